@@ -1,0 +1,71 @@
+// The checked allocator and the growing byte buffers built on it.
+// Every request names its caller's source file and line; they appear only in
+// error reports. Blocks are local memory of the process (LocalAlloc family).
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+// LocalAlloc(flags, bytes); null when refused. A zero-byte request is reported as an
+// internal error ("%s(%u) LocalAlloc size zero error.") and then still made.
+void* CheckedAlloc(UINT flags, uint32_t bytes, const char* file, int line);
+// Null does nothing; otherwise LocalFree. Always returns null.
+void* CheckedFree(void* block, const char* file, int line);
+// LocalReAlloc; the old block stays valid when this returns null.
+void* CheckedRealloc(void* block, uint32_t bytes, UINT flags, const char* file, int line);
+void* CheckedLock(void* block, const char* file, int line);
+BOOL CheckedUnlock(void* block, const char* file, int line);
+SIZE_T CheckedSize(void* block);
+// GlobalReAlloc that hands back the old handle when the resize fails (clipboard data).
+HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags);
+
+#define TW_ALLOC(flags, bytes) CheckedAlloc((flags), (bytes), __FILE__, __LINE__)
+#define TW_FREE(block) CheckedFree((block), __FILE__, __LINE__)
+#define TW_REALLOC(block, bytes, flags) CheckedRealloc((block), (bytes), (flags), __FILE__, __LINE__)
+
+// A growable zero-terminated byte buffer. While a block exists data[length] == 0 and
+// length + 1 <= capacity; without one, data is a shared empty string. The block is
+// movable memory kept locked for the buffer's whole life.
+struct CAddBuffer {
+  HLOCAL handle;
+  char* data;
+  int32_t length;
+  int32_t capacity;
+  CAddBuffer();
+  virtual ~CAddBuffer();
+  CAddBuffer(const CAddBuffer&) = delete;
+  CAddBuffer& operator=(const CAddBuffer&) = delete;
+};
+
+// The same buffer with a fail-soft mode: the owner sets failSoft = 1, and a growth
+// that fails then sets failed = 1 and leaves the old contents instead of ending
+// the operation with a message.
+struct CAddBuffer2 : CAddBuffer {
+  int32_t failSoft;
+  int32_t failed;
+  CAddBuffer2();
+};
+
+void AddBufferInit(CAddBuffer* b);
+void AddBufferDestroy(CAddBuffer* b);
+void AddBufferDelete(CAddBuffer* b, unsigned flags);   // bit 0: free the object too (heap-made)
+void AddBufferReset(CAddBuffer* b);                    // forget the block without freeing it
+void AddBufferRelease(CAddBuffer* b);                  // free the block; fields left for Reset
+void AddBufferClear(CAddBuffer* b);
+void AddBufferRoundCapacity(CAddBuffer* b, int32_t needed);
+// Appends count bytes (unfilled when src is null). Returns 1, or 0 when the block
+// could not grow: the message "Nou enough memory, ..." has then been shown and the
+// buffer is as it was, so the caller's operation fails instead of the process ending.
+int AddBufferAppend(CAddBuffer* b, const void* src, int32_t count);
+CAddBuffer* AddBufferAppendStr(CAddBuffer* b, const char* s);
+CAddBuffer* AddBufferSetStr(CAddBuffer* b, const char* s);
+char* AddBufferReserve(CAddBuffer* b, int32_t count);  // address of the old end, null on failure
+char* AddBufferRewind(CAddBuffer* b, int32_t count);   // room for count bytes at the start
+void AddBufferSetLength(CAddBuffer* b, int32_t length);
+int AddBufferOpenGap(CAddBuffer* b, int32_t position, int32_t count);
+void AddBufferTake(CAddBuffer* target, CAddBuffer* source);
+void AddBufferPrefixLines(CAddBuffer* b, const char* prefix);
+
+void AddBuffer2Init(CAddBuffer2* b);
+int AddBuffer2Append(CAddBuffer2* b, const void* src, int32_t count);
+int AddBuffer2Failed(const CAddBuffer2* b);
+void AddBuffer2Delete(CAddBuffer2* b, unsigned flags);

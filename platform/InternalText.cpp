@@ -1,0 +1,601 @@
+#include "platform/InternalText.h"
+
+#include <string.h>
+
+#include "platform/CheckedAlloc.h"
+#include "platform/MessageBoxHook.h"
+
+namespace {
+
+// Lead bytes of a code page, taken once per thread and code page from GetCPInfo.
+struct LeadTable {
+  UINT codePage = 0xFFFFFFFF;
+  bool lead[256] = {};
+};
+
+const LeadTable& LeadBytesOf(UINT codePage) {
+  thread_local LeadTable table;
+  if (table.codePage != codePage) {
+    memset(table.lead, 0, sizeof table.lead);
+    CPINFO info;
+    if (GetCPInfo(codePage, &info)) {
+      for (int i = 0; i < MAX_LEADBYTES - 1 && (info.LeadByte[i] || info.LeadByte[i + 1]); i += 2)
+        for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) table.lead[b] = true;
+    }
+    table.codePage = codePage;
+  }
+  return table;
+}
+
+inline bool EscapeAt(const unsigned char* p, const unsigned char* end) {
+  return end - p >= 4 && p[0] == ESCAPE_LEAD && IsEscapeSequence(p);
+}
+
+}  // namespace
+
+// --- the escape char ---------------------------------------------------------
+
+int IsEscapeSequence(const unsigned char* p) {
+  return (p[1] & 0x80) && (p[2] & 0x80) && p[3] <= 0x0F && (p[3] & 0x04);
+}
+
+WCHAR DecodeEscapeChar(const unsigned char* p) {
+  unsigned flag = p[3];
+  return static_cast<WCHAR>(((flag & 2) << 14) | ((p[2] & 0x7F) << 8) | ((flag & 1) << 7) | (p[1] & 0x7F));
+}
+
+void EncodeEscapeCharNoWidth(WCHAR u, unsigned char* out) {
+  out[0] = ESCAPE_LEAD;
+  out[1] = static_cast<unsigned char>((u & 0xFF) | 0x80);
+  out[2] = static_cast<unsigned char>((u >> 8) | 0x80);
+  out[3] = static_cast<unsigned char>(((u >> 7) & 1) | ((u >> 14) & 2) | 4);
+}
+
+void EncodeEscapeChar(WCHAR u, unsigned char* out) {
+  EncodeEscapeCharNoWidth(u, out);
+  if (u > 0x4000) out[3] |= 8;
+}
+
+int InternalCharBytes(const char* p, const char* end) {
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(p);
+  if (EscapeAt(q, reinterpret_cast<const unsigned char*>(end))) return 4;
+  if (end - p >= 2 && q[1] != 0 && IsDBCSLeadByte(q[0])) return 2;
+  return 1;
+}
+
+// --- InternalToWide ----------------------------------------------------------
+// Runs of characters without escapes go to MultiByteToWideChar in one call; the
+// result must still be one unit per character, which is checked by count (a run
+// that converts to another count is redone character by character).
+
+static WCHAR* InternalToWideCp(UINT codePage, WCHAR* out, const char* text, int bytes) {
+  const LeadTable& lead = LeadBytesOf(codePage);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + (bytes > 0 ? bytes : 0);
+  while (p < end) {
+    unsigned char c = *p;
+    if (c < 0x80) {
+      if (c == ESCAPE_LEAD && EscapeAt(p, end)) {
+        *out++ = DecodeEscapeChar(p);
+        p += 4;
+      } else {
+        *out++ = c;
+        ++p;
+      }
+      continue;
+    }
+    // A run of non-ASCII characters (pairs and single high bytes).
+    const unsigned char* runStart = p;
+    int chars = 0;
+    while (p < end && *p >= 0x80) {
+      if (lead.lead[*p] && p + 1 < end && p[1] != 0) p += 2;
+      else p += 1;
+      ++chars;
+    }
+    int runBytes = static_cast<int>(p - runStart);
+    int got = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(runStart), runBytes, out, chars);
+    if (got == chars) {
+      out += got;
+      continue;
+    }
+    for (const unsigned char* q = runStart; q < p;) {
+      int n = (lead.lead[*q] && q + 1 < p && q[1] != 0) ? 2 : 1;
+      WCHAR unit;
+      if (MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(q), n, &unit, 1) != 1) unit = L'?';
+      *out++ = unit;
+      q += n;
+    }
+  }
+  return out;
+}
+
+WCHAR* InternalToWide(WCHAR* out, const char* text, int bytes) {
+  return InternalToWideCp(GetACP(), out, text, bytes);
+}
+
+WCHAR* InternalToWideZ(WCHAR* out, const char* text) {
+  return InternalToWide(out, text, static_cast<int>(strlen(text)) + 1);
+}
+
+void InternalToWideN(WCHAR* out, const char* text, int capacityUnits) {
+  if (capacityUnits <= 0) return;
+  int bytes = static_cast<int>(strlen(text)) + 1;
+  // One unit per character and at most one character per byte: bytes units suffice.
+  if (capacityUnits >= bytes) {
+    InternalToWide(out, text, bytes);
+    return;
+  }
+  WCHAR* block = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes) * 2));
+  if (!block) {
+    out[0] = 0;
+    return;
+  }
+  WCHAR* stop = InternalToWide(block, text, bytes);
+  int units = static_cast<int>(stop - block) - 1;
+  int copy = units < capacityUnits - 1 ? units : capacityUnits - 1;
+  memcpy(out, block, static_cast<size_t>(copy) * 2);
+  out[copy] = 0;
+  TW_FREE(block);
+}
+
+// --- WideToInternal ----------------------------------------------------------
+// The escape rule needs "can the code page hold this unit?" per unit. Asking the
+// system one unit at a time is far too slow for large documents, so a run of units
+// is converted at once, and only a run whose conversion used the default character
+// is split (in halves, down to single units) to find the units that need escapes.
+
+static char* WideUnitsToCp(UINT codePage, char* out, const WCHAR* text, int units) {
+  if (units <= 0) return out;
+  if (units > 8) {
+    BOOL usedDefault = FALSE;
+    int got = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, units, out, units * 2, nullptr, &usedDefault);
+    if (got > 0 && !usedDefault) return out + got;
+    int half = units / 2;
+    // Never split a surrogate pair's conversion from its run boundary check: halves are
+    // converted unit by unit below 8 anyway, and a lone half always takes an escape.
+    out = WideUnitsToCp(codePage, out, text, half);
+    return WideUnitsToCp(codePage, out, text + half, units - half);
+  }
+  for (int i = 0; i < units; ++i) {
+    WCHAR u = text[i];
+    if (u < 0x80) {
+      if (u == ESCAPE_LEAD) {
+        EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
+        out += 4;
+      } else {
+        *out++ = static_cast<char>(u);
+      }
+      continue;
+    }
+    BOOL usedDefault = FALSE;
+    char bytes[4];
+    int got = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, bytes, 4, nullptr, &usedDefault);
+    if (got <= 0 || usedDefault) {
+      EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
+      out += 4;
+    } else {
+      memcpy(out, bytes, static_cast<size_t>(got));
+      out += got;
+    }
+  }
+  return out;
+}
+
+static char* WideToInternalCp(UINT codePage, char* out, const WCHAR* text, int units) {
+  const WCHAR* p = text;
+  const WCHAR* end = text + (units > 0 ? units : 0);
+  while (p < end) {
+    WCHAR u = *p;
+    if (u < 0x80) {
+      if (u == ESCAPE_LEAD) {
+        EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
+        out += 4;
+      } else {
+        *out++ = static_cast<char>(u);
+      }
+      ++p;
+      continue;
+    }
+    // Run of non-ASCII units (ASCII in between stays in the run unless it is 0x1A).
+    const WCHAR* runStart = p;
+    while (p < end && *p != ESCAPE_LEAD && p - runStart < 4096) ++p;
+    out = WideUnitsToCp(codePage, out, runStart, static_cast<int>(p - runStart));
+  }
+  return out;
+}
+
+char* WideToInternal(char* out, const WCHAR* text, int units) {
+  return WideToInternalCp(GetACP(), out, text, units);
+}
+
+char* WideToInternalZ(char* out, const WCHAR* text) {
+  return WideToInternal(out, text, static_cast<int>(wcslen(text)) + 1);
+}
+
+int WideToInternalN(char* out, const WCHAR* text, int capacityBytes) {
+  if (capacityBytes <= 0) return 0;
+  int units = static_cast<int>(wcslen(text)) + 1;
+  if (capacityBytes >= units * 4) {
+    char* stop = WideToInternal(out, text, units);
+    return static_cast<int>(stop - out) - 1;
+  }
+  char* block = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(units) * 4));
+  if (!block) {
+    out[0] = 0;
+    return 0;
+  }
+  int length = static_cast<int>(WideToInternal(block, text, units) - block) - 1;
+  int copy = length < capacityBytes - 1 ? length : capacityBytes - 1;
+  memcpy(out, block, static_cast<size_t>(copy));
+  out[copy] = 0;
+  TW_FREE(block);
+  return copy;
+}
+
+// --- holders -------------------------------------------------------------------
+
+static bool IsPassThrough(const char* text) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(text);
+  return v < 0x10000 || text == reinterpret_cast<const char*>(-1);
+}
+
+WCHAR* WideTextMake(WIDETEXT* w, const char* text, int listFlag) {
+  w->guard = BUFFER_GUARD;
+  if (IsPassThrough(text)) {
+    w->text = const_cast<WCHAR*>(reinterpret_cast<const WCHAR*>(text));
+    w->length = 0;
+    return w->text;
+  }
+  size_t bytes = strlen(text) + 1;
+  if (listFlag && bytes > 1) {
+    // Further strings up to and including the empty one that ends the list.
+    while (true) {
+      size_t n = strlen(text + bytes);
+      bytes += n + 1;
+      if (n == 0) break;
+    }
+  }
+  if (bytes < 128) {
+    w->text = w->inlineText;
+  } else {
+    uint32_t size = static_cast<uint32_t>((2 * bytes + 8195) / 8192 * 8192);
+    w->text = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, size));
+    if (!w->text) {
+      w->text = w->inlineText;
+      w->inlineText[0] = 0;
+      w->length = 0;
+      return w->text;
+    }
+  }
+  WCHAR* stop = InternalToWide(w->text, text, static_cast<int>(bytes));
+  w->length = static_cast<int32_t>(stop - w->text) - 1;
+  return w->text;
+}
+
+WCHAR* WideTextOf(WIDETEXT* w, const char* text) { return WideTextMake(w, text, 0); }
+
+WCHAR* WideTextMakeN(WIDETEXT* w, const char* text, int bytes) {
+  w->guard = BUFFER_GUARD;
+  if (!text) {
+    w->text = nullptr;
+    w->length = 0;
+    return nullptr;
+  }
+  if (bytes < 0) bytes = 0;
+  if (bytes + 1 < 128) {
+    w->text = w->inlineText;
+  } else {
+    uint32_t size = static_cast<uint32_t>((2 * static_cast<size_t>(bytes) + 8197) / 8192 * 8192);
+    w->text = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, size));
+    if (!w->text) {
+      w->text = w->inlineText;
+      w->inlineText[0] = 0;
+      w->length = 0;
+      return w->text;
+    }
+  }
+  WCHAR* stop = InternalToWide(w->text, text, bytes);
+  *stop = 0;
+  w->length = static_cast<int32_t>(stop - w->text);
+  return w->text;
+}
+
+void WIDETEXT::Free() {
+  if (guard != BUFFER_GUARD) {
+    PlatformMessageBoxA(GetActiveWindow(), "Buffer overrun at WIDETEXT::Free()", nullptr,
+                        MB_SYSTEMMODAL | MB_ICONERROR);
+    guard = BUFFER_GUARD;
+  }
+  uintptr_t v = reinterpret_cast<uintptr_t>(text);
+  if (v > 0xFFFF && text != reinterpret_cast<WCHAR*>(-1) && text != inlineText) {
+    TW_FREE(text);
+  }
+  text = nullptr;
+}
+
+NARROWTEXT::~NARROWTEXT() { NarrowTextFree(this); }
+
+char* NarrowTextMake(NARROWTEXT* n, const WCHAR* text, int listFlag) {
+  if (!text) {
+    n->text = nullptr;
+    n->length = 0;
+    return nullptr;
+  }
+  size_t units = wcslen(text) + 1;
+  if (listFlag && units > 1) {
+    while (true) {
+      size_t k = wcslen(text + units);
+      units += k + 1;
+      if (k == 0) break;
+    }
+  }
+  if (units < 64) {
+    n->text = n->inlineText;
+  } else {
+    uint32_t size = static_cast<uint32_t>((4 * units + 8195) / 8192 * 8192);
+    n->text = static_cast<char*>(TW_ALLOC(LMEM_FIXED, size));
+    if (!n->text) {
+      n->text = n->inlineText;
+      n->inlineText[0] = 0;
+      n->length = 0;
+      return n->text;
+    }
+  }
+  char* stop = WideToInternal(n->text, text, static_cast<int>(units));
+  n->length = static_cast<int32_t>(stop - n->text) - 1;
+  return n->text;
+}
+
+char* NarrowTextOf(NARROWTEXT* n, const WCHAR* text) { return NarrowTextMake(n, text, 0); }
+
+void NarrowTextFree(NARROWTEXT* n) {
+  if (n->text && n->text != n->inlineText) TW_FREE(n->text);
+  n->text = nullptr;
+}
+
+static void CopyFindData(FINDDATATEXT* out, const WIN32_FIND_DATAW& in) {
+  memcpy(out, &in, offsetof(FINDDATATEXT, cFileName));
+  WideToInternalN(out->cFileName, in.cFileName, sizeof out->cFileName);
+  WideToInternalN(out->cAlternateFileName, in.cAlternateFileName, sizeof out->cAlternateFileName);
+}
+
+HANDLE FindFirstFileText(const char* path, FINDDATATEXT* data) {
+  WIDETEXT w;
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(WideTextOf(&w, path), &found);
+  if (h != INVALID_HANDLE_VALUE) CopyFindData(data, found);
+  return h;
+}
+
+BOOL FindNextFileText(HANDLE search, FINDDATATEXT* data) {
+  WIN32_FIND_DATAW found;
+  BOOL ok = FindNextFileW(search, &found);
+  if (ok) CopyFindData(data, found);
+  return ok;
+}
+
+// --- code-page variants -----------------------------------------------------------
+
+int WideCharToCodePageChecked(UINT codePage, WCHAR u, unsigned char* out2, int* unmappable, int strict) {
+  BOOL usedDefault = FALSE;
+  if (!strict) {
+    int got = WideCharToMultiByte(codePage, 0, &u, 1, reinterpret_cast<char*>(out2), 2, nullptr, &usedDefault);
+    *unmappable = usedDefault ? 1 : 0;
+    return got;
+  }
+  if (u < 0x80) {
+    out2[0] = static_cast<unsigned char>(u);
+    *unmappable = 0;
+    return 1;
+  }
+  if (codePage == 0) {
+    *unmappable = 1;
+    return 0;
+  }
+  int got = WideCharToMultiByte(codePage, 0, &u, 1, reinterpret_cast<char*>(out2), 2, nullptr, &usedDefault);
+  if (usedDefault || got <= 0) {
+    *unmappable = 1;
+    return got > 0 ? got : 0;
+  }
+  WCHAR back = 0;
+  int units = MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(out2), got, &back, 1);
+  *unmappable = (units == 1 && back == u) ? 0 : 1;
+  return got;
+}
+
+int EncodeInternalCp(UINT codePage, char* out, int capacity, const WCHAR* units, int count, int escapes,
+                     int* firstEscape) {
+  if (firstEscape) *firstEscape = -1;
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    WCHAR u = units[i];
+    unsigned char bytes[2];
+    int unmappable = 0;
+    int got = WideCharToCodePageChecked(codePage, u, bytes, &unmappable, 1);
+    if (unmappable || u == ESCAPE_LEAD) {
+      if (escapes) {
+        if (capacity - written < 4) break;
+        EncodeEscapeCharNoWidth(u, reinterpret_cast<unsigned char*>(out + written));
+        if (u != ESCAPE_LEAD && firstEscape && *firstEscape < 0) *firstEscape = written;
+        written += 4;
+      } else {
+        if (capacity - written < 1) break;
+        out[written++] = '?';
+      }
+      continue;
+    }
+    if (got >= 2 && IsDBCSLeadByteEx(codePage, bytes[0])) {
+      if (capacity - written < 2) break;
+      out[written++] = static_cast<char>(bytes[0]);
+      out[written++] = static_cast<char>(bytes[1]);
+    } else {
+      if (capacity - written < 1) break;
+      out[written++] = static_cast<char>(bytes[0]);
+    }
+  }
+  return written;
+}
+
+int DecodeInternalCp(UINT codePage, WCHAR* out, const char* text, int bytes, int* escapeSeen) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + (bytes > 0 ? bytes : 0);
+  WCHAR* start = out;
+  while (p < end) {
+    if (*p == ESCAPE_LEAD && EscapeAt(p, end)) {
+      *out++ = DecodeEscapeChar(p);
+      if (escapeSeen) *escapeSeen = 1;
+      p += 4;
+      continue;
+    }
+    int n = (IsDBCSLeadByteEx(codePage, *p) && p + 1 < end) ? 2 : 1;
+    out += MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(p), n, out, 1);
+    p += n;
+  }
+  return static_cast<int>(out - start) * 2;
+}
+
+int IsRoundTripByte(UINT codePage, unsigned char b) {
+  WCHAR u;
+  char c = static_cast<char>(b);
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &c, 1, &u, 1) != 1) return 0;
+  char back[4];
+  BOOL usedDefault = FALSE;
+  int got = WideCharToMultiByte(codePage, 0, &u, 1, back, 4, nullptr, &usedDefault);
+  return got == 1 && !usedDefault && static_cast<unsigned char>(back[0]) == b;
+}
+
+int IsRoundTripDbcs(UINT codePage, const unsigned char* pair) {
+  WCHAR u;
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(pair), 2, &u, 1) != 1)
+    return 0;
+  char back[4];
+  BOOL usedDefault = FALSE;
+  int got = WideCharToMultiByte(codePage, 0, &u, 1, back, 4, nullptr, &usedDefault);
+  return got == 2 && !usedDefault && memcmp(back, pair, 2) == 0;
+}
+
+WCHAR* Cp932ToWideAlloc(const char* text, int bytes) {
+  if (bytes == 0) bytes = lstrlenA(text);
+  WCHAR* block = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes) * 2 + 2));
+  if (!block) return nullptr;
+  int got = bytes > 0 ? MultiByteToWideChar(932, 0, text, bytes, block, bytes) : 0;
+  block[got > 0 ? got : 0] = 0;
+  return block;
+}
+
+void Cp932WideFree(WCHAR* block) { TW_FREE(block); }
+
+void AnsiToWidePath(WCHAR* out260, const char* text) { AnsiToWideN(out260, text, 260); }
+
+void AnsiToWideN(WCHAR* out, const char* text, int capacityUnits) {
+  if (capacityUnits <= 0) return;
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, out, capacityUnits) == 0) out[0] = 0;
+  out[capacityUnits - 1] = 0;
+}
+
+void AppendAnsiToWide(WCHAR* string, const char* text) {
+  size_t used = wcslen(string);
+  if (used >= 259) return;
+  AnsiToWideN(string + used, text, static_cast<int>(260 - used));
+}
+
+void WideToAnsiPath(char* out520, const WCHAR* text) {
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, out520, 520, nullptr, nullptr) == 0) out520[0] = 0;
+  out520[519] = 0;
+}
+
+// --- character-safe copies ---------------------------------------------------------
+
+int CopyOneChar(UINT codePage, char** out, char* outEnd, const char** in, const char* inEnd) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(*in);
+  const unsigned char* end = reinterpret_cast<const unsigned char*>(inEnd);
+  int n = 1;
+  if (end - p >= 4 && *p == ESCAPE_LEAD && IsEscapeSequence(p)) n = 4;
+  else if (end - p >= 2 && IsDBCSLeadByteEx(codePage, *p)) n = 2;
+  *in += n;
+  if (outEnd - *out < n) return 0;
+  memcpy(*out, p, static_cast<size_t>(n));
+  *out += n;
+  return 1;
+}
+
+void CopyTextBounded(char* out, const char* text, int limit) {
+  const char* end = text + strlen(text);
+  const char* p = text;
+  int used = 0;
+  while (p < end) {
+    int n = InternalCharBytes(p, end);
+    if (used + n > limit) break;
+    memcpy(out + used, p, static_cast<size_t>(n));
+    used += n;
+    p += n;
+  }
+  out[used] = 0;
+}
+
+void CopyWholeChars(char* out, const char* text, int bytes) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + (bytes > 0 ? bytes : 0);
+  char* o = out;
+  while (p < end) {
+    int n = 1;
+    ptrdiff_t left = end - p;
+    if (*p == ESCAPE_LEAD && left >= 4 && IsEscapeSequence(p)) {
+      n = 4;
+    } else if (*p == ESCAPE_LEAD && left >= 2 && left < 4 && (p[1] & 0x80) && (left < 3 || (p[2] & 0x80))) {
+      break;  // an escape char cut by the end of the range
+    } else if (IsDBCSLeadByte(*p)) {
+      if (left < 2) break;
+      n = 2;
+    }
+    memcpy(o, p, static_cast<size_t>(n));
+    o += n;
+    p += n;
+  }
+  *o = 0;
+}
+
+static void ChangeCase(char* text, char from, char to, int delta) {
+  unsigned char* p = reinterpret_cast<unsigned char*>(text);
+  while (*p) {
+    if (*p == ESCAPE_LEAD && p[1] && p[2] && IsEscapeSequence(p)) {
+      p += 4;
+    } else if (IsDBCSLeadByteEx(932, *p) && p[1]) {
+      p += 2;
+    } else {
+      if (*p >= static_cast<unsigned char>(from) && *p <= static_cast<unsigned char>(to)) *p = static_cast<unsigned char>(*p + delta);
+      ++p;
+    }
+  }
+}
+
+void LowerCaseText(char* text) { ChangeCase(text, 'A', 'Z', 'a' - 'A'); }
+void UpperCaseText(char* text) { ChangeCase(text, 'a', 'z', 'A' - 'a'); }
+
+int IsInsideDbcsChar(const char* text, int position) {
+  if (position <= 0) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  if (!IsDBCSLeadByte(p[position - 1])) return 0;
+  int i = 0;
+  while (i < position) {
+    if (IsDBCSLeadByte(p[i]) && p[i + 1]) i += 2;
+    else i += 1;
+  }
+  return i != position;
+}
+
+int IsInsideDbcsChar2(const char* text, int position) { return IsInsideDbcsChar(text, position); }
+
+const char* StrRChrText(const char* text, unsigned char c) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* last = nullptr;
+  while (*p) {
+    int n = 1;
+    // This walk is looser than the escape test: a flag byte with bit 7 set still counts.
+    if (*p == ESCAPE_LEAD && p[1] && p[2] && p[3] && (p[1] & 0x80) && (p[2] & 0x80) && (p[3] & 0x74) == 0x04) n = 4;
+    else if (IsDBCSLeadByte(*p) && p[1]) n = 2;
+    if (*p == c) last = p;
+    p += n;
+  }
+  return reinterpret_cast<const char*>(last);
+}

@@ -1,0 +1,42 @@
+#include "platform/MessageBoxHook.h"
+
+#include <atomic>
+
+static std::atomic<PlatformMessageBoxHookFn> g_messageBoxHook{nullptr};
+
+PlatformMessageBoxHookFn SetPlatformMessageBoxHook(PlatformMessageBoxHookFn hook) {
+  return g_messageBoxHook.exchange(hook);
+}
+
+int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT flags) {
+  PlatformMessageBoxHookFn hook = g_messageBoxHook.load();
+  if (hook) {
+    int answer = hook(owner, text, caption, flags);
+    if (answer != 0) return answer;
+  }
+  return MessageBoxW(owner, text, caption, flags);
+}
+
+// Narrow boxes carry ANSI texts; the hook gets them as UTF-16 so that tests
+// compare one kind of string whichever wrapper the caller used.
+int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT flags) {
+  PlatformMessageBoxHookFn hook = g_messageBoxHook.load();
+  if (!hook) return MessageBoxA(owner, text, caption, flags);
+  auto widen = [](const char* s, WCHAR* inlineBuf, int inlineUnits) -> WCHAR* {
+    if (!s) return nullptr;
+    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+    if (n <= 0) { inlineBuf[0] = 0; return inlineBuf; }
+    WCHAR* out = n <= inlineUnits ? inlineBuf : static_cast<WCHAR*>(LocalAlloc(LMEM_FIXED, n * sizeof(WCHAR)));
+    if (!out) { inlineBuf[0] = 0; return inlineBuf; }
+    MultiByteToWideChar(CP_ACP, 0, s, -1, out, n);
+    return out;
+  };
+  WCHAR textBuf[512], captionBuf[128];
+  WCHAR* wtext = widen(text, textBuf, 512);
+  WCHAR* wcaption = widen(caption, captionBuf, 128);
+  int answer = hook(owner, wtext, wcaption, flags);
+  if (wtext && wtext != textBuf) LocalFree(wtext);
+  if (wcaption && wcaption != captionBuf) LocalFree(wcaption);
+  if (answer != 0) return answer;
+  return MessageBoxA(owner, text, caption, flags);
+}

@@ -1,0 +1,17 @@
+// Every message box of the system is shown through these two calls, so that a
+// test (or a headless run) can answer a box without a person.
+#pragma once
+#include <windows.h>
+
+// A hook sees the box as UTF-16 and returns the answer the box would have given
+// (IDOK, IDYES, IDNO, ...). Returning 0 lets the real box show.
+typedef int (*PlatformMessageBoxHookFn)(HWND owner, const WCHAR* text, const WCHAR* caption, UINT flags);
+
+// Installs the hook for the whole process; null removes it. Returns the previous hook.
+PlatformMessageBoxHookFn SetPlatformMessageBoxHook(PlatformMessageBoxHookFn hook);
+
+// MessageBoxW through the hook.
+int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT flags);
+// MessageBoxA through the hook: narrow texts are in the ANSI code page (no escapes);
+// the hook still sees them as UTF-16.
+int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
