@@ -7,26 +7,6 @@
 
 namespace {
 
-// Lead bytes of a code page, taken once per thread and code page from GetCPInfo.
-struct LeadTable {
-  UINT codePage = 0xFFFFFFFF;
-  bool lead[256] = {};
-};
-
-const LeadTable& LeadBytesOf(UINT codePage) {
-  thread_local LeadTable table;
-  if (table.codePage != codePage) {
-    memset(table.lead, 0, sizeof table.lead);
-    CPINFO info;
-    if (GetCPInfo(codePage, &info)) {
-      for (int i = 0; i < MAX_LEADBYTES - 1 && (info.LeadByte[i] || info.LeadByte[i + 1]); i += 2)
-        for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) table.lead[b] = true;
-    }
-    table.codePage = codePage;
-  }
-  return table;
-}
-
 inline bool EscapeAt(const unsigned char* p, const unsigned char* end) {
   return end - p >= 4 && p[0] == ESCAPE_LEAD && IsEscapeSequence(p);
 }
@@ -63,48 +43,157 @@ int InternalCharBytes(const char* p, const char* end) {
   return 1;
 }
 
+// --- conversion tables ---------------------------------------------------------
+// The escape rule asks "can the code page hold this unit?" for every unit, and the
+// reverse direction converts one character at a time. Asking the system per unit is
+// far too slow for large documents, so each code page's answers are taken from the
+// system once, per unit and per character exactly as the rules put the question,
+// and kept in two tables.
+
+namespace {
+
+struct CodePageTables {
+  UINT codePage;
+  bool lead[256];
+  // Rows of 256 entries are filled from the system on first use, so a process that
+  // converts only a few characters asks about only a few rows. kNotAsked marks an
+  // entry whose row is not filled yet.
+  volatile LONG encodeReady[256];
+  volatile LONG decodeReady[256];
+  // Unit -> bytes: 0 = the code page cannot hold the unit (escape); below 0x100 one
+  // byte; else lead << 8 | trail (no code page has 0xFF as a lead byte).
+  uint16_t encode[0x10000];
+  // Single byte (row 0) or lead << 8 | trail -> unit: what the system gave for the
+  // character alone with room for one unit, '?' when it gave nothing.
+  WCHAR decode[0x10000];
+};
+
+SRWLOCK g_tableLock = SRWLOCK_INIT;
+constexpr uint16_t kNotAsked = 0xFFFF;
+
+void FillEncodeRow(CodePageTables* t, unsigned row) {
+  AcquireSRWLockExclusive(&g_tableLock);
+  if (!t->encodeReady[row]) {
+    for (unsigned u = row << 8; u < (row + 1) << 8; ++u) {
+      if (u < 0x80) continue;
+      WCHAR unit = static_cast<WCHAR>(u);
+      BOOL usedDefault = FALSE;
+      unsigned char bytes[4];
+      int got = WideCharToMultiByte(t->codePage, WC_NO_BEST_FIT_CHARS, &unit, 1, reinterpret_cast<char*>(bytes), 4,
+                                    nullptr, &usedDefault);
+      if (got == 1 && !usedDefault) t->encode[u] = bytes[0];
+      else if (got == 2 && !usedDefault) t->encode[u] = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+      else t->encode[u] = 0;  // escape (also for anything longer than a pair)
+    }
+    InterlockedExchange(&t->encodeReady[row], 1);
+  }
+  ReleaseSRWLockExclusive(&g_tableLock);
+}
+
+void FillDecodeRow(CodePageTables* t, unsigned row) {
+  AcquireSRWLockExclusive(&g_tableLock);
+  if (!t->decodeReady[row]) {
+    for (unsigned low = 0; low < 0x100; ++low) {
+      char bytes[2] = {static_cast<char>(row ? row : low), static_cast<char>(low)};
+      int n = row ? 2 : 1;
+      WCHAR unit;
+      if (row && low == 0) continue;  // a lead byte before a zero is never taken as a pair
+      t->decode[row << 8 | low] = MultiByteToWideChar(t->codePage, 0, bytes, n, &unit, 1) == 1 ? unit : L'?';
+    }
+    InterlockedExchange(&t->decodeReady[row], 1);
+  }
+  ReleaseSRWLockExclusive(&g_tableLock);
+}
+
+inline unsigned EncodeUnit(CodePageTables* t, WCHAR u) {
+  unsigned bytes = t->encode[u];
+  if (bytes == kNotAsked && !t->encodeReady[u >> 8]) {
+    FillEncodeRow(t, u >> 8);
+    bytes = t->encode[u];
+  }
+  return bytes;
+}
+
+inline WCHAR DecodeChar(CodePageTables* t, unsigned key) {
+  WCHAR unit = t->decode[key];
+  if (unit == kNotAsked && !t->decodeReady[key >> 8]) {
+    FillDecodeRow(t, key >> 8);
+    unit = t->decode[key];
+  }
+  return unit;
+}
+
+CodePageTables* TablesFor(UINT codePage) {
+  // A handful of code pages at most are used by one process (the ANSI one and those
+  // of the code-page codecs); tables are never freed, so readers need no lock.
+  static CodePageTables* volatile cache[8];
+  for (CodePageTables* t : cache)
+    if (t && t->codePage == codePage) return t;
+  AcquireSRWLockExclusive(&g_tableLock);
+  CodePageTables* found = nullptr;
+  int freeSlot = -1;
+  for (int i = 0; i < 8; ++i) {
+    if (cache[i] && cache[i]->codePage == codePage) found = cache[i];
+    if (!cache[i] && freeSlot < 0) freeSlot = i;
+  }
+  if (!found && freeSlot >= 0) {
+    found = static_cast<CodePageTables*>(
+        VirtualAlloc(nullptr, sizeof(CodePageTables), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (found) {
+      found->codePage = codePage;
+      for (unsigned i = 0; i < 0x10000; ++i) found->encode[i] = found->decode[i] = kNotAsked;
+      CPINFO info;
+      if (GetCPInfo(codePage, &info)) {
+        for (int i = 0; i < MAX_LEADBYTES - 1 && (info.LeadByte[i] || info.LeadByte[i + 1]); i += 2)
+          for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) found->lead[b] = true;
+      }
+      MemoryBarrier();
+      cache[freeSlot] = found;
+    }
+  }
+  ReleaseSRWLockExclusive(&g_tableLock);
+  return found;  // null: more code pages than slots; callers ask the system directly
+}
+
+}  // namespace
+
 // --- InternalToWide ----------------------------------------------------------
-// Runs of characters without escapes go to MultiByteToWideChar in one call; the
-// result must still be one unit per character, which is checked by count (a run
-// that converts to another count is redone character by character).
 
 static WCHAR* InternalToWideCp(UINT codePage, WCHAR* out, const char* text, int bytes) {
-  const LeadTable& lead = LeadBytesOf(codePage);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + (bytes > 0 ? bytes : 0);
+  CodePageTables* t = TablesFor(codePage);
   while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      if (c == ESCAPE_LEAD && EscapeAt(p, end)) {
+    unsigned c = *p;
+    if (c < 0x80 && c != ESCAPE_LEAD) {
+      *out++ = static_cast<WCHAR>(c);
+      ++p;
+      continue;
+    }
+    if (c == ESCAPE_LEAD) {
+      if (EscapeAt(p, end)) {
         *out++ = DecodeEscapeChar(p);
         p += 4;
       } else {
-        *out++ = c;
+        *out++ = ESCAPE_LEAD;
         ++p;
       }
       continue;
     }
-    // A run of non-ASCII characters (pairs and single high bytes).
-    const unsigned char* runStart = p;
-    int chars = 0;
-    while (p < end && *p >= 0x80) {
-      if (lead.lead[*p] && p + 1 < end && p[1] != 0) p += 2;
-      else p += 1;
-      ++chars;
-    }
-    int runBytes = static_cast<int>(p - runStart);
-    int got = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(runStart), runBytes, out, chars);
-    if (got == chars) {
-      out += got;
+    if (t) {
+      if (t->lead[c] && p + 1 < end && p[1] != 0) {
+        *out++ = DecodeChar(t, c << 8 | p[1]);
+        p += 2;
+      } else {
+        *out++ = DecodeChar(t, c);
+        ++p;
+      }
       continue;
     }
-    for (const unsigned char* q = runStart; q < p;) {
-      int n = (lead.lead[*q] && q + 1 < p && q[1] != 0) ? 2 : 1;
-      WCHAR unit;
-      if (MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(q), n, &unit, 1) != 1) unit = L'?';
-      *out++ = unit;
-      q += n;
-    }
+    int n = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(c)) && p + 1 < end && p[1] != 0 ? 2 : 1;
+    WCHAR unit;
+    *out++ = MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(p), n, &unit, 1) == 1 ? unit : L'?';
+    p += n;
   }
   return out;
 }
@@ -139,52 +228,12 @@ void InternalToWideN(WCHAR* out, const char* text, int capacityUnits) {
 }
 
 // --- WideToInternal ----------------------------------------------------------
-// The escape rule needs "can the code page hold this unit?" per unit. Asking the
-// system one unit at a time is far too slow for large documents, so a run of units
-// is converted at once, and only a run whose conversion used the default character
-// is split (in halves, down to single units) to find the units that need escapes.
-
-static char* WideUnitsToCp(UINT codePage, char* out, const WCHAR* text, int units) {
-  if (units <= 0) return out;
-  if (units > 8) {
-    BOOL usedDefault = FALSE;
-    int got = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, units, out, units * 2, nullptr, &usedDefault);
-    if (got > 0 && !usedDefault) return out + got;
-    int half = units / 2;
-    // Never split a surrogate pair's conversion from its run boundary check: halves are
-    // converted unit by unit below 8 anyway, and a lone half always takes an escape.
-    out = WideUnitsToCp(codePage, out, text, half);
-    return WideUnitsToCp(codePage, out, text + half, units - half);
-  }
-  for (int i = 0; i < units; ++i) {
-    WCHAR u = text[i];
-    if (u < 0x80) {
-      if (u == ESCAPE_LEAD) {
-        EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
-        out += 4;
-      } else {
-        *out++ = static_cast<char>(u);
-      }
-      continue;
-    }
-    BOOL usedDefault = FALSE;
-    char bytes[4];
-    int got = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, bytes, 4, nullptr, &usedDefault);
-    if (got <= 0 || usedDefault) {
-      EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
-      out += 4;
-    } else {
-      memcpy(out, bytes, static_cast<size_t>(got));
-      out += got;
-    }
-  }
-  return out;
-}
 
 static char* WideToInternalCp(UINT codePage, char* out, const WCHAR* text, int units) {
   const WCHAR* p = text;
   const WCHAR* end = text + (units > 0 ? units : 0);
-  while (p < end) {
+  CodePageTables* t = TablesFor(codePage);
+  for (; p < end; ++p) {
     WCHAR u = *p;
     if (u < 0x80) {
       if (u == ESCAPE_LEAD) {
@@ -193,13 +242,27 @@ static char* WideToInternalCp(UINT codePage, char* out, const WCHAR* text, int u
       } else {
         *out++ = static_cast<char>(u);
       }
-      ++p;
       continue;
     }
-    // Run of non-ASCII units (ASCII in between stays in the run unless it is 0x1A).
-    const WCHAR* runStart = p;
-    while (p < end && *p != ESCAPE_LEAD && p - runStart < 4096) ++p;
-    out = WideUnitsToCp(codePage, out, runStart, static_cast<int>(p - runStart));
+    unsigned bytes;
+    if (t) {
+      bytes = EncodeUnit(t, u);
+    } else {
+      BOOL usedDefault = FALSE;
+      unsigned char b[4];
+      int got = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, reinterpret_cast<char*>(b), 4, nullptr,
+                                    &usedDefault);
+      bytes = usedDefault ? 0 : got == 1 ? b[0] : got == 2 ? static_cast<unsigned>(b[0] << 8 | b[1]) : 0;
+    }
+    if (bytes == 0) {
+      EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
+      out += 4;
+    } else if (bytes < 0x100) {
+      *out++ = static_cast<char>(bytes);
+    } else {
+      *out++ = static_cast<char>(bytes >> 8);
+      *out++ = static_cast<char>(bytes & 0xFF);
+    }
   }
   return out;
 }

@@ -6,3 +6,5 @@ list(APPEND TW_PLATFORM_SOURCES
 list(APPEND TW_PLATFORM_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/InternalTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CheckedAllocTest.cpp)
+# The converters run over whole documents at load and save.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/InternalText.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -73,6 +73,36 @@ TEST(InternalText, EveryUnitSurvivesTheRoundTrip) {
   }
 }
 
+// The converters keep the system's answers in tables; they must be the answers the
+// system gives when asked about one unit or one character at a time.
+TEST(InternalText, ConvertersAgreeWithThePerCharacterRule) {
+  for (unsigned u = 0x80; u < 0x10000; ++u) {
+    WCHAR unit = static_cast<WCHAR>(u);
+    BOOL usedDefault = FALSE;
+    char bytes[4];
+    int got = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, 4, nullptr, &usedDefault);
+    std::string expected;
+    if (got <= 0 || usedDefault) {
+      unsigned char esc[4];
+      EncodeEscapeChar(unit, esc);
+      expected.assign(reinterpret_cast<char*>(esc), 4);
+    } else {
+      expected.assign(bytes, got);
+    }
+    ASSERT_EQ(ToInternal(std::wstring(1, unit)), expected) << std::hex << u;
+  }
+  for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+    for (unsigned trail = 0x01; trail < 0x100; ++trail) {
+      char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      int n = IsDBCSLeadByteEx(932, static_cast<BYTE>(lead)) ? 2 : 1;
+      WCHAR unit;
+      WCHAR expected = MultiByteToWideChar(932, 0, pair, n, &unit, 1) == 1 ? unit : L'?';
+      ASSERT_EQ(ToWide(std::string(pair, n))[0], expected) << std::hex << lead << " " << trail;
+      if (n == 1) break;
+    }
+  }
+}
+
 TEST(InternalText, Cp932CharactersStayPlainBytes) {
   // あ (82 A0), 表 (95 5C: trail byte looks like a backslash), half-width ｱ (B1)
   EXPECT_EQ(ToInternal(L"\u3042\u8868\uFF71"), Bytes({0x82, 0xA0, 0x95, 0x5C, 0xB1}));
