@@ -10,7 +10,7 @@
 // Signatures of the system's narrow registry functions of the same role.
 typedef LONG(WINAPI* RegOpenKeyExFn)(HKEY key, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result);
 typedef LONG(WINAPI* RegCreateKeyExFn)(HKEY key, LPCSTR subkey, DWORD reserved, LPSTR keyClass, DWORD options,
-                                       REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY result,
+                                       REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
                                        LPDWORD disposition);
 typedef LONG(WINAPI* RegCloseKeyFn)(HKEY key);
 typedef LONG(WINAPI* RegQueryValueExFn)(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,

@@ -86,9 +86,11 @@ void RenameConfigReferences(const char* oldName, const char* newName);
 // --- numbered lists ------------------------------------------------------------------
 // Name of mark element i: "00".."99", then "%d".
 void MarkValueName(char* buffer, int index);
-// Writes count elements through elementAt (data, size) into "MarkDlg" as the mark list
-// does: "c" = min(n,64), "c2" = n-64 or 0, element names by MarkValueName; elements
-// left by an older, longer list are deleted. n is clamped to 0..256.
+// Element i of a list being saved: its bytes and size; 0 skips the element.
 typedef int (*SettingsElementFn)(void* context, int index, const void** data, int* size);
+// Writes a list as one REG_BINARY value per element under subkey (created), count
+// first, then the elements, then deletes what an older, longer list left behind.
+// splitAt64 1 (marks, at most 256): "c" = min(n, 64), "c2" = the rest, names by
+// MarkValueName. splitAt64 0 (bookmarks, at most 1000): "c" = n, names "000".."999".
 int SaveNumberedList(const char* subkey, int count, SettingsElementFn elementAt, void* context,
                      int splitAt64);
