@@ -4,15 +4,19 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/MessageBoxHook.h"
+#include "platform/CrashReport.h"
 
 void ReportInternalError(const char* text, const char* file, unsigned line) {
   DWORD lastError = GetLastError();
   if (!text || text == reinterpret_cast<const char*>(-1)) text = "Internal error";
   const char* name = file ? file : "";
-  if (const char* slash = strrchr(name, '\\')) name = slash;
-  else if (const char* fwd = strrchr(name, '/')) name = fwd;
-  char message[2048];
-  snprintf(message, sizeof message, "%s\r\n%s(%u) error = %u", text, name, line, static_cast<unsigned>(lastError));
-  PlatformMessageBoxA(nullptr, message, "DebugMessage", MB_SETFOREGROUND | MB_ICONERROR);
+  // Keep the separator: the report shows "\name.cpp(12)".
+  const char* back = strrchr(name, '\\');
+  const char* fwd = strrchr(name, '/');
+  if (fwd && (!back || fwd > back)) back = fwd;
+  if (back) name = back;
+  // ShowDebugMessage appends its own sentence, so leave it 1024 bytes of room.
+  char message[2048 + 1024];
+  snprintf(message, 2048, "%s\r\n%s(%u) error = %u", text, name, line, static_cast<unsigned>(lastError));
+  ShowDebugMessage(message);
 }

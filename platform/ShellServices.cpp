@@ -1,0 +1,69 @@
+#include "platform/ShellServices.h"
+
+#include <string.h>
+
+#include "platform/InternalText.h"
+
+DWORD g_dwTroubleFlags = 0;
+DWORD g_dwSpecialFlags = 0;
+int g_fStdoutGrep = 0;
+int g_nScreenDpiY = 0;
+HWND g_hwndMainFrame = nullptr;
+
+static DWORD ReadUserDword(const WCHAR* key, const WCHAR* name, DWORD fallback) {
+  HKEY handle;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return fallback;
+  DWORD value = 0, type = 0, bytes = sizeof value;
+  LONG rc = RegQueryValueExW(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+  RegCloseKey(handle);
+  if (rc != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof value) return fallback;
+  return value;
+}
+
+DWORD ReadTroubleFlags() {
+  g_dwTroubleFlags = ReadUserDword(L"Software\\Orvande\\Tarnwick", L"Trouble", 0);
+  return g_dwTroubleFlags;
+}
+
+int ReadScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  g_nScreenDpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return g_nScreenDpiY;
+}
+
+char* GetProgramFolder(char* buffer) {
+  WCHAR path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) n = 0;
+  path[n] = 0;
+  WCHAR* slash = wcsrchr(path, L'\\');
+  if (slash) slash[1] = 0;
+  else path[0] = 0;
+  // Room for the backslash is already in the text; cut whole characters only.
+  int bytes = WideToInternalN(buffer, path, 260);
+  buffer[bytes] = 0;
+  if (bytes > 0 && buffer[bytes - 1] != '\\' && bytes < 259) {
+    buffer[bytes++] = '\\';
+    buffer[bytes] = 0;
+  }
+  return buffer + bytes;
+}
+
+BOOL AppShowWindow(HWND window, int command) {
+  if (g_fStdoutGrep) return FALSE;
+  return ShowWindow(window, command);
+}
+
+BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (g_fStdoutGrep) return FALSE;
+  return SetWindowPos(window, after, x, y, cx, cy, flags);
+}
+
+void ReadDlgFontSetting(int* pointSize, int* meiryo) {
+  DWORD value = ReadUserDword(L"Software\\Orvande\\Vessa\\Env", L"DlgFont", 0);
+  int size = static_cast<int>(value & 0xFF);
+  if (size < 5 || size > 32) size = 0;
+  *pointSize = size;
+  *meiryo = (value & 0x100) ? 1 : 0;
+}

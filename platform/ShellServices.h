@@ -1,0 +1,40 @@
+// The few services of the application shell (and of the search and settings-dialog
+// layers) that the platform code calls. They are kept deliberately small here so the
+// platform layer links and runs on its own; the shell takes them over when it exists
+// and must then remove the matching definitions from ShellServices.cpp.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+// "Trouble" under HKCU\Software\Orvande\Tarnwick, read once at start-up (0 when missing).
+// Bit 0x200 keeps InitLateUser32Api from binding anything.
+extern DWORD g_dwTroubleFlags;
+DWORD ReadTroubleFlags();
+
+// The Env setting "SpecialFlags" as the settings loader left it. Bit 0x100 asks for dated
+// dump names, 0x800000 disables network logon and drive reconnection, 0x20000000 turns
+// on the resident trace.
+extern DWORD g_dwSpecialFlags;
+
+// Grep output goes to standard output: no windows are shown or moved.
+extern int g_fStdoutGrep;
+
+// LOGPIXELSY of the screen; 0 until ReadScreenDpi has run.
+extern int g_nScreenDpiY;
+int ReadScreenDpi();
+
+// The editor's frame window of this process (owner of the internal-error box), or null.
+extern HWND g_hwndMainFrame;
+
+// The folder of the running program with a trailing backslash, as internal text, into a
+// 260-byte buffer. Returns the end of the string.
+char* GetProgramFolder(char* buffer);
+
+// ShowWindow / SetWindowPos that do nothing while g_fStdoutGrep is set.
+BOOL AppShowWindow(HWND window, int command);
+BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags);
+
+// The user's dialog font: *pointSize 5..32 or 0 for none, *meiryo 1 for the "Meiryo UI" face.
+// Read from the DWORD "DlgFont" of HKCU\Software\Orvande\Vessa\Env (low byte the size, bit 8
+// the face).
+void ReadDlgFontSetting(int* pointSize, int* meiryo);

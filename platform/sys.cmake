@@ -1,0 +1,15 @@
+# Run-time bound system functions, cross-process hand-over, window helpers and the crash report.
+list(APPEND TW_PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ShellServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LateBound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CrossProcess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp)
+list(APPEND TW_PLATFORM_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LateBoundTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CrossProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CrashReportTest.cpp)
+
+# The second process of the two-process tests (crash report, hand-over, parent process).
+add_executable(TwPlatformChild ${CMAKE_CURRENT_LIST_DIR}/tests/PlatformChild.cpp)
+target_link_libraries(TwPlatformChild PRIVATE twplatform)
+cmake_language(DEFER CALL add_dependencies PlatformTests TwPlatformChild)

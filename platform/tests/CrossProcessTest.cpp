@@ -1,0 +1,269 @@
+#include "platform/CrossProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ShellServices.h"
+#include "platform/tests/ChildRunner.h"
+#include "platform/tests/PlatformChildProtocol.h"
+
+namespace {
+
+// One receiver process for all hand-over tests.
+class HandOver : public ::testing::Test {
+ protected:
+  static PROCESS_INFORMATION child;
+  static HWND receiver;
+
+  static void SetUpTestSuite() {
+    std::wstring name = L"TwTestReady" + std::to_wstring(GetCurrentProcessId());
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    std::string narrow(name.begin(), name.end());
+    if (StartChild(ChildExePath(), L"receiver " + name, &child) && WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0) {
+      DWORD pid = 0;
+      for (HWND w = FindWindowW(L"TwTestReceiver", nullptr); w; w = FindWindowExW(nullptr, w, L"TwTestReceiver", nullptr)) {
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == child.dwProcessId) receiver = w;
+      }
+    }
+    CloseHandle(ready);
+  }
+  static void TearDownTestSuite() {
+    if (receiver) PostMessageW(receiver, WM_CLOSE, 0, 0);
+    if (child.hProcess) {
+      if (WaitForSingleObject(child.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+      CloseHandle(child.hProcess);
+      CloseHandle(child.hThread);
+    }
+  }
+  void SetUp() override { ASSERT_NE(receiver, nullptr) << "receiver child did not start"; }
+
+  // Whether a handle value is open in the child (checked by duplicating it back).
+  static bool OpenInChild(HANDLE remote) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(child.hProcess, remote, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) return false;
+    CloseHandle(copy);
+    return true;
+  }
+  static HANDLE lastRemote;
+  static void RememberRemote(HWND, HANDLE remote) { lastRemote = remote; }
+  static void DestroyVictimFirst(HWND, HANDLE remote) {
+    lastRemote = remote;
+    SendMessageW(receiver, MSG_DESTROY_VICTIM, 0, 0);
+  }
+};
+PROCESS_INFORMATION HandOver::child;
+HWND HandOver::receiver;
+HANDLE HandOver::lastRemote;
+
+struct Counted {
+  uint32_t count;
+  unsigned char bytes[5];
+};
+
+TEST_F(HandOver, ReceiverReadsTheBlockAndAnswers) {
+  Counted data = {5, {1, 2, 3, 4, 5}};
+  SetHandOverHook(RememberRemote);
+  EXPECT_EQ(SendViaMapping(receiver, MSG_SUM_BYTES, 0, &data, sizeof data), 15);
+  SetHandOverHook(nullptr);
+  EXPECT_FALSE(OpenInChild(lastRemote)) << "the receiver closes the handle it was given";
+
+  char text[64];
+  EXPECT_EQ(RequestTextViaMapping(receiver, MSG_ANSWER_TEXT, text, sizeof text), 1);
+  EXPECT_EQ(std::string(text), "answer from " + std::to_string(child.dwProcessId));
+}
+
+// A count that claims more than the block holds is cut at the mapping's real size.
+TEST_F(HandOver, ReceiverBoundsCountsByTheMapping) {
+  Counted data = {0x7FFFFFFF, {9, 9, 9, 9, 9}};
+  EXPECT_EQ(SendViaMapping(receiver, MSG_SUM_BYTES, 0, &data, sizeof data), 45);
+  EXPECT_NE(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0) << "the receiver survived";
+}
+
+TEST_F(HandOver, TimeOutsGiveTheFailureMarks) {
+  DWORD start = GetTickCount();
+  SetHandOverHook(RememberRemote);
+  EXPECT_EQ(SendViaMapping(receiver, MSG_SLOW_SEND, 0, "x", 1), -1);
+  DWORD took = GetTickCount() - start;
+  EXPECT_GE(took, 250u);
+  EXPECT_LT(took, 650u);
+
+  start = GetTickCount();
+  HANDLE block = RequestViaMapping(receiver, MSG_SLOW_REQUEST, 64);
+  took = GetTickCount() - start;
+  SetHandOverHook(nullptr);
+  ASSERT_NE(block, nullptr);
+  // The slow send still sits ahead of the request, so it may time out earlier than 1000 ms but not later.
+  EXPECT_LT(took, 1400u);
+  const unsigned char* view = static_cast<const unsigned char*>(MapSharedMemory(block));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], NO_ANSWER_MARK0);
+  EXPECT_EQ(view[1], NO_ANSWER_MARK1);
+  UnmapViewOfFile(view);
+  CloseHandle(block);
+
+  // A timed-out message is still handled later, and the receiver closes its handle then.
+  char text[16];
+  RequestTextViaMapping(receiver, MSG_ANSWER_TEXT, text, sizeof text);  // waits behind the slow ones
+  for (int i = 0; i < 40 && OpenInChild(lastRemote); ++i) Sleep(100);
+  EXPECT_FALSE(OpenInChild(lastRemote));
+}
+
+TEST_F(HandOver, AnswerMinusOneOrVanishedWindowMeansNoAnswer) {
+  char text[16] = "untouched";
+  EXPECT_EQ(RequestTextViaMapping(receiver, MSG_REFUSE_REQUEST, text, sizeof text), 1);
+  EXPECT_EQ(std::string(text), "\xFF");
+
+  HWND victim = reinterpret_cast<HWND>(SendMessageW(receiver, MSG_MAKE_VICTIM, 0, 0));
+  ASSERT_NE(victim, nullptr);
+  // The window goes away between the duplication and the send: nobody there takes the
+  // handle, so the sender closes it in the other process.
+  SetHandOverHook(DestroyVictimFirst);
+  strcpy(text, "untouched");
+  EXPECT_EQ(RequestTextViaMapping(victim, MSG_ANSWER_TEXT, text, sizeof text), 1);
+  SetHandOverHook(nullptr);
+  EXPECT_EQ(std::string(text), "\xFF");
+  ASSERT_NE(lastRemote, nullptr);
+  EXPECT_FALSE(OpenInChild(lastRemote));
+
+  EXPECT_EQ(SendViaMapping(victim, MSG_SUM_BYTES, 0, "x", 1), -1);
+  EXPECT_EQ(RequestTextViaMapping(victim, MSG_ANSWER_TEXT, text, sizeof text), 1);
+  EXPECT_EQ(std::string(text), "\xFF");
+}
+
+// --- file time --------------------------------------------------------------------------------
+
+const FILETIME kSlowTime = {0x11111111, 0x01D00000};
+const FILETIME kFastTime = {0x22222222, 0x01D10000};
+
+BOOL ProbeForTest(const char* file, FILETIME* out) {
+  if (!strcmp(file, "slow")) {
+    Sleep(500);
+    *out = kSlowTime;
+    return TRUE;
+  }
+  if (!strcmp(file, "missing")) return FALSE;
+  *out = kFastTime;
+  return TRUE;
+}
+
+struct FileTime : ::testing::Test {
+  FileTimeProbeFn old = nullptr;
+  void SetUp() override { old = SetFileTimeProbe(ProbeForTest); }
+  void TearDown() override { SetFileTimeProbe(old); }
+};
+
+TEST_F(FileTime, WorkerAnswersWithinTheLimit) {
+  DWORD low = 7, high = 7;
+  int timedOut = -1;
+  GetFileTimeAsyncEx("\\\\server\\share", "fast", &low, &high, &timedOut, 2000, 1);
+  EXPECT_EQ(timedOut, 0);
+  EXPECT_EQ(low, kFastTime.dwLowDateTime);
+  EXPECT_EQ(high, kFastTime.dwHighDateTime);
+
+  GetFileTimeAsyncEx("\\\\server\\share", "missing", &low, &high, &timedOut, 2000, 1);
+  EXPECT_EQ(timedOut, 0);
+  EXPECT_EQ(low, 0u);
+  EXPECT_EQ(high, 0u);
+}
+
+TEST_F(FileTime, SlowAnswerTimesOutAndIsNotTakenLater) {
+  DWORD low = 7, high = 7;
+  int timedOut = 0;
+  DWORD start = GetTickCount();
+  GetFileTimeAsyncEx("\\\\server\\share", "slow", &low, &high, &timedOut, 150, 1);
+  EXPECT_LT(GetTickCount() - start, 450u);
+  EXPECT_EQ(timedOut, 1);
+  EXPECT_EQ(low, 0u);
+  EXPECT_EQ(high, 0u);
+
+  // A late answer that did reach the queue (the worker had looked at the cancel mark just
+  // before it was set) must not pass as the next file's time.
+  WPARAM stale = (static_cast<WPARAM>(kSlowTime.dwHighDateTime) << 32) | kSlowTime.dwLowDateTime;
+  PostThreadMessageA(GetCurrentThreadId(), FileTimeMessage(), stale, 0);
+  PostThreadMessageA(GetCurrentThreadId(), FileTimeMessage(), stale, 0x7FFFFFFF);
+  GetFileTimeAsyncEx("\\\\server\\share", "fast", &low, &high, &timedOut, 2000, 1);
+  EXPECT_EQ(timedOut, 0);
+  EXPECT_EQ(low, kFastTime.dwLowDateTime);
+  EXPECT_EQ(high, kFastTime.dwHighDateTime);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, FileTimeMessage(), FileTimeMessage(), PM_REMOVE));
+  Sleep(500);  // let the abandoned worker finish before the probe is restored
+}
+
+TEST(FileTimeDirect, FixedDriveReadsAtOnce) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring path = std::wstring(temp) + L"twfiletime.txt";
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME written = {0x12345600, 0x01D20000};
+  SetFileTime(h, nullptr, nullptr, &written);
+  CloseHandle(h);
+  std::string narrow(path.begin(), path.end());
+  ASSERT_EQ(IsSlowDrivePath(narrow.c_str()), 0);
+  DWORD low = 0, high = 0;
+  int timedOut = -1;
+  GetFileTimeAsync(narrow.c_str(), narrow.c_str(), &low, &high, &timedOut);
+  EXPECT_EQ(timedOut, 0);
+  EXPECT_EQ(low, written.dwLowDateTime);
+  EXPECT_EQ(high, written.dwHighDateTime);
+  DeleteFileW(path.c_str());
+
+  low = high = 9;
+  GetFileTimeAsync(narrow.c_str(), narrow.c_str(), &low, &high, &timedOut);  // gone: left untouched
+  EXPECT_EQ(low, 9u);
+  EXPECT_EQ(high, 9u);
+}
+
+TEST(SlowDrive, ClassifiesPaths) {
+  struct Case {
+    const char* path;
+    int slow;
+  } cases[] = {{"\\\\server\\share\\a.txt", 1}, {"C:\\windows", 0}, {"c:\\", 0},
+               {"relative\\a.txt", 0},         {"", 0},             {"\\single", 0}};
+  for (const Case& c : cases) EXPECT_EQ(IsSlowDrivePath(c.path), c.slow) << c.path;
+}
+
+// --- network paths ----------------------------------------------------------------------------
+
+TEST(FileUrl, Normalises) {
+  struct Case {
+    const WCHAR* in;
+    const WCHAR* out;
+  } cases[] = {
+      {L"file:///C:/a/b.txt", L"C:\\a\\b.txt"}, {L"file:///Z:/a", L"Z:\\a"},
+      {L"file://srv/share/x", L"\\\\srv\\share\\x"}, {L"////srv/x", L"\\\\srv\\x"},
+      {L"\\\\srv\\x", L"\\\\srv\\x"},              {L"C:/dir/name", L"C:\\dir\\name"},
+      {L"file:", L""},                              {L"\\c:\\x", L"c:\\x"},
+      {L"plain", L"plain"},
+  };
+  for (const Case& c : cases) {
+    WCHAR buffer[64];
+    wcscpy(buffer, c.in);
+    NormalizeFileUrlWide(buffer);
+    EXPECT_STREQ(buffer, c.out) << c.in;
+  }
+}
+
+TEST(NetworkPath, AnswersWithoutNetwork) {
+  DWORD saved = g_dwSpecialFlags;
+  g_dwSpecialFlags = 0;
+  EXPECT_EQ(EnsureNetworkPath(nullptr, ""), 0);
+  EXPECT_EQ(EnsureNetworkPath(nullptr, "C:\\windows\\win.ini"), 1);
+  EXPECT_EQ(EnsureNetworkPath(nullptr, "file:///C:/windows"), 1);
+  EXPECT_EQ(EnsureNetworkPath(nullptr, "\\\\server"), 1);  // no share: nothing to log on to
+  EXPECT_EQ(EnsureNetworkPath(nullptr, "relative\\x"), 1);
+  EXPECT_EQ(EnsureServerLogon(nullptr, L"C:\\x"), 1);
+  EXPECT_EQ(RestoreNetworkDrive(nullptr, "C:\\x"), 0);      // a fixed drive has no connection
+  EXPECT_EQ(RestoreNetworkDrive(nullptr, "relative"), 0);
+
+  g_dwSpecialFlags = 0x800000;  // logon and reconnection switched off
+  EXPECT_EQ(EnsureNetworkPath(nullptr, "\\\\nosuchserver\\share\\x"), 1);
+  EXPECT_EQ(EnsureNetworkPath(nullptr, ""), 1);
+  EXPECT_EQ(RestoreNetworkDrive(nullptr, "Q:\\"), 0);
+  g_dwSpecialFlags = saved;
+}
+
+}  // namespace
