@@ -1,0 +1,290 @@
+// The settings record of a window: the environment values, the values of the
+// file-type configuration in use, the summaries derived from its lists, and the heap
+// parts (lists, search folders, file-dialog filters, preprocessor lists, filter
+// add-ins). Each window holds a live record and, right behind it, a snapshot of what
+// was last loaded or saved, so that savers can tell what changed.
+//
+// The record has four groups, in this order; CopySettingsRecord copies groups 1-3 byte
+// for byte and SettingsRecordDiffers compares group 1 byte for byte (so a record is
+// always cleared to zero before it is filled, padding included):
+//   1 SettingsFields   environment and configuration values
+//   2 ListSummaries    derived from the lists, never stored by themselves
+//   3 FurtherSettings  values not compared (derived colour tables, link patterns, ...)
+//   4 heap parts       owned by the record, released by FreeSettingsRecord
+#pragma once
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+constexpr int COLOR_TABLE_ENTRIES = 62;
+constexpr int SEARCH_PATH_SLOTS = 100;
+constexpr int STATUS_BAR_PARTS = 17;
+constexpr int ENCODING_ORDER_COUNT = 23;
+constexpr int WORD_LIST_LIMIT = 64512;      // four stored values of 16128 bytes
+constexpr int MULTI_LIST_LIMIT = 16128;     // one stored value
+constexpr int TREE_LIST_LIMIT = 16128;
+
+struct ColorEntry {
+  uint32_t text;
+  uint32_t back;
+  uint32_t style;   // 11: an inheriting entry takes its parent's style
+};
+static_assert(sizeof(ColorEntry) == 12, "colour entries are stored as 12 bytes");
+
+// --- group 1: the environment (names follow the stored values) --------------------------
+#pragma pack(push, 4)
+struct EnvFields {
+  // plain values with their own width; a flag is 0 or 1
+  uint8_t Maniac, XPStyle, LastWinPos, PasteCursorFix, LeaveTemp, Prefetch, NoKKCCtrl, NotCUA, CursorBreakCR;
+  uint8_t ExScroll, NewScroll, SmoothScroll, SmoothPage, NotFoundPrompt, InactiveClick, DontMoveCur;
+  uint8_t SearchCursorNext, ClrUpdMark, AutoShrink, SuperMax, NewWithActivate, IntensiveBackup;
+  uint8_t EucDrivesMsg, TacidOpen, TagsSearchRoot, Smart, Float, UseTbDesignModule, TbTarnmbarDll64;
+  uint8_t SelectFound, ShowSelectedArea, SearchFollowActive, UseRefCopy, Arrow, RecentDocs, DynSrch;
+  uint8_t FileCaseSense, ShrinkPathName, UrlClick, CopyClear, Mybrowser, Mymailer, FullPath;
+  uint8_t IconBasenameOnly, InactiveBasenameOnly, SingleDragDrop, ShowCharCode, ShowCharCodeType;
+  uint8_t LimitationExe, BuggyTextOut, BuggyRuler, UseTwnetex, UseBinaryMode, Resident, StatusBar;
+  uint8_t DockingStatusBar, OvwtCR, PosType, TempAutoSave, KKCUndo, AutoCharCode, AutoCharCodeAllTry;
+  uint8_t AutoCharCodeListUp, OpenEncodeWarningFlag, NullCharConv, SenseXmlLoad, SenseHtmlLoad, SenseBom;
+  uint8_t SenseXmlSave, ConvertCharsetPrompt, InputMode, FillTabAtFree, StripEmptySpace, SwitchNo;
+  uint8_t MarkClear, EnableMarkMessage, OutputStderr, Timestamp, Burasage, Wordwrap, NoDiv, CRBurasage;
+  uint8_t Linkscout, FailEncodeChar, SenseReturn, CaretKeeps, EditMark, CursorBreakCRSpare;
+  uint8_t NewFilePromptFlag, NewFilePromptInv, HistOpenRecycleFlag, HistOpenRecycleInv;
+  uint8_t AutoJisPasteFlag, AutoJisPasteInv, DragDropClearFlag, DragDropClearInv;
+  uint8_t HorzScrollWanted, HorzScroll2, HorzScrollShown, VertScroll;
+  uint8_t EnableWinPos, StartPosMode, FoundFixMode, DosCaretInv, BlinkOn, Blink2;
+  uint8_t SrchSel[4], MemoryWord[3], SearchDetail[4], LeftMarginFlags[4], AutoSaveDesktop[2];
+  uint8_t SmoothEdit[2], TagsCmode[2], ExplorerMossgate[2], ShowCaps[3], AutoBigFlags[2];
+  uint8_t BackupKind, BackupFlagF, BackupFlag6, BackupCount, BackupMode;
+  uint8_t NumWord, StrictWord, LeftMarginNumber, LeftMarginDot, TopMarginDot;
+  uint8_t FileHist, FileHistNumber, FileHistFlag, FnFlatNumber, FnFlatFlag;
+  uint8_t HistA, HistB, HistC, HistD, ClipHistOn, ClipHistFlags[3], PreExecOn, Sharing;
+  uint8_t DefaultEncode, DefaultEncodeOption, OpenEncodeWarn, OpenEncodeWarn2;
+  uint8_t DeleteAtNull[4], CompfileFirst, Compfile[5], TsvAutoFlags[4];
+  uint8_t TwnetexFlags[10], GrepDlgKind, GrepDlgFlags[7];
+  uint8_t TbFlatFlags[5], OpenDlgKind, RefMarkLength;
+  uint8_t AutocompEnv[14], AutocompEnv2, ExEnv0, ExEnv1, ExEnv2[78];
+  uint8_t StatusBarOptions[STATUS_BAR_PARTS];
+  uint8_t AccdFlag[30], AccdOrder[ENCODING_ORDER_COUNT];
+  uint16_t AutoSaveUpdates, AutoSaveTime, FloppyAutoSave, ClearUpdates, ClipHistHotKey, ResidentHotKey;
+  uint16_t ShowF, PreExecCount;
+  int32_t WindowPosX, WindowPosY, WindowSizeX, WindowSizeY, AccelCursor, RepeatDelay, RepeatTime;
+  int32_t UndoBuffer, CacheMax, LoadBack, AutoBigRest, AutoBigSize, SmoothLevel, FastScroll, FoundFix;
+  int32_t CaretTab, CaretSizeAdjust, LimitationExeNum, TwnetexKept, TbSize, TbNumber;
+  int32_t HistColour, ClipHistCount, AutoCharCodeDetail, MaxLine, SpecialFlags, PrintType, PrintAddin;
+  int32_t BurasageWidth, TsvAutoNumber, DWrite, DWriteConfig, X64, DupOpen, ExEnv2Word10;
+  int32_t GrepDlgRest, TbDesignModuleSet;
+  int32_t StatusBarOrder[STATUS_BAR_PARTS], StatusBarPosition[STATUS_BAR_PARTS];
+  ColorEntry FindMarkerColors[8];
+  // tab-mode values (kept by their own reader and writer)
+  uint32_t TabEdit, TabEditEx2, TabEditCommFrameInv, TabEditExColour, TabEditExWord;
+  uint16_t TabEditMouse[5];
+  int32_t TabEditFontSize;
+  char TabEditFontFace[32];
+  // texts, sized as stored
+  char BackupPath[260], EucDrives[260], TbDesignModule[260], RefMark[8], MybrowserPath[260];
+  char MymailerPath[260], GrepSkipExt[511], TempAutoSaveFolder[259], JreDll64[260], MacroPath[260];
+  char TKin[200], BKin[60], BurasageStr[200];
+};
+
+// --- group 1: the file-type configuration in use ------------------------------------------
+struct ConfigFields {
+  // The highlight type and the nine bytes behind it are what the colouring depends on
+  // (HilightSettingsDiffer compares exactly these ten bytes).
+  uint8_t HilightType;    // "ColorComment": language 0..28
+  uint8_t HilightMode;    // 2: the shipped default definition
+  uint8_t Asp, JspComment, Php, Xml, AspDefaultScript;
+  uint8_t TypeFlag1, TypeFlag2;   // derived by UpdateHilightTypeFlags
+  uint8_t ColorIfdef;
+  uint8_t OptionByte;
+  uint8_t TabMode;                // 1: TSV column mode
+  uint8_t AutoAdjustOrikaeshi, FreeCursor, Kinsoku;
+  // line-break block (copied from the environment unless Kinsoku is 2)
+  uint8_t Burasage, CRBurasage, Wordwrap, NoDiv;
+  int32_t BurasageWidth;
+  char TKin[200], BKin[60], BurasageStr[200];
+  int32_t TabWidth;
+  int32_t WrapColumn, EffectiveWrapColumn;
+  int32_t FormLine, FormLine2;
+  int32_t SmallestOutlineLevel;
+  uint32_t CurLineColorEx, RulerColorEx, RulerBackEx;
+  ColorEntry Colors[COLOR_TABLE_ENTRIES];
+};
+
+struct SettingsFields {
+  EnvFields env;
+  ConfigFields config;
+};
+
+// --- group 2 ---------------------------------------------------------------------------------
+struct ListSummaries {
+  int32_t WordMaxLength;
+  uint8_t WordAnyBit2, WordAnyRegex, WordAnyIgnoreCase;
+  uint8_t MultiAnyRegex, MultiAnyNoBit1, MultiAnyRangeBits;
+  int32_t MultiEndWeight;
+  uint8_t TreeAnyRegex, TreeAnyNoBit1, TreeKinds, TreeAnyKind0, TreeAnyBit4, TreeAnyBit23, TreeRegexNewline;
+};
+
+// --- group 3 ---------------------------------------------------------------------------------
+struct FurtherSettings {
+  uint8_t LinkMaster, LinkEnable[3];
+  char LinkPattern[3][256];
+  ColorEntry EffectiveColors[COLOR_TABLE_ENTRIES];
+  ColorEntry EffectiveColors2[COLOR_TABLE_ENTRIES];
+  uint32_t CurLineColor;       // resolved
+  uint8_t ColorsUseAuto, ColorsSecondFlag;
+  // active line-break lists chosen by SelectKinsokuChars
+  uint8_t ActiveBurasage, ActiveCRBurasage, ActiveWordwrap, ActiveNoDiv;
+  int32_t ActiveBurasageWidth;
+  char ConvertedTKin[200], ConvertedBKin[60], ConvertedBurasageStr[200];
+  const char* ActiveLists[3];
+  uint16_t ActiveLastDbcs[3];
+  UINT ActiveCodePage;
+  int32_t FilterAddinKeep;
+};
+#pragma pack(pop)
+
+struct FilterRow {
+  char name[100];
+  char extension[32];
+  char wildcards[100];
+};
+static_assert(sizeof(FilterRow) == 232, "filter rows");
+
+struct FilterAddinEntry {
+  char path[292];          // the stored text, then (after PrepareFilterAddins) the path alone
+  int32_t nameLength;
+  char name[32];           // not terminated
+  HMODULE module;          // run time only
+  void* entry;
+};
+
+struct SizedBlock {
+  uint32_t size;           // every byte, the final empty string included
+  char* data;
+};
+
+// A compiled-pattern slot of the regular-expression layer.
+struct RegexSlot {
+  unsigned char bytes[78];
+};
+
+struct SettingsRecord {
+  SettingsFields fields;       // group 1
+  ListSummaries summaries;     // group 2
+  FurtherSettings further;     // group 3
+  // group 4: heap parts
+  HLOCAL wordBlock;
+  char* words;                 // locked pointer; entries, ended by one zero byte
+  RegexSlot* wordPatterns;
+  int32_t wordPatternCount;
+  HLOCAL multiBlock;
+  uint8_t* multi;              // entries ended by a u16 0
+  RegexSlot* multiPatterns;
+  int32_t multiPatternCount;
+  uint8_t outlineLineByte;
+  HLOCAL treeBlock;
+  uint8_t* tree;               // TreeWord entries ended by a u16 0
+  RegexSlot* treePatterns;
+  int32_t treePatternCount;
+  RegexSlot* linkPatterns;     // three slots
+  uint8_t linkCompiled[3];
+  char HilightFileName[80];
+  uint8_t hilightFileByte;
+  char* searchPaths[SEARCH_PATH_SLOTS];   // 260-byte texts; the first null ends the list
+  int32_t filterRowCount;
+  FilterRow* filterRows;
+  int32_t openSpecNum, saveasSpecNum, commonSpecNum;
+  SizedBlock defines, definesInvalid, ifvalue, ifvalueInvalid;
+  int32_t filterAddinCount;
+  FilterAddinEntry* filterAddins;
+};
+
+// The settings part of an EditorInstance: the back pointer, the live record and the
+// snapshot right behind it.
+struct SettingsPart {
+  EditorInstance* instance;
+  SettingsRecord live;
+  SettingsRecord snapshot;
+  uint8_t ListOverflow;        // set when a list would outgrow its limit
+  uint8_t SortByName;          // kept outside the record
+  uint8_t toolbarOverridden;   // the window keeps its toolbar state for its lifetime
+  uint8_t fnBarOverridden;
+};
+
+// Hooks of the regular-expression layer and the colouring engine; null entries give
+// "not compiled" and do nothing.
+struct SettingsRecordHooks {
+  int (*openRegex)(EditorInstance* instance, RegexSlot* slot, const char* text);
+  void (*closeRegex)(EditorInstance* instance, RegexSlot* slot);
+  void (*reportSearchError)(EditorInstance* instance);
+  void (*postRegexError)(EditorInstance* instance);     // WMX_REGEX_ERROR to the frame
+  void (*invalidateColorCache)(EditorInstance* instance);
+  void (*resetOutlineTrees)(EditorInstance* instance);  // when the live record's outline list goes
+  int (*inAddinEditMode)(EditorInstance* instance);
+  // The document's extension: a text, or null with *code -1 (grep results), -2
+  // (execution result), -3 (web browse), -4 (binary).
+  const char* (*documentExtension)(EditorInstance* instance, int* code);
+};
+extern SettingsRecordHooks g_SettingsRecordHooks;
+
+// --- whole records --------------------------------------------------------------------------
+void ClearSettingsRecord(SettingsRecord* record);
+void CopySettingsRecord(const SettingsRecord* source, SettingsRecord* target, SettingsPart* part);
+void FreeSettingsRecord(SettingsRecord* record);
+void FreeCompiledPatterns(SettingsRecord* record, EditorInstance* instance);
+int SettingsRecordDiffers(const SettingsRecord* a, const SettingsRecord* b);
+int HilightSettingsDiffer(const SettingsPart* part);
+int IsHorzScrollBarShown(const SettingsRecord* record);
+
+// --- lists -----------------------------------------------------------------------------------
+// Null entry: the first. Null at the end or without a list.
+const char* NextHilightWord(const SettingsRecord* record, const char* entry);
+const uint8_t* NextHilightMulti(const SettingsRecord* record, const uint8_t* entry);
+const uint8_t* NextTreeWord(const SettingsRecord* record, const uint8_t* entry);
+// A word entry's attribute, text and length.
+int HilightWordInfo(const char* entry, int* attribute, const char** text);
+
+int AddHilightWord(SettingsPart* part, int attribute, const char* text);
+void ClearHilightWords(SettingsPart* part);
+int AddHilightMulti(SettingsPart* part, const uint8_t* entry);
+void ClearHilightMulti(SettingsPart* part);
+int MultiListSize(const SettingsPart* part);
+int AddTreeWord(SettingsPart* part, const uint8_t* entry);
+void ClearTreeWords(SettingsPart* part);
+int TreeListSize(const SettingsPart* part);
+void RescanHilightWords(SettingsRecord* record);
+void RescanHilightMulti(SettingsRecord* record);
+void RescanTreeWords(SettingsRecord* record);
+void CompileHilightWords(SettingsRecord* record, EditorInstance* instance);
+void CompileHilightMulti(SettingsRecord* record, EditorInstance* instance);
+void CompileTreeWords(SettingsRecord* record, EditorInstance* instance);
+void CompileLinkPatterns(SettingsRecord* record, EditorInstance* instance);
+
+// Entry builders for tests and readers: a multi-line entry {kind, texts, part options}
+// and an outline entry. out must hold 26 + both texts + 2 (multi) or 30 + both texts.
+int BuildMultiEntry(uint8_t* out, uint16_t option1, uint32_t option2, const char* start, uint32_t startOptions,
+                    const char* end, uint32_t endOptions);
+int BuildTreeEntry(uint8_t* out, int level, int kind, uint32_t flags, uint32_t flags2, const char* text1,
+                   const char* text2);
+
+// Layout of a TreeWord entry (offsets from its start).
+enum TreeWordOffsets {
+  TREE_SIZE = 0, TREE_LEVEL = 2, TREE_KIND = 4, TREE_THIRD = 6, TREE_FLAGS = 8, TREE_FLAGS2 = 12,
+  TREE_PATTERN = 16, TREE_PAIR = 20, TREE_LEN1 = 24, TREE_LEN2 = 26, TREE_TEXT1 = 28,
+};
+// Layout of a multi-line entry and its parts.
+enum MultiOffsets {
+  MULTI_SIZE = 0, MULTI_HEADER = 2, MULTI_OPTION1 = 4, MULTI_OPTION2 = 6, MULTI_BYTE1 = 10, MULTI_BYTE2 = 11,
+  MULTI_START = 12,
+  PART_SIZE = 0, PART_OPTIONS = 2, PART_PATTERN = 6, PART_LENGTH = 10, PART_TEXT = 12,
+};
+
+void DefaultTreeWords(SettingsPart* part, int index, const char* extension);
+// Language of an extension (".cpp" → 5), or 0. record may be null; asp, php, variant
+// receive the markup results (variant keeps its value unless a rule sets it).
+int BuiltinLanguageOfExtension(SettingsPart* part, const char* extension, SettingsRecord* record, int* asp,
+                               int* php, int* variant);
+int OutlineIndexOfExtension(const char* extension);
+void PrepareFilterAddins(SettingsPart* part);
