@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/tests/MessageBoxCapture.h"
+
+#include <dlgs.h>   // control ids of the file dialog; needs windows.h first
 
 // Code page 932 bytes: 表 95 5C, ソ 83 5C (trail 0x5C), 日 93 FA.
 #define HYO "\x95\x5C"
@@ -164,6 +167,69 @@ TEST_F(WideApiFiles, CreateProcessTakesAReadOnlyCommandLine) {
   EXPECT_EQ(code, 7u);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+}
+
+// The real dialog, answered by its hook: the file-name box gets three quoted names
+// and OK is pressed; a timer cancels the dialog if the script ever stalls.
+UINT_PTR CALLBACK ChooseThreeFilesHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetTimer(hook, 1, 10000, nullptr);
+  if (message == WM_TIMER) PostMessageW(GetParent(hook), WM_COMMAND, IDCANCEL, 0);
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == CDN_INITDONE) {
+    HWND dialog = GetParent(hook);
+    SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13,
+                 reinterpret_cast<LPARAM>(L"\"\u8868.txt\" \"\u30BD.txt\" \"\u00E9.txt\""));
+    SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1,
+                 reinterpret_cast<LPARAM>(L"\"\u8868.txt\" \"\u30BD.txt\" \"\u00E9.txt\""));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  }
+  return 0;
+}
+
+TEST_F(WideApiFiles, RealOpenDialogReturnsSeveralFilesAsInternalText) {
+  const char* names[] = {HYO ".txt", SO ".txt", E_ACUTE ".txt"};
+  for (const char* name : names) {
+    HANDLE h = CreateFileText(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  char file[1024] = "";
+  OPENFILENAMEA record;
+  memset(&record, 0, sizeof record);
+  record.lStructSize = sizeof record;
+  record.lpstrFilter = "Text " HYO "\0*.txt\0All\0*.*\0";
+  record.lpstrInitialDir = folder_.c_str();
+  record.lpstrFile = file;
+  record.nMaxFile = sizeof file;
+  record.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+  record.lpfnHook = ChooseThreeFilesHook;
+  ASSERT_TRUE(GetOpenFileNameText(&record)) << "dialog error " << GetFileDialogError();
+
+  std::vector<std::string> parts;
+  for (const char* p = file; *p; p += strlen(p) + 1) parts.push_back(p);
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0], folder_);
+  EXPECT_EQ(record.nFileOffset, folder_.size() + 1);
+  std::vector<std::string> chosen(parts.begin() + 1, parts.end());
+  for (const char* name : names) EXPECT_NE(std::find(chosen.begin(), chosen.end(), name), chosen.end()) << name;
+  EXPECT_EQ(record.lpstrFilter[0], 'T');   // the caller's pointers are back
+  EXPECT_EQ(record.lpstrFile, file);
+}
+
+TEST_F(WideApiFiles, ProgramFilesAndIcons) {
+  char self[1040];
+  DWORD bytes = GetModuleFileNameText(nullptr, self, sizeof self);
+  WCHAR wide[260];
+  GetModuleFileNameW(nullptr, wide, 260);
+  EXPECT_EQ(std::string(self, bytes), InternalOf(wide));
+
+  const std::string copy = Path(HYO E_ACUTE ".exe");
+  ASSERT_TRUE(CopyFileText(self, copy.c_str(), FALSE));
+  DWORD type = 99;
+  ASSERT_TRUE(GetBinaryTypeText(copy.c_str(), &type));
+  EXPECT_EQ(type, static_cast<DWORD>(SCS_64BIT_BINARY));
+  // The test program carries no icon; what matters is that the renamed copy is found.
+  EXPECT_EQ(ExtractIconExText(copy.c_str(), -1, nullptr, nullptr, 0), 0u);
+  EXPECT_EQ(ExtractIconText(GetModuleHandleW(nullptr), copy.c_str(), 0), nullptr);
 }
 
 TEST_F(WideApiFiles, DroppedFilesAndShellPaths) {
@@ -545,6 +611,31 @@ TEST_F(WideApiWindows, ListAndComboTextsInBothWindowKinds) {
     DestroyWindow(combo);
     DestroyWindow(list);
   }
+}
+
+TEST_F(WideApiWindows, DialogItemAndTabTexts) {
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, frame_, reinterpret_cast<HMENU>(102),
+                              nullptr, nullptr);
+  EXPECT_TRUE(SendDlgItemMessagePutTextAW(frame_, 102, WM_SETTEXT, 0, kMixed));
+  WCHAR wide[64];
+  GetWindowTextW(edit, wide, 64);
+  EXPECT_STREQ(wide, kMixedWide);
+  EXPECT_TRUE(SendMessagePutTextAW2(edit, WM_SETTEXT, 0, "two" HYO));
+  GetWindowTextW(edit, wide, 64);
+  EXPECT_STREQ(wide, L"two\u8868");
+  DestroyWindow(edit);
+
+  HWND tab = Child(WC_TABCONTROLW, 0);
+  TCITEMA item;
+  memset(&item, 0, sizeof item);
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<char*>("tab" HYO);
+  EXPECT_EQ(TabCtrlInsertItemU(tab, 0, &item), 0);
+  char text[32] = "";
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  ASSERT_TRUE(ApiPointerTable.SendMessageA(tab, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_STREQ(text, "tab" HYO);
 }
 
 WNDPROC g_statusProc;
