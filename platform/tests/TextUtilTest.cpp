@@ -549,3 +549,146 @@ TEST_F(TextUtilFiles, GetPathInfo) {
 }
 
 }  // namespace
+
+// --- bounded random drivers (fixed seed): no crash, no read past the length, and the
+// invariants that hold for any input ------------------------------------------------------
+
+namespace {
+
+// The text ends right where an inaccessible page begins, so a read one byte past the
+// given length faults instead of passing unnoticed.
+class GuardedText {
+ public:
+  GuardedText() {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    page_ = si.dwPageSize;
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old;
+    VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
+  }
+  ~GuardedText() { VirtualFree(base_, 0, MEM_RELEASE); }
+  const char* Place(const std::string& s) {
+    char* at = base_ + page_ - s.size();
+    memcpy(at, s.data(), s.size());
+    return at;
+  }
+
+ private:
+  char* base_;
+  DWORD page_;
+};
+
+bool IsTableKind(int kind) {
+  for (const CharsetNameEntry* e = ByteCharsetNames; e->name[0]; ++e)
+    if (static_cast<int>(e->kind) == kind) return true;
+  return kind == 2 || kind == 7;
+}
+
+struct Rng {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  }
+  uint32_t Below(uint32_t n) { return Next() % n; }
+};
+
+TEST(TextUtilRandom, SniffersStayInsideTheirInput) {
+  const std::string samples[] = {
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><root/>",
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\"></head>",
+      "<meta http-equiv=\"Refresh\" content=\"0; URL=http://example.com/\"><meta charset=utf-8>",
+      "<!-- x --><a href='y'>z</a><META CHARSET='big5'>",
+      Utf16Xml(false, "\xFF\xFE"),
+  };
+  const std::string tokens[] = {"<", ">", "<!--", "-->", "meta", "charset=", "\"", "'", "=", "?>", "encoding",
+                                " ", "\t", "URL=", "http-equiv", "content", "\x95\x5C", std::string(1, '\0')};
+  int xmlFound = 0, metaFound = 0, refreshFound = 0;
+  GuardedText guard;
+  Rng rng{20261216};
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = samples[rng.Below(5)];
+    for (int edits = rng.Below(6); edits > 0; --edits) {
+      size_t at = rng.Below(static_cast<uint32_t>(text.size() + 1));
+      switch (rng.Below(3)) {
+        case 0: text.insert(at, tokens[rng.Below(18)]); break;
+        case 1: if (at < text.size()) text[at] = static_cast<char>(rng.Below(256)); break;
+        default: text.resize(at); break;
+      }
+    }
+    const char* placed = guard.Place(text);
+    int length = static_cast<int>(text.size());
+    for (int byteOrder = 0; byteOrder < 2; ++byteOrder) {
+      int kind = -1;
+      if (SniffXmlEncoding(placed, length, byteOrder, &kind)) {
+        ++xmlFound;
+        EXPECT_TRUE(IsTableKind(kind)) << kind;
+      }
+    }
+    int kind = -1;
+    if (SniffHtmlMeta(placed, length, SNIFF_META_CHARSET, &kind, sizeof kind)) {
+      ++metaFound;
+      EXPECT_TRUE(IsTableKind(kind)) << kind;
+    }
+    char url[80];
+    int size = 1 + static_cast<int>(rng.Below(79));
+    if (SniffHtmlMeta(placed, length, SNIFF_META_REFRESH, url, size)) {
+      ++refreshFound;
+      EXPECT_LT(static_cast<int>(strlen(url)), size);
+    }
+  }
+  // The mutations keep enough inputs intact for every answer path to run.
+  EXPECT_GT(xmlFound, 200);
+  EXPECT_GT(metaFound, 200);
+  EXPECT_GT(refreshFound, 50);
+}
+
+TEST(TextUtilRandom, PathAndQuotingInvariants) {
+  // Pieces: ASCII, separators, quotes, pairs with a 0x5C trail, an escape char.
+  const char* pieces[] = {"a", "B", ".", " ", "\\", "/", ":", "\"", "7", "12", HYO, SO, NOU, KA_A,
+                          "\x1A\xE9\x80\x05"};
+  Rng rng{7};
+  for (int round = 0; round < 3000; ++round) {
+    std::string path;
+    for (int n = rng.Below(12); n > 0; --n) path += pieces[rng.Below(15)];
+    SCOPED_TRACE(path);
+    const char* text = path.c_str();
+
+    if (const char* sep = LastPathSeparator(text)) {
+      EXPECT_EQ(*sep, '\\');
+      EXPECT_FALSE(IsInsideDbcsChar(text, static_cast<int>(sep - text)));
+    }
+    char buffer[256];
+    strcpy(buffer, text);
+    AddTrailingBackslash(buffer);
+    if (!path.empty()) {
+      EXPECT_TRUE(HasTrailingBackslash(buffer));
+    }
+
+    char folder[256], name[256];
+    SplitDirAndName(text, folder, name);
+    EXPECT_EQ(std::string(folder) + name, path);
+
+    char escaped[512], back[256];
+    EscapeQuotesBackslashes(escaped, text, 932);
+    EXPECT_EQ(*UnescapeBackslashes(back, escaped, 932), 0);
+    EXPECT_EQ(std::string(back), path);
+
+    char combined[24];
+    CombinePath(combined, sizeof combined, "C:\\" HYO, text);
+    EXPECT_LT(strlen(combined), sizeof combined);
+
+    strcpy(buffer, text);
+    char ext[32];
+    GetFileExtension(buffer, ext, sizeof ext);
+    EXPECT_EQ(ext[0], '.');
+
+    std::string other;
+    for (int n = rng.Below(6); n > 0; --n) other += pieces[rng.Below(15)];
+    EXPECT_EQ(CompareNatural(text, text, 932), 0);
+    EXPECT_EQ(CompareNatural(text, other.c_str(), 932), -CompareNatural(other.c_str(), text, 932));
+  }
+}
+
+}  // namespace
