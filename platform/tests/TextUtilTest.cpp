@@ -158,6 +158,19 @@ TEST(TextUtilPaths, StripTrailingDotsAndUnc) {
   EXPECT_EQ(LastBackslashWide(L"abc"), nullptr);
 }
 
+TEST(TextUtilStrings, ResourceTextsShareTwoBuffers) {
+  // String 7001 is 表示ソフト, stored as UTF-16 in the program and read back as code page 932.
+  char* text = LoadResText(7001);
+  EXPECT_STREQ(text, HYO "\x8E\xA6" SO "\x83\x74\x83\x67");
+  char* shortText = LoadResTextShort(7002);
+  EXPECT_NE(shortText, text);
+  EXPECT_EQ(strlen(shortText), 99u);   // cut to the 100-byte buffer
+  EXPECT_EQ(LoadResText(0), text);     // id 0 leaves the buffer as it is
+  EXPECT_STREQ(text, HYO "\x8E\xA6" SO "\x83\x74\x83\x67");
+  EXPECT_EQ(strlen(LoadResText(7002)), 130u);
+  EXPECT_EQ(strlen(shortText), 99u);   // the long buffer's load left the short one alone
+}
+
 TEST(TextUtilStrings, SearchesNeverMatchTrailBytes) {
   const char* text = HYO "\\" KA_A "A";
   EXPECT_EQ(Offset(text, DbcsStrChr(text, '\\')), 2);
