@@ -1,0 +1,32 @@
+// The operations that change rows: bytes inside a row, splitting, inserting and removing
+// row entries, and the spare rows of long insertions. They bring every affected row into
+// the edit buffer first, keep rows at MAX_ROW_BYTES or less (never cutting a double-byte
+// character, an escape or a surrogate pair), and enforce the line limit. No undo, caret
+// or repaint: the callers do those.
+#pragma once
+#include <stdint.h>
+#include "text/TextStore.h"
+
+// bytes may be null to open a gap the caller fills (the caller then keeps the row short).
+int InsertBytesInRow(CText* text, uint32_t row, uint32_t column, uint32_t count, const char* bytes);
+int DeleteBytesInRow(CText* text, uint32_t row, uint32_t column, uint32_t count);
+// Line break at the column; cr and lf become the line end of the first part.
+int SplitRow(CText* text, uint32_t row, uint32_t column, int cr, int lf);
+// Empty lines before `row` (or after the last row). Returns the rows inserted, 0 on failure.
+int InsertRowEntries(CText* text, uint32_t row, int count, int cr, int lf);
+int AppendRowEntries(CText* text, int count);
+// The rows must be empty.
+int RemoveRowEntries(CText* text, uint32_t row, uint32_t count);
+int ClearAndRemoveRows(CText* text, uint32_t row, uint32_t count);
+// Removes whole rows with their bytes; pages lying wholly inside are dropped unread.
+int DeleteRowRange(CText* text, uint32_t row, uint32_t count);
+void ShiftEditBufferTail(CText* text, uint32_t row, uint32_t count);
+int MakeRoomInEditBuffer(CText* text, uint32_t row, uint32_t count);
+void CompactEditBufferIfPending(CText* text);
+int ReserveSpareRows(CText* text, uint32_t row, int count);
+int SplitRowUsingSpare(CText* text, uint32_t row, uint32_t column, int cr, int lf);
+int AppendToRowUsingSpare(CText* text, uint32_t row, uint32_t count, const char* bytes);
+void RemoveSpareRows(CText* text);
+// Re-wrap helper: the row gets `length` bytes, taken from the next row of the same line
+// when that row is in the edit buffer and long enough.
+int ResizeRowInLine(CText* text, uint32_t row, uint32_t length);

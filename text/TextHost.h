@@ -1,0 +1,50 @@
+// What the text store needs of the window, the shell and the drawing code, kept as one
+// small record of values and callbacks. This is the boundary: the editor window fills it
+// from its settings and services; tests and the benchmark fill it with fakes. A null
+// callback falls back to the behaviour written next to it.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct TextHost;
+
+// Text of the string-table entries the store shows. The ids are the window's string table.
+enum TextStringId {
+  TEXT_STR_NOT_ENOUGH_MEMORY = 12,   // "Not Enough memory."
+  TEXT_STR_SWAP_CREATE = 13,         // "Fatal Error: Cannot create temporary file."
+  TEXT_STR_SWAP_WRITE = 14,
+  TEXT_STR_SWAP_READ = 15,
+  TEXT_STR_LINE_LIMIT = 18,
+  TEXT_STR_FATAL_INTERNAL = 287,     // "Fatal internal error."
+};
+const char* TextStringText(int id);
+
+struct TextHost {
+  void* context;                 // owner's own pointer, untouched by the store
+
+  // Settings values (Env group).
+  uint32_t cacheMax;             // CacheMax: low 12 bits = resident-page budget in MB (0 = 32 pages)
+  int32_t maxLine;               // MaxLine: editable maximum line count
+  uint32_t specialFlags;         // SpecialFlags: bit 0 swap folder = program folder, 0x2000 save buffers
+
+  // Out-of-memory report ("%s\n\ncode=%u line=%u" with string 12). Null: a message box.
+  void (*showOutOfMemory)(TextHost* host, unsigned line);
+  // File-error message: string, line end, system text for the error, path. Null: a message box.
+  void (*showFileError)(TextHost* host, const char* path, DWORD error, int stringId);
+  // Plain message box with a text. Null: a message box.
+  void (*showMessage)(TextHost* host, const char* text);
+  // Posts WMX_LINE_LIMIT_REACHED to the window. Null: nothing is posted.
+  void (*postLineLimitReached)(TextHost* host);
+  // The live swap-file count (HangCheckVer) changed by delta. Null: nothing.
+  void (*swapFileCountChanged)(TextHost* host, int delta);
+  // InitEmptyText's resets of other parts (caret view, scroll positions, colouring,
+  // found strings, toolbar search box). Null: nothing.
+  void (*emptyTextReset)(TextHost* host);
+  // Re-wrap from a row after a join (returns the re-wrap's result). Null: 1, rows stay as they are.
+  int (*rewrapLine)(TextHost* host, uint32_t row);
+  // Width of a UTF-16 unit in the view font, in 1/128 cells (cell = 128). Null: 128 below
+  // U+1100 and 256 above, the common case of a fixed-width Japanese font.
+  int (*measureUnit)(TextHost* host, WCHAR unit);
+
+  int32_t lineLimitNoticePending; // set when the notice was posted, cleared by the window once shown
+};

@@ -1,0 +1,217 @@
+// The paged text store of one document: a table of 8-byte row entries, the row bytes in
+// 8192-byte pages inside one reserved address range, a 32 KB writable edit buffer at the
+// start of that range, and a swap file for pages pushed out of memory. The last row is
+// always "[EOF]".
+//
+// Reading a row: test ROW_RESIDENT, call EnsureLinePage when it is clear, then read at
+// RowBytes(). A pointer into a page stays valid only until the next call that can evict
+// (EnsureLinePage, OpenRowsForEdit, any row edit). Row bytes change only through RowEdit.h.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include <stddef.h>
+#include "text/TextHost.h"
+#include "platform/CrashReport.h"   // g_dwBugDetection: the consistency bits below go there
+
+// RowEntry: 8 bytes per row, rows in document order.
+//   OFFSET SIZE MEANING
+//   0      4    offset: >= TEXT_BASE_BIAS relative to the text base, else the swap slot of
+//               the row's page
+//   4      4    flags: ROW_* below, bits 24-31 the colouring state byte
+struct RowEntry {
+  uint32_t offset;
+  uint32_t flags;
+};
+static_assert(sizeof(RowEntry) == 8, "row entry is 8 bytes");
+static_assert(offsetof(RowEntry, flags) == 4, "flags follow the offset");
+
+constexpr uint32_t ROW_LENGTH_MASK = 0x3FFF;
+constexpr uint32_t ROW_CR = 0x4000;              // read only with ROW_LINE_END
+constexpr uint32_t ROW_LF = 0x8000;              // CR and LF: CR+LF; neither: default line end
+constexpr uint32_t ROW_RESIDENT = 0x10000;       // bytes are in memory (page or edit buffer)
+constexpr uint32_t ROW_IN_EDIT = 0x20000;        // held in the edit buffer
+constexpr uint32_t ROW_SWAP_VALID = 0x40000;     // the row's page has a valid swap copy
+constexpr uint32_t ROW_PAGE_FIRST = 0x80000;     // first row of its page
+constexpr uint32_t ROW_CHANGED = 0x100000;       // changed-line mark
+constexpr uint32_t ROW_LINE_END = 0x200000;      // the row ends a logical line
+constexpr uint32_t ROW_COLOR_VALID = 0x400000;   // bits 24-31 hold a valid colouring state
+constexpr uint32_t ROW_NOTHING_TO_COLOR = 0x800000;
+constexpr int ROW_COLOR_STATE_SHIFT = 24;
+
+constexpr uint32_t TEXT_PAGE_BYTES = 8192;
+constexpr uint32_t EDIT_BUFFER_BYTES = 32768;
+constexpr uint32_t EDIT_FLUSH_ABOVE = 24559;     // a page always still fits below 32768
+constexpr uint32_t EDIT_INSERT_ROOM = 32752;
+constexpr uint32_t MAX_ROW_BYTES = 4007;
+constexpr uint32_t TEXT_BASE_BIAS = 0x20000000;  // offset of the edit buffer's first byte
+constexpr uint32_t FIRST_PAGE_GAP = 40960;       // edit buffer + one never-committed page
+constexpr uint32_t FIRST_PAGE_OFFSET = TEXT_BASE_BIAS + FIRST_PAGE_GAP;
+constexpr uint32_t NO_ROW = 0xFFFFFFFF;
+constexpr uint32_t SLOT_FREE = 0xFFFFFFFF;
+constexpr uint32_t NO_SLOT = 0xFFFFFFFF;          // AllocSwapSlot failure (slot 0 is a real slot)
+constexpr uint32_t MAX_PAGE_BUDGET = 262000;      // keeps the range below 2 GB and offsets in u32
+
+// Consistency bits ORed into g_dwBugDetection; the store goes on after setting one.
+enum : uint32_t {
+  BUG_EVICTED_PAGE_ALIGN = 0x01, BUG_NEW_PAGE_ALIGN = 0x02, BUG_FREE_PAGE_ALIGN = 0x04,
+  BUG_PAGE_NOT_WRITABLE = 0x08, BUG_RELEASE_ALIGN = 0x10, BUG_OPEN_RUN_ALIGN = 0x20,
+  BUG_DROP_ALIGN = 0x40, BUG_EDIT_HEAD_ALIGN = 0x80, BUG_EDIT_NOT_BACK_TO_BACK = 0x200,
+};
+extern int g_fSwapErrorShown;       // process-wide; the load and save loops clear it
+extern int g_nLiveSwapFiles;        // swap files this process holds open
+
+struct CText;
+
+struct TextPageStore {
+  TextHost* instance;
+  char* textBase;                  // range start - TEXT_BASE_BIAS
+  HANDLE swapFile;                 // INVALID_HANDLE_VALUE while there is none
+  char swapPath[MAX_PATH];         // internal text; empty while there is no swap file
+  void* slotHandle;
+  uint32_t* slots;                 // SLOT_FREE, 0 = only in the swap file, k = also page k-1
+  int32_t slotsUsed;
+  int32_t slotCapacity;            // grown by 512
+  uint32_t freeSlots;
+  uint32_t lowestFreeSlot;         // INT_MAX when none is known
+  char* rowTableBase;
+  RowEntry* rows;
+  uint32_t rowTableCommitted;      // bytes
+  int32_t holes;                   // the edit buffer may hold gaps
+  int32_t deferredCompaction;
+  int32_t blanksChanged;
+  uint32_t firstEditRow;           // both NO_ROW when the edit buffer is empty
+  uint32_t lastEditRow;
+  char* editBuffer;
+  uint32_t editUsed;
+  int32_t rowCount;
+  uint32_t lastRow;
+  RowEntry* lastEntry;
+  void* freePageHandle;
+  uint32_t* freePages;             // offsets of committed pages without rows
+  int32_t freePageCount;
+  int32_t freePageCapacity;        // grown by 128
+  char* rangeBase;
+  char* firstPage;
+  int32_t rangeSize;
+  int32_t committedPages;
+  int32_t budget;
+  int32_t lineLimitHit;
+  int32_t keptSwapInitFlag;
+  int32_t loadProblem;
+  uint8_t keptSettings[92];
+  uint32_t lastEvictedRow;
+  uint32_t clockHand;
+  // --- boundary: the document this store belongs to (its text-base copy is kept current)
+  CText* text;
+};
+
+struct FoldList;
+struct ColorMarkerList;
+
+// What the text code reads of the view and the file-type configuration (kept in the
+// draw state by the drawing code). The owner keeps it current.
+struct TextLayout {
+  int32_t tabWidth;                // display columns, >= 1
+  int32_t wrapColumn;              // display columns
+  int32_t windowWrapColumn;        // display columns of the window width
+  int32_t wrapIndentMode;          // 0 off, 1 on
+  const uint16_t* indentChars;     // zero-terminated; a double-byte char has its lead in the low byte
+  int32_t indentSkipAlnum;         // trailing alphanumerics are left out of the indent
+  int32_t columnMode;              // 0 normal, 1 and 2 the two column modes
+  int32_t commaSeparator;          // the column separator is ',' instead of TAB
+  const int32_t* columnBounds;     // column boundaries in pixels (columnMode 2)
+  int32_t columnBoundCount;
+  int32_t cellWidth;               // pixels per cell, divides the boundaries
+  int32_t charset;                 // display font charset (222 = Thai)
+  int32_t doubleByteMode;          // the window's code page has lead bytes
+  int32_t cp932Mode;
+  int32_t latinMode;
+  UINT codePage;
+  int32_t horizontalScrollBar;     // the settings show it: widest-row tracking is on
+  int32_t wholeLineColoring;       // the highlighting mode colours by whole lines
+  int32_t lookBehindBytes;         // bytes of look-behind the highlighting needs (0 none)
+  int32_t multiLineColoring;       // colour state runs on across lines
+};
+
+// The document record. Field order follows the window's layout; the part after
+// "boundary" is what this module keeps of records owned by other parts.
+struct CText {
+  TextHost* instance;
+  RowEntry* rows;
+  char* textBase;
+  uint32_t foldActive;
+  FoldList* folds;
+  ColorMarkerList* markers[16];    // slots 1-15; 13 is the found-all layer
+  int32_t markerLayersExist;
+  int32_t lineLimitReached;
+  uint32_t statusFlags;            // 1 conversion errors in the last load, 2 line limit reached
+  uint32_t lastInsertFailure;      // 1 out of memory, 2 line limit
+  int32_t spareCount;
+  uint32_t firstSpareRow;
+  int32_t maxLastRow;              // MaxLine - 10
+  int32_t rowTableReserved;        // bytes
+  int32_t escapesPresent;
+  int32_t widestRow;               // INT_MAX while not tracked
+  uint32_t wrapMode;               // 0 wrap column, else window width
+  uint32_t colorCacheRow;          // NO_ROW = none
+  void* colorLines[2];
+  uint32_t lineCacheRow;           // a row that begins a logical line
+  uint32_t lineCacheLine;          // its 1-based number; 0 = empty
+  int32_t reflowInsideLine;        // set by ReflowStartRow with the row's length below
+  int32_t reflowPrevLength;
+  // --- boundary
+  TextPageStore* store;
+  TextLayout layout;
+  uint8_t byteClass[256];          // CharClass.h
+};
+
+// A whole document as the window holds it: the store directly in front of the record.
+struct TextDocument {
+  TextPageStore store;
+  CText text;
+};
+
+// Binds the two records to each other and to the host; nothing is reserved yet.
+void TextDocumentInit(TextDocument* doc, TextHost* host);
+
+inline char* RowAddress(const TextPageStore* s, uint32_t offset) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(s->textBase) + offset);
+}
+inline uint32_t RowLength(const RowEntry* e) { return e->flags & ROW_LENGTH_MASK; }
+// Bytes of a resident row (the caller made sure of ROW_RESIDENT).
+inline char* RowBytes(const TextPageStore* s, uint32_t row) { return RowAddress(s, s->rows[row].offset); }
+
+// --- paging ------------------------------------------------------------------
+// 1 with the row's bytes resident; 0 when the page could not be read (swap error shown).
+int EnsureLinePage(TextPageStore* s, uint32_t row);
+// 1 with the row and its whole page run in the edit buffer; 0 on failure.
+int OpenRowsForEdit(TextPageStore* s, uint32_t row);
+int FlushEditBufferHead(TextPageStore* s);
+int FlushEditBufferTail(TextPageStore* s);
+int FlushEditBuffer(TextPageStore* s);
+void CompactEditBuffer(TextPageStore* s);
+int FlushEditBufferHeadUpTo(TextPageStore* s, uint32_t row);
+// Offset of a writable page, 0 when none can be had.
+uint32_t AcquireTextPage(TextPageStore* s);
+void ReleaseTextPage(TextPageStore* s, uint32_t offsetOrSlot, int hadSwapCopy);
+uint32_t EvictNextPage(TextPageStore* s);
+uint32_t SwapOutPageAtRow(TextPageStore* s, uint32_t row);
+void SwapOutAllPages(TextPageStore* s);
+int DropPageRows(TextPageStore* s, uint32_t row);
+uint32_t AllocSwapSlot(TextPageStore* s, uint32_t value);   // NO_SLOT on failure
+int WriteSwapPage(TextPageStore* s, uint32_t slotOrOffset, const void* source);
+int ReadSwapPage(TextPageStore* s, uint32_t slotOrOffset, void* destination, uint32_t bytes);
+int CreateSwapFile(TextPageStore* s);
+void CloseSwapFile(TextPageStore* s, int keepRange);
+int ResetPageStore(TextPageStore* s);
+int InitEmptyText(CText* text);
+int ReserveRowTable(CText* text);
+int GrowRowTable(CText* text, uint32_t bytes);
+void FreeTextStore(CText* text);
+
+// Page number (0-based) of a page offset.
+inline uint32_t PageIndexOf(uint32_t offset) { return (offset - FIRST_PAGE_OFFSET) / TEXT_PAGE_BYTES; }
+// First row of the page run that holds a row outside the edit buffer.
+uint32_t PageRunStart(TextPageStore* s, uint32_t row);
+// Row after the run that starts at first.
+uint32_t PageRunEnd(const TextPageStore* s, uint32_t first);

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include "TextTestSupport.h"
+#include "text/CharClass.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+
+namespace {
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; i++) s += piece;
+  return s;
+}
+
+// Enough lines of about 100 bytes to fill `pages` pages.
+void FillPages(TestDoc& doc, int pages) {
+  std::vector<TestLine> lines;
+  for (int i = 0; i < pages * 80; i++) lines.push_back({Repeat("\x82\xA0", 40) + std::to_string(i), ROW_CR | ROW_LF});
+  doc.AppendLines(lines);
+}
+
+TEST(TextStore, EmptyDocumentIsTheEofRowInTheEditBuffer) {
+  TestDoc doc;
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(1, doc.s->rowCount);
+  EXPECT_EQ(0u, doc.s->lastRow);
+  EXPECT_EQ(ROW_RESIDENT | ROW_IN_EDIT | ROW_LINE_END | 5u, doc.s->rows[0].flags);
+  EXPECT_EQ(TEXT_BASE_BIAS, doc.s->rows[0].offset);
+  EXPECT_EQ("[EOF]", doc.RowText(0));
+  EXPECT_EQ(0u, doc.s->firstEditRow);
+  EXPECT_EQ(0u, doc.s->lastEditRow);
+  EXPECT_EQ(5u, doc.s->editUsed);
+  EXPECT_EQ(1u, RowToLineNumber(doc.t, 0));
+  EXPECT_EQ(1u, RowToLineNumber(doc.t, 99));
+  // The text base puts the edit buffer at 0x20000000 and page 0 at 0x2000A000.
+  EXPECT_EQ(doc.s->rangeBase, RowAddress(doc.s, TEXT_BASE_BIAS));
+  EXPECT_EQ(doc.s->rangeBase + 40960, RowAddress(doc.s, 0x2000A000));
+}
+
+TEST(TextStore, BudgetComesFromTheLowTwelveBitsOfCacheMax) {
+  struct { uint32_t cacheMax; int32_t budget; } const cases[] = {{0, 32}, {1, 128}, {4, 512}, {0x1002, 256}};
+  for (const auto& c : cases) {
+    TestDoc doc(c.cacheMax);
+    EXPECT_EQ(c.budget, doc.s->budget) << c.cacheMax;
+    EXPECT_EQ((c.budget + 5) * 8192, doc.s->rangeSize) << c.cacheMax;
+  }
+}
+
+TEST(TextStore, PagesOutAndBackThroughTheSwapFile) {
+  TestDoc doc;
+  FillPages(doc, 60);   // twice the 32-page budget
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(32, doc.s->committedPages);
+  ASSERT_NE(INVALID_HANDLE_VALUE, doc.s->swapFile);
+  EXPECT_EQ(1, doc.host.swapDelta);
+  // The swap file has the system's temporary name with our prefix.
+  const char* name = strrchr(doc.s->swapPath, '\\');
+  ASSERT_NE(nullptr, name);
+  EXPECT_EQ(0, _strnicmp(name + 1, "TAR", 3)) << doc.s->swapPath;
+
+  // Row 0's page went out first; reading it brings it back from the slot its rows carry.
+  ASSERT_FALSE(doc.s->rows[0].flags & ROW_RESIDENT);
+  uint32_t slot = doc.s->rows[0].offset;
+  ASSERT_LT(slot, TEXT_BASE_BIAS);
+  ASSERT_EQ(1, EnsureLinePage(doc.s, 0));
+  ASSERT_STORE_OK(doc);
+  uint32_t page = doc.s->rows[0].offset;
+  EXPECT_EQ(PageIndexOf(page) + 1, doc.s->slots[slot]);
+  EXPECT_TRUE(doc.s->rows[0].flags & ROW_SWAP_VALID);
+  EXPECT_EQ(Repeat("\x82\xA0", 40) + "0", doc.RowText(0));
+
+  // Out again: the copy is still valid, so no slot is added and nothing is written.
+  int32_t slots = doc.s->slotsUsed;
+  LARGE_INTEGER before, after;
+  GetFileSizeEx(doc.s->swapFile, &before);
+  ASSERT_EQ(page, SwapOutPageAtRow(doc.s, 0));
+  ReleaseTextPage(doc.s, page, 0);
+  GetFileSizeEx(doc.s->swapFile, &after);
+  EXPECT_EQ(slots, doc.s->slotsUsed);
+  EXPECT_EQ(before.QuadPart, after.QuadPart);
+  EXPECT_EQ(slot, doc.s->rows[0].offset);
+  EXPECT_EQ(0u, doc.s->slots[slot]);
+  ASSERT_STORE_OK(doc);
+
+  // The whole text reads back.
+  std::vector<TestLine> lines = doc.Lines();
+  ASSERT_EQ(60u * 80, lines.size());
+  EXPECT_EQ(Repeat("\x82\xA0", 40) + "4799", lines.back().text);
+  EXPECT_EQ(ROW_CR | ROW_LF, lines.back().ending);
+
+  std::string path = doc.s->swapPath;
+  CloseSwapFile(doc.s, 1);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+  EXPECT_EQ(0, doc.host.swapDelta);
+}
+
+TEST(TextStore, ClockHandResumesAfterThePageEvictedLast) {
+  TestDoc doc;
+  FillPages(doc, 40);
+  ASSERT_STORE_OK(doc);
+  // Page out one run in the middle by hand; the next eviction starts after it, not at row 0.
+  uint32_t row = doc.s->lastRow / 2;
+  while (!((doc.s->rows[row].flags & ROW_PAGE_FIRST) && (doc.s->rows[row].flags & ROW_RESIDENT))) row++;
+  uint32_t page = SwapOutPageAtRow(doc.s, row);
+  ASSERT_NE(0u, page);
+  ReleaseTextPage(doc.s, page, 0);
+  EXPECT_EQ(row, doc.s->lastEvictedRow);
+  uint32_t hand = doc.s->clockHand;
+  ASSERT_GT(hand, row);
+  uint32_t expect = hand;
+  while (!((doc.s->rows[expect].flags & ROW_PAGE_FIRST) && (doc.s->rows[expect].flags & ROW_RESIDENT) &&
+           !(doc.s->rows[expect].flags & ROW_IN_EDIT)))
+    expect = (expect + 1) % (uint32_t)doc.s->rowCount;
+  uint32_t firstResident = 0;
+  while (!(doc.s->rows[firstResident].flags & ROW_RESIDENT)) firstResident++;
+  ASSERT_LT(firstResident, row) << "a resident page before the hand makes the test meaningful";
+  page = EvictNextPage(doc.s);
+  ASSERT_NE(0u, page);
+  ReleaseTextPage(doc.s, page, 0);
+  EXPECT_EQ(expect, doc.s->lastEvictedRow);
+  EXPECT_TRUE(doc.s->rows[firstResident].flags & ROW_RESIDENT);
+  ASSERT_STORE_OK(doc);
+}
+
+TEST(TextStore, SwapOutAllPagesLeavesOnlyTheEditBufferResident) {
+  TestDoc doc(1);
+  FillPages(doc, 20);
+  ASSERT_EQ(0, doc.s->slotsUsed);   // 128 pages hold it all
+  SwapOutAllPages(doc.s);
+  ASSERT_STORE_OK(doc);
+  for (uint32_t r = 0; r < (uint32_t)doc.s->rowCount; r++) {
+    if (doc.s->rows[r].flags & ROW_IN_EDIT) continue;
+    ASSERT_FALSE(doc.s->rows[r].flags & ROW_RESIDENT) << r;
+  }
+  EXPECT_EQ(20u * 80, doc.Lines().size());
+}
+
+TEST(TextStore, RowTableFallsBackToAMillionLinesWhenTheReservationFails) {
+  TestHost host;
+  host.maxLine = 200000000;   // 3.2 GB of row table
+  TextDocument doc;
+  TextDocumentInit(&doc, &host);
+  ASSERT_EQ(1, ReserveRowTable(&doc.text));
+  EXPECT_EQ(1, host.messages);
+  EXPECT_NE(std::string::npos, host.lastMessage.find("Editable Maximum line count"));
+  EXPECT_EQ(1000000, host.maxLine);
+  EXPECT_EQ(999990, doc.text.maxLastRow);
+  FreeTextStore(&doc.text);
+}
+
+// --- row editing primitives ----------------------------------------------------------
+
+TEST(RowEdit, LongInsertIsCutOnCharacterBoundaries) {
+  unsigned char esc[8];
+  TestDoc probe;
+  EncodeEscapeChar(probe.t, 0xD83D, esc);
+  EncodeEscapeChar(probe.t, 0xDE00, esc + 4);
+  const std::string pair((char*)esc, 8);
+  EncodeEscapeChar(probe.t, 0x00E9, esc);
+  const std::string escape((char*)esc, 4);
+  struct Case { const char* name; std::string prefix; std::string piece; } const cases[] = {
+      {"double-byte after an odd byte", "a", "\x82\xA0"},   // 4007 is odd: a plain cut splits a pair
+      {"double-byte whose trail looks like a backslash", "", "\x95\x5C"},
+      {"escapes after one byte", "x", escape},
+      {"escapes after three bytes", "xyz", escape},
+      {"surrogate pairs after two bytes", "xy", pair},
+  };
+  for (const Case& c : cases) {
+    TestDoc doc;
+    doc.AppendText("head\n");
+    std::string text = c.prefix + Repeat(c.piece, 12000 / c.piece.size());
+    ASSERT_EQ(1, InsertBytesInRow(doc.t, 0, 2, (uint32_t)text.size(), text.data())) << c.name;
+    ASSERT_STORE_OK(doc) << c.name;
+    std::vector<TestLine> lines = doc.Lines();
+    ASSERT_EQ(1u, lines.size()) << c.name;
+    EXPECT_EQ("he" + text + "ad", lines[0].text) << c.name;
+    for (uint32_t r = 0; r + 1 < doc.s->lastRow; r++) {
+      EXPECT_LE(RowLength(&doc.s->rows[r]), MAX_ROW_BYTES) << c.name;
+      EXPECT_FALSE(doc.s->rows[r].flags & ROW_LINE_END) << c.name << " row " << r;
+      // Each later row starts a whole character: its text is the piece repeated.
+      if (r > 0) {
+        std::string row = doc.RowText(r);
+        size_t lead = row.size() % c.piece.size();
+        EXPECT_EQ(0, row.compare(0, c.piece.size(), c.piece)) << c.name << " row " << r << " lead " << lead;
+      }
+    }
+    EXPECT_TRUE(doc.s->rows[doc.s->lastRow - 1].flags & ROW_LINE_END) << c.name;
+  }
+}
+
+TEST(RowEdit, SplitAtEitherEndOfARow) {
+  TestDoc doc;
+  doc.AppendText("abc\n");
+  ASSERT_EQ(1, SplitRow(doc.t, 0, 0, 1, 1));   // an empty line before, ending CR+LF
+  ASSERT_STORE_OK(doc);
+  ASSERT_EQ(1, SplitRow(doc.t, 1, 3, 0, 1));   // an empty line after
+  ASSERT_STORE_OK(doc);
+  std::vector<TestLine> want = {{"", ROW_CR | ROW_LF}, {"abc", ROW_LF}, {"", ROW_LF}};
+  EXPECT_TRUE(want == doc.Lines());
+}
+
+TEST(RowEdit, DeletingInAContinuationRowClosesTheGapAtOnce) {
+  TestDoc doc;
+  doc.AppendText(Repeat("ab", 3000) + "\n" + "tail\n");
+  ASSERT_FALSE(doc.s->rows[0].flags & ROW_LINE_END);
+  ASSERT_EQ(1, DeleteBytesInRow(doc.t, 0, 100, 50));
+  EXPECT_EQ(doc.s->rows[0].offset + RowLength(&doc.s->rows[0]), doc.s->rows[1].offset);
+  ASSERT_STORE_OK(doc);
+  // In a row that ends its line the gap waits for a compaction.
+  uint32_t tail = doc.s->lastRow - 1;
+  doc.s->holes = 0;
+  ASSERT_EQ(1, DeleteBytesInRow(doc.t, tail, 0, 2));
+  EXPECT_EQ(1, doc.s->holes);
+  ASSERT_STORE_OK(doc);
+  CompactEditBuffer(doc.s);
+  EXPECT_EQ(0, doc.s->holes);
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(Repeat("ab", 3000).erase(100, 50) + "\nil\n", doc.Text());
+}
+
+TEST(RowEdit, LineLimitInsertsWhatFitsAndPostsTheNoticeOnce) {
+  TestDoc doc(0, 30);   // the last row index may reach 20
+  EXPECT_EQ(20, doc.t->maxLastRow);
+  EXPECT_EQ(15, InsertRowEntries(doc.t, 0, 15, 0, 1));
+  EXPECT_EQ(5, InsertRowEntries(doc.t, 0, 10, 0, 1));   // clamped
+  EXPECT_EQ(0, doc.host.lineLimitPosts);
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(0, InsertRowEntries(doc.t, 0, 1, 0, 1));
+  EXPECT_EQ(0, SplitRow(doc.t, 0, 0, 0, 1));
+  EXPECT_EQ(1, doc.host.lineLimitPosts);
+  EXPECT_EQ(2u, doc.t->lastInsertFailure);
+  EXPECT_EQ(1, doc.t->lineLimitReached);
+  EXPECT_EQ(1, doc.s->lineLimitHit);
+  // Once the window has shown it, the next refusal posts again.
+  doc.host.lineLimitNoticePending = 0;
+  EXPECT_EQ(0, InsertRowEntries(doc.t, 3, 2, 0, 0));
+  EXPECT_EQ(2, doc.host.lineLimitPosts);
+  ASSERT_STORE_OK(doc);
+}
+
+TEST(RowEdit, DeleteRowRangeDropsWholePagesWithoutReadingThem) {
+  TestDoc doc;
+  FillPages(doc, 60);
+  uint32_t rows = doc.s->lastRow;
+  int32_t freeBefore = (int32_t)doc.s->freeSlots;
+  // Most of the text goes; the pages in the middle are released unread.
+  ASSERT_EQ(1, DeleteRowRange(doc.t, 10, rows - 20));
+  ASSERT_STORE_OK(doc);
+  EXPECT_GT((int32_t)doc.s->freeSlots + doc.s->freePageCount, freeBefore + 20);
+  std::vector<TestLine> lines = doc.Lines();
+  ASSERT_EQ(20u, lines.size());
+  EXPECT_EQ(Repeat("\x82\xA0", 40) + "9", lines[9].text);
+  EXPECT_EQ(Repeat("\x82\xA0", 40) + std::to_string(rows - 10), lines[10].text);
+}
+
+TEST(RowEdit, SpareRowsTakeAManyLineInsertion) {
+  TestDoc doc;
+  doc.AppendText("first\nlast\n");
+  ASSERT_EQ(1, ReserveSpareRows(doc.t, 0, 8));
+  ASSERT_STORE_OK(doc);
+  uint32_t row = 0;
+  for (int i = 0; i < 100; i++) {
+    std::string piece = "line" + std::to_string(i);
+    ASSERT_EQ(1, SplitRowUsingSpare(doc.t, doc.t->firstSpareRow, 0, 0, 1)) << i;
+    row = doc.t->firstSpareRow - 1;
+    ASSERT_EQ(1, AppendToRowUsingSpare(doc.t, row, (uint32_t)piece.size(), piece.data())) << i;
+    ASSERT_STORE_OK(doc) << i;
+  }
+  RemoveSpareRows(doc.t);
+  ASSERT_STORE_OK(doc);
+  std::string want = "first\n";
+  for (int i = 0; i < 100; i++) want += "line" + std::to_string(i) + "\n";
+  EXPECT_EQ(want + "last\n", doc.Text());
+}
+
+}  // namespace
