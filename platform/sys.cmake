@@ -13,3 +13,7 @@ list(APPEND TW_PLATFORM_TEST_SOURCES
 add_executable(TwPlatformChild ${CMAKE_CURRENT_LIST_DIR}/tests/PlatformChild.cpp)
 target_link_libraries(TwPlatformChild PRIVATE twplatform)
 cmake_language(DEFER CALL add_dependencies PlatformTests TwPlatformChild)
+list(APPEND TW_PLATFORM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp)
+list(APPEND TW_PLATFORM_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.rc)
