@@ -33,59 +33,65 @@ struct ColorEntry {
 };
 static_assert(sizeof(ColorEntry) == 12, "colour entries are stored as 12 bytes");
 
-// --- group 1: the environment (names follow the stored values) --------------------------
+// --- group 1: the environment ----------------------------------------------------------------
+// Fields bear the names of their stored values. Where a value packs several options,
+// the fields take the value's name with a suffix; an "Inv" field holds the opposite
+// of its stored bit. Flags are 0 or 1.
 #pragma pack(push, 4)
 struct EnvFields {
-  // plain values with their own width; a flag is 0 or 1
-  uint8_t Maniac, XPStyle, LastWinPos, PasteCursorFix, LeaveTemp, Prefetch, NoKKCCtrl, NotCUA, CursorBreakCR;
-  uint8_t ExScroll, NewScroll, SmoothScroll, SmoothPage, NotFoundPrompt, InactiveClick, DontMoveCur;
-  uint8_t SearchCursorNext, ClrUpdMark, AutoShrink, SuperMax, NewWithActivate, IntensiveBackup;
-  uint8_t EucDrivesMsg, TacidOpen, TagsSearchRoot, Smart, Float, UseTbDesignModule, TbTarnmbarDll64;
+  // plain flags and small numbers
+  uint8_t Maniac, XPStyle, VertScroll, LastWinPos, PasteCursorFix, LeaveTemp, Prefetch, NoKKCCtrl;
+  uint8_t CursorBreakCR, ExScroll, NewScroll, SmoothScroll, SmoothPage, NotFoundPrompt, Half;
+  uint8_t InactiveClick, DontMoveCur, SearchCursorNext, ClrUpdMark, AutoShrink, SuperMax;
+  uint8_t NewWithActivate, IntensiveBackup, EucDrivesMsg, TacidOpen, TagsSearchRoot, Smart, Float;
   uint8_t SelectFound, ShowSelectedArea, SearchFollowActive, UseRefCopy, Arrow, RecentDocs, DynSrch;
   uint8_t FileCaseSense, ShrinkPathName, UrlClick, CopyClear, Mybrowser, Mymailer, FullPath;
   uint8_t IconBasenameOnly, InactiveBasenameOnly, SingleDragDrop, ShowCharCode, ShowCharCodeType;
   uint8_t LimitationExe, BuggyTextOut, BuggyRuler, UseTwnetex, UseBinaryMode, Resident, StatusBar;
   uint8_t DockingStatusBar, OvwtCR, PosType, TempAutoSave, KKCUndo, AutoCharCode, AutoCharCodeAllTry;
-  uint8_t AutoCharCodeListUp, OpenEncodeWarningFlag, NullCharConv, SenseXmlLoad, SenseHtmlLoad, SenseBom;
-  uint8_t SenseXmlSave, ConvertCharsetPrompt, InputMode, FillTabAtFree, StripEmptySpace, SwitchNo;
-  uint8_t MarkClear, EnableMarkMessage, OutputStderr, Timestamp, Burasage, Wordwrap, NoDiv, CRBurasage;
-  uint8_t Linkscout, FailEncodeChar, SenseReturn, CaretKeeps, EditMark, CursorBreakCRSpare;
-  uint8_t NewFilePromptFlag, NewFilePromptInv, HistOpenRecycleFlag, HistOpenRecycleInv;
-  uint8_t AutoJisPasteFlag, AutoJisPasteInv, DragDropClearFlag, DragDropClearInv;
-  uint8_t HorzScrollWanted, HorzScroll2, HorzScrollShown, VertScroll;
-  uint8_t EnableWinPos, StartPosMode, FoundFixMode, DosCaretInv, BlinkOn, Blink2;
-  uint8_t SrchSel[4], MemoryWord[3], SearchDetail[4], LeftMarginFlags[4], AutoSaveDesktop[2];
-  uint8_t SmoothEdit[2], TagsCmode[2], ExplorerMossgate[2], ShowCaps[3], AutoBigFlags[2];
-  uint8_t BackupKind, BackupFlagF, BackupFlag6, BackupCount, BackupMode;
-  uint8_t NumWord, StrictWord, LeftMarginNumber, LeftMarginDot, TopMarginDot;
-  uint8_t FileHist, FileHistNumber, FileHistFlag, FnFlatNumber, FnFlatFlag;
-  uint8_t HistA, HistB, HistC, HistD, ClipHistOn, ClipHistFlags[3], PreExecOn, Sharing;
-  uint8_t DefaultEncode, DefaultEncodeOption, OpenEncodeWarn, OpenEncodeWarn2;
-  uint8_t DeleteAtNull[4], CompfileFirst, Compfile[5], TsvAutoFlags[4];
-  uint8_t TwnetexFlags[10], GrepDlgKind, GrepDlgFlags[7];
-  uint8_t TbFlatFlags[5], OpenDlgKind, RefMarkLength;
-  uint8_t AutocompEnv[14], AutocompEnv2, ExEnv0, ExEnv1, ExEnv2[78];
+  uint8_t AutoCharCodeListUp, NullCharConv, SenseXmlLoad, SenseHtmlLoad, SenseBom, SenseXmlSave;
+  uint8_t ConvertCharsetPrompt, InputMode, FillTabAtFree, StripEmptySpace, SwitchNo, MarkClear;
+  uint8_t EnableMarkMessage, OutputStderr, Timestamp, Burasage, Wordwrap, NoDiv, CRBurasage;
+  uint8_t PrintAddin, Linkscout, FailEncodeChar, SenseReturn, CaretKeeps, EditMark, NotCUA;
+  uint8_t UseTbDesignModule, TbTarnmbarDll64, DosCaretInv;
+  // packed values: one byte per option
+  uint8_t HorzScrollWanted, HorzScroll2, HorzScrollShown;
+  uint8_t EnableWinPos, StartPosMode, FoundFixMode;
+  uint8_t Blink[2], SmoothEdit[2], SrchSel[4], NumWord, StrictWord, MemoryWord[3], SearchDetail[4];
+  uint8_t LeftMarginFlags[4], LeftMarginNumber, LeftMarginDot, TopMarginDot, AutoSaveDesktop[2];
+  uint8_t BackupKind, BackupFlagF, BackupFlag6, BackupCount, BackupMode, TagsCmode[2];
+  uint8_t NewFilePrompt[2], FileHist, FileHistShowingNumber, FileHistShowingFlag;
+  uint8_t HistDetailA, HistDetailB, HistDetailC, HistDetailD, DragDropClear[2], ShowCaps[3];
+  uint8_t OpenDlgKind, ExplorerMossgate[2], TwnetexDetail[10], GrepDlgKind, GrepDlgFlags[7];
+  uint8_t PreExecOn, FnFlatNumber, FnFlatFlag, ClipHistOn, ClipHistFlags[3];
+  uint8_t HistOpenRecycleEncode[2], DefaultEncode, DefaultEncodeOption;
+  uint8_t OpenEncodeWarning, OpenEncodeWarningFlag, OpenEncodeWarning2, AutoJisPaste[2];
+  uint8_t DeleteAtNull[4], SharingMode, CompfileFirst, Compfile[5], TsvAutoFlags[4];
+  uint8_t TbFlatFlags[5], AutoBigFlags[2], RefMarkLength;
+  uint8_t AutocompEnv[14], AutocompEnv2, ExEnv0, ExEnv1, ExEnv2[78], CharFrameMode;
   uint8_t StatusBarOptions[STATUS_BAR_PARTS];
-  uint8_t AccdFlag[30], AccdOrder[ENCODING_ORDER_COUNT];
-  uint16_t AutoSaveUpdates, AutoSaveTime, FloppyAutoSave, ClearUpdates, ClipHistHotKey, ResidentHotKey;
-  uint16_t ShowF, PreExecCount;
+  char AccdFlag[32];
+  uint8_t AccdOrder[ENCODING_ORDER_COUNT];
+  uint16_t ResidentHotKey, AutoSaveUpdates, AutoSaveTime, FloppyAutoSave, ClearUpdates, ClipHistHotKey;
+  uint16_t ShowF;
   int32_t WindowPosX, WindowPosY, WindowSizeX, WindowSizeY, AccelCursor, RepeatDelay, RepeatTime;
-  int32_t UndoBuffer, CacheMax, LoadBack, AutoBigRest, AutoBigSize, SmoothLevel, FastScroll, FoundFix;
-  int32_t CaretTab, CaretSizeAdjust, LimitationExeNum, TwnetexKept, TbSize, TbNumber;
-  int32_t HistColour, ClipHistCount, AutoCharCodeDetail, MaxLine, SpecialFlags, PrintType, PrintAddin;
-  int32_t BurasageWidth, TsvAutoNumber, DWrite, DWriteConfig, X64, DupOpen, ExEnv2Word10;
-  int32_t GrepDlgRest, TbDesignModuleSet;
+  uint32_t UndoBuffer;
+  int32_t CacheMax, LoadBack, AutoBigRest, AutoBigSize, SmoothLevel, FastScroll, FoundFix, CaretTab;
+  int32_t ExEnvCaretAdjust, LimitationExeNum, TwnetexDetailKept, GrepDlgRest, PreExecCount;
+  int32_t TbFlatSize, TbFlatNumber, HistDetailColour, ClipHistCount, AutoCharCodeDetail, MaxLine;
+  int32_t DupOpen, SpecialFlags, PrintType, BurasageWidth, TsvAutoNumber, DWrite, DWriteConfig, X64;
   int32_t StatusBarOrder[STATUS_BAR_PARTS], StatusBarPosition[STATUS_BAR_PARTS];
   ColorEntry FindMarkerColors[8];
-  // tab-mode values (kept by their own reader and writer)
-  uint32_t TabEdit, TabEditEx2, TabEditCommFrameInv, TabEditExColour, TabEditExWord;
+  // tab mode (its own reader and writer)
+  uint32_t TabEdit, TabEditEx2, TabEditExWord, TabEditExColour;
+  uint8_t TabEditCommFrameInv;
   uint16_t TabEditMouse[5];
-  int32_t TabEditFontSize;
+  int32_t TabEditFontSize;   // tenths of a point
   char TabEditFontFace[32];
   // texts, sized as stored
   char BackupPath[260], EucDrives[260], TbDesignModule[260], RefMark[8], MybrowserPath[260];
-  char MymailerPath[260], GrepSkipExt[511], TempAutoSaveFolder[259], JreDll64[260], MacroPath[260];
-  char TKin[200], BKin[60], BurasageStr[200];
+  char MymailerPath[260], GrepSkipExt[511], StatusBarInfoSpare[1], TempAutoSaveFolder[259];
+  char JreDll64[260], MacroPath[260], TKin[200], BKin[60], BurasageStr[200];
 };
 
 // --- group 1: the file-type configuration in use ------------------------------------------
@@ -138,7 +144,7 @@ struct FurtherSettings {
   uint8_t ActiveBurasage, ActiveCRBurasage, ActiveWordwrap, ActiveNoDiv;
   int32_t ActiveBurasageWidth;
   char ConvertedTKin[200], ConvertedBKin[60], ConvertedBurasageStr[200];
-  const char* ActiveLists[3];
+  uint16_t ActiveSingleStart[3];   // where each converted list's single-byte part begins
   uint16_t ActiveLastDbcs[3];
   UINT ActiveCodePage;
   int32_t FilterAddinKeep;

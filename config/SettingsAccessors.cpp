@@ -1,0 +1,612 @@
+#include "config/SettingsAccessors.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <algorithm>
+#include <vector>
+#include "config/EnvSettings.h"
+#include "config/SettingsStore.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/MessageBoxHook.h"
+
+// --- folders and paths -------------------------------------------------------------------------
+
+// One process-wide name whose last character is replaced for each help file.
+static char g_helpFileValueName[] = "HelpFile?";
+
+void SetHelpFileValueName(int index) {
+  g_helpFileValueName[8] = index == 0 ? 0 : (char)('0' + (index + 1) % 10);
+}
+
+const char* HelpFileValueName() { return g_helpFileValueName; }
+
+void WriteHelpFileSetting(int index, const char* path) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  SetHelpFileValueName(index);
+  WriteSettingStringWide(key, g_helpFileValueName, path);
+  CloseSettingsKey(key);
+}
+
+void ReadHelpFileSetting(int index, char* buffer, int size) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  SetHelpFileValueName(index);
+  ReadSettingStringWide(key, g_helpFileValueName, buffer, size);
+  CloseSettingsKey(key);
+}
+
+void WriteTagsFileName(const char* name) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingString(key, "Tags", name);
+  CloseSettingsKey(key);
+}
+
+void ReadTagsFileName(char* buffer, int size) {
+  snprintf(buffer, size, "%s", "Tags");
+  HKEY key = OpenSettingsKey("Env", 0);
+  LoadSettingString(key, "Tags", buffer, size);
+  CloseSettingsKey(key);
+}
+
+void WriteMacroPath(SettingsPart* part, const char* path) {
+  EnvFields& env = part->live.fields.env;
+  snprintf(env.MacroPath, sizeof(env.MacroPath), "%.259s", path);
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingStringWide(key, "MacroPath", env.MacroPath);
+  CloseSettingsKey(key);
+}
+
+void GetMacroPathSetting(SettingsPart* part, char* buffer, int size) {
+  snprintf(buffer, size, "%s", part->live.fields.env.MacroPath);
+}
+
+void WriteSettingPathValue(SettingsPart*, const char* path) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingStringWide(key, "SettingPath", path);
+  CloseSettingsKey(key);
+}
+
+void ReadSettingPath(char* buffer, int size) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  ReadSettingStringWide(key, "SettingPath", buffer, size);
+  CloseSettingsKey(key);
+  int n = (int)strlen(buffer);
+  if (n == 0) return;
+  // The final byte is a backslash only when it does not end a double-byte character.
+  bool endsWithBackslash = false;
+  for (int i = 0; i < n; i++) {
+    if (IsDBCSLeadByte((BYTE)buffer[i]) && i + 1 < n) {
+      i++;
+      continue;
+    }
+    if (i == n - 1 && buffer[i] == '\\') endsWithBackslash = true;
+  }
+  bool driveRoot = n == 3 && buffer[1] == ':';
+  if (endsWithBackslash && !driveRoot) buffer[n - 1] = 0;
+}
+
+int InitFirstRunEnv(SettingsPart* part, const char* macroPath, const char* settingPath, const void* keyEx2) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  if (!key) return 1;
+  if (QuerySettingSize(key, "DosCaret") || QuerySettingSize(key, "CursorBreakCR")) {
+    CloseSettingsKey(key);
+    return 1;
+  }
+  const EnvFields& env = part->live.fields.env;
+  WriteSettingDword(key, "DosCaret", env.DosCaretInv ? 0 : 1);
+  WriteSettingDword(key, "CursorBreakCR", env.CursorBreakCR);
+  WriteSettingStringWide(key, "MacroPath", macroPath);
+  WriteSettingStringWide(key, "SettingPath", settingPath);
+  CloseSettingsKey(key);
+  if (keyEx2) {
+    HKEY assign = OpenSettingsKey("Assign.dat", 1);
+    WriteSettingBinary(assign, "KeyEx2", keyEx2, 744);
+    CloseSettingsKey(assign);
+  }
+  return 0;
+}
+
+// --- event macros ------------------------------------------------------------------------------
+
+static EventMacroCache g_ownEventCache;
+static EventMacroCache* g_eventCache = &g_ownEventCache;
+
+void SetEventMacroCache(EventMacroCache* cache) { g_eventCache = cache ? cache : &g_ownEventCache; }
+
+static const char* const kEventNames[9] = {
+    "EventMacroFlag",   "EventMacroOpened", "EventMacroNewfile", "EventMacroSave",  "EventMacroPrint",
+    "EventMacroUpdate", "EventMacroCursor", "EventMacroClose",   "EventMacroActive",
+};
+
+// Events 5, 6 and 8 keep their argument in the shared cache.
+static int CachedEventSlot(int event) { return event == 5 ? 0 : event == 6 ? 1 : event == 8 ? 2 : -1; }
+
+int ParseIconLocation(const char* text, char* out, int outSize) {
+  const char* p = text;
+  int n = 0;
+  if (*p == '"') {
+    p++;
+    while (*p && *p != '"') {
+      if (n < outSize - 1) out[n++] = *p;
+      p++;
+    }
+    if (*p == '"') p++;
+  } else {
+    while (*p && *p != ',') {
+      if (n < outSize - 1) out[n++] = *p;
+      p++;
+    }
+  }
+  if (outSize > 0) out[n] = 0;
+  const char* comma = strchr(p, ',');
+  return comma ? atoi(comma + 1) : 0;
+}
+
+void WriteEventMacro(SettingsPart*, int event, uint32_t flags, const char* path, int argument) {
+  if (event < 0 || event > 8) return;
+  HKEY key = OpenSettingsKey("Env", 1);
+  if (event == 0) {
+    WriteSettingDword(key, kEventNames[0], flags ^ 4);
+    g_eventCache->flagsValid = 0;
+  } else {
+    char value[400];
+    if (argument) snprintf(value, sizeof(value), "\"%s\",%d", path, argument);
+    else snprintf(value, sizeof(value), "%s", path);
+    WriteSettingString(key, kEventNames[event], value);
+    for (int i = 0; i < 3; i++) g_eventCache->eventValid[i] = 0;
+  }
+  CloseSettingsKey(key);
+}
+
+static uint32_t EventFlags(int cachedForm) {
+  if (cachedForm && g_eventCache->flagsValid) return g_eventCache->flags;
+  HKEY key = OpenSettingsKey("Env", 0);
+  uint32_t flags = QuerySettingDword(key, kEventNames[0], 0) ^ 4;
+  CloseSettingsKey(key);
+  g_eventCache->flags = flags;
+  g_eventCache->flagsValid = 1;
+  return flags;
+}
+
+static int ReadEventValue(int event, char* path, int size) {
+  char value[360];
+  HKEY key = OpenSettingsKey("Env", 0);
+  ReadSettingString(key, kEventNames[event], value, sizeof(value));
+  CloseSettingsKey(key);
+  if (!value[0]) {
+    path[0] = 0;
+    return -1;
+  }
+  return ParseIconLocation(value, path, size);
+}
+
+uint32_t GetEventMacro(SettingsPart*, int event, char* pathBuffer, int* argument, int cachedForm) {
+  if (argument) *argument = 0;
+  if (event <= 0 || event > 8) return EventFlags(cachedForm);
+  char scratch[360];
+  if (!cachedForm) {
+    int a = ReadEventValue(event, pathBuffer ? pathBuffer : scratch, 260);
+    if (argument) *argument = a < 0 ? 0 : a;
+    return 1;
+  }
+  uint32_t flags = EventFlags(1);
+  if (pathBuffer) pathBuffer[0] = 0;
+  uint32_t bit = 1u << (2 + event - 1);
+  if (!(flags & 1) || !(flags & bit)) return flags;
+  int slot = CachedEventSlot(event);
+  if (!pathBuffer) {
+    if (slot < 0) return flags;
+    if (g_eventCache->eventValid[slot]) {
+      if (argument) *argument = (int)g_eventCache->eventArgument[slot];
+      return flags;
+    }
+  }
+  int a = ReadEventValue(event, pathBuffer ? pathBuffer : scratch, pathBuffer ? 260 : (int)sizeof(scratch));
+  if (a < 0) {
+    // An empty value turns the event off, here and for every process reading the cache.
+    flags &= ~bit;
+    g_eventCache->flags &= ~bit;
+    a = 0;
+  }
+  if (slot >= 0) {
+    g_eventCache->eventArgument[slot] = (uint32_t)a;
+    g_eventCache->eventValid[slot] = 1;
+  }
+  if (argument) *argument = (flags & bit) ? a : 0;
+  return flags;
+}
+
+// --- line-break rules ----------------------------------------------------------------------------
+
+int SortKinsokuChars(UINT codePage, char* list) {
+  std::vector<uint16_t> dbcs;
+  std::vector<uint8_t> single;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(list);
+  while (*p) {
+    if (*p == 0x1A && p[1] && p[2] && p[3]) {   // an escape: dropped
+      p += 4;
+      continue;
+    }
+    if (IsDBCSLeadByteEx(codePage ? codePage : CP_ACP, *p) && p[1]) {
+      dbcs.push_back((uint16_t)((p[0] << 8) | p[1]));
+      p += 2;
+      continue;
+    }
+    single.push_back(*p++);
+  }
+  std::stable_sort(dbcs.begin(), dbcs.end());
+  std::stable_sort(single.begin(), single.end());
+  char* out = list;
+  for (uint16_t d : dbcs) {
+    *out++ = (char)(d >> 8);
+    *out++ = (char)(d & 0xFF);
+  }
+  for (uint8_t s : single) *out++ = (char)s;
+  *out = 0;
+  return (int)dbcs.size() * 2;
+}
+
+static void ConvertList(const char* source, char* out, int size, UINT codePage) {
+  WCHAR wide[256];
+  int n = MultiByteToWideChar(CP_ACP, 0, source, -1, wide, 256);
+  if (n <= 0 || WideCharToMultiByte(codePage, 0, wide, -1, out, size, nullptr, nullptr) <= 0) {
+    snprintf(out, size, "%s", source);
+    return;
+  }
+  out[size - 1] = 0;
+}
+
+void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage) {
+  SettingsRecord* r = &part->live;
+  FurtherSettings& f = r->further;
+  const ConfigFields& c = r->fields.config;
+  const EnvFields& e = r->fields.env;
+  bool fromConfig = c.Kinsoku == 2;
+  f.ActiveBurasage = fromConfig ? c.Burasage : e.Burasage;
+  f.ActiveCRBurasage = fromConfig ? c.CRBurasage : e.CRBurasage;
+  f.ActiveWordwrap = fromConfig ? c.Wordwrap : e.Wordwrap;
+  f.ActiveBurasageWidth = fromConfig ? c.BurasageWidth : e.BurasageWidth;
+  f.ActiveNoDiv = fromConfig ? c.NoDiv : e.NoDiv;
+  const char* lists[3] = {fromConfig ? c.TKin : e.TKin, fromConfig ? c.BKin : e.BKin,
+                          fromConfig ? c.BurasageStr : e.BurasageStr};
+  char* converted[3] = {f.ConvertedTKin, f.ConvertedBKin, f.ConvertedBurasageStr};
+  const int sizes[3] = {200, 60, 200};
+  UINT acp = GetACP();
+  bool convert = documentCodePage && documentCodePage != acp;
+  f.ActiveCodePage = convert ? documentCodePage : acp;
+  for (int i = 0; i < 3; i++) {
+    if (convert) ConvertList(lists[i], converted[i], sizes[i], documentCodePage);
+    else snprintf(converted[i], sizes[i], "%s", lists[i]);
+    int dbcsBytes = SortKinsokuChars(f.ActiveCodePage, converted[i]);
+    f.ActiveSingleStart[i] = (uint16_t)dbcsBytes;
+    f.ActiveLastDbcs[i] = dbcsBytes ? (uint16_t)(((uint8_t)converted[i][dbcsBytes - 2]) |
+                                                 ((uint8_t)converted[i][dbcsBytes - 1] << 8))
+                                    : 0;
+  }
+}
+
+void EffectiveWrapColumn(SettingsPart* part, int suspendWrap) {
+  ConfigFields& c = part->live.fields.config;
+  if (c.FormLine < c.FormLine2) c.FormLine2 = 0;
+  if (c.TabMode == 1 || suspendWrap) {
+    c.WrapColumn = 4000;
+    c.EffectiveWrapColumn = 4000;
+    return;
+  }
+  int wrap = c.WrapColumn;
+  if (c.Kinsoku && c.Burasage) {
+    wrap += c.BurasageWidth;
+    if (c.CRBurasage) wrap++;
+  }
+  c.EffectiveWrapColumn = wrap;
+}
+
+int IsTsvMode(const SettingsPart* part) { return part->live.fields.config.TabMode == 1; }
+
+// --- print settings --------------------------------------------------------------------------------
+
+void ReadPrintSettings(SettingsPart*, PrintSettings* s) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  s->fileName = (uint8_t)QuerySettingDword(key, "PFileName", 0);
+  s->pageNumber = (uint8_t)QuerySettingDword(key, "PPageNo", 0);
+  s->lineNumber = (uint8_t)QuerySettingDword(key, "PLineNo", 0);
+  s->spacing = (uint8_t)QuerySettingDword(key, "PSpace", 0);
+  s->top = (int32_t)QuerySettingDword(key, "PTopMargin", 20);
+  s->bottom = (int32_t)QuerySettingDword(key, "PBottomMargin", 20);
+  s->left = (int32_t)QuerySettingDword(key, "PLeftMargin", 20);
+  s->right = (int32_t)QuerySettingDword(key, "PRightMargin", 20);
+  ReadSettingString(key, "PFont", s->fontFace, sizeof(s->fontFace));
+  s->charset = (int32_t)QuerySettingDword(key, "PFontCharSet", (DWORD)-1);
+  s->fontSize = (int32_t)QuerySettingDword(key, "PFontSize", 0);
+  if (s->fontSize == 0) s->fontSize = 9;
+  s->fontTenths = (int32_t)QuerySettingDword(key, "PFontDecimal", 0);
+  CloseSettingsKey(key);
+}
+
+void WritePrintSettings(SettingsPart*, const PrintSettings* s) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "PFileName", s->fileName);
+  WriteSettingDword(key, "PPageNo", s->pageNumber);
+  WriteSettingDword(key, "PLineNo", s->lineNumber);
+  WriteSettingDword(key, "PSpace", s->spacing);
+  WriteSettingDword(key, "PTopMargin", (DWORD)s->top);
+  WriteSettingDword(key, "PBottomMargin", (DWORD)s->bottom);
+  WriteSettingDword(key, "PLeftMargin", (DWORD)s->left);
+  WriteSettingDword(key, "PRightMargin", (DWORD)s->right);
+  WriteSettingString(key, "PFont", s->fontFace);
+  WriteSettingDword(key, "PFontCharSet", (DWORD)s->charset);
+  WriteSettingDword(key, "PFontSize", (DWORD)s->fontSize);
+  WriteSettingDword(key, "PFontDecimal", (DWORD)s->fontTenths);
+  WriteSettingString(key, "PPrinterName", s->printerName);
+  CloseSettingsKey(key);
+}
+
+// --- file-dialog filters ----------------------------------------------------------------------------
+
+static const struct {
+  const char* name;
+  const char* extension;
+  const char* wildcards;
+} kDefaultSpecs[20] = {
+    {"all files (*.*)", "", "*.*"},
+    {"text files (*.txt)", "", "*.txt"},
+    {"C language (*.c;*.cpp;*.h)", "", "*.c;*.cpp;*.h"},
+    {"Assembly language (*.asm;*.inc)", "", "*.asm;*.inc"},
+    {"HTML documents (*.htm;*.html)", "", "*.htm*"},
+    {"Java language (*.java;*.h)", "", "*.java;*.h"},
+    {"Vessa series (*.mac;*.tsc;*.scr)", "", "*.mac;*.tsc;*.scr;*.hilight"},
+    {"all files (*.*)", "", "*.*"},
+    {"text file (*.txt)", ".txt", "*.txt"},
+    {"C source file (*.c)", ".c", "*.c"},
+    {"C source file (*.cpp)", ".cpp", "*.cpp"},
+    {"C header file (*.h)", ".h", "*.h"},
+    {"Assembler source file (*.asm)", ".asm", "*.asm"},
+    {"Assembler include file (*.inc)", ".inc", "*.inc"},
+    {"HTML document (*.html)", ".html", "*.htm*"},
+    {"HTML document (*.htm)", ".htm", "*.htm*"},
+    {"Java source file (*.java)", ".java", "*.java"},
+    {"Vessa macro file (*.mac)", ".mac", "*.mac"},
+    {"TARNTERM script file (*.tsc)", ".tsc", "*.tsc"},
+    {"no extension", ".", "*.*"},
+};
+
+void LoadCustomSpecs(SettingsPart* part) {
+  SettingsRecord* r = &part->live;
+  if (r->filterRows) r->filterRows = static_cast<FilterRow*>(TW_FREE(r->filterRows));
+  r->filterRowCount = 0;
+  HKEY key = OpenSettingsKey("Env\\CustomSpec", 0);
+  if (!key) {
+    r->filterRows = static_cast<FilterRow*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(FilterRow) * 20));
+    if (!r->filterRows) return;
+    for (int i = 0; i < 20; i++) {
+      snprintf(r->filterRows[i].name, 100, "%s", kDefaultSpecs[i].name);
+      snprintf(r->filterRows[i].extension, 32, "%s", kDefaultSpecs[i].extension);
+      snprintf(r->filterRows[i].wildcards, 100, "%s", kDefaultSpecs[i].wildcards);
+    }
+    r->filterRowCount = 20;
+    r->openSpecNum = 7;
+    r->saveasSpecNum = 13;
+    r->commonSpecNum = 0;
+    return;
+  }
+  r->openSpecNum = (int32_t)QuerySettingDword(key, "OpenSpecNum", 0);
+  r->saveasSpecNum = (int32_t)QuerySettingDword(key, "SaveasSpecNum", 0);
+  r->commonSpecNum = (int32_t)QuerySettingDword(key, "CommonSpecNum", 0);
+  int n = (int)QuerySettingDword(key, "SpecNum", 0);
+  if (n < 0) n = 0;
+  if (n > 1000) n = 1000;
+  if (n > 0) r->filterRows = static_cast<FilterRow*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(FilterRow) * n));
+  if (!r->filterRows) n = 0;
+  for (int i = 0; i < n; i++) {
+    char name[32];
+    sprintf(name, "Spec%03dName", i);
+    ReadSettingStringWide(key, name, r->filterRows[i].name, 100);
+    sprintf(name, "Spec%03dExt", i);
+    ReadSettingString(key, name, r->filterRows[i].extension, 32);
+    sprintf(name, "Spec%03dWildcard", i);
+    ReadSettingString(key, name, r->filterRows[i].wildcards, 100);
+  }
+  r->filterRowCount = n;
+  CloseSettingsKey(key);
+}
+
+void SaveCustomSpecs(SettingsPart* part) {
+  SettingsRecord* r = &part->live;
+  HKEY key = OpenSettingsKey("Env\\CustomSpec", 1);
+  if (!key) return;
+  WriteSettingDword(key, "SpecNum", (DWORD)r->filterRowCount);
+  WriteSettingDword(key, "OpenSpecNum", (DWORD)r->openSpecNum);
+  WriteSettingDword(key, "SaveasSpecNum", (DWORD)r->saveasSpecNum);
+  WriteSettingDword(key, "CommonSpecNum", (DWORD)r->commonSpecNum);
+  for (int i = 0; i < r->filterRowCount; i++) {
+    char name[32];
+    sprintf(name, "Spec%03dName", i);
+    WriteSettingStringWide(key, name, r->filterRows[i].name);
+    sprintf(name, "Spec%03dExt", i);
+    WriteSettingString(key, name, r->filterRows[i].extension);
+    sprintf(name, "Spec%03dWildcard", i);
+    WriteSettingString(key, name, r->filterRows[i].wildcards);
+  }
+  CloseSettingsKey(key);
+}
+
+// --- single values ------------------------------------------------------------------------------------
+
+static void WriteEnvDword(const char* name, DWORD value) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, name, value);
+  CloseSettingsKey(key);
+}
+
+// "NotCUA" is written only when it changed since the last write of this process.
+static int g_lastNotCua = -1;
+void SaveNotCua(SettingsPart* part) {
+  int v = part->live.fields.env.NotCUA ? 1 : 0;
+  if (v == g_lastNotCua) return;
+  g_lastNotCua = v;
+  WriteEnvDword("NotCUA", (DWORD)v);
+}
+
+void SaveBrowserMailer(SettingsPart* part) {
+  const EnvFields& e = part->live.fields.env;
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "Mybrowser", e.Mybrowser);
+  WriteSettingDword(key, "Mymailer", e.Mymailer);
+  WriteSettingStringWide(key, "MybrowserPath", e.MybrowserPath);
+  WriteSettingStringWide(key, "MymailerPath", e.MymailerPath);
+  CloseSettingsKey(key);
+}
+
+void SaveToolbarEnv(SettingsPart* part) {
+  const EnvFields& e = part->live.fields.env;
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingStringWide(key, "TbDesignModule", e.TbDesignModule);
+  WriteSettingDword(key, "UseTbDesignModule", e.UseTbDesignModule);
+  WriteSettingDword(key, "TbFlat", PackTbFlat(&e));
+  WriteSettingDword(key, "TbTarnmbarDll64", e.TbTarnmbarDll64);
+  CloseSettingsKey(key);
+}
+
+void SaveEnableMarkMessage(SettingsPart* part) { WriteEnvDword("EnableMarkMessage", part->live.fields.env.EnableMarkMessage); }
+void SaveSortByName(SettingsPart* part) { WriteEnvDword("SortByName", part->SortByName); }
+
+void SaveGrepDlg(SettingsPart* part, HKEY key) {
+  const EnvFields& e = part->live.fields.env;
+  WriteSettingDword(key, "GrepDlg", PackGrepDlg(&e));
+  WriteSettingString(key, "GrepSkipExt", e.GrepSkipExt);
+}
+
+void SaveJreDll64(SettingsPart* part) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingString(key, "JreDll64", part->live.fields.env.JreDll64);
+  CloseSettingsKey(key);
+}
+
+void FormatTabEditFont(char* out, int32_t tenths, const char* face) {
+  if (!face || !face[0]) {
+    out[0] = 0;
+    return;
+  }
+  sprintf(out, "%d.%d,%.31s", tenths / 10, tenths % 10, face);
+}
+
+void ParseTabEditFont(const char* text, int32_t* tenths, char* face) {
+  *tenths = 0;
+  face[0] = 0;
+  const char* p = text;
+  int whole = 0;
+  while (*p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
+  int value = whole * 10;
+  if (*p == '.') {
+    p++;
+    value += atoi(p);
+    while (*p && *p != ',') p++;
+  } else {
+    while (*p && *p != ',') p++;
+  }
+  if (*p == ',') snprintf(face, 32, "%s", p + 1);
+  *tenths = value;
+}
+
+static int CommonControlsVersion() {
+  return g_EnvSettingsHooks.commonControlsVersion ? g_EnvSettingsHooks.commonControlsVersion() : 0x0600;
+}
+
+void LoadTabEditEnv(SettingsPart* part, HKEY key) {
+  EnvFields& e = part->live.fields.env;
+  uint32_t commFrame = 0;
+  if (!(g_EnvSettingsHooks.sharedCommFrame && g_EnvSettingsHooks.sharedCommFrame(part->instance, &commFrame)))
+    commFrame = QuerySettingDword(key, "TabEditCommFrame", 0);
+  e.TabEditCommFrameInv = !(commFrame & 1);
+  uint32_t v = QuerySettingDword(key, "TabEdit", 0);
+  int version = CommonControlsVersion();
+  if (version <= 0x0400) v &= ~1u;
+  if (version < 0x0446 || ((v >> 28) & 7) > 2) v &= ~(7u << 28);
+  e.TabEdit = v;
+  static const uint16_t kMouse[5] = {342, 0xFFFF, 0, 120, 61};
+  memcpy(e.TabEditMouse, kMouse, sizeof(kMouse));
+  ReadSettingBinary(key, "TabEditMouse", e.TabEditMouse, 10, nullptr);
+  char font[80];
+  ReadSettingString(key, "TabEditFont", font, sizeof(font));
+  ParseTabEditFont(font, &e.TabEditFontSize, e.TabEditFontFace);
+  uint32_t ex[2] = {0, 0x40C0FF};
+  ReadSettingBinary(key, "TabEditEx", ex, 8, nullptr);
+  e.TabEditExWord = ex[0];
+  e.TabEditExColour = ex[1];
+  e.TabEditEx2 = QuerySettingDword(key, "TabEditEx2", 0);
+  if (g_EnvSettingsHooks.setOwnCaretMode)
+    g_EnvSettingsHooks.setOwnCaretMode(part->instance,
+                                       (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & 0x10000));
+}
+
+void SaveTabEditEnv(SettingsPart* part, HKEY key) {
+  const EnvFields& e = part->live.fields.env;
+  WriteSettingDword(key, "TabEditCommFrame", e.TabEditCommFrameInv ? 0 : 1);
+  WriteSettingDword(key, "TabEdit", e.TabEdit);
+  if (g_EnvSettingsHooks.setSharedTabMode) g_EnvSettingsHooks.setSharedTabMode(part->instance, e.TabEdit & 1);
+  WriteSettingBinary(key, "TabEditMouse", e.TabEditMouse, 10);
+  char font[80];
+  FormatTabEditFont(font, e.TabEditFontSize, e.TabEditFontFace);
+  WriteSettingString(key, "TabEditFont", font);
+  uint32_t ex[2] = {e.TabEditExWord, e.TabEditExColour};
+  WriteSettingBinary(key, "TabEditEx", ex, 8);
+  WriteSettingDword(key, "TabEditEx2", e.TabEditEx2);
+}
+
+void SaveStatusBarInfo(SettingsPart* part, HKEY key, int openOwnKey) {
+  const EnvFields& e = part->live.fields.env;
+  char text[17 * 8 + 1];
+  FormatStatusBarInfo(text, sizeof(text), e.StatusBarOptions, e.StatusBarOrder);
+  HKEY own = openOwnKey ? OpenSettingsKey("Env", 1) : key;
+  WriteSettingString(own, "StatusBarInfo", text);
+  if (openOwnKey) CloseSettingsKey(own);
+}
+
+void DefaultStatusBarItems(uint8_t* items, int size, int32_t order[17]) {
+  memset(items, 0, size);
+  if (size >= 17) {
+    items[0] = 1;
+    items[1] = 3;
+    items[2] = 1;
+    items[4] = 1;
+    items[5] = 1;
+    items[14] = 3;
+  }
+  static const int32_t kOrder[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 10, 11, 12, 13, 14, 16};
+  memcpy(order, kOrder, sizeof(kOrder));
+}
+
+void StatusBarOrderToPositions(const int32_t order[17], int32_t positions[17]) {
+  for (int i = 0; i < 17; i++) positions[i] = 0;
+  for (int i = 0; i < 17; i++)
+    if (order[i] >= 0 && order[i] < 17) positions[order[i]] = i;
+}
+
+DWORD ReadRegVer() {
+  HKEY key = OpenSettingsKey(nullptr, 0);
+  DWORD v = QuerySettingDword(key, "RegVer", 0);
+  CloseSettingsKey(key);
+  return v;
+}
+
+void WriteRegVer(DWORD value) {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(key, "RegVer", value);
+  CloseSettingsKey(key);
+}
+
+DWORD ReadHangCheckVer() {
+  HKEY key = OpenSettingsKey(nullptr, 0);
+  DWORD v = QuerySettingDword(key, "HangCheckVer", (DWORD)-1);
+  CloseSettingsKey(key);
+  return v;
+}
+
+void WriteHangCheck(DWORD value, int noFlush) {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  if (!key) return;
+  RegistryApi.DeleteValue(key, "HangCheck");
+  WriteSettingDword(key, "HangCheckVer", value);
+  // The INI library writes at close; the system registry is flushed on request.
+  if (!noFlush && !g_fRegIni) RegFlushKey(key);
+  CloseSettingsKey(key);
+}

@@ -1,0 +1,90 @@
+// Single settings and small groups read or written on their own: folders, event
+// macros, line-break lists, print settings, file-dialog filters, toolbar and tab-mode
+// values, version stamps, and predicates that combine settings with window states.
+// Each accessor opens its key, reads or writes and closes it again, unless it is
+// handed an open key.
+#pragma once
+#include "config/SettingsRecord.h"
+
+// --- folders and paths ---------------------------------------------------------------------
+void SetHelpFileValueName(int index);
+const char* HelpFileValueName();
+void WriteHelpFileSetting(int index, const char* path);
+void ReadHelpFileSetting(int index, char* buffer, int size);
+void WriteTagsFileName(const char* name);
+void ReadTagsFileName(char* buffer, int size);                 // "Tags" when missing
+void WriteMacroPath(SettingsPart* part, const char* path);
+void GetMacroPathSetting(SettingsPart* part, char* buffer, int size);
+void WriteSettingPathValue(SettingsPart* part, const char* path);
+void ReadSettingPath(char* buffer, int size);                  // trailing backslash cut, roots kept
+// 1 when "Env" already held DosCaret or CursorBreakCR (nothing written), 0 when it wrote.
+// keyEx2 (744 bytes) is the extended key table for "Assign.dat"; null skips it.
+int InitFirstRunEnv(SettingsPart* part, const char* macroPath, const char* settingPath, const void* keyEx2);
+
+// --- event macros --------------------------------------------------------------------------
+// The shared cache of the event-macro flags (lives in the shared block; a process
+// without one uses its own).
+struct EventMacroCache {
+  uint32_t flagsValid;
+  uint32_t flags;
+  uint32_t eventValid[3];     // update, cursor, active
+  uint32_t eventArgument[3];
+};
+void SetEventMacroCache(EventMacroCache* cache);
+void WriteEventMacro(SettingsPart* part, int event, uint32_t flags, const char* path, int argument);
+// Event 0: the flags. Events 1-8: the path (into pathBuffer) and argument; the plain
+// form answers 1, the cached form the flags with the event's bit cleared when its
+// value is empty.
+uint32_t GetEventMacro(SettingsPart* part, int event, char* pathBuffer, int* argument, int cachedForm);
+// A quoted text up to its closing quote, or up to the first comma; the number after
+// the comma (0 when absent) is the result.
+int ParseIconLocation(const char* text, char* out, int outSize);
+
+// --- line-break rules ------------------------------------------------------------------------
+// Sorts a list: double-byte characters first (ascending by lead*256+trail), then
+// single bytes ascending; escapes dropped. Returns the bytes of the double-byte part.
+int SortKinsokuChars(UINT codePage, char* list);
+// documentCodePage 0: the system's.
+void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage);
+// suspendWrap: the two window flags that suspend wrapping are both set.
+void EffectiveWrapColumn(SettingsPart* part, int suspendWrap);
+int IsTsvMode(const SettingsPart* part);
+
+// --- print settings --------------------------------------------------------------------------
+struct PrintSettings {
+  uint8_t fileName, pageNumber, lineNumber, spacing;
+  int32_t top, bottom, left, right;
+  int32_t fontSize, fontTenths;
+  char fontFace[32];
+  int32_t charset;
+  char printerName[260];
+};
+void ReadPrintSettings(SettingsPart* part, PrintSettings* settings);
+void WritePrintSettings(SettingsPart* part, const PrintSettings* settings);
+
+// --- file-dialog filters -----------------------------------------------------------------------
+void LoadCustomSpecs(SettingsPart* part);
+void SaveCustomSpecs(SettingsPart* part);
+
+// --- toolbar, tab mode, status bar and single values ------------------------------------------
+void SaveNotCua(SettingsPart* part);
+void SaveBrowserMailer(SettingsPart* part);
+void SaveToolbarEnv(SettingsPart* part);
+void SaveEnableMarkMessage(SettingsPart* part);
+void SaveGrepDlg(SettingsPart* part, HKEY key);
+void SaveSortByName(SettingsPart* part);
+void SaveJreDll64(SettingsPart* part);
+void SaveTabEditEnv(SettingsPart* part, HKEY key);
+void LoadTabEditEnv(SettingsPart* part, HKEY key);
+void SaveStatusBarInfo(SettingsPart* part, HKEY key, int openOwnKey);
+uint32_t PackGrepDlg(const EnvFields* env);
+uint32_t PackTbFlat(const EnvFields* env);
+void DefaultStatusBarItems(uint8_t* items, int size, int32_t order[17]);
+void StatusBarOrderToPositions(const int32_t order[17], int32_t positions[17]);
+// "%d.%d,%s" from tenths of a point and a face; empty without a face.
+void FormatTabEditFont(char* out, int32_t tenths, const char* face);
+void ParseTabEditFont(const char* text, int32_t* tenths, char* face);
+DWORD ReadRegVer();
+void WriteRegVer(DWORD value);
+DWORD ReadHangCheckVer();
+void WriteHangCheck(DWORD value, int noFlush);
