@@ -1,0 +1,24 @@
+// The lock word of a shared list (the first u32 of a HistoryList area): 0 when free,
+// else the id of the process that holds it. Every walk or change of a list takes it.
+//
+// A waiter tries every 1 ms for at most 1000 tries. After that it never writes while
+// the holder lives: it takes the word over only when the process named in it has
+// ended (so a holder that crashed cannot block the lists for good), and otherwise
+// reports failure so that the caller skips its update.
+#pragma once
+#include <stdint.h>
+#include "app/HistoryList.h"
+
+constexpr int SHARELOCK_TRIES = 1000;
+
+// 1 when the caller now holds the word, 0 when a live process still holds it.
+int ShareLockWord(void* lockWord);
+// Releases the word when this process holds it; a word held by another process is left.
+void ShareUnlockWord(void* lockWord);
+inline int ShareLock(HistoryRef list) { return ShareLockWord(list.area); }
+inline void ShareUnlock(HistoryRef list) { ShareUnlockWord(list.area); }
+
+// The same with the number of tries given (tests keep the wait short).
+int ShareLockWordTries(void* lockWord, int tries);
+// 1 while the process with this id runs (or cannot be told apart from a running one).
+int ShareIsProcessAlive(uint32_t processId);

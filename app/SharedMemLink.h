@@ -1,0 +1,117 @@
+// Linking an editor process (or the resident process, a common frame, a pane) to the
+// two shared blocks: the named mapping "TarnwickShareMem2ex" and the block of
+// TARNMSUB.DLL. Both are linked at start-up and left together at exit.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "app/HelperBlock.h"
+#include "app/HistoryList.h"
+#include "app/SharedMem.h"
+
+// The four search-text pointers a window's search state receives when linking succeeds.
+struct SharedSearchPointers {
+  char* legacySearch;    // helper block 25332
+  char* legacyReplace;   // helper block 25592
+  uint16_t* searchW;     // block 42128
+  uint16_t* replaceW;    // block 50320
+};
+
+struct SharedMemLink;
+// What the blocks need of the settings layer; null entries are skipped.
+struct SharedBlockServices {
+  int (*loadDat)(SharedMemLink* link, int relock);     // fill both blocks from the settings
+  int (*saveDat)(SharedMemLink* link, int forceKeys);  // write them back
+  void (*readOpenFilterSpec)(SharedMemLink* link);     // re-read the open-dialog filter list
+  const uint8_t* defaultKeyHead;                       // 100 bytes: the built-in right-click menu
+};
+
+struct SharedMemLink {
+  TarnwickSharedMem* helper;     // null until linked
+  HANDLE mapping;                // the "TarnwickShareMem2ex" mapping
+  TarnwickShareMem2ex* view;     // null until linked
+  HMODULE helperLibrary;
+  uint32_t helperBytes;          // readable bytes of the helper block
+  // Set by the owner before linking.
+  SharedSearchPointers* search;  // may be null
+  const SharedBlockServices* services;
+  HWND frame;                    // this instance's frame window
+  HWND top;                      // its top-level window (a common frame while tabbed)
+  int residentInstance;          // the resident process's own instance (not a common frame)
+};
+
+// Codes of OpenSharedMemory (low 16 bits), with the two flag bits added to codes 1-4.
+enum : uint32_t {
+  SHAREOPEN_ELEVATION = 1,
+  SHAREOPEN_WRITABILITY = 2,
+  SHAREOPEN_USER = 3,
+  SHAREOPEN_NO_EDITOR = 4,
+  SHAREOPEN_ACCESS_DENIED = 5,
+  SHAREOPEN_MAP_FAILED = 6,
+  SHAREOPEN_VERSION = 7,
+  SHAREOPEN_CREATE_FAILED = 0xFFFF,
+  SHAREOPEN_WINDOW_EXISTS = 0x10000,
+  SHAREOPEN_SELF_ELEVATED = 0x20000,
+};
+
+#define EDITOR_FRAME_CLASS L"Tarnwick32Class"
+
+// 1 when this process created the block. 0 otherwise: *code unchanged (the caller sets
+// it to 0 first) means attached to a running block, any other value is a failure.
+int OpenSharedMemory(SharedMemLink* link, uint32_t* code);
+// Loads TARNMSUB.DLL from the program folder, links its block and sets the attach
+// marker; resets both blocks when fresh or when the block's first 25,323 bytes are
+// zero. A missing library or export shows string 143, a block shorter than 59,408
+// readable bytes string 356 (the links are then closed); both return 0.
+int OpenHelperSharedMemory(SharedMemLink* link, int fresh);
+int OpenHelperSharedMemoryFrom(SharedMemLink* link, const WCHAR* libraryPath, int fresh);
+// Fills both blocks from the stored settings and clears the run-time fields.
+int ResetSharedBlocks(SharedMemLink* link, int keepWindows);
+int SaveSharedBlocks(SharedMemLink* link);
+// Takes the frame out of the window table and the icon table (order not kept).
+void RemoveWindowFromSharedTables(SharedMemLink* link);
+// Leaves both blocks; the last editor-class window to leave saves them.
+void CloseSharedMemory(SharedMemLink* link);
+
+// Identity of this process as the block records it.
+int IsProcessElevated();
+int IsSettingsKeyNotWritable();
+void GetLogonUserName(char* out256);
+// Readable bytes from address on (the committed, readable pages that follow it).
+uint32_t ReadableBytesAt(const void* address);
+
+#define MSG_TARNMSUB_NOT_FOUND L"TARNMSUB.DLL is not found."
+#define MSG_TARNMSUB_OLD L"TARNMSUB.DLL is old for this vessa.exe"
+#define MSG_APP_CAPTION L"Vessa Editor"
+
+// --- bounded reads of fields another process may have written ---------------------
+inline int ShareClamp(int32_t value, int limit) { return value < 0 ? 0 : (value > limit ? limit : value); }
+inline int ShareWindowCount(const TarnwickShareMem2ex* s) { return ShareClamp(s->windowCount, WINDOW_TABLE_MAX); }
+inline int ShareIconCount(const TarnwickShareMem2ex* s) { return ShareClamp(s->iconCount, ICON_TABLE_MAX); }
+inline int ShareMarkCount(const TarnwickShareMem2ex* s) { return ShareClamp(s->markCount, MARK_TABLE_MAX); }
+inline int ShareExitCount(const TarnwickShareMem2ex* s) { return ShareClamp(s->exitAllCount, EXIT_LIST_MAX); }
+inline int ShareSwitchCount(const TarnwickShareMem2ex* s) { return ShareClamp(s->switchCount, SWITCH_LIST_MAX); }
+inline int ShareActivationCount(const TarnwickShareMem2ex* s) {
+  return ShareClamp(s->activationCount, ACTIVATION_LIST_SLOTS - 1);
+}
+inline int ShareStackingCount(const TarnwickShareMem2ex* s) {
+  return ShareClamp(s->stackingCount, ACTIVATION_LIST_SLOTS - 1);
+}
+inline int ShareKeyMacroLength(const TarnwickShareMem2ex* s) {
+  return s->keyMacro.length > KEYMACRO_CODE_BYTES ? KEYMACRO_CODE_BYTES : s->keyMacro.length;
+}
+inline int ShareStandbyCount(const TarnwickSharedMem* h) { return ShareClamp(h->standbyCount, STANDBY_TABLE_MAX); }
+// Copies a text field of fieldBytes into out (outBytes), always terminated.
+void ShareCopyText(char* out, int outBytes, const char* field, int fieldBytes);
+// Stores text into a field of fieldBytes, cut to fit and terminated.
+void ShareStoreText(char* field, int fieldBytes, const char* text);
+
+// --- the lists of the block ----------------------------------------------------------
+inline HistoryRef ShareSearchHistory(TarnwickShareMem2ex* s) { return {s->searchHistory, SEARCH_HISTORY_BYTES}; }
+inline HistoryRef ShareReplaceHistory(TarnwickShareMem2ex* s) { return {s->replaceHistory, REPLACE_HISTORY_BYTES}; }
+inline HistoryRef ShareGrepFileHistory(TarnwickShareMem2ex* s) { return {s->grepFileHistory, GREPFILE_HISTORY_BYTES}; }
+inline HistoryRef ShareFileHistory(TarnwickShareMem2ex* s) { return {s->fileHistory, FILE_HISTORY_BYTES}; }
+inline HistoryRef ShareDesktopHistory(TarnwickShareMem2ex* s) { return {s->desktopHistory, DESKTOP_HISTORY_BYTES}; }
+inline HistoryRef ShareProjectHistory(TarnwickShareMem2ex* s) { return {s->projectHistory, PROJECT_HISTORY_BYTES}; }
+inline HistoryRef ShareMacroValues(TarnwickShareMem2ex* s) { return {s->macroValues, MACRO_VALUES_BYTES}; }
+inline HistoryRef ShareBookmarkList(TarnwickShareMem2ex* s) { return {s->bookmarkList, BOOKMARK_LIST_BYTES}; }

@@ -1,0 +1,210 @@
+// Real editor processes under Wine: they start, stand, find each other and end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Messages.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
+
+namespace {
+
+std::wstring BinFolder() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  *wcsrchr(path, L'\\') = 0;
+  return path;
+}
+
+struct Editor {
+  PROCESS_INFORMATION pi = {};
+  bool Start(const std::wstring& arguments) {
+    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
+    STARTUPINFOW si = {sizeof si};
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi);
+  }
+  DWORD Wait(DWORD ms) {
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Editor() {
+    if (pi.hProcess) {
+      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  }
+};
+
+HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
+  struct Search {
+    DWORD pid;
+    const WCHAR* cls;
+    HWND found;
+  } search = {pid, cls, nullptr};
+  DWORD start = GetTickCount();
+  do {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          WCHAR name[64];
+          GetClassNameW(w, name, 64);
+          if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+int CountFrames() {
+  int count = 0;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR name[64];
+        GetClassNameW(w, name, 64);
+        if (wcscmp(name, L"Tarnwick32Class") == 0) ++*reinterpret_cast<int*>(p);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The editors beside this test keep their settings where the program's own registry
+// table puts them; the test reads and writes through the same table.
+class EditorProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::wstring dll = BinFolder() + L"\\TwRegIni.dll";
+    char path[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    if (GetFileAttributesW(dll.c_str()) != INVALID_FILE_ATTRIBUTES) BindRegistryApiFrom(path);
+    else BindSystemRegistryApi();
+  }
+  void SetUp() override { ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running"; }
+  static void SetHangCheckVer(DWORD value) {
+    HKEY key = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(key, "HangCheckVer", value);
+    CloseSettingsKey(key);
+  }
+  static DWORD HangCheckVer() {
+    HKEY key = OpenSettingsKey(nullptr, 0);
+    DWORD value = ReadSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(key);
+    return value;
+  }
+  static std::wstring TempFile(const wchar_t* name, const char* text) {
+    WCHAR dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring path = std::wstring(dir) + name;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(f);
+    return path;
+  }
+};
+
+TEST_F(EditorProcess, StandsOnAFileAndEndsOnClose) {
+  SetHangCheckVer(0xFFFFFFFF);
+  std::wstring file = TempFile(L"tw_stand.txt", "hello\r\n");
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");
+  Editor e;
+  ASSERT_TRUE(e.Start(L"\"" + file + L"\""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(WaitForSingleObject(started, 5000), WAIT_OBJECT_0) << "the start-main-loop event was not set";
+  WCHAR title[256];
+  GetWindowTextW(frame, title, 256);
+  EXPECT_NE(std::wstring(title).find(L"tw_stand.txt"), std::wstring::npos) << std::string(title, title + wcslen(title));
+  EXPECT_NE(FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr), nullptr);
+  // A frame answers the hang-check ping with 0.
+  DWORD_PTR answer = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_PING, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+  EXPECT_EQ(answer, 0u);
+  // Once the window stands, the next start need not suspect a hang.
+  for (int i = 0; i < 50 && HangCheckVer() != 0x80000000u; ++i) Sleep(100);
+  EXPECT_EQ(HangCheckVer(), 0x80000000u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+  CloseHandle(started);
+  DeleteFileW(file.c_str());
+}
+
+TEST_F(EditorProcess, ThreeEditorsStandSideBySide) {
+  SetHangCheckVer(0xFFFFFFFF);
+  Editor editors[3];
+  HWND frames[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(editors[i].Start(L""));
+    frames[i] = FindWindowOf(editors[i].pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frames[i], nullptr) << "editor " << i;
+  }
+  EXPECT_EQ(CountFrames(), 3);
+  for (int i = 0; i < 3; ++i) {
+    DWORD_PTR answer = 99;
+    EXPECT_TRUE(SendMessageTimeoutW(frames[i], WMX_PING, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+    EXPECT_EQ(answer, 0u);
+  }
+  for (int i = 0; i < 3; ++i) {
+    PostMessageW(frames[i], WM_CLOSE, 0, 0);
+    EXPECT_EQ(editors[i].Wait(10000), 0u) << "editor " << i;
+  }
+  EXPECT_EQ(CountFrames(), 0);
+}
+
+// A start left under way from before, with no editor to answer, asks before going on.
+TEST_F(EditorProcess, PendingStartWithoutAnEditorAsksAndNoEndsIt) {
+  SetHangCheckVer(0);
+  Editor e;
+  ASSERT_TRUE(e.Start(L""));
+  HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(dialog, nullptr) << "the hang-check dialog did not come up";
+  EXPECT_NE(GetDlgItem(dialog, 1331), nullptr);
+  PostMessageW(dialog, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+  EXPECT_EQ(CountFrames(), 0);
+}
+
+TEST_F(EditorProcess, SemicolonOptionSkipsTheCheck) {
+  SetHangCheckVer(0);
+  Editor e;
+  ASSERT_TRUE(e.Start(L"/;"));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(FindWindowOf(e.pi.dwProcessId, L"#32770", 0), nullptr);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+}
+
+// A running frame that answers the ping lets a pending start go on without asking.
+TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
+  SetHangCheckVer(0xFFFFFFFF);
+  Editor first;
+  ASSERT_TRUE(first.Start(L""));
+  HWND frame1 = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame1, nullptr);
+  for (int i = 0; i < 50 && HangCheckVer() != 0x80000000u; ++i) Sleep(100);
+  SetHangCheckVer(0);
+  Editor second;
+  ASSERT_TRUE(second.Start(L""));
+  HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame2, nullptr);
+  EXPECT_EQ(FindWindowOf(second.pi.dwProcessId, L"#32770", 0), nullptr);
+  PostMessageW(frame2, WM_CLOSE, 0, 0);
+  PostMessageW(frame1, WM_CLOSE, 0, 0);
+  EXPECT_EQ(second.Wait(10000), 0u);
+  EXPECT_EQ(first.Wait(10000), 0u);
+}
+
+}  // namespace
