@@ -1,0 +1,78 @@
+// Helpers shared by the codec modules (not for other subsystems).
+#pragma once
+#include "files/EncodingKinds.h"
+#include "files/CodecTables.h"
+#include "platform/InternalText.h"
+
+// Output bound of every decoder: a call writes at most 4 x length + CODEC_OUTPUT_SLACK
+// bytes (each byte may become a 4-byte escape; bytes a block boundary held back are
+// written with a later block). Flushes write at most CODEC_OUTPUT_SLACK bytes.
+constexpr int CODEC_OUTPUT_SLACK = 16;
+
+// Line counting that gives the same result wherever blocks are cut: a CR ends a line
+// at once and marks that an LF right after it belongs to the same line end.
+// Returns 1 when the byte was an LF that completed a CR+LF pair.
+inline int CountLineByte(DecodeStats* s, int* pendingCr, unsigned c) {
+  if (c == '\r') {
+    ++s->lines;
+    s->column = 0;
+    *pendingCr = 1;
+    return 0;
+  }
+  if (c == '\n') {
+    int pair = *pendingCr;
+    *pendingCr = 0;
+    if (!pair) ++s->lines;
+    s->column = 0;
+    return pair;
+  }
+  *pendingCr = 0;
+  return 0;
+}
+
+// Writes one UTF-16 unit as internal text of code page cp. With escapes, a unit the
+// code page cannot hold becomes its escape char (4 bytes); without, the system's
+// default character stands in. Returns the bytes written (1-4). *escaped tells
+// whether an escape was made.
+inline int PutUnitInternal(const uint32_t* table, UINT cp, int escapes, WCHAR u, unsigned char* out, int* escaped) {
+  *escaped = 0;
+  if (escapes) {
+    uint32_t e;
+    if (table) {
+      e = table[u];
+    } else {
+      unsigned char b[2] = {0, 0};
+      int unmappable = 0;
+      int got = WideCharToCodePageChecked(cp, u, b, &unmappable, 1);
+      e = (unmappable || got < 1 || got > 2) ? 0 : (b[0] | (got == 2 ? b[1] << 8 : 0) | (uint32_t)got << 16);
+    }
+    uint32_t count = e >> 16;
+    if (count == 0) {
+      EncodeEscapeChar(u, out);
+      *escaped = 1;
+      return 4;
+    }
+    out[0] = (unsigned char)e;
+    if (count == 2) { out[1] = (unsigned char)(e >> 8); return 2; }
+    return 1;
+  }
+  if (u < 0x80) { out[0] = (unsigned char)u; return 1; }
+  int got = WideCharToMultiByte(cp, 0, &u, 1, reinterpret_cast<char*>(out), 2, nullptr, nullptr);
+  if (got < 1) { out[0] = '?'; got = 1; }
+  return got;
+}
+
+// Reads internal text of code page cp back into UTF-16 units, one character at a time,
+// holding a lead byte or a partial escape char that ends a call for the next call.
+struct InternalReader {
+  CodecCharTable* table;
+  UINT codePage;
+  int escapes;           // decode escape chars; without, 0x1A is an ordinary byte
+  int held;              // bytes held from the previous call
+  unsigned char hold[4];
+};
+void InternalReaderInit(InternalReader* r, UINT codePage, int escapes);
+// Converts text[0..length) and calls emit(ctx, unit) per unit. final: the held bytes
+// are converted as single bytes at the end.
+typedef void (*UnitSink)(void* ctx, WCHAR unit);
+void InternalReaderFeed(InternalReader* r, const unsigned char* text, int length, int final, UnitSink sink, void* ctx);

@@ -1,0 +1,770 @@
+#include "files/CodecJapanese.h"
+#include "files/CodecCommon.h"
+#include <string.h>
+
+namespace {
+
+// --- Shift-JIS statistics ---------------------------------------------------------
+
+enum : uint8_t { C_PLAIN, C_CR, C_LF, C_NUL, C_ESC, C_SUB, C_LEAD, C_LEADC, C_LEADNS, C_KANA, C_ERR };
+enum { ST_NORMAL, ST_LEAD, ST_ESC, ST_ESC_DOLLAR, ST_ESC_PAREN, ST_SS2, ST_SS3A, ST_SS3B };
+
+struct SjisClasses {
+  uint8_t c[256];
+  SjisClasses() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t k = C_PLAIN;
+      if (b == '\r') k = C_CR;
+      else if (b == '\n') k = C_LF;
+      else if (b == 0) k = C_NUL;
+      else if (b == 0x1B) k = C_ESC;
+      else if (b == 0x1A) k = C_SUB;
+      else if (b == 0x80 || b == 0x85 || b == 0x86 || b == 0xA0 || b >= 0xFD) k = C_ERR;
+      else if ((b >= 0x81 && b <= 0x84) || (b >= 0x87 && b <= 0x98)) k = C_LEADC;
+      else if ((b >= 0x99 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) k = C_LEAD;
+      else if (b >= 0xF0 && b <= 0xFC) k = C_LEADNS;
+      else if (b >= 0xA1 && b <= 0xDF) k = C_KANA;
+      c[b] = k;
+    }
+  }
+};
+const SjisClasses kSjis;
+
+inline bool SjisTrailOk(unsigned t) { return t >= 0x40 && t != 0x7F && t <= 0xFC; }
+inline bool IsSjisLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Counts one lead/trail pair of Shift-JIS (the pair is valid).
+inline void SjisPairScore(DecodeStats* s, unsigned cls) {
+  s->score += (cls != C_LEADNS);
+  s->commonScore += (cls == C_LEADC);
+}
+
+void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
+  if (r->stopped) return;
+  DecodeStats* s = &r->stats;
+  const uint32_t subWidth = r->owner ? 4 : 1;
+  uint32_t col = s->column;
+  int pendingCr = r->pendingCr;
+  int state = r->state;
+  int i = 0;
+  auto fail = [&]() {
+    s->column = col;
+    StatsError(s);
+    r->stopped = 1;
+  };
+  while (i < n) {
+    unsigned c = p[i];
+    if (state == ST_LEAD) {
+      if (!SjisTrailOk(c)) { fail(); return; }
+      SjisPairScore(s, kSjis.c[r->seq[0]]);
+      ++col; ++i; state = ST_NORMAL;
+      continue;
+    }
+    if (state == ST_ESC) {
+      if (c == '$') { state = ST_ESC_DOLLAR; ++col; ++i; continue; }
+      if (c == '(') { state = ST_ESC_PAREN; ++col; ++i; continue; }
+      state = ST_NORMAL;
+    } else if (state == ST_ESC_DOLLAR) {
+      state = ST_NORMAL;
+      if (c == 'B' || c == '@') { fail(); return; }
+    } else if (state == ST_ESC_PAREN) {
+      state = ST_NORMAL;
+      if (c == 'I' || c == 'B' || c == 'J') { fail(); return; }
+    }
+    // Normal state: the common bytes stay in this inner loop.
+    while (i < n) {
+      c = p[i];
+      unsigned cls = kSjis.c[c];
+      if (cls == C_PLAIN) { ++col; ++i; pendingCr = 0; continue; }
+      if (cls >= C_LEAD && cls <= C_LEADNS) {
+        pendingCr = 0;
+        if (i + 1 >= n) { r->seq[0] = (unsigned char)c; state = ST_LEAD; ++col; ++i; break; }
+        unsigned t = p[i + 1];
+        if (!SjisTrailOk(t)) { ++col; fail(); return; }
+        SjisPairScore(s, cls);
+        col += 2; i += 2;
+        continue;
+      }
+      if (cls == C_KANA) { ++s->score; ++col; ++i; pendingCr = 0; continue; }
+      if (cls == C_CR) { ++s->lines; col = 0; pendingCr = 1; ++i; continue; }
+      if (cls == C_LF) {
+        if (pendingCr) ++s->lineEndCount; else ++s->lines;
+        col = 0; pendingCr = 0; ++i;
+        continue;
+      }
+      pendingCr = 0;
+      if (cls == C_NUL) { s->column = col; StatsNul(s); ++col; ++i; continue; }
+      if (cls == C_SUB) { col += subWidth; ++i; continue; }
+      if (cls == C_ESC) { state = ST_ESC; ++col; ++i; break; }
+      fail();  // C_ERR
+      return;
+    }
+  }
+  s->column = col;
+  r->pendingCr = pendingCr;
+  r->state = state;
+}
+
+// Copies a block, turning every 0x1A into the escape char of U+001A.
+int CopyWithSubEscapes(const unsigned char* p, int n, unsigned char* out, int escapes) {
+  if (!escapes) {
+    memcpy(out, p, n);
+    return n;
+  }
+  unsigned char* o = out;
+  const unsigned char* end = p + n;
+  while (p < end) {
+    const unsigned char* sub = static_cast<const unsigned char*>(memchr(p, 0x1A, end - p));
+    const unsigned char* stop = sub ? sub : end;
+    memcpy(o, p, stop - p);
+    o += stop - p;
+    if (!sub) break;
+    EncodeEscapeChar(0x1A, o);
+    o += 4;
+    p = sub + 1;
+  }
+  return (int)(o - out);
+}
+
+// --- IBM / NEC-selected duplicates -------------------------------------------------
+
+struct DupRange { uint16_t from, to, target; };
+const DupRange kIbmToNec[] = {
+  {0xFA40, 0xFA49, 0xEEEF}, {0xFA4A, 0xFA53, 0x8754}, {0xFA54, 0xFA57, 0xEEF9},
+  {0xFA58, 0xFA58, 0x878A}, {0xFA59, 0xFA59, 0x8782}, {0xFA5A, 0xFA5A, 0x8784},
+  {0xFA5B, 0xFA5B, 0x879A}, {0xFA5C, 0xFA7E, 0xED40}, {0xFA80, 0xFA9B, 0xED63},
+  {0xFA9C, 0xFAFC, 0xED80}, {0xFB40, 0xFB5B, 0xEDE1}, {0xFB5C, 0xFB7E, 0xEE40},
+  {0xFB80, 0xFB9B, 0xEE63}, {0xFB9C, 0xFBFC, 0xEE80}, {0xFC40, 0xFC4B, 0xEEE1},
+};
+
+// --- EUC-JP ----------------------------------------------------------------------
+
+inline void PutQuestion(unsigned char*& o) { *o++ = '?'; }
+
+template <bool kOut>
+int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) {
+  DecodeStats* s = &r->stats;
+  const bool owner = r->owner != nullptr;
+  unsigned char* o = out;
+  int state = r->state;
+  int i = 0;
+  while (i < n) {
+    unsigned c = p[i];
+    switch (state) {
+      case ST_LEAD: {
+        unsigned lead = r->seq[0];
+        state = ST_NORMAL;
+        if (c < 0x80) {
+          // The lead byte is broken off; the byte after it is read on its own.
+          StatsError(s);
+          if (kOut) PutQuestion(o);
+          continue;
+        }
+        ++i;
+        ++s->column;
+        if (c < 0xA1 || c == 0xFF) StatsError(s);
+        else ++s->score;
+        uint16_t sj = JisToShiftJis((uint16_t)(((lead & 0x7F) << 8) | (c & 0x7F)));
+        if (c >= 0xA1 && c != 0xFF && sj >= 0x8100 && sj <= 0x97FF) ++s->commonScore;
+        if (kOut) {
+          if ((sj >= 0xED00 && sj <= 0xEEFF) || (sj >> 8) == 0x87) sj = NecSelectedToIbm(sj);
+          *o++ = (unsigned char)(sj >> 8);
+          *o++ = (unsigned char)sj;
+        }
+        continue;
+      }
+      case ST_SS2:
+        state = ST_NORMAL;
+        if (c >= 0xA1 && c <= 0xDF) {
+          ++s->score;
+          if (kOut) *o++ = (unsigned char)c;
+          ++i; ++s->column;
+        } else {
+          StatsError(s);
+          if (kOut) PutQuestion(o);
+          if (c >= 0x80) { ++i; ++s->column; }
+        }
+        continue;
+      case ST_SS3A:
+        if (c < 0x80) {
+          state = ST_NORMAL;
+          StatsError(s);
+          if (kOut) PutQuestion(o);
+          continue;
+        }
+        r->seq[0] = (unsigned char)c;
+        state = ST_SS3B;
+        ++i; ++s->column;
+        continue;
+      case ST_SS3B: {
+        state = ST_NORMAL;
+        unsigned b1 = r->seq[0];
+        if (c < 0x80) {
+          StatsError(s);
+          if (kOut) PutQuestion(o);
+          continue;
+        }
+        ++i; ++s->column;
+        if (b1 < 0xA1 || b1 == 0xFF || c < 0xA1 || c == 0xFF) {
+          StatsError(s);
+          if (kOut) PutQuestion(o);
+          continue;
+        }
+        ++s->score;
+        if (kOut) {
+          WCHAR u = 0;
+          if (!JisX0212ToWide((unsigned char)(b1 & 0x7F), (unsigned char)(c & 0x7F), &u)) {
+            StatsError(s);
+            PutQuestion(o);
+          } else if (owner) {
+            EncodeEscapeChar(u, o);
+            o += 4;
+          } else {
+            PutQuestion(o);
+          }
+        }
+        continue;
+      }
+      case ST_ESC:
+        state = ST_NORMAL;
+        if (c == '$' || c == '(') {
+          if (kOut) *o++ = (unsigned char)c;
+          state = c == '$' ? ST_ESC_DOLLAR : ST_ESC_PAREN;
+          ++i; ++s->column;
+          continue;
+        }
+        break;
+      case ST_ESC_DOLLAR:
+        state = ST_NORMAL;
+        if (c == 'B' || c == '@') StatsError(s);
+        break;
+      case ST_ESC_PAREN:
+        state = ST_NORMAL;
+        if (c == 'I' || c == 'B' || c == 'J') StatsError(s);
+        break;
+      default:
+        break;
+    }
+    // Normal state.
+    ++i;
+    if (c >= 0x20 && c < 0x80) {
+      r->pendingCr = 0;
+      ++s->column;
+      if (kOut) *o++ = (unsigned char)c;
+      continue;
+    }
+    if (c < 0x20) {
+      if (c == '\r' || c == '\n') {
+        int pendingCr = r->pendingCr;
+        if (c == '\n' && !pendingCr) ++s->lineEndCount;
+        CountLineByte(s, &r->pendingCr, c);
+        if (kOut) *o++ = (unsigned char)c;
+        continue;
+      }
+      r->pendingCr = 0;
+      if (c == 0) StatsNul(s);
+      if (c == 0x1A && owner) {
+        s->column += 4;
+        if (kOut) { EncodeEscapeChar(0x1A, o); o += 4; }
+        continue;
+      }
+      if (c == 0x1B) state = ST_ESC;
+      ++s->column;
+      if (kOut) *o++ = (unsigned char)c;
+      continue;
+    }
+    r->pendingCr = 0;
+    ++s->column;
+    if (c == 0x8E) { state = ST_SS2; continue; }
+    if (c == 0x8F) { state = ST_SS3A; continue; }
+    if (c >= 0xA1 && c <= 0xFE) { r->seq[0] = (unsigned char)c; state = ST_LEAD; continue; }
+    StatsError(s);
+    if (kOut) *o++ = (unsigned char)c;
+  }
+  r->state = state;
+  return (int)(o - out);
+}
+
+// --- ISO-2022-JP -----------------------------------------------------------------
+
+inline bool IsJisByte(unsigned b) { return b >= 0x21 && b <= 0x7E; }
+
+// Decodes characters starting before stopAt; returns the position reached. Sets
+// *needMore when a sequence starting there is cut by the end of the data.
+template <bool kOut>
+int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigned char*& o, bool* needMore) {
+  DecodeStats* s = &r->stats;
+  const bool owner = r->owner != nullptr;
+  const bool strict = r->strict != 0;
+  int i = 0;
+  *needMore = false;
+  while (i < stopAt && i < n) {
+    unsigned c = p[i];
+    if (c == 0x1B) {
+      if (i + 1 >= n) { *needMore = true; break; }
+      unsigned c1 = p[i + 1];
+      if (c1 == '$' || c1 == '(') {
+        if (i + 2 >= n) { *needMore = true; break; }
+        unsigned c2 = p[i + 2];
+        if (c1 == '$') {
+          if (c2 == 'B' || c2 == '@') { r->mode = 2; i += 3; s->column += 3; continue; }
+          if (c2 == '(') {
+            if (i + 3 >= n) { *needMore = true; break; }
+            if (p[i + 3] == 'D') { r->mode = 3; i += 4; s->column += 4; continue; }
+          } else if (c2 == 'E' || c2 == 'F' || c2 == 'G' || c2 == 'O' || c2 == 'P' || c2 == 'Q') {
+            if (kOut) { o[0] = 0x1B; o[1] = '$'; o[2] = (unsigned char)c2; o += 3; }
+            i += 3; s->column += 3;
+            continue;
+          }
+        } else {
+          if (c2 == 'B' || c2 == 'J' || c2 == 'H') { r->mode = 0; i += 3; s->column += 3; continue; }
+          if (c2 == 'I') { r->mode = 1; i += 3; s->column += 3; continue; }
+        }
+        // An unknown sequence stays in the text; its third byte is read on its own.
+        StatsError(s);
+        if (kOut) { o[0] = 0x1B; o[1] = (unsigned char)c1; o += 2; }
+        i += 2; s->column += 2;
+        r->pendingCr = 0;
+        continue;
+      }
+      StatsError(s);
+      if (kOut) *o++ = 0x1B;
+      ++i; ++s->column;
+      r->pendingCr = 0;
+      continue;
+    }
+    if (c == 0x0E) { r->mode = 1; ++i; continue; }
+    if (c == 0x0F) { r->mode = 0; ++i; continue; }
+    if (c >= 0x80 && strict) StatsError(s);
+    if (c == '\r' || c == '\n') {
+      // Line ends end a line in every mode: a file that forgot to switch back to
+      // ASCII before its line end keeps its lines.
+      CountLineByte(s, &r->pendingCr, c);
+      if (kOut) *o++ = (unsigned char)c;
+      ++i;
+      continue;
+    }
+    r->pendingCr = 0;
+    if (c == 0) {
+      StatsNul(s);
+      if (kOut) *o++ = 0;
+      ++i; ++s->column;
+      continue;
+    }
+    switch (r->mode) {
+      case 1: {
+        unsigned k = c | 0x80;
+        if (k < 0xA1 || k > 0xDF) { if (strict) StatsError(s); }
+        else ++s->score;
+        if (kOut) *o++ = (unsigned char)k;
+        ++i; ++s->column;
+        continue;
+      }
+      case 2:
+      case 3: {
+        if (i + 1 >= n) { *needMore = true; return i; }
+        unsigned c2 = p[i + 1];
+        if (c2 < 0x21) {
+          // A lone byte before a control character: broken off.
+          if (strict) StatsError(s);
+          if (kOut) *o++ = '?';
+          ++i; ++s->column;
+          continue;
+        }
+        if (r->mode == 2) {
+          unsigned char in[2] = {(unsigned char)c, (unsigned char)c2}, sj[2];
+          JisBytesToShiftJis(in, sj);
+          bool bad = sj[0] < 0x81 || sj[0] == 0xA0 || sj[0] > 0xFC || !SjisTrailOk(sj[1]);
+          if (bad) { if (strict) StatsError(s); }
+          else ++s->score;
+          if (kOut) { o[0] = sj[0]; o[1] = sj[1]; o += 2; }
+        } else {
+          WCHAR u = 0;
+          bool ok = IsJisByte(c) && IsJisByte(c2) && JisX0212ToWide((unsigned char)c, (unsigned char)c2, &u);
+          if (!ok && strict) StatsError(s);
+          if (kOut) {
+            if (ok && owner) { EncodeEscapeChar(u, o); o += 4; }
+            else *o++ = '?';
+          }
+        }
+        i += 2; s->column += 2;
+        continue;
+      }
+      default:
+        if (c == 0x1A && owner) {
+          if (kOut) { EncodeEscapeChar(0x1A, o); o += 4; }
+          s->column += 4;
+        } else {
+          if (kOut) *o++ = (unsigned char)c;
+          ++s->column;
+        }
+        ++i;
+        continue;
+    }
+  }
+  return i;
+}
+
+template <bool kOut>
+int JisDecode(JisCodecRecord* r, const unsigned char* block, int length, unsigned char* out) {
+  unsigned char* o = out;
+  int from = 0;
+  bool needMore = false;
+  if (r->pendingCount > 0) {
+    unsigned char tmp[12];
+    int held = r->pendingCount;
+    int take = length < 8 ? length : 8;
+    memcpy(tmp, r->pending, held);
+    memcpy(tmp + held, block, take);
+    r->pendingCount = 0;
+    int done = JisRun<kOut>(r, tmp, held + take, held, o, &needMore);
+    if (needMore && take == length) {
+      // Still cut: everything from there waits for the next block.
+      r->pendingCount = held + take - done;
+      memcpy(r->pending, tmp + done, r->pendingCount);
+      return (int)(o - out);
+    }
+    from = done - held;
+  }
+  int done = JisRun<kOut>(r, block + from, length - from, length - from, o, &needMore);
+  if (needMore) {
+    r->pendingCount = length - from - done;
+    memcpy(r->pending, block + from + done, r->pendingCount);
+  }
+  return (int)(o - out);
+}
+
+// Reads the next whole internal-text character for the encoders; a cut character
+// is held (up to 3 bytes). Returns its byte count, 0 when it must wait.
+int NextChar(const unsigned char* p, int n, int final) {
+  unsigned b = p[0];
+  if (b == 0x1A) {
+    if (n >= 4) return IsEscapeSequence(p) ? 4 : 1;
+    if (final) return 1;
+    for (int k = 1; k < n; ++k)
+      if (!(p[k] & 0x80)) return 1;
+    return 0;
+  }
+  if (IsSjisLead(b)) {
+    if (n >= 2) return 2;
+    return final ? 1 : 0;
+  }
+  return 1;
+}
+
+// Runs encode(ch, bytes) over the held bytes joined with text, then text; cut
+// characters at the end are held again.
+template <typename Encode>
+void ForEachChar(unsigned char* hold, int* held, const unsigned char* text, int length, int final, Encode encode) {
+  int from = 0;
+  if (*held) {
+    unsigned char tmp[8];
+    int h = *held;
+    int take = length < 4 ? length : 4;
+    memcpy(tmp, hold, h);
+    memcpy(tmp + h, text, take);
+    *held = 0;
+    int i = 0;
+    while (i < h) {
+      int k = NextChar(tmp + i, h + take - i, final && take == length);
+      if (k == 0) {
+        *held = h + take - i;
+        memcpy(hold, tmp + i, *held);
+        return;
+      }
+      encode(tmp + i, k);
+      i += k;
+    }
+    from = i - h;
+  }
+  int i = from;
+  while (i < length) {
+    int k = NextChar(text + i, length - i, final);
+    if (k == 0) {
+      *held = length - i;
+      memcpy(hold, text + i, *held);
+      return;
+    }
+    encode(text + i, k);
+    i += k;
+  }
+}
+
+}  // namespace
+
+// --- public --------------------------------------------------------------------
+
+uint16_t JisToShiftJis(uint16_t jis) {
+  unsigned hi = jis >> 8, lo = jis & 0xFF;
+  unsigned s1 = ((hi + 1) >> 1) + (hi <= 0x5E ? 0x70 : 0xB0);
+  unsigned s2;
+  if (hi & 1) s2 = lo + (lo >= 0x60 ? 0x20 : 0x1F);
+  else s2 = lo + 0x7E;
+  return (uint16_t)(((s1 & 0xFF) << 8) | (s2 & 0xFF));
+}
+
+uint16_t ShiftJisToJis(uint16_t sjis) {
+  unsigned s1 = sjis >> 8, s2 = sjis & 0xFF;
+  unsigned hi = ((s1 - (s1 <= 0x9F ? 0x70 : 0xB0)) << 1) & 0xFF;
+  unsigned lo;
+  if (s2 < 0x9F) {
+    hi = (hi - 1) & 0xFF;
+    lo = s2 - (s2 >= 0x80 ? 0x20 : 0x1F);
+  } else {
+    lo = s2 - 0x7E;
+  }
+  return (uint16_t)((hi << 8) | (lo & 0xFF));
+}
+
+void JisBytesToShiftJis(const unsigned char* in, unsigned char* out) {
+  uint16_t s = JisToShiftJis((uint16_t)(in[0] << 8 | in[1]));
+  out[0] = (unsigned char)(s >> 8);
+  out[1] = (unsigned char)s;
+}
+
+void ShiftJisToJisBytes(const unsigned char* in, unsigned char* out) {
+  uint16_t j = ShiftJisToJis((uint16_t)(in[0] << 8 | in[1]));
+  out[0] = (unsigned char)(j >> 8);
+  out[1] = (unsigned char)j;
+}
+
+uint16_t IbmToNecSelected(uint16_t sjis) {
+  for (const DupRange& d : kIbmToNec)
+    if (sjis >= d.from && sjis <= d.to) return (uint16_t)(d.target + (sjis - d.from));
+  return sjis;
+}
+
+uint16_t NecSelectedToIbm(uint16_t sjis) {
+  if (sjis == 0x879A) return 0xFA5B;
+  if (sjis < 0xED40 || sjis > 0xEEFC) return sjis;
+  for (const DupRange& d : kIbmToNec) {
+    if (d.target < 0xED40) continue;
+    unsigned span = d.to - d.from;
+    if (sjis >= d.target && sjis <= d.target + span) return (uint16_t)(d.from + (sjis - d.target));
+  }
+  return sjis;
+}
+
+int JisX0212ToWide(unsigned char b1, unsigned char b2, WCHAR* unit) {
+  char seq[6] = {0x1B, '$', '(', 'D', (char)(b1 & 0x7F), (char)(b2 & 0x7F)};
+  WCHAR u[4];
+  int got = MultiByteToWideChar(50222, 0, seq, 6, u, 4);
+  if (got != 1) return 0;
+  *unit = u[0];
+  return 1;
+}
+
+int WideToJisX0212(WCHAR unit, unsigned char* out2) {
+  char b[2];
+  BOOL usedDefault = FALSE;
+  int got = WideCharToMultiByte(20932, 0, &unit, 1, b, 2, nullptr, &usedDefault);
+  if (got != 2 || usedDefault) return 0;
+  out2[0] = (unsigned char)(b[0] & 0x7F);
+  out2[1] = (unsigned char)(b[1] & 0x7F);
+  return 1;
+}
+
+int IsIbmExtensionChar(WCHAR unit) {
+  const uint32_t* t = CodecUnitTable(932);
+  uint32_t e;
+  if (t) {
+    e = t[unit];
+  } else {
+    unsigned char b[2];
+    int unmappable = 0;
+    int got = WideCharToCodePageChecked(932, unit, b, &unmappable, 1);
+    e = (unmappable || got != 2) ? 0 : (b[0] | b[1] << 8 | 2u << 16);
+  }
+  if ((e >> 16) != 2) return 0;
+  unsigned s = ((e & 0xFF) << 8) | ((e >> 8) & 0xFF);
+  unsigned lo = s & 0xFF;
+  if (lo < 0x40 || lo == 0x7F || lo > 0xFC) return 0;
+  return (s >= 0xFA40 && s <= 0xFBFC) || (s >= 0xFC40 && s <= 0xFC4B);
+}
+
+void InitShiftJisCodec(JapaneseCodec* r, int strict, void* owner) {
+  memset(r, 0, sizeof(*r));
+  ResetDecodeStats(&r->stats);
+  r->strict = strict;
+  r->owner = owner;
+}
+
+int ShiftJisCodec(JapaneseCodec* r, const unsigned char* block, int length, unsigned char* out) {
+  if (length <= 0) return 0;
+  if (r->strict) SjisStats(r, block, length);
+  if (!out) return 0;
+  return CopyWithSubEscapes(block, length, out, r->owner != nullptr);
+}
+
+int EucJpCodec(JapaneseCodec* r, const unsigned char* block, int length, unsigned char* out) {
+  if (length <= 0) return 0;
+  if (!out) {
+    if (r->strict && r->stats.errors) return 0;
+    return EucRun<false>(r, block, length, nullptr);
+  }
+  return EucRun<true>(r, block, length, out);
+}
+
+int FlushEucJp(JapaneseCodec* r, int final, unsigned char* out) {
+  (void)final;
+  int n = 0;
+  switch (r->state) {
+    case ST_LEAD:
+    case ST_SS3A:
+      StatsError(&r->stats);
+      out[n++] = r->seq[0];
+      break;
+    case ST_SS2:
+    case ST_SS3B:
+      StatsError(&r->stats);
+      out[n++] = '?';
+      break;
+    default:
+      break;
+  }
+  r->state = ST_NORMAL;
+  return n;
+}
+
+int EncodeEucJp(JapaneseCodec* r, const unsigned char* text, int length, unsigned char* out, int* lost) {
+  unsigned char* o = out;
+  int lostHere = 0;
+  ForEachChar(r->hold, &r->held, text, length < 0 ? 0 : length, 0, [&](const unsigned char* c, int k) {
+    if (k == 2) {
+      uint16_t j = ShiftJisToJis(IbmToNecSelected((uint16_t)(c[0] << 8 | c[1])));
+      if (IsJisByte(j >> 8) && IsJisByte(j & 0xFF)) {
+        o[0] = (unsigned char)((j >> 8) | 0x80);
+        o[1] = (unsigned char)((j & 0xFF) | 0x80);
+        o += 2;
+      } else {
+        // User-defined rows and broken pairs have no EUC-JP form.
+        *o++ = '?';
+        lostHere = 1;
+      }
+      return;
+    }
+    if (k == 4) {
+      WCHAR u = DecodeEscapeChar(c);
+      unsigned char j[2];
+      if (u < 0x80) *o++ = (unsigned char)u;
+      else if (WideToJisX0212(u, j)) { o[0] = 0x8F; o[1] = j[0] | 0x80; o[2] = j[1] | 0x80; o += 3; }
+      else { *o++ = '?'; lostHere = 1; }
+      return;
+    }
+    if (c[0] >= 0x80) { o[0] = 0x8E; o[1] = c[0]; o += 2; }
+    else *o++ = c[0];
+  });
+  if (lostHere) { r->lost = 1; if (lost) *lost = 1; }
+  return (int)(o - out);
+}
+
+int FlushEucJpEncoder(JapaneseCodec* r, unsigned char* out, int* lost) {
+  int held = r->held;
+  r->held = 0;
+  unsigned char* o = out;
+  for (int i = 0; i < held; ++i) {
+    if (r->hold[i] >= 0x80) { o[0] = 0x8E; o[1] = r->hold[i]; o += 2; }
+    else *o++ = r->hold[i];
+  }
+  (void)lost;
+  return (int)(o - out);
+}
+
+void InitIso2022JpCodec(JisCodecRecord* r, int strict, void* owner) {
+  memset(r, 0, sizeof(*r));
+  ResetDecodeStats(&r->stats);
+  r->strict = strict;
+  r->owner = owner;
+}
+
+int Iso2022JpCodec(JisCodecRecord* r, const unsigned char* block, int length, unsigned char* out) {
+  if (length <= 0) return 0;
+  if (!out) {
+    if (r->strict && r->stats.errors) return 0;
+    return JisDecode<false>(r, block, length, nullptr);
+  }
+  return JisDecode<true>(r, block, length, out);
+}
+
+int FlushIso2022Jp(JisCodecRecord* r, int final, unsigned char* out) {
+  int n = 0;
+  if (final) {
+    if (r->pendingCount) {
+      // A character cut at the very end of the text.
+      for (int i = 0; i < r->pendingCount; ++i) {
+        if (r->pending[i] >= 0x80) { out[n++] = '?'; r->lost = 1; }
+        else out[n++] = r->pending[i];
+      }
+      r->pendingCount = 0;
+    }
+    if (r->mode != 0) {
+      out[n++] = 0x1B; out[n++] = '('; out[n++] = 'B';
+      r->mode = 0;
+    }
+    return n;
+  }
+  if (r->pendingCount && r->pending[0] != 0x1B) {
+    for (int i = 0; i < r->pendingCount; ++i) {
+      unsigned char b = r->pending[i];
+      if (b == 0x1A && r->owner) { EncodeEscapeChar(0x1A, out + n); n += 4; }
+      else out[n++] = b;
+    }
+  }
+  r->pendingCount = 0;
+  return n;
+}
+
+int EncodeIso2022Jp(JisCodecRecord* r, const unsigned char* text, int length, unsigned char* out, int* lost) {
+  unsigned char* o = out;
+  int lostHere = 0;
+  auto setMode = [&](int mode) {
+    if (r->mode == mode) return;
+    r->mode = mode;
+    o[0] = 0x1B;
+    if (mode == 0) { o[1] = '('; o[2] = 'B'; o += 3; }
+    else if (mode == 1) { o[1] = '('; o[2] = 'I'; o += 3; }
+    else if (mode == 2) { o[1] = '$'; o[2] = 'B'; o += 3; }
+    else { o[1] = '$'; o[2] = '('; o[3] = 'D'; o += 4; }
+  };
+  int held = r->pendingCount;
+  ForEachChar(r->pending, &held, text, length < 0 ? 0 : length, 0, [&](const unsigned char* c, int k) {
+    if (k == 2) {
+      uint16_t j = ShiftJisToJis(IbmToNecSelected((uint16_t)(c[0] << 8 | c[1])));
+      if (IsJisByte(j >> 8) && IsJisByte(j & 0xFF)) {
+        setMode(2);
+        o[0] = (unsigned char)(j >> 8);
+        o[1] = (unsigned char)j;
+        o += 2;
+      } else {
+        setMode(0);
+        *o++ = '?';
+        lostHere = 1;
+      }
+      return;
+    }
+    if (k == 4) {
+      WCHAR u = DecodeEscapeChar(c);
+      unsigned char j[2];
+      if (u >= 0x80 && WideToJisX0212(u, j)) {
+        setMode(3);
+        o[0] = j[0]; o[1] = j[1]; o += 2;
+      } else {
+        setMode(0);
+        if (u < 0x80) *o++ = (unsigned char)u;
+        else { *o++ = '?'; lostHere = 1; }
+      }
+      return;
+    }
+    unsigned b = c[0];
+    if (b >= 0xA0 && b <= 0xDF) {
+      setMode(1);
+      *o++ = (unsigned char)(b & 0x7F);
+      return;
+    }
+    setMode(0);
+    *o++ = (unsigned char)b;
+  });
+  r->pendingCount = held;
+  if (lostHere) { r->lost = 1; if (lost) *lost = 1; }
+  return (int)(o - out);
+}
