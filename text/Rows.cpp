@@ -116,13 +116,17 @@ void AdvanceBytePosition(CText* t, uint32_t* row, uint32_t* column, uint32_t cou
   uint32_t last = LastRow(t);
   uint32_t r = *row, c = *column;
   for (;;) {
+    if (r >= last) {   // never inside "[EOF]"
+      c = 0;
+      break;
+    }
     uint32_t len = RowLength(&rows[r]);
     if (c < len && count > 0) {
       uint32_t take = len - c < count ? len - c : count;
       c += take;
       count -= take;
     }
-    if (c < len || r >= last) break;
+    if (c < len) break;
     if (rows[r].flags & ROW_LINE_END) {
       if (count == 0) break;   // standing at the line's end
       count--;

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include "TextTestSupport.h"
+#include "text/CharClass.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+
+namespace {
+
+std::string Escape(CText* t, WCHAR u) {
+  unsigned char e[4];
+  EncodeEscapeChar(t, u, e);
+  return std::string((char*)e, 4);
+}
+
+struct ColumnCase {
+  const char* name;
+  std::string row;
+  int tab;
+  int byteColumn;
+  int displayColumn;
+};
+
+TEST(Rows, ByteAndDisplayColumns) {
+  TestDoc doc;
+  CText* t = doc.t;
+  const std::string wide = Escape(t, 0x4E02), narrow = Escape(t, 0x00E9);
+  const std::string pair = Escape(t, 0xD83D) + Escape(t, 0xDE00);
+  const ColumnCase cases[] = {
+      {"plain", "abcdef", 4, 3, 3},
+      {"past the end counts single cells", "abc", 4, 7, 7},
+      {"tab in column 7 stops at 8", "abcdefg\tx", 4, 8, 8},
+      {"tab at a stop moves a whole width", "abcd\tx", 4, 5, 8},
+      {"two tabs", "\t\tx", 8, 2, 16},
+      {"double-byte counts two", "\x82\xA0\x82\xA0x", 4, 4, 4},
+      {"wide escape counts two", "a" + wide + "b", 4, 5, 3},
+      {"narrow escape counts one", "a" + narrow + "b", 4, 5, 2},
+      {"surrogate pair counts two, not four", "a" + pair + "b", 4, 9, 3},
+      {"tab after a wide escape", wide + "\tx", 4, 5, 4},
+  };
+  for (const ColumnCase& c : cases) {
+    TestDoc d;
+    d.t->layout.tabWidth = c.tab;
+    d.AppendText(c.row + "\n");
+    EXPECT_EQ(c.displayColumn, ByteToDisplayColumn(d.t, 0, c.byteColumn)) << c.name;
+    EXPECT_EQ(c.byteColumn, DisplayColumnToByte(d.t, 0, c.displayColumn)) << c.name;
+  }
+}
+
+TEST(Rows, DisplayColumnInsideAWideCharacter) {
+  TestDoc doc;
+  CText* t = doc.t;
+  const std::string wide = Escape(t, 0x4E02);
+  doc.AppendText("\x82\xA0" "ab" + wide + "\tcz\n");
+  struct { int display; int flags; int byte; int reached; } const cases[] = {
+      {1, 0, 0, 0}, {1, COLUMN_ROUND_UP, 2, 2},   // inside the double-byte character
+      {5, 0, 4, 4}, {5, COLUMN_ROUND_UP, 8, 6},   // inside the wide escape
+      {7, 0, 8, 6}, {7, COLUMN_ROUND_UP, 9, 8},   // inside the tab
+      {12, 0, 13, 12},                            // past the end (the row ends at 10)
+  };
+  for (const auto& c : cases) {
+    int display = c.display;
+    EXPECT_EQ(c.byte, DisplayColumnToByteEx(t, 0, &display, c.flags)) << c.display << "/" << c.flags;
+    EXPECT_EQ(c.reached, display) << c.display << "/" << c.flags;
+  }
+  EXPECT_EQ(0, DisplayColumnToByte(t, 0, 1));   // fast path of a row without tabs: back to the lead byte
+  EXPECT_EQ(9, ColumnsOfBytes(t, 0, 11));    // no tab expansion; the escape counts two
+  EXPECT_EQ(11, ColumnsOfBytes(t, 0, 13));   // bytes past the end count one each
+}
+
+TEST(Rows, ContinuationRowsStartAtTheirLineColumn) {
+  TestDoc doc;
+  CText* t = doc.t;
+  t->layout.tabWidth = 4;
+  doc.AppendText("ab\tcd\tx\nnext\n");
+  ASSERT_EQ(1, SplitRow(t, 0, 4, 0, 0));
+  t->store->rows[0].flags &= ~ROW_LINE_END;   // "ab\tc" | "d\tx" as one wrapped line
+  EXPECT_EQ(5, RowStartColumn(t, 1));
+  EXPECT_EQ(3, ByteToDisplayColumn(t, 1, 2));   // the tab stops where the line's stops are
+  EXPECT_EQ(4, ByteToDisplayColumn(t, 1, 3));
+  t->layout.tabWidth = 8;
+  doc.AppendText(std::string("\tx") + "\n");
+  uint32_t row = t->store->lastRow - 1;
+  ASSERT_EQ(1, SplitRow(t, row, 1, 0, 0));
+  t->store->rows[row].flags &= ~ROW_LINE_END;   // a row ending in a tab restarts the count
+  EXPECT_EQ(0, RowStartColumn(t, row + 1));
+  EXPECT_STORE_OK(doc);
+}
+
+TEST(Rows, WrapIndentOfContinuationRows) {
+  static const uint16_t indentChars[] = {' ', '\t', 0x4081 /* full-width space */, '*', 'a', 0};
+  struct { const char* name; std::string first; int skipAlnum; int want; } const cases[] = {
+      {"blanks", "    text", 0, 4},
+      {"tab", "\ttext", 0, 4},
+      {"full-width space counts two", "\x81\x40x", 0, 2},
+      {"bullet and blank", "* item", 0, 2},
+      {"letter not in the list ends at once", "x   y", 0, 0},
+      {"trailing letters counted", "  aax", 0, 4},
+      {"trailing letters left out", "  aax", 1, 2},
+      {"at the limit the indent is dropped", std::string(20, ' ') + "x", 0, 0},
+  };
+  for (const auto& c : cases) {
+    TestDoc doc;
+    CText* t = doc.t;
+    t->layout.tabWidth = 4;
+    t->layout.wrapColumn = 40;   // limit (40 / 2 / 4) * 4 = 20
+    t->layout.wrapIndentMode = 1;
+    t->layout.indentChars = indentChars;
+    t->layout.indentSkipAlnum = c.skipAlnum;
+    doc.AppendText(c.first + "tail\n");
+    ASSERT_EQ(1, SplitRow(t, 0, (uint32_t)c.first.size(), 0, 0));
+    t->store->rows[0].flags &= ~ROW_LINE_END;
+    EXPECT_EQ(0, WrapIndentColumns(t, 0)) << c.name;
+    EXPECT_EQ(c.want, WrapIndentColumns(t, 1)) << c.name;
+    EXPECT_EQ(c.want + 1, ByteToDisplayColumn(t, 1, 1)) << c.name;
+  }
+}
+
+TEST(Rows, LineNumbersAndTheirCache) {
+  TestDoc doc;
+  CText* t = doc.t;
+  std::string text;
+  for (int i = 0; i < 300; i++) text += (i % 7 == 0 ? std::string(5000, 'w') : "line") + "\n";
+  doc.AppendText(text);
+  // Count by hand for every row: rows of long lines share their line's number.
+  uint32_t line = 1;
+  for (uint32_t r = 0; r <= t->store->lastRow; r++) {
+    EXPECT_EQ(line, RowToLineNumber(t, r)) << r;
+    uint32_t start = r;
+    LineStartRow(t, &start);
+    EXPECT_EQ(start, LineNumberToRow(t, line)) << r;
+    if (t->store->rows[r].flags & ROW_LINE_END) line++;
+    EXPECT_STORE_OK(doc);
+  }
+  EXPECT_EQ(301u, RowToLineNumber(t, t->store->lastRow + 50));
+  EXPECT_EQ(t->store->lastRow, LineNumberToRow(t, 5000));
+  // Backwards from a cached far row as well.
+  RowToLineNumber(t, t->store->lastRow);
+  EXPECT_EQ(8u, RowToLineNumber(t, LineNumberToRow(t, 8)));
+  EXPECT_STORE_OK(doc);
+  // A near move after the cached row leaves the cache as it is.
+  uint32_t row = LineNumberToRow(t, 200);
+  uint32_t cachedRow = t->lineCacheRow;
+  RowToLineNumber(t, row + 3);
+  EXPECT_EQ(cachedRow, t->lineCacheRow);
+  // Edits before the cached row forget it.
+  SplitRow(t, 0, 2, 0, 1);
+  EXPECT_EQ(0u, t->lineCacheLine);
+  EXPECT_EQ(201u, RowToLineNumber(t, row + 1));
+}
+
+TEST(Rows, BytePositionsAcrossRowsAndLines) {
+  TestDoc doc;
+  CText* t = doc.t;
+  doc.AppendText(std::string(5000, 'x') + "\nab\n");
+  // Row 0 is cut at 4007; row 1 holds the rest of the line.
+  ASSERT_EQ(MAX_ROW_BYTES, RowLength(&t->store->rows[0]));
+  struct { uint32_t row, col, count, wantRow, wantCol; } const cases[] = {
+      {0, 4000, 7, 1, 0},      // a wrapped row's end is the next row's start
+      {0, 4000, 10, 1, 3},
+      {1, 993, 0, 1, 993},
+      {1, 990, 3, 1, 993},     // may stand at the line's end
+      {1, 990, 4, 2, 0},       // the line end counts one byte
+      {2, 0, 100, 3, 0},       // stops before "[EOF]"
+  };
+  for (const auto& c : cases) {
+    uint32_t row = c.row, col = c.col;
+    AdvanceBytePosition(t, &row, &col, c.count);
+    EXPECT_EQ(c.wantRow, row) << c.row << ":" << c.col << "+" << c.count;
+    EXPECT_EQ(c.wantCol, col) << c.row << ":" << c.col << "+" << c.count;
+  }
+  EXPECT_EQ(0, WalkCrossesLineEnd(t, 0, 10, 4990));
+  EXPECT_EQ(1, WalkCrossesLineEnd(t, 0, 10, 4991));
+  uint32_t row = 1, col = 5;
+  TextRowColToLineCol(t, &row, &col);
+  EXPECT_EQ(1u, row);
+  EXPECT_EQ(4012u, col);
+  TextLineColToRowCol(t, &row, &col);
+  EXPECT_EQ(1u, row);
+  EXPECT_EQ(5u, col);
+  row = 2, col = 2;
+  TextLineColToRowCol(t, &row, &col);
+  EXPECT_EQ(2u, row);
+  EXPECT_EQ(2u, col);
+}
+
+TEST(Rows, ScratchBuffersAndColourInvalidation) {
+  char* a = AcquireScratchBuffer();
+  char* b = AcquireScratchBuffer();
+  char* c = AcquireScratchBuffer();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(0, c[8191]);
+  ReleaseScratchBuffer(&c);
+  EXPECT_EQ(nullptr, c);
+  char* first = a;
+  ReleaseScratchBuffer(&a);
+  char* again = AcquireScratchBuffer();
+  EXPECT_EQ(first, again);
+  ReleaseScratchBuffer(&again);
+  ReleaseScratchBuffer(&b);
+
+  TestDoc doc;
+  CText* t = doc.t;
+  doc.AppendText("a\nb\nc\nd\n");
+  for (uint32_t r = 0; r <= t->store->lastRow; r++) t->store->rows[r].flags |= ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR;
+  t->store->rows[3].flags &= ~ROW_COLOR_VALID;
+  ClearColorStateFrom(t, 1);   // stops at the first row without a valid state
+  EXPECT_TRUE(t->store->rows[0].flags & ROW_COLOR_VALID);
+  EXPECT_FALSE(t->store->rows[1].flags & (ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR));
+  EXPECT_FALSE(t->store->rows[2].flags & ROW_COLOR_VALID);
+  EXPECT_TRUE(t->store->rows[3].flags & ROW_NOTHING_TO_COLOR);
+  InvalidateFoundMarks(t);
+  EXPECT_FALSE(t->store->rows[3].flags & ROW_NOTHING_TO_COLOR);
+  EXPECT_TRUE(t->store->rows[0].flags & ROW_COLOR_VALID);
+  InvalidateHighlightState(t);
+  EXPECT_FALSE(t->store->rows[0].flags & ROW_COLOR_VALID);
+}
+
+TEST(Rows, WholeWordMatches) {
+  TestDoc doc;
+  struct { const char* text; int pos, len, want; } const cases[] = {
+      {"a cat sat", 2, 3, 1}, {"concat", 3, 3, 0}, {"cats", 0, 3, 0}, {"(cat)", 1, 3, 1},
+      {"\x82\xA0" "cat", 2, 3, 1},                 // a double-byte neighbour is another kind
+      {"\x82\xA0\x82\xA2\x82\xA4", 2, 2, 0},        // inside a run of double-byte characters
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.want, IsWholeWordMatch(doc.t, c.text, (int)strlen(c.text), c.pos, c.len)) << c.text;
+}
+
+}  // namespace
