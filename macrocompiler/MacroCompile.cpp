@@ -681,6 +681,7 @@ extern "C" int WINAPI LoadMacro(HWND owner, const char* name, const char* source
   st->out = code;
   st->remaining = capacity;
   st->line = 1;
+  st->errorLine = 1;  // an error before any blank was skipped is still on line 1
   st->whileOp = st->whileEnd = -1;
   return Compile(st);
 }

@@ -72,11 +72,17 @@ int CompileMacro(const std::string& source, std::vector<unsigned char>* code, in
 }
 
 std::string PrintMacro(const unsigned char* code, int length, int* ok) {
-  char dir[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  GetTempFileNameA(dir, "mac", 0, path);
-  HANDLE f = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY,
-                         nullptr);
+  // one scratch file for the whole run, emptied before each listing
+  static HANDLE f = INVALID_HANDLE_VALUE;
+  if (f == INVALID_HANDLE_VALUE) {
+    char dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "mac", 0, path);
+    f = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  }
+  SetFilePointer(f, 0, nullptr, FILE_BEGIN);
+  SetEndOfFile(f);
   int r = Tarnmac()->SaveMacro(nullptr, f, code, length);
   if (ok) *ok = r;
   DWORD size = GetFileSize(f, nullptr);
@@ -84,8 +90,6 @@ std::string PrintMacro(const unsigned char* code, int length, int* ok) {
   SetFilePointer(f, 0, nullptr, FILE_BEGIN);
   DWORD got = 0;
   if (size) ReadFile(f, &text[0], size, &got, nullptr);
-  CloseHandle(f);
-  DeleteFileA(path);
   return text;
 }
 
