@@ -105,7 +105,7 @@ const char* RegistryIniCopyright() {
   return g_pfnRegCopyright();
 }
 
-LONG RegDeleteKeyTree(HKEY parent, const char* subkey) {
+LONG RegistryDeleteKeyTree(HKEY parent, const char* subkey) {
   HKEY key = nullptr;
   if (RegistryApi.OpenKeyEx(parent, subkey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS && key) {
     char name[260];
@@ -120,7 +120,7 @@ LONG RegDeleteKeyTree(HKEY parent, const char* subkey) {
         continue;
       }
       strcpy(last, name);
-      RegDeleteKeyTree(key, name);
+      RegistryDeleteKeyTree(key, name);
     }
     RegistryApi.CloseKey(key);
   }

@@ -68,6 +68,7 @@ void RegistryApiFromSystem(RegistryApiTable* table);
 const char* RegistryIniCopyright();
 
 // Deletes a key with all its subkeys, through RegistryApi (so in INI mode it never
-// touches the system registry). Subkeys whose deletion fails are stepped over.
+// touches the system registry); settings code uses this, not a walk over the system
+// functions. Subkeys whose deletion fails are stepped over.
 // Returns the status of deleting the key itself.
-LONG RegDeleteKeyTree(HKEY parent, const char* subkey);
+LONG RegistryDeleteKeyTree(HKEY parent, const char* subkey);

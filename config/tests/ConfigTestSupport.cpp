@@ -43,12 +43,12 @@ bool BindTestBackend(Backend backend, const char* tag) {
     if (!PrepareIniFolder()) return false;
     if (!BindRegistryApiFrom((g_iniFolder + "TwRegIni.dll").c_str())) return false;
   }
-  RegDeleteKeyTree(HKEY_CURRENT_USER, g_root.c_str());
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, g_root.c_str());
   return true;
 }
 
 void UnbindTestBackend() {
-  RegDeleteKeyTree(HKEY_CURRENT_USER, g_root.c_str());
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, g_root.c_str());
   BindSystemRegistryApi();
   SetSettingsRootPathForTest(nullptr);
 }

@@ -49,12 +49,12 @@ TEST(RegistryBinding, IniModeNeverTouchesTheSystemRegistry) {
   WriteSettingDword(env, "Number", 5);
   CloseSettingsKey(env);
   EXPECT_FALSE(SystemKeyExists(root + "\\Env\\Deep"));
-  EXPECT_EQ(RegDeleteKeyTree(HKEY_CURRENT_USER, root.c_str()), ERROR_SUCCESS);
+  EXPECT_EQ(RegistryDeleteKeyTree(HKEY_CURRENT_USER, root.c_str()), ERROR_SUCCESS);
   EXPECT_EQ(OpenSettingsKey("Env", 0), nullptr);
   EXPECT_TRUE(SystemKeyExists(root + "\\Env"));
 
   UnbindTestBackend();
-  RegDeleteKeyTree(HKEY_CURRENT_USER, root.c_str());
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, root.c_str());
   EXPECT_FALSE(SystemKeyExists(root));
 }
 
@@ -116,7 +116,7 @@ void RoundTrip() {
   }
   RenameConfigReferences("TEXT FILE", "Prose");
   CloseSettingsKey(OpenSettingsKey("Doomed\\Child", 1));
-  RegDeleteKeyTree(HKEY_CURRENT_USER, (TestRootKeyPath() + "\\Doomed").c_str());
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, (TestRootKeyPath() + "\\Doomed").c_str());
   CloseSettingsKey(OpenSettingsKey("Leaf", 1));
   DeleteSettingsKey("Leaf");
 }

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include "config/EnvSettings.h"
+#include "config/SettingsAccessors.h"
+#include "config/tests/ConfigTestSupport.h"
+
+namespace {
+
+class AccessorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(BindTestBackend(Backend::Registry, "acc"));
+    part = new SettingsPart;
+    memset(part, 0, sizeof(*part));
+    SetEventMacroCache(&cache);
+    memset(&cache, 0, sizeof(cache));
+  }
+  void TearDown() override {
+    SetEventMacroCache(nullptr);
+    FreeSettingsRecord(&part->live);
+    delete part;
+    UnbindTestBackend();
+  }
+  void RawText(const char* name, const char* text) {
+    HKEY k = OpenSettingsKey("Env", 1);
+    WriteSettingString(k, name, text);
+    CloseSettingsKey(k);
+  }
+  SettingsPart* part = nullptr;
+  EventMacroCache cache;
+};
+
+TEST_F(AccessorsTest, EventMacroFlagsAreStoredWithBit2Inverted) {
+  // Nothing stored: the opened-event switch is on, event macros as a whole are off.
+  EXPECT_EQ(GetEventMacro(part, 0, nullptr, nullptr, 0), 4u);
+  WriteEventMacro(part, 0, 1 | 4 | 0x10 | 0x40, nullptr, 0);
+  HKEY k = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(QuerySettingDword(k, "EventMacroFlag", 0), (DWORD)(1 | 0x10 | 0x40));
+  CloseSettingsKey(k);
+  EXPECT_EQ(GetEventMacro(part, 0, nullptr, nullptr, 1), (uint32_t)(1 | 4 | 0x10 | 0x40));
+
+  WriteEventMacro(part, 3, 0, "C:\\mac\\save.mac", 3);   // EventMacroSave
+  RawText("EventMacroOpened", "C:\\mac\\open.mac");
+  char path[260];
+  int argument = -1;
+  EXPECT_EQ(GetEventMacro(part, 3, path, &argument, 0), 1u);
+  EXPECT_STREQ(path, "C:\\mac\\save.mac");
+  EXPECT_EQ(argument, 3);
+  EXPECT_EQ(GetEventMacro(part, 1, path, &argument, 0), 1u);
+  EXPECT_STREQ(path, "C:\\mac\\open.mac");
+  EXPECT_EQ(argument, 0);
+}
+
+TEST_F(AccessorsTest, EmptyEventValueSwitchesTheEventOff) {
+  WriteEventMacro(part, 0, 1 | 0x40 /* update event (5) */ | 0x80 /* cursor (6) */, nullptr, 0);
+  RawText("EventMacroCursor", "\"c:\\m\\cursor.mac\",7");
+  int argument = -1;
+  char path[260];
+  uint32_t flags = GetEventMacro(part, 5, path, &argument, 1);
+  EXPECT_EQ(flags & 0x40, 0u);
+  EXPECT_EQ(cache.flags & 0x40, 0u);   // and stays off for every reader of the cache
+  EXPECT_EQ(argument, 0);
+  flags = GetEventMacro(part, 6, nullptr, &argument, 1);
+  EXPECT_EQ(flags & 0x80, 0x80u);
+  EXPECT_EQ(argument, 7);
+  EXPECT_EQ(cache.eventValid[1], 1u);
+  // The per-event cache answers without reading the value again.
+  RawText("EventMacroCursor", "other.mac,9");
+  GetEventMacro(part, 6, nullptr, &argument, 1);
+  EXPECT_EQ(argument, 7);
+  WriteEventMacro(part, 6, 0, "other.mac", 9);   // invalidates it
+  GetEventMacro(part, 6, nullptr, &argument, 1);
+  EXPECT_EQ(argument, 9);
+}
+
+TEST_F(AccessorsTest, HelpFileNamesAndPaths) {
+  SetHelpFileValueName(0);
+  EXPECT_STREQ(HelpFileValueName(), "HelpFile");
+  SetHelpFileValueName(2);
+  EXPECT_STREQ(HelpFileValueName(), "HelpFile3");
+  WriteHelpFileSetting(2, "c:\\help\\three.chm");
+  HKEY k = OpenSettingsKey("Env", 0);
+  char text[260];
+  ReadSettingStringWide(k, "HelpFile3", text, sizeof(text));
+  EXPECT_STREQ(text, "c:\\help\\three.chm");
+  CloseSettingsKey(k);
+
+  char tags[64];
+  ReadTagsFileName(tags, sizeof(tags));
+  EXPECT_STREQ(tags, "Tags");
+
+  struct Case {
+    const char* stored;
+    const char* read;
+  } cases[] = {{"C:\\set\\", "C:\\set"}, {"C:\\", "C:\\"}, {"\x95\x5C", "\x95\x5C"}, {"", ""}};
+  for (const Case& c : cases) {
+    WriteSettingPathValue(part, c.stored);
+    char back[260];
+    ReadSettingPath(back, sizeof(back));
+    EXPECT_STREQ(back, c.read) << c.stored;
+  }
+}
+
+TEST_F(AccessorsTest, FirstRunWritesOnlyIntoAnEmptyEnvironment) {
+  CloseSettingsKey(OpenSettingsKey("Env", 1));
+  part->live.fields.env.CursorBreakCR = 1;
+  unsigned char keyEx2[744] = {7};
+  EXPECT_EQ(InitFirstRunEnv(part, "c:\\macro", "c:\\setting", keyEx2), 0);
+  HKEY assign = OpenSettingsKey("Assign.dat", 0);
+  EXPECT_EQ(QuerySettingSize(assign, "KeyEx2"), 744);
+  CloseSettingsKey(assign);
+  EXPECT_EQ(InitFirstRunEnv(part, "c:\\other", "c:\\other", nullptr), 1);
+  char text[260];
+  HKEY env = OpenSettingsKey("Env", 0);
+  ReadSettingStringWide(env, "MacroPath", text, sizeof(text));
+  EXPECT_STREQ(text, "c:\\macro");
+  CloseSettingsKey(env);
+}
+
+TEST(Kinsoku, DoubleByteCharactersFirstThenBytesAscending) {
+  struct Case {
+    const char* in;
+    const char* out;
+    int dbcsBytes;
+  } cases[] = {
+      {"a\x81\x41!", "\x81\x41!a", 2},
+      {"\x82\xA0\x81\x41\x82\xA0", "\x81\x41\x82\xA0\x82\xA0", 6},   // equal characters stay
+      {")!(", "!()", 0},
+      {"a\x1A\x80\x80\x04z", "az", 0},   // escapes dropped
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    char list[32];
+    strcpy(list, c.in);
+    EXPECT_EQ(SortKinsokuChars(932, list), c.dbcsBytes) << c.in;
+    EXPECT_STREQ(list, c.out) << c.in;
+  }
+}
+
+TEST(Kinsoku, EffectiveWrapColumn) {
+  SettingsPart* part = new SettingsPart;
+  memset(part, 0, sizeof(*part));
+  ConfigFields& c = part->live.fields.config;
+  struct Case {
+    uint8_t tabMode, kinsoku, burasage, crBurasage;
+    int width, wrap, suspend, expected;
+  } cases[] = {
+      {0, 0, 1, 1, 2, 80, 0, 80},  {0, 1, 1, 0, 2, 80, 0, 82}, {0, 1, 1, 1, 2, 80, 0, 83},
+      {0, 1, 0, 1, 2, 80, 0, 80},  {1, 1, 1, 1, 2, 80, 0, 4000}, {0, 1, 1, 1, 2, 80, 1, 4000},
+  };
+  for (const Case& k : cases) {
+    c.TabMode = k.tabMode;
+    c.Kinsoku = k.kinsoku;
+    c.Burasage = k.burasage;
+    c.CRBurasage = k.crBurasage;
+    c.BurasageWidth = k.width;
+    c.WrapColumn = k.wrap;
+    EffectiveWrapColumn(part, k.suspend);
+    EXPECT_EQ(c.EffectiveWrapColumn, k.expected) << (int)k.tabMode << (int)k.kinsoku << (int)k.burasage;
+  }
+  c.FormLine = 60;
+  c.FormLine2 = 70;
+  EffectiveWrapColumn(part, 0);
+  EXPECT_EQ(c.FormLine2, 0);
+  delete part;
+}
+
+TEST(SmallFormats, IconLocationTabFontAndStatusBar) {
+  char out[64];
+  EXPECT_EQ(ParseIconLocation("\"c:\\a,b\\x.mac\",3", out, sizeof(out)), 3);
+  EXPECT_STREQ(out, "c:\\a,b\\x.mac");
+  EXPECT_EQ(ParseIconLocation("shell32.dll,-12", out, sizeof(out)), -12);
+  EXPECT_STREQ(out, "shell32.dll");
+  EXPECT_EQ(ParseIconLocation("plain.mac", out, sizeof(out)), 0);
+  EXPECT_STREQ(out, "plain.mac");
+
+  struct FontCase {
+    const char* text;
+    int tenths;
+    const char* face;
+  } fonts[] = {{"10.5,Arial", 105, "Arial"}, {"12,Arial", 120, "Arial"}, {"", 0, ""}, {"9.0,MS Gothic", 90, "MS Gothic"}};
+  for (const FontCase& f : fonts) {
+    int32_t tenths;
+    char face[32];
+    ParseTabEditFont(f.text, &tenths, face);
+    EXPECT_EQ(tenths, f.tenths) << f.text;
+    EXPECT_STREQ(face, f.face) << f.text;
+  }
+  FormatTabEditFont(out, 105, "Arial");
+  EXPECT_STREQ(out, "10.5,Arial");
+  FormatTabEditFont(out, 105, "");
+  EXPECT_STREQ(out, "");
+
+  uint8_t options[17];
+  int32_t order[17], positions[17];
+  ParseStatusBarInfo("11010000zz000000020300000F0100000501", options, order);   // 0x11: no such part
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[1], 2);
+  EXPECT_EQ(options[2], 3);
+  EXPECT_EQ(order[2], 15);
+  EXPECT_EQ(order[3], 1);   // unnamed parts follow in ascending order
+  StatusBarOrderToPositions(order, positions);
+  EXPECT_EQ(positions[15], 2);
+  char text[200];
+  FormatStatusBarInfo(text, sizeof(text), options, order);
+  EXPECT_STREQ(text, "");   // the first shown part has option 0: nothing is written
+  options[0] = 1;
+  FormatStatusBarInfo(text, sizeof(text), options, order);
+  EXPECT_EQ(std::string(text).substr(0, 24), "0001000002030000" "0F010000");
+  ParseStatusBarInfo("", options, order);
+  EXPECT_EQ(order[10], 15);
+  EXPECT_EQ(options[14], 3);
+}
+
+TEST_F(AccessorsTest, CustomFiltersDefaultAndRoundTrip) {
+  LoadCustomSpecs(part);
+  SettingsRecord* r = &part->live;
+  ASSERT_EQ(r->filterRowCount, 20);
+  EXPECT_EQ(r->openSpecNum, 7);
+  EXPECT_EQ(r->saveasSpecNum, 13);
+  EXPECT_STREQ(r->filterRows[6].wildcards, "*.mac;*.tsc;*.scr;*.hilight");
+  EXPECT_STREQ(r->filterRows[19].extension, ".");
+  strcpy(r->filterRows[1].name, "\x83\x65\x83\x4C\x83\x58\x83\x67 (*.txt)");
+  SaveCustomSpecs(part);
+  FilterRow saved = r->filterRows[1];
+  LoadCustomSpecs(part);
+  ASSERT_EQ(r->filterRowCount, 20);
+  EXPECT_STREQ(r->filterRows[1].name, saved.name);
+  EXPECT_STREQ(r->filterRows[1].extension, saved.extension);
+  EXPECT_STREQ(r->filterRows[1].wildcards, saved.wildcards);
+}
+
+TEST_F(AccessorsTest, PrintDefaultsAndVersionStamps) {
+  PrintSettings p;
+  memset(&p, 0, sizeof(p));
+  ReadPrintSettings(part, &p);
+  EXPECT_EQ(p.top, 20);
+  EXPECT_EQ(p.right, 20);
+  EXPECT_EQ(p.fontSize, 9);
+  EXPECT_EQ(p.charset, -1);
+  EXPECT_EQ(ReadHangCheckVer(), 0xFFFFFFFFu);
+  HKEY product = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(product, "HangCheck", 1);
+  CloseSettingsKey(product);
+  WriteHangCheck(0x80000000u, 0);
+  EXPECT_EQ(ReadHangCheckVer(), 0x80000000u);
+  product = OpenSettingsKey(nullptr, 0);
+  EXPECT_EQ(QuerySettingSize(product, "HangCheck"), 0);   // the old value goes
+  CloseSettingsKey(product);
+  EXPECT_EQ(ReadRegVer(), 0u);
+  WriteRegVer(5);
+  EXPECT_EQ(ReadRegVer(), 5u);
+}
+
+}  // namespace
