@@ -71,6 +71,9 @@ struct JRE_PROGRAM {
   unsigned char lead[256];
   bool literal = false;                    // the whole program is one string
   std::vector<std::pair<uint8_t, uint8_t>> litBytes;   // per byte: the one or two values allowed
+  std::vector<std::vector<uint8_t>> literalSet;   // top-level alternation of plain strings
+  std::vector<uint8_t> pairTable;                 // 65536 bits: first two bytes of a member
+  uint8_t singleTable[256];                       // first byte of a one-byte member
   bool firstSetValid = false;
   uint8_t firstSet[256];
   bool bolAnchored = false;
@@ -766,6 +769,20 @@ struct Parser {
     if (maxBackref > prog->groups) return Fail(JRE_ERR_BACKREF);
     Frag all;
     bool single = stack[0].alts.empty();
+    if (!single) {
+      // An alternation of plain strings gets its own search (see SearchLiteralSet).
+      GroupFrame& top = stack[0];
+      Commit(top, true);
+      std::vector<std::vector<uint8_t>> set;
+      bool plain = true;
+      auto take = [&](const Frag& a) {
+        if (a.code.size() != 1 || a.code[0].op != OP_STR || (a.code[0].flags & F_ICASE)) { plain = false; return; }
+        set.emplace_back(prog->pool.begin() + a.code[0].a, prog->pool.begin() + a.code[0].a + a.code[0].b);
+      };
+      for (const Frag& a : top.alts) take(a);
+      take(top.seq);
+      if (plain && prog->groups == 0) prog->literalSet = std::move(set);
+    }
     if (!CloseGroup(stack[0], &all)) return false;
     if (!single) bestRequired.clear();
     prog->code = std::move(all.code);
@@ -884,6 +901,15 @@ void Analyze(JRE_PROGRAM* prog) {
   }
   prog->noNewline = !nl;
   for (uint8_t b : prog->required) prog->requiredBytes.push_back({b, b});
+  memset(prog->singleTable, 0, sizeof prog->singleTable);
+  if (!prog->literalSet.empty()) {
+    prog->pairTable.assign(65536 / 8, 0);
+    for (const auto& m : prog->literalSet) {
+      if (m.size() == 1) { prog->singleTable[m[0]] = 1; continue; }
+      unsigned key = unsigned(m[0]) | (unsigned(m[1]) << 8);
+      prog->pairTable[key >> 3] |= uint8_t(1u << (key & 7));
+    }
+  }
 }
 
 // --- the matcher ------------------------------------------------------------------
@@ -1427,6 +1453,48 @@ int SearchLiteral(const JRE_PROGRAM* prog, const unsigned char* t, size_t n, siz
   }
 }
 
+// Leftmost match of an alternation of plain strings; at one position the first member
+// in pattern order wins, as the backtracking machine would decide.
+int SearchLiteralSet(const JRE_PROGRAM* prog, const unsigned char* t, size_t n, size_t from, JRE_MATCH* match) {
+  const uint8_t* pairs = prog->pairTable.data();
+  const uint8_t* single = prog->singleTable;
+  size_t known = from;
+  bool anyEmpty = false;
+  for (const auto& m : prog->literalSet) if (m.empty()) anyEmpty = true;
+  for (size_t p = from; p <= n; ++p) {
+    if (!anyEmpty) {
+      while (p + 1 < n) {
+        unsigned key = unsigned(t[p]) | (unsigned(t[p + 1]) << 8);
+        if (single[t[p]] || ((pairs[key >> 3] >> (key & 7)) & 1)) break;
+        ++p;
+      }
+      if (p + 1 >= n && !(p < n && single[t[p]])) return 0;
+      size_t b = JreBoundaryAtOrAfter(t, n, p, known, prog->lead);
+      known = b;
+      if (b != p) { p = b - 1; continue; }
+    } else if (p != known) {
+      size_t b = JreBoundaryAtOrAfter(t, n, p, known, prog->lead);
+      known = b;
+      if (b != p) { p = b - 1; continue; }
+    }
+    for (const auto& m : prog->literalSet) {
+      size_t len = m.size();
+      if (n - p < len || (len && memcmp(t + p, m.data(), len) != 0)) continue;
+      size_t q = p;
+      while (q < p + len) q += JreCharLen(t + q, t + n, prog->lead);
+      if (q != p + len) continue;
+      match->start = p;
+      match->end = p + len;
+      match->group[0][0] = int64_t(p);
+      match->group[0][1] = int64_t(p + len);
+      for (int g = 1; g < JRE_MAX_GROUPS; ++g) match->group[g][0] = match->group[g][1] = -1;
+      return 1;
+    }
+    if (p >= n) break;
+  }
+  return 0;
+}
+
 // The end of the line holding `q`, counting only line feeds that cannot be trail bytes.
 size_t LineEndFrom(const unsigned char* t, size_t n, size_t q, const unsigned char* lead) {
   for (size_t j = q; j < n; ++j) {
@@ -1483,6 +1551,7 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
   try {
     from = JreBoundaryAtOrAfter(text, length, from, 0, program->lead);
     if (program->literal) return SearchLiteral(program, text, length, from, match);
+    if (!program->literalSet.empty()) return SearchLiteralSet(program, text, length, from, match);
     if (program->botAnchored && from > 0) return 0;
     Matcher mt;
     SetupMatcher(mt, program, text, length, from, limits);
