@@ -618,12 +618,15 @@ LRESULT SendMessageTextAW(HWND window, UINT message, WPARAM wParam, char* out) {
   LRESULT n = 0x4000;
   if (message == LB_GETTEXT) n = SendMessageW(window, LB_GETTEXTLEN, wParam, 0);
   else if (message == CB_GETLBTEXT) n = SendMessageW(window, CB_GETLBTEXTLEN, wParam, 0);
+  else if (message == WM_GETTEXT && static_cast<LRESULT>(wParam) > n) n = static_cast<LRESULT>(wParam);
   if (n < 0) return n;
   WideBlock block(static_cast<size_t>(n) + 128);
   if (!block.p) return -1;
   LRESULT result = SendMessageW(window, message, wParam, reinterpret_cast<LPARAM>(block.p));
   if (result < 0) return result;
   block.p[result < n + 128 ? result : n + 127] = 0;
+  // WM_GETTEXT names the caller's capacity; the list messages leave it to the caller.
+  if (message == WM_GETTEXT) return wParam ? WideToInternalN(out, block.p, static_cast<int>(wParam)) : 0;
   return WideToInternalZ(out, block.p) - out - 1;
 }
 
@@ -632,6 +635,7 @@ LRESULT SendMessageWideTextAW(HWND window, UINT message, WPARAM wParam, WCHAR* o
   LRESULT n = 0x4000;
   if (message == LB_GETTEXT) n = ApiPointerTable.SendMessageA(window, LB_GETTEXTLEN, wParam, 0);
   else if (message == CB_GETLBTEXT) n = ApiPointerTable.SendMessageA(window, CB_GETLBTEXTLEN, wParam, 0);
+  else if (message == WM_GETTEXT && static_cast<LRESULT>(wParam) > n) n = static_cast<LRESULT>(wParam);
   if (n < 0) return n;
   char* block = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, static_cast<uint32_t>(n + 256)));
   if (!block) return -1;

@@ -162,7 +162,8 @@ DWORD_PTR SHGetFileInfoTextFwd(const char* path, DWORD attributes, SHFILEINFOA* 
 LRESULT ListViewGetItemText(HWND list, LVITEMA* item);
 BOOL TreeViewGetItemText(HWND tree, TVITEMA* item);
 // LB_GETTEXT, CB_GETLBTEXT and similar into internal text (the caller's buffer must
-// hold 4 bytes per unit). Returns the bytes written, or the message's error result.
+// hold 4 bytes per unit; WM_GETTEXT is bounded by the byte capacity in wParam).
+// Returns the bytes written, or the message's error result.
 LRESULT SendMessageTextAW(HWND window, UINT message, WPARAM wParam, char* out);
 // The same messages into a UTF-16 buffer; returns the units written or the error.
 LRESULT SendMessageWideTextAW(HWND window, UINT message, WPARAM wParam, WCHAR* out);

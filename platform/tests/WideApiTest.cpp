@@ -604,6 +604,18 @@ TEST_F(WideApiWindows, ListAndComboTextsInBothWindowKinds) {
     EXPECT_EQ(units, static_cast<LRESULT>(wcslen(wide)));
     EXPECT_EQ(SendMessageTextAW(list, LB_GETTEXT, 5, text), LB_ERR);
 
+    // WM_GETTEXT bounds the internal text by the capacity it names.
+    HWND edit = Child(L"EDIT", 0, narrow);
+    SetWindowTextW(edit, narrow ? L"edit\u8868" : kMixedWide);
+    LRESULT got = SendMessageTextAW(edit, WM_GETTEXT, sizeof text, text);
+    EXPECT_STREQ(text, narrow ? "edit" HYO : kMixed);
+    EXPECT_EQ(got, static_cast<LRESULT>(strlen(text)));
+    EXPECT_EQ(SendMessageTextAW(edit, WM_GETTEXT, 4, text), 3);
+    LRESULT gotUnits = SendMessageWideTextAW(edit, WM_GETTEXT, 64, wide);
+    EXPECT_EQ(gotUnits, static_cast<LRESULT>(wcslen(wide)));
+    EXPECT_STREQ(wide, narrow ? L"edit\u8868" : kMixedWide);
+    DestroyWindow(edit);
+
     HWND combo = Child(L"COMBOBOX", CBS_DROPDOWNLIST, narrow);
     EXPECT_EQ(ComboBoxAddText(combo, "c" SO), 0);
     SendMessageTextAW(combo, CB_GETLBTEXT, 0, text);
