@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include "config/EnvSettings.h"
 #include "config/tests/ConfigTestSupport.h"
 
 namespace {
@@ -90,6 +91,30 @@ TEST(RegistryBinding, IniFileIsSharedThroughTheFile) {
 
 // One settings round trip, run against each back end; their trees must agree.
 void RoundTrip() {
+  // The environment saver writes every value of the key.
+  SettingsPart* part = new SettingsPart;
+  memset(part, 0, sizeof(*part));
+  LoadEnvSettings(part);
+  part->live.fields.env.RepeatDelay = 444;
+  part->live.fields.env.ExEnv2[13] |= 0x40;   // bytes 10-13 are always saved with bit 30
+  strcpy(part->live.fields.env.BackupPath, "C:\\backup\x95\x5C");
+  SaveEnvSettings(part);
+  SettingsPart* again = new SettingsPart;
+  memset(again, 0, sizeof(*again));
+  LoadEnvSettings(again);
+  const uint8_t* a = reinterpret_cast<const uint8_t*>(&again->live.fields.env);
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(&part->live.fields.env);
+  for (size_t i = 0; i < sizeof(EnvFields); i++)
+    if (a[i] != b[i]) {
+      ADD_FAILURE() << "environment differs after a save at offset " << i << ": " << (int)a[i] << " " << (int)b[i];
+      break;
+    }
+  for (SettingsPart* p : {part, again}) {
+    FreeSettingsRecord(&p->live);
+    FreeSettingsRecord(&p->snapshot);
+    delete p;
+  }
+
   HKEY env = OpenSettingsKey("Env", 1);
   WriteSettingDword(env, "RepeatDelay", 300);
   WriteSettingString(env, "TKin", "!),.:;?]}");
@@ -119,6 +144,7 @@ void RoundTrip() {
   RegistryDeleteKeyTree(HKEY_CURRENT_USER, (TestRootKeyPath() + "\\Doomed").c_str());
   CloseSettingsKey(OpenSettingsKey("Leaf", 1));
   DeleteSettingsKey("Leaf");
+
 }
 
 TEST(RegistryBinding, RegistryAndIniGiveTheSameTree) {
@@ -133,6 +159,74 @@ TEST(RegistryBinding, RegistryAndIniGiveTheSameTree) {
   EXPECT_NE(fromRegistry.find("50726F736500"), std::string::npos);   // "Prose"
   EXPECT_EQ(fromRegistry.find("Doomed"), std::string::npos);
   EXPECT_EQ(fromIni, fromRegistry);
+}
+
+// Two processes with one INI file: a change this process has not written yet is
+// merged with what another process wrote in the meantime, not written over it.
+TEST(RegistryBinding, IniChangesOfTwoProcessesMerge) {
+  ASSERT_TRUE(BindTestBackend(Backend::Ini, "merge"));
+  HKEY key = OpenSettingsKey("Env", 1);
+  ASSERT_NE(key, nullptr);
+  WriteSettingDword(key, "FromParent", 1);   // held until the key is closed
+
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string command = std::string("\"") + exe + "\" --gtest_filter=IniChildProcess.WritesOneValue";
+  SetEnvironmentVariableA("TW_INI_CHILD_FOLDER", TestIniFolder().c_str());
+  SetEnvironmentVariableA("TW_INI_CHILD_ROOT", (TestRootKeyPath() + "\\").c_str());
+  STARTUPINFOA si = {sizeof(si)};
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  WaitForSingleObject(pi.hProcess, 30000);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  SetEnvironmentVariableA("TW_INI_CHILD_FOLDER", nullptr);
+  EXPECT_EQ(code, 0u);
+
+  WriteSettingDword(key, "FromParentLater", 3);
+  CloseSettingsKey(key);
+  key = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(QuerySettingDword(key, "FromParent", 0), 1u);
+  EXPECT_EQ(QuerySettingDword(key, "FromChild", 0), 2u);
+  EXPECT_EQ(QuerySettingDword(key, "FromParentLater", 0), 3u);
+  CloseSettingsKey(key);
+  UnbindTestBackend();
+}
+
+// The other process of the test above; does nothing in an ordinary run.
+TEST(IniChildProcess, WritesOneValue) {
+  char folder[MAX_PATH], root[300];
+  if (!GetEnvironmentVariableA("TW_INI_CHILD_FOLDER", folder, MAX_PATH)) GTEST_SKIP();
+  GetEnvironmentVariableA("TW_INI_CHILD_ROOT", root, sizeof(root));
+  ASSERT_TRUE(BindRegistryApiFrom((std::string(folder) + "TwRegIni.dll").c_str()));
+  SetSettingsRootPathForTest(root);
+  HKEY key = OpenSettingsKey("Env", 1);
+  ASSERT_NE(key, nullptr);
+  WriteSettingDword(key, "FromChild", 2);
+  CloseSettingsKey(key);
+  SetSettingsRootPathForTest(nullptr);
+}
+
+// A settings file of garbage is read as far as it makes sense; nothing crashes.
+TEST(RegistryBinding, GarbageIniFileIsSurvived) {
+  ASSERT_TRUE(BindTestBackend(Backend::Ini, "garbage"));
+  std::string ini = TestIniFolder() + "TwRegIni.ini";
+  std::string text = "\xFF\xFE[\r\n[HKEY_CURRENT_USER\\" + TestRootKeyPath() + "\\Env]\nGood=dword:00000007\n" +
+                     std::string(200000, '=') + "\n[HKEY_CURRENT_USER\\" + std::string(5000, 'k') + "]\nx=sz:y\n" +
+                     "Bad=hex(99999999999):00\n\x1A\x80\n";
+  Sleep(20);
+  HANDLE f = CreateFileA(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(f, text.data(), (DWORD)text.size(), &written, nullptr);
+  CloseHandle(f);
+  HKEY key = OpenSettingsKey("Env", 0);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(QuerySettingDword(key, "Good", 0), 7u);
+  CloseSettingsKey(key);
+  EXPECT_FALSE(DumpTree(TestRootKeyPath()).empty());
+  UnbindTestBackend();
 }
 
 }  // namespace
