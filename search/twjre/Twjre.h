@@ -25,8 +25,8 @@
 //              This is wider than Perl's \w; \c is the narrow one.
 //   \c \C      [A-Za-z0-9_] / not          \i \I   [A-Za-z_] / not
 //   \s \S      TAB LF VT FF CR space and the full-width space 81 40 / not
-//   ^ $        line start (text start or after LF) / line end (text end, before LF or
-//              before CR LF)
+//   ^ $        line start (text start, or after an LF that is not the text's last
+//              byte) / line end (text end, before LF or before CR LF)
 //   \A \z \Z   text start / text end / text end or before a final LF
 //   \b \B      word boundary / not (by \w); \y \Y are the same
 //   \< \>      start / end of a word
@@ -81,8 +81,9 @@
 //   +0    4   size: 78 (set by the caller before Jre2Open)
 //   +4    4   reserved
 //   +8    4   start offset of the next match (set by the caller)
-//   +12   4   flags: bit 0 ignore case (set by the caller before Jre2Compile, this
-//             library's own); bit 1 set by Jre2Compile when the pattern can match empty
+//   +12   4   flags: cleared by Jre2Open; bit 0 ignore case (set by the caller between
+//             Jre2Open and Jre2Compile, this library's own); bit 1 set by Jre2Compile
+//             when the pattern can match the empty string
 //   +16   4   error code of the last failed call (0 none)
 //   +20   4   length of the match found
 //   +24   4   position of the match found (offset in the text passed)

@@ -156,7 +156,7 @@ TWJRE_EXPORT int TWJRE_API Jre2Open(JRE2_RECORD* record) {
     record->magic = kJreMagic;
     record->codePage = 932;
     record->hilight = 0;
-    record->flags &= ~JRE2_FLAG_CAN_MATCH_EMPTY;
+    record->flags = 0;   // callers need not have cleared the record; ignore case is set after this
     record->error = 0;
     record->matchLength = 0;
     record->matchPosition = 0;

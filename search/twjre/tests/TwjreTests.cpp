@@ -362,6 +362,39 @@ TEST(TwjreRecord, DecodeEscSeq) {
   EXPECT_EQ(L.DecodeEscSeq(nullptr), -1);
 }
 
+TEST(TwjreRecord, NullAndForeignArgumentsAreRefused) {
+  REGEX_LIBRARY& L = Lib();
+  EXPECT_FALSE(L.Jre2Open(nullptr));
+  EXPECT_FALSE(L.Jre2Compile(nullptr, "a"));
+  EXPECT_FALSE(L.Jre2Close(nullptr));
+  EXPECT_FALSE(L.Jre2GetMatchInfo_V318(nullptr, "a", -1, 0, nullptr));
+  EXPECT_FALSE(L.Jre2SetCodePage(nullptr, 932));
+  int len = 7;
+  EXPECT_LT(L.JreGetTagPosition(nullptr, '0', &len), 0);
+  EXPECT_EQ(len, 0);
+  EXPECT_EQ(L.GetJreMessage(1, 1, nullptr, 128), 0);
+  Record rec;
+  ASSERT_TRUE(L.Jre2Open(&rec.r));
+  EXPECT_FALSE(L.Jre2Compile(&rec.r, nullptr));
+  ASSERT_TRUE(L.Jre2Compile(&rec.r, "a"));
+  EXPECT_FALSE(L.Jre2GetMatchInfo_V318(&rec.r, nullptr, 5, 0, nullptr));
+  // A copy of an open record is not the record the library opened.
+  JRE2_RECORD copy = rec.r;
+  EXPECT_FALSE(L.Jre2GetMatchInfo_V318(&copy, "a", -1, 0, nullptr));
+  EXPECT_EQ(copy.error, uint32_t(JRE_ERR_BAD_RECORD));
+  EXPECT_FALSE(L.Jre2Close(&copy));
+
+  EXPECT_FALSE(L.Fuzzy_Open(nullptr, 932));
+  EXPECT_FALSE(L.Fuzzy_ConvertFindString(nullptr, "a", 1));
+  EXPECT_FALSE(L.Fuzzy_ConvertTarget(nullptr, "a"));
+  EXPECT_FALSE(L.Fuzzy_Close(nullptr));
+  FUZZY_RECORD f;
+  memset(&f, 0xCD, sizeof f);
+  f.size = 119;
+  EXPECT_FALSE(L.Fuzzy_Open(&f, 932));
+  EXPECT_FALSE(L.Fuzzy_ConvertTarget(&f, "a"));
+}
+
 // --- the conformance table ---------------------------------------------------------------
 
 TEST(TwjreConformance, Table) {
@@ -552,6 +585,50 @@ TEST(TwjreRandom, RandomPatternsAndTextsKeepResultsInsideTheText) {
   }
   EXPECT_GT(compiled, kRounds / 10);
   EXPECT_GT(found, kRounds / 50);
+}
+
+TEST(TwjreRandom, RandomFuzzyConversionsKeepTheirMapsInsideTheText) {
+  static const char* const kPieces[] = {
+    "a", "A", "\x82\x60", "\x82\x81", "\x82\x4F", "\xB6", "\xDE", "\xDF", "\xCA", "\xB3", "\x83\x4A",
+    "\x82\xA9", "\x81\x40", "\x81\x69", "\\", "[", "]", "-", "(", "\x1A\xE9\x80\x05", "\x1A", "\n",
+    "\x95\x5C", "\x83\x5C", "*", "\\Q", "\\E", ".",
+  };
+  REGEX_LIBRARY& L = Lib();
+  std::mt19937 rng(99);
+  for (int round = 0; round < 20000; ++round) {
+    std::string s;
+    int n = int(rng() % 16);
+    for (int k = 0; k < n; ++k) {
+      if (rng() % 10 == 0) s += char(1 + rng() % 255);
+      else s += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    }
+    FUZZY_RECORD f;
+    memset(&f, 0, sizeof f);
+    f.size = FUZZY_RECORD_SIZE;
+    ASSERT_TRUE(L.Fuzzy_Open(&f, 932));
+    if (rng() % 2) f.flags |= FUZZY_FLAG_IGNORE_CASE;
+    ASSERT_TRUE(L.Fuzzy_ConvertFindString(&f, s.c_str(), 1 + int(rng() % 2)));
+    ASSERT_NE(f.pattern, nullptr);
+    ASSERT_TRUE(L.Fuzzy_ConvertTarget(&f, s.c_str()));
+    int conv = int(strlen(f.text));
+    int real = int(strlen(s.c_str()));
+    int last = 0;
+    for (int p = 0; p <= real; ++p) {
+      int q = L.Fuzzy_RealPos2FindPos(&f, p);
+      ASSERT_GE(q, last);
+      ASSERT_LE(q, conv);
+      last = q;
+    }
+    for (int p = 0; p <= conv; ++p) {
+      int len = int(rng() % 4);
+      if (p + len > conv) len = conv - p;
+      int rp = L.Fuzzy_FindArea2RealArea(&f, p, &len);
+      ASSERT_GE(rp, 0);
+      ASSERT_GE(len, 0);
+      ASSERT_LE(rp + len, real);
+    }
+    L.Fuzzy_Close(&f);
+  }
 }
 
 // --- character helpers of the engine ------------------------------------------------------
