@@ -547,10 +547,20 @@ struct Printer {
     }
   }
 
+  // Output is gathered and written in large pieces: one system call per piece of a
+  // statement costs far more than the statement's text under some systems.
+  std::string pending;
   bool Write(const char* data, size_t n) {
-    if (n == 0) return true;
+    pending.append(data, n);
+    return pending.size() < 0x10000 || Flush();
+  }
+  bool Flush() {
+    if (pending.empty()) return true;
     DWORD written = 0;
-    return WriteFile(file, data, static_cast<DWORD>(n), &written, nullptr) && written == n;
+    bool ok = WriteFile(file, pending.data(), static_cast<DWORD>(pending.size()), &written, nullptr) &&
+              written == pending.size();
+    pending.clear();
+    return ok;
   }
 };
 
@@ -576,6 +586,7 @@ extern "C" int WINAPI SaveMacro(HWND owner, HANDLE file, const unsigned char* co
       pr.hex = false;
       pr.line.clear();
       if (!pr.Statement(op)) {
+        pr.Flush();
         MacroBox(GetActiveWindow(), "Unknown code error.", MB_SETFOREGROUND);
         return 0;
       }
@@ -588,7 +599,7 @@ extern "C" int WINAPI SaveMacro(HWND owner, HANDLE file, const unsigned char* co
       previousLineEnd = pr.lineEnd;
       if (pr.c.overrun) break;
     }
-    return 1;
+    return pr.Flush() ? 1 : 0;
   } catch (...) {
     return 0;
   }

@@ -29,6 +29,8 @@ struct TarnmacShared {
   // Offset of the name of the string record last replaced by SetStrVar, or -1.
   // An offset rather than an address so that it means the same in every process.
   int32_t cacheOffset;
+  // Bumped by every change that adds, removes or moves a record, in any process.
+  uint32_t storeGeneration;
   // --- numbered slots and nested macros ---
   int64_t slots[MACRO_NUMBERED_SLOTS];
   int32_t stringSlotFlags[MACRO_NUMBERED_SLOTS];

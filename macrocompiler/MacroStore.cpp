@@ -147,6 +147,129 @@ void DeleteBytes(uint32_t at, uint32_t size) {
   g_mac.used -= size;
 }
 
+// --- lookup index ------------------------------------------------------------------
+// The records are walked linearly by design; with thousands of variables that walk
+// dominates a macro's run time. Each process therefore keeps a hash index from
+// (kind, stored name) to record offset beside the store. The record format is not
+// touched: the index is only a cache, checked against the record it names, and it
+// is rebuilt from a walk whenever the shared generation shows that the store was
+// changed elsewhere (another process after a hand-over, a push or a pop).
+struct VarIndex {
+  char* view = nullptr;
+  uint32_t generation = 0;
+  int32_t* slots = nullptr;   // record offset, kEmptySlot or kDeadSlot
+  uint32_t capacity = 0;      // power of two
+  uint32_t live = 0;
+  uint32_t dead = 0;
+  bool valid = false;
+};
+constexpr int32_t kEmptySlot = -1;
+constexpr int32_t kDeadSlot = -2;
+VarIndex g_index;
+
+uint32_t HashKey(char type, const Key& k) {
+  uint32_t h = 2166136261u;
+  h = (h ^ static_cast<unsigned char>(type)) * 16777619u;
+  h = (h ^ k.first) * 16777619u;
+  if (k.first)
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(k.rest); *p; ++p) h = (h ^ *p) * 16777619u;
+  return h;
+}
+
+uint32_t HashRecord(const char* r) {
+  Key k;
+  k.first = static_cast<unsigned char>(r[1]);
+  k.rest = r + 2;
+  return HashKey(r[0], k);
+}
+
+void IndexPlace(int32_t offset) {
+  uint32_t mask = g_index.capacity - 1;
+  for (uint32_t i = HashRecord(g_mac.view + offset) & mask;; i = (i + 1) & mask) {
+    if (g_index.slots[i] < 0) {
+      g_index.slots[i] = offset;
+      ++g_index.live;
+      return;
+    }
+  }
+}
+
+bool IndexRebuild() {
+  g_index.valid = false;
+  uint32_t records = 0;
+  for (uint32_t i = 0; i < g_mac.used; i += RecordSize(g_mac.view + i)) ++records;
+  uint32_t capacity = 64;
+  while (capacity < records * 2 + 64) capacity *= 2;
+  if (capacity != g_index.capacity) {
+    if (g_index.slots) HeapFree(GetProcessHeap(), 0, g_index.slots);
+    g_index.slots = static_cast<int32_t*>(HeapAlloc(GetProcessHeap(), 0, capacity * sizeof(int32_t)));
+    g_index.capacity = g_index.slots ? capacity : 0;
+    if (!g_index.slots) return false;
+  }
+  memset(g_index.slots, 0xFF, capacity * sizeof(int32_t));  // kEmptySlot
+  g_index.live = g_index.dead = 0;
+  for (uint32_t i = 0; i < g_mac.used; i += RecordSize(g_mac.view + i)) IndexPlace(static_cast<int32_t>(i));
+  g_index.view = g_mac.view;
+  g_index.generation = g_mac.storeGeneration;
+  g_index.valid = true;
+  return true;
+}
+
+// True when the index describes the store as it is now (rebuilt if need be).
+bool IndexReady() {
+  if (g_index.valid && g_index.view == g_mac.view && g_index.generation == g_mac.storeGeneration) return true;
+  return IndexRebuild();
+}
+
+// A structural change: other processes' indexes (and ours, unless kept) go stale.
+void StoreChanged(bool indexKept) {
+  ++g_mac.storeGeneration;
+  if (indexKept && g_index.valid) g_index.generation = g_mac.storeGeneration;
+  else g_index.valid = false;
+}
+
+void IndexAdd(int32_t offset) {
+  if ((g_index.live + g_index.dead + 1) * 2 > g_index.capacity) IndexRebuild();
+  else IndexPlace(offset);
+}
+
+void IndexRemove(int32_t offset) {
+  uint32_t mask = g_index.capacity - 1;
+  for (uint32_t i = HashRecord(g_mac.view + offset) & mask; g_index.slots[i] != kEmptySlot; i = (i + 1) & mask) {
+    if (g_index.slots[i] == offset) {
+      g_index.slots[i] = kDeadSlot;
+      --g_index.live;
+      ++g_index.dead;
+      return;
+    }
+  }
+}
+
+// Records after `after` moved by delta bytes.
+void IndexShift(int32_t after, int32_t delta) {
+  for (uint32_t i = 0; i < g_index.capacity; ++i)
+    if (g_index.slots[i] > after) g_index.slots[i] += delta;
+}
+
+// Offset of the record of this kind and name, or -1. *indexed: the index was used
+// (and must be kept up to date by the caller's change).
+int32_t FindRecord(char type, const Key& k, bool* indexed) {
+  const char* v = g_mac.view;
+  if (IndexReady()) {
+    *indexed = true;
+    uint32_t mask = g_index.capacity - 1;
+    for (uint32_t i = HashKey(type, k) & mask;; i = (i + 1) & mask) {
+      int32_t s = g_index.slots[i];
+      if (s == kEmptySlot) return -1;
+      if (s >= 0 && v[s] == type && KeyMatches(v + s + 1, k)) return s;
+    }
+  }
+  *indexed = false;
+  for (uint32_t i = 0; i < g_mac.used; i += RecordSize(v + i))
+    if (v[i] == type && KeyMatches(v + i + 1, k)) return static_cast<int32_t>(i);
+  return -1;
+}
+
 int GrowVarStore(uint32_t need) {
   uint32_t limit = StoreLimit();
   if (static_cast<uint64_t>(g_mac.committed) + need > limit) {
@@ -306,6 +429,7 @@ int WINAPI BeginMacro(void) {
   g_mac.handleProcess = g_mac.viewProcess = Self();
   g_mac.used = 0;
   g_mac.begun = 1;
+  StoreChanged(false);
   g_mac.nestLevel = 0;
   memset(g_mac.slots, 0, sizeof(g_mac.slots));
   memset(g_mac.stringSlotFlags, 0, sizeof(g_mac.stringSlotFlags));
@@ -319,6 +443,7 @@ void WINAPI EndMacro(void) {
   g_mac.view = nullptr;
   g_mac.viewProcess = 0;
   g_mac.begun = 0;
+  StoreChanged(false);
 }
 
 int WINAPI SetNumVar(char* name, int64_t value) {
@@ -326,14 +451,19 @@ int WINAPI SetNumVar(char* name, int64_t value) {
   g_mac.cacheOffset = -1;  // a deletion may move string records
   Key k = MakeKey(name, '#');
   char* v = g_mac.view;
-  for (uint32_t i = 0; i < g_mac.used;) {
-    uint32_t size = RecordSize(v + i);
-    if (v[i] == '#' && KeyMatches(v + i + 1, k)) {
-      if (value != 0) memcpy(v + i + 1 + k.n, &value, 8);
-      else DeleteBytes(i, size);
-      return 1;
+  bool indexed;
+  int32_t at = FindRecord('#', k, &indexed);
+  if (at >= 0) {
+    if (value != 0) {
+      memcpy(v + at + 1 + k.n, &value, 8);
+    } else {
+      uint32_t size = RecordSize(v + at);
+      if (indexed) IndexRemove(at);
+      DeleteBytes(at, size);
+      if (indexed) IndexShift(at, -static_cast<int32_t>(size));
+      StoreChanged(indexed);
     }
-    i += size;
+    return 1;
   }
   if (value == 0) return 1;
   uint32_t size = static_cast<uint32_t>(k.n) + 9;
@@ -342,23 +472,22 @@ int WINAPI SetNumVar(char* name, int64_t value) {
   r[0] = '#';
   WriteKey(r + 1, k);
   memcpy(r + 1 + k.n, &value, 8);
+  int32_t offset = static_cast<int32_t>(g_mac.used);
   g_mac.used += size;
+  StoreChanged(indexed);
+  if (indexed) IndexAdd(offset);
   return 1;
 }
 
 int64_t WINAPI GetNumVar(char* name) {
   if (!HaveView()) return 0;
   Key k = MakeKey(name, '#');
-  const char* v = g_mac.view;
-  for (uint32_t i = 0; i < g_mac.used;) {
-    if (v[i] == '#' && KeyMatches(v + i + 1, k)) {
-      int64_t value;
-      memcpy(&value, v + i + 1 + k.n, 8);
-      return value;
-    }
-    i += RecordSize(v + i);
-  }
-  return 0;
+  bool indexed;
+  int32_t at = FindRecord('#', k, &indexed);
+  if (at < 0) return 0;
+  int64_t value;
+  memcpy(&value, g_mac.view + at + 1 + k.n, 8);
+  return value;
 }
 
 int WINAPI SetStrVar(char* name, const char* text) {
@@ -383,30 +512,37 @@ int WINAPI SetStrVar(char* name, const char* text) {
 
   Key k = MakeKey(name, '$');
   const uint32_t vlen = static_cast<uint32_t>(strlen(text)) + 1;
-  for (uint32_t i = 0; i < g_mac.used;) {
-    uint32_t size = RecordSize(v + i);
-    if (v[i] == '$' && KeyMatches(v + i + 1, k)) {
-      uint32_t textAt = i + 1 + k.n;
-      uint32_t t = static_cast<uint32_t>(strlen(v + textAt)) + 1;
-      if (vlen == 1) {
-        DeleteBytes(i, size);
-        g_mac.cacheOffset = -1;
-        return 1;
-      }
-      if (t < vlen) {
-        uint32_t grow = vlen - t;
-        if (g_mac.used + grow > g_mac.committed && !GrowVarStore(grow)) return 0;
-        MoveStoreBytes(v + textAt + vlen, v + textAt + t, static_cast<int>(g_mac.used - textAt - t));
-        g_mac.used += grow;
-      } else if (t > vlen) {
-        memmove(v + textAt + vlen, v + textAt + t, g_mac.used - textAt - t);
-        g_mac.used -= t - vlen;
-      }
-      memcpy(v + textAt, text, vlen);
-      g_mac.cacheOffset = static_cast<int32_t>(i + 1);
+  bool indexed;
+  int32_t at = FindRecord('$', k, &indexed);
+  if (at >= 0) {
+    uint32_t i = static_cast<uint32_t>(at);
+    uint32_t textAt = i + 1 + k.n;
+    uint32_t t = static_cast<uint32_t>(strlen(v + textAt)) + 1;
+    if (vlen == 1) {
+      uint32_t size = RecordSize(v + i);
+      if (indexed) IndexRemove(at);
+      DeleteBytes(i, size);
+      if (indexed) IndexShift(at, -static_cast<int32_t>(size));
+      StoreChanged(indexed);
+      g_mac.cacheOffset = -1;
       return 1;
     }
-    i += size;
+    if (t < vlen) {
+      uint32_t grow = vlen - t;
+      if (g_mac.used + grow > g_mac.committed && !GrowVarStore(grow)) return 0;
+      MoveStoreBytes(v + textAt + vlen, v + textAt + t, static_cast<int>(g_mac.used - textAt - t));
+      g_mac.used += grow;
+      if (indexed) IndexShift(at, static_cast<int32_t>(grow));
+      StoreChanged(indexed);
+    } else if (t > vlen) {
+      memmove(v + textAt + vlen, v + textAt + t, g_mac.used - textAt - t);
+      g_mac.used -= t - vlen;
+      if (indexed) IndexShift(at, -static_cast<int32_t>(t - vlen));
+      StoreChanged(indexed);
+    }
+    memcpy(v + textAt, text, vlen);
+    g_mac.cacheOffset = static_cast<int32_t>(i + 1);
+    return 1;
   }
   g_mac.cacheOffset = -1;
   if (vlen == 1) return 1;
@@ -416,7 +552,10 @@ int WINAPI SetStrVar(char* name, const char* text) {
   r[0] = '$';
   WriteKey(r + 1, k);
   memcpy(r + 1 + k.n, text, vlen);
+  int32_t offset = static_cast<int32_t>(g_mac.used);
   g_mac.used += size;
+  StoreChanged(indexed);
+  if (indexed) IndexAdd(offset);
   return 1;
 }
 
@@ -425,12 +564,10 @@ const char* WINAPI GetStrVar(char* name) {
   Key k = MakeKey(name, '$');
   const char* v = g_mac.view;
   int32_t c = g_mac.cacheOffset;
-  if (c > 0 && static_cast<uint32_t>(c) < g_mac.used && KeyMatches(v + c, k)) return v + c + k.n;
-  for (uint32_t i = 0; i < g_mac.used;) {
-    if (v[i] == '$' && KeyMatches(v + i + 1, k)) return v + i + 1 + k.n;
-    i += RecordSize(v + i);
-  }
-  return kEmpty;
+  if (c > 0 && static_cast<uint32_t>(c) < g_mac.used && v[c - 1] == '$' && KeyMatches(v + c, k)) return v + c + k.n;
+  bool indexed;
+  int32_t at = FindRecord('$', k, &indexed);
+  return at >= 0 ? v + at + 1 + k.n : kEmpty;
 }
 
 int WINAPI ClearLocalVar(void) {
@@ -439,8 +576,12 @@ int WINAPI ClearLocalVar(void) {
   const char tag = static_cast<char>(g_mac.nestLevel + 1);
   for (uint32_t i = 0; i < g_mac.used;) {
     uint32_t size = RecordSize(g_mac.view + i);
-    if (g_mac.view[i + 1] == tag) DeleteBytes(i, size);
-    else i += size;
+    if (g_mac.view[i + 1] == tag) {
+      DeleteBytes(i, size);
+      StoreChanged(false);
+    } else {
+      i += size;
+    }
   }
   return 1;
 }
@@ -484,6 +625,7 @@ int WINAPI PushMacro(const void* frame) {
   g_mac.cacheOffset = -1;
   g_mac.labelCount = 0;
   g_mac.begun = 0;
+  StoreChanged(false);
   return 1;
 }
 
@@ -509,6 +651,7 @@ int WINAPI PopMacro(void* frame) {
   g_mac.used = r->used;
   g_mac.nestLevel = r->nestLevel;
   g_mac.begun = 1;
+  StoreChanged(false);
   memcpy(g_mac.stringSlotFlags, r->stringSlotFlags, sizeof(r->stringSlotFlags));
   memcpy(g_mac.slots, r->slots, sizeof(r->slots));
   if (frame) memcpy(frame, r->frame, MACRO_FRAME_BYTES);

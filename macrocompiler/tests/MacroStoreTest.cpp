@@ -246,35 +246,68 @@ TEST_F(MacroStore, ShowVarsListsGlobalsAndCurrentLocals) {
   EXPECT_EQ(ShowVars(), "---showvars---\n#n = 5\n$s = ab\n##i = 1\n$$t = loc\n#w = 4294967301\n");
 }
 
+// Random sets, deletions, reads, level changes and local clears against a model;
+// the store's used size is checked against the model's record sizes.
 TEST_F(MacroStore, RandomOperationsMatchAModel) {
   std::mt19937 rng(12345);
+  // model key: stored name (a local starts with its level tag)
   std::map<std::string, int64_t> nums;
   std::map<std::string, std::string> strs;
-  const char* names[] = {"a", "b", "c", "ab", "abc", "x1", "x2", "long_name_here", "Z"};
-  for (int step = 0; step < 4000; ++step) {
-    std::string name = names[rng() % 9];
-    int op = rng() % 6;
-    if (op < 2) {
+  const char* names[] = {"a", "b", "c", "ab", "abc", "x1", "x2", "long_name_here", "Z", "#a", "#b", "$a", "$s"};
+  int level = 0;
+  auto stored = [&](const std::string& n, char sigil) {
+    return n[0] == sigil ? std::string(1, static_cast<char>(level + 1)) + n.substr(1) : n;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    std::string name = names[rng() % 13];
+    int op = rng() % 14;
+    if (op < 4) {
       int64_t v = rng() % 4 == 0 ? 0 : static_cast<int64_t>(rng()) - 0x80000000LL;
       ASSERT_EQ(SetNum(name.c_str(), v), 1);
-      if (v) nums[name] = v;
-      else nums.erase(name);
-    } else if (op < 4) {
+      if (v) nums[stored(name, '#')] = v;
+      else nums.erase(stored(name, '#'));
+    } else if (op < 8) {
       std::string v(rng() % 4 == 0 ? 0 : rng() % 40, static_cast<char>('a' + rng() % 26));
       ASSERT_EQ(SetStr(name.c_str(), v.c_str()), 1);
-      if (!v.empty()) strs[name] = v;
-      else strs.erase(name);
-    } else if (op == 4) {
-      ASSERT_EQ(Num(name.c_str()), nums.count(name) ? nums[name] : 0) << step;
+      if (!v.empty()) strs[stored(name, '$')] = v;
+      else strs.erase(stored(name, '$'));
+    } else if (op < 10) {
+      std::string key = stored(name, '#');
+      ASSERT_EQ(Num(name.c_str()), nums.count(key) ? nums[key] : 0) << step;
+    } else if (op < 12) {
+      std::string key = stored(name, '$');
+      ASSERT_EQ(Str(name.c_str()), strs.count(key) ? strs[key] : "") << step;
+    } else if (op == 12) {
+      level = rng() % 4;
+      t->GiveNestCount(level);
     } else {
-      ASSERT_EQ(Str(name.c_str()), strs.count(name) ? strs[name] : "") << step;
+      t->ClearLocalVar();
+      const char tag = static_cast<char>(level + 1);
+      for (auto it = nums.begin(); it != nums.end();) it = it->first[0] == tag ? nums.erase(it) : std::next(it);
+      for (auto it = strs.begin(); it != strs.end();) it = it->first[0] == tag ? strs.erase(it) : std::next(it);
     }
-    if (step % 500 == 0) {
+    if (step % 200 == 0) {
       size_t bytes = 0;
       for (auto& n : nums) bytes += n.first.size() + 10;
       for (auto& s : strs) bytes += s.first.size() + s.second.size() + 3;
       ASSERT_EQ(Used(), static_cast<int64_t>(bytes)) << step;
     }
+  }
+}
+
+TEST_F(MacroStore, ManyVariablesStayFindableThroughGrowthAndDeletion) {
+  char name[32];
+  for (int i = 0; i < 5000; ++i) {
+    snprintf(name, sizeof(name), "v%d", i);
+    ASSERT_EQ(t->SetNumVar(name, i + 1), 1);
+  }
+  for (int i = 0; i < 5000; i += 3) {
+    snprintf(name, sizeof(name), "v%d", i);
+    ASSERT_EQ(t->SetNumVar(name, 0), 1);
+  }
+  for (int i = 0; i < 5000; ++i) {
+    snprintf(name, sizeof(name), "v%d", i);
+    ASSERT_EQ(t->GetNumVar(name), i % 3 == 0 ? 0 : i + 1) << name;
   }
 }
 
