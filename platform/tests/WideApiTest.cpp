@@ -232,6 +232,17 @@ TEST_F(WideApiFiles, ProgramFilesAndIcons) {
   EXPECT_EQ(ExtractIconText(GetModuleHandleW(nullptr), copy.c_str(), 0), nullptr);
 }
 
+TEST_F(WideApiFiles, ShellExecuteStartsInAFolderOutsideTheCodePage) {
+  const std::string marker = Path("done" HYO ".txt");
+  // cmd writes the marker into its current folder, which is the one passed here.
+  HINSTANCE result = ShellExecuteText(nullptr, "open", "cmd.exe", "/c echo x> done\x95\x5C.txt", folder_.c_str(),
+                                      SW_HIDE);
+  ASSERT_GT(reinterpret_cast<INT_PTR>(result), 32);
+  for (int i = 0; i < 200 && GetFileAttributesText(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+  EXPECT_NE(GetFileAttributesText(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+  Sleep(200);   // let cmd close the file before the folder is removed
+}
+
 TEST_F(WideApiFiles, DroppedFilesAndShellPaths) {
   // A DROPFILES block with UTF-16 names, as the shell hands it over.
   std::wstring names = WideOf(Path(kMixed)) + L'\0' + WideOf(Path("b")) + L'\0' + L'\0';
