@@ -25,7 +25,7 @@ literal="$(printf '\203\107\203\211\201\133')"
 t0=$(date +%s.%N)
 grep_lines=$(LC_ALL=C grep -c -F "$literal" "$data" || true)
 t1=$(date +%s.%N)
-grep_time=$(echo "$t1 - $t0" | bc -l)
+grep_time=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
 awk -v gt="$grep_time" -v gl="$grep_lines" '
   FNR == NR { dll[$1] = $3; dlines[$1] = $4; next }
   $2 == "onig" { onig[$1] = $3; olines[$1] = $4; order[++n] = $1 }

@@ -1515,13 +1515,13 @@ size_t LineStartBefore(const unsigned char* t, size_t q, size_t floor, const uns
   return floor;
 }
 
-int RunFrom(Matcher& mt, size_t s, size_t limit, JRE_MATCH* match) {
+int RunFrom(Matcher& mt, size_t s, size_t limit, JRE_MATCH* match, bool shortcuts) {
   // Tries every boundary from s (a boundary) up to and including limit.
   const JRE_PROGRAM* prog = mt.prog;
   const unsigned char* t = mt.t;
   size_t n = mt.n;
   while (s <= limit) {
-    if (prog->firstSetValid) {
+    if (shortcuts && prog->firstSetValid) {
       if (s >= n) return 0;   // a program with a first-byte set cannot match empty
       if (!prog->firstSet[t[s]]) {
         size_t q = s + 1;
@@ -1550,11 +1550,13 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
   if (from > length) return 0;
   try {
     from = JreBoundaryAtOrAfter(text, length, from, 0, program->lead);
-    if (program->literal) return SearchLiteral(program, text, length, from, match);
-    if (!program->literalSet.empty()) return SearchLiteralSet(program, text, length, from, match);
-    if (program->botAnchored && from > 0) return 0;
+    bool shortcuts = !(limits && (limits->flags & JRE_SEARCH_NO_SHORTCUTS));
+    if (shortcuts && program->literal) return SearchLiteral(program, text, length, from, match);
+    if (shortcuts && !program->literalSet.empty()) return SearchLiteralSet(program, text, length, from, match);
+    if (shortcuts && program->botAnchored && from > 0) return 0;
     Matcher mt;
     SetupMatcher(mt, program, text, length, from, limits);
+    if (!shortcuts) return RunFrom(mt, from, length, match, false);
     if (!program->required.empty() && program->noNewline) {
       size_t pos = from;
       const auto& req = program->requiredBytes;
@@ -1563,7 +1565,7 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
         if (q == NPOS) return 0;
         size_t ls = LineStartBefore(text, q, pos, program->lead);
         size_t le = LineEndFrom(text, length, q + req.size(), program->lead);
-        int r = RunFrom(mt, ls, le, match);
+        int r = RunFrom(mt, ls, le, match, true);
         if (r != 0) return r;
         if (le >= length) return 0;
         pos = le + 1;
@@ -1584,7 +1586,7 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
         s = size_t(static_cast<const unsigned char*>(hit) - text) + 1;
       }
     }
-    return RunFrom(mt, from, length, match);
+    return RunFrom(mt, from, length, match, true);
   } catch (const std::bad_alloc&) {
     return -JRE_ERR_MEMORY;
   }

@@ -56,7 +56,9 @@ struct JRE_SEARCH_LIMITS {
   uint64_t baseSteps;       // budget before the text-length share; 0 = default
   uint32_t stepsPerByte;    // budget added per byte searched; 0 = default
   size_t maxFrames;         // backtrack stack cap; 0 = default
+  uint32_t flags;           // JRE_SEARCH_NO_SHORTCUTS: every boundary through the machine
 };
+constexpr uint32_t JRE_SEARCH_NO_SHORTCUTS = 1;   // for tests that check the shortcuts
 
 // Compiles `length` bytes. Null on failure with *error (and *errorPos, the byte offset
 // where parsing stopped) set. The program owns all its memory; free with JreFree.

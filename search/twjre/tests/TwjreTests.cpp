@@ -631,6 +631,51 @@ TEST(TwjreRandom, RandomFuzzyConversionsKeepTheirMapsInsideTheText) {
   }
 }
 
+TEST(JreShortcuts, AgreeWithTheMachineOnEveryBoundary) {
+  // Plain strings, alternations of them, required-string windows, line anchors and
+  // first-byte skips each bypass the machine; the machine alone must give the same.
+  static const char* const kPieces[] = {
+    "a", "b", "ab", "\x95\x5C", "\x83\x5C", "\x83\x41", "A", "\\", "|", "|", ".", "*", "+", "?", "^", "$",
+    "[ab]", "[^a]", "(", ")", "\\b", "\\w", "\x1A\xE9\x80\x05", "\\n", "(?=a)", "(?<=b)", "x", "\x83\x83",
+  };
+  static const char* const kText[] = {
+    "a", "b", "ab", "\x95\x5C", "\x83\x5C", "\x83\x41", "\x83\x83", "A", "\\", "\n", "x", " ",
+    "\x1A\xE9\x80\x05", "\x1A", "\xE9\x80",
+  };
+  std::mt19937 rng(5150);
+  JRE_SEARCH_LIMITS slow = {};
+  slow.flags = JRE_SEARCH_NO_SHORTCUTS;
+  int compared = 0;
+  for (int round = 0; round < 30000; ++round) {
+    std::string p;
+    int n = 1 + int(rng() % 5);
+    for (int k = 0; k < n; ++k) p += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    JRE_COMPILE_OPTIONS o = {int(rng() % 4 == 0), nullptr, 1};
+    int err;
+    size_t at;
+    JRE_PROGRAM* prog = JreCompile(reinterpret_cast<const unsigned char*>(p.data()), p.size(), &o, &err, &at);
+    if (!prog) continue;
+    for (int k = 0; k < 4; ++k) {
+      std::string t;
+      int tn = int(rng() % 20);
+      for (int j = 0; j < tn; ++j) t += kText[rng() % (sizeof kText / sizeof kText[0])];
+      const unsigned char* ut = reinterpret_cast<const unsigned char*>(t.data());
+      size_t from = rng() % (t.size() + 1);
+      JRE_MATCH a, b;
+      int ra = JreSearch(prog, ut, t.size(), from, &a, nullptr);
+      int rb = JreSearch(prog, ut, t.size(), from, &b, &slow);
+      ++compared;
+      ASSERT_EQ(ra, rb) << p << " on " << t << " from " << from;
+      if (ra > 0) {
+        ASSERT_EQ(a.start, b.start) << p << " on " << t;
+        ASSERT_EQ(a.end, b.end) << p << " on " << t;
+      }
+    }
+    JreFree(prog);
+  }
+  EXPECT_GT(compared, 50000);
+}
+
 // --- character helpers of the engine ------------------------------------------------------
 
 TEST(JreCharacters, BoundaryHelpersAgreeWithAForwardScan) {
