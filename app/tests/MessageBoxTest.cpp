@@ -6,34 +6,12 @@
 
 namespace {
 
-HWND FindOwnDialog(DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-          WCHAR cls[32];
-          GetClassNameW(w, cls, 32);
-          if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
-            *reinterpret_cast<HWND*>(p) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    if (found) return found;
-    Sleep(20);
-  }
-  return nullptr;
-}
-
 // The box runs its own loop on this thread; a timer on the same thread presses keys in it.
 struct KeyPress {
   static WPARAM key;
   static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindOwnDialog(0);
-    if (!box) return;
+    HWND box = FindWindowW(nullptr, L"Test");
+    if (!box || !IsWindowVisible(box)) return;
     KillTimer(nullptr, id);
     HWND focus = GetFocus();
     PostMessageW(focus ? focus : box, WM_KEYDOWN, key, 0);
