@@ -46,5 +46,9 @@ struct TextHost {
   // U+1100 and 256 above, the common case of a fixed-width Japanese font.
   int (*measureUnit)(TextHost* host, WCHAR unit);
 
+  // 1: pages keep read-write access throughout (no protection changes); 0: resident pages
+  // are read-only and free pages inaccessible.
+  int32_t noPageProtection;
+
   int32_t lineLimitNoticePending; // set when the notice was posted, cleared by the window once shown
 };

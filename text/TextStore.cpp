@@ -92,7 +92,13 @@ static inline int PageOnBoundary(TextPageStore* s, uint32_t offset) {
   return (k % TEXT_PAGE_BYTES) == 0 && (int32_t)(k / TEXT_PAGE_BYTES) < s->committedPages;
 }
 
+// Resident pages are read-only and free pages inaccessible, so a stray write through an
+// old row pointer faults at once. The host may turn this off: each change of protection
+// is a system call that costs more than the edit it guards.
+static inline int PagesProtected(const TextPageStore* s) { return !(s->instance && s->instance->noPageProtection); }
+
 static void ProtectPage(TextPageStore* s, uint32_t offset, DWORD protection) {
+  if (!PagesProtected(s)) return;
   DWORD old;
   VirtualProtect(PageAddress(s, offset), TEXT_PAGE_BYTES, protection, &old);
 }
@@ -315,6 +321,8 @@ uint32_t AcquireTextPage(TextPageStore* s) {
     int usable = PageOnBoundary(s, offset);
     if (!usable) {
       g_dwBugDetection |= alignBit;
+    } else if (!PagesProtected(s)) {
+      return offset;
     } else {
       DWORD old;
       if (VirtualProtect(PageAddress(s, offset), TEXT_PAGE_BYTES, PAGE_READWRITE, &old)) return offset;

@@ -68,6 +68,12 @@ TEST(TextStore, PagesOutAndBackThroughTheSwapFile) {
   EXPECT_EQ(PageIndexOf(page) + 1, doc.s->slots[slot]);
   EXPECT_TRUE(doc.s->rows[0].flags & ROW_SWAP_VALID);
   EXPECT_EQ(Repeat("\x82\xA0", 40) + "0", doc.RowText(0));
+  // Resident pages are read-only; the edit buffer stays writable.
+  MEMORY_BASIC_INFORMATION info;
+  ASSERT_TRUE(VirtualQuery(RowAddress(doc.s, page), &info, sizeof info));
+  EXPECT_EQ((DWORD)PAGE_READONLY, info.Protect);
+  ASSERT_TRUE(VirtualQuery(doc.s->editBuffer, &info, sizeof info));
+  EXPECT_EQ((DWORD)PAGE_READWRITE, info.Protect);
 
   // Out again: the copy is still valid, so no slot is added and nothing is written.
   int32_t slots = doc.s->slotsUsed;
@@ -80,6 +86,8 @@ TEST(TextStore, PagesOutAndBackThroughTheSwapFile) {
   EXPECT_EQ(before.QuadPart, after.QuadPart);
   EXPECT_EQ(slot, doc.s->rows[0].offset);
   EXPECT_EQ(0u, doc.s->slots[slot]);
+  ASSERT_TRUE(VirtualQuery(RowAddress(doc.s, page), &info, sizeof info));
+  EXPECT_EQ((DWORD)PAGE_NOACCESS, info.Protect);   // a free page
   ASSERT_STORE_OK(doc);
 
   // The whole text reads back.
