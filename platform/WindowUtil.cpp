@@ -921,9 +921,11 @@ static int PollClipboard(HWND window, DWORD limit) {
   return 0;
 }
 
-int OpenClipboard2(HWND window, int noRetry) {
+int OpenClipboard2(HWND window, int noRetry) { return OpenClipboard2Ex(window, noRetry, 5000, 100); }
+
+int OpenClipboard2Ex(HWND window, int noRetry, DWORD firstMs, DWORD retryMs) {
   if (noRetry) return OpenClipboard(window) ? 1 : 0;
-  DWORD limit = 5000;
+  DWORD limit = firstMs;
   for (;;) {
     if (PollClipboard(window, limit)) return 1;
     if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) return 0;
@@ -935,7 +937,7 @@ int OpenClipboard2(HWND window, int noRetry) {
     if (PlatformMessageBoxW(window, WideTextOf(&wide, text), nullptr, MB_SETFOREGROUND | MB_RETRYCANCEL) != IDRETRY)
       return 0;
     CloseClipboard();
-    limit = 100;
+    limit = retryMs;
   }
 }
 

@@ -121,6 +121,8 @@ COLORREF BlendColorQuarter(COLORREF a, COLORREF b);  // (3a + b) / 4
 
 // --- clipboard and dialog templates ----------------------------------------------------------------------
 int OpenClipboard2(HWND window, int noRetry);  // 1 when the clipboard is open
+// The same with chosen polling times (5000 ms first, 100 ms after each Retry in OpenClipboard2).
+int OpenClipboard2Ex(HWND window, int noRetry, DWORD firstMs, DWORD retryMs);
 void DescribeClipboardOwner(char* out, int room);
 // A copy of the RT_DIALOG resource, 64 bytes larger, with the user's dialog font applied.
 DLGTEMPLATE* LoadDialogTemplate(const WCHAR* name, HMODULE module);

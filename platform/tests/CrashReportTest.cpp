@@ -128,6 +128,36 @@ TEST_F(CrashFolder, DatedFlagNamesTheReportByTime) {
   EXPECT_NE(dump.find("\r\nflagSpecial: 00000100\r\n"), std::string::npos);
 }
 
+TEST_F(CrashFolder, HangExportAndDamagedContexts) {
+  ASSERT_EQ(RunChild(child, L"hang"), 0u);
+  std::string dump = ReadWholeFile(folder + L"dump.txt");
+  EXPECT_NE(dump.find("\r\nrip(at hang)=0000000012345678\r\nrsp(at hang)="), std::string::npos);
+  EXPECT_NE(dump.find("\r\n0000000000001000 0000000000001001 0000000000001002 0000000000001003 "
+                      "0000000000001004 0000000000001005 0000000000001006 0000000000001007\r\n"),
+            std::string::npos);
+  // Eight lines of the hung stack follow its line, then the module section.
+  std::vector<std::string> lines = Lines(dump.substr(dump.find("rsp(at hang)=")));
+  const std::regex stackLine(R"(([0-9A-F]{16} ){7}[0-9A-F]{16})");
+  int stackLines = 0;
+  while (stackLines + 1 < static_cast<int>(lines.size()) && std::regex_match(lines[stackLines + 1], stackLine)) ++stackLines;
+  EXPECT_EQ(stackLines, 8);
+  EXPECT_EQ(lines[8].substr(0, 16), "0000000000001038");
+
+  // A jump into nothing: no code bytes, but registers, the stack and the footer are there.
+  EXPECT_EQ(RunChild(child, L"badjump"), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+  dump = ReadWholeFile(folder + L"dump.txt");
+  EXPECT_NE(dump.find("\r\nrip=0000000000000010 "), std::string::npos);
+  EXPECT_EQ(dump.find("\r\nrip: "), std::string::npos);
+  EXPECT_NE(dump.find("\r\nStack Dump\r\n"), std::string::npos);
+  EXPECT_NE(dump.find("\r\nF:0 T:0 K:0 U:0\r\n"), std::string::npos);
+
+  EXPECT_EQ(RunChild(child, L"badstack"), 0u);
+  dump = ReadWholeFile(folder + L"dump.txt");
+  EXPECT_NE(dump.find("\r\nStack Dump\r\nReturnAd         MachineCode\r\nStack trace error.\r\n"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\r\nF:0 T:0 K:0 U:0\r\n"), std::string::npos);
+}
+
 // A program folder that refuses the file sends the report to the documents folder under a
 // dated name, with the explanation for the user in front.
 TEST_F(CrashFolder, BlockedProgramFolderFallsBackToDocuments) {

@@ -74,6 +74,15 @@ TEST_F(HandOver, ReceiverReadsTheBlockAndAnswers) {
   EXPECT_EQ(std::string(text), "answer from " + std::to_string(child.dwProcessId));
 }
 
+// The answer comes from another process: an unterminated one is cut at the block.
+TEST_F(HandOver, UnterminatedAnswerIsCutAtTheBlock) {
+  char text[40];
+  memset(text, 'z', sizeof text);
+  EXPECT_EQ(RequestTextViaMapping(receiver, MSG_FILL_REQUEST, text, 16), 1);
+  EXPECT_EQ(std::string(text), std::string(15, 'A'));
+  EXPECT_EQ(text[16], 'z') << "nothing written past the given size";
+}
+
 // A count that claims more than the block holds is cut at the mapping's real size.
 TEST_F(HandOver, ReceiverBoundsCountsByTheMapping) {
   Counted data = {0x7FFFFFFF, {9, 9, 9, 9, 9}};

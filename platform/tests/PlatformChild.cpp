@@ -2,6 +2,9 @@
 // writes internal-error reports, answers mapping hand-overs, or reports its parent.
 //   TwPlatformChild crash [dated]     null dereference after 350 traced events
 //   TwPlatformChild internal          two internal-error reports, exit 0
+//   TwPlatformChild hang              a report through DebugExport, exit 0
+//   TwPlatformChild badjump           a call to an unmapped address under the crash handler
+//   TwPlatformChild badstack          a context section whose stack cannot be read, exit 0
 //   TwPlatformChild receiver EVENT    windows "TwTestReceiver" / "TwTestVictim" until WM_CLOSE
 //   TwPlatformChild parent            exit code = GetParentProcessId()
 //   TwPlatformChild spawn ARGS...     runs this program again with ARGS, exit code passed on
@@ -43,6 +46,36 @@ static int Internal() {
   TW_INTERNAL_ERROR("first report");
   SetLastError(0);
   ReportInternalError(nullptr, "C:\\src\\text\\Store.cpp", 77);
+  return 0;
+}
+
+static int Hang() {
+  InstallCrashHandler();
+  SetPlatformMessageBoxHook(AnswerOk);
+  uint64_t stack[64];
+  for (int i = 0; i < 64; ++i) stack[i] = 0x1000 + i;
+  DebugExport(CHILD_HANG_RIP, reinterpret_cast<uintptr_t>(stack));
+  return 0;
+}
+
+static int BadJump() {
+  InstallCrashHandler();
+  SetPlatformMessageBoxHook(AnswerOk);
+  void (*volatile nowhere)() = reinterpret_cast<void (*)()>(0x10);
+  nowhere();
+  return 3;
+}
+
+// Unwinding from a stack that is not there must end the walk, not the report.
+static int BadStack() {
+  InstallCrashHandler();
+  DumpOpen("bad stack");
+  CONTEXT* context = static_cast<CONTEXT*>(VirtualAlloc(nullptr, sizeof(CONTEXT), MEM_COMMIT, PAGE_READWRITE));
+  RtlCaptureContext(context);
+  void* reserved = VirtualAlloc(nullptr, 0x10000, MEM_RESERVE, PAGE_NOACCESS);
+  context->Rsp = reinterpret_cast<uintptr_t>(reserved) + 0x8000;
+  DumpContext(context);
+  DumpClose();
   return 0;
 }
 
@@ -90,6 +123,14 @@ static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, L
     case MSG_REFUSE_REQUEST:
       WriteAnswer(reinterpret_cast<HANDLE>(wParam), "refused");
       return -1;
+    case MSG_FILL_REQUEST: {
+      SIZE_T readable;
+      HANDLE block = reinterpret_cast<HANDLE>(wParam);
+      char* view = static_cast<char*>(MapReceivedBlock(block, &readable));
+      if (view) memset(view, 'A', readable);
+      ReleaseReceivedBlock(block, view);
+      return 1;
+    }
     case MSG_DESTROY_VICTIM:
       if (s_victim) DestroyWindow(s_victim);
       s_victim = nullptr;
@@ -153,6 +194,9 @@ int main(int argc, char** argv) {
   if (argc < 2) return 1;
   if (!strcmp(argv[1], "crash")) return Crash(argc > 2 && !strcmp(argv[2], "dated"));
   if (!strcmp(argv[1], "internal")) return Internal();
+  if (!strcmp(argv[1], "hang")) return Hang();
+  if (!strcmp(argv[1], "badjump")) return BadJump();
+  if (!strcmp(argv[1], "badstack")) return BadStack();
   if (!strcmp(argv[1], "receiver") && argc > 2) return Receiver(argv[2]);
   if (!strcmp(argv[1], "parent")) return static_cast<int>(GetParentProcessId());
   if (!strcmp(argv[1], "spawn") && argc > 2) {

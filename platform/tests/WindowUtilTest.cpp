@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/LateBound.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
 #include "platform/tests/ChildRunner.h"
 
@@ -232,7 +233,12 @@ struct Popup : ::testing::Test {
     ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
-    if (window) DestroyWindow(window);
+    if (!window) return;
+    // Off screen first: a mapped window makes the system wait for a window manager on its end.
+    if (IsZoomed(window)) ShowWindow(window, SW_RESTORE);
+    SetWindowPos(window, nullptr, -5000, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    DestroyWindow(window);
   }
   RECT Rect() {
     RECT r;
@@ -406,6 +412,105 @@ TEST(Controls, ListBoxMoveAndWidth) {
   DestroyWindow(dialog);
 }
 
+TEST(Controls, ListAndTreeViewHelpers) {
+  INITCOMMONCONTROLSEX init = {sizeof init, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&init);
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, 0, 200, 120,
+                              nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  LVCOLUMNW column = {};
+  column.mask = LVCF_WIDTH;
+  column.cx = 150;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < 100; ++i) {
+    WCHAR text[16];
+    swprintf(text, 16, L"item %d", i);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = text;
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  int perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(perPage, 7);
+  // Scrolling down to 50 with a margin of 3 shows rows 50..53 at the bottom.
+  ListViewEnsureVisibleMargin(list, 50, 100, 3);
+  int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_LE(top, 47);
+  EXPECT_GE(top + perPage - 1, 53);
+  // Near the end the lower margin stops at the last item.
+  ListViewEnsureVisibleMargin(list, 98, 100, 3);
+  top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_GE(top + perPage - 1, 99);
+  EXPECT_LE(top, 95);
+  // With a selection, the selected item is the one shown.
+  LVITEMW state = {};
+  state.stateMask = state.state = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 10, reinterpret_cast<LPARAM>(&state));
+  ListViewShowSelection(list, 2);
+  top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_LE(top, 8);
+  DestroyWindow(list);
+
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(TreeViewGetSelectedParam(tree), 0);
+  TVINSERTSTRUCTW insert = {};
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<WCHAR*>(L"node");
+  insert.item.lParam = 4242;
+  HTREEITEM node = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+  EXPECT_EQ(TreeViewGetSelectedParam(tree), 4242);
+  DestroyWindow(tree);
+}
+
+TEST(Controls, CheckListItemColoursAndDrawing) {
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  COLORREF text, back;
+  struct Case {
+    UINT state;
+    bool focused;
+    int textIndex, backIndex;
+  } cases[] = {
+      {0, false, COLOR_WINDOWTEXT, COLOR_WINDOW},
+      {ODS_SELECTED, true, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT},
+      {ODS_DISABLED, false, COLOR_GRAYTEXT, COLOR_WINDOW},
+  };
+  for (const Case& c : cases) {
+    DRAWITEMSTRUCT item = {};
+    item.itemState = c.state;
+    item.hwndItem = c.focused ? GetFocus() : list;
+    GetListItemColors(&item, &text, &back);
+    EXPECT_EQ(text, GetSysColor(c.textIndex)) << c.state;
+    EXPECT_EQ(back, GetSysColor(c.backIndex)) << c.state;
+  }
+  DRAWITEMSTRUCT selectedUnfocused = {};
+  selectedUnfocused.itemState = ODS_SELECTED;
+  selectedUnfocused.hwndItem = list;
+  GetListItemColors(&selectedUnfocused, &text, &back);
+  bool flat = GetSysColor(COLOR_BTNFACE) == GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(back, GetSysColor(flat ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 16);
+  ReleaseDC(nullptr, screen);
+  SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item = {};
+  item.hDC = dc;
+  item.hwndItem = list;
+  item.itemState = ODS_SELECTED;
+  SetRect(&item.rcItem, 0, 0, 120, 16);
+  EXPECT_EQ(DrawCheckListItem(&item, "Item", TRUE), 16);
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOW)) << "the square keeps the window colour";
+  EXPECT_EQ(GetPixel(dc, 119, 0), back) << "the text part is filled with the item's background";
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  DestroyWindow(list);
+}
+
 // --- pure helpers ---------------------------------------------------------------------------------------------
 
 TEST(Colours, Blends) {
@@ -481,6 +586,74 @@ TEST(Clipboard, OwnerUnknownAndOpenWithoutRetry) {
   EXPECT_EQ(std::string(text), "\n\nClipboard owner = Clip holder pid=" + std::to_string(GetCurrentProcessId()));
   CloseClipboard();
   DestroyWindow(window);
+}
+
+// Another thread holds the clipboard; the user is asked whether to try again.
+struct ClipboardHeld : ::testing::Test {
+  static HANDLE release, held;
+  static int boxes;
+  static std::wstring lastText;
+  static int answerRetryAndRelease;
+  HANDLE thread = nullptr;
+  static DWORD WINAPI Holder(void*) {
+    OpenClipboard(nullptr);
+    SetEvent(held);
+    WaitForSingleObject(release, 10000);
+    CloseClipboard();
+    return 0;
+  }
+  static int Answer(HWND, const WCHAR* text, const WCHAR*, UINT flags) {
+    ++boxes;
+    lastText = text;
+    EXPECT_EQ(flags & MB_RETRYCANCEL, static_cast<UINT>(MB_RETRYCANCEL));
+    if (answerRetryAndRelease) {
+      SetEvent(release);
+      Sleep(100);  // let the holder close
+      return IDRETRY;
+    }
+    return boxes == 1 ? IDRETRY : IDCANCEL;
+  }
+  void SetUp() override {
+    release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    boxes = 0;
+    answerRetryAndRelease = 0;
+    thread = CreateThread(nullptr, 0, Holder, nullptr, 0, nullptr);
+    WaitForSingleObject(held, 5000);
+    SetPlatformMessageBoxHook(Answer);
+  }
+  void TearDown() override {
+    SetPlatformMessageBoxHook(nullptr);
+    SetEvent(release);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    CloseHandle(release);
+    CloseHandle(held);
+  }
+};
+HANDLE ClipboardHeld::release, ClipboardHeld::held;
+int ClipboardHeld::boxes, ClipboardHeld::answerRetryAndRelease;
+std::wstring ClipboardHeld::lastText;
+
+TEST_F(ClipboardHeld, RetryBoxUntilCancelOrSuccess) {
+  HWND hidden = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(OpenClipboard2Ex(hidden, 0, 150, 50), 0);
+  EXPECT_EQ(boxes, 0) << "an invisible window gets no box";
+  EXPECT_EQ(OpenClipboard2(hidden, 1), 0);
+
+  // Shown but off screen: the system then does not wait for a window manager at its end.
+  HWND shown = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, -5000, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(OpenClipboard2Ex(shown, 0, 150, 50), 0);
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(lastText, L"Error at OpenClipboard\n\n(Cipboard owner unknown)");
+
+  boxes = 0;
+  answerRetryAndRelease = 1;
+  EXPECT_EQ(OpenClipboard2Ex(shown, 0, 150, 50), 1);
+  EXPECT_EQ(boxes, 1);
+  CloseClipboard();
+  DestroyWindow(shown);
+  DestroyWindow(hidden);
 }
 
 TEST(Bitmaps, PlusMinusAndDots) {
