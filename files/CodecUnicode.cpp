@@ -306,8 +306,8 @@ void Utf7PairQueue(Utf7CodecRecord* r, unsigned char*& o) {
   UnicodeCodecBase* b = &r->b;
   while (r->queued >= 2) {
     WCHAR u = (WCHAR)(r->queue[0] << 8 | r->queue[1]);
-    r->queue[0] = r->queue[2];
     r->queued -= 2;
+    memmove(r->queue, r->queue + 2, r->queued);
     int escaped = EmitUnit<kOut>(b, u, o, true);
     if (b->escapes && escaped && IsPlausibleUnitBlock(u)) ++b->stats.score;
   }

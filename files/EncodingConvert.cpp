@@ -3,6 +3,7 @@
 #include "files/CodecUnicode.h"
 #include "files/CodecCodePage.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include <string.h>
 
 const uint8_t g_AnalyserFeedOrder[ANALYSER_COUNT] = {
@@ -408,6 +409,24 @@ int CodecEncode(CodecState* st, const unsigned char* text, int length, int raw, 
   }
   const unsigned char* src = text;
   int srcLen = length;
+  if (raw && kind != 3 && kind != 4 && kind != 26 && memchr(text, 0x1A, length)) {
+    // Unconverted text still holds the escape chars its decoder made for 0x1A bytes:
+    // they go back to their bytes. Other escapes have no byte in the file's page.
+    unsigned char* o = work + 12 * length + 32;
+    src = o;
+    for (int i = 0; i < length;) {
+      if (text[i] == 0x1A && i + 4 <= length && IsEscapeSequence(text + i)) {
+        WCHAR u = DecodeEscapeChar(text + i);
+        if (u < 0x80) *o++ = (unsigned char)u;
+        else if (keepEscapes) { memcpy(o, text + i, 4); o += 4; }
+        else { *o++ = '?'; lostHere = 1; }
+        i += 4;
+      } else {
+        *o++ = text[i++];
+      }
+    }
+    srcLen = (int)(o - src);
+  }
   if (!raw && kind != 26) {
     UINT target = EncodingWriteCodePage(kind);
     if (!target) target = st->codePage;
