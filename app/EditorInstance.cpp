@@ -1,0 +1,58 @@
+#include "app/EditorInstance.h"
+
+#include <string.h>
+
+#include "platform/CheckedAlloc.h"
+
+EditorInstance* g_pInstance = nullptr;
+
+void ConstructEditorInstance(EditorInstance* instance) {
+  memset(instance, 0, sizeof *instance);
+  instance->owner = instance;
+  instance->edit.owner = instance;
+  instance->fileDialog.owner = instance;
+  instance->config.owner = instance;
+  instance->macroRun.owner = instance;
+  instance->shared.owner = instance;
+  ClearSettingsRecord(&instance->config.live);
+  ClearSettingsRecord(&instance->config.snapshot);
+  instance->nTabGroup = -1;
+}
+
+int InitAppObject(EditorInstance* instance) {
+  instance->fNoFuncKeyBar = 0;
+  instance->fNoToolbar = 0;
+  instance->hMenu = nullptr;
+  instance->hLoadEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  instance->nShowCmd = 5;
+  instance->edit.docKind = 1;
+  instance->edit.docPath[0] = 0;
+  instance->edit.fileTypeExt[0] = 0;
+  instance->fileDialog.partGiven = 0;
+  instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
+  return instance->hLoadEvent != nullptr;
+}
+
+void ExitInstance(EditorInstance* instance) {
+  if (instance->shared.link.view || instance->shared.link.helper) CloseSharedMemory(&instance->shared.link);
+  if (instance->hwndNotifyFrame && IsWindow(instance->hwndNotifyFrame))
+    PostMessageW(instance->hwndNotifyFrame, WM_USER + 212, 3, 0);
+  if (instance->printBatch) {
+    EndBatchPrint(instance->printBatch);
+    TW_FREE(instance->printBatch);
+    instance->printBatch = nullptr;
+  }
+  if (instance->hLoadEvent) {
+    CloseHandle(instance->hLoadEvent);
+    instance->hLoadEvent = nullptr;
+  }
+  if (instance->pszStartupMacro) instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
+  for (int i = 0; i < instance->macroRun.argCount && i < 32; ++i)
+    instance->macroRun.args[i] = static_cast<char*>(TW_FREE(instance->macroRun.args[i]));
+  instance->macroRun.argCount = 0;
+  for (int i = 0; i < instance->deferredArgCount && i < 32; ++i)
+    instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
+  instance->deferredArgCount = 0;
+  FreeSettingsRecord(&instance->config.live);
+  FreeSettingsRecord(&instance->config.snapshot);
+}

@@ -1,0 +1,110 @@
+// The whole state of one editor window. One static instance per editor process
+// (g_pInstance; the resident process uses it too) and one heap instance per
+// common-frame thread. Every part begins with `owner`, a pointer back to the
+// instance, so a function handed any part reaches everything else from it.
+// Nothing here is locked: an instance is used only by the thread that made its windows.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "app/CommandLine.h"
+#include "app/SharedMemLink.h"
+#include "config/SettingsRecord.h"
+
+struct EditorInstance;
+
+// Open options of the next document (the file-dialog results of the window).
+struct FileDialogContext {
+  EditorInstance* owner;
+  uint8_t readOnly;
+  uint8_t browse;
+  uint8_t webMode;
+  uint8_t encodingKind;
+  uint8_t openAsNew;
+  uint8_t partGiven;
+  int64_t partStart;
+  int64_t partLength;
+  int32_t partThird;
+};
+
+// Editing state: the document's path and kind.
+struct EditPart {
+  EditorInstance* owner;
+  char docPath[1040];
+  char fileTypeExt[260];
+  uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
+  uint8_t readOnly;
+};
+
+// The live settings record and its snapshot (SaveEnvSettings writes only when they differ).
+struct ConfigState {
+  EditorInstance* owner;
+  SettingsRecord live;
+  SettingsRecord snapshot;
+};
+
+// The macro arguments of the command line ("/a"), at most 31.
+struct MacroRunState {
+  EditorInstance* owner;
+  int32_t argCount;
+  char* args[32];
+};
+
+struct SharedMemPart {
+  EditorInstance* owner;
+  SharedMemLink link;
+};
+
+struct EditorInstance {
+  EditorInstance* owner;
+  HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
+  HWND hwndTop;        // its own frame, or the common frame of its tab group
+  HWND hwndClient;     // the "TW32CLIENT" text window
+  HWND tooltips[2];    // mouse messages are relayed to these
+  HMENU hMenu;
+  HANDLE hLoadEvent;   // auto-reset; set by the file reader when decoded text waits
+  uint8_t fResident;   // no editor window of its own: the resident process or a common frame
+  uint8_t fNoTray;
+  uint8_t fCommonFrame;
+  uint8_t fQuitPosted;
+  HWND hwndNotifyFrame;
+  HANDLE hStartMutex;  // "TarnwickBeginV300" while start-up holds it
+  int32_t nTabGroup;   // 0-63, -1 none, -2 a new group is wanted
+  HCURSOR cursors[3];  // wait, arrow, I-beam
+  int32_t nShowCmd;    // show command for later windows (5 at start)
+  int32_t nWindowMode; // 0 normal, 1 hidden, 3 started minimised
+  int32_t fStandby;
+  int32_t fTabStart;
+  int32_t nTabStartMode;
+  int32_t fHoldStartSignal;
+  char* pszStartupMacro;   // 1040 bytes, heap
+  int32_t fStartupMacroFlag;
+  int32_t fHandedOver;     // the start went to another window; the start event is not signalled here
+  uint8_t deferredReadOnly, deferredBrowse, deferredWebMode, deferredEncoding, deferredOpenAsNew;
+  int32_t deferredArgCount;
+  char* deferredArgs[32];
+  uint8_t fInMessageBox;
+  uint8_t fDoubleStart;
+  uint8_t fPlacementGiven[2];
+  int32_t fNoToolbar;
+  int32_t fNoFuncKeyBar;
+  void* timerObjects[8];
+  int32_t timerValues[8];
+
+  EditPart edit;
+  FileDialogContext fileDialog;
+  ConfigState config;
+  MacroRunState macroRun;
+  SharedMemPart shared;
+  BatchPrintState* printBatch;
+};
+
+extern EditorInstance* g_pInstance;
+
+// Builds an instance in zero-filled storage: owners set, starting values in place.
+void ConstructEditorInstance(EditorInstance* instance);
+// Second step: the load event and the remaining starting values. 1, or 0 when the
+// system refused an object.
+int InitAppObject(EditorInstance* instance);
+// Counterpart of InitAppObject; safe on an instance whose start failed half-way.
+void ExitInstance(EditorInstance* instance);

@@ -1,0 +1,190 @@
+// The hang check of a new start, the start signal, and the main loop.
+#include <windows.h>
+#include <commctrl.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Messages.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/WideApi.h"
+#include "window/WindowProcs.h"
+
+int g_fHangCheckPending = 0;
+int g_fMemoryError = 0;
+char* g_pszStartDirectory = nullptr;
+
+
+// --- hang check ------------------------------------------------------------------------
+
+static INT_PTR CALLBACK HangCheckDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      RECT r;
+      GetWindowRect(dialog, &r);
+      int w = r.right - r.left, h = r.bottom - r.top;
+      SetWindowPos(dialog, HWND_TOPMOST, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                   (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE);
+      ShowWindow(dialog, SW_RESTORE);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDYES:
+          if (IsDlgButtonChecked(dialog, 1331) == BST_CHECKED) {
+            HKEY env = OpenSettingsKey("Env", 1);
+            WriteSettingDword(env, "TbTarnmbarDll64", 2);
+            WriteSettingDword(env, "ResumeInfo", ReadSettingDword(env, "ResumeInfo", 0) | 1);
+            CloseSettingsKey(env);
+          }
+          EndDialog(dialog, 1);
+          return TRUE;
+        case IDNO:
+        case IDCANCEL:
+          EndDialog(dialog, 2);
+          return TRUE;
+        case 339:  // Help: the help file is not shipped with this edition; the dialog stays
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+static int RunHangCheckDialog() {
+  return static_cast<int>(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(240), nullptr,
+                                          HangCheckDialogProc, 0));
+}
+
+static DWORD ReadHangCheckVer() {
+  HKEY key = OpenSettingsKey(nullptr, 0);
+  DWORD value = ReadSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(key);
+  return value;
+}
+
+void WriteHangCheck(DWORD value, int noFlush) {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  if (!key) return;
+  RegistryApi.DeleteValue(key, "HangCheck");
+  WriteSettingDword(key, "HangCheckVer", value);
+  if (!noFlush && !g_fRegIni) RegFlushKey(key);
+  CloseSettingsKey(key);
+}
+
+int RunHangCheck(const char* commandLine) {
+  DWORD value = ReadHangCheckVer();
+  if (strncmp(commandLine, "/;", 2) == 0 || value == 0xFFFFFFFF) {
+    WriteHangCheck(0, 0);
+    g_fHangCheckPending = 1;
+    return 1;
+  }
+  if (strncmp(commandLine, "/&", 2) == 0 || (value & 0x80000000u)) return 1;
+  // A start is under way from before: ask the first frame whether it still lives.
+  HWND window = FindWindowW(L"Tarnwick32Class", nullptr);
+  DWORD_PTR answer = 0;
+  bool ask = true;
+  if (window) {
+    LRESULT sent = SendMessageTimeoutW(window, WMX_PING, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &answer);
+    if (!sent || answer == 0) ask = false;  // a frame answered 0, or nothing answered in time
+  }
+  if (ask && RunHangCheckDialog() == 2) return 0;
+  g_fHangCheckPending = 1;
+  return 1;
+}
+
+// --- start signal --------------------------------------------------------------------------
+
+static int g_fStartEventWaitPending = 0;
+static HANDLE g_hStartEvent = nullptr;
+
+void ResetStartMainLoopEvent(EditorInstance* instance) {
+  g_fStartEventWaitPending = 1;
+  if (!g_hStartEvent) g_hStartEvent = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");
+  else ResetEvent(g_hStartEvent);
+  if (instance->shared.link.helper) instance->shared.link.helper->firstLoopWindow = 0;
+}
+
+void SignalStartMainLoop(EditorInstance* instance, HWND window) {
+  if (instance->fHoldStartSignal) return;
+  HANDLE event = OpenEventW(EVENT_ALL_ACCESS, FALSE, L"TarnwickStartMainLoopEvent");
+  if (!event) return;
+  if (instance->shared.link.helper) instance->shared.link.helper->firstLoopWindow = reinterpret_cast<uintptr_t>(window);
+  SetEvent(event);
+  CloseHandle(event);
+}
+
+// --- the loop ----------------------------------------------------------------------------------
+
+LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
+  if (message->message >= WM_MOUSEFIRST && message->message <= 0x20E) {
+    for (HWND tip : instance->tooltips) {
+      if (tip) {
+        MSG relay = *message;
+        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+      }
+    }
+  }
+  return DispatchMessageW(message);
+}
+
+static void OpenCommandLineFiles(EditorInstance* instance, char* text) {
+  if (g_pszStartDirectory) {
+    SetCurrentDirectoryText(g_pszStartDirectory);
+    g_pszStartDirectory = static_cast<char*>(TW_FREE(g_pszStartDirectory));
+  }
+  // Further files of the command line each get a window of their own: the open
+  // routine that builds their command lines comes with the window commands.
+  (void)instance;
+  (void)text;
+}
+
+// The deepest visible child of this thread under the cursor gets the wheel; a window of
+// another thread gets it posted only when both share the top-level window.
+static bool RouteWheel(MSG* msg) {
+  POINT pt = {static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
+  HWND target = WindowFromPoint(pt);
+  if (!target) return false;
+  if (GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId()) {
+    if (GetAncestor(target, GA_ROOT) != GetAncestor(msg->hwnd, GA_ROOT)) return false;
+    PostMessageW(target, msg->message, msg->wParam, msg->lParam);
+    return false;
+  }
+  msg->hwnd = target;
+  return true;
+}
+
+int RunMessageLoop(EditorInstance* instance, char* commandLine) {
+  MSG msg;
+  if (instance->fResident) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message == WM_NCLBUTTONDBLCLK) continue;
+      TranslateMessage(&msg);
+      DispatchEditorMessage(instance, &msg);
+    }
+    return static_cast<int>(msg.wParam);
+  }
+  bool pendingOpen = commandLine && *commandLine;
+  if (pendingOpen) {
+    OpenCommandLineFiles(instance, commandLine);
+    pendingOpen = false;
+  }
+  FileDialogContext* fd = &instance->fileDialog;
+  fd->readOnly = fd->browse = fd->webMode = fd->encodingKind = fd->openAsNew = fd->partGiven = 0;
+  fd->partStart = fd->partLength = 0;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam >= 0x30 && (GetKeyState(VK_KANA) & 1) &&
+        msg.hwnd == instance->hwndClient)
+      msg.hwnd = instance->hwndFrame;
+    if (msg.message == WM_MOUSEWHEEL && !RouteWheel(&msg)) continue;
+    if (msg.message == WMX_OPEN_CMDLINE_FILES && msg.hwnd == instance->hwndFrame && pendingOpen) {
+      OpenCommandLineFiles(instance, commandLine);
+      pendingOpen = false;
+    }
+    TranslateMessage(&msg);
+    DispatchEditorMessage(instance, &msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+

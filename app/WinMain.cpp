@@ -1,0 +1,69 @@
+// Program entry of Vessa.exe.
+#include <windows.h>
+#include <ole2.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/CrashReport.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+
+// The static instance of this process.
+static EditorInstance g_instance;
+
+// --- entry -----------------------------------------------------------------------------------
+
+int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
+  OleInitialize(nullptr);
+  ProgramModule = module;
+  BindRegistryApi();
+
+  // The command line without the program name, as internal text.
+  const WCHAR* wide = GetCommandLineW();
+  if (*wide == L'"') {
+    ++wide;
+    while (*wide && *wide != L'"') ++wide;
+    if (*wide) ++wide;
+    else wide = L"";
+  } else {
+    while (*wide && *wide != L' ' && *wide != L'\t') ++wide;
+  }
+  while (*wide == L' ' || *wide == L'\t') ++wide;
+  size_t units = wcslen(wide);
+  char* commandLine = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, static_cast<uint32_t>(units * 4 + 4)));
+  if (!commandLine) ExitProcess(0);
+  if (units) WideToInternal(commandLine, wide, static_cast<int>(units + 1));
+
+  if (!RunHangCheck(commandLine)) ExitProcess(0);
+
+  char startDirectory[1040];
+  if (GetCurrentDirectoryText(sizeof startDirectory, startDirectory)) {
+    size_t n = strlen(startDirectory) + 1;
+    g_pszStartDirectory = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n)));
+    if (g_pszStartDirectory) memcpy(g_pszStartDirectory, startDirectory, n);
+  }
+
+  g_pInstance = &g_instance;
+  ConstructEditorInstance(&g_instance);
+  if (!InitAppObject(&g_instance)) ExitProcess(0);
+  if (!InitInstance(&g_instance, module, &commandLine, showCmd, nullptr)) {
+    ExitInstance(&g_instance);
+    ExitProcess(0);
+  }
+  InstallCrashHandler();
+  if (!g_instance.fHandedOver) SignalStartMainLoop(&g_instance, g_instance.hwndFrame);
+  int exitCode = RunMessageLoop(&g_instance, commandLine);
+  ExitInstance(&g_instance);
+  if (g_fMemoryError) {
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "PreExec", 0);
+    CloseSettingsKey(env);
+  }
+  TW_FREE(commandLine);
+  OleUninitialize();
+  ExitProcess(static_cast<UINT>(exitCode));
+}

@@ -1,0 +1,27 @@
+# The editor program: the shell and window code in twapp, Vessa.exe around it.
+add_library(twapp STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+  ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
+  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
+target_link_libraries(twapp PUBLIC twshared twconfig twplatform comctl32 ole32)
+
+add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
+target_link_libraries(Vessa PRIVATE twapp)
+target_link_options(Vessa PRIVATE -municode)
+add_dependencies(Vessa tarnmsub)
+
+# Editor processes share the settings tree and the shared blocks with every other
+# test that starts one, so this program runs alone.
+tw_add_test(AppTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
+  LIBS twapp TIMEOUT 300 WINDOW)
+set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
+add_dependencies(AppTests Vessa)

@@ -1,0 +1,71 @@
+// The "Tarnwick32Class" frame: the editor's top-level window (and the resident
+// window). It holds the text window and lays it out.
+#include "app/AppShell.h"
+#include "app/Messages.h"
+#include "platform/CrashReport.h"
+#include "window/WindowProcs.h"
+
+static EditorInstance* InstanceOf(HWND window) {
+  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+static void LayoutClient(EditorInstance* instance) {
+  if (!instance->hwndClient) return;
+  RECT r;
+  GetClientRect(instance->hwndFrame, &r);
+  SetWindowPos(instance->hwndClient, nullptr, 0, 0, r.right, r.bottom, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  EditorInstance* instance = InstanceOf(window);
+  if (!instance) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+  LRESULT result = 0;
+  switch (message) {
+    case WM_CREATE:
+      instance->hwndFrame = window;
+      if (!instance->fResident) {
+        instance->hwndClient = CreateWindowExW(0, L"TW32CLIENT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                               0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), instance);
+        if (!instance->hwndClient) result = -1;
+      }
+      break;
+    case WM_SIZE:
+      LayoutClient(instance);
+      break;
+    case WM_SETFOCUS:
+      if (instance->hwndClient) SetFocus(instance->hwndClient);
+      break;
+    case WMX_PING:
+      // The hang check of a new start: an editor frame answers 0, the resident window 1.
+      result = instance->fResident ? 1 : 0;
+      break;
+    case WMX_RUN_STARTUP_MACRO:
+      break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
+      break;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      break;
+    case WM_DESTROY:
+      if (instance->shared.link.view) RemoveWindowFromSharedTables(&instance->shared.link);
+      instance->hwndFrame = nullptr;
+      PostQuitMessage(0);
+      break;
+    default:
+      result = DefWindowProcW(window, message, wParam, lParam);
+      break;
+  }
+  TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+  return result;
+}
+
+LRESULT CALLBACK EndSessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}

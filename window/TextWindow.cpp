@@ -1,0 +1,69 @@
+// The "TW32CLIENT" text window.
+#include "app/AppShell.h"
+#include "app/Messages.h"
+#include "platform/CrashReport.h"
+#include "window/WindowProcs.h"
+
+constexpr UINT_PTR kHangCheckTimer = 13;
+
+static EditorInstance* InstanceOf(HWND window) {
+  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  EditorInstance* instance = InstanceOf(window);
+  if (!instance) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
+  LRESULT result = 0;
+  switch (message) {
+    case WM_CREATE:
+      instance->hwndClient = window;
+      if (g_fHangCheckPending) SetTimer(window, kHangCheckTimer, 100, nullptr);
+      break;
+    case WM_TIMER:
+      if (wParam == kHangCheckTimer) {
+        // The window stands: the next start need not suspect a hang.
+        KillTimer(window, kHangCheckTimer);
+        if (g_fHangCheckPending) {
+          g_fHangCheckPending = 0;
+          WriteHangCheck(0x80000000u, 0);
+        }
+      }
+      break;
+    case WM_ERASEBKGND:
+      result = 1;
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+      EndPaint(window, &ps);
+      break;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        SetCursor(instance->cursors[2] ? instance->cursors[2] : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_IBEAM)));
+        result = TRUE;
+      } else {
+        result = DefWindowProcW(window, message, wParam, lParam);
+      }
+      break;
+    case WMX_QUERY_MODIFIED:
+      result = 0;
+      break;
+    case WM_DESTROY:
+      KillTimer(window, kHangCheckTimer);
+      instance->hwndClient = nullptr;
+      break;
+    default:
+      result = DefWindowProcW(window, message, wParam, lParam);
+      break;
+  }
+  TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
+  return result;
+}
