@@ -1,16 +1,53 @@
-// Runs the benchmark cases through TWJRE.DLL, loaded by name as the editor does, on a
-// text file, and prints "NAME: ours SECONDS LINES" for run-twjre-bench.sh to combine.
+// Runs the benchmark cases through TWJRE.DLL, loaded by name as the editor does, and
+// prints "NAME: ours X, peer Y, ratio Z" (seconds; ratio = peer time / our time).
+// Ours is the DLL under Wine; the peer figures come from the file that the native half
+// (TwjreBenchNative, run by run-twjre-bench.sh) wrote: Oniguruma with Shift-JIS, our
+// engine built natively, and LC_ALL=C grep -c for the literal.
+// Usage: TwjreBench [TEXT_FILE [PEER_FILE]]; without a file it makes a 100 MB text.
 #include <windows.h>
 #include <stdio.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/twjre/BenchCases.h"
 #include "search/twjre/Twjre.h"
 
+namespace {
+
+struct Peer { double seconds = -1; long lines = -1; };
+
+// Lines "NAME: KIND SECONDS LINES" of the native half.
+std::map<std::string, Peer> ReadPeers(const char* path, const char* kind) {
+  std::map<std::string, Peer> peers;
+  FILE* f = path ? fopen(path, "rb") : nullptr;
+  if (!f) return peers;
+  char name[64], k[32];
+  double secs;
+  long lines;
+  while (fscanf(f, "%63s %31s %lf %ld", name, k, &secs, &lines) == 4) {
+    if (strcmp(k, kind) != 0) continue;
+    size_t n = strlen(name);
+    if (n && name[n - 1] == ':') name[n - 1] = 0;
+    peers[name] = Peer{secs, lines};
+  }
+  fclose(f);
+  return peers;
+}
+
+void PrintLine(const char* name, double ours, const Peer& peer, long ourLines, const char* note) {
+  if (peer.seconds < 0) {
+    printf("%s: ours %.4f, peer -, ratio -   (lines %ld)\n", name, ours, ourLines);
+    return;
+  }
+  printf("%s: ours %.4f, peer %.4f, ratio %.2f   (lines: ours %ld, peer %ld%s)\n", name, ours, peer.seconds,
+         ours > 0 ? peer.seconds / ours : 0.0, ourLines, peer.lines, note);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) { fprintf(stderr, "usage: TwjreBench FILE\n"); return 2; }
   HMODULE m = LoadLibraryA("TWJRE.DLL");
   if (!m) { fprintf(stderr, "TWJRE.DLL not found\n"); return 1; }
   auto open = reinterpret_cast<PFN_Jre2Open>(reinterpret_cast<void*>(GetProcAddress(m, "Jre2Open")));
@@ -18,17 +55,27 @@ int main(int argc, char** argv) {
   auto match = reinterpret_cast<PFN_Jre2GetMatchInfo_V318>(reinterpret_cast<void*>(GetProcAddress(m, "Jre2GetMatchInfo_V318")));
   auto close = reinterpret_cast<PFN_Jre2Close>(reinterpret_cast<void*>(GetProcAddress(m, "Jre2Close")));
   if (!open || !compile || !match || !close) { fprintf(stderr, "exports missing\n"); return 1; }
-  FILE* f = fopen(argv[1], "rb");
-  if (!f) { fprintf(stderr, "cannot open %s\n", argv[1]); return 1; }
   std::vector<unsigned char> text;
-  unsigned char buf[1 << 16];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.insert(text.end(), buf, buf + got);
-  fclose(f);
+  if (argc > 1) {
+    FILE* f = fopen(argv[1], "rb");
+    if (!f) { fprintf(stderr, "cannot open %s\n", argv[1]); return 1; }
+    unsigned char buf[1 << 16];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.insert(text.end(), buf, buf + got);
+    fclose(f);
+  } else {
+    std::string made = MakeBenchText(size_t(100) << 20);
+    text.assign(made.begin(), made.end());
+  }
+  const char* peerFile = argc > 2 ? argv[2] : nullptr;
+  std::map<std::string, Peer> onig = ReadPeers(peerFile, "onig");
+  std::map<std::string, Peer> native = ReadPeers(peerFile, "native");
+  std::map<std::string, Peer> grep = ReadPeers(peerFile, "grep");
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
+  std::map<std::string, std::pair<double, long>> ours;
+  printf("# ours = TWJRE.DLL under Wine; peer = Oniguruma (Shift-JIS), built natively\n");
   for (int c = 0; c < kBenchCaseCount; ++c) {
-    if (argc > 2 && strcmp(argv[2], kBenchCases[c].name) != 0) continue;
     JRE2_RECORD r = {};
     r.size = JRE2_RECORD_SIZE;
     open(&r);
@@ -45,8 +92,24 @@ int main(int argc, char** argv) {
           return 1;
         });
     QueryPerformanceCounter(&t1);
-    printf("%s: ours %.4f %ld\n", kBenchCases[c].name, double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart), lines);
+    double secs = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+    ours[kBenchCases[c].name] = {secs, lines};
+    PrintLine(kBenchCases[c].name, secs, onig[kBenchCases[c].name], lines, "");
     close(&r);
+  }
+  if (!native.empty()) {
+    printf("# ours = the same engine built natively (no Wine); peer = Oniguruma\n");
+    for (int c = 0; c < kBenchCaseCount; ++c) {
+      std::string name = std::string(kBenchCases[c].name) + " (native)";
+      const Peer& n = native[kBenchCases[c].name];
+      PrintLine(name.c_str(), n.seconds, onig[kBenchCases[c].name], n.lines, "");
+    }
+  }
+  if (!grep.empty()) {
+    printf("# peer = LC_ALL=C grep -c, which also counts lines where the bytes sit across characters\n");
+    PrintLine("literal-vs-grep", ours["literal"].first, grep["literal"], ours["literal"].second, ", grep's trail-byte false hits included");
+    const Peer& n = native["literal"];
+    PrintLine("literal-vs-grep (native)", n.seconds, grep["literal"], n.lines, "");
   }
   return 0;
 }

@@ -1247,7 +1247,24 @@ struct Matcher {
           case FK_OPEN: open[f.pc] = f.x; stack.pop_back(); continue;
           case FK_MARK: marks[size_t(f.pc)] = f.x; stack.pop_back(); continue;
           case FK_REPG: {
-            size_t np = f.y ? f.pos - 1 : JrePrevBoundary(t, n, f.pos, f.x, lead);
+            const Inst& next = code[f.pc];
+            size_t np;
+            if (next.op == OP_STR && !(next.flags & F_ICASE)) {
+              // Only where the string's first byte stands can the rest match: step back
+              // straight to such a byte, then make sure it starts a character.
+              uint8_t b0 = prog->pool[size_t(next.a)];
+              size_t q = f.pos;
+              np = NPOS;
+              while (q > f.x) {
+                --q;
+                while (q > f.x && t[q] != b0) --q;
+                if (t[q] != b0) break;
+                if (f.y || JreBoundaryAtOrAfter(t, n, q, f.x, lead) == q) { np = q; break; }
+              }
+              if (np == NPOS) { stack.pop_back(); continue; }
+            } else {
+              np = f.y ? f.pos - 1 : JrePrevBoundary(t, n, f.pos, f.x, lead);
+            }
             pc = f.pc;
             pos = np;
             if (np <= f.x) stack.pop_back(); else f.pos = np;
