@@ -807,3 +807,51 @@ TEST(TwjreFuzzy, SearchThroughTheConversionFindsTheRealText) {
     EXPECT_EQ(text.substr(size_t(pos), size_t(len)), To932(c.real)) << c.pattern;
   }
 }
+
+namespace {
+
+// Answers the fuzzy option dialog from another thread: clicks the check box with the
+// given id (0 for none), then OK.
+DWORD WINAPI AnswerFuzzyDialog(void* param) {
+  int box = int(reinterpret_cast<INT_PTR>(param));
+  for (int k = 0; k < 200; ++k) {
+    HWND dlg = FindWindowW(L"#32770", L"Fuzzy search");
+    if (dlg) {
+      if (box) SendMessageW(GetDlgItem(dlg, box), BM_CLICK, 0, 0);
+      PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+      return 1;
+    }
+    Sleep(25);
+  }
+  return 0;
+}
+
+int RunFuzzyDialog(int box) {
+  HANDLE th = CreateThread(nullptr, 0, AnswerFuzzyDialog, reinterpret_cast<void*>(INT_PTR(box)), 0, nullptr);
+  int r = Lib().Fuzzy_OptionDialogVessa(nullptr, 1);
+  WaitForSingleObject(th, 10000);
+  DWORD answered = 0;
+  GetExitCodeThread(th, &answered);
+  CloseHandle(th);
+  return answered ? r : -1;
+}
+
+std::string ConvertedText(const char* utf8) {
+  Fuzzy fz(false);
+  EXPECT_TRUE(Lib().Fuzzy_ConvertTarget(&fz.f, To932(utf8).c_str()));
+  return fz.f.text ? std::string(fz.f.text) : std::string();
+}
+
+}  // namespace
+
+TEST(TwjreFuzzy, OptionDialogSwitchesTheKanaFoldOffAndOn) {
+  char display[64];
+  if (!GetEnvironmentVariableA("DISPLAY", display, sizeof display)) GTEST_SKIP() << "no display";
+  ASSERT_EQ(ConvertedText("アｶ"), To932("あか"));
+  ASSERT_EQ(RunFuzzyDialog(102), 1);   // uncheck "Hiragana and katakana are the same"
+  EXPECT_EQ(ConvertedText("アｶ"), To932("アカ"));   // width still folds
+  ASSERT_EQ(RunFuzzyDialog(102), 1);   // and back
+  EXPECT_EQ(ConvertedText("アｶ"), To932("あか"));
+  EXPECT_EQ(RunFuzzyDialog(0), 1);     // OK alone changes nothing
+  EXPECT_EQ(ConvertedText("アｶ"), To932("あか"));
+}
