@@ -184,11 +184,13 @@ bool CommonSearchWord(State* st, OptionState* o, uint32_t hilight) {
   return true;
 }
 
-// Reads the word after a ",": returns with st->word set (possibly empty).
+// Reads the word after a ",": returns with st->word set (possibly empty) and the
+// cursor on what follows the word's blanks.
 void OptionWord(State* st) {
   ++st->p;
   MacroSkipBlanks(st);
   ReadWord(st);
+  MacroSkipBlanks(st);
 }
 
 // --- statement families ---------------------------------------------------------

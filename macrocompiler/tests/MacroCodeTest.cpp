@@ -44,6 +44,7 @@ const SourceCase kSources[] = {
      Cat({{8}, NVar("i"), {0}, {6, 4, 0}, {37}, {7, 4 + 5, 0}})},
     {"block after if has no while part", "if (#i) { beep; }", Cat({{9}, NVar("i"), {0}, {6, 4, 0}, {37}, {7, 4, 0}})},
     {"searchdown option tail", "searchdown \"a\", word, hilight;", Cat({{3, 0x01}, Str("a"), {W}, I32Tail(0x2800)})},
+    {"blanks around option words", "searchdown \"a\" , word ,\n hilight ;", Cat({{3, 0x01}, Str("a"), {W}, I32Tail(0x2800)})},
     {"replace hilight", "replacedown \"a\", \"b\", hilight;", Cat({{3, 0x04}, Str("a"), {0}, Str("b"), {W}, I32Tail(0x3000)})},
     {"nohilight clears the hilight bits", "searchup \"a\", hilight, nohilight;",
      Cat({{2, 0}, Str("a"), {W}, I32Tail(0x2000)})},
@@ -319,6 +320,10 @@ TEST_F(MacroCompile, LongBlockIsRefusedInsteadOfWrappingItsDistance) {
 TEST_F(MacroCompile, EveryExportIsBound) {
   EXPECT_EQ(Tarnmac()->missing, 0);
   EXPECT_EQ(Tarnmac()->GetSetLineNoInfo(1, nullptr, 2, 3), 0);
+  // the error texts come from the library's own string table
+  char text[128] = {0};
+  ASSERT_GT(LoadStringA(Tarnmac()->module, 13, text, sizeof(text)), 0);
+  EXPECT_STREQ(text, "Error: comma missing.");
 }
 
 }  // namespace
