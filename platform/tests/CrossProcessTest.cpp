@@ -256,6 +256,29 @@ TEST(FileUrl, Normalises) {
   }
 }
 
+// Link texts come from documents: random ones must never grow, fault or keep more than two
+// leading backslashes.
+TEST(FileUrl, RandomInputs) {
+  const WCHAR pieces[][6] = {L"file:", L"/", L"\\", L":", L"C", L"z", L"srv", L".", L"\x3042", L""};
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; ++round) {
+    WCHAR text[96] = L"";
+    int count = next() % 10;
+    for (int i = 0; i < count; ++i) wcscat(text, pieces[next() % 10]);
+    size_t before = wcslen(text);
+    WCHAR copy[96];
+    wcscpy(copy, text);
+    NormalizeFileUrlWide(copy);
+    size_t after = wcslen(copy);
+    ASSERT_LE(after, before) << round;
+    size_t slashes = 0;
+    while (copy[slashes] == L'\\') ++slashes;
+    ASSERT_LE(slashes, 2u) << round;
+    ASSERT_EQ(wcschr(copy, L'/'), nullptr) << round;
+  }
+}
+
 TEST(NetworkPath, AnswersWithoutNetwork) {
   DWORD saved = g_dwSpecialFlags;
   g_dwSpecialFlags = 0;

@@ -557,6 +557,35 @@ TEST(GetExeMachine, ReadsOnlyRealPeHeaders) {
   RemoveScratchFolder(folder);
 }
 
+// Executables are outside files: random headers give a machine value or 0, never a fault.
+TEST(GetExeMachine, RandomHeaders) {
+  std::wstring folder = MakeScratchFolder(L"twexerand");
+  std::wstring path = folder + L"random.exe";
+  std::string narrow(path.begin(), path.end());
+  uint32_t seed = 777;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(next() % 400, '\0');
+    for (char& b : bytes) b = static_cast<char>(next());
+    if (bytes.size() >= 2 && next() % 2) bytes[0] = 'M', bytes[1] = 'Z';
+    if (bytes.size() >= 64 && next() % 2) {
+      uint32_t at = next() % 420;
+      memcpy(&bytes[60], &at, 4);
+      if (at + 6 <= bytes.size() && next() % 2) memcpy(&bytes[at], "PE\0\0\x64\x86", 6);
+    }
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    WORD machine = GetExeMachine(narrow.c_str());
+    bool plausible = bytes.size() >= 64 && bytes[0] == 'M' && bytes[1] == 'Z';
+    if (!plausible) {
+      ASSERT_EQ(machine, 0) << round;
+    }
+  }
+  RemoveScratchFolder(folder);
+}
+
 TEST(Registry, DeleteKeyTreeRemovesNestedKeys) {
   const char* root = "Software\\TwPlatformTest\\Tree";
   HKEY key;
