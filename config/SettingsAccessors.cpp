@@ -6,8 +6,11 @@
 #include <vector>
 #include "config/EnvSettings.h"
 #include "config/SettingsStore.h"
+#include <shlobj.h>
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ShellServices.h"
 
 // --- folders and paths -------------------------------------------------------------------------
 
@@ -609,4 +612,204 @@ void WriteHangCheck(DWORD value, int noFlush) {
   // The INI library writes at close; the system registry is flushed on request.
   if (!noFlush && !g_fRegIni) RegFlushKey(key);
   CloseSettingsKey(key);
+}
+
+// --- folders ------------------------------------------------------------------------------------------
+
+static int MakeFolderCurrent(const char* stored) {
+  char program[260];
+  GetProgramFolder(program);
+  WCHAR wide[MAX_PATH * 2], expanded[MAX_PATH * 2];
+  if (!stored[0]) {
+    MultiByteToWideChar(CP_ACP, 0, program, -1, wide, MAX_PATH * 2);
+    return SetCurrentDirectoryW(wide) != 0;
+  }
+  WIDETEXT text;
+  DWORD n = ExpandEnvironmentStringsW(WideTextOf(&text, stored), expanded, MAX_PATH * 2);
+  if (n == 0 || n > MAX_PATH * 2) return 0;
+  bool unc = expanded[0] == L'\\' && expanded[1] == L'\\';
+  if (!unc && expanded[1] != L':') {
+    // Relative to the program folder.
+    MultiByteToWideChar(CP_ACP, 0, program, -1, wide, MAX_PATH * 2);
+    SetCurrentDirectoryW(wide);
+  }
+  return SetCurrentDirectoryW(expanded) != 0;
+}
+
+int ChangeDirToMacroFolder(SettingsPart* part) { return MakeFolderCurrent(part->live.fields.env.MacroPath); }
+
+int ChangeDirToSettingFolder(SettingsPart*) {
+  char folder[260];
+  ReadSettingPath(folder, sizeof(folder));
+  return MakeFolderCurrent(folder);
+}
+
+static int AppDataFolder(char* path, int create, const WCHAR* last) {
+  WCHAR wide[MAX_PATH + 64];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, wide))) return 0;
+  const WCHAR* levels[3] = {L"\\Orvande", L"\\Tarnwick", last};
+  for (const WCHAR* level : levels) {
+    if (wcslen(wide) + wcslen(level) >= MAX_PATH) return 0;
+    wcscat(wide, level);
+    if (create) CreateDirectoryW(wide, nullptr);
+  }
+  int n = WideToInternalN(path, wide, 259);
+  path[n < 259 ? n : 259] = 0;
+  return 1;
+}
+
+int AppDataMacroFolder(char* path, int create) { return AppDataFolder(path, create, L"\\Macro"); }
+int AppDataSettingFolder(char* path, int create) { return AppDataFolder(path, create, L"\\Setting"); }
+
+int CopyProgramFileTo(const char* name, const char* folder) {
+  char source[600], target[600];
+  GetProgramFolder(source);
+  strncat(source, name, sizeof(source) - strlen(source) - 1);
+  snprintf(target, sizeof(target), "%s%s%s", folder, folder[0] && folder[strlen(folder) - 1] != '\\' ? "\\" : "", name);
+  WIDETEXT s, t;
+  return CopyFileW(WideTextOf(&s, source), WideTextOf(&t, target), TRUE) != 0;
+}
+
+static int FolderExists(const char* path) {
+  WIDETEXT w;
+  DWORD a = GetFileAttributesW(WideTextOf(&w, path));
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+static void WarnMissing(const char* format, const char* folder) {
+  char text[600];
+  snprintf(text, sizeof(text), format, folder);
+  PlatformMessageBoxA(nullptr, text, "Vessa", MB_OK | MB_ICONWARNING);
+}
+
+void CheckSettingFolders(SettingsPart* part, const char* defaultFolder) {
+  if (defaultFolder && defaultFolder[0] && !FolderExists(defaultFolder))
+    WarnMissing("Not exist [Other]-[Environment]-[File]-[Default folder]\n\n%s", defaultFolder);
+  const char* macro = part->live.fields.env.MacroPath;
+  if (macro[0] && !FolderExists(macro))
+    WarnMissing("Not exist [Other]-[Environment]-[Environment]-[Macro file folder]\n\n%s", macro);
+  char setting[260];
+  ReadSettingPath(setting, sizeof(setting));
+  if (setting[0] && !FolderExists(setting))
+    WarnMissing("Not exist [Other]-[Environment]-[Environment]-[Setting file folder]\n\n%s", setting);
+}
+
+// --- configuration values and small packings -----------------------------------------------------------
+
+int (*g_pfnIsUnicodeEncodingKind)(int kind);
+void (*g_pfnRefreshVerticalWriting)(EditorInstance* instance);
+
+void SaveResidentPos(SettingsPart* part) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "TsrX", (DWORD)part->TsrX);
+  WriteSettingDword(key, "TsrY", (DWORD)part->TsrY);
+  CloseSettingsKey(key);
+}
+
+void SaveTabEditCommFrame(SettingsPart* part, int commonFramesOn) {
+  PlatformMessageBoxA(nullptr, "Please restart all Vessa Editor and resident Vessa Editor, to save changes.", "Vessa",
+                      MB_OK | MB_ICONINFORMATION);
+  part->live.fields.env.TabEditCommFrameInv = commonFramesOn ? 1 : 0;
+  WriteEnvDword("TabEditCommFrame", commonFramesOn ? 0 : 1);
+}
+
+static HKEY OpenConfigKey(const char* config, int create) {
+  char path[300];
+  ConfigKeyPath(path, config, 0);
+  return OpenSettingsKey(path, create);
+}
+
+void WriteHilightListSetting(SettingsPart* part, const char* config) {
+  HKEY key = OpenConfigKey(config, 1);
+  WriteSettingDword(key, "HilightList", part->live.fields.config.HilightList);
+  CloseSettingsKey(key);
+}
+
+void ReadHilightListSetting(SettingsPart* part, const char* config) {
+  HKEY key = OpenConfigKey(config, 0);
+  part->live.fields.config.HilightList = QuerySettingDword(key, "HilightList", 0) & ~(1u << 21);
+  CloseSettingsKey(key);
+}
+
+DWORD ReadFiletypeCharcode(const char* config, int* option) {
+  HKEY key = OpenConfigKey(config, 0);
+  DWORD v = QuerySettingDword(key, "FiletypeCharcode", 0);
+  CloseSettingsKey(key);
+  int kind = (int)(v & 0x3F);
+  bool unicode = g_pfnIsUnicodeEncodingKind && g_pfnIsUnicodeEncodingKind(kind) && kind != 5;
+  if (option) *option = unicode ? (int)((v >> 16) & 3) : 0;
+  return v;
+}
+
+void ApplyTategakiFlags(SettingsPart* part, uint32_t flags) {
+  ConfigFields& c = part->live.fields.config;
+  for (int i = 0; i < 8; i++) c.Tategaki[i] = (uint8_t)(((flags >> i) & 1) ^ (i == 5 ? 1 : 0));
+  c.TategakiToggled = 0;
+  if (g_pfnRefreshVerticalWriting) g_pfnRefreshVerticalWriting(part->instance);
+}
+
+uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored) {
+  const ConfigFields& c = part->live.fields.config;
+  uint32_t flags = 0;
+  for (int i = 0; i < 8; i++)
+    if ((c.Tategaki[i] != 0) ^ (i == 5)) flags |= 1u << i;
+  if (useStored && c.TategakiToggled) {
+    // A temporary toggle of this window does not change the stored switch.
+    flags = (flags & ~1u) | (QuerySettingDword(key, "Tategaki", 0) & 1);
+  }
+  return flags;
+}
+
+void DefaultAutocompConfig(SettingsPart* part) {
+  uint8_t* b = part->live.fields.config.AutocompConfig;
+  uint8_t keep30 = b[30];
+  memset(b, 0, 36);
+  b[0] = 36;
+  b[6] = 1;
+  b[21] = 1;
+  b[30] = keep30;
+}
+
+void BuildQuoteChars(SettingsPart* part) {
+  ConfigFields& c = part->live.fields.config;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(c.BquoteInclude);
+  int n = 0;
+  while (*p && n < 255) {
+    if (IsDBCSLeadByte(*p) && p[1]) {
+      c.QuoteChars[n++] = (uint16_t)(p[0] | (p[1] << 8));
+      p += 2;
+    } else {
+      c.QuoteChars[n++] = *p++;
+    }
+  }
+  c.QuoteChars[n] = 0;
+}
+
+int IsStatusBarShown(const SettingsPart* part, int networkBrowseMode) {
+  const EnvFields& e = part->live.fields.env;
+  if (networkBrowseMode == 2 && e.TwnetexDetail[6]) return 1;   // bit 22 of TwnetexDetail
+  return e.StatusBar;
+}
+
+int IsStatusBarDocking(const SettingsPart* part, int networkBrowseMode) {
+  const EnvFields& e = part->live.fields.env;
+  if (networkBrowseMode == 2 && e.TwnetexDetail[6]) return 0;
+  return e.DockingStatusBar;
+}
+
+int GetDupOpenMode(const SettingsPart* part, int windowOverride, int sendMode, int sharedOverride) {
+  if (windowOverride) return windowOverride - 1;
+  if (sendMode && sharedOverride) return sharedOverride - 1;
+  return part->live.fields.env.DupOpen;
+}
+
+int EffectiveSelectFound(const SettingsPart* part, int sendMode, int forcingFlag, int macroSelectionBits) {
+  int v = part->live.fields.env.SelectFound;
+  if (v == 2) v = 0;
+  if (!sendMode) {
+    if (forcingFlag) v = 1;
+  } else if (macroSelectionBits & 3) {
+    v = (macroSelectionBits & 3) - 1;
+  }
+  return v;
 }

@@ -21,6 +21,20 @@ void ReadSettingPath(char* buffer, int size);                  // trailing backs
 // keyEx2 (744 bytes) is the extended key table for "Assign.dat"; null skips it.
 int InitFirstRunEnv(SettingsPart* part, const char* macroPath, const char* settingPath, const void* keyEx2);
 
+// The program folder is made current for an empty folder, and before a relative one.
+// Environment variables in the stored folder are expanded. 1 when the folder became current.
+int ChangeDirToMacroFolder(SettingsPart* part);
+int ChangeDirToSettingFolder(SettingsPart* part);
+// The user's application-data folder + "\Orvande\Tarnwick\Macro" (or "\Setting");
+// with create each level is made. path holds 260 bytes. 1 on success.
+int AppDataMacroFolder(char* path, int create);
+int AppDataSettingFolder(char* path, int create);
+// Copies the program folder's file of that name into folder, never over an existing file.
+int CopyProgramFileTo(const char* name, const char* folder);
+// Warns once per configured folder that does not exist; defaultFolder (the shared
+// default file folder) may be null.
+void CheckSettingFolders(SettingsPart* part, const char* defaultFolder);
+
 // --- event macros --------------------------------------------------------------------------
 // The shared cache of the event-macro flags (lives in the shared block; a process
 // without one uses its own).
@@ -84,6 +98,30 @@ void StatusBarOrderToPositions(const int32_t order[17], int32_t positions[17]);
 // "%d.%d,%s" from tenths of a point and a face; empty without a face.
 void FormatTabEditFont(char* out, int32_t tenths, const char* face);
 void ParseTabEditFont(const char* text, int32_t* tenths, char* face);
+void SaveResidentPos(SettingsPart* part);
+// Shows the restart notice, then writes "TabEditCommFrame" (1 when common frames are off).
+void SaveTabEditCommFrame(SettingsPart* part, int commonFramesOn);
+// "HilightList" and "FiletypeCharcode" of a configuration ("Config\<name>", or "Default").
+void WriteHilightListSetting(SettingsPart* part, const char* config);
+void ReadHilightListSetting(SettingsPart* part, const char* config);
+// The value; *option gets bits 16-17 for a Unicode kind other than UTF-7 (5), else 0.
+DWORD ReadFiletypeCharcode(const char* config, int* option);
+extern int (*g_pfnIsUnicodeEncodingKind)(int kind);   // the file layer's; null: none is
+void ApplyTategakiFlags(SettingsPart* part, uint32_t flags);
+// Packs the options; with useStored, bit 0 comes from the stored "Tategaki" of key while
+// the window's temporary toggle is set.
+uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored);
+extern void (*g_pfnRefreshVerticalWriting)(EditorInstance* instance);
+void DefaultAutocompConfig(SettingsPart* part);
+void BuildQuoteChars(SettingsPart* part);
+// Predicates over the live record and the window states the caller passes.
+int IsStatusBarShown(const SettingsPart* part, int networkBrowseMode);
+int IsStatusBarDocking(const SettingsPart* part, int networkBrowseMode);
+// windowOverride / sharedOverride: n means n - 1, 0 none.
+int GetDupOpenMode(const SettingsPart* part, int windowOverride, int sendMode, int sharedOverride);
+// macroSelectionBits: the two-bit value of bits 8-9 of the running macro's search options.
+int EffectiveSelectFound(const SettingsPart* part, int sendMode, int forcingFlag, int macroSelectionBits);
+
 DWORD ReadRegVer();
 void WriteRegVer(DWORD value);
 DWORD ReadHangCheckVer();

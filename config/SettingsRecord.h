@@ -115,6 +115,12 @@ struct ConfigFields {
   int32_t FormLine, FormLine2;
   int32_t SmallestOutlineLevel;
   uint32_t CurLineColorEx, RulerColorEx, RulerBackEx;
+  uint32_t HilightList;
+  uint8_t Tategaki[8];           // vertical-writing options from bits 0-7 ("Tategaki"; bit 5 inverted)
+  uint8_t TategakiToggled;       // a temporary toggle of this window
+  char BquoteInclude[256];
+  uint16_t QuoteChars[256];      // BquoteInclude as 16-bit characters, ended by 0
+  uint8_t AutocompConfig[1170];  // led by its own 16-bit size
   ColorEntry Colors[COLOR_TABLE_ENTRIES];
 };
 
@@ -217,6 +223,7 @@ struct SettingsPart {
   uint8_t SortByName;          // kept outside the record
   uint8_t toolbarOverridden;   // the window keeps its toolbar state for its lifetime
   uint8_t fnBarOverridden;
+  int32_t TsrX, TsrY;          // screen position of the resident window
 };
 
 // Hooks of the regular-expression layer and the colouring engine; null entries give

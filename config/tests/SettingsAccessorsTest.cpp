@@ -4,6 +4,7 @@
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -251,6 +252,123 @@ TEST_F(AccessorsTest, PrintDefaultsAndVersionStamps) {
   EXPECT_EQ(ReadRegVer(), 0u);
   WriteRegVer(5);
   EXPECT_EQ(ReadRegVer(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+int g_boxes;
+int CountBox(HWND, const WCHAR*, const WCHAR*, UINT) {
+  g_boxes++;
+  return IDOK;
+}
+
+TEST_F(AccessorsTest, ConfigurationValuesAndPackings) {
+  ConfigFields& c = part->live.fields.config;
+  ApplyTategakiFlags(part, 0x21);   // bit 5 is stored inverted
+  EXPECT_EQ(c.Tategaki[0], 1);
+  EXPECT_EQ(c.Tategaki[5], 0);
+  EXPECT_EQ(c.Tategaki[1], 0);
+  EXPECT_EQ(TategakiFlags(part, nullptr, 1), 0x21u);
+  c.Tategaki[0] = 0;
+  c.TategakiToggled = 1;   // a toggle of this window: the stored bit 0 is kept
+  HKEY config = OpenSettingsKey("Config\\Text", 1);
+  WriteSettingDword(config, "Tategaki", 1);
+  EXPECT_EQ(TategakiFlags(part, config, 1), 0x21u);
+  EXPECT_EQ(TategakiFlags(part, config, 0), 0x20u);
+  WriteSettingDword(config, "HilightList", 0x00200003);
+  WriteSettingDword(config, "FiletypeCharcode", 0x00020006);
+  CloseSettingsKey(config);
+  ReadHilightListSetting(part, "Text");
+  EXPECT_EQ(c.HilightList, 3u);   // bit 21 is dropped
+  int option = -1;
+  g_pfnIsUnicodeEncodingKind = [](int kind) { return kind == 5 || kind == 6 ? 1 : 0; };
+  EXPECT_EQ(ReadFiletypeCharcode("Text", &option), 0x00020006u);
+  EXPECT_EQ(option, 2);
+  EXPECT_EQ(ReadFiletypeCharcode("Missing", &option), 0u);   // "Default" has nothing
+  EXPECT_EQ(option, 0);
+  g_pfnIsUnicodeEncodingKind = nullptr;
+
+  memset(c.AutocompConfig, 0x77, 40);
+  DefaultAutocompConfig(part);
+  EXPECT_EQ(c.AutocompConfig[0] | (c.AutocompConfig[1] << 8), 36);
+  EXPECT_EQ(c.AutocompConfig[6], 1);
+  EXPECT_EQ(c.AutocompConfig[21], 1);
+  EXPECT_EQ(c.AutocompConfig[30], 0x77);
+  EXPECT_EQ(c.AutocompConfig[29], 0);
+  EXPECT_EQ(c.AutocompConfig[35], 0);
+
+  strcpy(c.BquoteInclude, " >\x81\x84");
+  BuildQuoteChars(part);
+  EXPECT_EQ(c.QuoteChars[0], ' ');
+  EXPECT_EQ(c.QuoteChars[1], '>');
+  EXPECT_EQ(c.QuoteChars[2], 0x8481);   // lead byte plus trail byte times 256
+  EXPECT_EQ(c.QuoteChars[3], 0);
+}
+
+TEST_F(AccessorsTest, ModePredicates) {
+  EnvFields& e = part->live.fields.env;
+  e.DupOpen = 4;
+  struct Dup {
+    int window, send, shared, expected;
+  } dups[] = {
+      {0, 0, 0, 4},   // the setting
+      {3, 1, 5, 2},   // the window's own override wins
+      {0, 1, 3, 2},   // the shared override while the send mode is on
+      {0, 0, 3, 4},   // ... and only then
+  };
+  for (const Dup& d : dups)
+    EXPECT_EQ(GetDupOpenMode(part, d.window, d.send, d.shared), d.expected) << d.window << d.send << d.shared;
+  e.SelectFound = 2;
+  EXPECT_EQ(EffectiveSelectFound(part, 0, 0, 0), 0);
+  EXPECT_EQ(EffectiveSelectFound(part, 0, 1, 0), 1);
+  e.SelectFound = 1;
+  EXPECT_EQ(EffectiveSelectFound(part, 1, 0, 1), 0);
+  EXPECT_EQ(EffectiveSelectFound(part, 1, 0, 0), 1);
+  e.StatusBar = 0;
+  e.DockingStatusBar = 1;
+  e.TwnetexDetail[6] = 1;
+  EXPECT_EQ(IsStatusBarShown(part, 0), 0);
+  EXPECT_EQ(IsStatusBarShown(part, 2), 1);
+  EXPECT_EQ(IsStatusBarDocking(part, 2), 0);
+  EXPECT_EQ(IsStatusBarDocking(part, 0), 1);
+}
+
+TEST_F(AccessorsTest, FoldersAndTheirWarnings) {
+  char appData[260];
+  ASSERT_EQ(AppDataSettingFolder(appData, 1), 1);
+  EXPECT_NE(strstr(appData, "\\Orvande\\Tarnwick\\Setting"), nullptr);
+  EXPECT_NE(GetFileAttributesA(appData), INVALID_FILE_ATTRIBUTES);
+
+  char program[260];
+  GetModuleFileNameA(nullptr, program, sizeof(program));
+  *strrchr(program, '\\') = 0;
+  strcpy(part->live.fields.env.MacroPath, "");
+  ASSERT_EQ(ChangeDirToMacroFolder(part), 1);
+  char current[260];
+  GetCurrentDirectoryA(sizeof(current), current);
+  EXPECT_STREQ(current, program);
+  // A relative folder is taken from the program folder.
+  CreateDirectoryA((std::string(program) + "\\MacroTestSub").c_str(), nullptr);
+  strcpy(part->live.fields.env.MacroPath, "MacroTestSub");
+  ASSERT_EQ(ChangeDirToMacroFolder(part), 1);
+  GetCurrentDirectoryA(sizeof(current), current);
+  EXPECT_STREQ(current, (std::string(program) + "\\MacroTestSub").c_str());
+  SetCurrentDirectoryA(program);
+  RemoveDirectoryA((std::string(program) + "\\MacroTestSub").c_str());
+
+  EXPECT_EQ(CopyProgramFileTo("TwRegIni.dll", appData), 1);
+  EXPECT_EQ(CopyProgramFileTo("TwRegIni.dll", appData), 0);   // never over an existing file
+  DeleteFileA((std::string(appData) + "\\TwRegIni.dll").c_str());
+
+  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(CountBox);
+  g_boxes = 0;
+  strcpy(part->live.fields.env.MacroPath, "C:\\no\\such\\macro\\folder");
+  WriteSettingPathValue(part, appData);   // exists: no warning
+  CheckSettingFolders(part, "C:\\no\\such\\default");
+  EXPECT_EQ(g_boxes, 2);
+  SetPlatformMessageBoxHook(old);
 }
 
 }  // namespace
