@@ -4,10 +4,6 @@
 #include "files/CodecTables.h"
 #include "platform/InternalText.h"
 
-// Output bound of every decoder: a call writes at most 4 x length + CODEC_OUTPUT_SLACK
-// bytes (each byte may become a 4-byte escape; bytes a block boundary held back are
-// written with a later block). Flushes write at most CODEC_OUTPUT_SLACK bytes.
-constexpr int CODEC_OUTPUT_SLACK = 16;
 
 // Line counting that gives the same result wherever blocks are cut: a CR ends a line
 // at once and marks that an LF right after it belongs to the same line end.

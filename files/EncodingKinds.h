@@ -38,6 +38,11 @@ enum EncodingKind : uint8_t {
 };
 constexpr int ENCODING_KIND_COUNT = 28;
 
+// Output bound of every decoder: a call writes at most 4 x length + CODEC_OUTPUT_SLACK
+// bytes (each byte may become a 4-byte escape; bytes a block boundary held back are
+// written with a later block). Flushes write at most 64 bytes.
+constexpr int CODEC_OUTPUT_SLACK = 16;
+
 // The encode byte: kind in bits 0-5, line-end choice in bits 6-7.
 constexpr uint8_t ENCODE_KIND_MASK = 0x3F;
 constexpr uint8_t LINEEND_KEEP = 0x00;
