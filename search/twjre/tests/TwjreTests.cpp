@@ -816,7 +816,8 @@ DWORD WINAPI AnswerFuzzyDialog(void* param) {
   int box = int(reinterpret_cast<INT_PTR>(param));
   for (int k = 0; k < 200; ++k) {
     HWND dlg = FindWindowW(L"#32770", L"Fuzzy search");
-    if (dlg) {
+    // Visible only once WM_INITDIALOG has set the boxes.
+    if (dlg && IsWindowVisible(dlg) && GetDlgItem(dlg, IDOK)) {
       if (box) SendMessageW(GetDlgItem(dlg, box), BM_CLICK, 0, 0);
       PostMessageW(dlg, WM_COMMAND, IDOK, 0);
       return 1;
