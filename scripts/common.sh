@@ -4,7 +4,7 @@
 
 TW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TW_BUILD="${TW_BUILD:-$TW_ROOT/build}"
-TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb xdotool imagemagick fonts-ipafont googletest iconv libonig-dev g++ pkg-config"
+TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont googletest iconv libonig-dev g++ pkg-config"
 export WINEPREFIX="$TW_BUILD/wineprefix"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
