@@ -807,6 +807,44 @@ DebugOutputFn WINAPI TarnmacTestSetDebugOutput(DebugOutputFn fn) {
   return old;
 }
 
+// Walks the store and checks its invariants; 0 when they hold, else the number of
+// the first that fails: 1 sizes, 2 a record runs past the used size, 3 a zero or
+// empty value is stored, 4 a name occurs twice in one kind, 5 the index misses a record.
+int WINAPI TarnmacTestCheckStore(void) {
+  if (!HaveView()) return 0;
+  if (g_mac.used > g_mac.committed || g_mac.committed > StoreLimit()) return 1;
+  const char* v = g_mac.view;
+  uint32_t i = 0;
+  while (i < g_mac.used) {
+    uint32_t size = RecordSize(v + i);
+    if (i + size > g_mac.used) return 2;
+    const char* name = v + i + 1;
+    const char* value = name + strlen(name) + 1;
+    if (v[i] == '#') {
+      int64_t n;
+      memcpy(&n, value, 8);
+      if (n == 0) return 3;
+    } else if (*value == 0) {
+      return 3;
+    }
+    for (uint32_t j = i + size; j < g_mac.used; j += RecordSize(v + j))
+      if (v[j] == v[i] && strcmp(v + j + 1, name) == 0) return 4;
+    i += size;
+  }
+  if (i != g_mac.used) return 2;
+  if (g_index.valid && g_index.view == g_mac.view && g_index.generation == g_mac.storeGeneration) {
+    for (uint32_t r = 0; r < g_mac.used; r += RecordSize(v + r)) {
+      Key k;
+      k.first = static_cast<unsigned char>(v[r + 1]);
+      k.rest = k.first ? v + r + 2 : kEmpty;
+      k.n = k.first ? static_cast<int>(strlen(k.rest)) + 2 : 1;
+      bool indexed;
+      if (FindRecord(v[r], k, &indexed) != static_cast<int32_t>(r)) return 5;
+    }
+  }
+  return 0;
+}
+
 int64_t WINAPI TarnmacTestInfo(int what) {
   switch (what) {
     case TARNMAC_INFO_CEILING: return g_mac.ceiling;

@@ -53,6 +53,8 @@ typedef void(WINAPI* ShowVarsFn)(void);
 // the platform hook). Returns the previous hook.
 typedef int (*TarnmacMessageBoxHookFn)(HWND owner, const WCHAR* text, const WCHAR* caption, UINT flags);
 typedef TarnmacMessageBoxHookFn(WINAPI* TarnmacTestSetMessageBoxHookFn)(TarnmacMessageBoxHookFn hook);
+// Walks the store and checks its invariants; 0 when they hold.
+typedef int(WINAPI* TarnmacTestCheckStoreFn)(void);
 // Reads one internal counter (TARNMAC_INFO_*).
 typedef int64_t(WINAPI* TarnmacTestInfoFn)(int what);
 enum {

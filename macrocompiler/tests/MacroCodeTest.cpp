@@ -128,7 +128,7 @@ const SourceCase kSources[] = {
     {"string assignment", "$s = \"x\" + $t;", Cat({{24}, Z("s"), Str("x"), {10}, SVar("t"), {0}})},
     {"value keywords", "#a = charset + encode + linelen2 + linelen 2 + result;",
      Cat({{25}, Z("a"), {135, 10, 135, 10, 29, 10, 28}, I64(2), {10, 18, 0}})},
-    {"strlen and length", "#a = strlen ( \"x\" ) + length(\"y\");",
+    {"strlen and length", "#a = strlen \t( \"x\" ) + length(\"y\");",
      Cat({{25}, Z("a"), {101}, Str("x"), {0, 10, 101}, Str("y"), {0, 0}})},
     {"comment inside an expression", "#a = 1 /* one\ntwo */ + 2 // tail\n;",
      Cat({{25}, Z("a"), I64(1), {10}, I64(2), {0}})},

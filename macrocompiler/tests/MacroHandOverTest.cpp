@@ -208,6 +208,7 @@ TEST_F(MacroHandOver, CommittedPagesTravelBothWays) {
   EXPECT_EQ(CheckFill(0, 4000), 4000);
   Fill(4000, 5000);
   EXPECT_EQ(CheckFill(0, 5000), 5000);
+  EXPECT_EQ(t->TestCheckStore(), 0);
   t->EndMacro();
 }
 

@@ -286,6 +286,7 @@ TEST_F(MacroStore, RandomOperationsMatchAModel) {
       for (auto it = nums.begin(); it != nums.end();) it = it->first[0] == tag ? nums.erase(it) : std::next(it);
       for (auto it = strs.begin(); it != strs.end();) it = it->first[0] == tag ? strs.erase(it) : std::next(it);
     }
+    ASSERT_EQ(t->TestCheckStore(), 0) << step;
     if (step % 200 == 0) {
       size_t bytes = 0;
       for (auto& n : nums) bytes += n.first.size() + 10;
@@ -309,6 +310,7 @@ TEST_F(MacroStore, ManyVariablesStayFindableThroughGrowthAndDeletion) {
     snprintf(name, sizeof(name), "v%d", i);
     ASSERT_EQ(t->GetNumVar(name), i % 3 == 0 ? 0 : i + 1) << name;
   }
+  EXPECT_EQ(t->TestCheckStore(), 0);
 }
 
 TEST_F(MacroStore, NumberedSlots) {

@@ -57,6 +57,7 @@ TarnmacApi* Tarnmac() {
   Bind(t, t->TestSetMessageBoxHook, "TarnmacTestSetMessageBoxHook");
   Bind(t, t->TestSetDebugOutput, "TarnmacTestSetDebugOutput");
   Bind(t, t->TestInfo, "TarnmacTestInfo");
+  Bind(t, t->TestCheckStore, "TarnmacTestCheckStore");
   return t;
 }
 

@@ -36,6 +36,7 @@ struct TarnmacApi {
   TarnmacTestSetMessageBoxHookFn TestSetMessageBoxHook;
   void*(WINAPI* TestSetDebugOutput)(void (*)(const char*));
   TarnmacTestInfoFn TestInfo;
+  TarnmacTestCheckStoreFn TestCheckStore;
   int missing = 0;   // exports that could not be bound
 };
 
