@@ -35,6 +35,7 @@ struct SharedMemLink {
   // Set by the owner before linking.
   SharedSearchPointers* search;  // may be null
   const SharedBlockServices* services;
+  void* servicesContext;         // handed to the services (the settings layer's context)
   HWND frame;                    // this instance's frame window
   HWND top;                      // its top-level window (a common frame while tabbed)
   int residentInstance;          // the resident process's own instance (not a common frame)
