@@ -176,6 +176,10 @@ int TextCheckStore(CText* t, char* why, size_t n) {
         at += step;
       }
       if (at > len && !(f & ROW_LINE_END)) return Fail(why, n, "row %u ends inside a character", r);
+      if (!(f & ROW_LINE_END) && len >= 4 && EscapeAt(bytes + len - 4, bytes + len)) {
+        WCHAR u = EscapeUnit(bytes + len - 4);
+        if (u >= 0xD800 && u <= 0xDBFF) return Fail(why, n, "row %u ends between the halves of a surrogate pair", r);
+      }
     }
   }
 

@@ -228,3 +228,66 @@ TEST(Rows, WholeWordMatches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rows, ColumnModesUseTheColumnBoundaries) {
+  static const int32_t bounds[] = {80, 200, 400};   // columns 10, 25, 50 at 8 pixels a cell
+  struct { const char* name; int mode; int comma; const char* row; int byteColumn; int want; } const cases[] = {
+      {"TSV: tab to the next boundary", 2, 0, "ab\tcd\tx", 3, 10},
+      {"TSV: second boundary", 2, 0, "ab\tcd\tx", 6, 25},
+      {"TSV: a character after it", 2, 0, "ab\tcd\tx", 7, 26},
+      {"CSV: comma separates", 1, 1, "ab,cd,x", 6, 25},
+      {"CSV: a quoted comma is plain", 1, 1, "\"a,b\",x", 6, 10},
+      {"normal mode ignores the boundaries", 0, 0, "ab\tcd", 3, 8},
+  };
+  for (const auto& c : cases) {
+    TestDoc doc;
+    CText* t = doc.t;
+    t->layout.columnMode = c.mode;
+    t->layout.commaSeparator = c.comma;
+    t->layout.columnBounds = bounds;
+    t->layout.columnBoundCount = 3;
+    t->layout.cellWidth = 8;
+    t->layout.wrapColumn = 200;
+    doc.AppendText(std::string(c.row) + "\n");
+    EXPECT_EQ(c.want, ByteToDisplayColumn(t, 0, c.byteColumn)) << c.name;
+  }
+}
+
+TEST(Rows, RedrawAndReflowStartInsideAWrappedLine) {
+  TestDoc doc;
+  CText* t = doc.t;
+  doc.AppendText(std::string(5000, 'r') + "\nnext\n");
+  struct { uint32_t row, col; int wholeLines, lookBehind; uint32_t wantRow, wantCol; } const cases[] = {
+      {1, 10, 0, 0, 1, 5},        // five bytes before the change
+      {1, 2, 0, 0, 0, 4004},      // into the previous row of the line
+      {2, 2, 0, 0, 2, 0},         // never into the previous line
+      {1, 100, 0, 40, 1, 60},     // the configured look-behind
+      {1, 100, 1, 0, 0, 0},       // colouring by whole lines starts at the line
+  };
+  for (const auto& c : cases) {
+    t->layout.wholeLineColoring = c.wholeLines;
+    t->layout.lookBehindBytes = c.lookBehind;
+    uint32_t row = c.row, col = c.col;
+    RedrawStartForChange(t, &row, &col);
+    EXPECT_EQ(c.wantRow, row) << c.row << ":" << c.col;
+    EXPECT_EQ(c.wantCol, col) << c.row << ":" << c.col;
+  }
+  uint32_t row = 1;
+  RowEntry* entry = nullptr;
+  EXPECT_EQ(0, ReflowStartRow(t, &row, &entry));   // row 1 continues row 0: start there
+  EXPECT_EQ(0u, row);
+  EXPECT_EQ(&t->store->rows[0], entry);
+  EXPECT_EQ(1, t->reflowInsideLine);
+  EXPECT_EQ((int32_t)MAX_ROW_BYTES, t->reflowPrevLength);
+  row = 2;
+  EXPECT_EQ(0, ReflowStartRow(t, &row, &entry));
+  EXPECT_EQ(2u, row);
+  t->layout.horizontalScrollBar = 1;
+  t->layout.cellWidth = 8;
+  RecomputeWidestRow(t);
+  EXPECT_EQ((int32_t)MAX_ROW_BYTES * 8, t->widestRow);
+}
+
+}  // namespace

@@ -282,3 +282,114 @@ TEST(RowEdit, SpareRowsTakeAManyLineInsertion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The swap folder comes from the environment; a folder that does not exist makes the
+// swap file impossible to create.
+struct TempFolderOverride {
+  WCHAR tmp[MAX_PATH], temp[MAX_PATH];
+  explicit TempFolderOverride(const WCHAR* folder) {
+    if (!GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH)) tmp[0] = 0;
+    if (!GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH)) temp[0] = 0;
+    SetEnvironmentVariableW(L"TMP", folder);
+    SetEnvironmentVariableW(L"TEMP", folder);
+  }
+  ~TempFolderOverride() {
+    SetEnvironmentVariableW(L"TMP", tmp[0] ? tmp : nullptr);
+    SetEnvironmentVariableW(L"TEMP", temp[0] ? temp : nullptr);
+  }
+};
+
+TEST(TextStore, AFailedSwapFileFailsTheEditAndLeavesTheStoreWhole) {
+  TestDoc doc;
+  g_fSwapErrorShown = 0;
+  std::vector<TestLine> model;
+  bool failed = false;
+  {
+    TempFolderOverride gone(L"C:\\no such folder\\deeper\\");
+    for (int i = 0; i < 60 * 80 && !failed; i++) {
+      uint32_t row = doc.s->lastRow;
+      if (!SplitRow(doc.t, row, 0, 0, 1)) {
+        failed = true;
+        break;
+      }
+      model.push_back({"", ROW_LF});
+      std::string text = Repeat("\x82\xA0", 40) + std::to_string(i);
+      if (!InsertBytesInRow(doc.t, row, 0, (uint32_t)text.size(), text.data())) {
+        failed = true;
+        break;
+      }
+      model.back().text = text;
+    }
+    ASSERT_TRUE(failed) << "a document past the budget needs the swap file";
+    ASSERT_STORE_OK(doc);
+    EXPECT_TRUE(model == doc.Lines());
+    EXPECT_EQ(0, doc.s->slotsUsed);
+    // The error shows once while the flag is set, however often the swap file is needed.
+    std::string more = "more";
+    EXPECT_EQ(0, InsertBytesInRow(doc.t, 0, 0, 4, more.data()) && SplitRow(doc.t, 0, 0, 0, 1) &&
+                     FlushEditBuffer(doc.s) && FlushEditBuffer(doc.s));
+    EXPECT_EQ(1, doc.host.fileErrors);
+    EXPECT_EQ(1, g_fSwapErrorShown);
+  }
+  // With the folder back the next edit creates the swap file and goes on.
+  g_fSwapErrorShown = 0;
+  doc.AppendLines(std::vector<TestLine>(200, TestLine{Repeat("x", 90), ROW_LF}));
+  ASSERT_STORE_OK(doc);
+  EXPECT_GT(doc.s->slotsUsed, 0);
+  std::vector<TestLine> lines = doc.Lines();
+  EXPECT_GE(lines.size(), model.size() + 200);
+  EXPECT_EQ(Repeat("x", 90), lines.back().text);
+}
+
+TEST(TextStore, SwapFileInTheProgramFolderWhenAsked) {
+  TestDoc doc;
+  doc.host.specialFlags = 1;
+  FillPages(doc, 60);
+  ASSERT_STORE_OK(doc);
+  WCHAR exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  *wcsrchr(exe, L'\\') = 0;
+  ASSERT_NE(INVALID_HANDLE_VALUE, doc.s->swapFile);
+  std::wstring swap(doc.s->swapPath, doc.s->swapPath + strlen(doc.s->swapPath));
+  EXPECT_EQ(0, _wcsnicmp(exe, swap.c_str(), wcslen(exe))) << doc.s->swapPath << " / " << std::string(exe, exe + wcslen(exe));
+  EXPECT_EQ(1u, doc.host.specialFlags);
+}
+
+TEST(TextStore, DropPageRowsReleasesARunUnread) {
+  TestDoc doc;
+  FillPages(doc, 40);
+  ASSERT_EQ(1, FlushEditBuffer(doc.s));
+  uint32_t row = doc.s->lastRow / 2;
+  while (!(doc.s->rows[row].flags & ROW_PAGE_FIRST)) row++;
+  uint32_t end = PageRunEnd(doc.s, row);
+  int32_t freeBefore = doc.s->freePageCount + (int32_t)doc.s->freeSlots;
+  EXPECT_EQ(0, DropPageRows(doc.s, row + 1));   // not a page start
+  ASSERT_EQ(1, DropPageRows(doc.s, row));
+  EXPECT_EQ(freeBefore + 1, doc.s->freePageCount + (int32_t)doc.s->freeSlots);
+  ASSERT_STORE_OK(doc);
+  for (uint32_t r = row; r < end; r++) EXPECT_EQ(0u, RowLength(&doc.s->rows[r]));
+  ASSERT_EQ(1, RemoveRowEntries(doc.t, row, end - row));
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(40u * 80 - (end - row), doc.Lines().size());
+}
+
+TEST(RowEdit, ResizeRowInLineTakesBytesFromTheNextRow) {
+  TestDoc doc;
+  const std::string full = Repeat("0123456789", 500);
+  doc.AppendText(full + "\n");
+  ASSERT_EQ(MAX_ROW_BYTES, RowLength(&doc.s->rows[0]));
+  ASSERT_EQ(1, DeleteBytesInRow(doc.t, 0, 3000, 1007));   // the next row now follows at once
+  ASSERT_EQ(1, ResizeRowInLine(doc.t, 0, 3500));           // its first 500 bytes move over
+  EXPECT_EQ(full.substr(0, 3000) + full.substr(4007, 500), doc.RowText(0));
+  EXPECT_EQ(full.substr(4507), doc.RowText(1));
+  ASSERT_STORE_OK(doc);
+  // Shorter only marks the hole; the caller has set what the row keeps.
+  ASSERT_EQ(1, ResizeRowInLine(doc.t, 0, 3200));
+  EXPECT_EQ(1, doc.s->holes);
+  EXPECT_EQ(full.substr(0, 3000) + full.substr(4007, 200), doc.RowText(0));
+  ASSERT_STORE_OK(doc);
+}
+
+}  // namespace
