@@ -6,6 +6,7 @@
 #include <vector>
 #include "config/EnvSettings.h"
 #include "config/SettingsStore.h"
+#include <shellapi.h>
 #include <shlobj.h>
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -399,6 +400,7 @@ void LoadCustomSpecs(SettingsPart* part) {
   if (n > 1000) n = 1000;
   if (n > 0) r->filterRows = static_cast<FilterRow*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(FilterRow) * n));
   if (!r->filterRows) n = 0;
+  // Row i of the file-dialog filters is stored under "Spec" + three digits + the field.
   for (int i = 0; i < n; i++) {
     char name[32];
     sprintf(name, "Spec%03dName", i);
@@ -812,4 +814,205 @@ int EffectiveSelectFound(const SettingsPart* part, int sendMode, int forcingFlag
     v = (macroSelectionBits & 3) - 1;
   }
   return v;
+}
+
+// --- open filter, outline predicates -------------------------------------------------------------------
+
+void ReadOpenFilterSpec(SettingsPart*, char* patterns260) {
+  strcpy(patterns260, "*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h");
+  HKEY key = OpenSettingsKey("Env", 0);
+  LoadSettingString(key, "Spec", patterns260, 260);
+  CloseSettingsKey(key);
+}
+
+void WriteOpenFilterSpec(SettingsPart*, const char* patterns260) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingString(key, "Spec", patterns260);
+  CloseSettingsKey(key);
+}
+
+int IsHeadlineBarShown(const SettingsPart* part, const OutlineWindowStates* w) {
+  uint32_t bar = part->live.fields.config.OutlineBar;
+  if (bar & 1) return 1;
+  if (!(bar & 2) && (w->rangeEdit || w->dividedTwoWindows || w->outlineObjectBoth)) return 1;
+  if (w->largeFilePart) return 1;
+  return w->comparing && w->compareDisplayOn;
+}
+
+int IsOutlineStateActive(const SettingsPart* part, const OutlineWindowStates* w) {
+  const ConfigFields& c = part->live.fields.config;
+  if (c.Outline || (c.OutlineBar & 1)) return 1;
+  if (!(c.OutlineBar & 2) && (w->rangeEdit || w->dividedTwoWindows)) return 1;
+  if (((c.Folding >> 24) & 0x3F) != 0 && !(c.Folding & 0x20)) return 1;
+  return w->largeFilePart || w->foldCount != 0;
+}
+
+// --- icons ---------------------------------------------------------------------------------------------
+
+void (*g_pfnUpdateWindowIcon)(EditorInstance* instance);
+
+// The default value of a key of HKEY_CLASSES_ROOT: association data of the system,
+// not part of the settings tree.
+static int ClassesDefault(const char* subkey, char* out, int size) {
+  out[0] = 0;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+  DWORD type = 0, bytes = (DWORD)size - 1;
+  LONG r = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(out), &bytes);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    out[0] = 0;
+    return 0;
+  }
+  out[bytes < (DWORD)size ? bytes : (DWORD)size - 1] = 0;
+  return out[0] != 0;
+}
+
+static int PathExists(const char* path) {
+  WIDETEXT w;
+  return GetFileAttributesW(WideTextOf(&w, path)) != INVALID_FILE_ATTRIBUTES;
+}
+
+static void ProgramFile(char* out, int size) {
+  WCHAR wide[MAX_PATH];
+  GetModuleFileNameW(nullptr, wide, MAX_PATH);
+  int n = WideToInternalN(out, wide, size - 1);
+  out[n < size ? n : size - 1] = 0;
+}
+
+int DocumentShellIcon(SettingsPart* part, const char* extension, const char* fileName, int documentMode) {
+  FurtherSettings& f = part->live.further;
+  int result = 2;
+  if (extension && extension[0] && fileName && fileName[0] && documentMode != 2) {
+    char progId[260];
+    if (ClassesDefault(extension, progId, sizeof(progId)) && _strnicmp(progId, "tarnwick", 8) != 0) {
+      char iconKey[300], location[300], file[300];
+      snprintf(iconKey, sizeof(iconKey), "%s\\DefaultIcon", progId);
+      if (ClassesDefault(iconKey, location, sizeof(location))) {
+        int index = ParseIconLocation(location, file, sizeof(file));
+        if (PathExists(file)) {
+          snprintf(f.IconFile, sizeof(f.IconFile), "%s", file);
+          f.IconIndex = index;
+          result = 1;
+        }
+      }
+    }
+  }
+  if (result == 2) {
+    ProgramFile(f.IconFile, sizeof(f.IconFile));
+    f.IconIndex = 1;
+  }
+  f.IconIsOwn = result == 2;
+  if (g_pfnUpdateWindowIcon) g_pfnUpdateWindowIcon(part->instance);
+  return result;
+}
+
+int OwnIconResourceId(int index) {
+  if (index < 0 || index >= 20) return -1;
+  if (index >= 1 && index <= 12) return 100 + index;
+  return 0;
+}
+
+HICON ExtractDocumentIcon(const char* file, int index, int ownIcons, HMODULE ownIconModule, OwnIconMemory* memory) {
+  char lower[300];
+  snprintf(lower, sizeof(lower), "%s", file);
+  CharLowerA(lower);
+  if (ownIcons && strstr(lower, "vessa.exe") && index >= 0 && index < 20) {
+    if (memory && memory->state[index] == 2) return nullptr;
+    HICON icon = nullptr;
+    int id = OwnIconResourceId(index);
+    if (id > 0)
+      icon = static_cast<HICON>(LoadImageW(ownIconModule, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    if (memory) memory->state[index] = icon ? 1 : 2;
+    return icon;
+  }
+  HICON small = nullptr;
+  WIDETEXT w;
+  ExtractIconExW(WideTextOf(&w, file), index, nullptr, &small, 1);
+  return small;
+}
+
+HICON DefaultDocumentIcon() {
+  typedef HRESULT(WINAPI * StockIconFn)(int id, UINT flags, SHSTOCKICONINFO* info);
+  static StockIconFn stockIcon = reinterpret_cast<StockIconFn>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32.dll"), "SHGetStockIconInfo")));
+  if (stockIcon) {
+    SHSTOCKICONINFO info = {sizeof(info)};
+    if (SUCCEEDED(stockIcon(0 /* document without association */, SHGSI_ICON | SHGSI_SMALLICON, &info)) && info.hIcon)
+      return info.hIcon;
+  }
+  WCHAR system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  wcscat(system, L"\\shell32.dll");
+  HICON small = nullptr;
+  if (ExtractIconExW(system, 0, nullptr, &small, 1) && small) return small;
+  return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(238));
+}
+
+HICON FileIconFromShell(const char* path) {
+  if (!path || (path[0] == '\\' && path[1] == '\\')) return nullptr;
+  if (path[0] && path[1] == ':') {
+    char root[4] = {path[0], ':', '\\', 0};
+    if (GetDriveTypeA(root) != DRIVE_FIXED) return nullptr;
+  }
+  UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+  SHFILEINFOW info = {};
+  WIDETEXT w;
+  SHGetFileInfoW(WideTextOf(&w, path), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON);
+  SetErrorMode(old);
+  return info.hIcon;
+}
+
+static const char* ExtensionOf(const char* name) {
+  const char* dot = nullptr;
+  for (const char* p = name; *p; p++) {
+    if (*p == '\\') dot = nullptr;
+    else if (*p == '.') dot = p;
+    else if (IsDBCSLeadByte((BYTE)*p) && p[1]) p++;
+  }
+  return dot;
+}
+
+// The icon a registered extension gives, or null when the extension is not registered.
+static HICON RegisteredIcon(const char* extension, const char* name, int* registered, OwnIconMemory* memory) {
+  char progId[260];
+  *registered = ClassesDefault(extension, progId, sizeof(progId));
+  if (!*registered) return nullptr;
+  char subkey[300], value[300];
+  snprintf(subkey, sizeof(subkey), "%s\\ShellEx\\IconHandler", progId);
+  if (!ClassesDefault(subkey, value, sizeof(value))) {
+    snprintf(subkey, sizeof(subkey), "%s\\DefaultIcon", progId);
+    if (ClassesDefault(subkey, value, sizeof(value))) {
+      char file[300];
+      int index = ParseIconLocation(value, file, sizeof(file));
+      if (HICON icon = ExtractDocumentIcon(file, index, 1, GetModuleHandleW(nullptr), memory)) return icon;
+    }
+  }
+  SHFILEINFOW info = {};
+  WIDETEXT w;
+  SHGetFileInfoW(WideTextOf(&w, name), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                 SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+  if (info.hIcon) return info.hIcon;
+  return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(238));
+}
+
+HICON DocumentIcon(SettingsPart* part, const char* fileName, const char* extensionKey, int forbidShellLookup,
+                   OwnIconMemory* memory) {
+  const char* name = fileName && fileName[0] ? fileName : (extensionKey ? extensionKey : "");
+  const char* extension = ExtensionOf(name);
+  int registered = 0;
+  if (extension) {
+    if (HICON icon = RegisteredIcon(extension, name, &registered, memory)) return icon;
+  }
+  if (!registered && extensionKey && extensionKey[0] && (!extension || lstrcmpiA(extension, extensionKey) != 0)) {
+    if (HICON icon = RegisteredIcon(extensionKey, name, &registered, memory)) return icon;
+  }
+  if (!registered && !forbidShellLookup && part) {
+    DocumentShellIcon(part, extension ? extension : extensionKey, name, 0);
+    if (HICON icon = ExtractDocumentIcon(part->live.further.IconFile, part->live.further.IconIndex, 1,
+                                         GetModuleHandleW(nullptr), memory))
+      return icon;
+  }
+  return DefaultDocumentIcon();
 }

@@ -35,6 +35,11 @@ int CopyProgramFileTo(const char* name, const char* folder);
 // default file folder) may be null.
 void CheckSettingFolders(SettingsPart* part, const char* defaultFolder);
 
+// "Spec" of "Env" (the open dialog's own filter list) into or from a 260-byte buffer
+// of the shared block.
+void ReadOpenFilterSpec(SettingsPart* part, char* patterns260);
+void WriteOpenFilterSpec(SettingsPart* part, const char* patterns260);
+
 // --- event macros --------------------------------------------------------------------------
 // The shared cache of the event-macro flags (lives in the shared block; a process
 // without one uses its own).
@@ -121,6 +126,40 @@ int IsStatusBarDocking(const SettingsPart* part, int networkBrowseMode);
 int GetDupOpenMode(const SettingsPart* part, int windowOverride, int sendMode, int sharedOverride);
 // macroSelectionBits: the two-bit value of bits 8-9 of the running macro's search options.
 int EffectiveSelectFound(const SettingsPart* part, int sendMode, int forcingFlag, int macroSelectionBits);
+
+// Window states the outline predicates combine with the settings.
+struct OutlineWindowStates {
+  int rangeEdit;            // the window is in range edit
+  int dividedTwoWindows;    // the divided view shows two windows
+  int outlineObjectBoth;    // the window's outline object has both of its flags
+  int largeFilePart;        // the window shows part of a large file
+  int comparing;            // compared with a partner ...
+  int compareDisplayOn;     // ... and one of the headline bar's compare displays is on
+  int foldCount;            // folded ranges
+};
+int IsHeadlineBarShown(const SettingsPart* part, const OutlineWindowStates* states);
+int IsOutlineStateActive(const SettingsPart* part, const OutlineWindowStates* states);
+
+// --- icons ---------------------------------------------------------------------------------------
+// Finds the icon file and index for the document's extension (HKEY_CLASSES_ROOT; the
+// editor's own classes, "tarnwick...", and document mode 2 use the program's icon 1)
+// and keeps them in the record. Returns 1 for an associated icon, 2 for the program's.
+int DocumentShellIcon(SettingsPart* part, const char* extension, const char* fileName, int documentMode);
+extern void (*g_pfnUpdateWindowIcon)(EditorInstance* instance);
+// What a window remembers of its own icons, per index: 0 unknown, 1 worked, 2 failed.
+struct OwnIconMemory {
+  uint8_t state[20];
+};
+// Resource id of the program's icon for an icon index of its own file (0 → 0,
+// 1..12 → 101..112, 13..19 → 0), -1 for an index of 20 or more.
+int OwnIconResourceId(int index);
+HICON ExtractDocumentIcon(const char* file, int index, int ownIcons, HMODULE ownIconModule, OwnIconMemory* memory);
+HICON DefaultDocumentIcon();
+HICON FileIconFromShell(const char* path);
+// The small icon of a file: the class's DefaultIcon, the shell's icon, the shell
+// lookup of DocumentShellIcon (unless forbidden), and last the default document icon.
+HICON DocumentIcon(SettingsPart* part, const char* fileName, const char* extensionKey, int forbidShellLookup,
+                   OwnIconMemory* memory);
 
 DWORD ReadRegVer();
 void WriteRegVer(DWORD value);

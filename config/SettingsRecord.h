@@ -116,6 +116,8 @@ struct ConfigFields {
   int32_t SmallestOutlineLevel;
   uint32_t CurLineColorEx, RulerColorEx, RulerBackEx;
   uint32_t HilightList;
+  uint8_t Outline;
+  uint32_t OutlineBar, Folding;
   uint8_t Tategaki[8];           // vertical-writing options from bits 0-7 ("Tategaki"; bit 5 inverted)
   uint8_t TategakiToggled;       // a temporary toggle of this window
   char BquoteInclude[256];
@@ -154,6 +156,10 @@ struct FurtherSettings {
   uint16_t ActiveLastDbcs[3];
   UINT ActiveCodePage;
   int32_t FilterAddinKeep;
+  // the icon that stands for the document
+  char IconFile[260];
+  int32_t IconIndex;
+  uint8_t IconIsOwn;
 };
 #pragma pack(pop)
 

@@ -372,3 +372,94 @@ TEST_F(AccessorsTest, FoldersAndTheirWarnings) {
 }
 
 }  // namespace
+
+namespace {
+
+void SetClass(const char* subkey, const char* value) {
+  HKEY key;
+  // The test prefix's own class tree (written directly: its user overlay is not
+  // merged into HKEY_CLASSES_ROOT by every Wine version).
+  std::string path = subkey;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), (DWORD)strlen(value) + 1);
+  RegCloseKey(key);
+}
+
+TEST_F(AccessorsTest, DocumentIconsFollowTheAssociation) {
+  char shell32[MAX_PATH];
+  GetSystemDirectoryA(shell32, MAX_PATH);
+  strcat(shell32, "\\shell32.dll");
+  SetClass(".twicontest", "TwIconTestFile");
+  SetClass("TwIconTestFile\\DefaultIcon", (std::string("\"") + shell32 + "\",3").c_str());
+  SetClass(".twowntest", "TarnwickOwn.Document");
+  SetClass("TarnwickOwn.Document\\DefaultIcon", (std::string(shell32) + ",4").c_str());
+
+  EXPECT_EQ(DocumentShellIcon(part, ".twicontest", "a.twicontest", 0), 1);
+  EXPECT_STREQ(part->live.further.IconFile, shell32);
+  EXPECT_EQ(part->live.further.IconIndex, 3);
+  EXPECT_EQ(part->live.further.IconIsOwn, 0);
+  struct Case {
+    const char* extension;
+    const char* name;
+    int mode;
+  } own[] = {{".twowntest", "a.twowntest", 0},   // the editor's own class
+             {".twicontest", "a.twicontest", 2},  // document mode 2
+             {".twicontest", "", 0},              // no file name
+             {".unregistered", "a.unregistered", 0}};
+  for (const Case& c : own) {
+    EXPECT_EQ(DocumentShellIcon(part, c.extension, c.name, c.mode), 2) << c.extension << c.mode;
+    EXPECT_EQ(part->live.further.IconIndex, 1);
+    EXPECT_EQ(part->live.further.IconIsOwn, 1);
+  }
+  OwnIconMemory memory = {};
+  HICON icon = DocumentIcon(part, "c:\\x\\a.twicontest", nullptr, 0, &memory);
+  EXPECT_NE(icon, nullptr);
+  EXPECT_NE(DefaultDocumentIcon(), nullptr);
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, ".twicontest");
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, "TwIconTestFile");
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, ".twowntest");
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwickOwn.Document");
+
+  const int ids[][2] = {{0, 0}, {1, 101}, {12, 112}, {13, 0}, {19, 0}, {20, -1}};
+  for (const auto& p : ids) EXPECT_EQ(OwnIconResourceId(p[0]), p[1]) << p[0];
+  // An own icon that failed once is not tried again.
+  memset(&memory, 0, sizeof(memory));
+  EXPECT_EQ(ExtractDocumentIcon("C:\\Prog\\Vessa.exe", 5, 1, GetModuleHandleW(nullptr), &memory), nullptr);
+  EXPECT_EQ(memory.state[5], 2);
+  EXPECT_EQ(FileIconFromShell("\\\\server\\share\\a.txt"), nullptr);
+}
+
+TEST_F(AccessorsTest, OutlinePredicatesAndOpenFilter) {
+  ConfigFields& c = part->live.fields.config;
+  OutlineWindowStates none = {}, rangeEdit = {}, folded = {}, compare = {};
+  rangeEdit.rangeEdit = 1;
+  folded.foldCount = 2;
+  compare.comparing = compare.compareDisplayOn = 1;
+  struct Case {
+    uint32_t outlineBar;
+    uint8_t outline;
+    uint32_t folding;
+    const OutlineWindowStates* states;
+    int headline, active;
+  } cases[] = {
+      {0, 0, 0, &none, 0, 0},           {1, 0, 0, &none, 1, 1},       {0, 0, 0, &rangeEdit, 1, 1},
+      {2, 0, 0, &rangeEdit, 0, 0},      {0, 1, 0, &none, 0, 1},       {0, 0, 0x01000000, &none, 0, 1},
+      {0, 0, 0x01000020, &none, 0, 0},  {0, 0, 0, &folded, 0, 1},     {0, 0, 0, &compare, 1, 0},
+  };
+  for (const Case& k : cases) {
+    c.OutlineBar = k.outlineBar;
+    c.Outline = k.outline;
+    c.Folding = k.folding;
+    EXPECT_EQ(IsHeadlineBarShown(part, k.states), k.headline) << k.outlineBar << " " << k.folding;
+    EXPECT_EQ(IsOutlineStateActive(part, k.states), k.active) << k.outlineBar << " " << k.folding;
+  }
+  char patterns[260];
+  ReadOpenFilterSpec(part, patterns);
+  EXPECT_STREQ(patterns, "*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h");
+  WriteOpenFilterSpec(part, "*.md");
+  ReadOpenFilterSpec(part, patterns);
+  EXPECT_STREQ(patterns, "*.md");
+}
+
+}  // namespace
