@@ -42,10 +42,6 @@ HANDLE DuplicateHandleToWindow(HWND window, HANDLE handle) {
   return remote;
 }
 
-// A send that failed for any reason but the time-out never reached the receiver, so nobody
-// there will close the duplicate: close it from here. After a time-out the message is still
-// in the receiver's queue and the receiver closes the handle when it gets to it; closing it
-// here then could close an unrelated handle that reused the value.
 static HandOverHookFn s_handOverHook;
 
 HandOverHookFn SetHandOverHook(HandOverHookFn hook) {
@@ -54,21 +50,88 @@ HandOverHookFn SetHandOverHook(HandOverHookFn hook) {
   return old;
 }
 
+static void CloseRemote(HANDLE process, HANDLE remote) {
+  // Taking it back into this process closes it there; not every system accepts a null target.
+  HANDLE local = nullptr;
+  if (DuplicateHandle(process, remote, GetCurrentProcess(), &local, 0, FALSE,
+                      DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS) &&
+      local)
+    CloseHandle(local);
+}
+
+// Whether the value in the other process still names our block: a byte changed through our
+// view must show through a view of that handle. A value the receiver closed and that now names
+// something else fails the test and is left alone.
+static bool RemoteIsOurBlock(HANDLE process, HANDLE remote, HANDLE block) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(process, remote, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) || !copy)
+    return false;
+  bool same = false;
+  volatile unsigned char* ours = static_cast<unsigned char*>(MapViewOfFile(block, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  volatile unsigned char* theirs = static_cast<unsigned char*>(MapViewOfFile(copy, FILE_MAP_READ, 0, 0, 0));
+  if (ours && theirs) {
+    unsigned char kept = ours[0];
+    ours[0] = static_cast<unsigned char>(kept ^ 0xA5);
+    same = theirs[0] == static_cast<unsigned char>(kept ^ 0xA5);
+    ours[0] = kept;
+  }
+  if (theirs) UnmapViewOfFile(const_cast<unsigned char*>(theirs));
+  if (ours) UnmapViewOfFile(const_cast<unsigned char*>(ours));
+  CloseHandle(copy);
+  return same;
+}
+
+// A hand-over whose send timed out. Some systems still deliver such a message later, others
+// drop it when the sender gives up, so the duplicate may or may not be taken. Sent messages
+// are handled in order: once a later empty message has been handled, the receiver either
+// took the block and closed the handle, or will never see it.
+struct PendingHandOver {
+  HANDLE process;  // the receiver's process (PROCESS_DUP_HANDLE)
+  HANDLE remote;   // the duplicate's value there
+  HANDLE block;    // our own handle, kept for the identity test
+};
+
+static void SettleHandOver(PendingHandOver* pending) {
+  if (RemoteIsOurBlock(pending->process, pending->remote, pending->block)) CloseRemote(pending->process, pending->remote);
+  CloseHandle(pending->process);
+  CloseHandle(pending->block);
+  TW_FREE(pending);
+}
+
+static void CALLBACK HandOverSettled(HWND, UINT, ULONG_PTR data, LRESULT) {
+  SettleHandOver(reinterpret_cast<PendingHandOver*>(data));
+}
+
+static void WatchTimedOutHandOver(HWND window, HANDLE process, HANDLE remote, HANDLE block) {
+  PendingHandOver* pending = static_cast<PendingHandOver*>(TW_ALLOC(LPTR, sizeof(PendingHandOver)));
+  if (!pending) return;
+  HANDLE self = GetCurrentProcess();
+  if (!DuplicateHandle(self, process, self, &pending->process, 0, FALSE, DUPLICATE_SAME_ACCESS)) pending->process = nullptr;
+  if (!DuplicateHandle(self, block, self, &pending->block, 0, FALSE, DUPLICATE_SAME_ACCESS)) pending->block = nullptr;
+  if (!pending->process || !pending->block) {
+    if (pending->process) CloseHandle(pending->process);
+    if (pending->block) CloseHandle(pending->block);
+    TW_FREE(pending);
+    return;
+  }
+  pending->remote = remote;
+  if (!SendMessageCallbackA(window, WM_NULL, 0, 0, HandOverSettled, reinterpret_cast<ULONG_PTR>(pending)))
+    SettleHandOver(pending);  // the window is gone: nothing there will take the block any more
+}
+
+// A send that failed for another reason than the time-out never reached the receiver, so the
+// duplicate is closed at once; after a time-out it is watched until the receiver's queue has
+// moved past the message.
 static LRESULT SendWithHandle(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD limit,
-                              HANDLE process, HANDLE remote, int* sent) {
+                              HANDLE process, HANDLE remote, HANDLE block, int* sent) {
   if (s_handOverHook) s_handOverHook(window, remote);
   DWORD_PTR result = 0;
   SetLastError(0);
   LRESULT ok = SendMessageTimeoutA(window, message, wParam, lParam, flags, limit, &result);
   DWORD error = GetLastError();
   *sent = ok != 0;
-  if (!ok && error != ERROR_TIMEOUT) {
-    // Taking it back into this process closes it there; not every system accepts a null target.
-    HANDLE local = nullptr;
-    if (DuplicateHandle(process, remote, GetCurrentProcess(), &local, 0, FALSE,
-                        DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS) && local)
-      CloseHandle(local);
-  }
+  if (!ok && error != ERROR_TIMEOUT) CloseRemote(process, remote);
+  else if (!ok) WatchTimedOutHandOver(window, process, remote, block);
   return ok ? static_cast<LRESULT>(result) : -1;
 }
 
@@ -88,7 +151,7 @@ LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* dat
   if (remote) {
     int sent;
     result = SendWithHandle(window, message, wParam, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                            SEND_VIA_MAPPING_TIMEOUT_MS, process, remote, &sent);
+                            SEND_VIA_MAPPING_TIMEOUT_MS, process, remote, block, &sent);
     if (!sent) result = -1;
     CloseHandle(process);
   }
@@ -115,7 +178,7 @@ HANDLE RequestViaMapping(HWND window, UINT message, uint32_t bytes) {
     int sent;
     LRESULT result = SendWithHandle(window, message, reinterpret_cast<WPARAM>(remote), 0,
                                     SMTO_ABORTIFHUNG | SMTO_BLOCK, REQUEST_VIA_MAPPING_TIMEOUT_MS, process, remote,
-                                    &sent);
+                                    block, &sent);
     answered = sent && result != -1 && IsWindow(window);
     CloseHandle(process);
   }

@@ -20,7 +20,9 @@ void* MapSharedMemory(HANDLE mapping);           // whole mapping, all access; n
 // The handle's value inside the process owning the window (same access, inheritable), or null.
 HANDLE DuplicateHandleToWindow(HWND window, HANDLE handle);
 // Copies the data into a new block and sends (message, wParam, block handle as lParam).
-// Returns the receiver's result, or -1 when the send failed or timed out.
+// Returns the receiver's result, or -1 when the send failed or timed out. After a time-out the
+// duplicate is closed in the other process once its window has moved past the message without
+// taking it; that check is answered to this thread, so it must keep pumping messages.
 LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* data, uint32_t bytes);
 // Sends (message, block handle as wParam, 0) and returns the block, which the caller maps,
 // reads and closes. Without an answer the block starts with the no-answer mark.

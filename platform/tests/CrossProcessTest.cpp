@@ -47,7 +47,12 @@ class HandOver : public ::testing::Test {
     return true;
   }
   static HANDLE lastRemote;
-  static void RememberRemote(HWND, HANDLE remote) { lastRemote = remote; }
+  static HANDLE remotes[4];
+  static int remoteCount;
+  static void RememberRemote(HWND, HANDLE remote) {
+    lastRemote = remote;
+    if (remoteCount < 4) remotes[remoteCount++] = remote;
+  }
   static void DestroyVictimFirst(HWND, HANDLE remote) {
     lastRemote = remote;
     SendMessageW(receiver, MSG_DESTROY_VICTIM, 0, 0);
@@ -56,6 +61,8 @@ class HandOver : public ::testing::Test {
 PROCESS_INFORMATION HandOver::child;
 HWND HandOver::receiver;
 HANDLE HandOver::lastRemote;
+HANDLE HandOver::remotes[4];
+int HandOver::remoteCount;
 
 struct Counted {
   uint32_t count;
@@ -91,20 +98,21 @@ TEST_F(HandOver, ReceiverBoundsCountsByTheMapping) {
 }
 
 TEST_F(HandOver, TimeOutsGiveTheFailureMarks) {
+  remoteCount = 0;
   DWORD start = GetTickCount();
   SetHandOverHook(RememberRemote);
   EXPECT_EQ(SendViaMapping(receiver, MSG_SLOW_SEND, 0, "x", 1), -1);
   DWORD took = GetTickCount() - start;
   EXPECT_GE(took, 250u);
-  EXPECT_LT(took, 650u);
+  EXPECT_LT(took, 1200u) << "the sender does not wait for the slow receiver";
 
   start = GetTickCount();
   HANDLE block = RequestViaMapping(receiver, MSG_SLOW_REQUEST, 64);
   took = GetTickCount() - start;
   SetHandOverHook(nullptr);
   ASSERT_NE(block, nullptr);
-  // The slow send still sits ahead of the request, so it may time out earlier than 1000 ms but not later.
-  EXPECT_LT(took, 1400u);
+  // The receiver is still busy with the slow send; waiting for the answer would take 2500 ms.
+  EXPECT_LT(took, 2000u);
   const unsigned char* view = static_cast<const unsigned char*>(MapSharedMemory(block));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view[0], NO_ANSWER_MARK0);
@@ -112,11 +120,16 @@ TEST_F(HandOver, TimeOutsGiveTheFailureMarks) {
   UnmapViewOfFile(view);
   CloseHandle(block);
 
-  // A timed-out message is still handled later, and the receiver closes its handle then.
-  char text[16];
-  RequestTextViaMapping(receiver, MSG_ANSWER_TEXT, text, sizeof text);  // waits behind the slow ones
-  for (int i = 0; i < 40 && OpenInChild(lastRemote); ++i) Sleep(100);
-  EXPECT_FALSE(OpenInChild(lastRemote));
+  // Whether the receiver still handles a timed-out message later (and closes the handle) or
+  // never sees it (and the sender closes it), no handle stays open in the receiver.
+  ASSERT_EQ(remoteCount, 2);
+  for (int i = 0; i < 60 && (OpenInChild(remotes[0]) || OpenInChild(remotes[1])); ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(100);
+  }
+  EXPECT_FALSE(OpenInChild(remotes[0])) << "the slow send";
+  EXPECT_FALSE(OpenInChild(remotes[1])) << "the request that timed out while queued";
 }
 
 TEST_F(HandOver, AnswerMinusOneOrVanishedWindowMeansNoAnswer) {
@@ -148,7 +161,7 @@ const FILETIME kFastTime = {0x22222222, 0x01D10000};
 
 BOOL ProbeForTest(const char* file, FILETIME* out) {
   if (!strcmp(file, "slow")) {
-    Sleep(500);
+    Sleep(1000);
     *out = kSlowTime;
     return TRUE;
   }
@@ -182,7 +195,7 @@ TEST_F(FileTime, SlowAnswerTimesOutAndIsNotTakenLater) {
   int timedOut = 0;
   DWORD start = GetTickCount();
   GetFileTimeAsyncEx("\\\\server\\share", "slow", &low, &high, &timedOut, 150, 1);
-  EXPECT_LT(GetTickCount() - start, 450u);
+  EXPECT_LT(GetTickCount() - start, 800u);
   EXPECT_EQ(timedOut, 1);
   EXPECT_EQ(low, 0u);
   EXPECT_EQ(high, 0u);
@@ -198,7 +211,7 @@ TEST_F(FileTime, SlowAnswerTimesOutAndIsNotTakenLater) {
   EXPECT_EQ(high, kFastTime.dwHighDateTime);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, FileTimeMessage(), FileTimeMessage(), PM_REMOVE));
-  Sleep(500);  // let the abandoned worker finish before the probe is restored
+  Sleep(1000);  // let the abandoned worker finish before the probe is restored
 }
 
 TEST(FileTimeDirect, FixedDriveReadsAtOnce) {

@@ -113,7 +113,7 @@ static LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, L
       return 1;
     }
     case MSG_SLOW_SEND:
-      Sleep(700);
+      Sleep(1500);
       ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return 5;
     case MSG_SLOW_REQUEST:

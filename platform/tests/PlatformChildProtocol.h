@@ -9,7 +9,7 @@ constexpr UINT CHILD_TRACE_FIRST_MESSAGE = 0x400;
 // Messages of the child's "TwTestReceiver" window.
 constexpr UINT MSG_SUM_BYTES = WM_APP + 1;       // lParam block {u32 count; bytes}: the sum
 constexpr UINT MSG_ANSWER_TEXT = WM_APP + 2;     // wParam block: "answer from <pid>"
-constexpr UINT MSG_SLOW_SEND = WM_APP + 3;       // waits 700 ms, then takes lParam's block
+constexpr UINT MSG_SLOW_SEND = WM_APP + 3;       // waits 1500 ms, then takes lParam's block
 constexpr UINT MSG_SLOW_REQUEST = WM_APP + 4;    // waits 1500 ms, then answers "late"
 constexpr UINT MSG_REFUSE_REQUEST = WM_APP + 5;  // writes text but returns -1
 constexpr UINT MSG_DESTROY_VICTIM = WM_APP + 6;
