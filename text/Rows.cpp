@@ -458,6 +458,62 @@ int WrapIndentColumns(CText* t, uint32_t row) {
   return WrapIndentOfText(t, p, (int)len);
 }
 
+static int CellWidth(CText* t) { return t->layout.cellWidth > 0 ? t->layout.cellWidth : 8; }
+
+static int MeasureText(CText* t, const char* p, int length) {
+  TextHost* h = t->instance;
+  if (h && h->measureTextWidth) return h->measureTextWidth(h, p, length);
+  const char* end = p + length;
+  int cells = 0, step;
+  for (const char* q = p; q < end; q += step) cells += CharCells(t, q, end, &step);
+  return cells * CellWidth(t);
+}
+
+static int FitText(CText* t, const char* p, int length, int width) {
+  TextHost* h = t->instance;
+  if (h && h->fitTextToWidth) return h->fitTextToWidth(h, p, length, width);
+  const char* end = p + length;
+  int pixels = 0, step, at = 0;
+  while (at < length) {
+    int w = CharCells(t, p + at, end, &step) * CellWidth(t);
+    if (pixels + w > width) break;
+    pixels += w;
+    at += step;
+  }
+  return at;
+}
+
+int WrapIndentPixels(CText* t, uint32_t row, int* out) {
+  int columns = WrapIndentColumns(t, row);
+  int pixels = 0;
+  if (columns > 0) {
+    uint32_t first = row;
+    LineStartRow(t, &first);
+    uint32_t len;
+    const char* p = RowText(t, first, &len);
+    int display = columns;
+    int bytes = DisplayColumnToByteEx(t, first, &display, 0);
+    if (bytes > (int)len) bytes = (int)len;
+    pixels = MeasureText(t, p, bytes);
+  }
+  if (out) *out = pixels;
+  return pixels;
+}
+
+int PixelToColumn(CText* t, uint32_t row, int x) {
+  uint32_t len;
+  const char* p = RowText(t, row, &len);
+  x -= WrapIndentColumns(t, row) * CellWidth(t);
+  if (x <= 0) return 0;
+  int bytes = FitText(t, p, (int)len, x);
+  if (bytes >= (int)len && t->layout.freeCursor) {
+    int width = MeasureText(t, p, (int)len);
+    int extra = (x - width) / CellWidth(t) - 1;
+    if (extra > 0) bytes = (int)len + extra;
+  }
+  return bytes;
+}
+
 void ResetWidestRowWidth(CText* t) { t->widestRow = t->layout.horizontalScrollBar ? 0 : INT_MAX; }
 
 void RecomputeWidestRow(CText* t) {

@@ -31,6 +31,10 @@ int ColumnsOfBytes(CText* text, uint32_t row, int bytes);
 int ByteOffsetAfterColumns(CText* text, uint32_t* row, int columns);
 int WrapIndentColumns(CText* text, uint32_t row);
 int WrapIndentOfText(CText* text, const char* bytes, int length);
+// Pixels of the row's wrap indent as drawn (0 when the row has none); *out gets the same.
+int WrapIndentPixels(CText* text, uint32_t row, int* out);
+// Byte column under a pixel x of the row (proportional fonts go through the host).
+int PixelToColumn(CText* text, uint32_t row, int x);
 void ResetWidestRowWidth(CText* text);
 void RecomputeWidestRow(CText* text);
 void RedrawStartForChange(CText* text, uint32_t* row, uint32_t* column);

@@ -46,6 +46,12 @@ struct TextHost {
   // U+1100 and 256 above, the common case of a fixed-width Japanese font.
   int (*measureUnit)(TextHost* host, WCHAR unit);
 
+  // The drawing code's text measures with the view font (pixels). Null: fixed cells of
+  // layout.cellWidth, double-byte characters and wide escapes two cells.
+  int (*measureTextWidth)(TextHost* host, const char* bytes, int length);
+  // Bytes of the text that fit in the width, whole characters only.
+  int (*fitTextToWidth)(TextHost* host, const char* bytes, int length, int pixelWidth);
+
   // 1: pages keep read-write access throughout (no protection changes); 0: resident pages
   // are read-only and free pages inaccessible.
   int32_t noPageProtection;

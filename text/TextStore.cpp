@@ -729,17 +729,28 @@ static int ReserveRows(CText* t, uint64_t bytes) {
   return 1;
 }
 
+// With SpecialFlags 0x2000 the two save buffers live as long as the instance.
+static int ReserveSaveBuffers(CText* t) {
+  TextHost* h = t->instance;
+  if (!h || !(h->specialFlags & 0x2000) || t->saveBuffer) return 1;
+  t->saveBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 20480);
+  t->saveEncodeBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 196624);
+  if (t->saveBuffer && t->saveEncodeBuffer) return 1;
+  ShowOutOfMemory(h, __LINE__);
+  return 0;
+}
+
 int ReserveRowTable(CText* t) {
   TextHost* h = t->instance;
   int32_t count = h && h->maxLine > 20 ? h->maxLine : 1000000;
   t->maxLastRow = count - 10;
-  if (ReserveRows(t, ((uint64_t)count + 522) * 16)) return 1;
+  if (ReserveRows(t, ((uint64_t)count + 522) * 16)) return ReserveSaveBuffers(t);
   if (count > 1000000) {
     ShowTextMessage(h, "Not enough memory.\nRetry by small setting of "
                        "[Other]-[Environment]-[Environment]-[Editable Maximum line count].");
     if (h) h->maxLine = 1000000;
     t->maxLastRow = 999990;
-    if (ReserveRows(t, 16008352)) return 1;
+    if (ReserveRows(t, 16008352)) return ReserveSaveBuffers(t);
   }
   ShowOutOfMemory(h, __LINE__);
   return 0;
@@ -816,6 +827,9 @@ void FreeTextStore(CText* t) {
   s->rowCount = 0;
   FreeFoldList(t);
   FreeAllMarkerLayers(t);
+  if (t->saveBuffer) TW_FREE(t->saveBuffer);
+  if (t->saveEncodeBuffer) TW_FREE(t->saveEncodeBuffer);
+  t->saveBuffer = t->saveEncodeBuffer = nullptr;
   CloseSwapFile(s, 0);
   if (s->freePages) TW_FREE(s->freePages);
   s->freePages = nullptr;

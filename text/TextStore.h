@@ -131,6 +131,7 @@ struct TextLayout {
   int32_t wholeLineColoring;       // the highlighting mode colours by whole lines
   int32_t lookBehindBytes;         // bytes of look-behind the highlighting needs (0 none)
   int32_t multiLineColoring;       // colour state runs on across lines
+  int32_t freeCursor;              // the caret may stand past the end of a row
 };
 
 // The document record. Field order follows the window's layout; the part after
@@ -159,6 +160,8 @@ struct CText {
   uint32_t lineCacheLine;          // its 1-based number; 0 = empty
   int32_t reflowInsideLine;        // set by ReflowStartRow with the row's length below
   int32_t reflowPrevLength;
+  char* saveBuffer;                // 20480 bytes, kept when SpecialFlags has 0x2000
+  char* saveEncodeBuffer;          // 196624 bytes, likewise
   // --- boundary
   TextPageStore* store;
   TextLayout layout;

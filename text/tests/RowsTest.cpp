@@ -291,3 +291,38 @@ TEST(Rows, RedrawAndReflowStartInsideAWrappedLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rows, PixelsOfFixedAndMeasuredFonts) {
+  TestDoc doc;
+  CText* t = doc.t;
+  t->layout.cellWidth = 10;
+  doc.AppendText("ab\x82\xA0" "cd\n");
+  struct { int x; int freeCursor; int want; } const cases[] = {
+      {0, 0, 0}, {15, 0, 1}, {30, 0, 2}, {35, 0, 2},   // inside the double-byte character: before it
+      {40, 0, 4}, {200, 0, 6}, {200, 1, 19},            // past the text with the free cursor
+  };
+  for (const auto& c : cases) {
+    t->layout.freeCursor = c.freeCursor;
+    EXPECT_EQ(c.want, PixelToColumn(t, 0, c.x)) << c.x;
+  }
+  // A proportional font answers through the host.
+  doc.host.fitTextToWidth = [](TextHost*, const char*, int length, int width) { return width / 3 < length ? width / 3 : length; };
+  doc.host.measureTextWidth = [](TextHost*, const char*, int length) { return length * 3; };
+  t->layout.freeCursor = 0;
+  EXPECT_EQ(5, PixelToColumn(t, 0, 16));
+  static const uint16_t indentChars[] = {' ', 0};
+  t->layout.indentChars = indentChars;
+  t->layout.wrapIndentMode = 1;
+  doc.AppendText("    " + std::string(40, 'w') + "\n");
+  uint32_t row = t->store->lastRow - 1;
+  ASSERT_EQ(1, SplitRow(t, row, 20, 0, 0));
+  t->store->rows[row].flags &= ~ROW_LINE_END;
+  int out = -1;
+  EXPECT_EQ(12, WrapIndentPixels(t, row + 1, &out));   // four blanks of 3 pixels
+  EXPECT_EQ(12, out);
+  EXPECT_EQ(0, WrapIndentPixels(t, row, &out));
+}
+
+}  // namespace
