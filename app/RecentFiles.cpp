@@ -390,11 +390,12 @@ int IsKeptSwapFileValid(SharedMemLink* link, int n) {
   return 0;
 }
 
-void DeleteKeptSwapFile(SharedMemLink* link, int n) {
+namespace {
+void DeleteKeptSwap(SharedMemLink* link, int n, bool held) {
   if (!link->view || n < 0) return;
   HistoryRef list = ShareFileHistory(link->view);
   char swap[kMaxName] = "";
-  if (ShareLock(list)) {
+  if (held || ShareLock(list)) {
     uint8_t* rec = HistoryGetAt(list, n);
     FileRecordParts parts;
     if (rec && SplitFileRecord(rec, &parts) && Rd16(rec + parts.swapUnits)) {
@@ -408,7 +409,7 @@ void DeleteKeptSwapFile(SharedMemLink* link, int n) {
       Wr16(rec + parts.swapUnits, 0);
       Wr16(rec + parts.swapName, 0);
     }
-    ShareUnlock(list);
+    if (!held) ShareUnlock(list);
   }
   if (n < RECENT_FILES && link->helper) {
     if (swap[0] && IsKeptSwapFileValid(link, n)) DeleteSwapFile(swap);
@@ -416,22 +417,8 @@ void DeleteKeptSwapFile(SharedMemLink* link, int n) {
   }
 }
 
-void DeleteFileHistoryEntry(SharedMemLink* link, int n) {
-  if (!link->view || n < 0) return;
-  DeleteKeptSwapFile(link, n);
-  HistoryRef list = ShareFileHistory(link->view);
-  if (!ShareLock(list)) return;
-  HistoryRemoveAt(list, n);
-  ShareUnlock(list);
-  if (n < RECENT_FILES && link->helper) {
-    RECENT_FILE_RECORD* r = link->helper->recent;
-    memmove(&r[n], &r[n + 1], sizeof(RECENT_FILE_RECORD) * (RECENT_FILES - 1 - n));
-    memset(&r[RECENT_FILES - 1], 0, sizeof(RECENT_FILE_RECORD));
-  }
-}
-
-void DeleteLeftoverSwapFiles(SharedMemLink* link, const char* swapFolder) {
-  for (int i = 0; i < RECENT_FILES; i++) DeleteKeptSwapFile(link, i);
+void DeleteLeftovers(SharedMemLink* link, const char* swapFolder, bool held) {
+  for (int i = 0; i < RECENT_FILES; i++) DeleteKeptSwap(link, i, held);
   if (!swapFolder || !swapFolder[0] || strlen(swapFolder) > 250) return;
   WCHAR pattern[300];
   InternalToWideZ(pattern, swapFolder);
@@ -452,6 +439,28 @@ void DeleteLeftoverSwapFiles(SharedMemLink* link, const char* swapFolder) {
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
+}
+}  // namespace
+
+void DeleteKeptSwapFile(SharedMemLink* link, int n) { DeleteKeptSwap(link, n, false); }
+
+void DeleteFileHistoryEntry(SharedMemLink* link, int n) {
+  if (!link->view || n < 0) return;
+  DeleteKeptSwapFile(link, n);
+  HistoryRef list = ShareFileHistory(link->view);
+  if (!ShareLock(list)) return;
+  HistoryRemoveAt(list, n);
+  ShareUnlock(list);
+  if (n < RECENT_FILES && link->helper) {
+    RECENT_FILE_RECORD* r = link->helper->recent;
+    memmove(&r[n], &r[n + 1], sizeof(RECENT_FILE_RECORD) * (RECENT_FILES - 1 - n));
+    memset(&r[RECENT_FILES - 1], 0, sizeof(RECENT_FILE_RECORD));
+  }
+}
+
+void DeleteLeftoverSwapFiles(SharedMemLink* link, const char* swapFolder) { DeleteLeftovers(link, swapFolder, false); }
+void DeleteLeftoverSwapFilesHeld(SharedMemLink* link, const char* swapFolder) {
+  DeleteLeftovers(link, swapFolder, true);
 }
 
 void ClearFileHistory(SharedMemLink* link, const char* swapFolder) {

@@ -80,6 +80,8 @@ void DeleteKeptSwapFile(SharedMemLink* link, int n);
 void DeleteFileHistoryEntry(SharedMemLink* link, int n);
 // Kept swap files of the 20 records, then every "tar*.tmp" in swapFolder (may be null).
 void DeleteLeftoverSwapFiles(SharedMemLink* link, const char* swapFolder);
+// The same for a caller that already holds the file history's lock.
+void DeleteLeftoverSwapFilesHeld(SharedMemLink* link, const char* swapFolder);
 void ClearFileHistory(SharedMemLink* link, const char* swapFolder);
 // mode 0 asks whether pinned entries go too (owner of the box), 1 keeps them, 2 removes
 // them. Returns 0 when the question was cancelled.

@@ -374,7 +374,7 @@ void SavePanes(const TarnwickShareMem2ex* s) {
 
 // --- recent-file repair -----------------------------------------------------------------
 
-void RepairRecentFiles(SharedMemLink* link, const DatContext* c) {
+void RepairRecentFiles(SharedMemLink* link, const DatContext* c, bool held) {
   HistoryRef files = ShareFileHistory(link->view);
   bool mismatch = false;
   for (int i = 0; i < RECENT_FILES && !mismatch; i++) {
@@ -385,7 +385,8 @@ void RepairRecentFiles(SharedMemLink* link, const DatContext* c) {
   if (!mismatch) return;
   // The file history does not belong to these records: drop the kept copies, then put
   // the 20 records back in front, last first, so the history starts in their order.
-  DeleteLeftoverSwapFiles(link, c ? c->swapFolder : nullptr);
+  if (held) DeleteLeftoverSwapFilesHeld(link, c ? c->swapFolder : nullptr);
+  else DeleteLeftoverSwapFiles(link, c ? c->swapFolder : nullptr);
   for (int i = RECENT_FILES - 1; i >= 0; i--) {
     const RECENT_FILE_RECORD& r = link->helper->recent[i];
     char name[261];
@@ -524,7 +525,7 @@ int LoadDatSettings(SharedMemLink* link, const DatContext* c, int relock) {
   ReadBlock(key, "Str", h->str, sizeof h->str);
   ReadBlock(key, "General", h->general, sizeof h->general);
   ReadBlock(key, "Open", h->recent, sizeof h->recent);
-  RepairRecentFiles(link, c);
+  RepairRecentFiles(link, c, locked);
   h->openDialog[0] = (int32_t)ReadSettingDword(key, "cxOpenDlg", 0);
   h->openDialog[1] = (int32_t)ReadSettingDword(key, "cyOpenDlg", 0);
   h->openDialog[2] = (int32_t)ReadSettingDword(key, "iOpenDlgDisp", (DWORD)-1);

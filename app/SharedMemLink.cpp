@@ -1,5 +1,6 @@
 #include "app/SharedMemLink.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "config/RegistryApi.h"
@@ -171,6 +172,79 @@ int OpenSharedMemory(SharedMemLink* link, uint32_t* code) {
     link->search->searchW = s->searchW;
     link->search->replaceW = s->replaceW;
   }
+  return 0;
+}
+
+int AttachSharedMemoryView(SharedMemLink* link) {
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
+  if (!mapping) return 0;
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  TarnwickShareMem2ex* s = static_cast<TarnwickShareMem2ex*>(view);
+  // A block made by someone else may be shorter than ours: it is not ours then.
+  if (!s || ReadableBytesAt(s) < SHAREMEM_SIZE || s->version != SHAREMEM_VERSION) {
+    if (view) UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    return 0;
+  }
+  link->mapping = mapping;
+  link->view = s;
+  return 1;
+}
+
+int SharedOpenErrorText(uint32_t code, WCHAR* out, int units) {
+  if (units < 64) return 0;
+  switch (code & 0xFFFF) {
+    case SHAREOPEN_ELEVATION:
+    case SHAREOPEN_WRITABILITY:
+    case SHAREOPEN_USER:
+    case SHAREOPEN_NO_EDITOR:
+      swprintf(out, units, L"Shared memory link error.(%02d)\n", (int)(code & 0xFFFF));
+      return 1;
+    case SHAREOPEN_ACCESS_DENIED:
+      wcscpy(out, L"Shared memory access denied error.");
+      return 1;
+    case SHAREOPEN_VERSION:
+      wcscpy(out, L"Already running different version Vessa Editor.");
+      return 1;
+    default:
+      out[0] = 0;
+      return 0;
+  }
+}
+
+WINDOW_RECORD* ShareWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, int claim) {
+  if (!s || !frame) return nullptr;
+  int count = ShareWindowCount(s);
+  for (int i = 0; i < count; i++)
+    if (s->windows[i].frame == frame) return &s->windows[i];
+  if (!claim || count >= WINDOW_TABLE_MAX) return nullptr;
+  WINDOW_RECORD* r = &s->windows[count];
+  memset(r, 0, sizeof *r);
+  r->frame = frame;
+  s->windowCount = count + 1;
+  return r;
+}
+
+int ShareSetWindowIcon(TarnwickShareMem2ex* s, uint64_t frame, uint64_t icon) {
+  if (!s || !frame) return 0;
+  int count = ShareIconCount(s);
+  for (int i = 0; i < count; i++)
+    if (s->icons[i].frame == frame) {
+      s->icons[i].icon = icon;
+      return 1;
+    }
+  if (count >= ICON_TABLE_MAX) return 0;
+  s->icons[count].frame = frame;
+  s->icons[count].icon = icon;
+  s->iconCount = count + 1;
+  return 1;
+}
+
+uint64_t ShareWindowIcon(const TarnwickShareMem2ex* s, uint64_t frame) {
+  if (!s) return 0;
+  int count = ShareIconCount(s);
+  for (int i = 0; i < count; i++)
+    if (s->icons[i].frame == frame) return s->icons[i].icon;
   return 0;
 }
 

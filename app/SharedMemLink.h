@@ -74,6 +74,21 @@ void RemoveWindowFromSharedTables(SharedMemLink* link);
 // Leaves both blocks; the last editor-class window to leave saves them.
 void CloseSharedMemory(SharedMemLink* link);
 
+// How a pane plug-in reaches the block: open the running block by name and use it only
+// when it is whole and carries format 4100. 1 when view and mapping are set.
+int AttachSharedMemoryView(SharedMemLink* link);
+// Start-up's text for a failure code of OpenSharedMemory (into out, at least 64 units);
+// 0 for the codes that have no text of their own (1 is the elevation question, 6 the
+// internal-error box, 0xFFFF ends the start without a message).
+int SharedOpenErrorText(uint32_t code, WCHAR* out, int units);
+
+// The window-table record of frame, or null. With claim, a frame not yet listed gets the
+// next free record (null when all 64 are taken). Only the window itself writes its record.
+WINDOW_RECORD* ShareWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, int claim);
+// Notes the frame's tab icon, replacing an older one of the same frame; 0 when full.
+int ShareSetWindowIcon(TarnwickShareMem2ex* s, uint64_t frame, uint64_t icon);
+uint64_t ShareWindowIcon(const TarnwickShareMem2ex* s, uint64_t frame);
+
 // Identity of this process as the block records it.
 int IsProcessElevated();
 int IsSettingsKeyNotWritable();

@@ -374,6 +374,27 @@ TEST_F(SharedDatTest, RecentFileRepairRebuildsTheFileHistory) {
   EXPECT_EQ(1, IsRecentFileInSync(&b.link, HistoryGetAt(ShareFileHistory(b.view.get()), 1), 1));
 }
 
+// A reload while editors run holds the file history's lock itself: the repair inside it
+// must not wait for that lock, and the lock is free afterwards.
+TEST_F(SharedDatTest, ReloadWhileRunningKeepsTheLockUsable) {
+  Blocks a;
+  uint8_t rec[200];
+  MakeFileRecord(rec, reinterpret_cast<const uint16_t*>(L"C:\\other.txt"), 12, 0);
+  HistoryAppend(ShareFileHistory(a.view.get()), rec);
+  strcpy(a.helper->recent[0].name, "C:\\first.txt");
+  SaveDatSettings(&a.link, &context, 0);
+  Blocks b;
+  b.view->tabEditCommFrame = 9;
+  DWORD start = GetTickCount();
+  ASSERT_EQ(1, LoadDatSettings(&b.link, &context, 1));
+  EXPECT_LT(GetTickCount() - start, 800u);
+  EXPECT_EQ((std::vector<std::wstring>{L"C:\\first.txt", L"C:\\other.txt"}), Texts(ShareFileHistory(b.view.get())));
+  uint32_t lock;
+  memcpy(&lock, b.view->fileHistory, 4);
+  EXPECT_EQ(0u, lock);
+  EXPECT_EQ(9, b.view->tabEditCommFrame) << "kept on a reload";
+}
+
 TEST_F(SharedDatTest, StrFolderOffAFixedDiskBecomesTheProgramFolder) {
   struct Case {
     const char* folder;

@@ -107,8 +107,61 @@ TEST(SharedMem, OpenCodesBetweenProcesses) {
     EXPECT_EQ(c.expected, RunChild(L"open"));
   }
   memcpy(s, header, sizeof header);
+
+  // how a pane attaches: only to a whole block of this format
+  SharedMemLink pane = {};
+  ASSERT_EQ(1, AttachSharedMemoryView(&pane));
+  EXPECT_EQ(SHAREMEM_VERSION, pane.view->version);
+  pane.view->explorerPaneShown = 1;
+  EXPECT_EQ(1, s->explorerPaneShown) << "the same memory";
+  UnmapViewOfFile(pane.view);
+  CloseHandle(pane.mapping);
+  s->version = 4099;
+  SharedMemLink refused = {};
+  EXPECT_EQ(0, AttachSharedMemoryView(&refused));
+  EXPECT_EQ(nullptr, refused.view);
+
   UnmapViewOfFile(link.view);
   CloseHandle(link.mapping);
+  EXPECT_EQ(0, AttachSharedMemoryView(&refused)) << "no block once the last user left";
+}
+
+TEST(SharedMem, OpenErrorTexts) {
+  struct Case {
+    uint32_t code;
+    const wchar_t* text;
+  } cases[] = {
+      {SHAREOPEN_WRITABILITY | SHAREOPEN_WINDOW_EXISTS, L"Shared memory link error.(02)\n"},
+      {SHAREOPEN_NO_EDITOR | SHAREOPEN_SELF_ELEVATED, L"Shared memory link error.(04)\n"},
+      {SHAREOPEN_ACCESS_DENIED, L"Shared memory access denied error."},
+      {SHAREOPEN_VERSION, L"Already running different version Vessa Editor."},
+      {SHAREOPEN_MAP_FAILED, L""},
+      {SHAREOPEN_CREATE_FAILED, L""},
+  };
+  for (const Case& c : cases) {
+    WCHAR text[80];
+    EXPECT_EQ(c.text[0] ? 1 : 0, SharedOpenErrorText(c.code, text, 80)) << c.code;
+    EXPECT_STREQ(c.text, text) << c.code;
+  }
+}
+
+TEST(SharedMem, WindowAndIconTables) {
+  LocalBlocks b;
+  TarnwickShareMem2ex* s = b.view.get();
+  for (uint64_t f = 1; f <= WINDOW_TABLE_MAX; f++) ASSERT_NE(nullptr, ShareWindowRecord(s, f, 1)) << f;
+  EXPECT_EQ(nullptr, ShareWindowRecord(s, 65, 1)) << "the table holds 64";
+  EXPECT_EQ(&s->windows[9], ShareWindowRecord(s, 10, 1)) << "a listed frame keeps its record";
+  EXPECT_EQ(nullptr, ShareWindowRecord(s, 77, 0));
+  EXPECT_EQ(64, s->windowCount);
+  s->windowCount = -3;  // written wrong elsewhere
+  EXPECT_EQ(&s->windows[0], ShareWindowRecord(s, 5, 1));
+  EXPECT_EQ(1, s->windowCount);
+
+  EXPECT_EQ(1, ShareSetWindowIcon(s, 7, 70));
+  EXPECT_EQ(1, ShareSetWindowIcon(s, 7, 71));
+  EXPECT_EQ(1, s->iconCount);
+  EXPECT_EQ(71u, ShareWindowIcon(s, 7));
+  EXPECT_EQ(0u, ShareWindowIcon(s, 8));
 }
 
 TEST(SharedMem, HelperLibraryBlockIsSharedAndZeroFilled) {
