@@ -126,6 +126,14 @@ int TextCheckStore(CText* t, char* why, size_t n) {
       for (int32_t i = 0; i < s->slotsUsed; i++)
         if (s->slots[i] == index + 1) copies++;
       if (copies != ((f & ROW_SWAP_VALID) ? 1 : 0)) return Fail(why, n, "page %u has %d swap copies, flag says %d", index, copies, (f & ROW_SWAP_VALID) != 0);
+      if (f & ROW_SWAP_VALID) {   // the copy the flag promises holds the same bytes
+        uint32_t slot = 0;
+        while (s->slots[slot] != index + 1) slot++;
+        static char copy[TEXT_PAGE_BYTES];
+        if (!ReadSlot(s, slot, copy)) return Fail(why, n, "swap copy of page %u unreadable", index);
+        if (memcmp(copy, RowAddress(s, page), total) != 0) return Fail(why, n, "swap copy of page %u differs", index);
+        s_peekSlot = NO_SLOT;
+      }
     } else {
       uint32_t slot = rows[r].offset;
       if (!(f & ROW_SWAP_VALID)) return Fail(why, n, "run at %u out without a swap copy", r);

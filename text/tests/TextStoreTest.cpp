@@ -393,3 +393,51 @@ TEST(RowEdit, ResizeRowInLineTakesBytesFromTheNextRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loading path lays rows out at the end of the table itself: each new row is a copy
+// of the last entry, and the head of the edit buffer goes to a page whenever the next
+// row would start more than a page into it. "[EOF]" comes last.
+TEST(TextStore, LoadingPathAppendsRowsAndFlushesWholePages) {
+  TestDoc doc;
+  CText* t = doc.t;
+  TextPageStore* s = doc.s;
+  std::vector<TestLine> model;
+  uint32_t row = 0;
+  auto place = [&](const std::string& bytes, uint32_t flags) {
+    uint32_t at = row == 0 ? 0 : s->rows[row - 1].offset + RowLength(&s->rows[row - 1]) - TEXT_BASE_BIAS;
+    if (at > TEXT_PAGE_BYTES) {
+      ASSERT_EQ(1, FlushEditBufferHeadUpTo(s, row));
+      at = s->rows[row - 1].offset + RowLength(&s->rows[row - 1]) - TEXT_BASE_BIAS;
+    }
+    memcpy(s->editBuffer + at, bytes.data(), bytes.size());
+    s->rows[row].offset = TEXT_BASE_BIAS + at;
+    s->rows[row].flags = (s->rows[row].flags & ~(ROW_LENGTH_MASK | ROW_CR | ROW_LF)) | (uint32_t)bytes.size() | flags;
+    s->editUsed = at + (uint32_t)bytes.size();
+  };
+  for (int i = 0; i < 3000; i++) {
+    std::string text = Repeat("\x83\x41", (size_t)(i % 100)) + std::to_string(i);
+    if (i > 0) {
+      ASSERT_EQ(1, AppendRowEntries(t, 1));
+      row = s->lastRow;
+    }
+    place(text, ROW_LINE_END | ROW_LF);
+    if (::testing::Test::HasFatalFailure()) return;
+    model.push_back({text, ROW_LF});
+  }
+  ASSERT_EQ(1, AppendRowEntries(t, 1));
+  row = s->lastRow;
+  place("[EOF]", ROW_LINE_END);
+  ASSERT_STORE_OK(doc);
+  EXPECT_EQ(0u, g_dwBugDetection & (BUG_EDIT_HEAD_ALIGN | BUG_EDIT_NOT_BACK_TO_BACK));
+  EXPECT_GT(s->slotsUsed, 0);
+  EXPECT_TRUE(model == doc.Lines());
+  // The loading path passes the line limit without clamping.
+  TestDoc small(0, 30);
+  EXPECT_EQ(1, AppendRowEntries(small.t, 20));
+  EXPECT_EQ(0, AppendRowEntries(small.t, 1));
+  EXPECT_EQ(1, small.host.lineLimitPosts);
+}
+
+}  // namespace
