@@ -300,6 +300,40 @@ constexpr uint32_t HM_FIND_DIALOG_OPEN = 58084;
 constexpr uint32_t HM_GREP_FULL_PATH = 58085;
 constexpr uint32_t HM_CLIPBOARD_PENDING = 58086;
 constexpr uint32_t HM_FLOATING_TOOLBAR = 58087;          // u64
+// "Search" bytes (one each).
+constexpr uint32_t HM_SEARCH_WHOLE_WORD = 25323;
+constexpr uint32_t HM_SEARCH_CASE = 25324;
+constexpr uint32_t HM_SEARCH_REPLACE_MODE = 25325;
+constexpr uint32_t HM_SEARCH_PROMPT = 25326;
+constexpr uint32_t HM_SEARCH_REGEX = 25327;
+constexpr uint32_t HM_SEARCH_SUBFOLDERS = 25328;
+constexpr uint32_t HM_SEARCH_FUZZY = 25329;
+constexpr uint32_t HM_SEARCH_MINIMISE = 25330;
+constexpr uint32_t HM_SEARCH_NAMES_ONLY = 25331;
+constexpr uint32_t HM_SEARCH_LINK_NEXT = 25852;
+static_assert(HM_SEARCH_NAMES_ONLY + 1 == offsetof(TarnwickSharedMem, searchText), "Search option bytes");
+static_assert(HM_SEARCH_LINK_NEXT == offsetof(TarnwickSharedMem, searchLinkNext), "Search link byte");
+// Extended-key blocks of "KeyEx2": codes 32-63 (32 u16 slots) and 64-79 (16 slots) by
+// modifiers; packed at odd offsets, read and written unaligned.
+constexpr uint32_t HM_KEYEX2_PLAIN_64 = 33375, HM_KEYEX2_PLAIN_32 = 33407, HM_KEYEX2_SHIFT_32 = 33471,
+                   HM_KEYEX2_CTRL_32 = 33535, HM_KEYEX2_CTRL_SHIFT_32 = 33599, HM_KEYEX2_ALT_32 = 33663,
+                   HM_KEYEX2_ALT_SHIFT_32 = 33727, HM_KEYEX2_CTRL_ALT_32 = 33791,
+                   HM_KEYEX2_CTRL_ALT_SHIFT_32 = 33855, HM_KEYEX2_CTRL_64 = 33919, HM_KEYEX2_CTRL_SHIFT_64 = 33951,
+                   HM_KEYEX2_ALT_64 = 33983, HM_KEYEX2_ALT_SHIFT_64 = 34015, HM_KEYEX2_CTRL_ALT_64 = 34047,
+                   HM_KEYEX2_CTRL_ALT_SHIFT_64 = 34079;
+static_assert(HM_KEYEX2_PLAIN_64 == HM_KEYEX2_BLOCKS && HM_KEYEX2_PLAIN_64 + 32 == HM_KEYEX2_PLAIN_32,
+              "the 16-slot block of plain keys comes first");
+static_assert(HM_KEYEX2_SHIFT_32 == HM_KEYEX2_PLAIN_32 + 64 && HM_KEYEX2_CTRL_32 == HM_KEYEX2_SHIFT_32 + 64 &&
+                  HM_KEYEX2_CTRL_SHIFT_32 == HM_KEYEX2_CTRL_32 + 64 && HM_KEYEX2_ALT_32 == HM_KEYEX2_CTRL_SHIFT_32 + 64 &&
+                  HM_KEYEX2_ALT_SHIFT_32 == HM_KEYEX2_ALT_32 + 64 && HM_KEYEX2_CTRL_ALT_32 == HM_KEYEX2_ALT_SHIFT_32 + 64 &&
+                  HM_KEYEX2_CTRL_ALT_SHIFT_32 == HM_KEYEX2_CTRL_ALT_32 + 64 &&
+                  HM_KEYEX2_CTRL_64 == HM_KEYEX2_CTRL_ALT_SHIFT_32 + 64,
+              "32-slot extended-key blocks");
+static_assert(HM_KEYEX2_CTRL_SHIFT_64 == HM_KEYEX2_CTRL_64 + 32 && HM_KEYEX2_ALT_64 == HM_KEYEX2_CTRL_SHIFT_64 + 32 &&
+                  HM_KEYEX2_ALT_SHIFT_64 == HM_KEYEX2_ALT_64 + 32 && HM_KEYEX2_CTRL_ALT_64 == HM_KEYEX2_ALT_SHIFT_64 + 32 &&
+                  HM_KEYEX2_CTRL_ALT_SHIFT_64 == HM_KEYEX2_CTRL_ALT_64 + 32 &&
+                  HM_KEYEX2_CTRL_ALT_SHIFT_64 + 32 == offsetof(TarnwickSharedMem, keyEx2) + 744,
+              "16-slot extended-key blocks fill KeyEx2 exactly");
 static_assert(HM_KEY_MENU8_COMMANDS == HM_KEY_MENU8_CODES + 50, "Menu8 record");
 static_assert(HM_KEY_ALT_ENTER + 2 <= 1806 && HM_KEY_MENU_TITLES + 8 * 17 <= 1806, "inside the key table");
 static_assert(HM_KEYEX2_BLOCKS == offsetof(TarnwickSharedMem, keyEx2) + 8, "KeyEx2 head");

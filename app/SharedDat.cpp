@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <vector>
 
 #include "app/RecentFiles.h"
@@ -496,7 +497,8 @@ void UnpackRegisteredMacros(const uint8_t* data, int bytes, REGISTERED_MACRO* ma
   }
 }
 
-int LoadDatSettings(SharedMemLink* link, const DatContext* c, int relock) {
+namespace {
+int LoadDat(SharedMemLink* link, const DatContext* c, int relock) {
   TarnwickSharedMem* h = link->helper;
   TarnwickShareMem2ex* s = link->view;
   if (!h || !s) return 0;
@@ -601,7 +603,7 @@ int LoadDatSettings(SharedMemLink* link, const DatContext* c, int relock) {
   return 1;
 }
 
-int SaveDatSettings(SharedMemLink* link, const DatContext* c, int forceKeys) {
+int SaveDat(SharedMemLink* link, const DatContext* c, int forceKeys) {
   TarnwickSharedMem* h = link->helper;
   TarnwickShareMem2ex* s = link->view;
   if (!h || !s) return 0;
@@ -668,6 +670,25 @@ int SaveDatSettings(SharedMemLink* link, const DatContext* c, int forceKeys) {
   SaveMenuBar(&s->menuBar);
   SavePanes(s);
   return 1;
+}
+
+}  // namespace
+
+// A failed allocation of a working copy skips the load or save; it never ends the process.
+int LoadDatSettings(SharedMemLink* link, const DatContext* c, int relock) {
+  try {
+    return LoadDat(link, c, relock);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int SaveDatSettings(SharedMemLink* link, const DatContext* c, int forceKeys) {
+  try {
+    return SaveDat(link, c, forceKeys);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 namespace {

@@ -466,8 +466,23 @@ TW_SM_AT(stopMacros, 432520);
 TW_SM_AT(keyMacro, 432524);
 #undef TW_SM_AT
 
-// Offsets inside fields, named by other parts of the system.
-constexpr uint32_t SM_SEARCHEX_RULE_ON = 58516;      // "SearchEx" byte 4
+// Offsets inside fields, named by other parts of the system. "SearchEx" (58512-58543):
+constexpr uint32_t SM_SEARCHEX_HIGHLIGHT_SEARCH = 58512;  // defaults to 1
+constexpr uint32_t SM_SEARCHEX_HIGHLIGHT_REPLACE = 58513;
+constexpr uint32_t SM_SEARCHEX_GREP_BACKUP = 58514;       // defaults to 1
+constexpr uint32_t SM_SEARCHEX_GREP_PREVIEW = 58515;
+constexpr uint32_t SM_SEARCHEX_RULE_ON = 58516;           // "SearchEx" byte 4
+constexpr uint32_t SM_SEARCHEX_RULE_MODE = 58517;
+constexpr uint32_t SM_SEARCHEX_RULE_TARGETS = 58518;      // u32
+constexpr uint32_t SM_SEARCHEX_RULE_WORD2 = 58522;        // u32
+constexpr uint32_t SM_SEARCHEX_LOOP = 58526;
+constexpr uint32_t SM_SEARCHEX_KEEP_OPEN = 58527;
+constexpr uint32_t SM_SEARCHEX_GREP_OUTPUT = 58540;
+constexpr uint32_t SM_SEARCHEX_GREP_UNMATCH_NOW = 58541;
+constexpr uint32_t SM_SEARCHEX_GREP_ENCODING = 58543;
+static_assert(SM_SEARCHEX_HIGHLIGHT_SEARCH == offsetof(TarnwickShareMem2ex, searchEx), "SearchEx start");
+static_assert(SM_SEARCHEX_KEEP_OPEN - SM_SEARCHEX_HIGHLIGHT_SEARCH == 15, "16 option bytes");
+static_assert(SM_SEARCHEX_GREP_ENCODING + 1 == offsetof(TarnwickShareMem2ex, tagJumpStack), "SearchEx end");
 constexpr uint32_t SM_AUTOCOMP_SIZE_EDITOR = 58532;  // u16 width, u16 height
 constexpr uint32_t SM_AUTOCOMP_SIZE_DIALOG = 58536;
 constexpr uint32_t SM_GREP_UNMATCH = 58542;          // "SearchEx" byte 30

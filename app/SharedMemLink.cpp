@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "config/RegistryApi.h"
+#include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 
 namespace {
@@ -139,6 +140,12 @@ int OpenSharedMemory(SharedMemLink* link, uint32_t* code) {
     s->creatorElevated = elevated;
     s->creatorNotWritable = notWritable;
     memcpy(s->creatorUser, user, sizeof s->creatorUser);
+    // Later starts compare their program path with this one (a running editor of
+    // another install folder must not be joined).
+    WCHAR program[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    if (n && n < MAX_PATH && WideToInternalN(s->creatorProgramPath, program, sizeof s->creatorProgramPath) >= 0)
+      s->creatorProgramPath[sizeof s->creatorProgramPath - 1] = 0;
     if (link->search) {
       link->search->searchW = s->searchW;
       link->search->replaceW = s->replaceW;

@@ -208,3 +208,118 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
 }
 
 }  // namespace
+
+#include "app/EditorProcesses.h"
+
+namespace {
+
+HANDLE MakeStartBlock(const std::wstring& folder, const std::wstring& line, bool terminated = true) {
+  std::wstring data = folder + L'\0' + line;
+  if (terminated) data += L'\0';
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(data.size() * 2), nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+  memset(view, 'x', data.size() * 2);  // bytes past the data are not zeros
+  memcpy(view, data.data(), data.size() * 2);
+  UnmapViewOfFile(view);
+  return mapping;
+}
+
+std::wstring OwnPath() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+bool WaitForFile(const std::wstring& path, DWORD ms) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// Any process of the desktop may send the start request: only this program's own file starts.
+TEST(StartProcessHere, OnlyTheOwnProgramStarts) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring marker = std::wstring(temp) + L"tw_start_here.xml";
+  DeleteFileW(marker.c_str());
+  struct Case {
+    std::wstring line;
+    LRESULT expected;
+  } cases[] = {
+      {L"cmd.exe /c echo x > \"" + marker + L"\"", 0},
+      {L"\"" + BinFolder() + L"\\Vessa.exe\" /;", 0},  // another file of the folder is not this program
+      {L"\"" + OwnPath() + L"x\" /;", 0},
+      {L"\"" + OwnPath(), 0},  // unclosed quote
+      {L"\"" + OwnPath() + L"\" --gtest_filter=NoSuchTest --gtest_output=xml:\"" + marker + L"\"", 32},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartProcessFromMapping(MakeStartBlock(temp, c.line)), c.expected)
+        << std::string(c.line.begin(), c.line.end());
+  }
+  EXPECT_TRUE(WaitForFile(marker, 20000)) << "the own program did not start";
+  DeleteFileW(marker.c_str());
+  // A block whose command line is not terminated inside the mapping is refused.
+  EXPECT_EQ(StartProcessFromMapping(MakeStartBlock(temp, L"\"" + OwnPath() + L"\"", false)), 0);
+}
+
+TEST(StartProcessHere, OwnProgramTokenForms) {
+  const WCHAR* rest = nullptr;
+  std::wstring quoted = L"\"" + OwnPath() + L"\" /r a.txt";
+  EXPECT_TRUE(CommandLineStartsWithOwnProgram(quoted.c_str(), &rest));
+  EXPECT_EQ(std::wstring(rest), L" /r a.txt");
+  std::wstring bare = OwnPath() + L" x";
+  EXPECT_EQ(CommandLineStartsWithOwnProgram(bare.c_str(), nullptr), OwnPath().find(L' ') == std::wstring::npos);
+  EXPECT_FALSE(CommandLineStartsWithOwnProgram(L"", nullptr));
+}
+
+// The request reaches a running editor through a duplicated mapping, as an elevated start sends it.
+TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
+  SetHangCheckVer(0xFFFFFFFF);
+  Editor e;
+  ASSERT_TRUE(e.Start(L""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring marker = std::wstring(temp) + L"tw_foreign.txt";
+  DeleteFileW(marker.c_str());
+  HANDLE block = MakeStartBlock(temp, L"cmd.exe /c echo x > \"" + marker + L"\"");
+  HANDLE remote = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), block, e.pi.hProcess, &remote, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  DWORD_PTR answer = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_START_PROCESS_HERE, reinterpret_cast<WPARAM>(remote), 0,
+                                  SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000, &answer));
+  EXPECT_EQ(answer, 0u);
+  Sleep(1000);
+  EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(block);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+}
+
+// The standby record holds 1043 bytes of command line; a longer start gets a process of
+// its own instead of a cut command line.
+TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring marker = std::wstring(temp) + L"tw_long_start.xml";
+  DeleteFileW(marker.c_str());
+  EditorInstance* instance = new EditorInstance;
+  ConstructEditorInstance(instance);
+  char markerText[MAX_PATH * 2];
+  WideCharToMultiByte(CP_ACP, 0, marker.c_str(), -1, markerText, sizeof markerText, nullptr, nullptr);
+  std::string line = "--gtest_filter=NoSuchTest --gtest_output=xml:\"" + std::string(markerText) + "\"";
+  line += std::string(1100, ' ');
+  EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE), 32);
+  EXPECT_TRUE(WaitForFile(marker, 20000));
+  DeleteFileW(marker.c_str());
+  FreeSettingsRecord(&instance->config.live);
+  FreeSettingsRecord(&instance->config.snapshot);
+  delete instance;
+}
+
+}  // namespace

@@ -73,6 +73,8 @@ TEST(SharedMem, OpenCodesBetweenProcesses) {
   char user[256];
   GetLogonUserName(user);
   EXPECT_STREQ(user, s->creatorUser);
+  std::string program = s->creatorProgramPath;
+  EXPECT_NE(std::string::npos, program.find("AppSharedTests.exe")) << program;
 
   const uint32_t elevated = IsProcessElevated() ? SHAREOPEN_SELF_ELEVATED : 0;
   struct Case {
