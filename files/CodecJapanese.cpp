@@ -39,70 +39,142 @@ inline void SjisPairScore(DecodeStats* s, unsigned cls) {
   s->commonScore += (cls == C_LEADC);
 }
 
+// Per byte: bit 0 a lead byte, bit 1 it scores as a lead (below F0), bit 2 a lead of
+// the common rows, bit 3 a valid trail, bit 4 a half-width katakana.
+struct SjisBits {
+  uint8_t b[256];
+  SjisBits() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t k = 0;
+      unsigned cls = kSjis.c[c];
+      if (cls >= C_LEAD && cls <= C_LEADNS) k |= 1;
+      if (cls == C_LEAD || cls == C_LEADC) k |= 2;
+      if (cls == C_LEADC) k |= 4;
+      if (c >= 0x40 && c != 0x7F && c <= 0xFC) k |= 8;
+      if (cls == C_KANA) k |= 16;
+      b[c] = k;
+    }
+  }
+};
+const SjisBits kSjisBits;
+
+// Every lead/trail pair: bit 0 a valid pair, bit 1 it scores (lead below F0), bit 2 a
+// pair of the common rows. One lookup per character for the usual Japanese text.
+struct SjisPairs {
+  uint8_t v[65536];
+  SjisPairs() {
+    for (int l = 0; l < 256; ++l)
+      for (int t = 0; t < 256; ++t) {
+        unsigned lb = kSjisBits.b[l], tb = kSjisBits.b[t];
+        uint8_t k = 0;
+        if ((lb & 1) && (tb & 8)) k = (uint8_t)(1 | (lb & 2) | (lb & 4));
+        v[l << 8 | t] = k;
+      }
+  }
+};
+const SjisPairs kSjisPairs;
+
+// Counts are kept in locals while a block is scanned (the statistics head is reached
+// through a pointer that byte stores could alias).
 void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
   if (r->stopped) return;
   DecodeStats* s = &r->stats;
-  const uint32_t subWidth = r->owner ? 4 : 1;
-  uint32_t col = s->column;
+  const uint32_t subExtra = r->owner ? 3 : 0;
+  uint32_t score = s->score, common = s->commonScore, lines = s->lines, lineEnds = s->lineEndCount;
+  // The column is the distance from lineStart (moved back for wide 0x1A bytes).
+  int64_t lineStart = -(int64_t)s->column;
   int pendingCr = r->pendingCr;
   int state = r->state;
   int i = 0;
-  auto fail = [&]() {
-    s->column = col;
-    StatsError(s);
-    r->stopped = 1;
-  };
+  int failAt = -1;
   while (i < n) {
     unsigned c = p[i];
     if (state == ST_LEAD) {
-      if (!SjisTrailOk(c)) { fail(); return; }
-      SjisPairScore(s, kSjis.c[r->seq[0]]);
-      ++col; ++i; state = ST_NORMAL;
+      unsigned v = kSjisPairs.v[r->seq[0] << 8 | c];
+      if (!v) { failAt = i; goto failed; }
+      score += (v >> 1) & 1;
+      common += (v >> 2) & 1;
+      ++i;
+      state = ST_NORMAL;
       continue;
     }
     if (state == ST_ESC) {
-      if (c == '$') { state = ST_ESC_DOLLAR; ++col; ++i; continue; }
-      if (c == '(') { state = ST_ESC_PAREN; ++col; ++i; continue; }
+      if (c == '$') { state = ST_ESC_DOLLAR; ++i; continue; }
+      if (c == '(') { state = ST_ESC_PAREN; ++i; continue; }
       state = ST_NORMAL;
     } else if (state == ST_ESC_DOLLAR) {
       state = ST_NORMAL;
-      if (c == 'B' || c == '@') { fail(); return; }
+      if (c == 'B' || c == '@') { failAt = i; goto failed; }
     } else if (state == ST_ESC_PAREN) {
       state = ST_NORMAL;
-      if (c == 'I' || c == 'B' || c == 'J') { fail(); return; }
+      if (c == 'I' || c == 'B' || c == 'J') { failAt = i; goto failed; }
     }
-    // Normal state: the common bytes stay in this inner loop.
-    while (i < n) {
+    // Normal state: pairs and plain bytes stay in this inner loop.
+    for (;;) {
+      while (i + 3 < n) {
+        unsigned v0 = kSjisPairs.v[p[i] << 8 | p[i + 1]];
+        if (!v0) break;
+        unsigned v1 = kSjisPairs.v[p[i + 2] << 8 | p[i + 3]];
+        if (!v1) {
+          score += (v0 >> 1) & 1;
+          common += (v0 >> 2) & 1;
+          i += 2;
+          break;
+        }
+        score += ((v0 >> 1) & 1) + ((v1 >> 1) & 1);
+        common += ((v0 >> 2) & 1) + ((v1 >> 2) & 1);
+        i += 4;
+      }
+      if (i >= n) break;
       c = p[i];
-      unsigned cls = kSjis.c[c];
-      if (cls == C_PLAIN) { ++col; ++i; pendingCr = 0; continue; }
-      if (cls >= C_LEAD && cls <= C_LEADNS) {
+      unsigned bits = kSjisBits.b[c];
+      if (bits & 1) {
         pendingCr = 0;
-        if (i + 1 >= n) { r->seq[0] = (unsigned char)c; state = ST_LEAD; ++col; ++i; break; }
-        unsigned t = p[i + 1];
-        if (!SjisTrailOk(t)) { ++col; fail(); return; }
-        SjisPairScore(s, cls);
-        col += 2; i += 2;
+        if (i + 1 >= n) { r->seq[0] = (unsigned char)c; state = ST_LEAD; ++i; break; }
+        unsigned v = kSjisPairs.v[c << 8 | p[i + 1]];
+        if (!v) { failAt = i + 1; goto failed; }
+        score += (v >> 1) & 1;
+        common += (v >> 2) & 1;
+        i += 2;
         continue;
       }
-      if (cls == C_KANA) { ++s->score; ++col; ++i; pendingCr = 0; continue; }
-      if (cls == C_CR) { ++s->lines; col = 0; pendingCr = 1; ++i; continue; }
+      unsigned cls = kSjis.c[c];
+      if (cls == C_PLAIN) { pendingCr = 0; ++i; continue; }
+      if (cls == C_KANA) { pendingCr = 0; ++score; ++i; continue; }
+      if (cls == C_CR) { ++lines; pendingCr = 1; ++i; lineStart = i; continue; }
       if (cls == C_LF) {
-        if (pendingCr) ++s->lineEndCount; else ++s->lines;
-        col = 0; pendingCr = 0; ++i;
+        if (pendingCr) ++lineEnds; else ++lines;
+        pendingCr = 0; ++i; lineStart = i;
         continue;
       }
       pendingCr = 0;
-      if (cls == C_NUL) { s->column = col; StatsNul(s); ++col; ++i; continue; }
-      if (cls == C_SUB) { col += subWidth; ++i; continue; }
-      if (cls == C_ESC) { state = ST_ESC; ++col; ++i; break; }
-      fail();  // C_ERR
-      return;
+      if (cls == C_NUL) {
+        s->lines = lines;
+        s->column = (uint32_t)(i - lineStart);
+        StatsNul(s);
+        ++i;
+        continue;
+      }
+      if (cls == C_SUB) { lineStart -= subExtra; ++i; continue; }
+      if (cls == C_ESC) { state = ST_ESC; ++i; break; }
+      failAt = i;  // C_ERR
+      goto failed;
     }
   }
-  s->column = col;
+failed:
+  s->score = score;
+  s->commonScore = common;
+  s->lines = lines;
+  s->lineEndCount = lineEnds;
   r->pendingCr = pendingCr;
   r->state = state;
+  if (failAt >= 0) {
+    s->column = (uint32_t)(failAt - lineStart);
+    StatsError(s);
+    r->stopped = 1;
+    return;
+  }
+  s->column = (uint32_t)(n - lineStart);
 }
 
 // Copies a block, turning every 0x1A into the escape char of U+001A.
@@ -138,6 +210,23 @@ const DupRange kIbmToNec[] = {
 };
 
 // --- EUC-JP ----------------------------------------------------------------------
+
+// Shift-JIS of every EUC-JP pair A1-FE x A1-FE (IBM form for the duplicates), and
+// whether it lies in the common rows 0x8100-0x97FF.
+struct EucPairs {
+  uint16_t sjis[94 * 94];
+  uint8_t common[94 * 94];
+  EucPairs() {
+    for (int l = 0; l < 94; ++l)
+      for (int t = 0; t < 94; ++t) {
+        uint16_t sj = JisToShiftJis((uint16_t)((l + 0x21) << 8 | (t + 0x21)));
+        common[l * 94 + t] = sj >= 0x8100 && sj <= 0x97FF;
+        if ((sj >= 0xED00 && sj <= 0xEEFF) || (sj >> 8) == 0x87) sj = NecSelectedToIbm(sj);
+        sjis[l * 94 + t] = sj;
+      }
+  }
+};
+const EucPairs kEucPairs;
 
 inline void PutQuestion(unsigned char*& o) { *o++ = '?'; }
 
@@ -245,7 +334,37 @@ int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) 
       default:
         break;
     }
-    // Normal state.
+    // Normal state. Runs of JIS X 0208 pairs and ASCII, the bulk of a file, are
+    // converted here with the counts in locals.
+    {
+      int start = i;
+      uint32_t score = 0, common = 0;
+      while (i + 1 < n) {
+        unsigned l = p[i];
+        if (l >= 0xA1 && l <= 0xFE) {
+          unsigned t = p[i + 1];
+          if (t < 0xA1 || t == 0xFF) break;
+          unsigned k = (l - 0xA1) * 94 + (t - 0xA1);
+          uint16_t sj = kEucPairs.sjis[k];
+          common += kEucPairs.common[k];
+          ++score;
+          if (kOut) { o[0] = (unsigned char)(sj >> 8); o[1] = (unsigned char)sj; o += 2; }
+          i += 2;
+          continue;
+        }
+        if (l < 0x20 || l >= 0x80) break;
+        if (kOut) *o++ = (unsigned char)l;
+        ++i;
+      }
+      if (i != start) {
+        s->score += score;
+        s->commonScore += common;
+        s->column += (uint32_t)(i - start);
+        r->pendingCr = 0;
+        if (i >= n) break;
+        c = p[i];
+      }
+    }
     ++i;
     if (c >= 0x20 && c < 0x80) {
       r->pendingCr = 0;
