@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
 #include "platform/tests/ChildRunner.h"
 #include "platform/tests/PlatformChildProtocol.h"
@@ -90,10 +91,13 @@ TEST_F(CrashFolder, UnhandledFaultWritesTheWholeReport) {
   for (size_t i = 0; i < messages.size(); ++i)
     EXPECT_EQ(messages[i], CHILD_TRACE_FIRST_MESSAGE + (CHILD_TRACE_EVENTS - MSGTRACE_RING_SIZE) + i) << i;
 
-  EXPECT_NE(dump.find("\r\n\r\nF:0 T:0 K:7 U:0\r\nD:00000000 M:00000000 P:00000000\r\n"
-                      "FK:00000000 F0:00000000 F1:00000000 F2:00000000 F3:00000000\r\n"),
-            std::string::npos);
-  EXPECT_EQ(dump.substr(dump.size() - 2), "\r\n");
+  // The footer ends the file; the link being opened is printed without a line end.
+  const std::string footer =
+      "\r\n\r\nF:0 T:0 K:7 U:0\r\nD:00000000 M:00000111 P:00000000\r\n"
+      "FK:00000000 F0:00000000 F1:00000000 F2:00000000 F3:00000000\r\n"
+      "In ShellExecute:http://example.invalid/page";
+  ASSERT_GE(dump.size(), footer.size());
+  EXPECT_EQ(dump.substr(dump.size() - footer.size()), footer);
 }
 
 TEST_F(CrashFolder, ReportsOfOneProcessAppendAndTheNextProcessReplaces) {
@@ -208,6 +212,33 @@ TEST(MessageTrace, WrapsAndSkipsMouseMoves) {
   EXPECT_EQ(e.kind, MSGTRACE_RETURN);
   EXPECT_EQ(e.lParam, 0xFFFFFFF4u);
   EXPECT_NE(e.time, 0u);
+}
+
+int g_logBoxes;
+std::wstring g_logBoxText;
+int CountLogBox(HWND, const WCHAR* text, const WCHAR*, UINT flags) {
+  ++g_logBoxes;
+  g_logBoxText = text;
+  EXPECT_TRUE(flags & MB_ICONERROR);
+  return IDOK;
+}
+
+// A log that cannot be opened is reported once per process, then skipped silently.
+TEST(DebugLog, FailureIsShownOnce) {
+  char path[520];
+  GetDebugLogPath(path);
+  ASSERT_NE(path[0], 0);
+  DeleteFileA(path);
+  ASSERT_TRUE(CreateDirectoryA(path, nullptr));  // a folder in the way of the file
+  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(CountLogBox);
+  DebugLogWrite("first", 1);
+  DebugLogWrite("second", 2);
+  SetPlatformMessageBoxHook(old);
+  RemoveDirectoryA(path);
+  EXPECT_EQ(g_logBoxes, 1);
+  EXPECT_EQ(g_logBoxText.find(L"TarnwickDebugLog.txtファイルの作成に失敗しました。デバッグログは作成しません。\n\nエラーコード="), 0u);
+  std::wstring widePath(path, path + strlen(path));
+  EXPECT_NE(g_logBoxText.find(L"\nファイルパス=" + widePath), std::wstring::npos);
 }
 
 // The log moves to .bak only once it is past 0x9FFFFF bytes.

@@ -29,6 +29,8 @@ static int Crash(bool dated) {
   if (dated) g_dwSpecialFlags |= 0x100;
   g_dwBugDetection = 0x5;
   g_DumpBreadcrumbs.textProcStage = 7;
+  g_DumpBreadcrumbs.dispatchMessage = 0x111;
+  g_DumpBreadcrumbs.inShellExecute = "http://example.invalid/page";
   for (int i = 0; i < CHILD_TRACE_EVENTS; ++i) {
     TraceWindowMessage(i % 2 ? MSGTRACE_RETURN : MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, reinterpret_cast<HWND>(0x1234),
                        CHILD_TRACE_FIRST_MESSAGE + i, i, 2 * i);
