@@ -315,3 +315,52 @@ INSTANTIATE_TEST_SUITE_P(Backends, EnvSettingsTest, ::testing::Values(Backend::R
                          });
 
 }  // namespace
+
+namespace {
+
+// Every packed option survives a save and a load, in any combination.
+TEST_P(EnvSettingsTest, RandomPackedOptionsRoundTrip) {
+  Load();
+  EnvFields& e = Env();
+  struct Flags {
+    uint8_t* at;
+    int count;
+  } flags[] = {
+      {e.SrchSel, 4},        {e.MemoryWord, 3},        {e.SearchDetail, 4},     {e.LeftMarginFlags, 4},
+      {e.Blink, 2},          {e.SmoothEdit, 2},        {e.TwnetexDetail, 10},   {e.GrepDlgFlags, 7},
+      {e.DeleteAtNull, 4},   {e.Compfile, 5},          {e.TsvAutoFlags, 4},     {e.NewFilePrompt, 2},
+      {e.DragDropClear, 2},  {e.ShowCaps, 3},          {e.HistOpenRecycleEncode, 2}, {e.AutoJisPaste, 2},
+      {e.AutoSaveDesktop, 2}, {e.TagsCmode, 2},        {e.ExplorerMossgate, 2}, {e.AutoBigFlags, 2},
+      {e.ClipHistFlags, 3},  {&e.HistDetailA, 1},      {&e.HistDetailB, 1},     {&e.HistDetailC, 1},
+      {&e.HistDetailD, 1},   {&e.CompfileFirst, 1},    {&e.HorzScrollWanted, 1}, {&e.HorzScroll2, 1},
+      {&e.DosCaretInv, 1},   {&e.FileHistShowingFlag, 1}, {&e.ClipHistOn, 1},  {&e.PreExecOn, 1},
+      {&e.OpenEncodeWarning, 1}, {&e.OpenEncodeWarningFlag, 1}, {&e.OpenEncodeWarning2, 1},
+      {&e.Maniac, 1},        {&e.Wordwrap, 1},         {&e.SenseBom, 1},        {&e.StatusBar, 1},
+  };
+  unsigned state = 12345;
+  for (int round = 0; round < 6; round++) {
+    for (const Flags& f : flags)
+      for (int i = 0; i < f.count; i++) {
+        state = state * 1103515245u + 12345u;
+        f.at[i] = (state >> 16) & 1;
+      }
+    // All warnings off leaves nothing to tell W2 from W: the stored value is 0 then.
+    if (!e.OpenEncodeWarning && !e.OpenEncodeWarningFlag) e.OpenEncodeWarning2 = 0;
+    e.ExEnv2[13] |= 0x40;
+    e.HorzScrollShown = e.HorzScrollWanted;   // derived on loading (tab mode is 0 here)
+    SaveEnvSettings(part);
+    SettingsPart* other = NewPart();
+    LoadEnvSettings(other);
+    const uint8_t* a = reinterpret_cast<const uint8_t*>(&other->live.fields.env);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&e);
+    for (size_t i = 0; i < sizeof(EnvFields); i++)
+      if (a[i] != b[i]) {
+        ADD_FAILURE() << "round " << round << ": offset " << i << " read back " << (int)a[i] << ", saved "
+                      << (int)b[i];
+        break;
+      }
+    DeletePart(other);
+  }
+}
+
+}  // namespace

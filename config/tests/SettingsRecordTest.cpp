@@ -372,3 +372,56 @@ TEST(Colors, DerivedTypeFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random words of random classes: the list stays well formed, its summaries are what
+// a rescan computes, and within each run of one class longer words come before their
+// prefixes (ascending first byte, descending text).
+TEST_F(WordList, RandomAdditionsKeepTheListOrdered) {
+  unsigned state = 777;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFF;
+  };
+  const int attributes[] = {1, 2, 1 | 4, 2 | 8, 1 | 16, 1 | 8 | 16};
+  int added = 0;
+  for (int i = 0; i < 600; i++) {
+    int length = 1 + (int)(next() % (i % 50 == 0 ? 400 : 6));
+    std::string text;
+    for (int k = 0; k < length; k++) text.push_back((char)('a' + next() % 3));
+    int attribute = attributes[next() % 6];
+    if (attribute & 8) {
+      for (char& ch : text) ch = (char)tolower(ch);
+    }
+    added += AddHilightWord(part, attribute, text.c_str());
+  }
+  EXPECT_EQ(added, 600);
+  int count = 0;
+  size_t bytes = 0;
+  std::string previous;
+  int previousClass = -1;
+  for (const char* e = NextHilightWord(&part->live, nullptr); e; e = NextHilightWord(&part->live, e)) {
+    int a;
+    const char* t;
+    int n = HilightWordInfo(e, &a, &t);
+    std::string text(t, n);
+    bytes += n + (n < 255 ? 2 : 4);
+    int cls = a & 0x18;
+    if (cls == previousClass) {
+      bool ordered = (unsigned char)previous[0] < (unsigned char)text[0] ||
+                     (previous[0] == text[0] && previous >= text);
+      EXPECT_TRUE(ordered) << "\"" << previous << "\" before \"" << text << "\"";
+    }
+    previous = text;
+    previousClass = cls;
+    count++;
+  }
+  EXPECT_EQ(count, 600);
+  EXPECT_EQ(bytes, strlen(part->live.words));
+  ListSummaries before = part->live.summaries;
+  RescanHilightWords(&part->live);
+  EXPECT_EQ(memcmp(&before, &part->live.summaries, sizeof(before)), 0);
+}
+
+}  // namespace
