@@ -224,6 +224,7 @@ int InsertRowEntries(CText* t, uint32_t row, int count, int cr, int lf) {
 
 int AppendRowEntries(CText* t, int count) {
   TextPageStore* s = Store(t);
+  InvalidateColorCache(t);
   if ((int64_t)s->lastRow + count > t->maxLastRow) {
     NoteLineLimit(t);
     return 0;

@@ -40,6 +40,9 @@ struct TextHost {
   // InitEmptyText's resets of other parts (caret view, scroll positions, colouring,
   // found strings, toolbar search box). Null: nothing.
   void (*emptyTextReset)(TextHost* host);
+  // The text base moved (ResetPageStore): the caret view, draw state, highlighter and search
+  // keep copies of it. Null: only the document's own copy is kept.
+  void (*textBaseChanged)(TextHost* host, char* textBase);
   // Re-wrap from a row after a join (returns the re-wrap's result). Null: 1, rows stay as they are.
   int (*rewrapLine)(TextHost* host, uint32_t row);
   // Width of a UTF-16 unit in the view font, in 1/128 cells (cell = 128). Null: 128 below

@@ -710,6 +710,7 @@ int ResetPageStore(TextPageStore* s) {
   s->firstPage = range + FIRST_PAGE_GAP;
   s->textBase = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(range) - TEXT_BASE_BIAS);
   if (s->text) s->text->textBase = s->textBase;
+  if (h && h->textBaseChanged) h->textBaseChanged(h, s->textBase);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "text/CharClass.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -438,6 +439,45 @@ TEST(TextStore, LoadingPathAppendsRowsAndFlushesWholePages) {
   EXPECT_EQ(1, AppendRowEntries(small.t, 20));
   EXPECT_EQ(0, AppendRowEntries(small.t, 1));
   EXPECT_EQ(1, small.host.lineLimitPosts);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring g_lastBox;
+int RecordBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
+  g_lastBox = text;
+  return IDOK;
+}
+
+TEST(TextStore, WithoutHostCallbacksMessagesGoThroughTheMessageBoxHook) {
+  TextHost host;
+  memset(&host, 0, sizeof host);
+  host.maxLine = 1000;
+  TextDocument doc;
+  TextDocumentInit(&doc, &host);
+  ASSERT_EQ(1, ReserveRowTable(&doc.text));
+  ASSERT_EQ(1, InitEmptyText(&doc.text));
+  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(RecordBox);
+  ASSERT_EQ(1, InsertRowEntries(&doc.text, 0, 1, 0, 1));
+  ASSERT_EQ(1, InsertBytesInRow(&doc.text, 0, 0, 3, "abc"));
+  g_lastBox.clear();
+  EXPECT_EQ(0, RemoveRowEntries(&doc.text, 0, 1));   // the row is not empty
+  EXPECT_EQ(L"Fatal internal error.", g_lastBox);
+  SetPlatformMessageBoxHook(old);
+  FreeTextStore(&doc.text);
+}
+
+TEST(TextStore, TheHostHearsOfEveryNewTextBase) {
+  static char* seen;
+  TestDoc doc;
+  doc.host.textBaseChanged = [](TextHost*, char* base) { seen = base; };
+  seen = nullptr;
+  ASSERT_EQ(1, InitEmptyText(doc.t));
+  EXPECT_EQ(doc.s->textBase, seen);
+  EXPECT_EQ(doc.s->textBase, doc.t->textBase);
+  ASSERT_STORE_OK(doc);
 }
 
 }  // namespace
