@@ -100,6 +100,27 @@ TEST_F(CrashFolder, UnhandledFaultWritesTheWholeReport) {
   EXPECT_EQ(dump.substr(dump.size() - footer.size()), footer);
 }
 
+// Reports of all processes go through one named mutex: while another process holds it the
+// report waits (up to its limit) before it even opens the file.
+TEST_F(CrashFolder, ReportWaitsForTheDumpMutex) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, "TarnwickDumpMutexV820");
+  ASSERT_NE(mutex, nullptr);
+  ASSERT_EQ(WaitForSingleObject(mutex, 5000), WAIT_OBJECT_0);
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(StartChild(child, L"crash", &pi));
+  Sleep(800);
+  EXPECT_EQ(GetFileAttributesW((folder + L"dump.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ReleaseMutex(mutex);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 15000), WAIT_OBJECT_0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  CloseHandle(mutex);
+  std::string dump = ReadWholeFile(folder + L"dump.txt");
+  EXPECT_NE(dump.find("Exception code=C0000005"), std::string::npos);
+  EXPECT_NE(dump.find("In ShellExecute:"), std::string::npos);
+}
+
 TEST_F(CrashFolder, ReportsOfOneProcessAppendAndTheNextProcessReplaces) {
   ASSERT_EQ(RunChild(child, L"internal"), 0u);
   std::string dump = ReadWholeFile(folder + L"dump.txt");
