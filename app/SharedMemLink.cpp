@@ -355,7 +355,12 @@ void RemoveWindowFromSharedTables(SharedMemLink* link) {
 }
 
 void CloseSharedMemory(SharedMemLink* link) {
-  if (!link->helper || !link->view) return;
+  if (!link->helper || !link->view) {
+    // Half linked (the helper library failed): release what there is, save nothing.
+    UnlinkHelper(link);
+    UnlinkView(link);
+    return;
+  }
   RemoveWindowFromSharedTables(link);
   // Walks the top-level windows in Z order and stops at the first editor-class window
   // that is not the resident window: only whether any was seen matters.

@@ -71,7 +71,8 @@ int ResetSharedBlocks(SharedMemLink* link, int keepWindows);
 int SaveSharedBlocks(SharedMemLink* link);
 // Takes the frame out of the window table and the icon table (order not kept).
 void RemoveWindowFromSharedTables(SharedMemLink* link);
-// Leaves both blocks; the last editor-class window to leave saves them.
+// Leaves both blocks; the last editor-class window to leave saves them. A link with
+// only one block linked just releases it.
 void CloseSharedMemory(SharedMemLink* link);
 
 // How a pane plug-in reaches the block: open the running block by name and use it only

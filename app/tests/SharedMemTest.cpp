@@ -387,6 +387,15 @@ TEST(SharedMem, LastEditorToLeaveSaves) {
     EXPECT_EQ(nullptr, b.link.helper);
     delete window;
   }
+  // half linked: released, nothing saved
+  LocalBlocks half;
+  half.link.helper = nullptr;
+  SharedBlockServices services = {nullptr, CountSave, nullptr, nullptr};
+  half.link.services = &services;
+  g_saves = 0;
+  CloseSharedMemory(&half.link);
+  EXPECT_EQ(0, g_saves);
+  EXPECT_EQ(nullptr, half.link.view);
 }
 
 }  // namespace
