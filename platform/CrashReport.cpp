@@ -31,7 +31,7 @@ void InitDumpMutex() {
 }
 
 void LoadPsapi() {
-  if (!g_hPsapi) g_hPsapi = LoadLibraryA("PSAPI.DLL");
+  if (!g_hPsapi) g_hPsapi = LoadSystemLibrary("PSAPI.DLL");
 }
 
 // Waits that time out are ignored: a report is worth more than strict ordering.

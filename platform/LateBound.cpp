@@ -38,6 +38,21 @@ UrlCacheApi::~UrlCacheApi() {
   library = nullptr;
 }
 
+HMODULE LoadSystemLibrary(const char* name) {
+  if (!name || !name[0]) return nullptr;
+  if (strchr(name, '\\') || strchr(name, '/')) return LoadLibraryA(name);  // the caller chose the place
+  if (GetModuleHandleA(name)) return LoadLibraryA(name);                    // takes the loaded copy
+  HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module || GetLastError() != ERROR_INVALID_PARAMETER) return module;
+  // A system without the search flags: spell out the system folder.
+  char path[MAX_PATH + 64];
+  UINT n = GetSystemDirectoryA(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH || strlen(name) > 60) return nullptr;
+  path[n] = '\\';
+  strcpy(path + n + 1, name);
+  return LoadLibraryA(path);
+}
+
 int BindProcTable(HMODULE module, const BindEntry* table) {
   int missing = 0;
   for (; table->target; ++table) {
@@ -49,7 +64,7 @@ int BindProcTable(HMODULE module, const BindEntry* table) {
 }
 
 DWORD GetDllVersion(const char* fileName) {
-  HMODULE library = LoadLibraryA(fileName);
+  HMODULE library = LoadSystemLibrary(fileName);
   if (!library) return 0;
   DWORD version = 0;
   auto getVersion = reinterpret_cast<HRESULT(CALLBACK*)(DLLVERSIONINFO*)>(GetProcAddress(library, "DllGetVersion"));
@@ -93,7 +108,7 @@ void InitLateUser32Api() {
 
 void ThemeApiInit() {
   ThemeApi& api = g_ThemeApi;
-  if (!api.themeLibrary) api.themeLibrary = LoadLibraryA("uxtheme.dll");
+  if (!api.themeLibrary) api.themeLibrary = LoadSystemLibrary("uxtheme.dll");
   HMODULE lib = api.themeLibrary;
   Bind(api.setWindowTheme, lib, "SetWindowTheme");
   Bind(api.enableThemeDialogTexture, lib, "EnableThemeDialogTexture");
@@ -110,12 +125,12 @@ void ThemeApiInit() {
 }
 
 void LoadDwmApi() {
-  if (!g_ThemeApi.dwmLibrary) g_ThemeApi.dwmLibrary = LoadLibraryA("dwmapi.dll");
+  if (!g_ThemeApi.dwmLibrary) g_ThemeApi.dwmLibrary = LoadSystemLibrary("dwmapi.dll");
 }
 
 void UrlCacheApiInit() {
   UrlCacheApi& api = g_UrlCacheApi;
-  HMODULE lib = LoadLibraryA("wininet.dll");
+  HMODULE lib = LoadSystemLibrary("wininet.dll");
   // Each call loads again; keep one reference for the exit-time release and drop the rest.
   if (lib && api.library) FreeLibrary(lib);
   else if (lib) api.library = lib;
@@ -130,7 +145,7 @@ void BindPrintDlgEx(HRESULT(WINAPI** out)(LPPRINTDLGEXA)) {
 void OleaccApiInit() {
   if (s_oleaccTried) return;
   s_oleaccTried = 1;
-  HMODULE oleacc = LoadLibraryA("Oleacc.dll");
+  HMODULE oleacc = LoadSystemLibrary("Oleacc.dll");
   Bind(s_createStdAccessibleObject, oleacc, "CreateStdAccessibleObject");
   Bind(s_lresultFromObject, oleacc, "LresultFromObject");
   Bind(s_notifyWinEvent, GetModuleHandleA("user32.dll"), "NotifyWinEvent");

@@ -64,6 +64,9 @@ struct BindEntry {
 };
 
 // --- start-up and binding ---------------------------------------------------------------
+// A system library by bare name, never from the current folder (which is the document's
+// folder): the copy already loaded, else the one in the system folder. Null when missing.
+HMODULE LoadSystemLibrary(const char* name);
 DWORD InitOsVersionFlags();       // returns g_dwComctlVersion
 void InitLateUser32Api();         // entries 1-8 from loaded modules; nothing with TroubleFlags 0x200
 void ThemeApiInit();

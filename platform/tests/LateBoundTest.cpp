@@ -22,6 +22,26 @@ TEST(BindProcTable, MissingNamesAreNullAndReported) {
   EXPECT_EQ(tick, nullptr);
 }
 
+TEST(LoadSystemLibrary, SystemFolderOrLoadedCopyOnly) {
+  HMODULE kernel = LoadSystemLibrary("kernel32.dll");
+  EXPECT_EQ(kernel, GetModuleHandleA("kernel32.dll"));
+  HMODULE wininet = LoadSystemLibrary("wininet.dll");
+  EXPECT_NE(wininet, nullptr);
+  if (wininet) FreeLibrary(wininet);
+  if (kernel) FreeLibrary(kernel);
+  // A copy of a program in the current folder is not found by a bare name.
+  std::wstring folder = MakeScratchFolder(L"twplant");
+  std::wstring planted = folder + L"twplanted.dll";
+  ASSERT_TRUE(CopyFileW(ChildExePath().c_str(), planted.c_str(), FALSE));
+  WCHAR old[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old);
+  SetCurrentDirectoryW(folder.c_str());
+  EXPECT_EQ(LoadSystemLibrary("twplanted.dll"), nullptr);
+  SetCurrentDirectoryW(old);
+  EXPECT_EQ(LoadSystemLibrary(""), nullptr);
+  RemoveScratchFolder(folder);
+}
+
 TEST(GetDllVersion, ZeroWithoutLibraryOrExport) {
   EXPECT_EQ(GetDllVersion("twnosuchlibrary.dll"), 0u);
   EXPECT_EQ(GetDllVersion("kernel32.dll"), 0u);  // has no DllGetVersion
