@@ -3,17 +3,17 @@ list(APPEND TW_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShellServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LateBound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrossProcess.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp)
 list(APPEND TW_PLATFORM_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LateBoundTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrossProcessTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/CrashReportTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CrashReportTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.rc)
 
 # The second process of the two-process tests (crash report, hand-over, parent process).
+# PlatformTests is made after the fragments are read, hence the deferred dependency.
 add_executable(TwPlatformChild ${CMAKE_CURRENT_LIST_DIR}/tests/PlatformChild.cpp)
 target_link_libraries(TwPlatformChild PRIVATE twplatform)
 cmake_language(DEFER CALL add_dependencies PlatformTests TwPlatformChild)
-list(APPEND TW_PLATFORM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp)
-list(APPEND TW_PLATFORM_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.rc)
