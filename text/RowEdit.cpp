@@ -395,10 +395,12 @@ int ReserveSpareRows(CText* t, uint32_t row, int count) {
 int SplitRowUsingSpare(CText* t, uint32_t row, uint32_t column, int cr, int lf) {
   TextPageStore* s = Store(t);
   if (t->spareCount <= 0) return SplitRow(t, row, column, cr, lf);
-  if (row != t->firstSpareRow || column != 0 || !(s->rows[row].flags & ROW_IN_EDIT)) {
+  if (row != t->firstSpareRow || column != 0) {
     ShowFatalInternal(t);
     return 0;
   }
+  // A flush may have moved the empty spare rows to a page; they come back at no cost.
+  if (!OpenRowsForEdit(s, row)) return 0;
   RowEntry* prev = row > 0 ? &s->rows[row - 1] : nullptr;
   RowEntry* e = &s->rows[row];
   if (prev && (prev->flags & ROW_IN_EDIT)) e->offset = prev->offset + RowLength(prev);

@@ -142,6 +142,24 @@ struct ModelRun {
       std::vector<TestLine> empty((size_t)n, TestLine{"", 0});
       empty[0].ending = (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
       model.insert(model.begin() + (long)li, empty.begin(), empty.end());
+    } else if (op < 95) {   // many lines after a line, through spare rows
+      uint32_t last = FirstRowOfLine(li);
+      while (!(doc.s->rows[last].flags & ROW_LINE_END)) last++;
+      int n = 1 + Rand(Rand(4) == 0 ? 150 : 10);
+      snprintf(buf, sizeof buf, "paste %d lines after line %zu (row %u)", n, li, last);
+      ASSERT_EQ(1, ReserveSpareRows(doc.t, last, 1 + Rand(8))) << buf;
+      std::vector<TestLine> lines;
+      for (int k = 0; k < n; k++) {
+        TestLine line{RandomText(Rand(30) == 0 ? 2500 + Rand(2000) : Rand(50)), (uint32_t)(Rand(2) ? ROW_LF : ROW_CR | ROW_LF)};
+        ASSERT_EQ(1, SplitRowUsingSpare(doc.t, doc.t->firstSpareRow, 0, (line.ending & ROW_CR) != 0, 1)) << buf << " line " << k;
+        uint32_t row = doc.t->firstSpareRow - 1;
+        if (!line.text.empty()) {
+          ASSERT_EQ(1, AppendToRowUsingSpare(doc.t, row, (uint32_t)line.text.size(), line.text.data())) << buf << " line " << k;
+        }
+        lines.push_back(line);
+      }
+      RemoveSpareRows(doc.t);
+      model.insert(model.begin() + (long)li + 1, lines.begin(), lines.end());
     } else {   // paging without a change
       uint32_t row = (uint32_t)Rand((int)doc.s->rowCount);
       int k = Rand(4);
