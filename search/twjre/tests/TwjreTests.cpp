@@ -810,31 +810,30 @@ TEST(TwjreFuzzy, SearchThroughTheConversionFindsTheRealText) {
 
 namespace {
 
-// Answers the fuzzy option dialog from another thread: clicks the check box with the
-// given id (0 for none), then OK.
-DWORD WINAPI AnswerFuzzyDialog(void* param) {
-  int box = int(reinterpret_cast<INT_PTR>(param));
-  for (int k = 0; k < 200; ++k) {
-    HWND dlg = FindWindowW(L"#32770", L"Fuzzy search");
-    // Visible only once WM_INITDIALOG has set the boxes.
-    if (dlg && IsWindowVisible(dlg) && GetDlgItem(dlg, IDOK)) {
-      if (box) SendMessageW(GetDlgItem(dlg, box), BM_CLICK, 0, 0);
-      PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-      return 1;
+// Answers the fuzzy option dialog on its own thread: once WM_INITDIALOG has set the
+// boxes, a click on the chosen box (0 for none) and OK are posted to it.
+int g_dialogBox = 0;
+int g_dialogSeen = 0;
+
+LRESULT CALLBACK AnswerDialogHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (m->message == WM_INITDIALOG) {
+      ++g_dialogSeen;
+      if (g_dialogBox) PostMessageW(GetDlgItem(m->hwnd, g_dialogBox), BM_CLICK, 0, 0);
+      PostMessageW(m->hwnd, WM_COMMAND, IDOK, 0);
     }
-    Sleep(25);
   }
-  return 0;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 int RunFuzzyDialog(int box) {
-  HANDLE th = CreateThread(nullptr, 0, AnswerFuzzyDialog, reinterpret_cast<void*>(INT_PTR(box)), 0, nullptr);
+  g_dialogBox = box;
+  g_dialogSeen = 0;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AnswerDialogHook, nullptr, GetCurrentThreadId());
   int r = Lib().Fuzzy_OptionDialogVessa(nullptr, 1);
-  WaitForSingleObject(th, 10000);
-  DWORD answered = 0;
-  GetExitCodeThread(th, &answered);
-  CloseHandle(th);
-  return answered ? r : -1;
+  UnhookWindowsHookEx(hook);
+  return g_dialogSeen == 1 ? r : -1;
 }
 
 std::string ConvertedText(const char* utf8) {
