@@ -410,6 +410,67 @@ TEST_F(SharedDatTest, StrFolderOffAFixedDiskBecomesTheProgramFolder) {
   }
 }
 
+// Stored values are outside data (another version, the INI file, a hand edit): random
+// bytes in them load into sound lists and bounded counts, and save again.
+TEST_F(SharedDatTest, RandomStoredValuesLoadBounded) {
+  HKEY dat = OpenSettingsKey("Tarnwick.dat", 1);
+  WriteSettingDword(dat, "DatVersion", 3);
+  CloseSettingsKey(dat);
+  uint32_t seed = 4242;
+  auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  auto randomBytes = [&](int max) {
+    std::vector<uint8_t> v(next() % (max + 1));
+    for (auto& b : v) b = (uint8_t)next();
+    // plausible small length words make the readers go deeper
+    if (v.size() >= 8 && (next() & 1)) {
+      v[0] = (uint8_t)(8 + 2 * (next() % 30));
+      v[1] = 0;
+    }
+    return v;
+  };
+  struct Target {
+    const char* subkey;
+    const char* name;
+    int max;
+  } targets[] = {
+      {"Tarnwick.dat\\MenuBar", "MenuBar", 7000},  {"Tarnwick.dat\\MenuBar", "MenuBar2", 600},
+      {"Tarnwick.dat\\SearchHist", "Favo", 3000},  {"Tarnwick.dat\\SearchHist", "00", 300},
+      {"Tarnwick.dat\\FileHist", "000", 3000},     {"Tarnwick.dat\\FileHist", "001", 200},
+      {"Tarnwick.dat\\Bookmark", "000", 1700},     {"MarkDlg", "00", 700},
+      {"Tarnwick.dat", "RecordNew", 17000},          {"Tarnwick.dat", "Open", 11400},
+      {"Tarnwick.dat", "DefaultFolder", 600},        {"Assign.dat", "Amacro", 24000},
+  };
+  for (int round = 0; round < 40; round++) {
+    for (const Target& t : targets) {
+      auto v = randomBytes(t.max);
+      WriteValue(t.subkey, t.name, v.data(), (int)v.size());
+    }
+    HKEY key = OpenSettingsKey("Tarnwick.dat\\FileHist", 1);
+    WriteSettingDword(key, "c", next() % 5);
+    CloseSettingsKey(key);
+    key = OpenSettingsKey("Tarnwick.dat\\Bookmark", 1);
+    WriteSettingDword(key, "c", 1);
+    CloseSettingsKey(key);
+    key = OpenSettingsKey("MarkDlg", 1);
+    WriteSettingDword(key, "c", next() % 3);
+    WriteSettingDword(key, "c2", next() % 1000);
+    CloseSettingsKey(key);
+
+    Blocks b;
+    ASSERT_EQ(1, LoadDatSettings(&b.link, &context, 0)) << round;
+    TarnwickShareMem2ex* s = b.view.get();
+    for (HistoryRef list : {ShareFileHistory(s), ShareSearchHistory(s), ShareBookmarkList(s)})
+      ASSERT_EQ(1, HistoryCheck(list)) << round;
+    ASSERT_LE(HistoryCount(ShareSearchHistory(s)), 40) << round;
+    ASSERT_LE(s->menuBar.popupCount, MENUBAR_POPUPS) << round;
+    for (int i = 0; i < s->menuBar.popupCount; i++) ASSERT_LE(s->menuBar.popups[i].itemCount, 64) << round;
+    ASSERT_LE(s->markCount, MARK_TABLE_MAX) << round;
+    ASSERT_LE(s->keyMacro.length, KEYMACRO_CODE_BYTES) << round;
+    ASSERT_LT(strlen(s->defaultFolder), sizeof s->defaultFolder) << round;
+    ASSERT_EQ(1, SaveDatSettings(&b.link, &context, 1)) << round;
+  }
+}
+
 TEST_F(SharedDatTest, RegisteredMacrosPackTightly) {
   REGISTERED_MACRO macros[REGISTERED_MACROS] = {};
   strcpy(macros[0].path, "a.mac");
