@@ -306,6 +306,8 @@ void GetFileTimeAsyncEx(const char* folder, const char* file, DWORD* timeLow, DW
     return;
   }
   UINT message = FileTimeMessage();
+  MSG probe;  // the answer is posted to this thread, which therefore needs its queue now
+  PeekMessageA(&probe, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
   FileTimeRequest* request = static_cast<FileTimeRequest*>(TW_ALLOC(LPTR, sizeof(FileTimeRequest)));
   HANDLE thread = nullptr;
   if (request) {
