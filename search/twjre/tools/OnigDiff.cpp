@@ -21,10 +21,11 @@ unsigned Pick(unsigned n) { return unsigned(rng() % n); }
 
 // Shift-JIS pieces: 表 and ソ carry a 5C trail, ア a 41 trail ("A"), ャ 83 83.
 const char* const kChars[] = {"a", "b", "c", "A", "\x95\x5C", "\x83\x5C", "\x83\x41", "\x83\x83",
-                              "\x82\xA0", "\x93\xFA", "\x96\x7B", "1", "_"};
+                              "\x82\xA0", "\x93\xFA", "\x96\x7B", "1", "_", "\x82\x60", "\x82\x82"};
 const char* const kTextPieces[] = {"a", "b", "c", "A", "ab", "\x95\x5C", "\x83\x5C", "\x83\x41",
                                    "\x83\x83", "\x82\xA0", "\x93\xFA", "\x96\x7B", "\\", "\n", " ",
-                                   "1", "2", "_", ".", "[", "x"};
+                                   "1", "2", "_", ".", "[", "x", "B", "\x82\x60", "\x82\x81",
+                                   "\x82\x61", "\x82\x82"};
 
 std::string Atom(int depth, int* groups);
 
@@ -165,10 +166,15 @@ int main(int argc, char** argv) {
     const unsigned char* up = reinterpret_cast<const unsigned char*>(pat.data());
     OnigRegex re = nullptr;
     OnigErrorInfo einfo;
-    int r = onig_new(&re, up, up + pat.size(), ONIG_OPTION_NONE, ONIG_ENCODING_SJIS, ONIG_SYNTAX_RUBY, &einfo);
+    // Every fourth pattern ignores case. Oniguruma folds only ASCII under Shift-JIS,
+    // while our dialect folds full-width Latin letters too, so those stay out of it.
+    int icase = round % 4 == 0 && pat.find("\x82\x60") == std::string::npos &&
+                pat.find("\x82\x82") == std::string::npos;
+    int r = onig_new(&re, up, up + pat.size(), icase ? ONIG_OPTION_IGNORECASE : ONIG_OPTION_NONE,
+                     ONIG_ENCODING_SJIS, ONIG_SYNTAX_RUBY, &einfo);
     int err = 0;
     size_t at = 0;
-    JRE_COMPILE_OPTIONS opt = {0, nullptr, 1};
+    JRE_COMPILE_OPTIONS opt = {icase, nullptr, 1};
     JRE_PROGRAM* prog = JreCompile(up, pat.size(), &opt, &err, &at);
     if (r != ONIG_NORMAL || !prog) {
       ++skipped;
@@ -197,7 +203,8 @@ int main(int argc, char** argv) {
       if (j < 0) same = true;   // our budget ran out: not a disagreement on the match
       if (!same) {
         if (++mismatches <= 25) {
-          printf("MISMATCH pattern \"%s\" text \"%s\": onig %d", Hex(pat).c_str(), Hex(text).c_str(), o);
+          printf("MISMATCH%s pattern \"%s\" text \"%s\": onig %d", icase ? " (ignore case)" : "", Hex(pat).c_str(),
+                 Hex(text).c_str(), o);
           if (o >= 0) {
             printf(" [%d,%d)", region->beg[0], region->end[0]);
             for (int g = 1; g < region->num_regs && g <= 9; ++g) printf(" g%d[%d,%d)", g, region->beg[g], region->end[g]);
