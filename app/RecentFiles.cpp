@@ -344,6 +344,17 @@ int GetStoredCaret(SharedMemLink* link, const RecentDocument* doc, int* column) 
   return line;
 }
 
+int RestoreCaretFromHistory(SharedMemLink* link, const RecentDocument* doc, int saveLastPos, int hasSelection,
+                            int lastLine, int* column) {
+  if (!saveLastPos || !doc->name || !doc->name[0] || !link->view) return 0;
+  if (link->view->outputPaneBusy || hasSelection) return 0;
+  int col = 0;
+  int line = GetStoredCaret(link, doc, &col);
+  if (line < 0 || line > lastLine) return -1;
+  if (column) *column = col;
+  return line;
+}
+
 int GetWindowRectFromHistory(SharedMemLink* link, const RecentDocument* doc, RECT* rect, int* maximized) {
   if (!link->view) return 0;
   char full[kMaxName];

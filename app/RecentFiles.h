@@ -69,6 +69,12 @@ struct RecentView {
 };
 int StoreViewInHistory(SharedMemLink* link, const RecentDocument* doc, const RecentOptions* options,
                        const RecentView* view);
+// The stored caret of the document for a window that reopens it: 0 when nothing is to
+// be restored (saveLastPos off, no name, the output pane busy, a selection), -1 when the
+// file history has no line for it or the line lies beyond lastLine, else the line (and
+// the column). Mapping through folds and moving the caret is the caller's.
+int RestoreCaretFromHistory(SharedMemLink* link, const RecentDocument* doc, int saveLastPos, int hasSelection,
+                            int lastLine, int* column);
 // The stored line of the document (and column when asked), or -1 when none.
 int GetStoredCaret(SharedMemLink* link, const RecentDocument* doc, int* column);
 // The stored placement of the first file record with one: rect as left, top, right,

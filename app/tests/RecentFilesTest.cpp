@@ -285,6 +285,33 @@ TEST(RecentFiles, ViewPositionRoundTrip) {
   EXPECT_EQ(-1, GetStoredCaret(&b.link, &other, nullptr));
 }
 
+TEST(RecentFiles, RestoringTheCaret) {
+  Blocks b;
+  RecentDocument d = Doc("caret.txt");
+  UpdateRecentFileEntry(&b.link, &d, nullptr, nullptr, nullptr);
+  RecentView v = {50, 3, 60, 0, {}};
+  StoreViewInHistory(&b.link, &d, nullptr, &v);
+  RecentDocument unknown = Doc("unknown.txt"), unnamed = Doc("");
+  struct Case {
+    const char* name;
+    const RecentDocument* doc;
+    int saveLastPos, selection, lastLine, busy;
+    int result;
+  } cases[] = {
+      {"restored", &d, 1, 0, 100, 0, 50},       {"last line itself", &d, 1, 0, 50, 0, 50},
+      {"beyond the last line", &d, 1, 0, 49, 0, -1}, {"not in the history", &unknown, 1, 0, 100, 0, -1},
+      {"setting off", &d, 0, 0, 100, 0, 0},     {"no name", &unnamed, 1, 0, 100, 0, 0},
+      {"selection", &d, 1, 1, 100, 0, 0},       {"output pane busy", &d, 1, 0, 100, 1, 0},
+  };
+  for (const Case& c : cases) {
+    b.view->outputPaneBusy = (uint8_t)c.busy;
+    int column = -7;
+    EXPECT_EQ(c.result, RestoreCaretFromHistory(&b.link, c.doc, c.saveLastPos, c.selection, c.lastLine, &column))
+        << c.name;
+    EXPECT_EQ(c.result > 0 ? 3 : -7, column) << c.name;
+  }
+}
+
 TEST(RecentFiles, DeletingAnEntryShiftsTheRecentRecords) {
   Blocks b;
   for (const char* n : {"c.txt", "b.txt", "a.txt"}) {
