@@ -214,6 +214,28 @@ TEST_F(FileTime, SlowAnswerTimesOutAndIsNotTakenLater) {
   Sleep(1000);  // let the abandoned worker finish before the probe is restored
 }
 
+// A thread that never made a window has no queue until it asks for one; the answer must
+// still reach it.
+TEST_F(FileTime, CallerWithoutWindowsGetsItsAnswer) {
+  struct Result {
+    DWORD low = 0, high = 0;
+    int timedOut = -1;
+  } result;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        Result* r = static_cast<Result*>(p);
+        GetFileTimeAsyncEx("\\\\server\\share", "fast", &r->low, &r->high, &r->timedOut, 2000, 1);
+        return 0;
+      },
+      &result, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(result.timedOut, 0);
+  EXPECT_EQ(result.low, kFastTime.dwLowDateTime);
+  EXPECT_EQ(result.high, kFastTime.dwHighDateTime);
+}
+
 TEST(FileTimeDirect, FixedDriveReadsAtOnce) {
   WCHAR temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
