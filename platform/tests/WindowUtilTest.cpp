@@ -706,6 +706,20 @@ TEST(Bitmaps, PlusMinusAndDots) {
   GetObjectW(bitmap, sizeof info, &info);
   EXPECT_EQ(info.bmWidth, 32);
   EXPECT_EQ(info.bmHeight, 16);
+
+  // Without a themed window the glyph is copied from the bitmap: the minus when open.
+  HDC screen = GetDC(nullptr);
+  HDC target = CreateCompatibleDC(screen);
+  HBITMAP targetBitmap = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  SelectObject(target, targetBitmap);
+  DrawExpanderGlyph(nullptr, target, 0, 0, 16, 16, dc, TRUE);
+  EXPECT_EQ(GetPixel(target, 2, 4), sign);
+  EXPECT_EQ(GetPixel(target, 4, 2), window);
+  DrawExpanderGlyph(nullptr, target, 0, 0, 16, 16, dc, FALSE);
+  EXPECT_EQ(GetPixel(target, 4, 2), sign);
+  DeleteDC(target);
+  DeleteObject(targetBitmap);
   DeleteMemoryBitmap(dc, bitmap);
 
   CreateDotPatternBitmap(4, &dc, &bitmap);
