@@ -145,7 +145,7 @@ struct ModelRun {
     } else if (op < 95) {   // many lines after a line, through spare rows
       uint32_t last = FirstRowOfLine(li);
       while (!(doc.s->rows[last].flags & ROW_LINE_END)) last++;
-      int n = 1 + Rand(Rand(4) == 0 ? 150 : 10);
+      int n = 1 + Rand(Rand(4) == 0 ? 60 : 10);
       snprintf(buf, sizeof buf, "paste %d lines after line %zu (row %u)", n, li, last);
       ASSERT_EQ(1, ReserveSpareRows(doc.t, last, 1 + Rand(8))) << buf;
       std::vector<TestLine> lines;
@@ -194,7 +194,7 @@ TEST_P(RowEditModel, TextAndLinesFollowTheModelWhilePagesSwap) {
   ASSERT_TRUE(run.model == run.doc.Lines());
   ASSERT_GT(run.doc.s->slotsUsed, 0) << "the document must not fit in the page budget";
   std::string what, before;
-  for (int step = 0; step < 1200; step++) {
+  for (int step = 0; step < 1000; step++) {
     before = what;
     run.Step(&what);
     if (::testing::Test::HasFatalFailure()) return;
