@@ -251,6 +251,15 @@ TEST(SharedMem, FreshHelperBlockIsResetOnce) {
   FreeLibrary(first.link.helperLibrary);
 }
 
+TEST(SharedMem, HelperLibraryIsFoundBesideTheProgram) {
+  LocalBlocks b;
+  b.link.helper = nullptr;
+  ASSERT_EQ(1, OpenHelperSharedMemory(&b.link, 0));
+  EXPECT_GE(b.link.helperBytes, HELPERMEM_SIZE);
+  CloseSharedMemory(&b.link);
+  EXPECT_EQ(nullptr, b.link.helperLibrary);
+}
+
 TEST(SharedMem, ResetClearsRunTimeFields) {
   static const uint8_t kHead[100] = {1, 2, 3};
   for (int keepWindows = 0; keepWindows < 2; keepWindows++) {
