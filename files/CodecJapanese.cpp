@@ -1,6 +1,7 @@
 #include "files/CodecJapanese.h"
 #include "files/CodecCommon.h"
 #include <string.h>
+#include <emmintrin.h>
 
 namespace {
 
@@ -74,6 +75,57 @@ struct SjisPairs {
 };
 const SjisPairs kSjisPairs;
 
+// 64 bytes at once: where the pairs lie follows from the runs of lead-capable bytes
+// (a run's bytes alternate lead, trail from its first byte; a run of odd length
+// takes the byte after it as the last trail). Masks: bit k stands for byte k.
+struct SjisChunk {
+  uint64_t leads;      // bytes that begin a pair
+  uint64_t bad;        // bytes the scalar loop must see: errors, NUL, ESC, 0x1A
+  uint64_t kana, leadNoScore, leadCommon, cr, lf;
+};
+
+inline __m128i InRange(__m128i v, int lo, int hi) {
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8((char)lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8((char)(hi - lo))), d);
+}
+
+inline uint64_t Bits16(__m128i m, int k) { return (uint64_t)(uint16_t)_mm_movemask_epi8(m) << (16 * k); }
+
+// carryIn: byte 0 is the trail of a lead in the previous chunk. Returns the carry out.
+inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
+  uint64_t lc = 0, tc = 0, err = 0, special = 0;
+  c->kana = c->leadNoScore = c->leadCommon = c->cr = c->lf = 0;
+  for (int k = 0; k < 4; ++k) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    __m128i high = _mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC));
+    lc |= Bits16(high, k);
+    tc |= Bits16(_mm_or_si128(InRange(v, 0x40, 0x7E), InRange(v, 0x80, 0xFC)), k);
+    __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8((char)0xA0))),
+                             _mm_or_si128(InRange(v, 0x85, 0x86), InRange(v, 0xFD, 0xFF)));
+    err |= Bits16(e, k);
+    __m128i sp = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), InRange(v, 0x1A, 0x1B));
+    special |= Bits16(sp, k);
+    c->kana |= Bits16(InRange(v, 0xA1, 0xDF), k);
+    c->leadNoScore |= Bits16(InRange(v, 0xF0, 0xFC), k);
+    c->leadCommon |= Bits16(_mm_or_si128(InRange(v, 0x81, 0x84), InRange(v, 0x87, 0x98)), k);
+    c->cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), k);
+    c->lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), k);
+  }
+  const uint64_t even = 0x5555555555555555ull;
+  uint64_t runs = lc & ~(uint64_t)carryIn;
+  uint64_t starts = runs & ~(runs << 1);
+  uint64_t evenRuns = runs & ~(runs + (starts & even));
+  uint64_t leads = (evenRuns & even) | (runs & ~evenRuns & ~even);
+  uint64_t trails = (leads << 1) | (uint64_t)carryIn;
+  c->leads = leads;
+  // A trail that cannot be one, or an error byte / special byte standing alone.
+  c->bad = (trails & ~tc) | ((err | special) & ~trails);
+  // A lead in the last byte has its trail in the next chunk: checked there.
+  c->kana &= ~trails;
+  return (int)(leads >> 63);
+}
+
 // Counts are kept in locals while a block is scanned (the statistics head is reached
 // through a pointer that byte stores could alias).
 void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
@@ -87,6 +139,7 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
   int state = r->state;
   int i = 0;
   int failAt = -1;
+  int scalarUntil = 0;
   while (i < n) {
     unsigned c = p[i];
     if (state == ST_LEAD) {
@@ -111,9 +164,43 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
     }
     // Normal state: pairs and plain bytes stay in this inner loop.
     for (;;) {
+      if (i >= scalarUntil) {
+        int carry = 0;
+        while (i + 64 <= n) {
+          SjisChunk ch;
+          int carryOut = SjisScanChunk(p + i, carry, &ch);
+          if (ch.bad) {
+            // Leave the chunk to the byte loop up to its first awkward byte.
+            scalarUntil = i + __builtin_ctzll(ch.bad) + 1;
+            break;
+          }
+          score += (uint32_t)__builtin_popcountll(ch.leads & ~ch.leadNoScore) + (uint32_t)__builtin_popcountll(ch.kana);
+          common += (uint32_t)__builtin_popcountll(ch.leads & ch.leadCommon);
+          uint64_t crBefore = (ch.cr << 1) | (uint64_t)pendingCr;
+          lines += (uint32_t)__builtin_popcountll(ch.cr) + (uint32_t)__builtin_popcountll(ch.lf & ~crBefore);
+          lineEnds += (uint32_t)__builtin_popcountll(ch.lf & crBefore);
+          uint64_t ends = ch.cr | ch.lf;
+          if (ends) lineStart = i + 64 - __builtin_clzll(ends);
+          pendingCr = (int)(ch.cr >> 63);
+          carry = carryOut;
+          i += 64;
+        }
+        if (carry) {
+          // The last chunk ended in a lead byte: its trail comes next, and the byte
+          // loop counts that pair (take back what the chunk counted for it).
+          unsigned bits = kSjisBits.b[p[i - 1]];
+          score -= (bits >> 1) & 1;
+          common -= (bits >> 2) & 1;
+          r->seq[0] = p[i - 1];
+          state = ST_LEAD;
+          break;
+        }
+        if (i >= n) break;
+      }
       while (i + 3 < n) {
         unsigned v0 = kSjisPairs.v[p[i] << 8 | p[i + 1]];
         if (!v0) break;
+        pendingCr = 0;
         unsigned v1 = kSjisPairs.v[p[i + 2] << 8 | p[i + 3]];
         if (!v1) {
           score += (v0 >> 1) & 1;
@@ -454,7 +541,8 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
     }
     if (c == 0x0E) { r->mode = 1; ++i; continue; }
     if (c == 0x0F) { r->mode = 0; ++i; continue; }
-    if (c >= 0x80 && strict) StatsError(s);
+    // An 8-bit byte is counted once it is taken (a byte pushed back is seen again).
+    const bool high = c >= 0x80 && strict;
     if (c == '\r' || c == '\n') {
       // Line ends end a line in every mode: a file that forgot to switch back to
       // ASCII before its line end keeps its lines.
@@ -472,6 +560,7 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
     }
     switch (r->mode) {
       case 1: {
+        if (high) StatsError(s);
         unsigned k = c | 0x80;
         if (k < 0xA1 || k > 0xDF) { if (strict) StatsError(s); }
         else ++s->score;
@@ -481,7 +570,28 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
       }
       case 2:
       case 3: {
+        if (r->mode == 2) {
+          // Runs of JIS X 0208 pairs: every pair of 0x21-0x7E bytes is valid.
+          int start = i;
+          while (i + 1 < n && i < stopAt) {
+            unsigned a = p[i], b = p[i + 1];
+            if (a - 0x21 > 0x5D || b - 0x21 > 0x5D) break;
+            if (kOut) {
+              uint16_t sj = JisToShiftJis((uint16_t)(a << 8 | b));
+              o[0] = (unsigned char)(sj >> 8);
+              o[1] = (unsigned char)sj;
+              o += 2;
+            }
+            i += 2;
+          }
+          if (i != start) {
+            s->score += (uint32_t)(i - start) / 2;
+            s->column += (uint32_t)(i - start);
+            continue;
+          }
+        }
         if (i + 1 >= n) { *needMore = true; return i; }
+        if (high) StatsError(s);
         unsigned c2 = p[i + 1];
         if (c2 < 0x21) {
           // A lone byte before a control character: broken off.
@@ -510,6 +620,7 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
         continue;
       }
       default:
+        if (high) StatsError(s);
         if (c == 0x1A && owner) {
           if (kOut) { EncodeEscapeChar(0x1A, o); o += 4; }
           s->column += 4;

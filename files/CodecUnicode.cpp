@@ -67,6 +67,40 @@ int Utf16Run(Utf16CodecRecord* r, const unsigned char* p, int n, unsigned char* 
   int i = 0;
   unsigned char first = 0;
   while (i < n) {
+    if (kOut && !r->haveOdd && !b->atStart && b->escapes && b->table) {
+      // Runs of units 0x20 and above, the bulk of a file, with the counts in locals.
+      const uint32_t* table = b->table;
+      const bool be = r->bigEndian != 0;
+      uint32_t plain = 0, column = 0;
+      int start = i;
+      while (i + 1 < n) {
+        WCHAR u = be ? (WCHAR)(p[i] << 8 | p[i + 1]) : (WCHAR)(p[i + 1] << 8 | p[i]);
+        if (u < 0x20 || u == 0x0A0D) break;
+        uint32_t e = table[u];
+        uint32_t count = e >> 16;
+        if (count == 0) {
+          EncodeEscapeChar(u, o);
+          o += 4;
+          column += 4;
+        } else {
+          o[0] = (unsigned char)e;
+          o[1] = (unsigned char)(e >> 8);
+          o += count;
+          column += count;
+        }
+        plain += u <= 0xFF;
+        i += 2;
+      }
+      if (i != start) {
+        b->pendingCr = 0;
+        if (counting) {
+          s->score += plain;
+          r->plainUnits += plain;
+          s->column += column;
+        }
+        continue;
+      }
+    }
     if (!r->haveOdd) {
       if (i + 1 >= n) { r->odd = p[i]; r->haveOdd = 1; ++i; break; }
       first = p[i];
@@ -207,6 +241,55 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
   unsigned char* o = out;
   int i = 0;
   while (i < n) {
+    if (kOut && !r->have && !b->atStart && !r->afterEsc && b->escapes && b->table) {
+      // Runs of ASCII and 2- and 3-byte sequences with the counts in locals.
+      const uint32_t* table = b->table;
+      uint32_t score = 0, common = 0, column = 0;
+      int start = i;
+      while (i < n) {
+        unsigned c = p[i];
+        uint32_t v;
+        int len;
+        if (c >= 0x20 && c < 0x80) {
+          *o++ = (unsigned char)c;
+          ++i;
+          ++column;
+          continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+          v = (c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+          if (v < 0x800) break;
+          len = 3;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+          v = (c & 0x1F) << 6 | (p[i + 1] & 0x3F);
+          len = 2;
+        } else {
+          break;
+        }
+        uint32_t e = table[v];
+        uint32_t count = e >> 16;
+        ++score;
+        if (count == 0) {
+          EncodeEscapeChar((WCHAR)v, o);
+          o += 4;
+          column += 4;
+        } else {
+          o[0] = (unsigned char)e;
+          o[1] = (unsigned char)(e >> 8);
+          o += count;
+          column += count;
+          common += count == 2 && (e & 0xFF) >= 0x81 && (e & 0xFF) <= 0x98;
+        }
+        i += len;
+      }
+      if (i != start) {
+        b->pendingCr = 0;
+        s->score += score;
+        s->commonScore += common;
+        s->column += column;
+        continue;
+      }
+    }
     unsigned c = p[i];
     if (r->have) {
       if ((c & 0xC0) == 0x80) {

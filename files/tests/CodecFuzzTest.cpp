@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "files/tests/CodecTestUtil.h"
 #include "platform/InternalText.h"
+#include "files/CodecJapanese.h"
 #include <random>
 #include <string.h>
 
@@ -185,4 +186,66 @@ TEST(CodecFuzz, DecodersDetectorAndEncodersOnRandomInput) {
     ASSERT_LE(CodecEndConvert(&st, 1, out.Tail(64), &lost), 64);
   }
   EXPECT_GE(inputs, 100000);
+}
+
+namespace {
+
+// Long random text of the characters a file usually holds, as internal text.
+std::string RandomInternalText(std::mt19937& rng, int units) {
+  static const WCHAR pool[] = {L'a', L'Z', L'0', L' ', L',', 0x3042, 0x3093, 0x30A2, 0x6F22, 0x5B57, 0x9AD9, 0xFF71,
+                               0x2460, 0x3000, 0x00E9, 0x20AC, L'\r', L'\n', L'\t', 0x4E02};
+  std::wstring w;
+  for (int k = 0; k < units; ++k) {
+    unsigned r = rng() % 100;
+    if (r < 2) { w += L"\r\n"; continue; }
+    if (r < 3) { w += (WCHAR)0xD83D; w += (WCHAR)0xDE00; continue; }
+    if (r == 3) { w += (WCHAR)0x1A; continue; }
+    if (r < 50) { w += (WCHAR)(0x3041 + rng() % 83); continue; }
+    if (r < 70) { w += (WCHAR)(0x4E00 + rng() % 0x5000); continue; }
+    w += pool[rng() % (sizeof(pool) / sizeof(pool[0]))];
+  }
+  std::string out(w.size() * 4 + 4, '\0');
+  char* end = WideToInternal(&out[0], w.data(), (int)w.size());
+  out.resize(end - &out[0]);
+  return out;
+}
+
+}  // namespace
+
+TEST(CodecFuzz, FastPathsAgreeWithTheByteLoop) {
+  // Long blocks take the decoders' run loops; blocks of one byte never do. Both must
+  // give the same text and the same statistics, errors placed anywhere included.
+  std::mt19937 rng(4242);
+  const int kinds[] = {1, 3, 4, 5, 6, 2, 7, 27, 9};
+  WCHAR probe = 0;
+  const bool x0212 = JisX0212ToWide(0x30, 0x21, &probe) != 0;
+  for (int kind : kinds) {
+    for (int i = 0; i < 40; ++i) {
+      std::string text = RandomInternalText(rng, 100 + (int)(rng() % 900));
+      std::string file = kind == 1 || kind == 9 ? EncodeCut(1, text, {}, 0, 0).bytes : EncodeCut(kind, text, {}, 1).bytes;
+      if (i % 3 == 1) file = Mutate(rng, file);
+      std::vector<size_t> every;
+      for (size_t k = 1; k < file.size(); ++k) every.push_back(k);
+      DecodeResult whole = Decode(kind, file);
+      DecodeResult bytes = DecodeCut(kind, file, every);
+      ASSERT_EQ(whole.text, bytes.text) << "kind " << kind << " input " << i;
+      const DecodeStats& a = whole.stats;
+      const DecodeStats& b = bytes.stats;
+      ASSERT_EQ(a.lines, b.lines) << kind << " " << i;
+      ASSERT_EQ(a.errors, b.errors) << kind << " " << i;
+      ASSERT_EQ(a.score, b.score) << kind << " " << i;
+      ASSERT_EQ(a.commonScore, b.commonScore) << kind << " " << i;
+      ASSERT_EQ(a.lineEndCount, b.lineEndCount) << kind << " " << i;
+      ASSERT_EQ(a.nulCount, b.nulCount) << kind << " " << i;
+      ASSERT_EQ(a.firstErrorLine, b.firstErrorLine) << kind << " " << i;
+      ASSERT_EQ(a.firstErrorColumn, b.firstErrorColumn) << kind << " " << i;
+      ASSERT_EQ(a.column, b.column) << kind << " " << i;
+      // Unmutated files are valid, but the system may be unable to decode the JIS X
+      // 0212 characters that it encoded.
+      if (i % 3 != 1 && kind != 9 && (x0212 || (kind != 3 && kind != 4))) {
+        ASSERT_EQ(a.errors, 0u) << kind << " " << i << " line " << a.firstErrorLine << " col " << a.firstErrorColumn
+                                << " " << Hex(file.substr(0, 300));
+      }
+    }
+  }
 }
