@@ -87,10 +87,44 @@ namespace {
 
 // --- characters ------------------------------------------------------------------
 
-inline bool IsSureEnd(uint8_t b, const unsigned char* lead) {
-  // A byte below 0x80 that is neither 0x1A nor a lead byte always ends its character
-  // (a single byte, a trail byte, or the flag byte of an escape).
-  return b < 0x80 && b != 0x1A && !lead[b];
+// 1 when the byte at q always ends the character it belongs to, whatever came before:
+// a byte that is neither 0x1A nor a lead byte is a single byte, a trail byte or the
+// flag byte of an escape - unless it is byte 1 or 2 of an escape (bit 7 set with a 0x1A
+// one or two bytes before it).
+inline bool IsSureEnd(const unsigned char* text, size_t q, const unsigned char* lead) {
+  uint8_t b = text[q];
+  if (b == 0x1A || lead[b]) return false;
+  if (b < 0x80) return true;
+  return !(q >= 1 && text[q - 1] == 0x1A) && !(q >= 2 && text[q - 2] == 0x1A);
+}
+
+// JreBoundaryAtOrAfter that also reports the bytes it looked at.
+size_t BoundaryAtOrAfterCost(const unsigned char* text, size_t length, size_t pos, size_t low,
+                             const unsigned char* lead, size_t* cost) {
+  *cost = 0;
+  if (pos <= low) return low;
+  if (pos >= length) return length;
+  size_t s = pos;
+  while (s > low && !IsSureEnd(text, s - 1, lead)) --s;
+  size_t p = s;
+  while (p < pos) p += JreCharLen(text + p, text + length, lead);
+  *cost = p - s;
+  return p;
+}
+
+// JrePrevBoundary that also reports the bytes it looked at.
+size_t PrevBoundaryCost(const unsigned char* text, size_t length, size_t pos, size_t low,
+                        const unsigned char* lead, size_t* cost) {
+  if (pos <= low) { *cost = 0; return low; }
+  size_t s = pos - 1;
+  while (s > low && !IsSureEnd(text, s - 1, lead)) --s;
+  size_t p = s, prev = s;
+  while (p < pos) {
+    prev = p;
+    p += JreCharLen(text + p, text + length, lead);
+  }
+  *cost = pos - s;
+  return prev;
 }
 
 inline uint32_t SwapCase(uint32_t c, int foldFW) {
@@ -938,22 +972,32 @@ struct Matcher {
   uint64_t steps;
   size_t maxFrames;
   size_t attemptStart = 0;
+  size_t attemptPrev = NPOS;   // the boundary before attemptStart when the driver knows it
+  size_t attemptLow = 0;       // some boundary at or before attemptStart
   int err = 0;
 
-  size_t Prev(size_t pos) const {
-    size_t low = pos >= attemptStart ? attemptStart : 0;
-    if (pos == low) low = 0;
-    return JrePrevBoundary(t, n, pos, low, lead);
+  // The boundary before pos. The scan is bounded below by a known boundary and what it
+  // reads is charged to the step budget, so a text without sure ends cannot make
+  // assertions quadratic.
+  size_t Prev(size_t pos) {
+    if (pos == attemptStart && attemptPrev != NPOS) return attemptPrev;
+    size_t low = pos > attemptStart ? attemptStart : pos > attemptLow ? attemptLow : 0;
+    size_t cost;
+    size_t r = PrevBoundaryCost(t, n, pos, low, lead, &cost);
+    Charge(cost);
+    return r;
   }
 
-  bool HasPrev(size_t pos, uint32_t* code) const {
+  void Charge(size_t cost) { steps = steps > cost ? steps - cost : 0; }
+
+  bool HasPrev(size_t pos, uint32_t* code) {
     if (pos == 0) return false;
     size_t q = Prev(pos);
     *code = JreCharCode(t + q, JreCharLen(t + q, t + n, lead));
     return true;
   }
 
-  bool WordBefore(size_t pos) const {
+  bool WordBefore(size_t pos) {
     uint32_t c;
     return HasPrev(pos, &c) && JreIsWordCode(c);
   }
@@ -963,7 +1007,7 @@ struct Matcher {
     return JreIsWordCode(JreCharCode(t + pos, JreCharLen(t + pos, t + n, lead)));
   }
 
-  bool AtBol(size_t pos) const {
+  bool AtBol(size_t pos) {
     if (pos == 0) return true;
     if (pos >= n || t[pos - 1] != 0x0A) return false;   // not after a final LF
     if (pos < 2 || !lead[t[pos - 2]]) return true;
@@ -1184,7 +1228,10 @@ struct Matcher {
               break;
             }
             size_t lowest = int64_t(target) > maxB ? target - size_t(maxB) : 0;
-            size_t s = JreBoundaryAtOrAfter(t, n, lowest, 0, lead);
+            size_t low = lowest >= attemptStart ? attemptStart : lowest >= attemptLow ? attemptLow : 0;
+            size_t cost;
+            size_t s = BoundaryAtOrAfterCost(t, n, lowest, low, lead, &cost);
+            Charge(cost);
             size_t highest = target - size_t(minB);
             if (s > highest) {
               ok = (in.flags & F_NEG) != 0;
@@ -1259,11 +1306,17 @@ struct Matcher {
                 --q;
                 while (q > f.x && t[q] != b0) --q;
                 if (t[q] != b0) break;
-                if (f.y || JreBoundaryAtOrAfter(t, n, q, f.x, lead) == q) { np = q; break; }
+                if (f.y) { np = q; break; }
+                size_t cost;
+                size_t b = BoundaryAtOrAfterCost(t, n, q, f.x, lead, &cost);
+                Charge(cost);
+                if (b == q) { np = q; break; }
               }
               if (np == NPOS) { stack.pop_back(); continue; }
             } else {
-              np = f.y ? f.pos - 1 : JrePrevBoundary(t, n, f.pos, f.x, lead);
+              size_t cost = 0;
+              np = f.y ? f.pos - 1 : PrevBoundaryCost(t, n, f.pos, f.x, lead, &cost);
+              Charge(cost);
             }
             pc = f.pc;
             pos = np;
@@ -1361,15 +1414,8 @@ int JreIsWordCode(uint32_t c) {
 
 size_t JrePrevBoundary(const unsigned char* text, size_t length, size_t pos, size_t low,
                        const unsigned char* lead) {
-  if (pos <= low) return low;
-  size_t s = pos - 1;
-  while (s > low && !IsSureEnd(text[s - 1], lead)) --s;
-  size_t p = s, prev = s;
-  while (p < pos) {
-    prev = p;
-    p += JreCharLen(text + p, text + length, lead);
-  }
-  return prev;
+  size_t cost;
+  return PrevBoundaryCost(text, length, pos, low, lead, &cost);
 }
 
 size_t JreBoundaryAtOrAfter(const unsigned char* text, size_t length, size_t pos, size_t low,
@@ -1377,7 +1423,7 @@ size_t JreBoundaryAtOrAfter(const unsigned char* text, size_t length, size_t pos
   if (pos <= low) return low;
   if (pos >= length) return length;
   size_t s = pos;
-  while (s > low && !IsSureEnd(text[s - 1], lead)) --s;
+  while (s > low && !IsSureEnd(text, s - 1, lead)) --s;
   size_t p = s;
   while (p < pos) p += JreCharLen(text + p, text + length, lead);
   return p;
@@ -1537,6 +1583,7 @@ int RunFrom(Matcher& mt, size_t s, size_t limit, JRE_MATCH* match, bool shortcut
   const JRE_PROGRAM* prog = mt.prog;
   const unsigned char* t = mt.t;
   size_t n = mt.n;
+  size_t prevS = NPOS, prevP = NPOS;   // prevP is the boundary before prevS
   while (s <= limit) {
     if (shortcuts && prog->firstSetValid) {
       if (s >= n) return 0;   // a program with a first-byte set cannot match empty
@@ -1544,17 +1591,22 @@ int RunFrom(Matcher& mt, size_t s, size_t limit, JRE_MATCH* match, bool shortcut
         size_t q = s + 1;
         while (q < n && q <= limit && !prog->firstSet[t[q]]) ++q;
         if (q >= n || q > limit) return 0;
+        mt.attemptLow = s;
         s = JreBoundaryAtOrAfter(t, n, q, s, prog->lead);
         continue;
       }
     }
     size_t end = 0;
+    mt.attemptPrev = s == prevS ? prevP : NPOS;
+    if (mt.attemptLow > s) mt.attemptLow = 0;
     int r = mt.Attempt(s, &end);
     if (r < 0) return -mt.err;
     if (r > 0) { FillMatch(mt, s, end, match); return 1; }
     if (prog->botAnchored) return 0;
     if (s >= n) return 0;
+    prevP = s;
     s += JreCharLen(t + s, t + n, prog->lead);
+    prevS = s;
   }
   return 0;
 }

@@ -518,6 +518,30 @@ TEST(TwjreSafety, LongTextsStayLinearForGreedyRepeats) {
   EXPECT_LT(secs, 5.0);
 }
 
+TEST(TwjreSafety, TextsWithoutSureCharacterEndsStayFast) {
+  // "亜" is 88 9F: both bytes can be lead bytes, so stepping back one character finds no
+  // byte that surely ends one. Assertions at every position must not scan to the start.
+  std::string text;
+  for (int k = 0; k < 300000; ++k) text += "\x88\x9F";
+  text += "y";
+  struct Case { const char* pattern; int found; } cases[] = {
+    {"\\b[\\x88x]y", 0},   // a raw 88 before "x" would pair with it, hence the escape
+    {"(?<=\x88\x9F)y", 1},
+    {"(?<!\x88\x9F)\x88\x9F", 1},
+    {"\\B\x88\x9F(?=y)", 1},
+    {"[\\x88y]\\>", 1},
+    {"^\x88\x9F*y$", 1},
+  };
+  for (const auto& c : cases) {
+    uint32_t pos, len, err = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    int found = Find(c.pattern, text, 0, &pos, &len, 0, &err);
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(found, c.found) << c.pattern << " error " << err;
+    EXPECT_LT(secs, 2.0) << c.pattern;
+  }
+}
+
 // --- random input ------------------------------------------------------------------------
 
 TEST(TwjreRandom, RandomPatternsAndTextsKeepResultsInsideTheText) {
