@@ -77,7 +77,13 @@ struct ModelRun {
   void Step(std::string* what) {
     int op = Rand(100);
     char buf[160];
-    if (model.empty()) op = 30;
+    if (model.empty()) {   // an empty document gets a line before "[EOF]"
+      snprintf(buf, sizeof buf, "new line in an empty document");
+      ASSERT_EQ(1, SplitRow(doc.t, doc.s->lastRow, 0, 0, 1)) << buf;
+      model.push_back({"", ROW_LF});
+      *what = buf;
+      return;
+    }
     size_t li = (size_t)Rand((int)model.size());
     if (op < 30) {   // lengthen a row
       std::vector<uint32_t> b = Boundaries(model[li].text);
@@ -185,14 +191,14 @@ struct ModelRun {
   }
 };
 
-class RowEditModel : public ::testing::TestWithParam<uint32_t> {};
-
-TEST_P(RowEditModel, TextAndLinesFollowTheModelWhilePagesSwap) {
-  ModelRun run(GetParam());
-  run.Build(2000);
+void RunModel(uint32_t seed, int lines, bool pagesMustSwap) {
+  ModelRun run(seed);
+  run.Build(lines);
   ASSERT_STORE_OK(run.doc);
   ASSERT_TRUE(run.model == run.doc.Lines());
-  ASSERT_GT(run.doc.s->slotsUsed, 0) << "the document must not fit in the page budget";
+  if (pagesMustSwap) {
+    ASSERT_GT(run.doc.s->slotsUsed, 0) << "the document must not fit in the page budget";
+  }
   std::string what, before;
   for (int step = 0; step < 1000; step++) {
     before = what;
@@ -202,11 +208,17 @@ TEST_P(RowEditModel, TextAndLinesFollowTheModelWhilePagesSwap) {
     ASSERT_EQ("", fault) << "step " << step << ": " << what;
     ASSERT_TRUE(run.model == run.doc.Lines()) << "step " << step << ": " << what << " (before: " << before << ")";
   }
-  ASSERT_TRUE(run.model == run.doc.Lines());
   EXPECT_EQ(0u, g_dwBugDetection);
   EXPECT_EQ(0, run.doc.host.fileErrors);
   EXPECT_EQ(0, run.doc.host.outOfMemory);
 }
+
+class RowEditModel : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RowEditModel, TextAndLinesFollowTheModelWhilePagesSwap) { RunModel(GetParam(), 2000, true); }
+
+// Small documents run empty now and then and keep editing next to "[EOF]".
+TEST_P(RowEditModel, SmallDocumentsEmptyAndFillAgain) { RunModel(GetParam() + 1000, 20, false); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RowEditModel, ::testing::Values(1u, 77u, 4242u));
 
