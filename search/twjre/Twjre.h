@@ -39,13 +39,17 @@
 //   (...)      capturing group (groups 1 to 9 are reported; later ones only group)
 //   (?:...)    group without capture           (?>...)  atomic group
 //   (?=...) (?!...)     look-ahead, negative look-ahead
-//   (?<=...) (?<!...)   look-behind, negative; the body needs a bounded length
+//   (?<=...) (?<!...)   look-behind, negative; the body needs a bounded length (at most
+//              4096 bytes); alternatives of different lengths are fine
 //   (?i) (?-i) (?i:...) (?-i:...)   ignore case on/off to the end of the group
 //   (?#...)    comment, up to the first unescaped ")"
-//   \1 - \9    back reference; fails when the group took no part
+//   \1 - \9    back reference; fails when the group took no part. Inside its own
+//              group it refers to the group's previous complete capture
 //   (?\1) - (?\9)   back reference that matches empty when the group took no part
 //   a|b        alternation, lowest precedence; the leftmost alternative that leads to a
 //              match wins (leftmost-first, like Perl)
+// A character outside the Basic Multilingual Plane is two escapes, and so two
+// characters here; the editor widens a match that ends between them.
 // Ignore case folds ASCII letters and, under code page 932, full-width Latin letters
 // (Ａ-Ｚ with ａ-ｚ), in literals, classes and back references. It is asked for by
 // (?i) or by bit 0 of the record's flags before Jre2Compile (the editor itself lowers
@@ -62,7 +66,8 @@
 // bit 0 of the fuzzy record's flags ASCII letters to lower case. The first two folds
 // can be switched off per process with Fuzzy_OptionDialog; case follows the record.
 // The converted pattern is a pattern of the dialect above (mode 2, plain text, has its
-// metacharacters escaped). Fuzzy_RealPos2FindPos and Fuzzy_FindArea2RealArea map
+// metacharacters escaped). The folds never add a line break, so the record's
+// "pattern spans lines" bit 8 is left clear. Fuzzy_RealPos2FindPos and Fuzzy_FindArea2RealArea map
 // positions between the text and its converted copy.
 // ---------------------------------------------------------------------------------
 #pragma once
