@@ -879,3 +879,26 @@ TEST(TwjreFuzzy, OptionDialogSwitchesTheKanaFoldOffAndOn) {
   EXPECT_EQ(RunFuzzyDialog(0), 1);     // OK alone changes nothing
   EXPECT_EQ(ConvertedText("アｶ"), To932("あか"));
 }
+
+TEST(TwjreFuzzy, WholeWordFlagsApplyToTheConvertedText) {
+  REGEX_LIBRARY& L = Lib();
+  Fuzzy fz(true);
+  ASSERT_TRUE(L.Fuzzy_ConvertFindString(&fz.f, "abc", 2));
+  Record rec;
+  ASSERT_TRUE(L.Jre2Open(&rec.r));
+  ASSERT_TRUE(L.Jre2Compile(&rec.r, fz.f.pattern));
+  std::string text = To932("ＡＢＣｄ ＡＢＣ1 ＡＢＣ");   // converted: "abcd abc1 abc"
+  ASSERT_TRUE(L.Fuzzy_ConvertTarget(&fz.f, text.c_str()));
+  struct Case { uint32_t flags; int realPos; } cases[] = {
+    {0, 0},
+    {JRE_WORD_WHOLE, 9},                        // "abcd" is no word; "abc1" passes without NumWord
+    {JRE_WORD_WHOLE | JRE_WORD_NUMWORD, 17},    // with NumWord the digit joins the word
+  };
+  for (const auto& c : cases) {
+    rec.r.start = 0;
+    ASSERT_TRUE(L.Jre2GetMatchInfo_V318(&rec.r, fz.f.text, -1, c.flags, &fz.f)) << c.flags;
+    int len = int(rec.r.matchLength);
+    EXPECT_EQ(L.Fuzzy_FindArea2RealArea(&fz.f, int(rec.r.matchPosition), &len), c.realPos) << c.flags;
+    EXPECT_EQ(len, 6) << c.flags;
+  }
+}
