@@ -154,7 +154,19 @@ TEST(TextStore, RowTableFallsBackToAMillionLinesWhenTheReservationFails) {
   EXPECT_NE(std::string::npos, host.lastMessage.find("Editable Maximum line count"));
   EXPECT_EQ(1000000, host.maxLine);
   EXPECT_EQ(999990, doc.text.maxLastRow);
+  EXPECT_EQ(nullptr, doc.text.saveBuffer);
   FreeTextStore(&doc.text);
+
+  // SpecialFlags 0x2000 keeps the two zeroed save buffers for the life of the instance.
+  host.specialFlags = 0x2000;
+  TextDocumentInit(&doc, &host);
+  ASSERT_EQ(1, ReserveRowTable(&doc.text));
+  ASSERT_NE(nullptr, doc.text.saveBuffer);
+  ASSERT_NE(nullptr, doc.text.saveEncodeBuffer);
+  EXPECT_EQ(0, doc.text.saveBuffer[20479]);
+  EXPECT_EQ(0, doc.text.saveEncodeBuffer[196623]);
+  FreeTextStore(&doc.text);
+  EXPECT_EQ(nullptr, doc.text.saveBuffer);
 }
 
 // --- row editing primitives ----------------------------------------------------------
