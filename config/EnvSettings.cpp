@@ -857,7 +857,6 @@ void SaveEnvSettings(SettingsPart* part) {
 
   SaveBrowserMailer(part);
   SaveFilter64(r);
-  SaveCustomSpecs(part);
   CopySettingsRecord(&part->live, &part->snapshot, part);
 }
 

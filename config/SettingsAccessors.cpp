@@ -1016,3 +1016,22 @@ HICON DocumentIcon(SettingsPart* part, const char* fileName, const char* extensi
   }
   return DefaultDocumentIcon();
 }
+
+int (*g_pfnEncodingKindToCharset)(int kind);
+int (*g_pfnCharsetToFontSlot)(int charset);
+
+int UpdateFontFaceForEncoding(SettingsPart* part, int currentEncoding) {
+  ConfigFields& c = part->live.fields.config;
+  int kind = currentEncoding;
+  if (!kind) kind = (int)(c.FiletypeCharcode & 0x3F);
+  if (!kind) kind = 1;
+  if (!g_pfnEncodingKindToCharset || !g_pfnCharsetToFontSlot) return 0;
+  int charset = g_pfnEncodingKindToCharset(kind);
+  if (charset == c.FontFaceCharset) return 0;
+  int slot = g_pfnCharsetToFontSlot(charset);
+  c.FontFaceCharset = charset;
+  if (slot < 0 || slot >= 20 || !c.FontInternational[slot][0]) return 0;
+  if (strncmp(c.FontFace, c.FontInternational[slot], sizeof(c.FontFace)) == 0) return 0;
+  memcpy(c.FontFace, c.FontInternational[slot], sizeof(c.FontFace));
+  return 1;
+}

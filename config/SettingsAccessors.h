@@ -117,6 +117,12 @@ void ApplyTategakiFlags(SettingsPart* part, uint32_t flags);
 // the window's temporary toggle is set.
 uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored);
 extern void (*g_pfnRefreshVerticalWriting)(EditorInstance* instance);
+// Takes the face of the configuration's per-character-set table when the encoding in
+// use (currentEncoding, else the file type's, else Shift-JIS) needs another character
+// set than the face was chosen for. 1 when the face changed.
+int UpdateFontFaceForEncoding(SettingsPart* part, int currentEncoding);
+extern int (*g_pfnEncodingKindToCharset)(int kind);   // the file layer's
+extern int (*g_pfnCharsetToFontSlot)(int charset);    // the drawing layer's: 0..19
 void DefaultAutocompConfig(SettingsPart* part);
 void BuildQuoteChars(SettingsPart* part);
 // Predicates over the live record and the window states the caller passes.

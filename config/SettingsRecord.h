@@ -116,6 +116,10 @@ struct ConfigFields {
   int32_t SmallestOutlineLevel;
   uint32_t CurLineColorEx, RulerColorEx, RulerBackEx;
   uint32_t HilightList;
+  uint32_t FiletypeCharcode;     // bits 0-7 the file type's encoding, bits 16-17 an option
+  char FontFace[32];             // the text font's face in use
+  int32_t FontFaceCharset;       // the character set the face was chosen for
+  char FontInternational[20][32];   // a face per character-set slot
   uint8_t Outline;
   uint32_t OutlineBar, Folding;
   uint8_t Tategaki[8];           // vertical-writing options from bits 0-7 ("Tategaki"; bit 5 inverted)

@@ -463,3 +463,28 @@ TEST_F(AccessorsTest, OutlinePredicatesAndOpenFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccessorsTest, FontFaceFollowsTheEncodingsCharacterSet) {
+  g_pfnEncodingKindToCharset = [](int kind) { return kind == 1 ? SHIFTJIS_CHARSET : kind == 9 ? GB2312_CHARSET : 0; };
+  g_pfnCharsetToFontSlot = [](int charset) { return charset == SHIFTJIS_CHARSET ? 0 : charset == GB2312_CHARSET ? 3 : 1; };
+  ConfigFields& c = part->live.fields.config;
+  strcpy(c.FontFace, "MS Gothic");
+  c.FontFaceCharset = SHIFTJIS_CHARSET;
+  strcpy(c.FontInternational[0], "MS Gothic");
+  strcpy(c.FontInternational[3], "SimSun");
+  EXPECT_EQ(UpdateFontFaceForEncoding(part, 0), 0);   // no encoding, no file type: Shift-JIS as before
+  EXPECT_EQ(UpdateFontFaceForEncoding(part, 9), 1);
+  EXPECT_STREQ(c.FontFace, "SimSun");
+  EXPECT_EQ(c.FontFaceCharset, GB2312_CHARSET);
+  c.FiletypeCharcode = 1;
+  EXPECT_EQ(UpdateFontFaceForEncoding(part, 0), 1);   // the file type's encoding
+  EXPECT_STREQ(c.FontFace, "MS Gothic");
+  EXPECT_EQ(UpdateFontFaceForEncoding(part, 2), 0);   // a slot without a face keeps the face
+  EXPECT_STREQ(c.FontFace, "MS Gothic");
+  g_pfnEncodingKindToCharset = nullptr;
+  g_pfnCharsetToFontSlot = nullptr;
+}
+
+}  // namespace
