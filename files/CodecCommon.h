@@ -30,12 +30,12 @@ inline int CountLineByte(DecodeStats* s, int* pendingCr, unsigned c) {
 // code page cannot hold becomes its escape char (4 bytes); without, the system's
 // default character stands in. Returns the bytes written (1-4). *escaped tells
 // whether an escape was made.
-inline int PutUnitInternal(const uint32_t* table, UINT cp, int escapes, WCHAR u, unsigned char* out, int* escaped) {
+inline int PutUnitInternal(const uint16_t* table, UINT cp, int escapes, WCHAR u, unsigned char* out, int* escaped) {
   *escaped = 0;
   if (escapes) {
     uint32_t e;
     if (table) {
-      e = table[u];
+      e = UnitEntry(table, u);
     } else {
       unsigned char b[2] = {0, 0};
       int unmappable = 0;

@@ -84,31 +84,33 @@ struct SjisChunk {
   uint64_t kana, leadNoScore, leadCommon, cr, lf;
 };
 
+// Bytes lo..hi: shifted so that lo is the smallest signed byte, one signed compare.
 inline __m128i InRange(__m128i v, int lo, int hi) {
-  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8((char)lo));
-  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8((char)(hi - lo))), d);
+  __m128i t = _mm_add_epi8(v, _mm_set1_epi8((char)(0x80 - lo)));
+  return _mm_cmplt_epi8(t, _mm_set1_epi8((char)(0x80 + hi - lo + 1)));
 }
 
 inline uint64_t Bits16(__m128i m, int k) { return (uint64_t)(uint16_t)_mm_movemask_epi8(m) << (16 * k); }
 
 // carryIn: byte 0 is the trail of a lead in the previous chunk. Returns the carry out.
 inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
-  uint64_t lc = 0, tc = 0, err = 0, special = 0;
+  uint64_t lc = 0, tc = 0, errOrSpecial = 0;
   c->kana = c->leadNoScore = c->leadCommon = c->cr = c->lf = 0;
   for (int k = 0; k < 4; ++k) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    __m128i high = _mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC));
-    lc |= Bits16(high, k);
-    tc |= Bits16(_mm_or_si128(InRange(v, 0x40, 0x7E), InRange(v, 0x80, 0xFC)), k);
-    __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)),
-                                          _mm_cmpeq_epi8(v, _mm_set1_epi8((char)0xA0))),
-                             _mm_or_si128(InRange(v, 0x85, 0x86), InRange(v, 0xFD, 0xFF)));
-    err |= Bits16(e, k);
-    __m128i sp = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), InRange(v, 0x1A, 0x1B));
-    special |= Bits16(sp, k);
+    __m128i r8586 = InRange(v, 0x85, 0x86);
+    __m128i r8198 = InRange(v, 0x81, 0x98);
+    __m128i rF0FC = InRange(v, 0xF0, 0xFC);
+    lc |= Bits16(_mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC)), k);
+    tc |= Bits16(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), InRange(v, 0x40, 0xFC)), k);
+    // Bytes that are errors unless they are trails, and NUL, 0x1A and ESC.
+    __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)), r8586),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0xA0)), InRange(v, 0xFD, 0xFF)));
+    e = _mm_or_si128(e, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), InRange(v, 0x1A, 0x1B)));
+    errOrSpecial |= Bits16(e, k);
     c->kana |= Bits16(InRange(v, 0xA1, 0xDF), k);
-    c->leadNoScore |= Bits16(InRange(v, 0xF0, 0xFC), k);
-    c->leadCommon |= Bits16(_mm_or_si128(InRange(v, 0x81, 0x84), InRange(v, 0x87, 0x98)), k);
+    c->leadNoScore |= Bits16(rF0FC, k);
+    c->leadCommon |= Bits16(_mm_andnot_si128(r8586, r8198), k);
     c->cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), k);
     c->lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), k);
   }
@@ -120,7 +122,7 @@ inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
   uint64_t trails = (leads << 1) | (uint64_t)carryIn;
   c->leads = leads;
   // A trail that cannot be one, or an error byte / special byte standing alone.
-  c->bad = (trails & ~tc) | ((err | special) & ~trails);
+  c->bad = (trails & ~tc) | (errOrSpecial & ~trails);
   // A lead in the last byte has its trail in the next chunk: checked there.
   c->kana &= ~trails;
   return (int)(leads >> 63);
@@ -795,10 +797,10 @@ int WideToJisX0212(WCHAR unit, unsigned char* out2) {
 }
 
 int IsIbmExtensionChar(WCHAR unit) {
-  const uint32_t* t = CodecUnitTable(932);
+  const uint16_t* t = CodecUnitTable(932);
   uint32_t e;
   if (t) {
-    e = t[unit];
+    e = UnitEntry(t, unit);
   } else {
     unsigned char b[2];
     int unmappable = 0;

@@ -10,7 +10,7 @@ constexpr int kMaxTables = 16;
 struct TableCache {
   CRITICAL_SECTION lock;
   UINT unitCp[kMaxTables];
-  uint32_t* unitTable[kMaxTables];
+  uint16_t* unitTable[kMaxTables];
   int unitCount;
   CodecCharTable* charTable[kMaxTables];
   int charCount;
@@ -22,15 +22,19 @@ TableCache& Cache() {
   return cache;
 }
 
-uint32_t* BuildUnitTable(UINT cp) {
-  uint32_t* t = static_cast<uint32_t*>(TW_ALLOC(LMEM_FIXED, 65536 * sizeof(uint32_t)));
+uint16_t* BuildUnitTable(UINT cp) {
+  uint16_t* t = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, 65536 * sizeof(uint16_t)));
   if (!t) return nullptr;
   for (uint32_t u = 0; u < 65536; ++u) {
     unsigned char out[2] = {0, 0};
     int unmappable = 0;
-    int got = WideCharToCodePageChecked(cp, static_cast<WCHAR>(u), out, &unmappable, 1);
-    if (unmappable || got < 1 || got > 2) t[u] = 0;
-    else t[u] = out[0] | (got == 2 ? out[1] << 8 : 0) | static_cast<uint32_t>(got) << 16;
+    int got = u < 0x80 ? 1 : WideCharToCodePageChecked(cp, static_cast<WCHAR>(u), out, &unmappable, 1);
+    if (u < 0x80) t[u] = static_cast<uint16_t>(u);
+    else if (unmappable || got < 1 || got > 2 || (got == 1 && out[0] == 0) || (got == 2 && out[0] < 0x01)) t[u] = 0;
+    else t[u] = static_cast<uint16_t>(got == 2 ? (out[0] << 8 | out[1]) : out[0]);
+    // A two-byte result must not read as a single byte: its lead is never below 0x81
+    // in the code pages internal text uses, but be safe with any page.
+    if (got == 2 && t[u] && t[u] < 0x100) t[u] = 0;
   }
   return t;
 }
@@ -72,10 +76,10 @@ void BuildRow(CodecCharTable* t, unsigned char lead) {
 
 }  // namespace
 
-const uint32_t* CodecUnitTable(UINT codePage) {
+const uint16_t* CodecUnitTable(UINT codePage) {
   TableCache& c = Cache();
   EnterCriticalSection(&c.lock);
-  uint32_t* found = nullptr;
+  uint16_t* found = nullptr;
   for (int i = 0; i < c.unitCount; ++i)
     if (c.unitCp[i] == codePage) found = c.unitTable[i];
   if (!found && c.unitCount < kMaxTables) {

@@ -53,7 +53,7 @@ inline int EmitUnit(UnicodeCodecBase* b, WCHAR u, unsigned char*& o, bool counti
 }
 
 inline uint32_t CodeUnitMapping(const UnicodeCodecBase* b, WCHAR u) {
-  return b->table ? b->table[u] : 0;
+  return b->table ? UnitEntry(b->table, u) : 0;
 }
 
 // --- UTF-16 ------------------------------------------------------------------------
@@ -69,14 +69,14 @@ int Utf16Run(Utf16CodecRecord* r, const unsigned char* p, int n, unsigned char* 
   while (i < n) {
     if (kOut && !r->haveOdd && !b->atStart && b->escapes && b->table) {
       // Runs of units 0x20 and above, the bulk of a file, with the counts in locals.
-      const uint32_t* table = b->table;
+      const uint16_t* table = b->table;
       const bool be = r->bigEndian != 0;
       uint32_t plain = 0, column = 0;
       int start = i;
       while (i + 1 < n) {
         WCHAR u = be ? (WCHAR)(p[i] << 8 | p[i + 1]) : (WCHAR)(p[i + 1] << 8 | p[i]);
         if (u < 0x20 || u == 0x0A0D) break;
-        uint32_t e = table[u];
+        uint32_t e = UnitEntry(table, u);
         uint32_t count = e >> 16;
         if (count == 0) {
           EncodeEscapeChar(u, o);
@@ -243,7 +243,7 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
   while (i < n) {
     if (kOut && !r->have && !b->atStart && !r->afterEsc && b->escapes && b->table) {
       // Runs of ASCII and 2- and 3-byte sequences with the counts in locals.
-      const uint32_t* table = b->table;
+      const uint16_t* table = b->table;
       uint32_t score = 0, common = 0, column = 0;
       int start = i;
       while (i < n) {
@@ -266,7 +266,7 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
         } else {
           break;
         }
-        uint32_t e = table[v];
+        uint32_t e = UnitEntry(table, (WCHAR)v);
         uint32_t count = e >> 16;
         ++score;
         if (count == 0) {

@@ -17,7 +17,7 @@ struct UnicodeCodecBase {
   int strict;
   int escapes;             // the FileMan's useEscapes; without, the system's default character
   UINT codePage;           // code page of internal text
-  const uint32_t* table;   // CodecUnitTable(codePage)
+  const uint16_t* table;   // CodecUnitTable(codePage)
   void* owner;             // null: a 0x1A stays a byte
   int atStart;             // no character read yet: a byte-order mark is skipped
   int bomSeen;

@@ -440,9 +440,15 @@ int CodecEncode(CodecState* st, const unsigned char* text, int length, int raw, 
       if (keepEscapes) {
         got = EncodeInternalCp(target, reinterpret_cast<char*>(conv), capacity, units, count, 1, nullptr);
       } else {
+        // No best fit: a character the page lacks must not turn silently into a look-alike.
         BOOL usedDefault = FALSE;
-        got = WideCharToMultiByte(target, 0, units, count, reinterpret_cast<char*>(conv), capacity, nullptr,
-                                  &usedDefault);
+        got = WideCharToMultiByte(target, WC_NO_BEST_FIT_CHARS, units, count, reinterpret_cast<char*>(conv), capacity,
+                                  nullptr, &usedDefault);
+        if (got == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+          usedDefault = FALSE;
+          got = WideCharToMultiByte(target, 0, units, count, reinterpret_cast<char*>(conv), capacity, nullptr,
+                                    &usedDefault);
+        }
         if (usedDefault) lostHere = 1;
       }
     }

@@ -1,8 +1,9 @@
-// EncBench PATH... [--out DIR] [--flags ACCDFLAG]
+// EncBench PATH... [--out DIR] [--flags ACCDFLAG] [--repeat N]
 // For each file: the byte-order-mark test and detection as a load does them, then
 // the file decoded into internal text in blocks of 16352 bytes. Prints
 //   PATH<TAB>KIND<TAB>NAME<TAB>MB/s
-// (MB = 2^20 bytes; decode time only, the file is read into memory first).
+// (MB = 2^20 bytes; decode time only, the file is read into memory first; the best
+// of N decodes, 3 by default, so that a busy machine disturbs the figure less).
 // With --out DIR the decoded text is also written to DIR as UTF-8 under the
 // file's own name.
 #include <windows.h>
@@ -90,14 +91,17 @@ int main() {
   std::wstring outDir;
   std::string flags = g_DefaultAccdFlag;
   std::vector<wchar_t*> paths;
+  int repeat = 3;
   for (int i = 1; i < argc; ++i) {
     if (!lstrcmpW(argv[i], L"--out") && i + 1 < argc) outDir = argv[++i];
+    else if (!lstrcmpW(argv[i], L"--repeat") && i + 1 < argc) repeat = _wtoi(argv[++i]);
     else if (!lstrcmpW(argv[i], L"--flags") && i + 1 < argc) {
       char buf[64];
       WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, buf, sizeof(buf), nullptr, nullptr);
       flags = buf;
     } else paths.push_back(argv[i]);
   }
+  if (repeat < 1) repeat = 1;
   if (paths.empty()) {
     fprintf(stderr, "usage: EncBench PATH... [--out DIR] [--flags ACCDFLAG]\n");
     return 2;
@@ -119,29 +123,35 @@ int main() {
     bool bomKind = false;
     int kind = Detect(data, flags.c_str(), &stats, &bomKind);
 
-    CodecState st;
-    CodecStateInit(&st, 932, 1, 1, &g_Owner);
-    st.kind = (uint8_t)kind;
-    st.fileSize = (int64_t)data.size();
-    CodecInitDecoder(&st, nullptr);
+    double best = 0;
     std::string text;
-    if (!outDir.empty()) text.reserve(data.size() + data.size() / 4);
-    LARGE_INTEGER t0, t1;
-    QueryPerformanceCounter(&t0);
-    size_t total = 0;
-    for (size_t from = 0; from < data.size(); from += DETECT_BLOCK_SIZE) {
-      int n = (int)std::min<size_t>(DETECT_BLOCK_SIZE, data.size() - from);
-      int got = CodecDecodeBlock(&st, data.data() + from, n, out.data());
-      total += got;
-      if (!outDir.empty()) text.append(reinterpret_cast<char*>(out.data()), got);
+    for (int pass = 0; pass < repeat; ++pass) {
+      CodecState st;
+      CodecStateInit(&st, 932, 1, 1, &g_Owner);
+      st.kind = (uint8_t)kind;
+      st.fileSize = (int64_t)data.size();
+      CodecInitDecoder(&st, nullptr);
+      // The decoded text is kept only on the last pass, and only when it is written.
+      bool keep = !outDir.empty() && pass + 1 == repeat;
+      text.clear();
+      if (keep) text.reserve(data.size() + data.size() / 4);
+      LARGE_INTEGER t0, t1;
+      QueryPerformanceCounter(&t0);
+      for (size_t from = 0; from < data.size(); from += DETECT_BLOCK_SIZE) {
+        int n = (int)std::min<size_t>(DETECT_BLOCK_SIZE, data.size() - from);
+        int got = CodecDecodeBlock(&st, data.data() + from, n, out.data());
+        if (keep) text.append(reinterpret_cast<char*>(out.data()), got);
+      }
+      int got = CodecDecodeBlock(&st, nullptr, 0, out.data());
+      if (keep) text.append(reinterpret_cast<char*>(out.data()), got);
+      got = CodecEndConvert(&st, 0, out.data(), nullptr);
+      if (keep) text.append(reinterpret_cast<char*>(out.data()), got);
+      QueryPerformanceCounter(&t1);
+      double seconds = (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
+      double mbps = seconds > 0 ? (double)data.size() / 1048576.0 / seconds : 0.0;
+      if (mbps > best) best = mbps;
     }
-    int got = CodecDecodeBlock(&st, nullptr, 0, out.data());
-    if (!outDir.empty()) text.append(reinterpret_cast<char*>(out.data()), got);
-    got = CodecEndConvert(&st, 0, out.data(), nullptr);
-    if (!outDir.empty()) text.append(reinterpret_cast<char*>(out.data()), got);
-    QueryPerformanceCounter(&t1);
-    double seconds = (double)(t1.QuadPart - t0.QuadPart) / (double)freq.QuadPart;
-    double mbps = seconds > 0 ? (double)data.size() / 1048576.0 / seconds : 0.0;
+    double mbps = best;
     const EncodingKindInfo* info = EncodingKindInfoOf(kind);
     printf("%s\t%d\t%s\t%.1f\n", shown, kind, info ? info->name : "?", mbps);
     fflush(stdout);
@@ -149,7 +159,6 @@ int main() {
       fprintf(stderr, "%s: cannot write the decoded text\n", shown);
       ++failures;
     }
-    (void)total;
   }
   LocalFree(argv);
   return failures ? 1 : 0;

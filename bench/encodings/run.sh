@@ -87,11 +87,16 @@ cp "$work/text.txt" "$work/utf8.txt"
 { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/text.txt"; } > "$work/utf16le.txt"
 
 now() { date +%s.%N; }
+# The best of three conversions, as EncBench takes the best of three decodes.
 peer_time() {   # from-encoding to-encoding file
-  t0=$(now)
-  iconv -f "$1" -t "$2" "$3" > /dev/null
-  t1=$(now)
-  echo "$t0 $t1" | awk '{ printf "%.3f", $2 - $1 }'
+  best=
+  for pass in 1 2 3; do
+    t0=$(now)
+    iconv -f "$1" -t "$2" "$3" > /dev/null
+    t1=$(now)
+    best=$(echo "$t0 $t1 ${best:-1e9}" | awk '{ d = $2 - $1; if (d < $3) printf "%.3f", d; else printf "%.3f", $3 }')
+  done
+  echo "$best"
 }
 
 winpath() { echo "Z:$1"; }

@@ -116,6 +116,13 @@ TEST(CodePageEncoders, LostCharacters) {
   EXPECT_EQ((unsigned char)kept.bytes[1], 0x1A);
   EXPECT_EQ((unsigned char)kept.bytes[2], 0xAC);
 
+  // A character the page lacks is lost, never written as a look-alike (no best fit).
+  for (int kind : {1, 16}) {
+    EncodeResult e = Encode(kind, "x" + Esc(0xE9), 0);
+    EXPECT_EQ(e.lost, 1) << kind;
+    EXPECT_EQ(e.bytes.find('e'), std::string::npos) << kind;
+  }
+
   // Shift-JIS text saved as European: the hiragana cannot be held.
   EncodeResult euro = Encode(8, Bytes({'a', 0x82, 0xA0}), 0);
   EXPECT_EQ(euro.lost, 1);
