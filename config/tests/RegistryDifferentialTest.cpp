@@ -21,14 +21,14 @@ struct Op {
 
 std::vector<Op> MakeOps(unsigned seed, int count) {
   std::mt19937 random(seed);
-  const char* keys[] = {"a", "A\\bb", "a\\cc", "\x95\x5C", "\x95\x5C\\xx", "d\\ee\\ff", "D"};
-  const char* names[] = {"", "v", "V", "w\x95\x5C"};
+  const char* keys[] = {"a", "A\\bb", "a\\c%41]", "\x95\x5C", "\x95\x5C\\xx", "d\\ee\\[f", "D"};
+  const char* names[] = {"", "v", "V", "w\x95\x5C", "=a%41[", ";c "};
   std::vector<Op> ops;
   for (int i = 0; i < count; i++) {
     Op op;
     op.kind = (int)(random() % 8);
     op.path = keys[random() % 7];
-    op.name = names[random() % 4];
+    op.name = names[random() % 6];
     op.size = random() % 6;
     switch (random() % 3) {
       case 0:
@@ -153,7 +153,21 @@ TEST(RegistryDifferential, IniAnswersLikeTheRegistry) {
     UnbindTestBackend();
     ASSERT_TRUE(BindTestBackend(Backend::Ini, "diff"));
     std::string fromIni = RunOps(ops);
+    // Make the library read its file again: what it wrote must be the same tree.
+    std::string ini = TestIniFolder() + "TwRegIni.ini";
+    HANDLE f = CreateFileA(ini.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FILETIME t;
+    GetFileTime(f, nullptr, nullptr, &t);
+    t.dwHighDateTime += 1;
+    SetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+    std::string reread = DumpTree(TestRootKeyPath());
     UnbindTestBackend();
+    ASSERT_GT(reread.size(), 40u);
+    ASSERT_GE(fromRegistry.size(), reread.size());
+    EXPECT_EQ(reread, fromRegistry.substr(fromRegistry.size() - reread.size())) << "seed " << seed;
     ASSERT_EQ(fromIni, fromRegistry) << "seed " << seed;
     // The sequence must reach the interesting answers, not only "not found".
     for (const char* answer : {"set 0", "query 0 1", "query 0 3", "small 234", "deletekey 0 0", "deletekey 0 5",
