@@ -1,6 +1,7 @@
 // The "Tarnwick32Class" frame: the editor's top-level window (and the resident
 // window). It holds the text window and lays it out.
 #include "app/AppShell.h"
+#include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
@@ -46,6 +47,9 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       result = instance->fResident ? 1 : 0;
       break;
     case WMX_RUN_STARTUP_MACRO:
+      break;
+    case WMX_START_PROCESS_HERE:
+      result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));
       break;
     case WM_COMMAND:
       if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"

@@ -213,13 +213,15 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
 
 namespace {
 
+// The block fills whole pages; without `terminated` the command line runs to the very
+// end of the mapping with no zero after it.
 HANDLE MakeStartBlock(const std::wstring& folder, const std::wstring& line, bool terminated = true) {
   std::wstring data = folder + L'\0' + line;
   if (terminated) data += L'\0';
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(data.size() * 2), nullptr);
-  void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
-  memset(view, 'x', data.size() * 2);  // bytes past the data are not zeros
+  size_t bytes = (data.size() * 2 + 4095) / 4096 * 4096;
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes), nullptr);
+  WCHAR* view = static_cast<WCHAR*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+  for (size_t i = 0; i < bytes / 2; ++i) view[i] = terminated ? 0 : L'x';
   memcpy(view, data.data(), data.size() * 2);
   UnmapViewOfFile(view);
   return mapping;
@@ -263,7 +265,8 @@ TEST(StartProcessHere, OnlyTheOwnProgramStarts) {
   EXPECT_TRUE(WaitForFile(marker, 20000)) << "the own program did not start";
   DeleteFileW(marker.c_str());
   // A block whose command line is not terminated inside the mapping is refused.
-  EXPECT_EQ(StartProcessFromMapping(MakeStartBlock(temp, L"\"" + OwnPath() + L"\"", false)), 0);
+  // (If it were taken, the child would run no test.)
+  EXPECT_EQ(StartProcessFromMapping(MakeStartBlock(temp, L"\"" + OwnPath() + L"\" --gtest_filter=NoSuchTest ", false)), 0);
 }
 
 TEST(StartProcessHere, OwnProgramTokenForms) {
