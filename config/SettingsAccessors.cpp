@@ -111,10 +111,17 @@ int InitFirstRunEnv(SettingsPart* part, const char* macroPath, const char* setti
 
 // --- event macros ------------------------------------------------------------------------------
 
-static EventMacroCache g_ownEventCache;
-static EventMacroCache* g_eventCache = &g_ownEventCache;
+static int32_t g_ownCacheWords[8];
+static EventMacroCache g_ownEventCache = {
+    &g_ownCacheWords[0], &g_ownCacheWords[1], {&g_ownCacheWords[2], &g_ownCacheWords[3], &g_ownCacheWords[4]},
+    {&g_ownCacheWords[5], &g_ownCacheWords[6], &g_ownCacheWords[7]}};
+static EventMacroCache g_eventCacheFields = g_ownEventCache;
+static EventMacroCache* g_eventCache = &g_eventCacheFields;
 
-void SetEventMacroCache(EventMacroCache* cache) { g_eventCache = cache ? cache : &g_ownEventCache; }
+void SetEventMacroCache(const EventMacroCache* cache) {
+  g_eventCacheFields = cache ? *cache : g_ownEventCache;
+  if (!cache) memset(g_ownCacheWords, 0, sizeof(g_ownCacheWords));
+}
 
 static const char* const kEventNames[9] = {
     "EventMacroFlag",   "EventMacroOpened", "EventMacroNewfile", "EventMacroSave",  "EventMacroPrint",
@@ -150,24 +157,24 @@ void WriteEventMacro(SettingsPart*, int event, uint32_t flags, const char* path,
   HKEY key = OpenSettingsKey("Env", 1);
   if (event == 0) {
     WriteSettingDword(key, kEventNames[0], flags ^ 4);
-    g_eventCache->flagsValid = 0;
+    *g_eventCache->flagsValid = 0;
   } else {
     char value[400];
     if (argument) snprintf(value, sizeof(value), "\"%s\",%d", path, argument);
     else snprintf(value, sizeof(value), "%s", path);
     WriteSettingString(key, kEventNames[event], value);
-    for (int i = 0; i < 3; i++) g_eventCache->eventValid[i] = 0;
+    for (int i = 0; i < 3; i++) *g_eventCache->eventValid[i] = 0;
   }
   CloseSettingsKey(key);
 }
 
 static uint32_t EventFlags(int cachedForm) {
-  if (cachedForm && g_eventCache->flagsValid) return g_eventCache->flags;
+  if (cachedForm && *g_eventCache->flagsValid) return (uint32_t)*g_eventCache->flags;
   HKEY key = OpenSettingsKey("Env", 0);
   uint32_t flags = QuerySettingDword(key, kEventNames[0], 0) ^ 4;
   CloseSettingsKey(key);
-  g_eventCache->flags = flags;
-  g_eventCache->flagsValid = 1;
+  *g_eventCache->flags = (int32_t)flags;
+  *g_eventCache->flagsValid = 1;
   return flags;
 }
 
@@ -199,8 +206,8 @@ uint32_t GetEventMacro(SettingsPart*, int event, char* pathBuffer, int* argument
   int slot = CachedEventSlot(event);
   if (!pathBuffer) {
     if (slot < 0) return flags;
-    if (g_eventCache->eventValid[slot]) {
-      if (argument) *argument = (int)g_eventCache->eventArgument[slot];
+    if (*g_eventCache->eventValid[slot]) {
+      if (argument) *argument = *g_eventCache->eventArgument[slot];
       return flags;
     }
   }
@@ -208,12 +215,12 @@ uint32_t GetEventMacro(SettingsPart*, int event, char* pathBuffer, int* argument
   if (a < 0) {
     // An empty value turns the event off, here and for every process reading the cache.
     flags &= ~bit;
-    g_eventCache->flags &= ~bit;
+    *g_eventCache->flags &= ~(int32_t)bit;
     a = 0;
   }
   if (slot >= 0) {
-    g_eventCache->eventArgument[slot] = (uint32_t)a;
-    g_eventCache->eventValid[slot] = 1;
+    *g_eventCache->eventArgument[slot] = a;
+    *g_eventCache->eventValid[slot] = 1;
   }
   if (argument) *argument = (flags & bit) ? a : 0;
   return flags;

@@ -41,15 +41,18 @@ void ReadOpenFilterSpec(SettingsPart* part, char* patterns260);
 void WriteOpenFilterSpec(SettingsPart* part, const char* patterns260);
 
 // --- event macros --------------------------------------------------------------------------
-// The shared cache of the event-macro flags (lives in the shared block; a process
-// without one uses its own).
+// The cache of the event-macro flags lives in the shared block so that every process
+// sees a change at once; the shell points these at its fields (flags are kept as read,
+// bit 2 already turned back). Events 5, 6 and 8 (update, cursor, active) cache their
+// argument. Without a shared block a process uses a cache of its own.
 struct EventMacroCache {
-  uint32_t flagsValid;
-  uint32_t flags;
-  uint32_t eventValid[3];     // update, cursor, active
-  uint32_t eventArgument[3];
+  int32_t* flagsValid;
+  int32_t* flags;
+  int32_t* eventValid[3];      // update, cursor, active
+  int32_t* eventArgument[3];
 };
-void SetEventMacroCache(EventMacroCache* cache);
+// Null goes back to the process's own cache.
+void SetEventMacroCache(const EventMacroCache* cache);
 void WriteEventMacro(SettingsPart* part, int event, uint32_t flags, const char* path, int argument);
 // Event 0: the flags. Events 1-8: the path (into pathBuffer) and argument; the plain
 // form answers 1, the cached form the flags with the event's bit cleared when its

@@ -14,8 +14,9 @@ class AccessorsTest : public ::testing::Test {
     ASSERT_TRUE(BindTestBackend(Backend::Registry, "acc"));
     part = new SettingsPart;
     memset(part, 0, sizeof(*part));
+    memset(words, 0, sizeof(words));
+    EventMacroCache cache = {&words[0], &words[1], {&words[2], &words[3], &words[4]}, {&words[5], &words[6], &words[7]}};
     SetEventMacroCache(&cache);
-    memset(&cache, 0, sizeof(cache));
   }
   void TearDown() override {
     SetEventMacroCache(nullptr);
@@ -29,7 +30,7 @@ class AccessorsTest : public ::testing::Test {
     CloseSettingsKey(k);
   }
   SettingsPart* part = nullptr;
-  EventMacroCache cache;
+  int32_t words[8];   // flags valid, flags, valid and argument of events 5, 6, 8
 };
 
 TEST_F(AccessorsTest, EventMacroFlagsAreStoredWithBit2Inverted) {
@@ -60,12 +61,12 @@ TEST_F(AccessorsTest, EmptyEventValueSwitchesTheEventOff) {
   char path[260];
   uint32_t flags = GetEventMacro(part, 5, path, &argument, 1);
   EXPECT_EQ(flags & 0x40, 0u);
-  EXPECT_EQ(cache.flags & 0x40, 0u);   // and stays off for every reader of the cache
+  EXPECT_EQ(words[1] & 0x40, 0);   // and stays off for every reader of the cache
   EXPECT_EQ(argument, 0);
   flags = GetEventMacro(part, 6, nullptr, &argument, 1);
   EXPECT_EQ(flags & 0x80, 0x80u);
   EXPECT_EQ(argument, 7);
-  EXPECT_EQ(cache.eventValid[1], 1u);
+  EXPECT_EQ(words[3], 1);
   // The per-event cache answers without reading the value again.
   RawText("EventMacroCursor", "other.mac,9");
   GetEventMacro(part, 6, nullptr, &argument, 1);
