@@ -731,6 +731,8 @@ void LoadEnvSettings(SettingsPart* part) {
     env->TabEditEx2 |= 0x20;
     g_dwSpecialFlags = (DWORD)env->SpecialFlags;
   }
+  // What was just read is what the tree holds: the next save writes only real changes.
+  CopySettingsRecord(&part->live, &part->snapshot, part);
 }
 
 // --- saving ---------------------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 #include "config/SettingsRecord.h"
 
 // Fills the environment group of the live record from "Env" (never creates the key;
-// a missing key or value gives the defaults).
+// a missing key or value gives the defaults), then copies the live record into the
+// snapshot.
 void LoadEnvSettings(SettingsPart* part);
 // Writes the environment group back, unless the live record equals the snapshot.
 void SaveEnvSettings(SettingsPart* part);

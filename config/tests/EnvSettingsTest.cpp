@@ -197,7 +197,7 @@ TEST_P(EnvSettingsTest, CombinedValues) {
 }
 
 TEST_P(EnvSettingsTest, SaveWritesNothingWhenUnchanged) {
-  Load();
+  LoadEnvSettings(part);   // leaves the snapshot equal to what it read
   CountingRegistry counter;
   BeginCountingRegistry(&counter);
   SaveEnvSettings(part);
