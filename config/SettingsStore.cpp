@@ -398,3 +398,49 @@ int SaveNumberedList(const char* subkey, int count, SettingsElementFn elementAt,
   CloseSettingsKey(key);
   return 1;
 }
+
+// --- lists split into pieces ---------------------------------------------------------------------
+
+int WriteSettingPieces(HKEY key, const char* const names[4], const void* data, int size) {
+  if (!key || size < 0 || size > 4 * SETTING_PIECE_BYTES) return 0;
+  const char* p = static_cast<const char*>(data);
+  int written = 0, piece = 0, last = 0;
+  do {
+    last = size - written < SETTING_PIECE_BYTES ? size - written : SETTING_PIECE_BYTES;
+    WriteSettingBinary(key, names[piece], p + written, last);
+    written += last;
+    piece++;
+  } while (last == SETTING_PIECE_BYTES && written < size);
+  // A full last piece would make a reader go on into a stale value behind it.
+  if (last == SETTING_PIECE_BYTES && piece < 4) RegistryApi.DeleteValue(key, names[piece]);
+  return 1;
+}
+
+void ReadSettingPieces(HKEY key, const char* const names[4], void** block, int* size) {
+  *block = nullptr;
+  *size = 0;
+  int sizes[4] = {};
+  int total = 0, count = 0;
+  for (; count < 4; count++) {
+    sizes[count] = QuerySettingSize(key, names[count]);
+    if (sizes[count] <= 0) break;
+    total += sizes[count] > SETTING_PIECE_BYTES ? SETTING_PIECE_BYTES : sizes[count];
+    if (sizes[count] < SETTING_PIECE_BYTES) {
+      count++;
+      break;
+    }
+  }
+  if (total <= 0) return;
+  char* joined = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, (uint32_t)total + 1));
+  if (!joined) return;
+  int at = 0;
+  for (int i = 0; i < count && sizes[i] > 0; i++) {
+    int want = sizes[i] > SETTING_PIECE_BYTES ? SETTING_PIECE_BYTES : sizes[i];
+    int got = 0;
+    if (!ReadSettingBinary(key, names[i], joined + at, want, &got)) break;
+    at += got;
+  }
+  joined[at] = 0;
+  *block = joined;
+  *size = at;
+}

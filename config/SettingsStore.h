@@ -83,6 +83,17 @@ void SetHexByteAt(char* text, int n, int byte);
 // "."), "grep" and "exeresult" whose default value is old (without case).
 void RenameConfigReferences(const char* oldName, const char* newName);
 
+// --- lists split into pieces --------------------------------------------------------
+constexpr int SETTING_PIECE_BYTES = 16128;
+// Writes size bytes (at most four pieces, 64512 bytes) as REG_BINARY pieces of 16128
+// bytes under names[0..3]. A piece of exactly 16128 bytes says that the next value
+// continues the list, so the value after the last piece is deleted when that piece is
+// full. 0 (nothing written) for a list longer than four pieces.
+int WriteSettingPieces(HKEY key, const char* const names[4], const void* data, int size);
+// Joins the pieces into one new block of their size plus a zero byte (TW_FREE). *size
+// gets the bytes; a missing first piece gives a null block and 0.
+void ReadSettingPieces(HKEY key, const char* const names[4], void** block, int* size);
+
 // --- numbered lists ------------------------------------------------------------------
 // Name of mark element i: "00".."99", then "%d".
 void MarkValueName(char* buffer, int index);

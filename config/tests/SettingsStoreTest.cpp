@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "config/tests/ConfigTestSupport.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -271,6 +272,58 @@ TEST(SettingsStrings, RgbTriples) {
     int expected;
   } cases[] = {{"255 0 0", 0xFF}, {"0 0 255", 0xFF0000}, {"  1 2 3", 0x030201}, {"1 2", -1}, {"a b c", -1}, {"", -1}};
   for (const Case& c : cases) EXPECT_EQ(ParseRgbTriple(c.text), c.expected) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+class SettingPiecesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(BindTestBackend(Backend::Ini, "pieces"));
+    key = OpenSettingsKey("Config\\Text", 1);
+  }
+  void TearDown() override {
+    CloseSettingsKey(key);
+    UnbindTestBackend();
+  }
+  HKEY key = nullptr;
+};
+
+TEST_F(SettingPiecesTest, ListsSplitInto16128BytePieces) {
+  static const char* const names[4] = {"HilightWord", "HilightWord2", "HilightWord3", "HilightWord4"};
+  struct Case {
+    int size;
+    int pieces[4];
+  } cases[] = {{100, {100, 0, 0, 0}},
+               {16128, {16128, 0, 0, 0}},
+               {16129, {16128, 1, 0, 0}},
+               {40000, {16128, 16128, 7744, 0}},
+               {64512, {16128, 16128, 16128, 16128}}};
+  for (const Case& c : cases) {
+    // A stale second piece stands behind the list each time.
+    WriteSettingBinary(key, "HilightWord2", "stale", 5);
+    std::string data(c.size, '\0');
+    for (int i = 0; i < c.size; i++) data[i] = (char)(1 + i % 250);
+    ASSERT_EQ(WriteSettingPieces(key, names, data.data(), c.size), 1);
+    // The stale piece stays behind a short first piece (readers stop there) and goes
+    // behind a full one.
+    for (int i = 0; i < 4; i++)
+      if (i != 1 || c.pieces[0] == 16128) EXPECT_EQ(QuerySettingSize(key, names[i]), c.pieces[i]) << c.size << " " << i;
+    void* block = nullptr;
+    int size = 0;
+    ReadSettingPieces(key, names, &block, &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(memcmp(block, data.data(), c.size), 0) << c.size;
+    EXPECT_EQ(static_cast<char*>(block)[size], 0);
+    TW_FREE(block);
+    for (const char* n : names) RegistryApi.DeleteValue(key, n);
+  }
+  std::string tooLong(64513, 'x');
+  EXPECT_EQ(WriteSettingPieces(key, names, tooLong.data(), (int)tooLong.size()), 0);
+  EXPECT_EQ(QuerySettingSize(key, "HilightWord"), 0);
 }
 
 }  // namespace
