@@ -426,8 +426,9 @@ int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) 
     // Normal state. Runs of JIS X 0208 pairs and ASCII, the bulk of a file, are
     // converted here with the counts in locals.
     {
-      int start = i;
-      uint32_t score = 0, common = 0;
+      int start = i, lineStart = i;
+      uint32_t score = 0, common = 0, lines = s->lines, bareLf = 0;
+      int pendingCr = r->pendingCr;
       while (i + 1 < n) {
         unsigned l = p[i];
         if (l >= 0xA1 && l <= 0xFE) {
@@ -437,19 +438,33 @@ int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) 
           uint16_t sj = kEucPairs.sjis[k];
           common += kEucPairs.common[k];
           ++score;
+          pendingCr = 0;
           if (kOut) { o[0] = (unsigned char)(sj >> 8); o[1] = (unsigned char)sj; o += 2; }
           i += 2;
           continue;
         }
-        if (l < 0x20 || l >= 0x80) break;
+        if (l >= 0x80) break;
+        if (l < 0x20) {
+          if (l != '\r' && l != '\n') break;
+          // Line ends: column restarts after them.
+          if (l == '\r') { ++lines; pendingCr = 1; }
+          else { if (pendingCr) pendingCr = 0; else { ++lines; ++bareLf; } }
+          if (kOut) *o++ = (unsigned char)l;
+          ++i;
+          lineStart = i;
+          continue;
+        }
+        pendingCr = 0;
         if (kOut) *o++ = (unsigned char)l;
         ++i;
       }
       if (i != start) {
         s->score += score;
         s->commonScore += common;
-        s->column += (uint32_t)(i - start);
-        r->pendingCr = 0;
+        s->lines = lines;
+        s->lineEndCount += bareLf;
+        s->column = lineStart == start ? s->column + (uint32_t)(i - start) : (uint32_t)(i - lineStart);
+        r->pendingCr = pendingCr;
         if (i >= n) break;
         c = p[i];
       }

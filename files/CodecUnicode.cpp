@@ -58,6 +58,49 @@ inline uint32_t CodeUnitMapping(const UnicodeCodecBase* b, WCHAR u) {
 
 // --- UTF-16 ------------------------------------------------------------------------
 
+// Converts units from p + i up to a NUL, 0x1A or other control unit (CR and LF are
+// taken here) or CR LF read as one unit; returns the position reached. Branch-free
+// on the one-or-two-byte choice, which alternates all the time in Japanese text with
+// ASCII in it. Line state in *lines, *column, *pendingCr.
+template <bool kBigEndian>
+int Utf16Units(const uint16_t* table, const unsigned char* p, int i, int n, unsigned char*& out, uint32_t* plainOut,
+               uint32_t* linesIo, uint32_t* columnIo, int* pendingCrIo) {
+  unsigned char* o = out;
+  uint32_t plain = 0, lines = *linesIo, column = *columnIo;
+  int pendingCr = *pendingCrIo;
+  while (i + 1 < n) {
+    WCHAR u = kBigEndian ? (WCHAR)(p[i] << 8 | p[i + 1]) : (WCHAR)(p[i + 1] << 8 | p[i]);
+    if (u < 0x20) {
+      if (u == '\r') { ++lines; column = 0; pendingCr = 1; *o++ = '\r'; i += 2; continue; }
+      if (u == '\n') { lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; i += 2; continue; }
+      break;
+    }
+    if (u == 0x0A0D) break;
+    pendingCr = 0;
+    uint32_t e = table[u];
+    if (e == 0) {
+      EncodeEscapeChar(u, o);
+      o += 4;
+      column += 4;
+    } else {
+      uint32_t hi = e >> 8;
+      uint32_t two = hi != 0;
+      o[0] = (unsigned char)(two ? hi : e);
+      o[1] = (unsigned char)e;
+      o += 1 + two;
+      column += 1 + two;
+    }
+    plain += u <= 0xFF;
+    i += 2;
+  }
+  *plainOut = plain;
+  *linesIo = lines;
+  *columnIo = column;
+  *pendingCrIo = pendingCr;
+  out = o;
+  return i;
+}
+
 template <bool kOut>
 int Utf16Run(Utf16CodecRecord* r, const unsigned char* p, int n, unsigned char* out) {
   UnicodeCodecBase* b = &r->b;
@@ -68,35 +111,19 @@ int Utf16Run(Utf16CodecRecord* r, const unsigned char* p, int n, unsigned char* 
   unsigned char first = 0;
   while (i < n) {
     if (kOut && !r->haveOdd && !b->atStart && b->escapes && b->table) {
-      // Runs of units 0x20 and above, the bulk of a file, with the counts in locals.
-      const uint16_t* table = b->table;
-      const bool be = r->bigEndian != 0;
-      uint32_t plain = 0, column = 0;
+      // The bulk of a file, with the counts in locals.
+      uint32_t plain = 0, lines = s->lines, column = s->column;
+      int pendingCr = b->pendingCr;
       int start = i;
-      while (i + 1 < n) {
-        WCHAR u = be ? (WCHAR)(p[i] << 8 | p[i + 1]) : (WCHAR)(p[i + 1] << 8 | p[i]);
-        if (u < 0x20 || u == 0x0A0D) break;
-        uint32_t e = UnitEntry(table, u);
-        uint32_t count = e >> 16;
-        if (count == 0) {
-          EncodeEscapeChar(u, o);
-          o += 4;
-          column += 4;
-        } else {
-          o[0] = (unsigned char)e;
-          o[1] = (unsigned char)(e >> 8);
-          o += count;
-          column += count;
-        }
-        plain += u <= 0xFF;
-        i += 2;
-      }
+      i = r->bigEndian ? Utf16Units<true>(b->table, p, i, n, o, &plain, &lines, &column, &pendingCr)
+                       : Utf16Units<false>(b->table, p, i, n, o, &plain, &lines, &column, &pendingCr);
       if (i != start) {
-        b->pendingCr = 0;
         if (counting) {
           s->score += plain;
           r->plainUnits += plain;
-          s->column += column;
+          s->lines = lines;
+          s->column = column;
+          b->pendingCr = pendingCr;
         }
         continue;
       }
@@ -242,9 +269,10 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
   int i = 0;
   while (i < n) {
     if (kOut && !r->have && !b->atStart && !r->afterEsc && b->escapes && b->table) {
-      // Runs of ASCII and 2- and 3-byte sequences with the counts in locals.
+      // Runs of ASCII, line ends and 2- and 3-byte sequences with the counts in locals.
       const uint16_t* table = b->table;
-      uint32_t score = 0, common = 0, column = 0;
+      uint32_t score = 0, common = 0, column = s->column, lines = s->lines;
+      int pendingCr = b->pendingCr;
       int start = i;
       while (i < n) {
         unsigned c = p[i];
@@ -254,8 +282,11 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
           *o++ = (unsigned char)c;
           ++i;
           ++column;
+          pendingCr = 0;
           continue;
         }
+        if (c == '\r') { ++lines; column = 0; pendingCr = 1; *o++ = '\r'; ++i; continue; }
+        if (c == '\n') { lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; ++i; continue; }
         if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
           v = (c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
           if (v < 0x800) break;
@@ -266,27 +297,30 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
         } else {
           break;
         }
-        uint32_t e = UnitEntry(table, (WCHAR)v);
-        uint32_t count = e >> 16;
+        pendingCr = 0;
+        uint32_t e = table[v];
         ++score;
-        if (count == 0) {
+        if (e == 0) {
           EncodeEscapeChar((WCHAR)v, o);
           o += 4;
           column += 4;
         } else {
-          o[0] = (unsigned char)e;
-          o[1] = (unsigned char)(e >> 8);
-          o += count;
-          column += count;
-          common += count == 2 && (e & 0xFF) >= 0x81 && (e & 0xFF) <= 0x98;
+          uint32_t hi = e >> 8;
+          uint32_t two = hi != 0;
+          o[0] = (unsigned char)(two ? hi : e);
+          o[1] = (unsigned char)e;
+          o += 1 + two;
+          column += 1 + two;
+          common += two & (hi >= 0x81) & (hi <= 0x98);
         }
         i += len;
       }
       if (i != start) {
-        b->pendingCr = 0;
+        b->pendingCr = pendingCr;
         s->score += score;
         s->commonScore += common;
-        s->column += column;
+        s->column = column;
+        s->lines = lines;
         continue;
       }
     }
