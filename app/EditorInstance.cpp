@@ -11,7 +11,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->owner = instance;
   instance->edit.owner = instance;
   instance->fileDialog.owner = instance;
-  instance->config.owner = instance;
+  instance->config.instance = instance;
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
   ClearSettingsRecord(&instance->config.live);

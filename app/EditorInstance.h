@@ -36,13 +36,6 @@ struct EditPart {
   uint8_t readOnly;
 };
 
-// The live settings record and its snapshot (SaveEnvSettings writes only when they differ).
-struct ConfigState {
-  EditorInstance* owner;
-  SettingsRecord live;
-  SettingsRecord snapshot;
-};
-
 // The macro arguments of the command line ("/a"), at most 31.
 struct MacroRunState {
   EditorInstance* owner;
@@ -93,7 +86,7 @@ struct EditorInstance {
 
   EditPart edit;
   FileDialogContext fileDialog;
-  ConfigState config;
+  SettingsPart config;         // the live settings record and its snapshot
   MacroRunState macroRun;
   SharedMemPart shared;
   BatchPrintState* printBatch;

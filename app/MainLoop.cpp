@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/Messages.h"
 #include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WideApi.h"
@@ -55,22 +56,6 @@ static INT_PTR CALLBACK HangCheckDialogProc(HWND dialog, UINT message, WPARAM wP
 static int RunHangCheckDialog() {
   return static_cast<int>(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(240), nullptr,
                                           HangCheckDialogProc, 0));
-}
-
-static DWORD ReadHangCheckVer() {
-  HKEY key = OpenSettingsKey(nullptr, 0);
-  DWORD value = ReadSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
-  CloseSettingsKey(key);
-  return value;
-}
-
-void WriteHangCheck(DWORD value, int noFlush) {
-  HKEY key = OpenSettingsKey(nullptr, 1);
-  if (!key) return;
-  RegistryApi.DeleteValue(key, "HangCheck");
-  WriteSettingDword(key, "HangCheckVer", value);
-  if (!noFlush && !g_fRegIni) RegFlushKey(key);
-  CloseSettingsKey(key);
 }
 
 int RunHangCheck(const char* commandLine) {

@@ -5,7 +5,10 @@
 
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "app/SharedDat.h"
+#include "config/EnvSettings.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/ShellServices.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
 
@@ -115,7 +118,18 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   if (!instance->fCommonFrame) instance->nTabGroup = -1;
   instance->nTabStartMode = 0;
 
-  // 4. Shared memory.
+  // 3. Settings.
+  LoadEnvSettings(&instance->config);
+
+  // 4. Shared memory; a block made now is filled from Tarnwick.dat and Assign.dat.
+  static DatContext datContext;
+  static char programFolder[260];
+  GetProgramFolder(programFolder);
+  datContext.tabMode = instance->config.live.fields.env.TabEdit & 1;
+  datContext.tabEditCommFrame = instance->config.live.fields.env.TabEditCommFrameInv ? 0 : 1;
+  datContext.programFolder = programFolder;
+  instance->shared.link.services = &g_DatSharedServices;
+  instance->shared.link.servicesContext = &datContext;
   uint32_t code = 0;
   instance->shared.link.frame = nullptr;
   OpenSharedMemory(&instance->shared.link, &code);

@@ -14,7 +14,9 @@ target_link_libraries(twapp PUBLIC twshared twconfig twplatform comctl32 ole32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
-target_link_options(Vessa PRIVATE -municode)
+# DebugExport is exported by name for an outside hang monitor.
+target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
+set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 add_dependencies(Vessa tarnmsub)
 
 # Editor processes share the settings tree and the shared blocks with every other
@@ -23,6 +25,6 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
-  LIBS twapp TIMEOUT 300 WINDOW)
+  LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa)

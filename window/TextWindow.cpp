@@ -1,6 +1,7 @@
 // The "TW32CLIENT" text window.
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "config/SettingsAccessors.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
 

@@ -5,6 +5,3 @@
 LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EndSessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// "HangCheckVer" under the product key; the old value "HangCheck" is deleted first.
-void WriteHangCheck(DWORD value, int noFlush);

@@ -326,3 +326,53 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
 }
 
 }  // namespace
+
+#include <psapi.h>
+
+namespace {
+
+// An outside hang monitor makes the editor call its DebugExport; the editor then
+// writes a crash report beside the program and says so in a box.
+TEST_F(EditorProcess, DebugExportWritesACrashReport) {
+  SetHangCheckVer(0xFFFFFFFF);
+  std::wstring dump = BinFolder() + L"\\dump.txt";
+  DeleteFileW(dump.c_str());
+  Editor e;
+  ASSERT_TRUE(e.Start(L""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+
+  std::wstring program = BinFolder() + L"\\Vessa.exe";
+  HMODULE image = LoadLibraryExW(program.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(image, nullptr);
+  FARPROC local = GetProcAddress(image, "DebugExport");
+  ASSERT_NE(local, nullptr) << "Vessa.exe does not export DebugExport";
+  uintptr_t rva = reinterpret_cast<uintptr_t>(local) - reinterpret_cast<uintptr_t>(image);
+  FreeLibrary(image);
+  HMODULE remoteBase = nullptr;
+  DWORD needed = 0;
+  ASSERT_TRUE(EnumProcessModules(e.pi.hProcess, &remoteBase, sizeof remoteBase, &needed));
+  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remoteBase) + rva);
+  HANDLE thread = CreateRemoteThread(e.pi.hProcess, nullptr, 0, start, reinterpret_cast<void*>(0x1234), 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  HWND box = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(box, nullptr) << "no box after the report";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  WaitForSingleObject(thread, 10000);
+  CloseHandle(thread);
+
+  HANDLE f = CreateFileW(dump.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "no dump.txt beside the program";
+  std::string text(1 << 16, '\0');
+  DWORD got = 0;
+  ReadFile(f, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
+  CloseHandle(f);
+  text.resize(got);
+  EXPECT_NE(text.find("Exception code="), std::string::npos);
+  EXPECT_NE(text.find("0000000000001234"), std::string::npos) << "the hang position is not in the report";
+  DeleteFileW(dump.c_str());
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  e.Wait(10000);
+}
+
+}  // namespace
