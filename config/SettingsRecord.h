@@ -59,7 +59,7 @@ struct EnvFields {
   uint8_t EnableWinPos, StartPosMode, FoundFixMode;
   uint8_t Blink[2], SmoothEdit[2], SrchSel[4], NumWord, StrictWord, MemoryWord[3], SearchDetail[4];
   uint8_t LeftMarginFlags[4], LeftMarginNumber, LeftMarginDot, TopMarginDot, AutoSaveDesktop[2];
-  uint8_t BackupKind, BackupFlagF, BackupFlag6, BackupCount, BackupMode, TagsCmode[2];
+  uint8_t BackupKind, BackupFlagF, BackupCount, BackupMode, TagsCmode[2];
   uint8_t NewFilePrompt[2], FileHist, FileHistShowingNumber, FileHistShowingFlag;
   uint8_t HistDetailA, HistDetailB, HistDetailC, HistDetailD, DragDropClear[2], ShowCaps[3];
   uint8_t OpenDlgKind, ExplorerMossgate[2], TwnetexDetail[10], GrepDlgKind, GrepDlgFlags[7];
@@ -90,7 +90,7 @@ struct EnvFields {
   char TabEditFontFace[32];
   // texts, sized as stored
   char BackupPath[260], EucDrives[260], TbDesignModule[260], RefMark[8], MybrowserPath[260];
-  char MymailerPath[260], GrepSkipExt[511], StatusBarInfoSpare[1], TempAutoSaveFolder[259];
+  char MymailerPath[260], GrepSkipExt[511], TempAutoSaveFolder[259];
   char JreDll64[260], MacroPath[260], TKin[200], BKin[60], BurasageStr[200];
 };
 
@@ -159,7 +159,6 @@ struct FurtherSettings {
   uint16_t ActiveSingleStart[3];   // where each converted list's single-byte part begins
   uint16_t ActiveLastDbcs[3];
   UINT ActiveCodePage;
-  int32_t FilterAddinKeep;
   // the icon that stands for the document
   char IconFile[260];
   int32_t IconIndex;
