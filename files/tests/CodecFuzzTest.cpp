@@ -67,7 +67,7 @@ std::string Mutate(std::mt19937& rng, std::string s) {
   return s;
 }
 
-// Valid pieces of every encoding to start mutations from.
+// Valid samples of every encoding to start mutations from.
 std::vector<std::string> Seeds() {
   return {
     Bytes({0x82, 0xA0, 0x8A, 0xBF, 0xB1, '\r', '\n'}),

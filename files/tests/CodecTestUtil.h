@@ -69,7 +69,7 @@ struct EncodeResult {
   DecodeStats stats;
 };
 
-// Encodes internal text as kind, handed over in pieces cut at the given offsets.
+// Encodes internal text as kind, handed over in parts cut at the given offsets.
 inline EncodeResult EncodeCut(int kind, const std::string& text, const std::vector<size_t>& cuts,
                               int keepEscapes = 0, int raw = 0) {
   CodecState st;

@@ -128,8 +128,8 @@ TEST(UnicodeEncoders, TableOfCases) {
 }
 
 TEST(UnicodeEncoders, CharactersCutBetweenCalls) {
-  // The save loop may hand text over in pieces; a pair or an escape char cut by a
-  // piece boundary is joined again.
+  // The save loop may hand text over in parts; a pair or an escape char cut by a
+  // boundary between two parts is joined again.
   const std::string text = Bytes({'a', 0x82, 0xA0}) + Esc(0xD83D) + Esc(0xDE00) + Bytes({0xB1, 'z'});
   for (int kind : {2, 5, 6, 7, 27, 28}) {
     std::string whole = Encode(kind, text).bytes;
