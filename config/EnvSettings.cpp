@@ -36,7 +36,7 @@ const PlainValue kPlain[] = {
     FLAG(NotFoundPrompt, 0), FLAG(Half, 0), BYTE_(CaretKeeps, 1), FLAG(InactiveClick, 0), FLAG(DontMoveCur, 0),
     FLAG(SearchCursorNext, 1), FLAG(ClrUpdMark, 1), LONG_(CaretTab, 0), FLAG(AutoShrink, 0), FLAG(SuperMax, 0),
     FLAG(NewWithActivate, 1), FLAG(IntensiveBackup, 0), FLAG(EucDrivesMsg, 1), FLAG(TacidOpen, 0),
-    FLAG(TagsSearchRoot, 0), BYTE_(SelectFound, 0), FLAG(ShowSelectedArea, 0), FLAG(SearchFollowActive, 1),
+    FLAG(TagsSearchRoot, 0), FLAG(Smart, 1), FLAG(Float, 0), BYTE_(SelectFound, 0), FLAG(ShowSelectedArea, 0), FLAG(SearchFollowActive, 1),
     FLAG(UseRefCopy, 0), FLAG(Arrow, 0), FLAG(RecentDocs, 1), FLAG(DynSrch, 0), FLAG(FileCaseSense, 0),
     FLAG(ShrinkPathName, 0), BYTE_(UrlClick, 2), FLAG(CopyClear, 1), BYTE_(FullPath, 1), FLAG(IconBasenameOnly, 1),
     FLAG(SingleDragDrop, 0), BYTE_(ShowCharCode, 0), BYTE_(ShowCharCodeType, 0), FLAG(LimitationExe, 0),

@@ -77,6 +77,7 @@ TEST_P(EnvSettingsTest, EmptyKeyGivesEveryDefault) {
   // defaults of 1, presets of blocks, and the packed values
   EXPECT_EQ(e.XPStyle, 1);
   EXPECT_EQ(e.InputMode, 1);
+  EXPECT_EQ(e.Smart, 1);
   EXPECT_EQ(e.LoadBack, 2);
   EXPECT_EQ(e.SmoothLevel, 5);
   EXPECT_EQ(e.LimitationExeNum, 30);
@@ -361,6 +362,89 @@ TEST_P(EnvSettingsTest, RandomPackedOptionsRoundTrip) {
       }
     DeletePart(other);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The saver writes every environment value except those kept by their own writers;
+// another process reads them by these names.
+TEST_P(EnvSettingsTest, SaveWritesEveryValueByItsName) {
+  Load();
+  Env().RepeatDelay = 301;   // something changed
+  SaveEnvSettings(part);
+  const char* const written[] = {
+      "Maniac", "XPStyle", "HorzScroll", "VertScroll", "LastWinPos", "WindowPosX", "WindowPosY", "WindowSizeX",
+      "WindowSizeY", "EnableWinPos", "AccelCursor", "RepeatDelay", "RepeatTime", "PasteCursorFix", "UndoBuffer",
+      "CacheMax", "LeaveTemp", "LoadBack", "Prefetch", "AutoBig", "AutoBigSize", "NoKKCCtrl", "CursorBreakCR",
+      "ExScroll", "NewScroll", "SmoothScroll", "SmoothLevel", "SmoothPage", "SmoothEdit", "FastScroll",
+      "NotFoundPrompt", "FoundFix", "DosCaret", "Half", "Blink", "CaretKeeps", "InactiveClick", "SrchSel",
+      "DontMoveCur", "NumWord", "StrictWord", "MemoryWord", "SearchDetail", "SearchCursorNext", "LeftMargin",
+      "LeftMarginDot", "TopMarginDot", "EditMark", "ClrUpdMark", "CaretTab", "AutoShrink", "SuperMax",
+      "NewWithActivate", "AutoSaveDesktop", "BackupPath", "BackupEnv", "IntensiveBackup", "EucDrives",
+      "EucDrivesMsg", "TacidOpen", "TagsSearchRoot", "TagsCmode", "Smart", "Float", "TabEditCommFrame", "TabEdit",
+      "TabEditMouse", "TabEditFont", "TabEditEx", "TabEditEx2", "NewFilePrompt", "SelectFound", "ShowSelectedArea",
+      "SearchFollowActive", "UseRefCopy", "RefMark", "Arrow", "FileHist", "RecentDocs", "FileHistShowing",
+      "HistDetail", "DynSrch", "FileCaseSense", "ShrinkPathName", "UrlClick", "CopyClear", "DragDropClear",
+      "Mybrowser", "Mymailer", "MybrowserPath", "MymailerPath", "FullPath", "IconBasenameOnly",
+      "InactiveBasenameOnly", "ShowCaps", "SingleDragDrop", "ShowCharCode", "ShowCharCodeType", "LimitationExe",
+      "LimitationExeNum", "BuggyTextOut", "BuggyRuler", "OpenDlg", "ExplorerMossgate", "UseTwnetex",
+      "TwnetexDetail", "UseBinaryMode", "GrepDlg", "GrepSkipExt", "Resident", "ResidentHotKey", "PreExecMax",
+      "PreExec", "ShowF", "FnFlat", "StatusBar", "DockingStatusBar", "StatusBarInfo", "OvwtCR", "PosType",
+      "AutoSaveUpdates", "AutoSaveTime", "FloppyAutoSave", "ClearUpdates", "TempAutoSave", "TempAutoSaveFolder",
+      "KKCUndo", "ClipHistNum", "ClipHist", "ClipHistFlag", "ClipHistHotKey", "AutoCharCode", "AccdFlag",
+      "AccdFlag2", "AccdOrder2", "AccdOrder", "AutoCharCodeAllTry", "AutoCharCodeListUp", "HistOpenRecycleEncode",
+      "DefaultEncode", "OpenEncodeWarning", "NullCharConv", "SenseXmlLoad", "SenseHtmlLoad", "SenseBom",
+      "SenseXmlSave", "ConvertCharsetPrompt", "AutoJisPaste", "MaxLine", "InputMode", "FillTabAtFree",
+      "StripEmptySpace", "SwitchNo", "MarkClear", "EnableMarkMessage", "OutputStderr", "DeleteAtNull", "Sharing",
+      "SpecialFlags", "Timestamp", "DupOpen", "Burasage", "Wordwrap", "NoDiv", "CRBurasage", "BurasageWidth",
+      "TKin", "BKin", "BurasageStr", "PrintType", "PrintAddin", "Linkscout", "Compfile", "AutocompEnv",
+      "AutocompEnv2", "ExEnv", "ExEnv2", "FindMarkerColors", "TsvAuto", "FailEncodeChar", "DWrite", "DWriteConfig",
+      "SenseReturn", "X64"};
+  const char* const ownWriters[] = {"SortByName", "NotCUA", "TbDesignModule", "UseTbDesignModule", "TbFlat",
+                                    "TbTarnmbarDll64", "JreDll64", "MacroPath", "AutoCharCodeDetail", "SearchPath"};
+  HKEY k = OpenSettingsKey("Env", 0);
+  for (const char* name : written) {
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegistryApi.QueryValueEx(k, name, nullptr, &type, nullptr, &size), ERROR_SUCCESS) << name;
+  }
+  for (const char* name : ownWriters)
+    EXPECT_NE(RegistryApi.QueryValueEx(k, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS) << name;
+  CloseSettingsKey(k);
+  HKEY filters = OpenSettingsKey("Env\\Filter64", 0);
+  EXPECT_EQ(QuerySettingDword(filters, "c", 0), 1u);
+  CloseSettingsKey(filters);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that keeps its toolbar or function-key bar state for its lifetime neither
+// reads nor writes those values.
+TEST_P(EnvSettingsTest, OverriddenBarsKeepTheirState) {
+  HKEY k = OpenSettingsKey("Env", 1);
+  WriteSettingDword(k, "Smart", 0);
+  WriteSettingDword(k, "ShowF", 5);
+  CloseSettingsKey(k);
+  part->toolbarOverridden = 1;
+  part->fnBarOverridden = 1;
+  Env().Smart = 1;
+  Env().ShowF = 9;
+  LoadEnvSettings(part);
+  EXPECT_EQ(Env().Smart, 1);
+  EXPECT_EQ(Env().ShowF, 9);
+  Env().RepeatDelay = 999;
+  SaveEnvSettings(part);
+  k = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(QuerySettingDword(k, "Smart", 7), 0u);
+  EXPECT_EQ(QuerySettingDword(k, "ShowF", 7), 5u);
+  CloseSettingsKey(k);
+  part->toolbarOverridden = part->fnBarOverridden = 0;
+  LoadEnvSettings(part);
+  EXPECT_EQ(Env().Smart, 0);
+  EXPECT_EQ(Env().ShowF, 5);
 }
 
 }  // namespace
