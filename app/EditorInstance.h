@@ -84,6 +84,9 @@ struct EditorInstance {
   void* timerObjects[8];
   int32_t timerValues[8];
 
+  char currentDirectory[1040];  // the window's remembered current directory
+  uint8_t allHighBytesLead;     // set by the display code: every byte above 128 counts as a lead byte
+
   EditPart edit;
   FileDialogContext fileDialog;
   SettingsPart config;         // the live settings record and its snapshot

@@ -8,9 +8,11 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellPaths.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twshared twconfig twplatform comctl32 ole32)
+target_link_libraries(twapp PUBLIC twshared twconfig twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -25,6 +27,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTest.cpp
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa)

@@ -1,0 +1,177 @@
+#include "app/ShellPaths.h"
+
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <string.h>
+
+#include "app/EditorInstance.h"
+#include "platform/InternalText.h"
+#include "platform/ShellServices.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+
+void GetModulePathName(HMODULE module, char* buffer, int size) {
+  if (!GetModuleFileNameText(module, buffer, static_cast<DWORD>(size))) buffer[0] = 0;
+}
+
+BOOL ResetCurrentDirectory() {
+  char folder[260];
+  char* end = GetProgramFolder(folder);
+  size_t n = static_cast<size_t>(end - folder);
+  if (n > 3 && folder[n - 1] == '\\') folder[n - 1] = 0;
+  return SetCurrentDirectoryText(folder);
+}
+
+const char* NormalizeDriveLetter(EditorInstance* instance, char* path) {
+  if (IsUrl(path)) return path;
+  if (instance && instance->config.live.fields.env.FileCaseSense) {
+    LowerCaseText(path);
+    return nullptr;
+  }
+  const char* colon = DbcsStrChr(path, ':');
+  if (!colon || colon == path) return nullptr;
+  char* letter = path + (colon - path) - 1;
+  if (*letter >= 'a' && *letter <= 'z' && !IsInsideDbcsChar(path, static_cast<int>(letter - path)))
+    *letter = static_cast<char>(*letter - 'a' + 'A');
+  return colon;
+}
+
+static bool UncDocumentUnderTrouble(EditorInstance* instance) {
+  return (g_dwTroubleFlags & 1) && instance->edit.docPath[0] == '\\' && instance->edit.docPath[1] == '\\';
+}
+
+void SaveCurrentDirectory(EditorInstance* instance) {
+  if (UncDocumentUnderTrouble(instance)) {
+    instance->currentDirectory[0] = 0;
+    return;
+  }
+  if (!GetCurrentDirectoryText(sizeof instance->currentDirectory, instance->currentDirectory))
+    instance->currentDirectory[0] = 0;
+  if (!instance->fStandby && instance->shared.link.helper)
+    CopyTextBounded(instance->shared.link.helper->str[0], instance->currentDirectory, 259);
+}
+
+int RestoreCurrentDirectory(EditorInstance* instance) {
+  ResetCurrentDirectory();
+  if (instance->currentDirectory[0] && SetCurrentDirectoryText(instance->currentDirectory)) return 1;
+  char folder[260];
+  GetProgramFolder(folder);
+  lstrcpynA(instance->currentDirectory, folder, sizeof instance->currentDirectory);
+  NormalizeDriveLetter(instance, instance->currentDirectory);
+  SetCurrentDirectoryText(instance->currentDirectory);
+  if (UncDocumentUnderTrouble(instance)) instance->currentDirectory[0] = 0;
+  return 0;
+}
+
+void InitStartDirectory(EditorInstance* instance) {
+  if (instance->fStandby) {
+    ResetCurrentDirectory();
+    return;
+  }
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (view && helper && view->defaultFolderKind && view->defaultFolder[0] && helper->macroState == 0) {
+    CopyTextBounded(instance->currentDirectory, view->defaultFolder, sizeof instance->currentDirectory - 1);
+    RestoreCurrentDirectory(instance);
+    return;
+  }
+  char folder[260];
+  char* end = GetProgramFolder(folder);
+  if (end > folder && end[-1] == '\\') end[-1] = 0;
+  if (helper && CompareNoCase(instance->currentDirectory, folder) == 0 && helper->str[0][0]) {
+    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+    CopyTextBounded(instance->currentDirectory, helper->str[0], 259);
+    if (!RestoreCurrentDirectory(instance)) {
+      GetMyDocumentsFolder(instance, instance->currentDirectory, 1040);
+      CopyTextBounded(helper->str[0], instance->currentDirectory, 259);
+      RestoreCurrentDirectory(instance);
+    }
+    SetErrorMode(old);
+    CopyTextBounded(helper->str[0], instance->currentDirectory, 259);
+  }
+}
+
+void ShortenPathMiddle(EditorInstance*, char* path) {
+  const char* first = DbcsStrChr(path, '\\');
+  if (!first) return;
+  if (path[0] == '\\' && path[1] == '\\') {
+    // \\server\share\...: the backslash after the share name
+    const char* server = DbcsStrChr(path + 2, '\\');
+    first = server ? DbcsStrChr(server + 1, '\\') : nullptr;
+    if (!first) return;
+  }
+  // The last two backslashes on a character boundary.
+  const char* last = nullptr;
+  const char* secondLast = nullptr;
+  for (const char* p = first; (p = DbcsStrChr(p, '\\')) != nullptr; ++p) {
+    secondLast = last;
+    last = p;
+  }
+  if (!secondLast || secondLast - first <= 4) return;
+  size_t keep = static_cast<size_t>(first - path) + 1;
+  memmove(path + keep + 3, secondLast, strlen(secondLast) + 1);
+  memcpy(path + keep, "...", 3);
+}
+
+int GetMyDocumentsFolder(EditorInstance*, char* out, int size) {
+  char path[1040];
+  PIDLIST_ABSOLUTE list = nullptr;
+  path[0] = 0;
+  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PERSONAL, &list)) && list) {
+    SHGetPathFromIDListText(list, path);
+    CoTaskMemFree(list);
+  }
+  int length = static_cast<int>(strlen(path));
+  if (length >= size) {
+    out[0] = 0;
+    return length;
+  }
+  memcpy(out, path, static_cast<size_t>(length) + 1);
+  return length;
+}
+
+bool IsDirectory(const char* path) {
+  DWORD attributes = GetFileAttributesText(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ResolveShellLink(char* path, int testDirectory) {
+  size_t n = strlen(path);
+  if (n < 4 || _stricmp(path + n - 4, ".lnk") != 0) return false;
+  WCHAR target[MAX_PATH] = L"";
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      WIDETEXT wide;
+      if (SUCCEEDED(file->Load(WideTextOf(&wide, path), STGM_READ))) link->GetPath(target, MAX_PATH, nullptr, 0);
+      file->Release();
+    }
+    link->Release();
+  }
+  if (!target[0]) return false;
+  char resolved[1040];
+  WideToInternalN(resolved, target, sizeof resolved);
+  if (testDirectory) return IsDirectory(resolved);
+  memcpy(path, resolved, strlen(resolved) + 1);
+  return true;
+}
+
+void SlashToBackslash(char* text) {
+  for (char* p = text; *p; ++p)
+    if (*p == '/') *p = '\\';
+}
+
+DWORD IsFileExtHidden() {
+  HKEY key;
+  DWORD value = 0, size = sizeof value;
+  // The shell's own setting lives in the system registry whatever holds ours.
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return 0;
+  if (RegQueryValueExA(key, "HideFileExt", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+    value = 0;
+  RegCloseKey(key);
+  return value;
+}
