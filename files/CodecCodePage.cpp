@@ -44,25 +44,6 @@ struct SbcsTable {
 };
 const SbcsTable kSbcs;
 
-int CopyWithSubEscapes(const unsigned char* p, int n, unsigned char* out, bool escapes) {
-  if (!escapes) {
-    memcpy(out, p, n);
-    return n;
-  }
-  unsigned char* o = out;
-  const unsigned char* end = p + n;
-  while (p < end) {
-    const unsigned char* sub = static_cast<const unsigned char*>(memchr(p, 0x1A, end - p));
-    const unsigned char* stop = sub ? sub : end;
-    memcpy(o, p, stop - p);
-    o += stop - p;
-    if (!sub) break;
-    EncodeEscapeChar(0x1A, o);
-    o += 4;
-    p = sub + 1;
-  }
-  return (int)(o - out);
-}
 
 // Lines, columns and NULs of one byte, shared by the code-page analysers.
 inline void CountPlain(DecodeStats* s, int* pendingCr, unsigned c, bool owner) {

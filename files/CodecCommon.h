@@ -3,6 +3,8 @@
 #include "files/EncodingKinds.h"
 #include "files/CodecTables.h"
 #include "platform/InternalText.h"
+#include <emmintrin.h>
+#include <string.h>
 
 
 // Line counting that gives the same result wherever blocks are cut: a CR ends a line
@@ -72,3 +74,38 @@ void InternalReaderInit(InternalReader* r, UINT codePage, int escapes);
 // are converted as single bytes at the end.
 typedef void (*UnitSink)(void* ctx, WCHAR unit);
 void InternalReaderFeed(InternalReader* r, const unsigned char* text, int length, int final, UnitSink sink, void* ctx);
+
+// The first 0x1A in p[0..n), or null: sixteen bytes a step (the C library's memchr
+// goes byte by byte here).
+inline const unsigned char* FindSubByte(const unsigned char* p, const unsigned char* end) {
+  const __m128i sub = _mm_set1_epi8(0x1A);
+  while (end - p >= 16) {
+    int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), sub));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+  for (; p < end; ++p)
+    if (*p == 0x1A) return p;
+  return nullptr;
+}
+
+// Copies a block, turning every 0x1A into the escape char of U+001A (escapes on).
+inline int CopyWithSubEscapes(const unsigned char* p, int n, unsigned char* out, int escapes) {
+  if (!escapes) {
+    memcpy(out, p, n);
+    return n;
+  }
+  unsigned char* o = out;
+  const unsigned char* end = p + n;
+  while (p < end) {
+    const unsigned char* sub = FindSubByte(p, end);
+    const unsigned char* stop = sub ? sub : end;
+    memcpy(o, p, stop - p);
+    o += stop - p;
+    if (!sub) break;
+    EncodeEscapeChar(0x1A, o);
+    o += 4;
+    p = sub + 1;
+  }
+  return (int)(o - out);
+}

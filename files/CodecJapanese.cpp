@@ -130,8 +130,14 @@ inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
 
 // Counts are kept in locals while a block is scanned (the statistics head is reached
 // through a pointer that byte stores could alias).
-void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
+// With out given, the block is copied on the way (0x1A made an escape char): clean
+// 64-byte chunks straight from the cache, the rest by CopyWithSubEscapes. *copied is
+// how far the copy got; the caller copies the rest.
+void SjisStats(JapaneseCodec* r, const unsigned char* p, int n, unsigned char** out, int* copied) {
   if (r->stopped) return;
+  const int escapes = r->owner != nullptr;
+  unsigned char* o = out ? *out : nullptr;
+  int done = 0;
   DecodeStats* s = &r->stats;
   const uint32_t subExtra = r->owner ? 3 : 0;
   uint32_t score = s->score, common = s->commonScore, lines = s->lines, lineEnds = s->lineEndCount;
@@ -185,6 +191,12 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
           if (ends) lineStart = i + 64 - __builtin_clzll(ends);
           pendingCr = (int)(ch.cr >> 63);
           carry = carryOut;
+          if (o) {
+            if (i > done) o += CopyWithSubEscapes(p + done, i - done, o, escapes);
+            memcpy(o, p + i, 64);   // a clean chunk holds no 0x1A
+            o += 64;
+            done = i + 64;
+          }
           i += 64;
         }
         if (carry) {
@@ -251,6 +263,10 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n) {
     }
   }
 failed:
+  if (out) {
+    *out = o;
+    *copied = done;
+  }
   s->score = score;
   s->commonScore = common;
   s->lines = lines;
@@ -266,26 +282,6 @@ failed:
   s->column = (uint32_t)(n - lineStart);
 }
 
-// Copies a block, turning every 0x1A into the escape char of U+001A.
-int CopyWithSubEscapes(const unsigned char* p, int n, unsigned char* out, int escapes) {
-  if (!escapes) {
-    memcpy(out, p, n);
-    return n;
-  }
-  unsigned char* o = out;
-  const unsigned char* end = p + n;
-  while (p < end) {
-    const unsigned char* sub = static_cast<const unsigned char*>(memchr(p, 0x1A, end - p));
-    const unsigned char* stop = sub ? sub : end;
-    memcpy(o, p, stop - p);
-    o += stop - p;
-    if (!sub) break;
-    EncodeEscapeChar(0x1A, o);
-    o += 4;
-    p = sub + 1;
-  }
-  return (int)(o - out);
-}
 
 // --- IBM / NEC-selected duplicates -------------------------------------------------
 
@@ -838,9 +834,15 @@ void InitShiftJisCodec(JapaneseCodec* r, int strict, void* owner) {
 
 int ShiftJisCodec(JapaneseCodec* r, const unsigned char* block, int length, unsigned char* out) {
   if (length <= 0) return 0;
-  if (r->strict) SjisStats(r, block, length);
-  if (!out) return 0;
-  return CopyWithSubEscapes(block, length, out, r->owner != nullptr);
+  if (!out) {
+    if (r->strict) SjisStats(r, block, length, nullptr, nullptr);
+    return 0;
+  }
+  unsigned char* o = out;
+  int copied = 0;
+  if (r->strict) SjisStats(r, block, length, &o, &copied);
+  o += CopyWithSubEscapes(block + copied, length - copied, o, r->owner != nullptr);
+  return (int)(o - out);
 }
 
 int EucJpCodec(JapaneseCodec* r, const unsigned char* block, int length, unsigned char* out) {
