@@ -38,7 +38,7 @@ const PlainValue kPlain[] = {
     FLAG(NewWithActivate, 1), FLAG(IntensiveBackup, 0), FLAG(EucDrivesMsg, 1), FLAG(TacidOpen, 0),
     FLAG(TagsSearchRoot, 0), FLAG(Smart, 1), FLAG(Float, 0), BYTE_(SelectFound, 0), FLAG(ShowSelectedArea, 0), FLAG(SearchFollowActive, 1),
     FLAG(UseRefCopy, 0), FLAG(Arrow, 0), FLAG(RecentDocs, 1), FLAG(DynSrch, 0), FLAG(FileCaseSense, 0),
-    FLAG(ShrinkPathName, 0), BYTE_(UrlClick, 2), FLAG(CopyClear, 1), BYTE_(FullPath, 1), FLAG(IconBasenameOnly, 1),
+    FLAG(ShrinkPathName, 0), BYTE_(UrlClick, 2), FLAG(CopyClear, 1), FLAG(Mybrowser, 0), FLAG(Mymailer, 0), BYTE_(FullPath, 1), FLAG(IconBasenameOnly, 1),
     FLAG(SingleDragDrop, 0), BYTE_(ShowCharCode, 0), BYTE_(ShowCharCodeType, 0), FLAG(LimitationExe, 0),
     LONG_(LimitationExeNum, 30), FLAG(BuggyTextOut, 1), FLAG(BuggyRuler, 0), FLAG(UseTwnetex, 0),
     FLAG(UseBinaryMode, 0), FLAG(Resident, 0), WORD_(ResidentHotKey), FLAG(StatusBar, 0),
@@ -48,7 +48,7 @@ const PlainValue kPlain[] = {
     FLAG(SenseXmlLoad, 1), FLAG(SenseHtmlLoad, 1), FLAG(SenseBom, 1), FLAG(SenseXmlSave, 1),
     FLAG(ConvertCharsetPrompt, 1), BYTE_(InputMode, 1), FLAG(FillTabAtFree, 0), FLAG(StripEmptySpace, 0),
     BYTE_(SwitchNo, 0), FLAG(MarkClear, 0), FLAG(EnableMarkMessage, 1), FLAG(OutputStderr, 1),
-    LONG_(DupOpen, 0), BYTE_(Timestamp, 0), BYTE_(Burasage, 0), FLAG(Wordwrap, 1), FLAG(NoDiv, 0),
+    LONG_(SpecialFlags, 0), LONG_(DupOpen, 0), BYTE_(Timestamp, 0), BYTE_(Burasage, 0), FLAG(Wordwrap, 1), FLAG(NoDiv, 0),
     FLAG(CRBurasage, 0), LONG_(PrintType, 0), BYTE_(PrintAddin, 0), BYTE_(Linkscout, 0), FLAG(FailEncodeChar, 0),
     LONG_(DWrite, 0), LONG_(DWriteConfig, 0), FLAG(SenseReturn, 0), LONG_(X64, 0),
 };
@@ -832,7 +832,6 @@ void SaveEnvSettings(SettingsPart* part) {
   WriteSettingDword(key, "MaxLine", (DWORD)env->MaxLine);
   WriteSettingDword(key, "DeleteAtNull", PackBits(env->DeleteAtNull, kDeleteAtNull, 4));
   WriteSettingDword(key, "Sharing", env->SharingMode == 16 ? 2 : env->SharingMode == 32 ? 1 : 0);
-  WriteSettingDword(key, "SpecialFlags", (DWORD)env->SpecialFlags);
   EffectiveWrapColumn(part, 0);
   SelectKinsokuChars(part, 0);
   WriteSettingDword(key, "BurasageWidth", (DWORD)env->BurasageWidth);

@@ -948,3 +948,36 @@ void PrepareFilterAddins(SettingsPart* part) {
   r->filterAddins = grown;
   r->filterAddinCount++;
 }
+
+// --- lists taken whole from storage ------------------------------------------------------------
+
+// Replaces a list of the live record by a copy of stored bytes, with two zero bytes
+// behind them, so that a list cut short still ends.
+static int AdoptListBlock(SettingsPart* part, HLOCAL* block, void** locked, const void* data, int size) {
+  BeforeListChange(part);
+  FreeListBlock(block, locked);
+  if (!data || size <= 0) return 1;
+  void* p = NewListBlock(block, (uint32_t)size + 2);
+  if (!p) return 0;
+  memcpy(p, data, size);
+  *locked = p;
+  return 1;
+}
+
+int SetHilightWordsBlock(SettingsPart* part, const void* data, int size) {
+  SettingsRecord* r = &part->live;
+  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, InstanceOf(part));
+  return AdoptListBlock(part, &r->wordBlock, reinterpret_cast<void**>(&r->words), data, size);
+}
+
+int SetHilightMultiBlock(SettingsPart* part, const void* data, int size) {
+  SettingsRecord* r = &part->live;
+  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, InstanceOf(part));
+  return AdoptListBlock(part, &r->multiBlock, reinterpret_cast<void**>(&r->multi), data, size);
+}
+
+int SetTreeWordsBlock(SettingsPart* part, const void* data, int size) {
+  SettingsRecord* r = &part->live;
+  ReleasePatterns(&r->treePatterns, &r->treePatternCount, InstanceOf(part));
+  return AdoptListBlock(part, &r->treeBlock, reinterpret_cast<void**>(&r->tree), data, size);
+}

@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <stddef.h>
 #include <stdint.h>
+#include "config/FileTypeFields.h"
 
 struct EditorInstance;
 
@@ -128,6 +129,7 @@ struct ConfigFields {
   uint16_t QuoteChars[256];      // BquoteInclude as 16-bit characters, ended by 0
   uint8_t AutocompConfig[1170];  // led by its own 16-bit size
   ColorEntry Colors[COLOR_TABLE_ENTRIES];
+  FileTypeFields more;           // the rest of the configuration
 };
 
 struct SettingsFields {
@@ -276,6 +278,11 @@ int MultiListSize(const SettingsPart* part);
 int AddTreeWord(SettingsPart* part, const uint8_t* entry);
 void ClearTreeWords(SettingsPart* part);
 int TreeListSize(const SettingsPart* part);
+// A list taken whole from storage: the live list is replaced by a copy of size bytes
+// (null or 0: no list); 0 when the copy cannot be made. Run the Rescan function after.
+int SetHilightWordsBlock(SettingsPart* part, const void* data, int size);
+int SetHilightMultiBlock(SettingsPart* part, const void* data, int size);
+int SetTreeWordsBlock(SettingsPart* part, const void* data, int size);
 void RescanHilightWords(SettingsRecord* record);
 void RescanHilightMulti(SettingsRecord* record);
 void RescanTreeWords(SettingsRecord* record);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include <vector>
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -368,13 +369,8 @@ TEST_P(EnvSettingsTest, RandomPackedOptionsRoundTrip) {
 
 namespace {
 
-// The saver writes every environment value except those kept by their own writers;
-// another process reads them by these names.
-TEST_P(EnvSettingsTest, SaveWritesEveryValueByItsName) {
-  Load();
-  Env().RepeatDelay = 301;   // something changed
-  SaveEnvSettings(part);
-  const char* const written[] = {
+// Every value of the environment, by the names other processes read.
+const char* const written[] = {
       "Maniac", "XPStyle", "HorzScroll", "VertScroll", "LastWinPos", "WindowPosX", "WindowPosY", "WindowSizeX",
       "WindowSizeY", "EnableWinPos", "AccelCursor", "RepeatDelay", "RepeatTime", "PasteCursorFix", "UndoBuffer",
       "CacheMax", "LeaveTemp", "LoadBack", "Prefetch", "AutoBig", "AutoBigSize", "NoKKCCtrl", "CursorBreakCR",
@@ -402,8 +398,15 @@ TEST_P(EnvSettingsTest, SaveWritesEveryValueByItsName) {
       "TKin", "BKin", "BurasageStr", "PrintType", "PrintAddin", "Linkscout", "Compfile", "AutocompEnv",
       "AutocompEnv2", "ExEnv", "ExEnv2", "FindMarkerColors", "TsvAuto", "FailEncodeChar", "DWrite", "DWriteConfig",
       "SenseReturn", "X64"};
-  const char* const ownWriters[] = {"SortByName", "NotCUA", "TbDesignModule", "UseTbDesignModule", "TbFlat",
+const char* const ownWriters[] = {"SortByName", "NotCUA", "TbDesignModule", "UseTbDesignModule", "TbFlat",
                                     "TbTarnmbarDll64", "JreDll64", "MacroPath", "AutoCharCodeDetail", "SearchPath"};
+
+// The saver writes every environment value except those kept by their own writers;
+// another process reads them by these names.
+TEST_P(EnvSettingsTest, SaveWritesEveryValueByItsName) {
+  Load();
+  Env().RepeatDelay = 301;   // something changed
+  SaveEnvSettings(part);
   HKEY k = OpenSettingsKey("Env", 0);
   for (const char* name : written) {
     DWORD type = 0, size = 0;
@@ -445,6 +448,46 @@ TEST_P(EnvSettingsTest, OverriddenBarsKeepTheirState) {
   LoadEnvSettings(part);
   EXPECT_EQ(Env().Smart, 0);
   EXPECT_EQ(Env().ShowF, 5);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>* g_queried;
+RegQueryValueExFn g_realQuery;
+LONG WINAPI RecordingQuery(HKEY k, LPCSTR n, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD s) {
+  if (n) g_queried->push_back(n);
+  return g_realQuery(k, n, r, t, d, s);
+}
+
+TEST_P(EnvSettingsTest, LoadReadsEveryValue) {
+  std::vector<std::string> queried;
+  g_queried = &queried;
+  g_realQuery = RegistryApi.QueryValueEx;
+  CloseSettingsKey(OpenSettingsKey("Env", 1));   // reads need an existing key
+  RegistryApi.QueryValueEx = RecordingQuery;
+  LoadEnvSettings(part);
+  RegistryApi.QueryValueEx = g_realQuery;
+  auto wasRead = [&](const char* name) {
+    for (const std::string& q : queried)
+      if (q == name) return true;
+    return false;
+  };
+  // Texts read with the wide functions reach the system registry directly; through the
+  // INI library they pass the table like every other value.
+  const char* const wide[] = {"BackupPath", "SearchPath", "TbDesignModule", "MybrowserPath", "MymailerPath",
+                              "MacroPath"};
+  auto isWide = [&](const char* name) {
+    for (const char* w : wide)
+      if (!strcmp(w, name)) return true;
+    return false;
+  };
+  for (const char* name : written)
+    if (g_fRegIni || !isWide(name)) EXPECT_TRUE(wasRead(name)) << name;
+  for (const char* name : ownWriters)
+    if (g_fRegIni || !isWide(name)) EXPECT_TRUE(wasRead(name)) << name;
+  if (g_fRegIni) EXPECT_TRUE(wasRead("SearchPath000"));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The values of a file-type configuration that only the configuration loader and the
+// Parts reading them use; a member of ConfigFields, so the record's copy and compare
+// cover them. Packed option values are held as their stored bits (masked): their
+// meaning belongs to the code that reads them, their storage to the loader.
+#pragma once
+#include <stdint.h>
+
+constexpr int TAB_STOP_ENTRIES = 4007;
+
+// Window override switches: a byte per switch set when this window changed it.
+enum WindowOverride {
+  OVERRIDE_LINE_NO, OVERRIDE_OUTLINE, OVERRIDE_OUTLINE_BAR, OVERRIDE_DANGUMI, OVERRIDE_TWIG_BAR, OVERRIDE_RULER,
+  OVERRIDE_COUNT
+};
+
+#pragma pack(push, 4)
+struct FileTypeFields {
+  uint8_t TabInsertsSpaces;       // "Tab" stored negative
+  uint8_t TsvComma;               // "TabMode" bits 8-11
+  uint8_t ShowTab, ShowBox, ShowLineNo, ShowLineNoConfigured, Indent;
+  uint8_t FreeCursorKept;         // the read value while a window mode forces 2
+  uint8_t FontFromFont2;
+  uint8_t LF, CharSpace, BoldFace, UnderLine, HideCR, HideEOF;
+  uint8_t HilightAuto;            // language chosen from the extension
+  uint8_t ColorNum, ColorUrl, ColorEmail, ColorFN;
+  uint8_t CommentPropNumber, CommentPropFlags[3];
+  uint8_t EufAnyFirst, EufNotAllSecond;
+  uint8_t ActiveKakko, VertLine, OrikaeshiLine, LastColor;
+  uint8_t StripeOn, OutlineExInv, OutlineBarInv, SaveLastPos;
+  uint8_t SaveConv, StripTrail, SaveWithEOF, IgnoreEOF, BackupFast, HilightListUnused;
+  uint8_t DangumiFlags[2], FoldingTwigBar, Ruler, RulerHeight, TabRuler;
+  uint8_t CorrectLineNo, Blockquote, BquoteItemized, ExConfig;
+  uint8_t ExConfig2[19];
+  uint8_t Overrides[OVERRIDE_COUNT];
+  uint8_t OutlineConfigured, DangumiConfigured, RulerConfigured;
+  uint8_t DefaultTreeFlag;
+  int16_t Dangumi;
+  int32_t ConfiguredWrapColumn;
+  int32_t ShowPageNo;
+  int32_t FontPoint, FontDecimal, FontPointConfigured, FontDecimalConfigured;
+  int32_t FontHeight;             // negative: a character height from points
+  int32_t FontCharset;            // "FontChatSet", -1 when not given
+  uint32_t CurLineEx, ImeColorCurLine, CustomEUF, GuideLine, Backup, Ime, RangeEdit;
+  int32_t GuideLineInterval, GuideLineInterval2, Stripe;
+  int32_t ClistFontTenths;
+  char ClistFontFace[64];
+  char NasciiFont[63];
+  char HilightTitle[80];
+  char CustomEmail[256], CustomUrl[256], CustomFile[256];
+  uint16_t TabStops[TAB_STOP_ENTRIES];
+};
+#pragma pack(pop)
