@@ -871,6 +871,10 @@ std::string ConvertedText(const char* utf8) {
 TEST(TwjreFuzzy, OptionDialogSwitchesTheKanaFoldOffAndOn) {
   char display[64];
   if (!GetEnvironmentVariableA("DISPLAY", display, sizeof display)) GTEST_SKIP() << "no display";
+  // A prefix whose wineboot ran without a display gives its processes no desktop.
+  HWND probe = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!probe) GTEST_SKIP() << "this Wine prefix cannot create windows (error " << GetLastError() << ")";
+  DestroyWindow(probe);
   ASSERT_EQ(ConvertedText("アｶ"), To932("あか"));
   ASSERT_EQ(RunFuzzyDialog(102), 1);   // uncheck "Hiragana and katakana are the same"
   EXPECT_EQ(ConvertedText("アｶ"), To932("アカ"));   // width still folds
