@@ -300,12 +300,14 @@ const DupRange kIbmToNec[] = {
 // whether it lies in the common rows 0x8100-0x97FF.
 struct EucPairs {
   uint16_t sjis[94 * 94];
+  uint16_t jis[94 * 94];     // the same without the IBM form (ISO-2022-JP keeps NEC-selected)
   uint8_t common[94 * 94];
   EucPairs() {
     for (int l = 0; l < 94; ++l)
       for (int t = 0; t < 94; ++t) {
         uint16_t sj = JisToShiftJis((uint16_t)((l + 0x21) << 8 | (t + 0x21)));
         common[l * 94 + t] = sj >= 0x8100 && sj <= 0x97FF;
+        jis[l * 94 + t] = sj;
         if ((sj >= 0xED00 && sj <= 0xEEFF) || (sj >> 8) == 0x87) sj = NecSelectedToIbm(sj);
         sjis[l * 94 + t] = sj;
       }
@@ -519,6 +521,36 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
   *needMore = false;
   while (i < stopAt && i < n) {
     unsigned c = p[i];
+    if (r->mode == 0 && c >= 0x20 && c < 0x7F) {
+      // ASCII runs and their line ends, with the counts in locals.
+      uint32_t lines = s->lines, column = s->column;
+      int pendingCr = r->pendingCr;
+      while (i < stopAt && i < n) {
+        c = p[i];
+        if (c >= 0x20 && c < 0x7F) {
+          if (kOut) *o++ = (unsigned char)c;
+          ++column;
+          pendingCr = 0;
+        } else if (c == '\r') {
+          if (kOut) *o++ = '\r';
+          ++lines;
+          column = 0;
+          pendingCr = 1;
+        } else if (c == '\n') {
+          if (kOut) *o++ = '\n';
+          lines += !pendingCr;
+          column = 0;
+          pendingCr = 0;
+        } else {
+          break;
+        }
+        ++i;
+      }
+      s->lines = lines;
+      s->column = column;
+      r->pendingCr = pendingCr;
+      continue;
+    }
     if (c == 0x1B) {
       if (i + 1 >= n) { *needMore = true; break; }
       unsigned c1 = p[i + 1];
@@ -590,7 +622,7 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
             unsigned a = p[i], b = p[i + 1];
             if (a - 0x21 > 0x5D || b - 0x21 > 0x5D) break;
             if (kOut) {
-              uint16_t sj = JisToShiftJis((uint16_t)(a << 8 | b));
+              uint16_t sj = kEucPairs.jis[(a - 0x21) * 94 + (b - 0x21)];
               o[0] = (unsigned char)(sj >> 8);
               o[1] = (unsigned char)sj;
               o += 2;

@@ -278,19 +278,23 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
         unsigned c = p[i];
         uint32_t v;
         int len;
-        if (c >= 0x20 && c < 0x80) {
+        // Three-byte sequences first: Japanese text is mostly made of them.
+        if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+          v = (c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+          if (v < 0x800) break;
+          len = 3;
+        } else if (c >= 0x20 && c < 0x80) {
           *o++ = (unsigned char)c;
           ++i;
           ++column;
           pendingCr = 0;
           continue;
-        }
-        if (c == '\r') { ++lines; column = 0; pendingCr = 1; *o++ = '\r'; ++i; continue; }
-        if (c == '\n') { lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; ++i; continue; }
-        if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-          v = (c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-          if (v < 0x800) break;
-          len = 3;
+        } else if (c == '\r') {
+          ++lines; column = 0; pendingCr = 1; *o++ = '\r'; ++i;
+          continue;
+        } else if (c == '\n') {
+          lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; ++i;
+          continue;
         } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
           v = (c & 0x1F) << 6 | (p[i + 1] & 0x3F);
           len = 2;
