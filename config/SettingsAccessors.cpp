@@ -505,12 +505,17 @@ void ParseTabEditFont(const char* text, int32_t* tenths, char* face) {
   *tenths = 0;
   face[0] = 0;
   const char* p = text;
+  // Sizes are small; digits beyond a sane point size are read and dropped.
   int whole = 0;
-  while (*p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
+  for (; *p >= '0' && *p <= '9'; p++)
+    if (whole < 100000) whole = whole * 10 + (*p - '0');
   int value = whole * 10;
   if (*p == '.') {
     p++;
-    value += atoi(p);
+    int tenths = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+      if (tenths < 100000) tenths = tenths * 10 + (*p - '0');
+    value += tenths;
     while (*p && *p != ',') p++;
   } else {
     while (*p && *p != ',') p++;

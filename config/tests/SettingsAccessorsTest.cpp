@@ -489,3 +489,58 @@ TEST_F(AccessorsTest, FontFaceFollowsTheEncodingsCharacterSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random stored texts through the small parsers of settings values: no crash, and the
+// results keep their shape (a permutation of the status-bar parts, 23 distinct
+// analysers, bounded outputs).
+TEST(SettingsTextParsers, RandomTextsKeepTheirShape) {
+  unsigned state = 4242;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFF;
+  };
+  const char alphabet[] = "0123456789ABCDEFabcdefxyz ,.\"\\\x81\x95\x1A";
+  for (int round = 0; round < 3000; round++) {
+    char text[300];
+    int n = (int)(next() % 299);
+    for (int i = 0; i < n; i++) text[i] = alphabet[next() % (sizeof(alphabet) - 1)];
+    text[n] = 0;
+
+    uint8_t options[17];
+    int32_t order[17];
+    ParseStatusBarInfo(text, options, order);
+    bool seen[17] = {};
+    for (int i = 0; i < 17; i++) {
+      ASSERT_TRUE(order[i] >= 0 && order[i] < 17) << text;
+      ASSERT_FALSE(seen[order[i]]) << text;
+      seen[order[i]] = true;
+    }
+    char formatted[200];
+    FormatStatusBarInfo(formatted, sizeof(formatted), options, order);
+    ASSERT_LE(strlen(formatted), 136u);
+
+    uint8_t accd[23];
+    ParseAccdOrder(text, round % 2 ? text : nullptr, accd);
+    bool used[29] = {};
+    for (int i = 0; i < 23; i++) {
+      ASSERT_TRUE(accd[i] >= 1 && accd[i] <= 28) << text;
+      ASSERT_FALSE(used[accd[i]]) << text;
+      used[accd[i]] = true;
+    }
+
+    char out[64];
+    ParseIconLocation(text, out, sizeof(out));
+    ASSERT_LT(strlen(out), sizeof(out));
+    int32_t tenths;
+    char face[32];
+    ParseTabEditFont(text, &tenths, face);
+    ASSERT_LT(strlen(face), sizeof(face));
+    int rgb = ParseRgbTriple(text);
+    ASSERT_TRUE(rgb == -1 || (rgb >= 0 && rgb <= 0xFFFFFF));
+    ASSERT_TRUE(HexByteAt(text, (int)(next() % 200)) >= -256);
+  }
+}
+
+}  // namespace
