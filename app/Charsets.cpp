@@ -5,36 +5,6 @@
 #include "app/EditorInstance.h"
 #include "platform/InternalText.h"
 
-UINT CharsetToCodePage(int charset, int* doubleByte) {
-  int c = charset & 0xFF;
-  UINT cp = 0;
-  int dbcs = 1;
-  switch (c) {
-    case SHIFTJIS_CHARSET: cp = 932; break;
-    case HANGUL_CHARSET:
-    case 133: cp = 949; break;
-    case JOHAB_CHARSET: cp = 1361; break;
-    case GB2312_CHARSET: cp = 936; break;
-    case CHINESEBIG5_CHARSET: cp = 950; break;
-    default: {
-      dbcs = 0;
-      CHARSETINFO info;
-      if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(c)), &info, TCI_SRCCHARSET))
-        cp = info.ciACP;
-      break;
-    }
-  }
-  if (doubleByte) *doubleByte = dbcs;
-  return cp;
-}
-
-bool IsUnicodeEncodingKind(int encoding) {
-  switch (encoding & 0x3F) {
-    case 2: case 5: case 6: case 7: case 26: case 27: case 28: return true;
-    default: return false;
-  }
-}
-
 int CharsetToEncodingKind(int charset) {
   switch (charset & 0xFF) {
     case ANSI_CHARSET: return 8;
@@ -56,30 +26,6 @@ int CharsetToEncodingKind(int charset) {
     case THAI_CHARSET: return 21;
     case OEM_CHARSET: return 24;
     default: return 1;
-  }
-}
-
-int EncodingKindToCharset(int encoding) {
-  static const int table[26] = {
-      -1,  SHIFTJIS_CHARSET, -1, SHIFTJIS_CHARSET, SHIFTJIS_CHARSET, -1, -1, -1,
-      ANSI_CHARSET, GB2312_CHARSET, CHINESEBIG5_CHARSET, HANGUL_CHARSET, JOHAB_CHARSET,
-      EASTEUROPE_CHARSET, BALTIC_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET, SYMBOL_CHARSET,
-      TURKISH_CHARSET, HEBREW_CHARSET, ARABIC_CHARSET, THAI_CHARSET, VIETNAMESE_CHARSET,
-      MAC_CHARSET, OEM_CHARSET, DEFAULT_CHARSET};
-  int kind = encoding & 0x3F;
-  return kind < 26 ? table[kind] : -1;
-}
-
-void SwapBytes16(void* buffer, size_t count) {
-  auto* p = static_cast<uint16_t*>(buffer);
-  for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint16_t>((p[i] >> 8) | (p[i] << 8));
-}
-
-void SwapBytes32(void* buffer, size_t count) {
-  auto* p = static_cast<uint32_t*>(buffer);
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t v = p[i];
-    p[i] = (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
   }
 }
 

@@ -6,12 +6,11 @@
 
 struct EditorInstance;
 
-UINT CharsetToCodePage(int charset, int* doubleByte);
-bool IsUnicodeEncodingKind(int encoding);
+// The codecs need these too, so they live with the encoding kinds: CharsetToCodePage,
+// EncodingKindToCharset, IsUnicodeEncodingKind, SwapBytes16, SwapBytes32.
+#include "files/EncodingKinds.h"
+
 int CharsetToEncodingKind(int charset);
-int EncodingKindToCharset(int encoding);  // -1 for kinds without a GDI character set
-void SwapBytes16(void* buffer, size_t count);
-void SwapBytes32(void* buffer, size_t count);
 // First byte equal to b in internal text; escapes and pairs are stepped over whole.
 // The Lead form also compares lead bytes at a character start.
 const char* FindByteInText(UINT codePage, const char* text, size_t length, unsigned char b);

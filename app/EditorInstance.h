@@ -84,6 +84,11 @@ struct EditorInstance {
   void* timerObjects[8];
   int32_t timerValues[8];
 
+  // Placement asked for on the command line ("/#" point, "/(" rectangle, "/!" letters m or n).
+  uint8_t optionPointGiven, optionRectGiven, optionPlacementMark;
+  int32_t optionPointX, optionPointY;
+  int32_t optionRect[4];        // x, y, cx, cy relative to the monitor's work area
+  uint8_t fPositionSet, fSizeSet;  // the window's place and size were set explicitly
   char currentDirectory[1040];  // the window's remembered current directory
   uint8_t allHighBytesLead;     // set by the display code: every byte above 128 counts as a lead byte
 

@@ -2,13 +2,21 @@
 
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
+  InitialWindowRect place;
+  ComputeInitialWindowRect(instance, &place, 1);
+  if (instance->fCommonFrame) place.state = 0;
   DWORD style = instance->fResident ? 0x80880000u : 0x04CF0000u;
-  HWND frame = CreateWindowExW(0, L"Tarnwick32Class", L"", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, parent, nullptr, GetModuleHandleW(nullptr), instance);
+  if (!instance->fResident && place.state == 1) style |= WS_MAXIMIZE;
+  bool positioned = place.x != kPlaceDefault && !instance->fResident;
+  bool sized = place.cx != kPlaceDefault && !instance->fResident;
+  HWND frame = CreateWindowExW(0, L"Tarnwick32Class", L"", style, positioned ? place.x : CW_USEDEFAULT,
+                               positioned ? place.y : CW_USEDEFAULT, sized ? place.cx : CW_USEDEFAULT,
+                               sized ? place.cy : CW_USEDEFAULT, parent, nullptr, GetModuleHandleW(nullptr), instance);
   if (!frame) return 0;
   instance->hwndFrame = frame;
   instance->hwndTop = frame;
@@ -23,6 +31,20 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
       instance->hMenu = nullptr;
     }
     return 1;
+  }
+  if (place.state == 2) {
+    // Maximised, with the remembered normal rectangle to restore to.
+    WINDOWPLACEMENT wp = {sizeof wp};
+    GetWindowPlacement(frame, &wp);
+    SetRect(&wp.rcNormalPosition, place.x, place.y, place.x + place.cx, place.y + place.cy);
+    SetWindowPlacement(frame, &wp);
+    showCmd = SW_SHOWMAXIMIZED;
+  }
+  if (place.state == 0 && (place.defaulted || instance->fPlacementGiven[0])) OffsetFromIdenticalWindows(instance, &place.work);
+  if (place.state == 0 && !instance->fPlacementGiven[0] && sized) {
+    RECT r;
+    GetWindowRect(frame, &r);
+    if (r.left < place.work.left + (place.work.right - place.work.left) * 2 / 3) KeepWindowInRect(frame, &place.work);
   }
   // The title: the document's name, or the program's caption for an untitled window.
   char caption[64];

@@ -55,6 +55,19 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   if (options.noShow) instance->nShowCmd = 0;
   if (options.nWindowMode) instance->nWindowMode = options.nWindowMode;
   if (options.fPlacementGiven) instance->fPlacementGiven[0] = 1;
+  if (options.monitorPointGiven) {
+    instance->optionPointGiven = 1;
+    instance->optionPointX = options.monitorX;
+    instance->optionPointY = options.monitorY;
+  }
+  if (options.rectGiven) {
+    instance->optionRectGiven = 1;
+    instance->optionRect[0] = options.rectX;
+    instance->optionRect[1] = options.rectY;
+    instance->optionRect[2] = options.rectCx;
+    instance->optionRect[3] = options.rectCy;
+  }
+  instance->optionPlacementMark = options.placementMark;
   if (options.fStartupMacroFlag) instance->fStartupMacroFlag = 1;
   if (options.startupMacroGiven) {
     if (!instance->pszStartupMacro)

@@ -76,6 +76,7 @@ int EncodingKindToCharset(int kind) {
 UINT CharsetToCodePage(int charset, int* doubleByte) {
   UINT cp = 0;
   int dbcs = 1;
+  charset &= 0xFF;
   switch (charset) {
     case 128: cp = 932; break;
     case 129: case 133: cp = 949; break;

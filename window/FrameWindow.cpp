@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/WindowPlacement.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
 
@@ -55,6 +56,11 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
       break;
     case WM_CLOSE:
+      if (!instance->fResident && instance->config.live.fields.env.LastWinPos) {
+        RECT r;
+        int max = 0;
+        if (GetFramePlacementForSave(window, &r, &max)) SaveLastWinPos(&r, max);
+      }
       DestroyWindow(window);
       break;
     case WM_DESTROY:

@@ -376,3 +376,73 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
 }
 
 }  // namespace
+
+namespace {
+
+POINT TopLeft(HWND w) {
+  WINDOWPLACEMENT wp = {sizeof wp};
+  GetWindowPlacement(w, &wp);
+  return {wp.rcNormalPosition.left, wp.rcNormalPosition.top};
+}
+
+// Windows placed by default never sit exactly on top of each other.
+TEST_F(EditorProcess, EditorsPlacedByDefaultDoNotCoverEachOther) {
+  SetHangCheckVer(0xFFFFFFFF);
+  Editor editors[3];
+  HWND frames[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(editors[i].Start(L""));
+    frames[i] = FindWindowOf(editors[i].pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frames[i], nullptr);
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j) {
+      POINT a = TopLeft(frames[i]), b = TopLeft(frames[j]);
+      EXPECT_FALSE(a.x == b.x && a.y == b.y) << i << " and " << j << " at " << a.x << "," << a.y;
+    }
+  for (int i = 0; i < 3; ++i) {
+    PostMessageW(frames[i], WM_CLOSE, 0, 0);
+    editors[i].Wait(10000);
+  }
+}
+
+// With "LastWinPos" the window comes back where the last one was closed.
+TEST_F(EditorProcess, LastWindowPositionIsKept) {
+  SetHangCheckVer(0xFFFFFFFF);
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "LastWinPos", 1);
+  CloseSettingsKey(env);
+  HKEY pos = OpenSettingsKey("WinPos", 1);
+  WriteSettingDword(pos, "x", 100);
+  WriteSettingDword(pos, "y", 120);
+  WriteSettingDword(pos, "cx", 500);
+  WriteSettingDword(pos, "cy", 400);
+  WriteSettingDword(pos, "max", 0);
+  CloseSettingsKey(pos);
+  {
+    Editor e;
+    ASSERT_TRUE(e.Start(L""));
+    HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frame, nullptr);
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    SetWindowPos(frame, nullptr, 150, 160, 600, 450, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageTimeoutW(frame, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_EQ(e.Wait(10000), 0u);
+  }
+  pos = OpenSettingsKey("WinPos", 0);
+  EXPECT_EQ(ReadSettingDword(pos, "x", 0), 150u);
+  EXPECT_EQ(ReadSettingDword(pos, "y", 0), 160u);
+  EXPECT_EQ(ReadSettingDword(pos, "cx", 0), 600u);
+  EXPECT_EQ(ReadSettingDword(pos, "cy", 0), 450u);
+  CloseSettingsKey(pos);
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "LastWinPos", 0);
+  CloseSettingsKey(env);
+}
+
+}  // namespace
