@@ -132,6 +132,7 @@ struct TextLayout {
   int32_t lookBehindBytes;         // bytes of look-behind the highlighting needs (0 none)
   int32_t multiLineColoring;       // colour state runs on across lines
   int32_t freeCursor;              // the caret may stand past the end of a row
+  const struct FlowRules* flowRules;  // Flow.h: line-break rules and font facts; null = none
 };
 
 // The document record. Field order follows the window's layout; the part after
@@ -166,6 +167,12 @@ struct CText {
   TextPageStore* store;
   TextLayout layout;
   uint8_t byteClass[256];          // CharClass.h
+  int32_t flowMadeLastRow;         // Flow.h: the last call of Flow made the line's last row
+
+  // Flow.h: row lengths of a piece of a logical line (at most 128 rows per call; the start
+  // column and the wrap indent, -1 for a known 0, carry over to the next call).
+  int Flow(const char* bytes, int length, int* startColumn, int* indent, int width, int hangMode,
+           int lineEndHang, uint16_t* rowLengths);
 };
 
 // A whole document as the window holds it: the store directly in front of the record.

@@ -1,0 +1,538 @@
+#include "text/Flow.h"
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <algorithm>
+#include <vector>
+#include "platform/CheckedAlloc.h"
+#include "platform/CrashReport.h"
+#include "text/CharClass.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "text/WordDivision.h"
+
+static const FlowRules kNoRules = {};
+static const char kEofBytes[5] = {'[', 'E', 'O', 'F', ']'};
+
+// --- character lists ---------------------------------------------------------------
+
+void SetFlowCharList(FlowCharList* list, const char* prepared, int dbcsBytes) {
+  list->bytes = prepared;
+  list->dbcsBytes = prepared ? dbcsBytes & ~1 : 0;
+  list->largestDbcs = 0;
+  if (list->dbcsBytes >= 2) {
+    const unsigned char* last = (const unsigned char*)prepared + list->dbcsBytes - 2;
+    list->largestDbcs = (uint16_t)((last[0] << 8) | last[1]);
+  }
+}
+
+int PrepareFlowCharList(char* list, UINT codePage) {
+  std::vector<uint16_t> dbcs;
+  std::vector<unsigned char> single;
+  for (const unsigned char* p = (const unsigned char*)list; *p;) {
+    if (*p == 0x1A && p[1] && p[2] && p[3]) {
+      p += 4;
+    } else if (IsDBCSLeadByteEx(codePage ? codePage : CP_ACP, *p) && p[1]) {
+      dbcs.push_back((uint16_t)((p[0] << 8) | p[1]));
+      p += 2;
+    } else {
+      single.push_back(*p++);
+    }
+  }
+  std::sort(dbcs.begin(), dbcs.end());
+  std::sort(single.begin(), single.end());
+  char* out = list;
+  for (uint16_t d : dbcs) {
+    *out++ = (char)(d >> 8);
+    *out++ = (char)(d & 0xFF);
+  }
+  for (unsigned char b : single) *out++ = (char)b;
+  *out = 0;
+  return (int)dbcs.size() * 2;
+}
+
+static bool InSingleList(const FlowCharList& l, unsigned char b) {
+  if (!l.bytes || !b) return false;
+  return strchr(l.bytes + l.dbcsBytes, (char)b) != nullptr;
+}
+
+static bool InDbcsList(const FlowCharList& l, uint16_t code) {
+  if (!l.dbcsBytes || code > l.largestDbcs) return false;   // the quick test first
+  const unsigned char* p = (const unsigned char*)l.bytes;
+  int lo = 0, hi = l.dbcsBytes / 2 - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    uint16_t v = (uint16_t)((p[mid * 2] << 8) | p[mid * 2 + 1]);
+    if (v == code) return true;
+    if (v < code) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return false;
+}
+
+// --- measuring ---------------------------------------------------------------------
+
+static const FlowRules& RulesOf(const CText* t) { return t->layout.flowRules ? *t->layout.flowRules : kNoRules; }
+
+static int AverageWidth(const CText* t) {
+  const FlowRules& r = RulesOf(t);
+  if (r.averageCharWidth > 0) return r.averageCharWidth;
+  return t->layout.cellWidth > 0 ? t->layout.cellWidth : 8;
+}
+
+static int TabWidthOf(const CText* t) {
+  int tw = t->layout.tabWidth;
+  return tw >= 1 && tw <= 16 ? tw : 8;
+}
+
+static unsigned char SeparatorOf(const CText* t) {
+  return (t->layout.columnMode && t->layout.commaSeparator) ? ',' : '\t';
+}
+
+// Bytes that combine with the character before them (Thai vowels and tone marks).
+static bool IsCombiningByte(const CText* t, unsigned char b) {
+  if (t->layout.codePage != 874) return false;
+  return b == 0xD1 || (b >= 0xD4 && b <= 0xDA) || (b >= 0xE7 && b <= 0xEE);
+}
+
+// Start of the character that ends just before pos (an escape or a surrogate pair of
+// escapes counted whole, a double-byte character by its lead).
+static int PrevCharStart(CText* t, const char* p, int pos) {
+  if (pos <= 0) return 0;
+  int back = EscapeStartInBuffer(t, p, pos - 1);
+  if (back >= 0 && pos - 1 - back >= 0) {
+    const char* e = p + pos - 1 - back;
+    if (CharBytesAt(t, e, p + pos) == back + 1) return pos - 1 - back;
+  }
+  if (pos >= 2 && IsInsideMultiByte(t, p, pos - 1)) return pos - 2;
+  return pos - 1;
+}
+
+// Whole characters of the text that fit in the pixel width (the host measures proportional
+// fonts; without it fixed cells are counted).
+static int FitBytes(CText* t, const char* p, int length, int pixels) {
+  TextHost* h = t->instance;
+  if (h && h->fitTextToWidth) return h->fitTextToWidth(h, p, length, pixels);
+  int cell = t->layout.cellWidth > 0 ? t->layout.cellWidth : 8;
+  const char* end = p + length;
+  int at = 0, used = 0;
+  while (at < length) {
+    int step = CharBytesAt(t, p + at, end);
+    int cells = step == 1 ? 1 : step == 2 ? 2 : step == 8 ? 2 : EscapeWidth(p + at);
+    if (used + cells * cell > pixels) break;
+    used += cells * cell;
+    at += step;
+  }
+  return at;
+}
+
+// --- CText::Flow --------------------------------------------------------------------
+
+int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int width, int hangMode,
+                int lineEndHang, uint16_t* rowLengths) {
+  const FlowRules& rules = RulesOf(this);
+  const bool kinsoku = rules.kinsoku != 0;
+  const bool noDiv = kinsoku && rules.noDiv;
+  if (noDiv) LoadRaVedOdo();
+  const bool wordWrap = kinsoku && rules.wordWrap;
+  const bool columnMode = layout.columnMode != 0;
+  const int tw = TabWidthOf(this);
+  const unsigned char sep = SeparatorOf(this);
+  const bool wrapIndentOn = layout.columnMode != 1 && (wrapMode || layout.wrapIndentMode);
+
+  int indent = *indentIO;
+  bool indentPending = indent == 0;
+  int col = *startColumn;
+  int done = 0;
+  int n = 0;
+  uint16_t* const firstRow = rowLengths;
+  flowMadeLastRow = 0;
+
+  for (;;) {
+    const char* row = p + done;
+    int rest = length - done;
+    int avail = width - (indent > 0 ? indent : 0);
+    if (avail < 2) avail = 2;
+    if ((int64_t)rest * 8 < avail && !columnMode && rest <= FLOW_MAX_ROW_TEXT) break;
+
+    // How many bytes fit: pos bytes taking cols columns.
+    int pos = 0, cols = 0;
+    if (rules.proportional) {
+      pos = FitBytes(this, row, rest, avail * AverageWidth(this));
+      if (pos < 1) pos = CharBytesAt(this, row, row + rest);
+      if (pos > FLOW_MAX_ROW_TEXT) pos = WholeCharPrefix(this, row, pos, FLOW_MAX_ROW_TEXT - 1);
+      if (pos < 3 && !columnMode && pos < rest) pos = WholeCharPrefix(this, row, rest, std::max(avail, pos));
+      if (pos < 1) pos = 1;
+      cols = pos;
+    } else {
+      const int limit = rest < FLOW_MAX_ROW_TEXT ? rest : FLOW_MAX_ROW_TEXT;
+      const char* end = row + rest;
+      while (pos < limit && cols < avail) {
+        unsigned char b = (unsigned char)row[pos];
+        if (b == sep) {
+          cols += tw - ((cols + col) % tw);
+          pos++;
+          continue;
+        }
+        if (b == 0x1A && EscapeAt(row + pos, end)) {
+          int step = IsEscapeSurrogatePair(row + pos, end) ? 8 : 4;
+          int w = step == 8 ? 2 : EscapeWidth(row + pos);
+          if (cols + w > avail || pos + step > limit) break;
+          escapesPresent = 1;
+          cols += w;
+          pos += step;
+          continue;
+        }
+        if (rules.combining) {
+          int step = 1;
+          if (IsLeadByte(this, b) && pos + 1 < rest) {
+            if (cols + 2 > avail || pos + 2 > limit) break;
+            step = 2;
+          }
+          cols += step;
+          pos += step;
+          while (pos < limit && IsCombiningByte(this, (unsigned char)row[pos])) pos++;
+          continue;
+        }
+        cols++;
+        pos++;
+      }
+    }
+
+    if (!(pos < rest || (pos == rest && !lineEndHang && cols >= avail))) break;
+
+    // Break position.
+    if (pos < rest && IsInsideMultiByte(this, row, pos)) {
+      pos--;
+      cols--;
+    }
+    if (kinsoku) {
+      int hang = hangMode ? rules.hangWidth : 0;
+      const int deep = avail - avail / 4;   // the rules below act only beyond this column
+      for (int guard = 0; pos < rest && guard < 256; guard++) {
+        // a. English word wrap: a word cut at pos goes whole to the next row.
+        if (wordWrap && pos > 0) {
+          int prev = PrevCharStart(this, row, pos);
+          if ((IsWrapWordChar(this, row + prev) || row[prev] == '"') && IsWrapWordChar(this, row + pos)) {
+            int q = prev;
+            while (q > 0) {
+              int c = PrevCharStart(this, row, q);
+              int candidate = q;   // the break just after the character at c
+              if (cols - (pos - candidate) < avail / 2) break;
+              if (!IsWrapWordChar(this, row + c) && row[c] != '"') {
+                cols -= pos - candidate;
+                pos = candidate;
+                break;
+              }
+              q = c;
+            }
+          }
+        }
+        // b. A TAB just before the break keeps it there.
+        const bool tabBefore = pos > 0 && row[pos - 1] == '\t' && !IsInsideMultiByte(this, row, pos - 1);
+        bool restart = false;
+        // c. Hanging characters.
+        if (!tabBefore && hang > 0 && pos < rest && pos < FLOW_MAX_ROW_TEXT) {
+          unsigned char b = (unsigned char)row[pos];
+          if (!IsLeadByte(this, b) && b != 0x1A && InSingleList(rules.hanging, b)) {
+            pos++, cols++, hang--;
+            if (wordWrap && hang > 0 && pos < rest && pos < FLOW_MAX_ROW_TEXT && row[pos] == '"') pos++, cols++, hang--;
+            restart = true;
+          } else if (wordWrap && b == '"' && pos > 0) {
+            int prev = PrevCharStart(this, row, pos);
+            if (IsWrapWordChar(this, row + prev) || row[prev] == '.') {
+              pos++, cols++, hang--;
+              restart = true;
+            }
+          }
+        }
+        // d. At the break: spaces hang, characters that may not begin a row take the one
+        // before them along.
+        if (!restart && !tabBefore && pos < rest) {
+          unsigned char b = (unsigned char)row[pos];
+          const bool dbcs = IsLeadByte(this, b) && pos + 1 < rest;
+          if (b == ' ' && hang > 0 && wordWrap && pos < FLOW_MAX_ROW_TEXT) {
+            pos++, cols++, hang--;
+            restart = true;
+          } else if (!dbcs && b != 0x1A && hangMode != 2 && pos > deep && InSingleList(rules.noBegin, b)) {
+            int prev = PrevCharStart(this, row, pos);
+            cols -= pos - prev == 2 ? 2 : pos - prev == 1 ? 1 : EscapeWidth(row + prev);
+            pos = prev;
+            restart = true;
+          } else if (dbcs) {
+            uint16_t code = (uint16_t)((b << 8) | (unsigned char)row[pos + 1]);
+            if (hang > 1 && pos + 2 <= FLOW_MAX_ROW_TEXT && InDbcsList(rules.hanging, code)) {
+              pos += 2, cols += 2, hang -= 2;
+              restart = true;
+            } else if (hangMode != 2 && cols > deep && InDbcsList(rules.noBegin, code)) {
+              int prev = PrevCharStart(this, row, pos);
+              cols -= pos - prev == 2 ? 2 : pos - prev == 1 ? 1 : EscapeWidth(row + prev);
+              pos = prev;
+              restart = true;
+            }
+          }
+        }
+        if (restart) {
+          if (pos <= 0) {   // never an empty row in the middle of a line
+            pos = CharBytesAt(this, row, row + rest);
+            cols = pos;
+            break;
+          }
+          continue;
+        }
+        // e. The word-division library may move the break.
+        if (noDiv && pos < rest) {
+          int moved = g_noDiv.CheckNoDivWord(row, pos, rest, 0);
+          if (moved > 0 && moved <= rest && moved != pos) {
+            cols += moved - pos;
+            pos = moved;
+          }
+        }
+        // f. Characters that may not end a row go to the next one.
+        if (hangMode != 2 && pos > deep && pos < rest) {
+          unsigned char before = (unsigned char)row[pos - 1];
+          if (pos >= 2 && IsInsideMultiByte(this, row, pos - 1)) {
+            uint16_t code = (uint16_t)(((unsigned char)row[pos - 2] << 8) | before);
+            if (InDbcsList(rules.noEnd, code)) {
+              pos -= 2, cols -= 2;
+              continue;
+            }
+          } else if (!IsInsideEscape(this, row, pos) && InSingleList(rules.noEnd, before)) {
+            pos--, cols--;
+            continue;
+          }
+        }
+        break;
+      }
+    }
+
+    // Emit the row unless it took the rest of the text and the line end hangs.
+    if (pos >= rest && lineEndHang) break;
+    if (n >= FLOW_MAX_ROWS) break;   // unreachable: returned below at 128
+    rowLengths[n++] = (uint16_t)pos;
+    col += cols;
+    done += pos;
+    if (indentPending) {
+      indentPending = false;
+      indent = wrapIndentOn ? WrapIndentOfText(this, p, length) : 0;
+      if (indent == 0) indent = -1;
+    }
+    if (n == FLOW_MAX_ROWS) {
+      *startColumn = col;
+      *indentIO = indent == 0 ? -1 : indent;
+      return FLOW_MAX_ROWS;
+    }
+  }
+
+  // The last row: the rest of the text.
+  int rest = length - done;
+  if (rowLengths != firstRow || n >= FLOW_MAX_ROWS) {
+    char heading[64];
+    if (rowLengths != firstRow) snprintf(heading, sizeof heading, "CText::Flow() stack broken.");
+    else snprintf(heading, sizeof heading, "iLine overflow. iLine = %u", (unsigned)n);
+    DumpOpen(heading);
+    DumpClose();
+    if (n >= FLOW_MAX_ROWS) return n;
+  }
+  rowLengths[n++] = (uint16_t)rest;
+  flowMadeLastRow = 1;
+  *startColumn = col;
+  *indentIO = indent == 0 ? -1 : indent;
+  return n;
+}
+
+// --- laying out rows in the document -------------------------------------------------
+
+int FlowWidth(CText* t) {
+  int w = t->wrapMode ? t->layout.windowWrapColumn : t->layout.wrapColumn;
+  return w >= 2 ? w : 2;
+}
+
+void FlowHangFlags(CText* t, int* hangMode, int* lineEndHang) {
+  const FlowRules& r = RulesOf(t);
+  *hangMode = r.kinsoku ? r.hangMode : 0;
+  *lineEndHang = r.kinsoku ? r.lineEndHang : 0;
+  if (t->wrapMode) *lineEndHang = 1;
+}
+
+void UpdateWidestRow(CText* t, uint32_t row) {
+  if (t->widestRow == INT_MAX) return;
+  TextPageStore* s = t->store;
+  if (row > s->lastRow) return;
+  int width;
+  TextHost* h = t->instance;
+  if (RulesOf(t).proportional && h && h->measureTextWidth && EnsureLinePage(s, row)) {
+    int indent = WrapIndentColumns(t, row);
+    width = h->measureTextWidth(h, RowBytes(s, row), (int)RowLength(&s->rows[row])) + indent * AverageWidth(t);
+  } else {
+    width = ByteToDisplayColumnEx(t, row, (int)RowLength(&s->rows[row]), -1) * AverageWidth(t);
+  }
+  if (width > t->widestRow) t->widestRow = width;
+}
+
+namespace {
+// The bytes of a line while it is flowed: the scratch buffer for short lines, else a
+// checked allocation rounded up to whole pages.
+struct LineBuffer {
+  char* bytes = nullptr;
+  bool scratch = false;
+  bool Get(uint32_t size) {
+    if (size <= TEXT_PAGE_BYTES) {
+      bytes = AcquireScratchBuffer();
+      scratch = bytes != nullptr;
+      if (scratch) return true;
+    }
+    uint32_t rounded = (size + TEXT_PAGE_BYTES - 1) / TEXT_PAGE_BYTES * TEXT_PAGE_BYTES;
+    bytes = (char*)TW_ALLOC(0, rounded ? rounded : TEXT_PAGE_BYTES);
+    return bytes != nullptr;
+  }
+  ~LineBuffer() {
+    if (scratch) ReleaseScratchBuffer(&bytes);
+    else if (bytes) TW_FREE(bytes);
+  }
+};
+
+// Row lengths of a whole piece of a line, 128 rows per call of Flow.
+void FlowAll(CText* t, const char* bytes, int length, int startColumn, int indent, std::vector<uint16_t>* out) {
+  int width = FlowWidth(t), hangMode, lineEndHang;
+  FlowHangFlags(t, &hangMode, &lineEndHang);
+  uint16_t lengths[FLOW_MAX_ROWS];
+  int done = 0;
+  for (;;) {
+    int n = t->Flow(bytes + done, length - done, &startColumn, &indent, width, hangMode, lineEndHang, lengths);
+    for (int k = 0; k < n; k++) {
+      out->push_back(lengths[k]);
+      done += lengths[k];
+    }
+    if (t->flowMadeLastRow || n <= 0) break;
+  }
+}
+}  // namespace
+
+int RewrapLine(CText* t, uint32_t row) {
+  TextPageStore* s = t->store;
+  if (row > s->lastRow) return 1;
+  uint32_t start = row;
+  RowEntry* entry;
+  int startColumn = ReflowStartRow(t, &start, &entry);
+  int indent = 0;
+  if (!IsLineStartRow(t, start)) {
+    indent = WrapIndentColumns(t, start);
+    if (!indent) indent = -1;
+  }
+  uint32_t lineStart = start;
+  LineStartRow(t, &lineStart);
+  for (uint32_t r = lineStart; r <= start; r++) s->rows[r].flags &= ~ROW_NOTHING_TO_COLOR;
+  if (t->lineCacheLine && t->lineCacheRow >= lineStart) t->lineCacheLine = 0;
+  InvalidateColorCache(t);
+
+  uint32_t last = start;
+  while (last < s->lastRow && !(s->rows[last].flags & ROW_LINE_END)) last++;
+  const uint32_t ending = s->rows[last].flags & (ROW_CR | ROW_LF);
+  const bool documentEnd = last == s->lastRow;
+
+  uint64_t total = 0;
+  for (uint32_t r = start; r <= last; r++) total += RowLength(&s->rows[r]);
+  if (documentEnd) total = total >= 5 ? total - 5 : 0;
+  if (total > 0x7FFFFFF0) return 0;
+  LineBuffer buffer;
+  if (!buffer.Get((uint32_t)total + 8)) return 0;
+  uint32_t copied = 0;
+  for (uint32_t r = start; r <= last && copied < total; r++) {
+    if (!EnsureLinePage(s, r)) return 0;
+    uint32_t len = RowLength(&s->rows[r]);
+    if (len > total - copied) len = (uint32_t)total - copied;
+    memcpy(buffer.bytes + copied, RowBytes(s, r), len);
+    copied += len;
+  }
+
+  std::vector<uint16_t> lengths;
+  FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
+  uint32_t need = (uint32_t)lengths.size();
+  uint32_t have = last - start + 1;
+  int result = 1;
+  // The row that ends the line stays the last one: new rows go in before it, left-over
+  // ones are taken from before it, so it keeps its line end (and "[EOF]").
+  if (need > have) {
+    int want = (int)(need - have);
+    int got = InsertRowEntries(t, last, want, 0, 0);
+    if (got < want) {
+      // The table is full: the rows that fit take the text, the rest stays in the last row.
+      result = 0;
+      if (got > 0) have += (uint32_t)got;
+      uint32_t extra = 0;
+      while (lengths.size() > have) {
+        extra += lengths.back();
+        lengths.pop_back();
+      }
+      lengths.back() = (uint16_t)(lengths.back() + extra);
+      need = have;
+    }
+    last = start + need - 1;
+  } else if (need < have) {
+    if (!ClearAndRemoveRows(t, start + need - 1, have - need)) return 0;
+    last = start + need - 1;
+  }
+  const char* src = buffer.bytes;
+  for (uint32_t k = 0; k < need; k++) {
+    uint32_t r = start + k;
+    uint32_t len = lengths[k];
+    bool final = k + 1 == need;
+    RowEntry* e = &s->rows[r];
+    if (final) e->flags = (e->flags & ~(ROW_CR | ROW_LF)) | ROW_LINE_END | ending;
+    else e->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    uint32_t stored = len + (final && documentEnd ? 5 : 0);
+    if (!ResizeRowInLine(t, r, stored) || !OpenRowsForEdit(s, r)) return 0;
+    char* dest = RowBytes(s, r);
+    memcpy(dest, src, len);
+    if (final && documentEnd) memcpy(dest + len, kEofBytes, 5);
+    src += len;
+    UpdateWidestRow(t, r);
+  }
+  return result;
+}
+
+int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf) {
+  TextPageStore* s = t->store;
+  int width = FlowWidth(t), hangMode, lineEndHang;
+  FlowHangFlags(t, &hangMode, &lineEndHang);
+  std::vector<uint16_t> lengths;
+  if (!RulesOf(t).proportional && (int64_t)length + (int64_t)separators * (TabWidthOf(t) - 1) < width &&
+      length <= FLOW_MAX_ROW_TEXT) {
+    lengths.push_back((uint16_t)length);
+  } else {
+    FlowAll(t, bytes, length, 0, 0, &lengths);
+  }
+  if (firstRow != s->lastRow + 1) return 0;
+  if (!(s->lastEntry->flags & ROW_IN_EDIT) && !OpenRowsForEdit(s, s->lastRow)) return 0;
+  const char* src = bytes;
+  for (size_t k = 0; k < lengths.size(); k++) {
+    uint32_t len = lengths[k];
+    if (!AppendRowEntries(t, 1)) return 0;
+    uint32_t r = s->lastRow;
+    RowEntry* prev = &s->rows[r - 1];
+    RowEntry* e = &s->rows[r];
+    e->offset = prev->offset + RowLength(prev);
+    e->flags = (e->flags & ~(ROW_LENGTH_MASK | ROW_LINE_END | ROW_CR | ROW_LF | ROW_PAGE_FIRST | ROW_SWAP_VALID |
+                             ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR | ROW_CHANGED | (0xFFu << ROW_COLOR_STATE_SHIFT))) |
+               ROW_RESIDENT | ROW_IN_EDIT;
+    s->lastEditRow = r;
+    if (s->firstEditRow == NO_ROW) s->firstEditRow = r;
+    // Rows that start far into the edit buffer push its head out to pages first.
+    while (e->offset - TEXT_BASE_BIAS > TEXT_PAGE_BYTES && s->firstEditRow < r) {
+      uint32_t before = s->firstEditRow;
+      if (!FlushEditBufferHeadUpTo(s, r)) return 0;
+      e = &s->rows[r];
+      if (s->firstEditRow == before) break;
+    }
+    uint32_t offset = e->offset;
+    if (offset - TEXT_BASE_BIAS + len > EDIT_BUFFER_BYTES) return 0;
+    memcpy(RowAddress(s, offset), src, len);
+    e->flags |= len;
+    s->editUsed = offset - TEXT_BASE_BIAS + len;
+    src += len;
+    if (k + 1 == lengths.size()) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+    UpdateWidestRow(t, r);
+  }
+  return 1;
+}

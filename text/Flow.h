@@ -1,0 +1,54 @@
+// Cutting logical lines into display rows: at the wrap column (or the window width in
+// pixels with a proportional font), never inside a double-byte character or an escape,
+// never past 4000 bytes, and with line-break rules on following the Japanese rules
+// (characters that may not begin or end a row, characters that may hang past the margin),
+// English word wrap and the optional word-division library.
+#pragma once
+#include <stdint.h>
+#include "text/TextStore.h"
+
+constexpr int FLOW_MAX_ROWS = 128;        // rows made by one call of CText::Flow
+constexpr int FLOW_MAX_ROW_TEXT = 4000;   // bytes of text in a row ("[EOF]" excluded)
+
+// One of the three character lists, as the settings prepare it: its double-byte characters
+// (lead, trail) sorted by code, then its single-byte characters; NUL-terminated.
+struct FlowCharList {
+  const char* bytes;       // null = empty list
+  int32_t dbcsBytes;       // length of the double-byte part
+  uint16_t largestDbcs;    // (lead << 8) | trail of the last double-byte entry, 0 = none
+};
+// Sets a list from prepared bytes.
+void SetFlowCharList(FlowCharList* list, const char* prepared, int dbcsBytes);
+// Sorts a plain list in place into the prepared form for the code page; returns the bytes
+// of its double-byte part. Escapes (0x1A and three bytes) are dropped.
+int PrepareFlowCharList(char* list, UINT codePage);
+
+// What re-wrapping reads of the settings and the fonts beyond TextLayout. The owner keeps
+// it current (line-break block, lists, font facts) and points TextLayout::flowRules at it.
+struct FlowRules {
+  int32_t kinsoku;            // line-break rules on
+  int32_t hangMode;           // 0 no hanging, 1 on, 2 hang only (never push to the next row)
+  int32_t lineEndHang;        // the line end may hang past the margin
+  int32_t wordWrap;           // English word wrap
+  int32_t hangWidth;          // bytes that may hang, 1 to 4
+  int32_t noDiv;              // ask the word-division library
+  FlowCharList noBegin;       // may not begin a row
+  FlowCharList noEnd;         // may not end a row
+  FlowCharList hanging;       // may hang
+  int32_t proportional;       // proportional font: widths through the host
+  int32_t averageCharWidth;   // pixels; 0 = layout.cellWidth
+  int32_t combining;          // combining bytes stay with the character before them
+};
+
+// Width in columns a row of the document is cut at.
+int FlowWidth(CText* text);
+// Hang mode and line-end hang of a re-wrap from the rules (0 and 0 when rules are off).
+void FlowHangFlags(CText* text, int* hangMode, int* lineEndHang);
+
+// Re-wraps the logical line that holds the row. 0 when the row table cannot take the rows.
+int RewrapLine(CText* text, uint32_t row);
+// Lays out a whole logical line as rows from firstRow on at the end of the table (while
+// loading or laying out anew). 0 when the row table cannot grow.
+int FlowAppendLine(CText* text, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf);
+// The widest-row record takes a laid-out row into account.
+void UpdateWidestRow(CText* text, uint32_t row);

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "TextTestSupport.h"
+#include "text/CharClass.h"
+#include "text/Flow.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "text/WordDivision.h"
+
+namespace {
+
+// Line-break rules with lists as the settings prepare them.
+struct Rules {
+  FlowRules rules = {};
+  char noBegin[200], noEnd[60], hanging[200];
+  Rules(const char* tkin, const char* bkin, const char* hang) {
+    snprintf(noBegin, sizeof noBegin, "%s", tkin);
+    snprintf(noEnd, sizeof noEnd, "%s", bkin);
+    snprintf(hanging, sizeof hanging, "%s", hang);
+    SetFlowCharList(&rules.noBegin, noBegin, PrepareFlowCharList(noBegin, 932));
+    SetFlowCharList(&rules.noEnd, noEnd, PrepareFlowCharList(noEnd, 932));
+    SetFlowCharList(&rules.hanging, hanging, PrepareFlowCharList(hanging, 932));
+    rules.kinsoku = 1;
+    rules.hangMode = 1;
+    rules.hangWidth = 1;
+  }
+};
+
+// "、。，．" "）」" / "（「" in Shift-JIS.
+const char kNoBegin[] = ")]}.,!?\x81\x41\x81\x42\x81\x6A\x81\x76";
+const char kNoEnd[] = "([{\x81\x69\x81\x75";
+const char kHanging[] = ".,\x81\x41\x81\x42";
+
+class FlowFixture : public ::testing::Test {
+ protected:
+  TestDoc doc;
+  Rules kin{kNoBegin, kNoEnd, kHanging};
+
+  // All rows of a whole logical line, 128 rows per call as the callers do it.
+  std::vector<int> Cut(const std::string& text, int width, int hangMode = 0, int lineEndHang = 0) {
+    std::vector<int> rows;
+    int column = 0, indent = 0, done = 0;
+    uint16_t lengths[FLOW_MAX_ROWS];
+    for (int calls = 0; calls < 1000; calls++) {
+      int n = doc.t->Flow(text.data() + done, (int)text.size() - done, &column, &indent, width, hangMode,
+                          lineEndHang, lengths);
+      EXPECT_LE(n, FLOW_MAX_ROWS);
+      for (int k = 0; k < n; k++) {
+        rows.push_back(lengths[k]);
+        done += lengths[k];
+      }
+      if (doc.t->flowMadeLastRow) break;
+      EXPECT_EQ(FLOW_MAX_ROWS, n);
+    }
+    EXPECT_EQ((int)text.size(), done);
+    return rows;
+  }
+  std::string Escape(WCHAR unit) {
+    unsigned char e[4];
+    EncodeEscapeChar(doc.t, unit, e);
+    return std::string((const char*)e, 4);
+  }
+};
+
+TEST_F(FlowFixture, PlainCutsAtTheWrapColumn) {
+  std::string wide = Escape(0x4E00);   // two cells
+  ASSERT_TRUE(IsEscapeWide(wide.data()));
+  std::string pair = Escape(0xD83D) + Escape(0xDE00);
+  struct Case {
+    const char* name;
+    std::string text;
+    int width, lineEndHang;
+    std::vector<int> rows;
+  } cases[] = {
+      {"short", "abc", 8, 0, {3}},
+      {"empty", "", 8, 0, {0}},
+      {"exact width, line end on its own row", "abcdefgh", 8, 0, {8, 0}},
+      {"exact width, line end hangs", "abcdefgh", 8, 1, {8}},
+      {"two rows", "abcdefghij", 8, 0, {8, 2}},
+      {"double-byte at the column goes whole", "abcdefg\x82\xA0xy", 8, 0, {7, 4}},
+      {"wide escape at the column goes whole", "abcdefg" + wide + "x", 8, 0, {7, 5}},
+      {"surrogate pair of escapes goes whole", "abcdefg" + pair + "x", 8, 0, {7, 9}},
+      {"tab advances to the stop", "ab\tcdefghi", 8, 0, {3, 7}},
+      {"no rules: a full stop begins the row", "abcdefgh.", 8, 1, {8, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rows, Cut(c.text, c.width, 0, c.lineEndHang)) << c.name;
+}
+
+TEST_F(FlowFixture, LongLinesAreCutAt4000BytesAnd128RowsPerCall) {
+  std::string big(10000, 'x');
+  EXPECT_EQ((std::vector<int>{4000, 4000, 2000}), Cut(big, 100000));
+  // Double-byte characters never straddle the 4000-byte cut.
+  std::string dbcs = "x";
+  for (int i = 0; i < 3000; i++) dbcs += "\x82\xA0";
+  std::vector<int> rows = Cut(dbcs, 100000);
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ(3999, rows[0]);
+  // 129 full rows and a short one need two calls.
+  std::string many(129 * 8 + 3, 'y');
+  rows = Cut(many, 8);
+  ASSERT_EQ(130u, rows.size());
+  EXPECT_EQ(3, rows.back());
+}
+
+TEST_F(FlowFixture, LineBreakRules) {
+  doc.t->layout.flowRules = &kin.rules;
+  struct Case {
+    const char* name;
+    std::string text;
+    int width, hangMode, hangWidth, lineEndHang, wordWrap;
+    std::vector<int> rows;
+  } cases[] = {
+      {"full stop hangs", "abcdefgh.xyz", 8, 1, 1, 0, 0, {9, 3}},
+      {"full stop hangs with the line end", "abcdefgh.", 8, 1, 1, 1, 0, {9}},
+      {"no hanging: the character before goes along", "abcdefgh.xyz", 8, 0, 1, 0, 0, {7, 5}},
+      {"opening parenthesis moves down deep in the row", "abcdefghijklmno(xyz", 16, 1, 1, 0, 0, {15, 4}},
+      {"but not before three quarters", "\tabcdefg(hijk", 16, 1, 1, 0, 0, {9, 4}},
+      {"closing parenthesis takes the character before", "abcdefgh)x", 8, 1, 1, 0, 0, {7, 3}},
+      {"hang only never pushes down", "abcdefgh)x", 8, 2, 1, 0, 0, {8, 2}},
+      {"double-byte full stop hangs", "abcdefgh\x81\x42z", 8, 1, 2, 0, 0, {10, 1}},
+      {"double-byte closing bracket", "abcdefgh\x81\x76z", 8, 1, 2, 0, 0, {7, 4}},
+      {"double-byte opening bracket may not end a row", "abcdef\x81\x75xyz", 8, 1, 1, 0, 0, {6, 5}},
+      {"word wrap breaks after the space", "hello world", 8, 1, 1, 0, 1, {6, 5}},
+      {"a long word is split", "ab abcdefghij", 8, 1, 1, 0, 1, {8, 5}},
+      {"a space at the break hangs with word wrap", "abcdefgh ijk", 8, 1, 1, 0, 1, {9, 3}},
+      {"quote after a word hangs", "abcdefgh\"ij", 8, 1, 1, 0, 1, {9, 2}},
+  };
+  for (const Case& c : cases) {
+    kin.rules.hangMode = c.hangMode;
+    kin.rules.hangWidth = c.hangWidth;
+    kin.rules.wordWrap = c.wordWrap;
+    EXPECT_EQ(c.rows, Cut(c.text, c.width, c.hangMode, c.lineEndHang)) << c.name;
+  }
+}
+
+TEST_F(FlowFixture, WordDivisionLibrary) {
+  doc.t->layout.flowRules = &kin.rules;
+  kin.rules.noDiv = 1;
+  ResetRaVedOdoBinding();
+  LoadRaVedOdoFrom("C:\\nonexistent-folder", 0);   // no library: the stubs keep every break
+  EXPECT_EQ((std::vector<int>{8, 4}), Cut("xxxxxABCDxxx", 8, 1));
+  ResetRaVedOdoBinding();
+  char exe[MAX_PATH];
+  GetModuleFileNameA(0, exe, MAX_PATH);
+  std::string folder(exe);
+  folder = folder.substr(0, folder.rfind('\\')) + "\\nodiv";
+  LoadRaVedOdoFrom(folder.c_str(), 0);
+  ASSERT_NE(NODIV_NOT_FOUND, g_noDiv.module);
+  EXPECT_EQ((std::vector<int>{5, 7}), Cut("xxxxxABCDxxx", 8, 1));
+  ResetRaVedOdoBinding();
+}
+
+// --- rows in the document ---------------------------------------------------------
+
+std::vector<std::string> RowTexts(TestDoc& d) {
+  std::vector<std::string> out;
+  for (uint32_t r = 0; r <= d.s->lastRow; r++) out.push_back(d.RowText(r));
+  return out;
+}
+
+TEST_F(FlowFixture, RewrapLineFollowsTheWrapColumn) {
+  doc.AppendText("first\n" + std::string(25, 'a') + "\nlast\n");
+  const std::vector<TestLine> before = doc.Lines();
+  doc.t->layout.wrapColumn = 10;
+  ASSERT_EQ(1, RewrapLine(doc.t, 1));
+  EXPECT_EQ((std::vector<std::string>{"first", std::string(10, 'a'), std::string(10, 'a'), "aaaaa", "last", "[EOF]"}),
+            RowTexts(doc));
+  EXPECT_EQ(before, doc.Lines());
+  EXPECT_FALSE(doc.s->rows[1].flags & ROW_LINE_END);
+  EXPECT_EQ(ROW_LINE_END | ROW_LF, doc.s->rows[3].flags & (ROW_LINE_END | ROW_CR | ROW_LF));
+  EXPECT_STORE_OK(doc);
+  // Re-wrapping from a continuation row starts at the row before it.
+  doc.t->layout.wrapColumn = 12;
+  ASSERT_EQ(1, RewrapLine(doc.t, 2));
+  EXPECT_EQ((std::vector<std::string>{"first", std::string(12, 'a'), std::string(12, 'a'), "a", "last", "[EOF]"}),
+            RowTexts(doc));
+  // Widening only joins from the row before the edited one; the whole line from its first row.
+  doc.t->layout.wrapColumn = 80;
+  ASSERT_EQ(1, RewrapLine(doc.t, 3));
+  EXPECT_EQ((std::vector<std::string>{"first", std::string(12, 'a'), std::string(13, 'a'), "last", "[EOF]"}),
+            RowTexts(doc));
+  ASSERT_EQ(1, RewrapLine(doc.t, 1));
+  EXPECT_EQ((std::vector<std::string>{"first", std::string(25, 'a'), "last", "[EOF]"}), RowTexts(doc));
+  EXPECT_EQ(before, doc.Lines());
+  EXPECT_STORE_OK(doc);
+}
+
+TEST_F(FlowFixture, RewrapKeepsEofOnTheLastRow) {
+  doc.AppendText("top\n" + std::string(23, 'z') + "\n");
+  doc.t->layout.wrapColumn = 10;
+  ASSERT_EQ(1, RewrapLine(doc.t, 1));
+  ASSERT_EQ(1, RewrapLine(doc.t, doc.s->lastRow));
+  EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zzz", "[EOF]"}),
+            RowTexts(doc));
+  EXPECT_STORE_OK(doc);
+  TestDoc empty;
+  ASSERT_EQ(1, RewrapLine(empty.t, 0));
+  EXPECT_EQ((std::vector<std::string>{"[EOF]"}), RowTexts(empty));
+  EXPECT_STORE_OK(empty);
+}
+
+TEST_F(FlowFixture, RewrapTracksTheWidestRow) {
+  doc.AppendText(std::string(30, 'w') + "\n");
+  doc.t->widestRow = 0;
+  doc.t->layout.wrapColumn = 20;
+  ASSERT_EQ(1, RewrapLine(doc.t, 0));
+  EXPECT_EQ(20 * doc.t->layout.cellWidth, doc.t->widestRow);
+}
+
+TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
+  doc.t->layout.wrapColumn = 10;
+  std::vector<std::string> expected = RowTexts(doc);
+  std::string line(25, 'q');
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)line.size(), line.data(), 0, 1, 1));
+  for (const char* r : {"qqqqqqqqqq", "qqqqqqqqqq", "qqqqq"}) expected.push_back(r);
+  EXPECT_EQ(expected, RowTexts(doc));
+  EXPECT_EQ(ROW_LINE_END | ROW_CR | ROW_LF, doc.s->lastEntry->flags & (ROW_LINE_END | ROW_CR | ROW_LF));
+  EXPECT_FALSE(doc.s->rows[doc.s->lastRow - 1].flags & ROW_LINE_END);
+  // Enough lines to push the edit buffer's head out to pages many times over.
+  for (int i = 0; i < 3000; i++) {
+    std::string l = "line " + std::to_string(i) + (i % 7 == 0 ? std::string(30, '-') : "");
+    ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)l.size(), l.data(), 0, 0, 1)) << i;
+    for (size_t at = 0; at < l.size(); at += 10) expected.push_back(l.substr(at, 10));
+  }
+  EXPECT_EQ(expected, RowTexts(doc));
+  // Closed as a loaded document is: "[EOF]" last, the empty document's own one dropped.
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, 5, "[EOF]", 0, 0, 0));
+  ASSERT_TRUE(DeleteRowRange(doc.t, 0, 1));
+  expected.erase(expected.begin());
+  expected.push_back("[EOF]");
+  EXPECT_EQ(expected, RowTexts(doc));
+  EXPECT_STORE_OK(doc);
+}
+
+}  // namespace
