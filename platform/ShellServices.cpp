@@ -1,4 +1,5 @@
 #include "platform/ShellServices.h"
+#include "platform/RegistryTable.h"
 
 #include <string.h>
 
@@ -10,18 +11,20 @@ int g_fStdoutGrep = 0;
 int g_nScreenDpiY = 0;
 HWND g_hwndMainFrame = nullptr;
 
-static DWORD ReadUserDword(const WCHAR* key, const WCHAR* name, DWORD fallback) {
-  HKEY handle;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return fallback;
+// A DWORD of the current user's settings tree, read through the bound registry table
+// (in INI mode the tree is TwRegIni's file, not the system registry).
+static DWORD ReadUserDword(const char* key, const char* name, DWORD fallback) {
+  HKEY handle = nullptr;
+  if (RegistryApi.OpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return fallback;
   DWORD value = 0, type = 0, bytes = sizeof value;
-  LONG rc = RegQueryValueExW(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
-  RegCloseKey(handle);
+  LONG rc = RegistryApi.QueryValueEx(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+  RegistryApi.CloseKey(handle);
   if (rc != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof value) return fallback;
   return value;
 }
 
 DWORD ReadTroubleFlags() {
-  g_dwTroubleFlags = ReadUserDword(L"Software\\Orvande\\Tarnwick", L"Trouble", 0);
+  g_dwTroubleFlags = ReadUserDword("Software\\Orvande\\Tarnwick", "Trouble", 0);
   return g_dwTroubleFlags;
 }
 
@@ -61,7 +64,7 @@ BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT
 }
 
 void ReadDlgFontSetting(int* pointSize, int* meiryo) {
-  DWORD value = ReadUserDword(L"Software\\Orvande\\Vessa\\Env", L"DlgFont", 0);
+  DWORD value = ReadUserDword("Software\\Orvande\\Vessa\\Env", "DlgFont", 0);
   int size = static_cast<int>(value & 0xFF);
   if (size < 5 || size > 32) size = 0;
   *pointSize = size;

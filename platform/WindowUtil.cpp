@@ -604,24 +604,6 @@ HINSTANCE ShellOpen(const char* path) {
   return ShellExecuteW(nullptr, L"open", WideTextOf(&file, path), nullptr, L"", SW_SHOWNORMAL);
 }
 
-LONG RegDeleteKeyTree(HKEY root, const char* subkey) {
-  HKEY key;
-  if (RegOpenKeyExA(root, subkey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-    char last[MAX_PATH] = "";
-    DWORD index = 0;
-    char name[MAX_PATH];
-    while (RegEnumKeyA(key, index, name, MAX_PATH) == ERROR_SUCCESS) {
-      if (lstrcmpiA(name, last) != 0) {
-        RegDeleteKeyTree(key, name);
-        strcpy(last, name);
-      } else {
-        ++index;  // its deletion failed: step past it
-      }
-    }
-    RegCloseKey(key);
-  }
-  return RegDeleteKeyA(root, subkey);
-}
 
 WORD GetExeMachine(const char* path) {
   WIDETEXT name;

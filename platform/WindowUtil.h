@@ -93,7 +93,7 @@ int EnableTopLevelWindow(HWND window, BOOL enable);  // 1 when it was enabled be
 HWND FindEditorFrame(HWND window);
 void AttachThreadInputToWindow(HWND first, HWND second, BOOL attach);
 HINSTANCE ShellOpen(const char* path);
-LONG RegDeleteKeyTree(HKEY root, const char* subkey);
+#include "platform/RegistryTable.h"  // RegDeleteKeyTree
 WORD GetExeMachine(const char* path);  // 0x8664 for x64; 0 for anything that is not a PE file
 HRESULT TaskbarListCommand(HWND window, int command, HWND second);
 
