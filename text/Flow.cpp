@@ -450,23 +450,15 @@ int RewrapLine(CText* t, uint32_t row) {
   FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
   uint32_t need = (uint32_t)lengths.size();
   uint32_t have = last - start + 1;
-  int result = 1;
   // The row that ends the line stays the last one: new rows go in before it, left-over
   // ones are taken from before it, so it keeps its line end (and "[EOF]").
   if (need > have) {
     int want = (int)(need - have);
     int got = InsertRowEntries(t, last, want, 0, 0);
     if (got < want) {
-      // The table is full: the rows that fit take the text, the rest stays in the last row.
-      result = 0;
-      if (got > 0) have += (uint32_t)got;
-      uint32_t extra = 0;
-      while (lengths.size() > have) {
-        extra += lengths.back();
-        lengths.pop_back();
-      }
-      lengths.back() = (uint16_t)(lengths.back() + extra);
-      need = have;
+      // The table is full: the line keeps its old rows rather than overfilling its last one.
+      if (got > 0) RemoveRowEntries(t, last, (uint32_t)got);
+      return 0;
     }
     last = start + need - 1;
   } else if (need < have) {
@@ -489,7 +481,7 @@ int RewrapLine(CText* t, uint32_t row) {
     src += len;
     UpdateWidestRow(t, r);
   }
-  return result;
+  return 1;
 }
 
 int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf) {

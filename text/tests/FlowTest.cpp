@@ -151,6 +151,45 @@ TEST_F(FlowFixture, WordDivisionLibrary) {
   ResetRaVedOdoBinding();
 }
 
+TEST_F(FlowFixture, ContinuationRowsTakeTheWrapIndent) {
+  static const uint16_t spaces[] = {' ', 0};
+  doc.t->layout.indentChars = spaces;
+  doc.t->layout.wrapIndentMode = 1;
+  doc.t->layout.wrapColumn = 20;
+  std::string text = "    " + std::string(36, 'k');
+  EXPECT_EQ((std::vector<int>{20, 16, 4}), Cut(text, 20));
+  // The indent and the start column carry over from one call of 128 rows to the next.
+  std::string many = "    " + std::string(20 + 16 * 200, 'k');
+  int column = 0, indent = 0;
+  uint16_t lengths[FLOW_MAX_ROWS];
+  ASSERT_EQ(FLOW_MAX_ROWS, doc.t->Flow(many.data(), (int)many.size(), &column, &indent, 20, 0, 0, lengths));
+  EXPECT_EQ(0, doc.t->flowMadeLastRow);
+  EXPECT_EQ(4, indent);
+  EXPECT_EQ(20 + 16 * 127, column);
+  // Without the option the indent is known to be 0.
+  doc.t->layout.wrapIndentMode = 0;
+  column = 0, indent = 0;
+  ASSERT_EQ(FLOW_MAX_ROWS, doc.t->Flow(many.data(), (int)many.size(), &column, &indent, 20, 0, 0, lengths));
+  EXPECT_EQ(-1, indent);
+  EXPECT_EQ(20 * 128, column);
+}
+
+TEST_F(FlowFixture, ProportionalFontsMeasureThroughTheHost) {
+  FlowRules prop = {};
+  prop.proportional = 1;
+  prop.averageCharWidth = 10;
+  doc.t->layout.flowRules = &prop;
+  // 'i' is half as wide as the other letters.
+  doc.host.fitTextToWidth = [](TextHost*, const char* bytes, int length, int pixels) {
+    int used = 0, n = 0;
+    while (n < length && used + (bytes[n] == 'i' ? 5 : 10) <= pixels) used += bytes[n++] == 'i' ? 5 : 10;
+    return n;
+  };
+  EXPECT_EQ((std::vector<int>{16, 2}), Cut(std::string(18, 'i'), 8));
+  EXPECT_EQ((std::vector<int>{8, 2}), Cut(std::string(10, 'm'), 8));
+  EXPECT_EQ((std::vector<int>{3999, 3999, 2002}), Cut(std::string(10000, 'i'), 1000000));
+}
+
 // --- rows in the document ---------------------------------------------------------
 
 std::vector<std::string> RowTexts(TestDoc& d) {
@@ -198,6 +237,19 @@ TEST_F(FlowFixture, RewrapKeepsEofOnTheLastRow) {
   ASSERT_EQ(1, RewrapLine(empty.t, 0));
   EXPECT_EQ((std::vector<std::string>{"[EOF]"}), RowTexts(empty));
   EXPECT_STORE_OK(empty);
+}
+
+TEST(FlowLineLimit, AFullTableKeepsTheOldRows) {
+  TestDoc doc(0, 30);   // room for 20 rows
+  doc.AppendText(std::string(300, 'a') + "\n");
+  doc.t->layout.wrapColumn = 10;
+  EXPECT_EQ(0, RewrapLine(doc.t, 0));
+  EXPECT_EQ((std::vector<std::string>{std::string(300, 'a'), "[EOF]"}), RowTexts(doc));
+  EXPECT_STORE_OK(doc);
+  doc.t->layout.wrapColumn = 20;
+  EXPECT_EQ(1, RewrapLine(doc.t, 0));
+  EXPECT_EQ(16u, doc.s->lastRow);
+  EXPECT_STORE_OK(doc);
 }
 
 TEST_F(FlowFixture, RewrapTracksTheWidestRow) {
