@@ -4,9 +4,18 @@
 #include "config/FileTypeConfig.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/MessageBoxHook.h"
 
 const char* g_testExtension = ".c";
 int g_testCode = 0;
+std::vector<std::string> g_testMessages;
+
+static int AnswerMessageBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
+  char narrow[2048] = "";
+  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
+  g_testMessages.push_back(narrow);
+  return IDOK;
+}
 
 void FileTypeFixture::SetUp() {
   ASSERT_TRUE(BindTestBackend(Backend::Registry, "filetypes"));
@@ -14,6 +23,8 @@ void FileTypeFixture::SetUp() {
   memset(part, 0, sizeof(*part));
   g_testExtension = ".c";
   g_testCode = 0;
+  g_testMessages.clear();
+  SetPlatformMessageBoxHook(AnswerMessageBox);
   g_SettingsRecordHooks.documentExtension = [](EditorInstance*, int* code) -> const char* {
     *code = g_testCode;
     return g_testExtension;
@@ -21,6 +32,7 @@ void FileTypeFixture::SetUp() {
 }
 
 void FileTypeFixture::TearDown() {
+  SetPlatformMessageBoxHook(nullptr);
   g_SettingsRecordHooks.documentExtension = nullptr;
   FreeSettingsRecord(&part->live);
   FreeSettingsRecord(&part->snapshot);

@@ -10,6 +10,8 @@
 // the loaders ask for is g_testExtension (code g_testCode when it is null).
 extern const char* g_testExtension;
 extern int g_testCode;
+// Texts of the message boxes shown during a test (each answered with OK).
+extern std::vector<std::string> g_testMessages;
 
 class FileTypeFixture : public ::testing::Test {
  protected:

@@ -1,0 +1,584 @@
+#include "config/HilightText.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include "config/Colors.h"
+#include "config/SettingsAccessors.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/WideApi.h"
+
+int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+void (*g_pfnRecreateViewResources)(EditorInstance* instance);
+
+namespace {
+
+constexpr int PREPROCESSOR_BUFFER = 16 * 1024;
+
+enum Section {
+  SEC_WORDS, SEC_COLORS, SEC_COLORS_EX, SEC_MULTI, SEC_TREE, SEC_DEFINES, SEC_DEFINES_INVALID, SEC_IFVALUE,
+  SEC_IFVALUE_INVALID, SEC_IGNORED
+};
+
+struct SectionName {
+  const char* header;
+  Section section;
+};
+const SectionName kSections[] = {
+    {"<HilightWord>", SEC_WORDS},       {"<ColorSet>", SEC_COLORS},
+    {"<ColorSetEx>", SEC_COLORS_EX},    {"<HilightMulti>", SEC_MULTI},
+    {"<TreeWord>", SEC_TREE},           {"<Defines>", SEC_DEFINES},
+    {"<DefinesInvalid>", SEC_DEFINES_INVALID}, {"<Ifvalue>", SEC_IFVALUE},
+    {"<IfvalueInvalid>", SEC_IFVALUE_INVALID},
+};
+const char* const kPreprocessorHeaders[4] = {"<Defines>", "<DefinesInvalid>", "<Ifvalue>", "<IfvalueInvalid>"};
+
+uint32_t SectionBit(Section s) {
+  switch (s) {
+    case SEC_WORDS: return HILIGHT_WORDS;
+    case SEC_COLORS:
+    case SEC_COLORS_EX: return HILIGHT_COLORS;
+    case SEC_MULTI: return HILIGHT_MULTI;
+    case SEC_TREE: return HILIGHT_TREE;
+    case SEC_IGNORED: return 0;
+    default: return HILIGHT_PREPROCESSOR;
+  }
+}
+
+bool NoCaseEqual(const char* a, const char* b) {
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
+
+bool NoCasePrefix(const char* text, const char* prefix) {
+  size_t n = strlen(prefix);
+  return strlen(text) >= n &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
+}
+
+bool IsLead(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+
+// A number: blanks skipped, "0x"/"0X" and hexadecimal digits, else decimal digits.
+uint32_t ParseNumber(const char*& p) {
+  while (*p == ' ' || *p == '\t') p++;
+  uint32_t v = 0;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    p += 2;
+    for (;; p++) {
+      int d = (*p >= '0' && *p <= '9') ? *p - '0' : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+              : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10 : -1;
+      if (d < 0) break;
+      v = v * 16 + (uint32_t)d;
+    }
+  } else {
+    while (*p >= '0' && *p <= '9') v = v * 10 + (uint32_t)(*p++ - '0');
+  }
+  return v;
+}
+
+// A hexadecimal field up to the next comma or the line end; other characters are skipped.
+uint32_t HexField(const char*& p) {
+  uint32_t v = 0;
+  for (; *p && *p != ','; p++) {
+    int d = (*p >= '0' && *p <= '9') ? *p - '0' : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+            : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10 : -1;
+    if (d >= 0) v = v * 16 + (uint32_t)d;
+  }
+  if (*p == ',') p++;
+  return v;
+}
+
+// A quoted text: one optional opening quote, then up to the next unescaped quote or
+// the line end; a backslash takes the next character literally.
+std::string QuotedField(const char*& p) {
+  std::string out;
+  if (*p == '"') p++;
+  while (*p && *p != '"') {
+    unsigned char c = (unsigned char)*p;
+    if (IsLead(c) && p[1]) {
+      out.push_back(*p++);
+      out.push_back(*p++);
+    } else if (c == '\\' && p[1]) {
+      p++;
+      if (IsLead((unsigned char)*p) && p[1]) out.push_back(*p++);
+      out.push_back(*p++);
+    } else {
+      out.push_back(*p++);
+    }
+  }
+  return out;
+}
+
+void SkipQuoteAndComma(const char*& p) {
+  if (*p == '"') p++;
+  if (*p == ',') p++;
+}
+
+std::string Escaped(const char* text, int length) {
+  std::string out;
+  for (int i = 0; i < length; i++) {
+    unsigned char c = (unsigned char)text[i];
+    if (IsLead(c) && i + 1 < length) {
+      out.push_back(text[i++]);
+      out.push_back(text[i]);
+      continue;
+    }
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back((char)c);
+  }
+  return out;
+}
+
+uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+// The input as lines: a line ends at CR or LF, and every byte below 0x21 after a line
+// end is skipped. A line above the limit ends the input.
+class LineSource {
+ public:
+  LineSource(HANDLE file, const char* data, int length) : file_(file), data_(data), length_(length) {}
+  bool Next(std::string* line) {
+    line->clear();
+    if (!first_) {
+      int c;
+      while ((c = Peek()) >= 0 && c < 0x21) Take();
+    }
+    first_ = false;
+    if (Peek() < 0) return false;
+    int c;
+    while ((c = Peek()) >= 0 && c != '\r' && c != '\n') {
+      if ((int)line->size() >= HILIGHT_LINE_LIMIT) return false;
+      line->push_back((char)Take());
+    }
+    if (c >= 0) Take();
+    return true;
+  }
+
+ private:
+  int Peek() {
+    if (data_) return pos_ < length_ ? (unsigned char)data_[pos_] : -1;
+    if (pos_ == filled_) {
+      DWORD got = 0;
+      if (!file_ || !ReadFile(file_, buffer_, sizeof(buffer_), &got, nullptr) || got == 0) return -1;
+      filled_ = (int)got;
+      pos_ = 0;
+    }
+    return (unsigned char)buffer_[pos_];
+  }
+  int Take() {
+    int c = Peek();
+    if (c >= 0) pos_++;
+    return c;
+  }
+  HANDLE file_;
+  const char* data_;
+  int length_;
+  int pos_ = 0, filled_ = 0;
+  bool first_ = true;
+  char buffer_[4096];
+};
+
+// Block form of a preprocessor list: items separated by zero bytes, an empty item last.
+void BufferToBlock(const std::string& text, SizedBlock* block) {
+  if (block->data) block->data = static_cast<char*>(TW_FREE(block->data));
+  block->size = 0;
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) i++;
+  for (; i < text.size(); i++) {
+    unsigned char c = (unsigned char)text[i];
+    if (c == '\r' || c == '\n') {
+      out.push_back(0);
+      while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) i++;
+    } else {
+      out.push_back((char)c);
+      if (IsLead(c) && i + 1 < text.size()) out.push_back(text[++i]);
+    }
+  }
+  if (out.empty()) return;
+  if (out.back() != 0) out.push_back(0);
+  out.push_back(0);
+  block->data = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)out.size()));
+  if (!block->data) return;
+  memcpy(block->data, out.data(), out.size());
+  block->size = (uint32_t)out.size();
+}
+
+}  // namespace
+
+// --- line forms -------------------------------------------------------------------------------
+
+int ParseMultiLine(const char* line, uint8_t* entry) {
+  const char* p = line;
+  uint32_t option1 = HexField(p), option2 = HexField(p), byte1 = HexField(p), byte2 = HexField(p);
+  uint32_t startOptions = HexField(p);
+  std::string start = QuotedField(p);
+  SkipQuoteAndComma(p);
+  uint32_t endOptions = HexField(p);
+  std::string end = QuotedField(p);
+  if (12 + 2 * 13 + start.size() + end.size() + 2 > (size_t)HILIGHT_ENTRY_BUFFER) return 0;
+  int size = BuildMultiEntry(entry, (uint16_t)option1, option2, start.c_str(), startOptions, end.c_str(), endOptions);
+  entry[MULTI_BYTE1] = (uint8_t)byte1;
+  entry[MULTI_BYTE2] = (uint8_t)byte2;
+  return size;
+}
+
+void FormatMultiLine(const uint8_t* entry, char* line, int size) {
+  const uint8_t* start = entry + MULTI_START;
+  const uint8_t* end = start + Get16(start + PART_SIZE);
+  std::string s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), Get16(start + PART_LENGTH));
+  std::string s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), Get16(end + PART_LENGTH));
+  snprintf(line, size, "%04X,%08X,%02X,%02X,%08X,\"%s\",%08X,\"%s\"", Get16(entry + MULTI_OPTION1),
+           Get32(entry + MULTI_OPTION2), entry[MULTI_BYTE1], entry[MULTI_BYTE2], Get32(start + PART_OPTIONS),
+           s1.c_str(), Get32(end + PART_OPTIONS), s2.c_str());
+}
+
+int ParseTreeLine(const char* line, uint8_t* entry) {
+  const char* p = line;
+  uint32_t level = HexField(p), kind = HexField(p), third = HexField(p), flags = HexField(p), flags2 = HexField(p);
+  std::string t1 = QuotedField(p);
+  SkipQuoteAndComma(p);
+  std::string t2 = QuotedField(p);
+  if (30 + t1.size() + t2.size() > (size_t)HILIGHT_ENTRY_BUFFER) return 0;
+  int size = BuildTreeEntry(entry, (int)level, (int)kind, flags, flags2, t1.c_str(), t2.c_str());
+  entry[TREE_THIRD] = (uint8_t)third;
+  entry[TREE_THIRD + 1] = (uint8_t)(third >> 8);
+  return size;
+}
+
+void FormatTreeLine(const uint8_t* entry, char* line, int size) {
+  int n1 = Get16(entry + TREE_LEN1), n2 = Get16(entry + TREE_LEN2);
+  std::string t1 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1), n1);
+  std::string t2 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1 + n1 + 1), n2);
+  snprintf(line, size, "%04X,%04X,%04X,%08X,%08X,\"%s\",\"%s\"", Get16(entry + TREE_LEVEL), Get16(entry + TREE_KIND),
+           Get16(entry + TREE_THIRD), Get32(entry + TREE_FLAGS), Get32(entry + TREE_FLAGS2), t1.c_str(), t2.c_str());
+}
+
+// --- reading --------------------------------------------------------------------------------------
+
+uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, const char* data, int length,
+                         uint32_t flags, int* result, int rememberName) {
+  SettingsRecord* r = &part->live;
+  ConfigFields& c = r->fields.config;
+  bool check = (flags & HILIGHT_CHECK_ONLY) != 0;
+  int dummy;
+  if (!result) result = &dummy;
+  *result = 0;
+  part->ListOverflow = 0;
+  uint32_t found = 0;
+  Section section = SEC_WORDS;
+  bool wordsCleared = false, multiCleared = false, treeCleared = false, colours = false;
+  bool preprocessor = false;
+  std::string buffers[4];
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  LineSource lines(file, data, length);
+  std::string text;
+  bool stop = false;
+  while (!stop && lines.Next(&text)) {
+    if (text.empty() || text[0] == ';' || (text[0] == '/' && text.size() > 1 && text[1] == '/')) continue;
+    const char* line = text.c_str();
+    if (*line == '/') line++;
+    if (*line == '<') {
+      section = SEC_IGNORED;
+      for (const SectionName& s : kSections)
+        if (NoCaseEqual(line, s.header)) section = s.section;
+      continue;
+    }
+    uint32_t bit = SectionBit(section);
+    if (!(flags & bit)) continue;
+    switch (section) {
+      case SEC_WORDS: {
+        if (!check && !wordsCleared) {
+          ClearHilightWords(part);
+          if (rememberName) {
+            if (c.HilightMode == 2) c.HilightMode = 0;
+            snprintf(r->HilightFileName, sizeof(r->HilightFileName), "%s", name ? name : "");
+            r->hilightFileByte = 0;
+          }
+        }
+        wordsCleared = true;
+        const char* p = line;
+        uint32_t attribute = ParseNumber(p) & 0xFFFF;
+        if (*p != ',') {
+          if (!check) *result |= HILIGHT_NO_COMMA;
+          stop = true;
+          break;
+        }
+        p++;
+        std::string word = p;
+        if (attribute & 8) {
+          if (attribute & 16) {
+            // Lower-case outside backslash escapes and double-byte characters.
+            for (size_t i = 0; i < word.size(); i++) {
+              unsigned char ch = (unsigned char)word[i];
+              if (IsLead(ch) && i + 1 < word.size()) i++;
+              else if (ch == '\\') i++;
+              else if (ch >= 'A' && ch <= 'Z') word[i] = (char)(ch + 32);
+            }
+          } else {
+            LowerCaseText(&word[0]);
+          }
+        }
+        int stored = (attribute & 0x100) ? ((attribute & 0xFC) | 2) : ((attribute & 0xFF) | 1);
+        if (!check && !AddHilightWord(part, stored, word.c_str()) && part->ListOverflow) *result |= HILIGHT_LIST_FULL;
+        break;
+      }
+      case SEC_COLORS: {
+        const char* p = line;
+        int index[2] = {0, 0};
+        for (int k = 0; k < 2; k++) {
+          if (*p == '[') p++;
+          index[k] = 0;
+          while (*p >= '0' && *p <= '9') index[k] = index[k] * 10 + (*p++ - '0');
+          if (*p == ']') p++;
+        }
+        if (*p == ':') p++;
+        uint32_t value = ParseNumber(p);
+        if (!check && index[0] >= 0 && index[0] < COLOR_TABLE_ENTRIES && index[1] >= 0 && index[1] <= 2) {
+          ColorEntry& e = c.Colors[index[0]];
+          (index[1] == 0 ? e.text : index[1] == 1 ? e.back : e.style) = value;
+        }
+        colours = true;
+        break;
+      }
+      case SEC_COLORS_EX: {
+        struct Extra {
+          const char* name;
+          uint32_t* field;
+        } const extras[] = {{"CurLineColorEx", &c.CurLineColorEx},
+                            {"RulerColorEx", &c.RulerColorEx},
+                            {"RulerBackEx", &c.RulerBackEx}};
+        for (const Extra& x : extras) {
+          if (!NoCasePrefix(line, x.name)) continue;
+          const char* p = line + strlen(x.name);
+          while (*p == ' ' || *p == '\t') p++;
+          if (*p == ':') p++;
+          uint32_t value = ParseNumber(p);
+          if (!check) *x.field = value;
+          break;
+        }
+        colours = true;
+        break;
+      }
+      case SEC_MULTI: {
+        if (!check && !multiCleared) ClearHilightMulti(part);
+        multiCleared = true;
+        if (ParseMultiLine(line, entry) && !check && !AddHilightMulti(part, entry) && part->ListOverflow)
+          *result |= HILIGHT_LIST_FULL;
+        break;
+      }
+      case SEC_TREE: {
+        if (!check && !treeCleared) ClearTreeWords(part);
+        treeCleared = true;
+        r->outlineLineByte = 0;
+        if (ParseTreeLine(line, entry) && !check && !AddTreeWord(part, entry) && part->ListOverflow)
+          *result |= HILIGHT_LIST_FULL;
+        break;
+      }
+      case SEC_DEFINES:
+      case SEC_DEFINES_INVALID:
+      case SEC_IFVALUE:
+      case SEC_IFVALUE_INVALID: {
+        preprocessor = true;
+        const char* p = line;
+        std::string item = QuotedField(p);
+        std::string& b = buffers[section - SEC_DEFINES];
+        if (b.size() + item.size() + 2 < (size_t)PREPROCESSOR_BUFFER) b += item + "\r\n";
+        break;
+      }
+      case SEC_IGNORED: break;
+    }
+    if (!stop) found |= bit;
+  }
+  if (check) return found;
+  if (colours) {
+    c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
+    ResolveColorTable(part);
+    if (g_pfnRecreateViewResources) g_pfnRecreateViewResources(part->instance);
+  }
+  if (preprocessor) {
+    BufferToBlock(buffers[0], &r->defines);
+    BufferToBlock(buffers[1], &r->definesInvalid);
+    BufferToBlock(buffers[2], &r->ifvalue);
+    BufferToBlock(buffers[3], &r->ifvalueInvalid);
+  }
+  if (wordsCleared) RescanHilightWords(r);
+  if (multiCleared) RescanHilightMulti(r);
+  if (treeCleared) RescanTreeWords(r);
+  return found;
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+namespace {
+class TextWriter {
+ public:
+  explicit TextWriter(HANDLE file) : file_(file) {}
+  bool Line(const std::string& text, bool slash) {
+    std::string s = (slash ? "/" : "") + text + "\r\n";
+    DWORD wrote = 0;
+    ok_ = ok_ && WriteFile(file_, s.data(), (DWORD)s.size(), &wrote, nullptr) && wrote == s.size();
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  HANDLE file_;
+  bool ok_ = true;
+};
+
+bool WriteBlockItems(TextWriter& w, const SizedBlock& b) {
+  if (!b.data) return w.ok();
+  const char* p = b.data;
+  const char* end = b.data + b.size;
+  while (p < end && *p) {
+    size_t n = strnlen(p, end - p);
+    if (!w.Line("\"" + Escaped(p, (int)n) + "\"", true)) return false;
+    p += n + 1;
+  }
+  return w.ok();
+}
+}  // namespace
+
+int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags) {
+  SettingsRecord* r = &part->live;
+  const ConfigFields& c = r->fields.config;
+  char saved[MAX_PATH * 2] = "";
+  GetCurrentDirectoryText(sizeof(saved), saved);
+  ChangeDirToSettingFolder(part);
+  HANDLE file = CreateFileText(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  if (ok) {
+    TextWriter w(file);
+    char line[HILIGHT_LINE_LIMIT + 64];
+    if (flags & HILIGHT_WORDS) {
+      for (const char* e = NextHilightWord(r, nullptr); e && w.ok(); e = NextHilightWord(r, e)) {
+        int a;
+        const char* t;
+        int n = HilightWordInfo(e, &a, &t);
+        unsigned attribute = (a & 1) ? (unsigned)a : ((unsigned)a | 0x101);
+        snprintf(line, sizeof(line), "%02u,", attribute);
+        w.Line(line + std::string(t, n), false);
+      }
+    }
+    if (flags & HILIGHT_COLORS) {
+      w.Line("<ColorSet>", true);
+      for (int i = 0; i < COLOR_TABLE_ENTRIES; i++) {
+        const uint32_t v[3] = {c.Colors[i].text, c.Colors[i].back, c.Colors[i].style};
+        for (int k = 0; k < 3; k++) {
+          snprintf(line, sizeof(line), "[%d][%d]:0x%08X", i, k, v[k]);
+          w.Line(line, true);
+        }
+      }
+      w.Line("<ColorSetEx>", true);
+      const struct {
+        const char* name;
+        uint32_t value;
+      } extras[] = {{"CurLineColorEx", c.CurLineColorEx}, {"RulerColorEx", c.RulerColorEx}, {"RulerBackEx", c.RulerBackEx}};
+      for (const auto& x : extras) {
+        snprintf(line, sizeof(line), "%s:0x%08X", x.name, x.value);
+        w.Line(line, true);
+      }
+    }
+    if (flags & HILIGHT_MULTI) {
+      w.Line("<HilightMulti>", true);
+      for (const uint8_t* e = NextHilightMulti(r, nullptr); e && w.ok(); e = NextHilightMulti(r, e)) {
+        FormatMultiLine(e, line, sizeof(line));
+        w.Line(line, true);
+      }
+    }
+    if (flags & HILIGHT_TREE) {
+      w.Line("<TreeWord>", true);
+      for (const uint8_t* e = NextTreeWord(r, nullptr); e && w.ok(); e = NextTreeWord(r, e)) {
+        FormatTreeLine(e, line, sizeof(line));
+        w.Line(line, true);
+      }
+    }
+    if (flags & HILIGHT_PREPROCESSOR) {
+      const SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
+      for (int i = 0; i < 4 && w.ok(); i++) {
+        w.Line(kPreprocessorHeaders[i], true);
+        WriteBlockItems(w, *blocks[i]);
+      }
+    }
+    ok = w.ok();
+    CloseHandle(file);
+  }
+  if (saved[0]) SetCurrentDirectoryText(saved);
+  if (!ok) {
+    std::string message = std::string(path) + "\n" + "Hilight file saving failed.";
+    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return 1;
+}
+
+// --- shipped definitions -----------------------------------------------------------------------
+
+void LoadDefaultHilight(SettingsPart* part) {
+  const char* ext = "";
+  if (g_SettingsRecordHooks.documentExtension) {
+    int code = 0;
+    const char* e = g_SettingsRecordHooks.documentExtension(part->instance, &code);
+    if (e) ext = e;
+  }
+  int asp = 0, php = 0, variant = 0;
+  int language = BuiltinLanguageOfExtension(part, ext, nullptr, &asp, &php, &variant);
+  const char* name = nullptr;
+  switch (language) {
+    case 1: name = php ? "PHP.HILIGHT" : nullptr; break;
+    case 5: name = variant == 1 ? "JAVA.HILIGHT" : variant == 2 ? "JAVASCRIPT.HILIGHT" : "C-FUNCTION.HILIGHT"; break;
+    case 6: name = variant == 2 ? "VBSCRIPT.HILIGHT" : "VISUALBASIC.HILIGHT"; break;
+    case 7: name = variant == 1 ? "DELPHI.HILIGHT" : "PASCAL.HILIGHT"; break;
+    case 9: name = "PERL.HILIGHT"; break;
+    case 10: name = "VHDL.HILIGHT"; break;
+    case 11: name = "VERILOG.HILIGHT"; break;
+    case 12: name = "AUTOLISP.HILIGHT"; break;
+    case 13: name = "TEX.HILIGHT"; break;
+    case 14: name = "PL_SQL.HILIGHT"; break;
+    case 15: name = "TARNWICKMACRO.HILIGHT"; break;
+    case 17: name = "FORTRAN77.HILIGHT"; break;
+    case 19: name = "FORTRAN90.HILIGHT"; break;
+    case 22: name = "UNIX_SH.HILIGHT"; break;
+    case 25: name = "CSS21.HILIGHT"; break;
+    case 26: name = "RUBY.HILIGHT"; break;
+    case 28: name = "PYTHON.HILIGHT"; break;
+  }
+  if (!name) {
+    ClearHilightWords(part);
+    return;
+  }
+  if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_WORDS);
+}
+
+int LoadHilightFile(SettingsPart* part, const char* path) {
+  HANDLE file = CreateFileText(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    std::string message = std::string("File not found.\n") + path;
+    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  int result = 0;
+  ReadHilightText(part, file, path, nullptr, 0, HILIGHT_ALL, &result, 1);
+  CloseHandle(file);
+  if (result & HILIGHT_NO_COMMA) {
+    std::string message = std::string(path) + " - file format invalid.";
+    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return 1;
+}
+
+void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {
+  if (fromResource) {
+    if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_ALL);
+    return;
+  }
+  char folder[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  std::string path(folder, n);
+  path = path.substr(0, path.find_last_of('\\') + 1) + name;
+  LoadHilightFile(part, path.c_str());
+}

@@ -1,0 +1,47 @@
+// Highlight definition text (".hilight"): the word list, the colour table with three
+// extra colours, the multi-line entries, the outline definitions and the four
+// preprocessor lists of a file-type configuration, one item a line.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "config/SettingsRecord.h"
+
+enum HilightSection : uint32_t {
+  HILIGHT_WORDS = 0x01, HILIGHT_MULTI = 0x02, HILIGHT_TREE = 0x04, HILIGHT_COLORS = 0x08,
+  HILIGHT_PREPROCESSOR = 0x10, HILIGHT_ALL = 0x1F,
+  HILIGHT_CHECK_ONLY = 0x80000000u,   // parse and report, store nothing
+};
+// Bits of the result word.
+enum HilightReadResult { HILIGHT_NO_COMMA = 1, HILIGHT_LIST_FULL = 2 };
+
+constexpr int HILIGHT_LINE_LIMIT = 1059;
+
+// Reads from file when data is null, else from length bytes at data. Returns the
+// sections of which at least one content line was processed.
+uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, const char* data, int length,
+                         uint32_t flags, int* result, int rememberName);
+// 1 on success; a failed write is reported with the path and answers 0. A relative
+// path is taken in the settings folder.
+int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags);
+
+// Line forms shared with the list editors. The parse functions answer the entry's
+// size, or 0 when the line does not fit the 540-byte entry buffer.
+constexpr int HILIGHT_ENTRY_BUFFER = 540;
+int ParseMultiLine(const char* line, uint8_t* entry);
+void FormatMultiLine(const uint8_t* entry, char* line, int size);
+int ParseTreeLine(const char* line, uint8_t* entry);
+void FormatTreeLine(const uint8_t* entry, char* line, int size);
+
+// The shipped words for the document's language, read from the setup program's
+// "HILIGHT" resources through g_pfnLoadHilightResource; other languages clear the list.
+void LoadDefaultHilight(SettingsPart* part);
+// Reads a resource of type "HILIGHT" of the setup program with the given sections;
+// null: no resources, nothing is read. Answers 1 when the resource was found.
+extern int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+// Opens and reads a .hilight file (all sections), reporting a missing file and a
+// format error by message; 1 when it was read without error.
+int LoadHilightFile(SettingsPart* part, const char* path);
+// Reads a shipped definition: a resource of the setup program or a file beside the program.
+void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name);
+// Renews the window's drawing resources after colours were read; null does nothing.
+extern void (*g_pfnRecreateViewResources)(EditorInstance* instance);
