@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 #include "TextTestSupport.h"
@@ -286,3 +287,112 @@ TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random lines of every kind of character the breaker must keep whole.
+std::string RandomLine(TestDoc& doc, std::mt19937& rng, int length) {
+  static const char* const pieces[] = {"a", "b", "x", " ", ".", ",", "(", ")", "\t", "\"", "\x82\xA0",
+                                       "\x81\x42", "\x81\x75", "\x81\x76", "\x88\x9F"};
+  std::string s;
+  while ((int)s.size() < length) {
+    int pick = (int)(rng() % 20);
+    if (pick < 15) {
+      s += pieces[pick];
+    } else if (pick < 18) {
+      unsigned char e[4];
+      EncodeEscapeChar(doc.t, pick == 15 ? 0x00E9 : 0x4E00, e);
+      s.append((const char*)e, 4);
+    } else {
+      unsigned char hi[4], lo[4];
+      EncodeEscapeChar(doc.t, 0xD83D, hi);
+      EncodeEscapeChar(doc.t, 0xDE00, lo);
+      s.append((const char*)hi, 4);
+      s.append((const char*)lo, 4);
+    }
+  }
+  return s;
+}
+
+// A cut between two bytes of one character (or between the halves of a surrogate pair).
+bool SplitsACharacter(TestDoc& doc, const std::string& text, int at) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (int i = 0; i < (int)text.size();) {
+    if (i == at) return false;
+    if (i > at) return true;
+    i += CharBytesAt(doc.t, p + i, end);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(FlowFixture, RandomLinesAreCutBetweenWholeCharacters) {
+  std::mt19937 rng(20261216);
+  doc.t->layout.flowRules = &kin.rules;
+  for (int round = 0; round < 400; round++) {
+    std::string text = RandomLine(doc, rng, (int)(rng() % (round % 50 == 0 ? 9000 : 300)));
+    int width = 2 + (int)(rng() % 60);
+    kin.rules.kinsoku = (int)(rng() % 2);
+    kin.rules.hangMode = (int)(rng() % 3);
+    kin.rules.hangWidth = 1 + (int)(rng() % 4);
+    kin.rules.wordWrap = (int)(rng() % 2);
+    int lineEndHang = (int)(rng() % 2);
+    std::vector<int> rows = Cut(text, width, kin.rules.kinsoku ? kin.rules.hangMode : 0, lineEndHang);
+    int at = 0;
+    for (size_t k = 0; k < rows.size(); k++) {
+      SCOPED_TRACE("round " + std::to_string(round) + " row " + std::to_string(k));
+      EXPECT_LE(rows[k], FLOW_MAX_ROW_TEXT + 1);
+      if (k + 1 < rows.size()) {
+        EXPECT_GT(rows[k], 0);
+      }
+      at += rows[k];
+      EXPECT_FALSE(SplitsACharacter(doc, text, at));
+    }
+  }
+}
+
+TEST(FlowDocument, RandomRewrapsKeepTheText) {
+  std::mt19937 rng(7);
+  TestDoc doc;
+  Rules kin{kNoBegin, kNoEnd, kHanging};
+  doc.t->layout.flowRules = &kin.rules;
+  std::vector<TestLine> lines;
+  for (int i = 0; i < 60; i++)
+    lines.push_back({RandomLine(doc, rng, (int)(rng() % (i % 20 == 0 ? 3500 : 200))), ROW_CR | ROW_LF});
+  doc.AppendLines(lines);
+  for (int round = 0; round < 120; round++) {
+    doc.t->layout.wrapColumn = 4 + (int)(rng() % 120);
+    kin.rules.kinsoku = (int)(rng() % 2);
+    kin.rules.wordWrap = (int)(rng() % 2);
+    uint32_t row = (uint32_t)(rng() % (doc.s->lastRow + 1));
+    ASSERT_EQ(1, RewrapLine(doc.t, row)) << round;
+    ASSERT_STORE_OK(doc);
+    ASSERT_EQ(lines, doc.Lines()) << round;
+  }
+  // From each line's first row, a re-wrap gives the rows a plain cut of the line gives.
+  for (uint32_t row = 0; row < doc.s->lastRow; NextLineStartRow(doc.t, &row)) {
+    ASSERT_EQ(1, RewrapLine(doc.t, row));
+    std::string line;
+    std::vector<int> made;
+    uint32_t r = row;
+    for (;; r++) {
+      std::string t = doc.RowText(r);
+      made.push_back((int)t.size());
+      line += t;
+      if (doc.s->rows[r].flags & ROW_LINE_END) break;
+    }
+    int width = FlowWidth(doc.t), hangMode, lineEndHang;
+    FlowHangFlags(doc.t, &hangMode, &lineEndHang);
+    std::vector<int> expected;
+    int column = 0, indent = 0, done = 0;
+    uint16_t lengths[FLOW_MAX_ROWS];
+    do {
+      int n = doc.t->Flow(line.data() + done, (int)line.size() - done, &column, &indent, width, hangMode, lineEndHang,
+                          lengths);
+      for (int k = 0; k < n; k++) expected.push_back(lengths[k]), done += lengths[k];
+    } while (!doc.t->flowMadeLastRow);
+    ASSERT_EQ(expected, made) << "row " << row;
+  }
+}
