@@ -49,7 +49,8 @@ tw_stop() {
 # The prefix is made once; crashes must end the process instead of waiting in a dialog.
 tw_start_wine() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null
+  # (answers non-zero when a server for the prefix already runs: that one is used)
+  wineserver -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null || true
   TW_STARTED_WINESERVER=1
   if [ ! -f "$WINEPREFIX/.tw-ready" ]; then
     tw_log "creating the Wine prefix"

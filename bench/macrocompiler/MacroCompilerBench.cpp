@@ -30,8 +30,10 @@ double Best(int runs, F f) {
   return best;
 }
 
+// The peer column is the goal time; the ratio is goal over ours, as for every
+// benchmark (above 1: within the goal).
 void Report(const char* name, double ours, double goal) {
-  printf("%s: ours %.2f, peer %.2f, ratio %.3f\n", name, ours, goal, ours / goal);
+  printf("%s: ours %.2f ms, peer %.2f ms (goal), ratio %.2f\n", name, ours, goal, ours > 0 ? goal / ours : 0.0);
 }
 
 std::string TenThousandLines() {
