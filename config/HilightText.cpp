@@ -298,8 +298,9 @@ uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, cons
           }
         }
         wordsCleared = true;
+        // The attribute stands right at the line start: a blank before it is no digit.
         const char* p = line;
-        uint32_t attribute = ParseNumber(p) & 0xFFFF;
+        uint32_t attribute = (*p == ' ' || *p == '\t') ? 0 : ParseNumber(p) & 0xFFFF;
         if (*p != ',') {
           if (!check) *result |= HILIGHT_NO_COMMA;
           stop = true;

@@ -8,7 +8,8 @@ list(APPEND TW_CONFIG_SOURCES
 list(APPEND TW_CONFIG_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTypeTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTypeConfigTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/ConfigChoiceTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ConfigChoiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HilightTextTest.cpp)
 
 # The shipped highlight definition of the built-in C configuration stands beside the
 # program; PERL.HILIGHT is the text the setup program carries as a "HILIGHT" resource.
