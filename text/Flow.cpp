@@ -12,7 +12,6 @@
 #include "text/WordDivision.h"
 
 static const FlowRules kNoRules = {};
-static const char kEofBytes[5] = {'[', 'E', 'O', 'F', ']'};
 
 // --- character lists ---------------------------------------------------------------
 
@@ -428,12 +427,15 @@ int RewrapLine(CText* t, uint32_t row) {
 
   uint32_t last = start;
   while (last < s->lastRow && !(s->rows[last].flags & ROW_LINE_END)) last++;
-  const uint32_t ending = s->rows[last].flags & (ROW_CR | ROW_LF);
-  const bool documentEnd = last == s->lastRow;
+  // "[EOF]" is a row of its own that no line takes in.
+  if (last == s->lastRow) {
+    if (start == last) return 1;
+    last--;
+  }
+  const uint32_t ending = s->rows[last].flags & (ROW_LINE_END | ROW_CR | ROW_LF);
 
   uint64_t total = 0;
   for (uint32_t r = start; r <= last; r++) total += RowLength(&s->rows[r]);
-  if (documentEnd) total = total >= 5 ? total - 5 : 0;
   if (total > 0x7FFFFFF0) return 0;
   LineBuffer buffer;
   if (!buffer.Get((uint32_t)total + 8)) return 0;
@@ -451,7 +453,7 @@ int RewrapLine(CText* t, uint32_t row) {
   uint32_t need = (uint32_t)lengths.size();
   uint32_t have = last - start + 1;
   // The row that ends the line stays the last one: new rows go in before it, left-over
-  // ones are taken from before it, so it keeps its line end (and "[EOF]").
+  // ones are taken from before it, so it keeps its line end.
   if (need > have) {
     int want = (int)(need - have);
     int got = InsertRowEntries(t, last, want, 0, 0);
@@ -471,13 +473,11 @@ int RewrapLine(CText* t, uint32_t row) {
     uint32_t len = lengths[k];
     bool final = k + 1 == need;
     RowEntry* e = &s->rows[r];
-    if (final) e->flags = (e->flags & ~(ROW_CR | ROW_LF)) | ROW_LINE_END | ending;
-    else e->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-    uint32_t stored = len + (final && documentEnd ? 5 : 0);
-    if (!ResizeRowInLine(t, r, stored) || !OpenRowsForEdit(s, r)) return 0;
-    char* dest = RowBytes(s, r);
-    memcpy(dest, src, len);
-    if (final && documentEnd) memcpy(dest + len, kEofBytes, 5);
+    // The last row is resized as a line end, so that it never takes bytes of the row after it.
+    e->flags = (e->flags & ~(ROW_LINE_END | ROW_CR | ROW_LF)) | (final ? ROW_LINE_END | ending : 0);
+    if (!ResizeRowInLine(t, r, len) || !OpenRowsForEdit(s, r)) return 0;
+    if (final) s->rows[r].flags = (s->rows[r].flags & ~(ROW_LINE_END | ROW_CR | ROW_LF)) | ending;
+    memcpy(RowBytes(s, r), src, len);
     src += len;
     UpdateWidestRow(t, r);
   }

@@ -234,6 +234,13 @@ TEST_F(FlowFixture, RewrapKeepsEofOnTheLastRow) {
   EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zzz", "[EOF]"}),
             RowTexts(doc));
   EXPECT_STORE_OK(doc);
+  // A last line that runs on into "[EOF]" (no line end of its own) stays apart from it.
+  doc.s->rows[3].flags &= ~(ROW_LINE_END | ROW_LF);
+  doc.t->layout.wrapColumn = 2;
+  ASSERT_EQ(1, RewrapLine(doc.t, doc.s->lastRow));
+  EXPECT_EQ((std::vector<std::string>{"top", std::string(10, 'z'), std::string(10, 'z'), "zz", "z", "[EOF]"}),
+            RowTexts(doc));
+  EXPECT_FALSE(doc.s->rows[4].flags & ROW_LINE_END);
   TestDoc empty;
   ASSERT_EQ(1, RewrapLine(empty.t, 0));
   EXPECT_EQ((std::vector<std::string>{"[EOF]"}), RowTexts(empty));
