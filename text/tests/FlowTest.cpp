@@ -191,6 +191,19 @@ TEST_F(FlowFixture, ProportionalFontsMeasureThroughTheHost) {
   EXPECT_EQ((std::vector<int>{3999, 3999, 2002}), Cut(std::string(10000, 'i'), 1000000));
 }
 
+TEST_F(FlowFixture, CombiningBytesStayWithTheirCharacter) {
+  doc.t->layout.codePage = 874;
+  doc.t->layout.doubleByteMode = 0;
+  doc.t->layout.cp932Mode = 0;
+  InitLeadByteTable(doc.t);
+  FlowRules thai = {};
+  doc.t->layout.flowRules = &thai;
+  const std::string text = "\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xD4\xE8\xA8";   // a vowel and a tone mark on the 7th
+  EXPECT_EQ((std::vector<int>{7, 3}), Cut(text, 7));
+  thai.combining = 1;
+  EXPECT_EQ((std::vector<int>{9, 1}), Cut(text, 7));
+}
+
 // --- rows in the document ---------------------------------------------------------
 
 std::vector<std::string> RowTexts(TestDoc& d) {
