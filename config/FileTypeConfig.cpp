@@ -3,11 +3,17 @@
 #include <stdlib.h>
 #include <string.h>
 #include "config/Colors.h"
+#include "config/HilightText.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
 
-FileTypeConfigHooks g_FileTypeConfigHooks;
+static FileTypeConfigHooks DefaultFileTypeConfigHooks() {
+  FileTypeConfigHooks hooks = {};
+  hooks.loadShippedHilight = LoadDefaultHilight;
+  return hooks;
+}
+FileTypeConfigHooks g_FileTypeConfigHooks = DefaultFileTypeConfigHooks();
 
 const char* const kDefaultLinkPatterns[3] = {
     "[!$%&*\\-./0-9;?a-z^_~]+@[\\-.0-9a-z_~]+\\.[\\-.0-9a-z_~]+",

@@ -20,7 +20,8 @@ struct FileTypeConfigHooks {
   int (*autoSmoothLevelByte6)(EditorInstance* instance);
   void (*setSharedTabWidth)(EditorInstance* instance, int width);   // byte 12 of "General"
   int (*windowFontPixelHeight)(EditorInstance* instance);          // 0: take the stored one
-  // The shipped words of the document's language (mode 2 without stored words).
+  // The shipped words of the document's language (mode 2 without stored words);
+  // LoadDefaultHilight unless replaced.
   void (*loadShippedHilight)(SettingsPart* part);
   void (*rebuildWordCharacters)(SettingsPart* part);
   void (*rulerHeightChanged)(EditorInstance* instance);

@@ -10,7 +10,8 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/WideApi.h"
 
-int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags) = LoadHilightResourceFromSetup;
+static std::string g_setupProgramForTest;
 void (*g_pfnRecreateViewResources)(EditorInstance* instance);
 
 namespace {
@@ -572,14 +573,36 @@ int LoadHilightFile(SettingsPart* part, const char* path) {
   return 1;
 }
 
+static std::string ProgramFolderFile(const char* name) {
+  char folder[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  std::string path(folder, n);
+  return path.substr(0, path.find_last_of('\\') + 1) + name;
+}
+
+void SetSetupProgramPathForTest(const char* path) { g_setupProgramForTest = path ? path : ""; }
+
+int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags) {
+  std::string path = g_setupProgramForTest.empty() ? ProgramFolderFile("twsetup.exe") : g_setupProgramForTest;
+  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 0;
+  int found = 0;
+  HRSRC resource = FindResourceA(module, name, "HILIGHT");
+  HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+  const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+  if (data) {
+    int result = 0;
+    ReadHilightText(part, nullptr, nullptr, data, (int)SizeofResource(module, resource), flags, &result, 0);
+    found = 1;
+  }
+  FreeLibrary(module);
+  return found;
+}
+
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {
   if (fromResource) {
     if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_ALL);
     return;
   }
-  char folder[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
-  std::string path(folder, n);
-  path = path.substr(0, path.find_last_of('\\') + 1) + name;
-  LoadHilightFile(part, path.c_str());
+  LoadHilightFile(part, ProgramFolderFile(name).c_str());
 }

@@ -37,7 +37,13 @@ void FormatTreeLine(const uint8_t* entry, char* line, int size);
 void LoadDefaultHilight(SettingsPart* part);
 // Reads a resource of type "HILIGHT" of the setup program with the given sections;
 // null: no resources, nothing is read. Answers 1 when the resource was found.
+// LoadHilightResourceFromSetup unless replaced.
 extern int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+// Loads "twsetup.exe" from the program folder by its full path, as data only (never
+// through the search path, which includes the document's folder).
+int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags);
+// Tests name another module that carries the resources; null goes back to the setup program.
+void SetSetupProgramPathForTest(const char* path);
 // Opens and reads a .hilight file (all sections), reporting a missing file and a
 // format error by message; 1 when it was read without error.
 int LoadHilightFile(SettingsPart* part, const char* path);

@@ -9,8 +9,11 @@ list(APPEND TW_CONFIG_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTypeTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileTypeConfigTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ConfigChoiceTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/HilightTextTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HilightTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HilightResources.rc)
 
 # The shipped highlight definition of the built-in C configuration stands beside the
 # program; PERL.HILIGHT is the text the setup program carries as a "HILIGHT" resource.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/data/C-function.hilight ${TW_BIN_DIR}/C-function.hilight COPYONLY)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/HilightResources.rc PROPERTIES
+                            OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/data/PERL.HILIGHT)

@@ -89,6 +89,18 @@ TEST_F(ConfigChoiceTest, AMissingShippedDefinitionIsReportedAndTheConfigurationS
   EXPECT_EQ(nullptr, NextHilightWord(&part->live, nullptr));
 }
 
+TEST_F(ConfigChoiceTest, ThePerlBuiltInCarriesTheSetupProgramsWords) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  SetSetupProgramPathForTest(self);
+  g_testExtension = ".pl";
+  SwitchDocumentConfig(part, 0, ".pl", 0);
+  SetSetupProgramPathForTest(nullptr);
+  EXPECT_EQ(9, part->live.fields.config.HilightType);
+  std::vector<std::string> words = WordsOf(&part->live);
+  EXPECT_NE(words.end(), std::find(words.begin(), words.end(), "1:chomp"));
+}
+
 TEST_F(ConfigChoiceTest, TheHtmlBuiltInWrapsAutomatically) {
   NameFor(0, ".htm");
   g_testExtension = ".htm";

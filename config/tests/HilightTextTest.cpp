@@ -8,6 +8,7 @@
 #include "config/Colors.h"
 #include "config/FileTypeConfig.h"
 #include "config/HilightText.h"
+#include "config/SettingsStore.h"
 #include "config/tests/FileTypeTestSupport.h"
 #include "platform/CheckedAlloc.h"
 
@@ -201,6 +202,53 @@ TEST_F(HilightTextTest, WritingToAnUnwritablePathFailsWithAMessage) {
   EXPECT_EQ(0, WriteHilightText(part, "Z:\\no\\such\\folder\\x.hilight", HILIGHT_ALL));
   ASSERT_EQ(1u, g_testMessages.size());
   EXPECT_NE(std::string::npos, g_testMessages[0].find("Hilight file saving failed."));
+}
+
+std::string OwnProgramPath() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::string(path, n);
+}
+
+bool HasWord(const SettingsRecord* r, const char* word) {
+  std::vector<std::string> words = WordsOf(r);
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+TEST_F(HilightTextTest, ShippedWordsFollowTheDocumentsLanguage) {
+  SetSetupProgramPathForTest(OwnProgramPath().c_str());
+  struct Case {
+    const char* ext;
+    bool perlWords, cleared;
+  } const cases[] = {{".pl", true, false}, {".PM", true, false}, {".txt", false, true}, {".html", false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ext);
+    ClearHilightWords(part);
+    AddHilightWord(part, 1, "kept");
+    g_testExtension = k.ext;
+    LoadDefaultHilight(part);
+    EXPECT_EQ(k.perlWords, HasWord(&part->live, "1:chomp"));
+    EXPECT_EQ(k.cleared, WordsOf(&part->live).empty());
+  }
+  // A configuration in the shipped-definition mode without words of its own gets them too.
+  HKEY key = OpenSettingsKey("Config\\Shipped", 1);
+  WriteSettingDword(key, "Hilight", 0);
+  CloseSettingsKey(key);
+  g_testExtension = ".pl";
+  LoadFileTypeConfig(part, 0, "Shipped", 0, 1);
+  EXPECT_EQ(2, part->live.fields.config.HilightMode);
+  EXPECT_TRUE(HasWord(&part->live, "1:foreach"));
+  // Saving in that mode stores no words.
+  SaveFileTypeConfig(part, "Shipped", 0);
+  key = OpenSettingsKey("Config\\Shipped", 0);
+  EXPECT_EQ(-1, ValueSizeOrMissing(key, "HilightWord"));
+  CloseSettingsKey(key);
+  // Without the setup program nothing is read.
+  SetSetupProgramPathForTest("Z:\\nowhere\\twsetup.exe");
+  ClearHilightWords(part);
+  EXPECT_EQ(0, LoadHilightResourceFromSetup(part, "PERL.HILIGHT", HILIGHT_WORDS));
+  EXPECT_TRUE(WordsOf(&part->live).empty());
+  SetSetupProgramPathForTest(nullptr);
 }
 
 TEST_F(HilightTextTest, RandomInputNeverBreaksTheReader) {
