@@ -272,3 +272,31 @@ TEST_F(ConfigChoiceTest, RestoreSweepKeepsExactlyWhatTheBackupHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same roads through the settings tree kept in an INI file.
+TEST_F(ConfigChoiceTest, TheIniTreeCarriesConfigurationsAndAssociations) {
+  UnbindTestBackend();
+  ASSERT_TRUE(BindTestBackend(Backend::Ini, "filetypes"));
+  g_testExtension = ".cpp";
+  SwitchDocumentConfig(part, 0, ".CPP", 0);
+  EXPECT_EQ(kFirstStartConfigs, Subkeys("Config"));
+  EXPECT_EQ("Perl", Association(".pm"));
+  EXPECT_EQ(200, part->live.fields.config.WrapColumn);
+  FillRichConfiguration(part);
+  SaveFileTypeConfig(part, "Rich", 0);
+  LoadFileTypeConfig(part, 0, "Rich", 0, 1);
+  SettingsRecord first;
+  ClearSettingsRecord(&first);
+  CopySettingsRecord(&part->live, &first, part);
+  SaveFileTypeConfig(part, "Rich", 0);
+  LoadFileTypeConfig(part, 0, "Rich", 0, 1);
+  EXPECT_EQ(0, memcmp(&first.fields.config, &part->live.fields.config, sizeof(ConfigFields)));
+  EXPECT_FALSE(SettingsRecordDiffers(&first, &part->live));
+  FreeSettingsRecord(&first);
+  RemoveConfiguration(part, "Perl", nullptr);
+  EXPECT_EQ("<none>", Association(".pl"));
+}
+
+}  // namespace
