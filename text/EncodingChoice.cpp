@@ -1,4 +1,5 @@
 #include "text/EncodingChoice.h"
+#include <windows.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -195,4 +196,14 @@ int IsConversionReportAnswer(const ConversionReportPlan* plan, int id) {
     for (int b : plan->sections[i].buttons)
       if (b && b == id) return 1;
   return 0;
+}
+
+void DeleteEncodeDump() {
+  WCHAR path[MAX_PATH + 16];
+  DWORD n = GetModuleFileNameW(0, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  WCHAR* slash = wcsrchr(path, L'\\');
+  if (!slash) return;
+  wcscpy(slash + 1, L"EncodeDump.txt");
+  DeleteFileW(path);
 }

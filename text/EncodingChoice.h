@@ -107,3 +107,8 @@ void PlanConversionReport(const ConversionReportRequest* request, int nullCharCo
                           ConversionReportPlan* plan);
 // Whether a button id ends the report.
 int IsConversionReportAnswer(const ConversionReportPlan* plan, int id);
+
+// The Auto sense dialog's close: with bit 0x40 of SpecialFlags set when it opened, the
+// detection dump "EncodeDump.txt" beside the program file is deleted.
+constexpr uint32_t SPECIAL_ENCODE_DUMP = 0x40;
+void DeleteEncodeDump();

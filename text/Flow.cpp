@@ -448,6 +448,8 @@ int RewrapLine(CText* t, uint32_t row) {
     copied += len;
   }
 
+  const int startedBefore = t->reflowInsideLine;
+  const int beforeLength = t->reflowPrevLength;
   std::vector<uint16_t> lengths;
   FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
   uint32_t need = (uint32_t)lengths.size();
@@ -481,6 +483,8 @@ int RewrapLine(CText* t, uint32_t row) {
     src += len;
     UpdateWidestRow(t, r);
   }
+  // The row before the edited one kept its bytes: the caller redraws from the edited row.
+  if (startedBefore && lengths[0] == (uint32_t)beforeLength) t->reflowInsideLine = 0;
   return 1;
 }
 

@@ -45,7 +45,9 @@ int FlowWidth(CText* text);
 // Hang mode and line-end hang of a re-wrap from the rules (0 and 0 when rules are off).
 void FlowHangFlags(CText* text, int* hangMode, int* lineEndHang);
 
-// Re-wraps the logical line that holds the row. 0 when the row table cannot take the rows.
+// Re-wraps the logical line that holds the row. 0 when the row table cannot take the rows
+// (the line then keeps its rows). It starts at the row before when that row belongs to the
+// same line; text->reflowInsideLine stays 1 afterwards only when that earlier row changed.
 int RewrapLine(CText* text, uint32_t row);
 // Lays out a whole logical line as rows from firstRow on at the end of the table (while
 // loading or laying out anew). 0 when the row table cannot grow.

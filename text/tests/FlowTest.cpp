@@ -223,9 +223,13 @@ TEST_F(FlowFixture, RewrapLineFollowsTheWrapColumn) {
   EXPECT_FALSE(doc.s->rows[1].flags & ROW_LINE_END);
   EXPECT_EQ(ROW_LINE_END | ROW_LF, doc.s->rows[3].flags & (ROW_LINE_END | ROW_CR | ROW_LF));
   EXPECT_STORE_OK(doc);
-  // Re-wrapping from a continuation row starts at the row before it.
+  // Re-wrapping from a continuation row starts at the row before it, and tells whether
+  // that row changed.
+  ASSERT_EQ(1, RewrapLine(doc.t, 2));
+  EXPECT_EQ(0, doc.t->reflowInsideLine);
   doc.t->layout.wrapColumn = 12;
   ASSERT_EQ(1, RewrapLine(doc.t, 2));
+  EXPECT_EQ(1, doc.t->reflowInsideLine);
   EXPECT_EQ((std::vector<std::string>{"first", std::string(12, 'a'), std::string(12, 'a'), "a", "last", "[EOF]"}),
             RowTexts(doc));
   // Widening only joins from the row before the edited one; the whole line from its first row.
