@@ -107,6 +107,15 @@ static int PrevCharStart(CText* t, const char* p, int pos) {
   return pos - 1;
 }
 
+// IsWrapWordChar reads up to 3 bytes past a character's lead: a character cut off by the
+// end of the text is no word character.
+static bool WordCharAt(CText* t, const char* row, int at, int rest) {
+  unsigned char b = (unsigned char)row[at];
+  if (b == 0x1A && !EscapeAt(row + at, row + rest)) return false;
+  if (IsLeadByte(t, b) && at + 1 >= rest) return false;
+  return IsWrapWordChar(t, row + at) != 0;
+}
+
 // Whole characters of the text that fit in the pixel width (the host measures proportional
 // fonts; without it fixed cells are counted).
 static int FitBytes(CText* t, const char* p, int length, int pixels) {
@@ -212,13 +221,13 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
         // a. English word wrap: a word cut at pos goes whole to the next row.
         if (wordWrap && pos > 0) {
           int prev = PrevCharStart(this, row, pos);
-          if ((IsWrapWordChar(this, row + prev) || row[prev] == '"') && IsWrapWordChar(this, row + pos)) {
+          if ((WordCharAt(this, row, prev, rest) || row[prev] == '"') && WordCharAt(this, row, pos, rest)) {
             int q = prev;
             while (q > 0) {
               int c = PrevCharStart(this, row, q);
               int candidate = q;   // the break just after the character at c
               if (cols - (pos - candidate) < avail / 2) break;
-              if (!IsWrapWordChar(this, row + c) && row[c] != '"') {
+              if (!WordCharAt(this, row, c, rest) && row[c] != '"') {
                 cols -= pos - candidate;
                 pos = candidate;
                 break;
@@ -239,7 +248,7 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
             restart = true;
           } else if (wordWrap && b == '"' && pos > 0) {
             int prev = PrevCharStart(this, row, pos);
-            if (IsWrapWordChar(this, row + prev) || row[prev] == '.') {
+            if (WordCharAt(this, row, prev, rest) || row[prev] == '.') {
               pos++, cols++, hang--;
               restart = true;
             }
