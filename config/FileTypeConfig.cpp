@@ -223,14 +223,56 @@ static void SaveWords(SettingsPart* part, HKEY key) {
   WriteSettingString(key, "HilightTitle", c.more.HilightTitle);
 }
 
+static int Get16At(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+// Whether a stored multi-line or outline entry holds together: its parts and texts
+// lie inside it and the texts end with their zero byte. The list walkers trust these
+// sizes, and stored values are outside input (an INI file is edited by hand).
+static bool MultiEntryHolds(const uint8_t* e, int size) {
+  if (size < MULTI_START + 26) return false;
+  int start = Get16At(e + MULTI_START + PART_SIZE);
+  if (start < 13 || MULTI_START + start + 13 > size) return false;
+  int end = Get16At(e + MULTI_START + start + PART_SIZE);
+  if (end < 13 || MULTI_START + start + end > size) return false;
+  const uint8_t* parts[2] = {e + MULTI_START, e + MULTI_START + start};
+  const int sizes[2] = {start, end};
+  for (int i = 0; i < 2; i++) {
+    int length = Get16At(parts[i] + PART_LENGTH);
+    if (length + 13 > sizes[i] || parts[i][PART_TEXT + length] != 0) return false;
+  }
+  return true;
+}
+
+static bool TreeEntryHolds(const uint8_t* e, int size) {
+  if (size < 30) return false;
+  int n1 = Get16At(e + TREE_LEN1), n2 = Get16At(e + TREE_LEN2);
+  if (TREE_TEXT1 + n1 + 1 + n2 + 1 > size) return false;
+  return e[TREE_TEXT1 + n1] == 0 && e[TREE_TEXT1 + n1 + 1 + n2] == 0;
+}
+
+// Bytes of the stored list that form whole entries, or -1 when an entry is broken
+// (the list is then dropped, as a broken word list is).
+static int ValidListBytes(const uint8_t* p, int size, bool (*holds)(const uint8_t*, int)) {
+  int at = 0;
+  while (at + 2 <= size) {
+    int n = Get16At(p + at);
+    if (n == 0) return at;
+    if (at + n > size || !holds(p + at, n)) return -1;
+    at += n;
+  }
+  return at == size ? at : -1;
+}
+
 static void LoadBlobList(SettingsPart* part, HKEY key, const char* name,
-                         int (*set)(SettingsPart*, const void*, int), bool* found) {
+                         int (*set)(SettingsPart*, const void*, int), bool (*holds)(const uint8_t*, int),
+                         bool* found) {
   void* block = nullptr;
   int size = 0;
   ReadSettingBlob(key, name, &block, &size);
   *found = block != nullptr;
   if (block) {
-    set(part, block, size);
+    int valid = ValidListBytes(static_cast<const uint8_t*>(block), size, holds);
+    if (valid > 0) set(part, block, valid);
     TW_FREE(block);
   }
 }
@@ -529,10 +571,10 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   LoadWords(part, key);
   bool found = false;
   ClearHilightMulti(part);
-  LoadBlobList(part, key, "HilightMulti", SetHilightMultiBlock, &found);
+  LoadBlobList(part, key, "HilightMulti", SetHilightMultiBlock, MultiEntryHolds, &found);
   RescanHilightMulti(r);
   ClearTreeWords(part);
-  LoadBlobList(part, key, "TreeWord", SetTreeWordsBlock, &found);
+  LoadBlobList(part, key, "TreeWord", SetTreeWordsBlock, TreeEntryHolds, &found);
   m.DefaultTreeFlag = !found;
   if (!found) DefaultTreeWords(part, OutlineIndexOfExtension(ext), ext);
   RescanTreeWords(r);

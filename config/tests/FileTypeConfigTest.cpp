@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 #include "config/FileTypeConfig.h"
@@ -310,6 +311,31 @@ TEST_F(FileTypeConfigTest, UnknownTailOfOptionBlocksSurvivesASave) {
   EXPECT_EQ(ex[2] ? 1 : 0, back[2] ? 1 : 0);
   // Bytes 6-13 come from a short colour set as zero.
   EXPECT_EQ(0, back[6]);
+}
+
+TEST_F(FileTypeConfigTest, GarbageStoredListsNeverBreakALoad) {
+  std::mt19937 random(4711);
+  const char* const names[] = {"HilightWord", "HilightWord2", "HilightLong", "HilightMulti", "TreeWord",
+                               "AutocompConfig", "ColorSet", "TabStop", "ExConfig2", "Defines", "ClistFont"};
+  for (int round = 0; round < 150; round++) {
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, (TestRootKeyPath() + "\\Config\\Junk").c_str());
+    HKEY key = ConfigKey("Junk");
+    for (const char* name : names) {
+      if (random() % 3 == 0) continue;
+      int n = (int)(random() % 2) ? (int)(random() % 64) : (int)(random() % 17000);
+      std::vector<unsigned char> bytes(n);
+      for (unsigned char& b : bytes) b = (unsigned char)random();
+      WriteSettingBinary(key, name, bytes.data(), n);
+    }
+    WriteSettingDword(key, "Hilight", 1);
+    CloseSettingsKey(key);
+    LoadFileTypeConfig(part, 0, "Junk", 0, 1);
+    int words = 0;
+    for (const char* e = NextHilightWord(&part->live, nullptr); e && words < 70000; e = NextHilightWord(&part->live, e))
+      words++;
+    ASSERT_LT(words, 70000);
+    SaveFileTypeConfig(part, "Junk", 0);
+  }
 }
 
 }  // namespace
