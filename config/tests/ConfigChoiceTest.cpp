@@ -101,6 +101,19 @@ TEST_F(ConfigChoiceTest, ThePerlBuiltInCarriesTheSetupProgramsWords) {
   EXPECT_NE(words.end(), std::find(words.begin(), words.end(), "1:chomp"));
 }
 
+TEST_F(ConfigChoiceTest, CreatingTheBuiltInsLeavesTheWindowsConfigurationAlone) {
+  g_testExtension = ".txt";
+  part->live.fields.config.TabWidth = 3;
+  strcpy(part->live.fields.config.FontFace, "Mine");
+  AddHilightWord(part, 1, "mine");
+  part->live.fields.env.CacheMax = 77;
+  EXPECT_EQ("Perl", NameFor(0, ".pm"));
+  EXPECT_EQ(3, part->live.fields.config.TabWidth);
+  EXPECT_STREQ("Mine", part->live.fields.config.FontFace);
+  EXPECT_EQ(std::vector<std::string>({"1:mine"}), WordsOf(&part->live));
+  EXPECT_EQ(77, part->live.fields.env.CacheMax);
+}
+
 TEST_F(ConfigChoiceTest, TheHtmlBuiltInWrapsAutomatically) {
   NameFor(0, ".htm");
   g_testExtension = ".htm";

@@ -87,6 +87,30 @@ TEST_F(FileTypeConfigTest, StoredValuesFollowTheirRules) {
   }
 }
 
+TEST_F(FileTypeConfigTest, LineBreakRulesOfTheirOwnOrFromTheEnvironment) {
+  EnvFields& env = part->live.fields.env;
+  strcpy(env.TKin, "!?");
+  env.BurasageWidth = 3;
+  env.Wordwrap = 0;
+  HKEY key = ConfigKey("Breaks");
+  WriteSettingDword(key, "Kinsoku", 0);
+  WriteSettingString(key, "TKin", "stored");
+  CloseSettingsKey(key);
+  LoadFileTypeConfig(part, 0, "Breaks", 0, 1);
+  const ConfigFields& c = part->live.fields.config;
+  EXPECT_STREQ("!?", c.TKin);
+  EXPECT_EQ(3, c.BurasageWidth);
+  key = ConfigKey("Breaks");
+  WriteSettingDword(key, "Kinsoku", 2);
+  WriteSettingDword(key, "BurasageWidth", 9);
+  CloseSettingsKey(key);
+  LoadFileTypeConfig(part, 0, "Breaks", 0, 1);
+  EXPECT_STREQ("stored", c.TKin);
+  EXPECT_STREQ("([{", c.BKin);
+  EXPECT_EQ(4, c.BurasageWidth);
+  EXPECT_EQ(1, c.Wordwrap);
+}
+
 TEST_F(FileTypeConfigTest, NegativeTabSavesNegative) {
   HKEY key = ConfigKey("Tabs");
   WriteSettingDword(key, "Tab", (DWORD)-4);

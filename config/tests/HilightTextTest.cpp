@@ -198,6 +198,27 @@ TEST_F(HilightTextTest, WriteThenReadRestoresEverySection) {
   FreeSettingsRecord(&before);
 }
 
+TEST_F(HilightTextTest, MultiAndOutlineLineForms) {
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  ASSERT_GT(ParseMultiLine("0012,00003456,AB,01,00000007,\"/\\\\*\",00000009,\"*/\"", entry), 0);
+  char line[1200];
+  FormatMultiLine(entry, line, sizeof(line));
+  EXPECT_STREQ("0012,00003456,AB,01,00000007,\"/\\\\*\",00000009,\"*/\"", line);
+  // A backslash before an ordinary character only quotes it.
+  ASSERT_GT(ParseMultiLine("0,0,0,0,0,\"/\\*\",0,\"*/\"", entry), 0);
+  FormatMultiLine(entry, line, sizeof(line));
+  EXPECT_STREQ("0000,00000000,00,00,00000000,\"/*\",00000000,\"*/\"", line);
+  ASSERT_GT(ParseTreeLine("0001,0002,0003,00000010,00000020,\"sub \\\"x\",\"\"", entry), 0);
+  FormatTreeLine(entry, line, sizeof(line));
+  EXPECT_STREQ("0001,0002,0003,00000010,00000020,\"sub \\\"x\",\"\"", line);
+  // Texts that would not fit the entry buffer are refused, never written past it.
+  std::string big = "0001,0002,0003,00000010,00000020,\"" + std::string(600, 'a') + "\",\"b\"";
+  EXPECT_EQ(0, ParseTreeLine(big.c_str(), entry));
+  std::string bigMulti = "0001,00000002,00,00,00000000,\"" + std::string(300, 'a') + "\",00000000,\"" +
+                         std::string(300, 'b') + "\"";
+  EXPECT_EQ(0, ParseMultiLine(bigMulti.c_str(), entry));
+}
+
 TEST_F(HilightTextTest, WritingToAnUnwritablePathFailsWithAMessage) {
   EXPECT_EQ(0, WriteHilightText(part, "Z:\\no\\such\\folder\\x.hilight", HILIGHT_ALL));
   ASSERT_EQ(1u, g_testMessages.size());
