@@ -604,5 +604,7 @@ void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) 
     if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_ALL);
     return;
   }
-  LoadHilightFile(part, ProgramFolderFile(name).c_str());
+  // A definition that cannot be read leaves the configuration without words, not
+  // with the part read before the fault.
+  if (!LoadHilightFile(part, ProgramFolderFile(name).c_str())) ClearHilightWords(part);
 }

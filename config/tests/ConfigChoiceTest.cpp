@@ -114,6 +114,33 @@ TEST_F(ConfigChoiceTest, CreatingTheBuiltInsLeavesTheWindowsConfigurationAlone) 
   EXPECT_EQ(77, part->live.fields.env.CacheMax);
 }
 
+TEST_F(ConfigChoiceTest, AMalformedShippedDefinitionIsReportedAndNoneOfItsWordsKept) {
+  char self[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string folder(self, n);
+  folder = folder.substr(0, folder.find_last_of('\\') + 1);
+  std::string bad = folder + "tw-malformed-test.hilight";
+  HANDLE file = CreateFileA(bad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  const char text[] = "1,good\r\nno comma here\r\n1,later\r\n";
+  DWORD wrote;
+  WriteFile(file, text, sizeof(text) - 1, &wrote, nullptr);
+  CloseHandle(file);
+  void (*saved)(SettingsPart*, int, const char*) = g_pfnLoadBuiltinHilight;
+  g_pfnLoadBuiltinHilight = [](SettingsPart* p, int, const char*) {
+    LoadBuiltinHilight(p, 0, "tw-malformed-test.hilight");
+  };
+  NameFor(0, ".c");
+  g_pfnLoadBuiltinHilight = saved;
+  DeleteFileA(bad.c_str());
+  ASSERT_FALSE(g_testMessages.empty());
+  EXPECT_NE(std::string::npos, g_testMessages[0].find(" - file format invalid."));
+  EXPECT_NE(std::string::npos, g_testMessages[0].find("tw-malformed-test.hilight"));
+  g_testExtension = ".c";
+  LoadFileTypeConfig(part, 0, "C source file", 0, 1);
+  EXPECT_EQ(nullptr, NextHilightWord(&part->live, nullptr));
+}
+
 TEST_F(ConfigChoiceTest, TheHtmlBuiltInWrapsAutomatically) {
   NameFor(0, ".htm");
   g_testExtension = ".htm";

@@ -295,7 +295,9 @@ TEST_F(HilightTextTest, RandomInputNeverBreaksTheReader) {
     uint32_t found = Read(text, flags, &result);
     EXPECT_EQ(0u, found & ~(uint32_t)HILIGHT_ALL);
     for (const std::string& w : WordsOf(&part->live)) ASSERT_LE(w.size(), (size_t)HILIGHT_LINE_LIMIT + 8);
-    if (MultiListSize(part) > 0) ASSERT_LE(MultiListSize(part), MULTI_LIST_LIMIT);
+    if (MultiListSize(part) > 0) {
+      ASSERT_LE(MultiListSize(part), MULTI_LIST_LIMIT);
+    }
   }
 }
 
