@@ -111,6 +111,41 @@ TEST_F(FileTypeConfigTest, LineBreakRulesOfTheirOwnOrFromTheEnvironment) {
   EXPECT_EQ(1, c.Wordwrap);
 }
 
+int g_sharedTabWidth;
+
+TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {
+  HKEY key = ConfigKey("States");
+  WriteSettingDword(key, "FreeCursor", 1);
+  WriteSettingDword(key, "Hilight", 1);
+  WriteSettingDword(key, "ColorComment", 5);
+  WriteSettingDword(key, "Tab", 6);
+  ColorEntry set[COLOR_TABLE_ENTRIES];
+  ResetColorSet(nullptr, set, 0, 0);
+  set[52].text = 0x515151;
+  WriteSettingBinary(key, "ColorSet", set, sizeof(set));
+  CloseSettingsKey(key);
+  FileTypeConfigHooks saved = g_FileTypeConfigHooks;
+  g_FileTypeConfigHooks.freeCursorForced = [](EditorInstance*) { return 1; };
+  g_FileTypeConfigHooks.specialStateS = [](EditorInstance*) { return 1; };
+  g_FileTypeConfigHooks.stateT = [](EditorInstance*) { return 1; };
+  g_FileTypeConfigHooks.setSharedTabWidth = [](EditorInstance*, int width) { g_sharedTabWidth = width; };
+  ConfigFields& c = part->live.fields.config;
+  c.Colors[52].text = 0x999999;
+  LoadFileTypeConfig(part, 0, "States", 0, 1);
+  EXPECT_EQ(2, c.FreeCursor);
+  EXPECT_EQ(1, c.more.FreeCursorKept);
+  EXPECT_EQ(0, c.HilightMode);
+  EXPECT_EQ(0, c.HilightType);   // the special state reads as "no language chosen"
+  EXPECT_EQ(0x999999u, c.Colors[52].text);
+  EXPECT_EQ(6, g_sharedTabWidth);
+  // A grep result takes the stored entry 52; with byte 4 of the search options the type stays.
+  g_FileTypeConfigHooks.searchOptionByte4 = [](EditorInstance*) { return 1; };
+  LoadFileTypeConfig(part, DOC_TYPE_GREP, "States", 0, 1);
+  EXPECT_EQ(0x515151u, c.Colors[52].text);
+  EXPECT_EQ(5, c.HilightType);
+  g_FileTypeConfigHooks = saved;
+}
+
 TEST_F(FileTypeConfigTest, NegativeTabSavesNegative) {
   HKEY key = ConfigKey("Tabs");
   WriteSettingDword(key, "Tab", (DWORD)-4);
