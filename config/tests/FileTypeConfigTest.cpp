@@ -73,6 +73,20 @@ TEST_F(FileTypeConfigTest, StoredValuesFollowTheirRules) {
        }},
       {"hilight list bit 21 dropped", {{"HilightList", 0x200003}},
        [](const ConfigFields& c) { EXPECT_EQ(3u, c.HilightList); }},
+      {"current-line colour missing", {}, [](const ConfigFields& c) { EXPECT_EQ(128u, c.CurLineColorEx); }},
+      {"current-line colour as a number", {{"CurLineColor", 0x123}},
+       [](const ConfigFields& c) { EXPECT_EQ(0x123u, c.CurLineColorEx); }},
+      {"system colour replaces it", {{"CurLineColor", 0x123}, {"CurLineColorEx", 0x01000005}},
+       [](const ConfigFields& c) { EXPECT_EQ(0x01000005u, c.CurLineColorEx); }},
+      {"plain colour does not", {{"CurLineColor", 0x123}, {"CurLineColorEx", 0x456}},
+       [](const ConfigFields& c) { EXPECT_EQ(0x123u, c.CurLineColorEx); }},
+      {"stripe interval 0 is 1", {{"Stripe", 1}}, [](const ConfigFields& c) {
+         EXPECT_EQ(1, c.more.StripeOn);
+         EXPECT_EQ(1, c.more.Stripe);
+       }},
+      {"wrap 4000 in adjust mode 2", {{"AutoAdjustOrikaeshi", 2}, {"Orikaeshi", 70}},
+       [](const ConfigFields& c) { EXPECT_EQ(4000, c.EffectiveWrapColumn); }},
+      {"ruler off", {{"Ruler", 0}}, [](const ConfigFields& c) { EXPECT_EQ(0, c.more.RulerHeight); }},
       {"hilight list 0 derived", {{"HilightList", 0}},
        [](const ConfigFields& c) { EXPECT_EQ((0x1881u & ~0x20u) | 0x10000u, c.HilightList); }},
   };
