@@ -302,6 +302,35 @@ static bool IsPassThrough(const char* text) {
   return v < 0x10000 || text == reinterpret_cast<const char*>(-1);
 }
 
+// Bytes (or units) of a text and its terminator; with the list flag, of every further
+// string up to and including the empty one that ends the list.
+template <typename Char>
+static size_t TextExtent(const Char* text, int listFlag) {
+  auto length = [](const Char* p) {
+    size_t n = 0;
+    while (p[n]) ++n;
+    return n;
+  };
+  size_t extent = length(text) + 1;
+  if (listFlag && extent > 1) {
+    while (true) {
+      size_t n = length(text + extent);
+      extent += n + 1;
+      if (n == 0) break;
+    }
+  }
+  return extent;
+}
+
+// The inline buffer, or a heap block of `bytes` rounded up to 8192; null when the block
+// cannot be had (the holder then gives an empty text).
+template <typename Char>
+static Char* HolderBuffer(Char* inlineText, bool fitsInline, size_t bytes, UINT flags) {
+  if (fitsInline) return inlineText;
+  uint32_t size = static_cast<uint32_t>(bytes / 8192 * 8192);
+  return static_cast<Char*>(TW_ALLOC(flags, size));
+}
+
 WCHAR* WideTextMake(WIDETEXT* w, const char* text, int listFlag) {
   w->guard = BUFFER_GUARD;
   if (IsPassThrough(text)) {
@@ -309,26 +338,13 @@ WCHAR* WideTextMake(WIDETEXT* w, const char* text, int listFlag) {
     w->length = 0;
     return w->text;
   }
-  size_t bytes = strlen(text) + 1;
-  if (listFlag && bytes > 1) {
-    // Further strings up to and including the empty one that ends the list.
-    while (true) {
-      size_t n = strlen(text + bytes);
-      bytes += n + 1;
-      if (n == 0) break;
-    }
-  }
-  if (bytes < 128) {
+  size_t bytes = TextExtent(text, listFlag);
+  w->text = HolderBuffer(w->inlineText, bytes < 128, 2 * bytes + 8195, LMEM_FIXED | LMEM_ZEROINIT);
+  if (!w->text) {
     w->text = w->inlineText;
-  } else {
-    uint32_t size = static_cast<uint32_t>((2 * bytes + 8195) / 8192 * 8192);
-    w->text = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, size));
-    if (!w->text) {
-      w->text = w->inlineText;
-      w->inlineText[0] = 0;
-      w->length = 0;
-      return w->text;
-    }
+    w->inlineText[0] = 0;
+    w->length = 0;
+    return w->text;
   }
   WCHAR* stop = InternalToWide(w->text, text, static_cast<int>(bytes));
   w->length = static_cast<int32_t>(stop - w->text) - 1;
@@ -345,17 +361,13 @@ WCHAR* WideTextMakeN(WIDETEXT* w, const char* text, int bytes) {
     return nullptr;
   }
   if (bytes < 0) bytes = 0;
-  if (bytes + 1 < 128) {
+  w->text = HolderBuffer(w->inlineText, bytes + 1 < 128, 2 * static_cast<size_t>(bytes) + 8197,
+                         LMEM_FIXED | LMEM_ZEROINIT);
+  if (!w->text) {
     w->text = w->inlineText;
-  } else {
-    uint32_t size = static_cast<uint32_t>((2 * static_cast<size_t>(bytes) + 8197) / 8192 * 8192);
-    w->text = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, size));
-    if (!w->text) {
-      w->text = w->inlineText;
-      w->inlineText[0] = 0;
-      w->length = 0;
-      return w->text;
-    }
+    w->inlineText[0] = 0;
+    w->length = 0;
+    return w->text;
   }
   WCHAR* stop = InternalToWide(w->text, text, bytes);
   *stop = 0;
@@ -384,25 +396,13 @@ char* NarrowTextMake(NARROWTEXT* n, const WCHAR* text, int listFlag) {
     n->length = 0;
     return nullptr;
   }
-  size_t units = wcslen(text) + 1;
-  if (listFlag && units > 1) {
-    while (true) {
-      size_t k = wcslen(text + units);
-      units += k + 1;
-      if (k == 0) break;
-    }
-  }
-  if (units < 64) {
+  size_t units = TextExtent(text, listFlag);
+  n->text = HolderBuffer(n->inlineText, units < 64, 4 * units + 8195, LMEM_FIXED);
+  if (!n->text) {
     n->text = n->inlineText;
-  } else {
-    uint32_t size = static_cast<uint32_t>((4 * units + 8195) / 8192 * 8192);
-    n->text = static_cast<char*>(TW_ALLOC(LMEM_FIXED, size));
-    if (!n->text) {
-      n->text = n->inlineText;
-      n->inlineText[0] = 0;
-      n->length = 0;
-      return n->text;
-    }
+    n->inlineText[0] = 0;
+    n->length = 0;
+    return n->text;
   }
   char* stop = WideToInternal(n->text, text, static_cast<int>(units));
   n->length = static_cast<int32_t>(stop - n->text) - 1;

@@ -7,10 +7,6 @@
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
 
-static EditorInstance* InstanceOf(HWND window) {
-  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 static void LayoutClient(EditorInstance* instance) {
   if (!instance->hwndClient) return;
   RECT r;
@@ -19,13 +15,8 @@ static void LayoutClient(EditorInstance* instance) {
 }
 
 LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  EditorInstance* instance = InstanceOf(window);
-  if (!instance) return DefWindowProcW(window, message, wParam, lParam);
+  EditorInstance* instance = WindowInstance(window, message, lParam);
+  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
   LRESULT result = 0;
   switch (message) {
@@ -74,6 +65,14 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   }
   TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
   return result;
+}
+
+EditorInstance* WindowInstance(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK EndSessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

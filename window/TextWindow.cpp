@@ -7,18 +7,9 @@
 
 constexpr UINT_PTR kHangCheckTimer = 13;
 
-static EditorInstance* InstanceOf(HWND window) {
-  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  EditorInstance* instance = InstanceOf(window);
-  if (!instance) return DefWindowProcW(window, message, wParam, lParam);
+  EditorInstance* instance = WindowInstance(window, message, lParam);
+  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
   LRESULT result = 0;
   switch (message) {

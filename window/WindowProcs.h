@@ -2,6 +2,13 @@
 #pragma once
 #include <windows.h>
 
+struct EditorInstance;
+
+// The instance a window was created for: bound to the window (GWLP_USERDATA) at
+// WM_NCCREATE from the creation parameter, read back for every later message.
+// Null before WM_NCCREATE.
+EditorInstance* WindowInstance(HWND window, UINT message, LPARAM lParam);
+
 LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EndSessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
