@@ -92,6 +92,8 @@ class EditorProcess : public ::testing::Test {
     else BindSystemRegistryApi();
   }
   void SetUp() override { ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running"; }
+  // The editors beside the tests share these settings with any later start from bin/.
+  void TearDown() override { SetHangCheckVer(0xFFFFFFFF); }
   static void SetHangCheckVer(DWORD value) {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", value);
