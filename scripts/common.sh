@@ -57,6 +57,11 @@ tw_start_wine() {
     "$TW_ROOT/scripts/wine-run" wineboot -i >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
     "$TW_ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$TW_BUILD/wineboot.log" 2>&1 </dev/null
     touch "$WINEPREFIX/.tw-ready"
+  else
+    # Start the prefix's own services here, with their output in a file: started by
+    # the first test instead, they would keep that test's output open and ctest
+    # would wait for them until its time limit.
+    "$TW_ROOT/scripts/wine-run" wineboot >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
   fi
 }
 
