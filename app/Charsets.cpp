@@ -4,6 +4,7 @@
 
 #include "app/EditorInstance.h"
 #include "platform/InternalText.h"
+#include "text/CharClass.h"
 
 int CharsetToEncodingKind(int charset) {
   switch (charset & 0xFF) {
@@ -66,12 +67,11 @@ bool IsDocLeadByte(const EditorInstance* instance, unsigned char b) {
   return IsDBCSLeadByte(b) != 0;
 }
 
-// The extended word characters of the text store (letters, digits and !#$%&+-=[]^_~),
-// which a file name keeps; "/" and "\" never.
+// The text store's extended word characters, which a file name keeps; "/" and "\\" never.
 static bool IsNameByte(unsigned char c) {
-  if (c >= 0x80 || c == 0) return false;
+  if (c >= 0x80 || c == 0 || c == '/' || c == '\\') return false;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return strchr("!#$%&+-=[]^_~", c) != nullptr;
+  return strchr(kExtWordPunctuation, c) != nullptr;
 }
 
 int MakeSafeFileName(UINT codePage, char* out, const char* text, size_t length, int drop) {

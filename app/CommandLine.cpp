@@ -7,6 +7,8 @@
 
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/ShellServices.h"
+#include "platform/WideApi.h"
 
 namespace {
 
@@ -829,19 +831,16 @@ void EndBatchPrint(BatchPrintState* state) {
 
 // --- started processes ---------------------------------------------------------------
 
-static bool StartProcess(const char* commandLine, PROCESS_INFORMATION* pi) {
-  WIDETEXT w;
-  WideTextOf(&w, commandLine);
-  // CreateProcessW may write into the command line: give it a copy of its own.
-  std::wstring mutableLine(w.text ? w.text : L"");
-  STARTUPINFOW si = {};
+// The wrapper copies the command line, so the caller's text may be read-only.
+static bool StartProcess(const char* application, const char* commandLine, PROCESS_INFORMATION* pi) {
+  STARTUPINFOA si = {};
   si.cb = sizeof si;
-  return CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
+  return CreateProcessText(application, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
 }
 
 void RunAndWait(const char* commandLine) {
   PROCESS_INFORMATION pi;
-  if (!StartProcess(commandLine, &pi)) return;
+  if (!StartProcess(nullptr, commandLine, &pi)) return;
   WaitForSingleObject(pi.hProcess, INFINITE);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -850,17 +849,14 @@ void RunAndWait(const char* commandLine) {
 void StartHangChecker() {
   // By its full path in the program folder: a bare name would also be looked for in
   // the current folder, which is the document's.
-  WCHAR path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return;
-  WCHAR* slash = wcsrchr(path, L'\\');
-  if (!slash || (slash - path) + 12 >= MAX_PATH) return;
-  lstrcpyW(slash + 1, L"ZeRovu.exe");
-  std::wstring line = L"\"" + std::wstring(path) + L"\"";
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
+  char path[300];
+  char* end = GetProgramFolder(path);
+  if (end - path + 11 > 259) return;
+  lstrcpyA(end, "ZeRovu.exe");
+  char line[304];
+  snprintf(line, sizeof line, "\"%s\"", path);
   PROCESS_INFORMATION pi;
-  if (!CreateProcessW(path, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  if (!StartProcess(path, line, &pi)) return;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
 }

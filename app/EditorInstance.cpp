@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "app/Messages.h"
 #include "platform/CheckedAlloc.h"
 
 EditorInstance* g_pInstance = nullptr;
@@ -36,7 +37,7 @@ int InitAppObject(EditorInstance* instance) {
 void ExitInstance(EditorInstance* instance) {
   if (instance->shared.link.view || instance->shared.link.helper) CloseSharedMemory(&instance->shared.link);
   if (instance->hwndNotifyFrame && IsWindow(instance->hwndNotifyFrame))
-    PostMessageW(instance->hwndNotifyFrame, WM_USER + 212, 3, 0);
+    PostMessageW(instance->hwndNotifyFrame, WMX_COMMFRAME_CONTROL, 3, 0);  // this tab has left
   if (instance->printBatch) {
     EndBatchPrint(instance->printBatch);
     TW_FREE(instance->printBatch);

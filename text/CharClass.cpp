@@ -15,7 +15,7 @@ void InitByteClassTable(CText* t) {
   SetClass(c, "!$%&*-./;?@^_~", BYTE_CLASS0);
   SetClass(c, "!#$%&*+,-./:;=?@^_|~", BYTE_CLASS1);
   SetClass(c, "$@_", BYTE_IDENT);
-  SetClass(c, "!#$%&+-/=[\\]^_~", BYTE_EXTWORD);
+  SetClass(c, kExtWordPunctuation, BYTE_EXTWORD);
   static const uint8_t kBits[] = {BYTE_CLASS0, BYTE_CLASS1, BYTE_IDENT, BYTE_EXTWORD};
   for (uint8_t bit : kBits) {
     SetRange(c, '0', '9', bit);

@@ -13,6 +13,9 @@ enum : uint8_t {
   BYTE_CLASS0 = 0x01, BYTE_CLASS1 = 0x02, BYTE_IDENT = 0x04, BYTE_EXTWORD = 0x08, BYTE_LEAD = 0x10,
 };
 
+// Besides letters and digits, the punctuation that counts as an extended word character.
+constexpr char kExtWordPunctuation[] = "!#$%&+-/=[\\]^_~";
+
 void InitByteClassTable(CText* text);   // bits 0-3 (fixed), bit 4 cleared
 // Bit 4 from the system's lead bytes of layout.codePage; cleared outside double-byte mode.
 void InitLeadByteTable(CText* text);

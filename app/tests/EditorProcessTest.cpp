@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+
+#include <psapi.h>  // after windows.h, which it needs
 
 namespace {
 
@@ -99,6 +102,10 @@ class EditorProcess : public ::testing::Test {
     WriteSettingDword(key, "HangCheckVer", value);
     CloseSettingsKey(key);
   }
+  // Once an editor's window stands, it records that no hang is to be suspected.
+  static void WaitUntilWindowStood() {
+    for (int i = 0; i < 50 && HangCheckVer() != 0x80000000u; ++i) Sleep(100);
+  }
   static DWORD HangCheckVer() {
     HKEY key = OpenSettingsKey(nullptr, 0);
     DWORD value = ReadSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
@@ -135,7 +142,7 @@ TEST_F(EditorProcess, StandsOnAFileAndEndsOnClose) {
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_PING, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
   EXPECT_EQ(answer, 0u);
   // Once the window stands, the next start need not suspect a hang.
-  for (int i = 0; i < 50 && HangCheckVer() != 0x80000000u; ++i) Sleep(100);
+  WaitUntilWindowStood();
   EXPECT_EQ(HangCheckVer(), 0x80000000u);
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(e.Wait(10000), 0u);
@@ -196,7 +203,7 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   ASSERT_TRUE(first.Start(L""));
   HWND frame1 = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", 20000);
   ASSERT_NE(frame1, nullptr);
-  for (int i = 0; i < 50 && HangCheckVer() != 0x80000000u; ++i) Sleep(100);
+  WaitUntilWindowStood();
   SetHangCheckVer(0);
   Editor second;
   ASSERT_TRUE(second.Start(L""));
@@ -209,11 +216,6 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   EXPECT_EQ(first.Wait(10000), 0u);
 }
 
-}  // namespace
-
-#include "app/EditorProcesses.h"
-
-namespace {
 
 // The block fills whole pages; without `terminated` the command line runs to the very
 // end of the mapping with no zero after it.
@@ -327,11 +329,6 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
   delete instance;
 }
 
-}  // namespace
-
-#include <psapi.h>
-
-namespace {
 
 // An outside hang monitor makes the editor call its DebugExport; the editor then
 // writes a crash report beside the program and says so in a box.
@@ -377,9 +374,6 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   e.Wait(10000);
 }
 
-}  // namespace
-
-namespace {
 
 POINT TopLeft(HWND w) {
   WINDOWPLACEMENT wp = {sizeof wp};
