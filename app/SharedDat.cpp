@@ -8,6 +8,8 @@
 
 #include "app/RecentFiles.h"
 #include "app/ShareLock.h"
+#include "config/KeyFile.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/InternalText.h"
 
@@ -448,6 +450,22 @@ void SaveAssign(TarnwickSharedMem* h) {
   h->keyChanged = 0;
 }
 
+// Without "Assign.dat" the keys come from the shipped key file the setup chose, and
+// the first save writes "Assign.dat" even when that file could not be read.
+void LoadFirstStart(TarnwickSharedMem* h, const DatContext* c) {
+  char name[260] = "default.key";
+  HKEY env = OpenSettingsKey("Env", 0);
+  LoadSettingString(env, "DefaultKeyFile", name, sizeof name);
+  CloseSettingsKey(env);
+  char path[600];
+  ProgramFolder(c, path);
+  strncat(path, name, sizeof path - strlen(path) - 1);
+  KeyFileState keys = {c ? c->settings : nullptr, h, 0};
+  ReadKeyFile(&keys, path);
+  h->keyChanged = 1;
+  if (c && c->settings) SetUpUserFolders(c->settings);
+}
+
 // The folder that begins "Str" is kept only on a fixed disk; elsewhere the program folder
 // stands in for it at the next start.
 void CheckStrFolder(char* str, const DatContext* c) {
@@ -462,42 +480,6 @@ void CheckStrFolder(char* str, const DatContext* c) {
   ShareStoreText(str, 260, folder);
 }
 
-}  // namespace
-
-int PackRegisteredMacros(const REGISTERED_MACRO* macros, uint8_t* out, int outBytes) {
-  int pos = 0;
-  for (int i = 0; i < REGISTERED_MACROS; i++) {
-    const char* parts[2] = {macros[i].path, macros[i].title};
-    const int widths[2] = {260, 31};
-    for (int k = 0; k < 2; k++) {
-      char text[260];
-      ShareCopyText(text, widths[k], parts[k], widths[k]);  // at most width - 1 bytes
-      int n = (int)strlen(text) + 1;
-      if (pos + n > outBytes) return pos;
-      memcpy(out + pos, text, n);
-      pos += n;
-    }
-  }
-  return pos;
-}
-
-void UnpackRegisteredMacros(const uint8_t* data, int bytes, REGISTERED_MACRO* macros) {
-  memset(macros, 0, sizeof(REGISTERED_MACRO) * REGISTERED_MACROS);
-  int pos = 0;
-  for (int i = 0; i < REGISTERED_MACROS && pos < bytes; i++) {
-    char* fields[2] = {macros[i].path, macros[i].title};
-    const int widths[2] = {260, 31};
-    for (int k = 0; k < 2 && pos < bytes; k++) {
-      int n = 0;
-      while (pos + n < bytes && data[pos + n]) n++;
-      int keep = n < widths[k] - 1 ? n : widths[k] - 1;
-      memcpy(fields[k], data + pos, keep);
-      pos += n + 1;
-    }
-  }
-}
-
-namespace {
 int LoadDat(SharedMemLink* link, const DatContext* c, int relock) {
   TarnwickSharedMem* h = link->helper;
   TarnwickShareMem2ex* s = link->view;
@@ -587,13 +569,7 @@ int LoadDat(SharedMemLink* link, const DatContext* c, int relock) {
   CloseSettingsKey(key);
   LoadMenuBar(&s->menuBar);
 
-  if (!assign) {
-    char path[600];
-    ProgramFolder(c, path);
-    strncat(path, c && c->defaultKeyFile ? c->defaultKeyFile : "default.key", 300);
-    if (c && c->readKeyFile) c->readKeyFile(path, h, c->hookContext);
-    h->keyChanged = 1;
-  }
+  if (!assign) LoadFirstStart(h, c);
   if (c) {
     s->tabMode = c->tabMode;
     if (!relock) s->tabEditCommFrame = c->tabEditCommFrame;
@@ -698,6 +674,11 @@ int DatLoadService(SharedMemLink* link, int relock) {
 int DatSaveService(SharedMemLink* link, int forceKeys) {
   return SaveDatSettings(link, static_cast<const DatContext*>(link->servicesContext), forceKeys);
 }
+// The open dialog's filter list is one for all processes: it lives in the helper block.
+void DatReadFilterSpecService(SharedMemLink* link) {
+  const DatContext* c = static_cast<const DatContext*>(link->servicesContext);
+  if (link->helper) ReadOpenFilterSpec(c ? c->settings : nullptr, link->helper->openFilterSpec);
+}
 }  // namespace
 
-const SharedBlockServices g_DatSharedServices = {DatLoadService, DatSaveService, nullptr, nullptr};
+const SharedBlockServices g_DatSharedServices = {DatLoadService, DatSaveService, DatReadFilterSpecService, nullptr};

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "app/SharedMemLink.h"
+#include "config/SettingsRecord.h"
 
 // What the loader and saver need of the calling window and of other layers.
 struct DatContext {
@@ -14,11 +15,11 @@ struct DatContext {
   int tabEditCommFrame;         // Env "TabEditCommFrame"
   const char* programFolder;    // with a trailing backslash; null: this program's folder
   const char* swapFolder;       // for the leftover swap files of the recent-file repair
-  const char* defaultKeyFile;   // Env "DefaultKeyFile"; null: "default.key"
+  // The loading window's settings: a first start sets its user folders up (null: they
+  // are left alone) and a key file that cannot be read is reported for its window.
+  SettingsPart* settings;
   int clearHistoriesOnSave;     // ExEnv2 byte 14
   void* hookContext;
-  // Reads a key file into the helper block's key table (first start); 1 when read.
-  int (*readKeyFile)(const char* path, TarnwickSharedMem* helper, void* hookContext);
   // Clears the histories the settings select before a save.
   void (*clearHistories)(SharedMemLink* link, void* hookContext);
 };
@@ -35,7 +36,3 @@ int SaveDatSettings(SharedMemLink* link, const DatContext* context, int forceKey
 // link's servicesContext must then point at a DatContext.
 extern const SharedBlockServices g_DatSharedServices;
 
-// "Amacro": the 80 paths and titles as 160 internal texts one after the other, each
-// with its terminating zero. Pack returns the bytes written (at most 23280).
-int PackRegisteredMacros(const REGISTERED_MACRO* macros, uint8_t* out, int outBytes);
-void UnpackRegisteredMacros(const uint8_t* data, int bytes, REGISTERED_MACRO* macros);

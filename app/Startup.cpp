@@ -141,6 +141,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   datContext.tabMode = instance->config.live.fields.env.TabEdit & 1;
   datContext.tabEditCommFrame = instance->config.live.fields.env.TabEditCommFrameInv ? 0 : 1;
   datContext.programFolder = programFolder;
+  datContext.settings = &instance->config;
   instance->shared.link.services = &g_DatSharedServices;
   instance->shared.link.servicesContext = &datContext;
   uint32_t code = 0;

@@ -125,6 +125,8 @@ const BitSpec kCompfile[] = {{1, 0}, {3, 0}, {6, 0}, {2, 1}, {5, 1}};
 const BitSpec kTsvAuto[] = {{3, 0}, {0, 1}, {1, 1}, {2, 1}};
 const BitSpec kTbFlat[] = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {3, 1}};
 
+}  // namespace
+
 int IsVistaOrLater() {
   if (g_EnvSettingsHooks.osIsVistaOrLater) return g_EnvSettingsHooks.osIsVistaOrLater();
   OSVERSIONINFOW info = {sizeof(info)};
@@ -134,6 +136,8 @@ int IsVistaOrLater() {
 #pragma GCC diagnostic pop
   return info.dwMajorVersion >= 6;
 }
+
+namespace {
 
 // --- binary blocks ---------------------------------------------------------------------------------
 

@@ -37,6 +37,8 @@ struct EnvSettingsHooks {
   void (*setSharedTabMode)(EditorInstance* instance, int on);
 };
 extern EnvSettingsHooks g_EnvSettingsHooks;
+// Windows Vista or later (the hook's answer when it is set).
+int IsVistaOrLater();
 
 // Status-bar layout text of 8-digit items (null or empty: the defaults).
 void ParseStatusBarInfo(const char* text, uint8_t options[17], int32_t order[17]);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
+#include <string>
 #include <vector>
 #include "config/EnvSettings.h"
 #include "config/SettingsStore.h"
@@ -418,6 +419,13 @@ void LoadCustomSpecs(SettingsPart* part) {
     ReadSettingString(key, name, r->filterRows[i].wildcards, 100);
   }
   r->filterRowCount = n;
+  // The dialogs take the open rows first, then the save-as rows, then the common ones;
+  // stored counts that would run past the rows read are cut to them.
+  int left = n;
+  for (int32_t* count : {&r->openSpecNum, &r->saveasSpecNum, &r->commonSpecNum}) {
+    *count = std::min(std::max(*count, 0), left);
+    left -= *count;
+  }
   CloseSettingsKey(key);
 }
 
@@ -658,9 +666,21 @@ int ChangeDirToSettingFolder(SettingsPart*) {
   return MakeFolderCurrent(folder);
 }
 
+static std::wstring g_appDataForTest;
+
+void SetAppDataFolderForTest(const char* folder) {
+  WIDETEXT w;
+  g_appDataForTest = folder ? WideTextOf(&w, folder) : L"";
+}
+
 static int AppDataFolder(char* path, int create, const WCHAR* last) {
   WCHAR wide[MAX_PATH + 64];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, wide))) return 0;
+  if (!g_appDataForTest.empty()) {
+    if (g_appDataForTest.size() >= MAX_PATH) return 0;
+    wcscpy(wide, g_appDataForTest.c_str());
+  } else if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, wide))) {
+    return 0;
+  }
   const WCHAR* levels[3] = {L"\\Orvande", L"\\Tarnwick", last};
   for (const WCHAR* level : levels) {
     if (wcslen(wide) + wcslen(level) >= MAX_PATH) return 0;
@@ -682,6 +702,21 @@ int CopyProgramFileTo(const char* name, const char* folder) {
   snprintf(target, sizeof(target), "%s%s%s", folder, folder[0] && folder[strlen(folder) - 1] != '\\' ? "\\" : "", name);
   WIDETEXT s, t;
   return CopyFileW(WideTextOf(&s, source), WideTextOf(&t, target), TRUE) != 0;
+}
+
+static const char* const kShippedUserFiles[] = {
+    "DEFAULT.KEY",        "OLD.KEY",         "VZLIKE.KEY",           "C-header.hilight",     "C-simple.hilight",
+    "C-function.hilight", "Tarnwick_Mac1.hilight", "NIFTY.hilight", "ResourceFile.hilight", "VisualBasic.hilight"};
+
+void SetUpUserFolders(SettingsPart* part) {
+  if (g_fRegIni || !IsVistaOrLater()) return;
+  char folder[260];
+  if (!part->live.fields.env.MacroPath[0] && AppDataMacroFolder(folder, 1)) WriteMacroPath(part, folder);
+  char setting[260];
+  ReadSettingPath(setting, sizeof(setting));
+  if (setting[0] || !AppDataSettingFolder(folder, 1)) return;
+  WriteSettingPathValue(part, folder);
+  for (const char* name : kShippedUserFiles) CopyProgramFileTo(name, folder);
 }
 
 static int FolderExists(const char* path) {

@@ -31,6 +31,13 @@ int AppDataMacroFolder(char* path, int create);
 int AppDataSettingFolder(char* path, int create);
 // Copies the program folder's file of that name into folder, never over an existing file.
 int CopyProgramFileTo(const char* name, const char* folder);
+// Tests put the application-data folder into a scratch tree; null: the user's own.
+void SetAppDataFolderForTest(const char* folder);
+// The first start with the system registry on Windows Vista and later: an empty macro
+// folder becomes AppDataMacroFolder, an empty settings folder AppDataSettingFolder,
+// which then receives the shipped key and highlight files that the program folder
+// holds. With the INI library the folders stay empty: the program folder serves.
+void SetUpUserFolders(SettingsPart* part);
 // Warns once per configured folder that does not exist; defaultFolder (the shared
 // default file folder) may be null.
 void CheckSettingFolders(SettingsPart* part, const char* defaultFolder);

@@ -8,11 +8,49 @@
 
 #include "app/RecentFiles.h"
 #include "app/SharedDat.h"
+#include "config/KeyFile.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
 constexpr const char* kRoot = "Software\\TwTestSharedDat\\";
+
+// A key file that cannot be read is reported in a box; the tests answer it.
+std::vector<std::wstring> g_boxes;
+int AnswerBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
+
+// A folder of its own under the temporary folder, with a trailing backslash.
+std::string ScratchFolder() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  static int serial;
+  std::string folder = std::string(temp) + "TwSharedDat" + std::to_string(GetCurrentProcessId()) + "_" +
+                       std::to_string(++serial) + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+void RemoveScratchFolder(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveScratchFolder(folder + name + "\\");
+      else
+        DeleteFileA((folder + name).c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
 
 // Both blocks in local memory and a scratch settings root of their own.
 class SharedDatTest : public ::testing::Test {
@@ -27,6 +65,7 @@ class SharedDatTest : public ::testing::Test {
     }
   };
   DatContext context = {};
+  PlatformMessageBoxHookFn oldBoxHook = nullptr;
   void SetUp() override {
     BindSystemRegistryApi();
     RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestSharedDat");
@@ -34,8 +73,11 @@ class SharedDatTest : public ::testing::Test {
     context.programFolder = "C:\\Prog\\";
     context.tabMode = 1;
     context.tabEditCommFrame = 5;
+    g_boxes.clear();
+    oldBoxHook = SetPlatformMessageBoxHook(AnswerBox);
   }
   void TearDown() override {
+    SetPlatformMessageBoxHook(oldBoxHook);
     SetSettingsRootPathForTest(nullptr);
     RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestSharedDat");
   }
@@ -239,33 +281,123 @@ TEST_F(SharedDatTest, VersionZeroMigration) {
   EXPECT_EQ(1, c.view->markCount);
 }
 
-int g_keyFileReads;
-std::string g_keyFilePath;
-int ReadKeyFile(const char* path, TarnwickSharedMem* helper, void*) {
-  g_keyFileReads++;
-  g_keyFilePath = path;
-  helper->keyTable[100] = 42;
-  return 1;
+// A key file in the test's program folder whose slot 100 holds value.
+void WriteKeyFileWithSlot100(const std::string& path, uint16_t value) {
+  std::unique_ptr<TarnwickSharedMem> h(new TarnwickSharedMem());
+  memcpy(h->keyTable + 200, &value, 2);
+  h->keyEx[0] = 1;
+  KeyFileState state = {nullptr, h.get(), 1};
+  ASSERT_EQ(1, WriteKeyFile(&state, path.c_str(), 0));
+}
+
+uint16_t Slot100(const TarnwickSharedMem* h) {
+  uint16_t v;
+  memcpy(&v, h->keyTable + 200, 2);
+  return v;
 }
 
 TEST_F(SharedDatTest, FirstStartReadsTheKeyFileAndSavesAssign) {
-  context.readKeyFile = ReadKeyFile;
-  g_keyFileReads = 0;
-  Blocks b;
-  LoadDatSettings(&b.link, &context, 0);
-  EXPECT_EQ(1, g_keyFileReads);
-  EXPECT_EQ("C:\\Prog\\default.key", g_keyFilePath);
-  EXPECT_EQ(1, b.helper->keyChanged);
-  EXPECT_EQ(1, b.helper->keyEx[0]) << "KeyEx preset";
-  EXPECT_EQ(0, b.view->searchEx[1]);
-  EXPECT_EQ(1, b.view->searchEx[2]) << "SearchEx preset";
-  EXPECT_EQ(3, b.view->outputPaneSide) << "the output pane docks at the bottom by default";
-  SaveDatSettings(&b.link, &context, 0);
-  EXPECT_TRUE(HasValue("Assign.dat", "Key"));
+  // no key file in the program folder: reported with its path, the presets stay, and
+  // the first save still writes "Assign.dat"
+  {
+    Blocks b;
+    LoadDatSettings(&b.link, &context, 0);
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_NE(std::wstring::npos, g_boxes[0].find(L"C:\\Prog\\default.key"));
+    EXPECT_EQ(1, b.helper->keyChanged);
+    EXPECT_EQ(1, b.helper->keyEx[0]) << "KeyEx preset";
+    EXPECT_EQ(0, b.view->searchEx[1]);
+    EXPECT_EQ(1, b.view->searchEx[2]) << "SearchEx preset";
+    EXPECT_EQ(3, b.view->outputPaneSide) << "the output pane docks at the bottom by default";
+    SaveDatSettings(&b.link, &context, 0);
+    EXPECT_TRUE(HasValue("Assign.dat", "Key"));
+  }
+  // the setup's choice of key file ("DefaultKeyFile") is looked for in the program folder
+  struct Case {
+    const char* chosen;  // null: none stored
+    uint16_t slot100;
+  } cases[] = {{nullptr, 42}, {"old.key", 43}, {"VZLIKE.KEY", 44}};
+  std::string program = ScratchFolder();
+  context.programFolder = program.c_str();
+  WriteKeyFileWithSlot100(program + "default.key", 42);
+  WriteKeyFileWithSlot100(program + "OLD.KEY", 43);
+  WriteKeyFileWithSlot100(program + "vzlike.key", 44);
+  for (const Case& c : cases) {
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestSharedDat");
+    if (c.chosen) {
+      HKEY env = OpenSettingsKey("Env", 1);
+      WriteSettingString(env, "DefaultKeyFile", c.chosen);
+      CloseSettingsKey(env);
+    }
+    g_boxes.clear();
+    Blocks b;
+    LoadDatSettings(&b.link, &context, 0);
+    EXPECT_TRUE(g_boxes.empty()) << c.slot100;
+    EXPECT_EQ(c.slot100, Slot100(b.helper.get()));
+    EXPECT_EQ(1, b.helper->keyChanged);
+    SaveDatSettings(&b.link, &context, 0);
+    EXPECT_EQ(0, b.helper->keyChanged);
+  }
+  // "Assign.dat" exists now: the key file is not read again
+  WriteKeyFileWithSlot100(program + "vzlike.key", 99);
   Blocks again;
   LoadDatSettings(&again.link, &context, 0);
-  EXPECT_EQ(1, g_keyFileReads) << "Assign.dat exists now";
-  EXPECT_EQ(42, again.helper->keyTable[100]);
+  EXPECT_EQ(44, Slot100(again.helper.get()));
+  EXPECT_EQ(0, again.helper->keyChanged);
+  RemoveScratchFolder(program);
+}
+
+// The user folders are set up once, by the start that finds no "Assign.dat".
+TEST_F(SharedDatTest, FirstStartSetsUpTheUserFolders) {
+  std::string appData = ScratchFolder();
+  appData.pop_back();
+  SetAppDataFolderForTest(appData.c_str());
+  std::unique_ptr<SettingsPart> part(new SettingsPart());
+  context.settings = part.get();
+  Blocks b;
+  LoadDatSettings(&b.link, &context, 0);
+  const std::string tarnwick = appData + "\\Orvande\\Tarnwick";
+  EXPECT_EQ(tarnwick + "\\Macro", part->live.fields.env.MacroPath);
+  char setting[260];
+  ReadSettingPath(setting, sizeof setting);
+  EXPECT_EQ(tarnwick + "\\Setting", setting);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tarnwick + "\\Setting\\DEFAULT.KEY").c_str()))
+      << "the shipped key file beside the program";
+  SaveDatSettings(&b.link, &context, 0);
+
+  // a later start leaves folders the user emptied alone
+  WriteMacroPath(part.get(), "");
+  WriteSettingPathValue(part.get(), "");
+  Blocks again;
+  LoadDatSettings(&again.link, &context, 0);
+  EXPECT_STREQ("", part->live.fields.env.MacroPath);
+  ReadSettingPath(setting, sizeof setting);
+  EXPECT_STREQ("", setting);
+  FreeSettingsRecord(&part->live);
+  SetAppDataFolderForTest(nullptr);
+  RemoveScratchFolder(appData + "\\");
+}
+
+// The shared filter list of the open dialog is read when the blocks are reset: the
+// stored "Spec", or the built-in list.
+TEST_F(SharedDatTest, ResetReadsTheOpenDialogFilterList) {
+  Blocks b;
+  b.link.services = &g_DatSharedServices;
+  b.link.servicesContext = &context;
+  ASSERT_EQ(1, ResetSharedBlocks(&b.link, 0));
+  EXPECT_STREQ("*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h", b.helper->openFilterSpec);
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingString(env, "Spec", "*.md;*.rst");
+  CloseSettingsKey(env);
+  ASSERT_EQ(1, ResetSharedBlocks(&b.link, 1));
+  EXPECT_STREQ("*.md;*.rst", b.helper->openFilterSpec);
+  // a value too long for the shared field leaves the built-in list, never a cut one
+  std::string tooLong(300, 'x');
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingString(env, "Spec", tooLong.c_str());
+  CloseSettingsKey(env);
+  ASSERT_EQ(1, ResetSharedBlocks(&b.link, 1));
+  EXPECT_STREQ("*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h", b.helper->openFilterSpec);
 }
 
 TEST_F(SharedDatTest, OlderKeyEx2IsClearedNotMisread) {
@@ -469,24 +601,6 @@ TEST_F(SharedDatTest, RandomStoredValuesLoadBounded) {
     ASSERT_LT(strlen(s->defaultFolder), sizeof s->defaultFolder) << round;
     ASSERT_EQ(1, SaveDatSettings(&b.link, &context, 1)) << round;
   }
-}
-
-TEST_F(SharedDatTest, RegisteredMacrosPackTightly) {
-  REGISTERED_MACRO macros[REGISTERED_MACROS] = {};
-  strcpy(macros[0].path, "a.mac");
-  strcpy(macros[0].title, "A");
-  memset(macros[1].path, 'p', 260);  // no terminator inside the field
-  memset(macros[1].title, 't', 31);
-  std::vector<uint8_t> packed(23280);
-  int n = PackRegisteredMacros(macros, packed.data(), (int)packed.size());
-  EXPECT_EQ(6 + 2 + 260 + 31 + 2 * 78, n);
-  REGISTERED_MACRO back[REGISTERED_MACROS];
-  UnpackRegisteredMacros(packed.data(), n, back);
-  EXPECT_STREQ("a.mac", back[0].path);
-  EXPECT_STREQ("A", back[0].title);
-  EXPECT_EQ(259u, strlen(back[1].path));
-  EXPECT_EQ(30u, strlen(back[1].title));
-  EXPECT_EQ(0, back[2].path[0]);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
+#include <memory>
 #include <string>
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ShellServices.h"
 
 namespace {
 
@@ -231,6 +234,33 @@ TEST_F(AccessorsTest, CustomFiltersDefaultAndRoundTrip) {
   EXPECT_STREQ(r->filterRows[1].name, saved.name);
   EXPECT_STREQ(r->filterRows[1].extension, saved.extension);
   EXPECT_STREQ(r->filterRows[1].wildcards, saved.wildcards);
+}
+
+// The dialogs take open rows, then save-as rows, then common rows from the one array:
+// counts stored by another version or by hand never reach past the rows read.
+TEST_F(AccessorsTest, CustomFilterCountsStayInsideTheRows) {
+  struct Case {
+    int rows, open, saveas, common;
+    int openKept, saveasKept, commonKept;
+  } cases[] = {
+      {20, 7, 13, 0, 7, 13, 0},    {3, 7, 13, 0, 3, 0, 0},     {5, 2, 13, 4, 2, 3, 0},
+      {5, 1, 1, 9, 1, 1, 3},       {4, -3, 2, 1, 0, 2, 1},     {0, 7, 13, 0, 0, 0, 0},
+      {2, 0x7FFFFFFF, 1, 1, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    HKEY key = OpenSettingsKey("Env\\CustomSpec", 1);
+    WriteSettingDword(key, "SpecNum", (DWORD)c.rows);
+    WriteSettingDword(key, "OpenSpecNum", (DWORD)c.open);
+    WriteSettingDword(key, "SaveasSpecNum", (DWORD)c.saveas);
+    WriteSettingDword(key, "CommonSpecNum", (DWORD)c.common);
+    CloseSettingsKey(key);
+    LoadCustomSpecs(part);
+    const SettingsRecord* r = &part->live;
+    EXPECT_EQ(c.rows, r->filterRowCount) << c.rows << " " << c.open;
+    EXPECT_EQ(c.openKept, r->openSpecNum) << c.rows << " " << c.open;
+    EXPECT_EQ(c.saveasKept, r->saveasSpecNum) << c.rows << " " << c.open;
+    EXPECT_EQ(c.commonKept, r->commonSpecNum) << c.rows << " " << c.open;
+  }
 }
 
 TEST_F(AccessorsTest, PrintDefaultsAndVersionStamps) {
@@ -540,6 +570,111 @@ TEST(SettingsTextParsers, RandomTextsKeepTheirShape) {
     int rgb = ParseRgbTriple(text);
     ASSERT_TRUE(rgb == -1 || (rgb >= 0 && rgb <= 0xFFFFFF));
     ASSERT_TRUE(HexByteAt(text, (int)(next() % 200)) >= -256);
+  }
+}
+
+// A scratch application-data folder without its trailing backslash.
+std::string ScratchAppData(const char* tag) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string folder = std::string(temp) + "TwAppData" + std::to_string(GetCurrentProcessId()) + tag;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(folder + "\\" + name);
+      else
+        DeleteFileA((folder + "\\" + name).c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string text;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
+}
+
+// Only a first start with the system registry on Vista and later moves empty folders
+// into the user's application data; the shipped files of the program folder follow the
+// settings folder, and a file the user already has there is kept.
+TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
+  char program[260];
+  GetProgramFolder(program);
+  struct Case {
+    Backend backend;
+    int vista;
+    const char* macroBefore;    // in the record and stored
+    const char* settingBefore;  // stored; null: none
+    bool macroMoved, settingMoved;
+  } cases[] = {
+      {Backend::Registry, 1, "", nullptr, true, true},
+      {Backend::Registry, 1, "D:\\mine\\macro", "D:\\mine\\set", false, false},
+      {Backend::Registry, 1, "", "D:\\mine\\set", true, false},
+      {Backend::Registry, 1, "D:\\mine\\macro", nullptr, false, true},
+      {Backend::Registry, 0, "", nullptr, false, false},
+      {Backend::Ini, 1, "", nullptr, false, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    std::string tag = "_" + std::to_string(index++);
+    std::string appData = ScratchAppData(tag.c_str());
+    std::string tarnwick = appData + "\\Orvande\\Tarnwick";
+    ASSERT_TRUE(BindTestBackend(c.backend, "folders"));
+    SetAppDataFolderForTest(appData.c_str());
+    g_EnvSettingsHooks.osIsVistaOrLater = c.vista ? +[]() { return 1; } : +[]() { return 0; };
+    // the user's own copy of a shipped file is already there
+    CreateDirectoryA((appData + "\\Orvande").c_str(), nullptr);
+    CreateDirectoryA(tarnwick.c_str(), nullptr);
+    CreateDirectoryA((tarnwick + "\\Setting").c_str(), nullptr);
+    FILE* mine = fopen((tarnwick + "\\Setting\\C-function.hilight").c_str(), "wb");
+    fputs("mine", mine);
+    fclose(mine);
+
+    std::unique_ptr<SettingsPart> part(new SettingsPart);
+    memset(part.get(), 0, sizeof *part);
+    WriteMacroPath(part.get(), c.macroBefore);
+    if (c.settingBefore) WriteSettingPathValue(part.get(), c.settingBefore);
+    SetUpUserFolders(part.get());
+
+    HKEY env = OpenSettingsKey("Env", 0);
+    char storedMacro[260];
+    ReadSettingStringWide(env, "MacroPath", storedMacro, sizeof storedMacro);
+    CloseSettingsKey(env);
+    char setting[260];
+    ReadSettingPath(setting, sizeof setting);
+    std::string macro = c.macroMoved ? tarnwick + "\\Macro" : c.macroBefore;
+    EXPECT_EQ(macro, part->live.fields.env.MacroPath) << index;
+    EXPECT_EQ(macro, storedMacro) << index;
+    EXPECT_EQ(c.macroMoved, GetFileAttributesA((tarnwick + "\\Macro").c_str()) != INVALID_FILE_ATTRIBUTES) << index;
+    std::string settingFolder = tarnwick + "\\Setting";
+    EXPECT_EQ(c.settingMoved ? settingFolder : std::string(c.settingBefore ? c.settingBefore : ""), setting) << index;
+    // the shipped key file is copied; one the program folder lacks is left out quietly
+    EXPECT_EQ(c.settingMoved ? ReadWhole(std::string(program) + "DEFAULT.KEY") : "",
+              ReadWhole(settingFolder + "\\DEFAULT.KEY")) << index;
+    EXPECT_EQ("", ReadWhole(settingFolder + "\\OLD.KEY")) << index;
+    EXPECT_EQ("mine", ReadWhole(settingFolder + "\\C-function.hilight")) << index;
+
+    FreeSettingsRecord(&part->live);
+    g_EnvSettingsHooks.osIsVistaOrLater = nullptr;
+    SetAppDataFolderForTest(nullptr);
+    UnbindTestBackend();
+    RemoveTree(appData);
   }
 }
 
