@@ -11,6 +11,7 @@
 #include "config/KeyFile.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "config/tests/ConfigTestSupport.h"
 #include "platform/MessageBoxHook.h"
 
 namespace {
@@ -54,7 +55,7 @@ void RemoveScratchFolder(const std::string& folder) {
 
 // Both blocks in local memory and a scratch settings root of their own.
 class SharedDatTest : public ::testing::Test {
- protected:
+ public:
   struct Blocks {
     std::unique_ptr<TarnwickShareMem2ex> view{new TarnwickShareMem2ex()};
     std::unique_ptr<TarnwickSharedMem> helper{new TarnwickSharedMem()};
@@ -601,6 +602,67 @@ TEST_F(SharedDatTest, RandomStoredValuesLoadBounded) {
     ASSERT_LT(strlen(s->defaultFolder), sizeof s->defaultFolder) << round;
     ASSERT_EQ(1, SaveDatSettings(&b.link, &context, 1)) << round;
   }
+}
+
+// The whole road under both settings back ends: a first start from a key file with
+// macros, the shared filter list, a save, and a later start from "Assign.dat" alone.
+// Both back ends store the same values.
+TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
+  PlatformMessageBoxHookFn oldBoxHook = SetPlatformMessageBoxHook(AnswerBox);
+  std::string dumps[2];
+  const Backend backends[2] = {Backend::Registry, Backend::Ini};
+  for (int k = 0; k < 2; k++) {
+    ASSERT_TRUE(BindTestBackend(backends[k], "dat"));
+    std::string program = ScratchFolder();
+    std::unique_ptr<TarnwickSharedMem> keys(new TarnwickSharedMem());
+    for (int i = 0; i < 1806; i++) keys->keyTable[i] = (uint8_t)(i * 5 + 1);
+    strcpy(keys->macros[0].path, "C:\\macro\\\x83\x7d\x83\x4e\x83\x8d.mac");
+    strcpy(keys->macros[0].title, "\x83\x7d\x83\x4e\x83\x8d");
+    memset(keys->macros[40].path, 'p', 259);
+    strcpy(keys->macros[79].title, "last");
+    strcpy(reinterpret_cast<char*>(keys->macroGroups) + 31, "group");
+    keys->keyEx[0] = 1;
+    keys->keyEx[6] = 3;
+    keys->keyEx2[HM_KEYEX2_ALT_32 - offsetof(TarnwickSharedMem, keyEx2)] = 0x44;
+    KeyFileState file = {nullptr, keys.get(), 0};
+    ASSERT_EQ(1, WriteKeyFile(&file, (program + "default.key").c_str(), 1));
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingString(env, "Spec", "*.txt;*.md");
+    CloseSettingsKey(env);
+
+    DatContext context = {};
+    context.programFolder = program.c_str();
+    SharedDatTest::Blocks a;
+    a.link.services = &g_DatSharedServices;
+    a.link.servicesContext = &context;
+    ASSERT_EQ(1, ResetSharedBlocks(&a.link, 0));
+    EXPECT_EQ(0, memcmp(keys.get(), a.helper.get(), HELPERMEM_FRESH_BYTES)) << k;
+    EXPECT_EQ(0, memcmp(keys->keyEx2, a.helper->keyEx2, sizeof keys->keyEx2)) << k;
+    EXPECT_STREQ("*.txt;*.md", a.helper->openFilterSpec) << k;
+    SharedDatTest::AddText(ShareSearchHistory(a.view.get()), L"\u691c\u7d22", true);
+    strcpy(a.helper->folders[0].text, "C:\\work");
+    ASSERT_EQ(1, SaveSharedBlocks(&a.link));
+
+    DeleteFileA((program + "default.key").c_str());
+    g_boxes.clear();
+    SharedDatTest::Blocks b;
+    b.link.services = &g_DatSharedServices;
+    b.link.servicesContext = &context;
+    ASSERT_EQ(1, ResetSharedBlocks(&b.link, 0));
+    EXPECT_TRUE(g_boxes.empty()) << "no key file is looked for once Assign.dat exists";
+    EXPECT_EQ(0, memcmp(a.helper.get(), b.helper.get(), HELPERMEM_FRESH_BYTES)) << k;
+    EXPECT_EQ(0, memcmp(a.helper->keyEx2, b.helper->keyEx2, sizeof a.helper->keyEx2)) << k;
+    EXPECT_STREQ("*.txt;*.md", b.helper->openFilterSpec) << k;
+    EXPECT_STREQ("C:\\work", b.helper->folders[0].text) << k;
+    EXPECT_EQ(SharedDatTest::Texts(ShareSearchHistory(a.view.get())), SharedDatTest::Texts(ShareSearchHistory(b.view.get())));
+    EXPECT_EQ(0, b.helper->keyChanged);
+    dumps[k] = DumpTree(TestRootKeyPath());
+    UnbindTestBackend();
+    RemoveScratchFolder(program);
+  }
+  EXPECT_FALSE(dumps[0].empty());
+  EXPECT_TRUE(dumps[0] == dumps[1]) << "the registry and the INI file hold the same values";
+  SetPlatformMessageBoxHook(oldBoxHook);
 }
 
 }  // namespace
