@@ -7,7 +7,8 @@
 #include <stdint.h>
 
 #include "app/SharedMemLink.h"
-#include "config/SettingsRecord.h"
+
+struct SettingsPart;
 
 // What the loader and saver need of the calling window and of other layers.
 struct DatContext {

@@ -705,8 +705,9 @@ int CopyProgramFileTo(const char* name, const char* folder) {
 }
 
 static const char* const kShippedUserFiles[] = {
-    "DEFAULT.KEY",        "OLD.KEY",         "VZLIKE.KEY",           "C-header.hilight",     "C-simple.hilight",
-    "C-function.hilight", "Tarnwick_Mac1.hilight", "NIFTY.hilight", "ResourceFile.hilight", "VisualBasic.hilight"};
+    "DEFAULT.KEY",      "OLD.KEY",          "VZLIKE.KEY",            "C-header.hilight",
+    "C-simple.hilight", "C-function.hilight", "Tarnwick_Mac1.hilight", "NIFTY.hilight",
+    "ResourceFile.hilight", "VisualBasic.hilight"};
 
 void SetUpUserFolders(SettingsPart* part) {
   if (g_fRegIni || !IsVistaOrLater()) return;
@@ -873,8 +874,11 @@ void ReadOpenFilterSpec(SettingsPart*, char* patterns260) {
 }
 
 void WriteOpenFilterSpec(SettingsPart*, const char* patterns260) {
+  // the field is shared with other processes: it need not hold its terminator
+  char patterns[260];
+  snprintf(patterns, sizeof(patterns), "%.259s", patterns260);
   HKEY key = OpenSettingsKey("Env", 1);
-  WriteSettingString(key, "Spec", patterns260);
+  WriteSettingString(key, "Spec", patterns);
   CloseSettingsKey(key);
 }
 

@@ -25,35 +25,6 @@ int AnswerBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
   return IDOK;
 }
 
-// A folder of its own under the temporary folder, with a trailing backslash.
-std::string ScratchFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  static int serial;
-  std::string folder = std::string(temp) + "TwSharedDat" + std::to_string(GetCurrentProcessId()) + "_" +
-                       std::to_string(++serial) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
-void RemoveScratchFolder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveScratchFolder(folder + name + "\\");
-      else
-        DeleteFileA((folder + name).c_str());
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-// Both blocks in local memory and a scratch settings root of their own.
 class SharedDatTest : public ::testing::Test {
  public:
   struct Blocks {
@@ -318,7 +289,7 @@ TEST_F(SharedDatTest, FirstStartReadsTheKeyFileAndSavesAssign) {
     const char* chosen;  // null: none stored
     uint16_t slot100;
   } cases[] = {{nullptr, 42}, {"old.key", 43}, {"VZLIKE.KEY", 44}};
-  std::string program = ScratchFolder();
+  std::string program = MakeScratchFolder("SharedDat");
   context.programFolder = program.c_str();
   WriteKeyFileWithSlot100(program + "default.key", 42);
   WriteKeyFileWithSlot100(program + "OLD.KEY", 43);
@@ -345,12 +316,12 @@ TEST_F(SharedDatTest, FirstStartReadsTheKeyFileAndSavesAssign) {
   LoadDatSettings(&again.link, &context, 0);
   EXPECT_EQ(44, Slot100(again.helper.get()));
   EXPECT_EQ(0, again.helper->keyChanged);
-  RemoveScratchFolder(program);
+  RemoveFolderTree(program);
 }
 
 // The user folders are set up once, by the start that finds no "Assign.dat".
 TEST_F(SharedDatTest, FirstStartSetsUpTheUserFolders) {
-  std::string appData = ScratchFolder();
+  std::string appData = MakeScratchFolder("SharedDat");
   appData.pop_back();
   SetAppDataFolderForTest(appData.c_str());
   std::unique_ptr<SettingsPart> part(new SettingsPart());
@@ -376,7 +347,7 @@ TEST_F(SharedDatTest, FirstStartSetsUpTheUserFolders) {
   EXPECT_STREQ("", setting);
   FreeSettingsRecord(&part->live);
   SetAppDataFolderForTest(nullptr);
-  RemoveScratchFolder(appData + "\\");
+  RemoveFolderTree(appData + "\\");
 }
 
 // The shared filter list of the open dialog is read when the blocks are reset: the
@@ -613,7 +584,7 @@ TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
   const Backend backends[2] = {Backend::Registry, Backend::Ini};
   for (int k = 0; k < 2; k++) {
     ASSERT_TRUE(BindTestBackend(backends[k], "dat"));
-    std::string program = ScratchFolder();
+    std::string program = MakeScratchFolder("SharedDat");
     std::unique_ptr<TarnwickSharedMem> keys(new TarnwickSharedMem());
     for (int i = 0; i < 1806; i++) keys->keyTable[i] = (uint8_t)(i * 5 + 1);
     strcpy(keys->macros[0].path, "C:\\macro\\\x83\x7d\x83\x4e\x83\x8d.mac");
@@ -658,7 +629,7 @@ TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
     EXPECT_EQ(0, b.helper->keyChanged);
     dumps[k] = DumpTree(TestRootKeyPath());
     UnbindTestBackend();
-    RemoveScratchFolder(program);
+    RemoveFolderTree(program);
   }
   EXPECT_FALSE(dumps[0].empty());
   EXPECT_TRUE(dumps[0] == dumps[1]) << "the registry and the INI file hold the same values";

@@ -130,3 +130,44 @@ void EndCountingRegistry(CountingRegistry* counter) {
   RegistryApi = counter->saved;
   g_counter = nullptr;
 }
+
+std::string MakeScratchFolder(const char* tag) {
+  static int serial;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  char folder[MAX_PATH + 64];
+  snprintf(folder, sizeof(folder), "%sTw%s%lu_%d\\", temp, tag, GetCurrentProcessId(), ++serial);
+  CreateDirectoryA(folder, nullptr);
+  return folder;
+}
+
+void RemoveFolderTree(const std::string& folder) {
+  std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((base + "*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveFolderTree(base + name);
+      } else {
+        SetFileAttributesA((base + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((base + name).c_str());
+      }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryA(base.c_str());
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string data;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return data;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  fclose(f);
+  return data;
+}

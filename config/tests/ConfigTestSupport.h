@@ -29,3 +29,10 @@ struct CountingRegistry {
 };
 void BeginCountingRegistry(CountingRegistry* counter);
 void EndCountingRegistry(CountingRegistry* counter);
+
+// Scratch files: a new folder of this process under the temporary folder (with a
+// trailing backslash), its removal with everything in it, and a whole file as bytes
+// (empty when it cannot be read).
+std::string MakeScratchFolder(const char* tag);
+void RemoveFolderTree(const std::string& folder);
+std::string ReadWholeFile(const std::string& path);

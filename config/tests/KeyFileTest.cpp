@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "config/KeyFile.h"
-#include "platform/MessageBoxHook.h"
+#include "config/tests/ConfigTestSupport.h"
+#include "platform/ShellServices.h"
 
 // Cases live in bin\keyfiles: NAME.KEY is a file, NAME.expect the state that reading it
 // into the marked start state leaves. A case that comes out otherwise leaves
@@ -16,23 +17,16 @@
 namespace {
 
 std::string BinFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of('\\') + 1);
+  char folder[260];
+  GetProgramFolder(folder);
+  return folder;
 }
 
 std::string CasePath(const std::string& name) { return BinFolder() + "keyfiles\\" + name; }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return data;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
-  fclose(f);
-  return data;
+  std::string data = ReadWholeFile(path);
+  return std::vector<uint8_t>(data.begin(), data.end());
 }
 
 void WriteBytes(const std::string& path, const void* data, size_t bytes) {
@@ -144,14 +138,6 @@ std::string Dump(const TarnwickSharedMem* h, int result, uint8_t option) {
   return out;
 }
 
-std::string TempFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "TwKeyFileTest" + std::to_string(GetCurrentProcessId()) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
 struct FileErrorCall {
   std::string path;
   DWORD error;
@@ -162,23 +148,13 @@ void RecordFileError(EditorInstance*, const char* path, DWORD error, UINT) { g_f
 class KeyFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = TempFolder();
+    folder = MakeScratchFolder("KeyFile");
     g_fileErrors.clear();
     g_pfnShowFileError = RecordFileError;
   }
   void TearDown() override {
     g_pfnShowFileError = nullptr;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        std::string path = folder + found.cFileName;
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      } while (FindNextFileA(find, &found));
-      FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
+    RemoveFolderTree(folder);
   }
   std::string folder;
 };

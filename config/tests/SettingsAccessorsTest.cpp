@@ -491,6 +491,12 @@ TEST_F(AccessorsTest, OutlinePredicatesAndOpenFilter) {
   WriteOpenFilterSpec(part, "*.md");
   ReadOpenFilterSpec(part, patterns);
   EXPECT_STREQ(patterns, "*.md");
+  // a shared field filled to its end by another process is stored cut to 259 bytes
+  char field[260 + 8];
+  memset(field, 'x', sizeof(field));
+  WriteOpenFilterSpec(part, field);
+  ReadOpenFilterSpec(part, patterns);
+  EXPECT_EQ(strlen(patterns), 259u);
 }
 
 }  // namespace
@@ -573,43 +579,6 @@ TEST(SettingsTextParsers, RandomTextsKeepTheirShape) {
   }
 }
 
-// A scratch application-data folder without its trailing backslash.
-std::string ScratchAppData(const char* tag) {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  std::string folder = std::string(temp) + "TwAppData" + std::to_string(GetCurrentProcessId()) + tag;
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(folder + "\\" + name);
-      else
-        DeleteFileA((folder + "\\" + name).c_str());
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 // Only a first start with the system registry on Vista and later moves empty folders
 // into the user's application data; the shipped files of the program folder follow the
 // settings folder, and a file the user already has there is kept.
@@ -632,8 +601,9 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
   };
   int index = 0;
   for (const Case& c : cases) {
-    std::string tag = "_" + std::to_string(index++);
-    std::string appData = ScratchAppData(tag.c_str());
+    index++;
+    std::string appData = MakeScratchFolder("AppData");
+    appData.pop_back();
     std::string tarnwick = appData + "\\Orvande\\Tarnwick";
     ASSERT_TRUE(BindTestBackend(c.backend, "folders"));
     SetAppDataFolderForTest(appData.c_str());
@@ -665,16 +635,16 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
     std::string settingFolder = tarnwick + "\\Setting";
     EXPECT_EQ(c.settingMoved ? settingFolder : std::string(c.settingBefore ? c.settingBefore : ""), setting) << index;
     // the shipped key file is copied; one the program folder lacks is left out quietly
-    EXPECT_EQ(c.settingMoved ? ReadWhole(std::string(program) + "DEFAULT.KEY") : "",
-              ReadWhole(settingFolder + "\\DEFAULT.KEY")) << index;
-    EXPECT_EQ("", ReadWhole(settingFolder + "\\OLD.KEY")) << index;
-    EXPECT_EQ("mine", ReadWhole(settingFolder + "\\C-function.hilight")) << index;
+    EXPECT_EQ(c.settingMoved ? ReadWholeFile(std::string(program) + "DEFAULT.KEY") : "",
+              ReadWholeFile(settingFolder + "\\DEFAULT.KEY")) << index;
+    EXPECT_EQ("", ReadWholeFile(settingFolder + "\\OLD.KEY")) << index;
+    EXPECT_EQ("mine", ReadWholeFile(settingFolder + "\\C-function.hilight")) << index;
 
     FreeSettingsRecord(&part->live);
     g_EnvSettingsHooks.osIsVistaOrLater = nullptr;
     SetAppDataFolderForTest(nullptr);
     UnbindTestBackend();
-    RemoveTree(appData);
+    RemoveFolderTree(appData);
   }
 }
 
