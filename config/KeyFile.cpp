@@ -40,7 +40,7 @@ struct Cursor {
 uint32_t Take(Cursor* c, void* out, uint32_t n) {
   uint32_t have = c->bytes - c->pos;
   uint32_t got = n < have ? n : have;
-  memcpy(out, c->data + c->pos, got);
+  if (got) memcpy(out, c->data + c->pos, got);
   memset(static_cast<uint8_t*>(out) + got, 0, n - got);
   c->pos += got;
   return got;
