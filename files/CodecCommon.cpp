@@ -1,5 +1,26 @@
 #include "files/CodecCommon.h"
+#include <cpuid.h>
 #include <string.h>
+
+int g_CodecAvx2Allowed = 1;
+
+static int DetectAvx2() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return 0;
+  const unsigned popcnt = 1u << 23, osxsave = 1u << 27, avx = 1u << 28;
+  if ((c & (popcnt | osxsave | avx)) != (popcnt | osxsave | avx)) return 0;
+  // XCR0: the system saves the SSE and AVX register halves on a task switch.
+  unsigned lo, hi;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6) != 6) return 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return 0;
+  return (b >> 5) & 1;
+}
+
+int CodecCpuHasAvx2() {
+  static const int has = DetectAvx2();
+  return has;
+}
 
 void InternalReaderInit(InternalReader* r, UINT codePage, int escapes) {
   r->table = CodecCharTableOf(codePage);

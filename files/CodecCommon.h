@@ -75,6 +75,22 @@ void InternalReaderInit(InternalReader* r, UINT codePage, int escapes);
 typedef void (*UnitSink)(void* ctx, WCHAR unit);
 void InternalReaderFeed(InternalReader* r, const unsigned char* text, int length, int final, UnitSink sink, void* ctx);
 
+// Whether the loops written for AVX2 may run: the processor has AVX2 and POPCNT and
+// the system saves the wide registers. Tests may clear g_CodecAvx2Allowed to run the
+// SSE2 loops (the baseline of x86-64) on any machine.
+extern int g_CodecAvx2Allowed;
+int CodecCpuHasAvx2();
+inline int CodecUseAvx2() { return g_CodecAvx2Allowed && CodecCpuHasAvx2(); }
+
+// Set bits of x. Without POPCNT, which x86-64 does not promise, the compiler's
+// builtin is a library call.
+inline uint32_t CountBits64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return (uint32_t)((x * 0x0101010101010101ull) >> 56);
+}
+
 // The first 0x1A in p[0..n), or null: sixteen bytes a step (the C library's memchr
 // goes byte by byte here).
 inline const unsigned char* FindSubByte(const unsigned char* p, const unsigned char* end) {

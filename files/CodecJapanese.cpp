@@ -1,7 +1,7 @@
 #include "files/CodecJapanese.h"
 #include "files/CodecCommon.h"
 #include <string.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -75,57 +75,154 @@ struct SjisPairs {
 };
 const SjisPairs kSjisPairs;
 
-// 64 bytes at once: where the pairs lie follows from the runs of lead-capable bytes
-// (a run's bytes alternate lead, trail from its first byte; a run of odd length
-// takes the byte after it as the last trail). Masks: bit k stands for byte k.
-struct SjisChunk {
-  uint64_t leads;      // bytes that begin a pair
-  uint64_t bad;        // bytes the scalar loop must see: errors, NUL, ESC, 0x1A
-  uint64_t kana, leadNoScore, leadCommon, cr, lf;
+// Byte classes of a 64-byte chunk, bit k standing for byte k.
+struct SjisMasks {
+  uint64_t lc;         // lead-capable: 0x81-0x9F, 0xE0-0xFC
+  uint64_t tc;         // trail-capable: 0x40-0x7E, 0x80-0xFC
+  uint64_t odd;        // errors unless trails (0x80, 0x85, 0x86, 0xA0, 0xFD-0xFF), and NUL, 0x1A, ESC
+  uint64_t below99;    // 0x80-0x98
+  uint64_t belowF0;    // 0x80-0xEF
+  uint64_t cr, lf;
 };
 
-// Bytes lo..hi: shifted so that lo is the smallest signed byte, one signed compare.
-inline __m128i InRange(__m128i v, int lo, int hi) {
-  __m128i t = _mm_add_epi8(v, _mm_set1_epi8((char)(0x80 - lo)));
-  return _mm_cmplt_epi8(t, _mm_set1_epi8((char)(0x80 + hi - lo + 1)));
+// The vector operations the classes need, sixteen bytes wide (SSE2, every x86-64
+// processor) and thirty-two (AVX2, only called where CodecUseAvx2 allows).
+struct Sse2Bytes {
+  typedef __m128i Vec;
+  static const int kBytes = 16;
+  static inline Vec Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+  static inline void Store(unsigned char* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+  static inline Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+  static inline Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+  static inline Vec Eq(Vec v, int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8((char)c)); }
+  // Signed compare; for c from 0x80 on, the bytes 0x80 to c - 1.
+  static inline Vec Below(Vec v, int c) { return _mm_cmplt_epi8(v, _mm_set1_epi8((char)c)); }
+  // Bytes lo..hi: shifted so that lo is the smallest signed byte, one signed compare.
+  static inline Vec InRange(Vec v, int lo, int hi) {
+    return Below(_mm_add_epi8(v, _mm_set1_epi8((char)(0x80 - lo))), 0x80 + hi - lo + 1);
+  }
+  static inline uint64_t Bits(Vec m, int k) { return (uint64_t)(uint16_t)_mm_movemask_epi8(m) << (16 * k); }
+  static inline uint32_t Count(uint64_t x) { return CountBits64(x); }
+};
+
+struct Avx2Bytes {
+  typedef __m256i Vec;
+  static const int kBytes = 32;
+  __attribute__((target("avx2"))) static inline Vec Load(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p));
+  }
+  __attribute__((target("avx2"))) static inline void Store(unsigned char* p, Vec v) {
+    _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v);
+  }
+  __attribute__((target("avx2"))) static inline Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+  __attribute__((target("avx2"))) static inline Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
+  __attribute__((target("avx2"))) static inline Vec Eq(Vec v, int c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8((char)c)); }
+  __attribute__((target("avx2"))) static inline Vec Below(Vec v, int c) {
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8((char)c), v);
+  }
+  __attribute__((target("avx2"))) static inline Vec InRange(Vec v, int lo, int hi) {
+    return Below(_mm256_add_epi8(v, _mm256_set1_epi8((char)(0x80 - lo))), 0x80 + hi - lo + 1);
+  }
+  __attribute__((target("avx2"))) static inline uint64_t Bits(Vec m, int k) {
+    return (uint64_t)(uint32_t)_mm256_movemask_epi8(m) << (32 * k);
+  }
+  __attribute__((target("popcnt"))) static inline uint32_t Count(uint64_t x) { return (uint32_t)__builtin_popcountll(x); }
+};
+
+// The classes of the 64 bytes at p. With out, the bytes are also stored there.
+// (The AVX2 form is only ever inlined into SjisCleanChunksAvx2, so the warning about
+// passing wide vectors between functions compiled without AVX does not apply.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V>
+inline void SjisScan(const unsigned char* p, unsigned char* out, SjisMasks* m) {
+  uint64_t lc = 0, tc = 0, odd = 0, b99 = 0, bF0 = 0, cr = 0, lf = 0;
+#pragma GCC unroll 4
+  for (int k = 0; k < 64 / V::kBytes; ++k) {
+    typename V::Vec v = V::Load(p + V::kBytes * k);
+    if (out) V::Store(out + V::kBytes * k, v);
+    lc |= V::Bits(V::Or(V::InRange(v, 0x81, 0x9F), V::InRange(v, 0xE0, 0xFC)), k);
+    tc |= V::Bits(V::AndNot(V::Eq(v, 0x7F), V::InRange(v, 0x40, 0xFC)), k);
+    typename V::Vec e = V::Or(V::Eq(v, 0), V::InRange(v, 0x1A, 0x1B));
+    e = V::Or(e, V::Or(V::Eq(v, 0x80), V::InRange(v, 0x85, 0x86)));
+    e = V::Or(e, V::Or(V::Eq(v, 0xA0), V::InRange(v, 0xFD, 0xFF)));
+    odd |= V::Bits(e, k);
+    b99 |= V::Bits(V::Below(v, 0x99), k);
+    bF0 |= V::Bits(V::Below(v, 0xF0), k);
+    cr |= V::Bits(V::Eq(v, '\r'), k);
+    lf |= V::Bits(V::Eq(v, '\n'), k);
+  }
+  *m = SjisMasks{lc, tc, odd, b99, bF0, cr, lf};
+}
+#pragma GCC diagnostic pop
+
+// Counts of the byte loop that the chunk loop carries on.
+struct SjisCounts {
+  uint32_t score, common, lines, lineEnds;
+  int64_t lineStart;   // block offset where the current line began
+  int pendingCr;
+};
+
+// Runs over the 64-byte chunks from p + i on while they are clean: no error, NUL,
+// 0x1A or ESC, and no pair that the chunk end cuts unless the next chunk is clean
+// too. Returns where it stopped; *scalarUntil is then one past the first awkward
+// byte of an unclean chunk (left as it was when the data ended). *carry: the last
+// clean chunk ended in a lead byte, whose pair the byte loop must count.
+// With kOut every clean chunk is copied to *o (a clean chunk holds no 0x1A, so the
+// copy is exact).
+template <bool kOut, class V>
+inline int SjisCleanChunks(const unsigned char* p, int i, int n, unsigned char** o, SjisCounts* counts, int* carry,
+                           int* scalarUntil) {
+  SjisCounts c = *counts;
+  unsigned char* out = kOut ? *o : nullptr;
+  int carryIn = 0;
+  while (i + 64 <= n) {
+    SjisMasks m;
+    // The store runs ahead of the test: an unclean chunk's copy is written over.
+    SjisScan<V>(p + i, out, &m);
+    // Where the pairs lie follows from the runs of lead-capable bytes (a run's bytes
+    // alternate lead, trail from its first byte; a run of odd length takes the byte
+    // after it as the last trail).
+    const uint64_t even = 0x5555555555555555ull;
+    uint64_t runs = m.lc & ~(uint64_t)carryIn;
+    uint64_t starts = runs & ~(runs << 1);
+    uint64_t evenRuns = runs & ~(runs + (starts & even));
+    uint64_t leads = (evenRuns & even) | (runs & ~evenRuns & ~even);
+    uint64_t trails = (leads << 1) | (uint64_t)carryIn;
+    // A trail that cannot be one, or an error byte / special byte standing alone.
+    uint64_t bad = (trails & ~m.tc) | (m.odd & ~trails);
+    if (bad) {
+      *scalarUntil = i + __builtin_ctzll(bad) + 1;
+      break;
+    }
+    // In a clean chunk every byte 0x80-0xEF that is not a trail is a lead that
+    // scores (0x80, 0x85, 0x86 and 0xA0 would have made it unclean) or a half-width
+    // katakana, and those of 0x80-0x98 are the leads of the common rows.
+    c.score += V::Count(~trails & m.belowF0);
+    c.common += V::Count(~trails & m.below99);
+    uint64_t ends = m.cr | m.lf;
+    if (ends) {
+      uint32_t pairs = V::Count(m.lf & ((m.cr << 1) | (uint64_t)c.pendingCr));
+      c.lines += V::Count(ends) - pairs;
+      c.lineEnds += pairs;
+      c.lineStart = i + 64 - __builtin_clzll(ends);
+    }
+    c.pendingCr = (int)(m.cr >> 63);
+    carryIn = (int)(leads >> 63);
+    if (kOut) out += 64;
+    i += 64;
+  }
+  *counts = c;
+  if (kOut) *o = out;
+  *carry = carryIn;
+  return i;
 }
 
-inline uint64_t Bits16(__m128i m, int k) { return (uint64_t)(uint16_t)_mm_movemask_epi8(m) << (16 * k); }
-
-// carryIn: byte 0 is the trail of a lead in the previous chunk. Returns the carry out.
-inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
-  uint64_t lc = 0, tc = 0, errOrSpecial = 0;
-  c->kana = c->leadNoScore = c->leadCommon = c->cr = c->lf = 0;
-  for (int k = 0; k < 4; ++k) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    __m128i r8586 = InRange(v, 0x85, 0x86);
-    __m128i r8198 = InRange(v, 0x81, 0x98);
-    __m128i rF0FC = InRange(v, 0xF0, 0xFC);
-    lc |= Bits16(_mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xFC)), k);
-    tc |= Bits16(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), InRange(v, 0x40, 0xFC)), k);
-    // Bytes that are errors unless they are trails, and NUL, 0x1A and ESC.
-    __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)), r8586),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0xA0)), InRange(v, 0xFD, 0xFF)));
-    e = _mm_or_si128(e, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), InRange(v, 0x1A, 0x1B)));
-    errOrSpecial |= Bits16(e, k);
-    c->kana |= Bits16(InRange(v, 0xA1, 0xDF), k);
-    c->leadNoScore |= Bits16(rF0FC, k);
-    c->leadCommon |= Bits16(_mm_andnot_si128(r8586, r8198), k);
-    c->cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), k);
-    c->lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), k);
-  }
-  const uint64_t even = 0x5555555555555555ull;
-  uint64_t runs = lc & ~(uint64_t)carryIn;
-  uint64_t starts = runs & ~(runs << 1);
-  uint64_t evenRuns = runs & ~(runs + (starts & even));
-  uint64_t leads = (evenRuns & even) | (runs & ~evenRuns & ~even);
-  uint64_t trails = (leads << 1) | (uint64_t)carryIn;
-  c->leads = leads;
-  // A trail that cannot be one, or an error byte / special byte standing alone.
-  c->bad = (trails & ~tc) | (errOrSpecial & ~trails);
-  // A lead in the last byte has its trail in the next chunk: checked there.
-  c->kana &= ~trails;
-  return (int)(leads >> 63);
+template <bool kOut>
+__attribute__((target("avx2,popcnt"), flatten)) int SjisCleanChunksAvx2(const unsigned char* p, int i, int n,
+                                                                         unsigned char** o, SjisCounts* counts,
+                                                                         int* carry, int* scalarUntil) {
+  return SjisCleanChunks<kOut, Avx2Bytes>(p, i, n, o, counts, carry, scalarUntil);
 }
 
 // Counts are kept in locals while a block is scanned (the statistics head is reached
@@ -133,10 +230,11 @@ inline int SjisScanChunk(const unsigned char* p, int carryIn, SjisChunk* c) {
 // With out given, the block is copied on the way (0x1A made an escape char): clean
 // 64-byte chunks straight from the cache, the rest by CopyWithSubEscapes. *copied is
 // how far the copy got; the caller copies the rest.
+template <bool kOut>
 void SjisStats(JapaneseCodec* r, const unsigned char* p, int n, unsigned char** out, int* copied) {
   if (r->stopped) return;
   const int escapes = r->owner != nullptr;
-  unsigned char* o = out ? *out : nullptr;
+  unsigned char* o = kOut ? *out : nullptr;
   int done = 0;
   DecodeStats* s = &r->stats;
   const uint32_t subExtra = r->owner ? 3 : 0;
@@ -174,30 +272,21 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n, unsigned char** 
     for (;;) {
       if (i >= scalarUntil) {
         int carry = 0;
-        while (i + 64 <= n) {
-          SjisChunk ch;
-          int carryOut = SjisScanChunk(p + i, carry, &ch);
-          if (ch.bad) {
-            // Leave the chunk to the byte loop up to its first awkward byte.
-            scalarUntil = i + __builtin_ctzll(ch.bad) + 1;
-            break;
+        if (i + 64 <= n) {
+          if (kOut && i > done) {
+            o += CopyWithSubEscapes(p + done, i - done, o, escapes);
+            done = i;
           }
-          score += (uint32_t)__builtin_popcountll(ch.leads & ~ch.leadNoScore) + (uint32_t)__builtin_popcountll(ch.kana);
-          common += (uint32_t)__builtin_popcountll(ch.leads & ch.leadCommon);
-          uint64_t crBefore = (ch.cr << 1) | (uint64_t)pendingCr;
-          lines += (uint32_t)__builtin_popcountll(ch.cr) + (uint32_t)__builtin_popcountll(ch.lf & ~crBefore);
-          lineEnds += (uint32_t)__builtin_popcountll(ch.lf & crBefore);
-          uint64_t ends = ch.cr | ch.lf;
-          if (ends) lineStart = i + 64 - __builtin_clzll(ends);
-          pendingCr = (int)(ch.cr >> 63);
-          carry = carryOut;
-          if (o) {
-            if (i > done) o += CopyWithSubEscapes(p + done, i - done, o, escapes);
-            memcpy(o, p + i, 64);   // a clean chunk holds no 0x1A
-            o += 64;
-            done = i + 64;
-          }
-          i += 64;
+          SjisCounts c = {score, common, lines, lineEnds, lineStart, pendingCr};
+          i = CodecUseAvx2() ? SjisCleanChunksAvx2<kOut>(p, i, n, &o, &c, &carry, &scalarUntil)
+                             : SjisCleanChunks<kOut, Sse2Bytes>(p, i, n, &o, &c, &carry, &scalarUntil);
+          score = c.score;
+          common = c.common;
+          lines = c.lines;
+          lineEnds = c.lineEnds;
+          lineStart = c.lineStart;
+          pendingCr = c.pendingCr;
+          if (kOut) done = i;
         }
         if (carry) {
           // The last chunk ended in a lead byte: its trail comes next, and the byte
@@ -263,7 +352,7 @@ void SjisStats(JapaneseCodec* r, const unsigned char* p, int n, unsigned char** 
     }
   }
 failed:
-  if (out) {
+  if (kOut) {
     *out = o;
     *copied = done;
   }
@@ -867,12 +956,12 @@ void InitShiftJisCodec(JapaneseCodec* r, int strict, void* owner) {
 int ShiftJisCodec(JapaneseCodec* r, const unsigned char* block, int length, unsigned char* out) {
   if (length <= 0) return 0;
   if (!out) {
-    if (r->strict) SjisStats(r, block, length, nullptr, nullptr);
+    if (r->strict) SjisStats<false>(r, block, length, nullptr, nullptr);
     return 0;
   }
   unsigned char* o = out;
   int copied = 0;
-  if (r->strict) SjisStats(r, block, length, &o, &copied);
+  if (r->strict) SjisStats<true>(r, block, length, &o, &copied);
   o += CopyWithSubEscapes(block + copied, length - copied, o, r->owner != nullptr);
   return (int)(o - out);
 }
