@@ -30,11 +30,8 @@ uint16_t* BuildUnitTable(UINT cp) {
     int unmappable = 0;
     int got = u < 0x80 ? 1 : WideCharToCodePageChecked(cp, static_cast<WCHAR>(u), out, &unmappable, 1);
     if (u < 0x80) t[u] = static_cast<uint16_t>(u);
-    else if (unmappable || got < 1 || got > 2 || (got == 1 && out[0] == 0) || (got == 2 && out[0] < 0x01)) t[u] = 0;
-    else t[u] = static_cast<uint16_t>(got == 2 ? (out[0] << 8 | out[1]) : out[0]);
-    // A two-byte result must not read as a single byte: its lead is never below 0x81
-    // in the code pages internal text uses, but be safe with any page.
-    if (got == 2 && t[u] && t[u] < 0x100) t[u] = 0;
+    else if (unmappable || got < 1 || got > 2 || out[0] == 0 || (got == 2 && out[1] == 0)) t[u] = 0;
+    else t[u] = static_cast<uint16_t>(got == 2 ? (out[0] | out[1] << 8) : out[0]);
   }
   return t;
 }

@@ -8,17 +8,18 @@
 
 // UTF-16 unit -> code page, 16 bits a unit (the table stays small enough for the
 // cache): 0 the code page cannot hold the unit (the round trip failed, so internal
-// text keeps it as an escape char), below 0x100 one byte, else lead << 8 | trail.
-// Units below 0x80 are not looked up. Null when the table could not be made.
+// text keeps it as an escape char), else the bytes in memory order, the first in
+// bits 0-7 and the second, when there is one, in bits 8-15 (a trail byte is never 0,
+// so an entry above 0xFF has two bytes). One 16-bit store writes an entry.
+// Units 0x01-0x7F are their own byte; NUL's entry is 0, so callers take NUL apart.
+// Null when the table could not be made.
 const uint16_t* CodecUnitTable(UINT codePage);
-// The entry of unit u as bytes | count << 16 (bytes in memory order, first byte in
-// bits 0-7; count 0: cannot be held).
+// The entry of unit u as bytes | count << 16 (count 0: cannot be held).
 inline uint32_t UnitEntry(const uint16_t* table, WCHAR u) {
   if (u < 0x80) return u | 0x10000u;
   uint32_t e = table[u];
   if (!e) return 0;
-  if (e < 0x100) return e | 0x10000u;
-  return (e >> 8) | (e & 0xFF) << 8 | 0x20000u;
+  return e | (e > 0xFF ? 0x20000u : 0x10000u);
 }
 
 // Code page -> UTF-16 unit of single bytes and double-byte pairs, as

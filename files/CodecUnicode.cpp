@@ -58,45 +58,111 @@ inline uint32_t CodeUnitMapping(const UnicodeCodecBase* b, WCHAR u) {
 
 // --- UTF-16 ------------------------------------------------------------------------
 
-// Converts units from p + i up to a NUL, 0x1A or other control unit (CR and LF are
-// taken here) or CR LF read as one unit; returns the position reached. Branch-free
-// on the one-or-two-byte choice, which alternates all the time in Japanese text with
-// ASCII in it. Line state in *lines, *column, *pendingCr.
 template <bool kBigEndian>
-int Utf16Units(const uint16_t* table, const unsigned char* p, int i, int n, unsigned char*& out, uint32_t* plainOut,
-               uint32_t* linesIo, uint32_t* columnIo, int* pendingCrIo) {
+inline WCHAR UnitAt(const unsigned char* p) {
+  return kBigEndian ? (WCHAR)(p[0] << 8 | p[1]) : (WCHAR)(p[1] << 8 | p[0]);
+}
+
+// Writes a unit-table entry (not 0) with one 16-bit store. A one-byte entry also
+// writes a 0 after its byte, which the next character covers: every decoder's output
+// bound leaves room for it.
+inline unsigned char* PutEntry(unsigned char* o, uint32_t e) {
+  uint16_t w = (uint16_t)e;
+  memcpy(o, &w, 2);
+  return o + ((e + 0x1FF00) >> 16);   // 1 for 0x01-0xFF, 2 for 0x100-0xFFFF
+}
+
+// One unit of a run: its entry, or its escape char when the code page cannot hold it.
+inline unsigned char* PutRunUnit(const uint16_t* table, WCHAR u, unsigned char* o) {
+  uint32_t e = table[u];
+  if (e) return PutEntry(o, e);
+  EncodeEscapeChar(u, o);
+  return o + 4;
+}
+
+// Set bits of a byte.
+struct BitCounts8 {
+  uint8_t n[256];
+  BitCounts8() {
+    for (int b = 0; b < 256; ++b) n[b] = (uint8_t)CountBits64((uint64_t)b);
+  }
+};
+const BitCounts8 kBitCounts8;
+inline unsigned CountLow8(unsigned x) { return kBitCounts8.n[x & 0xFF]; }
+
+// Line state of a UTF-16 run.
+struct Utf16Counts {
+  uint32_t plain;      // units 0x20-0xFF
+  uint32_t lines, column;
+  int pendingCr;
+};
+
+// Converts units from p + i up to a NUL, a 0x1A or a CR LF read as one unit (0x0A0D),
+// which the unit loop of the caller handles; returns the position reached. Other
+// control units convert through the table like any unit.
+template <bool kBigEndian>
+int Utf16Units(const uint16_t* table, const unsigned char* p, int i, int n, unsigned char*& out, Utf16Counts* c) {
   unsigned char* o = out;
-  uint32_t plain = 0, lines = *linesIo, column = *columnIo;
-  int pendingCr = *pendingCrIo;
+  uint32_t plain = 0, lines = c->lines;
+  int pendingCr = c->pendingCr;
+  // Eight units a step while none needs the unit loop below: the plain units and the
+  // line ends are counted from compares, and the column follows from where the output
+  // stood after the last line end (lineOut; null while no line ended).
+  unsigned char* lineOut = nullptr;
+  unsigned char* const runOut = o;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i plainAcc = zero;
+  while (i + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (kBigEndian) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_cmpeq_epi16(v, _mm_set1_epi16(0x1A)));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, _mm_set1_epi16(0x0A0D)));
+    if (_mm_movemask_epi8(stop)) break;
+    // Plain units 0x20-0xFF: u - 0x20 below 0xE0 unsigned, that is (u - 0x20) ^ 0x8000
+    // below 0x80E0 signed. Each one's mask is -1; pairs multiplied by -1 and summed count them.
+    __m128i plain16 = _mm_cmplt_epi16(_mm_add_epi16(v, _mm_set1_epi16(0x7FE0)), _mm_set1_epi16((short)0x80E0));
+    plainAcc = _mm_add_epi32(plainAcc, _mm_madd_epi16(plain16, _mm_set1_epi16(-1)));
+    // Bits 0-7: the CR units, bits 8-15: the LF units.
+    unsigned ends = (unsigned)_mm_movemask_epi8(
+        _mm_packs_epi16(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\n'))));
+    unsigned cr = ends & 0xFF, lf = ends >> 8;
+    lines += CountLow8(cr) + CountLow8(lf & ~(cr << 1 | (unsigned)pendingCr));
+    pendingCr = (int)(cr >> 7);
+    // Branch-free, as line ends come every few chunks at no foreseeable place: after
+    // each line-end unit the output position is taken by a conditional move.
+    const unsigned char* q = p + i;
+    const unsigned lineEnds = cr | lf;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      o = PutRunUnit(table, UnitAt<kBigEndian>(q + 2 * k), o);
+      lineOut = (lineEnds >> k) & 1 ? o : lineOut;
+    }
+    i += 16;
+  }
+  plainAcc = _mm_add_epi32(plainAcc, _mm_shuffle_epi32(plainAcc, 0x4E));
+  plainAcc = _mm_add_epi32(plainAcc, _mm_shuffle_epi32(plainAcc, 0xB1));
+  plain += (uint32_t)_mm_cvtsi128_si32(plainAcc);
+  uint32_t column = lineOut ? (uint32_t)(o - lineOut) : c->column + (uint32_t)(o - runOut);
+  // Unit by unit for the rest of the block, branch-free on the one-or-two-byte choice.
   while (i + 1 < n) {
-    WCHAR u = kBigEndian ? (WCHAR)(p[i] << 8 | p[i + 1]) : (WCHAR)(p[i + 1] << 8 | p[i]);
+    WCHAR u = UnitAt<kBigEndian>(p + i);
     if (u < 0x20) {
       if (u == '\r') { ++lines; column = 0; pendingCr = 1; *o++ = '\r'; i += 2; continue; }
       if (u == '\n') { lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; i += 2; continue; }
-      break;
+      if (u == 0 || u == 0x1A) break;
     }
     if (u == 0x0A0D) break;
     pendingCr = 0;
-    uint32_t e = table[u];
-    if (e == 0) {
-      EncodeEscapeChar(u, o);
-      o += 4;
-      column += 4;
-    } else {
-      uint32_t hi = e >> 8;
-      uint32_t two = hi != 0;
-      o[0] = (unsigned char)(two ? hi : e);
-      o[1] = (unsigned char)e;
-      o += 1 + two;
-      column += 1 + two;
-    }
-    plain += u <= 0xFF;
+    unsigned char* before = o;
+    o = PutRunUnit(table, u, o);
+    column += (uint32_t)(o - before);
+    plain += (unsigned)(u - 0x20) < 0xE0;
     i += 2;
   }
-  *plainOut = plain;
-  *linesIo = lines;
-  *columnIo = column;
-  *pendingCrIo = pendingCr;
+  c->plain = plain;
+  c->lines = lines;
+  c->column = column;
+  c->pendingCr = pendingCr;
   out = o;
   return i;
 }
@@ -112,18 +178,16 @@ int Utf16Run(Utf16CodecRecord* r, const unsigned char* p, int n, unsigned char* 
   while (i < n) {
     if (kOut && !r->haveOdd && !b->atStart && b->escapes && b->table) {
       // The bulk of a file, with the counts in locals.
-      uint32_t plain = 0, lines = s->lines, column = s->column;
-      int pendingCr = b->pendingCr;
+      Utf16Counts c = {0, s->lines, s->column, b->pendingCr};
       int start = i;
-      i = r->bigEndian ? Utf16Units<true>(b->table, p, i, n, o, &plain, &lines, &column, &pendingCr)
-                       : Utf16Units<false>(b->table, p, i, n, o, &plain, &lines, &column, &pendingCr);
+      i = r->bigEndian ? Utf16Units<true>(b->table, p, i, n, o, &c) : Utf16Units<false>(b->table, p, i, n, o, &c);
       if (i != start) {
         if (counting) {
-          s->score += plain;
-          r->plainUnits += plain;
-          s->lines = lines;
-          s->column = column;
-          b->pendingCr = pendingCr;
+          s->score += c.plain;
+          r->plainUnits += c.plain;
+          s->lines = c.lines;
+          s->column = c.column;
+          b->pendingCr = c.pendingCr;
         }
         continue;
       }
@@ -261,6 +325,107 @@ inline void Utf8Complete(Utf8CodecRecord* r, const unsigned char* seq, int len, 
   }
 }
 
+// Leads of the common rows, 0x81-0x98: a two-byte result with one raises commonScore.
+struct CommonLeads {
+  uint8_t b[256];
+  CommonLeads() {
+    for (int k = 0; k < 256; ++k) b[k] = k >= 0x81 && k <= 0x98;
+  }
+};
+const CommonLeads kCommonLead;
+
+// Counts of a UTF-8 run.
+struct Utf8Counts {
+  uint32_t score, common;
+  uint32_t lines, column;
+  int pendingCr;
+};
+
+// Converts the characters from p + i on while they are ASCII 0x20-0x7F, CR, LF or
+// well-formed 2- and 3-byte sequences, the bulk of a file; returns the position
+// reached. Everything else, and the last three bytes of the block (whose sequences
+// may go on in the next block), is left to the byte loop.
+int Utf8Runs(const uint16_t* table, const unsigned char* p, int i, int n, unsigned char*& out, Utf8Counts* c) {
+  unsigned char* o = out;
+  uint32_t score = 0, common = 0, lines = c->lines;
+  int pendingCr = c->pendingCr;
+  // The column follows from where the output stood after the last line end (lineOut;
+  // null while no line ended).
+  unsigned char* lineOut = nullptr;
+  unsigned char* const runOut = o;
+  const unsigned char* q = p + i;
+  const unsigned char* const end = p + n;
+  const unsigned char* const stop4 = n >= 3 ? end - 3 : p;   // below it a 4-byte load stays inside
+  while (q < stop4) {
+    uint32_t w;
+    memcpy(&w, q, 4);
+    uint32_t v;
+    if ((w & 0xC0C0F0) == 0x8080E0) {
+      // Three-byte sequences first: Japanese text is mostly made of them. The two
+      // continuation bytes b, c as b + 256c times 0x4001 put 64b + c in bits 8-19.
+      v = (w & 0x0F) << 12 | ((((w >> 8) & 0x3F3F) * 0x4001) >> 8 & 0xFFF);
+      if (v < 0x800) break;   // overlong: an error for the byte loop
+      q += 3;
+    } else if ((w & 0xFF) - 0x20 < 0x60) {
+      // ASCII: as many plain bytes as the next sixteen hold go with one store (the
+      // signed compare finds the bytes below 0x20 and those of 0x80 and above).
+      int run = 1;
+      if (end - q >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        unsigned stop = (unsigned)_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        run = stop ? __builtin_ctz(stop) : 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+      } else {
+        *o = (unsigned char)w;
+      }
+      o += run;
+      q += run;
+      pendingCr = 0;
+      continue;
+    } else if ((w & 0xFF) == '\r') {
+      ++lines;
+      pendingCr = 1;
+      *o++ = '\r';
+      lineOut = o;
+      ++q;
+      continue;
+    } else if ((w & 0xFF) == '\n') {
+      lines += !pendingCr;
+      pendingCr = 0;
+      *o++ = '\n';
+      lineOut = o;
+      ++q;
+      continue;
+    } else if ((w & 0xC0E0) == 0x80C0 && (w & 0xFF) >= 0xC2) {
+      v = (w & 0x1F) << 6 | (w >> 8 & 0x3F);
+      q += 2;
+    } else {
+      break;
+    }
+    pendingCr = 0;
+    ++score;
+    uint32_t e = table[v];
+    if (e > 0xFF) {
+      // Two bytes, nearly always: with a lead of the common rows it raises commonScore.
+      common += kCommonLead.b[e & 0xFF];
+      memcpy(o, &e, 2);
+      o += 2;
+    } else if (e) {
+      *o++ = (unsigned char)e;
+    } else {
+      EncodeEscapeChar((WCHAR)v, o);
+      o += 4;
+    }
+  }
+  c->score = score;
+  c->common = common;
+  c->lines = lines;
+  c->column = lineOut ? (uint32_t)(o - lineOut) : c->column + (uint32_t)(o - runOut);
+  c->pendingCr = pendingCr;
+  out = o;
+  return (int)(q - p);
+}
+
 template <bool kOut>
 int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* out) {
   UnicodeCodecBase* b = &r->b;
@@ -269,62 +434,15 @@ int Utf8Run(Utf8CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
   int i = 0;
   while (i < n) {
     if (kOut && !r->have && !b->atStart && !r->afterEsc && b->escapes && b->table) {
-      // Runs of ASCII, line ends and 2- and 3-byte sequences with the counts in locals.
-      const uint16_t* table = b->table;
-      uint32_t score = 0, common = 0, column = s->column, lines = s->lines;
-      int pendingCr = b->pendingCr;
+      Utf8Counts c = {0, 0, s->lines, s->column, b->pendingCr};
       int start = i;
-      while (i < n) {
-        unsigned c = p[i];
-        uint32_t v;
-        int len;
-        // Three-byte sequences first: Japanese text is mostly made of them.
-        if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-          v = (c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-          if (v < 0x800) break;
-          len = 3;
-        } else if (c >= 0x20 && c < 0x80) {
-          *o++ = (unsigned char)c;
-          ++i;
-          ++column;
-          pendingCr = 0;
-          continue;
-        } else if (c == '\r') {
-          ++lines; column = 0; pendingCr = 1; *o++ = '\r'; ++i;
-          continue;
-        } else if (c == '\n') {
-          lines += !pendingCr; pendingCr = 0; column = 0; *o++ = '\n'; ++i;
-          continue;
-        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-          v = (c & 0x1F) << 6 | (p[i + 1] & 0x3F);
-          len = 2;
-        } else {
-          break;
-        }
-        pendingCr = 0;
-        uint32_t e = table[v];
-        ++score;
-        if (e == 0) {
-          EncodeEscapeChar((WCHAR)v, o);
-          o += 4;
-          column += 4;
-        } else {
-          uint32_t hi = e >> 8;
-          uint32_t two = hi != 0;
-          o[0] = (unsigned char)(two ? hi : e);
-          o[1] = (unsigned char)e;
-          o += 1 + two;
-          column += 1 + two;
-          common += two & (hi >= 0x81) & (hi <= 0x98);
-        }
-        i += len;
-      }
+      i = Utf8Runs(b->table, p, i, n, o, &c);
       if (i != start) {
-        b->pendingCr = pendingCr;
-        s->score += score;
-        s->commonScore += common;
-        s->column = column;
-        s->lines = lines;
+        b->pendingCr = c.pendingCr;
+        s->score += c.score;
+        s->commonScore += c.common;
+        s->column = c.column;
+        s->lines = c.lines;
         continue;
       }
     }
