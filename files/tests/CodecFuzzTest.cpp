@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "files/tests/CodecTestUtil.h"
 #include "platform/InternalText.h"
+#include "files/CodecCommon.h"
 #include "files/CodecJapanese.h"
 #include <random>
 #include <string.h>
@@ -210,42 +211,160 @@ std::string RandomInternalText(std::mt19937& rng, int units) {
   return out;
 }
 
+// Every field of two decodes of the same file.
+void ExpectSameDecode(const DecodeResult& a, const DecodeResult& b, const std::string& label) {
+  ASSERT_EQ(a.text, b.text) << label;
+  static const std::pair<const char*, uint32_t DecodeStats::*> kFields[] = {
+    {"lines", &DecodeStats::lines}, {"column", &DecodeStats::column}, {"errors", &DecodeStats::errors},
+    {"firstErrorLine", &DecodeStats::firstErrorLine}, {"firstErrorColumn", &DecodeStats::firstErrorColumn},
+    {"score", &DecodeStats::score}, {"commonScore", &DecodeStats::commonScore},
+    {"lineEndCount", &DecodeStats::lineEndCount}, {"nulCount", &DecodeStats::nulCount},
+    {"firstNulLine", &DecodeStats::firstNulLine}, {"firstNulColumn", &DecodeStats::firstNulColumn},
+  };
+  for (const auto& f : kFields) ASSERT_EQ(a.stats.*f.second, b.stats.*f.second) << label << ": " << f.first;
+  ASSERT_EQ(a.hasBom, b.hasBom) << label;
+}
+
+// Runs a test body with the AVX2 loops allowed (where the machine has them) and then
+// with the SSE2 loops every x86-64 machine runs.
+template <class Body>
+void OnEverySimdLevel(Body body) {
+  const int saved = g_CodecAvx2Allowed;
+  for (int allowed : {1, 0}) {
+    g_CodecAvx2Allowed = allowed;
+    body(allowed ? "avx2 allowed" : "sse2");
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  g_CodecAvx2Allowed = saved;
+}
+
 }  // namespace
 
 TEST(CodecFuzz, FastPathsAgreeWithTheByteLoop) {
   // Long blocks take the decoders' run loops; blocks of one byte never do. Both must
   // give the same text and the same statistics, errors placed anywhere included.
-  std::mt19937 rng(4242);
-  const int kinds[] = {1, 3, 4, 5, 6, 2, 7, 27, 9};
-  WCHAR probe = 0;
-  const bool x0212 = JisX0212ToWide(0x30, 0x21, &probe) != 0;
-  for (int kind : kinds) {
-    for (int i = 0; i < 40; ++i) {
-      std::string text = RandomInternalText(rng, 100 + (int)(rng() % 900));
-      std::string file = kind == 1 || kind == 9 ? EncodeCut(1, text, {}, 0, 0).bytes : EncodeCut(kind, text, {}, 1).bytes;
-      if (i % 3 == 1) file = Mutate(rng, file);
-      std::vector<size_t> every;
-      for (size_t k = 1; k < file.size(); ++k) every.push_back(k);
-      DecodeResult whole = Decode(kind, file);
-      DecodeResult bytes = DecodeCut(kind, file, every);
-      ASSERT_EQ(whole.text, bytes.text) << "kind " << kind << " input " << i;
-      const DecodeStats& a = whole.stats;
-      const DecodeStats& b = bytes.stats;
-      ASSERT_EQ(a.lines, b.lines) << kind << " " << i;
-      ASSERT_EQ(a.errors, b.errors) << kind << " " << i;
-      ASSERT_EQ(a.score, b.score) << kind << " " << i;
-      ASSERT_EQ(a.commonScore, b.commonScore) << kind << " " << i;
-      ASSERT_EQ(a.lineEndCount, b.lineEndCount) << kind << " " << i;
-      ASSERT_EQ(a.nulCount, b.nulCount) << kind << " " << i;
-      ASSERT_EQ(a.firstErrorLine, b.firstErrorLine) << kind << " " << i;
-      ASSERT_EQ(a.firstErrorColumn, b.firstErrorColumn) << kind << " " << i;
-      ASSERT_EQ(a.column, b.column) << kind << " " << i;
-      // Unmutated files are valid, but the system may be unable to decode the JIS X
-      // 0212 characters that it encoded.
-      if (i % 3 != 1 && kind != 9 && (x0212 || (kind != 3 && kind != 4))) {
-        ASSERT_EQ(a.errors, 0u) << kind << " " << i << " line " << a.firstErrorLine << " col " << a.firstErrorColumn
-                                << " " << Hex(file.substr(0, 300));
+  OnEverySimdLevel([](const char* level) {
+    std::mt19937 rng(4242);
+    const int kinds[] = {1, 3, 4, 5, 6, 2, 7, 27, 9};
+    WCHAR probe = 0;
+    const bool x0212 = JisX0212ToWide(0x30, 0x21, &probe) != 0;
+    for (int kind : kinds) {
+      for (int i = 0; i < 40; ++i) {
+        std::string text = RandomInternalText(rng, 100 + (int)(rng() % 900));
+        std::string file = kind == 1 || kind == 9 ? EncodeCut(1, text, {}, 0, 0).bytes : EncodeCut(kind, text, {}, 1).bytes;
+        if (i % 3 == 1) file = Mutate(rng, file);
+        std::vector<size_t> every;
+        for (size_t k = 1; k < file.size(); ++k) every.push_back(k);
+        DecodeResult whole = Decode(kind, file);
+        DecodeResult bytes = DecodeCut(kind, file, every);
+        ExpectSameDecode(whole, bytes, std::string(level) + " kind " + std::to_string(kind) + " input " + std::to_string(i));
+        if (::testing::Test::HasFatalFailure()) return;
+        // Unmutated files are valid, but the system may be unable to decode the JIS X
+        // 0212 characters that it encoded.
+        const DecodeStats& a = whole.stats;
+        if (i % 3 != 1 && kind != 9 && (x0212 || (kind != 3 && kind != 4))) {
+          ASSERT_EQ(a.errors, 0u) << kind << " " << i << " line " << a.firstErrorLine << " col " << a.firstErrorColumn
+                                  << " " << Hex(file.substr(0, 300));
+        }
       }
     }
+  });
+}
+
+namespace {
+
+struct SpecialCase {
+  int kind;
+  const char* name;
+  std::string bytes;
+};
+
+// Bytes the run loops must leave to the byte loop, or must count on the way: line ends,
+// 0x1A, NUL, errors, sequences that speak for other encodings, cut characters.
+std::vector<SpecialCase> SpecialCases() {
+  auto u16 = [](std::initializer_list<unsigned> units, bool bigEndian) {
+    std::string s;
+    for (unsigned u : units) {
+      char lo = (char)(u & 0xFF), hi = (char)(u >> 8);
+      s += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return s;
+  };
+  std::vector<SpecialCase> cases = {
+    {1, "0x1A", Bytes({0x1A})}, {1, "CR", "\r"}, {1, "LF", "\n"}, {1, "CR LF", "\r\n"}, {1, "NUL", Bytes({0})},
+    {1, "ESC $ B", Bytes({0x1B, '$', 'B'})}, {1, "ESC x", Bytes({0x1B, 'x'})}, {1, "0x80", Bytes({0x80})},
+    {1, "0x85", Bytes({0x85})}, {1, "0xA0", Bytes({0xA0})}, {1, "0xFD", Bytes({0xFD})}, {1, "lead", Bytes({0x88})},
+    {1, "lead 0x7F", Bytes({0x88, 0x7F})}, {1, "half-width kana", Bytes({0xB1})},
+    {1, "pair of F0-FC", Bytes({0xF0, 0x40})}, {1, "DEL", Bytes({0x7F})},
+    {6, "0x1A", Bytes({0x1A})}, {6, "CR", "\r"}, {6, "LF", "\n"}, {6, "CR LF", "\r\n"}, {6, "NUL", Bytes({0})},
+    {6, "TAB", "\t"}, {6, "ESC (", Bytes({0x1B, '('})}, {6, "overlong C0 80", Bytes({0xC0, 0x80})},
+    {6, "overlong E0 80 80", Bytes({0xE0, 0x80, 0x80})}, {6, "E0 A0 80", Bytes({0xE0, 0xA0, 0x80})},
+    {6, "cut E3 81", Bytes({0xE3, 0x81})}, {6, "stray 0x80", Bytes({0x80})}, {6, "0xFE", Bytes({0xFE})},
+    {6, "2-byte", Bytes({0xC3, 0xA9})}, {6, "4-byte", Bytes({0xF0, 0x9F, 0x98, 0x80})},
+    {6, "half-width kana", Bytes({0xEF, 0xBD, 0xB1})}, {6, "surrogate", Bytes({0xED, 0xA0, 0x80})},
+    {6, "ASCII run", "abcdefghijklmnopqrstu"},
+  };
+  for (int kind : {2, 7}) {
+    bool be = kind == 7;
+    std::vector<SpecialCase> units = {
+      {kind, "0x1A", u16({0x1A}, be)}, {kind, "CR", u16({13}, be)}, {kind, "LF", u16({10}, be)},
+      {kind, "CR LF", u16({13, 10}, be)}, {kind, "NUL", u16({0}, be)}, {kind, "0x0A0D", u16({0x0A0D}, be)},
+      {kind, "TAB", u16({9}, be)}, {kind, "unmappable", u16({0xE9}, be)}, {kind, "half-width kana", u16({0xFF71}, be)},
+      {kind, "surrogates", u16({0xD83D, 0xDE00}, be)}, {kind, "ASCII", u16({'a', 'b', 'c'}, be)},
+      {kind, "odd byte", Bytes({0x41})},
+    };
+    cases.insert(cases.end(), units.begin(), units.end());
   }
+  return cases;
+}
+
+// Clean text the run loops take whole: kana, kanji, ASCII words, a katakana run.
+std::string CleanFile(int kind) {
+  std::wstring w;
+  for (int k = 0; k < 12; ++k) w += L"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 and words, \u6F22\u5B57\u3042";
+  std::string text(w.size() * 4 + 4, '\0');
+  text.resize(WideToInternal(&text[0], w.data(), (int)w.size()) - &text[0]);
+  return kind == 1 ? text : EncodeCut(kind, text, {}, 1).bytes;
+}
+
+// The byte loop's result (blocks of one byte) against the whole file and cuts that put
+// the special bytes at a block start, a block end, and chunk ends.
+void ExpectRunLoopsAgree(int kind, const std::string& file, size_t at, size_t len, const std::string& label) {
+  std::vector<size_t> every;
+  for (size_t k = 1; k < file.size(); ++k) every.push_back(k);
+  const DecodeResult bytes = DecodeCut(kind, file, every);
+  const std::vector<std::vector<size_t>> cuts = {{}, {at}, {at + len}, {at + 1}, {16, 64, 128}, {48, 112, 176}};
+  for (const std::vector<size_t>& cut : cuts) {
+    ExpectSameDecode(DecodeCut(kind, file, cut), bytes, label + " cut " + (cut.empty() ? "none" : std::to_string(cut[0])));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+TEST(CodecFuzz, SpecialBytesAtEveryRunLoopBoundary) {
+  // The run loops take 64-byte chunks (Shift-JIS), 16-byte steps (UTF-16, UTF-8 ASCII)
+  // and 4-byte loads (UTF-8), and stop short of a block end: a special byte placed at
+  // every offset of the first 130 bytes, and at every one of the last 18 bytes of
+  // blocks of many lengths, meets each of those edges.
+  OnEverySimdLevel([](const char* level) {
+    for (const SpecialCase& c : SpecialCases()) {
+      const std::string clean = CleanFile(c.kind);
+      for (size_t at = 0; at < 130; ++at) {
+        std::string file = clean.substr(0, at) + c.bytes + clean.substr(at, 120);
+        ExpectRunLoopsAgree(c.kind, file, at, c.bytes.size(),
+                            std::string(level) + " kind " + std::to_string(c.kind) + " " + c.name + " at " + std::to_string(at));
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      for (size_t length = 60; length < 150; length += 7) {
+        for (size_t back = 0; back < 18 && back <= length; ++back) {
+          std::string file = clean.substr(0, length - back) + c.bytes + clean.substr(length - back, back);
+          ExpectRunLoopsAgree(c.kind, file, length - back, c.bytes.size(),
+                              std::string(level) + " kind " + std::to_string(c.kind) + " " + c.name + " length " +
+                                  std::to_string(length) + " back " + std::to_string(back));
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+      }
+    }
+  });
 }
