@@ -10,6 +10,7 @@
 #
 # usage: run.sh [BUILD_DIR]   (default: the build folder beside this script's repo)
 #   SIZE_MB=100  size of each file;  WORK=/tmp/...  where the files go (kept when given)
+#   ROUNDS=3     rounds of decoding and converting; each side keeps its best time
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -94,30 +95,44 @@ peer_time() {   # from-encoding to-encoding file
     t0=$(now)
     iconv -f "$1" -t "$2" "$3" > /dev/null
     t1=$(now)
-    best=$(echo "$t0 $t1 ${best:-1e9}" | awk '{ d = $2 - $1; if (d < $3) printf "%.3f", d; else printf "%.3f", $3 }')
+    best=$(echo "$t0 $t1 ${best:-1e9}" | awk '{ d = $2 - $1; if (d < $3) printf "%.4f", d; else printf "%.4f", $3 }')
   done
   echo "$best"
 }
 
 winpath() { echo "Z:$1"; }
+# NAME FILE FROM TO: the five files and the conversions iconv makes of them.
+cases="Shift-JIS sjis.txt CP932 UTF-8
+EUC-JP eucjp.txt EUC-JP UTF-8
+ISO-2022-JP iso2022jp.txt ISO-2022-JP UTF-8
+UTF-8 utf8.txt UTF-8 CP932
+UTF-16LE utf16le.txt UTF-16 CP932"
+
+# Other work on the machine comes and goes: the files are decoded and converted in
+# ROUNDS rounds (3 by default), ours and the peer by turns, and each side keeps its
+# best time over all rounds.
+rounds=${ROUNDS:-3}
 results="$work/ours.txt"
-"$repo/scripts/wine-run" "$bench" \
-  "$(winpath "$work/sjis.txt")" "$(winpath "$work/eucjp.txt")" "$(winpath "$work/iso2022jp.txt")" \
-  "$(winpath "$work/utf8.txt")" "$(winpath "$work/utf16le.txt")" > "$results"
+: > "$results"
+echo "$cases" | while read -r name file from to; do : > "$work/peer-$file"; done
+round=0
+while [ "$round" -lt "$rounds" ]; do
+  round=$((round + 1))
+  "$repo/scripts/wine-run" "$bench" \
+    "$(winpath "$work/sjis.txt")" "$(winpath "$work/eucjp.txt")" "$(winpath "$work/iso2022jp.txt")" \
+    "$(winpath "$work/utf8.txt")" "$(winpath "$work/utf16le.txt")" >> "$results"
+  echo "$cases" | while read -r name file from to; do
+    peer_time "$from" "$to" "$work/$file" >> "$work/peer-$file"
+  done
+done
 
-report() {   # name file from to
-  line=$(grep -F "$(basename "$2")" "$results" | head -n 1)
-  mbps=$(echo "$line" | awk -F '\t' '{ print $4 }')
-  kind=$(echo "$line" | awk -F '\t' '{ print $2 " " $3 }')
-  bytes=$(wc -c < "$2")
-  ours=$(echo "$bytes $mbps" | awk '{ if ($2 > 0) printf "%.3f", $1 / 1048576 / $2; else print "0" }')
-  peer=$(peer_time "$3" "$4" "$2")
+echo "$cases" | while read -r name file from to; do
+  best=$(grep -F "$file" "$results" | awk -F '\t' '$4 > m { m = $4; line = $0 } END { print line }')
+  mbps=$(echo "$best" | awk -F '\t' '{ print $4 }')
+  kind=$(echo "$best" | awk -F '\t' '{ print $2 " " $3 }')
+  bytes=$(wc -c < "$work/$file")
+  ours=$(echo "$bytes $mbps" | awk '{ if ($2 > 0) printf "%.4f", $1 / 1048576 / $2; else print "0" }')
+  peer=$(sort -g "$work/peer-$file" | head -n 1)
   ratio=$(echo "$peer $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')
-  echo "$1: ours $ours, peer $peer, ratio $ratio   (detected: $kind; $mbps MB/s)"
-}
-
-report Shift-JIS "$work/sjis.txt" CP932 UTF-8
-report EUC-JP "$work/eucjp.txt" EUC-JP UTF-8
-report ISO-2022-JP "$work/iso2022jp.txt" ISO-2022-JP UTF-8
-report UTF-8 "$work/utf8.txt" UTF-8 CP932
-report UTF-16LE "$work/utf16le.txt" UTF-16 CP932
+  echo "$name: ours $ours, peer $peer, ratio $ratio   (detected: $kind; $mbps MB/s)"
+done
