@@ -535,7 +535,10 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
     ReadSettingString(key, kLinkValueNames[i], patterns[i], 256);
     if (!patterns[i][0]) snprintf(patterns[i], 256, "%s", kDefaultLinkPatterns[i]);
     memcpy(r->further.LinkPattern[i], patterns[i], 256);
+    // The compile step reads which patterns are on from these bytes.
+    r->further.LinkEnable[i] = (uint8_t)((m.CustomEUF >> (4 * i)) & 1);
   }
+  r->further.LinkMaster = m.EufAnyFirst;
   m.ActiveKakko = GetFlag(key, "ActiveKakko", 1);
   m.VertLine = (uint8_t)Get(key, "VertLine", 0);
   m.GuideLine = Get(key, "GuideLine", 0) & 0x3CF;

@@ -125,6 +125,24 @@ TEST_F(FileTypeConfigTest, LineBreakRulesOfTheirOwnOrFromTheEnvironment) {
   EXPECT_EQ(1, c.Wordwrap);
 }
 
+// The compile step of the custom link patterns reads the master and per-kind bytes.
+TEST_F(FileTypeConfigTest, CustomLinkSwitchesReachTheCompileStep) {
+  HKEY key = ConfigKey("Links");
+  WriteSettingDword(key, "CustomEUF", 0x10 | 0x100);
+  CloseSettingsKey(key);
+  LoadFileTypeConfig(part, 0, "Links", 0, 1);
+  const FurtherSettings& f = part->live.further;
+  EXPECT_EQ(1, f.LinkMaster);
+  EXPECT_EQ(0, f.LinkEnable[0]);
+  EXPECT_EQ(1, f.LinkEnable[1]);
+  EXPECT_EQ(1, f.LinkEnable[2]);
+  key = ConfigKey("Links");
+  WriteSettingDword(key, "CustomEUF", 0);
+  CloseSettingsKey(key);
+  LoadFileTypeConfig(part, 0, "Links", 0, 1);
+  EXPECT_EQ(0, f.LinkMaster);
+}
+
 int g_sharedTabWidth;
 
 TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {

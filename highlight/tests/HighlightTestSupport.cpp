@@ -7,6 +7,7 @@
 #include "search/RegexCalls.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
+#include <gtest/gtest.h>
 
 REGEX_LIBRARY* TestRegexLibrary() {
   static REGEX_LIBRARY lib;
@@ -150,3 +151,56 @@ std::string ClassMap(const COLOR_LINE* line) {
   }
   return s;
 }
+
+// --- tables of language cases ------------------------------------------------------------
+
+namespace {
+
+struct Seen {
+  std::string classes;
+  uint32_t next;
+};
+
+}  // namespace
+
+static std::vector<Seen> ColourLines(HighlightDoc& d, const std::string& text) {
+  d.Load(text);
+  std::vector<Seen> out;
+  CText* t = d.doc.t;
+  uint32_t last = d.doc.s->lastRow;
+  for (uint32_t row = 0; row < last;) {
+    COLOR_LINE line;
+    InitColorLine(&line);
+    ComputeColorRuns(&d.view, row, &line, nullptr, COLOR_MODE_LISTS);
+    EXPECT_EQ(nullptr, CheckColorLine(&line));
+    uint32_t next = row;
+    NextLineStartRow(t, &next);
+    std::string map = ClassMap(&line);
+    map.resize((size_t)line.length);
+    out.push_back({map, next <= last ? RowStateByte(t->rows[next].flags) : 0});
+    FreeColorLine(&line);
+    row = next;
+  }
+  std::vector<uint32_t> without = d.States();
+  for (size_t i = 0; i < out.size() && i < without.size(); i++)
+    EXPECT_EQ(out[i].next, without[i]) << "state after line " << i + 1 << " without runs";
+  return out;
+}
+
+
+void RunLanguageCases(const std::vector<LanguageCase>& cases) {
+  for (const LanguageCase& c : cases) {
+    HighlightDoc d(c.type);
+    if (c.setup) c.setup(d);
+    d.SetType(c.type);
+    std::vector<Seen> seen = ColourLines(d, c.text);
+    ASSERT_EQ(c.classes.size(), seen.size()) << c.name;
+    for (size_t i = 0; i < seen.size(); i++) {
+      EXPECT_EQ(c.classes[i], seen[i].classes) << c.name << ", line " << i + 1;
+      if (i < c.states.size()) {
+        EXPECT_EQ(c.states[i], seen[i].next) << c.name << ", state after line " << i + 1;
+      }
+    }
+  }
+}
+

@@ -2,6 +2,7 @@
 // settings record the test fills, the regular-expression library, and a compact
 // description of a line's runs for tables of cases.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,5 +50,20 @@ std::string DescribeLine(const COLOR_LINE* line, bool withFlags = true);
 // The classes of the bytes of a line as one character each ('.' for class 0,
 // otherwise the class in base 36) — handy for lining up with the text.
 std::string ClassMap(const COLOR_LINE* line);
+
+// Tables of language cases: the classes each byte of each line gets ('.' for normal
+// text, else the class in base 36: 3 comment, d tag, e element, f attribute, k string,
+// l file name, p script, q disabled #ifdef) and the state each line leaves.
+struct LanguageCase {
+  const char* name;
+  int type;
+  const char* text;                         // lines end with '\n'
+  std::vector<std::string> classes;         // per line
+  std::vector<uint32_t> states;             // state after each line
+  std::function<void(HighlightDoc&)> setup;
+};
+// Colours every line in order (each state then comes from a pass with runs) and
+// checks that the passes without runs give the same states.
+void RunLanguageCases(const std::vector<LanguageCase>& cases);
 
 #define EXPECT_LINE_OK(line) EXPECT_EQ(nullptr, CheckColorLine(line))

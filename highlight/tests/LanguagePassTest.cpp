@@ -2,68 +2,11 @@
 // normal text, else the class in base 36: 3 comment, d tag, e element, f attribute,
 // k string, l file name, p script, q disabled #ifdef) and the state each line leaves.
 #include <gtest/gtest.h>
-#include <functional>
 #include "highlight/LanguagePasses.h"
 #include "highlight/tests/HighlightTestSupport.h"
 #include "text/Rows.h"
 
 namespace {
-
-struct Seen {
-  std::string classes;
-  uint32_t next;
-};
-
-// Colours every line in order (so each state comes from a pass with runs), then
-// checks that the passes without runs give the same states.
-std::vector<Seen> ColourLines(HighlightDoc& d, const std::string& text) {
-  d.Load(text);
-  std::vector<Seen> out;
-  CText* t = d.doc.t;
-  uint32_t last = d.doc.s->lastRow;
-  for (uint32_t row = 0; row < last;) {
-    COLOR_LINE line;
-    InitColorLine(&line);
-    ComputeColorRuns(&d.view, row, &line, nullptr, COLOR_MODE_LISTS);
-    EXPECT_EQ(nullptr, CheckColorLine(&line));
-    uint32_t next = row;
-    NextLineStartRow(t, &next);
-    std::string map = ClassMap(&line);
-    map.resize((size_t)line.length);
-    out.push_back({map, next <= last ? RowStateByte(t->rows[next].flags) : 0});
-    FreeColorLine(&line);
-    row = next;
-  }
-  std::vector<uint32_t> without = d.States();
-  for (size_t i = 0; i < out.size() && i < without.size(); i++)
-    EXPECT_EQ(out[i].next, without[i]) << "state after line " << i + 1 << " without runs";
-  return out;
-}
-
-struct Case {
-  const char* name;
-  int type;
-  const char* text;                         // lines end with '\n'
-  std::vector<std::string> classes;         // per line
-  std::vector<uint32_t> states;             // state after each line
-  std::function<void(HighlightDoc&)> setup;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    HighlightDoc d(c.type);
-    if (c.setup) c.setup(d);
-    d.SetType(c.type);
-    std::vector<Seen> seen = ColourLines(d, c.text);
-    ASSERT_EQ(c.classes.size(), seen.size()) << c.name;
-    for (size_t i = 0; i < seen.size(); i++) {
-      EXPECT_EQ(c.classes[i], seen[i].classes) << c.name << ", line " << i + 1;
-      if (i < c.states.size()) {
-        EXPECT_EQ(c.states[i], seen[i].next) << c.name << ", state after line " << i + 1;
-      }
-    }
-  }
-}
 
 void HereDocs(HighlightDoc& d, int option) { d.settings->fields.config.more.CommentPropNumber = (uint8_t)option; }
 
@@ -79,7 +22,7 @@ TEST(LanguagePasses, TableAndList) {
 }
 
 TEST(LanguagePasses, NoneAndTypesWithoutState) {
-  RunCases({
+  RunLanguageCases({
       {"type 0", 0, "/* x\ny */\n", {"....", "...."}, {0, 0}},
       {"type 24", 24, "/* x\n", {"...."}, {0}},
       // Assembly keeps no line state, even after an unclosed string
@@ -88,7 +31,7 @@ TEST(LanguagePasses, NoneAndTypesWithoutState) {
 }
 
 TEST(LanguagePasses, CommentAndStringLanguages) {
-  RunCases({
+  RunLanguageCases({
       {"C", 5, "c = 'x'; /* a\nstill */ x\n// c\n",
        {"....kkk..3333", "33333333..", "3333"}, {1, 0, 0}},
       {"C without a slash keeps the state", 5, "/*\nno end\n*/\n", {"33", "333333", "33"}, {1, 1, 0}},
@@ -111,7 +54,7 @@ TEST(LanguagePasses, CommentAndStringLanguages) {
 }
 
 TEST(LanguagePasses, ExplorerPageText) {
-  RunCases({
+  RunLanguageCases({
       {"links and comments", 23, " [links]\n x [frame:f.htm] [#c] [12:go.] end\n[links]\nall\n",
        {"........", "...dddddddllllld.3333.ddddlldd....", "3333333", "333"}, {0, 0, 1, 1}},
   });
@@ -127,7 +70,7 @@ TEST(LanguagePasses, ExplorerPageText) {
 TEST(LanguagePasses, Ifdef) {
   auto invalid = [](HighlightDoc& d) { d.SetList(&d.settings->definesInvalid, {"FOO"}); };
   auto defined = [](HighlightDoc& d) { d.SetList(&d.settings->defines, {"FOO"}); };
-  RunCases({
+  RunLanguageCases({
       {"symbol not defined", 21, "#ifdef FOO\na\n#else\nb\n#endif\n", {"..........", "q", ".....", ".", "......"},
        {0x0A, 0x0A, 0x08, 0x08, 0x00}, invalid},
       {"symbol defined", 21, "#ifdef FOO\na\n#else\nb\n#endif\n", {"..........", ".", ".....", "q", "......"},
@@ -188,7 +131,7 @@ TEST(LanguagePasses, Html) {
     d.settings->fields.config.Asp = 1;
     d.settings->fields.config.AspDefaultScript = 1;
   };
-  RunCases({
+  RunLanguageCases({
       {"script on one line", 1, "<script>x</script>\n", {"deeeeeedpdeeeeeeed"}, {0}},
       {"script over two lines", 1, "<script>\nx\n</script>\n", {"deeeeeed", "p", "deeeeeeed"}, {8, 8, 0}},
       {"vbscript comment", 1, "<script language=vbscript>\nx = 1 ' note\n",
