@@ -35,6 +35,11 @@ extern OutlineHeadingPassFn g_pfnOutlineHeadingPass;
 // State byte at the start of the logical line holding row; states from the nearest valid
 // line up to that line become valid. 0 at once for a type without line states.
 uint32_t UpdateLineStates(ColorView* view, uint32_t row);
+// What the edit code runs after it changed the logical line holding row: the next
+// line's state is recomputed; when it differs from the stored one (or is nested while
+// open regions are kept) the states from there on are dropped. Returns 1 when the
+// window must be repainted from there to its end.
+int RecheckNextLineState(ColorView* view, uint32_t row);
 void AllocRegionStacks(ColorView* view);
 void FreeRegionStacks(ColorView* view);
 // Frees both stacks' buffers and forgets the #ifdef pass's saved value; whoever drops

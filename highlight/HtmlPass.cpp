@@ -33,8 +33,21 @@ struct Pass {
   Kind kind = ASP;
   bool hereOpened = false;
 
-  void Color(int cls, const char* from, const char* to) const {
+  // The last string or comment of a script that reached the line end: coloured again
+  // after the script range so that it stays the class that goes on past the line.
+  int innerAtEnd = -1;
+  const char* innerFrom = nullptr;
+
+  void Color(int cls, const char* from, const char* to) {
     if (line && to > from) AddColorRange(line, cls, (int32_t)(from - text), (int32_t)(to - text));
+    if (to == end && cls != CLASS_SCRIPT) {
+      innerAtEnd = cls;
+      innerFrom = from;
+    }
+  }
+  void ColorScript(const char* from, const char* to) {
+    Color(CLASS_SCRIPT, from, to);
+    if (to == end && innerAtEnd >= 0 && innerFrom >= from) Color(innerAtEnd, innerFrom, end);
   }
   int Step(const char* p) const { return CharStepAt(t, p, end); }
   bool At(const char* p, const char* w) const {
@@ -214,7 +227,7 @@ struct Pass {
       }
       q += Step(q);
     }
-    Color(CLASS_SCRIPT, blockStart, end);
+    ColorScript(blockStart, end);
     return end;
   }
 
@@ -429,7 +442,7 @@ struct Pass {
         continue;
       }
       if (*p == '<' && AtNoCase(p, "</script")) {
-        Color(CLASS_SCRIPT, start, p);
+        ColorScript(start, p);
         html = TEXT;
         return p;
       }
@@ -478,7 +491,7 @@ struct Pass {
       }
       p += Step(p);
     }
-    Color(CLASS_SCRIPT, start, end);
+    ColorScript(start, end);
     return end;
   }
 

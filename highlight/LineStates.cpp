@@ -94,6 +94,22 @@ uint32_t UpdateLineStates(ColorView* view, uint32_t row) {
   return st;
 }
 
+int RecheckNextLineState(ColorView* view, uint32_t row) {
+  if (!KeepsLineState(view)) return 0;
+  CText* t = view->text;
+  uint32_t next = row;
+  NextLineStartRow(t, &next);
+  if (next > LastRowIndex(t)) return 0;
+  RowEntry* rows = t->rows;
+  bool wasValid = (rows[next].flags & ROW_COLOR_VALID) != 0;
+  uint32_t old = RowStateByte(rows[next].flags);
+  rows[next].flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
+  uint32_t st = UpdateLineStates(view, next);
+  if (wasValid && st == old && !(KeepsOpenRegions(view) && IsNestedState(st))) return 0;
+  ClearColorStateFrom(t, next);
+  return 1;
+}
+
 // Before a nested state of a type with open regions is used, make sure the region
 // stack still describes it; otherwise drop states back to a line that is not nested.
 static void WalkBackOverNested(ColorView* view, uint32_t f) {

@@ -201,7 +201,9 @@ TEST(ColorRuns, GrowthKeepsRunsOrdered) {
     } else {
       ASSERT_TRUE(AddRunFlags(&line, 1u << (6 + rng() % 18), a, b));
     }
-    if (i % 500 == 0) ASSERT_EQ(nullptr, CheckColorLine(&line)) << i;
+    if (i % 500 == 0) {
+      ASSERT_EQ(nullptr, CheckColorLine(&line)) << i;
+    }
   }
   EXPECT_GT(line.capacity, 512);
   EXPECT_EQ(nullptr, CheckColorLine(&line));

@@ -31,12 +31,18 @@ static std::map<ColorView*, HighlightDoc*>& Docs() {
 }
 static DWORD FakeTick(ColorView* view) {
   HighlightDoc* d = Docs()[view];
-  return d->useFakeTick ? d->fakeTick : GetTickCount();
+  if (!d->useFakeTick) return GetTickCount();
+  uint32_t now = d->fakeTick;
+  d->fakeTick += d->tickStep;
+  return now;
 }
 static int AnswerSlow(ColorView* view) {
   HighlightDoc* d = Docs()[view];
   d->slowAsked++;
-  return d->slowAnswer ? d->slowAnswer : SLOW_CANCEL;
+  if (d->slowAnswers.empty()) return SLOW_CANCEL;
+  int answer = d->slowAnswers.front();
+  d->slowAnswers.erase(d->slowAnswers.begin());
+  return answer;
 }
 
 HighlightDoc::HighlightDoc(int type, uint32_t cacheMax) : doc(cacheMax) {

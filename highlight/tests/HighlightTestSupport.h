@@ -19,8 +19,9 @@ struct HighlightDoc {
   SettingsRecord* settings;
   ColorView view;
   uint32_t fakeTick = 0;            // with useFakeTick, what the clock reads
+  uint32_t tickStep = 0;            // and how far it moves on at each reading
   bool useFakeTick = false;
-  int slowAnswer = 0;               // answer of the slow-pass question (0: not asked yet)
+  std::vector<int> slowAnswers;     // answers of the slow-pass question in turn (then Cancel)
   int slowAsked = 0;
 
   // type: the highlight type; the record is otherwise empty (highlighting on).
