@@ -29,6 +29,12 @@ int SelectionPass(ColorView* view, uint32_t firstRow, uint32_t endRow, const cha
                   COLOR_LINE* line);
 int RangePass(ColorView* view, uint32_t firstRow, const char* text, const char* end, COLOR_LINE* line);
 
+// The link passes the window's settings switch on (URLs, mail addresses, file names,
+// built in or custom), run over any text of n bytes into line (reset to n bytes here).
+// Returns 1 when a link was coloured. Without a language pass the link rule
+// ("links only inside strings / comments") finds no string or comment.
+int LinkPassesOnText(ColorView* view, const char* bytes, int32_t n, COLOR_LINE* line);
+
 // The additional search rule judged on a line's own runs: 1 when a run overlapping
 // [column, column + length) rejects the match (rule word: bits 16-21 the targets, bit
 // 22 "only" mode, bit 23 on).

@@ -5,6 +5,7 @@
 #include "highlight/ColorEngine.h"
 #include "highlight/EngineInternal.h"
 #include "highlight/GenericPasses.h"
+#include "platform/TextUtil.h"
 #include "search/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
@@ -378,4 +379,45 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
     pos = e;
   }
   return colored;
+}
+
+int LinkPassesOnText(ColorView* view, const char* bytes, int32_t n, COLOR_LINE* line) {
+  ResetColorLine(line, view, n);
+  line->text = bytes;
+  line->length = n;
+  line->rowStart = 0;
+  line->rowEnd = ROW_END_OPEN;
+  const FileTypeFields& m = More(view);
+  uint32_t euf = m.CustomEUF;
+  bool custom = m.EufAnyFirst && (euf & 0x111);
+  LineBuffer exactBuffer, lowerBuffer;
+  const char* exact = nullptr;
+  char* lower = nullptr;
+  if (custom) {
+    if (AcquireLineBuffer(&exactBuffer, n + 2)) {
+      memcpy(exactBuffer.data, bytes, (size_t)n);
+      exactBuffer.data[n] = 0;
+      exact = exactBuffer.data;
+    }
+    if (AcquireLineBuffer(&lowerBuffer, n + 2)) {
+      memcpy(lowerBuffer.data, bytes, (size_t)n);
+      lowerBuffer.data[n] = 0;
+      LowerAsciiDbcs(lowerBuffer.data, n);
+      lower = lowerBuffer.data;
+    }
+  }
+  int found = 0;
+  if (m.ColorUrl)
+    found |= (euf & 0x10) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_URL, (euf & 0x20) != 0, (euf & 0x40) != 0)
+                          : UrlPass(view, bytes, n, line);
+  if (m.ColorEmail)
+    found |= (euf & 0x1) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_MAIL, (euf & 0x2) != 0, (euf & 0x4) != 0)
+                         : MailPass(view, bytes, n, line);
+  if (m.ColorFN)
+    found |= (euf & 0x100) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_FILE, (euf & 0x200) != 0,
+                                            (euf & 0x400) != 0)
+                           : FileNamePass(view, bytes, n, line);
+  ReleaseLineBuffer(&exactBuffer);
+  ReleaseLineBuffer(&lowerBuffer);
+  return found;
 }
