@@ -183,9 +183,25 @@ int CharStepAt(CText* text, const char* p, const char* end) {
 int InsideCharacter(CText* text, const char* bytes, int32_t length, int32_t pos) {
   if (pos <= 0 || pos >= length) return 0;
   const char* end = bytes + length;
-  int32_t at = 0;
-  while (at < pos) at += CharStepAt(text, bytes + at, end);
-  return at > pos;
+  for (int back = 1; back <= 3 && back <= pos; back++)
+    if (EscapeStartsAt(bytes + pos - back, end)) return 1;
+  // An escape ends in a byte that is no lead byte, and so does every character that is
+  // not a lead byte alone: the bytes of lead-byte value before pos pair off from there.
+  int32_t run = 0;
+  while (pos - run - 1 >= 0 && IsLeadByte(text, (unsigned char)bytes[pos - run - 1])) run++;
+  return run % 2;
+}
+
+bool CharCursor::Inside(int32_t pos) {
+  if (pos <= 0 || pos >= length) return false;
+  if (pos < at) return InsideCharacter(t, bytes, length, pos) != 0;
+  const char* end = bytes + length;
+  while (at < pos) {
+    int step = CharStepAt(t, bytes + at, end);
+    if (at + step > pos) return true;
+    at += step;
+  }
+  return false;
 }
 
 int WidenOverEscape(CText* text, const char* bytes, int32_t length, int32_t end) {

@@ -90,7 +90,16 @@ JRE2_RECORD* EndExpressionAfterBegin(ColorView* view, const MultiDef& def, const
 // Character tests bounded by the line's length (they never read past it).
 // Bytes of the character at p: an escape 4, a lead byte with its trail 2, else 1.
 int CharStepAt(CText* text, const char* p, const char* end);
-// Whether pos lies inside a double-byte character or an escape.
+// Whether pos lies inside a double-byte character or an escape. One question costs the
+// run of lead-byte values before pos; a CharCursor answers a rising series in one walk.
 int InsideCharacter(CText* text, const char* bytes, int32_t length, int32_t pos);
+struct CharCursor {
+  CText* t;
+  const char* bytes;
+  int32_t length;
+  int32_t at = 0;   // a character start at or before the last position asked
+  bool Inside(int32_t pos);
+  bool IsStart(int32_t pos) { return pos >= 0 && pos <= length && !Inside(pos); }
+};
 // How far a match end that cuts an escape (or a surrogate pair of escapes) moves on.
 int WidenOverEscape(CText* text, const char* bytes, int32_t length, int32_t end);

@@ -354,6 +354,7 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
   static const int classes[3] = {CLASS_MAIL, CLASS_URL, CLASS_FILE_NAME};
   static const uint32_t flags[3] = {RUN_LINK | RUN_LINK_MAIL, RUN_LINK, RUN_LINK | RUN_LINK_FILE};
   int colored = 0;
+  CharCursor cursor{t, copy, length};
   int32_t pos = 0;
   while (pos < length) {
     record->start = (uint32_t)pos;
@@ -364,7 +365,7 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
       pos = s + CharStepAt(t, copy + s, copy + length);
       continue;
     }
-    if (InsideCharacter(t, copy, length, s)) {
+    if (cursor.Inside(s)) {
       pos = s + 1;
       continue;
     }

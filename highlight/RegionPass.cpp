@@ -254,6 +254,7 @@ bool FindRegionEnd(ColorView* view, REGION_ENTRY* e, const Line& l, const char* 
     if (e->kind & REGION_REGEX_END) {
       const char* copy = (e->kind & REGION_NO_CASE) ? lower : exact;
       if (!copy || !IsHilightRegexOpen(e->endExpression)) return false;
+      CharCursor cursor{t, copy, length};
       int32_t from = pos;
       while (from <= length) {
         e->endExpression->start = (uint32_t)from;
@@ -268,7 +269,7 @@ bool FindRegionEnd(ColorView* view, REGION_ENTRY* e, const Line& l, const char* 
           from = s + CharStepAt(t, copy + s, copy + length);
           continue;
         }
-        if (InsideCharacter(t, copy, length, s)) {
+        if (cursor.Inside(s)) {
           from = s + 1;
           continue;
         }

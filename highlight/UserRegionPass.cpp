@@ -67,6 +67,7 @@ int FindMultiBegin(ColorView* view, const MultiDef& def, const char* exact, cons
   if (def.beginOptions & 1) {
     JRE2_RECORD* r = def.beginExpr;
     if (!IsHilightRegexOpen(r)) return 0;
+    CharCursor cursor{t, copy, length};
     int32_t from = pos;
     while (from <= length) {
       r->start = (uint32_t)from;
@@ -77,7 +78,7 @@ int FindMultiBegin(ColorView* view, const MultiDef& def, const char* exact, cons
         from = s + CharStepAt(t, copy + s, limit);
         continue;
       }
-      if (InsideCharacter(t, copy, length, s)) {
+      if (cursor.Inside(s)) {
         from = s + 1;
         continue;
       }

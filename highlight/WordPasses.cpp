@@ -11,18 +11,6 @@
 
 namespace {
 
-// Walks character starts forward; tells whether a position is one.
-struct Boundary {
-  CText* t;
-  const char* bytes;
-  const char* end;
-  int32_t at = 0;
-  bool IsStart(int32_t pos) {
-    while (at < pos) at += CharStepAt(t, bytes + at, end);
-    return at == pos;
-  }
-};
-
 bool SplitsCombining(ColorView* view, const char* bytes, int32_t length, int32_t start, int32_t end) {
   if (!view->combiningHandling || !view->services.combiningLength) return false;
   return view->services.combiningLength(view, bytes, start, length) > 0 ||
@@ -62,6 +50,7 @@ int HighlightWordPass(ColorView* view, const char* text, const char* exact, cons
       const char* copy = (a & 8) ? lower : exact;
       bool lineDone = false;
       if (IsHilightRegexOpen(record) && copy) {
+        CharCursor cursor{t, copy, length};
         int32_t pos = 0;
         while (pos < length && !lineDone) {
           record->start = (uint32_t)pos;
@@ -82,7 +71,7 @@ int HighlightWordPass(ColorView* view, const char* text, const char* exact, cons
             pos = s + CharStepAt(t, copy + s, copy + length);
             continue;
           }
-          if (InsideCharacter(t, copy, length, s)) {
+          if (cursor.Inside(s)) {
             pos = s + 1;
             continue;
           }
@@ -113,7 +102,7 @@ int HighlightWordPass(ColorView* view, const char* text, const char* exact, cons
     const char* hay = (a & 8) ? lower : text;
     if (hay) {
       bool lineDone[256] = {};   // a line highlight colours the line once
-      Boundary boundary{t, hay, hay + length};
+      CharCursor boundary{t, hay, length};
       for (const char* p = hay; p < hay + length;) {
         p = static_cast<const char*>(memchr(p, first, (size_t)(hay + length - p)));
         if (!p) break;
@@ -155,6 +144,7 @@ int FoundStringPass(ColorView* view, const char* text, const char* exact, const 
       const EnvFields& env = view->settings->fields.env;
       wordFlags = JRE_WORD_WHOLE | (env.NumWord ? JRE_WORD_NUMWORD : 0) | (env.StrictWord ? JRE_WORD_STRICT : 0);
     }
+    CharCursor cursor{t, copy, length};
     int32_t pos = 0;
     while (pos < length) {
       f.expression->start = (uint32_t)pos;
@@ -166,7 +156,7 @@ int FoundStringPass(ColorView* view, const char* text, const char* exact, const 
         pos = s + CharStepAt(t, copy + s, copy + length);
         continue;
       }
-      if (InsideCharacter(t, copy, length, s)) {
+      if (cursor.Inside(s)) {
         pos = s + 1;
         continue;
       }
@@ -187,7 +177,7 @@ int FoundStringPass(ColorView* view, const char* text, const char* exact, const 
   const char* hay = caseSensitive ? text : lower;
   if (!hay) return 0;
   unsigned char first = (unsigned char)f.text[0];
-  Boundary boundary{t, hay, hay + length};
+  CharCursor boundary{t, hay, length};
   for (const char* p = hay; p < hay + length; p++) {
     p = static_cast<const char*>(memchr(p, first, (size_t)(hay + length - p)));
     if (!p) break;

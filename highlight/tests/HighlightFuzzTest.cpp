@@ -4,6 +4,7 @@
 // the same states with and without runs.
 #include <gtest/gtest.h>
 #include <random>
+#include "highlight/EngineInternal.h"
 #include "highlight/tests/HighlightTestSupport.h"
 #include "text/Rows.h"
 
@@ -106,6 +107,43 @@ TEST(HighlightFuzz, RandomTextEveryType) {
       COLOR_LINE* line = ColorRunsForLine(&d.view, row);
       ASSERT_EQ(nullptr, CheckColorLine(line)) << "type " << type << " painted row " << row;
       if (row <= last) AdvanceRunToColumn(&d.view, row, (int)(rng() % 40));
+    }
+  }
+}
+
+// The character tests that never read past a line agree with a walk from its start.
+TEST(HighlightFuzz, CharacterBoundaries) {
+  HighlightDoc d;
+  CText* t = d.doc.t;
+  std::mt19937 rng(42);
+  // Internal text as the store holds it: pairs whose trail may look like a lead byte,
+  // ASCII, half-width kana, escapes, and a lead byte left alone at the end.
+  const unsigned char leads[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC};
+  const unsigned char trails[] = {0x40, 0x5C, 0x7E, 0x80, 0x81, 0x9F, 0xA0, 0xE0, 0xFC};
+  const unsigned char singles[] = {'a', 0xA0, 0xDF, 0x04, 0x0C, 0x1A};
+  for (int round = 0; round < 3000; round++) {
+    std::string s;
+    int n = (int)(rng() % 16);
+    for (int i = 0; i < n; i++) {
+      switch (rng() % 3) {
+        case 0: s += std::string("\x1A\x81\x80\x04", 4); break;
+        case 1:
+          s.push_back((char)leads[rng() % sizeof leads]);
+          s.push_back((char)trails[rng() % sizeof trails]);
+          break;
+        default: s.push_back((char)singles[rng() % sizeof singles]); break;
+      }
+    }
+    if (rng() % 5 == 0) s.push_back((char)0x81);
+    int32_t len = (int32_t)s.size();
+    std::vector<bool> start(len + 1, false);
+    for (int32_t at = 0; at < len; at += CharStepAt(t, s.data() + at, s.data() + len)) start[at] = true;
+    start[len] = true;
+    CharCursor cursor{t, s.data(), len};
+    for (int32_t pos = 0; pos <= len; pos++) {
+      bool inside = pos > 0 && pos < len && !start[pos];
+      ASSERT_EQ(inside, InsideCharacter(t, s.data(), len, pos) != 0) << round << " at " << pos;
+      ASSERT_EQ(inside, cursor.Inside(pos)) << round << " at " << pos;
     }
   }
 }
