@@ -4,7 +4,9 @@
 #include "highlight/ColorEngine.h"
 #include "highlight/EngineInternal.h"
 #include "platform/CheckedAlloc.h"
+#include "search/RegexCalls.h"
 #include "text/CharClass.h"
+#include "text/Rows.h"
 #include "text/Rows.h"
 
 const char* const g_apszSlowPassName[9] = {
@@ -220,4 +222,40 @@ int WidenOverEscape(CText* text, const char* bytes, int32_t length, int32_t end)
     return e < 4 ? 4 - e : 8 - e;
   }
   return 0;
+}
+
+bool MatchWalk::Next(int32_t* pos, int32_t* start, int32_t* end) {
+  CText* t = view->text;
+  if (!cursor.t) cursor = CharCursor{t, copy, length};
+  while (allowEmpty ? *pos <= length : *pos < length) {
+    record->start = (uint32_t)*pos;
+    DWORD started = view->analyseMode ? ColorViewTick(view) : 0;
+    int found = MatchExpression(view->regex, record, fuzzy, copy, callLength == -2 ? length : callLength, useFuzzy,
+                                wordFlags);
+    if (view->analyseMode) {
+      DWORD spent = ColorViewTick(view) - started;
+      if (spent > slowestCall) slowestCall = spent;
+    }
+    if (!found) return false;
+    int32_t s = (int32_t)record->matchPosition, e = s + (int32_t)record->matchLength;
+    if (s < *pos || (allowEmpty ? s > length : s >= length)) return false;
+    if (escape && s > 0 && copy[s - 1] == (char)escape) {
+      *pos = s + 1;
+      continue;
+    }
+    if ((e == s && !allowEmpty) || (wholeWord && !IsWholeWordMatch(t, copy, length, s, e - s))) {
+      *pos = s + CharStepAt(t, copy + s, copy + length);
+      continue;
+    }
+    if (cursor.Inside(s)) {
+      *pos = s + 1;
+      continue;
+    }
+    if (e > length) e = length;
+    e += WidenOverEscape(t, copy, length, e);
+    *start = s;
+    *end = e > length ? length : e;
+    return true;
+  }
+  return false;
 }

@@ -101,5 +101,27 @@ struct CharCursor {
   bool Inside(int32_t pos);
   bool IsStart(int32_t pos) { return pos >= 0 && pos <= length && !Inside(pos); }
 };
+// Steps through the matches of an expression in a line copy as the passes accept
+// them: an empty match (unless allowed) or one that is not a whole word when asked
+// moves on one character; one after the escape byte or starting inside a character
+// moves on one byte; the end is widened over a cut escape and kept in the line.
+struct MatchWalk {
+  ColorView* view;
+  JRE2_RECORD* record;
+  const char* copy;
+  int32_t length;
+  bool wholeWord = false;
+  bool allowEmpty = false;          // empty matches count, and so does one at the very end
+  uint8_t escape = 0;
+  int32_t callLength = -2;          // what the library is told (-1: up to the copy's zero; -2: length)
+  FUZZY_RECORD* fuzzy = nullptr;    // with useFuzzy, through the fuzzy conversion
+  bool useFuzzy = false;
+  uint32_t wordFlags = 0;
+  DWORD slowestCall = 0;            // while analysing: the longest library call
+  CharCursor cursor{nullptr, nullptr, 0};
+  // The next accepted match at or after *pos (moved past what was skipped); false at the end.
+  bool Next(int32_t* pos, int32_t* start, int32_t* end);
+};
+
 // How far a match end that cuts an escape (or a surrogate pair of escapes) moves on.
 int WidenOverEscape(CText* text, const char* bytes, int32_t length, int32_t end);

@@ -58,6 +58,20 @@ struct Pass {
     size_t n = strlen(w);
     return (size_t)(end - p) >= n && _strnicmp(p, w, n) == 0;
   }
+  // A "/* */" comment from p (inside it already): coloured to its end, which is
+  // returned; null when it goes on past the line (coloured to the end).
+  const char* CommentGoesOn(const char* p) {
+    const char* c = FindText(t, p, end, "*/");
+    Color(CLASS_COMMENT, p, c ? c + 2 : end);
+    return c ? c + 2 : nullptr;
+  }
+  // A string whose body starts at p: the same for its closing quote.
+  const char* StringGoesOn(const char* p, char quote) {
+    int closed = 0;
+    const char* c = SkipQuotedBody(p, end, quote, t, &closed);
+    Color(CLASS_STRING, p, c);
+    return closed ? c : nullptr;
+  }
   static bool Alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
   // "<%" or "<?" at p opens a server block here? Sets the kind and returns the byte where
@@ -113,37 +127,18 @@ struct Pass {
     auto closesBlock = [&](const char* r) { return At(r, "%>") || (kind == PHP && At(r, "?>")); };
     while (q < end) {
       if (server == BLOCK_COMMENT) {
-        const char* c = q;
-        while (c + 1 < end && !(c[0] == '*' && c[1] == '/')) c += Step(c);
-        if (c + 1 >= end) {
-          Color(CLASS_COMMENT, q, end);
+        if (!(q = CommentGoesOn(q))) {
           q = end;
           break;
         }
-        Color(CLASS_COMMENT, q, c + 2);
-        q = c + 2;
         server = BLOCK;
         continue;
       }
       if (server == PHP_DQ || server == PHP_SQ) {
-        char quote = server == PHP_DQ ? '"' : '\'';
-        const char* c = q;
-        bool closed = false;
-        while (c < end) {
-          if (*c == '\\' && c + 1 < end) {
-            c += 1 + Step(c + 1);
-            continue;
-          }
-          if (*c == quote) {
-            closed = true;
-            c++;
-            break;
-          }
-          c += Step(c);
+        if (!(q = StringGoesOn(q, server == PHP_DQ ? '"' : '\''))) {
+          q = end;
+          break;
         }
-        Color(CLASS_STRING, q, c);
-        q = c;
-        if (!closed) break;
         server = BLOCK;
         continue;
       }
@@ -407,37 +402,18 @@ struct Pass {
     const char* start = p;
     while (p < end) {
       if (html == JS_COMMENT) {
-        const char* c = p;
-        while (c + 1 < end && !(c[0] == '*' && c[1] == '/')) c += Step(c);
-        if (c + 1 >= end) {
-          Color(CLASS_COMMENT, p, end);
+        if (!(p = CommentGoesOn(p))) {
           p = end;
           break;
         }
-        Color(CLASS_COMMENT, p, c + 2);
-        p = c + 2;
         html = JS_BODY;
         continue;
       }
       if (html == JS_DQ || html == JS_SQ) {
-        char quote = html == JS_DQ ? '"' : '\'';
-        const char* c = p;
-        bool closed = false;
-        while (c < end) {
-          if (*c == '\\' && c + 1 < end) {
-            c += 1 + Step(c + 1);
-            continue;
-          }
-          if (*c == quote) {
-            c++;
-            closed = true;
-            break;
-          }
-          c += Step(c);
+        if (!(p = StringGoesOn(p, html == JS_DQ ? '"' : '\''))) {
+          p = end;
+          break;
         }
-        Color(CLASS_STRING, p, c);
-        p = c;
-        if (!closed) break;
         html = JS_BODY;
         continue;
       }
@@ -498,14 +474,7 @@ struct Pass {
   const char* InStyle(const char* p) {
     while (p < end) {
       if (html == STYLE_COMMENT) {
-        const char* c = p;
-        while (c + 1 < end && !(c[0] == '*' && c[1] == '/')) c += Step(c);
-        if (c + 1 >= end) {
-          Color(CLASS_COMMENT, p, end);
-          return end;
-        }
-        Color(CLASS_COMMENT, p, c + 2);
-        p = c + 2;
+        if (!(p = CommentGoesOn(p))) return end;
         html = STYLE_BODY;
         continue;
       }

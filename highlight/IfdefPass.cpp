@@ -37,6 +37,20 @@ struct Eval {
   int length = 0;
 };
 
+// A match in the "yes" list decides for the text, unless that list holds "//all" and
+// the "no" list names it; then a match in the "no" list decides against it.
+void Decide(Eval* e, int rYes, const DefinedMatch& mYes, int rNo, const DefinedMatch& mNo) {
+  if (rYes == 1 || (rYes == 2 && rNo != 1)) {
+    e->verdict = ACTIVE;
+    e->cls = mYes.cls;
+    e->length = rYes == 1 ? mYes.length : 0;
+  } else if (rNo >= 1) {
+    e->verdict = INACTIVE;
+    e->cls = mNo.cls;
+    e->length = rNo == 1 ? mNo.length : 0;
+  }
+}
+
 Eval EvalDefined(CText* t, const char* p, const char* end, const char* yes, const char* no) {
   Eval e;
   while (p < end && (unsigned char)*p <= 0x20) p++;
@@ -44,15 +58,7 @@ Eval EvalDefined(CText* t, const char* p, const char* end, const char* yes, cons
   int rYes = MatchDefinedSymbol(t, p, end, yes, &mYes);
   int rNo = MatchDefinedSymbol(t, p, end, no, &mNo);
   e.at = p;
-  if (rYes == 1 || (rYes == 2 && rNo != 1)) {
-    e.verdict = ACTIVE;
-    e.cls = mYes.cls;
-    e.length = rYes == 1 ? mYes.length : 0;
-  } else if (rNo >= 1) {
-    e.verdict = INACTIVE;
-    e.cls = mNo.cls;
-    e.length = rNo == 1 ? mNo.length : 0;
-  }
+  Decide(&e, rYes, mYes, rNo, mNo);
   return e;
 }
 
@@ -74,15 +80,7 @@ Eval EvalIf(CText* t, const char* p, const char* end, const Lists& l) {
   DefinedMatch mYes, mNo;
   int rYes = MatchIfExpression(t, p, end, l.ifvalue, &mYes);
   int rNo = MatchIfExpression(t, p, end, l.ifvalueInvalid, &mNo);
-  if (rYes == 1 || (rYes == 2 && rNo != 1)) {
-    e.verdict = ACTIVE;
-    e.cls = mYes.cls;
-    e.length = rYes == 1 ? mYes.length : 0;
-  } else if (rNo >= 1) {
-    e.verdict = INACTIVE;
-    e.cls = mNo.cls;
-    e.length = rNo == 1 ? mNo.length : 0;
-  }
+  Decide(&e, rYes, mYes, rNo, mNo);
   return e;
 }
 
@@ -140,9 +138,8 @@ uint32_t CIfdefLinePass(uint32_t state, const char* text, const char* end, COLOR
   const char* p = text;
   const char* leadEnd = nullptr;
   if ((state & kComment) && scanComments) {
-    const char* q = p;
-    while (q + 1 < end && !(q[0] == '*' && q[1] == '/')) q += step(q);
-    if (q + 1 >= end) {
+    const char* q = FindText(t, p, end, "*/");
+    if (!q) {
       color(startInactive ? CLASS_IFDEF_DISABLED : CLASS_COMMENT, text, end);
       return state;
     }
@@ -231,9 +228,8 @@ uint32_t CIfdefLinePass(uint32_t state, const char* text, const char* end, COLOR
   uint32_t commentOpen = 0;
   for (const char* c = p; c < end;) {
     if (c[0] == '/' && c + 1 < end && c[1] == '*') {
-      const char* e = c + 2;
-      while (e + 1 < end && !(e[0] == '*' && e[1] == '/')) e += step(e);
-      if (e + 1 >= end) {
+      const char* e = FindText(t, c + 2, end, "*/");
+      if (!e) {
         color(inactive ? CLASS_IFDEF_DISABLED : CLASS_COMMENT, c, end);
         commentOpen = kComment;
         break;

@@ -169,7 +169,11 @@ int PrecedesRegex(CText* text, const char* p, const char* begin) {
 }
 
 const char* SkipQuotedString(const char* p, const char* end, char quote, CText* text, int* closed) {
-  const char* q = p + 1;
+  return SkipQuotedBody(p + 1, end, quote, text, closed);
+}
+
+const char* SkipQuotedBody(const char* p, const char* end, char quote, CText* text, int* closed) {
+  const char* q = p;
   while (q < end) {
     unsigned char c = (unsigned char)*q;
     if (c == '\\' && q + 1 < end) {
@@ -186,6 +190,15 @@ const char* SkipQuotedString(const char* p, const char* end, char quote, CText* 
   }
   if (closed) *closed = 0;
   return end;
+}
+
+const char* FindText(CText* text, const char* p, const char* end, const char* word) {
+  size_t n = strlen(word);
+  while (p < end) {
+    if ((size_t)(end - p) >= n && memcmp(p, word, n) == 0) return p;
+    p += (IsLeadByte(text, (unsigned char)*p) && p + 1 < end) ? 2 : 1;
+  }
+  return nullptr;
 }
 
 const char* SkipToChar(const char* p, const char* end, char c) {

@@ -78,6 +78,11 @@ inline int IsDigitAt(const char* text, int index) { return text[index] >= '0' &&
 int PrecedesRegex(CText* text, const char* p, const char* begin);
 // p at the opening quote; the position after the closing quote, or end.
 const char* SkipQuotedString(const char* p, const char* end, char quote, CText* text, int* closed);
+// The same for a string whose body starts at p (its opening quote lies before, on
+// another line for instance).
+const char* SkipQuotedBody(const char* p, const char* end, char quote, CText* text, int* closed);
+// The first occurrence of word at a character start at or after p, or null.
+const char* FindText(CText* text, const char* p, const char* end, const char* word);
 const char* SkipToChar(const char* p, const char* end, char c);
 int MatchWordAt(CText* text, const char* p, const char* end, const char* word, int length);
 void CloseBracketOf(char* c);

@@ -339,7 +339,6 @@ int NumberPass(ColorView* view, const char* text, int32_t length, COLOR_LINE* li
 int CustomLinkPass(ColorView* view, const char* text, const char* exact, const char* lower, int32_t length,
                    COLOR_LINE* line, int kind, int matchCase, int anyPosition) {
   SettingsRecord* r = view->settings;
-  CText* t = view->text;
   (void)text;
   if (!r->linkPatterns) {
     DWORD started = ColorViewTick(view);
@@ -354,23 +353,10 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
   static const int classes[3] = {CLASS_MAIL, CLASS_URL, CLASS_FILE_NAME};
   static const uint32_t flags[3] = {RUN_LINK | RUN_LINK_MAIL, RUN_LINK, RUN_LINK | RUN_LINK_FILE};
   int colored = 0;
-  CharCursor cursor{t, copy, length};
-  int32_t pos = 0;
-  while (pos < length) {
-    record->start = (uint32_t)pos;
-    if (!CallJre2Match(view->regex, record, copy, length)) break;
-    int32_t s = (int32_t)record->matchPosition, e = s + (int32_t)record->matchLength;
-    if (s < pos || s >= length) break;
-    if (e == s || (!anyPosition && !IsWholeWordMatch(t, copy, length, s, e - s))) {
-      pos = s + CharStepAt(t, copy + s, copy + length);
-      continue;
-    }
-    if (cursor.Inside(s)) {
-      pos = s + 1;
-      continue;
-    }
-    e += WidenOverEscape(t, copy, length, e);
-    if (e > length) e = length;
+  MatchWalk walk{view, record, copy, length};
+  walk.wholeWord = !anyPosition;
+  int32_t pos = 0, s, e;
+  while (walk.Next(&pos, &s, &e)) {
     if (LinkRuleRejects(view, line, s, e)) {
       pos = s + 1;
       continue;

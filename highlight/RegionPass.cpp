@@ -31,6 +31,14 @@ struct Line {
   int Step(const char* p) const { return CharStepAt(t, p, end); }
 };
 
+// A "/* */" comment from `from` whose "*/" is searched from `search` before limit:
+// coloured, and the byte after it returned; null when it goes on (coloured to limit).
+const char* CommentTo(const Line& l, const char* from, const char* search, const char* limit) {
+  const char* e = FindText(l.t, search, limit, "*/");
+  l.Color(CLASS_COMMENT, from, e ? e + 2 : limit);
+  return e ? e + 2 : nullptr;
+}
+
 // The simple HTML of region bodies: tags, comments, quoted values, script and style
 // bodies with their strings and comments. html: the HTML state (0 text). Returns the
 // state at the end.
@@ -112,25 +120,15 @@ int LexHtmlBody(const Line& l, const char* p, const char* end, int html) {
       case 8: case 9: case 10: {
         const char* close = p;
         while (close < end && !l.AtNoCase(close, "</script")) close += l.Step(close);
-        if (html == 9) {
-          const char* q = p;
-          while (q + 1 < close && !(q[0] == '*' && q[1] == '/')) q += l.Step(q);
-          if (q + 1 >= close) {
-            l.Color(CLASS_SCRIPT, p, close);
-            l.Color(CLASS_COMMENT, p, close);
-            if (close >= end) return 9;
-            p = close;
-            html = 0;
-            break;
-          }
-          l.Color(CLASS_COMMENT, p, q + 2);
-          l.Color(CLASS_SCRIPT, p, q + 2);
-          p = q + 2;
-          html = 8;
-          break;
-        }
         l.Color(CLASS_SCRIPT, p, close);
         const char* q = p;
+        if (html == 9 && !(q = CommentTo(l, p, p, close))) {
+          if (close >= end) return 9;
+          p = close;
+          html = 0;
+          break;
+        }
+        html = html == 9 ? 8 : html;
         while (q < close) {
           if (*q == '"' || (*q == '\'' && html == 8)) {
             const char* e = SkipQuotedString(q, close, *q, l.t, nullptr);
@@ -140,15 +138,9 @@ int LexHtmlBody(const Line& l, const char* p, const char* end, int html) {
             l.Color(CLASS_COMMENT, q, close);
             q = close;
           } else if (html == 8 && q + 1 < close && q[0] == '/' && q[1] == '*') {
-            const char* e = q + 2;
-            while (e + 1 < close && !(e[0] == '*' && e[1] == '/')) e += l.Step(e);
-            if (e + 1 >= close) {
-              l.Color(CLASS_COMMENT, q, close);
+            if (!(q = CommentTo(l, q, q + 2, close))) {
               if (close >= end) return 9;
               q = close;
-            } else {
-              l.Color(CLASS_COMMENT, q, e + 2);
-              q = e + 2;
             }
           } else {
             q += l.Step(q);
@@ -163,30 +155,18 @@ int LexHtmlBody(const Line& l, const char* p, const char* end, int html) {
         const char* close = p;
         while (close < end && !l.AtNoCase(close, "</style")) close += l.Step(close);
         const char* q = p;
-        if (html == 12) {
-          while (q + 1 < close && !(q[0] == '*' && q[1] == '/')) q += l.Step(q);
-          if (q + 1 >= close) {
-            l.Color(CLASS_COMMENT, p, close);
-            if (close >= end) return 12;
-            p = close;
-            html = 0;
-            break;
-          }
-          l.Color(CLASS_COMMENT, p, q + 2);
-          q += 2;
-          html = 11;
+        if (html == 12 && !(q = CommentTo(l, p, p, close))) {
+          if (close >= end) return 12;
+          p = close;
+          html = 0;
+          break;
         }
+        html = 11;
         while (q < close) {
           if (q + 1 < close && q[0] == '/' && q[1] == '*') {
-            const char* e = q + 2;
-            while (e + 1 < close && !(e[0] == '*' && e[1] == '/')) e += l.Step(e);
-            if (e + 1 >= close) {
-              l.Color(CLASS_COMMENT, q, close);
+            if (!(q = CommentTo(l, q, q + 2, close))) {
               if (close >= end) return 12;
               q = close;
-            } else {
-              l.Color(CLASS_COMMENT, q, e + 2);
-              q = e + 2;
             }
           } else {
             q += l.Step(q);
@@ -254,35 +234,15 @@ bool FindRegionEnd(ColorView* view, REGION_ENTRY* e, const Line& l, const char* 
     if (e->kind & REGION_REGEX_END) {
       const char* copy = (e->kind & REGION_NO_CASE) ? lower : exact;
       if (!copy || !IsHilightRegexOpen(e->endExpression)) return false;
-      CharCursor cursor{t, copy, length};
+      MatchWalk walk{view, e->endExpression, copy, length};
+      walk.wholeWord = (e->kind & REGION_WHOLE_WORD) != 0;
+      walk.allowEmpty = true;
+      walk.escape = e->escape;
       int32_t from = pos;
-      while (from <= length) {
-        e->endExpression->start = (uint32_t)from;
-        if (!CallJre2Match(view->regex, e->endExpression, copy, length)) return false;
-        int32_t s = (int32_t)e->endExpression->matchPosition, n = (int32_t)e->endExpression->matchLength;
-        if (s < from || s > length) return false;
-        if (e->escape && s > 0 && copy[s - 1] == (char)e->escape) {
-          from = s + 1;
-          continue;
-        }
-        if ((e->kind & REGION_WHOLE_WORD) && !IsWholeWordMatch(t, copy, length, s, n)) {
-          from = s + CharStepAt(t, copy + s, copy + length);
-          continue;
-        }
-        if (cursor.Inside(s)) {
-          from = s + 1;
-          continue;
-        }
-        int32_t end = s + n;
-        end += WidenOverEscape(t, copy, length, end);
-        if (view->combiningHandling && view->services.combiningLength &&
-            view->services.combiningLength(view, copy, end, length) > 0 && l.runs)
-          l.runs->combiningSplit = 1;
-        at = s;
-        after = end > length ? length : end;
-        break;
-      }
-      if (at < 0) return false;
+      if (!walk.Next(&from, &at, &after)) return false;
+      if (view->combiningHandling && view->services.combiningLength &&
+          view->services.combiningLength(view, copy, after, length) > 0 && l.runs)
+        l.runs->combiningSplit = 1;
     } else {
       if (!e->endText || e->length <= 0) return false;
       bool noCase = (e->kind & REGION_NO_CASE) && lower;

@@ -67,30 +67,13 @@ int FindMultiBegin(ColorView* view, const MultiDef& def, const char* exact, cons
   if (def.beginOptions & 1) {
     JRE2_RECORD* r = def.beginExpr;
     if (!IsHilightRegexOpen(r)) return 0;
-    CharCursor cursor{t, copy, length};
+    MatchWalk walk{view, r, copy, length};
+    walk.wholeWord = (def.beginOptions & 4) != 0;
+    walk.allowEmpty = true;
     int32_t from = pos;
-    while (from <= length) {
-      r->start = (uint32_t)from;
-      if (!CallJre2Match(view->regex, r, copy, length)) return 0;
-      int32_t s = (int32_t)r->matchPosition, n = (int32_t)r->matchLength;
-      if (s < from || s > length) return 0;
-      if ((def.beginOptions & 4) && !IsWholeWordMatch(t, copy, length, s, n)) {
-        from = s + CharStepAt(t, copy + s, limit);
-        continue;
-      }
-      if (cursor.Inside(s)) {
-        from = s + 1;
-        continue;
-      }
-      int32_t e = s + n;
-      e += WidenOverEscape(t, copy, length, e);
-      if (e > length) e = length;
-      combining(s, e);
-      *start = s;
-      *end = e;
-      return 1;
-    }
-    return 0;
+    if (!walk.Next(&from, start, end)) return 0;
+    combining(*start, *end);
+    return 1;
   }
   char folded[256];
   const char* word = def.beginText;

@@ -50,37 +50,19 @@ int HighlightWordPass(ColorView* view, const char* text, const char* exact, cons
       const char* copy = (a & 8) ? lower : exact;
       bool lineDone = false;
       if (IsHilightRegexOpen(record) && copy) {
-        CharCursor cursor{t, copy, length};
-        int32_t pos = 0;
-        while (pos < length && !lineDone) {
-          record->start = (uint32_t)pos;
-          DWORD started = view->analyseMode ? ColorViewTick(view) : 0;
-          int found = CallJre2Match(view->regex, record, copy, length);
-          if (view->analyseMode) {
-            DWORD spent = ColorViewTick(view) - started;
-            if (spent >= view->slowestWordTime) {
-              view->slowestWordTime = spent;
-              view->slowestWord = word;
-              view->slowestWordLength = (uint32_t)n;
-            }
-          }
-          if (!found) break;
-          int32_t s = (int32_t)record->matchPosition, e = s + (int32_t)record->matchLength;
-          if (s < pos || s >= length) break;
-          if (e == s || ((a & 32) && !IsWholeWordMatch(t, copy, length, s, e - s))) {
-            pos = s + CharStepAt(t, copy + s, copy + length);
-            continue;
-          }
-          if (cursor.Inside(s)) {
-            pos = s + 1;
-            continue;
-          }
-          e += WidenOverEscape(t, copy, length, e);
-          if (e > length) e = length;
+        MatchWalk walk{view, record, copy, length};
+        walk.wholeWord = (a & 32) != 0;
+        int32_t pos = 0, s, e;
+        while (!lineDone && walk.Next(&pos, &s, &e)) {
           if (SplitsCombining(view, copy, length, s, e)) line->combiningSplit = 1;
           if (!ColorWord(line, a, s, e, &lineDone)) return colored;
           colored = 1;
           pos = e;
+        }
+        if (view->analyseMode && walk.slowestCall >= view->slowestWordTime) {
+          view->slowestWordTime = walk.slowestCall;
+          view->slowestWord = word;
+          view->slowestWordLength = (uint32_t)n;
         }
       }
       entry = NextHilightWord(r, entry);
@@ -144,25 +126,14 @@ int FoundStringPass(ColorView* view, const char* text, const char* exact, const 
       const EnvFields& env = view->settings->fields.env;
       wordFlags = JRE_WORD_WHOLE | (env.NumWord ? JRE_WORD_NUMWORD : 0) | (env.StrictWord ? JRE_WORD_STRICT : 0);
     }
-    CharCursor cursor{t, copy, length};
-    int32_t pos = 0;
-    while (pos < length) {
-      f.expression->start = (uint32_t)pos;
-      if (!MatchExpression(view->regex, f.expression, f.fuzzy, copy, -1, (f.options & FOUND_FUZZY) != 0, wordFlags))
-        break;
-      int32_t s = (int32_t)f.expression->matchPosition, e = s + (int32_t)f.expression->matchLength;
-      if (s < pos || s >= length) break;
-      if (e == s || ((f.options & FOUND_WHOLE_WORD) && !IsWholeWordMatch(t, copy, length, s, e - s))) {
-        pos = s + CharStepAt(t, copy + s, copy + length);
-        continue;
-      }
-      if (cursor.Inside(s)) {
-        pos = s + 1;
-        continue;
-      }
-      if (e > length) e = length;
-      e += WidenOverEscape(t, copy, length, e);
-      if (e > length) e = length;
+    MatchWalk walk{view, f.expression, copy, length};
+    walk.wholeWord = (f.options & FOUND_WHOLE_WORD) != 0;
+    walk.callLength = -1;   // the copy's zero byte ends it, so a line feed after it can match
+    walk.fuzzy = f.fuzzy;
+    walk.useFuzzy = (f.options & FOUND_FUZZY) != 0;
+    walk.wordFlags = wordFlags;
+    int32_t pos = 0, s, e;
+    while (walk.Next(&pos, &s, &e)) {
       if (SplitsCombining(view, copy, length, s, e)) line->combiningSplit = 1;
       if (rule && CheckAdditionalRuleInLine(line, s, e - s, f.ruleWord)) {
         pos = s + 1;
