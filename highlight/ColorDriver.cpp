@@ -219,7 +219,6 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
         if (w) {
           int foundAnything = 0;
           const FileTypeFields& m = More(view);
-          uint32_t euf = m.CustomEUF;
           if (found && !fh.replaceAllRunning) {
             DWORD started = ColorViewTick(view);
             char saved[2][2] = {};
@@ -247,26 +246,16 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
             NotePassTime(view, 3, started);
           }
           if (m.ColorNum && mode == COLOR_MODE_PAINT && !g_fHighlightDisabled) NumberPass(view, text, tl, c);
-          if (m.ColorUrl && !g_fHighlightDisabled) {
+          // URLs, mail addresses, file names: slow-pass numbers 4, 5, 6
+          const struct {
+            bool on;
+            int kind;
+          } links[3] = {{m.ColorUrl != 0, LINK_URL}, {m.ColorEmail != 0, LINK_MAIL}, {m.ColorFN && type != 23, LINK_FILE}};
+          for (int i = 0; i < 3; i++) {
+            if (!links[i].on || g_fHighlightDisabled) continue;
             DWORD started = ColorViewTick(view);
-            foundAnything |= (euf & 0x10) ? CustomLinkPass(view, text, copies.exact, copies.lower, tl, c, LINK_URL,
-                                                           (euf & 0x20) != 0, (euf & 0x40) != 0)
-                                          : UrlPass(view, text, tl, c);
-            NotePassTime(view, 4, started);
-          }
-          if (m.ColorEmail && !g_fHighlightDisabled) {
-            DWORD started = ColorViewTick(view);
-            foundAnything |= (euf & 0x1) ? CustomLinkPass(view, text, copies.exact, copies.lower, tl, c, LINK_MAIL,
-                                                          (euf & 0x2) != 0, (euf & 0x4) != 0)
-                                         : MailPass(view, text, tl, c);
-            NotePassTime(view, 5, started);
-          }
-          if (m.ColorFN && type != 23 && !g_fHighlightDisabled) {
-            DWORD started = ColorViewTick(view);
-            foundAnything |= (euf & 0x100) ? CustomLinkPass(view, text, copies.exact, copies.lower, tl, c,
-                                                            LINK_FILE, (euf & 0x200) != 0, (euf & 0x400) != 0)
-                                           : FileNamePass(view, text, tl, c);
-            NotePassTime(view, 6, started);
+            foundAnything |= LinkPassOfKind(view, links[i].kind, text, copies.exact, copies.lower, tl, c);
+            NotePassTime(view, 4 + (uint32_t)i, started);
           }
           if (g_fHighlightDisabled) disabledExit = true;
           else if (!foundAnything && mode == COLOR_MODE_PAINT && noHitAllowed)

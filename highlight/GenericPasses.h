@@ -21,6 +21,9 @@ int FileNamePass(ColorView* view, const char* text, int32_t length, COLOR_LINE* 
 int NumberPass(ColorView* view, const char* text, int32_t length, COLOR_LINE* line);
 int CustomLinkPass(ColorView* view, const char* text, const char* exact, const char* lower, int32_t length,
                    COLOR_LINE* line, int kind, int matchCase, int anyPosition);
+// The custom pass of a kind when its pattern is switched on (CustomEUF), else the built-in one.
+int LinkPassOfKind(ColorView* view, int kind, const char* text, const char* exact, const char* lower, int32_t length,
+                   COLOR_LINE* line);
 
 int SpacePass(ColorView* view, const char* text, const char* end, COLOR_LINE* line);
 int TabControlPass(ColorView* view, const char* text, const char* end, COLOR_LINE* line, int proportional);

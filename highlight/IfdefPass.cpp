@@ -62,7 +62,7 @@ Eval EvalDefined(CText* t, const char* p, const char* end, const char* yes, cons
   return e;
 }
 
-Eval EvalIf(CText* t, const char* p, const char* end, const Lists& l) {
+Eval EvalIf(const char* p, const char* end, const Lists& l) {
   Eval e;
   while (p < end && (*p == ' ' || *p == '\t')) p++;
   e.at = p;
@@ -78,8 +78,8 @@ Eval EvalIf(CText* t, const char* p, const char* end, const Lists& l) {
     return e;
   }
   DefinedMatch mYes, mNo;
-  int rYes = MatchIfExpression(t, p, end, l.ifvalue, &mYes);
-  int rNo = MatchIfExpression(t, p, end, l.ifvalueInvalid, &mNo);
+  int rYes = MatchIfExpression(p, end, l.ifvalue, &mYes);
+  int rNo = MatchIfExpression(p, end, l.ifvalueInvalid, &mNo);
   Decide(&e, rYes, mYes, rNo, mNo);
   return e;
 }
@@ -188,7 +188,7 @@ uint32_t CIfdefLinePass(uint32_t state, const char* text, const char* end, COLOR
                              : EvalDefined(t, arg, end, lists.definesInvalid, lists.defines);
         if (decided.verdict != UNKNOWN || d > 0) ns = Open(d, decided.verdict);
       } else if (which == 2 || (which == 3 && d == 0)) {
-        decided = EvalIf(t, arg, end, lists);
+        decided = EvalIf(arg, end, lists);
         if (decided.verdict != UNKNOWN || d > 0) ns = Open(d, decided.verdict);
       } else if (which == 3 || which == 4) {
         bool activeSeen, openerInactive;
@@ -200,7 +200,7 @@ uint32_t CIfdefLinePass(uint32_t state, const char* text, const char* end, COLOR
         } else if (which == 4) {
           ns = d * kDepthStep;
         } else {
-          decided = EvalIf(t, arg, end, lists);
+          decided = EvalIf(arg, end, lists);
           ns = Open(d - 1, decided.verdict);
         }
       } else if (which == 5 && d > 0) {

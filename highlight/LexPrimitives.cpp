@@ -247,16 +247,23 @@ static const char* ReadDirectives(const char* list, int* all, DefinedMatch* out)
   return e;
 }
 
-int MatchDefinedSymbol(CText* text, const char* p, const char* end, const char* list, DefinedMatch* out) {
+// Clears out and reads the list's directives: 2 for "//all" (the whole text matches),
+// -1 for no list, else 0 with *first the first symbol entry.
+static int ListHead(const char* list, const char* p, const char* end, DefinedMatch* out, const char** first) {
   out->cls = 0;
   out->length = 0;
-  if (!list) return 0;
+  if (!list) return -1;
   int all;
-  const char* e = ReadDirectives(list, &all, out);
-  if (all) {
-    out->length = (int)(end - p);
-    return 2;
-  }
+  *first = ReadDirectives(list, &all, out);
+  if (!all) return 0;
+  out->length = (int)(end - p);
+  return 2;
+}
+
+int MatchDefinedSymbol(CText* text, const char* p, const char* end, const char* list, DefinedMatch* out) {
+  const char* e;
+  int head = ListHead(list, p, end, out, &e);
+  if (head) return head < 0 ? 0 : head;
   while (p < end && (unsigned char)*p <= 0x20) p++;
   const char* q = p;
   while (q < end && IsIdentCharByte(text, (unsigned char)*q)) q++;
@@ -295,17 +302,10 @@ int CompactExpression(const char* p, const char* end, char* buffer, char* buffer
   return lastCopied ? (int)(lastCopied + 1 - p) : 0;
 }
 
-int MatchIfExpression(CText* text, const char* p, const char* end, const char* list, DefinedMatch* out) {
-  (void)text;
-  out->cls = 0;
-  out->length = 0;
-  if (!list) return 0;
-  int all;
-  const char* e = ReadDirectives(list, &all, out);
-  if (all) {
-    out->length = (int)(end - p);
-    return 2;
-  }
+int MatchIfExpression(const char* p, const char* end, const char* list, DefinedMatch* out) {
+  const char* e;
+  int head = ListHead(list, p, end, out, &e);
+  if (head) return head < 0 ? 0 : head;
   char compact[256], entry[256];
   int consumed = CompactExpression(p, end, compact, compact + 255);
   size_t n = strlen(compact);

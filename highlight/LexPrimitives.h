@@ -99,7 +99,7 @@ struct DefinedMatch {
 // list: zero-terminated strings ended by an empty one (may be null). 0, 1 or 2 ("//all").
 int MatchDefinedSymbol(CText* text, const char* p, const char* end, const char* list, DefinedMatch* out);
 int CompactExpression(const char* p, const char* end, char* buffer, char* bufferEnd);
-int MatchIfExpression(CText* text, const char* p, const char* end, const char* list, DefinedMatch* out);
+int MatchIfExpression(const char* p, const char* end, const char* list, DefinedMatch* out);
 
 // --- end patterns from a begin match ---------------------------------------------------------
 constexpr int END_PATTERN_BYTES = 250;

@@ -368,6 +368,14 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
   return colored;
 }
 
+int LinkPassOfKind(ColorView* view, int kind, const char* text, const char* exact, const char* lower, int32_t length,
+                   COLOR_LINE* line) {
+  uint32_t bits = More(view).CustomEUF >> (4 * kind);   // on, match case, any position
+  if (bits & 1) return CustomLinkPass(view, text, exact, lower, length, line, kind, (bits & 2) != 0, (bits & 4) != 0);
+  return kind == LINK_URL ? UrlPass(view, text, length, line)
+                          : kind == LINK_MAIL ? MailPass(view, text, length, line) : FileNamePass(view, text, length, line);
+}
+
 int LinkPassesOnText(ColorView* view, const char* bytes, int32_t n, COLOR_LINE* line) {
   ResetColorLine(line, view, n);
   line->text = bytes;
@@ -394,16 +402,9 @@ int LinkPassesOnText(ColorView* view, const char* bytes, int32_t n, COLOR_LINE* 
     }
   }
   int found = 0;
-  if (m.ColorUrl)
-    found |= (euf & 0x10) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_URL, (euf & 0x20) != 0, (euf & 0x40) != 0)
-                          : UrlPass(view, bytes, n, line);
-  if (m.ColorEmail)
-    found |= (euf & 0x1) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_MAIL, (euf & 0x2) != 0, (euf & 0x4) != 0)
-                         : MailPass(view, bytes, n, line);
-  if (m.ColorFN)
-    found |= (euf & 0x100) ? CustomLinkPass(view, bytes, exact, lower, n, line, LINK_FILE, (euf & 0x200) != 0,
-                                            (euf & 0x400) != 0)
-                           : FileNamePass(view, bytes, n, line);
+  if (m.ColorUrl) found |= LinkPassOfKind(view, LINK_URL, bytes, exact, lower, n, line);
+  if (m.ColorEmail) found |= LinkPassOfKind(view, LINK_MAIL, bytes, exact, lower, n, line);
+  if (m.ColorFN) found |= LinkPassOfKind(view, LINK_FILE, bytes, exact, lower, n, line);
   ReleaseLineBuffer(&exactBuffer);
   ReleaseLineBuffer(&lowerBuffer);
   return found;

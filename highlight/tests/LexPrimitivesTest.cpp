@@ -75,7 +75,7 @@ TEST(LexPrimitives, PreprocessorLists) {
   EXPECT_EQ(0, MatchDefinedSymbol(x.t(), "FOOD", "FOOD" + 4, colored.data(), &m));
   std::string conditions = list({"defined(X)"});
   const char cond[] = "defined ( X ) /* note */";
-  EXPECT_EQ(1, MatchIfExpression(x.t(), cond, cond + strlen(cond), conditions.data(), &m));
+  EXPECT_EQ(1, MatchIfExpression(cond, cond + strlen(cond), conditions.data(), &m));
   char buffer[8];
   EXPECT_EQ(3, CompactExpression("a b c d e f g h", "a b c d e f g h" + 15, buffer, buffer + 3));
   EXPECT_STREQ("ab", buffer);
