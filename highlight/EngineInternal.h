@@ -58,7 +58,7 @@ void NotePassTime(ColorView* view, uint32_t pass, DWORD started);
 // Option word 2: bits 0-3 the area kind, bits 8-11 and 16-18 kind bits of the region,
 // bit 5 the region does not go on past its line. Option byte 1: the escape byte.
 // Option byte 2: the number of delimited parts (0 counts as 1).
-// Part options: bit 0 regular expression, bit 1 case sensitive, bit 2 whole word,
+// Options of the begin and the end: bit 0 regular expression, bit 1 case sensitive, bit 2 whole word,
 // end bit 3 back-references to the begin match, begin bit 17 the parts are "\f"-separated.
 struct MultiDef {
   const uint8_t* entry;

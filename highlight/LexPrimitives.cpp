@@ -375,7 +375,7 @@ char* BuildEndPattern(ColorView* view, JRE2_RECORD* beginMatch, const char* begi
       start = (int)beginMatch->matchPosition;
       end = start + (int)beginMatch->matchLength;
     } else if (beginMatch && beginExpression) {
-      // Part n of the begin expression, whose parts are separated by "\f".
+      // The n-th piece of the begin expression, whose pieces are separated by "\f".
       const char* found = matchedText + beginMatch->matchPosition;
       int foundLength = (int)beginMatch->matchLength;
       int s = n == 0 ? 0 : TagPartEnd(lib, codePage, 1, beginExpression, n, found, foundLength);
