@@ -499,25 +499,33 @@ int RewrapLine(CText* t, uint32_t row) {
 
 int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf) {
   TextPageStore* s = t->store;
-  int width = FlowWidth(t), hangMode, lineEndHang;
-  FlowHangFlags(t, &hangMode, &lineEndHang);
-  std::vector<uint16_t> lengths;
+  // A load empties the "[EOF]" row while it appends; the first row of a line fills it.
+  const bool reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
+  if (firstRow != s->lastRow + 1 && !reuse) return 0;
+  int width = FlowWidth(t);
+  uint16_t single;
+  std::vector<uint16_t> many;
+  const uint16_t* lengths = &single;
+  size_t count = 1;
   if (!RulesOf(t).proportional && (int64_t)length + (int64_t)separators * (TabWidthOf(t) - 1) < width &&
       length <= FLOW_MAX_ROW_TEXT) {
-    lengths.push_back((uint16_t)length);
+    single = (uint16_t)length;
   } else {
-    FlowAll(t, bytes, length, 0, 0, &lengths);
+    FlowAll(t, bytes, length, 0, 0, &many);
+    lengths = many.data();
+    count = many.size();
   }
-  if (firstRow != s->lastRow + 1) return 0;
   if (!(s->lastEntry->flags & ROW_IN_EDIT) && !OpenRowsForEdit(s, s->lastRow)) return 0;
   const char* src = bytes;
-  for (size_t k = 0; k < lengths.size(); k++) {
+  for (size_t k = 0; k < count; k++) {
     uint32_t len = lengths[k];
-    if (!AppendRowEntries(t, 1)) return 0;
+    if (!(k == 0 && reuse)) {
+      if (!AppendRowEntries(t, 1)) return 0;
+      RowEntry* prev = &s->rows[s->lastRow - 1];
+      s->rows[s->lastRow].offset = prev->offset + RowLength(prev);
+    }
     uint32_t r = s->lastRow;
-    RowEntry* prev = &s->rows[r - 1];
     RowEntry* e = &s->rows[r];
-    e->offset = prev->offset + RowLength(prev);
     e->flags = (e->flags & ~(ROW_LENGTH_MASK | ROW_LINE_END | ROW_CR | ROW_LF | ROW_PAGE_FIRST | ROW_SWAP_VALID |
                              ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR | ROW_CHANGED | (0xFFu << ROW_COLOR_STATE_SHIFT))) |
                ROW_RESIDENT | ROW_IN_EDIT;
@@ -536,7 +544,7 @@ int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, i
     e->flags |= len;
     s->editUsed = offset - TEXT_BASE_BIAS + len;
     src += len;
-    if (k + 1 == lengths.size()) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+    if (k + 1 == count) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
     UpdateWidestRow(t, r);
   }
   return 1;

@@ -50,7 +50,8 @@ void FlowHangFlags(CText* text, int* hangMode, int* lineEndHang);
 // same line; text->reflowInsideLine stays 1 afterwards only when that earlier row changed.
 int RewrapLine(CText* text, uint32_t row);
 // Lays out a whole logical line as rows from firstRow on at the end of the table (while
-// loading or laying out anew). 0 when the row table cannot grow.
+// loading or laying out anew). firstRow is the row after the last one, or the last row
+// itself when it is empty (a load's emptied "[EOF]" row). 0 when the row table cannot grow.
 int FlowAppendLine(CText* text, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf);
 // The widest-row record takes a laid-out row into account.
 void UpdateWidestRow(CText* text, uint32_t row);

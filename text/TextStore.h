@@ -163,6 +163,8 @@ struct CText {
   int32_t reflowPrevLength;
   char* saveBuffer;                // 20480 bytes, kept when SpecialFlags has 0x2000
   char* saveEncodeBuffer;          // 196624 bytes, likewise
+  uint8_t encoding;                // the document's encoding byte: EncodingKind, line-end bits 6-7
+  uint8_t hasBom;                  // the file had (or was saved with) a byte-order mark
   // --- boundary
   TextPageStore* store;
   TextLayout layout;

@@ -1,0 +1,515 @@
+#include "files/DocumentSave.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+constexpr DWORD SPLICE_BUFFER = 65536;
+
+void ReportFileError(DocumentSave* s, const char* path, DWORD error, const char* firstLine) {
+  if (s->showFileError) {
+    s->showFileError(s->context, path, error, firstLine);
+    return;
+  }
+  char text[1600];
+  DWORD attributes = path ? GetFileAttributesText(path) : INVALID_FILE_ATTRIBUTES;
+  int folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  FormatFileErrorText(text, sizeof text, path, error, firstLine, folder);
+  MessageBoxText(s->owner ? s->owner->window : nullptr, text, nullptr, MB_ICONERROR);
+}
+
+int ReportWriteError(DocumentSave* s, int line) {
+  if (s->showFileWriteError) return s->showFileWriteError(s->context, line);
+  char text[600];
+  FormatFileWriteErrorText(text, sizeof text, line, 1);
+  return MessageBoxText(s->owner ? s->owner->window : nullptr, text, nullptr, MB_ICONERROR | MB_ABORTRETRYIGNORE);
+}
+
+// The path made absolute against the window's current folder.
+bool FullPathOf(const DocumentSave* s, const char* path, char* out, int size) {
+  char joined[MAX_PATH * 2];
+  bool absolute = (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\');
+  if (!absolute && s->currentFolder && s->currentFolder[0]) {
+    if (!CombinePath(joined, sizeof joined, s->currentFolder, path)) return false;
+    path = joined;
+  }
+  DWORD n = GetFullPathNameText(path, (DWORD)size, out, nullptr);
+  return n > 0 && n < (DWORD)size;
+}
+
+bool FolderOf(const char* path, char* out) {
+  CopyTextBounded(out, path, MAX_PATH);
+  char* slash = LastPathSeparator(out);
+  if (!slash) return false;
+  slash[1] = 0;
+  return true;
+}
+
+const char* NameOf(const char* path) {
+  const char* slash = LastPathSeparator(path);
+  return slash ? slash + 1 : path;
+}
+
+bool SameName(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
+
+DWORD LinkCount(const char* path) {
+  HANDLE h = CreateFileText(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+  CloseHandle(h);
+  return links;
+}
+
+// Moves (when allowed and possible) or copies a file; 1 when either worked.
+int MoveOrCopy(const char* from, const char* to, bool move) {
+  if (move && MoveFileExText(from, to, MOVEFILE_REPLACE_EXISTING)) return 1;
+  return CopyFileText(from, to, FALSE) ? 1 : 0;
+}
+
+BOOL SetAttributesText(const char* path, DWORD attributes) {
+  WIDETEXT w;
+  return SetFileAttributesW(WideTextOf(&w, path), attributes);
+}
+
+// Puts the finished temporary file in place of fullPath. backupPath (may be null)
+// takes the old file. 1, or 0 with *error (the temporary file is then still there).
+int CommitTemporary(DocumentSave* s, const char* temp, const char* fullPath, const char* backupPath, DWORD attributes,
+                    DWORD* error) {
+  bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+  WIDETEXT target, replacement, backup;
+  WideTextOf(&target, fullPath);
+  WideTextOf(&replacement, temp);
+  bool done = false;
+  if (existed) {
+    if (backupPath && backupPath[0]) {
+      DeleteFileText(backupPath);
+      WideTextOf(&backup, backupPath);
+      done = ReplaceFileW(target.text, replacement.text, backup.text, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                          nullptr) != 0;
+      if (!done && GetFileAttributesText(fullPath) != INVALID_FILE_ATTRIBUTES &&
+          !CopyFileText(fullPath, backupPath, FALSE))
+        ReportFileError(s, backupPath, GetLastError(), "Backup-file creation failed.");
+    }
+    if (!done) done = ReplaceFileW(target.text, replacement.text, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                   nullptr) != 0;
+    // Some file systems and older systems cannot replace: a rename over the old file
+    // is still whole-or-nothing.
+    if (!done) done = MoveFileExW(replacement.text, target.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  } else {
+    done = MoveFileExW(replacement.text, target.text, MOVEFILE_WRITE_THROUGH) != 0;
+  }
+  if (!done) {
+    *error = GetLastError();
+    return 0;
+  }
+  if (existed) {
+    // Not every system carries every attribute over (hidden, system).
+    DWORD wanted = (attributes & ~(DWORD)FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
+    DWORD now = GetFileAttributesText(fullPath);
+    if (now != INVALID_FILE_ATTRIBUTES && (now & 0xFFFF) != (wanted & 0xFFFF))
+      SetAttributesText(fullPath, wanted & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  }
+  return 1;
+}
+
+bool MakeTempFileIn(const char* folder, const char* prefix, char* out) {
+  return folder && folder[0] && GetTempFileNameText(folder, prefix, 0, out) != 0;
+}
+
+// Writes the document into path, which the caller created; DOCUMENT_WRITE_*.
+int WriteInto(DocumentSave* s, const char* path, DWORD* error, bool flush) {
+  FileMan w;
+  InitFileMan(&w, s->owner);
+  DWORD opened = OpenFileManForWrite(&w, path);
+  if (!IsFileManOpen(&w)) {
+    *error = opened;
+    return DOCUMENT_WRITE_ERROR;
+  }
+  int result = s->writeText ? s->writeText(s->context, &w, s->encodeByte, s->bom) : DOCUMENT_WRITE_ERROR;
+  if (result == DOCUMENT_WRITE_OK && flush && !FlushFileBuffers(w.handle)) {
+    *error = GetLastError();
+    g_FileIoError.step = 2;
+    g_FileIoError.writeError = *error;
+    g_FileIoError.writeLine = __LINE__;
+    result = DOCUMENT_WRITE_ERROR;
+  }
+  CloseFileMan(&w);
+  return result;
+}
+
+// Builds the whole file of a part-of-file document beside it: the old bytes before the
+// part, the new part, the old bytes after it.
+int BuildSplicedFile(DocumentSave* s, const char* fullPath, const char* part, const char* out, DWORD* error) {
+  HANDLE original = CreateFileText(fullPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE piece = CreateFileText(part, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE target = CreateFileText(out, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+  *error = GetLastError();
+  void* buffer = TW_ALLOC(LMEM_FIXED, SPLICE_BUFFER);
+  int ok = 0;
+  if (original != INVALID_HANDLE_VALUE && piece != INVALID_HANDLE_VALUE && target != INVALID_HANDLE_VALUE && buffer) {
+    int64_t h = GetFileSize64(original), g = GetFileSize64(piece);
+    int64_t o = s->partOffset < h ? s->partOffset : h;
+    int64_t l = s->partLength < h - o ? s->partLength : h - o;
+    ok = CopyFileRangeForward(target, 0, original, 0, o, buffer, SPLICE_BUFFER) &&
+         CopyFileRangeForward(target, o, piece, 0, g, buffer, SPLICE_BUFFER) &&
+         CopyFileRangeForward(target, o + g, original, o + l, h - o - l, buffer, SPLICE_BUFFER) &&
+         FlushFileBuffers(target);
+    if (!ok) *error = GetLastError();
+    else s->partLength = g;
+  }
+  TW_FREE(buffer);
+  if (original != INVALID_HANDLE_VALUE) CloseHandle(original);
+  if (piece != INVALID_HANDLE_VALUE) CloseHandle(piece);
+  if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
+  return ok;
+}
+
+void ReopenDocument(DocumentSave* s, const char* fullPath) {
+  if (!s->man || !s->accessWord || s->isWinIni) return;
+  DWORD attributes = GetFileAttributesText(fullPath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  uint32_t access = s->accessWord;
+  if (!(attributes & FILE_ATTRIBUTE_READONLY)) access = (access & ~3u) | FILEMAN_READWRITE;
+  OpenFileMan(s->man, fullPath, access, 0, 0, nullptr);
+}
+
+void CloseWindowFile(DocumentSave* s) {
+  if (s->man && IsFileManOpen(s->man)) {
+    CloseFileMan(s->man);
+    InitFileMan(s->man, s->owner);
+  }
+}
+
+}  // namespace
+
+// --- backup folders and names --------------------------------------------------------------
+
+int EnsureBackupFolder(const char* path, int ask, HWND owner) {
+  char folder[MAX_PATH];
+  CopyTextBounded(folder, path, sizeof folder);
+  RemoveTrailingBackslashKeepRoot(folder);
+  if (!folder[0]) return 0;
+  size_t n = strlen(folder);
+  if ((n == 3 && folder[1] == ':' && folder[2] == '\\') || (n == 2 && folder[1] == ':')) return 1;
+  DWORD attributes = GetFileAttributesText(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+  if (ask) {
+    char text[MAX_PATH + 80];
+    snprintf(text, sizeof text, "Backup folder\n\n%s\n\nFolder is not exist. Make folder?\n", folder);
+    if (MessageBoxText(owner, text, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  }
+  // Parents first: every backslash after the root ends a folder to make.
+  const char* end = folder + n;
+  const char* p = folder;
+  if (folder[0] == '\\' && folder[1] == '\\') {
+    // \\server\share is the root of a network path.
+    int seps = 0;
+    for (p = folder + 2; p < end && seps < 2;) {
+      int k = InternalCharBytes(p, end);
+      if (k == 1 && *p == '\\') ++seps;
+      p += k;
+    }
+  } else if (n > 2 && folder[1] == ':') {
+    p = folder + 3;
+  }
+  while (p < end) {
+    int k = InternalCharBytes(p, end);
+    if (k == 1 && *p == '\\') {
+      char part[MAX_PATH];
+      memcpy(part, folder, (size_t)(p - folder));
+      part[p - folder] = 0;
+      if (GetFileAttributesText(part) == INVALID_FILE_ATTRIBUTES) CreateDirectoryText(part, nullptr);
+    }
+    p += k;
+  }
+  if (!CreateDirectoryText(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+  return 1;
+}
+
+int MakeBackupPath(const BackupSettings* b, const char* fullPath, char* out, int outSize) {
+  char folder[MAX_PATH];
+  char base[MAX_PATH * 2];
+  const char* name = NameOf(fullPath);
+  bool inFolder = b->folder[0] != 0;
+  if (inFolder) {
+    CopyTextBounded(folder, b->folder, sizeof folder);
+    AddTrailingBackslash(folder);
+    if (b->folderMode == 2) {
+      // The document's folder rebuilt under the backup folder: "C:\a\b\" -> "C\a\b\",
+      // "\\server\share\a\" -> "server\share\a\".
+      size_t fl = strlen(folder);
+      if (_strnicmp(fullPath, folder, fl) == 0) return 0;
+      char docFolder[MAX_PATH];
+      if (!FolderOf(fullPath, docFolder)) return 0;
+      const char* rest = docFolder;
+      char drive[3] = {0, 0, 0};
+      if (rest[0] == '\\' && rest[1] == '\\') rest += 2;
+      else if (rest[0] && rest[1] == ':') {
+        drive[0] = rest[0];
+        rest += 2;
+        if (*rest == '\\') ++rest;
+      }
+      snprintf(base, sizeof base, "%s%s%s%s", folder, drive, drive[0] ? "\\" : "", rest);
+    } else if (b->folderMode == 1) {
+      char docFolder[MAX_PATH];
+      if (!FolderOf(fullPath, docFolder)) return 0;
+      snprintf(base, sizeof base, "%s%s", docFolder, b->folder);
+      AddTrailingBackslash(base);
+    } else {
+      snprintf(base, sizeof base, "%s", folder);
+    }
+    size_t bl = strlen(base);
+    snprintf(base + bl, sizeof base - bl, "%s", name);
+  } else {
+    CopyTextBounded(base, fullPath, sizeof base);
+  }
+  int style = b->naming;
+  if (inFolder && style == 0 && !b->numbered) style = 255;
+  const char* suffix = b->numbered ? ".BAK001" : ".BAK";
+  size_t bl = strlen(base);
+  switch (style) {
+    case 1: snprintf(base + bl, sizeof base - bl, "%s", suffix); break;
+    case 2: snprintf(base + bl, sizeof base - bl, "%s", b->numbered ? "~001" : "~"); break;
+    case 0: {
+      char* nameStart = LastPathSeparator(base);
+      nameStart = nameStart ? nameStart + 1 : base;
+      char* dot = const_cast<char*>(StrRChrText(nameStart, '.'));
+      if (dot) *dot = 0;
+      bl = strlen(base);
+      snprintf(base + bl, sizeof base - bl, "%s", suffix);
+      break;
+    }
+    default: break;
+  }
+  if ((int)strlen(base) >= outSize) return 0;
+  CopyTextBounded(out, base, outSize);
+  return 1;
+}
+
+int MakeBackupFile(DocumentSave* s, int reason) {
+  s->pendingBackup[0] = 0;
+  const BackupSettings* b = s->backup;
+  if (!b || !b->enabled) return 1;
+  HWND owner = s->owner ? s->owner->window : nullptr;
+  if (s->partOfFile) {
+    int answer = MessageBoxText(owner,
+                                "When opened part of file, can not make back-up file.\n\n[Yes] to continue save "
+                                "process.\n[No] to cancel save process.",
+                                nullptr, MB_YESNO | MB_ICONWARNING);
+    return answer == IDNO ? 0 : 1;
+  }
+  if (IsUrl(s->path)) {
+    if (IsFtpUrl(s->path) && b->folder[0] && b->folderMode == 0 && EnsureBackupFolder(b->folder, 1, owner)) {
+      char target[MAX_PATH];
+      const char* last = LastSlash(s->path);
+      if (CombinePath(target, sizeof target, b->folder, last ? last + 1 : s->path)) SaveDocumentCopy(s, target, 0);
+    }
+    return 1;
+  }
+  char full[MAX_PATH];
+  if (!FullPathOf(s, s->path, full, sizeof full)) return 1;
+  DWORD attributes = GetFileAttributesText(full);
+  bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (s->man && !IsFileManOpen(s->man) && readOnly) return 1;
+  CloseWindowFile(s);
+  if (!readOnly) {
+    char backup[MAX_PATH];
+    if (!MakeBackupPath(b, full, backup, sizeof backup)) return 1;
+    if (b->folder[0]) {
+      char folder[MAX_PATH];
+      if (FolderOf(backup, folder) && !EnsureBackupFolder(folder, b->folderMode == 0, owner)) return 1;
+    }
+    if (SameName(backup, full)) return 1;
+    bool move = b->move && LinkCount(full) <= 1;
+    int n = b->generations > 255 ? 255 : b->generations;
+    size_t bl = strlen(backup);
+    if (b->numbered && n > 1 && bl >= 3) {
+      char older[MAX_PATH], newer[MAX_PATH];
+      CopyTextBounded(newer, backup, sizeof newer);
+      snprintf(newer + bl - 3, 4, "%03d", n);
+      DeleteFileText(newer);
+      for (int k = n; k >= 2; --k) {
+        CopyTextBounded(older, backup, sizeof older);
+        snprintf(older + bl - 3, 4, "%03d", k - 1);
+        snprintf(newer + bl - 3, 4, "%03d", k);
+        if (GetFileAttributesText(older) == INVALID_FILE_ATTRIBUTES) continue;
+        MoveOrCopy(older, newer, b->move && LinkCount(older) <= 1);
+      }
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      if (reason == 3) return 1;
+    } else if (move) {
+      // The old file goes to its backup name when the new one takes its place, so that
+      // the document's path never lacks a whole file.
+      CopyTextBounded(s->pendingBackup, backup, sizeof s->pendingBackup);
+    } else {
+      DeleteFileText(backup);
+      if (!CopyFileText(full, backup, FALSE)) ReportFileError(s, backup, GetLastError(), "Backup-file creation failed.");
+    }
+  }
+  return 1;
+}
+
+// --- writing ------------------------------------------------------------------------------------
+
+int WriteFileSafely(DocumentSave* s, const char* fullPath, const char* backupPath, DWORD* error) {
+  *error = 0;
+  DWORD attributes = GetFileAttributesText(fullPath);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    *error = ERROR_ACCESS_DENIED;
+    return DOCUMENT_WRITE_ERROR;
+  }
+  char folder[MAX_PATH], temp[MAX_PATH];
+  if (!FolderOf(fullPath, folder) || !MakeTempFileIn(folder, "SAV", temp)) {
+    *error = GetLastError();
+    return DOCUMENT_WRITE_ERROR;
+  }
+  int result = WriteInto(s, temp, error, true);
+  if (result == DOCUMENT_WRITE_OK && !CommitTemporary(s, temp, fullPath, backupPath, attributes, error))
+    result = DOCUMENT_WRITE_ERROR;
+  if (result != DOCUMENT_WRITE_OK) DeleteFileText(temp);
+  return result;
+}
+
+int WriteDocumentFile(DocumentSave* s, int reason) {
+  bool url = IsUrl(s->path) != 0;
+  if (!url && s->windowState == 4 && reason == 5) {
+    s->pendingSave = 0;
+    return 0;
+  }
+  if (url) {
+    // A fetched document goes back through the network add-in from its temporary copy.
+    FileMan w;
+    InitFileMan(&w, s->owner);
+    OpenFileMan(&w, s->path, FILEMAN_READWRITE, 0, FILEMAN_WRITE_BACK, nullptr);
+    if (!IsFileManOpen(&w)) OpenFileManForWrite(&w, s->path);
+    if (!IsFileManOpen(&w)) {
+      ReportFileError(s, s->path, w.lastError, nullptr);
+      CloseFileMan(&w);
+      return 0;
+    }
+    int result = s->writeText ? s->writeText(s->context, &w, s->encodeByte, s->bom) : DOCUMENT_WRITE_ERROR;
+    if (result == DOCUMENT_WRITE_OK) FileManSetEndOfFile(&w, __LINE__);
+    int closed = CloseFileMan(&w);
+    if (result == DOCUMENT_WRITE_STOPPED && s->markModified) s->markModified(s->context);
+    if (result == DOCUMENT_WRITE_ERROR) ReportWriteError(s, __LINE__);
+    if (result != DOCUMENT_WRITE_OK) return 0;
+    if (!closed) {
+      ReportWriteError(s, __LINE__);
+      return 0;
+    }
+    return 1;
+  }
+
+  char full[MAX_PATH];
+  if (!FullPathOf(s, s->path, full, sizeof full)) {
+    ReportFileError(s, s->path, ERROR_BAD_PATHNAME, nullptr);
+    return 0;
+  }
+  CloseWindowFile(s);
+  DWORD error = 0;
+  int result;
+  if (s->partOfFile) {
+    char tempFolder[MAX_PATH], part[MAX_PATH], folder[MAX_PATH], whole[MAX_PATH];
+    result = DOCUMENT_WRITE_ERROR;
+    if (GetTempPathText(MAX_PATH, tempFolder) && MakeTempFileIn(tempFolder, "TARP", part)) {
+      result = WriteInto(s, part, &error, false);
+      if (result == DOCUMENT_WRITE_OK) {
+        DWORD attributes = GetFileAttributesText(full);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+          error = attributes == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+          result = DOCUMENT_WRITE_ERROR;
+        } else if (!FolderOf(full, folder) || !MakeTempFileIn(folder, "SAV", whole)) {
+          error = GetLastError();
+          result = DOCUMENT_WRITE_ERROR;
+        } else {
+          int64_t keepLength = s->partLength;
+          if (!BuildSplicedFile(s, full, part, whole, &error) ||
+              !CommitTemporary(s, whole, full, nullptr, attributes, &error)) {
+            s->partLength = keepLength;
+            DeleteFileText(whole);
+            result = DOCUMENT_WRITE_ERROR;
+          }
+        }
+      }
+      DeleteFileText(part);
+    } else {
+      error = GetLastError();
+    }
+  } else {
+    result = WriteFileSafely(s, full, s->pendingBackup, &error);
+  }
+  s->pendingBackup[0] = 0;
+  if (result == DOCUMENT_WRITE_STOPPED) {
+    if (s->markModified) s->markModified(s->context);
+    ReopenDocument(s, full);
+    return 0;
+  }
+  if (result != DOCUMENT_WRITE_OK) {
+    // Nothing of the file was changed: the old file stays whole.
+    if (result == DOCUMENT_WRITE_ERROR) {
+      if (g_FileIoError.step) ReportWriteError(s, __LINE__);
+      else ReportFileError(s, full, error, nullptr);
+    }
+    ReopenDocument(s, full);
+    return 0;
+  }
+  if (s->man) {
+    OpenFileMan(s->man, full, FILEMAN_READ | FILEMAN_SHARE_DENY_NONE, 0, 0, nullptr);
+    if (IsFileManOpen(s->man) && s->rememberFileTime) s->rememberFileTime(s->context, s->man);
+    CloseFileMan(s->man);
+    InitFileMan(s->man, s->owner);
+  }
+  ReopenDocument(s, full);
+  return 1;
+}
+
+int SaveDocumentCopy(DocumentSave* s, char* path, int useTempFolder) {
+  bool localName = s->path && s->path[0] && !IsUrl(s->path);
+  if (!path[0]) {
+    char folder[MAX_PATH] = "";
+    int place = s->backup ? s->backup->autoSavePlace : 0;
+    if (!useTempFolder && place == 2 && s->backup->autoSaveFolder[0]) CopyTextBounded(folder, s->backup->autoSaveFolder, sizeof folder);
+    else if (!useTempFolder && place == 3 && localName && s->currentFolder) CopyTextBounded(folder, s->currentFolder, sizeof folder);
+    else GetTempPathText(MAX_PATH, folder);
+    if (!MakeTempFileIn(folder, "SAV", path)) {
+      ReportFileError(s, folder, GetLastError(), nullptr);
+      path[0] = 0;
+      return 0;
+    }
+    if (localName && !useTempFolder) {
+      char named[MAX_PATH];
+      CopyTextBounded(named, path, sizeof named);
+      char* slash = LastPathSeparator(named);
+      char* at = slash ? slash + 1 : named;
+      int room = (int)(sizeof named - (size_t)(at - named));
+      int n = snprintf(at, (size_t)room, "%s%s", NameOf(s->path), place == 3 ? ".SAV" : "");
+      if (n > 0 && n < room && GetFileAttributesText(named) == INVALID_FILE_ATTRIBUTES) {
+        DeleteFileText(path);
+        CopyTextBounded(path, named, MAX_PATH);
+      }
+    }
+  }
+  char full[MAX_PATH];
+  if (!FullPathOf(s, path, full, sizeof full)) CopyTextBounded(full, path, sizeof full);
+  DWORD error = 0;
+  int result = WriteFileSafely(s, full, nullptr, &error);
+  if (result != DOCUMENT_WRITE_OK) {
+    path[0] = 0;
+    if (result == DOCUMENT_WRITE_STOPPED) {
+      if (s->markModified) s->markModified(s->context);
+    } else if (result == DOCUMENT_WRITE_ERROR) {
+      if (g_FileIoError.step) ReportWriteError(s, __LINE__);
+      else ReportFileError(s, full, error, nullptr);
+    }
+    return 0;
+  }
+  return s->refreshPage ? s->refreshPage(s->context) : 1;
+}

@@ -1,0 +1,21 @@
+// The pre-read thread of the resident process: reads the beginning of a file the user is
+// likely to open next, so that the system's file cache holds it when a window opens it.
+// A window writes the path into the shared 260-byte field and posts WM_USER to the
+// thread; any other thread message (the windows use WM_USER + 1) interrupts a read.
+#pragma once
+#include <windows.h>
+
+constexpr UINT PREREAD_REQUEST = WM_USER;
+constexpr UINT PREREAD_CANCEL = WM_USER + 1;
+constexpr DWORD PREREAD_CHUNK = 512;
+constexpr int PREREAD_MAX_CHUNKS = 1025;
+
+// Starts the idle-priority thread over the path field; its id (0 on failure).
+DWORD StartPreReadThread(const char* pathField);
+// WM_QUIT, up to 5000 ms, then the thread is terminated.
+void StopPreReadThread();
+// Whether a request path passes the checks: "X:\" and a name with an extension.
+int IsPreReadPath(const char* path);
+// Files the thread opened and read since the process started, and the bytes it read.
+LONG PreReadFileCount();
+LONG64 PreReadByteCount();

@@ -1,0 +1,725 @@
+#include "text/TextLoad.h"
+#include "text/EncodingChoice.h"
+#include "text/Flow.h"
+#include "text/KeptSwap.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/WideApi.h"
+#include <emmintrin.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+const char kEof[5] = {'[', 'E', 'O', 'F', ']'};
+const char kErrorAtRead[] = "Error at file read.";
+
+const TextIoSettings& Settings(const TextLoad* L) {
+  static const TextIoSettings none = {};
+  return L->settings ? *L->settings : none;
+}
+
+#define CALL_HOOK(L, name, ...) \
+  do { if ((L)->hooks && (L)->hooks->name) (L)->hooks->name((L)->hooks->context, ##__VA_ARGS__); } while (0)
+
+bool InputWaiting(const TextLoad* L) {
+  if (L->hooks && L->hooks->inputWaiting) return L->hooks->inputWaiting(L->hooks->context) != 0;
+  return HIWORD(GetQueueStatus(QS_KEY | QS_MOUSE | QS_RAWINPUT)) != 0;
+}
+
+// --- the "[EOF]" row while a step appends -----------------------------------------------
+
+void TakeEofRow(TextLoad* L) {
+  CText* t = L->text;
+  TextPageStore* s = t->store;
+  if (L->eofRowEmpty) return;
+  if (RowLength(s->lastEntry) == 5 && DeleteBytesInRow(t, s->lastRow, 0, 5)) L->eofRowEmpty = 1;
+}
+
+void PutEofRow(TextLoad* L) {
+  CText* t = L->text;
+  TextPageStore* s = t->store;
+  if (L->eofRowEmpty) {
+    if (InsertBytesInRow(t, s->lastRow, 0, 5, kEof)) L->eofRowEmpty = 0;
+    s->lastEntry->flags |= ROW_LINE_END;
+    return;
+  }
+  // The row table may be full with the document's own rows: "[EOF]" still gets its row.
+  t->maxLastRow++;
+  FlowAppendLine(t, s->lastRow + 1, 5, kEof, 0, 0, 0);
+  t->maxLastRow--;
+}
+
+// --- the line buffer -------------------------------------------------------------------
+
+void FreeLineBuffer(TextLoad* L) {
+  if (L->lineCommitted) VirtualFree(L->line, 0, MEM_RELEASE);
+  else if (L->line) ReleaseScratchBuffer(&L->line);
+  L->line = nullptr;
+  L->lineCommitted = 0;
+  L->lineUsed = L->lineSize = 0;
+}
+
+// Room for `more` bytes in the line buffer: SPLIT_CONSUMED or SPLIT_STOPPED.
+int GrowLine(TextLoad* L, uint32_t more) {
+  if ((uint64_t)L->lineUsed + more + 6 <= L->lineSize) return SPLIT_CONSUMED;
+  uint64_t need = (uint64_t)L->lineUsed + more + 6;
+  uint64_t size = L->lineSize;
+  while (size < need) size = (size / LOAD_LINE_STEP + 1) * LOAD_LINE_STEP;
+  if (size > 0x7FFF0000u) return SPLIT_STOPPED;
+  if (size >= LOAD_LONG_LINE && !L->longLineAsked) {
+    L->longLineAsked = 1;
+    if (TextIoAsk(L->hooks, "1 line length too long.\nAre you continue?", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) !=
+        IDYES)
+      return SPLIT_STOPPED;
+  }
+  char* grown = static_cast<char*>(VirtualAlloc(nullptr, (SIZE_T)size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!grown) {
+    TextHost* h = L->text->instance;
+    if (h && h->showOutOfMemory) h->showOutOfMemory(h, __LINE__);
+    return SPLIT_STOPPED;
+  }
+  if (L->lineUsed) memcpy(grown, L->line, L->lineUsed);
+  uint32_t used = L->lineUsed;
+  FreeLineBuffer(L);
+  L->line = grown;
+  L->lineCommitted = 1;
+  L->lineSize = (uint32_t)size;
+  L->lineUsed = used;
+  return SPLIT_CONSUMED;
+}
+
+int AppendToLine(TextLoad* L, const char* bytes, uint32_t n) {
+  if (n == 0) return SPLIT_CONSUMED;
+  if (GrowLine(L, n) != SPLIT_CONSUMED) return SPLIT_STOPPED;
+  memcpy(L->line + L->lineUsed, bytes, n);
+  L->lineUsed += n;
+  return SPLIT_CONSUMED;
+}
+
+// The next byte that needs a look: a line end, NUL, 0x1A or the column separator.
+inline char* NextSpecial(char* p, char* end, char separator) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
+                sub = _mm_set1_epi8(0x1A), sep = _mm_set1_epi8(separator);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub)),
+                                          _mm_cmpeq_epi8(v, sep)));
+    int mask = _mm_movemask_epi8(m);
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+  for (; p < end; ++p) {
+    char c = *p;
+    if (c == '\r' || c == '\n' || c == 0 || c == 0x1A || c == separator) return p;
+  }
+  return end;
+}
+
+// --- the reader's analysers seen by the encoding choice ----------------------------------
+
+int ViewAnalyser(void* context, int kind, uint32_t* errors, uint32_t* evidence) {
+  DecodeStats* s = FindAnalyser(&static_cast<FileMan*>(context)->codec, kind);
+  if (!s) return 0;
+  *errors = s->errors;
+  *evidence = s->score;
+  return 1;
+}
+
+int ViewBomTest(void* context, int kind) { return FileManCheckUtfKind(static_cast<FileMan*>(context), kind) == kind; }
+
+int AskEncodingThroughHook(void* context, const EncodingTally* tally, int current) {
+  const TextLoad* L = static_cast<const TextLoad*>(context);
+  if (!L->hooks || !L->hooks->askEncoding) return 0;
+  return L->hooks->askEncoding(L->hooks->context, tally, current);
+}
+
+int IsUtfDefault(int kind) { return kind == 2 || kind == 7 || kind == 27 || kind == 28; }
+
+// The kind the file is taken for, once its text is in; a reload is noted when the
+// decision differs from the kind it was decoded with.
+void SettleEncoding(TextLoad* L) {
+  CText* t = L->text;
+  const TextIoSettings& set = Settings(L);
+  FileMan* r = L->reader;
+  int docKind = EncodeByteKind(t->encoding);
+  int defaultKind = EncodeByteKind(set.defaultEncode);
+  if (set.autoCharCode) {
+    if (!r->detectionRan || L->insert) {
+      if (!docKind && !L->insert) {
+        int kind = defaultKind;
+        if (IsUtfDefault(kind)) {
+          if (FileManCheckUtfKind(r, kind) == kind) L->reloadEncoding = (uint8_t)kind;
+          kind = ENC_SJIS;
+        }
+        t->encoding = MakeEncodeByte(kind, EncodeByteLineEnd(t->encoding));
+      }
+    } else {
+      SetLoadingMode(L, 0);
+      EncodingAnalyserView view = {r, ViewAnalyser, ViewBomTest};
+      EncodingChoiceInput in = {};
+      in.detectOrder = set.detectOrder ? set.detectOrder : r->codec.order;
+      in.currentEncoding = FileManKind(r) ? FileManKind(r) : ENC_SJIS;
+      in.fixedEncoding = set.fixedEncoding;
+      in.defaultEncoding = defaultKind;
+      in.askDialog = AskEncodingThroughHook;
+      in.dialogContext = L;
+      int fromConfiguration = 0, ambiguous = 0;
+      int choice = ChooseDetectedEncoding(&view, &in, !set.noPrompt, &fromConfiguration, &ambiguous);
+      int decoded = FileManKind(r) ? FileManKind(r) : ENC_SJIS;
+      if (choice > 0 && choice != decoded) {
+        if (fromConfiguration && !IsUnicodeEncodingKind(decoded) && !IsUnicodeEncodingKind(choice))
+          t->encoding = MakeEncodeByte(choice, EncodeByteLineEnd(t->encoding));
+        else
+          L->reloadEncoding = (uint8_t)choice;
+      }
+    }
+  }
+  if (!EncodeByteKind(t->encoding) && !L->insert) {
+    int kind = IsUnicodeEncodingKind(defaultKind) || !defaultKind ? ENC_SJIS : defaultKind;
+    t->encoding = MakeEncodeByte(kind, EncodeByteLineEnd(t->encoding));
+  }
+}
+
+void SettleLineEnds(TextLoad* L) {
+  CText* t = L->text;
+  if (L->insert) return;
+  int kind;
+  L->mixedLineEnds = 0;
+  if (L->metLf && !L->metCr) {
+    kind = LINEEND_LF;
+  } else if (L->metLf && L->metCr) {
+    if (L->metCrAlone || L->metLfAlone) L->mixedLineEnds = 1;
+    if (!L->metCrLf) kind = L->firstLineEnd == '\n' ? LINEEND_LF : LINEEND_CR;
+    else kind = 0;
+    if (L->mixedLineEnds && L->metCrLf) kind = 0;
+  } else if (L->metCr) {
+    kind = LINEEND_CR;
+  } else {
+    int configured = EncodeByteLineEnd(Settings(L).defaultEncode);
+    int k = EncodeByteKind(t->encoding);
+    if (configured == LINEEND_LF || configured == LINEEND_CR) kind = configured;
+    else if (configured == LINEEND_CRLF) kind = 0;
+    else kind = (k == ENC_JIS || k == ENC_EUCJP) ? LINEEND_LF : 0;
+  }
+  t->encoding = (uint8_t)((t->encoding & ENCODE_KIND_MASK) | kind);
+}
+
+void ReportReadError(TextLoad* L) {
+  char text[700];
+  FormatFileErrorText(text, sizeof text, L->path, L->reader->lastError, kErrorAtRead, 0);
+  TextIoAsk(L->hooks, text, MB_OK | MB_ICONERROR);
+}
+
+// The problems of the load: kept in the store's flags, reported when the warnings say so.
+void CheckLoadProblems(TextLoad* L) {
+  CText* t = L->text;
+  const TextIoSettings& set = Settings(L);
+  int errors = L->stats.errors != 0;
+  int nuls = L->stats.nulCount != 0;
+  int mixed = L->mixedLineEnds;
+  if (errors) t->statusFlags |= 1;
+  if (errors || nuls || mixed) t->store->loadProblem = 1;
+  int report = (errors && set.warnConversionErrors) || (nuls && set.warnNulChars) || (mixed && set.warnMixedLineEnds);
+  if (!report || set.noPrompt || !L->hooks || !L->hooks->conversionReport) return;
+  ConversionReportRequest request = {};
+  request.saving = 0;
+  request.binaryDocument = EncodeByteKind(t->encoding) == ENC_BINARY;
+  request.encoding = t->encoding;
+  request.statistics = &L->stats;
+  request.errors = errors && set.warnConversionErrors;
+  request.nulsConverted = nuls && set.warnNulChars;
+  request.mixedLineEnds = mixed && set.warnMixedLineEnds;
+  int answer = L->hooks->conversionReport(L->hooks->context, &request);
+  uint32_t line = 0;
+  if (answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) line = L->stats.firstErrorLine;
+  else if (answer == REPORT_JUMP_CONVERTED) line = L->stats.firstNulLine;
+  if (line) PlaceLoadCaret(L, LineNumberToRow(t, line), 0);
+  if (answer == REPORT_SPECIFY_ENCODING && L->hooks->askEncoding) {
+    EncodingTally tally;
+    TallyAllEncodings(set.detectOrder ? set.detectOrder : L->reader->codec.order, &tally);
+    int kind = L->hooks->askEncoding(L->hooks->context, &tally, EncodeByteKind(t->encoding));
+    if (kind > 0) CALL_HOOK(L, reload, (uint8_t)kind);
+  }
+}
+
+// Every block decoded from another code page than the document's goes through UTF-16.
+int ConvertInsertedBlock(TextLoad* L, int length) {
+  UINT from = EncodingWriteCodePage(FileManKind(L->reader));
+  UINT to = Settings(L).codePage ? Settings(L).codePage : GetACP();
+  if (!from || from == to || IsUnicodeEncodingKind(FileManKind(L->reader))) return length;
+  if (!L->convBuffer) L->convBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 2 * LOAD_READ_BUFFER + 64));
+  if (!L->convBuffer) return length;
+  WCHAR* units = reinterpret_cast<WCHAR*>(L->convBuffer);
+  int bytes = DecodeInternalCp(from, units, reinterpret_cast<const char*>(L->readBuffer), length, nullptr);
+  int count = bytes / 2;
+  if (count * 4 > (int)LOAD_READ_BUFFER) count = LOAD_READ_BUFFER / 4;
+  int n = EncodeInternalCp(to, reinterpret_cast<char*>(L->readBuffer), LOAD_READ_BUFFER, units, count, 1, nullptr);
+  return n > 0 ? n : length;
+}
+
+// The unterminated last line of an insert goes in at the caret and joins the text after it.
+int InsertLastLine(TextLoad* L) {
+  CText* t = L->text;
+  if (!SplitRow(t, L->caretRow, L->caretColumn, 0, 0)) return 0;
+  t->store->rows[L->caretRow].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+  if (!InsertBytesInRow(t, L->caretRow, L->caretColumn, L->lineUsed, L->line)) return 0;
+  return RewrapLine(t, L->caretRow);
+}
+
+}  // namespace
+
+int TextIoAsk(const TextIoHooks* hooks, const char* text, UINT flags) {
+  if (hooks && hooks->ask) return hooks->ask(hooks->context, text, flags);
+  return MessageBoxText(nullptr, text, nullptr, flags);
+}
+
+int IsEucDrive(const TextIoSettings* settings, const char* path) {
+  if (!settings || !settings->eucDrives || !path || !path[0] || path[1] != ':') return 0;
+  char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') letter = (char)(letter - 32);
+  for (const char* p = settings->eucDrives; *p; ++p) {
+    char c = *p;
+    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+    if (c == letter) return 1;
+  }
+  return 0;
+}
+
+void SetLoadingMode(TextLoad* L, int on) {
+  if (L->loading == on) return;
+  L->loading = on;
+  CALL_HOOK(L, loadingMode, on);
+}
+
+void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
+  TextPageStore* s = L->text->store;
+  if (row > s->lastRow) row = s->lastRow;
+  if (column > RowLength(&s->rows[row])) column = RowLength(&s->rows[row]);
+  L->caretRow = row;
+  L->caretColumn = column;
+  CALL_HOOK(L, placeCaret, row, column);
+}
+
+void AbandonLoad(TextLoad* L) {
+  FreeLineBuffer(L);
+  L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));
+  L->convBuffer = static_cast<unsigned char*>(TW_FREE(L->convBuffer));
+  if (L->phase == LOAD_READING && L->reader) {
+    unsigned char tail[64];
+    FileManEndConvert(L->reader, 0, tail, nullptr);
+  }
+  L->phase = LOAD_IDLE;
+  SetLoadingMode(L, 0);
+}
+
+int LoadFileIntoText(TextLoad* L, int insert, int allowSteps) {
+  const TextIoSettings& set = Settings(L);
+  L->synchronous = 0;
+  if (set.loadBack > 0 && !set.noPrompt && allowSteps && !insert) return BeginLoad(L, insert);
+  return LoadSynchronously(L, insert);
+}
+
+int LoadSynchronously(TextLoad* L, int insert) {
+  L->synchronous = 1;
+  if (!BeginLoad(L, insert)) return 0;
+  while (L->loading && L->phase != LOAD_IDLE) {
+    if (L->event) WaitForSingleObject(L->event, INFINITE);
+    ContinueLoad(L);
+  }
+  return L->stoppedEarly && !L->readError ? 0 : 1;
+}
+
+int BeginLoad(TextLoad* L, int insert) {
+  CText* t = L->text;
+  const TextIoSettings& set = Settings(L);
+  g_fSwapErrorShown = 0;
+  L->phase = LOAD_BEGUN;
+  L->startTick = GetTickCount();
+  L->progressTick = L->startTick - 500;
+  L->metCr = L->metLf = L->metCrAlone = L->metLfAlone = L->metCrLf = 0;
+  L->pendingLineEnd = 0;
+  L->firstLineEnd = 0;
+  L->pendingSub = 0;
+  L->longLineAsked = 0;
+  L->stoppedEarly = 0;
+  L->readError = 0;
+  L->reloadEncoding = 0;
+  L->mixedLineEnds = 0;
+  L->blocks = L->steps = 0;
+  L->eofRowEmpty = 0;
+  L->lineSeparators = 0;
+  t->statusFlags = 0;
+  t->lineLimitReached = 0;
+  L->insert = insert;
+  if (!insert) {
+    ResetPageStore(t->store);
+    InitEmptyText(t);
+    L->caretRow = L->caretColumn = 0;
+    if (set.leaveTemp && L->kept && ReopenKeptSwapFile(L->kept, t, L->path, L->requestedEncoding)) {
+      L->phase = LOAD_IDLE;
+      L->requestedEncoding = 0;
+      CALL_HOOK(L, loadFinished);
+      return 1;
+    }
+  }
+  if (EncodeByteKind(L->requestedEncoding) && !set.oneShotOpen) t->store->loadProblem = 1;
+
+  SniffBomOptions choice = {L->requestedEncoding, set.senseBom, IsEucDrive(L->settings, L->path), 0};
+  int kind = FileManSniffBom(L->reader, &choice);
+  if (choice.eucApplied && set.eucDrivesMsg && !set.noPrompt) {
+    int answer = TextIoAsk(L->hooks,
+                           "Drive is EUC code drive.\nLoad as EUC code?\n\n[Yes] to load as EUC code\n[No] to load as "
+                           "specified encoding",
+                           MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) {
+      L->phase = LOAD_IDLE;
+      return 0;
+    }
+    if (answer == IDNO) {
+      choice.eucDrive = 0;
+      choice.eucApplied = 0;
+      kind = FileManSniffBom(L->reader, &choice);
+    }
+  }
+  int fromBom = kind && !EncodeByteKind(L->requestedEncoding) && !choice.eucApplied;
+  uint8_t encoding = MakeEncodeByte(kind, EncodeByteLineEnd(L->requestedEncoding));
+  if (!insert) {
+    t->encoding = encoding;
+    t->hasBom = (uint8_t)fromBom;
+  }
+  L->readBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, LOAD_READ_BUFFER));
+  if (!L->readBuffer) {
+    TextHost* h = t->instance;
+    if (h && h->showOutOfMemory) h->showOutOfMemory(h, __LINE__);
+    L->phase = LOAD_IDLE;
+    return 0;
+  }
+  L->fileSize = FileManGetSize(L->reader);
+  L->line = AcquireScratchBuffer();
+  L->lineSize = L->line ? TEXT_PAGE_BYTES : 0;
+  L->lineUsed = 0;
+  L->lineCommitted = 0;
+
+  SetLoadingMode(L, 1);
+  L->phase = LOAD_OPENED;
+  if (L->event) ResetEvent(L->event);
+  uint8_t start = insert ? t->encoding : encoding;
+  L->requestedEncoding = 0;
+  L->reader->codec.kind = (uint8_t)EncodeByteKind(start);
+  StartLoadReading(L);
+  return 1;
+}
+
+int StartLoadReading(TextLoad* L) {
+  CText* t = L->text;
+  const TextIoSettings& set = Settings(L);
+  L->phase = LOAD_READING;
+  if (L->event) ResetEvent(L->event);
+  L->firstScreen = 1;
+  if (L->partOfFile) {
+    int64_t start = L->partStart, length = L->partLength;
+    int truncated = 0;
+    AlignPartRange(L->reader, &start, &length, &truncated);
+    L->partStart = start;
+    L->partLength = length;
+    L->partTruncated = truncated;
+    FileManSeek(L->reader, start, FILE_BEGIN, __LINE__);
+    FileManSetPartEnd(L->reader, start + length);
+  }
+  uint8_t encoding = L->insert ? t->encoding : MakeEncodeByte(FileManKind(L->reader), 0);
+  FileManBeginRead(L->reader, 0, FILEMAN_BLOCK, set.codePage ? set.codePage : GetACP(), 1, encoding, 1, 0, 0);
+  if (!L->insert) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
+  return LoadStep(L);
+}
+
+int ContinueLoad(TextLoad* L) {
+  if (L->phase == LOAD_OPENED) return StartLoadReading(L);
+  if (L->phase != LOAD_READING || L->guard) return 1;
+  return LoadStep(L);
+}
+
+int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int separators, int cr, int lf) {
+  CText* t = L->text;
+  TextPageStore* s = t->store;
+  int length = (int)(end - start);
+  if (L->insert) {
+    if (!SplitRow(t, L->caretRow, L->caretColumn, cr, lf)) return -1;
+    if (length && !InsertBytesInRow(t, L->caretRow, L->caretColumn, (uint32_t)length, start)) return 0;
+    if (!RewrapLine(t, L->caretRow)) return 0;
+    uint32_t row = L->caretRow;
+    NextLineStartRow(t, &row);
+    L->caretRow = row;
+    L->caretColumn = 0;
+    return 1;
+  }
+  uint32_t first = L->eofRowEmpty ? s->lastRow : s->lastRow + 1;
+  if (!FlowAppendLine(t, first, length, start, separators, cr, lf)) return 0;
+  L->eofRowEmpty = 0;
+  L->caretRow = s->lastRow;
+  if (g_fSwapErrorShown) {
+    g_fSwapErrorShown = 0;
+    return 0;
+  }
+  return 1;
+}
+
+int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
+  if (length <= 0) return SPLIT_TEXT_ENDED;
+  CText* t = L->text;
+  const TextIoSettings& set = Settings(L);
+  const char separator = t->layout.commaSeparator ? ',' : '\t';
+  char* p = chunk;
+  char* end = chunk + length;
+  char* lineStart = p;
+  int separators = L->lineSeparators;
+  char* subEnd = nullptr;
+  int subBytes = 0;
+
+  // Stores the line that ends at `at` (its earlier bytes may wait in the line buffer).
+  auto store = [&](char* at, int cr, int lf) -> int {
+    int r;
+    if (L->lineUsed) {
+      if (AppendToLine(L, lineStart, (uint32_t)(at - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
+      r = EmitLoadedLine(L, L->line, L->line + L->lineUsed, separators, cr, lf);
+      L->lineUsed = 0;
+    } else {
+      r = EmitLoadedLine(L, lineStart, at, separators, cr, lf);
+    }
+    separators = 0;
+    if (r == 1) return SPLIT_CONSUMED;
+    if (r == 0) {
+      t->lineLimitReached = 1;
+      t->store->lineLimitHit = 1;
+      return SPLIT_REFUSED;
+    }
+    return SPLIT_STOPPED;
+  };
+  auto keepRest = [&](char* at) -> int {
+    int r = AppendToLine(L, lineStart, (uint32_t)(at - lineStart));
+    L->lineSeparators = separators;
+    return r;
+  };
+
+  // A CR that ended the last block.
+  if (L->pendingLineEnd) {
+    L->pendingLineEnd = 0;
+    if (*p == '\n') {
+      L->metLf = 1;
+      L->metCrLf = 1;
+      int r = store(p, 1, 1);
+      if (r != SPLIT_CONSUMED) return r;
+      ++p;
+    } else {
+      L->metCrAlone = 1;
+      int r = store(p, 1, 0);
+      if (r != SPLIT_CONSUMED) return r;
+    }
+    lineStart = p;
+  }
+
+  while (p < end) {
+    char* q = NextSpecial(p, end, separator);
+    if (q == end) break;
+    char c = *q;
+    if (c == '\n') {
+      L->metLf = 1;
+      L->metLfAlone = 1;
+      if (!L->firstLineEnd) L->firstLineEnd = '\n';
+      int r = store(q, 0, 1);
+      if (r != SPLIT_CONSUMED) return r;
+      p = lineStart = q + 1;
+    } else if (c == '\r') {
+      L->metCr = 1;
+      if (!L->firstLineEnd) L->firstLineEnd = '\r';
+      if (q + 1 == end) {
+        // The LF that may complete the pair comes with the next block.
+        int r = keepRest(q);
+        L->pendingLineEnd = '\n';
+        L->pendingSub = 0;
+        return r;
+      }
+      if (q[1] == '\n') {
+        L->metLf = 1;
+        L->metCrLf = 1;
+        int r = store(q, 1, 1);
+        if (r != SPLIT_CONSUMED) return r;
+        p = lineStart = q + 2;
+      } else {
+        L->metCrAlone = 1;
+        int r = store(q, 1, 0);
+        if (r != SPLIT_CONSUMED) return r;
+        p = lineStart = q + 1;
+      }
+    } else if (c == separator) {
+      ++separators;
+      p = q + 1;
+    } else if (c == 0) {
+      if (set.nullCharConv == 0) {
+        *q = ' ';
+        p = q + 1;
+      } else {
+        // The escape is longer than the byte: the line goes on in the line buffer.
+        if (AppendToLine(L, lineStart, (uint32_t)(q - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
+        unsigned char e[4];
+        EncodeEscapeChar(set.nullCharConv == 1 ? 0x20 : 0x00, e);
+        if (AppendToLine(L, reinterpret_cast<char*>(e), 4) != SPLIT_CONSUMED) return SPLIT_STOPPED;
+        p = lineStart = q + 1;
+      }
+    } else {   // 0x1A
+      int escape = end - q >= 4 && IsEscapeSequence(q);
+      if (escape && DecodeEscapeChar(q) != 0x1A) {
+        p = q + 4;
+        continue;
+      }
+      int bytes = escape ? 4 : 1;
+      if (!set.ignoreEof) {
+        // The end of the text: what came before it on its line is the last line.
+        int r = keepRest(q);
+        L->pendingSub = 0;
+        return r == SPLIT_CONSUMED ? SPLIT_TEXT_ENDED : r;
+      }
+      subEnd = q + bytes;
+      subBytes = bytes;
+      p = q + bytes;
+    }
+  }
+  L->pendingSub = subEnd == end ? subBytes : 0;
+  return keepRest(end);
+}
+
+int LoadStep(TextLoad* L) {
+  CText* t = L->text;
+  TextPageStore* s = t->store;
+  const TextIoSettings& set = Settings(L);
+  L->guard = 1;
+  L->steps++;
+  if (!L->insert) TakeEofRow(L);
+  bool ended = false, stop = false;
+  DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
+  int screen = set.screenRows > 0 ? set.screenRows : 1;
+  for (;;) {
+    int n = FileManReadBlock(L->reader, L->readBuffer, FILEMAN_BLOCK);
+    if (n < 0) {
+      L->readError = 1;
+      ReportReadError(L);
+      ended = true;
+      break;
+    }
+    if (n == 0) {
+      ended = true;
+      break;
+    }
+    L->blocks++;
+    if (L->insert) n = ConvertInsertedBlock(L, n);
+    else if (FileManKind(L->reader)) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
+    // The next block is asked for before this one is split, so that the two overlap.
+    int pending = FileManRequestRead(L->reader, FILEMAN_BLOCK, L->event);
+    int r = SplitLoadChunk(L, reinterpret_cast<char*>(L->readBuffer), n);
+    if (r == SPLIT_TEXT_ENDED) {
+      ended = true;
+      break;
+    }
+    if (r != SPLIT_CONSUMED) {
+      stop = true;
+      if (r == SPLIT_REFUSED && t->instance && t->instance->postLineLimitReached) t->instance->postLineLimitReached(t->instance);
+      break;
+    }
+    DWORD now = GetTickCount();
+    if (now - L->progressTick >= 1000) {
+      L->progressTick = now;
+      CALL_HOOK(L, refreshTitle);
+    }
+    if (!pending) {
+      if (L->synchronous) continue;
+      if (L->firstScreen && (set.loadBack < 1 || (int)(GetTickCount() - deadline) < 0)) continue;
+      if (!InputWaiting(L)) continue;
+      break;
+    }
+    if (L->synchronous || s->lastRow < (uint32_t)screen) {
+      WaitForSingleObject(L->event, INFINITE);
+      continue;
+    }
+    if (L->firstScreen) {
+      DWORD wait = set.loadBack < 1 ? INFINITE : ((int)(deadline - GetTickCount()) > 0 ? deadline - GetTickCount() : 0);
+      if (wait && WaitForSingleObject(L->event, wait) == WAIT_OBJECT_0) continue;
+    }
+    break;
+  }
+
+  if (!ended && !stop) {
+    // Yield to the main loop until the reader's event fires.
+    if (!L->insert) PutEofRow(L);
+    L->guard = 0;
+    if (!L->insert) {
+      if (L->loading && L->firstScreen) CALL_HOOK(L, showTop);
+      CALL_HOOK(L, stepDisplay, L->synchronous);
+    }
+    L->firstScreen = 0;
+    return 1;
+  }
+
+  // --- the end of the text (or a stop)
+  if (stop) L->stoppedEarly = 1;
+  if (!stop && L->pendingLineEnd) {
+    L->pendingLineEnd = 0;
+    L->metCrAlone = 1;
+    char* lineEnd = L->line + L->lineUsed;
+    int r = EmitLoadedLine(L, L->line, lineEnd, L->lineSeparators, L->insert ? 0 : 1, 0);
+    L->lineUsed = 0;
+    if (r != 1) L->stoppedEarly = 1;
+  }
+  if (L->pendingSub && L->lineUsed >= (uint32_t)L->pendingSub) L->lineUsed -= (uint32_t)L->pendingSub;
+  L->pendingSub = 0;
+  if (!L->stoppedEarly && L->lineUsed) {
+    if (L->insert) {
+      if (!InsertLastLine(L)) L->stoppedEarly = 1;
+    } else if (EmitLoadedLine(L, L->line, L->line + L->lineUsed, L->lineSeparators, 0, 0) == 1) {
+      // A last line without a line end: its rows run into the "[EOF]" row of their own.
+      s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    } else {
+      L->stoppedEarly = 1;
+    }
+    L->lineUsed = 0;
+  }
+  if (!L->insert) PutEofRow(L);
+  if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
+  FreeLineBuffer(L);
+  L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));
+  L->convBuffer = static_cast<unsigned char*>(TW_FREE(L->convBuffer));
+  SettleEncoding(L);
+  unsigned char tail[64];
+  FileManEndConvert(L->reader, 0, tail, nullptr);
+  L->stats = L->reader->codec.stats;
+  if (!L->insert) {
+    t->hasBom = (uint8_t)(t->hasBom || L->reader->codec.hasBom);
+    if (!EncodeByteKind(t->encoding)) t->encoding = (uint8_t)(t->encoding | FileManKind(L->reader));
+  }
+  SettleLineEnds(L);
+  if (!L->insert && !L->reloadEncoding && !IsUnicodeEncodingKind(EncodeByteKind(t->encoding))) {
+    int defaultKind = EncodeByteKind(set.defaultEncode);
+    if ((defaultKind == ENC_UTF16LE || defaultKind == ENC_UTF16BE) && L->reader->totalRead > 0 &&
+        FileManCheckUtfKind(L->reader, defaultKind) == defaultKind)
+      L->reloadEncoding = (uint8_t)defaultKind;
+  }
+  L->phase = LOAD_IDLE;
+  L->guard = 0;
+  if (L->keepReaderOpen) StopReadAhead(L->reader);
+  else CloseFileMan(L->reader);
+  SetLoadingMode(L, 0);
+  if (!L->insert) PlaceLoadCaret(L, 0, 0);
+  if (!L->insert) CALL_HOOK(L, stepDisplay, L->synchronous);
+  L->firstScreen = 0;
+  if (L->stoppedEarly && !L->readError) return 0;
+  if (L->insert) return 1;
+  if (L->reloadEncoding) {
+    CALL_HOOK(L, reload, L->reloadEncoding);
+    return 1;
+  }
+  CheckLoadProblems(L);
+  CALL_HOOK(L, loadFinished);
+  return 1;
+}

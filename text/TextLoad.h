@@ -1,0 +1,92 @@
+// Loading a file into the text store: the decoded internal text that the file manager
+// delivers block by block becomes rows, on the window's thread, in steps. Each step takes
+// decoded blocks while they are ready and no input waits, then returns; the main loop
+// calls ContinueLoad when the reader's event fires. The first screen shows before the
+// whole file is read. At the end the line-end kind and the encoding are settled and
+// conversion problems are reported.
+//
+// The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
+// load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
+// is set, the main loop waits on `event` and calls ContinueLoad.
+#pragma once
+#include <stdint.h>
+#include "text/TextStore.h"
+#include "text/TextIo.h"
+#include "files/FileMan.h"
+
+struct KeptSwap;
+
+enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 3 };
+constexpr uint32_t LOAD_READ_BUFFER = 65536;
+constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
+constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on
+enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3 };
+
+struct TextLoad {
+  // --- set by the caller
+  CText* text;
+  FileMan* reader;
+  HANDLE event;                  // the reader's event (auto-reset)
+  const TextIoSettings* settings;
+  const TextIoHooks* hooks;
+  const char* path;              // the document's full path (EUC drives, kept swap files)
+  uint8_t requestedEncoding;     // the asked-for encoding byte, 0 = automatic; cleared by the load
+  int32_t keepReaderOpen;        // the window keeps the document open after the load
+  int32_t partOfFile;            // load only part of the file: from partStart, partLength bytes,
+  int64_t partStart;             // aligned to whole lines (both updated)
+  int64_t partLength;
+  int32_t partTruncated;         // out: the part ends before the file does
+  KeptSwap* kept;                // kept swap files to reopen (null: none)
+
+  // --- the loader's state
+  int32_t phase;
+  uint8_t firstLineEnd;          // CR or LF: the first line-end byte met
+  uint8_t pendingLineEnd;        // LF while a CR that ended the last block waits for it
+  int32_t metCr, metLf, metCrAlone, metLfAlone, metCrLf;
+  DWORD startTick;
+  DWORD progressTick;
+  unsigned char* readBuffer;
+  int64_t fileSize;
+  int32_t synchronous;
+  int32_t firstScreen;
+  int32_t insert;
+  char* line;                    // the line buffer: bytes of a line that a block boundary cut
+  uint32_t lineUsed;
+  uint32_t lineSize;
+  int32_t lineCommitted;         // committed memory, not the scratch buffer
+  int32_t lineSeparators;        // column separators of the line so far
+  int32_t pendingSub;            // bytes (1 or 4) of a kept 0x1A that ended the last block
+  int32_t longLineAsked;
+  int32_t loading;               // a load runs (drawing and editing read it)
+  int32_t guard;
+  int32_t eofRowEmpty;           // the "[EOF]" row is emptied for this step
+  uint32_t caretRow;
+  uint32_t caretColumn;
+  int32_t stoppedEarly;          // the load ended before the text did
+  uint8_t reloadEncoding;        // a reload with this encoding byte was asked for; 0 none
+  int32_t mixedLineEnds;
+  int32_t readError;             // the reader failed (the text is what was read)
+  DecodeStats stats;             // the decoder's statistics once the load ended
+  int32_t blocks;                // decoded blocks taken
+  int32_t steps;
+  unsigned char* convBuffer;     // inserting a file of another code page
+};
+
+// The entry of the open and insert commands. allowSteps: the window runs the main loop.
+// 1 when the load runs or ran, 0 when it was cancelled or failed at its start.
+int LoadFileIntoText(TextLoad* load, int insert, int allowSteps);
+int BeginLoad(TextLoad* load, int insert);
+int LoadSynchronously(TextLoad* load, int insert);
+// One step, called when the reader's event fired. Nothing when no load runs.
+int ContinueLoad(TextLoad* load);
+int StartLoadReading(TextLoad* load);
+int LoadStep(TextLoad* load);
+// Splits decoded text into lines (chunk may be changed: NUL bytes become spaces).
+int SplitLoadChunk(TextLoad* load, char* chunk, int length);
+// Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
+int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int separators, int cr, int lf);
+void SetLoadingMode(TextLoad* load, int on);
+int IsEucDrive(const TextIoSettings* settings, const char* path);
+void PlaceLoadCaret(TextLoad* load, uint32_t row, uint32_t column);
+// Frees what a load that was never finished holds.
+void AbandonLoad(TextLoad* load);

@@ -1,0 +1,599 @@
+#include "text/TextSave.h"
+#include "text/CharClass.h"
+#include "text/EncodingChoice.h"
+#include "text/Rows.h"
+#include "files/DocumentSave.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+const char kReloadQuestion[] =
+    "Unicode unique charancter was converted '?' character or synonymous character.\nReload file?";
+
+const TextIoSettings& Settings(const TextSave* S) {
+  static const TextIoSettings none = {};
+  return S->settings ? *S->settings : none;
+}
+
+UINT CodePageOf(const TextSave* S) { return Settings(S).codePage ? Settings(S).codePage : GetACP(); }
+
+bool EscapeHere(const char* p, const char* end) { return end - p >= 4 && (unsigned char)*p == 0x1A && IsEscapeSequence(p); }
+
+int CharBytes(UINT codePage, const char* p, const char* end) {
+  if (EscapeHere(p, end)) return 4;
+  if (end - p >= 2 && IsDBCSLeadByteEx(codePage, (BYTE)*p) && p[1]) return 2;
+  return 1;
+}
+
+// The bytes of one save in pieces of at most SAVE_PIECE_BYTES whole characters.
+struct Output {
+  TextSave* save;
+  FileMan* writer;
+  char* buffer;
+  uint32_t used;
+  unsigned char* work;
+  int raw;
+  int keepEscapes;
+  int failed;          // the save ends
+  int reported;        // the write error was shown once
+  UINT codePage;
+
+  int Encode(const char* bytes, int n) {
+    int lost = 0;
+    if (FileManEncodeWrite(writer, reinterpret_cast<const unsigned char*>(bytes), n, raw, &lost, work, keepEscapes) < 0) {
+      if (!reported) {
+        reported = 1;
+        const TextIoHooks* h = save->hooks;
+        int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
+        if (answer == IDABORT || answer == IDCANCEL || answer == IDRETRY) failed = 1;
+      }
+      save->outcome = DOCUMENT_WRITE_FAILED;
+      return 0;
+    }
+    if (lost) save->lost = 1;
+    return 1;
+  }
+  // Hands whole characters from the front to the encoder.
+  int Flush(bool all) {
+    while (used >= SAVE_PIECE_BYTES || (all && used > 0)) {
+      const char* end = buffer + used;
+      const char* p = buffer;
+      uint32_t limit = used < SAVE_PIECE_BYTES ? used : SAVE_PIECE_BYTES;
+      while (p < end) {
+        int n = CharBytes(codePage, p, end);
+        if ((uint32_t)(p - buffer) + (uint32_t)n > limit) break;
+        p += n;
+      }
+      uint32_t cut = (uint32_t)(p - buffer);
+      if (!cut) cut = limit;
+      if (!Encode(buffer, (int)cut) && failed) return 0;
+      memmove(buffer, buffer + cut, used - cut);
+      used -= cut;
+    }
+    return 1;
+  }
+  int Append(const char* bytes, uint32_t n) {
+    while (n > 0) {
+      uint32_t room = SAVE_OUTPUT_BYTES - used;
+      uint32_t take = n < room ? n : room;
+      memcpy(buffer + used, bytes, take);
+      used += take;
+      bytes += take;
+      n -= take;
+      if (used >= SAVE_PIECE_BYTES && !Flush(false)) return 0;
+    }
+    return 1;
+  }
+  int Put(char c) { return Append(&c, 1); }
+};
+
+bool InCodePage(int kind, int charset) {
+  switch (kind) {
+    case ENC_SJIS: return charset == SHIFTJIS_CHARSET;
+    case ENC_EUCJP: case ENC_JIS: return false;
+    case ENC_EUROPEAN: return charset == ANSI_CHARSET;
+    case ENC_GB2312: return charset == GB2312_CHARSET;
+    case ENC_BIG5: return charset == CHINESEBIG5_CHARSET;
+    case ENC_HANGUL: return charset == HANGEUL_CHARSET;
+    default: return !IsUnicodeEncodingKind(kind);
+  }
+}
+
+// The tab and blank conversions of the configuration, applied while a logical line is written.
+struct BlankConverter {
+  int mode;              // SaveConv: 0 none, 1 tabs to spaces, 2 spaces to tabs
+  int tabWidth;
+  char separator;
+  int column;            // display column in the logical line
+  int quoted;            // inside double quotes (spaces to tabs)
+  int changed;
+  UINT codePage;
+
+  int Write(Output* out, const char* p, const char* end) {
+    while (p < end) {
+      int n = CharBytes(codePage, p, end);
+      int width = n == 4 ? EscapeWidth(p) : n;
+      char c = *p;
+      if (mode == 1 && c == separator) {
+        int spaces = tabWidth - column % tabWidth;
+        for (int i = 0; i < spaces; ++i)
+          if (!out->Put(' ')) return 0;
+        column += spaces;
+        changed = 1;
+        ++p;
+        continue;
+      }
+      if (mode == 2) {
+        if (quoted) {
+          if (c == '\\' && end - p >= 2) {
+            if (!out->Append(p, 2)) return 0;
+            p += 2;
+            column += 2;
+            continue;
+          }
+          if (c == '"') quoted = 0;
+        } else if (c == '\\' && end - p >= 2 && p[1] == '"') {
+          if (!out->Append(p, 2)) return 0;
+          p += 2;
+          column += 2;
+          continue;
+        } else if (c == '"') {
+          quoted = 1;
+        } else if (c == ' ' && column % tabWidth != tabWidth - 1) {
+          int stop = (column / tabWidth + 1) * tabWidth;
+          int run = stop - column;
+          if (end - p >= run) {
+            bool spaces = true;
+            for (int i = 0; i < run && spaces; ++i) spaces = p[i] == ' ';
+            if (spaces) {
+              if (!out->Put('\t')) return 0;
+              p += run;
+              column = stop;
+              changed = 1;
+              continue;
+            }
+          }
+        }
+      }
+      if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
+      else column += width;
+      if (!out->Append(p, (uint32_t)n)) return 0;
+      p += n;
+    }
+    return 1;
+  }
+};
+
+int AppendLineEnd(Output* out, int rule, uint32_t flags, uint8_t documentEncoding) {
+  int end = rule;
+  if (!end) {
+    if (flags & ROW_CR) end = (flags & ROW_LF) ? LINEEND_CRLF : LINEEND_CR;
+    else if (flags & ROW_LF) end = LINEEND_LF;
+    else {
+      int kind = EncodeByteLineEnd(documentEncoding);
+      end = kind == LINEEND_LF ? LINEEND_LF : kind == LINEEND_CR ? LINEEND_CR : LINEEND_CRLF;
+    }
+  }
+  if (end == LINEEND_LF) return out->Put('\n');
+  if (end == LINEEND_CR) return out->Put('\r');
+  return out->Append("\r\n", 2);
+}
+
+}  // namespace
+
+uint8_t EncodingForSave(TextSave* S, uint8_t requested) {
+  CText* t = S->text;
+  const TextIoSettings& set = Settings(S);
+  if (EncodeByteKind(t->encoding) == ENC_BINARY) return ENC_BINARY;
+  // The document's own byte names its default line end, which is no rule for every line.
+  uint8_t candidate = (uint8_t)EncodeByteKind(t->encoding);
+  if (set.senseXmlSave && !set.noPrompt && t->store->rowCount > 1 && EnsureLinePage(t->store, 0)) {
+    int kind = 0;
+    const char* row = RowBytes(t->store, 0);
+    int length = (int)RowLength(&t->store->rows[0]);
+    if (SniffXmlEncoding(row, length, 0, &kind) && kind) candidate = (uint8_t)kind;
+  }
+  if (!EncodeByteKind(requested) && !EncodeByteKind(candidate))
+    return MakeEncodeByte(EncodeByteKind(set.defaultEncode) ? EncodeByteKind(set.defaultEncode) : ENC_SJIS,
+                          EncodeByteLineEnd(requested));
+  if (EncodeByteKind(requested)) return requested;
+  return MakeEncodeByte(candidate, EncodeByteLineEnd(requested));
+}
+
+void ClearRowLineEnds(CText* t) {
+  TextPageStore* s = t->store;
+  for (uint32_t r = 0; r <= s->lastRow; ++r) s->rows[r].flags &= ~(ROW_CR | ROW_LF);
+}
+
+const char* TrimTrailingBlanks(CText* t, const char* start, const char* end) {
+  const char* e = end;
+  bool dbcs = t->layout.doubleByteMode != 0;
+  while (e > start) {
+    if (e[-1] == ' ' || e[-1] == '\t') {
+      --e;
+      continue;
+    }
+    // The ideographic space of code page 932, only when it is a whole character.
+    if (dbcs && e - start >= 2 && (unsigned char)e[-2] == 0x81 && (unsigned char)e[-1] == 0x40 &&
+        !IsInsideMultiByte(t, start, (int)(e - 2 - start))) {
+      e -= 2;
+      continue;
+    }
+    break;
+  }
+  if (e != end) t->store->blanksChanged = 1;
+  return e;
+}
+
+int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOption) {
+  CText* t = S->text;
+  TextPageStore* s = t->store;
+  const TextIoSettings& set = Settings(S);
+  S->outcome = DOCUMENT_WRITE_ERROR;
+  S->lost = S->escapeNotHeld = 0;
+  S->reloadEncoding = 0;
+  s->blanksChanged = 0;
+  g_fSwapErrorShown = 0;
+  UINT codePage = CodePageOf(S);
+
+  uint8_t byte = EncodingForSave(S, saveByte);
+  int rule = EncodeByteLineEnd(byte);
+  int kind = EncodeByteKind(byte);
+  if (rule) ClearRowLineEnds(t);
+  bool passThrough = !InCodePage(kind, set.viewCharset) || kind == ENC_EUCJP || kind == ENC_JIS;
+
+  const uint32_t workBytes = (uint32_t)FileManWorkSize(SAVE_PIECE_BYTES);
+  bool kept = t->saveBuffer && t->saveEncodeBuffer && (set.specialFlags & 0x2000) && workBytes <= 196624;
+  char* buffer = kept ? t->saveBuffer : static_cast<char*>(TW_ALLOC(LMEM_FIXED, SAVE_OUTPUT_BYTES + 16));
+  unsigned char* work = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes));
+  char* row = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 2 * MAX_ROW_BYTES + 16));
+  if (!buffer || !work || !row) {
+    TextHost* h = t->instance;
+    if (h && h->showOutOfMemory) h->showOutOfMemory(h, __LINE__);
+    if (!kept) TW_FREE(buffer);
+    TW_FREE(work);
+    TW_FREE(row);
+    S->outcome = DOCUMENT_WRITE_FAILED;
+    return 0;
+  }
+  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0, codePage};
+
+  // The byte-order mark.
+  int ok = 1;
+  if (kind == ENC_UTF16LE || kind == ENC_UTF16BE || kind == ENC_UTF8 || kind == ENC_UTF32LE || kind == ENC_UTF32BE) {
+    bool mark = bomOption == 1 || (bomOption == 0 && t->hasBom);
+    if (mark) {
+      static const unsigned char le16[] = {0xFF, 0xFE}, be16[] = {0xFE, 0xFF}, u8[] = {0xEF, 0xBB, 0xBF},
+                                 le32[] = {0xFF, 0xFE, 0, 0}, be32[] = {0, 0, 0xFE, 0xFF};
+      const unsigned char* b = kind == ENC_UTF16LE ? le16 : kind == ENC_UTF16BE ? be16 : kind == ENC_UTF8 ? u8
+                             : kind == ENC_UTF32LE ? le32 : be32;
+      DWORD n = kind == ENC_UTF8 ? 3 : (kind == ENC_UTF16LE || kind == ENC_UTF16BE) ? 2 : 4;
+      if (FileManWrite(writer, b, n, __LINE__) != n) {
+        const TextIoHooks* h = S->hooks;
+        int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
+        out.reported = 1;
+        if (answer == IDABORT || answer == IDCANCEL) ok = 0;
+      }
+    }
+    t->hasBom = mark ? 1 : 0;
+  }
+  FileManBeginRead(writer, 1, FILEMAN_BLOCK, codePage, 1, byte, 1, 0, 0);
+
+  BlankConverter blanks = {};
+  blanks.mode = t->layout.columnMode ? 0 : set.saveConv;
+  blanks.tabWidth = t->layout.tabWidth > 0 ? t->layout.tabWidth : 8;
+  blanks.separator = t->layout.commaSeparator ? ',' : '\t';
+  blanks.codePage = codePage;
+  DWORD started = GetTickCount();
+  bool progress = false, stopped = false;
+  const uint32_t last = s->lastRow;
+  for (uint32_t r = 0; ok && r <= last; ++r) {
+    if (!EnsureLinePage(s, r) || g_fSwapErrorShown) {
+      ok = 0;
+      break;
+    }
+    uint32_t flags = s->rows[r].flags;
+    const char* bytes = RowBytes(s, r);
+    int length = (int)RowLength(&s->rows[r]);
+    bool lineEnd = (flags & ROW_LINE_END) != 0;
+    if (r == last && length >= 5) length -= 5;   // "[EOF]"
+    if (lineEnd && set.stripTrail) length = (int)(TrimTrailingBlanks(t, bytes, bytes + length) - bytes);
+    int n;
+    if (passThrough) {
+      n = InternalToRaw(codePage, row, bytes, length);
+    } else {
+      int notHeld = 0;
+      n = InternalToCodePage(codePage, row, bytes, length, &notHeld, set.failEncodeChar, 1);
+      if (notHeld) S->escapeNotHeld = 1;
+    }
+    if (!blanks.Write(&out, row, row + n)) {
+      ok = 0;
+      break;
+    }
+    if (lineEnd) {
+      if (r == last) {
+        if (set.saveWithEof && !out.Put(0x1A)) ok = 0;
+      } else if (!AppendLineEnd(&out, rule, flags, t->encoding)) {
+        ok = 0;
+      }
+      blanks.column = 0;
+      blanks.quoted = 0;
+    }
+    if (out.failed) ok = 0;
+    if (r % 1000 == 999 && !progress && GetTickCount() - started > 999 && S->hooks && S->hooks->progressOpen) {
+      S->hooks->progressOpen(S->hooks->context, last + 1);
+      progress = true;
+    }
+    if (progress && S->hooks->progressStep && !S->hooks->progressStep(S->hooks->context, r)) {
+      stopped = true;
+      ok = 0;
+    }
+  }
+  if (ok && !out.Flush(true)) ok = 0;
+  if (out.failed) ok = 0;
+  if (progress && S->hooks->progressClose) S->hooks->progressClose(S->hooks->context);
+  unsigned char tail[64];
+  int lostAtEnd = 0;
+  int n = FileManEndConvert(writer, 1, tail, &lostAtEnd);
+  if (lostAtEnd) S->lost = 1;
+  if (ok && n > 0 && FileManWrite(writer, tail, (DWORD)n, __LINE__) != (DWORD)n) ok = 0;
+  if (ok && !FileManSetEndOfFile(writer, __LINE__)) ok = 0;
+  S->stats = writer->codec.stats;
+  if (s->blanksChanged == 0 && blanks.changed) s->blanksChanged = 1;
+  if (!kept) TW_FREE(buffer);
+  TW_FREE(work);
+  TW_FREE(row);
+  if (!ok) {
+    S->outcome = stopped ? DOCUMENT_WRITE_STOPPED : out.reported ? DOCUMENT_WRITE_FAILED : DOCUMENT_WRITE_ERROR;
+    return 0;
+  }
+  S->outcome = DOCUMENT_WRITE_OK;
+  int documentEnd = rule == LINEEND_CRLF ? 0 : rule ? rule : EncodeByteLineEnd(t->encoding);
+  t->encoding = MakeEncodeByte(kind, documentEnd);
+  RequestRemeasure(t);
+  // Characters the encoding could not take: the report, or the question to reload.
+  if (!set.noPrompt && (S->lost || S->escapeNotHeld)) {
+    const TextIoHooks* h = S->hooks;
+    if (set.convertCharsetPrompt && S->stats.errors && h && h->conversionReport) {
+      ConversionReportRequest request = {};
+      request.saving = 1;
+      request.binaryDocument = kind == ENC_BINARY;
+      request.encoding = t->encoding;
+      request.statistics = &S->stats;
+      request.errors = 1;
+      int answer = h->conversionReport(h->context, &request);
+      if ((answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) && h->placeCaret)
+        h->placeCaret(h->context, LineNumberToRow(t, S->stats.firstErrorLine), 0);
+    } else if (!set.convertCharsetPrompt || TextIoAsk(h, kReloadQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
+      S->reloadEncoding = t->encoding;
+      if (h && h->reload) h->reload(h->context, t->encoding);
+    }
+  }
+  return 1;
+}
+
+int SaveTextWriter(void* context, FileMan* writer, uint8_t saveByte, uint8_t bomOption) {
+  TextSave* S = static_cast<TextSave*>(context);
+  SaveTextToFile(S, writer, saveByte, bomOption);
+  return S->outcome;
+}
+
+// --- export conversions ------------------------------------------------------------------
+
+int InternalToCodePage(UINT codePage, char* output, const char* input, int length, int* hadEscape,
+                       unsigned char replacement, int nulMode) {
+  char* o = output;
+  const char* end = input + length;
+  if (hadEscape) *hadEscape = 0;
+  for (const char* p = input; p < end;) {
+    if (EscapeHere(p, end)) {
+      WCHAR u = DecodeEscapeChar(p);
+      p += 4;
+      if (nulMode && (u == 0 || u == 0x20)) {
+        *o++ = 0;
+        continue;
+      }
+      if (nulMode && u == 0x1A) {
+        *o++ = 0x1A;
+        continue;
+      }
+      if (u != 0x1A && hadEscape) *hadEscape = 1;
+      BOOL usedDefault = FALSE;
+      char bytes[4];
+      int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, bytes, 2, nullptr, &usedDefault);
+      if (n <= 0) {
+        usedDefault = TRUE;
+        n = 0;
+      }
+      if (usedDefault && replacement) {
+        *o++ = (char)replacement;
+      } else if (n > 0) {
+        memcpy(o, bytes, (size_t)n);
+        o += n;
+      } else {
+        *o++ = '?';
+      }
+      continue;
+    }
+    if (end - p >= 2 && IsDBCSLeadByteEx(codePage, (BYTE)*p)) {
+      *o++ = *p++;
+      *o++ = *p++;
+      continue;
+    }
+    *o++ = *p++;
+  }
+  return (int)(o - output);
+}
+
+int InternalToRaw(UINT codePage, char* output, const char* input, int length) {
+  (void)codePage;
+  char* o = output;
+  const char* end = input + length;
+  for (const char* p = input; p < end;) {
+    if (EscapeHere(p, end)) {
+      WCHAR u = DecodeEscapeChar(p);
+      if (u == 0 || u == 0x20) *o++ = 0;
+      else {
+        memcpy(o, p, 4);
+        o += 4;
+      }
+      p += 4;
+      continue;
+    }
+    *o++ = *p++;
+  }
+  return (int)(o - output);
+}
+
+int InternalToRtf(UINT codePage, char* output, const char* input, int length, int* hadEscape) {
+  char* o = output;
+  const char* end = input + length;
+  if (hadEscape) *hadEscape = 0;
+  bool afterControl = false;   // the next plain character needs a space before it
+  char* spaceAt = nullptr;     // the lone space written after a control word
+  for (const char* p = input; p < end;) {
+    auto control = [&](const char* text) {
+      if (spaceAt && spaceAt + 1 == o) o = spaceAt;   // written over that space
+      spaceAt = nullptr;
+      size_t n = strlen(text);
+      memcpy(o, text, n);
+      o += n;
+      afterControl = true;
+    };
+    if (EscapeHere(p, end)) {
+      char text[24];
+      snprintf(text, sizeof text, "\\u%u?", (unsigned)DecodeEscapeChar(p));
+      control(text);
+      if (hadEscape) *hadEscape = 1;
+      p += 4;
+      continue;
+    }
+    unsigned char c = (unsigned char)*p;
+    if (end - p >= 2 && IsDBCSLeadByteEx(codePage, c)) {
+      char text[16];
+      snprintf(text, sizeof text, "\\'%02x\\'%02x", c, (unsigned char)p[1]);
+      control(text);
+      p += 2;
+      continue;
+    }
+    if (c == '\\' || c == '{' || c == '}') {
+      char text[3] = {'\\', (char)c, 0};
+      control(text);
+      ++p;
+      continue;
+    }
+    if (c == '\t') {
+      control("\\tab");
+      ++p;
+      continue;
+    }
+    if (afterControl) {
+      spaceAt = o;
+      *o++ = ' ';
+      afterControl = false;
+      if (c == ' ') {
+        // That space stands for itself; a following sequence may take its place.
+        ++p;
+        continue;
+      }
+      spaceAt = nullptr;
+    } else {
+      spaceAt = nullptr;
+    }
+    *o++ = (char)c;
+    ++p;
+  }
+  *o++ = '\r';
+  *o++ = '\n';
+  return (int)(o - output);
+}
+
+int InternalToUtf8(UINT codePage, char* output, int capacity, const char* input, int length, int* hadEscape) {
+  if (hadEscape) *hadEscape = 0;
+  if (capacity <= 0 || length <= 0) return 0;
+  WCHAR* units = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (uint32_t)length * 2 + 2));
+  if (!units) return 0;
+  int escape = 0;
+  int count = InternalToWideCp(codePage, units, input, length, &escape) / 2;
+  if (hadEscape) *hadEscape = escape;
+  int o = 0;
+  for (int i = 0; i < count; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    unsigned char b[4];
+    int n;
+    if (c < 0x80) b[0] = (unsigned char)c, n = 1;
+    else if (c < 0x800) b[0] = (unsigned char)(0xC0 | c >> 6), b[1] = (unsigned char)(0x80 | (c & 0x3F)), n = 2;
+    else if (c < 0x10000)
+      b[0] = (unsigned char)(0xE0 | c >> 12), b[1] = (unsigned char)(0x80 | ((c >> 6) & 0x3F)),
+      b[2] = (unsigned char)(0x80 | (c & 0x3F)), n = 3;
+    else
+      b[0] = (unsigned char)(0xF0 | c >> 18), b[1] = (unsigned char)(0x80 | ((c >> 12) & 0x3F)),
+      b[2] = (unsigned char)(0x80 | ((c >> 6) & 0x3F)), b[3] = (unsigned char)(0x80 | (c & 0x3F)), n = 4;
+    if (o + n > capacity) break;
+    memcpy(output + o, b, (size_t)n);
+    o += n;
+  }
+  TW_FREE(units);
+  return o;
+}
+
+int ExportLineEnd(char* output, int kind) {
+  if (kind == EXPORT_UTF16) {
+    memcpy(output, "\r\0\n\0", 4);
+    return 4;
+  }
+  if (kind == EXPORT_RTF) {
+    memcpy(output, "\\par\r\n", 6);
+    return 6;
+  }
+  memcpy(output, "\r\n", 2);
+  return 2;
+}
+
+int ExportRowLineEnd(CText* t, char* output, int kind, uint32_t row) {
+  uint32_t f = t->store->rows[row].flags;
+  char ends[2];
+  int n = 0;
+  if (f & ROW_CR) ends[n++] = '\r';
+  if (f & ROW_LF) ends[n++] = '\n';
+  if (!n) {
+    int k = EncodeByteLineEnd(t->encoding);
+    if (k == LINEEND_CR) ends[n++] = '\r';
+    else if (k == LINEEND_LF) ends[n++] = '\n';
+    else ends[n++] = '\r', ends[n++] = '\n';
+  }
+  int o = 0;
+  if (kind == EXPORT_RTF) {
+    memcpy(output, "\\par", 4);
+    o = 4;
+  }
+  for (int i = 0; i < n; ++i) {
+    output[o++] = ends[i];
+    if (kind == EXPORT_UTF16) output[o++] = 0;
+  }
+  return o;
+}
+
+int ConvertTextForExport(CText* t, char* output, const char* input, int length, int kind, int* hadEscape) {
+  UINT codePage = t->layout.codePage ? t->layout.codePage : GetACP();
+  switch (kind) {
+    case EXPORT_CODE_PAGE: return InternalToCodePage(codePage, output, input, length, hadEscape, 0, 0);
+    case EXPORT_UTF16: return InternalToWideCp(codePage, reinterpret_cast<WCHAR*>(output), input, length, hadEscape);
+    case EXPORT_RTF: return InternalToRtf(codePage, output, input, length, hadEscape);
+    case EXPORT_UTF8: return InternalToUtf8(codePage, output, 2 * length + 16, input, length, hadEscape);
+    default:
+      if (hadEscape) *hadEscape = 0;
+      memcpy(output, input, (size_t)length);
+      return length;
+  }
+}
