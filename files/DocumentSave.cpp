@@ -379,6 +379,7 @@ int WriteFileSafely(DocumentSave* s, const char* fullPath, const char* backupPat
 }
 
 int WriteDocumentFile(DocumentSave* s, int reason) {
+  ClearFileIoError();
   bool url = IsUrl(s->path) != 0;
   if (!url && s->windowState == 4 && reason == 5) {
     s->pendingSave = 0;
@@ -472,6 +473,7 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
 }
 
 int SaveDocumentCopy(DocumentSave* s, char* path, int useTempFolder) {
+  ClearFileIoError();
   bool localName = s->path && s->path[0] && !IsUrl(s->path);
   if (!path[0]) {
     char folder[MAX_PATH] = "";

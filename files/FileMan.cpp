@@ -118,10 +118,10 @@ static DWORD WINAPI ReadAheadThread(void* parameter) {
       if (self) CloseHandle(self);
       return 0;
     }
-    LONG index = m->requestedSlot;
-    if (index < 0 || index > 1) continue;
-    ReadAheadSlot* s = &m->slots[index];
-    if (!s->pending) continue;
+    // The slot that waits for its block; the caller may already have moved on to read
+    // it (and cleared requestedSlot), so the slot's own flag tells.
+    ReadAheadSlot* s = m->slots[0].pending ? &m->slots[0] : m->slots[1].pending ? &m->slots[1] : nullptr;
+    if (!s) continue;
     ReadIntoSlot(m, s, s->requestedBytes);
     HANDLE done = s->completion;
     InterlockedExchange(&s->pending, 0);
@@ -164,6 +164,8 @@ int FileManRequestRead(FileMan* m, uint32_t bytes, HANDLE event) {
         s->failed = 0;
         s->completion = event;
         s->requested = 1;
+        // A signal left from an earlier request that needed no read must not stand for this one.
+        if (event) ResetEvent(event);
         InterlockedExchange(&s->pending, 1);
         SetEvent(m->requestEvent);
         return 1;

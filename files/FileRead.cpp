@@ -460,9 +460,11 @@ void AlignPartRange(FileMan* m, int64_t* start, int64_t* length, int* truncated)
       s -= unit;
     }
   }
-  // Forward past the line end of the end's line (LF, or CR LF; a lone CR does not end a line).
+  // Forward past the line end of the end's line (LF, or CR LF; a lone CR does not end a line),
+  // unless the end already follows one.
   if (end >= size) {
     end = size;
+  } else if (end > 0 && unitAt(end - unit) == '\n') {
   } else {
     int64_t e = end;
     while (e < size) {

@@ -1,0 +1,329 @@
+// Reading through the file manager: the block loop with detection, blocks read before
+// the kind is decided, the part-of-file alignment, web pages, and writing through the
+// encoders.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "files/FileMan.h"
+#include "files/tests/FileTestUtil.h"
+#include "platform/InternalText.h"
+
+namespace {
+
+FileManOwner Detecting() {
+  FileManOwner o = {};
+  o.autoCharCode = 1;
+  return o;
+}
+
+// The whole file through BeginRead / RequestRead / ReadBlock, as a load does it.
+std::string ReadDecoded(FileMan* m, HANDLE event, uint8_t encodeByte, int* blocks = nullptr) {
+  FileManBeginRead(m, 0, FILEMAN_BLOCK, 932, 1, encodeByte, 1, 0, 0);
+  std::string text;
+  std::vector<unsigned char> out(4 * FILEMAN_BLOCK + 64);
+  int count = 0;
+  for (;;) {
+    if (FileManRequestRead(m, FILEMAN_BLOCK, event)) {
+      EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 5000));
+    }
+    int n = FileManReadBlock(m, out.data(), FILEMAN_BLOCK);
+    if (n <= 0) break;
+    ++count;
+    text.append(reinterpret_cast<char*>(out.data()), (size_t)n);
+  }
+  unsigned char tail[64];
+  int n = FileManEndConvert(m, 0, tail, nullptr);
+  text.append(reinterpret_cast<char*>(tail), (size_t)n);
+  if (blocks) *blocks = count;
+  return text;
+}
+
+std::string Ascii(size_t n) {
+  std::string s;
+  while (s.size() < n) s += "plain ascii line " + std::to_string(s.size()) + "\n";
+  s.resize(n);
+  return s;
+}
+
+std::string Internal(const std::wstring& w) {
+  std::string out(w.size() * 4 + 4, '\0');
+  char* end = WideToInternal(&out[0], w.data(), (int)w.size());
+  out.resize(end - &out[0]);
+  return out;
+}
+
+std::string Encode(UINT cp, const std::wstring& w) {
+  int n = WideCharToMultiByte(cp, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+  std::string out((size_t)n, '\0');
+  WideCharToMultiByte(cp, 0, w.data(), (int)w.size(), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+TEST(FileRead, BlocksBeforeTheDecisionAreDecodedWithTheDecidedKind) {
+  // The first bytes detection can tell kinds apart by lie in the fifth block; all blocks
+  // before them are plain ASCII, so their lines count once and the text is the same as
+  // with the kind declared.
+  const std::wstring japanese = L"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\n";
+  struct Case {
+    int kind;
+    UINT cp;
+    size_t asciiBytes;
+  } cases[] = {
+      {ENC_EUCJP, 51932, 4 * FILEMAN_BLOCK + 100},
+      {ENC_UTF8, CP_UTF8, 4 * FILEMAN_BLOCK + 100},
+      // non-ASCII right at a block start, and cut by a block boundary
+      {ENC_EUCJP, 20932, 2 * FILEMAN_BLOCK},
+      {ENC_UTF8, CP_UTF8, 2 * FILEMAN_BLOCK - 1},
+  };
+  TempTree tree;
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (const Case& c : cases) {
+    std::wstring wide;
+    std::string ascii = Ascii(c.asciiBytes);
+    for (char ch : ascii) wide.push_back((wchar_t)ch);
+    for (int i = 0; i < 300; ++i) wide += japanese;
+    std::string bytes = Encode(c.cp, wide);
+    if (bytes.empty()) bytes = Encode(20932, wide);   // the system lacks 51932
+    ASSERT_FALSE(bytes.empty());
+    std::string path = tree / "late.txt";
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    FileManOwner owner = Detecting();
+    FileMan detected, declared;
+    InitFileMan(&detected, &owner);
+    InitFileMan(&declared, &owner);
+    OpenFileMan(&detected, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    OpenFileMan(&declared, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    std::string a = ReadDecoded(&detected, event, 0);
+    std::string b = ReadDecoded(&declared, event, (uint8_t)c.kind);
+    EXPECT_EQ(c.kind, FileManKind(&detected)) << c.kind;
+    EXPECT_TRUE(SameBytes(Internal(wide), a)) << "kind " << c.kind << " at " << c.asciiBytes;
+    EXPECT_TRUE(SameBytes(b, a));
+    EXPECT_EQ(declared.codec.stats.lines, detected.codec.stats.lines) << "each block counted once";
+    EXPECT_EQ(declared.codec.stats.errors, detected.codec.stats.errors);
+    CloseFileMan(&detected);
+    CloseFileMan(&declared);
+  }
+  CloseHandle(event);
+}
+
+TEST(FileRead, AnUndecidedFileEndsAsShiftJis) {
+  TempTree tree;
+  std::string path = tree / "a.txt";
+  std::string data = Ascii(3 * FILEMAN_BLOCK + 5);
+  ASSERT_TRUE(WriteWholeFile(path, data));
+  FileManOwner owner = Detecting();
+  FileMan m;
+  InitFileMan(&m, &owner);
+  OpenFileMan(&m, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  int blocks = 0;
+  EXPECT_TRUE(SameBytes(data, ReadDecoded(&m, event, 0, &blocks)));
+  EXPECT_EQ(4, blocks);
+  EXPECT_EQ(ENC_SJIS, FileManKind(&m));
+  EXPECT_EQ(1 + (uint32_t)std::count(data.begin(), data.end(), '\n'), m.codec.stats.lines);
+  CloseHandle(event);
+  CloseFileMan(&m);
+}
+
+TEST(FileRead, ByteOrderMarksDecideBeforeAnyAnalyser) {
+  TempTree tree;
+  std::string path = tree / "bom.txt";
+  ASSERT_TRUE(WriteWholeFile(path, "\xEF\xBB\xBFhello"));
+  FileManOwner owner = Detecting();
+  FileMan m;
+  InitFileMan(&m, &owner);
+  OpenFileMan(&m, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+  SniffBomOptions o = {0, 1, 0, 0};
+  int kind = FileManSniffBom(&m, &o);
+  EXPECT_EQ(ENC_UTF8, kind);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ("hello", ReadDecoded(&m, event, (uint8_t)kind));
+  EXPECT_EQ(0, m.detectionRan);
+  EXPECT_EQ(1, m.codec.hasBom);
+  CloseHandle(event);
+  CloseFileMan(&m);
+}
+
+TEST(FileRead, AReadErrorIsNoEndOfFile) {
+  TempTree tree;
+  std::string path = tree / "w.txt";
+  ASSERT_TRUE(WriteWholeFile(path, "abc"));
+  FileMan m;
+  InitFileMan(&m, nullptr);
+  // Opened for writing only: every read fails.
+  OpenFileMan(&m, path.c_str(), FILEMAN_WRITE, 0, 0, nullptr);
+  ASSERT_TRUE(IsFileManOpen(&m));
+  FileManBeginRead(&m, 0, FILEMAN_BLOCK, 932, 1, ENC_SJIS, 1, 0, 0);
+  unsigned char out[4 * FILEMAN_BLOCK + 64];
+  EXPECT_EQ(-1, FileManReadBlock(&m, out, FILEMAN_BLOCK));
+  EXPECT_NE(0u, m.lastError);
+  CloseFileMan(&m);
+}
+
+TEST(FileRead, AlignPartRangeKeepsWholeLines) {
+  TempTree tree;
+  std::string path = tree / "part.txt";
+  // Lines of 100 bytes: "0000...\r\n".
+  std::string data;
+  for (int i = 0; data.size() < 1000000; ++i) {
+    char line[101];
+    snprintf(line, sizeof line, "%08d%090d\r\n", i, 0);
+    data += line;
+  }
+  ASSERT_TRUE(WriteWholeFile(path, data));
+  struct Case {
+    int64_t start, length;
+    int64_t wantStart, wantLength;
+    int truncated;
+  } cases[] = {
+      {5000, 195000, 0, 200000, 1},         // a start this near the front becomes 0
+      {9000, 1000, 9000, 1000, 1},          // already at a line start
+      {9050, 1000, 9000, 1100, 1},          // back to the line start, on past the line end
+      {500050, 100, 500000, 200, 1},
+      {999950, 1000, 999900, 100, 0},       // the end is the file's end
+      {0, 2000000, 0, 1000000, 0},
+  };
+  FileMan m;
+  InitFileMan(&m, nullptr);
+  OpenFileMan(&m, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+  FileManSeek(&m, 777, FILE_BEGIN, __LINE__);
+  for (const Case& c : cases) {
+    int64_t s = c.start, l = c.length;
+    int truncated = -1;
+    AlignPartRange(&m, &s, &l, &truncated);
+    EXPECT_EQ(c.wantStart, s) << c.start;
+    EXPECT_EQ(c.wantLength, l) << c.start;
+    EXPECT_EQ(c.truncated, truncated) << c.start;
+  }
+  EXPECT_EQ(777, FileManSeek(&m, 0, FILE_CURRENT, __LINE__)) << "the position is kept";
+  CloseFileMan(&m);
+}
+
+TEST(FileRead, AlignPartRangeOfUtf16StaysOnWholeUnits) {
+  TempTree tree;
+  std::string path = tree / "u16.txt";
+  std::wstring text;
+  for (int i = 0; i < 2000; ++i) text += L"line " + std::to_wstring(100000 + i) + L"\r\n";   // 26 bytes a line
+  std::string bytes((const char*)text.data(), text.size() * 2);
+  for (bool mark : {false, true}) {
+    ASSERT_TRUE(WriteWholeFile(path, mark ? std::string("\xFF\xFE") + bytes : bytes));
+    FileMan m;
+    InitFileMan(&m, nullptr);
+    OpenFileMan(&m, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+    int64_t s = 26 * 500 + 7 + (mark ? 2 : 0), l = 51;
+    int truncated = 0;
+    AlignPartRange(&m, &s, &l, &truncated);
+    EXPECT_EQ(26 * 500 + (mark ? 2 : 0), s) << mark;
+    EXPECT_EQ(0, l % 2);
+    EXPECT_EQ(0, (s + l - (mark ? 2 : 0)) % 26) << "ends after a line end";
+    CloseFileMan(&m);
+  }
+}
+
+TEST(FileRead, AFetchedWebPageIsConvertedOnceAndReadAsText) {
+  TempTree tree;
+  std::string page = tree / "page.html";
+  ASSERT_TRUE(WriteWholeFile(page, "<html><body>Hello <b>page</b></body></html>"));
+  FileManNetEx net = {};
+  net.create = [](void*) { return 1; };
+  static std::string converted;
+  FileManOwner owner = Detecting();
+  owner.useNetEx = 1;
+  owner.netEx = &net;
+  owner.htmlToText = [](void*, HtmlToTextRequest* r) {
+    converted.assign(r->input, r->inputLength);
+    memcpy(r->output + 260, "Hello page\r\n", 12);
+    r->resultText = r->output + 260;
+    r->resultLength = 12;
+    return 1;
+  };
+  FileMan m;
+  InitFileMan(&m, &owner);
+  // The caller already has the page locally.
+  ASSERT_EQ(1, OpenFileMan(&m, "http://example.test/page.html", FILEMAN_READ, 0, FILEMAN_CONVERT_PAGE, page.c_str()));
+  EXPECT_EQ(1, m.preConverted);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ("Hello page\r\n", ReadDecoded(&m, event, ENC_SJIS));
+  EXPECT_EQ("<html><body>Hello <b>page</b></body></html>", converted);
+  EXPECT_EQ("<html><body>Hello <b>page</b></body></html>", ReadWholeFile(page)) << "the caller's copy stays";
+  CloseHandle(event);
+  CloseFileMan(&m);
+}
+
+TEST(FileWriting, EncodeWriteAndEndConvert) {
+  TempTree tree;
+  std::string path = tree / "out.txt";
+  struct Case {
+    int kind;
+    std::wstring text;
+    std::string expect;
+    int lost;
+  } cases[] = {
+      {ENC_JIS, L"a\uFF71", "a\x1B(I1\x1B(B", 0},               // ESC (B comes at the end of the write
+      {ENC_UTF7, L"\u3042", "+MEI-", 0},
+      {ENC_SJIS, L"a\u00E9b", "a?b", 1},                        // a character the page lacks
+      {ENC_UTF16LE, L"ab", std::string("a\0b\0", 4), 0},
+  };
+  for (const Case& c : cases) {
+    FileMan m;
+    InitFileMan(&m, nullptr);
+    OpenFileManForWrite(&m, path.c_str());
+    FileManBeginRead(&m, 1, FILEMAN_BLOCK, 932, 1, (uint8_t)c.kind, 1, 0, 0);
+    std::string text = Internal(c.text);
+    std::vector<unsigned char> work((size_t)FileManWorkSize((int)text.size()));
+    int lost = -1;
+    EXPECT_EQ((int)text.size(), FileManEncodeWrite(&m, (const unsigned char*)text.data(), (int)text.size(), 0, &lost,
+                                                   work.data(), 0));
+    EXPECT_EQ(c.lost, lost) << c.kind;
+    unsigned char tail[64];
+    int n = FileManEndConvert(&m, 1, tail, nullptr);
+    if (n) FileManWrite(&m, tail, (DWORD)n, __LINE__);
+    FileManSetEndOfFile(&m, __LINE__);
+    CloseFileMan(&m);
+    EXPECT_EQ(c.expect, ReadWholeFile(path)) << c.kind;
+  }
+}
+
+TEST(FileWriting, BinaryModeWritesTheBytesOfTheNumbers) {
+  TempTree tree;
+  std::string path = tree / "bin.dat";
+  FileMan m;
+  InitFileMan(&m, nullptr);
+  OpenFileManForWrite(&m, path.c_str());
+  FileManBeginRead(&m, 1, FILEMAN_BLOCK, 932, 1, ENC_BINARY, 1, 0, 0);
+  std::string text = "41,42,00,FF,\r\n";
+  std::vector<unsigned char> work((size_t)FileManWorkSize((int)text.size()));
+  int lost = 0;
+  EXPECT_EQ((int)text.size(), FileManEncodeWrite(&m, (const unsigned char*)text.data(), (int)text.size(), 0, &lost,
+                                                 work.data(), 0));
+  unsigned char tail[64];
+  FileManEndConvert(&m, 1, tail, nullptr);
+  CloseFileMan(&m);
+  EXPECT_EQ(std::string("AB\0\xFF", 4), ReadWholeFile(path));
+}
+
+TEST(FileRead, CheckUtfKindLooksAtTheFileHead) {
+  TempTree tree;
+  std::string path = tree / "u.txt";
+  std::wstring w = L"plain text\r\nline two\r\n";
+  std::string le((const char*)w.data(), w.size() * 2);
+  std::string le32;
+  for (wchar_t c : w) le32 += std::string(1, (char)c) + std::string(3, '\0');
+  struct Case {
+    std::string bytes;
+    int kind, expect;
+  } cases[] = {
+      {le, ENC_UTF16LE, ENC_UTF16LE}, {le, ENC_UTF16BE, 0}, {"plain text\r\n", ENC_UTF16LE, 0},
+      {le32, ENC_UTF32LE, ENC_UTF32LE}, {le32, ENC_UTF32BE, 0}, {"abc", ENC_UTF32LE, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+    FileMan m;
+    InitFileMan(&m, nullptr);
+    OpenFileMan(&m, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+    FileManBeginRead(&m, 1, FILEMAN_BLOCK, 932, 1, 0, 1, 0, 0);
+    EXPECT_EQ(c.expect, FileManCheckUtfKind(&m, c.kind)) << c.kind;
+    CloseFileMan(&m);
+  }
+}
+
+}  // namespace
