@@ -23,13 +23,21 @@ UINT CodePageOf(const TextSave* S) { return Settings(S).codePage ? Settings(S).c
 
 bool EscapeHere(const char* p, const char* end) { return end - p >= 4 && (unsigned char)*p == 0x1A && IsEscapeSequence(p); }
 
-int CharBytes(UINT codePage, const char* p, const char* end) {
-  if (EscapeHere(p, end)) return 4;
-  if (end - p >= 2 && IsDBCSLeadByteEx(codePage, (BYTE)*p) && p[1]) return 2;
-  return 1;
-}
+// The lead bytes of a code page, asked of the system once per save rather than per byte.
+struct LeadBytes {
+  uint8_t lead[256];
+  explicit LeadBytes(UINT codePage) {
+    for (int b = 0; b < 256; ++b) lead[b] = IsDBCSLeadByteEx(codePage, (BYTE)b) ? 1 : 0;
+  }
+  int CharBytes(const char* p, const char* end) const {
+    if (EscapeHere(p, end)) return 4;
+    if (end - p >= 2 && lead[(unsigned char)*p] && p[1]) return 2;
+    return 1;
+  }
+};
 
-// The bytes of one save in pieces of at most SAVE_PIECE_BYTES whole characters.
+// The bytes of one save in pieces of at most SAVE_PIECE_BYTES whole characters. Rows
+// are whole characters, so a piece ends where a row ends whenever it can.
 struct Output {
   TextSave* save;
   FileMan* writer;
@@ -40,7 +48,7 @@ struct Output {
   int keepEscapes;
   int failed;          // the save ends
   int reported;        // the write error was shown once
-  UINT codePage;
+  const LeadBytes* leads;
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -57,35 +65,37 @@ struct Output {
     if (lost) save->lost = 1;
     return 1;
   }
-  // Hands whole characters from the front to the encoder.
-  int Flush(bool all) {
-    while (used >= SAVE_PIECE_BYTES || (all && used > 0)) {
-      const char* end = buffer + used;
-      const char* p = buffer;
-      uint32_t limit = used < SAVE_PIECE_BYTES ? used : SAVE_PIECE_BYTES;
+  int FlushAll() {
+    if (!used) return 1;
+    int ok = Encode(buffer, (int)used) || !failed;
+    used = 0;
+    return ok;
+  }
+  // Whole characters that may be cut anywhere between them (a row longer than a piece).
+  int AppendCharacters(const char* bytes, uint32_t n) {
+    const char* end = bytes + n;
+    while (bytes < end) {
+      const char* p = bytes;
+      uint32_t room = SAVE_PIECE_BYTES - used;
       while (p < end) {
-        int n = CharBytes(codePage, p, end);
-        if ((uint32_t)(p - buffer) + (uint32_t)n > limit) break;
-        p += n;
+        int k = leads->CharBytes(p, end);
+        if ((uint32_t)(p - bytes) + (uint32_t)k > room) break;
+        p += k;
       }
-      uint32_t cut = (uint32_t)(p - buffer);
-      if (!cut) cut = limit;
-      if (!Encode(buffer, (int)cut) && failed) return 0;
-      memmove(buffer, buffer + cut, used - cut);
-      used -= cut;
+      if (p == bytes && used == 0) p = bytes + (room < (uint32_t)(end - bytes) ? room : (uint32_t)(end - bytes));
+      memcpy(buffer + used, bytes, (size_t)(p - bytes));
+      used += (uint32_t)(p - bytes);
+      bytes = p;
+      if (bytes < end && !FlushAll()) return 0;
     }
     return 1;
   }
+  // A piece of text that begins and ends on character boundaries.
   int Append(const char* bytes, uint32_t n) {
-    while (n > 0) {
-      uint32_t room = SAVE_OUTPUT_BYTES - used;
-      uint32_t take = n < room ? n : room;
-      memcpy(buffer + used, bytes, take);
-      used += take;
-      bytes += take;
-      n -= take;
-      if (used >= SAVE_PIECE_BYTES && !Flush(false)) return 0;
-    }
+    if (used + n > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (n > SAVE_PIECE_BYTES) return AppendCharacters(bytes, n);
+    memcpy(buffer + used, bytes, n);
+    used += n;
     return 1;
   }
   int Put(char c) { return Append(&c, 1); }
@@ -111,33 +121,40 @@ struct BlankConverter {
   int column;            // display column in the logical line
   int quoted;            // inside double quotes (spaces to tabs)
   int changed;
-  UINT codePage;
+  const LeadBytes* leads;
 
   int Write(Output* out, const char* p, const char* end) {
+    if (mode == 0) return out->Append(p, (uint32_t)(end - p));
+    // Converted text goes out a run at a time; a run ends before a character that changes.
+    const char* run = p;
+    auto flushRun = [&](const char* at) { int ok = at == run || out->Append(run, (uint32_t)(at - run)); return ok; };
     while (p < end) {
-      int n = CharBytes(codePage, p, end);
+      int n = leads->CharBytes(p, end);
       int width = n == 4 ? EscapeWidth(p) : n;
       char c = *p;
       if (mode == 1 && c == separator) {
-        int spaces = tabWidth - column % tabWidth;
-        for (int i = 0; i < spaces; ++i)
-          if (!out->Put(' ')) return 0;
-        column += spaces;
+        if (!flushRun(p)) return 0;
+        static const char spaces[] = "                                                                ";
+        int count = tabWidth - column % tabWidth;
+        while (count > 0) {
+          int k = count < 64 ? count : 64;
+          if (!out->Append(spaces, (uint32_t)k)) return 0;
+          count -= k;
+          column += k;
+        }
         changed = 1;
-        ++p;
+        run = ++p;
         continue;
       }
       if (mode == 2) {
         if (quoted) {
           if (c == '\\' && end - p >= 2) {
-            if (!out->Append(p, 2)) return 0;
             p += 2;
             column += 2;
             continue;
           }
           if (c == '"') quoted = 0;
         } else if (c == '\\' && end - p >= 2 && p[1] == '"') {
-          if (!out->Append(p, 2)) return 0;
           p += 2;
           column += 2;
           continue;
@@ -145,13 +162,14 @@ struct BlankConverter {
           quoted = 1;
         } else if (c == ' ' && column % tabWidth != tabWidth - 1) {
           int stop = (column / tabWidth + 1) * tabWidth;
-          int run = stop - column;
-          if (end - p >= run) {
+          int count = stop - column;
+          if (end - p >= count) {
             bool spaces = true;
-            for (int i = 0; i < run && spaces; ++i) spaces = p[i] == ' ';
+            for (int i = 0; i < count && spaces; ++i) spaces = p[i] == ' ';
             if (spaces) {
-              if (!out->Put('\t')) return 0;
-              p += run;
+              if (!flushRun(p) || !out->Put('\t')) return 0;
+              p += count;
+              run = p;
               column = stop;
               changed = 1;
               continue;
@@ -161,10 +179,9 @@ struct BlankConverter {
       }
       if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
       else column += width;
-      if (!out->Append(p, (uint32_t)n)) return 0;
       p += n;
     }
-    return 1;
+    return flushRun(p);
   }
 };
 
@@ -260,7 +277,8 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     S->outcome = DOCUMENT_WRITE_FAILED;
     return 0;
   }
-  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0, codePage};
+  LeadBytes leads(codePage);
+  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0, &leads};
 
   // The byte-order mark.
   int ok = 1;
@@ -287,7 +305,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   blanks.mode = t->layout.columnMode ? 0 : set.saveConv;
   blanks.tabWidth = t->layout.tabWidth > 0 ? t->layout.tabWidth : 8;
   blanks.separator = t->layout.commaSeparator ? ',' : '\t';
-  blanks.codePage = codePage;
+  blanks.leads = &leads;
   DWORD started = GetTickCount();
   bool progress = false, stopped = false;
   const uint32_t last = s->lastRow;
@@ -333,7 +351,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       ok = 0;
     }
   }
-  if (ok && !out.Flush(true)) ok = 0;
+  if (ok && !out.FlushAll()) ok = 0;
   if (out.failed) ok = 0;
   if (progress && S->hooks->progressClose) S->hooks->progressClose(S->hooks->context);
   unsigned char tail[64];
@@ -389,42 +407,45 @@ int InternalToCodePage(UINT codePage, char* output, const char* input, int lengt
   char* o = output;
   const char* end = input + length;
   if (hadEscape) *hadEscape = 0;
+  // 0x1A is no lead or trail byte of any code page the editor runs on: every one starts
+  // an escape or stands for itself, and the bytes between them are copied as they are.
   for (const char* p = input; p < end;) {
-    if (EscapeHere(p, end)) {
-      WCHAR u = DecodeEscapeChar(p);
-      p += 4;
-      if (nulMode && (u == 0 || u == 0x20)) {
-        *o++ = 0;
-        continue;
-      }
-      if (nulMode && u == 0x1A) {
-        *o++ = 0x1A;
-        continue;
-      }
-      if (u != 0x1A && hadEscape) *hadEscape = 1;
-      BOOL usedDefault = FALSE;
-      char bytes[4];
-      int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, bytes, 2, nullptr, &usedDefault);
-      if (n <= 0) {
-        usedDefault = TRUE;
-        n = 0;
-      }
-      if (usedDefault && replacement) {
-        *o++ = (char)replacement;
-      } else if (n > 0) {
-        memcpy(o, bytes, (size_t)n);
-        o += n;
-      } else {
-        *o++ = '?';
-      }
-      continue;
-    }
-    if (end - p >= 2 && IsDBCSLeadByteEx(codePage, (BYTE)*p)) {
-      *o++ = *p++;
+    const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
+    const char* stop = sub ? sub : end;
+    memcpy(o, p, (size_t)(stop - p));
+    o += stop - p;
+    p = stop;
+    if (!sub) break;
+    if (!EscapeHere(p, end)) {
       *o++ = *p++;
       continue;
     }
-    *o++ = *p++;
+    WCHAR u = DecodeEscapeChar(p);
+    p += 4;
+    if (nulMode && (u == 0 || u == 0x20)) {
+      *o++ = 0;
+      continue;
+    }
+    if (nulMode && u == 0x1A) {
+      *o++ = 0x1A;
+      continue;
+    }
+    if (u != 0x1A && hadEscape) *hadEscape = 1;
+    BOOL usedDefault = FALSE;
+    char bytes[4];
+    int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &u, 1, bytes, 2, nullptr, &usedDefault);
+    if (n <= 0) {
+      usedDefault = TRUE;
+      n = 0;
+    }
+    if (usedDefault && replacement) {
+      *o++ = (char)replacement;
+    } else if (n > 0) {
+      memcpy(o, bytes, (size_t)n);
+      o += n;
+    } else {
+      *o++ = '?';
+    }
   }
   return (int)(o - output);
 }
@@ -434,6 +455,12 @@ int InternalToRaw(UINT codePage, char* output, const char* input, int length) {
   char* o = output;
   const char* end = input + length;
   for (const char* p = input; p < end;) {
+    const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
+    const char* stop = sub ? sub : end;
+    memcpy(o, p, (size_t)(stop - p));
+    o += stop - p;
+    p = stop;
+    if (!sub) break;
     if (EscapeHere(p, end)) {
       WCHAR u = DecodeEscapeChar(p);
       if (u == 0 || u == 0x20) *o++ = 0;
@@ -442,9 +469,9 @@ int InternalToRaw(UINT codePage, char* output, const char* input, int length) {
         o += 4;
       }
       p += 4;
-      continue;
+    } else {
+      *o++ = *p++;
     }
-    *o++ = *p++;
   }
   return (int)(o - output);
 }

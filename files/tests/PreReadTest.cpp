@@ -1,0 +1,68 @@
+// The pre-read thread: which paths it reads, that only the latest request counts, and
+// that it stops.
+#include <gtest/gtest.h>
+#include "files/PreRead.h"
+#include "files/tests/FileTestUtil.h"
+
+namespace {
+
+TEST(PreRead, OnlyPathsOfLocalFilesWithAnExtension) {
+  struct Case {
+    const char* path;
+    int read;
+  } cases[] = {
+      {"C:\\a\\b.txt", 1}, {"z:\\x.c", 1}, {"C:\\a.b\\noext", 0}, {"C:\\noext", 0}, {"C:\\", 0},
+      {"\\\\server\\share\\a.txt", 0}, {"a.txt", 0}, {"C:a.txt", 0}, {"C:\\dot.", 0}, {"1:\\a.txt", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read, IsPreReadPath(c.path)) << c.path;
+}
+
+bool WaitForCount(LONG count, DWORD ms) {
+  for (DWORD t = 0; t < ms; t += 10) {
+    if (PreReadFileCount() >= count) return true;
+    Sleep(10);
+  }
+  return PreReadFileCount() >= count;
+}
+
+TEST(PreRead, ReadsTheHeadOfTheRequestedFileAndStops) {
+  TempTree tree;
+  std::string big = tree / "big.dat";
+  ASSERT_TRUE(WriteWholeFile(big, std::string(1 << 20, 'x')));
+  static char field[MAX_PATH];
+  DWORD id = StartPreReadThread(field);
+  ASSERT_NE(0u, id);
+  LONG files = PreReadFileCount();
+  LONG64 bytes = PreReadByteCount();
+  snprintf(field, sizeof field, "%s", big.c_str());
+  ASSERT_TRUE(PostThreadMessageW(id, PREREAD_REQUEST, 0, 0));
+  ASSERT_TRUE(WaitForCount(files + 1, 5000));
+  for (int i = 0; i < 200 && PreReadByteCount() - bytes < 512 * 1025; ++i) Sleep(10);
+  EXPECT_EQ(512 * 1025, PreReadByteCount() - bytes) << "at most the first 524800 bytes";
+
+  // A file without an extension and a missing file are not read.
+  std::string plain = tree / "noext";
+  ASSERT_TRUE(WriteWholeFile(plain, "abc"));
+  snprintf(field, sizeof field, "%s", plain.c_str());
+  PostThreadMessageW(id, PREREAD_REQUEST, 0, 0);
+  snprintf(field, sizeof field, "%s", (tree / "missing.txt").c_str());
+  PostThreadMessageW(id, PREREAD_REQUEST, 0, 0);
+  Sleep(300);
+  EXPECT_EQ(files + 1, PreReadFileCount());
+
+  // Requests posted back to back count once: the queue holds only the latest.
+  std::string small = tree / "small.txt";
+  ASSERT_TRUE(WriteWholeFile(small, "small"));
+  snprintf(field, sizeof field, "%s", small.c_str());
+  for (int i = 0; i < 50; ++i) PostThreadMessageW(id, PREREAD_REQUEST, 0, 0);
+  ASSERT_TRUE(WaitForCount(files + 2, 5000));
+  Sleep(300);
+  EXPECT_LT(PreReadFileCount(), files + 2 + 49);
+
+  DWORD t0 = GetTickCount();
+  StopPreReadThread();
+  EXPECT_LT(GetTickCount() - t0, 5500u);
+  StopPreReadThread();   // a second stop does nothing
+}
+
+}  // namespace
