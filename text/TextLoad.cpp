@@ -1,4 +1,5 @@
 #include "text/TextLoad.h"
+#include "text/CharClass.h"
 #include "text/EncodingChoice.h"
 #include "text/Flow.h"
 #include "text/KeptSwap.h"
@@ -46,10 +47,16 @@ void PutEofRow(TextLoad* L) {
     s->lastEntry->flags |= ROW_LINE_END;
     return;
   }
-  // The row table may be full with the document's own rows: "[EOF]" still gets its row.
+  // The load keeps one row of the table back for "[EOF]", so that it always has its row.
   t->maxLastRow++;
   FlowAppendLine(t, s->lastRow + 1, 5, kEof, 0, 0, 0);
   t->maxLastRow--;
+}
+
+void KeepEofRowBack(TextLoad* L, int keep) {
+  if (L->insert || L->eofRowKept == keep) return;
+  L->text->maxLastRow += keep ? -1 : 1;
+  L->eofRowKept = keep;
 }
 
 // --- the line buffer -------------------------------------------------------------------
@@ -305,6 +312,7 @@ void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
 }
 
 void AbandonLoad(TextLoad* L) {
+  KeepEofRowBack(L, 0);
   FreeLineBuffer(L);
   L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));
   L->convBuffer = static_cast<unsigned char*>(TW_FREE(L->convBuffer));
@@ -351,6 +359,7 @@ int BeginLoad(TextLoad* L, int insert) {
   L->mixedLineEnds = 0;
   L->blocks = L->steps = 0;
   L->eofRowEmpty = 0;
+  L->eofRowKept = 0;
   L->lineSeparators = 0;
   t->statusFlags = 0;
   t->lineLimitReached = 0;
@@ -405,6 +414,7 @@ int BeginLoad(TextLoad* L, int insert) {
   L->lineCommitted = 0;
 
   SetLoadingMode(L, 1);
+  KeepEofRowBack(L, 1);
   L->phase = LOAD_OPENED;
   if (L->event) ResetEvent(L->event);
   uint8_t start = insert ? t->encoding : encoding;
@@ -565,13 +575,14 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
         // The escape is longer than the byte: the line goes on in the line buffer.
         if (AppendToLine(L, lineStart, (uint32_t)(q - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         unsigned char e[4];
-        EncodeEscapeChar(set.nullCharConv == 1 ? 0x20 : 0x00, e);
+        EncodeEscapeChar(t, set.nullCharConv == 1 ? 0x20 : 0x00, e);
         if (AppendToLine(L, reinterpret_cast<char*>(e), 4) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         p = lineStart = q + 1;
       }
     } else {   // 0x1A
       int escape = end - q >= 4 && IsEscapeSequence(q);
       if (escape && DecodeEscapeChar(q) != 0x1A) {
+        t->escapesPresent = 1;
         p = q + 4;
         continue;
       }
@@ -685,6 +696,7 @@ int LoadStep(TextLoad* L) {
     }
     L->lineUsed = 0;
   }
+  KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
   if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
   FreeLineBuffer(L);

@@ -60,6 +60,7 @@ struct TextLoad {
   int32_t loading;               // a load runs (drawing and editing read it)
   int32_t guard;
   int32_t eofRowEmpty;           // the "[EOF]" row is emptied for this step
+  int32_t eofRowKept;            // one row of the table is kept back for "[EOF]" 
   uint32_t caretRow;
   uint32_t caretColumn;
   int32_t stoppedEarly;          // the load ended before the text did

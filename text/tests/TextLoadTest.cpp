@@ -1,0 +1,440 @@
+// Loading files into the store as the main loop drives it, one chunk per signal of the
+// reader's event, compared with the file for every encoding kind and every kind of line
+// end; and saving the loaded document back, which gives the file byte for byte.
+#include <gtest/gtest.h>
+#include "text/tests/TextIoTestSupport.h"
+#include "text/CharClass.h"
+#include "text/EncodingChoice.h"
+#include "platform/InternalText.h"
+
+namespace {
+
+std::string Internal(const std::wstring& w) {
+  std::string out(w.size() * 4 + 4, '\0');
+  char* end = WideToInternal(&out[0], w.data(), (int)w.size());
+  out.resize(end - &out[0]);
+  return out;
+}
+
+// The file bytes of internal text in a kind, through the writer's encoders.
+std::string EncodeWith(int kind, const std::string& text) {
+  std::string path = TempFolder() + "enc.tmp";
+  FileMan m;
+  InitFileMan(&m, nullptr);
+  OpenFileManForWrite(&m, path.c_str());
+  FileManBeginRead(&m, 1, FILEMAN_BLOCK, 932, 1, (uint8_t)kind, 1, 0, 0);
+  std::vector<unsigned char> work((size_t)FileManWorkSize((int)text.size() + 1));
+  int lost = 0;
+  if (!text.empty())
+    FileManEncodeWrite(&m, (const unsigned char*)text.data(), (int)text.size(), 0, &lost, work.data(),
+                       kind == ENC_EUCJP || kind == ENC_JIS);
+  unsigned char tail[64];
+  int n = FileManEndConvert(&m, 1, tail, nullptr);
+  if (n) FileManWrite(&m, tail, (DWORD)n, __LINE__);
+  FileManSetEndOfFile(&m, __LINE__);
+  CloseFileMan(&m);
+  std::string bytes = ReadBytes(path);
+  DeleteFileA(path.c_str());
+  return bytes;
+}
+
+// What the store must hold for decoded text: its logical lines with their own ends.
+struct SplitRules {
+  int ignoreEof = 1;
+  int nullConv = 0;
+};
+std::vector<TestLine> ExpectedLines(const std::string& text, SplitRules rules = {}) {
+  std::vector<TestLine> lines;
+  std::string cur;
+  size_t i = 0, n = text.size();
+  auto isEscape = [&](size_t at) { return at + 4 <= n && IsEscapeSequence(text.data() + at); };
+  while (i < n) {
+    unsigned char c = (unsigned char)text[i];
+    if (c == '\r') {
+      if (i + 1 < n && text[i + 1] == '\n') {
+        lines.push_back({cur, ROW_CR | ROW_LF});
+        i += 2;
+      } else {
+        lines.push_back({cur, ROW_CR});
+        ++i;
+      }
+      cur.clear();
+    } else if (c == '\n') {
+      lines.push_back({cur, ROW_LF});
+      cur.clear();
+      ++i;
+    } else if (c == 0) {
+      if (rules.nullConv == 0) cur += ' ';
+      else {
+        unsigned char e[4];
+        EncodeEscapeChar(rules.nullConv == 1 ? 0x20 : 0, e);
+        cur.append((const char*)e, 4);
+      }
+      ++i;
+    } else if (c == 0x1A) {
+      bool escape = isEscape(i);
+      if (escape && DecodeEscapeChar(text.data() + i) != 0x1A) {
+        cur.append(text, i, 4);
+        i += 4;
+        continue;
+      }
+      size_t len = escape ? 4 : 1;
+      if (!rules.ignoreEof) break;
+      if (i + len == n) break;   // the very last character is dropped
+      cur.append(text, i, len);
+      i += len;
+    } else {
+      cur += (char)c;
+      ++i;
+    }
+  }
+  if (!cur.empty()) lines.push_back({cur + "<no line end before [EOF]>", 0});
+  return lines;
+}
+
+std::string Describe(const std::vector<TestLine>& lines) {
+  std::string s;
+  for (size_t i = 0; i < lines.size() && i < 6; ++i) {
+    s += "[";
+    for (unsigned char c : lines[i].text.substr(0, 40)) {
+      char b[8];
+      snprintf(b, sizeof b, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", c);
+      s += b;
+    }
+    s += "] " + std::to_string(lines[i].ending) + "\n";
+  }
+  return s + std::to_string(lines.size()) + " lines";
+}
+
+// --- the samples --------------------------------------------------------------------------
+
+struct LineCase {
+  const char* name;
+  const char* separator;     // between the sample lines
+  const char* last;          // after the last one
+  bool longLine;             // one line over 4007 bytes
+};
+const LineCase kLineCases[] = {
+    {"CRLF", "\r\n", "\r\n", false},   {"LF", "\n", "\n", false},         {"CR", "\r", "\r", false},
+    {"mixed", "\r\n", "\n", false},    {"LFCR", "\n\r", "\n\r", false},   {"no final end", "\r\n", "", false},
+    {"long line", "\n", "\n", true},
+};
+
+const wchar_t* const kJapaneseLines[] = {L"ASCII text 123\tafter a tab", L"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3067\u3059",
+                                         L"\uFF76\uFF80\uFF76\uFF85 half-width", L"", L"last \u3042\u3044\u3046"};
+const wchar_t* const kUnicodeLines[] = {L"\u00E9t\u00E9 \u20AC 5", L"\U0001F600 and \u4E02\u4E0F"};
+
+std::wstring SampleText(const LineCase& c, bool unicode, bool mixedSecond) {
+  std::wstring w;
+  std::vector<std::wstring> lines(std::begin(kJapaneseLines), std::end(kJapaneseLines));
+  if (unicode) lines.insert(lines.begin() + 2, std::begin(kUnicodeLines), std::end(kUnicodeLines));
+  if (c.longLine) lines.insert(lines.begin() + 1, std::wstring(2500, L'\u3042') + std::wstring(3000, L'x'));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    w += lines[i];
+    bool last = i + 1 == lines.size();
+    std::string end = last ? c.last : c.separator;
+    if (!last && mixedSecond && i == 1) end = "\r";   // one line of another kind in the mixed case
+    for (char ch : end) w.push_back((wchar_t)ch);
+  }
+  return w;
+}
+
+struct Kind {
+  int kind;
+  bool unicode;   // holds characters outside code page 932
+  const char* bom;
+};
+const Kind kTextKinds[] = {
+    {ENC_SJIS, false, nullptr},    {ENC_EUCJP, false, nullptr},  {ENC_JIS, false, nullptr},
+    {ENC_UTF7, true, nullptr},     {ENC_UTF8, true, nullptr},    {ENC_UTF8, true, "\xEF\xBB\xBF"},
+    {ENC_UTF16LE, true, "\xFF\xFE"}, {ENC_UTF16LE, true, nullptr}, {ENC_UTF16BE, true, "\xFE\xFF"},
+    {ENC_UTF32LE, true, nullptr},  {ENC_UTF32BE, true, nullptr},
+};
+
+class LoadAndCompare : public ::testing::Test {
+ protected:
+  std::string folder = TempFolder();
+  std::string path = folder + "doc.txt";
+  std::string out = folder + "saved.txt";
+  void TearDown() override {
+    DeleteFileA(path.c_str());
+    DeleteFileA(out.c_str());
+  }
+  // Loads bytes declared as kind (0: detected), checks the lines, saves and compares.
+  void Check(IoHarness& h, const std::string& bytes, uint8_t requested, const std::vector<TestLine>& expect,
+             bool roundTrip, const std::string& what) {
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    h.Load(path, requested);
+    ASSERT_EQ("", h.failure) << what;
+    EXPECT_EQ(0, h.reloads) << what;
+    std::vector<TestLine> got = h.doc.Lines();
+    EXPECT_TRUE(got == expect) << what << "\nexpected:\n" << Describe(expect) << "\ngot:\n" << Describe(got);
+    EXPECT_EQ("", h.doc.Check()) << what;
+    if (!roundTrip) return;
+    ASSERT_EQ(1, h.Save(out)) << what;
+    EXPECT_TRUE(SameBytes(bytes, ReadBytes(out))) << what << " saved again";
+  }
+};
+
+TEST_F(LoadAndCompare, EveryTextKindWithEveryLineEnd) {
+  for (const Kind& k : kTextKinds) {
+    for (const LineCase& c : kLineCases) {
+      IoHarness h;
+      std::wstring wide = SampleText(c, k.unicode, std::string(c.name) == "mixed");
+      std::string text = Internal(wide);
+      std::string bytes = (k.bom ? std::string(k.bom) : std::string()) + EncodeWith(k.kind, text);
+      std::string what = std::string("kind ") + std::to_string(k.kind) + (k.bom ? " with a mark, " : ", ") + c.name;
+      Check(h, bytes, (uint8_t)k.kind, ExpectedLines(text), true, what);
+      EXPECT_EQ(k.bom != nullptr, h.doc.t->hasBom != 0) << what;
+      EXPECT_EQ(k.kind, EncodeByteKind(h.doc.t->encoding)) << what;
+    }
+  }
+}
+
+TEST_F(LoadAndCompare, TheWritersBytesAreTheSystemsBytes) {
+  // The files above come from the editor's own encoders: these agree with the system's.
+  std::wstring w = SampleText(kLineCases[0], true, false);
+  std::string text = Internal(w);
+  std::string utf8(4 * w.size(), '\0');
+  utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &utf8[0], (int)utf8.size(), nullptr, nullptr));
+  EXPECT_TRUE(SameBytes(utf8, EncodeWith(ENC_UTF8, text)));
+  EXPECT_TRUE(SameBytes(std::string((const char*)w.data(), w.size() * 2), EncodeWith(ENC_UTF16LE, text)));
+  std::wstring j = SampleText(kLineCases[0], false, false);
+  std::string sjis(4 * j.size(), '\0');
+  sjis.resize((size_t)WideCharToMultiByte(932, 0, j.data(), (int)j.size(), &sjis[0], (int)sjis.size(), nullptr, nullptr));
+  EXPECT_TRUE(SameBytes(sjis, EncodeWith(ENC_SJIS, Internal(j))));
+}
+
+TEST_F(LoadAndCompare, DetectedKindsLoadAlikeAndAskForNoReload) {
+  struct Case {
+    int kind;
+    const char* bom;
+  } cases[] = {{ENC_SJIS, nullptr}, {ENC_EUCJP, nullptr}, {ENC_UTF8, nullptr}, {ENC_UTF8, "\xEF\xBB\xBF"},
+               {ENC_UTF16LE, "\xFF\xFE"}, {ENC_UTF16BE, "\xFE\xFF"}, {ENC_JIS, nullptr}};
+  for (const Case& k : cases) {
+    IoHarness h;
+    // CR+LF speaks for Shift-JIS, LF for EUC-JP, when the bytes read as either.
+    std::string text = Internal(SampleText(kLineCases[k.kind == ENC_EUCJP ? 1 : 0], false, false));
+    std::string bytes = (k.bom ? std::string(k.bom) : std::string()) + EncodeWith(k.kind, text);
+    Check(h, bytes, 0, ExpectedLines(text), true, "detected kind " + std::to_string(k.kind));
+    EXPECT_EQ(k.kind, EncodeByteKind(h.doc.t->encoding));
+  }
+}
+
+TEST_F(LoadAndCompare, CodePageKindsKeepTheirBytes) {
+  // The text of a code-page kind stays in its code page (the window shows it with the
+  // kind's charset); saving with that charset gives the same bytes.
+  struct Case {
+    int kind;
+    std::string high;   // characters of the page
+  } cases[] = {
+      {ENC_EUROPEAN, "\xC0\xE9\xFC"}, {ENC_GB2312, "\xB0\xA1\xC4\xE3"}, {ENC_BIG5, "\xA4\x40\xA4\x48"},
+      {ENC_HANGUL, "\xB0\xA1\xC7\xD1"}, {ENC_JOHAB, "\x88\x61"}, {ENC_EASTEUROPE, "\xA3\xB9"},
+      {ENC_BALTIC, "\xC0\xE0"}, {ENC_GREEK, "\xC1\xE1"}, {ENC_RUSSIAN, "\xC0\xE0\xFF"},
+      {ENC_SYMBOL, "\xE0\xE1"}, {ENC_TURKISH, "\xD0\xFE"}, {ENC_HEBREW, "\xE0\xE1"},
+      {ENC_ARABIC, "\xC7\xE3"}, {ENC_THAI, "\xA1\xA2"}, {ENC_VIETNAMESE, "\xC3\xE3"},
+      {ENC_MAC, "\x80\x81"}, {ENC_OEM, "\x80\x81"}, {ENC_OTHER, "\xC0\xC1"},
+  };
+  for (const Case& k : cases) {
+    for (const LineCase& c : kLineCases) {
+      if (c.longLine) continue;
+      IoHarness h;
+      h.settings.viewCharset = EncodingKindToCharset(k.kind) >= 0 ? EncodingKindToCharset(k.kind) : 0;
+      // The window shows the text with the kind's own code page.
+      int doubleByte = 0;
+      UINT cp = CharsetToCodePage(h.settings.viewCharset, &doubleByte);
+      h.doc.t->layout.codePage = cp ? cp : 1252;
+      h.doc.t->layout.doubleByteMode = doubleByte;
+      h.doc.t->layout.cp932Mode = 0;
+      InitLeadByteTable(h.doc.t);
+      std::string bytes = "abc " + k.high + c.separator + "tab\tline" + c.separator + k.high + c.last;
+      Check(h, bytes, (uint8_t)k.kind, ExpectedLines(bytes), true, "kind " + std::to_string(k.kind) + ", " + c.name);
+    }
+  }
+}
+
+TEST_F(LoadAndCompare, BinaryModeShowsBytesAsNumbersAndSavesThemBack) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes.push_back((char)(i * 37 % 256));
+  bytes += std::string("\x1A\x00\r\n\x1A", 5);
+  std::string hex;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char b[4];
+    snprintf(b, sizeof b, "%02X,", (unsigned char)bytes[i]);
+    hex += b;
+    if (i % 16 == 15 && i + 1 < bytes.size()) hex += "\r\n";
+  }
+  IoHarness h;
+  Check(h, bytes, ENC_BINARY, ExpectedLines(hex), true, "binary");
+}
+
+TEST_F(LoadAndCompare, SubAndNulBytesByTheSettings) {
+  struct Case {
+    std::string bytes;
+    int ignoreEof, nullConv;
+    bool roundTrip;
+  } cases[] = {
+      {"a\x1A" "b\r\nc\r\n", 1, 0, true},   // kept inside the text
+      {"a\x1A" "b\r\nc\r\n", 0, 0, false},  // ends the text
+      {"ab\r\nc\x1A", 1, 0, false},         // the very last byte is dropped
+      {"ab\r\n\x1A\r\n", 1, 0, true},
+      {std::string("a\0b\r\n", 5), 1, 0, false},   // a space
+      {std::string("a\0b\r\n", 5), 1, 1, true},    // the escape of U+0020, saved as NUL
+      {std::string("a\0b\r\n", 5), 1, 2, true},    // the escape of U+0000
+  };
+  for (const Case& c : cases) {
+    IoHarness h;
+    h.settings.ignoreEof = (uint8_t)c.ignoreEof;
+    h.settings.nullCharConv = (uint8_t)c.nullConv;
+    // The decoder turns 0x1A into the escape of U+001A first.
+    std::string decoded;
+    for (char ch : c.bytes) {
+      if (ch == 0x1A) {
+        unsigned char e[4];
+        EncodeEscapeChar(0x1A, e);
+        decoded.append((const char*)e, 4);
+      } else {
+        decoded.push_back(ch);
+      }
+    }
+    SplitRules rules;
+    rules.ignoreEof = c.ignoreEof;
+    rules.nullConv = c.nullConv;
+    Check(h, c.bytes, ENC_SJIS, ExpectedLines(decoded, rules), c.roundTrip,
+          "ignoreEof " + std::to_string(c.ignoreEof) + " nul " + std::to_string(c.nullConv));
+  }
+}
+
+TEST_F(LoadAndCompare, AnEmptyFile) {
+  IoHarness h;
+  Check(h, "", 0, {}, true, "empty");
+  EXPECT_EQ(0u, h.doc.s->lastRow);
+}
+
+TEST_F(LoadAndCompare, TheLineEndKindOfTheDocument) {
+  struct Case {
+    const char* bytes;
+    int kind;
+    int mixed;
+  } cases[] = {
+      {"a\r\nb\r\n", 0, 0},          {"a\nb\n", LINEEND_LF, 0},       {"a\rb\r", LINEEND_CR, 0},
+      {"a\r\nb\nc\r\n", 0, 1},       {"a\n\rb", LINEEND_LF, 1},       {"a\rb\n", LINEEND_CR, 1},
+      {"no end", 0, 0},
+  };
+  for (const Case& c : cases) {
+    IoHarness h;
+    h.settings.warnMixedLineEnds = 1;
+    h.settings.oneShotOpen = 1;   // an encoding asked for by the open routine is no problem itself
+    static int reports;
+    reports = 0;
+    h.hooks.conversionReport = [](void*, const ConversionReportRequest* r) {
+      reports += r->mixedLineEnds;
+      return 0;
+    };
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    h.Load(path, ENC_SJIS);
+    EXPECT_EQ(c.kind, EncodeByteLineEnd(h.doc.t->encoding)) << c.bytes;
+    EXPECT_EQ(c.mixed, h.load.mixedLineEnds) << c.bytes;
+    EXPECT_EQ(c.mixed, reports) << c.bytes;
+    EXPECT_EQ(c.mixed, h.doc.s->loadProblem) << c.bytes;
+  }
+  // Without any line end the configuration decides, else LF for EUC-JP and JIS.
+  IoHarness h;
+  ASSERT_TRUE(WriteBytes(path, "one line"));
+  h.Load(path, ENC_EUCJP);
+  EXPECT_EQ(LINEEND_LF, EncodeByteLineEnd(h.doc.t->encoding));
+  h.settings.defaultEncode = LINEEND_CR;
+  h.Load(path, ENC_EUCJP);
+  EXPECT_EQ(LINEEND_CR, EncodeByteLineEnd(h.doc.t->encoding));
+}
+
+// --- stepping ------------------------------------------------------------------------------
+
+std::string BigText(size_t bytes) {
+  std::string s;
+  for (int i = 0; s.size() < bytes; ++i) {
+    s += "line " + std::to_string(i) + " ";
+    s.append((size_t)(i * 7 % 90), i % 3 ? 'x' : '\x82');
+    if (i % 3 == 0 && s.back() == '\x82') s += '\xA0';   // whole double-byte characters
+    s += "\r\n";
+  }
+  return s;
+}
+
+TEST_F(LoadAndCompare, AfterTheFirstScreenEachEventBringsOneBlock) {
+  std::string bytes = BigText(3 << 20);
+  ASSERT_TRUE(WriteBytes(path, bytes));
+  IoHarness h;
+  h.Load(path, ENC_SJIS);
+  ASSERT_EQ("", h.failure);
+  EXPECT_EQ(1, h.firstScreens);
+  EXPECT_GT(h.steps, 100) << "the load went in steps";
+  EXPECT_GT(h.largestStepAfterFirstScreen, 0u);
+  EXPECT_LE(h.largestStepAfterFirstScreen, (uint64_t)FILEMAN_BLOCK) << "one chunk per signal";
+  EXPECT_TRUE(h.doc.Lines() == ExpectedLines(bytes));
+  EXPECT_EQ("", h.doc.Check());
+}
+
+TEST_F(LoadAndCompare, ASynchronousLoadAndALoadWithoutTheThreadGiveTheSame) {
+  std::string bytes = BigText(1 << 20);
+  ASSERT_TRUE(WriteBytes(path, bytes));
+  IoHarness a, b;
+  a.settings.loadBack = 0;
+  a.Load(path, 0, true);
+  b.Load(path, 0, false);
+  EXPECT_EQ(1, a.steps);
+  std::vector<TestLine> expect = ExpectedLines(bytes);
+  EXPECT_TRUE(a.doc.Lines() == expect);
+  EXPECT_TRUE(b.doc.Lines() == expect);
+}
+
+TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
+  std::string bytes;
+  for (int i = 0; i < 200500; ++i) bytes += "l\r\n";
+  ASSERT_TRUE(WriteBytes(path, bytes));
+  IoHarness h(64, 100000);
+  h.Load(path, ENC_SJIS);
+  EXPECT_EQ(1, h.doc.t->lineLimitReached);
+  EXPECT_EQ(1, h.doc.s->lineLimitHit);
+  EXPECT_EQ("", h.doc.Check());
+  EXPECT_GE(h.questions, 1) << "the limit is told";
+}
+
+TEST_F(LoadAndCompare, AnEucDriveAsksFirst) {
+  std::string text = Internal(SampleText(kLineCases[0], false, false));
+  ASSERT_TRUE(WriteBytes(path, EncodeWith(ENC_EUCJP, text)));
+  char drive[3] = {path[0], 0, 0};
+  IoHarness h;
+  h.settings.eucDrives = drive;
+  h.settings.eucDrivesMsg = 1;
+  h.Load(path);
+  EXPECT_EQ(1, h.questions);
+  EXPECT_EQ(ENC_EUCJP, EncodeByteKind(h.doc.t->encoding));
+  EXPECT_TRUE(h.doc.Lines() == ExpectedLines(text));
+  h.hooks.ask = [](void*, const char*, UINT) { return IDCANCEL; };
+  EXPECT_EQ(0, h.Load(path));
+}
+
+TEST_F(LoadAndCompare, InsertingAFileJoinsItsLastLineWithTheTextAfterTheCaret) {
+  IoHarness h;
+  h.doc.AppendLines({{"before", ROW_CR | ROW_LF}, {"headtail", ROW_CR | ROW_LF}});
+  ASSERT_TRUE(WriteBytes(path, "one\r\ntwo"));
+  CloseFileMan(&h.reader);
+  InitFileMan(&h.reader, &h.owner);
+  OpenFileMan(&h.reader, path.c_str(), FILEMAN_READ, 0, 0, nullptr);
+  h.load = TextLoad{};
+  h.load.text = h.doc.t;
+  h.load.reader = &h.reader;
+  h.load.event = h.event;
+  h.load.settings = &h.settings;
+  h.load.hooks = &h.hooks;
+  h.load.caretRow = 1;
+  h.load.caretColumn = 4;
+  h.doc.t->encoding = ENC_SJIS;
+  ASSERT_EQ(1, LoadFileIntoText(&h.load, 1, 0));
+  std::vector<TestLine> expect = {{"before", ROW_CR | ROW_LF}, {"headone", ROW_CR | ROW_LF}, {"twotail", ROW_CR | ROW_LF}};
+  EXPECT_TRUE(h.doc.Lines() == expect) << Describe(h.doc.Lines());
+  EXPECT_EQ("", h.doc.Check());
+}
+
+}  // namespace
