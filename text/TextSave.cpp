@@ -541,7 +541,7 @@ int InternalToRtf(UINT codePage, char* output, const char* input, int length, in
 
 int InternalToUtf8(UINT codePage, char* output, int capacity, const char* input, int length, int* hadEscape) {
   if (hadEscape) *hadEscape = 0;
-  if (capacity <= 0 || length <= 0) return 0;
+  if (length <= 0) return 0;
   WCHAR* units = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (uint32_t)length * 2 + 2));
   if (!units) return 0;
   int escape = 0;

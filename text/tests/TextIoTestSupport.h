@@ -17,6 +17,7 @@ struct IoHarness {
   FileManOwner owner = {};
   FileMan reader;
   TextLoad load = {};
+  KeptSwap* kept = nullptr;   // kept swap files the load may reopen
   HANDLE event;
   // What the steps did.
   int steps = 0;
@@ -70,6 +71,7 @@ struct IoHarness {
     load.hooks = &hooks;
     load.path = path.c_str();
     load.requestedEncoding = requested;
+    load.kept = kept;
     steps = firstScreens = reloads = 0;
     largestStepAfterFirstScreen = 0;
     int result = LoadFileIntoText(&load, 0, stepped ? 1 : 0);

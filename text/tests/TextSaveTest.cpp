@@ -1,1 +1,239 @@
+// Saving the document's rows: line-end rules, byte-order marks, "[EOF]", blanks and tabs,
+// characters the target lacks; and the export conversions of internal text.
 #include <gtest/gtest.h>
+#include "text/tests/TextIoTestSupport.h"
+#include "text/CharClass.h"
+#include "platform/InternalText.h"
+
+namespace {
+
+class SaveRows : public ::testing::Test {
+ protected:
+  std::string out = TempFolder() + "saved.txt";
+  IoHarness h;
+  void TearDown() override { DeleteFileA(out.c_str()); }
+  std::string SaveAs(uint8_t saveByte, uint8_t bom = 0) {
+    EXPECT_EQ(1, h.Save(out, saveByte, bom));
+    return ReadBytes(out);
+  }
+};
+
+TEST_F(SaveRows, LineEndRules) {
+  h.doc.AppendLines({{"a", ROW_CR | ROW_LF}, {"b", ROW_LF}, {"c", ROW_CR}, {"d", 0}});
+  h.doc.t->encoding = ENC_SJIS | LINEEND_LF;   // a row without its own end takes the document's
+  struct Case {
+    uint8_t rule;
+    const char* expect;
+  } cases[] = {
+      {0, "a\r\nb\nc\rd\n"},
+      {LINEEND_LF, "a\nb\nc\nd\n"},
+      {LINEEND_CR, "a\rb\rc\rd\r"},
+      {LINEEND_CRLF, "a\r\nb\r\nc\r\nd\r\n"},
+  };
+  for (const Case& c : cases) {
+    IoHarness fresh;
+    fresh.doc.AppendLines({{"a", ROW_CR | ROW_LF}, {"b", ROW_LF}, {"c", ROW_CR}, {"d", 0}});
+    fresh.doc.t->encoding = ENC_SJIS | LINEEND_LF;
+    ASSERT_EQ(1, fresh.Save(out, (uint8_t)(ENC_SJIS | c.rule)));
+    EXPECT_EQ(c.expect, ReadBytes(out)) << (int)c.rule;
+    // A rule becomes the document's own line end, and the rows lose theirs.
+    int documentEnd = c.rule == LINEEND_CRLF ? 0 : c.rule ? c.rule : LINEEND_LF;
+    EXPECT_EQ(documentEnd, EncodeByteLineEnd(fresh.doc.t->encoding));
+    if (c.rule) {
+      EXPECT_EQ(0u, fresh.doc.s->rows[0].flags & (ROW_CR | ROW_LF));
+    }
+  }
+}
+
+TEST_F(SaveRows, TheEndRowNeverReachesTheFile) {
+  h.doc.AppendLines({{"x", ROW_CR | ROW_LF}});
+  EXPECT_EQ("x\r\n", SaveAs(ENC_SJIS));
+  h.settings.saveWithEof = 1;
+  EXPECT_EQ("x\r\n\x1A", SaveAs(ENC_SJIS));
+}
+
+TEST_F(SaveRows, ByteOrderMarks) {
+  h.doc.AppendLines({{"A", ROW_LF}});
+  struct Case {
+    int kind;
+    uint8_t option;
+    int hadMark;
+    std::string expect;
+  } cases[] = {
+      {ENC_UTF16LE, 1, 0, std::string("\xFF\xFE" "A\0\n\0", 6)},
+      {ENC_UTF16LE, 0, 0, std::string("A\0\n\0", 4)},           // had none: writes none
+      {ENC_UTF16LE, 0, 1, std::string("\xFF\xFE" "A\0\n\0", 6)},
+      {ENC_UTF16LE, 2, 1, std::string("A\0\n\0", 4)},
+      {ENC_UTF16BE, 1, 0, std::string("\xFE\xFF\0A\0\n", 6)},
+      {ENC_UTF8, 1, 0, "\xEF\xBB\xBF" "A\n"},
+      {ENC_UTF32LE, 1, 0, std::string("\xFF\xFE\0\0A\0\0\0\n\0\0\0", 12)},
+      {ENC_UTF32BE, 1, 0, std::string("\0\0\xFE\xFF\0\0\0A\0\0\0\n", 12)},
+      {ENC_UTF7, 1, 0, "A\n"},                                   // UTF-7 has none
+  };
+  for (const Case& c : cases) {
+    h.doc.t->hasBom = (uint8_t)c.hadMark;
+    EXPECT_EQ(c.expect, SaveAs((uint8_t)c.kind, c.option)) << c.kind << " option " << (int)c.option;
+  }
+}
+
+TEST_F(SaveRows, BlanksAndTabs) {
+  struct Case {
+    int saveConv, stripTrail;
+    const char* line;
+    const char* expect;
+    int changed;
+  } cases[] = {
+      {1, 0, "a\tb\t\tc", "a       b               c\r\n", 1},
+      {2, 0, "a       b", "a\tb\r\n", 1},
+      {2, 0, "\"in quotes       \"  x", "\"in quotes       \"  x\r\n", 0},
+      {2, 0, "a  b", "a  b\r\n", 0},                             // does not reach the stop
+      {0, 1, "trailing  \t ", "trailing\r\n", 1},
+      {0, 1, "ideographic\x81\x40", "ideographic\r\n", 1},
+      {0, 1, "\x82\x81\x40", "\x82\x81\x40\r\n", 0},              // 0x81 0x40 here is no whole character
+      {0, 0, "kept  ", "kept  \r\n", 0},
+  };
+  for (const Case& c : cases) {
+    IoHarness fresh;
+    fresh.settings.saveConv = (uint8_t)c.saveConv;
+    fresh.settings.stripTrail = (uint8_t)c.stripTrail;
+    fresh.doc.t->layout.tabWidth = 8;
+    fresh.doc.AppendLines({{c.line, ROW_CR | ROW_LF}});
+    ASSERT_EQ(1, fresh.Save(out, ENC_SJIS));
+    EXPECT_EQ(c.expect, ReadBytes(out)) << c.line;
+    EXPECT_EQ(c.changed, fresh.doc.s->blanksChanged) << c.line;
+  }
+}
+
+TEST_F(SaveRows, ALongLineIsWrittenWholeAcrossItsRows) {
+  std::string line;
+  for (int i = 0; i < 40000; ++i) line += (i % 3) ? "x" : "\x82\xA0";
+  h.doc.t->layout.wrapColumn = 100;
+  h.doc.AppendLines({{line, ROW_CR | ROW_LF}});
+  ASSERT_GT(h.doc.s->lastRow, 10u) << "the line runs over many rows";
+  EXPECT_EQ(line + "\r\n", SaveAs(ENC_SJIS));
+  EXPECT_EQ(line.size() + 2, ReadBytes(out).size());
+}
+
+TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
+  unsigned char e[4];
+  EncodeEscapeChar(0x00E9, e);   // e acute: no Shift-JIS form
+  h.doc.AppendLines({{std::string("caf") + std::string((const char*)e, 4), ROW_CR | ROW_LF}});
+  h.settings.failEncodeChar = '?';
+  h.settings.convertCharsetPrompt = 1;
+  EXPECT_EQ("caf?\r\n", SaveAs(ENC_SJIS));
+  EXPECT_EQ(1, h.questions) << "asked whether to reload";
+  EXPECT_EQ(1, h.reloads);
+  // As UTF-8 it is written as it is.
+  h.questions = h.reloads = 0;
+  EXPECT_EQ("caf\xC3\xA9\r\n", SaveAs(ENC_UTF8, 2));
+  EXPECT_EQ(0, h.questions);
+}
+
+TEST_F(SaveRows, AFailedWriteIsReportedOnceAndTheSaveFails) {
+  h.doc.AppendLines({{"x", ROW_LF}});
+  TextSave save = {};
+  save.text = h.doc.t;
+  save.settings = &h.settings;
+  save.hooks = &h.hooks;
+  static int reports;
+  reports = 0;
+  h.hooks.writeError = [](void*, int) { reports++; return IDABORT; };
+  FileMan m;
+  InitFileMan(&m, nullptr);
+  WriteBytes(out, "old");
+  OpenFileMan(&m, out.c_str(), FILEMAN_READ, 0, 0, nullptr);   // not writable
+  EXPECT_EQ(0, SaveTextToFile(&save, &m, ENC_SJIS, 0));
+  EXPECT_EQ(DOCUMENT_WRITE_FAILED, save.outcome);
+  EXPECT_EQ(1, reports);
+  CloseFileMan(&m);
+  EXPECT_EQ("old", ReadBytes(out));
+}
+
+TEST_F(SaveRows, TheEncodingOfTheSave) {
+  h.settings.defaultEncode = ENC_EUCJP;
+  h.doc.t->encoding = 0;
+  TextSave save = {};
+  save.text = h.doc.t;
+  save.settings = &h.settings;
+  EXPECT_EQ(ENC_EUCJP, EncodingForSave(&save, 0)) << "neither has a kind: the configuration's";
+  EXPECT_EQ(ENC_UTF8 | LINEEND_LF, EncodingForSave(&save, ENC_UTF8 | LINEEND_LF));
+  h.doc.t->encoding = ENC_SJIS | LINEEND_LF;
+  EXPECT_EQ(ENC_SJIS, EncodingForSave(&save, 0)) << "the document's line end is no rule";
+  EXPECT_EQ(ENC_SJIS | LINEEND_CR, EncodingForSave(&save, LINEEND_CR));
+  h.doc.t->encoding = ENC_BINARY;
+  EXPECT_EQ(ENC_BINARY, EncodingForSave(&save, ENC_UTF8));
+  // An XML declaration in the first row names the encoding.
+  IoHarness x;
+  x.settings.senseXmlSave = 1;
+  x.doc.AppendLines({{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", ROW_LF}});
+  x.doc.t->encoding = ENC_SJIS;
+  save.text = x.doc.t;
+  save.settings = &x.settings;
+  EXPECT_EQ(ENC_UTF8, EncodingForSave(&save, 0));
+}
+
+// --- export conversions ---------------------------------------------------------------
+
+std::string Esc(WCHAR u) {
+  unsigned char e[4];
+  EncodeEscapeChar(u, e);
+  return std::string((const char*)e, 4);
+}
+
+TEST(ExportConversion, Utf8NeverPassesItsCapacity) {
+  std::string text = "ab\x82\xA0" + Esc(0x00E9) + Esc(0xD83D) + Esc(0xDE00) + "z";
+  const char full[] = "ab\xE3\x81\x82\xC3\xA9\xF0\x9F\x98\x80z";
+  for (int capacity = 0; capacity <= 16; ++capacity) {
+    char out[32];
+    memset(out, '#', sizeof out);
+    int had = 0;
+    int n = InternalToUtf8(932, out, capacity, text.data(), (int)text.size(), &had);
+    EXPECT_LE(n, capacity);
+    EXPECT_EQ('#', out[capacity]) << "nothing past the capacity " << capacity;
+    EXPECT_EQ(0, memcmp(out, full, (size_t)n)) << "whole characters only, " << capacity;
+    EXPECT_EQ(1, had);
+  }
+  char out[32];
+  int had = 0;
+  EXPECT_EQ((int)strlen(full), InternalToUtf8(932, out, 32, text.data(), (int)text.size(), &had));
+}
+
+TEST(ExportConversion, CodePageRawAndRtf) {
+  struct Case {
+    std::string in;
+    std::string codePage, raw, rtf;
+  } cases[] = {
+      {"a\x82\xA0", "a\x82\xA0", "a\x82\xA0", "a\\'82\\'a0\r\n"},
+      {"x" + Esc(0x00E9) + "y", "x?y", "x" + Esc(0x00E9) + "y", "x\\u233? y\r\n"},
+      {Esc(0x0000) + Esc(0x0020), std::string("\0\0", 2), std::string("\0\0", 2), "\\u0?\\u32?\r\n"},
+      {"{\\}\t", "{\\}\t", "{\\}\t", "\\{\\\\\\}\\tab\r\n"},
+      {"\\ \x82\xA0", "\\ \x82\xA0", "\\ \x82\xA0", "\\\\\\'82\\'a0\r\n"},
+  };
+  for (const Case& c : cases) {
+    char out[256];
+    int had = 0;
+    int n = InternalToCodePage(932, out, c.in.data(), (int)c.in.size(), &had, '?', 1);
+    EXPECT_EQ(c.codePage, std::string(out, (size_t)n));
+    n = InternalToRaw(932, out, c.in.data(), (int)c.in.size());
+    EXPECT_EQ(c.raw, std::string(out, (size_t)n));
+    n = InternalToRtf(932, out, c.in.data(), (int)c.in.size(), &had);
+    EXPECT_EQ(c.rtf, std::string(out, (size_t)n));
+  }
+  char out[8];
+  EXPECT_EQ(4, ExportLineEnd(out, EXPORT_UTF16));
+  EXPECT_EQ(0, memcmp(out, "\r\0\n\0", 4));
+  EXPECT_EQ(6, ExportLineEnd(out, EXPORT_RTF));
+  EXPECT_EQ(2, ExportLineEnd(out, EXPORT_CODE_PAGE));
+}
+
+TEST(ExportConversion, RowLineEnds) {
+  TestDoc doc;
+  doc.AppendLines({{"a", ROW_CR}, {"b", ROW_CR | ROW_LF}, {"c", 0}});
+  doc.t->encoding = LINEEND_LF;
+  char out[16];
+  EXPECT_EQ("\r", std::string(out, (size_t)ExportRowLineEnd(doc.t, out, EXPORT_CODE_PAGE, 0)));
+  EXPECT_EQ(std::string("\r\0\n\0", 4), std::string(out, (size_t)ExportRowLineEnd(doc.t, out, EXPORT_UTF16, 1)));
+  EXPECT_EQ("\\par\n", std::string(out, (size_t)ExportRowLineEnd(doc.t, out, EXPORT_RTF, 2)));
+}
+
+}  // namespace
