@@ -1,4 +1,5 @@
 #include "text/Flow.h"
+#include <emmintrin.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -134,6 +135,30 @@ static int FitBytes(CText* t, const char* p, int length, int pixels) {
   return at;
 }
 
+// The first separator or 0x1A byte in [p, end), or end. Neither is ever the second
+// byte of a double-byte character.
+static inline const char* FindSeparatorOrSub(const char* p, const char* end, char separator) {
+  const __m128i sub = _mm_set1_epi8(0x1A), sep = _mm_set1_epi8(separator);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, sep)));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+  for (; p < end; ++p)
+    if (*p == 0x1A || *p == separator) return p;
+  return end;
+}
+
+// Whether the byte before pos begins a double-byte character, the row starting on a
+// character boundary: a character ends at every byte that cannot lead one, so the parity
+// of the lead bytes just before pos tells.
+static inline bool EndsWithLeadByte(const CText* t, const char* row, int pos) {
+  int run = 0;
+  while (run < pos && IsLeadByte(t, (unsigned char)row[pos - 1 - run])) ++run;
+  return (run & 1) != 0;
+}
+
 // --- CText::Flow --------------------------------------------------------------------
 
 int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int width, int hangMode,
@@ -176,6 +201,19 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
       const int limit = rest < FLOW_MAX_ROW_TEXT ? rest : FLOW_MAX_ROW_TEXT;
       const char* end = row + rest;
       while (pos < limit && cols < avail) {
+        if (!rules.combining) {
+          // Up to the next separator or escape every byte is one column: the run goes at once.
+          int span = std::min(limit - pos, avail - cols);
+          const char* at = row + pos;
+          int run = (int)(FindSeparatorOrSub(at, at + span, (char)sep) - at);
+          pos += run;
+          cols += run;
+          if (run == span) {
+            // Full: a double-byte character cut at the end waits for the next row.
+            if (pos < rest && EndsWithLeadByte(this, row, pos)) pos--, cols--;
+            break;
+          }
+        }
         unsigned char b = (unsigned char)row[pos];
         if (b == sep) {
           cols += tw - ((cols + col) % tw);
@@ -191,29 +229,21 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
           pos += step;
           continue;
         }
-        if (rules.combining) {
-          int step = 1;
-          if (IsLeadByte(this, b) && pos + 1 < rest) {
-            if (cols + 2 > avail || pos + 2 > limit) break;
-            step = 2;
-          }
-          cols += step;
-          pos += step;
-          while (pos < limit && IsCombiningByte(this, (unsigned char)row[pos])) pos++;
-          continue;
+        // A double-byte character that would pass the margin or the row limit waits for
+        // the next row, so the walk never stops inside one.
+        int step = 1;
+        if (IsLeadByte(this, b) && pos + 1 < rest) {
+          if (cols + 2 > avail || pos + 2 > limit) break;
+          step = 2;
         }
-        cols++;
-        pos++;
+        cols += step;
+        pos += step;
+        if (rules.combining)
+          while (pos < limit && IsCombiningByte(this, (unsigned char)row[pos])) pos++;
       }
     }
 
     if (!(pos < rest || (pos == rest && !lineEndHang && cols >= avail))) break;
-
-    // Break position.
-    if (pos < rest && IsInsideMultiByte(this, row, pos)) {
-      pos--;
-      cols--;
-    }
     if (kinsoku) {
       int hang = hangMode ? rules.hangWidth : 0;
       const int deep = avail - avail / 4;   // the rules below act only beyond this column
@@ -500,30 +530,39 @@ int RewrapLine(CText* t, uint32_t row) {
 int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf) {
   TextPageStore* s = t->store;
   // A load empties the "[EOF]" row while it appends; the first row of a line fills it.
-  const bool reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
+  bool reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
   if (firstRow != s->lastRow + 1 && !reuse) return 0;
-  int width = FlowWidth(t);
-  uint16_t single;
-  std::vector<uint16_t> many;
-  const uint16_t* lengths = &single;
-  size_t count = 1;
+  int width = FlowWidth(t), hangMode, lineEndHang;
+  FlowHangFlags(t, &hangMode, &lineEndHang);
+  // The rows are laid out 128 at a time, without taking memory for the lengths.
+  uint16_t lengths[FLOW_MAX_ROWS];
+  int count = 0, next = 0;
+  bool whole = false;
+  int startColumn = 0, indent = 0;
   if (!RulesOf(t).proportional && (int64_t)length + (int64_t)separators * (TabWidthOf(t) - 1) < width &&
       length <= FLOW_MAX_ROW_TEXT) {
-    single = (uint16_t)length;
-  } else {
-    FlowAll(t, bytes, length, 0, 0, &many);
-    lengths = many.data();
-    count = many.size();
+    lengths[0] = (uint16_t)length;
+    count = 1;
+    whole = true;
   }
   if (!(s->lastEntry->flags & ROW_IN_EDIT) && !OpenRowsForEdit(s, s->lastRow)) return 0;
   const char* src = bytes;
-  for (size_t k = 0; k < count; k++) {
-    uint32_t len = lengths[k];
-    if (!(k == 0 && reuse)) {
+  const char* end = bytes + length;
+  for (;;) {
+    if (next == count) {
+      if (whole) break;
+      count = t->Flow(src, (int)(end - src), &startColumn, &indent, width, hangMode, lineEndHang, lengths);
+      whole = t->flowMadeLastRow || count <= 0;
+      next = 0;
+      if (count <= 0) break;
+    }
+    uint32_t len = lengths[next++];
+    if (!reuse) {
       if (!AppendRowEntries(t, 1)) return 0;
       RowEntry* prev = &s->rows[s->lastRow - 1];
       s->rows[s->lastRow].offset = prev->offset + RowLength(prev);
     }
+    reuse = false;
     uint32_t r = s->lastRow;
     RowEntry* e = &s->rows[r];
     e->flags = (e->flags & ~(ROW_LENGTH_MASK | ROW_LINE_END | ROW_CR | ROW_LF | ROW_PAGE_FIRST | ROW_SWAP_VALID |
@@ -544,7 +583,7 @@ int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, i
     e->flags |= len;
     s->editUsed = offset - TEXT_BASE_BIAS + len;
     src += len;
-    if (k + 1 == count) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+    if (whole && next == count) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
     UpdateWidestRow(t, r);
   }
   return 1;

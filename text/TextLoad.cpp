@@ -441,7 +441,7 @@ int StartLoadReading(TextLoad* L) {
     FileManSetPartEnd(L->reader, start + length);
   }
   uint8_t encoding = L->insert ? t->encoding : MakeEncodeByte(FileManKind(L->reader), 0);
-  FileManBeginRead(L->reader, 0, FILEMAN_BLOCK, set.codePage ? set.codePage : GetACP(), 1, encoding, 1, 0, 0);
+  FileManBeginRead(L->reader, 0, LOAD_BLOCK, set.codePage ? set.codePage : GetACP(), 1, encoding, 1, 0, 0);
   if (!L->insert) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
   return LoadStep(L);
 }
@@ -613,7 +613,7 @@ int LoadStep(TextLoad* L) {
   DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
   int screen = set.screenRows > 0 ? set.screenRows : 1;
   for (;;) {
-    int n = FileManReadBlock(L->reader, L->readBuffer, FILEMAN_BLOCK);
+    int n = FileManReadBlock(L->reader, L->readBuffer, LOAD_BLOCK);
     if (n < 0) {
       L->readError = 1;
       ReportReadError(L);
@@ -628,7 +628,7 @@ int LoadStep(TextLoad* L) {
     if (L->insert) n = ConvertInsertedBlock(L, n);
     else if (FileManKind(L->reader)) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
     // The next block is asked for before this one is split, so that the two overlap.
-    int pending = FileManRequestRead(L->reader, FILEMAN_BLOCK, L->event);
+    int pending = FileManRequestRead(L->reader, LOAD_BLOCK, L->event);
     int r = SplitLoadChunk(L, reinterpret_cast<char*>(L->readBuffer), n);
     if (r == SPLIT_TEXT_ENDED) {
       ended = true;

@@ -362,15 +362,15 @@ std::string BigText(size_t bytes) {
 }
 
 TEST_F(LoadAndCompare, AfterTheFirstScreenEachEventBringsOneBlock) {
-  std::string bytes = BigText(3 << 20);
+  std::string bytes = BigText(24 << 20);
   ASSERT_TRUE(WriteBytes(path, bytes));
   IoHarness h;
   h.Load(path, ENC_SJIS);
   ASSERT_EQ("", h.failure);
   EXPECT_EQ(1, h.firstScreens);
-  EXPECT_GT(h.steps, 100) << "the load went in steps";
+  EXPECT_GT(h.steps, 50) << "the load went in steps";
   EXPECT_GT(h.largestStepAfterFirstScreen, 0u);
-  EXPECT_LE(h.largestStepAfterFirstScreen, (uint64_t)FILEMAN_BLOCK) << "one chunk per signal";
+  EXPECT_LE(h.largestStepAfterFirstScreen, (uint64_t)LOAD_BLOCK) << "one chunk per signal";
   EXPECT_TRUE(h.doc.Lines() == ExpectedLines(bytes));
   EXPECT_EQ("", h.doc.Check());
 }

@@ -1,0 +1,143 @@
+// FileIoBench FILE [--kind N] [--save OUT] [--cache MB]
+// Opens FILE as the editor does: the file manager reads ahead on its thread, and the
+// text store takes one decoded block per signal of the reader's event, as the main loop
+// drives it; the window's first screen is 100 rows. Prints one line of
+//   first-screen-ms  complete-ms  rows  peak-private-bytes  baseline-private-bytes  save-ms
+// (the save of the loaded document to OUT when asked, through the document writer).
+#include <windows.h>
+#include <psapi.h>
+#include <shellapi.h>
+#include <stdio.h>
+#include <string>
+#include "files/DocumentSave.h"
+#include "platform/MessageBoxHook.h"
+#include "text/TextLoad.h"
+#include "text/TextSave.h"
+
+namespace {
+
+LARGE_INTEGER g_frequency, g_start;
+double g_firstScreenMs = -1;
+TextPageStore* g_store;
+
+double Elapsed() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return (double)(now.QuadPart - g_start.QuadPart) * 1000.0 / (double)g_frequency.QuadPart;
+}
+
+SIZE_T PeakPrivate() {
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+  return pmc.PeakPagefileUsage;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 2) {
+    fprintf(stderr, "usage: FileIoBench FILE [--kind N] [--save OUT] [--cache MB]\n");
+    return 2;
+  }
+  SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; });
+  char path[MAX_PATH], savePath[MAX_PATH] = "";
+  WideCharToMultiByte(CP_ACP, 0, argv[1], -1, path, MAX_PATH, nullptr, nullptr);
+  int kind = 0;
+  uint32_t cache = 1024;
+  for (int i = 2; i + 1 < argc; ++i) {
+    if (!lstrcmpW(argv[i], L"--kind")) kind = _wtoi(argv[++i]);
+    else if (!lstrcmpW(argv[i], L"--save")) WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, savePath, MAX_PATH, nullptr, nullptr);
+    else if (!lstrcmpW(argv[i], L"--cache")) cache = (uint32_t)_wtoi(argv[++i]);
+  }
+  QueryPerformanceFrequency(&g_frequency);
+
+  // The window's settings: pages keep their access (the window turns protection off),
+  // the whole document may stay in memory, rows wrap at 80 columns.
+  static TextDocument doc;
+  TextHost host = {};
+  host.cacheMax = cache;
+  host.maxLine = 100000000;
+  host.noPageProtection = 1;
+  TextDocumentInit(&doc, &host);
+  CText* t = &doc.text;
+  if (!ReserveRowTable(t)) return 3;
+  g_store = &doc.store;
+  SIZE_T baseline = PeakPrivate();
+
+  TextIoSettings settings = {};
+  settings.codePage = 932;
+  settings.viewCharset = SHIFTJIS_CHARSET;
+  settings.screenRows = 100;
+  settings.loadBack = 1;
+  settings.autoCharCode = 1;
+  settings.senseBom = 1;
+  settings.ignoreEof = 1;
+  TextIoHooks hooks = {};
+  hooks.showTop = [](void*) {
+    if (g_firstScreenMs < 0 && g_store->lastRow >= 100) g_firstScreenMs = Elapsed();
+  };
+  hooks.stepDisplay = [](void*, int) {
+    if (g_firstScreenMs < 0 && g_store->lastRow >= 100) g_firstScreenMs = Elapsed();
+  };
+  hooks.inputWaiting = [](void*) { return 0; };
+  FileManOwner owner = {};
+  owner.autoCharCode = 1;
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+  QueryPerformanceCounter(&g_start);
+  FileMan reader;
+  InitFileMan(&reader, &owner);
+  OpenFileMan(&reader, path, FILEMAN_READ | FILEMAN_SHARE_DENY_WRITE, 1, 0, nullptr);
+  if (!IsFileManOpen(&reader)) {
+    fprintf(stderr, "%s: cannot open\n", path);
+    return 4;
+  }
+  TextLoad load = {};
+  load.text = t;
+  load.reader = &reader;
+  load.event = event;
+  load.settings = &settings;
+  load.hooks = &hooks;
+  load.path = path;
+  load.requestedEncoding = (uint8_t)kind;
+  LoadFileIntoText(&load, 0, 1);
+  while (load.loading && load.phase != LOAD_IDLE) {
+    WaitForSingleObject(event, INFINITE);
+    ContinueLoad(&load);
+  }
+  double complete = Elapsed();
+
+  if (g_firstScreenMs < 0) g_firstScreenMs = complete;
+  SIZE_T peak = PeakPrivate();
+
+  double saveMs = 0;
+  if (savePath[0]) {
+    TextSave text = {};
+    text.text = t;
+    text.settings = &settings;
+    text.hooks = &hooks;
+    BackupSettings backup = {};
+    FileMan man;
+    InitFileMan(&man, &owner);
+    DocumentSave save = {};
+    save.man = &man;
+    save.owner = &owner;
+    save.backup = &backup;
+    save.path = savePath;
+    save.context = &text;
+    save.writeText = SaveTextWriter;
+    save.showFileError = [](void*, const char*, DWORD, const char*) {};
+    save.showFileWriteError = [](void*, int) { return IDABORT; };
+    QueryPerformanceCounter(&g_start);
+    if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", savePath);
+    saveMs = Elapsed();
+  }
+  printf("%.1f\t%.1f\t%u\t%llu\t%llu\t%.1f\t%d\n", g_firstScreenMs, complete, doc.store.lastRow + 1,
+         (unsigned long long)peak, (unsigned long long)baseline, saveMs, EncodeByteKind(t->encoding));
+  FreeTextStore(t);
+  LocalFree(argv);
+  return 0;
+}
