@@ -36,8 +36,8 @@ struct LeadBytes {
   }
 };
 
-// The bytes of one save in pieces of at most SAVE_PIECE_BYTES whole characters. Rows
-// are whole characters, so a piece ends where a row ends whenever it can.
+// The bytes of one save in pieces of at most SAVE_PIECE_BYTES. Rows are whole characters,
+// so a piece always ends where a row (or a part of one) ends.
 struct Output {
   TextSave* save;
   FileMan* writer;
@@ -48,7 +48,6 @@ struct Output {
   int keepEscapes;
   int failed;          // the save ends
   int reported;        // the write error was shown once
-  const LeadBytes* leads;
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -71,29 +70,9 @@ struct Output {
     used = 0;
     return ok;
   }
-  // Whole characters that may be cut anywhere between them (a row longer than a piece).
-  int AppendCharacters(const char* bytes, uint32_t n) {
-    const char* end = bytes + n;
-    while (bytes < end) {
-      const char* p = bytes;
-      uint32_t room = SAVE_PIECE_BYTES - used;
-      while (p < end) {
-        int k = leads->CharBytes(p, end);
-        if ((uint32_t)(p - bytes) + (uint32_t)k > room) break;
-        p += k;
-      }
-      if (p == bytes && used == 0) p = bytes + (room < (uint32_t)(end - bytes) ? room : (uint32_t)(end - bytes));
-      memcpy(buffer + used, bytes, (size_t)(p - bytes));
-      used += (uint32_t)(p - bytes);
-      bytes = p;
-      if (bytes < end && !FlushAll()) return 0;
-    }
-    return 1;
-  }
-  // A piece of text that begins and ends on character boundaries.
+  // Whole characters (a row, a run of one, a line end): at most a row's converted bytes.
   int Append(const char* bytes, uint32_t n) {
     if (used + n > SAVE_PIECE_BYTES && !FlushAll()) return 0;
-    if (n > SAVE_PIECE_BYTES) return AppendCharacters(bytes, n);
     memcpy(buffer + used, bytes, n);
     used += n;
     return 1;
@@ -263,22 +242,24 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   if (rule) ClearRowLineEnds(t);
   bool passThrough = !InCodePage(kind, set.viewCharset) || kind == ENC_EUCJP || kind == ENC_JIS;
 
+  // With SpecialFlags 0x2000 the buffers live as long as the window.
   const uint32_t workBytes = (uint32_t)FileManWorkSize(SAVE_PIECE_BYTES);
-  bool kept = t->saveBuffer && t->saveEncodeBuffer && (set.specialFlags & 0x2000) && workBytes <= 196624;
-  char* buffer = kept ? t->saveBuffer : static_cast<char*>(TW_ALLOC(LMEM_FIXED, SAVE_OUTPUT_BYTES + 16));
-  unsigned char* work = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes));
+  bool kept = t->saveBuffer && t->saveEncodeBuffer && workBytes <= SAVE_WORK_BYTES;
+  char* buffer = kept ? t->saveBuffer : static_cast<char*>(TW_ALLOC(LMEM_FIXED, SAVE_BUFFER_BYTES));
+  unsigned char* work = kept ? reinterpret_cast<unsigned char*>(t->saveEncodeBuffer)
+                             : static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes));
   char* row = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 2 * MAX_ROW_BYTES + 16));
   if (!buffer || !work || !row) {
     TextHost* h = t->instance;
     if (h && h->showOutOfMemory) h->showOutOfMemory(h, __LINE__);
     if (!kept) TW_FREE(buffer);
-    TW_FREE(work);
+    if (!kept) TW_FREE(work);
     TW_FREE(row);
     S->outcome = DOCUMENT_WRITE_FAILED;
     return 0;
   }
   LeadBytes leads(codePage);
-  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0, &leads};
+  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0};
 
   // The byte-order mark.
   int ok = 1;
@@ -362,8 +343,10 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   if (ok && !FileManSetEndOfFile(writer, __LINE__)) ok = 0;
   S->stats = writer->codec.stats;
   if (s->blanksChanged == 0 && blanks.changed) s->blanksChanged = 1;
-  if (!kept) TW_FREE(buffer);
-  TW_FREE(work);
+  if (!kept) {
+    TW_FREE(buffer);
+    TW_FREE(work);
+  }
   TW_FREE(row);
   if (!ok) {
     S->outcome = stopped ? DOCUMENT_WRITE_STOPPED : out.reported ? DOCUMENT_WRITE_FAILED : DOCUMENT_WRITE_ERROR;

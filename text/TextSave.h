@@ -8,8 +8,10 @@
 #include "text/TextIo.h"
 #include "files/FileMan.h"
 
-constexpr uint32_t SAVE_OUTPUT_BYTES = 20480;
-constexpr uint32_t SAVE_PIECE_BYTES = 16384;     // handed to the encoder at a time
+// The encoder takes the text in pieces of whole rows of at most this many bytes (each
+// piece is one write: under the system the editor runs on, a write costs as much as
+// converting several kilobytes).
+constexpr uint32_t SAVE_PIECE_BYTES = SAVE_BUFFER_BYTES;
 
 // The save byte: kind in bits 0-5 (0 = the document's), line-end rule in bits 6-7:
 // 0 each line keeps its own end, 0x40 LF, 0x80 CR, 0xC0 CR+LF. The mark option: 1 write

@@ -734,8 +734,8 @@ static int ReserveRows(CText* t, uint64_t bytes) {
 static int ReserveSaveBuffers(CText* t) {
   TextHost* h = t->instance;
   if (!h || !(h->specialFlags & 0x2000) || t->saveBuffer) return 1;
-  t->saveBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 20480);
-  t->saveEncodeBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 196624);
+  t->saveBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_BUFFER_BYTES);
+  t->saveEncodeBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_WORK_BYTES);
   if (t->saveBuffer && t->saveEncodeBuffer) return 1;
   ShowOutOfMemory(h, __LINE__);
   return 0;

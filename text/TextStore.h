@@ -50,6 +50,9 @@ constexpr uint32_t NO_ROW = 0xFFFFFFFF;
 constexpr uint32_t SLOT_FREE = 0xFFFFFFFF;
 constexpr uint32_t NO_SLOT = 0xFFFFFFFF;          // AllocSwapSlot failure (slot 0 is a real slot)
 constexpr uint32_t MAX_PAGE_BUDGET = 262000;      // keeps the range below 2 GB and offsets in u32
+// The save's piece of text and the encoder's work buffer for it (TextSave.h).
+constexpr uint32_t SAVE_BUFFER_BYTES = 262144;
+constexpr uint32_t SAVE_WORK_BYTES = 16 * SAVE_BUFFER_BYTES + 64;
 
 // Consistency bits ORed into g_dwBugDetection; the store goes on after setting one.
 enum : uint32_t {
@@ -161,8 +164,8 @@ struct CText {
   uint32_t lineCacheLine;          // its 1-based number; 0 = empty
   int32_t reflowInsideLine;        // set by ReflowStartRow with the row's length below
   int32_t reflowPrevLength;
-  char* saveBuffer;                // 20480 bytes, kept when SpecialFlags has 0x2000
-  char* saveEncodeBuffer;          // 196624 bytes, likewise
+  char* saveBuffer;                // SAVE_BUFFER_BYTES, kept when SpecialFlags has 0x2000
+  char* saveEncodeBuffer;          // SAVE_WORK_BYTES, likewise
   uint8_t encoding;                // the document's encoding byte: EncodingKind, line-end bits 6-7
   uint8_t hasBom;                  // the file had (or was saved with) a byte-order mark
   // --- boundary
