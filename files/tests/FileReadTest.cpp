@@ -327,3 +327,39 @@ TEST(FileRead, CheckUtfKindLooksAtTheFileHead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code page the system cannot convert to gives no bytes: the text is not written in
+// its place, and the save fails instead of writing other bytes than the user sees.
+TEST(FileWriting, AKindWhoseCodePageGivesNothingFailsTheWrite) {
+  TempTree tree;
+  std::string path = tree / "cp.txt";
+  int failing = 0, working = 0;
+  for (int kind = ENC_EUROPEAN; kind <= ENC_OTHER; ++kind) {
+    FileMan m;
+    InitFileMan(&m, nullptr);
+    OpenFileManForWrite(&m, path.c_str());
+    FileManBeginRead(&m, 1, FILEMAN_BLOCK, 932, 1, (uint8_t)kind, 1, 0, 0);
+    const unsigned char text[] = "plain";
+    std::vector<unsigned char> work((size_t)FileManWorkSize(5));
+    int lost = 0;
+    ClearFileIoError();
+    int r = FileManEncodeWrite(&m, text, 5, 0, &lost, work.data(), 0);
+    FileManSetEndOfFile(&m, __LINE__);
+    CloseFileMan(&m);
+    std::string written = ReadWholeFile(path);
+    if (r < 0) {
+      ++failing;
+      EXPECT_EQ("", written) << kind;
+      EXPECT_EQ((DWORD)ERROR_NO_UNICODE_TRANSLATION, g_FileIoError.writeError) << kind;
+    } else {
+      ++working;
+      EXPECT_EQ(5, r) << kind;
+    }
+  }
+  RecordProperty("KindsWithoutCodePage", failing);
+  EXPECT_GT(working, 10);
+}
+
+}  // namespace

@@ -114,6 +114,20 @@ TEST_F(SaveRows, ALongLineIsWrittenWholeAcrossItsRows) {
   EXPECT_EQ(line.size() + 2, ReadBytes(out).size());
 }
 
+TEST_F(SaveRows, TheWindowsKeptBuffersServeEverySave) {
+  h.doc.host.specialFlags = 0x2000;
+  ASSERT_EQ(1, ReserveRowTable(h.doc.t));
+  ASSERT_EQ(1, InitEmptyText(h.doc.t));
+  ASSERT_NE(nullptr, h.doc.t->saveBuffer);
+  std::string line(3000, 'k');
+  std::vector<TestLine> lines(300, TestLine{line, ROW_CR | ROW_LF});
+  h.doc.AppendLines(lines);
+  std::string expect;
+  for (int i = 0; i < 300; ++i) expect += line + "\r\n";
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(expect, SaveAs(ENC_SJIS)) << round;
+  EXPECT_EQ(expect, SaveAs(ENC_EUCJP));
+}
+
 TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
   unsigned char e[4];
   EncodeEscapeChar(0x00E9, e);   // e acute: no Shift-JIS form
