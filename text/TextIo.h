@@ -25,9 +25,7 @@ struct TextIoSettings {
   uint8_t convertCharsetPrompt;  // ConvertCharsetPrompt
   uint8_t senseXmlSave;          // SenseXmlSave
   uint8_t leaveTemp;             // LeaveTemp: keep swap files for reopening
-  uint32_t specialFlags;         // SpecialFlags (0x2000: the save buffers live as long as the window)
   const uint8_t* detectOrder;    // the detection order (23 kinds) the encoding choice walks; null: none
-  uint8_t accdSettings[92];      // the detection settings block a kept swap file must match
   // --- the file-type configuration
   uint8_t ignoreEof;             // IgnoreEOF: 0x1A does not end the text
   uint8_t saveConv;              // SaveConv: 1 tabs to spaces, 2 spaces to tabs

@@ -240,6 +240,20 @@ TEST(ExportConversion, CodePageRawAndRtf) {
   EXPECT_EQ(2, ExportLineEnd(out, EXPORT_CODE_PAGE));
 }
 
+TEST(ExportConversion, ByKind) {
+  TestDoc doc;
+  std::string text = "a\x82\xA0" + Esc(0x00E9);
+  char out[64];
+  int had = 0;
+  EXPECT_EQ("a\x82\xA0?", std::string(out, (size_t)ConvertTextForExport(doc.t, out, text.data(), (int)text.size(), EXPORT_CODE_PAGE, &had)));
+  EXPECT_EQ(1, had);
+  EXPECT_EQ(std::string("a\0\x42\x30\xE9\0", 6),
+            std::string(out, (size_t)ConvertTextForExport(doc.t, out, text.data(), (int)text.size(), EXPORT_UTF16, &had)));
+  EXPECT_EQ("a\xE3\x81\x82\xC3\xA9",
+            std::string(out, (size_t)ConvertTextForExport(doc.t, out, text.data(), (int)text.size(), EXPORT_UTF8, &had)));
+  EXPECT_EQ(text, std::string(out, (size_t)ConvertTextForExport(doc.t, out, text.data(), (int)text.size(), 9, &had)));
+}
+
 TEST(ExportConversion, RowLineEnds) {
   TestDoc doc;
   doc.AppendLines({{"a", ROW_CR}, {"b", ROW_CR | ROW_LF}, {"c", 0}});
