@@ -385,20 +385,25 @@ int SaveTextWriter(void* context, FileMan* writer, uint8_t saveByte, uint8_t bom
 
 // --- export conversions ------------------------------------------------------------------
 
+namespace {
+// Copies the bytes before the next 0x1A; returns it, or null when the text ends first.
+// 0x1A is no lead or trail byte of any code page the editor runs on: every one starts an
+// escape or stands for itself, and the bytes between them are copied as they are.
+const char* CopyUpToSub(char** o, const char* p, const char* end) {
+  const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
+  const char* stop = sub ? sub : end;
+  memcpy(*o, p, (size_t)(stop - p));
+  *o += stop - p;
+  return sub;
+}
+}  // namespace
+
 int InternalToCodePage(UINT codePage, char* output, const char* input, int length, int* hadEscape,
                        unsigned char replacement, int nulMode) {
   char* o = output;
   const char* end = input + length;
   if (hadEscape) *hadEscape = 0;
-  // 0x1A is no lead or trail byte of any code page the editor runs on: every one starts
-  // an escape or stands for itself, and the bytes between them are copied as they are.
-  for (const char* p = input; p < end;) {
-    const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
-    const char* stop = sub ? sub : end;
-    memcpy(o, p, (size_t)(stop - p));
-    o += stop - p;
-    p = stop;
-    if (!sub) break;
+  for (const char* p = input; (p = CopyUpToSub(&o, p, end)) != nullptr;) {
     if (!EscapeHere(p, end)) {
       *o++ = *p++;
       continue;
@@ -437,24 +442,19 @@ int InternalToRaw(UINT codePage, char* output, const char* input, int length) {
   (void)codePage;
   char* o = output;
   const char* end = input + length;
-  for (const char* p = input; p < end;) {
-    const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
-    const char* stop = sub ? sub : end;
-    memcpy(o, p, (size_t)(stop - p));
-    o += stop - p;
-    p = stop;
-    if (!sub) break;
-    if (EscapeHere(p, end)) {
-      WCHAR u = DecodeEscapeChar(p);
-      if (u == 0 || u == 0x20) *o++ = 0;
-      else {
-        memcpy(o, p, 4);
-        o += 4;
-      }
-      p += 4;
-    } else {
+  for (const char* p = input; (p = CopyUpToSub(&o, p, end)) != nullptr;) {
+    if (!EscapeHere(p, end)) {
       *o++ = *p++;
+      continue;
     }
+    WCHAR u = DecodeEscapeChar(p);
+    if (u == 0 || u == 0x20) {
+      *o++ = 0;
+    } else {
+      memcpy(o, p, 4);
+      o += 4;
+    }
+    p += 4;
   }
   return (int)(o - output);
 }
