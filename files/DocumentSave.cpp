@@ -72,49 +72,64 @@ int MoveOrCopy(const char* from, const char* to, bool move) {
   return CopyFileText(from, to, FALSE) ? 1 : 0;
 }
 
-BOOL SetAttributesText(const char* path, DWORD attributes) {
-  WIDETEXT w;
-  return SetFileAttributesW(WideTextOf(&w, path), attributes);
+// The old file's attributes, access rules and creation time go to the new one before it
+// takes the old one's place.
+void TakeOverIdentity(const WCHAR* from, const WCHAR* to, DWORD attributes) {
+  DWORD needed = 0;
+  GetFileSecurityW(from, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed && needed < 65536) {
+    void* descriptor = TW_ALLOC(LMEM_FIXED, needed);
+    if (descriptor && GetFileSecurityW(from, DACL_SECURITY_INFORMATION, descriptor, needed, &needed))
+      SetFileSecurityW(to, DACL_SECURITY_INFORMATION, descriptor);
+    TW_FREE(descriptor);
+  }
+  HANDLE old = CreateFileW(from, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (old != INVALID_HANDLE_VALUE) {
+    FILETIME created;
+    if (GetFileTime(old, &created, nullptr, nullptr)) {
+      HANDLE fresh = CreateFileW(to, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+      if (fresh != INVALID_HANDLE_VALUE) {
+        SetFileTime(fresh, &created, nullptr, nullptr);
+        CloseHandle(fresh);
+      }
+    }
+    CloseHandle(old);
+  }
+  SetFileAttributesW(to, (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+                             FILE_ATTRIBUTE_ARCHIVE);
 }
 
-// Puts the finished temporary file in place of fullPath. backupPath (may be null)
-// takes the old file. 1, or 0 with *error (the temporary file is then still there).
+// Puts the finished temporary file in place of fullPath: one rename, so that the path
+// names the whole old file until it names the whole new one. (A replace through the
+// system's ReplaceFile leaves a moment without the file on some systems.) backupPath
+// (may be null) receives the old file, as a second name of it where the file system has
+// hard links. 1, or 0 with *error (the temporary file is then still there).
 int CommitTemporary(DocumentSave* s, const char* temp, const char* fullPath, const char* backupPath, DWORD attributes,
                     DWORD* error) {
   bool existed = attributes != INVALID_FILE_ATTRIBUTES;
   WIDETEXT target, replacement, backup;
   WideTextOf(&target, fullPath);
   WideTextOf(&replacement, temp);
-  bool done = false;
+  bool moveBackup = false;
   if (existed) {
+    TakeOverIdentity(target.text, replacement.text, attributes);
     if (backupPath && backupPath[0]) {
       DeleteFileText(backupPath);
       WideTextOf(&backup, backupPath);
-      done = ReplaceFileW(target.text, replacement.text, backup.text, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                          nullptr) != 0;
-      if (!done && GetFileAttributesText(fullPath) != INVALID_FILE_ATTRIBUTES &&
-          !CopyFileText(fullPath, backupPath, FALSE))
-        ReportFileError(s, backupPath, GetLastError(), "Backup-file creation failed.");
+      moveBackup = !CreateHardLinkW(backup.text, target.text, nullptr);
+      // Without links the old file moves to its backup name first: both stay whole.
+      if (moveBackup && !MoveFileExW(target.text, backup.text, MOVEFILE_WRITE_THROUGH)) {
+        moveBackup = false;
+        if (!CopyFileText(fullPath, backupPath, FALSE)) ReportFileError(s, backupPath, GetLastError(), "Backup-file creation failed.");
+      }
     }
-    if (!done) done = ReplaceFileW(target.text, replacement.text, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                   nullptr) != 0;
-    // Some file systems and older systems cannot replace: a rename over the old file
-    // is still whole-or-nothing.
-    if (!done) done = MoveFileExW(replacement.text, target.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  } else {
-    done = MoveFileExW(replacement.text, target.text, MOVEFILE_WRITE_THROUGH) != 0;
   }
-  if (!done) {
+  if (!MoveFileExW(replacement.text, target.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     *error = GetLastError();
+    if (moveBackup) MoveFileExW(backup.text, target.text, MOVEFILE_WRITE_THROUGH);
     return 0;
-  }
-  if (existed) {
-    // Not every system carries every attribute over (hidden, system).
-    DWORD wanted = (attributes & ~(DWORD)FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
-    DWORD now = GetFileAttributesText(fullPath);
-    if (now != INVALID_FILE_ATTRIBUTES && (now & 0xFFFF) != (wanted & 0xFFFF))
-      SetAttributesText(fullPath, wanted & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
   }
   return 1;
 }

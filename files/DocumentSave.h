@@ -3,9 +3,9 @@
 // copies (auto-save files, the temporary file handed to the network add-in).
 //
 // A document file is never written over in place: the text goes into a temporary file
-// in the same folder, which takes the file's place only once the whole write has
-// succeeded (keeping the file's attributes and security), so that at every moment the
-// path holds either the whole old or the whole new file. The text itself is written by
+// in the same folder, which takes the old file's attributes, access rules and creation
+// time and then its place by one rename once the whole write has succeeded, so that at
+// every moment the path holds either the whole old or the whole new file. The text itself is written by
 // the caller's writeText (the text store's save loop).
 #pragma once
 #include <windows.h>

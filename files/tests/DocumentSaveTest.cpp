@@ -250,6 +250,7 @@ TEST(SafeSave, AttributesStayAndReadOnlyFilesAreRefused) {
   ASSERT_EQ(1, f.Save("still hidden"));
   EXPECT_EQ("still hidden", ReadWholeFile(f.path));
   EXPECT_TRUE(GetFileAttributesA(f.path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
   EXPECT_EQ(1, f.writer.remembered) << "the window learns the new time";
 
   f.Document("r.txt", "read only");
