@@ -207,7 +207,7 @@ void CloseSwapFile(TextPageStore* s, int keepRange) {
   }
   if (s->rangeBase) {
     if (keepRange) {
-      if (s->committedPages) VirtualFree(s->firstPage, (SIZE_T)s->committedPages * TEXT_PAGE_BYTES, MEM_DECOMMIT);
+      if (s->committedAhead) VirtualFree(s->firstPage, (SIZE_T)s->committedAhead * TEXT_PAGE_BYTES, MEM_DECOMMIT);
     } else {
       VirtualFree(s->rangeBase, 0, MEM_RELEASE);
       s->rangeBase = nullptr;
@@ -217,6 +217,7 @@ void CloseSwapFile(TextPageStore* s, int keepRange) {
   }
   s->freePageCount = 0;
   s->committedPages = 0;
+  s->committedAhead = 0;
   if (s->slots) TW_FREE(s->slots);
   s->slots = nullptr;
   s->slotHandle = nullptr;
@@ -305,10 +306,18 @@ uint32_t AcquireTextPage(TextPageStore* s) {
       if (!offset) return 0;
       alignBit = BUG_EVICTED_PAGE_ALIGN;
     } else {
-      char* at = s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES;
-      if (!VirtualAlloc(at, TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
-        ShowOutOfMemory(s->instance, __LINE__);
-        return 0;
+      // Pages are committed a batch at a time: each commit is a call into the system.
+      if (s->committedPages >= s->committedAhead) {
+        char* at = s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES;
+        int32_t batch = s->budget - s->committedPages < PAGE_COMMIT_BATCH ? s->budget - s->committedPages : PAGE_COMMIT_BATCH;
+        if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+          batch = 1;
+          if (!VirtualAlloc(at, TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+            ShowOutOfMemory(s->instance, __LINE__);
+            return 0;
+          }
+        }
+        s->committedAhead = s->committedPages + batch;
       }
       offset = FIRST_PAGE_OFFSET + (uint32_t)s->committedPages * TEXT_PAGE_BYTES;
       s->committedPages++;
@@ -691,6 +700,7 @@ int ResetPageStore(TextPageStore* s) {
   s->slotsUsed = 0;
   s->freeSlots = 0;
   s->committedPages = 0;
+  s->committedAhead = 0;
   s->lowestFreeSlot = INT_MAX;
   s->lastEvictedRow = s->clockHand = 0;
   if (s->rangeBase) VirtualFree(s->rangeBase, 0, MEM_RELEASE);

@@ -50,6 +50,7 @@ constexpr uint32_t NO_ROW = 0xFFFFFFFF;
 constexpr uint32_t SLOT_FREE = 0xFFFFFFFF;
 constexpr uint32_t NO_SLOT = 0xFFFFFFFF;          // AllocSwapSlot failure (slot 0 is a real slot)
 constexpr uint32_t MAX_PAGE_BUDGET = 262000;      // keeps the range below 2 GB and offsets in u32
+constexpr int32_t PAGE_COMMIT_BATCH = 64;          // pages committed by one call
 // The save's piece of text and the encoder's work buffer for it (TextSave.h).
 constexpr uint32_t SAVE_BUFFER_BYTES = 262144;
 constexpr uint32_t SAVE_WORK_BYTES = 16 * SAVE_BUFFER_BYTES + 64;
@@ -97,6 +98,7 @@ struct TextPageStore {
   char* firstPage;
   int32_t rangeSize;
   int32_t committedPages;
+  int32_t committedAhead;          // pages committed from firstPage on (>= committedPages)
   int32_t budget;
   int32_t lineLimitHit;
   int32_t keptSwapInitFlag;
