@@ -106,22 +106,36 @@ int AppendToLine(TextLoad* L, const char* bytes, uint32_t n) {
   return SPLIT_CONSUMED;
 }
 
-// The next byte that needs a look: a line end, NUL, 0x1A or the column separator.
-inline char* NextSpecial(char* p, char* end, char separator) {
+// The next byte that needs a look: a line end, NUL or 0x1A. Column separators on the way
+// are counted into *separators.
+inline int CountBits16(unsigned v) {
+  v = v - ((v >> 1) & 0x5555);
+  v = (v & 0x3333) + ((v >> 2) & 0x3333);
+  v = (v + (v >> 4)) & 0x0F0F;
+  return (int)((v + (v >> 8)) & 0x1F);
+}
+
+inline char* NextSpecial(char* p, char* end, char separator, int* separators) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
                 sub = _mm_set1_epi8(0x1A), sep = _mm_set1_epi8(separator);
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub)),
-                                          _mm_cmpeq_epi8(v, sep)));
-    int mask = _mm_movemask_epi8(m);
-    if (mask) return p + __builtin_ctz(mask);
+                             _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub)));
+    unsigned special = (unsigned)_mm_movemask_epi8(m);
+    unsigned seps = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep));
+    if (special) {
+      int at = __builtin_ctz(special);
+      *separators += CountBits16(seps & ((1u << at) - 1));
+      return p + at;
+    }
+    *separators += CountBits16(seps);
     p += 16;
   }
   for (; p < end; ++p) {
     char c = *p;
-    if (c == '\r' || c == '\n' || c == 0 || c == 0x1A || c == separator) return p;
+    if (c == '\r' || c == '\n' || c == 0 || c == 0x1A) return p;
+    if (c == separator) ++*separators;
   }
   return end;
 }
@@ -532,7 +546,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   }
 
   while (p < end) {
-    char* q = NextSpecial(p, end, separator);
+    char* q = NextSpecial(p, end, separator, &separators);
     if (q == end) break;
     char c = *q;
     if (c == '\n') {
@@ -564,9 +578,6 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
         if (r != SPLIT_CONSUMED) return r;
         p = lineStart = q + 1;
       }
-    } else if (c == separator) {
-      ++separators;
-      p = q + 1;
     } else if (c == 0) {
       if (set.nullCharConv == 0) {
         *q = ' ';
