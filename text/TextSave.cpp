@@ -301,15 +301,20 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     bool lineEnd = (flags & ROW_LINE_END) != 0;
     if (r == last && length >= 5) length -= 5;   // "[EOF]"
     if (lineEnd && set.stripTrail) length = (int)(TrimTrailingBlanks(t, bytes, bytes + length) - bytes);
-    int n;
-    if (passThrough) {
-      n = InternalToRaw(codePage, row, bytes, length);
-    } else {
-      int notHeld = 0;
-      n = InternalToCodePage(codePage, row, bytes, length, &notHeld, set.failEncodeChar, 1);
-      if (notHeld) S->escapeNotHeld = 1;
+    // Both conversions change only escapes: a row without one goes out as it is.
+    const char* converted = bytes;
+    int n = length;
+    if (memchr(bytes, 0x1A, (size_t)length)) {
+      converted = row;
+      if (passThrough) {
+        n = InternalToRaw(codePage, row, bytes, length);
+      } else {
+        int notHeld = 0;
+        n = InternalToCodePage(codePage, row, bytes, length, &notHeld, set.failEncodeChar, 1);
+        if (notHeld) S->escapeNotHeld = 1;
+      }
     }
-    if (!blanks.Write(&out, row, row + n)) {
+    if (!blanks.Write(&out, converted, converted + n)) {
       ok = 0;
       break;
     }
