@@ -21,6 +21,7 @@ target_link_libraries(Vessa PRIVATE twapp)
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 add_dependencies(Vessa tarnmsub)
+tw_split_debug(Vessa)
 
 # Editor processes share the settings tree and the shared blocks with every other
 # test that starts one, so this program runs alone.

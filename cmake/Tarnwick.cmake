@@ -25,3 +25,17 @@ function(tw_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   set_property(GLOBAL APPEND PROPERTY TW_BENCH_TARGETS ${name})
 endfunction()
+
+# tw_split_debug(TARGET...): moves the debug information of a program an editor start
+# loads into NAME.debug beside it (linked by name, so debuggers still find it). Wine reads
+# the whole image file at load time: a 3.8 MB Vessa.exe costs every start about 15 ms
+# against the 0.5 MB it is without its debug sections.
+function(tw_split_debug)
+  foreach(target ${ARGN})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+      WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+      VERBATIM)
+  endforeach()
+endfunction()
