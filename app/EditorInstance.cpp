@@ -31,6 +31,7 @@ int InitAppObject(EditorInstance* instance) {
   instance->edit.fileTypeExt[0] = 0;
   instance->fileDialog.partGiven = 0;
   instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
+  InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
   return instance->hLoadEvent != nullptr;
 }
 
@@ -54,6 +55,11 @@ void ExitInstance(EditorInstance* instance) {
   for (int i = 0; i < instance->deferredArgCount && i < 32; ++i)
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
+  ReleaseViewFonts(&instance->fontSet, nullptr, nullptr);
+  if (instance->hDialogFont) {
+    DeleteObject(instance->hDialogFont);
+    instance->hDialogFont = nullptr;
+  }
   FreeSettingsRecord(&instance->config.live);
   FreeSettingsRecord(&instance->config.snapshot);
 }

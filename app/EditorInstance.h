@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/SharedMemLink.h"
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
 
 struct EditorInstance;
 
@@ -91,6 +92,10 @@ struct EditorInstance {
   uint8_t fPositionSet, fSizeSet;  // the window's place and size were set explicitly
   char currentDirectory[1040];  // the window's remembered current directory
   uint8_t allHighBytesLead;     // set by the display code: every byte above 128 counts as a lead byte
+  HFONT hDialogFont;            // shared by the window's dialogs (DialogFont.h), null when none
+  int32_t nDialogFontRefs;
+
+  CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
 
   EditPart edit;
   FileDialogContext fileDialog;

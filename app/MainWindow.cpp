@@ -20,6 +20,7 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   if (!frame) return 0;
   instance->hwndFrame = frame;
   instance->hwndTop = frame;
+  instance->fontSet.window = frame;
   instance->shared.link.frame = frame;
   instance->shared.link.top = frame;
   instance->hMenu = GetMenu(frame);

@@ -11,9 +11,10 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twshared twconfig twcodecs twplatform comctl32 ole32 uuid)
+target_link_libraries(twapp PUBLIC twshared twdraw twconfig twcodecs twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -31,6 +32,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowPlacementTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFontTest.cpp
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa)
