@@ -37,11 +37,23 @@ struct EditPart {
   uint8_t readOnly;
 };
 
-// The macro arguments of the command line ("/a"), at most 31.
+// The macro arguments of the command line ("/a"), at most 31, and what the window's
+// shell code reads of a running macro.
 struct MacroRunState {
   EditorInstance* owner;
   int32_t argCount;
   char* args[32];
+  uint8_t noMessages;     // the window shows no message boxes at all
+  uint8_t running;        // a macro runs in this window
+  uint8_t errorsOff;      // ... with its error messages switched off
+  uint8_t runningHere;    // a macro is being run from this window
+  uint8_t noStop;         // ... and may not be stopped
+  uint8_t boxShown;       // a box with buttons was shown while it ran
+  uint8_t stopRequest;    // the user asked to stop it
+  uint8_t modal;          // it waits for the user in a message loop of its own
+  HWND activeWindow;      // the window that loop keeps active
+  HWND focusWindow;       // and the one it keeps focused
+  int32_t lastResult;     // the window's last-command result; -3: the user stopped the macro
 };
 
 struct SharedMemPart {
@@ -92,6 +104,12 @@ struct EditorInstance {
   uint8_t fPositionSet, fSizeSet;  // the window's place and size were set explicitly
   char currentDirectory[1040];  // the window's remembered current directory
   uint8_t allHighBytesLead;     // set by the display code: every byte above 128 counts as a lead byte
+  uint8_t fClosing;             // the window is being closed
+  uint8_t fRedrawFrozen;        // painting is held back while a macro holds the screen
+  uint8_t fBeepOff;             // the window's error beep is off
+  uint8_t fCursorHidden;        // typing hid the mouse cursor
+  int32_t nPendingBeeps;
+  int32_t nOverwriteMode;       // this window's own overwrite mode ("InputMode" on)
   HFONT hDialogFont;            // shared by the window's dialogs (DialogFont.h), null when none
   int32_t nDialogFontRefs;
 

@@ -12,6 +12,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShellPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
 target_link_libraries(twapp PUBLIC twshared twdraw twconfig twcodecs twplatform comctl32 ole32 uuid)
@@ -33,6 +34,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFontTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowWrappersTest.cpp
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa)

@@ -54,12 +54,12 @@ char* GetProgramFolder(char* buffer) {
 }
 
 BOOL AppShowWindow(HWND window, int command) {
-  if (g_fStdoutGrep) return FALSE;
+  if (g_fStdoutGrep) return TRUE;
   return ShowWindow(window, command);
 }
 
 BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
-  if (g_fStdoutGrep) return FALSE;
+  if (g_fStdoutGrep) return TRUE;
   return SetWindowPos(window, after, x, y, cx, cy, flags);
 }
 

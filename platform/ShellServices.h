@@ -30,7 +30,8 @@ extern HWND g_hwndMainFrame;
 // 260-byte buffer. Returns the end of the string.
 char* GetProgramFolder(char* buffer);
 
-// ShowWindow / SetWindowPos that do nothing while g_fStdoutGrep is set.
+// ShowWindow / SetWindowPos that do nothing and answer 1 while g_fStdoutGrep is set
+// (the window stays invisible and must not grab the screen).
 BOOL AppShowWindow(HWND window, int command);
 BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags);
 
