@@ -4,32 +4,48 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
 #include "platform/ShellServices.h"  // ReadTroubleFlags, g_dwTroubleFlags
 
+struct FileIoErrorRecord;  // files/FileMan.h
+
 // --- process-wide values ------------------------------------------------------------
 extern int g_fHangCheckPending;    // the frame's first timer tick finishes the hang check
-extern int g_fMemoryError;
-extern char* g_pszStartDirectory;  // the folder the program started in, until the command line is opened         // an allocation failed: "PreExec" is turned off at exit
+extern int g_fMemoryError;        // an allocation failed: "PreExec" is turned off at exit
+extern char* g_pszStartDirectory;  // the folder the program started in, until the command line is opened
 extern char g_szProgramCommand[32];  // string 154 and a blank: begins every command line of a new editor
 extern UINT g_uPrivateMessage, g_uWheelMessage, g_uTaskbarCreated;
+extern int g_fNonJapaneseKeyboard;   // 1 unless scan code 27 gives virtual key 0xDB
 
 // Registers "Tarnwick32Class", "TW32CLIENT" and "Tarnwick32ReceiveEndSession". 1.
 int RegisterEditorClasses(HINSTANCE module);
 
-// --- message boxes -----------------------------------------------------------------------
-// The editor's box: caption string 118 unless given, owned by the last active popup of
-// the window's top-level frame; Escape answers No in a Yes/No box.
-int AppMessageBox(EditorInstance* instance, HWND owner, const char* text, const char* caption, UINT flags);
-// Every user-facing message of an editor window. Flags 0: an error box. Releases the
-// start mutex first, so a box during start-up cannot block other starts.
+// --- message boxes ----------------------------------------------------------------------------
+// Raised while the crash and internal-error boxes are open: the window procedures and
+// their timers skip their periodic work meanwhile.
+extern int g_nOpenBoxCount;
+// Every user-facing message of an editor window. Flags 0: an error box. Shows nothing
+// (0) when the window or a running macro has messages off; releases the start mutex
+// first, so a box during start-up cannot block other starts; after an error box during a
+// macro run offers to stop the macro. Returns the box's answer (0 for error boxes).
 int ShowMessageEx(EditorInstance* instance, const char* text, HWND owner, UINT flags);
 int ShowMessage(EditorInstance* instance, const char* text);
 int ShowMessageId(EditorInstance* instance, UINT id);
 int ShowInternalError(EditorInstance* instance, unsigned line);
 int ShowInvalidOption(EditorInstance* instance, char option);
-void BeginMsgBoxHook();
-void EndMsgBoxHook();
+// A file that failed to open, be made or be written: the string id's text (when not 0),
+// the error's text (code 0: GetLastError()) and the absolute path (when given).
+int ShowFileError(EditorInstance* instance, const char* path, DWORD code, UINT id);
+// The string, GetLastError() and the system's text for it.
+int ShowLastErrorText(EditorInstance* instance, UINT id);
+// A failed write of the document. Kinds other than 4 and 17 show string `kind` and give 1.
+// For 4 and 17 the writer's record is reported (a write-protected medium or an aborted
+// request as a file error, answer 1; otherwise the steps with Abort, Retry, Ignore and
+// the answer); the document is then marked modified.
+int ShowFileWriteError(EditorInstance* instance, int kind, unsigned line, const FileIoErrorRecord* record);
+// A program start that failed (result 2: refused by "LimitationExe").
+int ShowRunError(EditorInstance* instance, int result, const char* commandLine);
 // String-table text as internal text into out (capacity bytes); "" when missing.
 char* LoadStringInternal(UINT id, char* out, int capacity);
 

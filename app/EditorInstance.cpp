@@ -38,7 +38,7 @@ int InitAppObject(EditorInstance* instance) {
 void ExitInstance(EditorInstance* instance) {
   if (instance->shared.link.view || instance->shared.link.helper) CloseSharedMemory(&instance->shared.link);
   if (instance->hwndNotifyFrame && IsWindow(instance->hwndNotifyFrame))
-    PostMessageW(instance->hwndNotifyFrame, WMX_COMMFRAME_CONTROL, 3, 0);  // this tab has left
+    PostMessageW(instance->hwndNotifyFrame, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_TABLEFT, 0);
   if (instance->printBatch) {
     EndBatchPrint(instance->printBatch);
     TW_FREE(instance->printBatch);

@@ -35,6 +35,7 @@ struct EditPart {
   char fileTypeExt[260];
   uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
   uint8_t readOnly;
+  uint8_t modified;  // the document differs from its file
 };
 
 // The macro arguments of the command line ("/a"), at most 31, and what the window's
@@ -110,6 +111,13 @@ struct EditorInstance {
   uint8_t fCursorHidden;        // typing hid the mouse cursor
   int32_t nPendingBeeps;
   int32_t nOverwriteMode;       // this window's own overwrite mode ("InputMode" on)
+  uint8_t fGrepConfirmForce;    // the grep run's letter p: Force asks first
+  struct {
+    const char* caption;        // null: "Error"
+    const char* text;
+    int32_t iconKind;           // 16 stop, 32 question, other information (and the beep)
+    int32_t topmost;
+  } messageDialog;              // parameters of the grep error dialog while it runs
   HFONT hDialogFont;            // shared by the window's dialogs (DialogFont.h), null when none
   int32_t nDialogFontRefs;
 

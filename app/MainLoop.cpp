@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/DialogRunners.h"
 #include "app/Messages.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
@@ -18,45 +19,6 @@ char* g_pszStartDirectory = nullptr;
 
 
 // --- hang check ------------------------------------------------------------------------
-
-static INT_PTR CALLBACK HangCheckDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      RECT r;
-      GetWindowRect(dialog, &r);
-      int w = r.right - r.left, h = r.bottom - r.top;
-      SetWindowPos(dialog, HWND_TOPMOST, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                   (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE);
-      ShowWindow(dialog, SW_RESTORE);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDYES:
-          if (IsDlgButtonChecked(dialog, 1331) == BST_CHECKED) {
-            HKEY env = OpenSettingsKey("Env", 1);
-            WriteSettingDword(env, "TbTarnmbarDll64", 2);
-            WriteSettingDword(env, "ResumeInfo", ReadSettingDword(env, "ResumeInfo", 0) | 1);
-            CloseSettingsKey(env);
-          }
-          EndDialog(dialog, 1);
-          return TRUE;
-        case IDNO:
-        case IDCANCEL:
-          EndDialog(dialog, 2);
-          return TRUE;
-        case 339:  // Help: the help file is not shipped with this edition; the dialog stays
-          return TRUE;
-      }
-      break;
-  }
-  return FALSE;
-}
-
-static int RunHangCheckDialog() {
-  return static_cast<int>(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(240), nullptr,
-                                          HangCheckDialogProc, 0));
-}
 
 int RunHangCheck(const char* commandLine) {
   DWORD value = ReadHangCheckVer();

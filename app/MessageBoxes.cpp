@@ -3,9 +3,12 @@
 
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
+
+int g_nOpenBoxCount = 0;
 
 char* LoadStringInternal(UINT id, char* out, int capacity) {
   WCHAR wide[1024];
@@ -19,69 +22,60 @@ char* LoadStringInternal(UINT id, char* out, int capacity) {
   return out;
 }
 
-// --- the message-box hook: Escape in a Yes/No box without Cancel answers No ----------
+namespace {
 
-static HHOOK g_msgBoxHook = nullptr;
-
-static LRESULT CALLBACK MsgBoxFilterProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX) {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-      HWND box = GetAncestor(msg->hwnd, GA_ROOT);
-      // Boxes may keep unused buttons as hidden children: only shown ones count.
-      auto shown = [box](int id) {
-        HWND button = GetDlgItem(box, id);
-        return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
-      };
-      if (box && shown(IDYES) && shown(IDNO) && !shown(IDCANCEL)) {
-        PostMessageW(box, WM_COMMAND, IDNO, 0);
-        msg->message = WM_NULL;
-      }
-    }
-  }
-  return CallNextHookEx(g_msgBoxHook, code, wParam, lParam);
+// The macro hand-over bytes of the helper block, when the block is long enough to hold them.
+uint8_t* HandOverState(EditorInstance* instance) {
+  const SharedMemLink& link = instance->shared.link;
+  if (!link.helper || link.helperBytes < offsetof(TarnwickSharedMem, macroHandOverByte) + 1) return nullptr;
+  return &link.helper->macroHandOverState;
 }
 
-void BeginMsgBoxHook() {
-  if (!g_msgBoxHook) g_msgBoxHook = SetWindowsHookExW(WH_MSGFILTER, MsgBoxFilterProc, nullptr, GetCurrentThreadId());
+HWND TopPopup(EditorInstance* instance) {
+  return instance && instance->hwndTop ? GetLastActivePopup(instance->hwndTop) : nullptr;
 }
 
-void EndMsgBoxHook() {
-  if (g_msgBoxHook) {
-    UnhookWindowsHookEx(g_msgBoxHook);
-    g_msgBoxHook = nullptr;
-  }
-}
-
-int AppMessageBox(EditorInstance* instance, HWND owner, const char* text, const char* caption, UINT flags) {
-  char defaultCaption[64];
-  if (!caption) caption = LoadStringInternal(118, defaultCaption, sizeof defaultCaption);
-  if (!owner && instance) owner = instance->hwndTop;
-  if (owner) owner = GetLastActivePopup(owner);
-  // Bit 0x80 of SpecialFlags shows the box without hooks.
-  bool hooks = !instance || !(instance->config.live.fields.env.SpecialFlags & 0x80);
-  if (hooks) BeginMsgBoxHook();
-  int answer = MessageBoxText(owner, text, caption, flags);
-  if (hooks) EndMsgBoxHook();
-  return answer;
-}
+}  // namespace
 
 int ShowMessageEx(EditorInstance* instance, const char* text, HWND owner, UINT flags) {
+  MacroRunState* macro = instance ? &instance->macroRun : nullptr;
   if (instance) {
+    macro->lastResult = 0;
+    if (macro->noMessages) return 0;
+    if (uint8_t* handOver = HandOverState(instance)) {
+      if (handOver[0] != 0) {
+        handOver[0] = 2;
+        if (handOver[1]) return 0;
+      }
+    }
+    if (macro->running && macro->errorsOff) return 0;
     instance->fInMessageBox = 1;
-    if (!owner && instance->hwndTop) owner = GetLastActivePopup(instance->hwndTop);
+    if (!owner) owner = TopPopup(instance);
     ReleaseStartMutex(instance);
   }
-  int answer;
+  int answer = 0;
   if (flags) {
     answer = AppMessageBox(instance, owner, text, nullptr, flags);
   } else {
     BeginMsgBoxHook();
     MessageBoxText(owner, text, nullptr, MB_SETFOREGROUND | MB_ICONERROR);
     EndMsgBoxHook();
-    answer = 0;
   }
-  if (instance) instance->fInMessageBox = 0;
+  if (!instance) return answer;
+  instance->fInMessageBox = 0;
+  if (macro->runningHere && !macro->noStop) {
+    if (flags) {
+      macro->boxShown = 1;
+    } else {
+      char question[200], caption[64];
+      LoadStringInternal(215, question, sizeof question);
+      LoadStringInternal(118, caption, sizeof caption);
+      if (MessageBoxText(TopPopup(instance), question, caption, MB_SETFOREGROUND | MB_ICONQUESTION | MB_YESNO) == IDYES) {
+        macro->lastResult = -3;
+        macro->stopRequest = 1;
+      }
+    }
+  }
   return answer;
 }
 
@@ -102,7 +96,10 @@ int ShowInternalError(EditorInstance* instance, unsigned line) {
   char text[400];
   snprintf(text, sizeof text, "%s\n\ncode=%u line=%u", LoadStringInternal(12, notEnough, sizeof notEnough),
            static_cast<unsigned>(error), line);
-  return ShowMessage(instance, text);
+  ++g_nOpenBoxCount;
+  ShowMessage(instance, text);
+  --g_nOpenBoxCount;
+  return 0;
 }
 
 int ShowInvalidOption(EditorInstance* instance, char option) {
@@ -111,5 +108,101 @@ int ShowInvalidOption(EditorInstance* instance, char option) {
   size_t n = strlen(text);
   text[n] = option;
   text[n + 1] = 0;
+  return ShowMessage(instance, text);
+}
+
+int ShowFileError(EditorInstance* instance, const char* path, DWORD code, UINT id) {
+  if (code == 0) code = GetLastError();
+  char full[1040];
+  if (path) {
+    bool absolute = (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\');
+    if (absolute || !GetFullPathNameText(path, sizeof full, full, nullptr)) lstrcpynA(full, path, sizeof full);
+    path = full;
+  }
+  char text[2400];
+  text[0] = 0;
+  if (id) {
+    LoadStringInternal(id, text, 1024);
+    lstrcatA(text, "\n");
+  }
+  size_t used = strlen(text);
+  const char* reason = nullptr;
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: reason = "File not found."; break;
+    case ERROR_PATH_NOT_FOUND: reason = "File path not found."; break;
+    case ERROR_ACCESS_DENIED: {
+      DWORD attributes = path ? GetFileAttributesText(path) : INVALID_FILE_ATTRIBUTES;
+      bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+      reason = folder ? "Folder access." : "Access denied.";
+      break;
+    }
+    case ERROR_INVALID_DRIVE: reason = "Invalid drive."; break;
+    case ERROR_WRITE_PROTECT: reason = "Write protect."; break;
+    case ERROR_NOT_READY: reason = "Not ready."; break;
+    case ERROR_CRC: reason = "CRC Error."; break;
+    case ERROR_SHARING_VIOLATION: reason = "Sharing vioration error."; break;
+    case ERROR_DISK_FULL: reason = "Disk full error."; break;
+    case 0: reason = "File access error."; break;
+  }
+  if (reason) snprintf(text + used, sizeof text - used, "%s", reason);
+  else snprintf(text + used, sizeof text - used, "File access error. \ncode = %u", static_cast<unsigned>(code));
+  AppendFileNameLine(text, sizeof text, path);
+  bool listed = reason && code != 0;
+  if (!listed && code != 0) {
+    char system[1024];
+    if (FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, system,
+                          sizeof system, nullptr)) {
+      used = strlen(text);
+      snprintf(text + used, sizeof text - used, "\nCode %u : %s", static_cast<unsigned>(code), system);
+    }
+  }
+  return ShowMessage(instance, text);
+}
+
+int ShowLastErrorText(EditorInstance* instance, UINT id) {
+  DWORD error = GetLastError();
+  char head[600];
+  char text[992];
+  snprintf(text, sizeof text, "%s\nGetLastError() == %u\n", LoadStringInternal(id, head, sizeof head),
+           static_cast<unsigned>(error));
+  size_t used = strlen(text);
+  if (used + 1 < sizeof text)
+    FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text + used,
+                      static_cast<DWORD>(sizeof text - used), nullptr);
+  return ShowMessage(instance, text);
+}
+
+int ShowFileWriteError(EditorInstance* instance, int kind, unsigned line, const FileIoErrorRecord* record) {
+  if ((kind != 4 && kind != 17) || !record) {
+    ShowMessageId(instance, static_cast<UINT>(kind));
+    return 1;
+  }
+  DWORD error = record->step == 1 ? record->seekError : record->step == 3 ? record->setEndError : record->writeError;
+  if (error == ERROR_WRITE_PROTECT || error == ERROR_REQUEST_ABORTED) {
+    ShowFileError(instance, instance->edit.docPath, error, 0);
+    return 1;
+  }
+  char text[600];
+  snprintf(text, sizeof text,
+           "Error at file write.\n%sLine:%u\nFunction:%d\nError:%u\nDetail:%u,%d,%u,%d,%u,%u,%u,%d\n",
+           instance->edit.modified ? "" : "\n[Updated] flag has been set.\n", line, record->step,
+           static_cast<unsigned>(error), static_cast<unsigned>(record->seekError), record->seekLine,
+           static_cast<unsigned>(record->writeError), record->writeLine, static_cast<unsigned>(record->writeRequested),
+           static_cast<unsigned>(record->writeDone), static_cast<unsigned>(record->setEndError), record->setEndLine);
+  int answer = ShowMessageEx(instance, text, nullptr, MB_ICONERROR | MB_ABORTRETRYIGNORE);
+  instance->edit.modified = 1;
+  return answer;
+}
+
+int ShowRunError(EditorInstance* instance, int result, const char* commandLine) {
+  DWORD error = GetLastError();
+  if (result == 2) return ShowMessageId(instance, 618);
+  char text[1400];
+  LoadStringInternal(23, text, 200);
+  if (commandLine) {
+    size_t used = strlen(text);
+    snprintf(text + used, sizeof text - used, "\nError code=%u\nCommand line=%s", static_cast<unsigned>(error),
+             commandLine);
+  }
   return ShowMessage(instance, text);
 }

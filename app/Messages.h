@@ -155,5 +155,24 @@ enum TarnwickMessage : UINT {
   WMX_TSR_RESTOREFOREGROUND = WM_USER + 1000,  // 2024: resident window
 };
 
+// Sub-codes (wParam) of WMX_COMMFRAME_REQUEST to the resident window and of
+// WMX_COMMFRAME_CONTROL to a common frame.
+enum CommFrameRequest : WPARAM {
+  COMMFRAMEREQ_GETFRAME = 0,
+  COMMFRAMEREQ_FRAMEEMPTY = 2,
+  COMMFRAMEREQ_LEAVERESIDENT = 3,
+  COMMFRAMEREQ_PING = 123,
+};
+enum CommFrameControl : WPARAM {
+  COMMFRAMECTL_ASSIGNGROUP = 0,
+  COMMFRAMECTL_GETSTATE = 1,
+  COMMFRAMECTL_INVISIBLE = 2,
+  COMMFRAMECTL_TABLEFT = 3,
+  COMMFRAMECTL_TOGGLETOPMOST = 4,
+  COMMFRAMECTL_REUSE = 6,
+  COMMFRAMECTL_DRAGACCEPT = 7,
+  COMMFRAMECTL_PING = 123,
+};
+
 static_assert(WMX_PING == 1213 && WMX_START_PROCESS_HERE == 1241 && WMX_RUN_STARTUP_MACRO == 1144,
               "message numbers are fixed: other processes send them");

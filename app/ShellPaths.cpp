@@ -4,7 +4,9 @@
 #include <shobjidl.h>
 #include <string.h>
 
+#include "app/AppShell.h"
 #include "app/EditorInstance.h"
+#include "platform/RegistryTable.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
 #include "platform/TextUtil.h"
@@ -174,4 +176,85 @@ DWORD IsFileExtHidden() {
     value = 0;
   RegCloseKey(key);
   return value;
+}
+
+void CreateProgramShortcut(int kind, int create) {
+  if (g_fRegIni) return;  // settings in the INI file beside the program: a portable install
+  static const int kFolders[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_PROGRAMS, CSIDL_SENDTO, CSIDL_STARTUP,
+                                 CSIDL_COMMON_STARTUP};
+  int csidl = kind >= 0 && kind < 5 ? kFolders[kind] : CSIDL_PERSONAL;
+  WCHAR folder[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return;
+  char name[64];
+  LoadStringInternal(568, name, sizeof name - 5);
+  if (!name[0]) return;
+  lstrcatA(name, ".lnk");
+  WCHAR linkPath[MAX_PATH * 2];
+  WIDETEXT wideName;
+  if (wcslen(folder) + 1 + strlen(name) >= MAX_PATH * 2 - 1) return;
+  wcscpy(linkPath, folder);
+  wcscat(linkPath, L"\\");
+  wcscat(linkPath, WideTextOf(&wideName, name));
+  if (!create) {
+    DeleteFileW(linkPath);
+    return;
+  }
+  char program[300], command[32];
+  char* end = GetProgramFolder(program);
+  LoadStringInternal(154, command, sizeof command);
+  lstrcpynA(end, command, static_cast<int>(sizeof program - (end - program)));
+  char workDir[260];
+  size_t n = static_cast<size_t>(end - program);
+  memcpy(workDir, program, n);
+  workDir[n > 0 ? n - 1 : 0] = 0;  // without its trailing backslash
+  char description[64];
+  LoadStringInternal(568, description, sizeof description);
+
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return;
+  WIDETEXT w1, w2, w3;
+  link->SetPath(WideTextOf(&w1, program));
+  link->SetWorkingDirectory(WideTextOf(&w2, workDir));
+  link->SetDescription(WideTextOf(&w3, description));
+  if (kind == 3) link->SetShowCmd(SW_SHOWMINNOACTIVE);
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    file->Save(linkPath, TRUE);
+    file->Release();
+  }
+  link->Release();
+}
+
+int GetInternetCacheFolder(char* buffer, int size) {
+  static int state = 0;  // 0 not read, 1 read and failed, 2 read
+  static char cache[260];
+  if (state == 0) {
+    state = 1;
+    HKEY key = nullptr;
+    if (RegistryApi.OpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                              0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+      DWORD type = 0, bytes = sizeof cache - 1;
+      if (RegistryApi.QueryValueEx(key, "Cache", nullptr, &type, reinterpret_cast<BYTE*>(cache), &bytes) ==
+              ERROR_SUCCESS &&
+          (type == REG_SZ || type == REG_EXPAND_SZ) && bytes > 1) {
+        cache[bytes < sizeof cache ? bytes : sizeof cache - 1] = 0;
+        state = 2;
+      }
+      RegistryApi.CloseKey(key);
+    }
+  }
+  if (state != 2 || size <= 0) return 0;
+  CopyTextBounded(buffer, cache, size - 1);
+  return static_cast<int>(strlen(buffer));
+}
+
+bool IsOutlookTempPath(const char* path) {
+  char cache[260];
+  int n = GetInternetCacheFolder(cache, sizeof cache);
+  if (n <= 0 || _strnicmp(path, cache, static_cast<size_t>(n)) != 0) return false;
+  const char* rest = path + n;
+  if (*rest == '\\') ++rest;
+  return _strnicmp(rest, "Content.Outlook\\", 16) == 0;
 }

@@ -21,3 +21,11 @@ bool IsDirectory(const char* path);
 bool ResolveShellLink(char* path, int testDirectory);
 void SlashToBackslash(char* text);
 DWORD IsFileExtHidden();
+// A shortcut to the program ("Vessa.lnk") in the folder of the kind (0 desktop, 1 programs
+// menu, 2 SendTo, 3 the user's Startup folder, 4 the common one, other My Documents), or
+// its removal when create is 0. Nothing with the settings in the INI file.
+void CreateProgramShortcut(int kind, int create);
+// The browser's cache folder ("Cache" of the shell folders, read once); its length, 0 unknown.
+int GetInternetCacheFolder(char* buffer, int size);
+// The path lies in the mail program's temporary folder of that cache.
+bool IsOutlookTempPath(const char* path);

@@ -4,7 +4,12 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/ShellPaths.h"
+#include "config/SettingsAccessors.h"
+#include "platform/CrossProcess.h"
+#include "platform/LateBound.h"
 #include "app/SharedDat.h"
 #include "config/EnvSettings.h"
 #include "platform/CheckedAlloc.h"
@@ -13,6 +18,7 @@
 #include "platform/WideApi.h"
 
 char g_szProgramCommand[32];
+int g_fNonJapaneseKeyboard = 1;
 UINT g_uPrivateMessage, g_uWheelMessage, g_uTaskbarCreated;
 
 void ReleaseStartMutex(EditorInstance* instance) {
@@ -27,7 +33,7 @@ static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
   switch (code & 0xFFFF) {
     case 1: case 2: case 3: case 4:
       snprintf(text, sizeof text, "Shared memory link error.(%02u)\n", code & 0xFFFF);
-      ShowMessage(instance, text);
+      ShowStartupErrorDialog(text, 0, 0);
       break;
     case 5:
       ShowMessage(instance, "Shared memory access denied error.");
@@ -42,6 +48,131 @@ static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
       break;
   }
   return 0;
+}
+
+// An elevated start hands its command line and folder to the running (elevated) editor,
+// which starts it there: 1 when that editor took it.
+static int HandStartToRunningEditor() {
+  HWND window = FindWindowW(EDITOR_FRAME_CLASS, nullptr);
+  if (!window) return 0;
+  WCHAR folder[1040];
+  DWORD folderUnits = GetCurrentDirectoryW(1040, folder);
+  if (folderUnits == 0 || folderUnits >= 1040) folder[folderUnits = 0] = 0;
+  const WCHAR* line = GetCommandLineW();
+  size_t lineUnits = wcslen(line);
+  uint32_t bytes = static_cast<uint32_t>((folderUnits + 1 + lineUnits + 1) * sizeof(WCHAR) + 104);
+  HANDLE block = CreateSharedMemory(bytes);
+  if (!block) return 0;
+  WCHAR* view = static_cast<WCHAR*>(MapSharedMemory(block));
+  int taken = 0;
+  if (view) {
+    memcpy(view, folder, (folderUnits + 1) * sizeof(WCHAR));
+    memcpy(view + folderUnits + 1, line, (lineUnits + 1) * sizeof(WCHAR));
+    UnmapViewOfFile(view);
+    HANDLE remote = DuplicateHandleToWindow(window, block);
+    DWORD_PTR answer = 0;
+    if (remote && SendMessageTimeoutW(window, WMX_START_PROCESS_HERE, reinterpret_cast<WPARAM>(remote), 0,
+                                      SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000, &answer))
+      taken = answer == 32 && IsWindow(window);
+  }
+  CloseHandle(block);
+  return taken;
+}
+
+// Links the shared block. A block of editors that run with another elevation offers to
+// retry or to change sides; 1 when linked (*created: the block was made now).
+static int LinkSharedMemory(EditorInstance* instance, int* created) {
+  for (;;) {
+    uint32_t code = 0;
+    *created = OpenSharedMemory(&instance->shared.link, &code) == 1;
+    if (code == 0) return 1;
+    ReleaseStartMutex(instance);
+    if ((code & 0xFFFF) != SHAREOPEN_ELEVATION || !(code & SHAREOPEN_WINDOW_EXISTS))
+      return ReportSharedMemoryCode(instance, code);
+    bool elevated = (code & SHAREOPEN_SELF_ELEVATED) != 0;
+    const char* self = elevated ? "administrator" : "basic user";
+    const char* running = elevated ? "basic user" : "administrator";
+    char text[600];
+    snprintf(text, sizeof text,
+             "Vessa Editor will run as %s.\nHowever, already stay Vessa Editor as %s.\n\n[Retry] : Run as %s, "
+             "again.\n(Need terminate all Vessa Editor and resident Vessa Editor.)\n\n[Run as %s] : Change powers "
+             "and continue run.\n",
+             self, running, self, running);
+    for (;;) {
+      int answer = ShowStartupErrorDialog(text, 2, elevated);
+      if (answer == 4) break;  // Retry: link again
+      if (answer != 5) return 0;
+      if (!elevated) {
+        WCHAR program[360];
+        DWORD n = GetModuleFileNameW(nullptr, program, 360);
+        if (n == 0 || n >= 360) return 0;
+        WCHAR arguments[2048];
+        CommandLineArguments(GetCommandLineW(), arguments, 2048);
+        ShellExecuteW(nullptr, L"runas", program, wcscmp(arguments, L"None") ? arguments : L"", nullptr, SW_SHOWNORMAL);
+        return 0;
+      }
+      if (HandStartToRunningEditor()) return 0;
+      char caption[64];
+      MessageBoxText(nullptr, "Error occurs.", LoadStringInternal(118, caption, sizeof caption),
+                     MB_SETFOREGROUND | MB_ICONERROR);
+    }
+    instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
+  }
+}
+
+// A running editor from another install folder: ask whether to hand this start to it.
+// 0 to go on here; 1 when the start ends (handed over or refused). *treatAsNew: no
+// editor window answered, so the block counts as new.
+static int CheckProgramFolder(EditorInstance* instance, int created, int* treatAsNew) {
+  *treatAsNew = created;
+  char own[260];
+  GetModulePathName(nullptr, own, sizeof own);
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!created && view) {
+    char stored[260];
+    CopyTextBounded(stored, view->creatorProgramPath, sizeof stored - 1);
+    if (lstrcmpiA(stored, own) == 0) return 0;
+  }
+  HWND window = FindWindowW(EDITOR_FRAME_CLASS, nullptr);
+  char other[260] = "";
+  // The other editor may be starting itself; it is asked a few times, not for ever.
+  for (int attempt = 0; window && attempt < 3; ++attempt) {
+    if (GetWindowModulePath(window, other, sizeof other) && other[0]) break;
+    other[0] = 0;
+    Sleep(3000);
+  }
+  if (!window || !other[0]) {
+    *treatAsNew = 1;
+    return 0;
+  }
+  WCHAR a[MAX_PATH], b[MAX_PATH];
+  WIDETEXT wa, wb;
+  if (!GetLongPathNameW(WideTextOf(&wa, other), a, MAX_PATH)) lstrcpynW(a, WideTextOf(&wa, other), MAX_PATH);
+  if (!GetLongPathNameW(WideTextOf(&wb, own), b, MAX_PATH)) lstrcpynW(b, WideTextOf(&wb, own), MAX_PATH);
+  if (lstrcmpiW(a, b) == 0) return 0;
+  ReleaseStartMutex(instance);
+  char* question = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 2380));
+  int answer = IDNO;
+  if (question) {
+    snprintf(question, 2380,
+             "Cannot run Vessa Editor, because already executing Vessa Editor on another folder.\n\nAnother folder "
+             "Vessa Editor:\n%s\n\nCurrent folder Vessa Editor:\n%s\n\nContinue execute by already existing "
+             "Vessa Editor?",
+             other, own);
+    answer = AppMessageBox(instance, nullptr, question, nullptr, MB_SETFOREGROUND | MB_ICONERROR | MB_YESNO);
+    TW_FREE(question);
+  } else {
+    AppMessageBox(instance, nullptr, "Error - IDS_ALREADY_RUNNING", nullptr, MB_ICONERROR);
+  }
+  if (answer == IDYES) {
+    AllowSetForegroundWindow(ASFW_ANY);
+    WCHAR arguments[2048];
+    CommandLineArguments(GetCommandLineW(), arguments, 2048);
+    NARROWTEXT line;
+    ShellExecuteText(nullptr, nullptr, other, wcscmp(arguments, L"None") ? NarrowTextOf(&line, arguments) : "", nullptr,
+                     SW_SHOWNORMAL);
+  }
+  return 1;
 }
 
 // Copies the parsed options into the instance and its open options.
@@ -93,6 +224,7 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
     fd->partLength = options.partLength;
     fd->partThird = options.partThird;
   }
+  if (options.grepReplaceP) instance->fGrepConfirmForce = 1;
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);
 }
 
@@ -105,6 +237,9 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     g_uWheelMessage = RegisterWindowMessageW(TW_WHEEL_MESSAGE_NAME);
     g_uTaskbarCreated = RegisterWindowMessageW(TW_TASKBAR_CREATED_NAME);
   }
+  InitLateUser32Api();
+  // Japanese keyboards put the key of scan code 27 on virtual key 0xDB.
+  g_fNonJapaneseKeyboard = MapVirtualKeyW(27, MAPVK_VSC_TO_VK) != 0xDB;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   char name[24];
@@ -132,6 +267,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   instance->nTabStartMode = 0;
 
   // 3. Settings.
+  SaveCurrentDirectory(instance);
   LoadEnvSettings(&instance->config);
 
   // 4. Shared memory; a block made now is filled from Tarnwick.dat and Assign.dat.
@@ -144,18 +280,34 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   datContext.settings = &instance->config;
   instance->shared.link.services = &g_DatSharedServices;
   instance->shared.link.servicesContext = &datContext;
-  uint32_t code = 0;
   instance->shared.link.frame = nullptr;
-  OpenSharedMemory(&instance->shared.link, &code);
-  if (code != 0) {
-    ReleaseStartMutex(instance);
-    return ReportSharedMemoryCode(instance, code);
+  int created = 0;
+  if (!LinkSharedMemory(instance, &created)) return 0;
+
+  // 5. Same program folder.
+  int fresh = created;
+  if (CheckProgramFolder(instance, created, &fresh)) {
+    CloseSharedMemory(&instance->shared.link);
+    return 0;
   }
+
   // 6. Helper block.
-  if (!OpenHelperSharedMemory(&instance->shared.link, 0)) {
+  if (!OpenHelperSharedMemory(&instance->shared.link, fresh)) {
     ReleaseStartMutex(instance);
     CloseSharedMemory(&instance->shared.link);
     return 0;
+  }
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+
+  // 8. Several files started together from one parent join one tab group.
+  const EnvFields& env = instance->config.live.fields.env;
+  if ((env.TabEdit & 1) && (env.TabEditEx2 & 0x40) && ((env.TabEdit >> 13) & 3) != 1 && text[0] && text[0] != '/' &&
+      !HasFileArgument(instance, text)) {
+    DWORD parent = GetParentProcessId();
+    DWORD now = GetTickCount();
+    if (parent && parent == helper->parentProcessId && now - helper->parentStartTick < 1000) instance->fDoubleStart = 1;
+    helper->parentProcessId = parent;
+    helper->parentStartTick = now;
   }
 
   // 9. Resident or editor.
@@ -167,7 +319,46 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   CommandLineContext context = {instance->fResident, showCmd, 0};
   ParseEditorCommandLine(text, &context, options);
-  if (options->forResident || options->residentStart) instance->fResident = 1;
+  if (options->forResident || options->residentStart) {
+    instance->fResident = 1;
+    if (!env.Resident) instance->fNoTray = 1;
+  }
+  HWND liveResident = GetLiveResidentWindow(instance);
+  if (instance->fResident && liveResident && !instance->fCommonFrame) {
+    // The running resident process stays resident from now on.
+    PostMessageW(liveResident, WMX_COMMFRAME_REQUEST, COMMFRAMEREQ_LEAVERESIDENT, 0);
+    ReleaseStartMutex(instance);
+    TW_FREE(options);
+    CloseSharedMemory(&instance->shared.link);
+    return 0;
+  }
+  if (!instance->fResident) {
+    if (!((env.TabEdit & 1) && !env.TabEditCommFrameInv)) {
+      // Another process is closing every editor window: wait for it, at most 5 s.
+      if (helper->exitAllState != 0) {
+        ReleaseStartMutex(instance);
+        for (int i = 0; i < 500 && helper->exitAllState != 0; ++i) Sleep(10);
+        instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
+      }
+      helper->exitAllState = 0;
+    }
+    if (!CanStartAnotherEditor(instance)) {
+      if (!instance->fStandby) ShowMessageId(instance, 618);
+      ReleaseStartMutex(instance);
+      TW_FREE(options);
+      CloseSharedMemory(&instance->shared.link);
+      return 0;
+    }
+  }
+
+  // 11. Settings version of the first editor.
+  if (!instance->fResident && fresh) {
+    DWORD regVer = ReadRegVer();
+    if (regVer != 0) {
+      if (regVer <= 0x31500) CreateProgramShortcut(4, 0);
+    }
+    if (regVer != 541337) WriteRegVer(541337);
+  }
 
   // 12. Options.
   instance->cursors[0] = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));

@@ -13,6 +13,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
 target_link_libraries(twapp PUBLIC twshared twdraw twconfig twcodecs twplatform comctl32 ole32 uuid)
@@ -35,6 +36,9 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFontTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowWrappersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MessageReportTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DialogRunnersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa)

@@ -4,6 +4,8 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowWrappers.h"
+#include "platform/CrossProcess.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
 
@@ -39,6 +41,14 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       result = instance->fResident ? 1 : 0;
       break;
     case WMX_RUN_STARTUP_MACRO:
+      break;
+    case WMX_TABFOCUS_REPAIR:
+      RepairTabFocus(instance);
+      break;
+    case WMX_QUERY_MODULEPATH:
+      // Answered by the text window; a block that reaches no text window is still released.
+      if (instance->hwndClient) result = SendMessageW(instance->hwndClient, message, wParam, lParam);
+      else ReleaseReceivedBlock(reinterpret_cast<HANDLE>(wParam), nullptr);
       break;
     case WMX_START_PROCESS_HERE:
       result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));

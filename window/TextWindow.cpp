@@ -1,6 +1,9 @@
 // The "TW32CLIENT" text window.
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "app/ShellPaths.h"
+#include "platform/CrossProcess.h"
+#include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
@@ -48,6 +51,20 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WMX_QUERY_MODIFIED:
       result = 0;
       break;
+    case WMX_QUERY_MODULEPATH: {
+      // The program path of this process into the asker's block, bounded by what it can hold.
+      HANDLE block = reinterpret_cast<HANDLE>(wParam);
+      SIZE_T readable = 0;
+      char* view = static_cast<char*>(MapReceivedBlock(block, &readable));
+      if (view && readable > 0) {
+        char path[MAX_PATH * 2];
+        GetModulePathName(nullptr, path, sizeof path);
+        CopyTextBounded(view, path, static_cast<int>(readable < sizeof path ? readable : sizeof path) - 1);
+      }
+      ReleaseReceivedBlock(block, view);
+      result = 1;
+      break;
+    }
     case WM_DESTROY:
       KillTimer(window, kHangCheckTimer);
       instance->hwndClient = nullptr;

@@ -1,0 +1,282 @@
+// Dialog hooks, the start-up error dialog and the grep error dialog, run for real.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "platform/MessageBoxHook.h"
+
+namespace {
+
+// Runs `step` on a timer of this thread while a modal loop runs.
+struct TimerStep {
+  static std::function<bool()> step;  // true: done
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    if (step && step()) {
+      KillTimer(nullptr, id);
+      step = nullptr;
+    }
+  }
+  explicit TimerStep(std::function<bool()> s) {
+    step = std::move(s);
+    timer = SetTimer(nullptr, 0, 50, Tick);
+  }
+  ~TimerStep() {
+    KillTimer(nullptr, timer);
+    step = nullptr;
+  }
+  UINT_PTR timer;
+};
+std::function<bool()> TimerStep::step;
+
+// The dialog of this thread that is open now (the modal one).
+HWND OpenDialog() {
+  struct Found {
+    HWND w;
+  } found = {nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR cls[16];
+        GetClassNameW(w, cls, 16);
+        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
+          reinterpret_cast<Found*>(p)->w = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.w;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+  WCHAR text[512] = {};
+  GetDlgItemTextW(dialog, id, text, 512);
+  return text;
+}
+
+TEST(DialogHooks, BeginAndEndNestAndTroubleFlagsSwitchThemOff) {
+  int filter, cbt, box;
+  BeginMsgFilterHook();
+  BeginMsgFilterHook();
+  BeginCbtHook();
+  GetHookDepths(&filter, &cbt, &box);
+  EXPECT_EQ(filter, 2);
+  EXPECT_EQ(cbt, 1);
+  EndMsgFilterHook();
+  GetHookDepths(&filter, &cbt, &box);
+  EXPECT_EQ(filter, 1);
+  EndMsgFilterHook();
+  EndMsgFilterHook();  // one End too many changes nothing
+  EndCbtHook();
+  GetHookDepths(&filter, &cbt, &box);
+  EXPECT_EQ(filter + cbt, 0);
+
+  DWORD saved = g_dwTroubleFlags;
+  g_dwTroubleFlags = 0x8;
+  BeginMsgFilterHook();
+  BeginCbtHook();
+  BeginMsgBoxHook();
+  GetHookDepths(&filter, &cbt, &box);
+  EXPECT_EQ(filter + cbt + box, 0);
+  EndCbtHook();
+  EndMsgFilterHook();
+  EndMsgBoxHook();
+  g_dwTroubleFlags = saved;
+}
+
+// An in-memory dialog: a drop-down combo box (id 100), a list (535) and a Remove button (538).
+std::vector<WORD> TestTemplate() {
+  std::vector<WORD> t;
+  auto dword = [&t](DWORD v) {
+    t.push_back(LOWORD(v));
+    t.push_back(HIWORD(v));
+  };
+  auto text = [&t](const WCHAR* s) {
+    while (*s) t.push_back(*s++);
+    t.push_back(0);
+  };
+  auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls) {
+    while (t.size() % 2) t.push_back(0);  // DWORD alignment in WORDs
+    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    t.push_back(x), t.push_back(y), t.push_back(cx), t.push_back(cy), t.push_back(id);
+    t.push_back(0xFFFF), t.push_back(cls);
+    t.push_back(0);  // no title
+    t.push_back(0);  // no creation data
+  };
+  dword(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME);
+  dword(0);
+  t.push_back(3);
+  t.push_back(10), t.push_back(10), t.push_back(200), t.push_back(120);
+  t.push_back(0), t.push_back(0);
+  text(L"hooks");
+  item(CBS_DROPDOWN | WS_TABSTOP, 5, 5, 100, 80, 100, 0x0085);
+  item(LBS_NOTIFY | WS_TABSTOP, 5, 30, 100, 40, 535, 0x0083);
+  item(BS_PUSHBUTTON, 110, 30, 50, 14, 538, 0x0080);
+  return t;
+}
+
+struct HookDialog {
+  static std::vector<int> commands;
+  static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) != 0) {
+      commands.push_back(LOWORD(wParam));
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    }
+    return FALSE;
+  }
+};
+std::vector<int> HookDialog::commands;
+
+void PressKey(HWND target, WPARAM key) {
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST(DialogHooks, DialogKeysF1EscapeInADroppedListAndDelete) {
+  std::vector<WORD> t = TestTemplate();
+  HookDialog::commands.clear();
+  int phase = 0;
+  bool droppedClosed = false;
+  TimerStep timer([&]() -> bool {
+    HWND dialog = OpenDialog();
+    if (!dialog) return false;
+    HWND combo = GetDlgItem(dialog, 100);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    switch (phase++) {
+      case 0:
+        SetForegroundWindow(dialog);
+        SetFocus(edit);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        PressKey(GetFocus(), VK_ESCAPE);
+        return false;
+      case 1:
+        droppedClosed = !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) && IsWindow(dialog);
+        PressKey(GetFocus(), VK_F1);
+        return false;
+      case 2:
+        SetFocus(GetDlgItem(dialog, 535));
+        PressKey(GetFocus(), VK_DELETE);
+        return false;
+      case 3:
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    }
+    return true;
+  });
+  BeginMsgFilterHook();
+  INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
+                                           nullptr, HookDialog::Proc, 0);
+  EndMsgFilterHook();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(droppedClosed);
+  // Escape only closed the list (no IDCANCEL before the last one); F1 asked for help; Delete removed.
+  std::vector<int> expected = {339, 538, IDCANCEL};
+  EXPECT_EQ(HookDialog::commands, expected);
+}
+
+TEST(StartupErrorDialog, RetryAndRunAsAnswers) {
+  struct Case {
+    int kind, elevated, button, result;
+    const WCHAR* runAs;
+  } cases[] = {{2, 0, IDOK, 4, L"Run &as basic user"},
+               {2, 1, 1930, 5, L"Run &as administrator"},
+               {2, 0, IDCANCEL, 2, nullptr},
+               {0, 0, IDOK, 1, nullptr},
+               {1, 0, IDOK, 1, nullptr}};
+  for (const Case& c : cases) {
+    std::wstring text, commandLine, okText, runAs;
+    bool cancelShown = true;
+    TimerStep timer([&]() -> bool {
+      HWND dialog = OpenDialog();
+      if (!dialog) return false;
+      text = ItemText(dialog, 1929);
+      commandLine = ItemText(dialog, 1931);
+      okText = ItemText(dialog, IDOK);
+      runAs = ItemText(dialog, 1930);
+      cancelShown = IsWindowVisible(GetDlgItem(dialog, IDCANCEL));
+      PostMessageW(dialog, WM_COMMAND, c.button, 0);
+      return true;
+    });
+    EXPECT_EQ(ShowStartupErrorDialog("Shared memory link error.(01)\n", c.kind, c.elevated), c.result) << c.kind;
+    EXPECT_EQ(text, L"Shared memory link error.(01)\n");
+    EXPECT_FALSE(commandLine.empty());
+    if (c.kind == 2) {
+      EXPECT_EQ(okText, L"&Retry");
+    }
+    if (c.runAs) {
+      EXPECT_EQ(runAs, c.runAs);
+    }
+    if (c.kind == 0) {
+      EXPECT_FALSE(cancelShown);
+    }
+  }
+}
+
+TEST(StartupErrorDialog, CommandLineWithoutTheProgram) {
+  struct Case {
+    const WCHAR* line;
+    const WCHAR* rest;
+  } cases[] = {{L"\"C:\\Program Files\\Vessa.exe\" a.txt /j5", L"a.txt /j5"},
+               {L"Vessa.exe   b.txt", L"b.txt"},
+               {L"\"C:\\a b\\Vessa.exe\"", L"None"},
+               {L"Vessa.exe", L"None"},
+               {L"\"unterminated", L"None"},
+               {L"", L"None"}};
+  for (const Case& c : cases) {
+    WCHAR out[64];
+    CommandLineArguments(c.line, out, 64);
+    EXPECT_STREQ(out, c.rest) << c.line;
+  }
+}
+
+std::vector<std::wstring> g_questions;
+int AnswerNo(HWND, const WCHAR* text, const WCHAR*, UINT) {
+  g_questions.push_back(text);
+  return IDNO;
+}
+
+TEST(GrepErrorDialog, ForceAsksFirstWhenTheGrepRunSaysSo) {
+  auto instance = std::make_unique<EditorInstance>();
+  ConstructEditorInstance(instance.get());
+  InitAppObject(instance.get());
+  instance->fGrepConfirmForce = 1;
+  g_questions.clear();
+  PlatformMessageBoxHookFn saved = SetPlatformMessageBoxHook(AnswerNo);
+  int phase = 0;
+  std::wstring text, caption;
+  bool stayedOpen = false;
+  TimerStep timer([&]() -> bool {
+    HWND dialog = OpenDialog();
+    if (!dialog) return false;
+    if (phase++ == 0) {
+      text = ItemText(dialog, 1929);
+      WCHAR title[64];
+      GetWindowTextW(dialog, title, 64);
+      caption = title;
+      PostMessageW(dialog, WM_COMMAND, 2363, 0);  // Force: answered No, the dialog stays
+      return false;
+    }
+    stayedOpen = IsWindowVisible(dialog) != FALSE;
+    PostMessageW(dialog, WM_COMMAND, 1774, 0);  // Skip All
+    return true;
+  });
+  INT_PTR result = ShowMessageDialog(instance.get(), 1692, "Cannot write x.txt", nullptr, nullptr, 16, 1);
+  SetPlatformMessageBoxHook(saved);
+  EXPECT_EQ(result, 1774);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(text, L"Cannot write x.txt");
+  EXPECT_EQ(caption, L"Error");
+  ASSERT_EQ(g_questions.size(), 1u);
+  EXPECT_EQ(g_questions[0], L"Are you sure?");
+  ExitInstance(instance.get());
+}
+
+}  // namespace
