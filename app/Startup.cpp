@@ -323,7 +323,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     instance->fResident = 1;
     if (!env.Resident) instance->fNoTray = 1;
   }
-  HWND liveResident = GetLiveResidentWindow(instance);
+  HWND liveResident = instance->fResident ? GetLiveResidentWindow(instance) : nullptr;
   if (instance->fResident && liveResident && !instance->fCommonFrame) {
     // The running resident process stays resident from now on.
     PostMessageW(liveResident, WMX_COMMFRAME_REQUEST, COMMFRAMEREQ_LEAVERESIDENT, 0);
