@@ -49,6 +49,15 @@ int ShowRunError(EditorInstance* instance, int result, const char* commandLine);
 // String-table text as internal text into out (capacity bytes); "" when missing.
 char* LoadStringInternal(UINT id, char* out, int capacity);
 
+// --- process-wide libraries loaded late ------------------------------------------------------
+// OLE (drag and drop, the clipboard, shell links) and the common controls are set up once
+// the first window stands, not at entry: their libraries cost each start about 40 ms
+// before the window could show. Code that needs them earlier calls these first (the
+// text window's drop target, a bar created before the window, a shell link).
+extern int g_fOleInitialized;
+int EnsureOleInitialized();  // 1 when OLE is initialised on this thread
+void EnsureCommonControls();
+
 // --- start-up and the loop --------------------------------------------------------------
 // 1 to go on, 0 when the user chose not to (the process then ends with 0).
 int RunHangCheck(const char* commandLine);

@@ -141,6 +141,7 @@ bool ResolveShellLink(char* path, int testDirectory) {
   size_t n = strlen(path);
   if (n < 4 || _stricmp(path + n - 4, ".lnk") != 0) return false;
   WCHAR target[MAX_PATH] = L"";
+  EnsureOleInitialized();
   IShellLinkW* link = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                  reinterpret_cast<void**>(&link)))) {
@@ -210,6 +211,7 @@ void CreateProgramShortcut(int kind, int create) {
   char description[64];
   LoadStringInternal(568, description, sizeof description);
 
+  EnsureOleInitialized();
   IShellLinkW* link = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               reinterpret_cast<void**>(&link))))

@@ -1,5 +1,8 @@
 // Start-up of an editor instance: from a prepared instance to a running editor window
 // or resident process.
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -20,6 +23,20 @@
 char g_szProgramCommand[32];
 int g_fNonJapaneseKeyboard = 1;
 UINT g_uPrivateMessage, g_uWheelMessage, g_uTaskbarCreated;
+
+int g_fOleInitialized = 0;
+
+int EnsureOleInitialized() {
+  if (!g_fOleInitialized && SUCCEEDED(OleInitialize(nullptr))) g_fOleInitialized = 1;
+  return g_fOleInitialized;
+}
+
+void EnsureCommonControls() {
+  static int done = 0;
+  if (done) return;
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+  done = InitCommonControlsEx(&controls) ? 1 : 0;
+}
 
 void ReleaseStartMutex(EditorInstance* instance) {
   if (!instance->hStartMutex) return;
@@ -240,8 +257,6 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   InitLateUser32Api();
   // Japanese keyboards put the key of scan code 27 on virtual key 0xDB.
   g_fNonJapaneseKeyboard = MapVirtualKeyW(27, MAPVK_VSC_TO_VK) != 0xDB;
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
   char name[24];
   LoadStringInternal(154, name, sizeof name - 1);
   snprintf(g_szProgramCommand, sizeof g_szProgramCommand, "%s ", name[0] ? name : "VESSA.EXE");

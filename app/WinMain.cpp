@@ -18,7 +18,6 @@ static EditorInstance g_instance;
 // --- entry -----------------------------------------------------------------------------------
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
-  OleInitialize(nullptr);
   ProgramModule = module;
   BindRegistryApi();
 
@@ -54,6 +53,9 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
     ExitInstance(&g_instance);
     ExitProcess(0);
   }
+  // OLE and the common controls once the window stands (see EnsureOleInitialized).
+  EnsureOleInitialized();
+  EnsureCommonControls();
   InstallCrashHandler();
   if (!g_instance.fHandedOver) SignalStartMainLoop(&g_instance, g_instance.hwndFrame);
   int exitCode = RunMessageLoop(&g_instance, commandLine);
@@ -64,6 +66,6 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
     CloseSettingsKey(env);
   }
   TW_FREE(commandLine);
-  OleUninitialize();
+  if (g_fOleInitialized) OleUninitialize();
   ExitProcess(static_cast<UINT>(exitCode));
 }

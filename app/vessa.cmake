@@ -24,6 +24,28 @@ target_link_libraries(Vessa PRIVATE twapp)
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 add_dependencies(Vessa tarnmsub)
+
+# Vessa.exe loads the shell, common-dialog, OLE and common-control libraries only when it
+# first calls into them: loaded at process start they cost about 40 ms of every editor
+# start under Wine, before the window can stand. Import libraries of the same names,
+# made from the lists in delayload/ and found first, turn their imports into delayed
+# ones. A function missing from a list fails the link of Vessa.exe: add it there.
+set(TW_DELAYLOAD_DIR ${CMAKE_BINARY_DIR}/delayload)
+set(TW_DELAYLOAD_LIBS)
+foreach(dll comctl32 comdlg32 ole32 shell32)
+  set(def ${CMAKE_CURRENT_LIST_DIR}/delayload/${dll}.def)
+  set(lib ${TW_DELAYLOAD_DIR}/lib${dll}.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TW_DELAYLOAD_DIR}
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${dll}.dll --output-delaylib ${lib}
+    DEPENDS ${def} VERBATIM)
+  list(APPEND TW_DELAYLOAD_LIBS ${lib})
+endforeach()
+add_custom_target(vessa_delayload DEPENDS ${TW_DELAYLOAD_LIBS})
+add_dependencies(Vessa vessa_delayload)
+target_link_directories(Vessa BEFORE PRIVATE ${TW_DELAYLOAD_DIR})
+target_link_libraries(Vessa PRIVATE delayimp)
+set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${TW_DELAYLOAD_LIBS})
 tw_split_debug(Vessa)
 
 # Editor processes share the settings tree and the shared blocks with every other

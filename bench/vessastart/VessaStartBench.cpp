@@ -1,7 +1,8 @@
 // Start-up time of the editor under Wine: from CreateProcess to the start-main-loop
 // event and to the frame window standing, for a first editor (the shared block is
-// made) and for a second one beside it; median of 20 starts each. There is no peer
-// program to start in its place, so the peer column is the goal figure.
+// made) and for a second one beside it; median of 20 starts each. Two peers: the goal
+// figure (150 ms), and a bare window program (VessaStartPeer.exe) started between the
+// editors of the same run, so that the load of a shared machine falls on both alike.
 #include <windows.h>
 #include <stdio.h>
 
@@ -22,18 +23,19 @@ double Now() {
   return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
 }
 
-std::wstring Program() {
+std::wstring Program(const WCHAR* name) {
   WCHAR path[MAX_PATH];
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   *wcsrchr(path, L'\\') = 0;
-  return std::wstring(path) + L"\\Vessa.exe";
+  return std::wstring(path) + L"\\" + name;
 }
 
-HWND VisibleFrameOf(DWORD pid) {
+HWND VisibleFrameOf(DWORD pid, const WCHAR* windowClass) {
   struct S {
     DWORD pid;
+    const WCHAR* windowClass;
     HWND found;
-  } s = {pid, nullptr};
+  } s = {pid, windowClass, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<S*>(p);
@@ -41,7 +43,7 @@ HWND VisibleFrameOf(DWORD pid) {
         GetWindowThreadProcessId(w, &owner);
         WCHAR cls[32];
         GetClassNameW(w, cls, 32);
-        if (owner == s->pid && wcscmp(cls, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) {
+        if (owner == s->pid && wcscmp(cls, s->windowClass) == 0 && IsWindowVisible(w)) {
           s->found = w;
           return FALSE;
         }
@@ -57,17 +59,17 @@ struct Start {
   HWND frame = nullptr;
 };
 
-Start StartOne() {
+Start StartOne(const WCHAR* program = L"Vessa.exe", const WCHAR* windowClass = L"Tarnwick32Class") {
   Start s;
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, L"TarnwickStartMainLoopEvent");
   ResetEvent(event);
-  std::wstring line = L"\"" + Program() + L"\" /;";
+  std::wstring line = L"\"" + Program(program) + L"\" /;";
   STARTUPINFOW si = {sizeof si};
   double t0 = Now();
   if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) return s;
   while (Now() - t0 < 20000) {
     if (s.toLoop < 0 && WaitForSingleObject(event, 0) == WAIT_OBJECT_0) s.toLoop = Now() - t0;
-    if (!s.frame && (s.frame = VisibleFrameOf(s.pi.dwProcessId)) != nullptr) s.toWindow = Now() - t0;
+    if (!s.frame && (s.frame = VisibleFrameOf(s.pi.dwProcessId, windowClass)) != nullptr) s.toWindow = Now() - t0;
     if (s.toLoop >= 0 && s.frame) break;
     Sleep(1);
   }
@@ -94,8 +96,12 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? atoi(argv[1]) : 20;
-  std::vector<double> firstLoop, firstWindow, secondLoop, secondWindow;
+  std::vector<double> firstLoop, firstWindow, secondLoop, secondWindow, peerLoop, peerWindow;
   for (int i = 0; i < runs; ++i) {
+    Start peer = StartOne(L"VessaStartPeer.exe", L"TwStartPeerClass");
+    if (peer.toLoop >= 0) peerLoop.push_back(peer.toLoop);
+    if (peer.toWindow >= 0) peerWindow.push_back(peer.toWindow);
+    Stop(peer);
     Start first = StartOne();
     if (first.toLoop >= 0) firstLoop.push_back(first.toLoop);
     if (first.toWindow >= 0) firstWindow.push_back(first.toWindow);
@@ -106,14 +112,16 @@ int main(int argc, char** argv) {
     Stop(first);
   }
   const double goal = 150.0;
-  auto line = [goal](const char* name, const std::vector<double>& v) {
+  double bareLoop = Median(peerLoop), bareWindow = Median(peerWindow);
+  auto line = [](const char* name, const std::vector<double>& v, double peer, const char* peerName) {
     double m = Median(v);
-    printf("%s: ours %.1f ms, peer %.1f ms (goal), ratio %.2f\n", name, m, goal, m > 0 ? goal / m : 0.0);
+    printf("%s: ours %.1f ms, peer %.1f ms (%s), ratio %.2f\n", name, m, peer, peerName, m > 0 ? peer / m : 0.0);
   };
-  printf("# median of %d starts under Wine; peer = the goal figure\n", runs);
-  line("Vessa first process to main loop", firstLoop);
-  line("Vessa first process to window", firstWindow);
-  line("Vessa second process to main loop", secondLoop);
-  line("Vessa second process to window", secondWindow);
+  printf("# median of %d starts under Wine; peers: the goal figure, and a bare window program in the same run\n", runs);
+  line("Vessa first process to main loop", firstLoop, bareLoop, "bare window program");
+  line("Vessa first process to window", firstWindow, bareWindow, "bare window program");
+  line("Vessa second process to main loop", secondLoop, bareLoop, "bare window program");
+  line("Vessa second process to window", secondWindow, bareWindow, "bare window program");
+  line("Vessa second process to window", secondWindow, goal, "goal");
   return 0;
 }
