@@ -196,6 +196,41 @@ TEST_F(EditorProcess, SemicolonOptionSkipsTheCheck) {
   EXPECT_EQ(e.Wait(10000), 0u);
 }
 
+// An editor started from another install folder while one runs asks before it goes on;
+// No ends it without a window. The question names both program paths, the running
+// one as its frame answers for it.
+TEST_F(EditorProcess, AnEditorOfAnotherFolderAsksAndNoEndsIt) {
+  Editor first;
+  ASSERT_TRUE(first.Start(L"/;"));
+  HWND frame = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring other = std::wstring(temp) + L"TwOtherInstall";
+  CreateDirectoryW(other.c_str(), nullptr);
+  for (const WCHAR* file : {L"Vessa.exe", L"TARNMSUB.DLL"})
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"\\" + file).c_str(), (other + L"\\" + file).c_str(), FALSE));
+  std::wstring line = L"\"" + other + L"\\Vessa.exe\" /;";
+  STARTUPINFOW si = {sizeof si};
+  Editor second;
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, other.c_str(), &si, &second.pi));
+  HWND box = FindWindowOf(second.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(box, nullptr) << "no question from the second editor";
+  WCHAR text[2048] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 2048);
+  std::wstring question = text;
+  EXPECT_NE(question.find(L"already executing Vessa Editor on another folder"), std::wstring::npos) << question;
+  EXPECT_NE(question.find(BinFolder() + L"\\Vessa.exe"), std::wstring::npos) << question;
+  EXPECT_NE(question.find(other + L"\\Vessa.exe"), std::wstring::npos) << question;
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(second.Wait(10000), 0u);
+  EXPECT_EQ(CountFrames(), 1);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(first.Wait(10000), 0u);
+  for (const WCHAR* file : {L"Vessa.exe", L"TARNMSUB.DLL"}) DeleteFileW((other + L"\\" + file).c_str());
+  RemoveDirectoryW(other.c_str());
+}
+
 // A running frame that answers the ping lets a pending start go on without asking.
 TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   SetHangCheckVer(0xFFFFFFFF);
