@@ -20,6 +20,19 @@ extern int g_fNonJapaneseKeyboard;   // 1 unless scan code 27 gives virtual key 
 
 // Registers "Tarnwick32Class", "TW32CLIENT" and "Tarnwick32ReceiveEndSession". 1.
 int RegisterEditorClasses(HINSTANCE module);
+// "TarnwickTSRClipHistSync" (auto-reset), opened once per process; null on failure.
+HANDLE OpenClipHistSyncEvent();
+// "TarnwickMutexSmall820" around short updates of the shared block, 5000 ms at most. A
+// wait that fails shows one box per process and from then on the callers go on without
+// the lock instead of hanging behind its holder.
+void LockSharedSmall();
+void UnlockSharedSmall();
+// The text and line into the debug log while SpecialFlags bit 0x20000000 is set.
+void TsrTrace(EditorInstance* instance, const char* text, unsigned line);
+// Code page of the installed face named by string 393 ("FixedSys"); 0 when there is none.
+// Computed once; 0xFFFF before.
+extern uint16_t g_uiCodePage;
+uint16_t InitUiCharset();
 
 // --- message boxes ----------------------------------------------------------------------------
 // Raised while the crash and internal-error boxes are open: the window procedures and

@@ -26,11 +26,6 @@ HWND ResidentWindowOf(EditorInstance* instance) {
   return helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow)) : nullptr;
 }
 
-bool CommonFramesOn(EditorInstance* instance) {
-  const EnvFields& e = instance->config.live.fields.env;
-  return (e.TabEdit & 1) && e.TabEditCommFrameInv;
-}
-
 bool IsStandbyWindow(EditorInstance* instance, HWND window) {
   TarnwickSharedMem* helper = Helper(instance);
   TarnwickShareMem2ex* view = View(instance);
@@ -55,6 +50,12 @@ std::vector<HWND> TopLevelWindows() {
 }
 
 }  // namespace
+
+bool CommonFramesOn(EditorInstance* instance) {
+  const EnvFields& e = instance->config.live.fields.env;
+  return (e.TabEdit & 1) && e.TabEditCommFrameInv;
+}
+
 
 bool IsEditorWindow(EditorInstance* instance, HWND window, bool anyFrame, bool includeStandby) {
   if (!window || !ClassIs(window, L"Tarnwick32Class")) return false;

@@ -32,6 +32,8 @@ static_assert(offsetof(StandbyHandOver, commandLine) == 280, "");
 constexpr int kStandbyCommandLineMax = 1043;  // bytes of command line with room for its zero
 
 // --- discovery ---------------------------------------------------------------------------
+// Tab mode with common frames: the windows live as tabs inside frames of the resident process.
+bool CommonFramesOn(EditorInstance* instance);
 bool IsEditorWindow(EditorInstance* instance, HWND window, bool anyFrame, bool includeStandby);
 bool IsPondlarkWindow(HWND window);
 bool IsAboveInZOrder(HWND upper, HWND lower);

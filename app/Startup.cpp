@@ -9,13 +9,13 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/SharedDat.h"
 #include "app/ShellPaths.h"
+#include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/LateBound.h"
-#include "app/SharedDat.h"
-#include "config/EnvSettings.h"
-#include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
@@ -348,7 +348,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 0;
   }
   if (!instance->fResident) {
-    if (!((env.TabEdit & 1) && !env.TabEditCommFrameInv)) {
+    if (!CommonFramesOn(instance)) {
       // Another process is closing every editor window: wait for it, at most 5 s.
       if (helper->exitAllState != 0) {
         ReleaseStartMutex(instance);

@@ -17,6 +17,17 @@ std::unique_ptr<EditorInstance> MakeInstance() {
   return instance;
 }
 
+// The window's text font made of the scalable IPA Mincho face; false when it is not installed.
+bool UseScalableTextFont(EditorInstance* instance, int height) {
+  FontRequest r = {};
+  strcpy(r.faceName, TW_IPA_MINCHO);
+  r.charset = 128;
+  r.proportionalAllowed = 1;
+  r.logicalHeight = height;
+  r.tabWidth = 8;
+  return CreateViewFonts(&instance->fontSet, &r) == 1;
+}
+
 // A window with two edit items, standing in for a dialog.
 struct Items {
   HWND window;
@@ -37,15 +48,8 @@ LOGFONTW FontOf(HFONT font) {
 
 TEST(DialogFont, AScalableTextFontLendsItsFaceAtNinePoints) {
   auto instance = MakeInstance();
-  CFontSet* fs = &instance->fontSet;
-  FontRequest r = {};
-  strcpy(r.faceName, TW_IPA_MINCHO);
-  r.charset = 128;
-  r.proportionalAllowed = 1;
-  r.logicalHeight = -20;
-  r.tabWidth = 8;
-  if (!CreateViewFonts(fs, &r)) GTEST_SKIP() << "the IPA fonts are not installed";
-  ASSERT_EQ(fs->vector, 2);
+  if (!UseScalableTextFont(instance.get(), -20)) GTEST_SKIP() << "the IPA fonts are not installed";
+  ASSERT_EQ(instance->fontSet.vector, 2);
   int flag = -1;
   HFONT font = CreateDialogFont(instance.get(), 1, 0, &flag);
   ASSERT_NE(font, nullptr);
@@ -76,13 +80,7 @@ TEST(DialogFont, BitmapDoubleByteTextFonts) {
 
 TEST(DialogFont, SharedByCountAndDeletedByTheLastUser) {
   auto instance = MakeInstance();
-  CFontSet* fs = &instance->fontSet;
-  FontRequest r = {};
-  strcpy(r.faceName, TW_IPA_MINCHO);
-  r.charset = 128;
-  r.proportionalAllowed = 1;
-  r.logicalHeight = -16;
-  if (!CreateViewFonts(fs, &r)) GTEST_SKIP() << "the IPA fonts are not installed";
+  if (!UseScalableTextFont(instance.get(), -16)) GTEST_SKIP() << "the IPA fonts are not installed";
   Items items;
   SetDialogFont(instance.get(), items.window, 100, 1, 0);
   HFONT shared = instance->hDialogFont;

@@ -212,4 +212,49 @@ TEST_F(Reports, AHandedOverMacroSilencesBoxesAndABoxReleasesTheStartMutex) {
   instance->shared.link.helper = nullptr;
 }
 
+// A holder that keeps the small mutex past 5000 ms costs one box; later callers go on at once.
+TEST_F(Reports, SmallMutexTimeOutShowsOneBoxAndStopsWaiting) {
+  HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Holder {
+    HANDLE taken, done;
+  } holder = {taken, done};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        auto* h = static_cast<Holder*>(p);
+        HANDLE m = CreateMutexW(nullptr, TRUE, L"TarnwickMutexSmall820");
+        SetEvent(h->taken);
+        WaitForSingleObject(h->done, 20000);
+        ReleaseMutex(m);
+        CloseHandle(m);
+        return 0;
+      },
+      &holder, 0, nullptr);
+  WaitForSingleObject(taken, 5000);
+  DWORD start = GetTickCount();
+  LockSharedSmall();
+  EXPECT_GE(GetTickCount() - start, 4500u);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, "Vessa Editor syncronazation error.");
+  EXPECT_TRUE(g_boxes[0].flags & MB_SYSTEMMODAL);
+  UnlockSharedSmall();
+  start = GetTickCount();
+  LockSharedSmall();
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  UnlockSharedSmall();
+  SetEvent(done);
+  WaitForSingleObject(thread, 5000);
+  for (HANDLE h : {thread, taken, done}) CloseHandle(h);
+}
+
+TEST_F(Reports, UiCodePageIsComputedOnce) {
+  uint16_t first = InitUiCharset();
+  EXPECT_NE(first, 0xFFFF);
+  EXPECT_EQ(g_uiCodePage, first);
+  EXPECT_EQ(InitUiCharset(), first);
+  EXPECT_NE(OpenClipHistSyncEvent(), nullptr);
+  EXPECT_EQ(OpenClipHistSyncEvent(), OpenClipHistSyncEvent());
+}
+
 }  // namespace
