@@ -113,7 +113,7 @@ void CharsetName(char* out, int capacity, int charset);
 int CharsetTableIndex(int charset);
 int CharsetAtIndex(int index);
 
-// The full-width font specification "%d,%s": a signed 8-bit size offset and a face.
+// The full-width font setting "%d,%s": a signed 8-bit size offset and a face.
 void ParseFontSpec(const char* text, char* face, int* sizeOffset);
 void FormatFontSpec(char* out, int capacity, int sizeOffset, const char* face);
 

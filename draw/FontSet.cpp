@@ -387,10 +387,10 @@ int CreateViewFonts(CFontSet* fontSet, FontRequest* request) {
   TEXTMETRICA tm;
   GetTextMetricsSafe(dc, &tm);
   fontSet->wideFont = fontSet->wideItalicFont = nullptr;
-  if (request->fullWidthSpec && *request->fullWidthSpec) {
+  if (request->fullWidthFont && *request->fullWidthFont) {
     char face[FONT_FACE_BYTES];
     int offset = 0;
-    ParseFontSpec(request->fullWidthSpec, face, &offset);
+    ParseFontSpec(request->fullWidthFont, face, &offset);
     if (face[0] && offset + tm.tmHeight > 4) {
       int none = 1;
       fontSet->wideFont = CreateMatchingFont(fontSet, dc, face, offset + tm.tmHeight, viewLog.lfCharSet, 1, &none, 0, FONT_NORMAL);
@@ -479,7 +479,7 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
   request->charSpacing = c.more.CharSpace;
   request->type = c.Tategaki[0] ? FONT_VERTICAL : FONT_NORMAL;
   request->proportionalForced = c.TabMode != 0;
-  request->fullWidthSpec = c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
+  request->fullWidthFont = c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
 }
 
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {

@@ -76,7 +76,7 @@ struct FontRequest {
   int32_t retry;
   int32_t type;                // 1: vertical writing
   int32_t proportionalForced;  // tab-aligned columns
-  const char* fullWidthSpec;   // "%d,%s" or null
+  const char* fullWidthFont;   // "%d,%s" or null
 };
 
 // The face name of the stock fixed font, set by the first CreateViewFonts.

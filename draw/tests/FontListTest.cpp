@@ -196,7 +196,10 @@ TEST(FontSpec, ParseAndFormat) {
 struct FontControlsTest : ::testing::Test {
   FontControlsWindow controls;
   CFontSet fontSet;
-  void SetUp() override { InitFontSet(&fontSet, nullptr, 1, nullptr); }
+  void SetUp() override {
+    InitFontSet(&fontSet, nullptr, 1, nullptr);
+    ASSERT_TRUE(controls.Made()) << "no window could be made";
+  }
   void TearDown() override { ReleaseViewFonts(&fontSet, nullptr, nullptr); }
 };
 
@@ -216,6 +219,7 @@ TEST_F(FontControlsTest, FaceListShowsSeparatorsBeforeProportionalFacesAndSelect
   for (const std::string& line : lines) EXPECT_NE(line[0], '@');
 
   int selected = static_cast<int>(SendMessageW(controls.Item(FONT_FACE_LIST), LB_GETCURSEL, 0, 0));
+  ASSERT_GE(selected, 0);
   EXPECT_EQ(lines[selected], TW_IPA_PGOTHIC);
   int index = FaceListSelection(&fontSet, controls.window, FONT_FACE_LIST);
   ASSERT_GE(index, 0);
@@ -244,6 +248,7 @@ TEST_F(FontControlsTest, CharsetListOfAJapaneseFaceSelectsJapanese) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Japanese"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "Latin"), names.end());
   int line = CharsetListSelection(&fontSet, controls.window, FONT_CHARSET_LIST);
+  ASSERT_LT(line, static_cast<int>(names.size()));
   EXPECT_EQ(names[line], "Japanese");
   char face[FONT_FACE_BYTES];
   int charset = -1;

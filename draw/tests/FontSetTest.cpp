@@ -171,11 +171,11 @@ TEST_F(FontSetFixture, AProportionalFaceIsReportedAndVerticalWritingMakesTurnedF
   EXPECT_EQ(lf.lfEscapement, 0);
 }
 
-TEST_F(FontSetFixture, TheFullWidthFaceIsMadeFromItsSpecification) {
+TEST_F(FontSetFixture, TheFullWidthFaceIsMadeFromItsSetting) {
   TW_REQUIRE_FACE(TW_IPA_GOTHIC);
   TW_REQUIRE_FACE(TW_IPA_PGOTHIC);
   FontRequest r = Request(TW_IPA_GOTHIC, 128, -16);
-  r.fullWidthSpec = "2," TW_IPA_PGOTHIC;
+  r.fullWidthFont = "2," TW_IPA_PGOTHIC;
   CreateViewFonts(fontSet, &r);
   ASSERT_NE(fontSet->wideFont, nullptr);
   ASSERT_NE(fontSet->wideItalicFont, nullptr);
@@ -184,7 +184,7 @@ TEST_F(FontSetFixture, TheFullWidthFaceIsMadeFromItsSpecification) {
   EXPECT_EQ(lf.lfHeight, fontSet->fontHeight + 2);
   // Too small a size makes no pair.
   DeleteViewFonts(fontSet, nullptr, nullptr);
-  r.fullWidthSpec = "-40," TW_IPA_PGOTHIC;
+  r.fullWidthFont = "-40," TW_IPA_PGOTHIC;
   CreateViewFonts(fontSet, &r);
   EXPECT_EQ(fontSet->wideFont, nullptr);
 }

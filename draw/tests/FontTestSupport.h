@@ -38,5 +38,6 @@ struct FontControlsWindow {
                     reinterpret_cast<HMENU>(FONT_CHARSET_LIST), nullptr, nullptr);
   }
   ~FontControlsWindow() { DestroyWindow(window); }
+  bool Made() const { return window && Item(FONT_FACE_LIST) && Item(FONT_SIZE_BOX) && Item(FONT_CHARSET_LIST); }
   HWND Item(int id) const { return GetDlgItem(window, id); }
 };
