@@ -53,11 +53,12 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
     ExitInstance(&g_instance);
     ExitProcess(0);
   }
-  // OLE and the common controls once the window stands (see EnsureOleInitialized).
-  EnsureOleInitialized();
-  EnsureCommonControls();
   InstallCrashHandler();
   if (!g_instance.fHandedOver) SignalStartMainLoop(&g_instance, g_instance.hwndFrame);
+  // OLE and the common controls once the window stands and the starter has its answer,
+  // before the first message is handled (see EnsureOleInitialized).
+  EnsureOleInitialized();
+  EnsureCommonControls();
   int exitCode = RunMessageLoop(&g_instance, commandLine);
   ExitInstance(&g_instance);
   if (g_fMemoryError) {
