@@ -13,6 +13,7 @@
 #include "draw/FontSet.h"
 
 struct EditorInstance;
+struct TextLoad;
 
 // Open options of the next document (the file-dialog results of the window).
 struct FileDialogContext {
@@ -70,6 +71,7 @@ struct EditorInstance {
   HWND tooltips[2];    // mouse messages are relayed to these
   HMENU hMenu;
   HANDLE hLoadEvent;   // auto-reset; set by the file reader when decoded text waits
+  TextLoad* pLoad;     // the document's load while one runs (the window's open code sets it), else null
   uint8_t fResident;   // no editor window of its own: the resident process or a common frame
   uint8_t fNoTray;
   uint8_t fCommonFrame;

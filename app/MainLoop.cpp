@@ -11,8 +11,10 @@
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WideApi.h"
+#include "text/TextLoad.h"
 #include "window/WindowProcs.h"
 
+void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;
 int g_fMemoryError = 0;
 char* g_pszStartDirectory = nullptr;
@@ -120,7 +122,20 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
   FileDialogContext* fd = &instance->fileDialog;
   fd->readOnly = fd->browse = fd->webMode = fd->encodingKind = fd->openAsNew = fd->partGiven = 0;
   fd->partStart = fd->partLength = 0;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  for (;;) {
+    TextLoad* load = instance->pLoad;
+    if (load && load->loading && !GetQueueStatus(QS_ALLEVENTS)) {
+      DWORD woke = MsgWaitForMultipleObjects(1, &instance->hLoadEvent, FALSE, INFINITE, QS_ALLEVENTS);
+      if (woke == WAIT_OBJECT_0) {
+        if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load) && g_pfnClearDocumentView)
+          g_pfnClearDocumentView(instance);
+        continue;
+      }
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+      if (msg.message == WM_QUIT) break;
+    } else if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      break;
+    }
     if (msg.message == WM_SYSKEYDOWN && msg.wParam >= 0x30 && (GetKeyState(VK_KANA) & 1) &&
         msg.hwnd == instance->hwndClient)
       msg.hwnd = instance->hwndFrame;

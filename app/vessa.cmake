@@ -16,7 +16,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twshared twdraw twconfig twcodecs twplatform comctl32 ole32 uuid)
+target_link_libraries(twapp PUBLIC twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -60,6 +60,8 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowWrappersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageReportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogRunnersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
+  ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
