@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "config/KeyFile.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
@@ -15,11 +16,17 @@
 // The static instance of this process.
 static EditorInstance g_instance;
 
+// A key-assignment file that cannot be read or written is reported like any other file.
+static void ReportKeyFileError(EditorInstance* instance, const char* path, DWORD error, UINT stringId) {
+  ShowFileError(instance, path, error, stringId);
+}
+
 // --- entry -----------------------------------------------------------------------------------
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   ProgramModule = module;
   BindRegistryApi();
+  g_pfnShowFileError = ReportKeyFileError;
 
   // The command line without the program name, as internal text.
   const WCHAR* wide = GetCommandLineW();
