@@ -91,20 +91,6 @@ inline uint32_t CountBits64(uint64_t x) {
   return (uint32_t)((x * 0x0101010101010101ull) >> 56);
 }
 
-// The first 0x1A in p[0..n), or null: sixteen bytes a step (the C library's memchr
-// goes byte by byte here).
-inline const unsigned char* FindSubByte(const unsigned char* p, const unsigned char* end) {
-  const __m128i sub = _mm_set1_epi8(0x1A);
-  while (end - p >= 16) {
-    int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), sub));
-    if (m) return p + __builtin_ctz(m);
-    p += 16;
-  }
-  for (; p < end; ++p)
-    if (*p == 0x1A) return p;
-  return nullptr;
-}
-
 // Copies a block, turning every 0x1A into the escape char of U+001A (escapes on).
 inline int CopyWithSubEscapes(const unsigned char* p, int n, unsigned char* out, int escapes) {
   if (!escapes) {

@@ -640,6 +640,77 @@ int Utf7Run(Utf7CodecRecord* r, const unsigned char* p, int n, unsigned char* ou
 
 // --- encoders ----------------------------------------------------------------------
 
+// The encoders' walk over internal text. Runs of ASCII go sixteen bytes a step and
+// double-byte and single-byte characters through the code page's tables, straight to
+// the writer; what the walk leaves to the character reader and the writer's sink is
+// the rest: bytes held from the previous call, a 0x1A (an escape char or the byte
+// itself), a lead byte the text cuts, a unit that is a surrogate half, and everything
+// while the writer holds a unit. Either way the result is the reader's, for any cut.
+//
+// A writer W has: its sink's record k (with the output position k.o) for the reader's
+// calls of put, Holding(), Ascii16(v) (16 ASCII bytes), AsciiPart(v, count) (the first
+// count of them; it may store all 16) and Unit(u) (no surrogate half). Output per
+// input byte is at most 3 (UTF-8) or 2 (UTF-16), so the wide stores stay inside the
+// encoders' bound.
+template <class W>
+void EncodeInternalText(InternalReader* r, const unsigned char* p, int n, W& w, UnitSink put) {
+  CodecCharTable* t = r->table;
+  if (!t) {
+    InternalReaderFeed(r, p, n, 0, put, &w.k);
+    return;
+  }
+  const __m128i sub = _mm_set1_epi8(0x1A);
+  int i = 0;
+  while (i < n) {
+    if (!r->held && !w.Holding()) {
+      while (i < n) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+          if (c == 0x1A) break;
+          if (i + 16 > n) {
+            w.Unit((WCHAR)c);
+            ++i;
+            continue;
+          }
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          unsigned stop = (unsigned)(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, sub)));
+          if (!stop) {
+            w.Ascii16(v);
+            i += 16;
+          } else {
+            int count = __builtin_ctz(stop);   // at least 1: p[i] is plain
+            w.AsciiPart(v, count);
+            i += count;
+          }
+          continue;
+        }
+        WCHAR u;
+        int length = 1;
+        if (t->isLead[c]) {
+          if (i + 1 >= n) break;
+          const WCHAR* row = t->pairs[c];
+          if (!row) {
+            CodecPairUnit(t, (unsigned char)c, 0);
+            if (!(row = t->pairs[c])) break;
+          }
+          u = row[p[i + 1]];
+          length = 2;
+        } else {
+          u = t->single[c];
+        }
+        if ((u & 0xF800) == 0xD800) break;
+        w.Unit(u);
+        i += length;
+      }
+      if (i >= n) break;
+    }
+    // One step of the character reader: at most one escape char's bytes.
+    int k = n - i < 4 ? n - i : 4;
+    InternalReaderFeed(r, p + i, k, 0, put, &w.k);
+    i += k;
+  }
+}
+
 struct Utf16Sink { unsigned char* o; int bigEndian; };
 void Utf16Put(void* ctx, WCHAR u) {
   Utf16Sink* k = static_cast<Utf16Sink*>(ctx);
@@ -671,6 +742,30 @@ void Utf32Put(void* ctx, WCHAR u) {
   Utf32PutValue(k, u);
 }
 
+// The UTF-16 writer of the encoder walk (bigEndian as a type, so the stores need no test).
+template <bool kBigEndian>
+struct Utf16Writer {
+  Utf16Sink k;
+  bool Holding() const { return false; }
+  void Ascii16(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = kBigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+    __m128i hi = kBigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.o), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.o + 16), hi);
+    k.o += 32;
+  }
+  void AsciiPart(__m128i v, int count) {
+    Ascii16(v);
+    k.o -= 32 - 2 * count;
+  }
+  void Unit(WCHAR u) {
+    if (kBigEndian) { k.o[0] = (unsigned char)(u >> 8); k.o[1] = (unsigned char)u; }
+    else { k.o[0] = (unsigned char)u; k.o[1] = (unsigned char)(u >> 8); }
+    k.o += 2;
+  }
+};
+
 struct Utf8Sink { Utf8CodecRecord* r; unsigned char* o; };
 void Utf8Put(void* ctx, WCHAR u) {
   Utf8Sink* k = static_cast<Utf8Sink*>(ctx);
@@ -688,6 +783,33 @@ void Utf8Put(void* ctx, WCHAR u) {
   if (u < 0x80) *k->o++ = (unsigned char)u;
   else WriteUtf8Char(&k->o, u);
 }
+
+struct Utf8Writer {
+  Utf8Sink k;
+  bool Holding() const { return k.r->heldHigh != 0; }
+  void Ascii16(__m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.o), v);
+    k.o += 16;
+  }
+  void AsciiPart(__m128i v, int count) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k.o), v);
+    k.o += count;
+  }
+  void Unit(WCHAR u) {
+    if (u < 0x80) {
+      *k.o++ = (unsigned char)u;
+    } else if (u < 0x800) {
+      k.o[0] = (unsigned char)(0xC0 | u >> 6);
+      k.o[1] = (unsigned char)(0x80 | (u & 0x3F));
+      k.o += 2;
+    } else {
+      k.o[0] = (unsigned char)(0xE0 | u >> 12);
+      k.o[1] = (unsigned char)(0x80 | ((u >> 6) & 0x3F));
+      k.o[2] = (unsigned char)(0x80 | (u & 0x3F));
+      k.o += 3;
+    }
+  }
+};
 
 struct Utf7Sink { Utf7CodecRecord* r; unsigned char* o; };
 void Utf7FlushGroup(Utf7Sink* k, bool partial) {
@@ -805,9 +927,14 @@ int FlushUtf16(Utf16CodecRecord* r, int final, unsigned char* out) {
 }
 
 int EncodeUtf16(Utf16CodecRecord* r, const unsigned char* text, int length, unsigned char* out) {
-  Utf16Sink k = {out, r->bigEndian};
-  InternalReaderFeed(&r->b.reader, text, length, 0, Utf16Put, &k);
-  return (int)(k.o - out);
+  if (r->bigEndian) {
+    Utf16Writer<true> w = {{out, 1}};
+    EncodeInternalText(&r->b.reader, text, length, w, Utf16Put);
+    return (int)(w.k.o - out);
+  }
+  Utf16Writer<false> w = {{out, 0}};
+  EncodeInternalText(&r->b.reader, text, length, w, Utf16Put);
+  return (int)(w.k.o - out);
 }
 
 // --- UTF-32 --------------------------------------------------------------------
@@ -882,9 +1009,9 @@ int FlushUtf8(Utf8CodecRecord* r, int final, unsigned char* out) {
 }
 
 int EncodeUtf8(Utf8CodecRecord* r, const unsigned char* text, int length, unsigned char* out) {
-  Utf8Sink k = {r, out};
-  InternalReaderFeed(&r->b.reader, text, length, 0, Utf8Put, &k);
-  return (int)(k.o - out);
+  Utf8Writer w = {{r, out}};
+  EncodeInternalText(&r->b.reader, text, length, w, Utf8Put);
+  return (int)(w.k.o - out);
 }
 
 // --- UTF-7 ---------------------------------------------------------------------

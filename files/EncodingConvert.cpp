@@ -409,7 +409,7 @@ int CodecEncode(CodecState* st, const unsigned char* text, int length, int raw, 
   }
   const unsigned char* src = text;
   int srcLen = length;
-  if (raw && kind != 3 && kind != 4 && kind != 26 && memchr(text, 0x1A, length)) {
+  if (raw && kind != 3 && kind != 4 && kind != 26 && FindSubByte(text, text + length)) {
     // Unconverted text still holds the escape chars its decoder made for 0x1A bytes:
     // they go back to their bytes. Other escapes have no byte in the file's page.
     unsigned char* o = work + 12 * length + 32;

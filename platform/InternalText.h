@@ -13,6 +13,7 @@
 // (w & 0xF4808000) == 0x04808000 and its low byte is 0x1A.
 #pragma once
 #include <windows.h>
+#include <emmintrin.h>
 #include <stdint.h>
 
 constexpr uint32_t BUFFER_GUARD = 0xCCAACCAA;
@@ -28,6 +29,24 @@ inline WCHAR DecodeEscapeChar(const char* p) { return DecodeEscapeChar(reinterpr
 // With the display-width bit (set when u > 0x4000).
 void EncodeEscapeChar(WCHAR u, unsigned char* out);
 void EncodeEscapeCharNoWidth(WCHAR u, unsigned char* out);
+
+// The first 0x1A (the lead of every escape char) in p[0..end), or null: sixteen bytes
+// a step (the C library's memchr goes byte by byte here).
+inline const unsigned char* FindSubByte(const unsigned char* p, const unsigned char* end) {
+  const __m128i sub = _mm_set1_epi8(0x1A);
+  while (end - p >= 16) {
+    int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), sub));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+  for (; p < end; ++p)
+    if (*p == 0x1A) return p;
+  return nullptr;
+}
+inline const char* FindSubByte(const char* p, const char* end) {
+  return reinterpret_cast<const char*>(
+      FindSubByte(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end)));
+}
 
 // --- converters ---------------------------------------------------------------
 // Exactly `bytes` bytes in (terminators included if counted); one unit per character.

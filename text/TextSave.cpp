@@ -304,7 +304,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     // Both conversions change only escapes: a row without one goes out as it is.
     const char* converted = bytes;
     int n = length;
-    if (memchr(bytes, 0x1A, (size_t)length)) {
+    if (FindSubByte(bytes, bytes + length)) {
       converted = row;
       if (passThrough) {
         n = InternalToRaw(codePage, row, bytes, length);
@@ -395,7 +395,7 @@ namespace {
 // 0x1A is no lead or trail byte of any code page the editor runs on: every one starts an
 // escape or stands for itself, and the bytes between them are copied as they are.
 const char* CopyUpToSub(char** o, const char* p, const char* end) {
-  const char* sub = static_cast<const char*>(memchr(p, 0x1A, (size_t)(end - p)));
+  const char* sub = FindSubByte(p, end);
   const char* stop = sub ? sub : end;
   memcpy(*o, p, (size_t)(stop - p));
   *o += stop - p;

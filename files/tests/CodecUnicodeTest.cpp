@@ -138,6 +138,88 @@ TEST(UnicodeEncoders, CharactersCutBetweenCalls) {
   }
 }
 
+namespace {
+
+// Internal text (code page 932) of units.
+std::string InternalOf(const std::wstring& w) {
+  std::string out(w.size() * 4 + 4, '\0');
+  out.resize(WideToInternal(&out[0], w.data(), (int)w.size()) - &out[0]);
+  return out;
+}
+
+// The file bytes of units: UTF-16 in either order, or UTF-8 from the system.
+std::string FileBytesOf(int kind, const std::wstring& w) {
+  std::string out;
+  if (kind == 6) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    out.resize((size_t)n);
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &out[0], n, nullptr, nullptr);
+    return out;
+  }
+  for (WCHAR u : w) {
+    char lo = (char)(u & 0xFF), hi = (char)(u >> 8);
+    out += kind == 7 ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(UnicodeEncoders, LongTextsAtEveryCut) {
+  // Runs of ASCII of every length around the sixteen-byte steps, with double-byte and
+  // half-width characters, escape chars, a surrogate pair, line ends and tabs between
+  // them; every cut of the text between two calls gives the same bytes.
+  std::wstring w;
+  const std::wstring between[] = {L"\x3042", L"\x6F22\x5B57", L"\xFF71", L"\xE9", L"\xD83D\xDE00", L"\r\n",
+                                  L"\t", L"\x3000\x20AC", L"\xFF71\x3093"};
+  for (int run = 0; run <= 40; ++run) {
+    for (int k = 0; k < run; ++k) w += (WCHAR)(L'a' + (run + k) % 26);
+    w += between[run % (sizeof(between) / sizeof(between[0]))];
+  }
+  const std::string text = InternalOf(w);
+  ASSERT_GT(text.size(), 900u);
+  for (int kind : {2, 6, 7}) {
+    const std::string file = FileBytesOf(kind, w);
+    EncodeResult whole = Encode(kind, text);
+    ASSERT_EQ(Hex(whole.bytes), Hex(file)) << kind;
+    EXPECT_EQ(whole.lost, 0);
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+      EncodeResult r = EncodeCut(kind, text, {cut, cut + 17, cut + 40});
+      ASSERT_EQ(r.bytes, file) << kind << " cut " << cut;
+      ASSERT_EQ(r.lost, 0) << kind << " cut " << cut;
+    }
+  }
+}
+
+TEST(UnicodeEncoders, UnusualUnitsInsideLongRuns) {
+  // What the run loops leave to the character reader, between runs of plain text: a
+  // lone surrogate half, a 0x1A byte that starts no escape char, a lead byte at the end.
+  const std::string run(20, 'x');
+  // A lead byte the text ends with is read as a single byte, as the system reads it.
+  WCHAR lone = L'?';
+  if (MultiByteToWideChar(932, 0, "\x82", 1, &lone, 1) != 1) lone = L'?';
+  struct Case { const char* name; int kind; std::string in; std::string out; int lost; };
+  const Case cases[] = {
+    {"utf8 lone high surrogate", 6, run + Esc(0xD83D) + run, run + run, 1},
+    {"utf8 lone high surrogate before a pair", 6, run + Esc(0xD83D) + Bytes({0x82, 0xA0}) + run,
+     run + Bytes({0xE3, 0x81, 0x82}) + run, 1},
+    {"utf8 lone low surrogate", 6, run + Esc(0xDE00) + run, run + Bytes({0xED, 0xB8, 0x80}) + run, 0},
+    {"utf8 0x1A byte", 6, run + "\x1A" + run, run + "\x1A" + run, 0},
+    {"utf8 lead byte at the end", 6, run + Bytes({0x82}), run + FileBytesOf(6, std::wstring(1, lone)), 0},
+    {"utf16le 0x1A byte", 2, run + "\x1A" + run, FileBytesOf(2, std::wstring(20, L'x') + L"\x1A" + std::wstring(20, L'x')), 0},
+    {"utf16le lone high surrogate", 2, run + Esc(0xD83D) + run,
+     FileBytesOf(2, std::wstring(20, L'x') + L"\xD83D" + std::wstring(20, L'x')), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t cut = 0; cut < c.in.size(); ++cut) {
+      EncodeResult r = cut ? EncodeCut(c.kind, c.in, {cut}) : Encode(c.kind, c.in);
+      ASSERT_EQ(Hex(r.bytes), Hex(c.out)) << "cut " << cut;
+      ASSERT_EQ(r.lost, c.lost) << "cut " << cut;
+    }
+  }
+}
+
 TEST(UnicodeHelpers, SurrogatesAndBlocks) {
   EXPECT_EQ(SurrogatePairToCodePoint(0xD83DDE00u), 0x1F600u);
   EXPECT_EQ(CodePointToSurrogatePair(0x1F600u), 0xD83DDE00u);
