@@ -527,64 +527,91 @@ int RewrapLine(CText* t, uint32_t row) {
   return 1;
 }
 
-int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf) {
+// Column separators in the bytes, 16 at a time: the matches subtracted from a byte
+// counter (-1 each), summed once at the end.
+static int CountSeparators(const char* p, int length, char separator) {
+  const __m128i sep = _mm_set1_epi8(separator);
+  __m128i sum = _mm_setzero_si128();
+  int i = 0, n = 0;
+  for (; i + 16 <= length; i += 16)   // at most 4000 bytes: 250 steps, no byte counter overflows
+    sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), sep));
+  if (i) {
+    __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    n = _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+  }
+  for (; i < length; ++i) n += p[i] == separator;
+  return n;
+}
+
+int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int cr, int lf) {
   TextPageStore* s = t->store;
   // A load empties the "[EOF]" row while it appends; the first row of a line fills it.
   bool reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
   if (firstRow != s->lastRow + 1 && !reuse) return 0;
+  const uint32_t reusedRow = reuse ? s->lastRow : NO_ROW;
   int width = FlowWidth(t), hangMode, lineEndHang;
   FlowHangFlags(t, &hangMode, &lineEndHang);
   // The rows are laid out 128 at a time, without taking memory for the lengths.
   uint16_t lengths[FLOW_MAX_ROWS];
-  int count = 0, next = 0;
+  int count = 0;
   bool whole = false;
   int startColumn = 0, indent = 0;
-  if (!RulesOf(t).proportional && (int64_t)length + (int64_t)separators * (TabWidthOf(t) - 1) < width &&
-      length <= FLOW_MAX_ROW_TEXT) {
+  // A line narrower than the width in every case (each separator as wide as a whole tab
+  // stop) is one row.
+  if (!RulesOf(t).proportional && length < width && length <= FLOW_MAX_ROW_TEXT &&
+      (int64_t)length + (int64_t)CountSeparators(bytes, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < width) {
     lengths[0] = (uint16_t)length;
     count = 1;
     whole = true;
   }
-  if (!(s->lastEntry->flags & ROW_IN_EDIT) && !OpenRowsForEdit(s, s->lastRow)) return 0;
+  const bool opened = !s->appendPage;
+  if (opened && !OpenAppendPage(s)) return 0;
+  const uint32_t kept = s->lastEntry->flags & ROW_CHANGED;
   const char* src = bytes;
   const char* end = bytes + length;
+  int ok = 1;
   for (;;) {
-    if (next == count) {
-      if (whole) break;
+    if (!whole) {
       count = t->Flow(src, (int)(end - src), &startColumn, &indent, width, hangMode, lineEndHang, lengths);
       whole = t->flowMadeLastRow || count <= 0;
-      next = 0;
       if (count <= 0) break;
     }
-    uint32_t len = lengths[next++];
-    if (!reuse) {
-      if (!AppendRowEntries(t, 1)) return 0;
-      RowEntry* prev = &s->rows[s->lastRow - 1];
-      s->rows[s->lastRow].offset = prev->offset + RowLength(prev);
+    // The rows' entries first (their flags say nothing until they are placed), then their bytes.
+    // As many as the line limit lets in; the row after them meets the limit.
+    uint32_t row = reuse ? s->lastRow : s->lastRow + 1;
+    int fresh = count - (reuse ? 1 : 0);
+    int64_t room = (int64_t)t->maxLastRow - s->lastRow;
+    int take = fresh < room ? fresh : room > 0 ? (int)room : 0;
+    if (take > 0) {
+      if (!AppendRowEntries(t, take)) {
+        ok = 0;
+        break;
+      }
+      for (uint32_t r = s->lastRow + 1 - (uint32_t)take; r <= s->lastRow; r++) s->rows[r].flags = 0;
     }
+    const int placed = count - (fresh - take);
     reuse = false;
-    uint32_t r = s->lastRow;
-    RowEntry* e = &s->rows[r];
-    e->flags = (e->flags & ~(ROW_LENGTH_MASK | ROW_LINE_END | ROW_CR | ROW_LF | ROW_PAGE_FIRST | ROW_SWAP_VALID |
-                             ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR | ROW_CHANGED | (0xFFu << ROW_COLOR_STATE_SHIFT))) |
-               ROW_RESIDENT | ROW_IN_EDIT;
-    s->lastEditRow = r;
-    if (s->firstEditRow == NO_ROW) s->firstEditRow = r;
-    // Rows that start far into the edit buffer push its head out to pages first.
-    while (e->offset - TEXT_BASE_BIAS > TEXT_PAGE_BYTES && s->firstEditRow < r) {
-      uint32_t before = s->firstEditRow;
-      if (!FlushEditBufferHeadUpTo(s, r)) return 0;
-      e = &s->rows[r];
-      if (s->firstEditRow == before) break;
+    for (int k = 0; k < placed; k++, row++) {
+      uint32_t flags = kept;
+      if (whole && k + 1 == count) flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+      if (!PlaceAppendedRow(s, row, src, lengths[k], flags)) {
+        // The rows not placed go again (the filled last row keeps its old state).
+        uint32_t drop = s->lastRow - row + (row == reusedRow ? 0 : 1);
+        s->rowCount -= (int32_t)drop;
+        s->lastRow -= drop;
+        s->lastEntry = &s->rows[s->lastRow];
+        ok = 0;
+        break;
+      }
+      src += lengths[k];
+      if (t->widestRow != INT_MAX) UpdateWidestRow(t, row);
     }
-    uint32_t offset = e->offset;
-    if (offset - TEXT_BASE_BIAS + len > EDIT_BUFFER_BYTES) return 0;
-    memcpy(RowAddress(s, offset), src, len);
-    e->flags |= len;
-    s->editUsed = offset - TEXT_BASE_BIAS + len;
-    src += len;
-    if (whole && next == count) e->flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
-    UpdateWidestRow(t, r);
+    if (ok && take < fresh) {
+      AppendRowEntries(t, 1);   // refused: the limit is noted
+      ok = 0;
+    }
+    if (!ok || whole) break;
   }
-  return 1;
+  if (opened) CloseAppendPage(s);
+  return ok;
 }

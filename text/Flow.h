@@ -51,7 +51,9 @@ void FlowHangFlags(CText* text, int* hangMode, int* lineEndHang);
 int RewrapLine(CText* text, uint32_t row);
 // Lays out a whole logical line as rows from firstRow on at the end of the table (while
 // loading or laying out anew). firstRow is the row after the last one, or the last row
-// itself when it is empty (a load's emptied "[EOF]" row). 0 when the row table cannot grow.
-int FlowAppendLine(CText* text, uint32_t firstRow, int length, const char* bytes, int separators, int cr, int lf);
+// itself when it is empty (a load's emptied "[EOF]" row). The rows go straight into pages
+// (OpenAppendPage; the call opens and closes an append itself when none is open). 0 when
+// the row table cannot grow or no page can be had.
+int FlowAppendLine(CText* text, uint32_t firstRow, int length, const char* bytes, int cr, int lf);
 // The widest-row record takes a laid-out row into account.
 void UpdateWidestRow(CText* text, uint32_t row);

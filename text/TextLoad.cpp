@@ -49,7 +49,7 @@ void PutEofRow(TextLoad* L) {
   }
   // The load keeps one row of the table back for "[EOF]", so that it always has its row.
   t->maxLastRow++;
-  FlowAppendLine(t, s->lastRow + 1, 5, kEof, 0, 0, 0);
+  FlowAppendLine(t, s->lastRow + 1, 5, kEof, 0, 0);
   t->maxLastRow--;
 }
 
@@ -106,36 +106,21 @@ int AppendToLine(TextLoad* L, const char* bytes, uint32_t n) {
   return SPLIT_CONSUMED;
 }
 
-// The next byte that needs a look: a line end, NUL or 0x1A. Column separators on the way
-// are counted into *separators.
-inline int CountBits16(unsigned v) {
-  v = v - ((v >> 1) & 0x5555);
-  v = (v & 0x3333) + ((v >> 2) & 0x3333);
-  v = (v + (v >> 4)) & 0x0F0F;
-  return (int)((v + (v >> 8)) & 0x1F);
-}
-
-inline char* NextSpecial(char* p, char* end, char separator, int* separators) {
+// The next byte that needs a look: a line end, NUL or 0x1A.
+inline char* NextSpecial(char* p, char* end) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
-                sub = _mm_set1_epi8(0x1A), sep = _mm_set1_epi8(separator);
+                sub = _mm_set1_epi8(0x1A);
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
                              _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub)));
     unsigned special = (unsigned)_mm_movemask_epi8(m);
-    unsigned seps = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep));
-    if (special) {
-      int at = __builtin_ctz(special);
-      *separators += CountBits16(seps & ((1u << at) - 1));
-      return p + at;
-    }
-    *separators += CountBits16(seps);
+    if (special) return p + __builtin_ctz(special);
     p += 16;
   }
   for (; p < end; ++p) {
     char c = *p;
     if (c == '\r' || c == '\n' || c == 0 || c == 0x1A) return p;
-    if (c == separator) ++*separators;
   }
   return end;
 }
@@ -374,7 +359,6 @@ int BeginLoad(TextLoad* L, int insert) {
   L->blocks = L->steps = 0;
   L->eofRowEmpty = 0;
   L->eofRowKept = 0;
-  L->lineSeparators = 0;
   t->statusFlags = 0;
   t->lineLimitReached = 0;
   L->insert = insert;
@@ -466,7 +450,7 @@ int ContinueLoad(TextLoad* L) {
   return LoadStep(L);
 }
 
-int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int separators, int cr, int lf) {
+int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int lf) {
   CText* t = L->text;
   TextPageStore* s = t->store;
   int length = (int)(end - start);
@@ -481,7 +465,7 @@ int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int separato
     return 1;
   }
   uint32_t first = L->eofRowEmpty ? s->lastRow : s->lastRow + 1;
-  if (!FlowAppendLine(t, first, length, start, separators, cr, lf)) return 0;
+  if (!FlowAppendLine(t, first, length, start, cr, lf)) return 0;
   L->eofRowEmpty = 0;
   L->caretRow = s->lastRow;
   if (g_fSwapErrorShown) {
@@ -495,11 +479,9 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   if (length <= 0) return SPLIT_TEXT_ENDED;
   CText* t = L->text;
   const TextIoSettings& set = Settings(L);
-  const char separator = t->layout.commaSeparator ? ',' : '\t';
   char* p = chunk;
   char* end = chunk + length;
   char* lineStart = p;
-  int separators = L->lineSeparators;
   char* subEnd = nullptr;
   int subBytes = 0;
 
@@ -508,12 +490,11 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
     int r;
     if (L->lineUsed) {
       if (AppendToLine(L, lineStart, (uint32_t)(at - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
-      r = EmitLoadedLine(L, L->line, L->line + L->lineUsed, separators, cr, lf);
+      r = EmitLoadedLine(L, L->line, L->line + L->lineUsed, cr, lf);
       L->lineUsed = 0;
     } else {
-      r = EmitLoadedLine(L, lineStart, at, separators, cr, lf);
+      r = EmitLoadedLine(L, lineStart, at, cr, lf);
     }
-    separators = 0;
     if (r == 1) return SPLIT_CONSUMED;
     if (r == 0) {
       t->lineLimitReached = 1;
@@ -523,9 +504,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
     return SPLIT_STOPPED;
   };
   auto keepRest = [&](char* at) -> int {
-    int r = AppendToLine(L, lineStart, (uint32_t)(at - lineStart));
-    L->lineSeparators = separators;
-    return r;
+    return AppendToLine(L, lineStart, (uint32_t)(at - lineStart));
   };
 
   // A CR that ended the last block.
@@ -546,7 +525,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   }
 
   while (p < end) {
-    char* q = NextSpecial(p, end, separator, &separators);
+    char* q = NextSpecial(p, end);
     if (q == end) break;
     char c = *q;
     if (c == '\n') {
@@ -619,7 +598,11 @@ int LoadStep(TextLoad* L) {
   const TextIoSettings& set = Settings(L);
   L->guard = 1;
   L->steps++;
-  if (!L->insert) TakeEofRow(L);
+  // The step's rows go straight into pages; the append stays open until the loop ends.
+  if (!L->insert) {
+    TakeEofRow(L);
+    OpenAppendPage(s);
+  }
   bool ended = false, stop = false;
   DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
   int screen = set.screenRows > 0 ? set.screenRows : 1;
@@ -671,6 +654,7 @@ int LoadStep(TextLoad* L) {
     }
     break;
   }
+  CloseAppendPage(s);
 
   if (!ended && !stop) {
     // Yield to the main loop until the reader's event fires.
@@ -690,7 +674,7 @@ int LoadStep(TextLoad* L) {
     L->pendingLineEnd = 0;
     L->metCrAlone = 1;
     char* lineEnd = L->line + L->lineUsed;
-    int r = EmitLoadedLine(L, L->line, lineEnd, L->lineSeparators, L->insert ? 0 : 1, 0);
+    int r = EmitLoadedLine(L, L->line, lineEnd, L->insert ? 0 : 1, 0);
     L->lineUsed = 0;
     if (r != 1) L->stoppedEarly = 1;
   }
@@ -699,7 +683,7 @@ int LoadStep(TextLoad* L) {
   if (!L->stoppedEarly && L->lineUsed) {
     if (L->insert) {
       if (!InsertLastLine(L)) L->stoppedEarly = 1;
-    } else if (EmitLoadedLine(L, L->line, L->line + L->lineUsed, L->lineSeparators, 0, 0) == 1) {
+    } else if (EmitLoadedLine(L, L->line, L->line + L->lineUsed, 0, 0) == 1) {
       // A last line without a line end: its rows run into the "[EOF]" row of their own.
       s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
     } else {

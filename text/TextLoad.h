@@ -58,7 +58,6 @@ struct TextLoad {
   uint32_t lineUsed;
   uint32_t lineSize;
   int32_t lineCommitted;         // committed memory, not the scratch buffer
-  int32_t lineSeparators;        // column separators of the line so far
   int32_t pendingSub;            // bytes (1 or 4) of a kept 0x1A that ended the last block
   int32_t longLineAsked;
   int32_t loading;               // a load runs (drawing and editing read it)
@@ -89,7 +88,7 @@ int LoadStep(TextLoad* load);
 // Splits decoded text into lines (chunk may be changed: NUL bytes become spaces).
 int SplitLoadChunk(TextLoad* load, char* chunk, int length);
 // Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
-int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int separators, int cr, int lf);
+int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int cr, int lf);
 void SetLoadingMode(TextLoad* load, int on);
 int IsEucDrive(const TextIoSettings* settings, const char* path);
 void PlaceLoadCaret(TextLoad* load, uint32_t row, uint32_t column);

@@ -6,6 +6,7 @@
 #include "platform/InternalError.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include <emmintrin.h>
 #include <string.h>
 #include <stdio.h>
 #include <limits.h>
@@ -425,7 +426,10 @@ uint32_t EvictNextPage(TextPageStore* s) {
   uint32_t r = start;
   for (uint32_t n = 0; n < count; n++) {
     uint32_t f = rows[r].flags;
-    if ((f & (ROW_PAGE_FIRST | ROW_RESIDENT | ROW_IN_EDIT)) == (ROW_PAGE_FIRST | ROW_RESIDENT)) {
+    // The page an append fills stays (a window redrawn under a question of the load may
+    // read rows back from the swap file meanwhile).
+    if ((f & (ROW_PAGE_FIRST | ROW_RESIDENT | ROW_IN_EDIT)) == (ROW_PAGE_FIRST | ROW_RESIDENT) &&
+        (!s->appendPage || rows[r].offset != s->appendPage)) {
       if (f & ROW_SWAP_VALID) return DropResidentRun(s, r);
       return SwapOutPageAtRow(s, r);
     }
@@ -656,6 +660,86 @@ int FlushEditBufferHeadUpTo(TextPageStore* s, uint32_t row) {
   return 1;
 }
 
+// --- appending at the end ------------------------------------------------------------
+
+// Copies a row's bytes inline, touching no byte past either end: rows are short, and a
+// library call per row costs more than the copy.
+static inline void CopyShort(char* to, const char* from, uint32_t n) {
+  if (n >= 16) {
+    for (uint32_t i = 0; i + 16 < n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+  } else if (n >= 8) {
+    uint64_t a, b;
+    memcpy(&a, from, 8);
+    memcpy(&b, from + n - 8, 8);
+    memcpy(to, &a, 8);
+    memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    memcpy(&a, from, 4);
+    memcpy(&b, from + n - 4, 4);
+    memcpy(to, &a, 4);
+    memcpy(to + n - 4, &b, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+int OpenAppendPage(TextPageStore* s) {
+  if (s->appendPage) return 1;
+  // The last row goes to a page of its own bytes: out of the edit buffer, and out of a
+  // page that the swap file also holds (that copy would go stale).
+  if ((s->lastEntry->flags & (ROW_RESIDENT | ROW_SWAP_VALID)) != ROW_RESIDENT && !OpenRowsForEdit(s, s->lastRow))
+    return 0;
+  if ((s->lastEntry->flags & ROW_IN_EDIT) && !FlushEditBuffer(s)) return 0;
+  uint32_t first = PageRunStart(s, s->lastRow);
+  s->appendPage = s->rows[first].offset;
+  s->appendUsed = s->lastEntry->offset + RowLength(s->lastEntry) - s->appendPage;
+  s->appendFirstRow = first;
+  if (PagesProtected(s)) {
+    DWORD old;
+    VirtualProtect(PageAddress(s, s->appendPage), TEXT_PAGE_BYTES, PAGE_READWRITE, &old);
+  }
+  return 1;
+}
+
+int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
+  if (s->appendUsed + length > TEXT_PAGE_BYTES) {
+    // The row's entry must not look like a page row while a page is found: an eviction
+    // walks the runs, and may hand back the page just left.
+    RowEntry kept = s->rows[row];
+    s->rows[row].flags = 0;
+    ProtectPage(s, s->appendPage, PAGE_READONLY);
+    s->appendPage = 0;   // the page left may go now
+    uint32_t page = AcquireTextPage(s);
+    if (!page) {
+      s->rows[row] = kept;
+      return 0;
+    }
+    s->appendPage = page;
+    s->appendUsed = 0;
+    s->appendFirstRow = NO_ROW;
+  }
+  if (s->appendFirstRow == NO_ROW) s->appendFirstRow = row;
+  uint32_t at = s->appendPage + s->appendUsed;
+  CopyShort(PageAddress(s, at), bytes, length);
+  RowEntry* e = &s->rows[row];
+  e->offset = at;
+  e->flags = (flags & ~(ROW_LENGTH_MASK | ROW_PAGE_FIRST | ROW_IN_EDIT | ROW_SWAP_VALID)) | ROW_RESIDENT | length |
+             (s->appendFirstRow == row ? ROW_PAGE_FIRST : 0);
+  s->appendUsed += length;
+  return 1;
+}
+
+void CloseAppendPage(TextPageStore* s) {
+  if (!s->appendPage) return;
+  ProtectPage(s, s->appendPage, PAGE_READONLY);
+  s->appendPage = 0;
+}
+
 int DropPageRows(TextPageStore* s, uint32_t row) {
   RowEntry* rows = s->rows;
   if ((rows[row].flags & ROW_IN_EDIT) || !(rows[row].flags & ROW_PAGE_FIRST)) return 0;
@@ -703,6 +787,7 @@ int ResetPageStore(TextPageStore* s) {
   s->committedAhead = 0;
   s->lowestFreeSlot = INT_MAX;
   s->lastEvictedRow = s->clockHand = 0;
+  s->appendPage = 0;
   if (s->rangeBase) VirtualFree(s->rangeBase, 0, MEM_RELEASE);
   s->rangeBase = nullptr;
   EmptyEditBuffer(s);

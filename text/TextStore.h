@@ -106,6 +106,11 @@ struct TextPageStore {
   uint8_t keptSettings[92];
   uint32_t lastEvictedRow;
   uint32_t clockHand;
+  // Rows appended at the end go straight into this page (0: no append is open), after
+  // its first appendUsed bytes; appendFirstRow is the page's first row (NO_ROW: none yet).
+  uint32_t appendPage;
+  uint32_t appendUsed;
+  uint32_t appendFirstRow;
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -221,6 +226,17 @@ int ReadSwapPage(TextPageStore* s, uint32_t slotOrOffset, void* destination, uin
 int CreateSwapFile(TextPageStore* s);
 void CloseSwapFile(TextPageStore* s, int keepRange);
 int ResetPageStore(TextPageStore* s);
+
+// --- appending rows at the end straight into pages (loading) -------------------------
+// OpenAppendPage makes the last row a page row without a swap copy and opens its page for
+// the rows to come; PlaceAppendedRow puts a row's bytes after the bytes placed so far
+// (the row being the new last row, or the empty last row itself being filled), in a fresh
+// page when they do not fit. While an append is open the store takes no other change;
+// CloseAppendPage ends it (the open page keeps write access until then). 0: no page or
+// swap could be had.
+int OpenAppendPage(TextPageStore* s);
+int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
+void CloseAppendPage(TextPageStore* s);
 int InitEmptyText(CText* text);
 int ReserveRowTable(CText* text);
 int GrowRowTable(CText* text, uint32_t bytes);

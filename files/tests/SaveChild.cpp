@@ -33,9 +33,9 @@ int main() {
   for (int i = 0; i < KILL_TEST_LINES; ++i) {
     std::string line = KillTestLine(i, 'n');
     uint32_t first = i == 0 ? 0 : doc.store.lastRow + 1;
-    if (!FlowAppendLine(t, first, (int)line.size(), line.data(), 0, 1, 1)) return 4;
+    if (!FlowAppendLine(t, first, (int)line.size(), line.data(), 1, 1)) return 4;
   }
-  if (!FlowAppendLine(t, doc.store.lastRow + 1, 5, "[EOF]", 0, 0, 0)) return 5;
+  if (!FlowAppendLine(t, doc.store.lastRow + 1, 5, "[EOF]", 0, 0)) return 5;
 
   TextIoSettings settings = {};
   settings.codePage = 932;

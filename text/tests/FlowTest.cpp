@@ -289,7 +289,7 @@ TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
   doc.t->layout.wrapColumn = 10;
   std::vector<std::string> expected = RowTexts(doc);
   std::string line(25, 'q');
-  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)line.size(), line.data(), 0, 1, 1));
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)line.size(), line.data(), 1, 1));
   for (const char* r : {"qqqqqqqqqq", "qqqqqqqqqq", "qqqqq"}) expected.push_back(r);
   EXPECT_EQ(expected, RowTexts(doc));
   EXPECT_EQ(ROW_LINE_END | ROW_CR | ROW_LF, doc.s->lastEntry->flags & (ROW_LINE_END | ROW_CR | ROW_LF));
@@ -297,12 +297,12 @@ TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
   // Enough lines to push the edit buffer's head out to pages many times over.
   for (int i = 0; i < 3000; i++) {
     std::string l = "line " + std::to_string(i) + (i % 7 == 0 ? std::string(30, '-') : "");
-    ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)l.size(), l.data(), 0, 0, 1)) << i;
+    ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, (int)l.size(), l.data(), 0, 1)) << i;
     for (size_t at = 0; at < l.size(); at += 10) expected.push_back(l.substr(at, 10));
   }
   EXPECT_EQ(expected, RowTexts(doc));
   // Closed as a loaded document is: "[EOF]" last, the empty document's own one dropped.
-  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, 5, "[EOF]", 0, 0, 0));
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, 5, "[EOF]", 0, 0));
   ASSERT_TRUE(DeleteRowRange(doc.t, 0, 1));
   expected.erase(expected.begin());
   expected.push_back("[EOF]");

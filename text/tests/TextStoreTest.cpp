@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TextTestSupport.h"
 #include "text/CharClass.h"
+#include "text/Flow.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
 #include "platform/MessageBoxHook.h"
@@ -479,6 +480,60 @@ TEST(TextStore, WithoutHostCallbacksMessagesGoThroughTheMessageBoxHook) {
   EXPECT_EQ(L"Fatal internal error.", g_lastBox);
   SetPlatformMessageBoxHook(old);
   FreeTextStore(&doc.text);
+}
+
+// Lines appended the way a load step appends them: the "[EOF]" row emptied and filled by
+// the first line, the rest straight into pages while the append is open, "[EOF]" again
+// at the end. One call per step.
+void AppendLikeALoadStep(TestDoc& doc, const std::vector<int>& lengths, std::vector<TestLine>* expect) {
+  ASSERT_EQ(1, DeleteBytesInRow(doc.t, doc.s->lastRow, 0, 5));
+  ASSERT_EQ(1, OpenAppendPage(doc.s));
+  bool emptied = true;
+  for (int length : lengths) {
+    std::string line(length, (char)('a' + expect->size() % 26));
+    uint32_t first = emptied ? doc.s->lastRow : doc.s->lastRow + 1;
+    ASSERT_EQ(1, FlowAppendLine(doc.t, first, length, line.data(), 1, 1)) << expect->size();
+    expect->push_back({line, ROW_CR | ROW_LF});
+    emptied = false;
+  }
+  CloseAppendPage(doc.s);
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, 5, "[EOF]", 0, 0));
+}
+
+TEST(TextStore, AppendedRowsFillPagesInOrderAndNeverCrossOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> steps;   // line lengths of each step
+  };
+  const Case cases[] = {
+      {"two rows fill a page exactly", {{4096, 4096, 10}}},
+      {"a byte too many starts a page", {{4000, 4000, 193}}},
+      {"empty rows at the end of a full page", {{4000, 4000, 192, 0, 0, 7}}},
+      {"an empty first line", {{0, 4000, 12}}},
+      {"the next step goes on in the last page", {{3000}, {3000, 3000}, {100}}},
+      // "[EOF]" ends the first page exactly; emptied and filled by 100 bytes, it moves on.
+      {"the filled end row moves to a page of its own", {{4000, 4000, 187}, {100, 50}}},
+      {"many times the budget (pages go out while the append runs)", {std::vector<int>(200, 3000)}},
+  };
+  for (const Case& c : cases) {
+    TestDoc doc;   // 32 pages, protected
+    std::vector<TestLine> expect;
+    doc.t->layout.wrapColumn = 5000;   // a line is one row
+    for (const std::vector<int>& step : c.steps) AppendLikeALoadStep(doc, step, &expect);
+    EXPECT_STORE_OK(doc) << c.name;
+    EXPECT_TRUE(doc.Lines() == expect) << c.name;
+    // Pages are filled in row order: a row starts a page only when it does not fit in the
+    // one before.
+    int runs = 0, want = 0;
+    uint32_t used = TEXT_PAGE_BYTES + 1;
+    for (uint32_t r = 0; r <= doc.s->lastRow; r++) {
+      uint32_t length = RowLength(&doc.s->rows[r]);
+      if (used + length > TEXT_PAGE_BYTES) want++, used = 0;
+      used += length;
+      if (doc.s->rows[r].flags & ROW_PAGE_FIRST) runs++;
+    }
+    EXPECT_EQ(want, runs) << c.name;
+  }
 }
 
 TEST(TextStore, TheHostHearsOfEveryNewTextBase) {
