@@ -138,6 +138,43 @@ bool MakeTempFileIn(const char* folder, const char* prefix, char* out) {
   return folder && folder[0] && GetTempFileNameText(folder, prefix, 0, out) != 0;
 }
 
+// While a long save writes its file, what it has written already goes to the disk: a
+// thread flushes the file every few milliseconds through a handle of its own (a flush
+// through the writer's handle would hold up its writes), so that the flush before the
+// file takes the old one's place finds little left to do. Only a help to that flush:
+// its results do not count, and a save too short for its first turn never sees it.
+struct EarlyFlush {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE stop = nullptr;
+  HANDLE thread = nullptr;
+};
+
+constexpr DWORD EARLY_FLUSH_MS = 10;
+
+DWORD WINAPI EarlyFlushLoop(void* context) {
+  EarlyFlush* f = static_cast<EarlyFlush*>(context);
+  while (WaitForSingleObject(f->stop, EARLY_FLUSH_MS) == WAIT_TIMEOUT) FlushFileBuffers(f->file);
+  return 0;
+}
+
+void StopEarlyFlush(EarlyFlush* f) {
+  if (f->thread) {
+    SetEvent(f->stop);
+    WaitForSingleObject(f->thread, INFINITE);
+    CloseHandle(f->thread);
+  }
+  if (f->stop) CloseHandle(f->stop);
+  if (f->file != INVALID_HANDLE_VALUE) CloseHandle(f->file);
+  *f = EarlyFlush();
+}
+
+void StartEarlyFlush(EarlyFlush* f, const char* path) {
+  f->file = CreateFileText(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  f->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (f->file != INVALID_HANDLE_VALUE && f->stop) f->thread = CreateThread(nullptr, 0, EarlyFlushLoop, f, 0, nullptr);
+  if (!f->thread) StopEarlyFlush(f);
+}
+
 // Writes the document into path, which the caller created; DOCUMENT_WRITE_*.
 int WriteInto(DocumentSave* s, const char* path, DWORD* error, bool flush) {
   FileMan w;
@@ -147,7 +184,10 @@ int WriteInto(DocumentSave* s, const char* path, DWORD* error, bool flush) {
     *error = opened;
     return DOCUMENT_WRITE_ERROR;
   }
+  EarlyFlush early;
+  if (flush) StartEarlyFlush(&early, path);
   int result = s->writeText ? s->writeText(s->context, &w, s->encodeByte, s->bom) : DOCUMENT_WRITE_ERROR;
+  StopEarlyFlush(&early);
   if (result == DOCUMENT_WRITE_OK && flush && !FlushFileBuffers(w.handle)) {
     *error = GetLastError();
     g_FileIoError.step = 2;

@@ -36,6 +36,46 @@ struct LeadBytes {
   }
 };
 
+// Copies n bytes to d (room for n) without reading past p + n; false when one of them
+// is a 0x1A, which the caller converts instead.
+inline bool CopyWithoutSub(char* d, const char* p, uint32_t n) {
+  if (n >= 16) {
+    const __m128i sub = _mm_set1_epi8(0x1A);
+    __m128i seen = _mm_setzero_si128();
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(v, sub));
+    }
+    if (i < n) {
+      // The last bytes as one step that overlaps the one before.
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), v);
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(v, sub));
+    }
+    return _mm_movemask_epi8(seen) == 0;
+  }
+  if (n >= 8) {
+    // Two eight-byte words, overlapping; a byte of w ^ 0x1A..1A is zero where w has 0x1A.
+    uint64_t a, b;
+    memcpy(&a, p, 8);
+    memcpy(&b, p + n - 8, 8);
+    memcpy(d, &a, 8);
+    memcpy(d + n - 8, &b, 8);
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, subs = 0x1A * ones;
+    a ^= subs;
+    b ^= subs;
+    return ((((a - ones) & ~a) | ((b - ones) & ~b)) & highs) == 0;
+  }
+  bool sub = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    d[i] = p[i];
+    sub |= p[i] == 0x1A;
+  }
+  return !sub;
+}
+
 // The bytes of one save in pieces of at most SAVE_PIECE_BYTES. Rows are whole characters,
 // so a piece always ends where a row (or a part of one) ends.
 struct Output {
@@ -48,10 +88,17 @@ struct Output {
   int keepEscapes;
   int failed;          // the save ends
   int reported;        // the write error was shown once
+  // The pieces are the file's bytes as they are: the rows' escape chars became bytes of
+  // the code page already, and a 0x1A left is a byte of the text (which the encoder's
+  // raw mode could take for the start of an escape char).
+  int direct;
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
-    if (FileManEncodeWrite(writer, reinterpret_cast<const unsigned char*>(bytes), n, raw, &lost, work, keepEscapes) < 0) {
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
+    int written = direct ? (FileManWrite(writer, text, (DWORD)n, __LINE__) == (DWORD)n ? n : -1)
+                         : FileManEncodeWrite(writer, text, n, raw, &lost, work, keepEscapes);
+    if (written < 0) {
       if (!reported) {
         reported = 1;
         const TextIoHooks* h = save->hooks;
@@ -78,6 +125,20 @@ struct Output {
     return 1;
   }
   int Put(char c) { return Append(&c, 1); }
+  // A row as it is: 1 appended, 0 the save ends, -1 it holds a 0x1A (nothing appended).
+  int AppendUnlessSub(const char* bytes, uint32_t n) {
+    if (used + n > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (!CopyWithoutSub(buffer + used, bytes, n)) return -1;
+    used += n;
+    return 1;
+  }
+  int AppendLineEnd(int end) {
+    if (used + 2 > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (end == LINEEND_LF) buffer[used++] = '\n';
+    else if (end == LINEEND_CR) buffer[used++] = '\r';
+    else buffer[used] = '\r', buffer[used + 1] = '\n', used += 2;
+    return 1;
+  }
 };
 
 bool InCodePage(int kind, int charset) {
@@ -174,9 +235,7 @@ int AppendLineEnd(Output* out, int rule, uint32_t flags, uint8_t documentEncodin
       end = kind == LINEEND_LF ? LINEEND_LF : kind == LINEEND_CR ? LINEEND_CR : LINEEND_CRLF;
     }
   }
-  if (end == LINEEND_LF) return out->Put('\n');
-  if (end == LINEEND_CR) return out->Put('\r');
-  return out->Append("\r\n", 2);
+  return out->AppendLineEnd(end);
 }
 
 }  // namespace
@@ -259,7 +318,8 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     return 0;
   }
   LeadBytes leads(codePage);
-  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0};
+  Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0,
+                !passThrough && kind != ENC_BINARY};
 
   // The byte-order mark.
   int ok = 1;
@@ -291,7 +351,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   bool progress = false, stopped = false;
   const uint32_t last = s->lastRow;
   for (uint32_t r = 0; ok && r <= last; ++r) {
-    if (!EnsureLinePage(s, r) || g_fSwapErrorShown) {
+    if ((!(s->rows[r].flags & ROW_RESIDENT) && !EnsureLinePage(s, r)) || g_fSwapErrorShown) {
       ok = 0;
       break;
     }
@@ -302,9 +362,14 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     if (r == last && length >= 5) length -= 5;   // "[EOF]"
     if (lineEnd && set.stripTrail) length = (int)(TrimTrailingBlanks(t, bytes, bytes + length) - bytes);
     // Both conversions change only escapes: a row without one goes out as it is.
+    int plain = blanks.mode == 0 ? out.AppendUnlessSub(bytes, (uint32_t)length) : -1;
+    if (plain == 0) {
+      ok = 0;
+      break;
+    }
     const char* converted = bytes;
     int n = length;
-    if (FindSubByte(bytes, bytes + length)) {
+    if (plain < 0 && FindSubByte(bytes, bytes + length)) {
       converted = row;
       if (passThrough) {
         n = InternalToRaw(codePage, row, bytes, length);
@@ -314,7 +379,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
         if (notHeld) S->escapeNotHeld = 1;
       }
     }
-    if (!blanks.Write(&out, converted, converted + n)) {
+    if (plain < 0 && !blanks.Write(&out, converted, converted + n)) {
       ok = 0;
       break;
     }

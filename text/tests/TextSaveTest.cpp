@@ -114,6 +114,72 @@ TEST_F(SaveRows, ALongLineIsWrittenWholeAcrossItsRows) {
   EXPECT_EQ(line.size() + 2, ReadBytes(out).size());
 }
 
+TEST_F(SaveRows, RowsOfEveryLengthInEveryPlaceOfThePieces) {
+  // Lines of 1 to 46 characters with a character of its own (an escape char of a unit
+  // the code page lacks, a surrogate pair, the escape char of 0x1A) at every place in
+  // turn, wrapped into rows of up to 37 columns, more than two of the save's pieces in
+  // all: each kind writes the system's bytes of the same text.
+  const WCHAR pool[] = {L'a', L'Z', L' ', L'\t', 0x3042, 0x6F22, 0xFF71, L'7'};
+  const std::wstring unicodeOwn[] = {L"\xE9", L"\xD83D\xDE00", L"\x1A"};
+  struct Doc {
+    IoHarness h;
+    std::wstring wide;
+  } unicode, japanese;
+  for (Doc* d : {&unicode, &japanese}) {
+    d->h.doc.t->layout.wrapColumn = 37;
+    std::vector<TestLine> lines;
+    size_t bytes = 0;
+    for (int i = 0; bytes < 5 * SAVE_PIECE_BYTES / 2; ++i) {
+      int length = i % 46, at = (i / 46) % (length + 1);
+      std::string line;
+      for (int k = 0; k <= length; ++k) {
+        std::wstring w = k == at ? (d == &unicode ? unicodeOwn[i % 3] : std::wstring(L"\x1A"))
+                                 : std::wstring(1, pool[(i * 7 + k * 3) % 8]);
+        d->wide += w;
+        if (w == L"\x1A") {
+          unsigned char e[4];
+          EncodeEscapeChar(0x1A, e);
+          line.append((const char*)e, 4);
+        } else {
+          char internal[16];
+          line.append(internal, (size_t)(WideToInternal(internal, w.data(), (int)w.size()) - internal));
+        }
+      }
+      d->wide += L"\r\n";
+      bytes += line.size() + 2;
+      lines.push_back({line, ROW_CR | ROW_LF});
+    }
+    d->h.doc.AppendLines(lines);
+  }
+  auto system = [](UINT codePage, const std::wstring& w) {
+    std::string out(4 * w.size(), '\0');
+    out.resize((size_t)WideCharToMultiByte(codePage, 0, w.data(), (int)w.size(), &out[0], (int)out.size(), nullptr,
+                                           nullptr));
+    return out;
+  };
+  std::string le((const char*)unicode.wide.data(), 2 * unicode.wide.size()), be = le;
+  for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+  struct Case {
+    Doc* doc;
+    int kind;
+    std::string expect;
+  } cases[] = {
+      {&unicode, ENC_UTF8, system(CP_UTF8, unicode.wide)},
+      {&unicode, ENC_UTF16LE, le},
+      {&unicode, ENC_UTF16BE, be},
+      {&japanese, ENC_SJIS, system(932, japanese.wide)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, c.doc->h.Save(out, (uint8_t)c.kind, 2));
+    EXPECT_TRUE(SameBytes(c.expect, ReadBytes(out))) << c.kind;
+    EXPECT_EQ(0, c.doc->h.questions + c.doc->h.reloads) << c.kind << ": nothing lost";
+    // The empty document: an empty file.
+    IoHarness empty;
+    ASSERT_EQ(1, empty.Save(out, (uint8_t)c.kind, 2));
+    EXPECT_EQ("", ReadBytes(out)) << c.kind;
+  }
+}
+
 TEST_F(SaveRows, TheWindowsKeptBuffersServeEverySave) {
   h.doc.host.specialFlags = 0x2000;
   ASSERT_EQ(1, ReserveRowTable(h.doc.t));
