@@ -250,6 +250,20 @@ static bool StandbyIsAlive(HWND window) {
   return !failed;
 }
 
+bool CanUseStandbyEditor(EditorInstance* instance) {
+  TarnwickSharedMem* helper = Helper(instance);
+  TarnwickShareMem2ex* view = View(instance);
+  const EnvFields& e = instance->config.live.fields.env;
+  if (!helper || !view || (e.TabEdit & 1) || (e.LastWinPos & 2) || e.AutoShrink) return false;
+  if (view->explorerPaneShown || view->outputPaneShown) return false;
+  if (instance->shared.link.helperBytes < offsetof(TarnwickSharedMem, standbyCount) + sizeof helper->standbyCount)
+    return false;
+  if (ShareStandbyCount(helper) <= 0 || helper->standbyTakingOver) return false;
+  HWND first = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->standbyWindows[0]));
+  return IsWindow(first) && !IsWindowVisible(first) && first != ResidentWindowOf(instance) &&
+         ClassIs(first, L"Tarnwick32Class");
+}
+
 static void DropFirstStandby(EditorInstance* instance) {
   TarnwickSharedMem* helper = Helper(instance);
   TarnwickShareMem2ex* view = View(instance);
@@ -281,7 +295,7 @@ int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, i
         if (commandLine && length) {
           record->length = static_cast<uint32_t>(length);
           memcpy(record->commandLine, commandLine, static_cast<size_t>(length));
-          helper->sendToResident = 1;
+          helper->standbyTakingOver = 1;  // cleared by the standby editor once it has the start
         }
         ActivateEditorWindow(instance, standby, reinterpret_cast<HWND>(-1));
         HANDLE remote = DuplicateHandleToWindow(standby, mapping);

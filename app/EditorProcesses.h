@@ -51,6 +51,10 @@ bool CanStartAnotherEditor(EditorInstance* instance);
 int StartEditorProcess(EditorInstance* instance, const char* commandLine, int showCmd, int kind);
 int StartResidentProcess(EditorInstance* instance, int startedByEditor, int noTray);
 int EnsureResidentProcess(EditorInstance* instance, int noTray);
+// Whether a new window may be had from the first standby editor instead of a new process:
+// no tab mode, no kept or shrunk placement, no pane shown, and a standby editor waiting
+// (a hidden editor frame that is not the resident window) that takes over no other start.
+bool CanUseStandbyEditor(EditorInstance* instance);
 // Hands the start to the first live standby editor; 32. A start the record cannot hold,
 // or one for which no standby editor lives, is started as a process of its own.
 int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, int length, int showCmd);

@@ -23,6 +23,7 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   instance->fontSet.window = frame;
   instance->shared.link.frame = frame;
   instance->shared.link.top = frame;
+  if (instance->shared.link.view) instance->shared.link.view->lastCreatedFrame = reinterpret_cast<uintptr_t>(frame);
   instance->hMenu = GetMenu(frame);
   if (instance->fResident) {
     ShowWindow(frame, SW_HIDE);

@@ -21,6 +21,13 @@ static void ReportKeyFileError(EditorInstance* instance, const char* path, DWORD
   ShowFileError(instance, path, error, stringId);
 }
 
+// A fault anywhere from the start signal on: the crash report and its box, then the
+// process ends with 1. A fault while ending runs this again and ends it the same way.
+static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
+  CrashHandler(info);
+  ExitProcess(1);
+}
+
 // --- entry -----------------------------------------------------------------------------------
 
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
@@ -61,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
     ExitProcess(0);
   }
   InstallCrashHandler();
+  SetUnhandledExceptionFilter(EditorCrashFilter);
   if (!g_instance.fHandedOver) SignalStartMainLoop(&g_instance, g_instance.hwndFrame);
   // OLE and the common controls once the window stands and the starter has its answer,
   // before the first message is handled (see EnsureOleInitialized).

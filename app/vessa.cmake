@@ -61,8 +61,14 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageReportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogRunnersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
-add_dependencies(AppTests Vessa)
+add_dependencies(AppTests Vessa AppCrashProbe)
+
+# A test library that a test loads into a running editor to make it fault on its main
+# thread; never installed with the program.
+add_library(AppCrashProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/CrashProbe.cpp)
+set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashProbe")

@@ -1,13 +1,17 @@
 // Real editor processes under Wine: they start, stand, find each other and end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/tests/StandInFrame.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "platform/CrossProcess.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 
@@ -170,6 +174,98 @@ TEST_F(EditorProcess, ThreeEditorsStandSideBySide) {
     EXPECT_EQ(editors[i].Wait(10000), 0u) << "editor " << i;
   }
   EXPECT_EQ(CountFrames(), 0);
+}
+
+// Each editor joins the block the first one made and notes its frame there as the newest;
+// the two, then three of them see each other as frames and each ends on WM_CLOSE.
+TEST_F(EditorProcess, TwoAndThreeEditorsJoinOneBlock) {
+  SetHangCheckVer(0xFFFFFFFF);
+  struct View {
+    SharedMemLink link = {};
+    ~View() {
+      if (link.view) UnmapViewOfFile(link.view);
+      if (link.mapping) CloseHandle(link.mapping);
+    }
+  } seen;
+  Editor editors[3];
+  HWND frames[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(editors[i].Start(L""));
+    frames[i] = FindWindowOf(editors[i].pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frames[i], nullptr) << "editor " << i;
+    if (i == 0) ASSERT_EQ(AttachSharedMemoryView(&seen.link), 1) << "the first editor made no block";
+    EXPECT_EQ(seen.link.view->lastCreatedFrame, reinterpret_cast<uintptr_t>(frames[i])) << "editor " << i;
+    EXPECT_EQ(CountFrames(), i + 1);
+    // The newest start found the others by their class: a pending start would have asked them.
+    for (int j = 0; j <= i; ++j) {
+      DWORD_PTR answer = 99;
+      EXPECT_TRUE(SendMessageTimeoutW(frames[j], WMX_PING, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+      EXPECT_EQ(answer, 0u);
+    }
+  }
+  for (int i = 2; i >= 0; --i) {
+    PostMessageW(frames[i], WM_CLOSE, 0, 0);
+    EXPECT_EQ(editors[i].Wait(10000), 0u) << "editor " << i;
+    EXPECT_EQ(CountFrames(), i);
+  }
+}
+
+// A start waits for the start mutex while another start holds it, and after 15 s goes on
+// without it rather than hang behind a start that never finishes.
+TEST_F(EditorProcess, StartWaitsForTheStartMutexThenGoesOnWithoutIt) {
+  SetHangCheckVer(0xFFFFFFFF);
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"TarnwickBeginV300");
+  ASSERT_NE(mutex, nullptr);
+  {
+    Editor e;
+    ASSERT_TRUE(e.Start(L""));
+    EXPECT_EQ(FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 3000), nullptr) << "stood while the mutex was held";
+    ReleaseMutex(mutex);
+    HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 10000);
+    ASSERT_NE(frame, nullptr);
+    // Once its window stands the editor has given the mutex back.
+    EXPECT_EQ(WaitForSingleObject(mutex, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    WaitUntilWindowStood();
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(e.Wait(10000), 0u);
+  }
+  Editor e;
+  DWORD start = GetTickCount();
+  ASSERT_TRUE(e.Start(L""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 40000);
+  DWORD took = GetTickCount() - start;
+  ASSERT_NE(frame, nullptr) << "the start did not give up waiting";
+  EXPECT_GE(took, 14000u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+// A frame that keeps answering its program path with nothing (another editor still
+// starting, or something posing as one) is asked three times, three seconds apart; then
+// the start goes on as the first editor instead of asking for ever.
+TEST_F(EditorProcess, AFrameWithoutAProgramPathDoesNotHoldTheStart) {
+  SetHangCheckVer(0xFFFFFFFF);
+  volatile LONG asked = 0;
+  StandInFrame blank([&asked](UINT m, WPARAM wp, LPARAM, LRESULT* result) {
+    if (m != WMX_QUERY_MODULEPATH) return false;
+    InterlockedIncrement(&asked);
+    ReleaseReceivedBlock(reinterpret_cast<HANDLE>(wp), nullptr);  // the block stays zero: an empty path
+    *result = 1;
+    return true;
+  });
+  ASSERT_NE(blank.window(), nullptr);
+  Editor e;
+  DWORD start = GetTickCount();
+  ASSERT_TRUE(e.Start(L""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 40000);
+  DWORD took = GetTickCount() - start;
+  ASSERT_NE(frame, nullptr) << "the start is still asking";
+  EXPECT_EQ(asked, 3);
+  EXPECT_GE(took, 8500u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
 }
 
 // A start left under way from before, with no editor to answer, asks before going on.
@@ -365,6 +461,103 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
 }
 
 
+// A standby entry whose window is gone, or is no hidden editor frame, would swallow the
+// start: the start gets a process of its own and the entry leaves the table.
+TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring marker = std::wstring(temp) + L"tw_dead_standby.xml";
+  char markerText[MAX_PATH * 2];
+  WideCharToMultiByte(CP_ACP, 0, marker.c_str(), -1, markerText, sizeof markerText, nullptr, nullptr);
+  std::string line = "--gtest_filter=NoSuchTest --gtest_output=xml:\"" + std::string(markerText) + "\"";
+
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  HWND shown = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    HWND standby;
+  } cases[] = {{"window gone", gone}, {"not a hidden editor frame", shown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(marker.c_str());
+    std::vector<uint8_t> helper(sizeof(TarnwickSharedMem)), view(sizeof(TarnwickShareMem2ex));
+    EditorInstance* instance = new EditorInstance;
+    ConstructEditorInstance(instance);
+    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helper.data());
+    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(view.data());
+    instance->shared.link.helper->standbyCount = 2;
+    instance->shared.link.helper->standbyCount2 = 2;
+    instance->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(c.standby);
+    instance->shared.link.view->standbyWindows[1] = 77;
+    EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE), 32);
+    EXPECT_TRUE(WaitForFile(marker, 20000)) << "no process was started for the open";
+    EXPECT_EQ(instance->shared.link.helper->standbyCount, 1);
+    EXPECT_EQ(instance->shared.link.helper->standbyCount2, 1);
+    EXPECT_EQ(instance->shared.link.view->standbyWindows[0], 77u);
+    EXPECT_EQ(instance->shared.link.helper->standbyTakingOver, 0) << "marked as taken over";
+    FreeSettingsRecord(&instance->config.live);
+    FreeSettingsRecord(&instance->config.snapshot);
+    delete instance;
+  }
+  DestroyWindow(shown);
+  DeleteFileW(marker.c_str());
+}
+
+// A new window is had from the standby editor only when nothing about the window asks
+// for a start of its own and a hidden editor frame waits in the table.
+TEST(StandbyHandOver, WhenAStandbyEditorMayBeUsed) {
+  StandInFrame standby([](UINT, WPARAM, LPARAM, LRESULT*) { return false; });
+  ASSERT_NE(standby.window(), nullptr);
+  HWND otherClass = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND visible = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  struct Case {
+    const char* name;
+    std::function<void(EditorInstance*)> change;
+    bool usable;
+  } cases[] = {
+      {"a hidden frame waits", [](EditorInstance*) {}, true},
+      {"kept position only", [](EditorInstance* i) { i->config.live.fields.env.LastWinPos = 1; }, true},
+      {"tab mode", [](EditorInstance* i) { i->config.live.fields.env.TabEdit = 1; }, false},
+      {"kept size", [](EditorInstance* i) { i->config.live.fields.env.LastWinPos = 2; }, false},
+      {"AutoShrink", [](EditorInstance* i) { i->config.live.fields.env.AutoShrink = 1; }, false},
+      {"explorer pane", [](EditorInstance* i) { i->shared.link.view->explorerPaneShown = 1; }, false},
+      {"output pane", [](EditorInstance* i) { i->shared.link.view->outputPaneShown = 1; }, false},
+      {"short helper block", [](EditorInstance* i) { i->shared.link.helperBytes = 57789; }, false},
+      {"no standby", [](EditorInstance* i) { i->shared.link.helper->standbyCount = 0; }, false},
+      {"count out of range", [](EditorInstance* i) { i->shared.link.helper->standbyCount = -5; }, false},
+      {"taking over another start", [](EditorInstance* i) { i->shared.link.helper->standbyTakingOver = 1; }, false},
+      {"it is the resident window",
+       [&](EditorInstance* i) { i->shared.link.helper->residentWindow = reinterpret_cast<uintptr_t>(standby.window()); },
+       false},
+      {"visible", [&](EditorInstance* i) { i->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(visible); },
+       false},
+      {"another class",
+       [&](EditorInstance* i) { i->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(otherClass); }, false},
+      {"gone", [&](EditorInstance* i) { i->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(gone); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> helper(sizeof(TarnwickSharedMem)), view(sizeof(TarnwickShareMem2ex));
+    auto instance = std::make_unique<EditorInstance>();
+    ConstructEditorInstance(instance.get());
+    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helper.data());
+    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(view.data());
+    instance->shared.link.helperBytes = static_cast<uint32_t>(helper.size());
+    instance->shared.link.helper->standbyCount = 1;
+    instance->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(standby.window());
+    c.change(instance.get());
+    EXPECT_EQ(CanUseStandbyEditor(instance.get()), c.usable);
+    FreeSettingsRecord(&instance->config.live);
+    FreeSettingsRecord(&instance->config.snapshot);
+  }
+  DestroyWindow(otherClass);
+  DestroyWindow(visible);
+}
+
 // An outside hang monitor makes the editor call its DebugExport; the editor then
 // writes a crash report beside the program and says so in a box.
 TEST_F(EditorProcess, DebugExportWritesACrashReport) {
@@ -407,6 +600,80 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   DeleteFileW(dump.c_str());
   PostMessageW(frame, WM_CLOSE, 0, 0);
   e.Wait(10000);
+}
+
+
+HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
+    WCHAR base[MAX_PATH];
+    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
+  }
+  return nullptr;
+}
+
+// Runs fn of the library `name` (loaded here at the same path) on a new thread of the
+// process; the thread's exit code, or 0xDEAD.
+DWORD CallInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
+  HMODULE remote = RemoteModule(process, name);
+  FARPROC address = GetProcAddress(local, fn);
+  if (!remote || !address) return 0xDEAD;
+  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remote) +
+                                                        (reinterpret_cast<uintptr_t>(address) -
+                                                         reinterpret_cast<uintptr_t>(local)));
+  HANDLE thread = CreateRemoteThread(process, nullptr, 0, start, argument, 0, nullptr);
+  if (!thread) return 0xDEAD;
+  DWORD code = 0xDEAD;
+  if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  return code;
+}
+
+// A fault on the editor's main thread, inside a window procedure run by its loop (a test
+// library loaded into the editor arranges it): the report is written beside the program,
+// the error box says where, and the process ends with 1.
+TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
+  SetHangCheckVer(0xFFFFFFFF);
+  std::wstring dump = BinFolder() + L"\\dump.txt";
+  DeleteFileW(dump.c_str());
+  Editor e;
+  ASSERT_TRUE(e.Start(L""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+
+  std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
+  SIZE_T bytes = (probe.size() + 1) * sizeof(WCHAR);
+  void* remotePath = VirtualAllocEx(e.pi.hProcess, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(remotePath, nullptr);
+  ASSERT_TRUE(WriteProcessMemory(e.pi.hProcess, remotePath, probe.c_str(), bytes, nullptr));
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  EXPECT_NE(CallInProcess(e.pi.hProcess, L"kernel32.dll", kernel, "LoadLibraryW", remotePath), 0u);
+  HMODULE local = LoadLibraryW(probe.c_str());
+  ASSERT_NE(local, nullptr);
+  ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr), 1u);
+  FreeLibrary(local);
+
+  PostMessageW(frame, WM_APP + 0x77, 0, 0);
+  HWND box = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(box, nullptr) << "no box after the fault";
+  WCHAR text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring(text).find(L"dump.txt"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(e.Wait(10000), 1u);
+
+  HANDLE f = CreateFileW(dump.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "no dump.txt beside the program";
+  std::string report(1 << 16, '\0');
+  DWORD got = 0;
+  ReadFile(f, &report[0], static_cast<DWORD>(report.size()), &got, nullptr);
+  CloseHandle(f);
+  report.resize(got);
+  EXPECT_NE(report.find("Exception code=C0000005"), std::string::npos) << report.substr(0, 200);
+  DeleteFileW(dump.c_str());
+  EXPECT_EQ(CountFrames(), 0);
 }
 
 

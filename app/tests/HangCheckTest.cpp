@@ -1,0 +1,151 @@
+// The hang check of a new start, against a stand-in frame of this process that answers
+// the ping as an editor frame (0) or the resident window (1) does, or too late. A
+// watcher thread answers the hang dialog when one comes up.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/AppShell.h"
+#include "app/Messages.h"
+#include "app/tests/StandInFrame.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsStore.h"
+
+namespace {
+
+enum Peer { kNoWindow, kAnswersZero, kAnswersOne, kAnswersLate };
+
+// A frame that answers the ping with `answer`, after `delayMs`.
+StandInFrame* PingAnswerer(LRESULT answer, DWORD delayMs) {
+  return new StandInFrame([answer, delayMs](UINT m, WPARAM, LPARAM, LRESULT* result) {
+    if (m != WMX_PING) return false;
+    if (delayMs) Sleep(delayMs);
+    *result = answer;
+    return true;
+  });
+}
+
+// Answers dialog 240 of this process (found by its check box 1331) with `button`.
+class DialogAnswerer {
+ public:
+  explicit DialogAnswerer(int button) {
+    thread_ = std::thread([this, button] {
+      while (!stop_) {
+        HWND found = nullptr;
+        EnumThreadWindowsForProcess(&found);
+        if (found) {
+          shown_ = true;
+          PostMessageW(found, WM_COMMAND, button, 0);
+          return;
+        }
+        Sleep(20);
+      }
+    });
+  }
+  ~DialogAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool shown() const { return shown_; }
+
+ private:
+  static void EnumThreadWindowsForProcess(HWND* found) {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid != GetCurrentProcessId() || !IsWindowVisible(w) || !GetDlgItem(w, 1331)) return TRUE;
+          *reinterpret_cast<HWND*>(p) = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(found));
+  }
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> shown_{false};
+};
+
+std::wstring BinFolder() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  *wcsrchr(path, L'\\') = 0;
+  return path;
+}
+
+class HangCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::wstring dll = BinFolder() + L"\\TwRegIni.dll";
+    char path[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    if (GetFileAttributesW(dll.c_str()) != INVALID_FILE_ATTRIBUTES) BindRegistryApiFrom(path);
+    else BindSystemRegistryApi();
+  }
+  void TearDown() override { Write(0xFFFFFFFF); }
+  static void Write(DWORD value) {
+    HKEY key = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(key, "HangCheckVer", value);
+    CloseSettingsKey(key);
+  }
+};
+
+// HangCheckVer: -1 the last start ended cleanly, 0x80000000 a frame came up, anything
+// else (here 5: a start under way, five swap files open) a start that never stood.
+TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
+  struct Case {
+    const char* name;
+    DWORD value;
+    const char* line;
+    Peer peer;
+    int button;          // the answer to the dialog when it comes
+    bool dialog;         // the dialog is shown
+    int result;          // 1 the start goes on
+    DWORD valueAfter;
+    int pendingAfter;    // this start armed or passed the check
+  } cases[] = {
+      {"clean last start", 0xFFFFFFFF, "", kNoWindow, IDNO, false, 1, 0, 1},
+      {"a frame stood", 0x80000000, "", kNoWindow, IDNO, false, 1, 0x80000000, 0},
+      {"/; re-arms", 5, "/; a.txt", kNoWindow, IDNO, false, 1, 0, 1},
+      {"/& skips", 5, "/&&z", kNoWindow, IDNO, false, 1, 5, 0},
+      {"no window, No", 5, "", kNoWindow, IDNO, true, 0, 5, 0},
+      {"no window, Yes", 5, "a.txt", kNoWindow, IDYES, true, 1, 5, 1},
+      {"frame answers 0", 5, "", kAnswersZero, IDNO, false, 1, 5, 1},
+      {"resident answers 1, No", 5, "", kAnswersOne, IDNO, true, 0, 5, 0},
+      {"resident answers 1, Yes", 5, "", kAnswersOne, IDYES, true, 1, 5, 1},
+      {"no answer in time", 5, "", kAnswersLate, IDNO, false, 1, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.value);
+    g_fHangCheckPending = 0;
+    StandInFrame* peer = nullptr;
+    if (c.peer == kAnswersZero) peer = PingAnswerer(0, 0);
+    if (c.peer == kAnswersOne) peer = PingAnswerer(1, 0);
+    if (c.peer == kAnswersLate) peer = PingAnswerer(0, 3000);
+    if (peer) ASSERT_NE(peer->window(), nullptr);
+    ASSERT_EQ(FindWindowW(L"Tarnwick32Class", nullptr), peer ? peer->window() : nullptr)
+        << "another frame is on the desktop";
+    DWORD start = GetTickCount();
+    int result;
+    bool shown;
+    {
+      DialogAnswerer answerer(c.button);
+      result = RunHangCheck(c.line);
+      shown = answerer.shown();
+    }
+    DWORD took = GetTickCount() - start;
+    delete peer;
+    EXPECT_EQ(shown, c.dialog);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ReadHangCheckVer(), c.valueAfter);
+    EXPECT_EQ(g_fHangCheckPending, c.pendingAfter);
+    // A ping that is not answered is given up after a second, not waited out.
+    if (c.peer == kAnswersLate) EXPECT_LT(took, 2800u);
+  }
+  g_fHangCheckPending = 0;
+}
+
+}  // namespace
