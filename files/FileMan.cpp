@@ -73,6 +73,7 @@ static int64_t CurrentPosition(HANDLE file) {
 
 static void FreeSlot(ReadAheadSlot* s) {
   TW_FREE(s->buffer);
+  TW_FREE(s->text);
   memset(s, 0, sizeof *s);
 }
 
@@ -123,6 +124,7 @@ static DWORD WINAPI ReadAheadThread(void* parameter) {
     ReadAheadSlot* s = m->slots[0].pending ? &m->slots[0] : m->slots[1].pending ? &m->slots[1] : nullptr;
     if (!s) continue;
     ReadIntoSlot(m, s, s->requestedBytes);
+    if (s->decode && s->bytesRead) s->textLength = CodecDecodeBlock(&m->codec, s->buffer, (int)s->bytesRead, s->text);
     HANDLE done = s->completion;
     InterlockedExchange(&s->pending, 0);
     if (done) SetEvent(done);
@@ -148,16 +150,40 @@ void StopReadAhead(FileMan* m) {
   m->threadRunning = 0;
 }
 
-int FileManRequestRead(FileMan* m, uint32_t bytes, HANDLE event) {
+void FileManSettleReadAhead(FileMan* m) {
+  for (ReadAheadSlot& s : m->slots)
+    while (s.pending) Sleep(0);
+}
+
+// heldEnough: this many held blocks of a decided kind are decoded before anything new is read.
+static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, int heldEnough);
+
+int FileManRequestRead(FileMan* m, uint32_t bytes, HANDLE event) { return RequestBlock(m, bytes, event, 0, 2); }
+
+int FileManRequestText(FileMan* m, uint32_t bytes, HANDLE event) {
+  // The block the first read left held is decoded here first; then the thread decodes.
+  int decode = !m->preConverted && m->codec.kind && m->heldCount == 0 && !m->keepDetecting && !m->flushed;
+  return RequestBlock(m, bytes, event, decode, 1);
+}
+
+static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, int heldEnough) {
   if (!m->preConverted) {
     // Held blocks that can be decoded come first; nothing new needs reading for them.
-    if (m->rawEnded || (m->heldCount > 1 && m->codec.kind)) {
+    if (m->rawEnded || (m->heldCount >= heldEnough && m->codec.kind)) {
       m->requestedSlot = -1;
     } else {
       int slot = 1 - m->currentSlot;
       m->requestedSlot = slot;
       ReadAheadSlot* s = &m->slots[slot];
+      if (decode && s->textCapacity < 4 * bytes + 16) {
+        TW_FREE(s->text);
+        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 4 * bytes + 16));
+        s->textCapacity = s->text ? 4 * bytes + 16 : 0;
+        if (!s->text) decode = 0;
+      }
       if (m->threadRunning && m->thread && EnsureSlotBuffer(s, bytes)) {
+        s->decode = decode;
+        s->textLength = 0;
         s->start = s->positionAtRequest = CurrentPosition(m->handle);
         s->requestedBytes = bytes;
         s->bytesRead = 0;

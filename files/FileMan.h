@@ -132,6 +132,11 @@ struct ReadAheadSlot {
   int64_t start;                 // file position where the read began
   int64_t positionAtRequest;
   HANDLE completion;             // the caller's event
+  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 16).
+  int32_t decode;
+  unsigned char* text;
+  uint32_t textCapacity;
+  int32_t textLength;
 };
 
 // A raw block read before detection decided that waits to be decoded with the decided kind.
@@ -216,9 +221,16 @@ inline void FileManSetPartEnd(FileMan* man, int64_t offset) { man->partEnd = off
 // 1 when the thread will read the next block and signal event; 0 when event was
 // signalled at once (the next read is synchronous, or nothing needs reading).
 int FileManRequestRead(FileMan* man, uint32_t bytes, HANDLE event);
+// The same for a read in progress (FileManBeginRead) whose kind is decided and whose
+// earlier blocks are all decoded: the thread decodes the block as well, so that the
+// caller's work on the block before overlaps with both. The caller takes the block with
+// FileManReadText; the codec is the thread's until then.
+int FileManRequestText(FileMan* man, uint32_t bytes, HANDLE event);
 // The next raw block (owned by its slot) and its length; *count is 0 at the end and
 // when the read failed (the slot's failed flag and lastError tell).
 unsigned char* FileManReadRaw(FileMan* man, uint32_t bytes, uint32_t* count);
+// Waits until the thread has done with a block it was asked for (nothing without one).
+void FileManSettleReadAhead(FileMan* man);
 void StopReadAhead(FileMan* man);
 
 // --- tracked wrappers: the caller's source line goes into g_FileIoError on failure ---
@@ -240,6 +252,9 @@ void FileManBeginRead(FileMan* man, int setupOnly, int blockSize, UINT codePage,
 // Decoded internal text of the next block into out (4 x blockSize + 16 bytes): the
 // bytes written, 0 at the end, -1 when a read failed (lastError holds the system error).
 int FileManReadBlock(FileMan* man, unsigned char* out, int blockSize);
+// The same without a copy: *text is out, or the slot's own text when the thread decoded
+// the block (valid until the next request).
+int FileManReadText(FileMan* man, unsigned char* out, int blockSize, unsigned char** text);
 int FileManInitDecoder(FileMan* man, const DecodeStats* stats);
 // Part of a file: moves start back to its line's start and the end past its line end.
 // *truncated = the end lies before the file's end. Nothing when no file is open.

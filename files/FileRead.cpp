@@ -178,6 +178,7 @@ int FileManInitDecoder(FileMan* m, const DecodeStats* stats) { return CodecInitD
 void FileManBeginRead(FileMan* m, int setupOnly, int blockSize, UINT codePage, int useEscapes, uint8_t encodeByte,
                       int strict, int keepDetecting, int preferredKind) {
   FileManOwner* o = m->owner;
+  FileManSettleReadAhead(m);   // the thread is done with the codec before it is reset
   ResetCodec(m, codePage, useEscapes, strict);
   CodecState* st = &m->codec;
   for (int i = 0; i < m->heldCount; ++i) {
@@ -246,6 +247,31 @@ void FileManBeginRead(FileMan* m, int setupOnly, int blockSize, UINT codePage, i
 }
 
 int FileManReadBlock(FileMan* m, unsigned char* out, int blockSize) {
+  unsigned char* text = out;
+  int n = FileManReadText(m, out, blockSize, &text);
+  if (n > 0 && text != out) memcpy(out, text, (size_t)n);
+  return n;
+}
+
+int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char** text) {
+  *text = out;
+  LONG requested = m->requestedSlot;
+  if (!m->preConverted && requested >= 0 && m->slots[requested].requested && m->slots[requested].decode) {
+    // The thread decoded the block it read (FileManRequestText): nothing was held.
+    ReadAheadSlot* s = &m->slots[requested];
+    uint32_t n = 0;
+    FileManReadRaw(m, (uint32_t)blockSize, &n);
+    if (n == 0) {
+      m->rawEnded = 1;
+      if (s->failed) m->readFailed = 1;
+    } else {
+      m->totalRead += n;
+      if (s->textLength > 0) {
+        *text = s->text;
+        return s->textLength;
+      }
+    }
+  }
   if (m->preConverted) {
     DWORD got = 0;
     if (!ReadFile(m->handle, out, (DWORD)blockSize, &got, nullptr)) return 0;
@@ -254,8 +280,9 @@ int FileManReadBlock(FileMan* m, unsigned char* out, int blockSize) {
   CodecState* st = &m->codec;
   for (;;) {
     // A block the caller had read ahead must be taken; without one, waiting blocks
-    // are decoded first.
-    if (!m->rawEnded && (m->requestedSlot >= 0 || !(m->heldCount > 1 && FrontDecodable(m)))) TakeRawBlock(m, blockSize);
+    // are decoded first (of an undecided kind, while another one waits behind them).
+    if (!m->rawEnded && (m->requestedSlot >= 0 || !(m->heldCount > (st->kind ? 0 : 1) && FrontDecodable(m))))
+      TakeRawBlock(m, blockSize);
     // Undecided, and the oldest block reads differently by kind: read on until it is decided.
     while (!st->kind && !m->rawEnded && m->heldCount > 0 && !m->held[0].plain) {
       if (!SettleLentBlocks(m, true)) {

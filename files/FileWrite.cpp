@@ -34,6 +34,7 @@ int FileManEncodeWrite(FileMan* m, const unsigned char* text, int length, int ra
 }
 
 int FileManEndConvert(FileMan* m, int final, unsigned char* out, int* lost) {
+  FileManSettleReadAhead(m);   // the thread may still decode a block it was asked for
   for (int i = 0; i < m->heldCount; ++i) {
     if (m->held[i].lentSlot < 0) TW_FREE(m->held[i].bytes);
     TW_FREE(m->held[i].snapshot);

@@ -607,7 +607,8 @@ int LoadStep(TextLoad* L) {
   DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
   int screen = set.screenRows > 0 ? set.screenRows : 1;
   for (;;) {
-    int n = FileManReadBlock(L->reader, L->readBuffer, LOAD_BLOCK);
+    unsigned char* text = L->readBuffer;
+    int n = FileManReadText(L->reader, L->readBuffer, LOAD_BLOCK, &text);
     if (n < 0) {
       L->readError = 1;
       ReportReadError(L);
@@ -621,9 +622,11 @@ int LoadStep(TextLoad* L) {
     L->blocks++;
     if (L->insert) n = ConvertInsertedBlock(L, n);
     else if (FileManKind(L->reader)) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
-    // The next block is asked for before this one is split, so that the two overlap.
-    int pending = FileManRequestRead(L->reader, LOAD_BLOCK, L->event);
-    int r = SplitLoadChunk(L, reinterpret_cast<char*>(L->readBuffer), n);
+    // The next block is asked for before this one is split, so that its reading and
+    // decoding on the reader's thread overlap with the split.
+    int pending = L->insert ? FileManRequestRead(L->reader, LOAD_BLOCK, L->event)
+                            : FileManRequestText(L->reader, LOAD_BLOCK, L->event);
+    int r = SplitLoadChunk(L, reinterpret_cast<char*>(text), n);
     if (r == SPLIT_TEXT_ENDED) {
       ended = true;
       break;
@@ -668,7 +671,8 @@ int LoadStep(TextLoad* L) {
     return 1;
   }
 
-  // --- the end of the text (or a stop)
+  // --- the end of the text (or a stop): a block still asked for is left to the thread first
+  FileManSettleReadAhead(L->reader);
   if (stop) L->stoppedEarly = 1;
   if (!stop && L->pendingLineEnd) {
     L->pendingLineEnd = 0;

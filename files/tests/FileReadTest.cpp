@@ -105,6 +105,71 @@ TEST(FileRead, BlocksBeforeTheDecisionAreDecodedWithTheDecidedKind) {
   CloseHandle(event);
 }
 
+// The same through FileManRequestText / FileManReadText: once the kind is decided and
+// nothing is held, the reader's thread decodes the blocks it reads.
+std::string ReadDecodedOnTheThread(FileMan* m, HANDLE event, uint8_t encodeByte, int* threadBlocks) {
+  FileManBeginRead(m, 0, FILEMAN_BLOCK, 932, 1, encodeByte, 1, 0, 0);
+  std::string text;
+  std::vector<unsigned char> out(4 * FILEMAN_BLOCK + 64);
+  *threadBlocks = 0;
+  for (;;) {
+    if (FileManRequestText(m, FILEMAN_BLOCK, event)) {
+      EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 5000));
+    }
+    unsigned char* got = nullptr;
+    int n = FileManReadText(m, out.data(), FILEMAN_BLOCK, &got);
+    if (n <= 0) break;
+    if (got != out.data()) ++*threadBlocks;
+    text.append(reinterpret_cast<char*>(got), (size_t)n);
+  }
+  unsigned char tail[64];
+  int n = FileManEndConvert(m, 0, tail, nullptr);
+  text.append(reinterpret_cast<char*>(tail), (size_t)n);
+  return text;
+}
+
+TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
+  // Characters of two to four bytes run over every block boundary (the blocks hold an
+  // odd number of bytes); CR LF pairs fall on boundaries too.
+  std::wstring wide;
+  for (int i = 0; wide.size() < 7 * FILEMAN_BLOCK / 2; ++i)
+    wide += std::wstring(L"\u65E5\u672C a\u00E9 ") + (i % 3 ? L"\r\n" : L"\U0001F600\n");
+  struct Case {
+    int kind;
+    UINT cp;       // 0: UTF-16LE
+    bool declared;
+  } cases[] = {
+      {ENC_SJIS, 932, true}, {ENC_SJIS, 932, false}, {ENC_UTF8, CP_UTF8, true},
+      {ENC_UTF8, CP_UTF8, false}, {ENC_UTF16LE, 0, true}, {ENC_EUCJP, 20932, true},
+  };
+  TempTree tree;
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (const Case& c : cases) {
+    std::string bytes = c.cp ? Encode(c.cp, wide) : std::string((const char*)wide.data(), wide.size() * 2);
+    std::string path = tree / "thread.txt";
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    FileManOwner owner = Detecting();
+    FileMan here, there;
+    InitFileMan(&here, &owner);
+    InitFileMan(&there, &owner);
+    OpenFileMan(&here, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    uint8_t asked = c.declared ? (uint8_t)c.kind : 0;
+    int threadBlocks = 0;
+    std::string a = ReadDecoded(&here, event, asked);
+    std::string b = ReadDecodedOnTheThread(&there, event, asked, &threadBlocks);
+    EXPECT_EQ(c.kind, FileManKind(&there)) << c.kind;
+    EXPECT_TRUE(SameBytes(a, b)) << "kind " << c.kind;
+    EXPECT_GE(threadBlocks, 4) << "kind " << c.kind;
+    EXPECT_EQ(here.codec.stats.lines, there.codec.stats.lines) << c.kind;
+    EXPECT_EQ(here.codec.stats.errors, there.codec.stats.errors) << c.kind;
+    EXPECT_EQ(here.totalRead, there.totalRead) << c.kind;
+    CloseFileMan(&here);
+    CloseFileMan(&there);
+  }
+  CloseHandle(event);
+}
+
 TEST(FileRead, AnUndecidedFileEndsAsShiftJis) {
   TempTree tree;
   std::string path = tree / "a.txt";
