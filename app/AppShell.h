@@ -75,6 +75,9 @@ void EnsureCommonControls();
 // 1 to go on, 0 when the user chose not to (the process then ends with 0).
 int RunHangCheck(const char* commandLine);
 int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine, int showCmd, HWND parent);
+// After a run that did not end (swap files counted in the low 16 bits of "HangCheckVer"):
+// offers to delete the swap files left in the swap folder, then clears the count.
+void CheckForcedTermination(EditorInstance* instance);
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state);
 void ReleaseStartMutex(EditorInstance* instance);
 void ResetStartMainLoopEvent(EditorInstance* instance);

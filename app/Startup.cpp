@@ -9,6 +9,7 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/RecentFiles.h"
 #include "app/SharedDat.h"
 #include "app/ShellPaths.h"
 #include "config/EnvSettings.h"
@@ -19,6 +20,7 @@
 #include "platform/ShellServices.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
+#include "text/TextStore.h"
 
 char g_szProgramCommand[32];
 int g_fNonJapaneseKeyboard = 1;
@@ -192,6 +194,38 @@ static int CheckProgramFolder(EditorInstance* instance, int created, int* treatA
   return 1;
 }
 
+// Whether swap files of the form "tar*.tmp" lie in the folder (ending in a backslash).
+static bool SwapFilesLeftIn(const WCHAR* folder) {
+  WCHAR pattern[MAX_PATH + 16];
+  if (!folder[0] || wcslen(folder) + 9 > MAX_PATH) return false;
+  wcscpy(pattern, folder);
+  wcscat(pattern, L"tar*.tmp");
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  do found = !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  while (!found && FindNextFileW(find, &data));
+  FindClose(find);
+  return found;
+}
+
+void CheckForcedTermination(EditorInstance* instance) {
+  DWORD value = ReadHangCheckVer();
+  if (value == 0xFFFFFFFF || (value & 0xFFFF) == 0) return;
+  WCHAR folder[MAX_PATH];
+  SwapFileFolder(static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags), folder);
+  if (SwapFilesLeftIn(folder) &&
+      AppMessageBox(instance, nullptr,
+                    "The last time Vessa Editor was terminated by force.\nDelete all leave temporary file?", nullptr,
+                    MB_SETFOREGROUND | MB_YESNO) == IDYES) {
+    char swapFolder[MAX_PATH * 3];
+    WideToInternalN(swapFolder, folder, sizeof swapFolder);
+    DeleteLeftoverSwapFiles(&instance->shared.link, swapFolder);
+  }
+  WriteHangCheck(value & 0xFFFF0000u, 0);
+}
+
 // Copies the parsed options into the instance and its open options.
 static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& options) {
   if (options.fTabStart) {
@@ -313,6 +347,13 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 0;
   }
   TarnwickSharedMem* helper = instance->shared.link.helper;
+
+  // 7. Swap files left by a run that did not end. Besides the shared lists, no other frame
+  // may stand: a running editor's swap files are not left-overs.
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (fresh || (!instance->fStandby && view->activationCount == 0 && view->stackingCount == 0 &&
+                !FindWindowW(EDITOR_FRAME_CLASS, nullptr)))
+    CheckForcedTermination(instance);
 
   // 8. Several files started together from one parent join one tab group.
   const EnvFields& env = instance->config.live.fields.env;

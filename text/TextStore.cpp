@@ -153,24 +153,28 @@ static void MarkRunOut(TextPageStore* s, uint32_t first, uint32_t end, uint32_t 
 }
 
 // --- swap file ----------------------------------------------------------------
+void SwapFileFolder(uint32_t specialFlags, WCHAR* folder) {
+  if (specialFlags & 1) {
+    WCHAR exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    WCHAR* slash = n && n < MAX_PATH ? wcsrchr(exe, L'\\') : nullptr;
+    if (slash) {
+      slash[1] = 0;
+      wcscpy(folder, exe);
+    } else {
+      wcscpy(folder, L"c:\\");
+    }
+  } else if (!GetTempPathW(MAX_PATH, folder)) {
+    folder[0] = 0;
+  }
+}
+
 int CreateSwapFile(TextPageStore* s) {
   TextHost* h = s->instance;
   for (int attempt = 0; attempt < 2; attempt++) {
     int programFolder = h && (h->specialFlags & 1);
     WCHAR folder[MAX_PATH];
-    if (programFolder) {
-      WCHAR exe[MAX_PATH];
-      DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-      WCHAR* slash = n ? wcsrchr(exe, L'\\') : nullptr;
-      if (slash) {
-        slash[1] = 0;
-        wcscpy(folder, exe);
-      } else {
-        wcscpy(folder, L"c:\\");
-      }
-    } else if (!GetTempPathW(MAX_PATH, folder)) {
-      folder[0] = 0;
-    }
+    SwapFileFolder(h ? h->specialFlags : 0, folder);
     WCHAR path[MAX_PATH];
     HANDLE file = INVALID_HANDLE_VALUE;
     if (folder[0] && GetTempFileNameW(folder, L"TARN", 0, path))

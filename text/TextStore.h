@@ -224,6 +224,10 @@ uint32_t AllocSwapSlot(TextPageStore* s, uint32_t value);   // NO_SLOT on failur
 int WriteSwapPage(TextPageStore* s, uint32_t slotOrOffset, const void* source);
 int ReadSwapPage(TextPageStore* s, uint32_t slotOrOffset, void* destination, uint32_t bytes);
 int CreateSwapFile(TextPageStore* s);
+// The folder (MAX_PATH units, ending in a backslash) in which swap files "TARN*.tmp" are
+// made: the program's folder with bit 0 of SpecialFlags, else the temporary folder;
+// empty when there is none.
+void SwapFileFolder(uint32_t specialFlags, WCHAR* folder);
 void CloseSwapFile(TextPageStore* s, int keepRange);
 int ResetPageStore(TextPageStore* s);
 

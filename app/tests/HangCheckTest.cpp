@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -125,7 +127,9 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
     if (c.peer == kAnswersZero) peer = PingAnswerer(0, 0);
     if (c.peer == kAnswersOne) peer = PingAnswerer(1, 0);
     if (c.peer == kAnswersLate) peer = PingAnswerer(0, 3000);
-    if (peer) ASSERT_NE(peer->window(), nullptr);
+    if (peer) {
+      ASSERT_NE(peer->window(), nullptr);
+    }
     ASSERT_EQ(FindWindowW(L"Tarnwick32Class", nullptr), peer ? peer->window() : nullptr)
         << "another frame is on the desktop";
     DWORD start = GetTickCount();
@@ -143,9 +147,67 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
     EXPECT_EQ(ReadHangCheckVer(), c.valueAfter);
     EXPECT_EQ(g_fHangCheckPending, c.pendingAfter);
     // A ping that is not answered is given up after a second, not waited out.
-    if (c.peer == kAnswersLate) EXPECT_LT(took, 2800u);
+    if (c.peer == kAnswersLate) {
+      EXPECT_LT(took, 2800u);
+    }
   }
   g_fHangCheckPending = 0;
+}
+
+// A run that ended without closing its swap files leaves their count in the low 16 bits:
+// the next first start offers to delete the files left in the swap folder (here the
+// program's folder) and clears the count either way.
+int g_boxes;
+int g_answer;
+int CountAndAnswer(HWND, const WCHAR* text, const WCHAR*, UINT) {
+  ++g_boxes;
+  EXPECT_NE(std::wstring(text).find(L"terminated by force"), std::wstring::npos);
+  return g_answer;
+}
+
+TEST_F(HangCheck, ForcedEndOffersToDeleteLeftSwapFiles) {
+  std::wstring left = BinFolder() + L"\\TARN0A1B.tmp";
+  std::wstring other = BinFolder() + L"\\keep0A1B.tmp";
+  struct Case {
+    const char* name;
+    DWORD value;
+    bool fileLeft;
+    int answer;
+    bool asked;
+    bool deleted;
+    DWORD valueAfter;
+  } cases[] = {
+      {"ended cleanly", 0x80000000, true, IDYES, false, false, 0x80000000},
+      {"never stood", 0xFFFFFFFF, true, IDYES, false, false, 0xFFFFFFFF},
+      {"two left, Yes", 0x80000002, true, IDYES, true, true, 0x80000000},
+      {"two left, No", 0x80000002, true, IDNO, true, false, 0x80000000},
+      {"counted but no file", 0x00000003, false, IDYES, false, false, 0},
+  };
+  PlatformMessageBoxHookFn saved = SetPlatformMessageBoxHook(CountAndAnswer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::wstring& f : {left, other}) {
+      if (!c.fileLeft && f == left) continue;
+      HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      CloseHandle(h);
+    }
+    Write(c.value);
+    g_boxes = 0;
+    g_answer = c.answer;
+    auto instance = std::make_unique<EditorInstance>();
+    ConstructEditorInstance(instance.get());
+    instance->config.live.fields.env.SpecialFlags = 1;  // swap files in the program's folder
+    CheckForcedTermination(instance.get());
+    EXPECT_EQ(g_boxes, c.asked ? 1 : 0);
+    EXPECT_EQ(GetFileAttributesW(left.c_str()) == INVALID_FILE_ATTRIBUTES, c.deleted || !c.fileLeft);
+    EXPECT_NE(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES) << "not a swap file";
+    EXPECT_EQ(ReadHangCheckVer(), c.valueAfter);
+    FreeSettingsRecord(&instance->config.live);
+    FreeSettingsRecord(&instance->config.snapshot);
+    DeleteFileW(left.c_str());
+    DeleteFileW(other.c_str());
+  }
+  SetPlatformMessageBoxHook(saved);
 }
 
 }  // namespace
