@@ -312,6 +312,7 @@ void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
 
 void AbandonLoad(TextLoad* L) {
   KeepEofRowBack(L, 0);
+  if (L->text) StopCommitAhead(L->text->store);
   FreeLineBuffer(L);
   L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));
   L->convBuffer = static_cast<unsigned char*>(TW_FREE(L->convBuffer));
@@ -406,6 +407,7 @@ int BeginLoad(TextLoad* L, int insert) {
     return 0;
   }
   L->fileSize = FileManGetSize(L->reader);
+  if (!insert) StartCommitAhead(t->store);
   L->line = AcquireScratchBuffer();
   L->lineSize = L->line ? TEXT_PAGE_BYTES : 0;
   L->lineUsed = 0;
@@ -697,6 +699,7 @@ int LoadStep(TextLoad* L) {
   }
   KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
+  StopCommitAhead(s);
   if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
   FreeLineBuffer(L);
   L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));

@@ -17,10 +17,10 @@
 struct KeptSwap;
 
 enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 3 };
-// A load takes its file in blocks of sixteen of the file manager's blocks: every block
-// costs the reader's thread two signals, and under the system the editor runs on a
-// signal costs as much as decoding several kilobytes.
-constexpr int LOAD_BLOCK = 16 * FILEMAN_BLOCK;
+// A load takes its file in blocks of 24 of the file manager's blocks: every block costs
+// the reader's thread and the window's loop two signals each, and under the system the
+// editor runs on a signal costs as much as decoding several kilobytes.
+constexpr int LOAD_BLOCK = 24 * FILEMAN_BLOCK;
 constexpr uint32_t LOAD_READ_BUFFER = 4 * LOAD_BLOCK + 64;   // every byte may become a 4-byte escape
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
 constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on

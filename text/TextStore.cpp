@@ -199,6 +199,7 @@ int CreateSwapFile(TextPageStore* s) {
 }
 
 void CloseSwapFile(TextPageStore* s, int keepRange) {
+  StopCommitAhead(s);
   if (s->swapFile != INVALID_HANDLE_VALUE) {
     CloseHandle(s->swapFile);
     s->swapFile = INVALID_HANDLE_VALUE;
@@ -312,6 +313,15 @@ uint32_t AcquireTextPage(TextPageStore* s) {
       alignBit = BUG_EVICTED_PAGE_ALIGN;
     } else {
       // Pages are committed a batch at a time: each commit is a call into the system.
+      if (s->commitThread && !s->commitFailed) {
+        // The thread commits them: it is asked for more halfway through what it has done.
+        if (s->committedAhead - s->committedPages <= COMMIT_AHEAD_PAGES / 2 &&
+            s->committedAhead < s->budget && !s->commitAsked) {
+          s->commitAsked = 1;
+          SetEvent(s->commitEvent);
+        }
+        while (s->committedPages >= s->committedAhead && !s->commitFailed) Sleep(0);
+      }
       if (s->committedPages >= s->committedAhead) {
         char* at = s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES;
         int32_t batch = s->budget - s->committedPages < PAGE_COMMIT_BATCH ? s->budget - s->committedPages : PAGE_COMMIT_BATCH;
@@ -738,6 +748,49 @@ int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t
   return 1;
 }
 
+static DWORD WINAPI CommitAheadThread(void* parameter) {
+  TextPageStore* s = static_cast<TextPageStore*>(parameter);
+  for (;;) {
+    WaitForSingleObject(s->commitEvent, INFINITE);
+    if (s->commitStop) return 0;
+    LONG ahead = s->committedAhead;
+    while (!s->commitFailed && ahead < s->budget && ahead - s->committedPages < COMMIT_AHEAD_PAGES) {
+      int32_t batch = s->budget - ahead < PAGE_COMMIT_BATCH ? s->budget - ahead : PAGE_COMMIT_BATCH;
+      char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
+      if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+        InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
+        break;
+      }
+      for (size_t k = 0; k < (size_t)batch * TEXT_PAGE_BYTES; k += 4096) *(volatile char*)(at + k) = 0;
+      ahead += batch;
+      InterlockedExchange(&s->committedAhead, ahead);
+    }
+    s->commitAsked = 0;
+  }
+}
+
+void StartCommitAhead(TextPageStore* s) {
+  if (s->commitThread || !s->rangeBase) return;
+  s->commitStop = s->commitFailed = 0;
+  s->commitAsked = 1;
+  s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
+  if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
+  if (!s->commitThread && s->commitEvent) {
+    CloseHandle(s->commitEvent);
+    s->commitEvent = nullptr;
+  }
+}
+
+void StopCommitAhead(TextPageStore* s) {
+  if (!s->commitThread) return;
+  InterlockedExchange(&s->commitStop, 1);
+  SetEvent(s->commitEvent);
+  WaitForSingleObject(s->commitThread, INFINITE);
+  CloseHandle(s->commitThread);
+  CloseHandle(s->commitEvent);
+  s->commitThread = s->commitEvent = nullptr;
+}
+
 void CloseAppendPage(TextPageStore* s) {
   if (!s->appendPage) return;
   ProtectPage(s, s->appendPage, PAGE_READONLY);
@@ -770,6 +823,7 @@ int DropPageRows(TextPageStore* s, uint32_t row) {
 
 // --- whole store ------------------------------------------------------------------
 int ResetPageStore(TextPageStore* s) {
+  StopCommitAhead(s);
   if (s->swapFile != INVALID_HANDLE_VALUE) {
     LARGE_INTEGER zero;
     zero.QuadPart = 0;

@@ -98,7 +98,7 @@ struct TextPageStore {
   char* firstPage;
   int32_t rangeSize;
   int32_t committedPages;
-  int32_t committedAhead;          // pages committed from firstPage on (>= committedPages)
+  volatile LONG committedAhead;    // pages committed from firstPage on (>= committedPages)
   int32_t budget;
   int32_t lineLimitHit;
   int32_t keptSwapInitFlag;
@@ -111,6 +111,12 @@ struct TextPageStore {
   uint32_t appendPage;
   uint32_t appendUsed;
   uint32_t appendFirstRow;
+  // The commit-ahead thread (null: none): it alone commits pages while it runs.
+  HANDLE commitThread;
+  HANDLE commitEvent;
+  volatile LONG commitStop;
+  volatile LONG commitFailed;
+  volatile LONG commitAsked;       // the thread was asked and has not finished yet
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -239,6 +245,12 @@ int ResetPageStore(TextPageStore* s);
 // CloseAppendPage ends it (the open page keeps write access until then). 0: no page or
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
+// While a load runs, a thread commits the pages the next rows will take, and touches them,
+// ahead of the rows: the first touch of committed memory costs a fault in the system,
+// and a commit a call. The store must not be reset while it runs.
+constexpr int32_t COMMIT_AHEAD_PAGES = 256;
+void StartCommitAhead(TextPageStore* s);
+void StopCommitAhead(TextPageStore* s);
 int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
 void CloseAppendPage(TextPageStore* s);
 int InitEmptyText(CText* text);

@@ -536,6 +536,30 @@ TEST(TextStore, AppendedRowsFillPagesInOrderAndNeverCrossOne) {
   }
 }
 
+TEST(TextStore, PagesCommittedAheadByTheThreadTakeTheRowsUpToTheBudget) {
+  TestDoc doc(1);   // 128 pages
+  std::vector<TestLine> expect;
+  doc.t->layout.wrapColumn = 5000;
+  StartCommitAhead(doc.s);
+  ASSERT_NE(nullptr, doc.s->commitThread);
+  AppendLikeALoadStep(doc, std::vector<int>(100, 3000), &expect);   // 50 pages
+  EXPECT_GE(doc.s->committedAhead, 50);
+  EXPECT_LE(doc.s->committedAhead, 50 + COMMIT_AHEAD_PAGES);
+  AppendLikeALoadStep(doc, std::vector<int>(300, 3000), &expect);   // past the budget: pages go out
+  StopCommitAhead(doc.s);
+  EXPECT_EQ(nullptr, doc.s->commitThread);
+  EXPECT_EQ(128, doc.s->committedPages);
+  EXPECT_EQ(128, doc.s->committedAhead);
+  EXPECT_STORE_OK(doc);
+  EXPECT_TRUE(doc.Lines() == expect);
+  // A reset stops a thread still running.
+  StartCommitAhead(doc.s);
+  ASSERT_EQ(1, InitEmptyText(doc.t));
+  EXPECT_EQ(nullptr, doc.s->commitThread);
+  EXPECT_EQ(0, doc.s->committedAhead);
+  ASSERT_STORE_OK(doc);
+}
+
 TEST(TextStore, TheHostHearsOfEveryNewTextBase) {
   static char* seen;
   TestDoc doc;
