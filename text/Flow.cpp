@@ -136,13 +136,16 @@ static int FitBytes(CText* t, const char* p, int length, int pixels) {
 }
 
 // The first separator or 0x1A byte in [p, end), or end. Neither is ever the second
-// byte of a double-byte character.
-static inline const char* FindSeparatorOrSub(const char* p, const char* end, char separator) {
+// byte of a double-byte character. Bytes up to `readable` may be read (the line's end),
+// so that a short span is still looked at sixteen bytes at once.
+static inline const char* FindSeparatorOrSub(const char* p, const char* end, const char* readable, char separator) {
   const __m128i sub = _mm_set1_epi8(0x1A), sep = _mm_set1_epi8(separator);
-  while (end - p >= 16) {
+  while (readable - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, sep)));
+    unsigned mask = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, sep)));
+    if (end - p < 16) mask &= (1u << (end - p)) - 1;
     if (mask) return p + __builtin_ctz(mask);
+    if (end - p <= 16) return end;
     p += 16;
   }
   for (; p < end; ++p)
@@ -205,7 +208,7 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
           // Up to the next separator or escape every byte is one column: the run goes at once.
           int span = std::min(limit - pos, avail - cols);
           const char* at = row + pos;
-          int run = (int)(FindSeparatorOrSub(at, at + span, (char)sep) - at);
+          int run = (int)(FindSeparatorOrSub(at, at + span, end, (char)sep) - at);
           pos += run;
           cols += run;
           if (run == span) {
@@ -216,7 +219,7 @@ int CText::Flow(const char* p, int length, int* startColumn, int* indentIO, int 
         }
         unsigned char b = (unsigned char)row[pos];
         if (b == sep) {
-          cols += tw - ((cols + col) % tw);
+          cols += tw - ((tw & (tw - 1)) ? (cols + col) % tw : (cols + col) & (tw - 1));
           pos++;
           continue;
         }

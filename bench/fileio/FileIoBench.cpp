@@ -3,6 +3,9 @@
 // text store takes one decoded block per signal of the reader's event, as the main loop
 // drives it; the window's first screen is 100 rows. Prints one line of
 //   first-screen-ms  complete-ms  rows  peak-private-bytes  baseline-private-bytes  save-ms
+//   kind  window-thread-cpu-ms  other-threads-cpu-ms
+// (the processor time of the load: the window's thread scans and files the rows; the
+// reader's thread reads and decodes, the store's helper commits pages)
 // (the save of the loaded document to OUT when asked, through the document writer).
 #include <windows.h>
 #include <psapi.h>
@@ -24,6 +27,16 @@ double Elapsed() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   return (double)(now.QuadPart - g_start.QuadPart) * 1000.0 / (double)g_frequency.QuadPart;
+}
+
+// Processor time in ms: of the calling thread, or of the whole process.
+double CpuMs(bool process) {
+  FILETIME created, ended, kernel, user;
+  BOOL ok = process ? GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)
+                    : GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+  if (!ok) return 0;
+  auto ms = [](FILETIME f) { return (double)(((uint64_t)f.dwHighDateTime << 32) | f.dwLowDateTime) / 10000.0; };
+  return ms(kernel) + ms(user);
 }
 
 SIZE_T PeakPrivate() {
@@ -87,6 +100,7 @@ int main() {
   owner.autoCharCode = 1;
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 
+  double threadCpu = CpuMs(false), processCpu = CpuMs(true);
   QueryPerformanceCounter(&g_start);
   FileMan reader;
   InitFileMan(&reader, &owner);
@@ -109,6 +123,8 @@ int main() {
     ContinueLoad(&load);
   }
   double complete = Elapsed();
+  threadCpu = CpuMs(false) - threadCpu;
+  processCpu = CpuMs(true) - processCpu;
 
   if (g_firstScreenMs < 0) g_firstScreenMs = complete;
   SIZE_T peak = PeakPrivate();
@@ -135,8 +151,9 @@ int main() {
     if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", savePath);
     saveMs = Elapsed();
   }
-  printf("%.1f\t%.1f\t%u\t%llu\t%llu\t%.1f\t%d\n", g_firstScreenMs, complete, doc.store.lastRow + 1,
-         (unsigned long long)peak, (unsigned long long)baseline, saveMs, EncodeByteKind(t->encoding));
+  printf("%.1f\t%.1f\t%u\t%llu\t%llu\t%.1f\t%d\t%.0f\t%.0f\n", g_firstScreenMs, complete, doc.store.lastRow + 1,
+         (unsigned long long)peak, (unsigned long long)baseline, saveMs, EncodeByteKind(t->encoding), threadCpu,
+         processCpu - threadCpu);
   FreeTextStore(t);
   LocalFree(argv);
   return 0;

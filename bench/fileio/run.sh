@@ -6,7 +6,9 @@
 # decoding into internal text does). Prints
 #   NAME: ours X, peer Y, ratio Z      (seconds; ratio = peer time / our time)
 # for the complete load, then the first screenful (100 rows), the peak memory against
-# 1.2 x the file plus 16 bytes a row, and the save of the loaded document.
+# 1.2 x the file plus 16 bytes a row, and the save of the loaded document; and where the
+# load's processor time went (of its fastest run): the window's thread scanning the lines
+# and filing the rows, the other threads reading, decoding and committing pages.
 # The best of three runs is taken for every time (other builds may share the machine).
 #
 # usage: run.sh [BUILD_DIR]     SIZE_MB=100  WORK=/tmp/... (kept when given)
@@ -82,11 +84,12 @@ report() {   # name file kind from to loadgoal
   name=$1 file=$2 kind=$3 loadgoal=$6
   bytes=$(wc -c < "$file")
   peer=$(best_of_3 iconv -f "$4" -t "$5" "$file")
-  first=1e9 complete=1e9 save=1e9 peak=0 rows=0 base=0
+  first=1e9 complete=1e9 save=1e9 peak=0 rows=0 base=0 window=0 others=0
   for pass in 1 2 3; do
     line=$("$repo/scripts/wine-run" "$bench" "$(winpath "$file")" --kind "$kind" --save "$(winpath "$work/saved.txt")" | tr -d '\r')
     set -- $line
     first=$(echo "$first $1" | awk '{ print ($2 < $1) ? $2 : $1 }')
+    if [ "$(echo "$complete $2" | awk '{ print ($2 < $1) }')" = 1 ]; then window=$8 others=$9; fi
     complete=$(echo "$complete $2" | awk '{ print ($2 < $1) ? $2 : $1 }')
     save=$(echo "$save $6" | awk '{ print ($2 < $1) ? $2 : $1 }')
     rows=$3 peak=$4 base=$5
@@ -100,6 +103,7 @@ report() {   # name file kind from to loadgoal
   used=$(echo "$peak $base" | awk '{ printf "%.1f", ($1 - $2) / 1048576 }')
   goal=$(echo "$bytes $rows" | awk '{ printf "%.1f", (1.2 * $1 + 16 * $2) / 1048576 }')
   echo "$name peak memory: ours $used MB, peer $goal MB (the goal: 1.2 x $(echo "$bytes" | awk '{ printf "%.1f", $1 / 1048576 }') MB + 16 x $rows rows), ratio $(echo "$goal $used" | awk '{ printf "%.2f", $1 / $2 }')"
+  echo "$name load stages: window's thread ${window} ms of processor time (lines and rows), other threads ${others} ms (reading, decoding, committing pages)"
   echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same)"
 }
 
