@@ -546,6 +546,25 @@ static int CountSeparators(const char* p, int length, char separator) {
   return n;
 }
 
+// Entries for rows about to be placed after the last one, with flags that say nothing
+// yet; the caller keeps to the line limit. The common case without the general append.
+static inline int AppendLoadedRowEntries(CText* t, int count) {
+  TextPageStore* s = t->store;
+  uint32_t first = s->lastRow + 1;
+  if ((uint64_t)(s->rowCount + count) * sizeof(RowEntry) > s->rowTableCommitted || s->lastEditRow == s->lastRow) {
+    if (!AppendRowEntries(t, count)) return 0;
+  } else {
+    t->colorCacheRow = NO_ROW;
+    s->lastEntry->flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
+    if (t->lineCacheLine && t->lineCacheRow >= s->lastRow) t->lineCacheLine = 0;
+    s->rowCount += count;
+    s->lastRow += (uint32_t)count;
+    s->lastEntry = &s->rows[s->lastRow];
+  }
+  for (uint32_t r = first; r <= s->lastRow; r++) s->rows[r].flags = 0;
+  return 1;
+}
+
 int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int cr, int lf) {
   TextPageStore* s = t->store;
   // A load empties the "[EOF]" row while it appends; the first row of a line fills it.
@@ -586,11 +605,10 @@ int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, i
     int64_t room = (int64_t)t->maxLastRow - s->lastRow;
     int take = fresh < room ? fresh : room > 0 ? (int)room : 0;
     if (take > 0) {
-      if (!AppendRowEntries(t, take)) {
+      if (!AppendLoadedRowEntries(t, take)) {
         ok = 0;
         break;
       }
-      for (uint32_t r = s->lastRow + 1 - (uint32_t)take; r <= s->lastRow; r++) s->rows[r].flags = 0;
     }
     const int placed = count - (fresh - take);
     reuse = false;

@@ -676,32 +676,6 @@ int FlushEditBufferHeadUpTo(TextPageStore* s, uint32_t row) {
 
 // --- appending at the end ------------------------------------------------------------
 
-// Copies a row's bytes inline, touching no byte past either end: rows are short, and a
-// library call per row costs more than the copy.
-static inline void CopyShort(char* to, const char* from, uint32_t n) {
-  if (n >= 16) {
-    for (uint32_t i = 0; i + 16 < n; i += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
-  } else if (n >= 8) {
-    uint64_t a, b;
-    memcpy(&a, from, 8);
-    memcpy(&b, from + n - 8, 8);
-    memcpy(to, &a, 8);
-    memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4) {
-    uint32_t a, b;
-    memcpy(&a, from, 4);
-    memcpy(&b, from + n - 4, 4);
-    memcpy(to, &a, 4);
-    memcpy(to + n - 4, &b, 4);
-  } else if (n) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 int OpenAppendPage(TextPageStore* s) {
   if (s->appendPage) return 1;
   // The last row goes to a page of its own bytes: out of the edit buffer, and out of a
@@ -720,32 +694,22 @@ int OpenAppendPage(TextPageStore* s) {
   return 1;
 }
 
-int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
-  if (s->appendUsed + length > TEXT_PAGE_BYTES) {
-    // The row's entry must not look like a page row while a page is found: an eviction
-    // walks the runs, and may hand back the page just left.
-    RowEntry kept = s->rows[row];
-    s->rows[row].flags = 0;
-    ProtectPage(s, s->appendPage, PAGE_READONLY);
-    s->appendPage = 0;   // the page left may go now
-    uint32_t page = AcquireTextPage(s);
-    if (!page) {
-      s->rows[row] = kept;
-      return 0;
-    }
-    s->appendPage = page;
-    s->appendUsed = 0;
-    s->appendFirstRow = NO_ROW;
+int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
+  // The row's entry must not look like a page row while a page is found: an eviction
+  // walks the runs, and may hand back the page just left.
+  RowEntry kept = s->rows[row];
+  s->rows[row].flags = 0;
+  ProtectPage(s, s->appendPage, PAGE_READONLY);
+  s->appendPage = 0;   // the page left may go now
+  uint32_t page = AcquireTextPage(s);
+  if (!page) {
+    s->rows[row] = kept;
+    return 0;
   }
-  if (s->appendFirstRow == NO_ROW) s->appendFirstRow = row;
-  uint32_t at = s->appendPage + s->appendUsed;
-  CopyShort(PageAddress(s, at), bytes, length);
-  RowEntry* e = &s->rows[row];
-  e->offset = at;
-  e->flags = (flags & ~(ROW_LENGTH_MASK | ROW_PAGE_FIRST | ROW_IN_EDIT | ROW_SWAP_VALID)) | ROW_RESIDENT | length |
-             (s->appendFirstRow == row ? ROW_PAGE_FIRST : 0);
-  s->appendUsed += length;
-  return 1;
+  s->appendPage = page;
+  s->appendUsed = 0;
+  s->appendFirstRow = NO_ROW;
+  return PlaceAppendedRow(s, row, bytes, length, flags);
 }
 
 static DWORD WINAPI CommitAheadThread(void* parameter) {
@@ -912,7 +876,10 @@ int ReserveRowTable(CText* t) {
 
 int GrowRowTable(CText* t, uint32_t bytes) {
   TextPageStore* s = t->store;
+  // At least 64 KB at once: a load grows the table a row at a time, and each commit is a
+  // call into the system.
   uint32_t want = (bytes + TEXT_PAGE_BYTES - 1) / TEXT_PAGE_BYTES * TEXT_PAGE_BYTES;
+  if (want < 65536) want = 65536;
   uint32_t reserved = (uint32_t)t->rowTableReserved;
   if (s->rowTableCommitted + want > reserved) want = reserved - s->rowTableCommitted;
   if (want == 0) return 0;

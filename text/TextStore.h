@@ -251,8 +251,13 @@ int OpenAppendPage(TextPageStore* s);
 constexpr int32_t COMMIT_AHEAD_PAGES = 256;
 void StartCommitAhead(TextPageStore* s);
 void StopCommitAhead(TextPageStore* s);
-int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
+inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
 void CloseAppendPage(TextPageStore* s);
+// PlaceAppendedRow when the row does not fit in the open page.
+int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
+// Copies a row's bytes inline, touching no byte past either end: rows are short, and a
+// library call per row costs more than the copy.
+inline void CopyRowBytesShort(char* to, const char* from, uint32_t n);
 int InitEmptyText(CText* text);
 int ReserveRowTable(CText* text);
 int GrowRowTable(CText* text, uint32_t bytes);
@@ -264,3 +269,43 @@ inline uint32_t PageIndexOf(uint32_t offset) { return (offset - FIRST_PAGE_OFFSE
 uint32_t PageRunStart(TextPageStore* s, uint32_t row);
 // Row after the run that starts at first.
 uint32_t PageRunEnd(const TextPageStore* s, uint32_t first);
+
+// --- inline bodies ----------------------------------------------------------------
+#include <emmintrin.h>
+#include <string.h>
+inline void CopyRowBytesShort(char* to, const char* from, uint32_t n) {
+  if (n >= 16) {
+    for (uint32_t i = 0; i + 16 < n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+  } else if (n >= 8) {
+    uint64_t a, b;
+    memcpy(&a, from, 8);
+    memcpy(&b, from + n - 8, 8);
+    memcpy(to, &a, 8);
+    memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    memcpy(&a, from, 4);
+    memcpy(&b, from + n - 4, 4);
+    memcpy(to, &a, 4);
+    memcpy(to + n - 4, &b, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
+  if (s->appendUsed + length > TEXT_PAGE_BYTES) return PlaceAppendedRowInNewPage(s, row, bytes, length, flags);
+  if (s->appendFirstRow == NO_ROW) s->appendFirstRow = row;
+  uint32_t at = s->appendPage + s->appendUsed;
+  CopyRowBytesShort(RowAddress(s, at), bytes, length);
+  RowEntry* e = &s->rows[row];
+  e->offset = at;
+  e->flags = (flags & ~(ROW_LENGTH_MASK | ROW_PAGE_FIRST | ROW_IN_EDIT | ROW_SWAP_VALID)) | ROW_RESIDENT | length |
+             (s->appendFirstRow == row ? ROW_PAGE_FIRST : 0);
+  s->appendUsed += length;
+  return 1;
+}
