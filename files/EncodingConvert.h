@@ -73,6 +73,9 @@ int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, uns
 
 // Work buffer size CodecEncode needs for length bytes of text.
 inline int CodecWorkSize(int length) { return 16 * length + 64; }
+// The same for the Unicode kinds (2, 5, 6, 7, 27, 28), whose encoders write their bytes
+// straight into work.
+inline int CodecUnicodeWorkSize(int length) { return 4 * length + 64; }
 // Encodes whole characters of internal text by st->kind into work (CodecWorkSize bytes).
 // *bytes is set to the encoded bytes (inside work, or text itself when nothing had to
 // change); returns their count. *lost = 1 when a character could not be written as it

@@ -76,8 +76,142 @@ inline bool CopyWithoutSub(char* d, const char* p, uint32_t n) {
   return !sub;
 }
 
+// A large save in UTF-8 or UTF-16 encodes its text on worker threads: after the first
+// piece the rows go into blocks, each block is encoded on a worker with a conversion of
+// its own, and the workers write the blocks in their order. A block's encoding needs
+// nothing of the block before it: it starts at a row start, where the encoder holds
+// nothing but perhaps a high surrogate half, and such a half at the end of a block goes
+// to the next one. (The store keeps a pair in one row; this is for rows that would not.)
+// The end of every block's conversion is written with it, so a half left at the end of
+// the text is reported as the end of one conversion reports it.
+constexpr uint32_t PARALLEL_BLOCK_BYTES = 1 << 20;
+constexpr int PARALLEL_SLOTS = 4;
+constexpr int PARALLEL_MAX_WORKERS = 3;
+
+struct ParallelEncode {
+  FileMan* writer = nullptr;
+  CRITICAL_SECTION lock;
+  CONDITION_VARIABLE changed;
+  char* slots[PARALLEL_SLOTS] = {};
+  uint32_t slotBytes[PARALLEL_SLOTS] = {};
+  int handed = 0;       // blocks handed over (block k is in slot k % PARALLEL_SLOTS)
+  int taken = 0;        // blocks a worker took
+  int written = 0;      // blocks written (or given up)
+  int stop = 0;         // no more blocks come
+  int abandon = 0;      // the save ends: blocks are no longer written
+  int failed = 0;       // a write came up short
+  int lost = 0;         // a character had to be replaced
+  int workers = 0;
+  HANDLE threads[PARALLEL_MAX_WORKERS] = {};
+
+  static bool SuitsKind(int kind) { return kind == ENC_UTF8 || kind == ENC_UTF16LE || kind == ENC_UTF16BE; }
+
+  static DWORD WINAPI Worker(void* context) {
+    ParallelEncode* e = static_cast<ParallelEncode*>(context);
+    unsigned char* work = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)CodecUnicodeWorkSize(PARALLEL_BLOCK_BYTES) + 64));
+    EnterCriticalSection(&e->lock);
+    for (;;) {
+      while (e->taken == e->handed && !e->stop) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
+      if (e->taken == e->handed) break;
+      int k = e->taken++;
+      int slot = k % PARALLEL_SLOTS;
+      LeaveCriticalSection(&e->lock);
+      int n = -1, lost = 0;
+      if (work) {
+        const CodecState& main = e->writer->codec;
+        CodecState st;
+        CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
+        st.kind = main.kind;
+        const unsigned char* bytes = nullptr;
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(e->slots[slot]);
+        if (CodecInitDecoder(&st, nullptr)) {
+          n = CodecEncode(&st, text, (int)e->slotBytes[slot], 0, &lost, work, 0, &bytes);
+          if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
+          int lostAtEnd = 0;
+          n = (n > 0 ? n : 0) + CodecEndConvert(&st, 1, work + (n > 0 ? n : 0), &lostAtEnd);
+          lost |= lostAtEnd;
+        }
+      }
+      EnterCriticalSection(&e->lock);
+      while (e->written != k) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
+      bool write = !e->abandon;
+      LeaveCriticalSection(&e->lock);
+      bool ok = n >= 0 && (!write || n == 0 || FileManWrite(e->writer, work, (DWORD)n, __LINE__) == (DWORD)n);
+      EnterCriticalSection(&e->lock);
+      if (!ok) e->failed = 1;
+      if (lost) e->lost = 1;
+      ++e->written;
+      WakeAllConditionVariable(&e->changed);
+    }
+    LeaveCriticalSection(&e->lock);
+    TW_FREE(work);
+    return 0;
+  }
+
+  // Workers for the processors there are; false when the save goes on by itself.
+  bool Start(FileMan* m) {
+    writer = m;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    int count = (int)info.dwNumberOfProcessors - 1;
+    if (count > PARALLEL_MAX_WORKERS) count = PARALLEL_MAX_WORKERS;
+    if (count < 1) return false;
+    for (char*& slot : slots)
+      if (!(slot = static_cast<char*>(TW_ALLOC(LMEM_FIXED, PARALLEL_BLOCK_BYTES)))) {
+        FreeSlots();
+        return false;
+      }
+    InitializeCriticalSection(&lock);
+    InitializeConditionVariable(&changed);
+    for (int i = 0; i < count; ++i)
+      if ((threads[workers] = CreateThread(nullptr, 0, Worker, this, 0, nullptr)) != nullptr) ++workers;
+    if (workers) return true;
+    DeleteCriticalSection(&lock);
+    FreeSlots();
+    return false;
+  }
+  void FreeSlots() {
+    for (char*& slot : slots) slot = static_cast<char*>(TW_FREE(slot));
+  }
+  // Hands over the block in the slot of the next one (n bytes) and returns the slot for
+  // the block after it, once that slot's block was written. *failed: a block came up short.
+  char* Hand(uint32_t n, int* failedWrite) {
+    EnterCriticalSection(&lock);
+    slotBytes[handed % PARALLEL_SLOTS] = n;
+    ++handed;
+    WakeAllConditionVariable(&changed);
+    while (handed - written >= PARALLEL_SLOTS) SleepConditionVariableCS(&changed, &lock, INFINITE);
+    *failedWrite = failed;
+    LeaveCriticalSection(&lock);
+    return slots[handed % PARALLEL_SLOTS];
+  }
+  // Waits for the blocks handed over (abandoned: not written) and ends the workers.
+  void End(bool abandoned, int* failedWrite, int* lostAny) {
+    EnterCriticalSection(&lock);
+    if (abandoned) abandon = 1;
+    stop = 1;
+    WakeAllConditionVariable(&changed);
+    LeaveCriticalSection(&lock);
+    WaitForMultipleObjects((DWORD)workers, threads, TRUE, INFINITE);
+    for (int i = 0; i < workers; ++i) CloseHandle(threads[i]);
+    *failedWrite = failed;
+    *lostAny = lost;
+    DeleteCriticalSection(&lock);
+    FreeSlots();
+    workers = 0;
+  }
+};
+
+// An escape char of a high surrogate half ends bytes[0..n).
+bool EndsInHighSurrogate(const char* bytes, uint32_t n) {
+  if (n < 4 || bytes[n - 4] != 0x1A || !IsEscapeSequence(bytes + n - 4)) return false;
+  WCHAR u = DecodeEscapeChar(bytes + n - 4);
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+
 // The bytes of one save in pieces of at most SAVE_PIECE_BYTES. Rows are whole characters,
-// so a piece always ends where a row (or a part of one) ends.
+// so a piece always ends where a row (or a part of one) ends. In a parallel save the
+// pieces are the blocks of the workers.
 struct Output {
   TextSave* save;
   FileMan* writer;
@@ -92,6 +226,10 @@ struct Output {
   // the code page already, and a 0x1A left is a byte of the text (which the encoder's
   // raw mode could take for the start of an escape char).
   int direct;
+  uint32_t capacity;   // of buffer
+  bool parallelTried;  // true once the first piece went out (or when the kind has no parallel save)
+  bool parallelOn;
+  ParallelEncode parallel;
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -99,27 +237,68 @@ struct Output {
     int written = direct ? (FileManWrite(writer, text, (DWORD)n, __LINE__) == (DWORD)n ? n : -1)
                          : FileManEncodeWrite(writer, text, n, raw, &lost, work, keepEscapes);
     if (written < 0) {
-      if (!reported) {
-        reported = 1;
-        const TextIoHooks* h = save->hooks;
-        int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
-        if (answer == IDABORT || answer == IDCANCEL || answer == IDRETRY) failed = 1;
-      }
-      save->outcome = DOCUMENT_WRITE_FAILED;
+      WriteFailed();
       return 0;
     }
     if (lost) save->lost = 1;
     return 1;
   }
-  int FlushAll() {
+  // A write came up short: the user is told once; 1 when the save goes on.
+  int WriteFailed() {
+    if (!reported) {
+      reported = 1;
+      const TextIoHooks* h = save->hooks;
+      int answer = h && h->writeError ? h->writeError(h->context, __LINE__) : IDABORT;
+      if (answer == IDABORT || answer == IDCANCEL || answer == IDRETRY) failed = 1;
+    }
+    save->outcome = DOCUMENT_WRITE_FAILED;
+    return !failed;
+  }
+  // last: the end of the text (no surrogate half is kept back for what follows).
+  int FlushAll(bool last = false) {
     if (!used) return 1;
-    int ok = Encode(buffer, (int)used) || !failed;
-    used = 0;
+    // Once blocks go to the workers, a high surrogate half at the end of one goes to the
+    // next, and so at the end of the first piece when they may start after it.
+    char held[4];
+    uint32_t keep = !last && (parallelOn || !parallelTried) && EndsInHighSurrogate(buffer, used) ? 4 : 0;
+    memcpy(held, buffer + used - keep, keep);
+    int ok = 1;
+    if (parallelOn) {
+      int failedWrite = 0;
+      buffer = parallel.Hand(used - keep, &failedWrite);
+      ok = !failedWrite || WriteFailed();
+    } else {
+      ok = (used == keep || Encode(buffer, (int)(used - keep))) || !failed;
+      if (!parallelTried && !failed) StartParallel();
+      parallelTried = true;
+    }
+    memcpy(buffer, held, keep);
+    used = keep;
     return ok;
+  }
+  void StartParallel() {
+    parallelTried = true;
+    if (!parallel.Start(writer)) return;
+    parallelOn = true;
+    buffer = parallel.slots[0];
+    capacity = PARALLEL_BLOCK_BYTES;
+  }
+  // After the last row (ok: the save went well so far): the rest is written, the workers
+  // end. 1, or 0 when the save ends.
+  int Finish(int ok) {
+    if (ok && !FlushAll(true)) ok = 0;
+    if (!parallelOn) return ok;
+    int failedWrite = 0, lostAny = 0;
+    parallel.End(!ok || failed, &failedWrite, &lostAny);
+    parallelOn = false;
+    buffer = nullptr;
+    if (lostAny) save->lost = 1;
+    if (ok && failedWrite && !WriteFailed()) ok = 0;
+    return ok && !failed;
   }
   // Whole characters (a row, a run of one, a line end): at most a row's converted bytes.
   int Append(const char* bytes, uint32_t n) {
-    if (used + n > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (used + n > capacity && !FlushAll()) return 0;
     memcpy(buffer + used, bytes, n);
     used += n;
     return 1;
@@ -127,13 +306,13 @@ struct Output {
   int Put(char c) { return Append(&c, 1); }
   // A row as it is: 1 appended, 0 the save ends, -1 it holds a 0x1A (nothing appended).
   int AppendUnlessSub(const char* bytes, uint32_t n) {
-    if (used + n > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (used + n > capacity && !FlushAll()) return 0;
     if (!CopyWithoutSub(buffer + used, bytes, n)) return -1;
     used += n;
     return 1;
   }
   int AppendLineEnd(int end) {
-    if (used + 2 > SAVE_PIECE_BYTES && !FlushAll()) return 0;
+    if (used + 2 > capacity && !FlushAll()) return 0;
     if (end == LINEEND_LF) buffer[used++] = '\n';
     else if (end == LINEEND_CR) buffer[used++] = '\r';
     else buffer[used] = '\r', buffer[used + 1] = '\n', used += 2;
@@ -319,7 +498,8 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   }
   LeadBytes leads(codePage);
   Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0,
-                !passThrough && kind != ENC_BINARY};
+                !passThrough && kind != ENC_BINARY, SAVE_PIECE_BYTES, !ParallelEncode::SuitsKind(kind), false,
+                ParallelEncode()};
 
   // The byte-order mark.
   int ok = 1;
@@ -402,7 +582,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       ok = 0;
     }
   }
-  if (ok && !out.FlushAll()) ok = 0;
+  ok = out.Finish(ok);
   if (out.failed) ok = 0;
   if (progress && S->hooks->progressClose) S->hooks->progressClose(S->hooks->context);
   unsigned char tail[64];

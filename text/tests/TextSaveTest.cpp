@@ -210,23 +210,85 @@ TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
 }
 
 TEST_F(SaveRows, AFailedWriteIsReportedOnceAndTheSaveFails) {
-  h.doc.AppendLines({{"x", ROW_LF}});
-  TextSave save = {};
-  save.text = h.doc.t;
-  save.settings = &h.settings;
-  save.hooks = &h.hooks;
-  static int reports;
-  reports = 0;
-  h.hooks.writeError = [](void*, int) { reports++; return IDABORT; };
-  FileMan m;
-  InitFileMan(&m, nullptr);
-  WriteBytes(out, "old");
-  OpenFileMan(&m, out.c_str(), FILEMAN_READ, 0, 0, nullptr);   // not writable
-  EXPECT_EQ(0, SaveTextToFile(&save, &m, ENC_SJIS, 0));
-  EXPECT_EQ(DOCUMENT_WRITE_FAILED, save.outcome);
-  EXPECT_EQ(1, reports);
-  CloseFileMan(&m);
-  EXPECT_EQ("old", ReadBytes(out));
+  // A line, and a document large enough for the encoding to go to worker threads; told
+  // to go on, the save tells of no other failed write (and fails at the file's end).
+  struct Case {
+    int kind;
+    int lines;
+    int answer;
+  } cases[] = {{ENC_SJIS, 1, IDABORT}, {ENC_UTF8, 20000, IDABORT}, {ENC_UTF16LE, 20000, IDABORT},
+               {ENC_UTF8, 20000, IDIGNORE}};
+  for (const Case& c : cases) {
+    IoHarness h;
+    h.doc.AppendLines(std::vector<TestLine>((size_t)c.lines, TestLine{std::string(200, 'x'), ROW_LF}));
+    TextSave save = {};
+    save.text = h.doc.t;
+    save.settings = &h.settings;
+    save.hooks = &h.hooks;
+    static int reports, answer;
+    reports = 0;
+    answer = c.answer;
+    h.hooks.writeError = [](void*, int) { reports++; return answer; };
+    FileMan m;
+    InitFileMan(&m, nullptr);
+    WriteBytes(out, "old");
+    OpenFileMan(&m, out.c_str(), FILEMAN_READ, 0, 0, nullptr);   // not writable
+    EXPECT_EQ(0, SaveTextToFile(&save, &m, (uint8_t)c.kind, 0)) << c.kind;
+    EXPECT_EQ(DOCUMENT_WRITE_FAILED, save.outcome) << c.kind;
+    EXPECT_EQ(1, reports) << c.kind;
+    CloseFileMan(&m);
+    EXPECT_EQ("old", ReadBytes(out)) << c.kind;
+  }
+}
+
+TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
+  // Lines of surrogate pairs, several of the worker threads' blocks in all, typed in
+  // and wrapped into rows, or loaded from a UTF-16 file that ends in a lone high half
+  // without a line end: the blocks of a large save are encoded apart, and wherever they
+  // are cut (a short first line moves the cuts) the bytes are the system's. The lone
+  // half is dropped from UTF-8 and reported.
+  unsigned char high[4], low[4];
+  EncodeEscapeChar(0xD83D, high);
+  EncodeEscapeChar(0xDE00, low);
+  std::string pairs;
+  std::wstring widePairs;
+  for (int k = 0; k < 40; ++k) {
+    pairs += std::string((const char*)high, 4) + std::string((const char*)low, 4);
+    widePairs += L"\xD83D\xDE00";
+  }
+  for (int shift = 0; shift < 3; ++shift) {
+    for (bool loaded : {false, true}) {
+      IoHarness d;
+      d.doc.t->layout.wrapColumn = 37;
+      std::vector<TestLine> lines = {{std::string((size_t)shift, 's'), ROW_CR | ROW_LF}};
+      std::wstring wide = std::wstring((size_t)shift, L's') + L"\r\n";
+      for (int i = 0; i < 20000; ++i) {
+        lines.push_back({pairs + "z", ROW_CR | ROW_LF});
+        wide += widePairs + L"z\r\n";
+      }
+      std::string utf16((const char*)wide.data(), 2 * wide.size());
+      if (loaded) {
+        std::string file = TempFolder() + "lone.txt";
+        ASSERT_TRUE(WriteBytes(file, utf16 + std::string("e\0n\0d\0\x3D\xD8", 8)));
+        d.Load(file, ENC_UTF16LE);
+        DeleteFileA(file.c_str());
+        ASSERT_EQ("", d.failure);
+        wide += L"end";
+        utf16 += std::string("e\0n\0d\0\x3D\xD8", 8);   // UTF-16 holds the lone half as it is
+      } else {
+        d.doc.AppendLines(lines);
+      }
+      std::string utf8(4 * wide.size(), '\0');
+      utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], (int)utf8.size(),
+                                              nullptr, nullptr));
+      for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
+        d.reloads = d.questions = 0;
+        ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
+        EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind << " shift " << shift;
+        EXPECT_EQ(kind == ENC_UTF8 && loaded ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
+      }
+    }
+  }
 }
 
 TEST_F(SaveRows, TheEncodingOfTheSave) {
