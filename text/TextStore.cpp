@@ -104,6 +104,8 @@ static void ProtectPage(TextPageStore* s, uint32_t offset, DWORD protection) {
   VirtualProtect(PageAddress(s, offset), TEXT_PAGE_BYTES, protection, &old);
 }
 
+static void AskCommitAhead(TextPageStore* s);
+
 uint32_t PageRunStart(TextPageStore* s, uint32_t row) {
   RowEntry* rows = s->rows;
   uint32_t r = row;
@@ -315,12 +317,12 @@ uint32_t AcquireTextPage(TextPageStore* s) {
       // Pages are committed a batch at a time: each commit is a call into the system.
       if (s->commitThread && !s->commitFailed) {
         // The thread commits them: it is asked for more halfway through what it has done.
-        if (s->committedAhead - s->committedPages <= COMMIT_AHEAD_PAGES / 2 &&
-            s->committedAhead < s->budget && !s->commitAsked) {
-          s->commitAsked = 1;
-          SetEvent(s->commitEvent);
+        if (s->committedAhead - s->committedPages <= COMMIT_AHEAD_PAGES / 2 && s->committedAhead < s->budget)
+          AskCommitAhead(s);
+        while (s->committedPages >= s->committedAhead && !s->commitFailed) {
+          AskCommitAhead(s);
+          Sleep(0);
         }
-        while (s->committedPages >= s->committedAhead && !s->commitFailed) Sleep(0);
       }
       if (s->committedPages >= s->committedAhead) {
         char* at = s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES;
@@ -712,6 +714,13 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
   return PlaceAppendedRow(s, row, bytes, length, flags);
 }
 
+// Asks the commit-ahead thread for more, once until it has done what it was asked.
+static void AskCommitAhead(TextPageStore* s) {
+  if (s->commitAsked) return;
+  s->commitAsked = 1;
+  SetEvent(s->commitEvent);
+}
+
 static DWORD WINAPI CommitAheadThread(void* parameter) {
   TextPageStore* s = static_cast<TextPageStore*>(parameter);
   for (;;) {
@@ -729,13 +738,27 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
       ahead += batch;
       InterlockedExchange(&s->committedAhead, ahead);
     }
+    uint32_t reserved = (uint32_t)s->text->rowTableReserved;
+    uint32_t table = (uint32_t)s->rowTableAhead;
+    while (!s->commitFailed && table < reserved &&
+           (table - (uint32_t)s->rowCount * sizeof(RowEntry) < COMMIT_AHEAD_TABLE || table < (uint32_t)s->rowTableWanted)) {
+      uint32_t piece = reserved - table < 65536 ? reserved - table : 65536;
+      if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
+        InterlockedExchange(&s->commitFailed, 1);
+        break;
+      }
+      for (uint32_t k = 0; k < piece; k += 4096) *(volatile char*)(s->rowTableBase + table + k) = 0;
+      table += piece;
+      InterlockedExchange(&s->rowTableAhead, (LONG)table);
+    }
     s->commitAsked = 0;
   }
 }
 
 void StartCommitAhead(TextPageStore* s) {
-  if (s->commitThread || !s->rangeBase) return;
+  if (s->commitThread || !s->rangeBase || !s->rowTableBase || !s->text) return;
   s->commitStop = s->commitFailed = 0;
+  s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
   s->commitAsked = 1;
   s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
   if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
@@ -753,6 +776,11 @@ void StopCommitAhead(TextPageStore* s) {
   CloseHandle(s->commitThread);
   CloseHandle(s->commitEvent);
   s->commitThread = s->commitEvent = nullptr;
+  // What it committed of the row table past the rows' use goes again: the table's
+  // committed size is what a kept swap file keeps.
+  uint32_t keep = (s->rowTableCommitted + 4095) & ~4095u;   // whole system pages of rows stay
+  if ((uint32_t)s->rowTableAhead > keep) VirtualFree(s->rowTableBase + keep, (uint32_t)s->rowTableAhead - keep, MEM_DECOMMIT);
+  s->rowTableAhead = (LONG)s->rowTableCommitted;
 }
 
 void CloseAppendPage(TextPageStore* s) {
@@ -883,6 +911,20 @@ int GrowRowTable(CText* t, uint32_t bytes) {
   uint32_t reserved = (uint32_t)t->rowTableReserved;
   if (s->rowTableCommitted + want > reserved) want = reserved - s->rowTableCommitted;
   if (want == 0) return 0;
+  if (s->commitThread && !s->commitFailed) {
+    // The commit-ahead thread commits the table: asked for more halfway through, and for
+    // as much as is wanted at once.
+    InterlockedExchange(&s->rowTableWanted, (LONG)(s->rowTableCommitted + want));
+    if ((uint32_t)s->rowTableAhead - s->rowTableCommitted <= COMMIT_AHEAD_TABLE / 2) AskCommitAhead(s);
+    while ((uint32_t)s->rowTableAhead < s->rowTableCommitted + want && !s->commitFailed) {
+      AskCommitAhead(s);
+      Sleep(0);
+    }
+    if (!s->commitFailed) {
+      s->rowTableCommitted += want;
+      return 1;
+    }
+  }
   if (!VirtualAlloc(s->rowTableBase + s->rowTableCommitted, want, MEM_COMMIT, PAGE_READWRITE)) return 0;
   s->rowTableCommitted += want;
   return 1;

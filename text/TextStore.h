@@ -117,6 +117,8 @@ struct TextPageStore {
   volatile LONG commitStop;
   volatile LONG commitFailed;
   volatile LONG commitAsked;       // the thread was asked and has not finished yet
+  volatile LONG rowTableAhead;     // bytes of the row table it has committed (>= rowTableCommitted)
+  volatile LONG rowTableWanted;    // bytes the window's thread waits for
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -245,10 +247,12 @@ int ResetPageStore(TextPageStore* s);
 // CloseAppendPage ends it (the open page keeps write access until then). 0: no page or
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
-// While a load runs, a thread commits the pages the next rows will take, and touches them,
-// ahead of the rows: the first touch of committed memory costs a fault in the system,
-// and a commit a call. The store must not be reset while it runs.
+// While a load runs, a thread commits the pages the next rows will take and the row table
+// they will fill, and touches them, ahead of the rows: the first touch of committed
+// memory costs a fault in the system, and a commit a call. The store must not be reset
+// while it runs.
 constexpr int32_t COMMIT_AHEAD_PAGES = 256;
+constexpr uint32_t COMMIT_AHEAD_TABLE = 524288;   // bytes of row entries
 void StartCommitAhead(TextPageStore* s);
 void StopCommitAhead(TextPageStore* s);
 inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);

@@ -536,7 +536,7 @@ TEST(TextStore, AppendedRowsFillPagesInOrderAndNeverCrossOne) {
   }
 }
 
-TEST(TextStore, PagesCommittedAheadByTheThreadTakeTheRowsUpToTheBudget) {
+TEST(TextStore, PagesAndRowTableCommittedAheadByTheThreadTakeTheRows) {
   TestDoc doc(1);   // 128 pages
   std::vector<TestLine> expect;
   doc.t->layout.wrapColumn = 5000;
@@ -546,10 +546,17 @@ TEST(TextStore, PagesCommittedAheadByTheThreadTakeTheRowsUpToTheBudget) {
   EXPECT_GE(doc.s->committedAhead, 50);
   EXPECT_LE(doc.s->committedAhead, 50 + COMMIT_AHEAD_PAGES);
   AppendLikeALoadStep(doc, std::vector<int>(300, 3000), &expect);   // past the budget: pages go out
+  // More rows at once than the thread keeps ready: it commits what is wanted.
+  const int inserted = 90000;
+  ASSERT_EQ(inserted, InsertRowEntries(doc.t, 0, inserted, 1, 1));
+  expect.insert(expect.begin(), inserted - 1, TestLine{"", 0});
+  expect.insert(expect.begin(), TestLine{"", ROW_CR | ROW_LF});
   StopCommitAhead(doc.s);
   EXPECT_EQ(nullptr, doc.s->commitThread);
   EXPECT_EQ(128, doc.s->committedPages);
   EXPECT_EQ(128, doc.s->committedAhead);
+  // The table keeps no more committed than its rows need (a kept swap file holds it all).
+  EXPECT_LE(doc.s->rowTableCommitted, (uint32_t)doc.s->rowCount * sizeof(RowEntry) + 65536 + 8192);
   EXPECT_STORE_OK(doc);
   EXPECT_TRUE(doc.Lines() == expect);
   // A reset stops a thread still running.
