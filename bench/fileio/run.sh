@@ -6,7 +6,8 @@
 # decoding into internal text does). Prints
 #   NAME: ours X, peer Y, ratio Z      (seconds; ratio = peer time / our time)
 # for the complete load, then the first screenful (100 rows), the peak memory against
-# 1.2 x the file plus 16 bytes a row, and the save of the loaded document; and where the
+# 1.2 x the file plus 16 bytes a row, and the save of the loaded document (with the time dd
+# takes to write and flush the same bytes, which bounds a save from below); and where the
 # load's processor time went (of its fastest run): the window's thread scanning the lines
 # and filing the rows, the other threads reading, decoding and committing pages.
 # The best of three runs is taken for every time (other builds may share the machine).
@@ -96,6 +97,9 @@ report() {   # name file kind from to loadgoal
   done
   cmp -s "$file" "$work/saved.txt" && same=yes || same=NO
   rm -f "$work/saved.txt"
+  # What the disk allows a save: the same bytes written and flushed by dd.
+  disk=$(best_of_3 dd if="$file" of="$work/disk.txt" bs=4M conv=fsync status=none)
+  rm -f "$work/disk.txt"
   ours=$(echo "$complete" | awk '{ printf "%.3f", $1 / 1000 }')
   ratio=$(echo "$peer $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')
   echo "$name load: ours $ours, peer $peer, ratio $ratio   (goal: ratio >= $loadgoal)"
@@ -104,7 +108,7 @@ report() {   # name file kind from to loadgoal
   goal=$(echo "$bytes $rows" | awk '{ printf "%.1f", (1.2 * $1 + 16 * $2) / 1048576 }')
   echo "$name peak memory: ours $used MB, peer $goal MB (the goal: 1.2 x $(echo "$bytes" | awk '{ printf "%.1f", $1 / 1048576 }') MB + 16 x $rows rows), ratio $(echo "$goal $used" | awk '{ printf "%.2f", $1 / $2 }')"
   echo "$name load stages: window's thread ${window} ms of processor time (lines and rows), other threads ${others} ms (reading, decoding, committing pages)"
-  echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same)"
+  echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same; the same bytes written and flushed by dd: $disk)"
 }
 
 report Shift-JIS "$work/sjis.txt" 0 CP932 UTF-8 10
