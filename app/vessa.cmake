@@ -62,6 +62,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogRunnersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)

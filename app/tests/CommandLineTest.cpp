@@ -183,6 +183,32 @@ TEST(CommandLine, TextOptions) {
   EXPECT_EQ(doc->readOnly, 1);
 }
 
+// "/x" names the start-up macro: quoted or bare, at most 1039 bytes; what does not fit
+// is dropped and the file part still follows.
+TEST(CommandLine, StartupMacroLimits) {
+  struct Case {
+    std::string text;
+    std::string macro;
+    const char* file;
+  } cases[] = {
+      {"/x run.mac a.txt", "run.mac", "a.txt"},
+      {"/x  \"my run.mac\" a.txt", "my run.mac", "a.txt"},
+      {"/x\"C:\\m\\x.mac\"/r a.txt", "C:\\m\\x.mac", "a.txt"},
+      {"/x" + std::string(1039, 'm') + " a.txt", std::string(1039, 'm'), "a.txt"},
+      {"/x" + std::string(1100, 'm') + " a.txt", std::string(1039, 'm'), "a.txt"},
+      {"/x\"" + std::string(1100, 'q') + "\" a.txt", std::string(1039, 'q'), "a.txt"},
+      {"/x", "", ""},
+  };
+  for (const Case& c : cases) {
+    auto r = Parse(c.text.c_str());
+    EXPECT_EQ(r->startupMacroGiven, 1) << c.text.substr(0, 40);
+    EXPECT_EQ(std::string(r->startupMacro), c.macro) << c.text.substr(0, 40);
+    EXPECT_STREQ(r->fileName, c.file) << c.text.substr(0, 40);
+    EXPECT_EQ(r->loadAtOnce, 1);
+  }
+  EXPECT_EQ(Parse("/x\"C:\\m\\x.mac\"/r a.txt")->readOnly, 1);
+}
+
 TEST(CommandLine, PartOfFile) {
   auto r = Parse("/l5000000000,100,7 big.log");
   EXPECT_EQ(r->partGiven, 1);
@@ -291,8 +317,15 @@ TEST(CommandLine, BuildersAreTheParsersInverse) {
     EXPECT_STREQ(r->fileName, "doc.txt") << line;
   }
   char line[32] = "";
-  ASSERT_TRUE(AppendPositionOption(line, sizeof line, 3, 4));
-  EXPECT_STREQ(line, "/#3,4 ");
+  ASSERT_TRUE(AppendPositionOption(line, sizeof line, 3, -4));
+  EXPECT_STREQ(line, "/#3,-4 ");
+  strcat(line, "b.txt");
+  auto point = Parse(line);
+  EXPECT_EQ(point->monitorPointGiven, 1);
+  EXPECT_EQ(point->monitorX, 3);
+  EXPECT_EQ(point->monitorY, -4);
+  EXPECT_EQ(point->nTabGroup, -1);
+  EXPECT_STREQ(point->fileName, "b.txt");
   char tiny[6] = "";
   EXPECT_FALSE(AppendPositionOption(tiny, sizeof tiny, 3, 4));
   EXPECT_STREQ(tiny, "");

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <memory>
+
+#include "app/AppShell.h"
+
+namespace {
+
+struct FreeStorage {
+  void operator()(EditorInstance* p) const { ::operator delete(p); }
+};
+using Storage = std::unique_ptr<EditorInstance, FreeStorage>;
+
+// Storage that is not zero, as reused heap memory would be.
+Storage DirtyInstance() {
+  Storage instance(static_cast<EditorInstance*>(::operator new(sizeof(EditorInstance))));
+  memset(static_cast<void*>(instance.get()), 0xA5, sizeof(EditorInstance));
+  return instance;
+}
+
+// Every part reaches its instance; two instances share nothing that InitAppObject makes.
+TEST(EditorInstance, PartsReachTheirOwnInstance) {
+  auto a = DirtyInstance();
+  auto b = DirtyInstance();
+  for (EditorInstance* i : {a.get(), b.get()}) {
+    ConstructEditorInstance(i);
+    EXPECT_EQ(i->owner, i);
+    EXPECT_EQ(i->edit.owner, i);
+    EXPECT_EQ(i->fileDialog.owner, i);
+    EXPECT_EQ(i->config.instance, i);
+    EXPECT_EQ(i->macroRun.owner, i);
+    EXPECT_EQ(i->shared.owner, i);
+    EXPECT_EQ(i->nTabGroup, -1);
+    EXPECT_EQ(i->shared.link.view, nullptr);
+    EXPECT_EQ(i->hStartMutex, nullptr);
+    EXPECT_EQ(i->fResident, 0);
+    EXPECT_EQ(i->pszStartupMacro, nullptr);
+    EXPECT_EQ(i->macroRun.argCount, 0);
+    ASSERT_EQ(InitAppObject(i), 1);
+    EXPECT_EQ(i->nShowCmd, 5);
+    EXPECT_EQ(i->edit.docKind, 1) << "a new untitled document";
+  }
+  EXPECT_NE(a->hLoadEvent, b->hLoadEvent);
+  // A start that failed before linking anything: ExitInstance frees what InitAppObject
+  // made, and a second call finds nothing left to free.
+  HANDLE event = a->hLoadEvent;
+  ExitInstance(a.get());
+  EXPECT_EQ(a->hLoadEvent, nullptr);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED) << "the load event was not closed";
+  ExitInstance(a.get());
+  EXPECT_EQ(WaitForSingleObject(b->hLoadEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the other's event suffered";
+  ExitInstance(b.get());
+}
+
+}  // namespace
