@@ -499,3 +499,65 @@ int CodecEndConvert(CodecState* st, int final, unsigned char* out, int* lost) {
   FreeAnalysers(st);
   return n;
 }
+
+// --- a block decoded in two pieces ----------------------------------------------------
+
+int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length) {
+  if (st->kind != ENC_UTF8 || !st->record || st->recordKind != st->kind || length < 65536) return 0;
+  // An LF is never part of a sequence: after it nothing is held over (no sequence, no
+  // pending CR, no escape, no surrogate half), and the column starts again.
+  const unsigned char* middle = block + length / 2;
+  const void* lf = memchr(middle, '\n', (size_t)(block + length - middle));
+  if (!lf) return 0;
+  int at = (int)(static_cast<const unsigned char*>(lf) - block) + 1;
+  return at < length ? at : 0;
+}
+
+void* CodecForkDecoder(const CodecState* st) {
+  if (st->kind != ENC_UTF8 || !st->record) return nullptr;
+  Utf8CodecRecord* fork = static_cast<Utf8CodecRecord*>(TW_ALLOC(LMEM_FIXED, sizeof(Utf8CodecRecord)));
+  if (!fork) return nullptr;
+  *fork = static_cast<AnyRecord*>(st->record)->utf8;
+  fork->have = fork->need = 0;
+  fork->afterEsc = 0;
+  fork->heldHigh = 0;
+  fork->b.atStart = 0;
+  fork->b.pendingCr = 0;
+  memset(&fork->b.stats, 0, sizeof fork->b.stats);
+  return fork;
+}
+
+int CodecDecodeFork(const CodecState*, void* fork, const unsigned char* block, int length, unsigned char* out) {
+  return Utf8Codec(static_cast<Utf8CodecRecord*>(fork), block, length, out);
+}
+
+void CodecJoinFork(CodecState* st, void* fork) {
+  Utf8CodecRecord* f = static_cast<Utf8CodecRecord*>(fork);
+  DecodeStats* a = &static_cast<AnyRecord*>(st->record)->utf8.b.stats;
+  const DecodeStats& b = f->b.stats;
+  if (!a->errors && b.errors) {
+    a->firstErrorLine = a->lines + b.firstErrorLine;
+    a->firstErrorColumn = b.firstErrorColumn;
+  }
+  if (!a->nulCount && b.nulCount) {
+    a->firstNulLine = a->lines + b.firstNulLine;
+    a->firstNulColumn = b.firstNulColumn;
+  }
+  a->errors += b.errors;
+  a->nulCount += b.nulCount;
+  a->score += b.score;
+  a->commonScore += b.commonScore;
+  a->lineEndCount += b.lineEndCount;
+  a->lines += b.lines;
+  a->column = b.column;   // the first piece ended with its line
+  // What the second piece left held over is the record's now.
+  Utf8CodecRecord* r = &static_cast<AnyRecord*>(st->record)->utf8;
+  r->have = f->have;
+  r->need = f->need;
+  memcpy(r->seq, f->seq, sizeof r->seq);
+  r->afterEsc = f->afterEsc;
+  r->heldHigh = f->heldHigh;
+  r->b.pendingCr = f->b.pendingCr;
+  r->b.atStart = f->b.atStart;
+  TW_FREE(fork);
+}

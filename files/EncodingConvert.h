@@ -70,6 +70,17 @@ DecodeStats* CodecRecordStats(CodecState* st);
 // Decodes one block into out (4 x length + 16 bytes) by st->kind; returns the bytes written.
 // length 0 runs the decoder's flush instead (end of the data).
 int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, unsigned char* out);
+// Decoding a block in two pieces at the same time (UTF-8): the offset just after a line
+// end near the block's middle, where the decoder holds nothing over, so that a decoder
+// of its own starting there gives the same text; 0 when the kind or the block has none.
+int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length);
+// That decoder: a copy of the record as it stands after a line end, with statistics of
+// its own (null: none could be had). CodecDecodeFork decodes the second piece with it
+// (4 x length + 16 bytes of out); CodecJoinFork adds its statistics to st's, the piece
+// having been decoded after st's, and frees it.
+void* CodecForkDecoder(const CodecState* st);
+int CodecDecodeFork(const CodecState* st, void* fork, const unsigned char* block, int length, unsigned char* out);
+void CodecJoinFork(CodecState* st, void* fork);
 
 // Work buffer size CodecEncode needs for length bytes of text.
 inline int CodecWorkSize(int length) { return 16 * length + 64; }

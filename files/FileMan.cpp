@@ -109,6 +109,48 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 
 // --- the read-ahead thread ---------------------------------------------------------------
 
+// The second piece of a block, decoded by a thread of the system's pool while the reader
+// decodes the first.
+struct DecodePiece {
+  const CodecState* codec;
+  void* fork;
+  const unsigned char* bytes;
+  int length;
+  unsigned char* out;
+  int written;
+  HANDLE done;
+};
+
+static DWORD WINAPI DecodePieceWork(void* parameter) {
+  DecodePiece* piece = static_cast<DecodePiece*>(parameter);
+  piece->written = CodecDecodeFork(piece->codec, piece->fork, piece->bytes, piece->length, piece->out);
+  SetEvent(piece->done);
+  return 0;
+}
+
+// Decodes the slot's block into its text, in two pieces at once where the kind allows.
+static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
+  CodecState* st = &m->codec;
+  int n = (int)s->bytesRead;
+  int split = CodecSplitPoint(st, s->buffer, n);
+  if (split && !m->pieceDone) m->pieceDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  DecodePiece piece = {st, split && m->pieceDone ? CodecForkDecoder(st) : nullptr, s->buffer + split, n - split,
+                       s->text + 4 * split + 16, 0, m->pieceDone};
+  if (piece.fork && !QueueUserWorkItem(DecodePieceWork, &piece, WT_EXECUTEDEFAULT)) {
+    TW_FREE(piece.fork);
+    piece.fork = nullptr;
+  }
+  if (!piece.fork) {
+    s->textLength = CodecDecodeBlock(st, s->buffer, n, s->text);
+    return;
+  }
+  int first = CodecDecodeBlock(st, s->buffer, split, s->text);
+  WaitForSingleObject(piece.done, INFINITE);
+  memmove(s->text + first, piece.out, (size_t)piece.written);
+  CodecJoinFork(st, piece.fork);
+  s->textLength = first + piece.written;
+}
+
 static DWORD WINAPI ReadAheadThread(void* parameter) {
   FileMan* m = static_cast<FileMan*>(parameter);
   for (;;) {
@@ -124,7 +166,7 @@ static DWORD WINAPI ReadAheadThread(void* parameter) {
     ReadAheadSlot* s = m->slots[0].pending ? &m->slots[0] : m->slots[1].pending ? &m->slots[1] : nullptr;
     if (!s) continue;
     ReadIntoSlot(m, s, s->requestedBytes);
-    if (s->decode && s->bytesRead) s->textLength = CodecDecodeBlock(&m->codec, s->buffer, (int)s->bytesRead, s->text);
+    if (s->decode && s->bytesRead) DecodeSlot(m, s);
     HANDLE done = s->completion;
     InterlockedExchange(&s->pending, 0);
     if (done) SetEvent(done);
@@ -175,10 +217,11 @@ static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, in
       int slot = 1 - m->currentSlot;
       m->requestedSlot = slot;
       ReadAheadSlot* s = &m->slots[slot];
-      if (decode && s->textCapacity < 4 * bytes + 16) {
+      // 4 x the block + 16 bytes for each of the two pieces a block may be decoded in.
+      if (decode && s->textCapacity < 4 * bytes + 32) {
         TW_FREE(s->text);
-        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 4 * bytes + 16));
-        s->textCapacity = s->text ? 4 * bytes + 16 : 0;
+        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 4 * bytes + 32));
+        s->textCapacity = s->text ? 4 * bytes + 32 : 0;
         if (!s->text) decode = 0;
       }
       if (m->threadRunning && m->thread && EnsureSlotBuffer(s, bytes)) {
@@ -557,6 +600,8 @@ int CloseFileMan(FileMan* m) {
   }
   StopReadAhead(m);
   for (ReadAheadSlot& s : m->slots) FreeSlot(&s);
+  if (m->pieceDone) CloseHandle(m->pieceDone);
+  m->pieceDone = nullptr;
   FreeHeldBlocks(m);
   m->partEnd = 0;
   return result;

@@ -132,7 +132,7 @@ struct ReadAheadSlot {
   int64_t start;                 // file position where the read began
   int64_t positionAtRequest;
   HANDLE completion;             // the caller's event
-  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 16).
+  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 32).
   int32_t decode;
   unsigned char* text;
   uint32_t textCapacity;
@@ -175,6 +175,7 @@ struct FileMan {
   HANDLE volatile thread;
   HANDLE requestEvent;
   volatile LONG stopThread;
+  HANDLE pieceDone;              // a second piece of a block decoded by a pool thread (null: none yet)
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
   int32_t openedByWindow;

@@ -107,17 +107,18 @@ TEST(FileRead, BlocksBeforeTheDecisionAreDecodedWithTheDecidedKind) {
 
 // The same through FileManRequestText / FileManReadText: once the kind is decided and
 // nothing is held, the reader's thread decodes the blocks it reads.
-std::string ReadDecodedOnTheThread(FileMan* m, HANDLE event, uint8_t encodeByte, int* threadBlocks) {
-  FileManBeginRead(m, 0, FILEMAN_BLOCK, 932, 1, encodeByte, 1, 0, 0);
+std::string ReadDecodedOnTheThread(FileMan* m, HANDLE event, uint8_t encodeByte, int* threadBlocks,
+                                   int block = FILEMAN_BLOCK) {
+  FileManBeginRead(m, 0, block, 932, 1, encodeByte, 1, 0, 0);
   std::string text;
-  std::vector<unsigned char> out(4 * FILEMAN_BLOCK + 64);
+  std::vector<unsigned char> out(4 * (size_t)block + 64);
   *threadBlocks = 0;
   for (;;) {
-    if (FileManRequestText(m, FILEMAN_BLOCK, event)) {
+    if (FileManRequestText(m, (uint32_t)block, event)) {
       EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 5000));
     }
     unsigned char* got = nullptr;
-    int n = FileManReadText(m, out.data(), FILEMAN_BLOCK, &got);
+    int n = FileManReadText(m, out.data(), block, &got);
     if (n <= 0) break;
     if (got != out.data()) ++*threadBlocks;
     text.append(reinterpret_cast<char*>(got), (size_t)n);
@@ -164,6 +165,59 @@ TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
     EXPECT_EQ(here.codec.stats.lines, there.codec.stats.lines) << c.kind;
     EXPECT_EQ(here.codec.stats.errors, there.codec.stats.errors) << c.kind;
     EXPECT_EQ(here.totalRead, there.totalRead) << c.kind;
+    CloseFileMan(&here);
+    CloseFileMan(&there);
+  }
+  CloseHandle(event);
+}
+
+TEST(FileRead, UtfEightBlocksDecodedInTwoPiecesGiveTheSameTextAndCounts) {
+  // Blocks of 256 KB are decoded in two pieces split after a line end; broken sequences
+  // and NULs in one piece or the other must count as in one pass.
+  struct Case {
+    const char* name;
+    size_t errorAt;   // byte offsets of a stray 0xFF and of a NUL (npos: none)
+    size_t nulAt;
+  } cases[] = {
+      {"clean", std::string::npos, std::string::npos},
+      {"an error and a NUL in a second piece", 200000, 230000},
+      {"an error in a first piece, a NUL in a later second one", 30000, 500000},
+      {"a sequence cut by the end of a block", 262143, std::string::npos},
+  };
+  std::string line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xC3\xA9\xF0\x9F\x98\x80 ";
+  TempTree tree;
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 700000; ++i) bytes += line + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
+    if (c.errorAt != std::string::npos) bytes[c.errorAt] = '\xFF';
+    if (c.nulAt != std::string::npos) bytes[c.nulAt] = 0;
+    std::string path = tree / "pieces.txt";
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    FileManOwner owner = Detecting();
+    FileMan here, there;
+    InitFileMan(&here, &owner);
+    InitFileMan(&there, &owner);
+    OpenFileMan(&here, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    int threadBlocks = 0;
+    std::string a = ReadDecoded(&here, event, ENC_UTF8);
+    std::string b = ReadDecodedOnTheThread(&there, event, ENC_UTF8, &threadBlocks, 262144);
+    EXPECT_GE(threadBlocks, 1) << c.name;
+    EXPECT_TRUE(SameBytes(a, b)) << c.name;
+    const DecodeStats& x = here.codec.stats;
+    const DecodeStats& y = there.codec.stats;
+    EXPECT_EQ(x.lines, y.lines) << c.name;
+    EXPECT_EQ(x.column, y.column) << c.name;
+    EXPECT_EQ(x.errors, y.errors) << c.name;
+    EXPECT_EQ(x.firstErrorLine, y.firstErrorLine) << c.name;
+    EXPECT_EQ(x.firstErrorColumn, y.firstErrorColumn) << c.name;
+    EXPECT_EQ(x.nulCount, y.nulCount) << c.name;
+    EXPECT_EQ(x.firstNulLine, y.firstNulLine) << c.name;
+    EXPECT_EQ(x.firstNulColumn, y.firstNulColumn) << c.name;
+    EXPECT_EQ(x.score, y.score) << c.name;
+    EXPECT_EQ(x.commonScore, y.commonScore) << c.name;
+    EXPECT_EQ(x.lineEndCount, y.lineEndCount) << c.name;
     CloseFileMan(&here);
     CloseFileMan(&there);
   }
