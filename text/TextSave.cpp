@@ -102,13 +102,15 @@ struct ParallelEncode {
   int failed = 0;       // a write came up short
   int lost = 0;         // a character had to be replaced
   int workers = 0;
+  volatile LONG started = 0;   // workers that took their work buffer
   HANDLE threads[PARALLEL_MAX_WORKERS] = {};
+  unsigned char* works[PARALLEL_MAX_WORKERS] = {};   // a worker's encoded block
 
   static bool SuitsKind(int kind) { return kind == ENC_UTF8 || kind == ENC_UTF16LE || kind == ENC_UTF16BE; }
 
   static DWORD WINAPI Worker(void* context) {
     ParallelEncode* e = static_cast<ParallelEncode*>(context);
-    unsigned char* work = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)CodecUnicodeWorkSize(PARALLEL_BLOCK_BYTES) + 64));
+    unsigned char* work = e->works[InterlockedIncrement(&e->started) - 1];
     EnterCriticalSection(&e->lock);
     for (;;) {
       while (e->taken == e->handed && !e->stop) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
@@ -116,21 +118,21 @@ struct ParallelEncode {
       int k = e->taken++;
       int slot = k % PARALLEL_SLOTS;
       LeaveCriticalSection(&e->lock);
-      int n = -1, lost = 0;
-      if (work) {
-        const CodecState& main = e->writer->codec;
-        CodecState st;
-        CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
-        st.kind = main.kind;
+      // The conversion of the block: the parameters of the save's own, nothing held.
+      const CodecState& main = e->writer->codec;
+      CodecState st;
+      CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
+      st.kind = main.kind;
+      int n = -1, lost = 0;   // -1: no conversion could be made
+      if (CodecInitDecoder(&st, nullptr)) {
         const unsigned char* bytes = nullptr;
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(e->slots[slot]);
-        if (CodecInitDecoder(&st, nullptr)) {
-          n = CodecEncode(&st, text, (int)e->slotBytes[slot], 0, &lost, work, 0, &bytes);
-          if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
-          int lostAtEnd = 0;
-          n = (n > 0 ? n : 0) + CodecEndConvert(&st, 1, work + (n > 0 ? n : 0), &lostAtEnd);
-          lost |= lostAtEnd;
-        }
+        n = CodecEncode(&st, reinterpret_cast<const unsigned char*>(e->slots[slot]), (int)e->slotBytes[slot], 0, &lost,
+                        work, 0, &bytes);
+        if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
+        if (n < 0) n = 0;
+        int lostAtEnd = 0;
+        n += CodecEndConvert(&st, 1, work + n, &lostAtEnd);
+        lost |= lostAtEnd;
       }
       EnterCriticalSection(&e->lock);
       while (e->written != k) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
@@ -144,7 +146,6 @@ struct ParallelEncode {
       WakeAllConditionVariable(&e->changed);
     }
     LeaveCriticalSection(&e->lock);
-    TW_FREE(work);
     return 0;
   }
 
@@ -156,22 +157,27 @@ struct ParallelEncode {
     int count = (int)info.dwNumberOfProcessors - 1;
     if (count > PARALLEL_MAX_WORKERS) count = PARALLEL_MAX_WORKERS;
     if (count < 1) return false;
-    for (char*& slot : slots)
-      if (!(slot = static_cast<char*>(TW_ALLOC(LMEM_FIXED, PARALLEL_BLOCK_BYTES)))) {
-        FreeSlots();
-        return false;
-      }
+    bool memory = true;
+    for (char*& slot : slots) memory = (slot = static_cast<char*>(TW_ALLOC(LMEM_FIXED, PARALLEL_BLOCK_BYTES))) && memory;
+    const uint32_t workBytes = (uint32_t)CodecUnicodeWorkSize(PARALLEL_BLOCK_BYTES) + 64;   // and a conversion's end
+    for (int i = 0; i < count; ++i)
+      memory = (works[i] = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes))) && memory;
+    if (!memory) {
+      FreeBuffers();
+      return false;
+    }
     InitializeCriticalSection(&lock);
     InitializeConditionVariable(&changed);
     for (int i = 0; i < count; ++i)
       if ((threads[workers] = CreateThread(nullptr, 0, Worker, this, 0, nullptr)) != nullptr) ++workers;
     if (workers) return true;
     DeleteCriticalSection(&lock);
-    FreeSlots();
+    FreeBuffers();
     return false;
   }
-  void FreeSlots() {
+  void FreeBuffers() {
     for (char*& slot : slots) slot = static_cast<char*>(TW_FREE(slot));
+    for (unsigned char*& work : works) work = static_cast<unsigned char*>(TW_FREE(work));
   }
   // Hands over the block in the slot of the next one (n bytes) and returns the slot for
   // the block after it, once that slot's block was written. *failed: a block came up short.
@@ -197,7 +203,7 @@ struct ParallelEncode {
     *failedWrite = failed;
     *lostAny = lost;
     DeleteCriticalSection(&lock);
-    FreeSlots();
+    FreeBuffers();
     workers = 0;
   }
 };
