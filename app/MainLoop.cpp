@@ -10,6 +10,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
 #include "window/WindowProcs.h"
@@ -66,6 +67,14 @@ void SignalStartMainLoop(EditorInstance* instance, HWND window) {
 
 // --- the loop ----------------------------------------------------------------------------------
 
+// The message being handled, for the crash report: its window, number and how far it got
+// (1 taken from the queue, 2 translated, 8 about to be dispatched, 0x10 dispatching).
+static void NoteMessage(const MSG* message, uint32_t phase) {
+  g_DumpBreadcrumbs.dispatchWindow = message ? message->hwnd : nullptr;
+  g_DumpBreadcrumbs.dispatchMessage = message ? message->message : 0;
+  g_DumpBreadcrumbs.dispatchPhase = phase;
+}
+
 LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
   if (message->message >= WM_MOUSEFIRST && message->message <= 0x20E) {
     for (HWND tip : instance->tooltips) {
@@ -75,6 +84,7 @@ LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
       }
     }
   }
+  g_DumpBreadcrumbs.dispatchPhase |= 0x10;
   return DispatchMessageW(message);
 }
 
@@ -109,8 +119,10 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
   if (instance->fResident) {
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
       if (msg.message == WM_NCLBUTTONDBLCLK) continue;
+      NoteMessage(&msg, 14);
       TranslateMessage(&msg);
       DispatchEditorMessage(instance, &msg);
+      NoteMessage(nullptr, 0);
     }
     return static_cast<int>(msg.wParam);
   }
@@ -144,8 +156,11 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
       OpenCommandLineFiles(instance, commandLine);
       pendingOpen = false;
     }
+    NoteMessage(&msg, 1);
     TranslateMessage(&msg);
+    g_DumpBreadcrumbs.dispatchPhase |= 2 | 8;
     DispatchEditorMessage(instance, &msg);
+    NoteMessage(nullptr, 0);
   }
   return static_cast<int>(msg.wParam);
 }

@@ -193,7 +193,9 @@ TEST_F(EditorProcess, TwoAndThreeEditorsJoinOneBlock) {
     ASSERT_TRUE(editors[i].Start(L""));
     frames[i] = FindWindowOf(editors[i].pi.dwProcessId, L"Tarnwick32Class", 20000);
     ASSERT_NE(frames[i], nullptr) << "editor " << i;
-    if (i == 0) ASSERT_EQ(AttachSharedMemoryView(&seen.link), 1) << "the first editor made no block";
+    if (i == 0) {
+      ASSERT_EQ(AttachSharedMemoryView(&seen.link), 1) << "the first editor made no block";
+    }
     EXPECT_EQ(seen.link.view->lastCreatedFrame, reinterpret_cast<uintptr_t>(frames[i])) << "editor " << i;
     EXPECT_EQ(CountFrames(), i + 1);
     // The newest start found the others by their class: a pending start would have asked them.
@@ -672,6 +674,11 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   CloseHandle(f);
   report.resize(got);
   EXPECT_NE(report.find("Exception code=C0000005"), std::string::npos) << report.substr(0, 200);
+  // The message being dispatched when it faulted: taken, translated, dispatching.
+  char line[64];
+  snprintf(line, sizeof line, "D:%08x M:%08X P:%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(frame)),
+           WM_APP + 0x77, 0x1Bu);
+  EXPECT_NE(report.find(line), std::string::npos) << line;
   DeleteFileW(dump.c_str());
   EXPECT_EQ(CountFrames(), 0);
 }
