@@ -285,6 +285,31 @@ TEST_F(FlowFixture, RewrapTracksTheWidestRow) {
   EXPECT_EQ(20 * doc.t->layout.cellWidth, doc.t->widestRow);
 }
 
+TEST_F(FlowFixture, AnAppendedLineNarrowInBytesButWideInColumnsIsCutAsTheBreakerCutsIt) {
+  // Tabs widen a line of few bytes past the width; with the comma option but no column
+  // mode they stay the separator. Lines of each kind are laid out as Flow cuts them.
+  doc.t->layout.wrapColumn = 20;
+  struct Case {
+    int columnMode, comma;
+    std::string line;
+  } cases[] = {
+      {0, 0, "\t\t\tx"}, {0, 1, "\t\t\tx"}, {1, 1, ",,,x,,,y"}, {0, 0, "short"}, {0, 1, "a,b,c,d,e,f"},
+  };
+  for (const Case& c : cases) {
+    doc.t->layout.columnMode = c.columnMode;
+    doc.t->layout.commaSeparator = c.comma;
+    std::vector<int> want = Cut(c.line, FlowWidth(doc.t));
+    uint32_t first = doc.s->lastRow + 1;
+    ASSERT_EQ(1, FlowAppendLine(doc.t, first, (int)c.line.size(), c.line.data(), 0, 1));
+    std::vector<int> made;
+    for (uint32_t r = first; r <= doc.s->lastRow; r++) made.push_back((int)RowLength(&doc.s->rows[r]));
+    EXPECT_EQ(want, made) << c.line << " column mode " << c.columnMode << " comma " << c.comma;
+  }
+  ASSERT_EQ(1, FlowAppendLine(doc.t, doc.s->lastRow + 1, 5, "[EOF]", 0, 0));
+  ASSERT_TRUE(DeleteRowRange(doc.t, 0, 1));
+  EXPECT_STORE_OK(doc);
+}
+
 TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
   doc.t->layout.wrapColumn = 10;
   std::vector<std::string> expected = RowTexts(doc);
