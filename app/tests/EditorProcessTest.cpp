@@ -463,6 +463,26 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
 }
 
 
+// An instance linked to blocks of its own memory, not to the shared ones.
+struct LocalLinkedInstance {
+  std::vector<uint8_t> helperBytes = std::vector<uint8_t>(sizeof(TarnwickSharedMem));
+  std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
+  std::unique_ptr<EditorInstance> instance = std::make_unique<EditorInstance>();
+  LocalLinkedInstance() {
+    ConstructEditorInstance(instance.get());
+    instance->shared.link.helper = helper();
+    instance->shared.link.view = view();
+    instance->shared.link.helperBytes = static_cast<uint32_t>(helperBytes.size());
+  }
+  ~LocalLinkedInstance() {
+    FreeSettingsRecord(&instance->config.live);
+    FreeSettingsRecord(&instance->config.snapshot);
+  }
+  TarnwickSharedMem* helper() { return reinterpret_cast<TarnwickSharedMem*>(helperBytes.data()); }
+  TarnwickShareMem2ex* view() { return reinterpret_cast<TarnwickShareMem2ex*>(viewBytes.data()); }
+  EditorInstance* get() { return instance.get(); }
+};
+
 // A standby entry whose window is gone, or is no hidden editor frame, would swallow the
 // start: the start gets a process of its own and the entry leaves the table.
 TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
@@ -483,11 +503,8 @@ TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeleteFileW(marker.c_str());
-    std::vector<uint8_t> helper(sizeof(TarnwickSharedMem)), view(sizeof(TarnwickShareMem2ex));
-    EditorInstance* instance = new EditorInstance;
-    ConstructEditorInstance(instance);
-    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helper.data());
-    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(view.data());
+    LocalLinkedInstance local;
+    EditorInstance* instance = local.get();
     instance->shared.link.helper->standbyCount = 2;
     instance->shared.link.helper->standbyCount2 = 2;
     instance->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(c.standby);
@@ -498,12 +515,122 @@ TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
     EXPECT_EQ(instance->shared.link.helper->standbyCount2, 1);
     EXPECT_EQ(instance->shared.link.view->standbyWindows[0], 77u);
     EXPECT_EQ(instance->shared.link.helper->standbyTakingOver, 0) << "marked as taken over";
-    FreeSettingsRecord(&instance->config.live);
-    FreeSettingsRecord(&instance->config.snapshot);
-    delete instance;
   }
   DestroyWindow(shown);
   DeleteFileW(marker.c_str());
+}
+
+// Which frames count as editor windows: a standby editor only when asked for, the resident
+// window and a pooled common frame only as "any frame".
+TEST(Discovery, WhatCountsAsAnEditorWindow) {
+  StandInFrame frame([](UINT, WPARAM, LPARAM, LRESULT*) { return false; });
+  HWND w = frame.window();
+  ASSERT_NE(w, nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  enum Role { kPlain, kStandby, kResident, kPooled, kOtherClass };
+  struct Case {
+    const char* name;
+    Role role;
+    bool plain, withStandby, anyFrame, anyWithStandby;  // (anyFrame, includeStandby) = 00, 01, 10, 11
+  } cases[] = {
+      {"an editor frame", kPlain, true, true, true, true},
+      {"a standby editor", kStandby, false, true, false, true},
+      {"the resident window", kResident, false, false, true, true},
+      {"a pooled common frame", kPooled, false, false, true, true},
+      {"another class", kOtherClass, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalLinkedInstance local;
+    HWND target = c.role == kOtherClass ? other : w;
+    if (c.role == kStandby) {
+      local.helper()->standbyCount = 1;
+      local.view()->standbyWindows[0] = reinterpret_cast<uintptr_t>(w);
+    }
+    if (c.role == kResident) local.helper()->residentWindow = reinterpret_cast<uintptr_t>(w);
+    if (c.role == kPooled) {
+      local.get()->config.live.fields.env.TabEdit = 1;
+      local.get()->config.live.fields.env.TabEditCommFrameInv = 1;
+      EnableWindow(w, FALSE);
+    }
+    EXPECT_EQ(IsEditorWindow(local.get(), target, false, false), c.plain);
+    EXPECT_EQ(IsEditorWindow(local.get(), target, false, true), c.withStandby);
+    EXPECT_EQ(IsEditorWindow(local.get(), target, true, false), c.anyFrame);
+    EXPECT_EQ(IsEditorWindow(local.get(), target, true, true), c.anyWithStandby);
+    EnableWindow(w, TRUE);
+  }
+  DestroyWindow(other);
+}
+
+// With common frames, the limit counts the windows of all tab groups.
+TEST(Discovery, EditorLimitInTabGroups) {
+  struct Case {
+    int limitOn, limit;
+    bool allowed;
+  } cases[] = {{0, 1, true}, {1, 3, false}, {1, 4, true}};
+  for (const Case& c : cases) {
+    LocalLinkedInstance local;
+    EnvFields& env = local.get()->config.live.fields.env;
+    env.TabEdit = 1;
+    env.TabEditCommFrameInv = 1;
+    env.LimitationExe = static_cast<uint8_t>(c.limitOn);
+    env.LimitationExeNum = c.limit;
+    local.view()->tabGroups[0].windowCount = 2;
+    local.view()->tabGroups[63].windowCount = 1;
+    local.view()->tabGroups[5].windowCount = -7;  // damaged: counts as none
+    EXPECT_EQ(CanStartAnotherEditor(local.get()), c.allowed) << c.limitOn << " " << c.limit;
+  }
+}
+
+// A broadcast reaches a standby editor and the resident window too; a history change
+// also asks the resident window to refresh the panes' lists. Key, menu and environment
+// changes name the sender.
+TEST(Discovery, BroadcastsReachEveryFrame) {
+  struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  static std::vector<Seen> seen;
+  static CRITICAL_SECTION lock;
+  InitializeCriticalSection(&lock);
+  StandInFrame frame([](UINT m, WPARAM wp, LPARAM lp, LRESULT*) {
+    if (m >= WM_USER) {
+      EnterCriticalSection(&lock);
+      seen.push_back({m, wp, lp});
+      LeaveCriticalSection(&lock);
+    }
+    return false;
+  });
+  ASSERT_NE(frame.window(), nullptr);
+  LocalLinkedInstance local;
+  HWND self = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  local.get()->hwndFrame = self;
+  local.helper()->standbyCount = 1;
+  local.view()->standbyWindows[0] = reinterpret_cast<uintptr_t>(frame.window());
+  local.helper()->residentWindow = reinterpret_cast<uintptr_t>(frame.window());
+  seen.clear();
+  BroadcastToEditors(local.get(), WMX_HISTORY_CHANGED, 5);
+  BroadcastToEditors(local.get(), WMX_ENV_CHANGED, 7);
+  Sleep(300);  // the refresh is posted
+  EnterCriticalSection(&lock);
+  std::vector<Seen> got = seen;
+  LeaveCriticalSection(&lock);
+  ASSERT_EQ(got.size(), 3u);
+  auto find = [&got](UINT message) {
+    for (const Seen& x : got)
+      if (x.message == message) return x;
+    return Seen{0, 0, 0};
+  };
+  Seen history = find(WMX_HISTORY_CHANGED), env = find(WMX_ENV_CHANGED), refresh = find(WMX_PANE_HOSTCMD);
+  EXPECT_EQ(history.wParam, 5u);
+  EXPECT_EQ(history.lParam, 0);
+  EXPECT_EQ(env.wParam, 7u);
+  EXPECT_EQ(env.lParam, reinterpret_cast<LPARAM>(self));
+  EXPECT_EQ(LOWORD(refresh.wParam), 1201);
+  EXPECT_EQ(refresh.lParam, 3);
+  DestroyWindow(self);
+  DeleteCriticalSection(&lock);
 }
 
 // A new window is had from the standby editor only when nothing about the window asks
@@ -543,18 +670,11 @@ TEST(StandbyHandOver, WhenAStandbyEditorMayBeUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> helper(sizeof(TarnwickSharedMem)), view(sizeof(TarnwickShareMem2ex));
-    auto instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helper.data());
-    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(view.data());
-    instance->shared.link.helperBytes = static_cast<uint32_t>(helper.size());
-    instance->shared.link.helper->standbyCount = 1;
-    instance->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(standby.window());
-    c.change(instance.get());
-    EXPECT_EQ(CanUseStandbyEditor(instance.get()), c.usable);
-    FreeSettingsRecord(&instance->config.live);
-    FreeSettingsRecord(&instance->config.snapshot);
+    LocalLinkedInstance local;
+    local.helper()->standbyCount = 1;
+    local.view()->standbyWindows[0] = reinterpret_cast<uintptr_t>(standby.window());
+    c.change(local.get());
+    EXPECT_EQ(CanUseStandbyEditor(local.get()), c.usable);
   }
   DestroyWindow(otherClass);
   DestroyWindow(visible);
