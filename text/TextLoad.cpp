@@ -257,13 +257,14 @@ int ConvertInsertedBlock(TextLoad* L, int length) {
   UINT from = EncodingWriteCodePage(FileManKind(L->reader));
   UINT to = Settings(L).codePage ? Settings(L).codePage : GetACP();
   if (!from || from == to || IsUnicodeEncodingKind(FileManKind(L->reader))) return length;
-  if (!L->convBuffer) L->convBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 2 * LOAD_READ_BUFFER + 64));
+  uint32_t size = L->readBufferSize;
+  if (!L->convBuffer) L->convBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 2 * size + 64));
   if (!L->convBuffer) return length;
   WCHAR* units = reinterpret_cast<WCHAR*>(L->convBuffer);
   int bytes = DecodeInternalCp(from, units, reinterpret_cast<const char*>(L->readBuffer), length, nullptr);
   int count = bytes / 2;
-  if (count * 4 > (int)LOAD_READ_BUFFER) count = LOAD_READ_BUFFER / 4;
-  int n = EncodeInternalCp(to, reinterpret_cast<char*>(L->readBuffer), LOAD_READ_BUFFER, units, count, 1, nullptr);
+  if (count * 4 > (int)size) count = (int)size / 4;
+  int n = EncodeInternalCp(to, reinterpret_cast<char*>(L->readBuffer), (int)size, units, count, 1, nullptr);
   return n > 0 ? n : length;
 }
 
@@ -277,6 +278,12 @@ int InsertLastLine(TextLoad* L) {
 }
 
 }  // namespace
+
+int LoadBlockFor(int64_t fileSize) {
+  int64_t blocks = fileSize / (128 * (int64_t)FILEMAN_BLOCK);
+  if (blocks < 1) blocks = 1;
+  return blocks >= LOAD_BLOCK / FILEMAN_BLOCK ? LOAD_BLOCK : (int)blocks * FILEMAN_BLOCK;
+}
 
 int TextIoAsk(const TextIoHooks* hooks, const char* text, UINT flags) {
   if (hooks && hooks->ask) return hooks->ask(hooks->context, text, flags);
@@ -399,15 +406,18 @@ int BeginLoad(TextLoad* L, int insert) {
     t->encoding = encoding;
     t->hasBom = (uint8_t)fromBom;
   }
-  L->readBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, LOAD_READ_BUFFER));
+  L->fileSize = FileManGetSize(L->reader);
+  L->block = LoadBlockFor(L->partOfFile && L->partLength < L->fileSize ? L->partLength : L->fileSize);
+  L->readBufferSize = LoadReadBufferFor(L->block);
+  L->readBuffer = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, L->readBufferSize));
   if (!L->readBuffer) {
     TextHost* h = t->instance;
     if (h && h->showOutOfMemory) h->showOutOfMemory(h, __LINE__);
     L->phase = LOAD_IDLE;
     return 0;
   }
-  L->fileSize = FileManGetSize(L->reader);
-  if (!insert) StartCommitAhead(t->store);
+  // The rows take about the file's bytes (fewer for UTF-16); more is committed as needed.
+  if (!insert) StartCommitAhead(t->store, L->fileSize > 0 ? (uint64_t)L->fileSize : 1);
   L->line = AcquireScratchBuffer();
   L->lineSize = L->line ? TEXT_PAGE_BYTES : 0;
   L->lineUsed = 0;
@@ -441,7 +451,7 @@ int StartLoadReading(TextLoad* L) {
     FileManSetPartEnd(L->reader, start + length);
   }
   uint8_t encoding = L->insert ? t->encoding : MakeEncodeByte(FileManKind(L->reader), 0);
-  FileManBeginRead(L->reader, 0, LOAD_BLOCK, set.codePage ? set.codePage : GetACP(), 1, encoding, 1, 0, 0);
+  FileManBeginRead(L->reader, 0, L->block, set.codePage ? set.codePage : GetACP(), 1, encoding, 1, 0, 0);
   if (!L->insert) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
   return LoadStep(L);
 }
@@ -610,7 +620,7 @@ int LoadStep(TextLoad* L) {
   int screen = set.screenRows > 0 ? set.screenRows : 1;
   for (;;) {
     unsigned char* text = L->readBuffer;
-    int n = FileManReadText(L->reader, L->readBuffer, LOAD_BLOCK, &text);
+    int n = FileManReadText(L->reader, L->readBuffer, L->block, &text);
     if (n < 0) {
       L->readError = 1;
       ReportReadError(L);
@@ -626,8 +636,8 @@ int LoadStep(TextLoad* L) {
     else if (FileManKind(L->reader)) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
     // The next block is asked for before this one is split, so that its reading and
     // decoding on the reader's thread overlap with the split.
-    int pending = L->insert ? FileManRequestRead(L->reader, LOAD_BLOCK, L->event)
-                            : FileManRequestText(L->reader, LOAD_BLOCK, L->event);
+    int pending = L->insert ? FileManRequestRead(L->reader, (uint32_t)L->block, L->event)
+                            : FileManRequestText(L->reader, (uint32_t)L->block, L->event);
     int r = SplitLoadChunk(L, reinterpret_cast<char*>(text), n);
     if (r == SPLIT_TEXT_ENDED) {
       ended = true;

@@ -20,8 +20,13 @@ enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 
 // A load takes its file in blocks of 24 of the file manager's blocks: every block costs
 // the reader's thread and the window's loop two signals each, and under the system the
 // editor runs on a signal costs as much as decoding several kilobytes.
-constexpr int LOAD_BLOCK = 24 * FILEMAN_BLOCK;
-constexpr uint32_t LOAD_READ_BUFFER = 4 * LOAD_BLOCK + 64;   // every byte may become a 4-byte escape
+// A smaller file takes smaller blocks, so that its buffers cost what it needs: a block is
+// about a 128th of the file, and the buffers take fourteen blocks (the reader's two slots
+// hold a block and its decoded text each, the load's own buffer one block's text).
+constexpr int LOAD_BLOCK = 24 * FILEMAN_BLOCK;   // the largest
+int LoadBlockFor(int64_t fileSize);
+// The load's buffer for a block of decoded text: every byte may become a 4-byte escape.
+inline uint32_t LoadReadBufferFor(int block) { return 4 * (uint32_t)block + 64; }
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
 constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on
 enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3 };
@@ -50,6 +55,8 @@ struct TextLoad {
   DWORD startTick;
   DWORD progressTick;
   unsigned char* readBuffer;
+  uint32_t readBufferSize;
+  int32_t block;                 // bytes of the file a block (LoadBlockFor)
   int64_t fileSize;
   int32_t synchronous;
   int32_t firstScreen;

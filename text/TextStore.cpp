@@ -315,9 +315,10 @@ uint32_t AcquireTextPage(TextPageStore* s) {
       alignBit = BUG_EVICTED_PAGE_ALIGN;
     } else {
       // Pages are committed a batch at a time: each commit is a call into the system.
-      if (s->commitThread && !s->commitFailed) {
+      // Past the end it was given the thread commits nothing more: this thread does.
+      if (s->commitThread && !s->commitFailed && s->committedPages < s->commitAheadEnd) {
         // The thread commits them: it is asked for more halfway through what it has done.
-        if (s->committedAhead - s->committedPages <= COMMIT_AHEAD_PAGES / 2 && s->committedAhead < s->budget)
+        if (s->committedAhead - s->committedPages <= s->commitAheadPages / 2 && s->committedAhead < s->commitAheadEnd)
           AskCommitAhead(s);
         while (s->committedPages >= s->committedAhead && !s->commitFailed) {
           AskCommitAhead(s);
@@ -727,8 +728,8 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
     WaitForSingleObject(s->commitEvent, INFINITE);
     if (s->commitStop) return 0;
     LONG ahead = s->committedAhead;
-    while (!s->commitFailed && ahead < s->budget && ahead - s->committedPages < COMMIT_AHEAD_PAGES) {
-      int32_t batch = s->budget - ahead < PAGE_COMMIT_BATCH ? s->budget - ahead : PAGE_COMMIT_BATCH;
+    while (!s->commitFailed && ahead < s->commitAheadEnd && ahead - s->committedPages < s->commitAheadPages) {
+      int32_t batch = s->commitAheadEnd - ahead < PAGE_COMMIT_BATCH ? s->commitAheadEnd - ahead : PAGE_COMMIT_BATCH;
       char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
       if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
         InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
@@ -741,7 +742,7 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
     uint32_t reserved = (uint32_t)s->text->rowTableReserved;
     uint32_t table = (uint32_t)s->rowTableAhead;
     while (!s->commitFailed && table < reserved &&
-           (table - (uint32_t)s->rowCount * sizeof(RowEntry) < COMMIT_AHEAD_TABLE || table < (uint32_t)s->rowTableWanted)) {
+           (table - (uint32_t)s->rowCount * sizeof(RowEntry) < s->commitAheadTable || table < (uint32_t)s->rowTableWanted)) {
       uint32_t piece = reserved - table < 65536 ? reserved - table : 65536;
       if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
         InterlockedExchange(&s->commitFailed, 1);
@@ -755,9 +756,21 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
   }
 }
 
-void StartCommitAhead(TextPageStore* s) {
+void StartCommitAhead(TextPageStore* s, uint64_t textBytes) {
   if (s->commitThread || !s->rangeBase || !s->rowTableBase || !s->text) return;
   s->commitStop = s->commitFailed = 0;
+  s->commitAheadEnd = s->budget;
+  s->commitAheadPages = COMMIT_AHEAD_PAGES;
+  s->commitAheadTable = COMMIT_AHEAD_TABLE;
+  if (textBytes) {
+    // Rows do not cross pages: an eighth more for the ends of pages that a row did not fit.
+    uint64_t pages = (textBytes + textBytes / 8) / TEXT_PAGE_BYTES + 2;
+    if ((uint64_t)s->committedPages + pages < (uint64_t)s->budget) s->commitAheadEnd = s->committedPages + (int32_t)pages;
+    uint64_t ahead = textBytes / 32;
+    if (ahead / TEXT_PAGE_BYTES < (uint64_t)COMMIT_AHEAD_PAGES)
+      s->commitAheadPages = ahead / TEXT_PAGE_BYTES < 8 ? 8 : (int32_t)(ahead / TEXT_PAGE_BYTES);
+    if (ahead < COMMIT_AHEAD_TABLE) s->commitAheadTable = ahead < 65536 ? 65536 : (uint32_t)ahead;
+  }
   s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
   s->commitAsked = 1;
   s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
@@ -776,6 +789,12 @@ void StopCommitAhead(TextPageStore* s) {
   CloseHandle(s->commitThread);
   CloseHandle(s->commitEvent);
   s->commitThread = s->commitEvent = nullptr;
+  // Pages committed ahead that no row took go again.
+  if (s->committedAhead > s->committedPages) {
+    VirtualFree(s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES,
+                (SIZE_T)(s->committedAhead - s->committedPages) * TEXT_PAGE_BYTES, MEM_DECOMMIT);
+    s->committedAhead = s->committedPages;
+  }
   // What it committed of the row table past the rows' use goes again: the table's
   // committed size is what a kept swap file keeps.
   uint32_t keep = (s->rowTableCommitted + 4095) & ~4095u;   // whole system pages of rows stay
@@ -915,7 +934,7 @@ int GrowRowTable(CText* t, uint32_t bytes) {
     // The commit-ahead thread commits the table: asked for more halfway through, and for
     // as much as is wanted at once.
     InterlockedExchange(&s->rowTableWanted, (LONG)(s->rowTableCommitted + want));
-    if ((uint32_t)s->rowTableAhead - s->rowTableCommitted <= COMMIT_AHEAD_TABLE / 2) AskCommitAhead(s);
+    if ((uint32_t)s->rowTableAhead - s->rowTableCommitted <= s->commitAheadTable / 2) AskCommitAhead(s);
     while ((uint32_t)s->rowTableAhead < s->rowTableCommitted + want && !s->commitFailed) {
       AskCommitAhead(s);
       Sleep(0);

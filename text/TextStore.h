@@ -119,6 +119,9 @@ struct TextPageStore {
   volatile LONG commitAsked;       // the thread was asked and has not finished yet
   volatile LONG rowTableAhead;     // bytes of the row table it has committed (>= rowTableCommitted)
   volatile LONG rowTableWanted;    // bytes the window's thread waits for
+  int32_t commitAheadEnd;          // it commits no page past this one (the text's expected end)
+  int32_t commitAheadPages;        // how far ahead of the rows it keeps pages
+  uint32_t commitAheadTable;       // ... and bytes of the row table
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -250,10 +253,12 @@ int OpenAppendPage(TextPageStore* s);
 // While a load runs, a thread commits the pages the next rows will take and the row table
 // they will fill, and touches them, ahead of the rows: the first touch of committed
 // memory costs a fault in the system, and a commit a call. The store must not be reset
-// while it runs.
-constexpr int32_t COMMIT_AHEAD_PAGES = 256;
-constexpr uint32_t COMMIT_AHEAD_TABLE = 524288;   // bytes of row entries
-void StartCommitAhead(TextPageStore* s);
+// while it runs. textBytes: the bytes the rows are expected to take (0: not known); a
+// small text is committed no further than it reaches, and no further ahead than a
+// thirty-second of it. The stop gives back what was committed and not taken.
+constexpr int32_t COMMIT_AHEAD_PAGES = 256;       // at most
+constexpr uint32_t COMMIT_AHEAD_TABLE = 524288;   // bytes of row entries, at most
+void StartCommitAhead(TextPageStore* s, uint64_t textBytes = 0);
 void StopCommitAhead(TextPageStore* s);
 inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
 void CloseAppendPage(TextPageStore* s);

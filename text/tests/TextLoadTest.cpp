@@ -375,6 +375,42 @@ TEST_F(LoadAndCompare, AfterTheFirstScreenEachEventBringsOneBlock) {
   EXPECT_EQ("", h.doc.Check());
 }
 
+// What a load holds at a step: the store's committed pages and row table, the reader's
+// buffers and its own.
+uint64_t MemoryHeldByLoad(const IoHarness& h) {
+  const TextPageStore* s = h.doc.s;
+  uint64_t bytes = (uint64_t)s->committedAhead * TEXT_PAGE_BYTES;
+  bytes += (uint32_t)s->rowTableAhead > s->rowTableCommitted ? (uint32_t)s->rowTableAhead : s->rowTableCommitted;
+  for (const ReadAheadSlot& slot : h.reader.slots) bytes += slot.capacity + slot.textCapacity;
+  bytes += h.load.readBufferSize + (h.load.lineCommitted ? h.load.lineSize : 0);
+  return bytes;
+}
+
+TEST_F(LoadAndCompare, ASmallFileHoldsNoMoreThanItNeeds) {
+  // The goal for a whole load: 1.2 x the file and 16 bytes a row, at every step.
+  for (size_t size : {(size_t)2 << 20, (size_t)5 << 20}) {
+    std::string bytes = BigText(size);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    IoHarness h;
+    static uint64_t largest;
+    static int measured;
+    largest = measured = 0;
+    h.hooks.stepDisplay = [](void* c, int) {
+      uint64_t held = MemoryHeldByLoad(*static_cast<IoHarness*>(c));
+      if (held > largest) largest = held;
+      measured++;
+    };
+    h.Load(path, ENC_SJIS);
+    ASSERT_EQ("", h.failure);
+    ASSERT_TRUE(h.doc.Lines() == ExpectedLines(bytes)) << size;
+    EXPECT_GT(measured, 2) << size;
+    uint64_t goal = bytes.size() * 6 / 5 + 16 * ((uint64_t)h.doc.s->lastRow + 1);
+    EXPECT_LE(largest, goal) << size;
+    // Nothing committed ahead stays once the load is done.
+    EXPECT_EQ(h.doc.s->committedPages, h.doc.s->committedAhead) << size;
+  }
+}
+
 TEST_F(LoadAndCompare, ASynchronousLoadAndALoadWithoutTheThreadGiveTheSame) {
   std::string bytes = BigText(1 << 20);
   ASSERT_TRUE(WriteBytes(path, bytes));
