@@ -502,11 +502,12 @@ int CodecEndConvert(CodecState* st, int final, unsigned char* out, int* lost) {
 
 // --- a block decoded in two pieces ----------------------------------------------------
 
-int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length) {
+int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from) {
   if (st->kind != ENC_UTF8 || !st->record || st->recordKind != st->kind || length < 65536) return 0;
+  if (from < 0 || from >= length) return 0;
   // An LF is never part of a sequence: after it nothing is held over (no sequence, no
   // pending CR, no escape, no surrogate half), and the column starts again.
-  const unsigned char* middle = block + length / 2;
+  const unsigned char* middle = block + from;
   const void* lf = memchr(middle, '\n', (size_t)(block + length - middle));
   if (!lf) return 0;
   int at = (int)(static_cast<const unsigned char*>(lf) - block) + 1;

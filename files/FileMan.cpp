@@ -109,7 +109,7 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 
 // --- the read-ahead thread ---------------------------------------------------------------
 
-// The second piece of a block, decoded by a thread of the system's pool while the reader
+// A later piece of a block, decoded by a thread of the system's pool while the reader
 // decodes the first.
 struct DecodePiece {
   const CodecState* codec;
@@ -128,27 +128,57 @@ static DWORD WINAPI DecodePieceWork(void* parameter) {
   return 0;
 }
 
-// Decodes the slot's block into its text, in two pieces at once where the kind allows.
+// Pieces a block is decoded in: one for each processor beyond the window's and the
+// commit thread's, at least two.
+static int DecodePieceCount() {
+  static volatile LONG count;
+  if (!count) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    LONG n = (LONG)info.dwNumberOfProcessors - 2;
+    InterlockedExchange(&count, n < 2 ? 2 : n > FILEMAN_DECODE_PIECES ? FILEMAN_DECODE_PIECES : n);
+  }
+  return (int)count;
+}
+
+// Decodes the slot's block into its text, in pieces at once where the kind allows: the
+// first here, the others on pool threads; each piece's text is moved up to the text
+// before it, and its statistics joined, in order.
 static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   CodecState* st = &m->codec;
   int n = (int)s->bytesRead;
-  int split = CodecSplitPoint(st, s->buffer, n);
-  if (split && !m->pieceDone) m->pieceDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  DecodePiece piece = {st, split && m->pieceDone ? CodecForkDecoder(st) : nullptr, s->buffer + split, n - split,
-                       s->text + 4 * split + 16, 0, m->pieceDone};
-  if (piece.fork && !QueueUserWorkItem(DecodePieceWork, &piece, WT_EXECUTEDEFAULT)) {
-    TW_FREE(piece.fork);
-    piece.fork = nullptr;
+  int starts[FILEMAN_DECODE_PIECES + 1] = {0};
+  int pieces = 1;
+  const int wanted = m->decodePieces > 0 && m->decodePieces <= FILEMAN_DECODE_PIECES ? m->decodePieces : DecodePieceCount();
+  for (int k = 1; k < wanted; ++k) {
+    int at = CodecSplitPoint(st, s->buffer, n, (int)((int64_t)n * k / wanted));
+    if (at > starts[pieces - 1]) starts[pieces++] = at;
   }
-  if (!piece.fork) {
-    s->textLength = CodecDecodeBlock(st, s->buffer, n, s->text);
-    return;
+  DecodePiece piece[FILEMAN_DECODE_PIECES];
+  int queued = 1;   // pieces 1 .. queued - 1 run on pool threads
+  for (; queued < pieces; ++queued) {
+    int k = queued;
+    HANDLE& done = m->pieceDone[k - 1];
+    if (!done) done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    void* fork = done ? CodecForkDecoder(st) : nullptr;
+    if (!fork) break;
+    int end = k + 1 < pieces ? starts[k + 1] : n;
+    piece[k] = {st, fork, s->buffer + starts[k], end - starts[k], s->text + 4 * starts[k] + 16 * k, 0, done};
+    if (!QueueUserWorkItem(DecodePieceWork, &piece[k], WT_EXECUTEDEFAULT)) {
+      TW_FREE(fork);
+      break;
+    }
   }
-  int first = CodecDecodeBlock(st, s->buffer, split, s->text);
-  WaitForSingleObject(piece.done, INFINITE);
-  memmove(s->text + first, piece.out, (size_t)piece.written);
-  CodecJoinFork(st, piece.fork);
-  s->textLength = first + piece.written;
+  int length = CodecDecodeBlock(st, s->buffer, queued > 1 ? starts[1] : n, s->text);
+  for (int k = 1; k < queued; ++k) {
+    WaitForSingleObject(piece[k].done, INFINITE);
+    memmove(s->text + length, piece[k].out, (size_t)piece[k].written);
+    CodecJoinFork(st, piece[k].fork);
+    length += piece[k].written;
+  }
+  // What no pool thread took follows, decoded here.
+  if (queued > 1 && queued < pieces) length += CodecDecodeBlock(st, s->buffer + starts[queued], n - starts[queued], s->text + length);
+  s->textLength = length;
 }
 
 static DWORD WINAPI ReadAheadThread(void* parameter) {
@@ -217,11 +247,12 @@ static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, in
       int slot = 1 - m->currentSlot;
       m->requestedSlot = slot;
       ReadAheadSlot* s = &m->slots[slot];
-      // 4 x the block + 16 bytes for each of the two pieces a block may be decoded in.
-      if (decode && s->textCapacity < 4 * bytes + 32) {
+      // 4 x the block + 16 bytes for each of the pieces a block may be decoded in.
+      const uint32_t textBytes = 4 * bytes + 16 * FILEMAN_DECODE_PIECES;
+      if (decode && s->textCapacity < textBytes) {
         TW_FREE(s->text);
-        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, 4 * bytes + 32));
-        s->textCapacity = s->text ? 4 * bytes + 32 : 0;
+        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, textBytes));
+        s->textCapacity = s->text ? textBytes : 0;
         if (!s->text) decode = 0;
       }
       if (m->threadRunning && m->thread && EnsureSlotBuffer(s, bytes)) {
@@ -600,8 +631,10 @@ int CloseFileMan(FileMan* m) {
   }
   StopReadAhead(m);
   for (ReadAheadSlot& s : m->slots) FreeSlot(&s);
-  if (m->pieceDone) CloseHandle(m->pieceDone);
-  m->pieceDone = nullptr;
+  for (HANDLE& done : m->pieceDone) {
+    if (done) CloseHandle(done);
+    done = nullptr;
+  }
   FreeHeldBlocks(m);
   m->partEnd = 0;
   return result;

@@ -121,6 +121,10 @@ struct FileManOwner {
   void* context;
 };
 
+// A UTF-8 block the reader's thread decodes is cut into up to this many pieces after line
+// ends, the later ones decoded by pool threads at the same time (fewer on fewer processors).
+constexpr int FILEMAN_DECODE_PIECES = 4;
+
 struct ReadAheadSlot {
   volatile LONG requested;       // a block was requested or filled and not yet taken
   volatile LONG pending;         // the thread is reading it
@@ -132,7 +136,8 @@ struct ReadAheadSlot {
   int64_t start;                 // file position where the read began
   int64_t positionAtRequest;
   HANDLE completion;             // the caller's event
-  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 32).
+  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 16
+  // bytes a piece).
   int32_t decode;
   unsigned char* text;
   uint32_t textCapacity;
@@ -175,7 +180,8 @@ struct FileMan {
   HANDLE volatile thread;
   HANDLE requestEvent;
   volatile LONG stopThread;
-  HANDLE pieceDone;              // a second piece of a block decoded by a pool thread (null: none yet)
+  int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
+  HANDLE pieceDone[FILEMAN_DECODE_PIECES - 1];   // later pieces of a block decoded by pool threads (null: none yet)
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
   int32_t openedByWindow;

@@ -171,9 +171,9 @@ TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
   CloseHandle(event);
 }
 
-TEST(FileRead, UtfEightBlocksDecodedInTwoPiecesGiveTheSameTextAndCounts) {
-  // Blocks of 256 KB are decoded in two pieces split after a line end; broken sequences
-  // and NULs in one piece or the other must count as in one pass.
+TEST(FileRead, UtfEightBlocksDecodedInPiecesGiveTheSameTextAndCounts) {
+  // Blocks of 256 KB are decoded in two to four pieces split after line ends; broken
+  // sequences and NULs in any piece must count as in one pass.
   struct Case {
     const char* name;
     size_t errorAt;   // byte offsets of a stray 0xFF and of a NUL (npos: none)
@@ -183,11 +183,14 @@ TEST(FileRead, UtfEightBlocksDecodedInTwoPiecesGiveTheSameTextAndCounts) {
       {"an error and a NUL in a second piece", 200000, 230000},
       {"an error in a first piece, a NUL in a later second one", 30000, 500000},
       {"a sequence cut by the end of a block", 262143, std::string::npos},
+      {"a NUL in a second quarter, an error in a third", 150000, 80000},
   };
   std::string line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xC3\xA9\xF0\x9F\x98\x80 ";
   TempTree tree;
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (int pieces = 2; pieces <= FILEMAN_DECODE_PIECES; ++pieces)
   for (const Case& c : cases) {
+    SCOPED_TRACE(pieces);
     std::string bytes;
     for (int i = 0; bytes.size() < 700000; ++i) bytes += line + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
     if (c.errorAt != std::string::npos) bytes[c.errorAt] = '\xFF';
@@ -200,6 +203,7 @@ TEST(FileRead, UtfEightBlocksDecodedInTwoPiecesGiveTheSameTextAndCounts) {
     InitFileMan(&there, &owner);
     OpenFileMan(&here, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
     OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    there.decodePieces = pieces;
     int threadBlocks = 0;
     std::string a = ReadDecoded(&here, event, ENC_UTF8);
     std::string b = ReadDecodedOnTheThread(&there, event, ENC_UTF8, &threadBlocks, 262144);
