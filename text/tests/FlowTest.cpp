@@ -310,6 +310,81 @@ TEST_F(FlowFixture, AnAppendedLineNarrowInBytesButWideInColumnsIsCutAsTheBreaker
   EXPECT_STORE_OK(doc);
 }
 
+TEST_F(FlowFixture, AppendedLinesAreCutAsTheBreakerCutsThemAtEveryWidth) {
+  // A line that fits one row skips the breaker: around that edge (one byte under, at and
+  // over the width; tabs; a double-byte character or an escape on the last column; Thai
+  // combining bytes) the rows must be the breaker's, with the rules off and on, from the
+  // narrowest width to one past the longest row.
+  auto escape = [&](WCHAR unit) {
+    unsigned char e[4];
+    EncodeEscapeChar(doc.t, unit, e);
+    return std::string(reinterpret_cast<char*>(e), 4);
+  };
+  const std::string wide = "\x82\xA0", sub = escape(0x20AC), wideSub = escape(0x4E00);
+  for (int combining = 0; combining <= 1; ++combining) {
+    TestDoc thaiDoc;
+    TestDoc& d = combining ? thaiDoc : doc;
+    FlowRules rules = kin.rules;
+    rules.combining = combining;
+    if (combining) {
+      d.t->layout.codePage = 874;
+      d.t->layout.doubleByteMode = 0;
+      d.t->layout.cp932Mode = 0;
+      InitLeadByteTable(d.t);
+    }
+    for (int withRules = 0; withRules <= 1; ++withRules) {
+      rules.kinsoku = withRules;
+      rules.lineEndHang = withRules;
+      d.t->layout.flowRules = &rules;
+      for (int width : {1, 2, 3, 8, 20, 80, 4000, 4001}) {
+        d.t->layout.wrapColumn = width;
+        int w = FlowWidth(d.t);
+        std::vector<std::string> lines = {
+            "",
+            std::string((size_t)w - 1, 'a'),
+            std::string((size_t)w, 'a'),
+            std::string((size_t)w + 1, 'a'),
+            "\t" + std::string((size_t)w / 2, 'b'),
+            std::string((size_t)(w > 9 ? w - 9 : 0), 'c') + "\t",
+            std::string((size_t)w - 1, 'd') + "\t",
+            std::string((size_t)w - 2, 'e') + wide,
+            std::string((size_t)w - 1, 'e') + wide,
+            std::string((size_t)(w > 3 ? w - 3 : 0), 'f') + sub,
+            std::string((size_t)(w > 3 ? w - 3 : 0), 'f') + wideSub,
+            std::string((size_t)w - 1, 'g') + sub + "h",
+        };
+        if (combining) {
+          lines.push_back(std::string((size_t)w - 1, '\xA1') + "\xD4\xE8");
+          lines.push_back(std::string((size_t)w, '\xA1') + "\xD4");
+        }
+        for (const std::string& line : lines) {
+          if (line.size() > FLOW_MAX_ROW_TEXT + 8u) continue;
+          int hangMode, lineEndHang;
+          FlowHangFlags(d.t, &hangMode, &lineEndHang);
+          std::vector<int> want;   // the breaker's rows, 128 a call
+          int column = 0, indent = 0, done = 0;
+          uint16_t lengths[FLOW_MAX_ROWS];
+          for (int calls = 0; calls < 100; calls++) {
+            int n = d.t->Flow(line.data() + done, (int)line.size() - done, &column, &indent, w, hangMode, lineEndHang,
+                              lengths);
+            for (int k = 0; k < n; k++) want.push_back(lengths[k]), done += lengths[k];
+            if (d.t->flowMadeLastRow) break;
+          }
+          uint32_t first = d.s->lastRow + 1;
+          ASSERT_EQ(1, FlowAppendLine(d.t, first, (int)line.size(), line.data(), 1, 1));
+          std::vector<int> made;
+          for (uint32_t r = first; r <= d.s->lastRow; r++) made.push_back((int)RowLength(&d.s->rows[r]));
+          EXPECT_EQ(want, made) << "width " << width << " rules " << withRules << " combining " << combining
+                                << " line of " << line.size() << " bytes";
+        }
+      }
+    }
+    ASSERT_EQ(1, FlowAppendLine(d.t, d.s->lastRow + 1, 5, "[EOF]", 0, 0));
+    ASSERT_TRUE(DeleteRowRange(d.t, 0, 1));
+    EXPECT_STORE_OK(d);
+  }
+}
+
 TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
   doc.t->layout.wrapColumn = 10;
   std::vector<std::string> expected = RowTexts(doc);
