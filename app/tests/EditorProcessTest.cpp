@@ -8,6 +8,7 @@
 
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/tests/EditorTestSupport.h"
 #include "app/tests/StandInFrame.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
@@ -16,13 +17,6 @@
 #include <psapi.h>  // after windows.h, which it needs
 
 namespace {
-
-std::wstring BinFolder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
 
 struct Editor {
   PROCESS_INFORMATION pi = {};
@@ -91,13 +85,7 @@ int CountFrames() {
 // table puts them; the test reads and writes through the same table.
 class EditorProcess : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::wstring dll = BinFolder() + L"\\TwRegIni.dll";
-    char path[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
-    if (GetFileAttributesW(dll.c_str()) != INVALID_FILE_ATTRIBUTES) BindRegistryApiFrom(path);
-    else BindSystemRegistryApi();
-  }
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
   void SetUp() override { ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running"; }
   // The editors beside the tests share these settings with any later start from bin/.
   void TearDown() override { SetHangCheckVer(0xFFFFFFFF); }
@@ -680,6 +668,51 @@ TEST(StandbyHandOver, WhenAStandbyEditorMayBeUsed) {
   DestroyWindow(visible);
 }
 
+HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
+    WCHAR base[MAX_PATH];
+    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
+  }
+  return nullptr;
+}
+
+// Starts fn of the module `name` (loaded here at the same path as `local`) on a new thread
+// of the process; the thread, or null.
+HANDLE StartInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
+  HMODULE remote = RemoteModule(process, name);
+  FARPROC address = GetProcAddress(local, fn);
+  if (!remote || !address) return nullptr;
+  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remote) +
+                                                        (reinterpret_cast<uintptr_t>(address) -
+                                                         reinterpret_cast<uintptr_t>(local)));
+  return CreateRemoteThread(process, nullptr, 0, start, argument, 0, nullptr);
+}
+
+// The same, waited for: the thread's exit code, or 0xDEAD.
+DWORD CallInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
+  HANDLE thread = StartInProcess(process, name, local, fn, argument);
+  if (!thread) return 0xDEAD;
+  DWORD code = 0xDEAD;
+  if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  return code;
+}
+
+// The crash report beside the program; false when there is none.
+bool ReadCrashReport(const std::wstring& path, std::string* report) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  report->assign(1 << 16, '\0');
+  DWORD got = 0;
+  ReadFile(f, &(*report)[0], static_cast<DWORD>(report->size()), &got, nullptr);
+  CloseHandle(f);
+  report->resize(got);
+  return true;
+}
+
 // An outside hang monitor makes the editor call its DebugExport; the editor then
 // writes a crash report beside the program and says so in a box.
 TEST_F(EditorProcess, DebugExportWritesACrashReport) {
@@ -694,15 +727,9 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   std::wstring program = BinFolder() + L"\\Vessa.exe";
   HMODULE image = LoadLibraryExW(program.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
   ASSERT_NE(image, nullptr);
-  FARPROC local = GetProcAddress(image, "DebugExport");
-  ASSERT_NE(local, nullptr) << "Vessa.exe does not export DebugExport";
-  uintptr_t rva = reinterpret_cast<uintptr_t>(local) - reinterpret_cast<uintptr_t>(image);
+  ASSERT_NE(GetProcAddress(image, "DebugExport"), nullptr) << "Vessa.exe does not export DebugExport";
+  HANDLE thread = StartInProcess(e.pi.hProcess, L"Vessa.exe", image, "DebugExport", reinterpret_cast<void*>(0x1234));
   FreeLibrary(image);
-  HMODULE remoteBase = nullptr;
-  DWORD needed = 0;
-  ASSERT_TRUE(EnumProcessModules(e.pi.hProcess, &remoteBase, sizeof remoteBase, &needed));
-  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remoteBase) + rva);
-  HANDLE thread = CreateRemoteThread(e.pi.hProcess, nullptr, 0, start, reinterpret_cast<void*>(0x1234), 0, nullptr);
   ASSERT_NE(thread, nullptr);
   HWND box = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
   ASSERT_NE(box, nullptr) << "no box after the report";
@@ -710,13 +737,8 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   WaitForSingleObject(thread, 10000);
   CloseHandle(thread);
 
-  HANDLE f = CreateFileW(dump.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "no dump.txt beside the program";
-  std::string text(1 << 16, '\0');
-  DWORD got = 0;
-  ReadFile(f, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
-  CloseHandle(f);
-  text.resize(got);
+  std::string text;
+  ASSERT_TRUE(ReadCrashReport(dump, &text)) << "no dump.txt beside the program";
   EXPECT_NE(text.find("Exception code="), std::string::npos);
   EXPECT_NE(text.find("0000000000001234"), std::string::npos) << "the hang position is not in the report";
   DeleteFileW(dump.c_str());
@@ -724,34 +746,6 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   e.Wait(10000);
 }
 
-
-HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
-  HMODULE modules[512];
-  DWORD needed = 0;
-  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
-  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
-    WCHAR base[MAX_PATH];
-    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
-  }
-  return nullptr;
-}
-
-// Runs fn of the library `name` (loaded here at the same path) on a new thread of the
-// process; the thread's exit code, or 0xDEAD.
-DWORD CallInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
-  HMODULE remote = RemoteModule(process, name);
-  FARPROC address = GetProcAddress(local, fn);
-  if (!remote || !address) return 0xDEAD;
-  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remote) +
-                                                        (reinterpret_cast<uintptr_t>(address) -
-                                                         reinterpret_cast<uintptr_t>(local)));
-  HANDLE thread = CreateRemoteThread(process, nullptr, 0, start, argument, 0, nullptr);
-  if (!thread) return 0xDEAD;
-  DWORD code = 0xDEAD;
-  if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
-  CloseHandle(thread);
-  return code;
-}
 
 // A fault on the editor's main thread, inside a window procedure run by its loop (a test
 // library loaded into the editor arranges it): the report is written beside the program,
@@ -786,13 +780,8 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(e.Wait(10000), 1u);
 
-  HANDLE f = CreateFileW(dump.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "no dump.txt beside the program";
-  std::string report(1 << 16, '\0');
-  DWORD got = 0;
-  ReadFile(f, &report[0], static_cast<DWORD>(report.size()), &got, nullptr);
-  CloseHandle(f);
-  report.resize(got);
+  std::string report;
+  ASSERT_TRUE(ReadCrashReport(dump, &report)) << "no dump.txt beside the program";
   EXPECT_NE(report.find("Exception code=C0000005"), std::string::npos) << report.substr(0, 200);
   // The message being dispatched when it faulted: taken, translated, dispatching.
   char line[64];

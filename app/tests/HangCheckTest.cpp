@@ -10,6 +10,7 @@
 
 #include "app/AppShell.h"
 #include "app/Messages.h"
+#include "app/tests/EditorTestSupport.h"
 #include "app/tests/StandInFrame.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
@@ -70,22 +71,9 @@ class DialogAnswerer {
   std::atomic<bool> shown_{false};
 };
 
-std::wstring BinFolder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
-
 class HangCheck : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::wstring dll = BinFolder() + L"\\TwRegIni.dll";
-    char path[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
-    if (GetFileAttributesW(dll.c_str()) != INVALID_FILE_ATTRIBUTES) BindRegistryApiFrom(path);
-    else BindSystemRegistryApi();
-  }
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
   void TearDown() override { Write(0xFFFFFFFF); }
   static void Write(DWORD value) {
     HKEY key = OpenSettingsKey(nullptr, 1);
