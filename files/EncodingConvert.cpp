@@ -500,65 +500,153 @@ int CodecEndConvert(CodecState* st, int final, unsigned char* out, int* lost) {
   return n;
 }
 
-// --- a block decoded in two pieces ----------------------------------------------------
+// --- a block decoded in pieces ----------------------------------------------------------
+
+namespace {
+
+// Kinds whose decoder holds nothing over a line end that CodecSplitPoint picks, so that a
+// decoder of its own starting after it writes the same text and counts.
+bool DecodesInPieces(int kind) {
+  return kind == ENC_SJIS || kind == ENC_EUCJP || kind == ENC_UTF8 || kind == ENC_UTF16LE || kind == ENC_UTF16BE ||
+         IsDbcsKind(kind) || IsSbcsKind(kind);
+}
+
+// The offset after the first LF at or after from; 0 when there is none.
+int AfterLf(const unsigned char* block, int length, int from) {
+  const void* lf = memchr(block + from, '\n', (size_t)(length - from));
+  return lf ? (int)(static_cast<const unsigned char*>(lf) - block) + 1 : 0;
+}
+
+// UTF-16: the offset after the first LF unit at or after from. Units begin at offsets of
+// the parity of phase (1 when the block's first byte completes a unit the previous block
+// cut).
+int AfterLfUnit(const unsigned char* block, int length, int from, int phase, bool bigEndian) {
+  int at = from + ((from - phase) & 1);
+  const __m128i lf = _mm_set1_epi16(bigEndian ? 0x0A00 : 0x000A);
+  for (; at + 16 <= length; at += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+    unsigned hit = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
+    if (hit) return at + __builtin_ctz(hit) + 2;
+  }
+  for (; at + 2 <= length; at += 2)
+    if (block[at + bigEndian] == '\n' && block[at + !bigEndian] == 0) return at + 2;
+  return 0;
+}
+
+// Code-page DBCS: an LF right after a lead byte is read as its trail, so only an LF
+// after a byte that cannot lead certainly ends a line.
+int AfterDbcsLf(const DbcsCodecRecord* r, const unsigned char* block, int length, int from) {
+  if (from < 1) from = 1;
+  while (from < length) {
+    int at = AfterLf(block, length, from);
+    if (!at || !r->table || !r->table->isLead[block[at - 2]]) return at;
+    from = at;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from) {
-  if (st->kind != ENC_UTF8 || !st->record || st->recordKind != st->kind || length < 65536) return 0;
+  if (!DecodesInPieces(st->kind) || !st->record || st->recordKind != st->kind || length < 65536) return 0;
   if (from < 0 || from >= length) return 0;
-  // An LF is never part of a sequence: after it nothing is held over (no sequence, no
-  // pending CR, no escape, no surrogate half), and the column starts again.
-  const unsigned char* middle = block + from;
-  const void* lf = memchr(middle, '\n', (size_t)(block + length - middle));
-  if (!lf) return 0;
-  int at = (int)(static_cast<const unsigned char*>(lf) - block) + 1;
+  // The LF found is read as a line end wherever the block was cut before it: after it
+  // nothing is held over (no sequence, no pending CR, no escape), and the column starts
+  // again.
+  const AnyRecord* r = static_cast<const AnyRecord*>(st->record);
+  int at;
+  if (st->kind == ENC_UTF16LE || st->kind == ENC_UTF16BE)
+    at = AfterLfUnit(block, length, from, r->utf16.haveOdd, st->kind == ENC_UTF16BE);
+  else if (IsDbcsKind(st->kind))
+    at = AfterDbcsLf(&r->dbcs, block, length, from);
+  else
+    at = AfterLf(block, length, from);
   return at < length ? at : 0;
 }
 
 void* CodecForkDecoder(const CodecState* st) {
-  if (st->kind != ENC_UTF8 || !st->record) return nullptr;
-  Utf8CodecRecord* fork = static_cast<Utf8CodecRecord*>(TW_ALLOC(LMEM_FIXED, sizeof(Utf8CodecRecord)));
+  if (!DecodesInPieces(st->kind) || !st->record || st->recordKind != st->kind) return nullptr;
+  AnyRecord* fork = static_cast<AnyRecord*>(TW_ALLOC(LMEM_FIXED, sizeof(AnyRecord)));
   if (!fork) return nullptr;
-  *fork = static_cast<AnyRecord*>(st->record)->utf8;
-  fork->have = fork->need = 0;
-  fork->afterEsc = 0;
-  fork->heldHigh = 0;
-  fork->b.atStart = 0;
-  fork->b.pendingCr = 0;
-  memset(&fork->b.stats, 0, sizeof fork->b.stats);
+  *fork = *static_cast<const AnyRecord*>(st->record);
+  // Every record begins with its statistics; the piece counts from zero.
+  memset(fork, 0, sizeof(DecodeStats));
+  // What a line end leaves held over: nothing. (A Shift-JIS record whose statistics
+  // already ended stays stopped.)
+  switch (st->kind) {
+    case ENC_SJIS: case ENC_EUCJP:
+      fork->sjis.state = 0;
+      fork->sjis.pendingCr = 0;
+      break;
+    case ENC_UTF16LE: case ENC_UTF16BE:
+      fork->utf16.haveOdd = 0;
+      fork->utf16.plainUnits = 0;
+      fork->utf16.b.atStart = 0;
+      fork->utf16.b.pendingCr = 0;
+      break;
+    case ENC_UTF8:
+      fork->utf8.have = fork->utf8.need = 0;
+      fork->utf8.afterEsc = 0;
+      fork->utf8.heldHigh = 0;
+      fork->utf8.b.atStart = 0;
+      fork->utf8.b.pendingCr = 0;
+      break;
+    default:
+      if (IsDbcsKind(st->kind)) {
+        fork->dbcs.haveLead = 0;
+        fork->dbcs.afterEsc = 0;
+        fork->dbcs.pendingCr = 0;
+      } else {
+        fork->sbcs.pendingCr = 0;
+      }
+      break;
+  }
   return fork;
 }
 
-int CodecDecodeFork(const CodecState*, void* fork, const unsigned char* block, int length, unsigned char* out) {
-  return Utf8Codec(static_cast<Utf8CodecRecord*>(fork), block, length, out);
+int CodecSameLength(const CodecState* st, const unsigned char* block, int length) {
+  const int kind = st->kind;
+  if (kind != ENC_SJIS && !IsDbcsKind(kind) && !IsSbcsKind(kind)) return 0;
+  return !(st->useEscapes && st->owner) || !FindSubByte(block, block + length);
+}
+
+int CodecDecodeFork(const CodecState* st, void* fork, const unsigned char* block, int length, unsigned char* out) {
+  if (length <= 0) return 0;
+  return Feed(st->kind, fork, block, length, out);
 }
 
 void CodecJoinFork(CodecState* st, void* fork) {
-  Utf8CodecRecord* f = static_cast<Utf8CodecRecord*>(fork);
-  DecodeStats* a = &static_cast<AnyRecord*>(st->record)->utf8.b.stats;
-  const DecodeStats& b = f->b.stats;
-  if (!a->errors && b.errors) {
-    a->firstErrorLine = a->lines + b.firstErrorLine;
-    a->firstErrorColumn = b.firstErrorColumn;
+  AnyRecord* r = static_cast<AnyRecord*>(st->record);
+  AnyRecord* f = static_cast<AnyRecord*>(fork);
+  if (st->kind == ENC_SJIS && r->sjis.stopped) {
+    // The statistics ended at an error before this piece.
+    TW_FREE(fork);
+    return;
   }
-  if (!a->nulCount && b.nulCount) {
-    a->firstNulLine = a->lines + b.firstNulLine;
-    a->firstNulColumn = b.firstNulColumn;
+  DecodeStats a = *static_cast<DecodeStats*>(st->record);
+  const DecodeStats& b = *static_cast<DecodeStats*>(fork);
+  if (!a.errors && b.errors) {
+    a.firstErrorLine = a.lines + b.firstErrorLine;
+    a.firstErrorColumn = b.firstErrorColumn;
   }
-  a->errors += b.errors;
-  a->nulCount += b.nulCount;
-  a->score += b.score;
-  a->commonScore += b.commonScore;
-  a->lineEndCount += b.lineEndCount;
-  a->lines += b.lines;
-  a->column = b.column;   // the first piece ended with its line
-  // What the second piece left held over is the record's now.
-  Utf8CodecRecord* r = &static_cast<AnyRecord*>(st->record)->utf8;
-  r->have = f->have;
-  r->need = f->need;
-  memcpy(r->seq, f->seq, sizeof r->seq);
-  r->afterEsc = f->afterEsc;
-  r->heldHigh = f->heldHigh;
-  r->b.pendingCr = f->b.pendingCr;
-  r->b.atStart = f->b.atStart;
+  if (!a.nulCount && b.nulCount) {
+    a.firstNulLine = a.lines + b.firstNulLine;
+    a.firstNulColumn = b.firstNulColumn;
+  }
+  a.errors += b.errors;
+  a.nulCount += b.nulCount;
+  a.score += b.score;
+  a.commonScore += b.commonScore;
+  a.lineEndCount += b.lineEndCount;
+  a.lines += b.lines;
+  a.column = b.column;   // the earlier piece ended with its line
+  // What the later piece left held over is the record's now; of the rest, only the
+  // byte-order mark and the plain-unit count come from the earlier pieces.
+  const int bom = RecordBom(st->kind, r);
+  if (st->kind == ENC_UTF16LE || st->kind == ENC_UTF16BE) f->utf16.plainUnits += r->utf16.plainUnits;
+  *r = *f;
+  CopyStats(static_cast<DecodeStats*>(st->record), &a);
+  if (st->kind == ENC_UTF16LE || st->kind == ENC_UTF16BE) r->utf16.b.bomSeen = bom;
+  else if (st->kind == ENC_UTF8) r->utf8.b.bomSeen = bom;
   TW_FREE(fork);
 }

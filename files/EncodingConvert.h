@@ -70,15 +70,22 @@ DecodeStats* CodecRecordStats(CodecState* st);
 // Decodes one block into out (4 x length + 16 bytes) by st->kind; returns the bytes written.
 // length 0 runs the decoder's flush instead (end of the data).
 int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, unsigned char* out);
-// Decoding a block in pieces at the same time (UTF-8): the offset just after the first
-// line end at or after `from`, where the decoder holds nothing over, so that a decoder
-// of its own starting there gives the same text; 0 when the kind or the block has none.
+// Decoding a block in pieces at the same time (Shift-JIS, EUC-JP, UTF-8, UTF-16 and the
+// code-page kinds): the offset just after the first line end at or after `from` where
+// the decoder holds nothing over, so that a decoder of its own starting there gives the
+// same text (an LF unit at a unit start for UTF-16, an LF after a byte that cannot lead
+// for the double-byte code pages); 0 when the kind or the block has none.
 int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from);
 // That decoder: a copy of the record as it stands after a line end, with statistics of
 // its own (null: none could be had). CodecDecodeFork decodes a later piece with it
 // (4 x length + 16 bytes of out); CodecJoinFork adds its statistics to st's, the piece
-// having been decoded after st's (pieces are joined in their order), and frees it.
+// having been decoded after st's (pieces are joined in their order; statistics that
+// ended at an error stay ended), takes over what it held at its end, and frees it.
 void* CodecForkDecoder(const CodecState* st);
+// Whether the text of block[0..length) is its bytes one for one (Shift-JIS and the code-page
+// kinds with no 0x1A made an escape char), so that each piece's text can be written where its
+// bytes lie in the block.
+int CodecSameLength(const CodecState* st, const unsigned char* block, int length);
 int CodecDecodeFork(const CodecState* st, void* fork, const unsigned char* block, int length, unsigned char* out);
 void CodecJoinFork(CodecState* st, void* fork);
 

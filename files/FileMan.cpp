@@ -109,22 +109,41 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 
 // --- the read-ahead thread ---------------------------------------------------------------
 
-// A later piece of a block, decoded by a thread of the system's pool while the reader
-// decodes the first.
-struct DecodePiece {
+// The pieces of a block, shared with the pool threads that help decode them. Whoever
+// takes a piece first decodes it: a pool thread with the piece's own decoder into the
+// piece's own place (from the last piece down), or the reader's thread, once the pieces
+// before it are done, with the file's decoder straight after their text (from the
+// first piece up). A pool thread that starts late finds nothing left and lets go; the
+// last one to let go frees the job.
+enum : LONG { PIECE_FREE, PIECE_POOL, PIECE_READER, PIECE_DONE };
+
+struct DecodeJob {
+  volatile LONG refs;
+  int pieces;
   const CodecState* codec;
-  void* fork;
-  const unsigned char* bytes;
-  int length;
-  unsigned char* out;
-  int written;
-  HANDLE done;
+  struct Piece {
+    volatile LONG state;
+    void* fork;
+    const unsigned char* bytes;
+    int length;
+    unsigned char* out;
+    int written;
+  } piece[FILEMAN_DECODE_PIECES];
 };
 
+static void ReleaseJob(DecodeJob* job) {
+  if (InterlockedDecrement(&job->refs) == 0) TW_FREE(job);
+}
+
 static DWORD WINAPI DecodePieceWork(void* parameter) {
-  DecodePiece* piece = static_cast<DecodePiece*>(parameter);
-  piece->written = CodecDecodeFork(piece->codec, piece->fork, piece->bytes, piece->length, piece->out);
-  SetEvent(piece->done);
+  DecodeJob* job = static_cast<DecodeJob*>(parameter);
+  for (int k = job->pieces - 1; k >= 1; --k) {
+    DecodeJob::Piece& p = job->piece[k];
+    if (InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
+    p.written = CodecDecodeFork(job->codec, p.fork, p.bytes, p.length, p.out);
+    InterlockedExchange(&p.state, PIECE_DONE);
+  }
+  ReleaseJob(job);
   return 0;
 }
 
@@ -141,9 +160,9 @@ static int DecodePieceCount() {
   return (int)count;
 }
 
-// Decodes the slot's block into its text, in pieces at once where the kind allows: the
-// first here, the others on pool threads; each piece's text is moved up to the text
-// before it, and its statistics joined, in order.
+// Decodes the slot's block into its text, in pieces at once where the kind allows (see
+// DecodeJob); each piece a pool thread decoded is moved up to the text before it, and
+// its statistics joined, in order.
 static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   CodecState* st = &m->codec;
   int n = (int)s->bytesRead;
@@ -154,30 +173,52 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     int at = CodecSplitPoint(st, s->buffer, n, (int)((int64_t)n * k / wanted));
     if (at > starts[pieces - 1]) starts[pieces++] = at;
   }
-  DecodePiece piece[FILEMAN_DECODE_PIECES];
-  int queued = 1;   // pieces 1 .. queued - 1 run on pool threads
-  for (; queued < pieces; ++queued) {
-    int k = queued;
-    HANDLE& done = m->pieceDone[k - 1];
-    if (!done) done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    void* fork = done ? CodecForkDecoder(st) : nullptr;
-    if (!fork) break;
-    int end = k + 1 < pieces ? starts[k + 1] : n;
-    piece[k] = {st, fork, s->buffer + starts[k], end - starts[k], s->text + 4 * starts[k] + 16 * k, 0, done};
-    if (!QueueUserWorkItem(DecodePieceWork, &piece[k], WT_EXECUTEDEFAULT)) {
-      TW_FREE(fork);
+  starts[pieces] = n;
+  // Text as long as its bytes is written where the bytes lie, and needs no moving.
+  const bool inPlace = pieces > 1 && CodecSameLength(st, s->buffer, starts[pieces - 1]);
+  DecodeJob* job = nullptr;
+  if (pieces > 1) job = static_cast<DecodeJob*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(DecodeJob)));
+  for (int k = 1; job && k < pieces; ++k) {
+    void* fork = CodecForkDecoder(st);
+    if (!fork) {
+      // Out of memory: the block is decoded here in one piece.
+      for (int j = 1; j < k; ++j) TW_FREE(job->piece[j].fork);
+      TW_FREE(job);
+      job = nullptr;
       break;
     }
+    job->piece[k] = {PIECE_FREE, fork, s->buffer + starts[k], starts[k + 1] - starts[k],
+                     s->text + (inPlace ? starts[k] : 4 * starts[k] + 16 * k), 0};
   }
-  int length = CodecDecodeBlock(st, s->buffer, queued > 1 ? starts[1] : n, s->text);
-  for (int k = 1; k < queued; ++k) {
-    WaitForSingleObject(piece[k].done, INFINITE);
-    memmove(s->text + length, piece[k].out, (size_t)piece[k].written);
-    CodecJoinFork(st, piece[k].fork);
-    length += piece[k].written;
+  if (!job) {
+    pieces = 1;
+    starts[1] = n;
+  } else {
+    job->pieces = pieces;
+    job->codec = st;
+    job->refs = pieces;   // the reader's and one for each pool thread asked
+    for (int k = 1; k < pieces; ++k)
+      if (!QueueUserWorkItem(DecodePieceWork, job, WT_EXECUTEDEFAULT)) ReleaseJob(job);
   }
-  // What no pool thread took follows, decoded here.
-  if (queued > 1 && queued < pieces) length += CodecDecodeBlock(st, s->buffer + starts[queued], n - starts[queued], s->text + length);
+  int length = CodecDecodeBlock(st, s->buffer, starts[1], s->text);
+  for (int k = 1; k < pieces; ++k) {
+    DecodeJob::Piece& p = job->piece[k];
+    if (InterlockedCompareExchange(&p.state, PIECE_READER, PIECE_FREE) == PIECE_FREE) {
+      TW_FREE(p.fork);
+      length += CodecDecodeBlock(st, p.bytes, p.length, s->text + length);
+      continue;
+    }
+    // A pool thread has it, and pieces are short: wait for it without sleeping.
+    for (int spins = 0; p.state != PIECE_DONE; ++spins) {
+      if (spins < 1 << 14) YieldProcessor();
+      else SwitchToThread();
+    }
+    MemoryBarrier();
+    if (p.out != s->text + length) memmove(s->text + length, p.out, (size_t)p.written);
+    CodecJoinFork(st, p.fork);
+    length += p.written;
+  }
+  if (job) ReleaseJob(job);
   s->textLength = length;
 }
 
@@ -631,10 +672,6 @@ int CloseFileMan(FileMan* m) {
   }
   StopReadAhead(m);
   for (ReadAheadSlot& s : m->slots) FreeSlot(&s);
-  for (HANDLE& done : m->pieceDone) {
-    if (done) CloseHandle(done);
-    done = nullptr;
-  }
   FreeHeldBlocks(m);
   m->partEnd = 0;
   return result;

@@ -121,8 +121,9 @@ struct FileManOwner {
   void* context;
 };
 
-// A UTF-8 block the reader's thread decodes is cut into up to this many pieces after line
-// ends, the later ones decoded by pool threads at the same time (fewer on fewer processors).
+// A block the reader's thread decodes is cut into up to this many pieces after line ends
+// (where the kind allows), the later ones decoded by pool threads at the same time (fewer
+// on fewer processors).
 constexpr int FILEMAN_DECODE_PIECES = 4;
 
 struct ReadAheadSlot {
@@ -181,7 +182,6 @@ struct FileMan {
   HANDLE requestEvent;
   volatile LONG stopThread;
   int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
-  HANDLE pieceDone[FILEMAN_DECODE_PIECES - 1];   // later pieces of a block decoded by pool threads (null: none yet)
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
   int32_t openedByWindow;

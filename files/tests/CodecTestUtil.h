@@ -29,26 +29,46 @@ struct DecodeResult {
   std::string text;
   DecodeStats stats;
   int hasBom;
+  int splits;   // cuts made inside blocks (DecodePieces)
 };
 
-// Decodes data as kind with blocks cut at the given offsets (ascending).
-inline DecodeResult DecodeCut(int kind, const std::string& data, const std::vector<size_t>& cuts,
-                              int strict = 1, int escapes = 1) {
+// Decodes data as kind with blocks cut at the given offsets (ascending), each block
+// decoded as the load's reader does it: cut after CodecSplitPoint(from) for each offset
+// of pieceFroms (offsets in data, ascending) that lies inside the block, the later
+// pieces by decoders forked before the first piece is decoded, joined in order.
+inline DecodeResult DecodePieces(int kind, const std::string& data, const std::vector<size_t>& cuts,
+                                 const std::vector<size_t>& pieceFroms, int strict = 1, int escapes = 1) {
   CodecState st;
   CodecStateInit(&st, 932, escapes, strict, escapes ? &g_TestOwner : nullptr);
   st.kind = static_cast<uint8_t>(kind);
   CodecInitDecoder(&st, nullptr);
   std::string out;
+  int splits = 0;
   size_t from = 0;
   std::vector<size_t> ends = cuts;
   ends.push_back(data.size());
   for (size_t end : ends) {
     if (end < from || end > data.size()) continue;
-    size_t n = end - from;
-    std::vector<unsigned char> buf(4 * n + 64);
-    int got = CodecDecodeBlock(&st, reinterpret_cast<const unsigned char*>(data.data()) + from,
-                               static_cast<int>(n), buf.data());
-    out.append(reinterpret_cast<char*>(buf.data()), got);
+    const unsigned char* block = reinterpret_cast<const unsigned char*>(data.data()) + from;
+    const int n = static_cast<int>(end - from);
+    std::vector<int> starts = {0};
+    for (size_t f : pieceFroms) {
+      if (f < from || f >= end) continue;
+      int at = CodecSplitPoint(&st, block, n, static_cast<int>(f - from));
+      if (at > starts.back()) starts.push_back(at);
+    }
+    starts.push_back(n);
+    std::vector<void*> forks;
+    for (size_t k = 1; k + 1 < starts.size(); ++k) forks.push_back(CodecForkDecoder(&st));
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+      int length = starts[k + 1] - starts[k];
+      std::vector<unsigned char> buf(4 * (size_t)length + 64);
+      int got = k == 0 ? CodecDecodeBlock(&st, block, length, buf.data())
+                       : CodecDecodeFork(&st, forks[k - 1], block + starts[k], length, buf.data());
+      out.append(reinterpret_cast<char*>(buf.data()), got);
+    }
+    for (void* fork : forks) CodecJoinFork(&st, fork);
+    splits += (int)forks.size();
     from = end;
   }
   unsigned char tail[128];
@@ -56,7 +76,12 @@ inline DecodeResult DecodeCut(int kind, const std::string& data, const std::vect
   out.append(reinterpret_cast<char*>(tail), got);
   got = CodecEndConvert(&st, 0, tail, nullptr);
   out.append(reinterpret_cast<char*>(tail), got);
-  return DecodeResult{out, st.stats, st.hasBom};
+  return DecodeResult{out, st.stats, st.hasBom, splits};
+}
+
+inline DecodeResult DecodeCut(int kind, const std::string& data, const std::vector<size_t>& cuts,
+                              int strict = 1, int escapes = 1) {
+  return DecodePieces(kind, data, cuts, {}, strict, escapes);
 }
 
 inline DecodeResult Decode(int kind, const std::string& data, int strict = 1, int escapes = 1) {

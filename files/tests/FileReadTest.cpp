@@ -171,12 +171,12 @@ TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
   CloseHandle(event);
 }
 
-TEST(FileRead, UtfEightBlocksDecodedInPiecesGiveTheSameTextAndCounts) {
+TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
   // Blocks of 256 KB are decoded in two to four pieces split after line ends; broken
-  // sequences and NULs in any piece must count as in one pass.
+  // sequences, errors and NULs in any piece must count as in one pass.
   struct Case {
     const char* name;
-    size_t errorAt;   // byte offsets of a stray 0xFF and of a NUL (npos: none)
+    size_t errorAt;   // byte offsets of an error and of a NUL (npos: none)
     size_t nulAt;
   } cases[] = {
       {"clean", std::string::npos, std::string::npos},
@@ -185,16 +185,41 @@ TEST(FileRead, UtfEightBlocksDecodedInPiecesGiveTheSameTextAndCounts) {
       {"a sequence cut by the end of a block", 262143, std::string::npos},
       {"a NUL in a second quarter, an error in a third", 150000, 80000},
   };
-  std::string line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xC3\xA9\xF0\x9F\x98\x80 ";
+  // For each kind: its code page (0: UTF-16), and the error it is given (a byte no
+  // sequence holds; for UTF-16 the unit of a CR LF read the wrong way round).
+  struct Kind {
+    int kind;
+    UINT cp;
+    bool bigEndian;
+    const char* error;
+  } kinds[] = {
+      {ENC_UTF8, CP_UTF8, false, "\xFF"},      {ENC_SJIS, 932, false, "\xFF"},
+      {ENC_EUCJP, 20932, false, "\xFF"},      {ENC_UTF16LE, 0, false, "\x0D\x0A"},
+      {ENC_UTF16BE, 0, true, "\x0A\x0D"},
+  };
+  const std::wstring line = L"\u65E5\u672C\u8A9E text \u00E9\U0001F600 ";
   TempTree tree;
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (const Kind& k : kinds)
   for (int pieces = 2; pieces <= FILEMAN_DECODE_PIECES; ++pieces)
   for (const Case& c : cases) {
     SCOPED_TRACE(pieces);
+    SCOPED_TRACE(k.kind);
+    std::wstring wide;
+    for (int i = 0; wide.size() < 600000; ++i) wide += line + std::to_wstring(i) + (i % 5 ? L"\r\n" : L"\n");
     std::string bytes;
-    for (int i = 0; bytes.size() < 700000; ++i) bytes += line + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
-    if (c.errorAt != std::string::npos) bytes[c.errorAt] = '\xFF';
-    if (c.nulAt != std::string::npos) bytes[c.nulAt] = 0;
+    if (k.cp) {
+      bytes = Encode(k.cp, wide);
+    } else {
+      for (wchar_t u : wide) {
+        bytes.push_back((char)(k.bigEndian ? u >> 8 : u));
+        bytes.push_back((char)(k.bigEndian ? u : u >> 8));
+      }
+    }
+    // Whole units of UTF-16 are replaced.
+    const size_t unit = k.cp ? 1 : 2;
+    if (c.errorAt != std::string::npos) bytes.replace(c.errorAt / unit * unit, unit, k.error);
+    if (c.nulAt != std::string::npos) bytes.replace(c.nulAt / unit * unit, unit, std::string(unit, '\0'));
     std::string path = tree / "pieces.txt";
     ASSERT_TRUE(WriteWholeFile(path, bytes));
     FileManOwner owner = Detecting();
@@ -205,8 +230,8 @@ TEST(FileRead, UtfEightBlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
     there.decodePieces = pieces;
     int threadBlocks = 0;
-    std::string a = ReadDecoded(&here, event, ENC_UTF8);
-    std::string b = ReadDecodedOnTheThread(&there, event, ENC_UTF8, &threadBlocks, 262144);
+    std::string a = ReadDecoded(&here, event, (uint8_t)k.kind);
+    std::string b = ReadDecodedOnTheThread(&there, event, (uint8_t)k.kind, &threadBlocks, 262144);
     EXPECT_GE(threadBlocks, 1) << c.name;
     EXPECT_TRUE(SameBytes(a, b)) << c.name;
     const DecodeStats& x = here.codec.stats;
