@@ -154,6 +154,31 @@ inline void SjisScan(const unsigned char* p, unsigned char* out, SjisMasks* m) {
   }
   *m = SjisMasks{lc, tc, odd, b99, bF0, cr, lf};
 }
+
+// The same for a chunk of ASCII only, which has no pairs: false (and nothing stored)
+// when a byte of the 64 is 0x80 or above.
+template <class V>
+inline bool SjisScanAscii(const unsigned char* p, unsigned char* out, SjisMasks* m) {
+  typename V::Vec v[64 / V::kBytes];
+  typename V::Vec any = V::Load(p);
+  v[0] = any;
+#pragma GCC unroll 4
+  for (int k = 1; k < 64 / V::kBytes; ++k) {
+    v[k] = V::Load(p + V::kBytes * k);
+    any = V::Or(any, v[k]);
+  }
+  if (V::Bits(any, 0)) return false;
+  uint64_t odd = 0, cr = 0, lf = 0;
+#pragma GCC unroll 4
+  for (int k = 0; k < 64 / V::kBytes; ++k) {
+    if (out) V::Store(out + V::kBytes * k, v[k]);
+    odd |= V::Bits(V::Or(V::Eq(v[k], 0), V::InRange(v[k], 0x1A, 0x1B)), k);
+    cr |= V::Bits(V::Eq(v[k], '\r'), k);
+    lf |= V::Bits(V::Eq(v[k], '\n'), k);
+  }
+  *m = SjisMasks{0, 0, odd, 0, 0, cr, lf};
+  return true;
+}
 #pragma GCC diagnostic pop
 
 // Counts of the byte loop that the chunk loop carries on.
@@ -176,30 +201,42 @@ inline int SjisCleanChunks(const unsigned char* p, int i, int n, unsigned char**
   SjisCounts c = *counts;
   unsigned char* out = kOut ? *o : nullptr;
   int carryIn = 0;
+  // The chunk before held ASCII only, as a run of markup, code or English goes on: this
+  // one is tried as ASCII first, which needs only its line ends and special bytes.
+  bool ascii = false;
   while (i + 64 <= n) {
     SjisMasks m;
+    uint64_t bad;
     // The store runs ahead of the test: an unclean chunk's copy is written over.
-    SjisScan<V>(p + i, out, &m);
-    // Where the pairs lie follows from the runs of lead-capable bytes (a run's bytes
-    // alternate lead, trail from its first byte; a run of odd length takes the byte
-    // after it as the last trail).
-    const uint64_t even = 0x5555555555555555ull;
-    uint64_t runs = m.lc & ~(uint64_t)carryIn;
-    uint64_t starts = runs & ~(runs << 1);
-    uint64_t evenRuns = runs & ~(runs + (starts & even));
-    uint64_t leads = (evenRuns & even) | (runs & ~evenRuns & ~even);
-    uint64_t trails = (leads << 1) | (uint64_t)carryIn;
-    // A trail that cannot be one, or an error byte / special byte standing alone.
-    uint64_t bad = (trails & ~m.tc) | (m.odd & ~trails);
+    if (ascii && (ascii = SjisScanAscii<V>(p + i, out, &m))) {
+      bad = m.odd;   // nothing is carried into a chunk after an ASCII one
+    } else {
+      SjisScan<V>(p + i, out, &m);
+      // Where the pairs lie follows from the runs of lead-capable bytes (a run's bytes
+      // alternate lead, trail from its first byte; a run of odd length takes the byte
+      // after it as the last trail).
+      const uint64_t even = 0x5555555555555555ull;
+      uint64_t runs = m.lc & ~(uint64_t)carryIn;
+      uint64_t starts = runs & ~(runs << 1);
+      uint64_t evenRuns = runs & ~(runs + (starts & even));
+      uint64_t leads = (evenRuns & even) | (runs & ~evenRuns & ~even);
+      uint64_t trails = (leads << 1) | (uint64_t)carryIn;
+      // A trail that cannot be one, or an error byte / special byte standing alone.
+      bad = (trails & ~m.tc) | (m.odd & ~trails);
+      if (!bad) {
+        // In a clean chunk every byte 0x80-0xEF that is not a trail is a lead that
+        // scores (0x80, 0x85, 0x86 and 0xA0 would have made it unclean) or a half-width
+        // katakana, and those of 0x80-0x98 are the leads of the common rows.
+        c.score += V::Count(~trails & m.belowF0);
+        c.common += V::Count(~trails & m.below99);
+        carryIn = (int)(leads >> 63);
+        ascii = !(m.belowF0 | m.lc);
+      }
+    }
     if (bad) {
       *scalarUntil = i + __builtin_ctzll(bad) + 1;
       break;
     }
-    // In a clean chunk every byte 0x80-0xEF that is not a trail is a lead that
-    // scores (0x80, 0x85, 0x86 and 0xA0 would have made it unclean) or a half-width
-    // katakana, and those of 0x80-0x98 are the leads of the common rows.
-    c.score += V::Count(~trails & m.belowF0);
-    c.common += V::Count(~trails & m.below99);
     uint64_t ends = m.cr | m.lf;
     if (ends) {
       uint32_t pairs = V::Count(m.lf & ((m.cr << 1) | (uint64_t)c.pendingCr));
@@ -208,7 +245,6 @@ inline int SjisCleanChunks(const unsigned char* p, int i, int n, unsigned char**
       c.lineStart = i + 64 - __builtin_clzll(ends);
     }
     c.pendingCr = (int)(m.cr >> 63);
-    carryIn = (int)(leads >> 63);
     if (kOut) out += 64;
     i += 64;
   }

@@ -318,13 +318,17 @@ std::vector<SpecialCase> SpecialCases() {
   return cases;
 }
 
-// Clean text the run loops take whole: kana, kanji, ASCII words, a katakana run.
-std::string CleanFile(int kind) {
+// Clean text the run loops take whole: kana, kanji, ASCII words, a katakana run; and
+// for Shift-JIS also ASCII long enough for whole chunks of it before the Japanese.
+std::vector<std::string> CleanFiles(int kind) {
   std::wstring w;
   for (int k = 0; k < 12; ++k) w += L"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 and words, \u6F22\u5B57\u3042";
   std::string text(w.size() * 4 + 4, '\0');
   text.resize(WideToInternal(&text[0], w.data(), (int)w.size()) - &text[0]);
-  return kind == 1 ? text : EncodeCut(kind, text, {}, 1).bytes;
+  if (kind != 1) return {EncodeCut(kind, text, {}, 1).bytes};
+  std::string ascii;
+  while (ascii.size() < 140) ascii += "int main(void) { return 0; }\t";
+  return {text, ascii.substr(0, 140) + text};
 }
 
 // The byte loop's result (blocks of one byte) against the whole file and cuts that put
@@ -348,8 +352,8 @@ TEST(CodecFuzz, SpecialBytesAtEveryRunLoopBoundary) {
   // every offset of the first 130 bytes, and at every one of the last 18 bytes of
   // blocks of many lengths, meets each of those edges.
   OnEverySimdLevel([](const char* level) {
-    for (const SpecialCase& c : SpecialCases()) {
-      const std::string clean = CleanFile(c.kind);
+    for (const SpecialCase& c : SpecialCases())
+    for (const std::string& clean : CleanFiles(c.kind)) {
       for (size_t at = 0; at < 130; ++at) {
         std::string file = clean.substr(0, at) + c.bytes + clean.substr(at, 120);
         ExpectRunLoopsAgree(c.kind, file, at, c.bytes.size(),
