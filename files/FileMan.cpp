@@ -109,20 +109,24 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 
 // --- the read-ahead thread ---------------------------------------------------------------
 
-// The pieces of a block, shared with the pool threads that help decode them. Whoever
-// takes a piece first decodes it: a pool thread with the piece's own decoder into the
-// piece's own place (from the last piece down), or the reader's thread, once the pieces
-// before it are done, with the file's decoder straight after their text (from the
-// first piece up). A pool thread that starts late finds nothing left and lets go; the
-// last one to let go frees the job.
-enum : LONG { PIECE_FREE, PIECE_POOL, PIECE_READER, PIECE_DONE };
+// The pieces of the block being decoded, shared with the pool threads that help. Whoever
+// takes a piece first decodes it: a helper with the piece's own decoder into the piece's
+// own place (from the last piece down), or the reader's thread, once the pieces before it
+// are done, with the file's decoder straight after their text (from the first piece up),
+// so that a helper that starts late costs no waiting. Waking a pool thread takes about as
+// long as decoding a piece, and a load offers a block every fraction of a millisecond: a
+// helper stays a little while for the next block's pieces before it leaves. The file
+// manager and every helper hold the board; the last to let go frees it.
+enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_READER, PIECE_DONE };
 
-struct DecodeJob {
+struct DecodeBoard {
   volatile LONG refs;
-  int pieces;
+  volatile LONG helpers;     // helpers asked for that have not left
+  volatile LONG offers;      // blocks offered so far
+  volatile LONG closing;     // the file manager let go
   const CodecState* codec;
   struct Piece {
-    volatile LONG state;
+    volatile LONG state;     // set last when offered; PIECE_GONE until then
     void* fork;
     const unsigned char* bytes;
     int length;
@@ -131,19 +135,45 @@ struct DecodeJob {
   } piece[FILEMAN_DECODE_PIECES];
 };
 
-static void ReleaseJob(DecodeJob* job) {
-  if (InterlockedDecrement(&job->refs) == 0) TW_FREE(job);
+// How long a helper waits for the next block's pieces.
+constexpr int DECODE_HELPER_STAY_US = 1000;
+
+static void ReleaseBoard(DecodeBoard* board) {
+  if (InterlockedDecrement(&board->refs) == 0) TW_FREE(board);
 }
 
-static DWORD WINAPI DecodePieceWork(void* parameter) {
-  DecodeJob* job = static_cast<DecodeJob*>(parameter);
-  for (int k = job->pieces - 1; k >= 1; --k) {
-    DecodeJob::Piece& p = job->piece[k];
-    if (InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
-    p.written = CodecDecodeFork(job->codec, p.fork, p.bytes, p.length, p.out);
-    InterlockedExchange(&p.state, PIECE_DONE);
+static DWORD WINAPI DecodeHelper(void* parameter) {
+  DecodeBoard* board = static_cast<DecodeBoard*>(parameter);
+  LARGE_INTEGER frequency, since, now;
+  QueryPerformanceFrequency(&frequency);
+  for (;;) {
+    const LONG seen = board->offers;
+    for (int k = FILEMAN_DECODE_PIECES - 1; k >= 1; --k) {
+      DecodeBoard::Piece& p = board->piece[k];
+      if (p.state != PIECE_FREE || InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
+      p.written = CodecDecodeFork(board->codec, p.fork, p.bytes, p.length, p.out);
+      InterlockedExchange(&p.state, PIECE_DONE);
+    }
+    // The wait gives way to any other thread that is ready to run.
+    QueryPerformanceCounter(&since);
+    bool stay = false;
+    for (int spins = 1; !board->closing; ++spins) {
+      if (board->offers != seen) {
+        stay = true;
+        break;
+      }
+      if (spins < 256) {
+        YieldProcessor();
+        continue;
+      }
+      SwitchToThread();
+      QueryPerformanceCounter(&now);
+      if ((now.QuadPart - since.QuadPart) * 1000000 > DECODE_HELPER_STAY_US * frequency.QuadPart) break;
+    }
+    if (!stay) break;
   }
-  ReleaseJob(job);
+  InterlockedDecrement(&board->helpers);
+  ReleaseBoard(board);
   return 0;
 }
 
@@ -161,8 +191,8 @@ static int DecodePieceCount() {
 }
 
 // Decodes the slot's block into its text, in pieces at once where the kind allows (see
-// DecodeJob); each piece a pool thread decoded is moved up to the text before it, and
-// its statistics joined, in order.
+// DecodeBoard); each piece a helper decoded is moved up to the text before it, and its
+// statistics joined, in order.
 static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   CodecState* st = &m->codec;
   int n = (int)s->bytesRead;
@@ -174,41 +204,57 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     if (at > starts[pieces - 1]) starts[pieces++] = at;
   }
   starts[pieces] = n;
+  DecodeBoard* board = m->decodeBoard;
+  if (pieces > 1 && !board) {
+    board = static_cast<DecodeBoard*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(DecodeBoard)));
+    if (board) {
+      board->refs = 1;
+      board->codec = st;
+      m->decodeBoard = board;
+    }
+  }
+  void* forks[FILEMAN_DECODE_PIECES] = {nullptr};
+  for (int k = 1; board && k < pieces; ++k) {
+    forks[k] = CodecForkDecoder(st);
+    if (!forks[k]) {
+      // Out of memory: the block is decoded here in one piece.
+      for (int j = 1; j < k; ++j) TW_FREE(forks[j]);
+      pieces = 1;
+    }
+  }
+  if (pieces == 1) starts[1] = n;
   // Text as long as its bytes is written where the bytes lie, and needs no moving.
   const bool inPlace = pieces > 1 && CodecSameLength(st, s->buffer, starts[pieces - 1]);
-  DecodeJob* job = nullptr;
-  if (pieces > 1) job = static_cast<DecodeJob*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(DecodeJob)));
-  for (int k = 1; job && k < pieces; ++k) {
-    void* fork = CodecForkDecoder(st);
-    if (!fork) {
-      // Out of memory: the block is decoded here in one piece.
-      for (int j = 1; j < k; ++j) TW_FREE(job->piece[j].fork);
-      TW_FREE(job);
-      job = nullptr;
-      break;
-    }
-    job->piece[k] = {PIECE_FREE, fork, s->buffer + starts[k], starts[k + 1] - starts[k],
-                     s->text + (inPlace ? starts[k] : 4 * starts[k] + 16 * k), 0};
+  for (int k = 1; k < pieces; ++k) {
+    DecodeBoard::Piece& p = board->piece[k];
+    p.fork = forks[k];
+    p.bytes = s->buffer + starts[k];
+    p.length = starts[k + 1] - starts[k];
+    p.out = s->text + (inPlace ? starts[k] : 4 * starts[k] + 16 * k);
+    p.written = 0;
+    InterlockedExchange(&p.state, PIECE_FREE);
   }
-  if (!job) {
-    pieces = 1;
-    starts[1] = n;
-  } else {
-    job->pieces = pieces;
-    job->codec = st;
-    job->refs = pieces;   // the reader's and one for each pool thread asked
-    for (int k = 1; k < pieces; ++k)
-      if (!QueueUserWorkItem(DecodePieceWork, job, WT_EXECUTEDEFAULT)) ReleaseJob(job);
+  if (pieces > 1) {
+    InterlockedIncrement(&board->offers);
+    while (board->helpers < pieces - 1) {
+      InterlockedIncrement(&board->helpers);
+      InterlockedIncrement(&board->refs);
+      if (!QueueUserWorkItem(DecodeHelper, board, WT_EXECUTEDEFAULT)) {
+        InterlockedDecrement(&board->helpers);
+        ReleaseBoard(board);
+        break;
+      }
+    }
   }
   int length = CodecDecodeBlock(st, s->buffer, starts[1], s->text);
   for (int k = 1; k < pieces; ++k) {
-    DecodeJob::Piece& p = job->piece[k];
+    DecodeBoard::Piece& p = board->piece[k];
     if (InterlockedCompareExchange(&p.state, PIECE_READER, PIECE_FREE) == PIECE_FREE) {
       TW_FREE(p.fork);
       length += CodecDecodeBlock(st, p.bytes, p.length, s->text + length);
       continue;
     }
-    // A pool thread has it, and pieces are short: wait for it without sleeping.
+    // A helper has it, and pieces are short: wait for it without sleeping.
     for (int spins = 0; p.state != PIECE_DONE; ++spins) {
       if (spins < 1 << 14) YieldProcessor();
       else SwitchToThread();
@@ -218,7 +264,6 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     CodecJoinFork(st, p.fork);
     length += p.written;
   }
-  if (job) ReleaseJob(job);
   s->textLength = length;
 }
 
@@ -261,6 +306,12 @@ void StopReadAhead(FileMan* m) {
     m->requestEvent = nullptr;
   }
   m->threadRunning = 0;
+  // No block is decoded any more: the helpers leave.
+  if (DecodeBoard* board = m->decodeBoard) {
+    m->decodeBoard = nullptr;
+    InterlockedExchange(&board->closing, 1);
+    ReleaseBoard(board);
+  }
 }
 
 void FileManSettleReadAhead(FileMan* m) {

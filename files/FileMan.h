@@ -182,6 +182,7 @@ struct FileMan {
   HANDLE requestEvent;
   volatile LONG stopThread;
   int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
+  struct DecodeBoard* decodeBoard;   // the pieces on offer to the pool threads that help (null: none yet)
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
   int32_t openedByWindow;
