@@ -114,9 +114,10 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 // own place (from the last piece down), or the reader's thread, once the pieces before it
 // are done, with the file's decoder straight after their text (from the first piece up),
 // so that a helper that starts late costs no waiting. Waking a pool thread takes about as
-// long as decoding a piece, and a load offers a block every fraction of a millisecond: a
-// helper stays a little while for the next block's pieces before it leaves. The file
-// manager and every helper hold the board; the last to let go frees it.
+// long as decoding a piece: the reader's thread asks for its helpers before it reads the
+// block, and they wait for its pieces while it reads; a helper leaves soon after the
+// pieces it decoded unless the next block's come at once. The file manager and every
+// helper hold the board; the last to let go frees it.
 enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_READER, PIECE_DONE };
 
 struct DecodeBoard {
@@ -135,8 +136,10 @@ struct DecodeBoard {
   } piece[FILEMAN_DECODE_PIECES];
 };
 
-// How long a helper waits for the next block's pieces.
-constexpr int DECODE_HELPER_STAY_US = 1000;
+// How long a helper waits for a block's pieces: once asked (the reader's thread asks
+// before it reads the block), and after the pieces it decoded.
+constexpr int DECODE_HELPER_WAIT_US = 300;
+constexpr int DECODE_HELPER_STAY_US = 20;
 
 static void ReleaseBoard(DecodeBoard* board) {
   if (InterlockedDecrement(&board->refs) == 0) TW_FREE(board);
@@ -146,6 +149,7 @@ static DWORD WINAPI DecodeHelper(void* parameter) {
   DecodeBoard* board = static_cast<DecodeBoard*>(parameter);
   LARGE_INTEGER frequency, since, now;
   QueryPerformanceFrequency(&frequency);
+  bool decoded = false;
   for (;;) {
     const LONG seen = board->offers;
     for (int k = FILEMAN_DECODE_PIECES - 1; k >= 1; --k) {
@@ -153,7 +157,9 @@ static DWORD WINAPI DecodeHelper(void* parameter) {
       if (p.state != PIECE_FREE || InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
       p.written = CodecDecodeFork(board->codec, p.fork, p.bytes, p.length, p.out);
       InterlockedExchange(&p.state, PIECE_DONE);
+      decoded = true;
     }
+    const int wait = decoded ? DECODE_HELPER_STAY_US : DECODE_HELPER_WAIT_US;
     // The wait gives way to any other thread that is ready to run.
     QueryPerformanceCounter(&since);
     bool stay = false;
@@ -168,7 +174,7 @@ static DWORD WINAPI DecodeHelper(void* parameter) {
       }
       SwitchToThread();
       QueryPerformanceCounter(&now);
-      if ((now.QuadPart - since.QuadPart) * 1000000 > DECODE_HELPER_STAY_US * frequency.QuadPart) break;
+      if ((now.QuadPart - since.QuadPart) * 1000000 > wait * frequency.QuadPart) break;
     }
     if (!stay) break;
   }
@@ -190,6 +196,24 @@ static int DecodePieceCount() {
   return (int)count;
 }
 
+// Helpers a block's pieces are offered to: one fewer than the pieces.
+static int DecodeHelperCount(const FileMan* m) {
+  return (m->decodePieces > 0 && m->decodePieces <= FILEMAN_DECODE_PIECES ? m->decodePieces : DecodePieceCount()) - 1;
+}
+
+// Makes sure that count helpers are there or on their way.
+static void AskHelpers(DecodeBoard* board, int count) {
+  while (board->helpers < count) {
+    InterlockedIncrement(&board->helpers);
+    InterlockedIncrement(&board->refs);
+    if (!QueueUserWorkItem(DecodeHelper, board, WT_EXECUTEDEFAULT)) {
+      InterlockedDecrement(&board->helpers);
+      ReleaseBoard(board);
+      break;
+    }
+  }
+}
+
 // Decodes the slot's block into its text, in pieces at once where the kind allows (see
 // DecodeBoard); each piece a helper decoded is moved up to the text before it, and its
 // statistics joined, in order.
@@ -198,7 +222,7 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   int n = (int)s->bytesRead;
   int starts[FILEMAN_DECODE_PIECES + 1] = {0};
   int pieces = 1;
-  const int wanted = m->decodePieces > 0 && m->decodePieces <= FILEMAN_DECODE_PIECES ? m->decodePieces : DecodePieceCount();
+  const int wanted = DecodeHelperCount(m) + 1;
   for (int k = 1; k < wanted; ++k) {
     int at = CodecSplitPoint(st, s->buffer, n, (int)((int64_t)n * k / wanted));
     if (at > starts[pieces - 1]) starts[pieces++] = at;
@@ -236,15 +260,7 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   }
   if (pieces > 1) {
     InterlockedIncrement(&board->offers);
-    while (board->helpers < pieces - 1) {
-      InterlockedIncrement(&board->helpers);
-      InterlockedIncrement(&board->refs);
-      if (!QueueUserWorkItem(DecodeHelper, board, WT_EXECUTEDEFAULT)) {
-        InterlockedDecrement(&board->helpers);
-        ReleaseBoard(board);
-        break;
-      }
-    }
+    AskHelpers(board, pieces - 1);
   }
   int length = CodecDecodeBlock(st, s->buffer, starts[1], s->text);
   for (int k = 1; k < pieces; ++k) {
@@ -281,6 +297,8 @@ static DWORD WINAPI ReadAheadThread(void* parameter) {
     // it (and cleared requestedSlot), so the slot's own flag tells.
     ReadAheadSlot* s = m->slots[0].pending ? &m->slots[0] : m->slots[1].pending ? &m->slots[1] : nullptr;
     if (!s) continue;
+    // Helpers of the blocks before are asked now, to be awake once the block is read.
+    if (s->decode && m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
     ReadIntoSlot(m, s, s->requestedBytes);
     if (s->decode && s->bytesRead) DecodeSlot(m, s);
     HANDLE done = s->completion;
