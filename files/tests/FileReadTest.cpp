@@ -176,14 +176,19 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
   // sequences, errors and NULs in any piece must count as in one pass.
   struct Case {
     const char* name;
-    size_t errorAt;   // byte offsets of an error and of a NUL (npos: none)
+    size_t errorAt;   // byte offsets of an error, of a NUL and of a 0x1A (npos: none)
     size_t nulAt;
+    size_t subAt = std::string::npos;
   } cases[] = {
+      // The first block is decoded by the caller; the thread decodes the second, at
+      // 262144-524287, and those after.
       {"clean", std::string::npos, std::string::npos},
-      {"an error and a NUL in a second piece", 200000, 230000},
-      {"an error in a first piece, a NUL in a later second one", 30000, 500000},
-      {"a sequence cut by the end of a block", 262143, std::string::npos},
-      {"a NUL in a second quarter, an error in a third", 150000, 80000},
+      {"an error and a NUL in a second piece", 340000, 370000},
+      {"an error in a first piece, a NUL in a later block's second one", 290000, 600000},
+      {"a sequence cut by the end of a block", 524287, std::string::npos},
+      {"a NUL in a second quarter, an error in a third", 410000, 340000},
+      // The text of the block is longer than its bytes.
+      {"a 0x1A in a first piece, a NUL in the last", std::string::npos, 500000, 300000},
   };
   // For each kind: its code page (0: UTF-16), and the error it is given (a byte no
   // sequence holds; for UTF-16 the unit of a CR LF read the wrong way round).
@@ -220,6 +225,11 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     const size_t unit = k.cp ? 1 : 2;
     if (c.errorAt != std::string::npos) bytes.replace(c.errorAt / unit * unit, unit, k.error);
     if (c.nulAt != std::string::npos) bytes.replace(c.nulAt / unit * unit, unit, std::string(unit, '\0'));
+    if (c.subAt != std::string::npos) {
+      std::string sub(unit, '\0');
+      sub[k.bigEndian ? unit - 1 : 0] = 0x1A;
+      bytes.replace(c.subAt / unit * unit, unit, sub);
+    }
     std::string path = tree / "pieces.txt";
     ASSERT_TRUE(WriteWholeFile(path, bytes));
     FileManOwner owner = Detecting();
