@@ -237,11 +237,12 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
       m->decodeBoard = board;
     }
   }
+  // Out of memory: the block is decoded here in one piece.
+  if (!board) pieces = 1;
   void* forks[FILEMAN_DECODE_PIECES] = {nullptr};
-  for (int k = 1; board && k < pieces; ++k) {
+  for (int k = 1; k < pieces; ++k) {
     forks[k] = CodecForkDecoder(st);
     if (!forks[k]) {
-      // Out of memory: the block is decoded here in one piece.
       for (int j = 1; j < k; ++j) TW_FREE(forks[j]);
       pieces = 1;
     }
