@@ -565,74 +565,128 @@ static inline int AppendLoadedRowEntries(CText* t, int count) {
   return 1;
 }
 
-int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int cr, int lf) {
+namespace {
+// A line laid out batch by batch (at most FLOW_MAX_ROWS rows each) as it is placed.
+struct LineFlow {
+  const char* src;     // the bytes not laid out yet
+  const char* end;
+  int width, hangMode, lineEndHang;
+  int startColumn, indent;
+  bool whole;          // the last batch ended the line
+  bool first;
+};
+
+void BeginLineFlow(CText* t, LineFlow* f, const char* bytes, int length) {
+  f->src = bytes;
+  f->end = bytes + length;
+  f->width = FlowWidth(t);
+  FlowHangFlags(t, &f->hangMode, &f->lineEndHang);
+  f->startColumn = f->indent = 0;
+  f->whole = false;
+  f->first = true;
+}
+
+// The next batch of rows; 0 when none came (the line is then done too).
+int NextLineRows(CText* t, LineFlow* f, uint16_t* lengths) {
+  const int length = (int)(f->end - f->src);
+  if (f->first) {
+    f->first = false;
+    // A line narrower than the width in every case (each separator as wide as a whole tab
+    // stop) is one row.
+    if (!RulesOf(t).proportional && length < f->width && length <= FLOW_MAX_ROW_TEXT &&
+        (int64_t)length + (int64_t)CountSeparators(f->src, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < f->width) {
+      lengths[0] = (uint16_t)length;
+      f->src = f->end;
+      f->whole = true;
+      return 1;
+    }
+  }
+  int count = t->Flow(f->src, length, &f->startColumn, &f->indent, f->width, f->hangMode, f->lineEndHang, lengths);
+  f->whole = t->flowMadeLastRow || count <= 0;
+  for (int k = 0; k < count; k++) f->src += lengths[k];
+  return count > 0 ? count : 0;
+}
+
+// Puts laid-out rows of a line after the last row: as many as the line limit lets in.
+struct LinePlacing {
+  bool reuse;          // the first row fills the emptied last row
+  uint32_t reusedRow;
+  uint32_t kept;       // the changed mark of the row before
+  const char* src;
+};
+
+// Opens an append for the rows when none is open (*opened: the caller closes it).
+bool BeginLinePlacing(CText* t, LinePlacing* p, uint32_t firstRow, const char* bytes, bool* opened) {
   TextPageStore* s = t->store;
   // A load empties the "[EOF]" row while it appends; the first row of a line fills it.
-  bool reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
-  if (firstRow != s->lastRow + 1 && !reuse) return 0;
-  const uint32_t reusedRow = reuse ? s->lastRow : NO_ROW;
-  int width = FlowWidth(t), hangMode, lineEndHang;
-  FlowHangFlags(t, &hangMode, &lineEndHang);
-  // The rows are laid out 128 at a time, without taking memory for the lengths.
-  uint16_t lengths[FLOW_MAX_ROWS];
-  int count = 0;
-  bool whole = false;
-  int startColumn = 0, indent = 0;
-  // A line narrower than the width in every case (each separator as wide as a whole tab
-  // stop) is one row.
-  if (!RulesOf(t).proportional && length < width && length <= FLOW_MAX_ROW_TEXT &&
-      (int64_t)length + (int64_t)CountSeparators(bytes, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < width) {
-    lengths[0] = (uint16_t)length;
-    count = 1;
-    whole = true;
+  p->reuse = firstRow == s->lastRow && RowLength(s->lastEntry) == 0;
+  if (firstRow != s->lastRow + 1 && !p->reuse) return false;
+  *opened = !s->appendPage;
+  if (*opened && !OpenAppendPage(s)) return false;
+  p->reusedRow = p->reuse ? s->lastRow : NO_ROW;
+  p->kept = s->lastEntry->flags & ROW_CHANGED;
+  p->src = bytes;
+  return true;
+}
+
+int PlaceLineRows(CText* t, LinePlacing* p, const uint16_t* lengths, int count, bool whole, int cr, int lf) {
+  TextPageStore* s = t->store;
+  // The rows' entries first (their flags say nothing until they are placed), then their bytes.
+  // As many as the line limit lets in; the row after them meets the limit.
+  uint32_t row = p->reuse ? s->lastRow : s->lastRow + 1;
+  int fresh = count - (p->reuse ? 1 : 0);
+  int64_t room = (int64_t)t->maxLastRow - s->lastRow;
+  int take = fresh < room ? fresh : room > 0 ? (int)room : 0;
+  if (take > 0 && !AppendLoadedRowEntries(t, take)) return 0;
+  const int placed = count - (fresh - take);
+  p->reuse = false;
+  for (int k = 0; k < placed; k++, row++) {
+    uint32_t flags = p->kept;
+    if (whole && k + 1 == count) flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+    if (!PlaceAppendedRow(s, row, p->src, lengths[k], flags)) {
+      // The rows not placed go again (the filled last row keeps its old state).
+      uint32_t drop = s->lastRow - row + (row == p->reusedRow ? 0 : 1);
+      s->rowCount -= (int32_t)drop;
+      s->lastRow -= drop;
+      s->lastEntry = &s->rows[s->lastRow];
+      return 0;
+    }
+    p->src += lengths[k];
+    if (t->widestRow != INT_MAX) UpdateWidestRow(t, row);
   }
-  const bool opened = !s->appendPage;
-  if (opened && !OpenAppendPage(s)) return 0;
-  const uint32_t kept = s->lastEntry->flags & ROW_CHANGED;
-  const char* src = bytes;
-  const char* end = bytes + length;
+  if (take < fresh) {
+    AppendRowEntries(t, 1);   // refused: the limit is noted
+    return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int cr, int lf) {
+  LinePlacing placing;
+  bool opened;
+  if (!BeginLinePlacing(t, &placing, firstRow, bytes, &opened)) return 0;
+  // The rows are laid out 128 at a time, without taking memory for the lengths.
+  LineFlow flow;
+  BeginLineFlow(t, &flow, bytes, length);
+  uint16_t lengths[FLOW_MAX_ROWS];
   int ok = 1;
   for (;;) {
-    if (!whole) {
-      count = t->Flow(src, (int)(end - src), &startColumn, &indent, width, hangMode, lineEndHang, lengths);
-      whole = t->flowMadeLastRow || count <= 0;
-      if (count <= 0) break;
-    }
-    // The rows' entries first (their flags say nothing until they are placed), then their bytes.
-    // As many as the line limit lets in; the row after them meets the limit.
-    uint32_t row = reuse ? s->lastRow : s->lastRow + 1;
-    int fresh = count - (reuse ? 1 : 0);
-    int64_t room = (int64_t)t->maxLastRow - s->lastRow;
-    int take = fresh < room ? fresh : room > 0 ? (int)room : 0;
-    if (take > 0) {
-      if (!AppendLoadedRowEntries(t, take)) {
-        ok = 0;
-        break;
-      }
-    }
-    const int placed = count - (fresh - take);
-    reuse = false;
-    for (int k = 0; k < placed; k++, row++) {
-      uint32_t flags = kept;
-      if (whole && k + 1 == count) flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
-      if (!PlaceAppendedRow(s, row, src, lengths[k], flags)) {
-        // The rows not placed go again (the filled last row keeps its old state).
-        uint32_t drop = s->lastRow - row + (row == reusedRow ? 0 : 1);
-        s->rowCount -= (int32_t)drop;
-        s->lastRow -= drop;
-        s->lastEntry = &s->rows[s->lastRow];
-        ok = 0;
-        break;
-      }
-      src += lengths[k];
-      if (t->widestRow != INT_MAX) UpdateWidestRow(t, row);
-    }
-    if (ok && take < fresh) {
-      AppendRowEntries(t, 1);   // refused: the limit is noted
-      ok = 0;
-    }
-    if (!ok || whole) break;
+    int count = NextLineRows(t, &flow, lengths);
+    if (count <= 0) break;
+    ok = PlaceLineRows(t, &placing, lengths, count, flow.whole, cr, lf);
+    if (!ok || flow.whole) break;
   }
-  if (opened) CloseAppendPage(s);
+  if (opened) CloseAppendPage(t->store);
+  return ok;
+}
+
+int FlowAppendLaidOutLine(CText* t, uint32_t firstRow, const char* bytes, const uint16_t* lengths, int count, int cr,
+                          int lf) {
+  LinePlacing placing;
+  bool opened;
+  if (count <= 0 || !BeginLinePlacing(t, &placing, firstRow, bytes, &opened)) return 0;
+  int ok = PlaceLineRows(t, &placing, lengths, count, true, cr, lf);
+  if (opened) CloseAppendPage(t->store);
   return ok;
 }

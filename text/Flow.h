@@ -55,5 +55,9 @@ int RewrapLine(CText* text, uint32_t row);
 // (OpenAppendPage; the call opens and closes an append itself when none is open). 0 when
 // the row table cannot grow or no page can be had.
 int FlowAppendLine(CText* text, uint32_t firstRow, int length, const char* bytes, int cr, int lf);
+// FlowAppendLine with the line's rows already laid out: all count of them.
+int FlowAppendLaidOutLine(CText* text, uint32_t firstRow, const char* bytes, const uint16_t* lengths, int count,
+                          int cr, int lf);
+
 // The widest-row record takes a laid-out row into account.
 void UpdateWidestRow(CText* text, uint32_t row);

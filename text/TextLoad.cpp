@@ -43,13 +43,20 @@ void PutEofRow(TextLoad* L) {
   CText* t = L->text;
   TextPageStore* s = t->store;
   if (L->eofRowEmpty) {
-    if (InsertBytesInRow(t, s->lastRow, 0, 5, kEof)) L->eofRowEmpty = 0;
-    s->lastEntry->flags |= ROW_LINE_END;
-    return;
+    L->eofRowEmpty = 0;
+    if (RowLength(s->lastEntry) == 0) {
+      L->eofRowEmpty = !InsertBytesInRow(t, s->lastRow, 0, 5, kEof);
+      s->lastEntry->flags |= ROW_LINE_END;
+      return;
+    }
+    // The first row of a line the line limit cut short took the emptied row: "[EOF]"
+    // follows in a row of its own.
   }
-  // The load keeps one row of the table back for "[EOF]", so that it always has its row.
+  // The load keeps one row of the table back for "[EOF]", so that it always has its row;
+  // it is one row at any width.
+  static const uint16_t eofLength = 5;
   t->maxLastRow++;
-  FlowAppendLine(t, s->lastRow + 1, 5, kEof, 0, 0);
+  FlowAppendLaidOutLine(t, s->lastRow + 1, kEof, &eofLength, 1, 0, 0);
   t->maxLastRow--;
 }
 

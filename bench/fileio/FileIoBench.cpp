@@ -1,12 +1,13 @@
-// FileIoBench FILE [--kind N] [--save OUT] [--cache MB]
+// FileIoBench FILE [--kind N] [--save OUT] [--save-again OUT2] [--cache MB]
 // Opens FILE as the editor does: the file manager reads ahead on its thread, and the
 // text store takes one decoded block per signal of the reader's event, as the main loop
 // drives it; the window's first screen is 100 rows. Prints one line of
 //   first-screen-ms  complete-ms  rows  peak-private-bytes  baseline-private-bytes  save-ms
-//   kind  window-thread-cpu-ms  other-threads-cpu-ms
+//   kind  window-thread-cpu-ms  other-threads-cpu-ms  second-save-ms
 // (the processor time of the load: the window's thread scans and files the rows; the
 // reader's thread reads and decodes, the store's helper commits pages)
-// (the save of the loaded document to OUT when asked, through the document writer).
+// (the save of the loaded document to OUT when asked, through the document writer; and
+// then to OUT2, on another disk or a memory file system, where the flush costs nothing).
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -52,17 +53,18 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc < 2) {
-    fprintf(stderr, "usage: FileIoBench FILE [--kind N] [--save OUT] [--cache MB]\n");
+    fprintf(stderr, "usage: FileIoBench FILE [--kind N] [--save OUT] [--save-again OUT2] [--cache MB]\n");
     return 2;
   }
   SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; });
-  char path[MAX_PATH], savePath[MAX_PATH] = "";
+  char path[MAX_PATH], savePath[MAX_PATH] = "", againPath[MAX_PATH] = "";
   WideCharToMultiByte(CP_ACP, 0, argv[1], -1, path, MAX_PATH, nullptr, nullptr);
   int kind = 0;
   uint32_t cache = 1024;
   for (int i = 2; i + 1 < argc; ++i) {
     if (!lstrcmpW(argv[i], L"--kind")) kind = _wtoi(argv[++i]);
     else if (!lstrcmpW(argv[i], L"--save")) WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, savePath, MAX_PATH, nullptr, nullptr);
+    else if (!lstrcmpW(argv[i], L"--save-again")) WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, againPath, MAX_PATH, nullptr, nullptr);
     else if (!lstrcmpW(argv[i], L"--cache")) cache = (uint32_t)_wtoi(argv[++i]);
   }
   QueryPerformanceFrequency(&g_frequency);
@@ -129,8 +131,8 @@ int main() {
   if (g_firstScreenMs < 0) g_firstScreenMs = complete;
   SIZE_T peak = PeakPrivate();
 
-  double saveMs = 0;
-  if (savePath[0]) {
+  // The loaded document saved through the document writer; the time in ms.
+  auto save = [&](const char* to) {
     TextSave text = {};
     text.text = t;
     text.settings = &settings;
@@ -142,18 +144,22 @@ int main() {
     save.man = &man;
     save.owner = &owner;
     save.backup = &backup;
-    save.path = savePath;
+    save.path = to;
     save.context = &text;
     save.writeText = SaveTextWriter;
     save.showFileError = [](void*, const char*, DWORD, const char*) {};
     save.showFileWriteError = [](void*, int) { return IDABORT; };
     QueryPerformanceCounter(&g_start);
-    if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", savePath);
-    saveMs = Elapsed();
-  }
-  printf("%.1f\t%.1f\t%u\t%llu\t%llu\t%.1f\t%d\t%.0f\t%.0f\n", g_firstScreenMs, complete, doc.store.lastRow + 1,
+    if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", to);
+    double ms = Elapsed();
+    CloseFileMan(&man);
+    return ms;
+  };
+  double saveMs = savePath[0] ? save(savePath) : 0;
+  double againMs = againPath[0] ? save(againPath) : 0;
+  printf("%.1f\t%.1f\t%u\t%llu\t%llu\t%.1f\t%d\t%.0f\t%.0f\t%.1f\n", g_firstScreenMs, complete, doc.store.lastRow + 1,
          (unsigned long long)peak, (unsigned long long)baseline, saveMs, EncodeByteKind(t->encoding), threadCpu,
-         processCpu - threadCpu);
+         processCpu - threadCpu, againMs);
   FreeTextStore(t);
   LocalFree(argv);
   return 0;

@@ -7,7 +7,8 @@
 #   NAME: ours X, peer Y, ratio Z      (seconds; ratio = peer time / our time)
 # for the complete load, then the first screenful (100 rows), the peak memory against
 # 1.2 x the file plus 16 bytes a row, and the save of the loaded document (with the time dd
-# takes to write and flush the same bytes, which bounds a save from below); and where the
+# takes to write and flush the same bytes, which bounds a save from below, and the same save
+# to a memory file system, where the flush before the rename costs nothing); and where the
 # load's processor time went (of its fastest run): the window's thread scanning the lines
 # and filing the rows, the other threads reading, decoding and committing pages.
 # The best of three runs is taken for every time (other builds may share the machine).
@@ -80,23 +81,32 @@ best_of_3() {   # command...
   echo "$best"
 }
 winpath() { echo "Z:$1"; }
+# A memory file system for the second save, when there is one.
+memory=
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory=$(mktemp -d /dev/shm/fileiobench.XXXXXX)
+  trap 'rm -rf "$memory"; [ -n "${WORK:-}" ] || rm -rf "$work"' EXIT
+fi
 
 report() {   # name file kind from to loadgoal
   name=$1 file=$2 kind=$3 loadgoal=$6
   bytes=$(wc -c < "$file")
   peer=$(best_of_3 iconv -f "$4" -t "$5" "$file")
-  first=1e9 complete=1e9 save=1e9 peak=0 rows=0 base=0 window=0 others=0
+  first=1e9 complete=1e9 save=1e9 again=1e9 peak=0 rows=0 base=0 window=0 others=0
   for pass in 1 2 3; do
-    line=$("$repo/scripts/wine-run" "$bench" "$(winpath "$file")" --kind "$kind" --save "$(winpath "$work/saved.txt")" | tr -d '\r')
+    line=$("$repo/scripts/wine-run" "$bench" "$(winpath "$file")" --kind "$kind" --save "$(winpath "$work/saved.txt")" \
+             ${memory:+--save-again "$(winpath "$memory/saved.txt")"} | tr -d '\r')
     set -- $line
     first=$(echo "$first $1" | awk '{ print ($2 < $1) ? $2 : $1 }')
     if [ "$(echo "$complete $2" | awk '{ print ($2 < $1) }')" = 1 ]; then window=$8 others=$9; fi
     complete=$(echo "$complete $2" | awk '{ print ($2 < $1) ? $2 : $1 }')
     save=$(echo "$save $6" | awk '{ print ($2 < $1) ? $2 : $1 }')
+    again=$(echo "$again ${10}" | awk '{ print ($2 < $1) ? $2 : $1 }')
     rows=$3 peak=$4 base=$5
   done
   cmp -s "$file" "$work/saved.txt" && same=yes || same=NO
   rm -f "$work/saved.txt"
+  [ -z "$memory" ] || rm -f "$memory/saved.txt"
   # What the disk allows a save: the same bytes written and flushed by dd.
   disk=$(best_of_3 dd if="$file" of="$work/disk.txt" bs=4M conv=fsync status=none)
   rm -f "$work/disk.txt"
@@ -109,6 +119,7 @@ report() {   # name file kind from to loadgoal
   echo "$name peak memory: ours $used MB, peer $goal MB (the goal: 1.2 x $(echo "$bytes" | awk '{ printf "%.1f", $1 / 1048576 }') MB + 16 x $rows rows), ratio $(echo "$goal $used" | awk '{ printf "%.2f", $1 / $2 }')"
   echo "$name load stages: window's thread ${window} ms of processor time (lines and rows), other threads ${others} ms (reading, decoding, committing pages)"
   echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same; the same bytes written and flushed by dd: $disk)"
+  [ -z "$memory" ] || echo "$name save to a memory file system: ours $(echo "$again" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $again" | awk '{ printf "%.2f", $1 * 1000 / $2 }')"
 }
 
 report Shift-JIS "$work/sjis.txt" 0 CP932 UTF-8 10

@@ -2,6 +2,7 @@
 // reader's event, compared with the file for every encoding kind and every kind of line
 // end; and saving the loaded document back, which gives the file byte for byte.
 #include <gtest/gtest.h>
+#include <random>
 #include "text/tests/TextIoTestSupport.h"
 #include "text/CharClass.h"
 #include "text/EncodingChoice.h"
@@ -424,16 +425,73 @@ TEST_F(LoadAndCompare, ASynchronousLoadAndALoadWithoutTheThreadGiveTheSame) {
   EXPECT_TRUE(b.doc.Lines() == expect);
 }
 
+// Shift-JIS lines of random length: words, double-byte characters, tabs, characters the
+// line-break rules know, a few lines longer than a row's 4000 bytes; the line ends drawn
+// from `ends`; NUL and 0x1A bytes here and there when asked.
+std::string MixedSjisLines(uint32_t seed, size_t bytes, const std::vector<std::string>& ends, bool nulAndSub) {
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < bytes) {
+    int pieces = rng() % 100 < 2 ? 1500 + (int)(rng() % 1500) : (int)(rng() % 60);
+    for (int i = 0; i < pieces; ++i) {
+      switch (rng() % 7) {
+        case 0: s += '\t'; break;
+        case 1: s += "word "; break;
+        case 2: s += '\x82', s += (char)(0x9F + rng() % 0x53); break;   // hiragana
+        case 3: {                                                       // kanji
+          unsigned trail = 0x40 + rng() % 0xBC;
+          s += (char)(0x88 + rng() % 0x10), s += (char)(trail == 0x7F ? 0x80 : trail);
+          break;
+        }
+        case 4: s += "\x81\x41"; break;   // may not begin a row
+        case 5: s += "(\x81\x75"; break;  // may not end one
+        default: s += ". "; break;
+      }
+      if (nulAndSub && rng() % 400 == 0) s += rng() % 2 ? '\0' : '\x1A';
+    }
+    s += ends[rng() % ends.size()];
+  }
+  return s;
+}
+
 TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
-  std::string bytes;
-  for (int i = 0; i < 200500; ++i) bytes += "l\r\n";
-  ASSERT_TRUE(WriteBytes(path, bytes));
-  IoHarness h(64, 100000);
-  h.Load(path, ENC_SJIS);
-  EXPECT_EQ(1, h.doc.t->lineLimitReached);
-  EXPECT_EQ(1, h.doc.s->lineLimitHit);
-  EXPECT_EQ("", h.doc.Check());
-  EXPECT_GE(h.questions, 1) << "the limit is told";
+  // Lines of one row; lines of every length, where the limit may fall on the first row of a
+  // line, the row "[EOF]" stood in while the step ran; and rows narrower than "[EOF]".
+  std::string ones;
+  while (ones.size() < 600000) ones += "l\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int wrap, maxLine, limited;
+  } cases[] = {
+      {"lines of one row", ones, 80, 100000, 1},
+      {"lines of every length", MixedSjisLines(10, 300000, {"\r\n"}, false), 80, 2000, 1},
+      {"rows of two columns", MixedSjisLines(9, 100000, {"\r\n", "\n"}, false), 2, 3000000, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteBytes(path, c.text));
+    IoHarness h(64, c.maxLine);
+    h.doc.t->layout.wrapColumn = c.wrap;
+    h.Load(path, ENC_SJIS);
+    EXPECT_EQ(c.limited, h.doc.t->lineLimitReached) << c.what;
+    EXPECT_EQ(c.limited, h.doc.s->lineLimitHit) << c.what;
+    EXPECT_EQ(c.limited, h.questions >= 1) << c.what << ": the limit is told";
+    EXPECT_EQ("", h.doc.Check()) << c.what;
+    // The lines are the file's, the one cut short a start of its line.
+    std::vector<TestLine> got = h.doc.Lines(), want = ExpectedLines(c.text);
+    ASSERT_FALSE(got.empty()) << c.what;
+    ASSERT_LE(got.size(), want.size()) << c.what;
+    if (!c.limited) {
+      EXPECT_TRUE(got == want) << c.what;
+      continue;
+    }
+    for (size_t i = 0; i + 1 < got.size(); ++i) ASSERT_TRUE(got[i] == want[i]) << c.what << ": line " << i;
+    std::string last = got.back().text;
+    const std::string open = "<no line end before [EOF]>";
+    if (last.size() >= open.size() && last.compare(last.size() - open.size(), open.size(), open) == 0)
+      last.resize(last.size() - open.size());
+    EXPECT_EQ(0u, want[got.size() - 1].text.find(last)) << c.what << ": " << last;
+  }
 }
 
 TEST_F(LoadAndCompare, AnEucDriveAsksFirst) {
