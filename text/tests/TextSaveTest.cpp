@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "text/tests/TextIoTestSupport.h"
 #include "text/CharClass.h"
+#include "text/Flow.h"
+#include "text/RowEdit.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -288,6 +290,46 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
         EXPECT_EQ(kind == ENC_UTF8 && loaded ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
       }
     }
+  }
+}
+
+TEST_F(SaveRows, APairCutBetweenRowsStaysWholeWhereverABlockEnds) {
+  // Rows made to end in the high half of a pair, which the store's own layout never does
+  // (its check refuses them): each of them may end a block of a large save, and its half
+  // then goes to the next block.
+  unsigned char high[4], low[4];
+  EncodeEscapeChar(0xD83D, high);
+  EncodeEscapeChar(0xDE00, low);
+  const std::string h4((const char*)high, 4), l4((const char*)low, 4);
+  std::string line = "ab";
+  std::wstring wideLine = L"ab";
+  for (int k = 0; k < 30; ++k) line += h4 + l4, wideLine += L"\xD83D\xDE00";
+  line += "z";
+  wideLine += L"z\r\n";
+  // "ab" and a high half, then a low and a high half a row, then the last low half and "z".
+  std::vector<uint16_t> rows = {6};
+  for (int k = 0; k < 29; ++k) rows.push_back(8);
+  rows.push_back(5);
+  IoHarness d;
+  CText* t = d.doc.t;
+  ASSERT_TRUE(DeleteBytesInRow(t, d.doc.s->lastRow, 0, 5));   // "[EOF]" goes back in after the rows
+  std::wstring wide;
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(FlowAppendLaidOutLine(t, i ? d.doc.s->lastRow + 1 : d.doc.s->lastRow, line.data(), rows.data(),
+                                      (int)rows.size(), 1, 1));
+    wide += wideLine;
+  }
+  const uint16_t eof = 5;
+  ASSERT_TRUE(FlowAppendLaidOutLine(t, d.doc.s->lastRow + 1, "[EOF]", &eof, 1, 0, 0));
+  std::string utf16((const char*)wide.data(), 2 * wide.size());
+  std::string utf8(4 * wide.size(), '\0');
+  utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], (int)utf8.size(),
+                                          nullptr, nullptr));
+  for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
+    d.reloads = d.questions = 0;
+    ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
+    EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind;
+    EXPECT_EQ(0, d.reloads + d.questions) << kind << ": nothing is lost";
   }
 }
 
