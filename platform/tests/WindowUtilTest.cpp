@@ -20,6 +20,16 @@ void Pump() {
   }
 }
 
+// Pumps for a while: the display's answers to a move or a resize come back late, and one
+// that arrives after the next change would undo it.
+void Settle(DWORD ms = 150) {
+  DWORD start = GetTickCount();
+  do {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Pump();
+  } while (GetTickCount() - start < ms);
+}
+
 struct LayoutDialog {
   DLGLAYOUT layout = {};
   int fixedHeight = 0;
@@ -281,10 +291,11 @@ TEST_F(Popup, MoveToMonitorKeepsTheWindowInsideTheWorkArea) {
   EXPECT_EQ(Height(r), 200);
   EXPECT_TRUE(IsWindowVisible(window));
 
+  Settle();
   ShowWindow(window, SW_MAXIMIZE);
-  Pump();
+  Settle();
   MoveWindowToMonitor(window, 0, nullptr, 1);
-  Pump();
+  Settle();
   EXPECT_TRUE(IsZoomed(window));
   WINDOWPLACEMENT placement = {sizeof placement};
   GetWindowPlacement(window, &placement);
