@@ -566,47 +566,6 @@ static inline int AppendLoadedRowEntries(CText* t, int count) {
 }
 
 namespace {
-// A line laid out batch by batch (at most FLOW_MAX_ROWS rows each) as it is placed.
-struct LineFlow {
-  const char* src;     // the bytes not laid out yet
-  const char* end;
-  int width, hangMode, lineEndHang;
-  int startColumn, indent;
-  bool whole;          // the last batch ended the line
-  bool first;
-};
-
-void BeginLineFlow(CText* t, LineFlow* f, const char* bytes, int length) {
-  f->src = bytes;
-  f->end = bytes + length;
-  f->width = FlowWidth(t);
-  FlowHangFlags(t, &f->hangMode, &f->lineEndHang);
-  f->startColumn = f->indent = 0;
-  f->whole = false;
-  f->first = true;
-}
-
-// The next batch of rows; 0 when none came (the line is then done too).
-int NextLineRows(CText* t, LineFlow* f, uint16_t* lengths) {
-  const int length = (int)(f->end - f->src);
-  if (f->first) {
-    f->first = false;
-    // A line narrower than the width in every case (each separator as wide as a whole tab
-    // stop) is one row.
-    if (!RulesOf(t).proportional && length < f->width && length <= FLOW_MAX_ROW_TEXT &&
-        (int64_t)length + (int64_t)CountSeparators(f->src, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < f->width) {
-      lengths[0] = (uint16_t)length;
-      f->src = f->end;
-      f->whole = true;
-      return 1;
-    }
-  }
-  int count = t->Flow(f->src, length, &f->startColumn, &f->indent, f->width, f->hangMode, f->lineEndHang, lengths);
-  f->whole = t->flowMadeLastRow || count <= 0;
-  for (int k = 0; k < count; k++) f->src += lengths[k];
-  return count > 0 ? count : 0;
-}
-
 // Puts laid-out rows of a line after the last row: as many as the line limit lets in.
 struct LinePlacing {
   bool reuse;          // the first row fills the emptied last row
@@ -666,16 +625,32 @@ int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, i
   LinePlacing placing;
   bool opened;
   if (!BeginLinePlacing(t, &placing, firstRow, bytes, &opened)) return 0;
+  int width = FlowWidth(t), hangMode, lineEndHang;
+  FlowHangFlags(t, &hangMode, &lineEndHang);
   // The rows are laid out 128 at a time, without taking memory for the lengths.
-  LineFlow flow;
-  BeginLineFlow(t, &flow, bytes, length);
   uint16_t lengths[FLOW_MAX_ROWS];
+  int count = 0;
+  bool whole = false;
+  int startColumn = 0, indent = 0;
+  // A line narrower than the width in every case (each separator as wide as a whole tab
+  // stop) is one row.
+  if (!RulesOf(t).proportional && length < width && length <= FLOW_MAX_ROW_TEXT &&
+      (int64_t)length + (int64_t)CountSeparators(bytes, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < width) {
+    lengths[0] = (uint16_t)length;
+    count = 1;
+    whole = true;
+  }
+  const char* end = bytes + length;
   int ok = 1;
   for (;;) {
-    int count = NextLineRows(t, &flow, lengths);
-    if (count <= 0) break;
-    ok = PlaceLineRows(t, &placing, lengths, count, flow.whole, cr, lf);
-    if (!ok || flow.whole) break;
+    if (!whole) {
+      // The rows placed so far moved placing.src past their bytes.
+      count = t->Flow(placing.src, (int)(end - placing.src), &startColumn, &indent, width, hangMode, lineEndHang, lengths);
+      whole = t->flowMadeLastRow || count <= 0;
+      if (count <= 0) break;
+    }
+    ok = PlaceLineRows(t, &placing, lengths, count, whole, cr, lf);
+    if (!ok || whole) break;
   }
   if (opened) CloseAppendPage(t->store);
   return ok;
