@@ -89,6 +89,15 @@ class EditorProcess : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running"; }
   // The editors beside the tests share these settings with any later start from bin/.
   void TearDown() override { SetHangCheckVer(0xFFFFFFFF); }
+  // An editor standing for a crash test, the hang check off and no report left from
+  // before (*dump: where it goes); its frame, or null.
+  static HWND StartForCrash(Editor* e, std::wstring* dump) {
+    SetHangCheckVer(0xFFFFFFFF);
+    *dump = BinFolder() + L"\\dump.txt";
+    DeleteFileW(dump->c_str());
+    if (!e->Start(L"")) return nullptr;
+    return FindWindowOf(e->pi.dwProcessId, L"Tarnwick32Class", 20000);
+  }
   static void SetHangCheckVer(DWORD value) {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", value);
@@ -716,12 +725,9 @@ bool ReadCrashReport(const std::wstring& path, std::string* report) {
 // An outside hang monitor makes the editor call its DebugExport; the editor then
 // writes a crash report beside the program and says so in a box.
 TEST_F(EditorProcess, DebugExportWritesACrashReport) {
-  SetHangCheckVer(0xFFFFFFFF);
-  std::wstring dump = BinFolder() + L"\\dump.txt";
-  DeleteFileW(dump.c_str());
   Editor e;
-  ASSERT_TRUE(e.Start(L""));
-  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  std::wstring dump;
+  HWND frame = StartForCrash(&e, &dump);
   ASSERT_NE(frame, nullptr);
 
   std::wstring program = BinFolder() + L"\\Vessa.exe";
@@ -751,12 +757,9 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
 // library loaded into the editor arranges it): the report is written beside the program,
 // the error box says where, and the process ends with 1.
 TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
-  SetHangCheckVer(0xFFFFFFFF);
-  std::wstring dump = BinFolder() + L"\\dump.txt";
-  DeleteFileW(dump.c_str());
   Editor e;
-  ASSERT_TRUE(e.Start(L""));
-  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  std::wstring dump;
+  HWND frame = StartForCrash(&e, &dump);
   ASSERT_NE(frame, nullptr);
 
   std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";

@@ -15,6 +15,22 @@ FileManOwner Detecting() {
   return o;
 }
 
+// Two readers of one file with detection on, for reading it two ways; closed at the end.
+struct TwoReaders {
+  FileManOwner owner = Detecting();
+  FileMan one, two;
+  explicit TwoReaders(const std::string& path) {
+    for (FileMan* m : {&one, &two}) {
+      InitFileMan(m, &owner);
+      OpenFileMan(m, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    }
+  }
+  ~TwoReaders() {
+    CloseFileMan(&one);
+    CloseFileMan(&two);
+  }
+};
+
 // The whole file through BeginRead / RequestRead / ReadBlock, as a load does it.
 std::string ReadDecoded(FileMan* m, HANDLE event, uint8_t encodeByte, int* blocks = nullptr) {
   FileManBeginRead(m, 0, FILEMAN_BLOCK, 932, 1, encodeByte, 1, 0, 0);
@@ -86,12 +102,9 @@ TEST(FileRead, BlocksBeforeTheDecisionAreDecodedWithTheDecidedKind) {
     ASSERT_FALSE(bytes.empty());
     std::string path = tree / "late.txt";
     ASSERT_TRUE(WriteWholeFile(path, bytes));
-    FileManOwner owner = Detecting();
-    FileMan detected, declared;
-    InitFileMan(&detected, &owner);
-    InitFileMan(&declared, &owner);
-    OpenFileMan(&detected, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
-    OpenFileMan(&declared, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    TwoReaders readers(path);
+    FileMan& detected = readers.one;
+    FileMan& declared = readers.two;
     std::string a = ReadDecoded(&detected, event, 0);
     std::string b = ReadDecoded(&declared, event, (uint8_t)c.kind);
     EXPECT_EQ(c.kind, FileManKind(&detected)) << c.kind;
@@ -99,8 +112,6 @@ TEST(FileRead, BlocksBeforeTheDecisionAreDecodedWithTheDecidedKind) {
     EXPECT_TRUE(SameBytes(b, a));
     EXPECT_EQ(declared.codec.stats.lines, detected.codec.stats.lines) << "each block counted once";
     EXPECT_EQ(declared.codec.stats.errors, detected.codec.stats.errors);
-    CloseFileMan(&detected);
-    CloseFileMan(&declared);
   }
   CloseHandle(event);
 }
@@ -149,12 +160,9 @@ TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
     std::string bytes = c.cp ? Encode(c.cp, wide) : std::string((const char*)wide.data(), wide.size() * 2);
     std::string path = tree / "thread.txt";
     ASSERT_TRUE(WriteWholeFile(path, bytes));
-    FileManOwner owner = Detecting();
-    FileMan here, there;
-    InitFileMan(&here, &owner);
-    InitFileMan(&there, &owner);
-    OpenFileMan(&here, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
-    OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    TwoReaders readers(path);
+    FileMan& here = readers.one;
+    FileMan& there = readers.two;
     uint8_t asked = c.declared ? (uint8_t)c.kind : 0;
     int threadBlocks = 0;
     std::string a = ReadDecoded(&here, event, asked);
@@ -165,8 +173,6 @@ TEST(FileRead, TheThreadDecodesOnceTheKindIsDecided) {
     EXPECT_EQ(here.codec.stats.lines, there.codec.stats.lines) << c.kind;
     EXPECT_EQ(here.codec.stats.errors, there.codec.stats.errors) << c.kind;
     EXPECT_EQ(here.totalRead, there.totalRead) << c.kind;
-    CloseFileMan(&here);
-    CloseFileMan(&there);
   }
   CloseHandle(event);
 }
@@ -232,12 +238,9 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     }
     std::string path = tree / "pieces.txt";
     ASSERT_TRUE(WriteWholeFile(path, bytes));
-    FileManOwner owner = Detecting();
-    FileMan here, there;
-    InitFileMan(&here, &owner);
-    InitFileMan(&there, &owner);
-    OpenFileMan(&here, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
-    OpenFileMan(&there, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+    TwoReaders readers(path);
+    FileMan& here = readers.one;
+    FileMan& there = readers.two;
     there.decodePieces = pieces;
     int threadBlocks = 0;
     std::string a = ReadDecoded(&here, event, (uint8_t)k.kind);
@@ -257,8 +260,6 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     EXPECT_EQ(x.score, y.score) << c.name;
     EXPECT_EQ(x.commonScore, y.commonScore) << c.name;
     EXPECT_EQ(x.lineEndCount, y.lineEndCount) << c.name;
-    CloseFileMan(&here);
-    CloseFileMan(&there);
   }
   CloseHandle(event);
 }

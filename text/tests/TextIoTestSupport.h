@@ -118,6 +118,14 @@ struct IoHarness {
   }
 };
 
+// The text in the system's conversion to the code page.
+inline std::string SystemBytes(UINT codePage, const std::wstring& w) {
+  std::string out(4 * w.size(), '\0');
+  out.resize((size_t)WideCharToMultiByte(codePage, 0, w.data(), (int)w.size(), &out[0], (int)out.size(), nullptr,
+                                         nullptr));
+  return out;
+}
+
 inline bool WriteBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

@@ -196,14 +196,10 @@ TEST_F(LoadAndCompare, TheWritersBytesAreTheSystemsBytes) {
   // The files above come from the editor's own encoders: these agree with the system's.
   std::wstring w = SampleText(kLineCases[0], true, false);
   std::string text = Internal(w);
-  std::string utf8(4 * w.size(), '\0');
-  utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &utf8[0], (int)utf8.size(), nullptr, nullptr));
-  EXPECT_TRUE(SameBytes(utf8, EncodeWith(ENC_UTF8, text)));
+  EXPECT_TRUE(SameBytes(SystemBytes(CP_UTF8, w), EncodeWith(ENC_UTF8, text)));
   EXPECT_TRUE(SameBytes(std::string((const char*)w.data(), w.size() * 2), EncodeWith(ENC_UTF16LE, text)));
   std::wstring j = SampleText(kLineCases[0], false, false);
-  std::string sjis(4 * j.size(), '\0');
-  sjis.resize((size_t)WideCharToMultiByte(932, 0, j.data(), (int)j.size(), &sjis[0], (int)sjis.size(), nullptr, nullptr));
-  EXPECT_TRUE(SameBytes(sjis, EncodeWith(ENC_SJIS, Internal(j))));
+  EXPECT_TRUE(SameBytes(SystemBytes(932, j), EncodeWith(ENC_SJIS, Internal(j))));
 }
 
 TEST_F(LoadAndCompare, DetectedKindsLoadAlikeAndAskForNoReload) {

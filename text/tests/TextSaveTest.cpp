@@ -153,12 +153,6 @@ TEST_F(SaveRows, RowsOfEveryLengthInEveryPlaceOfThePieces) {
     }
     d->h.doc.AppendLines(lines);
   }
-  auto system = [](UINT codePage, const std::wstring& w) {
-    std::string out(4 * w.size(), '\0');
-    out.resize((size_t)WideCharToMultiByte(codePage, 0, w.data(), (int)w.size(), &out[0], (int)out.size(), nullptr,
-                                           nullptr));
-    return out;
-  };
   std::string le((const char*)unicode.wide.data(), 2 * unicode.wide.size()), be = le;
   for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
   struct Case {
@@ -166,10 +160,10 @@ TEST_F(SaveRows, RowsOfEveryLengthInEveryPlaceOfThePieces) {
     int kind;
     std::string expect;
   } cases[] = {
-      {&unicode, ENC_UTF8, system(CP_UTF8, unicode.wide)},
+      {&unicode, ENC_UTF8, SystemBytes(CP_UTF8, unicode.wide)},
       {&unicode, ENC_UTF16LE, le},
       {&unicode, ENC_UTF16BE, be},
-      {&japanese, ENC_SJIS, system(932, japanese.wide)},
+      {&japanese, ENC_SJIS, SystemBytes(932, japanese.wide)},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(1, c.doc->h.Save(out, (uint8_t)c.kind, 2));
@@ -280,9 +274,7 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
       } else {
         d.doc.AppendLines(lines);
       }
-      std::string utf8(4 * wide.size(), '\0');
-      utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], (int)utf8.size(),
-                                              nullptr, nullptr));
+      std::string utf8 = SystemBytes(CP_UTF8, wide);
       for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
         d.reloads = d.questions = 0;
         ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
@@ -322,9 +314,7 @@ TEST_F(SaveRows, APairCutBetweenRowsStaysWholeWhereverABlockEnds) {
   const uint16_t eof = 5;
   ASSERT_TRUE(FlowAppendLaidOutLine(t, d.doc.s->lastRow + 1, "[EOF]", &eof, 1, 0, 0));
   std::string utf16((const char*)wide.data(), 2 * wide.size());
-  std::string utf8(4 * wide.size(), '\0');
-  utf8.resize((size_t)WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &utf8[0], (int)utf8.size(),
-                                          nullptr, nullptr));
+  std::string utf8 = SystemBytes(CP_UTF8, wide);
   for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
     d.reloads = d.questions = 0;
     ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
