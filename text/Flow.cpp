@@ -595,6 +595,12 @@ int PlaceLineRows(CText* t, LinePlacing* p, const uint16_t* lengths, int count, 
   uint32_t row = p->reuse ? s->lastRow : s->lastRow + 1;
   int fresh = count - (p->reuse ? 1 : 0);
   int64_t room = (int64_t)t->maxLastRow - s->lastRow;
+  if (p->reuse && room < 0) {
+    // The emptied row itself lies past the limit (a load's "[EOF]" row, put there while
+    // the limit let it in): no row of the line goes in.
+    AppendRowEntries(t, 1);   // refused: the limit is noted
+    return 0;
+  }
   int take = fresh < room ? fresh : room > 0 ? (int)room : 0;
   if (take > 0 && !AppendLoadedRowEntries(t, take)) return 0;
   const int placed = count - (fresh - take);

@@ -410,6 +410,23 @@ TEST_F(FlowFixture, FlowAppendLineBuildsRowsAtTheEnd) {
   EXPECT_STORE_OK(doc);
 }
 
+// A load empties its "[EOF]" row for a step and fills it with the next line's first row;
+// put in while the limit let it in, that row may lie past the limit.
+TEST_F(FlowFixture, AnEmptiedLastRowPastTheLineLimitTakesNoRow) {
+  for (int past : {0, 1}) {
+    TestDoc d;
+    d.t->layout.wrapColumn = 10;
+    for (int i = 0; i < 20; i++) ASSERT_EQ(1, FlowAppendLine(d.t, d.s->lastRow + 1, 3, "abc", 0, 1));
+    ASSERT_TRUE(DeleteBytesInRow(d.t, d.s->lastRow, 0, 3));
+    d.t->maxLastRow = (int32_t)d.s->lastRow - past;
+    const uint32_t last = d.s->lastRow;
+    EXPECT_EQ(past ? 0 : 1, FlowAppendLine(d.t, last, 4, "line", 0, 1)) << past;
+    EXPECT_EQ(last, d.s->lastRow) << past;
+    EXPECT_EQ(past ? "" : "line", d.RowText(last)) << past;
+    EXPECT_EQ(past, d.t->lineLimitReached) << past;
+  }
+}
+
 }  // namespace
 
 namespace {
