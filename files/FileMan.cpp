@@ -126,6 +126,9 @@ struct DecodeBoard {
   volatile LONG offers;      // blocks offered so far
   volatile LONG closing;     // the file manager let go
   const CodecState* codec;
+  FileManPieceHook hook;     // of the block on offer
+  void* hookContext;
+  int slot;
   struct Piece {
     volatile LONG state;     // set last when offered; PIECE_GONE until then
     void* fork;
@@ -156,6 +159,7 @@ static DWORD WINAPI DecodeHelper(void* parameter) {
       DecodeBoard::Piece& p = board->piece[k];
       if (p.state != PIECE_FREE || InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
       p.written = CodecDecodeFork(board->codec, p.fork, p.bytes, p.length, p.out);
+      if (board->hook) board->hook(board->hookContext, board->slot, k, p.out, p.written);
       InterlockedExchange(&p.state, PIECE_DONE);
       decoded = true;
     }
@@ -259,16 +263,28 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     p.written = 0;
     InterlockedExchange(&p.state, PIECE_FREE);
   }
+  const int slot = (int)(s - m->slots);
   if (pieces > 1) {
+    board->hook = m->pieceHook;
+    board->hookContext = m->pieceContext;
+    board->slot = slot;
     InterlockedIncrement(&board->offers);
     AskHelpers(board, pieces - 1);
   }
+  FileManTextPieces& made = s->pieces;
+  made.count = pieces;
+  made.slot = slot;
   int length = CodecDecodeBlock(st, s->buffer, starts[1], s->text);
+  made.start[0] = 0;
+  if (m->pieceHook) m->pieceHook(m->pieceContext, slot, 0, s->text, length);
   for (int k = 1; k < pieces; ++k) {
     DecodeBoard::Piece& p = board->piece[k];
+    made.start[k] = length;
     if (InterlockedCompareExchange(&p.state, PIECE_READER, PIECE_FREE) == PIECE_FREE) {
       TW_FREE(p.fork);
-      length += CodecDecodeBlock(st, p.bytes, p.length, s->text + length);
+      int written = CodecDecodeBlock(st, p.bytes, p.length, s->text + length);
+      if (m->pieceHook) m->pieceHook(m->pieceContext, slot, k, s->text + length, written);
+      length += written;
       continue;
     }
     // A helper has it, and pieces are short: wait for it without sleeping.
@@ -281,29 +297,36 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     CodecJoinFork(st, p.fork);
     length += p.written;
   }
+  made.start[pieces] = length;
   s->textLength = length;
 }
 
 static DWORD WINAPI ReadAheadThread(void* parameter) {
   FileMan* m = static_cast<FileMan*>(parameter);
   for (;;) {
-    WaitForSingleObject(m->requestEvent, INFINITE);
     if (m->stopThread) {
       // Whoever takes the handle closes it: this thread, or StopReadAhead after its wait.
       HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&m->thread), nullptr);
       if (self) CloseHandle(self);
       return 0;
     }
-    // The slot that waits for its block; the caller may already have moved on to read
-    // it (and cleared requestedSlot), so the slot's own flag tells.
-    ReadAheadSlot* s = m->slots[0].pending ? &m->slots[0] : m->slots[1].pending ? &m->slots[1] : nullptr;
-    if (!s) continue;
+    // The slots that wait for their blocks, the oldest first (the caller may already
+    // have moved on to read one and cleared requestedSlot, so the slots' own flags tell).
+    // Two requests may come with one signal: the event is waited for only when none is left.
+    ReadAheadSlot* s = nullptr;
+    for (ReadAheadSlot& slot : m->slots)
+      if (slot.pending && (!s || slot.order < s->order)) s = &slot;
+    if (!s) {
+      WaitForSingleObject(m->requestEvent, INFINITE);
+      continue;
+    }
     // Helpers of the blocks before are asked now, to be awake once the block is read.
     if (s->decode && m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
     ReadIntoSlot(m, s, s->requestedBytes);
     if (s->decode && s->bytesRead) DecodeSlot(m, s);
-    HANDLE done = s->completion;
+    // The caller's event, once: a block read ahead may get it while it is read.
     InterlockedExchange(&s->pending, 0);
+    HANDLE done = InterlockedExchangePointer(&s->completion, nullptr);
     if (done) SetEvent(done);
   }
 }
@@ -325,12 +348,19 @@ void StopReadAhead(FileMan* m) {
     m->requestEvent = nullptr;
   }
   m->threadRunning = 0;
+  m->aheadSlot = -1;   // what was read ahead goes with the thread
   // No block is decoded any more: the helpers leave.
   if (DecodeBoard* board = m->decodeBoard) {
     m->decodeBoard = nullptr;
     InterlockedExchange(&board->closing, 1);
     ReleaseBoard(board);
   }
+}
+
+void FileManSetPieceHook(FileMan* m, FileManPieceHook hook, void* context) {
+  if (m->thread) FileManSettleReadAhead(m);
+  m->pieceHook = hook;
+  m->pieceContext = context;
 }
 
 void FileManSettleReadAhead(FileMan* m) {
@@ -349,36 +379,78 @@ int FileManRequestText(FileMan* m, uint32_t bytes, HANDLE event) {
   return RequestBlock(m, bytes, event, decode, 1);
 }
 
+// A slot neither the caller's, nor asked for, nor read ahead.
+static int FreeSlotIndex(const FileMan* m) {
+  for (int i = 0; i < FILEMAN_SLOTS; ++i)
+    if (i != m->currentSlot && i != m->requestedSlot && i != m->aheadSlot) return i;
+  return -1;
+}
+
+// Gives the slot a block to read (and decode) on the thread; 0 when it cannot.
+static int QueueSlot(FileMan* m, int slot, uint32_t bytes, HANDLE event, int decode) {
+  ReadAheadSlot* s = &m->slots[slot];
+  // 4 x the block + 16 bytes for each of the pieces a block may be decoded in.
+  const uint32_t textBytes = 4 * bytes + 16 * FILEMAN_DECODE_PIECES;
+  if (decode && s->textCapacity < textBytes) {
+    TW_FREE(s->text);
+    s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, textBytes));
+    s->textCapacity = s->text ? textBytes : 0;
+    if (!s->text) decode = 0;
+  }
+  if (!m->threadRunning || !m->thread || !EnsureSlotBuffer(s, bytes)) return 0;
+  s->decode = decode;
+  s->textLength = 0;
+  s->pieces.count = 0;
+  s->requestedBytes = bytes;
+  s->bytesRead = 0;
+  s->failed = 0;
+  s->completion = event;
+  s->requested = 1;
+  s->order = m->nextOrder++;
+  // A signal left from an earlier request that needed no read must not stand for this one.
+  if (event) ResetEvent(event);
+  InterlockedExchange(&s->pending, 1);
+  SetEvent(m->requestEvent);
+  return 1;
+}
+
+// While the thread decodes, it reads the block after the one asked for too, so that it
+// need not wait for the caller to ask.
+static void QueueAhead(FileMan* m, uint32_t bytes) {
+  if (m->aheadSlot >= 0) return;
+  int slot = FreeSlotIndex(m);
+  if (slot >= 0 && QueueSlot(m, slot, bytes, nullptr, 1)) m->aheadSlot = slot;
+}
+
+// The block read ahead becomes the one asked for; its event is set once it is there.
+void FileManTakeReadAhead(FileMan* m, HANDLE event) {
+  ReadAheadSlot* s = &m->slots[m->aheadSlot];
+  m->requestedSlot = m->aheadSlot;
+  m->aheadSlot = -1;
+  if (event) ResetEvent(event);
+  InterlockedExchangePointer(&s->completion, event);
+  if (!s->pending) {
+    HANDLE done = InterlockedExchangePointer(&s->completion, nullptr);
+    if (done) SetEvent(done);
+  }
+}
+
 static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, int heldEnough) {
   if (!m->preConverted) {
+    if (m->aheadSlot >= 0) {
+      // Its bytes are read already, and decoded: they come next whatever is asked.
+      FileManTakeReadAhead(m, event);
+      QueueAhead(m, bytes);
+      return 1;
+    }
     // Held blocks that can be decoded come first; nothing new needs reading for them.
     if (m->rawEnded || (m->heldCount >= heldEnough && m->codec.kind)) {
       m->requestedSlot = -1;
     } else {
-      int slot = 1 - m->currentSlot;
+      int slot = FreeSlotIndex(m);
       m->requestedSlot = slot;
-      ReadAheadSlot* s = &m->slots[slot];
-      // 4 x the block + 16 bytes for each of the pieces a block may be decoded in.
-      const uint32_t textBytes = 4 * bytes + 16 * FILEMAN_DECODE_PIECES;
-      if (decode && s->textCapacity < textBytes) {
-        TW_FREE(s->text);
-        s->text = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, textBytes));
-        s->textCapacity = s->text ? textBytes : 0;
-        if (!s->text) decode = 0;
-      }
-      if (m->threadRunning && m->thread && EnsureSlotBuffer(s, bytes)) {
-        s->decode = decode;
-        s->textLength = 0;
-        s->start = s->positionAtRequest = CurrentPosition(m->handle);
-        s->requestedBytes = bytes;
-        s->bytesRead = 0;
-        s->failed = 0;
-        s->completion = event;
-        s->requested = 1;
-        // A signal left from an earlier request that needed no read must not stand for this one.
-        if (event) ResetEvent(event);
-        InterlockedExchange(&s->pending, 1);
-        SetEvent(m->requestEvent);
+      if (slot >= 0 && QueueSlot(m, slot, bytes, event, decode)) {
+        if (decode) QueueAhead(m, bytes);
         return 1;
       }
     }
@@ -388,8 +460,10 @@ static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, in
 }
 
 unsigned char* FileManReadRaw(FileMan* m, uint32_t bytes, uint32_t* count) {
+  // A block read ahead holds the next bytes of the file.
+  if (m->requestedSlot < 0 && m->aheadSlot >= 0) FileManTakeReadAhead(m, nullptr);
   LONG requested = m->requestedSlot;
-  int index = requested >= 0 ? (int)requested : 1 - m->currentSlot;
+  int index = requested >= 0 ? (int)requested : FreeSlotIndex(m);
   m->requestedSlot = -1;
   m->currentSlot = index;
   ReadAheadSlot* s = &m->slots[index];
@@ -422,6 +496,7 @@ void InitFileMan(FileMan* m, FileManOwner* owner) {
   m->owner = owner;
   m->tempPath = m->tempPathBuffer;
   m->requestedSlot = -1;
+  m->aheadSlot = -1;
 }
 
 void FileManSetTempPath(FileMan* m, char* buffer) { m->tempPath = buffer ? buffer : m->tempPathBuffer; }
@@ -665,6 +740,7 @@ int OpenFileMan(FileMan* m, const char* path, uint32_t access, int startThread, 
     ResumeThread(thread);
   }
   m->requestedSlot = -1;
+  m->aheadSlot = -1;
   m->currentSlot = 0;
   for (ReadAheadSlot& s : m->slots) FreeSlot(&s);
 
@@ -686,7 +762,8 @@ DWORD OpenFileManForWrite(FileMan* m, const char* path) {
   m->lastError = GetLastError();
   m->threadRunning = 0;
   m->openedByWindow = 0;
-  m->slots[0].buffer = m->slots[1].buffer = nullptr;
+  for (ReadAheadSlot& s : m->slots) s.buffer = nullptr;
+  m->aheadSlot = -1;
   m->thread = nullptr;
   m->requestEvent = nullptr;
   m->partEnd = 0;

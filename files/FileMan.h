@@ -124,7 +124,20 @@ struct FileManOwner {
 // A block the reader's thread decodes is cut into up to this many pieces after line ends
 // (where the kind allows), the later ones decoded by pool threads at the same time (fewer
 // on fewer processors).
-constexpr int FILEMAN_DECODE_PIECES = 4;
+constexpr int FILEMAN_DECODE_PIECES = 8;
+
+// Called by whichever thread decoded a piece of a block the reader's thread decodes
+// (FileManRequestText), right after the piece, with the slot, the piece's number and its
+// text where it was decoded: it may read that text and nothing else of the file manager,
+// and is done before the caller's event is set.
+typedef void (*FileManPieceHook)(void* context, int slot, int piece, const unsigned char* text, int length);
+
+// The pieces of the text FileManReadText returned last: where each begins in it.
+struct FileManTextPieces {
+  int32_t count;                 // 0: the text was not decoded in pieces by the reader's thread
+  int32_t slot;
+  int32_t start[FILEMAN_DECODE_PIECES + 1];   // start[count] is the text's length
+};
 
 struct ReadAheadSlot {
   volatile LONG requested;       // a block was requested or filled and not yet taken
@@ -135,7 +148,6 @@ struct ReadAheadSlot {
   uint32_t bytesRead;
   int32_t failed;                // the read failed (bytesRead is then 0)
   int64_t start;                 // file position where the read began
-  int64_t positionAtRequest;
   HANDLE completion;             // the caller's event
   // FileManRequestText: the thread decodes the block too, into text (4 x the block + 16
   // bytes a piece).
@@ -143,7 +155,13 @@ struct ReadAheadSlot {
   unsigned char* text;
   uint32_t textCapacity;
   int32_t textLength;
+  FileManTextPieces pieces;      // how the thread decoded text
+  int64_t order;                 // requests are read in this order
 };
+
+// Slots of blocks read ahead: the caller's block, the one it asked for, and (when the
+// thread decodes) the one after it, which the thread reads on its own.
+constexpr int FILEMAN_SLOTS = 3;
 
 // A raw block read before detection decided that waits to be decoded with the decided kind.
 struct FileManHeldBlock {
@@ -177,12 +195,17 @@ struct FileMan {
   int32_t threadRunning;
   int32_t currentSlot;
   volatile LONG requestedSlot;   // -1 when none
-  ReadAheadSlot slots[2];
+  ReadAheadSlot slots[FILEMAN_SLOTS];
+  int32_t aheadSlot;             // the block after the one asked for, read without a request; -1 none
+  int64_t nextOrder;
   HANDLE volatile thread;
   HANDLE requestEvent;
   volatile LONG stopThread;
   int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
   struct DecodeBoard* decodeBoard;   // the pieces on offer to the pool threads that help (null: none yet)
+  FileManPieceHook pieceHook;    // null: none
+  void* pieceContext;
+  FileManTextPieces textPieces;  // of the last text FileManReadText returned
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
   int32_t openedByWindow;
@@ -237,6 +260,11 @@ int FileManRequestText(FileMan* man, uint32_t bytes, HANDLE event);
 // The next raw block (owned by its slot) and its length; *count is 0 at the end and
 // when the read failed (the slot's failed flag and lastError tell).
 unsigned char* FileManReadRaw(FileMan* man, uint32_t bytes, uint32_t* count);
+// The block the thread read ahead (aheadSlot) becomes the one asked for, with event.
+void FileManTakeReadAhead(FileMan* man, HANDLE event);
+// Sets (or with null clears) the hook the pieces of decoded blocks go to; only while
+// no block is asked for.
+void FileManSetPieceHook(FileMan* man, FileManPieceHook hook, void* context);
 // Waits until the thread has done with a block it was asked for (nothing without one).
 void FileManSettleReadAhead(FileMan* man);
 void StopReadAhead(FileMan* man);
@@ -261,7 +289,7 @@ void FileManBeginRead(FileMan* man, int setupOnly, int blockSize, UINT codePage,
 // bytes written, 0 at the end, -1 when a read failed (lastError holds the system error).
 int FileManReadBlock(FileMan* man, unsigned char* out, int blockSize);
 // The same without a copy: *text is out, or the slot's own text when the thread decoded
-// the block (valid until the next request).
+// the block (valid until the next request; man->textPieces then tells its pieces).
 int FileManReadText(FileMan* man, unsigned char* out, int blockSize, unsigned char** text);
 int FileManInitDecoder(FileMan* man, const DecodeStats* stats);
 // Part of a file: moves start back to its line's start and the end past its line end.

@@ -255,6 +255,8 @@ int FileManReadBlock(FileMan* m, unsigned char* out, int blockSize) {
 
 int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char** text) {
   *text = out;
+  m->textPieces.count = 0;
+  if (m->requestedSlot < 0 && m->aheadSlot >= 0) FileManTakeReadAhead(m, nullptr);
   LONG requested = m->requestedSlot;
   if (!m->preConverted && requested >= 0 && m->slots[requested].requested && m->slots[requested].decode) {
     // The thread decoded the block it read (FileManRequestText): nothing was held.
@@ -268,6 +270,7 @@ int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char
       m->totalRead += n;
       if (s->textLength > 0) {
         *text = s->text;
+        m->textPieces = s->pieces;
         return s->textLength;
       }
     }

@@ -627,6 +627,13 @@ int PlaceLineRows(CText* t, LinePlacing* p, const uint16_t* lengths, int count, 
 }
 }  // namespace
 
+// A line narrower than the width in every case (each separator as wide as a whole tab
+// stop) is one row.
+static inline bool FitsOneRow(CText* t, const char* bytes, int length, int width) {
+  return !RulesOf(t).proportional && length < width && length <= FLOW_MAX_ROW_TEXT &&
+         (int64_t)length + (int64_t)CountSeparators(bytes, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < width;
+}
+
 int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, int cr, int lf) {
   LinePlacing placing;
   bool opened;
@@ -638,10 +645,7 @@ int FlowAppendLine(CText* t, uint32_t firstRow, int length, const char* bytes, i
   int count = 0;
   bool whole = false;
   int startColumn = 0, indent = 0;
-  // A line narrower than the width in every case (each separator as wide as a whole tab
-  // stop) is one row.
-  if (!RulesOf(t).proportional && length < width && length <= FLOW_MAX_ROW_TEXT &&
-      (int64_t)length + (int64_t)CountSeparators(bytes, length, (char)SeparatorOf(t)) * (TabWidthOf(t) - 1) < width) {
+  if (FitsOneRow(t, bytes, length, width)) {
     lengths[0] = (uint16_t)length;
     count = 1;
     whole = true;
@@ -670,4 +674,155 @@ int FlowAppendLaidOutLine(CText* t, uint32_t firstRow, const char* bytes, const 
   int ok = PlaceLineRows(t, &placing, lengths, count, true, cr, lf);
   if (opened) CloseAppendPage(t->store);
   return ok;
+}
+
+// --- lines laid out away from the window's thread --------------------------------------
+
+namespace {
+// A zero-terminated list copied.
+template <typename T>
+T* CopyList(const T* list, size_t count) {
+  T* copy = static_cast<T*>(TW_ALLOC(LMEM_FIXED, (count + 1) * sizeof(T)));
+  if (copy) {
+    if (count) memcpy(copy, list, count * sizeof(T));
+    copy[count] = 0;
+  }
+  return copy;
+}
+template <typename T>
+size_t ListLength(const T* list) {
+  size_t n = 0;
+  if (list) while (list[n]) ++n;
+  return n;
+}
+template <typename T>
+bool SameList(const T* a, const T* b) {
+  size_t n = ListLength(a);
+  return n == ListLength(b) && (n == 0 || !memcmp(a, b, n * sizeof(T)));
+}
+bool SameCharList(const FlowCharList& a, const FlowCharList& b) {
+  return a.dbcsBytes == b.dbcsBytes && a.largestDbcs == b.largestDbcs && SameList(a.bytes, b.bytes);
+}
+}  // namespace
+
+struct FlowSnapshot {
+  CText text;                // its layout points at the copies below
+  FlowRules rules;
+  char* lists[3];
+  uint16_t* indentChars;
+  int32_t* columnBounds;
+};
+
+void FreeFlowSnapshot(FlowSnapshot* f) {
+  if (!f) return;
+  for (char* list : f->lists) TW_FREE(list);
+  TW_FREE(f->indentChars);
+  TW_FREE(f->columnBounds);
+  TW_FREE(f);
+}
+
+FlowSnapshot* TakeFlowSnapshot(const CText* t) {
+  const FlowRules& rules = RulesOf(t);
+  if (rules.proportional || (rules.kinsoku && rules.noDiv) || t->widestRow != INT_MAX) return nullptr;
+  FlowSnapshot* f = static_cast<FlowSnapshot*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(FlowSnapshot)));
+  if (!f) return nullptr;
+  f->text = *t;
+  f->text.instance = nullptr;
+  f->text.store = nullptr;
+  f->rules = rules;
+  FlowCharList* lists[3] = {&f->rules.noBegin, &f->rules.noEnd, &f->rules.hanging};
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!lists[i]->bytes) continue;
+    f->lists[i] = CopyList(lists[i]->bytes, ListLength(lists[i]->bytes));
+    lists[i]->bytes = f->lists[i];
+    ok = ok && f->lists[i];
+  }
+  TextLayout& l = f->text.layout;
+  if (l.indentChars) {
+    f->indentChars = CopyList(l.indentChars, ListLength(l.indentChars));
+    l.indentChars = f->indentChars;
+    ok = ok && f->indentChars;
+  }
+  if (l.columnBounds && l.columnBoundCount > 0) {
+    f->columnBounds = static_cast<int32_t*>(TW_ALLOC(LMEM_FIXED, (size_t)l.columnBoundCount * sizeof(int32_t)));
+    if (f->columnBounds) memcpy(f->columnBounds, l.columnBounds, (size_t)l.columnBoundCount * sizeof(int32_t));
+    l.columnBounds = f->columnBounds;
+    ok = ok && f->columnBounds;
+  }
+  l.flowRules = &f->rules;
+  if (!ok) {
+    FreeFlowSnapshot(f);
+    return nullptr;
+  }
+  return f;
+}
+
+bool FlowSnapshotMatches(const FlowSnapshot* f, const CText* t) {
+  const TextLayout& a = f->text.layout;
+  const TextLayout& b = t->layout;
+  const FlowRules& ra = f->rules;
+  const FlowRules& rb = RulesOf(t);
+  if (t->widestRow != INT_MAX || t->wrapMode != f->text.wrapMode || memcmp(t->byteClass, f->text.byteClass, 256)) return false;
+  if (a.tabWidth != b.tabWidth || a.wrapColumn != b.wrapColumn || a.windowWrapColumn != b.windowWrapColumn ||
+      a.wrapIndentMode != b.wrapIndentMode || a.indentSkipAlnum != b.indentSkipAlnum || a.columnMode != b.columnMode ||
+      a.commaSeparator != b.commaSeparator || a.columnBoundCount != b.columnBoundCount || a.cellWidth != b.cellWidth ||
+      a.charset != b.charset || a.doubleByteMode != b.doubleByteMode || a.cp932Mode != b.cp932Mode ||
+      a.latinMode != b.latinMode || a.codePage != b.codePage)
+    return false;
+  if (!SameList(a.indentChars, b.indentChars)) return false;
+  if (a.columnBoundCount > 0 && (!a.columnBounds) != (!b.columnBounds)) return false;
+  if (a.columnBoundCount > 0 && a.columnBounds &&
+      memcmp(a.columnBounds, b.columnBounds, (size_t)a.columnBoundCount * sizeof(int32_t)))
+    return false;
+  return ra.kinsoku == rb.kinsoku && ra.hangMode == rb.hangMode && ra.lineEndHang == rb.lineEndHang &&
+         ra.wordWrap == rb.wordWrap && ra.hangWidth == rb.hangWidth && ra.noDiv == rb.noDiv &&
+         ra.proportional == rb.proportional && ra.averageCharWidth == rb.averageCharWidth &&
+         ra.combining == rb.combining && SameCharList(ra.noBegin, rb.noBegin) && SameCharList(ra.noEnd, rb.noEnd) &&
+         SameCharList(ra.hanging, rb.hanging);
+}
+
+void FlowSnapshotText(const FlowSnapshot* f, CText* out) { *out = f->text; }
+
+int FlowLineRows(CText* t, const char* bytes, int length, uint16_t* lengths, int capacity) {
+  int width = FlowWidth(t), hangMode, lineEndHang;
+  if (FitsOneRow(t, bytes, length, width)) {
+    lengths[0] = (uint16_t)length;
+    return 1;
+  }
+  FlowHangFlags(t, &hangMode, &lineEndHang);
+  int startColumn = 0, indent = 0, count = 0, done = 0;
+  for (;;) {
+    if (capacity - count < FLOW_MAX_ROWS) return -1;
+    int n = t->Flow(bytes + done, length - done, &startColumn, &indent, width, hangMode, lineEndHang, lengths + count);
+    if (n <= 0) return -1;
+    for (int k = 0; k < n; ++k) done += lengths[count + k];
+    count += n;
+    if (t->flowMadeLastRow) return count;
+  }
+}
+
+int FlowAppendLaidOutRows(CText* t, const char* bytes, const uint16_t* rows, uint32_t count) {
+  TextPageStore* s = t->store;
+  if (!count) return 1;
+  if (t->widestRow != INT_MAX || (int64_t)t->maxLastRow - s->lastRow < (int64_t)count || !s->appendPage) return -1;
+  const uint32_t kept = s->lastEntry->flags & ROW_CHANGED;
+  uint32_t row = s->lastRow + 1;
+  if (!AppendLoadedRowEntries(t, (int)count)) return 0;
+  const char* src = bytes;
+  for (uint32_t k = 0; k < count; ++k, ++row) {
+    const uint16_t r = rows[k];
+    const uint32_t length = r & LAID_ROW_LENGTH;
+    uint32_t flags = kept;
+    if (r & LAID_ROW_LINE_END) flags |= ROW_LINE_END | (r & LAID_ROW_CR ? ROW_CR : 0) | (r & LAID_ROW_LF ? ROW_LF : 0);
+    if (!PlaceAppendedRow(s, row, src, length, flags)) {
+      uint32_t drop = s->lastRow - row + 1;
+      s->rowCount -= (int32_t)drop;
+      s->lastRow -= drop;
+      s->lastEntry = &s->rows[s->lastRow];
+      return 0;
+    }
+    src += length + (r & LAID_ROW_CR ? 1 : 0) + (r & LAID_ROW_LF ? 1 : 0);
+  }
+  return 1;
 }

@@ -61,3 +61,32 @@ int FlowAppendLaidOutLine(CText* text, uint32_t firstRow, const char* bytes, con
 
 // The widest-row record takes a laid-out row into account.
 void UpdateWidestRow(CText* text, uint32_t row);
+
+// --- lines laid out away from the window's thread (loading) ---------------------------
+// What laying out rows reads of a document, copied with its lists, so that other threads
+// can lay out rows while the document's own settings may change. Taken only where rows
+// are laid out from the text alone: a monospaced font, no word-division library, no
+// widest-row tracking (null otherwise, and without memory).
+struct FlowSnapshot;
+FlowSnapshot* TakeFlowSnapshot(const CText* text);
+void FreeFlowSnapshot(FlowSnapshot* snapshot);
+// Whether the document still lays out rows as it did when the snapshot was taken.
+bool FlowSnapshotMatches(const FlowSnapshot* snapshot, const CText* text);
+// The document record a thread lays out rows with: a copy of the snapshot's (the calls
+// write into it).
+void FlowSnapshotText(const FlowSnapshot* snapshot, CText* out);
+// The row lengths of a whole logical line into lengths: their count, or -1 when there are
+// more than capacity (which is at least FLOW_MAX_ROWS) or the layout made none.
+int FlowLineRows(CText* text, const char* bytes, int length, uint16_t* lengths, int capacity);
+
+// A row laid out elsewhere: its length, and whether it ends its line and with what.
+constexpr uint16_t LAID_ROW_LENGTH = 0x0FFF;
+constexpr uint16_t LAID_ROW_LINE_END = 0x8000;
+constexpr uint16_t LAID_ROW_CR = 0x4000;
+constexpr uint16_t LAID_ROW_LF = 0x2000;
+// Appends rows laid out elsewhere after the last row (which is not an emptied one) while
+// an append is open: the rows of whole lines whose bytes, line ends included, begin at
+// bytes. 1 placed; 0 when the row table or a page could not be had (the rows not placed
+// go again, as with FlowAppendLine); -1 with nothing done when the line limit lets in
+// fewer rows or the widest row is tracked.
+int FlowAppendLaidOutRows(CText* text, const char* bytes, const uint16_t* rows, uint32_t count);

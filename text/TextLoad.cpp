@@ -114,7 +114,7 @@ int AppendToLine(TextLoad* L, const char* bytes, uint32_t n) {
 }
 
 // The next byte that needs a look: a line end, NUL or 0x1A.
-inline char* NextSpecial(char* p, char* end) {
+inline const char* NextSpecial(const char* p, const char* end) {
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
                 sub = _mm_set1_epi8(0x1A);
   while (end - p >= 16) {
@@ -130,6 +130,149 @@ inline char* NextSpecial(char* p, char* end) {
     if (c == '\r' || c == '\n' || c == 0 || c == 0x1A) return p;
   }
   return end;
+}
+inline char* NextSpecial(char* p, char* end) {
+  return const_cast<char*>(NextSpecial(static_cast<const char*>(p), static_cast<const char*>(end)));
+}
+
+// --- rows laid out by the threads that decode --------------------------------------------
+// While a load runs, the reader's thread and the pool threads that help it lay out the
+// whole lines of each piece of a block they decoded, with a snapshot of the document's
+// layout; the window's thread only places those rows, and splits what lies between the
+// pieces' lines as before. A piece's lines run from after its first LF (the line before
+// it may have begun in the piece before) to the end of its last whole line, and stop short
+// of a line with NUL or a 0x1A of its own.
+struct PieceRows {
+  int32_t length;                // of the piece the rows were laid out for
+  int32_t begin, end;            // the lines' bytes in the piece
+  uint16_t* rows;                // LAID_ROW_*
+  uint32_t capacity;
+  uint32_t count;                // 0: nothing laid out (or taken already)
+  uint32_t layout;               // LoadAhead::layout it was laid out with
+  uint8_t firstLineEnd;
+  uint8_t metCr, metLf, metCrAlone, metLfAlone, metCrLf, escapes;
+};
+
+}  // namespace
+
+struct LoadAhead {
+  FileMan* reader;               // the hook is set on it
+  FlowSnapshot* snapshot;        // replaced only while no block is read or decoded
+  uint32_t layout;               // counts the snapshots taken
+  PieceRows piece[FILEMAN_SLOTS][FILEMAN_DECODE_PIECES];
+};
+
+namespace {
+
+void LayOutWholeLines(CText* t, const char* text, int length, PieceRows* o) {
+  const char* end = text + length;
+  const char* first = static_cast<const char*>(memchr(text, '\n', (size_t)length));
+  if (!first) return;
+  const char* line = first + 1;
+  o->begin = o->end = (int32_t)(line - text);
+  uint32_t count = 0;
+  while (line < end && o->capacity - count >= (uint32_t)FLOW_MAX_ROWS) {
+    const char* q = line;
+    bool whole = false;
+    for (;;) {
+      q = NextSpecial(q, end);
+      if (q == end || *q == 0) break;
+      if (*q == '\n' || *q == '\r') {
+        whole = *q == '\n' || q + 1 < end;   // a CR at the end may have its LF in the next piece
+        break;
+      }
+      if (end - q >= 4 && IsEscapeSequence(q) && DecodeEscapeChar(q) != 0x1A) {
+        o->escapes = 1;
+        q += 4;
+        continue;
+      }
+      break;   // a 0x1A of its own
+    }
+    if (!whole) break;
+    uint16_t ending;
+    const char* next;
+    if (*q == '\n') {
+      ending = LAID_ROW_LF;
+      next = q + 1;
+      o->metLf = o->metLfAlone = 1;
+    } else if (q[1] == '\n') {
+      ending = LAID_ROW_CR | LAID_ROW_LF;
+      next = q + 2;
+      o->metCr = o->metLf = o->metCrLf = 1;
+    } else {
+      ending = LAID_ROW_CR;
+      next = q + 1;
+      o->metCr = o->metCrAlone = 1;
+    }
+    if (!o->firstLineEnd) o->firstLineEnd = (uint8_t)*q;
+    int n = FlowLineRows(t, line, (int)(q - line), o->rows + count, (int)(o->capacity - count));
+    if (n <= 0) break;
+    bool fits = true;
+    for (int k = 0; k < n; ++k) fits = fits && o->rows[count + k] <= LAID_ROW_LENGTH;
+    if (!fits) break;
+    count += (uint32_t)n;
+    o->rows[count - 1] |= LAID_ROW_LINE_END | ending;
+    line = next;
+    o->end = (int32_t)(line - text);
+  }
+  if (t->escapesPresent) o->escapes = 1;
+  o->count = count;
+}
+
+// The file manager's hook: on the thread that decoded the piece.
+void LayOutPiece(void* context, int slot, int piece, const unsigned char* text, int length) {
+  LoadAhead* a = static_cast<LoadAhead*>(context);
+  if (slot < 0 || slot >= FILEMAN_SLOTS || piece < 0 || piece >= FILEMAN_DECODE_PIECES) return;
+  PieceRows& o = a->piece[slot][piece];
+  o.length = length;
+  o.begin = o.end = 0;
+  o.count = 0;
+  o.firstLineEnd = o.metCr = o.metLf = o.metCrAlone = o.metLfAlone = o.metCrLf = o.escapes = 0;
+  o.layout = a->layout;
+  if (!o.rows || length <= 0) return;
+  CText t;
+  FlowSnapshotText(a->snapshot, &t);
+  t.escapesPresent = 0;
+  LayOutWholeLines(&t, reinterpret_cast<const char*>(text), length, &o);
+}
+
+void StopLayingOutAhead(TextLoad* L) {
+  LoadAhead* a = L->ahead;
+  if (!a) return;
+  L->ahead = nullptr;
+  FileManSetPieceHook(a->reader, nullptr, nullptr);
+  for (auto& slot : a->piece)
+    for (PieceRows& o : slot) TW_FREE(o.rows);
+  FreeFlowSnapshot(a->snapshot);
+  TW_FREE(a);
+}
+
+// The threads that decode lay out rows for a load into the document's end, where the
+// layout allows it (else the window's thread lays out every row as before).
+void StartLayingOutAhead(TextLoad* L) {
+  StopLayingOutAhead(L);
+  if (L->rowsOnWindowThread) return;
+  LoadAhead* a = static_cast<LoadAhead*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(LoadAhead)));
+  if (!a) return;
+  a->reader = L->reader;
+  a->snapshot = TakeFlowSnapshot(L->text);
+  // Enough for rows of a few bytes on average in a piece of a block cut in pieces (else
+  // the rest of a piece is laid out on the window's thread).
+  const uint32_t capacity = (uint32_t)L->block / 16 + 2 * FLOW_MAX_ROWS;
+  bool ok = a->snapshot != nullptr;
+  for (auto& slot : a->piece)
+    for (PieceRows& o : slot) {
+      if (!ok) break;
+      o.rows = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, capacity * sizeof(uint16_t)));
+      o.capacity = o.rows ? capacity : 0;
+      ok = o.rows != nullptr;
+    }
+  L->ahead = a;
+  if (!ok) {
+    StopLayingOutAhead(L);
+    return;
+  }
+  FileManSetPieceHook(L->reader, LayOutPiece, a);
 }
 
 // --- the reader's analysers seen by the encoding choice ----------------------------------
@@ -325,6 +468,7 @@ void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
 }
 
 void AbandonLoad(TextLoad* L) {
+  StopLayingOutAhead(L);
   KeepEofRowBack(L, 0);
   if (L->text) StopCommitAhead(L->text->store);
   FreeLineBuffer(L);
@@ -424,7 +568,10 @@ int BeginLoad(TextLoad* L, int insert) {
     return 0;
   }
   // The rows take about the file's bytes (fewer for UTF-16); more is committed as needed.
-  if (!insert) StartCommitAhead(t->store, L->fileSize > 0 ? (uint64_t)L->fileSize : 1);
+  if (!insert) {
+    StartCommitAhead(t->store, L->fileSize > 0 ? (uint64_t)L->fileSize : 1);
+    StartLayingOutAhead(L);
+  }
   L->line = AcquireScratchBuffer();
   L->lineSize = L->line ? TEXT_PAGE_BYTES : 0;
   L->lineUsed = 0;
@@ -611,6 +758,70 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   return keepRest(end);
 }
 
+// A block of decoded text: the rows the threads that decode laid out are placed, and
+// the text between them split as SplitLoadChunk does.
+int SplitLoadBlock(TextLoad* L, char* text, int n) {
+  LoadAhead* a = L->ahead;
+  const FileManTextPieces& pieces = L->reader->textPieces;
+  if (a && !FlowSnapshotMatches(a->snapshot, L->text)) {
+    // The layout changed (the window's width, the settings): the blocks read or decoded
+    // so far were laid out the old way and are split here; the next ones take the new.
+    FileManSettleReadAhead(L->reader);
+    FlowSnapshot* now = TakeFlowSnapshot(L->text);
+    if (!now) {
+      StopLayingOutAhead(L);
+      a = nullptr;
+    } else {
+      FreeFlowSnapshot(a->snapshot);
+      a->snapshot = now;
+      a->layout++;
+    }
+  }
+  if (!a || pieces.count <= 0 || pieces.count > FILEMAN_DECODE_PIECES || pieces.slot < 0 ||
+      pieces.slot >= FILEMAN_SLOTS || pieces.start[pieces.count] != n)
+    return SplitLoadChunk(L, text, n);
+  CText* t = L->text;
+  int at = 0;
+  for (int k = 0; k < pieces.count; ++k) {
+    PieceRows& o = a->piece[pieces.slot][k];
+    const uint32_t count = o.count;
+    o.count = 0;
+    const int start = pieces.start[k];
+    if (!count || o.layout != a->layout || start < 0 || o.length != pieces.start[k + 1] - start || o.begin <= 0 ||
+        o.begin > o.end || o.end > o.length)
+      continue;
+    const int begin = start + o.begin;
+    if (begin < at) continue;
+    if (begin > at) {
+      int r = SplitLoadChunk(L, text + at, begin - at);
+      if (r != SPLIT_CONSUMED) return r;
+      at = begin;
+    }
+    // What came before ends with a line end, so nothing waits (else the split goes on).
+    if (L->lineUsed || L->pendingLineEnd || L->eofRowEmpty) continue;
+    int placed = FlowAppendLaidOutRows(t, text + begin, o.rows, count);
+    if (placed < 0) continue;
+    if (placed == 0 || g_fSwapErrorShown) {
+      g_fSwapErrorShown = 0;
+      t->lineLimitReached = 1;
+      t->store->lineLimitHit = 1;
+      return SPLIT_REFUSED;
+    }
+    L->caretRow = t->store->lastRow;
+    if (!L->firstLineEnd) L->firstLineEnd = o.firstLineEnd;
+    L->metCr |= o.metCr;
+    L->metLf |= o.metLf;
+    L->metCrAlone |= o.metCrAlone;
+    L->metLfAlone |= o.metLfAlone;
+    L->metCrLf |= o.metCrLf;
+    if (o.escapes) t->escapesPresent = 1;
+    at = start + o.end;
+  }
+  if (at < n) return SplitLoadChunk(L, text + at, n - at);
+  L->pendingSub = 0;
+  return SPLIT_CONSUMED;
+}
+
 int LoadStep(TextLoad* L) {
   CText* t = L->text;
   TextPageStore* s = t->store;
@@ -645,7 +856,8 @@ int LoadStep(TextLoad* L) {
     // decoding on the reader's thread overlap with the split.
     int pending = L->insert ? FileManRequestRead(L->reader, (uint32_t)L->block, L->event)
                             : FileManRequestText(L->reader, (uint32_t)L->block, L->event);
-    int r = SplitLoadChunk(L, reinterpret_cast<char*>(text), n);
+    int r = L->insert ? SplitLoadChunk(L, reinterpret_cast<char*>(text), n)
+                      : SplitLoadBlock(L, reinterpret_cast<char*>(text), n);
     if (r == SPLIT_TEXT_ENDED) {
       ended = true;
       break;
@@ -692,6 +904,7 @@ int LoadStep(TextLoad* L) {
 
   // --- the end of the text (or a stop): a block still asked for is left to the thread first
   FileManSettleReadAhead(L->reader);
+  StopLayingOutAhead(L);
   if (stop) L->stoppedEarly = 1;
   if (!stop && L->pendingLineEnd) {
     L->pendingLineEnd = 0;

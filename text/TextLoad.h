@@ -1,9 +1,10 @@
 // Loading a file into the text store: the decoded internal text that the file manager
-// delivers block by block becomes rows, on the window's thread, in steps. Each step takes
-// decoded blocks while they are ready and no input waits, then returns; the main loop
-// calls ContinueLoad when the reader's event fires. The first screen shows before the
-// whole file is read. At the end the line-end kind and the encoding are settled and
-// conversion problems are reported.
+// delivers block by block becomes rows, placed on the window's thread in steps (the
+// threads that decode a block lay out the rows of its whole lines where they can). Each
+// step takes decoded blocks while they are ready and no input waits, then returns; the
+// main loop calls ContinueLoad when the reader's event fires. The first screen shows
+// before the whole file is read. At the end the line-end kind and the encoding are
+// settled and conversion problems are reported.
 //
 // The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
 // load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
@@ -15,6 +16,7 @@
 #include "files/FileMan.h"
 
 struct KeptSwap;
+struct LoadAhead;
 
 enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 3 };
 // A load takes its file in blocks of 24 of the file manager's blocks: every block costs
@@ -46,6 +48,7 @@ struct TextLoad {
   int64_t partLength;
   int32_t partTruncated;         // out: the part ends before the file does
   KeptSwap* kept;                // kept swap files to reopen (null: none)
+  int32_t rowsOnWindowThread;    // every row is laid out on the window's thread (no threads lay out ahead)
 
   // --- the loader's state
   int32_t phase;
@@ -81,6 +84,7 @@ struct TextLoad {
   int32_t blocks;                // decoded blocks taken
   int32_t steps;
   unsigned char* convBuffer;     // inserting a file of another code page
+  LoadAhead* ahead;              // rows laid out by the threads that decode (null: none)
 };
 
 // The entry of the open and insert commands. allowSteps: the window runs the main loop.
@@ -94,6 +98,9 @@ int StartLoadReading(TextLoad* load);
 int LoadStep(TextLoad* load);
 // Splits decoded text into lines (chunk may be changed: NUL bytes become spaces).
 int SplitLoadChunk(TextLoad* load, char* chunk, int length);
+// The same for a block the reader's thread decoded: the rows its threads laid out for the
+// block's pieces are placed as they are, and the text around them split.
+int SplitLoadBlock(TextLoad* load, char* text, int length);
 // Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
 int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int cr, int lf);
 void SetLoadingMode(TextLoad* load, int on);

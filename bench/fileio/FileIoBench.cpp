@@ -4,8 +4,9 @@
 // drives it; the window's first screen is 100 rows. Prints one line of
 //   first-screen-ms  complete-ms  rows  peak-private-bytes  baseline-private-bytes  save-ms
 //   kind  window-thread-cpu-ms  other-threads-cpu-ms  second-save-ms
-// (the processor time of the load: the window's thread scans and files the rows; the
-// reader's thread reads and decodes, the store's helper commits pages)
+// (the processor time of the load: the window's thread files the rows, and lays out those
+// of the lines between the pieces the others laid out; the reader's thread and the pool
+// threads read, decode and lay out, the store's helper commits pages)
 // (the save of the loaded document to OUT when asked, through the document writer; and
 // then to OUT2, on another disk or a memory file system, where the flush costs nothing).
 #include <windows.h>

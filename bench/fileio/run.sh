@@ -9,8 +9,9 @@
 # 1.2 x the file plus 16 bytes a row, and the save of the loaded document (with the time dd
 # takes to write and flush the same bytes, which bounds a save from below, and the same save
 # to a memory file system, where the flush before the rename costs nothing); and where the
-# load's processor time went (of its fastest run): the window's thread scanning the lines
-# and filing the rows, the other threads reading, decoding and committing pages.
+# load's processor time went (of its fastest run): the window's thread filing the rows
+# (and laying out the lines between pieces), the other threads reading, decoding, laying
+# out rows and committing pages.
 # The best of three runs is taken for every time (other builds may share the machine).
 #
 # usage: run.sh [BUILD_DIR]     SIZE_MB=100  WORK=/tmp/... (kept when given)
@@ -117,7 +118,7 @@ report() {   # name file kind from to loadgoal
   used=$(echo "$peak $base" | awk '{ printf "%.1f", ($1 - $2) / 1048576 }')
   goal=$(echo "$bytes $rows" | awk '{ printf "%.1f", (1.2 * $1 + 16 * $2) / 1048576 }')
   echo "$name peak memory: ours $used MB, peer $goal MB (the goal: 1.2 x $(echo "$bytes" | awk '{ printf "%.1f", $1 / 1048576 }') MB + 16 x $rows rows), ratio $(echo "$goal $used" | awk '{ printf "%.2f", $1 / $2 }')"
-  echo "$name load stages: window's thread ${window} ms of processor time (lines and rows), other threads ${others} ms (reading, decoding, committing pages)"
+  echo "$name load stages: window's thread ${window} ms of processor time (filing rows), other threads ${others} ms (reading, decoding, laying out rows, committing pages)"
   echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same; the same bytes written and flushed by dd: $disk)"
   [ -z "$memory" ] || echo "$name save to a memory file system: ours $(echo "$again" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $again" | awk '{ printf "%.2f", $1 * 1000 / $2 }')"
 }

@@ -11,32 +11,10 @@
 
 namespace {
 
-// Line-break rules with lists as the settings prepare them.
-struct Rules {
-  FlowRules rules = {};
-  char noBegin[200], noEnd[60], hanging[200];
-  Rules(const char* tkin, const char* bkin, const char* hang) {
-    snprintf(noBegin, sizeof noBegin, "%s", tkin);
-    snprintf(noEnd, sizeof noEnd, "%s", bkin);
-    snprintf(hanging, sizeof hanging, "%s", hang);
-    SetFlowCharList(&rules.noBegin, noBegin, PrepareFlowCharList(noBegin, 932));
-    SetFlowCharList(&rules.noEnd, noEnd, PrepareFlowCharList(noEnd, 932));
-    SetFlowCharList(&rules.hanging, hanging, PrepareFlowCharList(hanging, 932));
-    rules.kinsoku = 1;
-    rules.hangMode = 1;
-    rules.hangWidth = 1;
-  }
-};
-
-// "、。，．" "）」" / "（「" in Shift-JIS.
-const char kNoBegin[] = ")]}.,!?\x81\x41\x81\x42\x81\x6A\x81\x76";
-const char kNoEnd[] = "([{\x81\x69\x81\x75";
-const char kHanging[] = ".,\x81\x41\x81\x42";
-
 class FlowFixture : public ::testing::Test {
  protected:
   TestDoc doc;
-  Rules kin{kNoBegin, kNoEnd, kHanging};
+  PreparedRules kin{kNoBegin, kNoEnd, kHanging};
 
   // All rows of a whole logical line, 128 rows per call as the callers do it.
   std::vector<int> Cut(const std::string& text, int width, int hangMode = 0, int lineEndHang = 0) {
@@ -497,7 +475,7 @@ TEST_F(FlowFixture, RandomLinesAreCutBetweenWholeCharacters) {
 TEST(FlowDocument, RandomRewrapsKeepTheText) {
   std::mt19937 rng(7);
   TestDoc doc;
-  Rules kin{kNoBegin, kNoEnd, kHanging};
+  PreparedRules kin{kNoBegin, kNoEnd, kHanging};
   doc.t->layout.flowRules = &kin.rules;
   std::vector<TestLine> lines;
   for (int i = 0; i < 60; i++)

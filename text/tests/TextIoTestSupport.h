@@ -18,6 +18,8 @@ struct IoHarness {
   FileMan reader;
   TextLoad load = {};
   KeptSwap* kept = nullptr;   // kept swap files the load may reopen
+  int32_t decodePieces = 0;          // pieces the reader's thread decodes a block in (0: by the processors)
+  int32_t rowsOnWindowThread = 0;    // the load lays out every row on the window's thread
   HANDLE event;
   // What the steps did.
   int steps = 0;
@@ -61,6 +63,7 @@ struct IoHarness {
   int Load(const std::string& path, uint8_t requested = 0, bool stepped = true) {
     CloseFileMan(&reader);
     InitFileMan(&reader, &owner);
+    reader.decodePieces = decodePieces;
     OpenFileMan(&reader, path.c_str(), FILEMAN_READ | FILEMAN_SHARE_DENY_NONE, stepped ? 1 : 0, 0, nullptr);
     if (!IsFileManOpen(&reader)) return -1;
     load = TextLoad{};
@@ -72,6 +75,7 @@ struct IoHarness {
     load.path = path.c_str();
     load.requestedEncoding = requested;
     load.kept = kept;
+    load.rowsOnWindowThread = rowsOnWindowThread;
     steps = firstScreens = reloads = 0;
     largestStepAfterFirstScreen = 0;
     int result = LoadFileIntoText(&load, 0, stepped ? 1 : 0);

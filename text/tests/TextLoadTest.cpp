@@ -490,6 +490,217 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
   }
 }
 
+// --- rows laid out by the threads that decode ---------------------------------------------
+
+// UTF-16 lines like MixedSjisLines, with characters code page 932 cannot hold (escapes in
+// the document): pairs, and characters whose escape has a CR byte (U+4080, U+4D85) or
+// ends in 0x0E or 0x0F.
+std::wstring MixedWideLines(uint32_t seed, size_t units, const std::vector<std::string>& ends, bool nulAndSub) {
+  static const wchar_t* const kOutside[] = {L"\u00E9", L"\u20AC", L"\u4E02", L"\u4080", L"\u4D85",
+                                            L"\U0001F600", L"\U0001F680", L"\u2603"};
+  static const wchar_t* const kInside[] = {L"\t", L"word ", L"\u65E5\u672C\u8A9E", L"\u3001", L"(\u300C", L". ",
+                                           L"\uFF76\uFF80"};
+  std::mt19937 rng(seed);
+  std::wstring s;
+  while (s.size() < units) {
+    int pieces = rng() % 100 < 2 ? 1500 + (int)(rng() % 1500) : (int)(rng() % 60);
+    for (int i = 0; i < pieces; ++i) {
+      unsigned pick = rng() % 10;
+      if (pick < 3) s += kOutside[rng() % 8];
+      else if (pick == 3) s += (wchar_t)(0x3041 + rng() % 0x53);   // hiragana
+      else s += kInside[rng() % 7];
+      if (nulAndSub && rng() % 400 == 0) s += rng() % 2 ? L'\0' : L'\x1A';
+    }
+    for (char c : ends[rng() % ends.size()]) s += (wchar_t)c;
+  }
+  return s;
+}
+
+std::string Utf16Le(const std::wstring& w) { return std::string((const char*)w.data(), w.size() * 2); }
+
+// Text with one in sixteen of its NUL and 0x1A bytes kept (the others become 'n'), so that
+// most blocks have whole lines without them around the lines with them.
+std::string FewNulAndSub(std::string text) {
+  int seen = 0;
+  for (char& c : text)
+    if ((c == '\0' || c == '\x1A') && ++seen % 16) c = 'n';
+  return text;
+}
+
+// Text whose only 0x1A comes after three quarters of it, at the start of a line: the
+// 0x1A bytes before become NUL.
+std::string OneSubLate(std::string text) {
+  for (char& c : text)
+    if (c == '\x1A') c = '\0';
+  size_t at = text.find('\n', text.size() * 3 / 4);
+  return at == std::string::npos ? text : text.insert(at + 1, "ab\x1A" "cd\r\n");
+}
+
+std::string Printable(const std::string& bytes, size_t from, size_t n) {
+  std::string s = from ? "..." : "";
+  for (size_t i = from; i < bytes.size() && i < from + n; ++i) {
+    unsigned char c = (unsigned char)bytes[i];
+    char b[8];
+    snprintf(b, sizeof b, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
+    s += b;
+  }
+  return from + n < bytes.size() ? s + "..." : s;
+}
+
+// A row of a loaded document: its entry and its bytes, around the byte at `at`.
+std::string DescribeRow(IoHarness& h, uint32_t row, size_t at) {
+  if (row > h.doc.s->lastRow) return "none";
+  const RowEntry& e = h.doc.s->rows[row];
+  char entry[96];
+  snprintf(entry, sizeof entry, "offset %08X flags %08X (%u bytes%s%s%s) ", e.offset, e.flags, RowLength(&e),
+           e.flags & ROW_LINE_END ? ", line end" : "", e.flags & ROW_CR ? " CR" : "", e.flags & ROW_LF ? " LF" : "");
+  std::string bytes = h.doc.RowText(row);
+  size_t from = at > 24 ? at - 24 : 0;
+  return std::string(entry) + "[" + Printable(bytes, from, 96) + "]";
+}
+
+// The same rows: entries (offsets and every flag bit) and bytes. A failure shows the first
+// row that differs, and the row before it, from both documents.
+::testing::AssertionResult SameRows(IoHarness& ahead, IoHarness& window) {
+  const TextPageStore* a = ahead.doc.s;
+  const TextPageStore* w = window.doc.s;
+  const uint32_t common = a->lastRow < w->lastRow ? a->lastRow : w->lastRow;
+  uint32_t row = 0;
+  size_t at = 0;
+  for (; row <= common; ++row) {
+    std::string x = ahead.doc.RowText(row), y = window.doc.RowText(row);
+    if (a->rows[row].offset == w->rows[row].offset && a->rows[row].flags == w->rows[row].flags && x == y) continue;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    break;
+  }
+  if (row > common && a->lastRow == w->lastRow) return ::testing::AssertionSuccess();
+  auto both = [&](uint32_t r, size_t from) {
+    return "\n  laid out ahead:  " + DescribeRow(ahead, r, from) + "\n  window's thread:  " + DescribeRow(window, r, from);
+  };
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "last rows " << a->lastRow << " and " << w->lastRow << "; first difference in row " << row;
+  if (row > 0) failure << "\n row " << row - 1 << ":" << both(row - 1, 0);
+  return failure << "\n row " << row << " (first differing byte " << at << "):" << both(row, at);
+}
+
+TEST_F(LoadAndCompare, RowsLaidOutAheadAreTheRowsTheWindowLaysOut) {
+  // The threads that decode a block lay out the rows of its pieces' whole lines; the
+  // window's thread places them and splits the text around them. A load that lays out
+  // every row on the window's thread must give the same document, row for row. Blocks
+  // are cut into pieces only from 64 KB on, which files from 10.5 MB on have.
+  const size_t kBig = 11 << 20;
+  const int32_t kNoLimit = 8000000;
+  std::string emptyRuns;   // runs of empty lines long enough for pieces to begin and end in
+  for (int i = 0; i < 150; ++i) emptyRuns += "\r\n";
+  const std::string crLf = MixedSjisLines(1, kBig, {"\r\n"}, false);
+  const std::string lfRuns = MixedSjisLines(2, kBig, {"\n", "\n\n\n", std::string(40, '\n')}, false);
+  const std::string crAlone = MixedSjisLines(3, kBig, {"\r", std::string(30, '\r')}, false);
+  const std::string mixed =
+      MixedSjisLines(4, kBig, {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n\r\n", std::string(25, '\n')}, false);
+  const std::string crLfRuns = MixedSjisLines(5, kBig, {"\r\n", emptyRuns}, false);
+  const std::string nulSub = FewNulAndSub(MixedSjisLines(6, kBig, {"\r\n", "\n", "\r"}, true));
+  const std::string subLate = OneSubLate(nulSub);
+  const std::wstring wide = MixedWideLines(7, kBig / 2, {"\r\n", "\n", "\r\n\r\n"}, false);
+  const std::string utf8 = SystemBytes(CP_UTF8, wide);
+  const std::string utf16 = "\xFF\xFE" + Utf16Le(wide);
+  const std::string utf8NulSub =
+      FewNulAndSub(SystemBytes(CP_UTF8, MixedWideLines(8, kBig / 2, {"\r\n", "\n", "\r"}, true)));
+  const std::string euc = EncodeWith(ENC_EUCJP, crLf);
+  // CR LF lines of ASCII but for one character outside the code page, and one line that
+  // ends with LF alone, far from where blocks and pieces begin: rows laid out ahead have them.
+  std::string ascii = BigText(kBig);
+  for (char& c : ascii)
+    if (c == '\x82' || c == '\xA0') c = 'y';
+  ascii.insert(ascii.find("\r\n", ascii.size() * 11 / 20) - 3, "\xE2\x82\xAC");
+  ascii.erase(ascii.find("\r\n", ascii.size() * 13 / 20), 1);
+  std::string longLines;   // lines of one row at wrap 4000, of three or four at wrap 1000
+  std::mt19937 rng(9);
+  while (longLines.size() < kBig) longLines.append(2500 + rng() % 1000, (char)('a' + rng() % 26)) += "\r\n";
+
+  enum { PLAIN, RULES };   // RULES: line-break rules, word wrap and the wrap indent
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+    uint8_t kind;          // asked for; 0: detected
+    int wrap, tab, rules, ignoreEof, nullConv, pieces;
+    int32_t maxLine;
+    int limits;            // loads with the line limit at maxLine and at each of the limits - 1 after it
+  } cases[] = {
+      {"CR LF", crLf, ENC_SJIS, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"LF and runs of empty lines", lfRuns, ENC_SJIS, 80, 8, PLAIN, 1, 0, 2, kNoLimit, 1},
+      {"CR alone", crAlone, ENC_SJIS, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"mixed ends", mixed, ENC_SJIS, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"runs of empty CR LF lines", crLfRuns, ENC_SJIS, 80, 8, PLAIN, 1, 0, 8, kNoLimit, 1},
+      {"wrap 2, tab 4", mixed, ENC_SJIS, 2, 4, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"wrap 4000", crLf, ENC_SJIS, 4000, 8, PLAIN, 1, 0, 2, kNoLimit, 1},
+      {"rules, wrap 80, tab 4", crLf, ENC_SJIS, 80, 4, RULES, 1, 0, 0, kNoLimit, 1},
+      {"rules, wrap 2", mixed, ENC_SJIS, 2, 8, RULES, 1, 0, 2, kNoLimit, 1},
+      {"NUL a space, 0x1A kept", nulSub, ENC_SJIS, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"NUL the escape of U+0020", nulSub, ENC_SJIS, 80, 8, PLAIN, 1, 1, 2, kNoLimit, 1},
+      {"NUL the escape of U+0000", nulSub, ENC_SJIS, 80, 8, PLAIN, 1, 2, 0, kNoLimit, 1},
+      {"0x1A ends the text, NUL a space", subLate, ENC_SJIS, 80, 8, PLAIN, 0, 0, 0, kNoLimit, 1},
+      {"0x1A ends the text, NUL an escape", subLate, ENC_SJIS, 80, 8, PLAIN, 0, 1, 2, kNoLimit, 1},
+      {"UTF-8", utf8, ENC_UTF8, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"UTF-8 with NUL and 0x1A, rules", utf8NulSub, ENC_UTF8, 80, 4, RULES, 1, 1, 2, kNoLimit, 1},
+      {"UTF-16LE with a mark", utf16, 0, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"EUC-JP", euc, ENC_EUCJP, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"one escape and one LF line", ascii, ENC_UTF8, 80, 8, PLAIN, 1, 0, 0, kNoLimit, 1},
+      {"the line limit in the middle", crLf, ENC_SJIS, 80, 8, PLAIN, 1, 0, 0, 100000, 1},
+      {"the line limit inside lines of rows of 2", mixed, ENC_SJIS, 2, 8, PLAIN, 1, 0, 2, 3000000, 1},
+      // Pieces of a few rows: some limit falls on every row of a piece, its last included
+      // (at 201 a step ends with the rows just at the limit).
+      {"the line limit at each row of lines of one row", longLines, ENC_SJIS, 4000, 8, PLAIN, 1, 0, 0, 201, 13},
+      {"the line limit at each row of lines of three", longLines, ENC_SJIS, 1000, 8, PLAIN, 1, 0, 0, 600, 30},
+  };
+  static const uint16_t indentChars[] = {' ', '\t', 0x4081 /* full-width space */, 0};
+  PreparedRules rules{kNoBegin, kNoEnd, kHanging};
+  rules.rules.wordWrap = 1;
+  rules.rules.lineEndHang = 1;
+  auto loadBoth = [&](const Case& c, int32_t maxLine) {
+    IoHarness ahead(64, maxLine), window(64, maxLine);
+    for (IoHarness* h : {&ahead, &window}) {
+      h->decodePieces = c.pieces;
+      h->rowsOnWindowThread = h == &window;
+      h->settings.ignoreEof = (uint8_t)c.ignoreEof;
+      h->settings.nullCharConv = (uint8_t)c.nullConv;
+      TextLayout& layout = h->doc.t->layout;
+      layout.wrapColumn = layout.windowWrapColumn = c.wrap;
+      layout.tabWidth = c.tab;
+      if (c.rules == RULES) {
+        layout.flowRules = &rules.rules;
+        layout.wrapIndentMode = 1;
+        layout.indentChars = indentChars;
+      }
+      h->Load(path, c.kind);
+      ASSERT_EQ("", h->failure);
+      EXPECT_EQ(0, h->reloads);
+      EXPECT_EQ("", h->doc.Check()) << (h == &ahead ? "laid out ahead" : "on the window's thread");
+    }
+    // The first blocks are decoded on the window's thread, the rest on the reader's.
+    ASSERT_GT(window.load.blocks, 5);
+    EXPECT_TRUE(SameRows(ahead, window));
+    const CText* a = ahead.doc.t;
+    const CText* w = window.doc.t;
+    EXPECT_EQ(w->escapesPresent, a->escapesPresent);
+    EXPECT_EQ(w->lineLimitReached, a->lineLimitReached);
+    EXPECT_EQ(window.doc.s->lineLimitHit, ahead.doc.s->lineLimitHit);
+    EXPECT_EQ(w->statusFlags, a->statusFlags);
+    EXPECT_EQ(w->encoding, a->encoding) << "the kind and the line-end kind";
+    EXPECT_EQ(w->hasBom, a->hasBom);
+    EXPECT_EQ(window.load.mixedLineEnds, ahead.load.mixedLineEnds);
+    EXPECT_EQ(window.load.stoppedEarly, ahead.load.stoppedEarly);
+    EXPECT_EQ(window.questions, ahead.questions);
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    for (int32_t maxLine = c.maxLine; maxLine < c.maxLine + c.limits; ++maxLine) {
+      SCOPED_TRACE(std::string(c.what) + (c.limits > 1 ? ", limit " + std::to_string(maxLine) : std::string()));
+      loadBoth(c, maxLine);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST_F(LoadAndCompare, AnEucDriveAsksFirst) {
   std::string text = Internal(SampleText(kLineCases[0], false, false));
   ASSERT_TRUE(WriteBytes(path, EncodeWith(ENC_EUCJP, text)));

@@ -1,9 +1,11 @@
 // A document with a fake host for the text tests: messages are counted, not shown.
 #pragma once
+#include <stdio.h>
 #include <string>
 #include <vector>
 #include "text/TextStore.h"
 #include "text/TextCheck.h"
+#include "text/Flow.h"
 
 struct TestHost : TextHost {
   int outOfMemory = 0;
@@ -41,6 +43,28 @@ struct TestDoc {
   std::string RowText(uint32_t row);
   std::string Check();                         // "" when the store is consistent
 };
+
+// Line-break rules with lists as the settings prepare them.
+struct PreparedRules {
+  FlowRules rules = {};
+  char noBegin[200], noEnd[60], hanging[200];
+  PreparedRules(const char* tkin, const char* bkin, const char* hang) {
+    snprintf(noBegin, sizeof noBegin, "%s", tkin);
+    snprintf(noEnd, sizeof noEnd, "%s", bkin);
+    snprintf(hanging, sizeof hanging, "%s", hang);
+    SetFlowCharList(&rules.noBegin, noBegin, PrepareFlowCharList(noBegin, 932));
+    SetFlowCharList(&rules.noEnd, noEnd, PrepareFlowCharList(noEnd, 932));
+    SetFlowCharList(&rules.hanging, hanging, PrepareFlowCharList(hanging, 932));
+    rules.kinsoku = 1;
+    rules.hangMode = 1;
+    rules.hangWidth = 1;
+  }
+};
+
+// "、。，．" "）」" / "（「" in Shift-JIS.
+inline constexpr char kNoBegin[] = ")]}.,!?\x81\x41\x81\x42\x81\x6A\x81\x76";
+inline constexpr char kNoEnd[] = "([{\x81\x69\x81\x75";
+inline constexpr char kHanging[] = ".,\x81\x41\x81\x42";
 
 #define EXPECT_STORE_OK(doc) EXPECT_EQ("", (doc).Check())
 #define ASSERT_STORE_OK(doc) ASSERT_EQ("", (doc).Check())
