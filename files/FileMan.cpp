@@ -254,6 +254,13 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
   if (pieces == 1) starts[1] = n;
   // Text as long as its bytes is written where the bytes lie, and needs no moving.
   const bool inPlace = pieces > 1 && CodecSameLength(st, s->buffer, starts[pieces - 1]);
+  const int slot = (int)(s - m->slots);
+  if (pieces > 1) {
+    // Before any piece is on offer: a helper may take one the moment it is.
+    board->hook = m->pieceHook;
+    board->hookContext = m->pieceContext;
+    board->slot = slot;
+  }
   for (int k = 1; k < pieces; ++k) {
     DecodeBoard::Piece& p = board->piece[k];
     p.fork = forks[k];
@@ -263,11 +270,7 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     p.written = 0;
     InterlockedExchange(&p.state, PIECE_FREE);
   }
-  const int slot = (int)(s - m->slots);
   if (pieces > 1) {
-    board->hook = m->pieceHook;
-    board->hookContext = m->pieceContext;
-    board->slot = slot;
     InterlockedIncrement(&board->offers);
     AskHelpers(board, pieces - 1);
   }
