@@ -20,6 +20,8 @@ struct IoHarness {
   KeptSwap* kept = nullptr;   // kept swap files the load may reopen
   int32_t decodePieces = 0;          // pieces the reader's thread decodes a block in (0: by the processors)
   int32_t rowsOnWindowThread = 0;    // the load lays out every row on the window's thread
+  int64_t partStart = -1;            // >= 0: only part of the file is loaded, partLength bytes from here
+  int64_t partLength = 0;
   HANDLE event;
   // What the steps did.
   int steps = 0;
@@ -76,6 +78,11 @@ struct IoHarness {
     load.requestedEncoding = requested;
     load.kept = kept;
     load.rowsOnWindowThread = rowsOnWindowThread;
+    if (partStart >= 0) {
+      load.partOfFile = 1;
+      load.partStart = partStart;
+      load.partLength = partLength;
+    }
     steps = firstScreens = reloads = 0;
     largestStepAfterFirstScreen = 0;
     int result = LoadFileIntoText(&load, 0, stepped ? 1 : 0);

@@ -490,6 +490,35 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
   }
 }
 
+// Part of a file: from the start of the line the part begins in to the end of the line it
+// ends in, and nothing after it, however far the reader reads ahead of the rows.
+TEST_F(LoadAndCompare, PartOfAFileIsItsWholeLinesAndNothingElse) {
+  const std::string bytes = MixedSjisLines(21, 11 << 20, {"\r\n", "\n"}, false);
+  ASSERT_TRUE(WriteBytes(path, bytes));
+  const int64_t size = (int64_t)bytes.size();
+  struct Case {
+    int64_t start, length;
+  } cases[] = {{0, 3 << 20}, {(5 << 20) + 17, (3 << 20) + 5}, {size / 2, 100}, {size - 5000, 4000}, {size - 5000, 9000},
+               {1 << 20, size}};
+  for (const Case& c : cases) {
+    // The part's own alignment: back to its line's start, on past the line end of its end.
+    int64_t from = c.start, to = c.start + c.length;
+    while (from > 0 && bytes[from - 1] != '\n' && bytes[from - 1] != '\r') --from;
+    if (to >= size) to = size;
+    else if (to > 0 && bytes[to - 1] != '\n') to = (int64_t)bytes.find('\n', to) + 1;
+    IoHarness h;
+    h.partStart = c.start;
+    h.partLength = c.length;
+    h.Load(path, ENC_SJIS);
+    ASSERT_EQ("", h.failure) << c.start;
+    EXPECT_EQ(from, h.load.partStart) << c.start;
+    EXPECT_EQ(to - from, h.load.partLength) << c.start;
+    EXPECT_EQ(to < size, h.load.partTruncated != 0) << c.start;
+    EXPECT_TRUE(h.doc.Lines() == ExpectedLines(bytes.substr((size_t)from, (size_t)(to - from)))) << c.start;
+    EXPECT_STORE_OK(h.doc);
+  }
+}
+
 // --- rows laid out by the threads that decode ---------------------------------------------
 
 // UTF-16 lines like MixedSjisLines, with characters code page 932 cannot hold (escapes in
