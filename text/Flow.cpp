@@ -565,6 +565,13 @@ static inline int AppendLoadedRowEntries(CText* t, int count) {
   return 1;
 }
 
+// The last `count` rows go again: their entries were made and their bytes not placed.
+static void DropLastRows(TextPageStore* s, uint32_t count) {
+  s->rowCount -= (int32_t)count;
+  s->lastRow -= count;
+  s->lastEntry = &s->rows[s->lastRow];
+}
+
 namespace {
 // Puts laid-out rows of a line after the last row: as many as the line limit lets in.
 struct LinePlacing {
@@ -610,10 +617,7 @@ int PlaceLineRows(CText* t, LinePlacing* p, const uint16_t* lengths, int count, 
     if (whole && k + 1 == count) flags |= ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
     if (!PlaceAppendedRow(s, row, p->src, lengths[k], flags)) {
       // The rows not placed go again (the filled last row keeps its old state).
-      uint32_t drop = s->lastRow - row + (row == p->reusedRow ? 0 : 1);
-      s->rowCount -= (int32_t)drop;
-      s->lastRow -= drop;
-      s->lastEntry = &s->rows[s->lastRow];
+      DropLastRows(s, s->lastRow - row + (row == p->reusedRow ? 0 : 1));
       return 0;
     }
     p->src += lengths[k];
@@ -679,21 +683,22 @@ int FlowAppendLaidOutLine(CText* t, uint32_t firstRow, const char* bytes, const 
 // --- lines laid out away from the window's thread --------------------------------------
 
 namespace {
+template <typename T>
+size_t ListLength(const T* list) {
+  size_t n = 0;
+  if (list) while (list[n]) ++n;
+  return n;
+}
 // A zero-terminated list copied.
 template <typename T>
-T* CopyList(const T* list, size_t count) {
+T* CopyList(const T* list) {
+  const size_t count = ListLength(list);
   T* copy = static_cast<T*>(TW_ALLOC(LMEM_FIXED, (count + 1) * sizeof(T)));
   if (copy) {
     if (count) memcpy(copy, list, count * sizeof(T));
     copy[count] = 0;
   }
   return copy;
-}
-template <typename T>
-size_t ListLength(const T* list) {
-  size_t n = 0;
-  if (list) while (list[n]) ++n;
-  return n;
 }
 template <typename T>
 bool SameList(const T* a, const T* b) {
@@ -734,13 +739,13 @@ FlowSnapshot* TakeFlowSnapshot(const CText* t) {
   bool ok = true;
   for (int i = 0; i < 3; ++i) {
     if (!lists[i]->bytes) continue;
-    f->lists[i] = CopyList(lists[i]->bytes, ListLength(lists[i]->bytes));
+    f->lists[i] = CopyList(lists[i]->bytes);
     lists[i]->bytes = f->lists[i];
     ok = ok && f->lists[i];
   }
   TextLayout& l = f->text.layout;
   if (l.indentChars) {
-    f->indentChars = CopyList(l.indentChars, ListLength(l.indentChars));
+    f->indentChars = CopyList(l.indentChars);
     l.indentChars = f->indentChars;
     ok = ok && f->indentChars;
   }
@@ -816,10 +821,7 @@ int FlowAppendLaidOutRows(CText* t, const char* bytes, const uint16_t* rows, uin
     uint32_t flags = kept;
     if (r & LAID_ROW_LINE_END) flags |= ROW_LINE_END | (r & LAID_ROW_CR ? ROW_CR : 0) | (r & LAID_ROW_LF ? ROW_LF : 0);
     if (!PlaceAppendedRow(s, row, src, length, flags)) {
-      uint32_t drop = s->lastRow - row + 1;
-      s->rowCount -= (int32_t)drop;
-      s->lastRow -= drop;
-      s->lastEntry = &s->rows[s->lastRow];
+      DropLastRows(s, s->lastRow - row + 1);
       return 0;
     }
     src += length + (r & LAID_ROW_CR ? 1 : 0) + (r & LAID_ROW_LF ? 1 : 0);
