@@ -256,9 +256,10 @@ int FileManReadBlock(FileMan* m, unsigned char* out, int blockSize) {
 int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char** text) {
   *text = out;
   m->textPieces.count = 0;
-  if (m->requestedSlot < 0 && m->aheadSlot >= 0) FileManTakeReadAhead(m, nullptr);
-  LONG requested = m->requestedSlot;
-  if (!m->preConverted && requested >= 0 && m->slots[requested].requested && m->slots[requested].decode) {
+  for (;;) {
+    if (m->requestedSlot < 0 && m->aheadSlot >= 0) FileManTakeReadAhead(m, nullptr);
+    LONG requested = m->requestedSlot;
+    if (m->preConverted || requested < 0 || !m->slots[requested].requested || !m->slots[requested].decode) break;
     // The thread decoded the block it read (FileManRequestText): nothing was held.
     ReadAheadSlot* s = &m->slots[requested];
     uint32_t n = 0;
@@ -266,14 +267,16 @@ int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char
     if (n == 0) {
       m->rawEnded = 1;
       if (s->failed) m->readFailed = 1;
-    } else {
-      m->totalRead += n;
-      if (s->textLength > 0) {
-        *text = s->text;
-        m->textPieces = s->pieces;
-        return s->textLength;
-      }
+      break;
     }
+    m->totalRead += n;
+    if (s->textLength > 0) {
+      *text = s->text;
+      m->textPieces = s->pieces;
+      return s->textLength;
+    }
+    // Its text is empty (escape sequences only): the blocks read after it come next, and
+    // with none the next one is read here.
   }
   if (m->preConverted) {
     DWORD got = 0;

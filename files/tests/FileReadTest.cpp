@@ -264,6 +264,31 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
   CloseHandle(event);
 }
 
+TEST(FileRead, ABlockTheThreadDecodesToNothingIsPassedOver) {
+  // ISO-2022-JP: a run of escape sequences as long as two blocks writes no text; the
+  // blocks after it must still come in order, whichever were read ahead.
+  std::string line = "\x1B$B$3$s\x1B(B text\r\n";
+  std::string bytes;
+  while (bytes.size() < 3 * FILEMAN_BLOCK) bytes += line;
+  bytes.resize(3 * FILEMAN_BLOCK, ' ');
+  for (int i = 0; i < 2 * FILEMAN_BLOCK; i += 3) bytes += "\x1B(B";
+  bytes.resize(5 * FILEMAN_BLOCK, ' ');
+  for (int i = 0; bytes.size() < 9 * FILEMAN_BLOCK; ++i) bytes += std::to_string(i) + " " + line;
+  TempTree tree;
+  std::string path = tree / "jis.txt";
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  TwoReaders readers(path);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  int threadBlocks = 0;
+  std::string a = ReadDecoded(&readers.one, event, ENC_JIS);
+  std::string b = ReadDecodedOnTheThread(&readers.two, event, ENC_JIS, &threadBlocks);
+  EXPECT_GE(threadBlocks, 5);
+  EXPECT_TRUE(SameBytes(a, b));
+  EXPECT_EQ(readers.one.totalRead, readers.two.totalRead);
+  EXPECT_EQ(bytes.size(), readers.two.totalRead);
+  CloseHandle(event);
+}
+
 TEST(FileRead, AnUndecidedFileEndsAsShiftJis) {
   TempTree tree;
   std::string path = tree / "a.txt";
