@@ -547,7 +547,12 @@ int AfterDbcsLf(const DbcsCodecRecord* r, const unsigned char* block, int length
 
 }  // namespace
 
-int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from) {
+int CodecUnitPhase(const CodecState* st) {
+  if ((st->kind != ENC_UTF16LE && st->kind != ENC_UTF16BE) || !st->record || st->recordKind != st->kind) return 0;
+  return static_cast<const AnyRecord*>(st->record)->utf16.haveOdd ? 1 : 0;
+}
+
+int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from, int phase) {
   if (!DecodesInPieces(st->kind) || !st->record || st->recordKind != st->kind || length < 65536) return 0;
   if (from < 0 || from >= length) return 0;
   // The LF found is read as a line end wherever the block was cut before it: after it
@@ -556,7 +561,7 @@ int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length
   const AnyRecord* r = static_cast<const AnyRecord*>(st->record);
   int at;
   if (st->kind == ENC_UTF16LE || st->kind == ENC_UTF16BE)
-    at = AfterLfUnit(block, length, from, r->utf16.haveOdd, st->kind == ENC_UTF16BE);
+    at = AfterLfUnit(block, length, from, phase < 0 ? r->utf16.haveOdd : phase, st->kind == ENC_UTF16BE);
   else if (IsDbcsKind(st->kind))
     at = AfterDbcsLf(&r->dbcs, block, length, from);
   else

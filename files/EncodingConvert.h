@@ -74,8 +74,12 @@ int CodecDecodeBlock(CodecState* st, const unsigned char* block, int length, uns
 // code-page kinds): the offset just after the first line end at or after `from` where
 // the decoder holds nothing over, so that a decoder of its own starting there gives the
 // same text (an LF unit at a unit start for UTF-16, an LF after a byte that cannot lead
-// for the double-byte code pages); 0 when the kind or the block has none.
-int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from);
+// for the double-byte code pages); 0 when the kind or the block has none. phase: for
+// UTF-16, whether the block's first byte completes a unit the block before cut (-1: as the
+// record holds now, for a block that comes right after what was decoded).
+int CodecSplitPoint(const CodecState* st, const unsigned char* block, int length, int from, int phase = -1);
+// That phase after the record's last block: 1 when it holds a byte of a cut unit.
+int CodecUnitPhase(const CodecState* st);
 // That decoder: a copy of the record as it stands after a line end, with statistics of
 // its own (null: none could be had). CodecDecodeFork decodes a later piece with it
 // (4 x length + 16 bytes of out); CodecJoinFork adds its statistics to st's, the piece

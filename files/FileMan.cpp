@@ -109,16 +109,21 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 
 // --- the read-ahead thread ---------------------------------------------------------------
 
-// The pieces of the block being decoded, shared with the pool threads that help. Whoever
-// takes a piece first decodes it: a helper with the piece's own decoder into the piece's
-// own place (from the last piece down), or the reader's thread, once the pieces before it
-// are done, with the file's decoder straight after their text (from the first piece up),
-// so that a helper that starts late costs no waiting. Waking a pool thread takes about as
-// long as decoding a piece: the reader's thread asks for its helpers before it reads the
-// block, and they wait for its pieces while it reads; a helper leaves soon after the
-// pieces it decoded unless the next block's come at once. The file manager and every
-// helper hold the board; the last to let go frees it.
-enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_READER, PIECE_DONE };
+// The pieces of the blocks being decoded, shared with the pool threads that help. The
+// reader's thread cuts a block it reads after line ends: the first piece ends with the
+// line the block before left open, and is decoded with the file's decoder once that block
+// is done; each later piece can be decoded by a decoder of its own, so whoever takes it
+// first decodes it: a helper into the piece's own place (the oldest block first, from its
+// last piece down), or the reader's thread, once the pieces before it are done, with the
+// file's decoder straight after their text (from the first piece up), so that a helper
+// that starts late costs no waiting. The thread reads the blocks after the one asked for
+// while the helpers decode it, so that several blocks are decoded at the same time. Waking a
+// pool thread through the system takes about as long as decoding a piece: the reader's
+// thread asks for its helpers before it reads the first block, and they stay, sleeping on
+// the count of offers between blocks, until the file manager lets go of the board or no
+// block came for a while. The file manager and every helper hold the board; the last to
+// let go frees it.
+enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_DONE };
 
 struct DecodeBoard {
   volatile LONG refs;
@@ -126,9 +131,9 @@ struct DecodeBoard {
   volatile LONG offers;      // blocks offered so far
   volatile LONG closing;     // the file manager let go
   const CodecState* codec;
-  FileManPieceHook hook;     // of the block on offer
+  FileManPieceHook hook;     // of the blocks on offer
   void* hookContext;
-  int slot;
+  volatile int64_t order[FILEMAN_SLOTS];   // of the block on offer in each slot: the oldest goes first
   struct Piece {
     volatile LONG state;     // set last when offered; PIECE_GONE until then
     void* fork;
@@ -136,65 +141,82 @@ struct DecodeBoard {
     int length;
     unsigned char* out;
     int written;
-  } piece[FILEMAN_DECODE_PIECES];
+  } piece[FILEMAN_SLOTS][FILEMAN_DECODE_PIECES];
 };
 
-// How long a helper waits for a block's pieces: once asked (the reader's thread asks
-// before it reads the block), and after the pieces it decoded.
-constexpr int DECODE_HELPER_WAIT_US = 300;
-constexpr int DECODE_HELPER_STAY_US = 20;
+// A helper spins this long for the next offer before it sleeps, and leaves when none
+// came for the second time.
+constexpr int DECODE_HELPER_SPIN_US = 20;
+constexpr DWORD DECODE_HELPER_IDLE_MS = 500;
 
 static void ReleaseBoard(DecodeBoard* board) {
   if (InterlockedDecrement(&board->refs) == 0) TW_FREE(board);
+}
+
+// A helper decodes one piece on offer, of the oldest block that has one; false: none.
+static bool HelpWithPiece(DecodeBoard* board) {
+  int byAge[FILEMAN_SLOTS];
+  for (int i = 0; i < FILEMAN_SLOTS; ++i) {
+    int j = i;
+    for (; j > 0 && board->order[byAge[j - 1]] > board->order[i]; --j) byAge[j] = byAge[j - 1];
+    byAge[j] = i;
+  }
+  for (int slot : byAge)
+    for (int k = FILEMAN_DECODE_PIECES - 1; k >= 1; --k) {
+      DecodeBoard::Piece& p = board->piece[slot][k];
+      if (p.state != PIECE_FREE || InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
+      p.written = CodecDecodeFork(board->codec, p.fork, p.bytes, p.length, p.out);
+      if (board->hook) board->hook(board->hookContext, slot, k, p.out, p.written);
+      InterlockedExchange(&p.state, PIECE_DONE);
+      return true;
+    }
+  return false;
 }
 
 static DWORD WINAPI DecodeHelper(void* parameter) {
   DecodeBoard* board = static_cast<DecodeBoard*>(parameter);
   LARGE_INTEGER frequency, since, now;
   QueryPerformanceFrequency(&frequency);
-  bool decoded = false;
   for (;;) {
-    const LONG seen = board->offers;
-    for (int k = FILEMAN_DECODE_PIECES - 1; k >= 1; --k) {
-      DecodeBoard::Piece& p = board->piece[k];
-      if (p.state != PIECE_FREE || InterlockedCompareExchange(&p.state, PIECE_POOL, PIECE_FREE) != PIECE_FREE) continue;
-      p.written = CodecDecodeFork(board->codec, p.fork, p.bytes, p.length, p.out);
-      if (board->hook) board->hook(board->hookContext, board->slot, k, p.out, p.written);
-      InterlockedExchange(&p.state, PIECE_DONE);
-      decoded = true;
-    }
-    const int wait = decoded ? DECODE_HELPER_STAY_US : DECODE_HELPER_WAIT_US;
-    // The wait gives way to any other thread that is ready to run.
+    LONG seen = board->offers;
+    while (HelpWithPiece(board)) {}
+    // The next block's pieces often come at once; the spin gives way to any other thread
+    // that is ready to run.
     QueryPerformanceCounter(&since);
-    bool stay = false;
-    for (int spins = 1; !board->closing; ++spins) {
-      if (board->offers != seen) {
-        stay = true;
-        break;
-      }
+    for (int spins = 1; !board->closing && board->offers == seen; ++spins) {
       if (spins < 256) {
         YieldProcessor();
         continue;
       }
       SwitchToThread();
       QueryPerformanceCounter(&now);
-      if ((now.QuadPart - since.QuadPart) * 1000000 > wait * frequency.QuadPart) break;
+      if ((now.QuadPart - since.QuadPart) * 1000000 > DECODE_HELPER_SPIN_US * frequency.QuadPart) break;
     }
-    if (!stay) break;
+    if (board->closing) break;
+    if (board->offers != seen) continue;
+    // Sleeps without a call into the system's server (the offer wakes it).
+    if (!WaitOnAddress(&board->offers, &seen, sizeof seen, DECODE_HELPER_IDLE_MS) && board->offers == seen) break;
   }
   InterlockedDecrement(&board->helpers);
   ReleaseBoard(board);
   return 0;
 }
 
-// Pieces a block is decoded in: one for each processor beyond the window's and the
-// commit thread's, at least two.
+// A block's pieces are on offer (or the board closes): the helpers that sleep wake.
+static void AnnounceOffer(DecodeBoard* board) {
+  InterlockedIncrement(&board->offers);
+  WakeByAddressAll(const_cast<LONG*>(&board->offers));
+}
+
+// Pieces a block is decoded in: one for every second processor, at least two. The
+// others are the window's thread's, the reader's and the load's page committers'; more
+// helpers only take turns with them.
 static int DecodePieceCount() {
   static volatile LONG count;
   if (!count) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
-    LONG n = (LONG)info.dwNumberOfProcessors - 2;
+    LONG n = (LONG)info.dwNumberOfProcessors / 2;
     InterlockedExchange(&count, n < 2 ? 2 : n > FILEMAN_DECODE_PIECES ? FILEMAN_DECODE_PIECES : n);
   }
   return (int)count;
@@ -218,20 +240,39 @@ static void AskHelpers(DecodeBoard* board, int count) {
   }
 }
 
-// Decodes the slot's block into its text, in pieces at once where the kind allows (see
-// DecodeBoard); each piece a helper decoded is moved up to the text before it, and its
-// statistics joined, in order.
-static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
+static int SlotIndex(const FileMan* m, const ReadAheadSlot* s) { return (int)(s - m->slots); }
+
+// Whether a block read before s is still being decoded.
+static bool EarlierBlockDecoding(const FileMan* m, const ReadAheadSlot* s) {
+  for (const ReadAheadSlot& other : m->slots)
+    if (&other != s && other.pending && other.readDone && other.order < s->order) return true;
+  return false;
+}
+
+// Cuts the block just read into pieces and offers those after the first to the helpers
+// (see DecodeBoard); the block is decoded in one piece where the kind or the block allows
+// no cut, or memory ran out.
+static void OfferPieces(FileMan* m, ReadAheadSlot* s) {
   CodecState* st = &m->codec;
-  int n = (int)s->bytesRead;
+  const int n = (int)s->bytesRead;
+  const int slot = SlotIndex(m, s);
+  // The unit phase at the block's start follows from the blocks before, which may not be
+  // decoded yet: a UTF-16 decoder holds the odd byte a block ends with, and nothing else.
+  s->phase = EarlierBlockDecoding(m, s) ? m->nextPhase : CodecUnitPhase(st);
+  m->nextPhase = (s->phase + n) & 1;
+  s->joined = 0;
+  s->textLength = 0;
   int starts[FILEMAN_DECODE_PIECES + 1] = {0};
   int pieces = 1;
   const int wanted = DecodeHelperCount(m) + 1;
-  for (int k = 1; k < wanted; ++k) {
-    int at = CodecSplitPoint(st, s->buffer, n, (int)((int64_t)n * k / wanted));
-    if (at > starts[pieces - 1]) starts[pieces++] = at;
+  if (wanted >= 2) {
+    const int first = CodecSplitPoint(st, s->buffer, n, 0, s->phase);
+    if (first > 0) starts[pieces++] = first;
+    for (int k = 1; first > 0 && k < wanted - 1; ++k) {
+      int at = CodecSplitPoint(st, s->buffer, n, (int)((int64_t)n * k / (wanted - 1)), s->phase);
+      if (at > starts[pieces - 1]) starts[pieces++] = at;
+    }
   }
-  starts[pieces] = n;
   DecodeBoard* board = m->decodeBoard;
   if (pieces > 1 && !board) {
     board = static_cast<DecodeBoard*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(DecodeBoard)));
@@ -241,9 +282,8 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
       m->decodeBoard = board;
     }
   }
-  // Out of memory: the block is decoded here in one piece.
-  if (!board) pieces = 1;
   void* forks[FILEMAN_DECODE_PIECES] = {nullptr};
+  if (!board) pieces = 1;
   for (int k = 1; k < pieces; ++k) {
     forks[k] = CodecForkDecoder(st);
     if (!forks[k]) {
@@ -251,18 +291,19 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
       pieces = 1;
     }
   }
-  if (pieces == 1) starts[1] = n;
+  starts[pieces] = n;
+  s->firstPieceEnd = starts[1];
+  s->pieces.count = pieces;
+  s->pieces.slot = slot;
+  if (pieces == 1) return;
   // Text as long as its bytes is written where the bytes lie, and needs no moving.
-  const bool inPlace = pieces > 1 && CodecSameLength(st, s->buffer, starts[pieces - 1]);
-  const int slot = (int)(s - m->slots);
-  if (pieces > 1) {
-    // Before any piece is on offer: a helper may take one the moment it is.
-    board->hook = m->pieceHook;
-    board->hookContext = m->pieceContext;
-    board->slot = slot;
-  }
+  const bool inPlace = CodecSameLength(st, s->buffer, starts[pieces - 1]);
+  // Before any piece is on offer: a helper may take one the moment it is.
+  board->hook = m->pieceHook;
+  board->hookContext = m->pieceContext;
+  board->order[slot] = s->order;
   for (int k = 1; k < pieces; ++k) {
-    DecodeBoard::Piece& p = board->piece[k];
+    DecodeBoard::Piece& p = board->piece[slot][k];
     p.fork = forks[k];
     p.bytes = s->buffer + starts[k];
     p.length = starts[k + 1] - starts[k];
@@ -270,67 +311,124 @@ static void DecodeSlot(FileMan* m, ReadAheadSlot* s) {
     p.written = 0;
     InterlockedExchange(&p.state, PIECE_FREE);
   }
-  if (pieces > 1) {
-    InterlockedIncrement(&board->offers);
-    AskHelpers(board, pieces - 1);
-  }
+  AnnounceOffer(board);
+  AskHelpers(board, pieces - 1);
+}
+
+// Takes back the pieces of a block that no one decodes yet, and waits for those a helper
+// decodes (the thread is stopping).
+static void RecallPieces(FileMan* m, ReadAheadSlot* s) {
   FileManTextPieces& made = s->pieces;
-  made.count = pieces;
-  made.slot = slot;
-  int length = CodecDecodeBlock(st, s->buffer, starts[1], s->text);
-  made.start[0] = 0;
-  if (m->pieceHook) m->pieceHook(m->pieceContext, slot, 0, s->text, length);
-  for (int k = 1; k < pieces; ++k) {
-    DecodeBoard::Piece& p = board->piece[k];
+  const int from = s->joined > 1 ? s->joined : 1;
+  for (int k = from; k < made.count; ++k) {
+    DecodeBoard::Piece& p = m->decodeBoard->piece[SlotIndex(m, s)][k];
+    if (InterlockedCompareExchange(&p.state, PIECE_GONE, PIECE_FREE) != PIECE_FREE) {
+      while (p.state != PIECE_DONE) SwitchToThread();
+      InterlockedExchange(&p.state, PIECE_GONE);
+    }
+    p.fork = TW_FREE(p.fork);
+  }
+}
+
+static void CompleteSlot(ReadAheadSlot* s) {
+  // The caller's event, once: a block read ahead may get it while it is read.
+  InterlockedExchange(&s->pending, 0);
+  HANDLE done = InterlockedExchangePointer(&s->completion, nullptr);
+  if (done) SetEvent(done);
+}
+
+// Decodes on the oldest block being decoded, in order, with the file's decoder: its first
+// piece, then each later one (decoding it where no helper took it, else moving the
+// helper's text up to the text before it and joining its statistics). true when the
+// block's text is whole; false when a block waits to be read and a helper is still on a
+// piece (the block is taken up again where it was left).
+static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
+  CodecState* st = &m->codec;
+  FileManTextPieces& made = s->pieces;
+  const int slot = SlotIndex(m, s);
+  if (s->joined == 0) {
+    int length = CodecDecodeBlock(st, s->buffer, s->firstPieceEnd, s->text);
+    if (m->pieceHook) m->pieceHook(m->pieceContext, slot, 0, s->text, length);
+    made.start[0] = 0;
+    s->textLength = length;
+    s->joined = 1;
+  }
+  while (s->joined < made.count) {
+    const int k = s->joined;
+    DecodeBoard::Piece& p = m->decodeBoard->piece[slot][k];
+    int length = s->textLength;
     made.start[k] = length;
-    if (InterlockedCompareExchange(&p.state, PIECE_READER, PIECE_FREE) == PIECE_FREE) {
-      TW_FREE(p.fork);
+    if (InterlockedCompareExchange(&p.state, PIECE_GONE, PIECE_FREE) == PIECE_FREE) {
+      p.fork = TW_FREE(p.fork);
       int written = CodecDecodeBlock(st, p.bytes, p.length, s->text + length);
       if (m->pieceHook) m->pieceHook(m->pieceContext, slot, k, s->text + length, written);
-      length += written;
+      s->textLength = length + written;
+      s->joined = k + 1;
       continue;
     }
-    // A helper has it, and pieces are short: wait for it without sleeping.
+    // A helper has it, and pieces are short: wait for it without sleeping, unless the
+    // next block can be read meanwhile.
     for (int spins = 0; p.state != PIECE_DONE; ++spins) {
+      if ((spins & 255) == 255)
+        for (const ReadAheadSlot& other : m->slots)
+          if (other.pending && !other.readDone) return false;
       if (spins < 1 << 14) YieldProcessor();
       else SwitchToThread();
     }
     MemoryBarrier();
     if (p.out != s->text + length) memmove(s->text + length, p.out, (size_t)p.written);
     CodecJoinFork(st, p.fork);
-    length += p.written;
+    p.fork = nullptr;
+    InterlockedExchange(&p.state, PIECE_GONE);
+    s->textLength = length + p.written;
+    s->joined = k + 1;
   }
-  made.start[pieces] = length;
-  s->textLength = length;
+  made.start[made.count] = s->textLength;
+  return true;
+}
+
+// The oldest block that waits to be read (readDone 0) or to be decoded (readDone 1).
+static ReadAheadSlot* OldestSlot(FileMan* m, int readDone) {
+  ReadAheadSlot* s = nullptr;
+  for (ReadAheadSlot& slot : m->slots)
+    if (slot.pending && slot.readDone == readDone && (!s || slot.order < s->order)) s = &slot;
+  return s;
 }
 
 static DWORD WINAPI ReadAheadThread(void* parameter) {
   FileMan* m = static_cast<FileMan*>(parameter);
   for (;;) {
     if (m->stopThread) {
+      // No helper may still write into a slot once the thread is gone.
+      for (ReadAheadSlot& s : m->slots)
+        if (s.pending && s.readDone && s.pieces.count > 1) RecallPieces(m, &s);
       // Whoever takes the handle closes it: this thread, or StopReadAhead after its wait.
       HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&m->thread), nullptr);
       if (self) CloseHandle(self);
       return 0;
     }
-    // The slots that wait for their blocks, the oldest first (the caller may already
-    // have moved on to read one and cleared requestedSlot, so the slots' own flags tell).
-    // Two requests may come with one signal: the event is waited for only when none is left.
-    ReadAheadSlot* s = nullptr;
-    for (ReadAheadSlot& slot : m->slots)
-      if (slot.pending && (!s || slot.order < s->order)) s = &slot;
-    if (!s) {
-      WaitForSingleObject(m->requestEvent, INFINITE);
+    // Blocks are read in the order they were asked for (the caller may already have moved
+    // on to read one and cleared requestedSlot, so the slots' own flags tell), each as soon
+    // as it is asked for, and decoded in the same order. Two requests may come with one
+    // signal: the event is waited for only when nothing is left to do.
+    if (ReadAheadSlot* s = OldestSlot(m, 0)) {
+      // Helpers are asked now, to be awake once the block is read.
+      if (s->decode && m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
+      ReadIntoSlot(m, s, s->requestedBytes);
+      s->readDone = 1;
+      if (s->decode && s->bytesRead) OfferPieces(m, s);
+      else CompleteSlot(s);
       continue;
     }
-    // Helpers of the blocks before are asked now, to be awake once the block is read.
-    if (s->decode && m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
-    ReadIntoSlot(m, s, s->requestedBytes);
-    if (s->decode && s->bytesRead) DecodeSlot(m, s);
-    // The caller's event, once: a block read ahead may get it while it is read.
-    InterlockedExchange(&s->pending, 0);
-    HANDLE done = InterlockedExchangePointer(&s->completion, nullptr);
-    if (done) SetEvent(done);
+    if (ReadAheadSlot* s = OldestSlot(m, 1)) {
+      if (AdvanceSlot(m, s)) CompleteSlot(s);
+      continue;
+    }
+    // A request signals the event only while the thread says it is idle; the slots are
+    // looked at once more after saying so, so that none asked meanwhile is missed.
+    InterlockedExchange(&m->readerIdle, 1);
+    if (!OldestSlot(m, 0) && !OldestSlot(m, 1) && !m->stopThread) WaitForSingleObject(m->requestEvent, INFINITE);
+    InterlockedExchange(&m->readerIdle, 0);
   }
 }
 
@@ -351,11 +449,12 @@ void StopReadAhead(FileMan* m) {
     m->requestEvent = nullptr;
   }
   m->threadRunning = 0;
-  m->aheadSlot = -1;   // what was read ahead goes with the thread
+  m->aheadSlot = m->aheadNext = -1;   // what was read ahead goes with the thread
   // No block is decoded any more: the helpers leave.
   if (DecodeBoard* board = m->decodeBoard) {
     m->decodeBoard = nullptr;
     InterlockedExchange(&board->closing, 1);
+    AnnounceOffer(board);
     ReleaseBoard(board);
   }
 }
@@ -385,8 +484,16 @@ int FileManRequestText(FileMan* m, uint32_t bytes, HANDLE event) {
 // A slot neither the caller's, nor asked for, nor read ahead.
 static int FreeSlotIndex(const FileMan* m) {
   for (int i = 0; i < FILEMAN_SLOTS; ++i)
-    if (i != m->currentSlot && i != m->requestedSlot && i != m->aheadSlot) return i;
+    if (i != m->currentSlot && i != m->requestedSlot && i != m->aheadSlot && i != m->aheadNext) return i;
   return -1;
+}
+
+// A signal of the caller's event that an earlier request may have left unconsumed (one
+// that needed no read) must not stand for this one.
+static void ClearLeftSignal(FileMan* m, HANDLE event) {
+  if (!event || !m->signalLeft) return;
+  m->signalLeft = 0;
+  ResetEvent(event);
 }
 
 // Gives the slot a block to read (and decode) on the thread; 0 when it cannot.
@@ -408,31 +515,35 @@ static int QueueSlot(FileMan* m, int slot, uint32_t bytes, HANDLE event, int dec
   s->bytesRead = 0;
   s->failed = 0;
   s->completion = event;
+  s->readDone = 0;
   s->requested = 1;
   s->order = m->nextOrder++;
-  // A signal left from an earlier request that needed no read must not stand for this one.
-  if (event) ResetEvent(event);
+  ClearLeftSignal(m, event);
   InterlockedExchange(&s->pending, 1);
-  SetEvent(m->requestEvent);
+  if (m->readerIdle) SetEvent(m->requestEvent);
   return 1;
 }
 
-// While the thread decodes, it reads the block after the one asked for too, so that it
-// need not wait for the caller to ask.
+// While the thread decodes, it reads the two blocks after the one asked for too, so that
+// it need not wait for the caller to ask.
 static void QueueAhead(FileMan* m, uint32_t bytes) {
-  if (m->aheadSlot >= 0) return;
-  int slot = FreeSlotIndex(m);
-  if (slot >= 0 && QueueSlot(m, slot, bytes, nullptr, 1)) m->aheadSlot = slot;
+  while (m->aheadNext < 0) {
+    int slot = FreeSlotIndex(m);
+    if (slot < 0 || !QueueSlot(m, slot, bytes, nullptr, 1)) return;
+    (m->aheadSlot < 0 ? m->aheadSlot : m->aheadNext) = slot;
+  }
 }
 
 // The block read ahead becomes the one asked for; its event is set once it is there.
 void FileManTakeReadAhead(FileMan* m, HANDLE event) {
   ReadAheadSlot* s = &m->slots[m->aheadSlot];
   m->requestedSlot = m->aheadSlot;
-  m->aheadSlot = -1;
-  if (event) ResetEvent(event);
+  m->aheadSlot = m->aheadNext;
+  m->aheadNext = -1;
+  ClearLeftSignal(m, event);
   InterlockedExchangePointer(&s->completion, event);
   if (!s->pending) {
+    // Done already: whichever of the two threads takes the event sets it.
     HANDLE done = InterlockedExchangePointer(&s->completion, nullptr);
     if (done) SetEvent(done);
   }
@@ -458,7 +569,10 @@ static int RequestBlock(FileMan* m, uint32_t bytes, HANDLE event, int decode, in
       }
     }
   }
-  if (event) SetEvent(event);
+  if (event) {
+    SetEvent(event);
+    m->signalLeft = 1;
+  }
   return 0;
 }
 
@@ -499,7 +613,7 @@ void InitFileMan(FileMan* m, FileManOwner* owner) {
   m->owner = owner;
   m->tempPath = m->tempPathBuffer;
   m->requestedSlot = -1;
-  m->aheadSlot = -1;
+  m->aheadSlot = m->aheadNext = -1;
 }
 
 void FileManSetTempPath(FileMan* m, char* buffer) { m->tempPath = buffer ? buffer : m->tempPathBuffer; }
@@ -743,7 +857,7 @@ int OpenFileMan(FileMan* m, const char* path, uint32_t access, int startThread, 
     ResumeThread(thread);
   }
   m->requestedSlot = -1;
-  m->aheadSlot = -1;
+  m->aheadSlot = m->aheadNext = -1;
   m->currentSlot = 0;
   for (ReadAheadSlot& s : m->slots) FreeSlot(&s);
 
@@ -766,7 +880,7 @@ DWORD OpenFileManForWrite(FileMan* m, const char* path) {
   m->threadRunning = 0;
   m->openedByWindow = 0;
   for (ReadAheadSlot& s : m->slots) s.buffer = nullptr;
-  m->aheadSlot = -1;
+  m->aheadSlot = m->aheadNext = -1;
   m->thread = nullptr;
   m->requestEvent = nullptr;
   m->partEnd = 0;

@@ -157,11 +157,17 @@ struct ReadAheadSlot {
   int32_t textLength;
   FileManTextPieces pieces;      // how the thread decoded text
   int64_t order;                 // requests are read in this order
+  // --- the thread's own while it decodes the block
+  int32_t readDone;              // read, and its pieces on offer
+  int32_t phase;                 // UTF-16: the unit phase at the block's start (CodecUnitPhase)
+  int32_t joined;                // pieces in text so far
+  int32_t firstPieceEnd;         // where the first piece's bytes end
 };
 
 // Slots of blocks read ahead: the caller's block, the one it asked for, and (when the
-// thread decodes) the one after it, which the thread reads on its own.
-constexpr int FILEMAN_SLOTS = 3;
+// thread decodes) the two after it, which the thread reads on its own and decodes at the
+// same time as the one asked for.
+constexpr int FILEMAN_SLOTS = 4;
 
 // A raw block read before detection decided that waits to be decoded with the decided kind.
 struct FileManHeldBlock {
@@ -197,11 +203,15 @@ struct FileMan {
   volatile LONG requestedSlot;   // -1 when none
   ReadAheadSlot slots[FILEMAN_SLOTS];
   int32_t aheadSlot;             // the block after the one asked for, read without a request; -1 none
+  int32_t aheadNext;             // the one after that; -1 none
   int64_t nextOrder;
   HANDLE volatile thread;
   HANDLE requestEvent;
   volatile LONG stopThread;
+  volatile LONG readerIdle;      // the thread waits for the request event (only then is it signalled)
+  int32_t signalLeft;            // a request signalled the caller's event at once
   int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
+  int32_t nextPhase;             // the thread's: CodecUnitPhase after the last block it read
   struct DecodeBoard* decodeBoard;   // the pieces on offer to the pool threads that help (null: none yet)
   FileManPieceHook pieceHook;    // null: none
   void* pieceContext;
@@ -250,7 +260,8 @@ inline void FileManSetPartEnd(FileMan* man, int64_t offset) { man->partEnd = off
 
 // --- read ahead -----------------------------------------------------------------------
 // 1 when the thread will read the next block and signal event; 0 when event was
-// signalled at once (the next read is synchronous, or nothing needs reading).
+// signalled at once (the next read is synchronous, or nothing needs reading). A signal
+// must be waited for before the next request (one that came at once need not be).
 int FileManRequestRead(FileMan* man, uint32_t bytes, HANDLE event);
 // The same for a read in progress (FileManBeginRead) whose kind is decided and whose
 // earlier blocks are all decoded: the thread decodes the block as well, so that the

@@ -196,19 +196,24 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
       // The text of the block is longer than its bytes.
       {"a 0x1A in a first piece, a NUL in the last", std::string::npos, 500000, 300000},
   };
-  // For each kind: its code page (0: UTF-16), and the error it is given (a byte no
-  // sequence holds; for UTF-16 the unit of a CR LF read the wrong way round).
+  // For each kind: its code page (0: UTF-16), the error it is given (a byte no sequence
+  // holds; for UTF-16 the unit of a CR LF read the wrong way round), and the block. Blocks
+  // of an odd length cut a UTF-16 unit at every second block's start, where the blocks
+  // read ahead are cut in pieces before the blocks before them are decoded.
   struct Kind {
     int kind;
     UINT cp;
     bool bigEndian;
     const char* error;
+    int block;
   } kinds[] = {
-      {ENC_UTF8, CP_UTF8, false, "\xFF"},      {ENC_SJIS, 932, false, "\xFF"},
-      {ENC_EUCJP, 20932, false, "\xFF"},      {ENC_UTF16LE, 0, false, "\x0D\x0A"},
-      {ENC_UTF16BE, 0, true, "\x0A\x0D"},
+      {ENC_UTF8, CP_UTF8, false, "\xFF", 262144},      {ENC_SJIS, 932, false, "\xFF", 262144},
+      {ENC_EUCJP, 20932, false, "\xFF", 262144},      {ENC_UTF16LE, 0, false, "\x0D\x0A", 262144},
+      {ENC_UTF16BE, 0, true, "\x0A\x0D", 262144},    {ENC_UTF16LE, 0, false, "\x0D\x0A", 262143},
+      {ENC_UTF16BE, 0, true, "\x0A\x0D", 262143},
   };
-  const std::wstring line = L"\u65E5\u672C\u8A9E text \u00E9\U0001F600 ";
+  // U+0A41 U+3000 hold the bytes of an LF unit across their edge.
+  const std::wstring line = L"\u65E5\u672C\u8A9E text \u00E9\U0001F600 \u0A41\u3000 ";
   TempTree tree;
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   for (const Kind& k : kinds)
@@ -244,7 +249,7 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     there.decodePieces = pieces;
     int threadBlocks = 0;
     std::string a = ReadDecoded(&here, event, (uint8_t)k.kind);
-    std::string b = ReadDecodedOnTheThread(&there, event, (uint8_t)k.kind, &threadBlocks, 262144);
+    std::string b = ReadDecodedOnTheThread(&there, event, (uint8_t)k.kind, &threadBlocks, k.block);
     EXPECT_GE(threadBlocks, 1) << c.name;
     EXPECT_TRUE(SameBytes(a, b)) << c.name;
     const DecodeStats& x = here.codec.stats;
