@@ -715,6 +715,105 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
   return PlaceAppendedRow(s, row, bytes, length, flags);
 }
 
+// --- touching committed memory in parallel -------------------------------------------------
+// Faults cost the system a few microseconds a page, which for a large load is as much as
+// the rest of its work: the commit-ahead thread shares each run it committed out in parts
+// with the crew's threads, and publishes the run once every part is touched. A crew
+// thread sleeps on the claim word between runs (no call into the system's server).
+constexpr int TOUCH_CREW = 2;
+constexpr uint32_t TOUCH_PART = 32768;
+
+struct TouchCrew {
+  // The run's number, its count of parts and the next part to claim, in one word that
+  // changes as a whole: no thread can claim a part of one run by the count of another.
+  volatile LONG64 claim;
+  volatile LONG stop;
+  char* volatile base;             // of the run; set before its parts can be claimed
+  volatile LONG bytes;
+  volatile LONG done;              // parts of the run touched
+  HANDLE threads[TOUCH_CREW];
+  int count;
+};
+
+inline LONG64 ClaimWord(LONG64 run, LONG64 parts, LONG64 next) { return run << 40 | parts << 20 | next; }
+inline LONG64 ClaimRun(LONG64 word) { return word >> 40; }
+
+// Touches parts of the run while there are any left to claim.
+static void TouchParts(TouchCrew* c, LONG64 run) {
+  for (;;) {
+    const LONG64 word = c->claim;
+    const LONG64 parts = word >> 20 & 0xFFFFF, k = word & 0xFFFFF;
+    if (ClaimRun(word) != run || k >= parts) return;
+    if (InterlockedCompareExchange64(&c->claim, word + 1, word) != word) continue;
+    // The run stays until every claimed part is done: base and bytes are its own.
+    char* at = c->base + (size_t)k * TOUCH_PART;
+    const uint32_t left = (uint32_t)c->bytes - (uint32_t)k * TOUCH_PART;
+    for (uint32_t i = 0; i < left && i < TOUCH_PART; i += 4096) *(volatile char*)(at + i) = 0;
+    InterlockedIncrement(&c->done);
+  }
+}
+
+static DWORD WINAPI TouchCrewThread(void* parameter) {
+  TouchCrew* c = static_cast<TouchCrew*>(parameter);
+  LONG64 last = 0;
+  for (;;) {
+    LONG64 word = c->claim;
+    if (c->stop) return 0;
+    if (ClaimRun(word) == last) {
+      WaitOnAddress(&c->claim, &word, sizeof word, INFINITE);
+      continue;
+    }
+    last = ClaimRun(word);
+    TouchParts(c, last);
+  }
+}
+
+// Touches committed memory (bytes a multiple of 4096), with the crew when there is one.
+static void TouchRun(TouchCrew* c, char* at, uint32_t bytes) {
+  if (!c || bytes <= TOUCH_PART) {
+    for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
+    return;
+  }
+  const LONG parts = (LONG)((bytes + TOUCH_PART - 1) / TOUCH_PART);
+  c->base = at;
+  c->bytes = (LONG)bytes;
+  InterlockedExchange(&c->done, 0);
+  const LONG64 run = ClaimRun(c->claim) + 1;   // this thread alone starts runs
+  InterlockedExchange64(&c->claim, ClaimWord(run, parts, 0));
+  WakeByAddressAll(const_cast<LONG64*>(&c->claim));
+  TouchParts(c, run);
+  // A crew thread may lose its processor in the middle of a part.
+  for (int spins = 0; c->done < parts; ++spins) {
+    if (spins < 256) YieldProcessor();
+    else SwitchToThread();
+  }
+}
+
+static TouchCrew* StartTouchCrew() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  if (info.dwNumberOfProcessors < 4) return nullptr;
+  TouchCrew* c = static_cast<TouchCrew*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TouchCrew)));
+  if (!c) return nullptr;
+  for (int i = 0; i < TOUCH_CREW; ++i) {
+    c->threads[c->count] = CreateThread(nullptr, 16384, TouchCrewThread, c, 0, nullptr);
+    if (c->threads[c->count]) c->count++;
+  }
+  if (c->count) return c;
+  TW_FREE(c);
+  return nullptr;
+}
+
+static void StopTouchCrew(TouchCrew* c) {
+  if (!c) return;
+  InterlockedExchange(&c->stop, 1);
+  InterlockedExchange64(&c->claim, ClaimWord(ClaimRun(c->claim) + 1, 0, 0));
+  WakeByAddressAll(const_cast<LONG64*>(&c->claim));
+  WaitForMultipleObjects((DWORD)c->count, c->threads, TRUE, INFINITE);
+  for (int i = 0; i < c->count; ++i) CloseHandle(c->threads[i]);
+  TW_FREE(c);
+}
+
 // Asks the commit-ahead thread for more, once until it has done what it was asked.
 static void AskCommitAhead(TextPageStore* s) {
   if (s->commitAsked) return;
@@ -727,30 +826,36 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
   for (;;) {
     WaitForSingleObject(s->commitEvent, INFINITE);
     if (s->commitStop) return 0;
-    LONG ahead = s->committedAhead;
-    while (!s->commitFailed && ahead < s->commitAheadEnd && ahead - s->committedPages < s->commitAheadPages) {
-      int32_t batch = s->commitAheadEnd - ahead < PAGE_COMMIT_BATCH ? s->commitAheadEnd - ahead : PAGE_COMMIT_BATCH;
-      char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
-      if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
-        InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
-        break;
+    // Pages and the row table by turns, so that neither waits for the other's lead; a
+    // table the window's thread waits for comes first.
+    const uint32_t reserved = (uint32_t)s->text->rowTableReserved;
+    for (bool more = true; more && !s->commitFailed;) {
+      more = false;
+      uint32_t table = (uint32_t)s->rowTableAhead;
+      if (table < reserved && (table - (uint32_t)s->rowCount * sizeof(RowEntry) < s->commitAheadTable ||
+                               table < (uint32_t)s->rowTableWanted)) {
+        uint32_t piece = reserved - table < 65536 ? reserved - table : 65536;
+        if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
+          InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
+          break;
+        }
+        TouchRun(s->touchCrew, s->rowTableBase + table, piece);
+        InterlockedExchange(&s->rowTableAhead, (LONG)(table + piece));
+        more = true;
+        if (table + piece < (uint32_t)s->rowTableWanted) continue;
       }
-      for (size_t k = 0; k < (size_t)batch * TEXT_PAGE_BYTES; k += 4096) *(volatile char*)(at + k) = 0;
-      ahead += batch;
-      InterlockedExchange(&s->committedAhead, ahead);
-    }
-    uint32_t reserved = (uint32_t)s->text->rowTableReserved;
-    uint32_t table = (uint32_t)s->rowTableAhead;
-    while (!s->commitFailed && table < reserved &&
-           (table - (uint32_t)s->rowCount * sizeof(RowEntry) < s->commitAheadTable || table < (uint32_t)s->rowTableWanted)) {
-      uint32_t piece = reserved - table < 65536 ? reserved - table : 65536;
-      if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
-        InterlockedExchange(&s->commitFailed, 1);
-        break;
+      LONG ahead = s->committedAhead;
+      if (ahead < s->commitAheadEnd && ahead - s->committedPages < s->commitAheadPages) {
+        int32_t batch = s->commitAheadEnd - ahead < PAGE_COMMIT_BATCH ? s->commitAheadEnd - ahead : PAGE_COMMIT_BATCH;
+        char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
+        if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+          InterlockedExchange(&s->commitFailed, 1);
+          break;
+        }
+        TouchRun(s->touchCrew, at, (uint32_t)batch * TEXT_PAGE_BYTES);
+        InterlockedExchange(&s->committedAhead, ahead + batch);
+        more = true;
       }
-      for (uint32_t k = 0; k < piece; k += 4096) *(volatile char*)(s->rowTableBase + table + k) = 0;
-      table += piece;
-      InterlockedExchange(&s->rowTableAhead, (LONG)table);
     }
     s->commitAsked = 0;
   }
@@ -773,11 +878,16 @@ void StartCommitAhead(TextPageStore* s, uint64_t textBytes) {
   }
   s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
   s->commitAsked = 1;
+  s->touchCrew = StartTouchCrew();
   s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
   if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
   if (!s->commitThread && s->commitEvent) {
     CloseHandle(s->commitEvent);
     s->commitEvent = nullptr;
+  }
+  if (!s->commitThread) {
+    StopTouchCrew(s->touchCrew);
+    s->touchCrew = nullptr;
   }
 }
 
@@ -789,6 +899,8 @@ void StopCommitAhead(TextPageStore* s) {
   CloseHandle(s->commitThread);
   CloseHandle(s->commitEvent);
   s->commitThread = s->commitEvent = nullptr;
+  StopTouchCrew(s->touchCrew);
+  s->touchCrew = nullptr;
   // Pages committed ahead that no row took go again.
   if (s->committedAhead > s->committedPages) {
     VirtualFree(s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES,

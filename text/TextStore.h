@@ -122,6 +122,7 @@ struct TextPageStore {
   int32_t commitAheadEnd;          // it commits no page past this one (the text's expected end)
   int32_t commitAheadPages;        // how far ahead of the rows it keeps pages
   uint32_t commitAheadTable;       // ... and bytes of the row table
+  struct TouchCrew* touchCrew;     // threads that touch what it commits with it (null: none)
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -251,8 +252,9 @@ int ResetPageStore(TextPageStore* s);
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
 // While a load runs, a thread commits the pages the next rows will take and the row table
-// they will fill, and touches them, ahead of the rows: the first touch of committed
-// memory costs a fault in the system, and a commit a call. The store must not be reset
+// they will fill, and touches them, ahead of the rows (with two more threads on a machine
+// of four processors or more): the first touch of committed memory costs a fault in the
+// system, and a commit a call. The store must not be reset
 // while it runs. textBytes: the bytes the rows are expected to take (0: not known); a
 // small text is committed no further than it reaches, and no further ahead than a
 // thirty-second of it. The stop gives back what was committed and not taken.
