@@ -6,7 +6,7 @@
 // before the whole file is read. At the end the line-end kind and the encoding are
 // settled and conversion problems are reported.
 //
-// The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
+// The caller opens the reader (OpenFileMan, with the read-ahead threads for a stepped
 // load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
 // is set, the main loop waits on `event` and calls ContinueLoad.
 #pragma once
@@ -20,11 +20,12 @@ struct LoadAhead;
 
 enum LoadPhase { LOAD_IDLE = 0, LOAD_BEGUN = 1, LOAD_OPENED = 2, LOAD_READING = 3 };
 // A load takes its file in blocks of 24 of the file manager's blocks: every block costs
-// the reader's thread and the window's loop two signals each, and under the system the
-// editor runs on a signal costs as much as decoding several kilobytes.
+// the window's loop a signal, and under the system the editor runs on a signal costs as
+// much as decoding several kilobytes.
 // A smaller file takes smaller blocks, so that its buffers cost what it needs: a block is
-// about a 128th of the file, and the buffers take fourteen blocks (the reader's two slots
-// hold a block and its decoded text each, the load's own buffer one block's text).
+// about a 128th of the file, and the buffers take twenty-four blocks (the reader's four
+// slots hold a block and its decoded text, four times as long, each; the load's own
+// buffer one block's text).
 constexpr int LOAD_BLOCK = 24 * FILEMAN_BLOCK;   // the largest
 int LoadBlockFor(int64_t fileSize);
 // The load's buffer for a block of decoded text: every byte may become a 4-byte escape.
@@ -98,7 +99,7 @@ int StartLoadReading(TextLoad* load);
 int LoadStep(TextLoad* load);
 // Splits decoded text into lines (chunk may be changed: NUL bytes become spaces).
 int SplitLoadChunk(TextLoad* load, char* chunk, int length);
-// The same for a block the reader's thread decoded: the rows its threads laid out for the
+// The same for a block the reader's threads decoded: the rows they laid out for the
 // block's pieces are placed as they are, and the text around them split.
 int SplitLoadBlock(TextLoad* load, char* text, int length);
 // Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
