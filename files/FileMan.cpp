@@ -368,10 +368,11 @@ static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
       continue;
     }
     // A helper has it, and pieces are short: wait for it without sleeping, unless the
-    // next block can be offered meanwhile.
+    // next block can be offered meanwhile; after a short spin the wait gives way, in case
+    // the helper lost its processor.
     for (int spins = 0; p.state != PIECE_DONE; ++spins) {
       if ((spins & 255) == 255 && OldestRead(m, 0)) return false;
-      if (spins < 1 << 14) YieldProcessor();
+      if (spins < 1 << 10) YieldProcessor();
       else SwitchToThread();
     }
     MemoryBarrier();
@@ -449,7 +450,6 @@ static DWORD WINAPI DecodeThread(void* parameter) {
       return 0;
     }
     if (ReadAheadSlot* s = OldestRead(m, 0)) {
-      if (m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
       OfferPieces(m, s);
       s->offered = 1;
       continue;
