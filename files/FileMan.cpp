@@ -107,21 +107,22 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
   s->bytesRead = got;
 }
 
-// --- the read-ahead threads -----------------------------------------------------------------
+// --- the read-ahead thread ---------------------------------------------------------------
 
 // The pieces of the blocks being decoded, shared with the pool threads that help. The
-// decoding thread cuts each block the reading thread read after line ends: the first piece
-// ends with the line the block before left open, and is decoded with the file's decoder
-// once that block is done; each later piece can be decoded by a decoder of its own, so
-// whoever takes it first decodes it: a helper into the piece's own place (the oldest block
-// first, from its last piece down), or the decoding thread, once the pieces before it are
-// done, with the file's decoder straight after their text (from the first piece up), so
-// that a helper that starts late costs no waiting. The blocks after the one asked for are
-// read and cut while the helpers decode it, so that several blocks are decoded at the same
-// time. Waking a pool thread through the system takes about as long as decoding a piece:
-// the helpers stay, sleeping on the count of offers between blocks, until the file manager
-// lets go of the board or no block came for a while. The file manager and every helper
-// hold the board; the last to let go frees it.
+// reader's thread cuts a block it reads after line ends: the first piece ends with the
+// line the block before left open, and is decoded with the file's decoder once that block
+// is done; each later piece can be decoded by a decoder of its own, so whoever takes it
+// first decodes it: a helper into the piece's own place (the oldest block first, from its
+// last piece down), or the reader's thread, once the pieces before it are done, with the
+// file's decoder straight after their text (from the first piece up), so that a helper
+// that starts late costs no waiting. The thread reads the blocks after the one asked for
+// while the helpers decode it, so that several blocks are decoded at the same time. Waking a
+// pool thread through the system takes about as long as decoding a piece: the reader's
+// thread asks for its helpers before it reads the first block, and they stay, sleeping on
+// the count of offers between blocks, until the file manager lets go of the board or no
+// block came for a while. The file manager and every helper hold the board; the last to
+// let go frees it.
 enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_DONE };
 
 struct DecodeBoard {
@@ -244,7 +245,7 @@ static int SlotIndex(const FileMan* m, const ReadAheadSlot* s) { return (int)(s 
 // Whether a block read before s is still being decoded.
 static bool EarlierBlockDecoding(const FileMan* m, const ReadAheadSlot* s) {
   for (const ReadAheadSlot& other : m->slots)
-    if (&other != s && other.pending && other.offered && other.order < s->order) return true;
+    if (&other != s && other.pending && other.readDone && other.order < s->order) return true;
   return false;
 }
 
@@ -329,8 +330,6 @@ static void RecallPieces(FileMan* m, ReadAheadSlot* s) {
   }
 }
 
-static ReadAheadSlot* OldestRead(FileMan* m, int offered);
-
 static void CompleteSlot(ReadAheadSlot* s) {
   // The caller's event, once: a block read ahead may get it while it is read.
   InterlockedExchange(&s->pending, 0);
@@ -341,8 +340,8 @@ static void CompleteSlot(ReadAheadSlot* s) {
 // Decodes on the oldest block being decoded, in order, with the file's decoder: its first
 // piece, then each later one (decoding it where no helper took it, else moving the
 // helper's text up to the text before it and joining its statistics). true when the
-// block's text is whole; false when a block read waits to be offered and a helper is still
-// on a piece (the block is taken up again where it was left).
+// block's text is whole; false when a block waits to be read and a helper is still on a
+// piece (the block is taken up again where it was left).
 static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
   CodecState* st = &m->codec;
   FileManTextPieces& made = s->pieces;
@@ -368,10 +367,12 @@ static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
       continue;
     }
     // A helper has it, and pieces are short: wait for it without sleeping, unless the
-    // next block can be offered meanwhile; after a short spin the wait gives way, in case
+    // next block can be read meanwhile; after a short spin the wait gives way, in case
     // the helper lost its processor.
     for (int spins = 0; p.state != PIECE_DONE; ++spins) {
-      if ((spins & 255) == 255 && OldestRead(m, 0)) return false;
+      if ((spins & 255) == 255)
+        for (const ReadAheadSlot& other : m->slots)
+          if (other.pending && !other.readDone) return false;
       if (spins < 1 << 10) YieldProcessor();
       else SwitchToThread();
     }
@@ -387,106 +388,67 @@ static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
   return true;
 }
 
-// The oldest block asked for that waits to be read.
-static ReadAheadSlot* OldestUnread(FileMan* m) {
+// The oldest block that waits to be read (readDone 0) or to be decoded (readDone 1).
+static ReadAheadSlot* OldestSlot(FileMan* m, int readDone) {
   ReadAheadSlot* s = nullptr;
   for (ReadAheadSlot& slot : m->slots)
-    if (slot.pending && !slot.readDone && (!s || slot.order < s->order)) s = &slot;
+    if (slot.pending && slot.readDone == readDone && (!s || slot.order < s->order)) s = &slot;
   return s;
 }
 
-// The oldest block read that waits to be decoded: not offered yet (offered 0), or being
-// decoded (offered 1).
-static ReadAheadSlot* OldestRead(FileMan* m, int offered) {
-  ReadAheadSlot* s = nullptr;
-  for (ReadAheadSlot& slot : m->slots)
-    if (slot.pending && slot.readDone && slot.offered == offered && (!s || slot.order < s->order)) s = &slot;
-  return s;
-}
-
-// Reads the blocks asked for in the order they were asked for (the caller may already
-// have moved on to read one and cleared requestedSlot, so the slots' own flags tell), each
-// as soon as it is asked for; a block to decode goes to the decoding thread. Sleeps on the
-// count of requests (no call into the system's server).
 static DWORD WINAPI ReadAheadThread(void* parameter) {
   FileMan* m = static_cast<FileMan*>(parameter);
   for (;;) {
-    LONG seen = m->requests;
     if (m->stopThread) {
+      // No helper may still write into a slot once the thread is gone.
+      for (ReadAheadSlot& s : m->slots)
+        if (s.pending && s.readDone && s.pieces.count > 1) RecallPieces(m, &s);
       // Whoever takes the handle closes it: this thread, or StopReadAhead after its wait.
       HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&m->thread), nullptr);
       if (self) CloseHandle(self);
       return 0;
     }
-    if (ReadAheadSlot* s = OldestUnread(m)) {
+    // Blocks are read in the order they were asked for (the caller may already have moved
+    // on to read one and cleared requestedSlot, so the slots' own flags tell), each as soon
+    // as it is asked for, and decoded in the same order. Two requests may come with one
+    // signal: the event is waited for only when nothing is left to do.
+    if (ReadAheadSlot* s = OldestSlot(m, 0)) {
+      // Helpers are asked now, to be awake once the block is read.
+      if (s->decode && m->decodeBoard) AskHelpers(m->decodeBoard, DecodeHelperCount(m));
       ReadIntoSlot(m, s, s->requestedBytes);
-      if (s->decode && s->bytesRead) {
-        InterlockedExchange(&s->readDone, 1);
-        InterlockedIncrement(&m->blocksRead);
-        WakeByAddressAll(const_cast<LONG*>(&m->blocksRead));
-      } else {
-        s->readDone = 1;
-        CompleteSlot(s);
-      }
+      s->readDone = 1;
+      if (s->decode && s->bytesRead) OfferPieces(m, s);
+      else CompleteSlot(s);
       continue;
     }
-    WaitOnAddress(&m->requests, &seen, sizeof seen, INFINITE);
-  }
-}
-
-// Decodes the blocks read, in their order: offers each one's pieces as soon as it is
-// read, so that the helpers decode it while the blocks before are joined. Sleeps on the
-// count of blocks read (no call into the system's server).
-static DWORD WINAPI DecodeThread(void* parameter) {
-  FileMan* m = static_cast<FileMan*>(parameter);
-  for (;;) {
-    LONG seen = m->blocksRead;
-    if (m->stopThread) {
-      // No helper may still write into a slot once the thread is gone.
-      for (ReadAheadSlot& s : m->slots)
-        if (s.pending && s.offered && s.pieces.count > 1) RecallPieces(m, &s);
-      HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&m->decodeThread), nullptr);
-      if (self) CloseHandle(self);
-      return 0;
-    }
-    if (ReadAheadSlot* s = OldestRead(m, 0)) {
-      OfferPieces(m, s);
-      s->offered = 1;
-      continue;
-    }
-    if (ReadAheadSlot* s = OldestRead(m, 1)) {
+    if (ReadAheadSlot* s = OldestSlot(m, 1)) {
       if (AdvanceSlot(m, s)) CompleteSlot(s);
       continue;
     }
-    WaitOnAddress(&m->blocksRead, &seen, sizeof seen, INFINITE);
-  }
-}
-
-// Both threads look at what is to be done (or at stopThread).
-static void WakeThreads(FileMan* m) {
-  InterlockedIncrement(&m->requests);
-  WakeByAddressAll(const_cast<LONG*>(&m->requests));
-  InterlockedIncrement(&m->blocksRead);
-  WakeByAddressAll(const_cast<LONG*>(&m->blocksRead));
-}
-
-// Waits up to a second for a thread of the file manager to leave (it clears its handle),
-// else ends it.
-static void EndThread(HANDLE volatile* thread) {
-  for (int i = 0; i < 1000 && *thread; ++i) Sleep(1);
-  HANDLE left = InterlockedExchangePointer(const_cast<HANDLE*>(thread), nullptr);
-  if (left) {
-    TerminateThread(left, 1);
-    CloseHandle(left);
+    // A request signals the event only while the thread says it is idle; the slots are
+    // looked at once more after saying so, so that none asked meanwhile is missed.
+    InterlockedExchange(&m->readerIdle, 1);
+    if (!OldestSlot(m, 0) && !OldestSlot(m, 1) && !m->stopThread) WaitForSingleObject(m->requestEvent, INFINITE);
+    InterlockedExchange(&m->readerIdle, 0);
   }
 }
 
 void StopReadAhead(FileMan* m) {
-  InterlockedExchange(&m->stopThread, 1);
-  WakeThreads(m);
-  EndThread(&m->thread);
-  EndThread(&m->decodeThread);
-  InterlockedExchange(&m->stopThread, 0);
+  if (m->thread && m->requestEvent) {
+    InterlockedExchange(&m->stopThread, 1);
+    SetEvent(m->requestEvent);
+    for (int i = 0; i < 1000 && m->thread; ++i) Sleep(1);
+    InterlockedExchange(&m->stopThread, 0);
+  }
+  HANDLE left = InterlockedExchangePointer(const_cast<HANDLE*>(&m->thread), nullptr);
+  if (left) {
+    TerminateThread(left, 1);
+    CloseHandle(left);
+  }
+  if (m->requestEvent) {
+    CloseHandle(m->requestEvent);
+    m->requestEvent = nullptr;
+  }
   m->threadRunning = 0;
   m->aheadSlot = m->aheadNext = -1;   // what was read ahead goes with the thread
   // No block is decoded any more: the helpers leave.
@@ -547,17 +509,6 @@ static int QueueSlot(FileMan* m, int slot, uint32_t bytes, HANDLE event, int dec
     if (!s->text) decode = 0;
   }
   if (!m->threadRunning || !m->thread || !EnsureSlotBuffer(s, bytes)) return 0;
-  // The thread that decodes comes with the first block to decode (without it the caller
-  // decodes).
-  if (decode && !m->decodeThread) {
-    HANDLE thread = CreateThread(nullptr, 16384, DecodeThread, m, CREATE_SUSPENDED, nullptr);
-    if (thread) {
-      m->decodeThread = thread;
-      ResumeThread(thread);
-    } else {
-      decode = 0;
-    }
-  }
   s->decode = decode;
   s->textLength = 0;
   s->pieces.count = 0;
@@ -566,13 +517,11 @@ static int QueueSlot(FileMan* m, int slot, uint32_t bytes, HANDLE event, int dec
   s->failed = 0;
   s->completion = event;
   s->readDone = 0;
-  s->offered = 0;
   s->requested = 1;
   s->order = m->nextOrder++;
   ClearLeftSignal(m, event);
   InterlockedExchange(&s->pending, 1);
-  InterlockedIncrement(&m->requests);
-  WakeByAddressAll(const_cast<LONG*>(&m->requests));
+  if (m->readerIdle) SetEvent(m->requestEvent);
   return 1;
 }
 
@@ -893,11 +842,14 @@ int OpenFileMan(FileMan* m, const char* path, uint32_t access, int startThread, 
 
   m->threadRunning = 0;
   m->thread = nullptr;
-  m->decodeThread = nullptr;
+  m->requestEvent = nullptr;
   if (startThread) {
-    HANDLE thread = CreateThread(nullptr, 8192, ReadAheadThread, m, CREATE_SUSPENDED, nullptr);
+    m->requestEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = m->requestEvent ? CreateThread(nullptr, 8192, ReadAheadThread, m, CREATE_SUSPENDED, nullptr) : nullptr;
     if (!thread) {
       m->lastError = GetLastError();
+      if (m->requestEvent) CloseHandle(m->requestEvent);
+      m->requestEvent = nullptr;
       m->handle = INVALID_HANDLE_VALUE;
       return 0;
     }
@@ -930,7 +882,8 @@ DWORD OpenFileManForWrite(FileMan* m, const char* path) {
   m->openedByWindow = 0;
   for (ReadAheadSlot& s : m->slots) s.buffer = nullptr;
   m->aheadSlot = m->aheadNext = -1;
-  m->thread = m->decodeThread = nullptr;
+  m->thread = nullptr;
+  m->requestEvent = nullptr;
   m->partEnd = 0;
   return m->lastError;
 }

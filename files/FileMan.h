@@ -121,12 +121,12 @@ struct FileManOwner {
   void* context;
 };
 
-// A block the read-ahead threads decode is cut into up to this many pieces after line ends
+// A block the reader's thread decodes is cut into up to this many pieces after line ends
 // (where the kind allows), the later ones decoded by pool threads at the same time (fewer
 // on fewer processors).
 constexpr int FILEMAN_DECODE_PIECES = 8;
 
-// Called by whichever thread decoded a piece of a block the read-ahead threads decode
+// Called by whichever thread decoded a piece of a block the reader's thread decodes
 // (FileManRequestText), right after the piece, with the slot, the piece's number and its
 // text where it was decoded: it may read that text and nothing else of the file manager,
 // and is done before the caller's event is set.
@@ -134,7 +134,7 @@ typedef void (*FileManPieceHook)(void* context, int slot, int piece, const unsig
 
 // The pieces of the text FileManReadText returned last: where each begins in it.
 struct FileManTextPieces {
-  int32_t count;                 // 0: the text was not decoded in pieces by the read-ahead threads
+  int32_t count;                 // 0: the text was not decoded in pieces by the reader's thread
   int32_t slot;
   int32_t start[FILEMAN_DECODE_PIECES + 1];   // start[count] is the text's length
 };
@@ -157,9 +157,8 @@ struct ReadAheadSlot {
   int32_t textLength;
   FileManTextPieces pieces;      // how the thread decoded text
   int64_t order;                 // requests are read in this order
-  // --- the threads' own while they read and decode the block
-  volatile LONG readDone;        // read
-  int32_t offered;               // its pieces on offer
+  // --- the thread's own while it decodes the block
+  int32_t readDone;              // read, and its pieces on offer
   int32_t phase;                 // UTF-16: the unit phase at the block's start (CodecUnitPhase)
   int32_t joined;                // pieces in text so far
   int32_t firstPieceEnd;         // where the first piece's bytes end
@@ -206,14 +205,13 @@ struct FileMan {
   int32_t aheadSlot;             // the block after the one asked for, read without a request; -1 none
   int32_t aheadNext;             // the one after that; -1 none
   int64_t nextOrder;
-  HANDLE volatile thread;        // reads ahead
-  HANDLE volatile decodeThread;  // decodes what it read (null: none yet)
-  volatile LONG blocksRead;      // counts the blocks it read to decode (the decoding thread sleeps on it)
-  volatile LONG requests;        // counts the blocks asked for (the reading thread sleeps on it)
+  HANDLE volatile thread;
+  HANDLE requestEvent;
   volatile LONG stopThread;
+  volatile LONG readerIdle;      // the thread waits for the request event (only then is it signalled)
   int32_t signalLeft;            // a request signalled the caller's event at once
   int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
-  int32_t nextPhase;             // the decoding thread's: CodecUnitPhase after the last block it offered
+  int32_t nextPhase;             // the thread's: CodecUnitPhase after the last block it read
   struct DecodeBoard* decodeBoard;   // the pieces on offer to the pool threads that help (null: none yet)
   FileManPieceHook pieceHook;    // null: none
   void* pieceContext;

@@ -136,8 +136,8 @@ inline char* NextSpecial(char* p, char* end) {
 }
 
 // --- rows laid out by the threads that decode --------------------------------------------
-// While a load runs, the reader's decoding thread and the pool threads that help it lay
-// out the whole lines of each piece of a block they decoded, with a snapshot of the document's
+// While a load runs, the reader's thread and the pool threads that help it lay out the
+// whole lines of each piece of a block they decoded, with a snapshot of the document's
 // layout; the window's thread only places those rows, and splits what lies between the
 // pieces' lines as before. A piece's lines run from after its first LF (the line before
 // it may have begun in the piece before) to the end of its last whole line, and stop short
@@ -853,7 +853,7 @@ int LoadStep(TextLoad* L) {
     if (L->insert) n = ConvertInsertedBlock(L, n);
     else if (FileManKind(L->reader)) t->encoding = (uint8_t)((t->encoding & 0xC0) | FileManKind(L->reader));
     // The next block is asked for before this one is split, so that its reading and
-    // decoding on the reader's threads overlap with the split.
+    // decoding on the reader's thread overlap with the split.
     int pending = L->insert ? FileManRequestRead(L->reader, (uint32_t)L->block, L->event)
                             : FileManRequestText(L->reader, (uint32_t)L->block, L->event);
     int r = L->insert ? SplitLoadChunk(L, reinterpret_cast<char*>(text), n)

@@ -6,7 +6,7 @@
 // before the whole file is read. At the end the line-end kind and the encoding are
 // settled and conversion problems are reported.
 //
-// The caller opens the reader (OpenFileMan, with the read-ahead threads for a stepped
+// The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
 // load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
 // is set, the main loop waits on `event` and calls ContinueLoad.
 #pragma once
@@ -99,7 +99,7 @@ int StartLoadReading(TextLoad* load);
 int LoadStep(TextLoad* load);
 // Splits decoded text into lines (chunk may be changed: NUL bytes become spaces).
 int SplitLoadChunk(TextLoad* load, char* chunk, int length);
-// The same for a block the reader's threads decoded: the rows they laid out for the
+// The same for a block the reader's thread decoded: the rows its threads laid out for the
 // block's pieces are placed as they are, and the text around them split.
 int SplitLoadBlock(TextLoad* load, char* text, int length);
 // Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.

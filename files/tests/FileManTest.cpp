@@ -50,7 +50,7 @@ TEST(FileManOpen, AFailedCreateStillAnswersOneWithoutAThread) {
   EXPECT_FALSE(IsFileManOpen(&m));
   EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, m.lastError);
   EXPECT_EQ(nullptr, m.thread);
-  EXPECT_EQ(nullptr, m.decodeThread);
+  EXPECT_EQ(nullptr, m.requestEvent);
   CloseFileMan(&m);
 }
 
