@@ -722,6 +722,7 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
 // thread sleeps on the claim word between runs (no call into the system's server).
 constexpr int TOUCH_CREW = 2;
 constexpr uint32_t TOUCH_PART = 32768;
+constexpr uint64_t TOUCH_CREW_FROM = 8u << 20;   // bytes of text: a smaller load does without
 
 struct TouchCrew {
   // The run's number, its count of parts and the next part to claim, in one word that
@@ -878,7 +879,7 @@ void StartCommitAhead(TextPageStore* s, uint64_t textBytes) {
   }
   s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
   s->commitAsked = 1;
-  s->touchCrew = StartTouchCrew();
+  s->touchCrew = textBytes >= TOUCH_CREW_FROM ? StartTouchCrew() : nullptr;
   s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
   if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
   if (!s->commitThread && s->commitEvent) {

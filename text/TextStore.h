@@ -252,9 +252,9 @@ int ResetPageStore(TextPageStore* s);
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
 // While a load runs, a thread commits the pages the next rows will take and the row table
-// they will fill, and touches them, ahead of the rows (with two more threads on a machine
-// of four processors or more): the first touch of committed memory costs a fault in the
-// system, and a commit a call. The store must not be reset
+// they will fill, and touches them, ahead of the rows (with two more threads for a text of
+// 8 MB or more on a machine of four processors or more): the first touch of committed
+// memory costs a fault in the system, and a commit a call. The store must not be reset
 // while it runs. textBytes: the bytes the rows are expected to take (0: not known); a
 // small text is committed no further than it reaches, and no further ahead than a
 // thirty-second of it. The stop gives back what was committed and not taken.
