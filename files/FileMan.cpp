@@ -118,10 +118,10 @@ static void ReadIntoSlot(FileMan* m, ReadAheadSlot* s, uint32_t bytes) {
 // file's decoder straight after their text (from the first piece up), so that a helper
 // that starts late costs no waiting. The thread reads the blocks after the one asked for
 // while the helpers decode it, so that several blocks are decoded at the same time. Waking a
-// pool thread through the system takes about as long as decoding a piece: the reader's
-// thread asks for its helpers before it reads the first block, and they stay, sleeping on
-// the count of offers between blocks, until the file manager lets go of the board or no
-// block came for a while. The file manager and every helper hold the board; the last to
+// pool thread through the system takes about as long as decoding a piece: the helpers stay,
+// sleeping on the count of offers between blocks, until the file manager lets go of the
+// board or no block came for a while, and the reader's thread asks again before it reads a
+// block for any that left. The file manager and every helper hold the board; the last to
 // let go frees it.
 enum : LONG { PIECE_GONE, PIECE_FREE, PIECE_POOL, PIECE_DONE };
 
@@ -330,6 +330,14 @@ static void RecallPieces(FileMan* m, ReadAheadSlot* s) {
   }
 }
 
+// The oldest block that waits to be read (readDone 0) or to be decoded (readDone 1).
+static ReadAheadSlot* OldestSlot(FileMan* m, int readDone) {
+  ReadAheadSlot* s = nullptr;
+  for (ReadAheadSlot& slot : m->slots)
+    if (slot.pending && slot.readDone == readDone && (!s || slot.order < s->order)) s = &slot;
+  return s;
+}
+
 static void CompleteSlot(ReadAheadSlot* s) {
   // The caller's event, once: a block read ahead may get it while it is read.
   InterlockedExchange(&s->pending, 0);
@@ -370,9 +378,7 @@ static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
     // next block can be read meanwhile; after a short spin the wait gives way, in case
     // the helper lost its processor.
     for (int spins = 0; p.state != PIECE_DONE; ++spins) {
-      if ((spins & 255) == 255)
-        for (const ReadAheadSlot& other : m->slots)
-          if (other.pending && !other.readDone) return false;
+      if ((spins & 255) == 255 && OldestSlot(m, 0)) return false;
       if (spins < 1 << 10) YieldProcessor();
       else SwitchToThread();
     }
@@ -386,14 +392,6 @@ static bool AdvanceSlot(FileMan* m, ReadAheadSlot* s) {
   }
   made.start[made.count] = s->textLength;
   return true;
-}
-
-// The oldest block that waits to be read (readDone 0) or to be decoded (readDone 1).
-static ReadAheadSlot* OldestSlot(FileMan* m, int readDone) {
-  ReadAheadSlot* s = nullptr;
-  for (ReadAheadSlot& slot : m->slots)
-    if (slot.pending && slot.readDone == readDone && (!s || slot.order < s->order)) s = &slot;
-  return s;
 }
 
 static DWORD WINAPI ReadAheadThread(void* parameter) {
