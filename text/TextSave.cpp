@@ -84,6 +84,8 @@ inline bool CopyWithoutSub(char* d, const char* p, uint32_t n) {
 // to the next one. (The store keeps a pair in one row; this is for rows that would not.)
 // The end of every block's conversion is written with it, so a half left at the end of
 // the text is reported as the end of one conversion reports it.
+// A save whose blocks are the file's bytes already (Shift-JIS on a Japanese system) has one
+// worker, which only writes them, while the rows of the next block are gathered.
 constexpr uint32_t PARALLEL_BLOCK_BYTES = 1 << 20;
 constexpr int PARALLEL_SLOTS = 4;
 constexpr int PARALLEL_MAX_WORKERS = 3;
@@ -102,6 +104,7 @@ struct ParallelEncode {
   int failed = 0;       // a write came up short
   int lost = 0;         // a character had to be replaced
   int workers = 0;
+  bool direct = false;   // the blocks are written as they are
   volatile LONG started = 0;   // workers that took their work buffer
   HANDLE threads[PARALLEL_MAX_WORKERS] = {};
   unsigned char* works[PARALLEL_MAX_WORKERS] = {};   // a worker's encoded block
@@ -118,27 +121,33 @@ struct ParallelEncode {
       int k = e->taken++;
       int slot = k % PARALLEL_SLOTS;
       LeaveCriticalSection(&e->lock);
-      // The conversion of the block: the parameters of the save's own, nothing held.
-      const CodecState& main = e->writer->codec;
-      CodecState st;
-      CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
-      st.kind = main.kind;
       int n = -1, lost = 0;   // -1: no conversion could be made
-      if (CodecInitDecoder(&st, nullptr)) {
-        const unsigned char* bytes = nullptr;
-        n = CodecEncode(&st, reinterpret_cast<const unsigned char*>(e->slots[slot]), (int)e->slotBytes[slot], 0, &lost,
-                        work, 0, &bytes);
-        if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
-        if (n < 0) n = 0;
-        int lostAtEnd = 0;
-        n += CodecEndConvert(&st, 1, work + n, &lostAtEnd);
-        lost |= lostAtEnd;
+      const unsigned char* out = work;
+      if (e->direct) {
+        out = reinterpret_cast<const unsigned char*>(e->slots[slot]);
+        n = (int)e->slotBytes[slot];
+      } else {
+        // The conversion of the block: the parameters of the save's own, nothing held.
+        const CodecState& main = e->writer->codec;
+        CodecState st;
+        CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
+        st.kind = main.kind;
+        if (CodecInitDecoder(&st, nullptr)) {
+          const unsigned char* bytes = nullptr;
+          n = CodecEncode(&st, reinterpret_cast<const unsigned char*>(e->slots[slot]), (int)e->slotBytes[slot], 0,
+                          &lost, work, 0, &bytes);
+          if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
+          if (n < 0) n = 0;
+          int lostAtEnd = 0;
+          n += CodecEndConvert(&st, 1, work + n, &lostAtEnd);
+          lost |= lostAtEnd;
+        }
       }
       EnterCriticalSection(&e->lock);
       while (e->written != k) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
       bool write = !e->abandon;
       LeaveCriticalSection(&e->lock);
-      bool ok = n >= 0 && (!write || n == 0 || FileManWrite(e->writer, work, (DWORD)n, __LINE__) == (DWORD)n);
+      bool ok = n >= 0 && (!write || n == 0 || FileManWrite(e->writer, out, (DWORD)n, __LINE__) == (DWORD)n);
       EnterCriticalSection(&e->lock);
       if (!ok) e->failed = 1;
       if (lost) e->lost = 1;
@@ -149,18 +158,21 @@ struct ParallelEncode {
     return 0;
   }
 
-  // Workers for the processors there are; false when the save goes on by itself.
-  bool Start(FileMan* m) {
+  // Workers for the processors there are (one that writes, for blocks written as they
+  // are); false when the save goes on by itself.
+  bool Start(FileMan* m, bool directBlocks) {
     writer = m;
+    direct = directBlocks;
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     int count = (int)info.dwNumberOfProcessors - 1;
     if (count > PARALLEL_MAX_WORKERS) count = PARALLEL_MAX_WORKERS;
+    if (direct && count > 1) count = 1;
     if (count < 1) return false;
     bool memory = true;
     for (char*& slot : slots) memory = (slot = static_cast<char*>(TW_ALLOC(LMEM_FIXED, PARALLEL_BLOCK_BYTES))) && memory;
     const uint32_t workBytes = (uint32_t)CodecUnicodeWorkSize(PARALLEL_BLOCK_BYTES) + 64;   // and a conversion's end
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && !direct; ++i)
       memory = (works[i] = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes))) && memory;
     if (!memory) {
       FreeBuffers();
@@ -266,7 +278,7 @@ struct Output {
     // Once blocks go to the workers, a high surrogate half at the end of one goes to the
     // next, and so at the end of the first piece when they may start after it.
     char held[4];
-    uint32_t keep = !last && (parallelOn || !parallelTried) && EndsInHighSurrogate(buffer, used) ? 4 : 0;
+    uint32_t keep = !last && !direct && (parallelOn || !parallelTried) && EndsInHighSurrogate(buffer, used) ? 4 : 0;
     memcpy(held, buffer + used - keep, keep);
     int ok = 1;
     if (parallelOn) {
@@ -284,7 +296,7 @@ struct Output {
   }
   void StartParallel() {
     parallelTried = true;
-    if (!parallel.Start(writer)) return;
+    if (!parallel.Start(writer, direct != 0)) return;
     parallelOn = true;
     buffer = parallel.slots[0];
     capacity = PARALLEL_BLOCK_BYTES;
@@ -503,9 +515,9 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     return 0;
   }
   LeadBytes leads(codePage);
+  const bool direct = !passThrough && kind != ENC_BINARY;
   Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0,
-                !passThrough && kind != ENC_BINARY, SAVE_PIECE_BYTES, !ParallelEncode::SuitsKind(kind), false,
-                ParallelEncode()};
+                direct, SAVE_PIECE_BYTES, !ParallelEncode::SuitsKind(kind) && !direct, false, ParallelEncode()};
 
   // The byte-order mark.
   int ok = 1;

@@ -206,14 +206,14 @@ TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
 }
 
 TEST_F(SaveRows, AFailedWriteIsReportedOnceAndTheSaveFails) {
-  // A line, and a document large enough for the encoding to go to worker threads; told
+  // A line, and a document large enough for its blocks to go to worker threads; told
   // to go on, the save tells of no other failed write (and fails at the file's end).
   struct Case {
     int kind;
     int lines;
     int answer;
-  } cases[] = {{ENC_SJIS, 1, IDABORT}, {ENC_UTF8, 20000, IDABORT}, {ENC_UTF16LE, 20000, IDABORT},
-               {ENC_UTF8, 20000, IDIGNORE}};
+  } cases[] = {{ENC_SJIS, 1, IDABORT},      {ENC_SJIS, 20000, IDABORT}, {ENC_UTF8, 20000, IDABORT},
+               {ENC_UTF16LE, 20000, IDABORT}, {ENC_SJIS, 20000, IDIGNORE}, {ENC_UTF8, 20000, IDIGNORE}};
   for (const Case& c : cases) {
     IoHarness h;
     h.doc.AppendLines(std::vector<TestLine>((size_t)c.lines, TestLine{std::string(200, 'x'), ROW_LF}));
