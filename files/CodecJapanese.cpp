@@ -646,13 +646,22 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
   *needMore = false;
   while (i < stopAt && i < n) {
     unsigned c = p[i];
-    if (r->mode == 0 && c >= 0x20 && c < 0x7F) {
-      // ASCII runs and their line ends, with the counts in locals.
+    if (r->mode == 0 && ((c >= 0x20 && c < 0x7F) || c >= 0x80)) {
+      // ASCII runs and their line ends, with the counts in locals; the 8-bit bytes of a
+      // file in another encoding (which the analyser reads through) go the same way.
       uint32_t lines = s->lines, column = s->column;
       int pendingCr = r->pendingCr;
       while (i < stopAt && i < n) {
         c = p[i];
         if (c >= 0x20 && c < 0x7F) {
+          if (kOut) *o++ = (unsigned char)c;
+          ++column;
+          pendingCr = 0;
+        } else if (c >= 0x80) {
+          if (strict && s->errors++ == 0) {
+            s->firstErrorLine = lines;
+            s->firstErrorColumn = column;
+          }
           if (kOut) *o++ = (unsigned char)c;
           ++column;
           pendingCr = 0;

@@ -166,6 +166,35 @@ TEST(JapaneseDecoders, Statistics) {
   EXPECT_EQ(u.stats.lines, 3u);
 }
 
+TEST(JapaneseDecoders, EightBitBytesOfAnotherEncodingAreErrorsWhereTheyStand) {
+  // Shift-JIS bytes read as ISO-2022-JP and as EUC-JP, as detection reads every file:
+  // each 8-bit byte that starts nothing is an error, whether the bytes are decoded or
+  // only analysed, and the first one is placed by its line and column (EUC-JP counts
+  // the byte's own column first).
+  const std::string file = Bytes({'a', '\r', '\n', 'b', 0x82, 0x80, 'c', 0x1A, 0x88, '\n', 0x9F, 'd'});
+  const std::string out = Bytes({'a', '\r', '\n', 'b', 0x82, 0x80, 'c'}) + Esc(0x1A) + Bytes({0x88, '\n', 0x9F, 'd'});
+  for (int kind : {4, 3}) {
+    SCOPED_TRACE(kind);
+    DecodeResult decoded = Decode(kind, file);
+    EXPECT_EQ(Hex(decoded.text), Hex(out));
+    JisCodecRecord jis;
+    JapaneseCodec euc;
+    InitIso2022JpCodec(&jis, 1, &g_TestOwner);
+    InitShiftJisCodec(&euc, 1, &g_TestOwner);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    if (kind == 4) Iso2022JpCodec(&jis, bytes, (int)file.size(), nullptr);
+    else EucJpCodec(&euc, bytes, (int)file.size(), nullptr);
+    for (const DecodeStats& s : {decoded.stats, kind == 4 ? jis.stats : euc.stats}) {
+      EXPECT_EQ(4u, s.errors);
+      EXPECT_EQ(2u, s.firstErrorLine);
+      EXPECT_EQ(kind == 4 ? 1u : 2u, s.firstErrorColumn);
+      EXPECT_EQ(3u, s.lines);
+      EXPECT_EQ(2u, s.column);
+    }
+  }
+  EXPECT_EQ(0u, Decode(4, file, 0).stats.errors) << "ISO-2022-JP, not strict";
+}
+
 TEST(JapaneseDecoders, NonStrictShiftJisCountsNothing) {
   DecodeResult r = Decode(1, Bytes({0x80, 0x82, 0xA0}), 0);
   EXPECT_EQ(r.stats.errors, 0u);
