@@ -22,19 +22,52 @@ TableCache& Cache() {
   return cache;
 }
 
-uint16_t* BuildUnitTable(UINT cp) {
-  uint16_t* t = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, 65536 * sizeof(uint16_t)));
+// The entry of unit u >= 0x80, asked of the system.
+uint16_t UnitTableEntry(UINT cp, WCHAR u) {
+  unsigned char out[2] = {0, 0};
+  int unmappable = 0;
+  int got = WideCharToCodePageChecked(cp, u, out, &unmappable, 1);
+  if (unmappable || got < 1 || got > 2 || out[0] == 0 || (got == 2 && out[1] == 0)) return 0;
+  return static_cast<uint16_t>(got == 2 ? (out[0] | out[1] << 8) : out[0]);
+}
+
+}  // namespace
+
+uint16_t* CodecBuildUnitTable(UINT cp, int everyUnit) {
+  uint16_t* t = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 65536 * sizeof(uint16_t)));
   if (!t) return nullptr;
-  for (uint32_t u = 0; u < 65536; ++u) {
-    unsigned char out[2] = {0, 0};
-    int unmappable = 0;
-    int got = u < 0x80 ? 1 : WideCharToCodePageChecked(cp, static_cast<WCHAR>(u), out, &unmappable, 1);
-    if (u < 0x80) t[u] = static_cast<uint16_t>(u);
-    else if (unmappable || got < 1 || got > 2 || out[0] == 0 || (got == 2 && out[1] == 0)) t[u] = 0;
-    else t[u] = static_cast<uint16_t>(got == 2 ? (out[0] | out[1] << 8) : out[0]);
+  for (uint32_t u = 0; u < 0x80; ++u) t[u] = static_cast<uint16_t>(u);
+  CPINFO info;
+  uint8_t* asked = nullptr;
+  if (!everyUnit && GetCPInfo(cp, &info) && info.MaxCharSize <= 2)
+    asked = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 65536));
+  if (!asked) {
+    for (uint32_t u = 0x80; u < 65536; ++u) t[u] = UnitTableEntry(cp, static_cast<WCHAR>(u));
+    return t;
   }
+  // A unit round-trips only to bytes that decode to it, and in a code page of at most two
+  // bytes a character those are a single byte or a lead byte with a trail: the units they
+  // decode to are asked about, and every other unit stays 0 (a fourth of the calls).
+  auto ask = [&](WCHAR u) {
+    if (u < 0x80 || asked[u]) return;
+    asked[u] = 1;
+    t[u] = UnitTableEntry(cp, u);
+  };
+  WCHAR units[2];
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    if (MultiByteToWideChar(cp, 0, &c, 1, units, 2) == 1) ask(units[0]);
+    if (!IsDBCSLeadByteEx(cp, static_cast<BYTE>(b))) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      char pair[2] = {c, static_cast<char>(trail)};
+      if (MultiByteToWideChar(cp, 0, pair, 2, units, 2) == 1) ask(units[0]);
+    }
+  }
+  TW_FREE(asked);
   return t;
 }
+
+namespace {
 
 CodecCharTable* BuildCharTable(UINT cp) {
   CodecCharTable* t = static_cast<CodecCharTable*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(CodecCharTable)));
@@ -80,7 +113,7 @@ const uint16_t* CodecUnitTable(UINT codePage) {
   for (int i = 0; i < c.unitCount; ++i)
     if (c.unitCp[i] == codePage) found = c.unitTable[i];
   if (!found && c.unitCount < kMaxTables) {
-    found = BuildUnitTable(codePage);
+    found = CodecBuildUnitTable(codePage, 0);
     if (found) {
       c.unitCp[c.unitCount] = codePage;
       c.unitTable[c.unitCount++] = found;

@@ -14,6 +14,9 @@
 // Units 0x01-0x7F are their own byte; NUL's entry is 0, so callers take NUL apart.
 // Null when the table could not be made.
 const uint16_t* CodecUnitTable(UINT codePage);
+// A new table (the caller's to free), built from the units the code page's bytes decode
+// to; everyUnit: by asking the system about every unit instead.
+uint16_t* CodecBuildUnitTable(UINT codePage, int everyUnit);
 // The entry of unit u as bytes | count << 16 (count 0: cannot be held).
 inline uint32_t UnitEntry(const uint16_t* table, WCHAR u) {
   if (u < 0x80) return u | 0x10000u;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "files/CodecCodePage.h"
 #include "files/tests/CodecTestUtil.h"
+#include "files/CodecTables.h"
+#include "platform/CheckedAlloc.h"
 
 TEST(SingleByteAnalysers, AcceptTables) {
   // Written out once more from the other side: the bytes each page rejects.
@@ -134,4 +136,25 @@ TEST(CodePageEncoders, LostCharacters) {
   EncodeResult sjis = Encode(1, Bytes({'a', 0x82, 0xA0, 0xB1, 0xFA, 0x5C}), 0);
   EXPECT_EQ(sjis.lost, 0);
   EXPECT_EQ(Hex(sjis.bytes), "61 82 A0 B1 FA 5C");
+}
+
+TEST(CodePageTables, AUnitTableFromTheBytesEqualsOneFromEveryUnit) {
+  // The table is built from the units a code page's bytes decode to: it must hold what
+  // asking the system about every unit gives, in the Japanese, Chinese and Korean pages,
+  // single-byte ones, and UTF-8, of more than two bytes a character (asked unit by unit).
+  for (UINT cp : {932u, 936u, 949u, 950u, 1252u, 437u, 65001u}) {
+    uint16_t* fromBytes = CodecBuildUnitTable(cp, 0);
+    uint16_t* everyUnit = CodecBuildUnitTable(cp, 1);
+    ASSERT_NE(nullptr, fromBytes);
+    ASSERT_NE(nullptr, everyUnit);
+    int mapped = 0, first = -1;
+    for (int u = 0; u < 65536; ++u) {
+      mapped += everyUnit[u] != 0;
+      if (first < 0 && fromBytes[u] != everyUnit[u]) first = u;
+    }
+    EXPECT_EQ(-1, first) << "code page " << cp << ": unit " << std::hex << first;
+    EXPECT_GT(mapped, 127) << cp;
+    TW_FREE(fromBytes);
+    TW_FREE(everyUnit);
+  }
 }
