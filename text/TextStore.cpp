@@ -859,6 +859,12 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
       }
     }
     s->commitAsked = 0;
+    // The crew starts here once the first pages are there, rather than on the window's
+    // thread, which has the first screen to show meanwhile.
+    if (s->touchCrewWanted) {
+      s->touchCrewWanted = 0;
+      s->touchCrew = StartTouchCrew();
+    }
   }
 }
 
@@ -879,16 +885,13 @@ void StartCommitAhead(TextPageStore* s, uint64_t textBytes) {
   }
   s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
   s->commitAsked = 1;
-  s->touchCrew = textBytes >= TOUCH_CREW_FROM ? StartTouchCrew() : nullptr;
+  s->touchCrew = nullptr;
+  s->touchCrewWanted = textBytes >= TOUCH_CREW_FROM;
   s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
   if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
   if (!s->commitThread && s->commitEvent) {
     CloseHandle(s->commitEvent);
     s->commitEvent = nullptr;
-  }
-  if (!s->commitThread) {
-    StopTouchCrew(s->touchCrew);
-    s->touchCrew = nullptr;
   }
 }
 

@@ -123,6 +123,7 @@ struct TextPageStore {
   int32_t commitAheadPages;        // how far ahead of the rows it keeps pages
   uint32_t commitAheadTable;       // ... and bytes of the row table
   struct TouchCrew* touchCrew;     // threads that touch what it commits with it (null: none)
+  volatile LONG touchCrewWanted;   // the thread is to start its crew (the load is large enough)
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
