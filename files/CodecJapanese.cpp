@@ -552,8 +552,37 @@ int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) 
       int start = i, lineStart = i;
       uint32_t score = 0, common = 0, lines = s->lines, bareLf = 0;
       int pendingCr = r->pendingCr;
+      // While only analysing, the errors of a file in another encoding stay here too: a
+      // byte that starts nothing, a lead byte before a byte below 0x80 (which is read
+      // again) and a lead byte with a trail below 0xA1. Each counts where the byte loop
+      // counts it, after the column of the bytes it took.
+      auto error = [&]() {
+        if (s->errors++ == 0) {
+          s->firstErrorLine = lines;
+          s->firstErrorColumn = lineStart == start ? s->column + (uint32_t)(i - start) : (uint32_t)(i - lineStart);
+        }
+        pendingCr = 0;
+      };
       while (i + 1 < n) {
         unsigned l = p[i];
+        if (!kOut && l >= 0x80 && l != 0x8E && l != 0x8F) {
+          unsigned t = p[i + 1];
+          if (l <= 0xA0 || l == 0xFF) {
+            ++i;
+            error();
+            continue;
+          }
+          if (t < 0x80) {
+            ++i;
+            error();
+            continue;
+          }
+          if (t <= 0xA0 || t == 0xFF) {
+            i += 2;
+            error();
+            continue;
+          }
+        }
         if (l >= 0xA1 && l <= 0xFE) {
           unsigned t = p[i + 1];
           if (t < 0xA1 || t == 0xFF) break;

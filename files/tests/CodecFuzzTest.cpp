@@ -372,3 +372,46 @@ TEST(CodecFuzz, SpecialBytesAtEveryRunLoopBoundary) {
     }
   });
 }
+
+TEST(CodecFuzz, AnAnalyserCountsWhatTheDecoderCounts) {
+  // Detection only analyses (no output), which lets the Japanese decoders take the errors
+  // of other encodings in their run loops: on Shift-JIS text, mutated text and random
+  // bytes, analysing and decoding the same block must leave the same statistics.
+  std::mt19937 rng(77);
+  std::vector<std::string> files;
+  for (int i = 0; i < 60; ++i) {
+    std::string sjis = EncodeCut(1, RandomInternalText(rng, 200 + (int)(rng() % 800)), {}, 0, 0).bytes;
+    files.push_back(i % 3 == 0 ? sjis : i % 3 == 1 ? Mutate(rng, sjis) : RandomBytes(rng, 600));
+    // The system is asked about a JIS X 0212 character (after 0x8F in EUC-JP) only when
+    // it is decoded.
+    for (char& c : files.back())
+      if ((unsigned char)c == 0x8F) c = (char)0x90;
+  }
+  static const std::pair<const char*, uint32_t DecodeStats::*> kFields[] = {
+    {"lines", &DecodeStats::lines}, {"column", &DecodeStats::column}, {"errors", &DecodeStats::errors},
+    {"firstErrorLine", &DecodeStats::firstErrorLine}, {"firstErrorColumn", &DecodeStats::firstErrorColumn},
+    {"score", &DecodeStats::score}, {"commonScore", &DecodeStats::commonScore},
+    {"lineEndCount", &DecodeStats::lineEndCount}, {"nulCount", &DecodeStats::nulCount},
+    {"firstNulLine", &DecodeStats::firstNulLine}, {"firstNulColumn", &DecodeStats::firstNulColumn},
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& f = files[i];
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(f.data());
+    std::vector<unsigned char> out(4 * f.size() + 64);
+    JapaneseCodec eucDecoded, eucAnalysed;
+    JisCodecRecord jisDecoded, jisAnalysed;
+    InitShiftJisCodec(&eucDecoded, 1, &g_TestOwner);
+    InitShiftJisCodec(&eucAnalysed, 1, &g_TestOwner);
+    InitIso2022JpCodec(&jisDecoded, 1, &g_TestOwner);
+    InitIso2022JpCodec(&jisAnalysed, 1, &g_TestOwner);
+    EucJpCodec(&eucDecoded, bytes, (int)f.size(), out.data());
+    EucJpCodec(&eucAnalysed, bytes, (int)f.size(), nullptr);
+    Iso2022JpCodec(&jisDecoded, bytes, (int)f.size(), out.data());
+    Iso2022JpCodec(&jisAnalysed, bytes, (int)f.size(), nullptr);
+    for (const auto& field : kFields) {
+      ASSERT_EQ(eucDecoded.stats.*field.second, eucAnalysed.stats.*field.second) << "EUC-JP, file " << i << ": " << field.first;
+      ASSERT_EQ(jisDecoded.stats.*field.second, jisAnalysed.stats.*field.second) << "ISO-2022-JP, file " << i << ": " << field.first;
+    }
+    ASSERT_EQ(eucDecoded.state, eucAnalysed.state) << "file " << i;
+  }
+}
