@@ -680,7 +680,32 @@ int JisRun(JisCodecRecord* r, const unsigned char* p, int n, int stopAt, unsigne
       // file in another encoding (which the analyser reads through) go the same way.
       uint32_t lines = s->lines, column = s->column;
       int pendingCr = r->pendingCr;
-      while (i < stopAt && i < n) {
+      const int end = stopAt < n ? stopAt : n;
+      while (i < end) {
+        if (end - i >= 16) {
+          // Sixteen such bytes at once, when none of them is a control byte or DEL.
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                                  _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+          const unsigned high = (unsigned)_mm_movemask_epi8(v);
+          if (((unsigned)_mm_movemask_epi8(printable) | high) == 0xFFFF) {
+            if (strict && high) {
+              if (s->errors == 0) {
+                s->firstErrorLine = lines;
+                s->firstErrorColumn = column + (uint32_t)__builtin_ctz(high);
+              }
+              s->errors += (uint32_t)__builtin_popcount(high);
+            }
+            if (kOut) {
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+              o += 16;
+            }
+            column += 16;
+            pendingCr = 0;
+            i += 16;
+            continue;
+          }
+        }
         c = p[i];
         if (c >= 0x20 && c < 0x7F) {
           if (kOut) *o++ = (unsigned char)c;

@@ -376,7 +376,8 @@ TEST(CodecFuzz, SpecialBytesAtEveryRunLoopBoundary) {
 TEST(CodecFuzz, AnAnalyserCountsWhatTheDecoderCounts) {
   // Detection only analyses (no output), which lets the Japanese decoders take the errors
   // of other encodings in their run loops: on Shift-JIS text, mutated text and random
-  // bytes, analysing and decoding the same block must leave the same statistics.
+  // bytes, analysing and decoding the same block must leave the same statistics, and the
+  // run loops the same as the byte loops.
   std::mt19937 rng(77);
   std::vector<std::string> files;
   for (int i = 0; i < 60; ++i) {
@@ -413,5 +414,11 @@ TEST(CodecFuzz, AnAnalyserCountsWhatTheDecoderCounts) {
       ASSERT_EQ(jisDecoded.stats.*field.second, jisAnalysed.stats.*field.second) << "ISO-2022-JP, file " << i << ": " << field.first;
     }
     ASSERT_EQ(eucDecoded.state, eucAnalysed.state) << "file " << i;
+    // Read as ISO-2022-JP, Shift-JIS text is long runs of 8-bit bytes, which the run loop
+    // takes sixteen at a time: the byte loop (blocks of one byte) gives the same.
+    std::vector<size_t> every;
+    for (size_t k = 1; k < f.size(); ++k) every.push_back(k);
+    ExpectSameDecode(Decode(4, f), DecodeCut(4, f, every), "ISO-2022-JP, file " + std::to_string(i));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
