@@ -554,8 +554,9 @@ int EucRun(JapaneseCodec* r, const unsigned char* p, int n, unsigned char* out) 
       int pendingCr = r->pendingCr;
       // While only analysing, the errors of a file in another encoding stay here too: a
       // byte that starts nothing, a lead byte before a byte below 0x80 (which is read
-      // again) and a lead byte with a trail below 0xA1. Each counts where the byte loop
-      // counts it, after the column of the bytes it took.
+      // again) and a lead byte with a trail below 0xA1 or of 0xFF. Each counts where the
+      // byte loop counts it, after the column of the bytes it took; SS2 and SS3 are left
+      // to the byte loop.
       auto error = [&]() {
         if (s->errors++ == 0) {
           s->firstErrorLine = lines;
