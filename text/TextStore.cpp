@@ -736,6 +736,11 @@ struct TouchCrew {
   int count;
 };
 
+// The first touch of each page of committed memory (bytes a multiple of 4096).
+static void TouchPages(char* at, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
+}
+
 inline LONG64 ClaimWord(LONG64 run, LONG64 parts, LONG64 next) { return run << 40 | parts << 20 | next; }
 inline LONG64 ClaimRun(LONG64 word) { return word >> 40; }
 
@@ -749,7 +754,7 @@ static void TouchParts(TouchCrew* c, LONG64 run) {
     // The run stays until every claimed part is done: base and bytes are its own.
     char* at = c->base + (size_t)k * TOUCH_PART;
     const uint32_t left = (uint32_t)c->bytes - (uint32_t)k * TOUCH_PART;
-    for (uint32_t i = 0; i < left && i < TOUCH_PART; i += 4096) *(volatile char*)(at + i) = 0;
+    TouchPages(at, left < TOUCH_PART ? left : TOUCH_PART);
     InterlockedIncrement(&c->done);
   }
 }
@@ -772,7 +777,7 @@ static DWORD WINAPI TouchCrewThread(void* parameter) {
 // Touches committed memory (bytes a multiple of 4096), with the crew when there is one.
 static void TouchRun(TouchCrew* c, char* at, uint32_t bytes) {
   if (!c || bytes <= TOUCH_PART) {
-    for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
+    TouchPages(at, bytes);
     return;
   }
   const LONG parts = (LONG)((bytes + TOUCH_PART - 1) / TOUCH_PART);

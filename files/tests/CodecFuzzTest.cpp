@@ -211,9 +211,8 @@ std::string RandomInternalText(std::mt19937& rng, int units) {
   return out;
 }
 
-// Every field of two decodes of the same file.
-void ExpectSameDecode(const DecodeResult& a, const DecodeResult& b, const std::string& label) {
-  ASSERT_EQ(a.text, b.text) << label;
+// Every field of two statistics of the same bytes.
+void ExpectSameStats(const DecodeStats& a, const DecodeStats& b, const std::string& label) {
   static const std::pair<const char*, uint32_t DecodeStats::*> kFields[] = {
     {"lines", &DecodeStats::lines}, {"column", &DecodeStats::column}, {"errors", &DecodeStats::errors},
     {"firstErrorLine", &DecodeStats::firstErrorLine}, {"firstErrorColumn", &DecodeStats::firstErrorColumn},
@@ -221,7 +220,14 @@ void ExpectSameDecode(const DecodeResult& a, const DecodeResult& b, const std::s
     {"lineEndCount", &DecodeStats::lineEndCount}, {"nulCount", &DecodeStats::nulCount},
     {"firstNulLine", &DecodeStats::firstNulLine}, {"firstNulColumn", &DecodeStats::firstNulColumn},
   };
-  for (const auto& f : kFields) ASSERT_EQ(a.stats.*f.second, b.stats.*f.second) << label << ": " << f.first;
+  for (const auto& f : kFields) ASSERT_EQ(a.*f.second, b.*f.second) << label << ": " << f.first;
+}
+
+// Every field of two decodes of the same file.
+void ExpectSameDecode(const DecodeResult& a, const DecodeResult& b, const std::string& label) {
+  ASSERT_EQ(a.text, b.text) << label;
+  ExpectSameStats(a.stats, b.stats, label);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(a.hasBom, b.hasBom) << label;
 }
 
@@ -388,13 +394,6 @@ TEST(CodecFuzz, AnAnalyserCountsWhatTheDecoderCounts) {
     for (char& c : files.back())
       if ((unsigned char)c == 0x8F) c = (char)0x90;
   }
-  static const std::pair<const char*, uint32_t DecodeStats::*> kFields[] = {
-    {"lines", &DecodeStats::lines}, {"column", &DecodeStats::column}, {"errors", &DecodeStats::errors},
-    {"firstErrorLine", &DecodeStats::firstErrorLine}, {"firstErrorColumn", &DecodeStats::firstErrorColumn},
-    {"score", &DecodeStats::score}, {"commonScore", &DecodeStats::commonScore},
-    {"lineEndCount", &DecodeStats::lineEndCount}, {"nulCount", &DecodeStats::nulCount},
-    {"firstNulLine", &DecodeStats::firstNulLine}, {"firstNulColumn", &DecodeStats::firstNulColumn},
-  };
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& f = files[i];
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(f.data());
@@ -409,10 +408,9 @@ TEST(CodecFuzz, AnAnalyserCountsWhatTheDecoderCounts) {
     EucJpCodec(&eucAnalysed, bytes, (int)f.size(), nullptr);
     Iso2022JpCodec(&jisDecoded, bytes, (int)f.size(), out.data());
     Iso2022JpCodec(&jisAnalysed, bytes, (int)f.size(), nullptr);
-    for (const auto& field : kFields) {
-      ASSERT_EQ(eucDecoded.stats.*field.second, eucAnalysed.stats.*field.second) << "EUC-JP, file " << i << ": " << field.first;
-      ASSERT_EQ(jisDecoded.stats.*field.second, jisAnalysed.stats.*field.second) << "ISO-2022-JP, file " << i << ": " << field.first;
-    }
+    ExpectSameStats(eucDecoded.stats, eucAnalysed.stats, "EUC-JP, file " + std::to_string(i));
+    ExpectSameStats(jisDecoded.stats, jisAnalysed.stats, "ISO-2022-JP, file " + std::to_string(i));
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(eucDecoded.state, eucAnalysed.state) << "file " << i;
     // Read as ISO-2022-JP, Shift-JIS text is long runs of 8-bit bytes, which the run loop
     // takes sixteen at a time: the byte loop (blocks of one byte) gives the same.
