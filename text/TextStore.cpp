@@ -716,12 +716,13 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
 }
 
 // --- touching committed memory in parallel -------------------------------------------------
-// Faults cost the system a few microseconds a page, which for a large load is as much as
-// the rest of its work: the commit-ahead thread shares each run it committed out in parts
-// with the crew's threads, and publishes the run once every part is touched. A crew
-// thread sleeps on the claim word between runs (no call into the system's server).
+// Faults cost the system a few microseconds a page (ten on some virtual machines), which
+// for a large load is as much as the rest of its work: the commit-ahead thread commits a
+// part for itself and one for each thread of its crew at once, shares the run out, and
+// publishes it once every part is touched. A crew thread sleeps on the claim word between
+// runs (no call into the system's server).
 constexpr int TOUCH_CREW = 2;
-constexpr uint32_t TOUCH_PART = 32768;
+constexpr uint32_t TOUCH_PART = PAGE_COMMIT_BATCH * TEXT_PAGE_BYTES;
 constexpr uint64_t TOUCH_CREW_FROM = 8u << 20;   // bytes of text: a smaller load does without
 
 struct TouchCrew {
@@ -736,8 +737,15 @@ struct TouchCrew {
   int count;
 };
 
-// The first touch of each page of committed memory (bytes a multiple of 4096).
+// Parts a run of the commit-ahead thread has: one for it and one for each crew thread.
+static int RunParts(const TouchCrew* c) { return c ? c->count + 1 : 1; }
+
+// Makes every page of committed memory present (bytes a multiple of 4096). Where the
+// system lets a process lock them, a lock and an unlock at once bring them all in with
+// one call, and the first writes left cost less than half of what a fault a page costs;
+// with a small working set the lock fails, and each page is faulted in.
 static void TouchPages(char* at, uint32_t bytes) {
+  if (VirtualLock(at, bytes)) VirtualUnlock(at, bytes);
   for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
 }
 
@@ -840,7 +848,10 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
       uint32_t table = (uint32_t)s->rowTableAhead;
       if (table < reserved && (table - (uint32_t)s->rowCount * sizeof(RowEntry) < s->commitAheadTable ||
                                table < (uint32_t)s->rowTableWanted)) {
-        uint32_t piece = reserved - table < 65536 ? reserved - table : 65536;
+        // Without a crew, a run of the table is smaller than a part: the window's thread
+        // waits for its first rows.
+        const uint32_t run = s->touchCrew ? RunParts(s->touchCrew) * TOUCH_PART : 65536;
+        uint32_t piece = reserved - table < run ? reserved - table : run;
         if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
           InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
           break;
@@ -852,7 +863,8 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
       }
       LONG ahead = s->committedAhead;
       if (ahead < s->commitAheadEnd && ahead - s->committedPages < s->commitAheadPages) {
-        int32_t batch = s->commitAheadEnd - ahead < PAGE_COMMIT_BATCH ? s->commitAheadEnd - ahead : PAGE_COMMIT_BATCH;
+        const int32_t run = RunParts(s->touchCrew) * PAGE_COMMIT_BATCH;
+        int32_t batch = s->commitAheadEnd - ahead < run ? s->commitAheadEnd - ahead : run;
         char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
         if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
           InterlockedExchange(&s->commitFailed, 1);
