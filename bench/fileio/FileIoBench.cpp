@@ -1,4 +1,5 @@
 // FileIoBench FILE [--kind N] [--save OUT] [--save-again OUT2] [--cache MB]
+// FileIoBench --touch BYTES
 // Opens FILE as the editor does: the file manager reads ahead on its thread, and the
 // text store takes one decoded block per signal of the reader's event, as the main loop
 // drives it; the window's first screen is 100 rows. Prints one line of
@@ -9,6 +10,10 @@
 // threads read, decode and lay out, the store's helper commits pages)
 // (the save of the loaded document to OUT when asked, through the document writer; and
 // then to OUT2, on another disk or a memory file system, where the flush costs nothing).
+// With --touch: the ms it takes to make every page of BYTES of fresh memory present and
+// written, as the store does it (parts locked and unlocked where the system lets it, then
+// written a byte a page) but with a thread on every processor, which no load that fills as
+// much memory can beat.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -48,13 +53,60 @@ SIZE_T PeakPrivate() {
   return pmc.PeakPagefileUsage;
 }
 
+// --touch: threads claim parts of the memory until none is left.
+struct TouchJob {
+  char* base;
+  SIZE_T bytes;
+  volatile LONG next;
+};
+constexpr SIZE_T TOUCH_PART = 524288;
+
+DWORD WINAPI TouchParts(void* parameter) {
+  TouchJob* job = static_cast<TouchJob*>(parameter);
+  for (;;) {
+    SIZE_T at = (SIZE_T)InterlockedIncrement(&job->next) - 1;
+    if (at * TOUCH_PART >= job->bytes) return 0;
+    SIZE_T end = (at + 1) * TOUCH_PART < job->bytes ? (at + 1) * TOUCH_PART : job->bytes;
+    if (VirtualLock(job->base + at * TOUCH_PART, end - at * TOUCH_PART))
+      VirtualUnlock(job->base + at * TOUCH_PART, end - at * TOUCH_PART);
+    for (SIZE_T i = at * TOUCH_PART; i < end; i += 4096) job->base[i] = 1;
+  }
+}
+
+int TouchFreshMemory(SIZE_T bytes) {
+  TouchJob job = {};
+  job.bytes = bytes;
+  job.base = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (!job.base) {
+    fprintf(stderr, "--touch: cannot commit %llu bytes\n", (unsigned long long)bytes);
+    return 3;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  DWORD count = info.dwNumberOfProcessors < MAXIMUM_WAIT_OBJECTS ? info.dwNumberOfProcessors : MAXIMUM_WAIT_OBJECTS;
+  HANDLE threads[MAXIMUM_WAIT_OBJECTS];
+  QueryPerformanceCounter(&g_start);
+  DWORD started = 0;
+  for (; started + 1 < count; ++started)
+    if (!(threads[started] = CreateThread(nullptr, 16384, TouchParts, &job, 0, nullptr))) break;
+  TouchParts(&job);
+  WaitForMultipleObjects(started, threads, TRUE, INFINITE);
+  printf("%.1f\t%lu\n", Elapsed(), started + 1);
+  for (DWORD i = 0; i < started; ++i) CloseHandle(threads[i]);
+  VirtualFree(job.base, 0, MEM_RELEASE);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  QueryPerformanceFrequency(&g_frequency);
+  if (argc == 3 && !lstrcmpW(argv[1], L"--touch")) return TouchFreshMemory((SIZE_T)_wtoi64(argv[2]));
   if (argc < 2) {
-    fprintf(stderr, "usage: FileIoBench FILE [--kind N] [--save OUT] [--save-again OUT2] [--cache MB]\n");
+    fprintf(stderr, "usage: FileIoBench FILE [--kind N] [--save OUT] [--save-again OUT2] [--cache MB]\n"
+                    "       FileIoBench --touch BYTES\n");
     return 2;
   }
   SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; });
@@ -68,7 +120,6 @@ int main() {
     else if (!lstrcmpW(argv[i], L"--save-again")) WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, againPath, MAX_PATH, nullptr, nullptr);
     else if (!lstrcmpW(argv[i], L"--cache")) cache = (uint32_t)_wtoi(argv[++i]);
   }
-  QueryPerformanceFrequency(&g_frequency);
 
   // The window's settings: pages keep their access (the window turns protection off),
   // the whole document may stay in memory, rows wrap at 80 columns.

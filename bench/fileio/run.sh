@@ -118,6 +118,18 @@ report() {   # name file kind from to loadgoal
   used=$(echo "$peak $base" | awk '{ printf "%.1f", ($1 - $2) / 1048576 }')
   goal=$(echo "$bytes $rows" | awk '{ printf "%.1f", (1.2 * $1 + 16 * $2) / 1048576 }')
   echo "$name peak memory: ours $used MB, peer $goal MB (the goal: 1.2 x $(echo "$bytes" | awk '{ printf "%.1f", $1 / 1048576 }') MB + 16 x $rows rows), ratio $(echo "$goal $used" | awk '{ printf "%.2f", $1 / $2 }')"
+  # What the machine allows a load at all: making every page of as much fresh memory as
+  # the load took present and written, with a thread on every processor (on some virtual
+  # machines a page's first write costs several microseconds, and pages do not fault in
+  # parallel).
+  floor=1e9 threads=0
+  for pass in 1 2 3; do
+    set -- $("$repo/scripts/wine-run" "$bench" --touch "$(echo "$peak $base" | awk '{ printf "%.0f", $1 - $2 }')" | tr -d '\r')
+    floor=$(echo "$floor $1" | awk '{ print ($2 < $1) ? $2 : $1 }')
+    threads=$2
+  done
+  budget=$(echo "$peer $loadgoal" | awk '{ printf "%.3f", $1 / $2 }')
+  echo "$name memory floor: ours $(echo "$floor" | awk '{ printf "%.3f", $1 / 1000 }') (every page of the $used MB the load took made present and written, on $threads threads), peer $budget (the load time the goal allows), ratio $(echo "$budget $floor" | awk '{ printf "%.2f", $1 * 1000 / ($2 > 0 ? $2 : 0.001) }')   (below 1: no load that fills this memory meets the goal on this machine)"
   echo "$name load stages: window's thread ${window} ms of processor time (filing rows), other threads ${others} ms (reading, decoding, laying out rows, committing pages)"
   echo "$name save: ours $(echo "$save" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $save" | awk '{ printf "%.2f", $1 * 1000 / $2 }')   (byte for byte: $same; the same bytes written and flushed by dd: $disk)"
   [ -z "$memory" ] || echo "$name save to a memory file system: ours $(echo "$again" | awk '{ printf "%.3f", $1 / 1000 }'), peer $ours (the load), ratio $(echo "$ours $again" | awk '{ printf "%.2f", $1 * 1000 / $2 }')"
