@@ -722,7 +722,6 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
 // publishes it once every part is touched. A crew thread sleeps on the claim word between
 // runs (no call into the system's server).
 constexpr int TOUCH_CREW = 2;
-constexpr uint32_t TOUCH_PART = PAGE_COMMIT_BATCH * TEXT_PAGE_BYTES;
 constexpr uint64_t TOUCH_CREW_FROM = 8u << 20;   // bytes of text: a smaller load does without
 
 struct TouchCrew {
@@ -740,11 +739,7 @@ struct TouchCrew {
 // Parts a run of the commit-ahead thread has: one for it and one for each crew thread.
 static int RunParts(const TouchCrew* c) { return c ? c->count + 1 : 1; }
 
-// Makes every page of committed memory present (bytes a multiple of 4096). Where the
-// system lets a process lock them, a lock and an unlock at once bring them all in with
-// one call, and the first writes left cost less than half of what a fault a page costs;
-// with a small working set the lock fails, and each page is faulted in.
-static void TouchPages(char* at, uint32_t bytes) {
+void TouchCommittedPages(char* at, uint32_t bytes) {
   if (VirtualLock(at, bytes)) VirtualUnlock(at, bytes);
   for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
 }
@@ -760,9 +755,9 @@ static void TouchParts(TouchCrew* c, LONG64 run) {
     if (ClaimRun(word) != run || k >= parts) return;
     if (InterlockedCompareExchange64(&c->claim, word + 1, word) != word) continue;
     // The run stays until every claimed part is done: base and bytes are its own.
-    char* at = c->base + (size_t)k * TOUCH_PART;
-    const uint32_t left = (uint32_t)c->bytes - (uint32_t)k * TOUCH_PART;
-    TouchPages(at, left < TOUCH_PART ? left : TOUCH_PART);
+    char* at = c->base + (size_t)k * TOUCH_PART_BYTES;
+    const uint32_t left = (uint32_t)c->bytes - (uint32_t)k * TOUCH_PART_BYTES;
+    TouchCommittedPages(at, left < TOUCH_PART_BYTES ? left : TOUCH_PART_BYTES);
     InterlockedIncrement(&c->done);
   }
 }
@@ -784,11 +779,11 @@ static DWORD WINAPI TouchCrewThread(void* parameter) {
 
 // Touches committed memory (bytes a multiple of 4096), with the crew when there is one.
 static void TouchRun(TouchCrew* c, char* at, uint32_t bytes) {
-  if (!c || bytes <= TOUCH_PART) {
-    TouchPages(at, bytes);
+  if (!c || bytes <= TOUCH_PART_BYTES) {
+    TouchCommittedPages(at, bytes);
     return;
   }
-  const LONG parts = (LONG)((bytes + TOUCH_PART - 1) / TOUCH_PART);
+  const LONG parts = (LONG)((bytes + TOUCH_PART_BYTES - 1) / TOUCH_PART_BYTES);
   c->base = at;
   c->bytes = (LONG)bytes;
   InterlockedExchange(&c->done, 0);
@@ -835,6 +830,17 @@ static void AskCommitAhead(TextPageStore* s) {
   SetEvent(s->commitEvent);
 }
 
+// Commits and touches a run for the rows; false when the commit failed (the window's
+// thread commits from here on).
+static bool CommitAndTouch(TextPageStore* s, char* at, uint32_t bytes) {
+  if (!VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE)) {
+    InterlockedExchange(&s->commitFailed, 1);
+    return false;
+  }
+  TouchRun(s->touchCrew, at, bytes);
+  return true;
+}
+
 static DWORD WINAPI CommitAheadThread(void* parameter) {
   TextPageStore* s = static_cast<TextPageStore*>(parameter);
   for (;;) {
@@ -850,13 +856,9 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
                                table < (uint32_t)s->rowTableWanted)) {
         // Without a crew, a run of the table is smaller than a part: the window's thread
         // waits for its first rows.
-        const uint32_t run = s->touchCrew ? RunParts(s->touchCrew) * TOUCH_PART : 65536;
+        const uint32_t run = s->touchCrew ? RunParts(s->touchCrew) * TOUCH_PART_BYTES : 65536;
         uint32_t piece = reserved - table < run ? reserved - table : run;
-        if (!VirtualAlloc(s->rowTableBase + table, piece, MEM_COMMIT, PAGE_READWRITE)) {
-          InterlockedExchange(&s->commitFailed, 1);   // the window's thread commits from here on
-          break;
-        }
-        TouchRun(s->touchCrew, s->rowTableBase + table, piece);
+        if (!CommitAndTouch(s, s->rowTableBase + table, piece)) break;
         InterlockedExchange(&s->rowTableAhead, (LONG)(table + piece));
         more = true;
         if (table + piece < (uint32_t)s->rowTableWanted) continue;
@@ -866,11 +868,7 @@ static DWORD WINAPI CommitAheadThread(void* parameter) {
         const int32_t run = RunParts(s->touchCrew) * PAGE_COMMIT_BATCH;
         int32_t batch = s->commitAheadEnd - ahead < run ? s->commitAheadEnd - ahead : run;
         char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
-        if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
-          InterlockedExchange(&s->commitFailed, 1);
-          break;
-        }
-        TouchRun(s->touchCrew, at, (uint32_t)batch * TEXT_PAGE_BYTES);
+        if (!CommitAndTouch(s, at, (uint32_t)batch * TEXT_PAGE_BYTES)) break;
         InterlockedExchange(&s->committedAhead, ahead + batch);
         more = true;
       }

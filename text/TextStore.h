@@ -263,6 +263,13 @@ constexpr int32_t COMMIT_AHEAD_PAGES = 256;       // at most
 constexpr uint32_t COMMIT_AHEAD_TABLE = 524288;   // bytes of row entries, at most
 void StartCommitAhead(TextPageStore* s, uint64_t textBytes = 0);
 void StopCommitAhead(TextPageStore* s);
+// The thread and its crew touch what it commits in parts of this many bytes, each by
+// TouchCommittedPages: makes every page of committed memory present (bytes a multiple of
+// 4096). Where the system lets a process lock them, a lock and an unlock at once bring them
+// all in with one call, and the first writes left cost less than half of what a fault a
+// page costs; with a small working set the lock fails, and each page is faulted in.
+constexpr uint32_t TOUCH_PART_BYTES = PAGE_COMMIT_BATCH * TEXT_PAGE_BYTES;
+void TouchCommittedPages(char* at, uint32_t bytes);
 inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
 void CloseAppendPage(TextPageStore* s);
 // PlaceAppendedRow when the row does not fit in the open page.

@@ -11,9 +11,8 @@
 // (the save of the loaded document to OUT when asked, through the document writer; and
 // then to OUT2, on another disk or a memory file system, where the flush costs nothing).
 // With --touch: the ms it takes to make every page of BYTES of fresh memory present and
-// written, as the store does it (parts locked and unlocked where the system lets it, then
-// written a byte a page) but with a thread on every processor, which no load that fills as
-// much memory can beat.
+// written, as the store does it (TouchCommittedPages, in its parts) but with a thread on
+// every processor, which no load that fills as much memory can beat.
 #include <windows.h>
 #include <psapi.h>
 #include <shellapi.h>
@@ -59,17 +58,14 @@ struct TouchJob {
   SIZE_T bytes;
   volatile LONG next;
 };
-constexpr SIZE_T TOUCH_PART = 524288;
 
 DWORD WINAPI TouchParts(void* parameter) {
   TouchJob* job = static_cast<TouchJob*>(parameter);
   for (;;) {
     SIZE_T at = (SIZE_T)InterlockedIncrement(&job->next) - 1;
-    if (at * TOUCH_PART >= job->bytes) return 0;
-    SIZE_T end = (at + 1) * TOUCH_PART < job->bytes ? (at + 1) * TOUCH_PART : job->bytes;
-    if (VirtualLock(job->base + at * TOUCH_PART, end - at * TOUCH_PART))
-      VirtualUnlock(job->base + at * TOUCH_PART, end - at * TOUCH_PART);
-    for (SIZE_T i = at * TOUCH_PART; i < end; i += 4096) job->base[i] = 1;
+    if (at * TOUCH_PART_BYTES >= job->bytes) return 0;
+    SIZE_T end = (at + 1) * TOUCH_PART_BYTES < job->bytes ? (at + 1) * TOUCH_PART_BYTES : job->bytes;
+    TouchCommittedPages(job->base + at * TOUCH_PART_BYTES, (uint32_t)(end - at * TOUCH_PART_BYTES));
   }
 }
 
