@@ -57,6 +57,7 @@ enum TarnwickMessage : UINT {
   WMX_SEARCH_WRAP_NOW = WM_USER + 132,  // 1156: text window
   WMX_MOVE_TO_FOUND = WM_USER + 133,  // 1157: text window of the search-start window
   WMX_QUERY_ENCODING = WM_USER + 134,  // 1158: editor frame window (handled in the text window procedure)
+  WMX_MACRO_WAKEUP = WM_USER + 135,  // 1159: editor frame (posted by a macro's wait worker)
   WMX_TRAY_NOTIFY = WM_USER + 136,  // 1160: resident window
   WMX_TRAY_MENU = WM_USER + 137,  // 1161: resident window
   WMX_OPEN_ENV_DIALOG = WM_USER + 139,  // 1163: text window (posted)

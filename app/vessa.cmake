@@ -14,16 +14,17 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
+target_link_libraries(twapp PUBLIC twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
 # DebugExport is exported by name for an outside hang monitor.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
-add_dependencies(Vessa tarnmsub)
+add_dependencies(Vessa tarnmsub tarnmac)
 
 # Vessa.exe loads the shell, common-dialog, OLE and common-control libraries only when it
 # first calls into them: loaded at process start they cost about 40 ms of every editor
