@@ -9,8 +9,12 @@
 
 #include "app/CommandLine.h"
 #include "app/SharedMemLink.h"
+#include "app/WindowView.h"
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
+#include "draw/ViewDrawState.h"
+#include "text/Flow.h"
+#include "text/TextHost.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -125,6 +129,12 @@ struct EditorInstance {
   int32_t nDialogFontRefs;
 
   CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
+  ViewDrawState view;          // the window's drawing state (draw/ViewDrawState.h), bound by InitAppObject
+  ViewDrawHost viewHost;       // what the view asks of this window (app/WindowView.cpp)
+  TextHost textHost;           // what the document's text store asks of this window, widths included
+  FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
+                               // line-break rules stay off until the window's set-up fills them
+  ViewFontKey viewFontKey;     // the font values of the configuration last read (WindowView)
 
   EditPart edit;
   FileDialogContext fileDialog;

@@ -15,9 +15,10 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
+target_link_libraries(twapp PUBLIC twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -64,6 +65,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)

@@ -2,6 +2,7 @@
 #include "app/AppShell.h"
 #include "app/Messages.h"
 #include "app/ShellPaths.h"
+#include "app/WindowView.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
@@ -18,7 +19,14 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE:
       instance->hwndClient = window;
+      OpenWindowView(instance, window);
       if (g_fHangCheckPending) SetTimer(window, kHangCheckTimer, 100, nullptr);
+      break;
+    case WM_SIZE:
+      SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+      break;
+    case WMX_CONFIG_CHANGED:
+      WindowViewConfigChanged(instance);
       break;
     case WM_TIMER:
       if (wParam == kHangCheckTimer) {
@@ -67,6 +75,7 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_DESTROY:
       KillTimer(window, kHangCheckTimer);
+      CloseWindowView(instance);
       instance->hwndClient = nullptr;
       break;
     default:
