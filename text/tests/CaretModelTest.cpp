@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "draw/WidthCache.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 #include "text/tests/CaretTestSupport.h"
@@ -23,6 +24,8 @@ struct StepCase {
   std::vector<std::string> stops;  // the first is the start
   bool mirrored;                   // CaretLeft from the last stop walks the stops backwards
 };
+
+#define SJ_KA_HIRA "\x82\xa9"   // か
 
 std::string Escape(WCHAR u) {
   // Wide bit by the character ranges the escape encoder knows (no font needed).
@@ -74,6 +77,45 @@ TEST_F(CaretModel, CharacterStepsStopOnlyBetweenCharacters) {
     while (CaretLeft(v, 0) && back.size() < 40) back.push_back(Pos(tv, display));
     std::vector<std::string> want(c.stops.rbegin(), c.stops.rend());
     EXPECT_EQ(back, want) << c.name << " (left)";
+  }
+}
+
+// With the combining option a base character and the marks after it are one step; without
+// it every mark is a step of its own (a surrogate pair never is).
+TEST_F(CaretModel, CombiningMarksGoWithTheirBaseCharacter) {
+  struct Case {
+    const char* name;
+    std::string row;
+    int combining;
+    std::vector<std::string> stops;
+  };
+  const std::string marks = "e" + Escape(0x0301) + Escape(0x0300);   // e, acute, grave
+  const std::vector<Case> cases = {
+      {"two marks after a Latin letter", "a" + marks + "b", 1, {"0:0", "0:1", "0:10", "0:11", "1:0"}},
+      {"marks apart without the option", "a" + marks + "b", 0, {"0:0", "0:1", "0:2", "0:6", "0:10", "0:11", "1:0"}},
+      {"a voiced mark after kana", SJ_KA_HIRA + Escape(0x3099) + "x", 1, {"0:0", "0:6", "0:7", "1:0"}},
+      {"a mark after a space stands alone", " " + Escape(0x0301), 1, {"0:0", "0:1", "0:5", "1:0"}},
+  };
+  // The font draws the marks on their base: they take no width of their own.
+  static const WidthMeasurer zeroWidthMarks = {nullptr, nullptr, [](void*, const WCHAR* units, int count) {
+                                                 int width = 0;
+                                                 for (int i = 0; i < count; i++)
+                                                   if (!CombiningClass(units[i])) width += units[i] >= 0x3000 ? 16 : 8;
+                                                 return width;
+                                               }};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    view->measurer = &zeroWidthMarks;
+    env().ExEnv2[9] = (uint8_t)c.combining;
+    Rows({c.row});
+    Put(0, 0);
+    std::vector<std::string> got = {At()};
+    while (CaretRight(v, 0) && got.size() < 20) got.push_back(At());
+    EXPECT_EQ(got, c.stops) << c.name;
+    std::vector<std::string> back = {At()};
+    while (CaretLeft(v, 0) && back.size() < 20) back.push_back(At());
+    EXPECT_EQ(back, std::vector<std::string>(c.stops.rbegin(), c.stops.rend())) << c.name << " (left)";
   }
 }
 
