@@ -619,7 +619,9 @@ Verdict AccessorHead(HEAD_SCAN* s) {
   name[n] = '.';
   memcpy(name + n + 1, accessor, 4);
   SetName(s, name);
+  // Column and length are those of the accessor word where it stands in the line.
   s->nameColumn = (uint32_t)s->tokenOffset[1];
+  s->nameLength = 3;
   const char* scope = InnermostScope(s);
   SetQualifier(s, scope, strlen(scope));
   s->parameters[0] = 0;

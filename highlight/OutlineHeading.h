@@ -17,6 +17,8 @@ enum : uint32_t {
   OUTLINE_SKIP_COMMENTS = 0x1000,  // a match only inside a comment does not count
   OUTLINE_NOT_ENTRY = 0x4000, OUTLINE_COMPILED = 0x10000,
   OUTLINE_KEEP_BLANKS = 0x80000,
+  OUTLINE_TEXT_MODE = 0xE00,        // what of the line the tree shows (0: by kind)
+  OUTLINE_LINE_NUMBER = 0x4000000,  // the tree text starts with the line number
 };
 constexpr int OUTLINE_STACK_ENTRIES = 256;
 // Kinds of an outline definition.

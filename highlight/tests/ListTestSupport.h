@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "highlight/Clist.h"
 #include "highlight/HeadScan.h"
 #include "highlight/tests/HighlightTestSupport.h"
 
@@ -21,3 +22,39 @@ std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // The folder of the test program (ends with a backslash).
 std::string ProgramFolder();
+
+// A document of a language with the lists' host filled with fakes, a hidden parent
+// window and a CLIST over it.
+struct ListFixture {
+  HighlightDoc d;
+  ListHost host{};
+  CLIST c{};
+  HWND parent = nullptr;
+  HWND control = nullptr;
+  uint32_t caretRow = 0, caretColumn = 0;
+  int inputEvery = 0;                   // > 0: input waits at every nth question
+  int inputAsked = 0;
+  std::string searchText;               // the fake search string ("" none)
+  int searchHighlight = 0;
+  int askAnswer = 0;                    // what the search-string question answers
+  std::vector<std::string> calls;       // the host calls that act, in order
+
+  // The language of a file extension (".c"); with outline, the built-in outline
+  // definitions of the extension too.
+  explicit ListFixture(const char* extension = ".c", bool outline = false);
+  ~ListFixture();
+  ListFixture(const ListFixture&) = delete;
+  ListFixture& operator=(const ListFixture&) = delete;
+
+  // Sets the flags, runs InitClistState and makes the control (null in tree mode).
+  HWND Make(uint32_t flags, int ownerDrawn = 0);
+  // Builds to the end, answering "input waits" as inputEvery says; the builds it took.
+  int Build();
+  // Item texts, one a line.
+  std::string Items();
+  // The outline items as "row level text" lines ("[regionStart-regionEnd]" with regions).
+  std::string Outline(bool regions = false);
+};
+
+// The golden folder of the lists: "<source>/highlight/tests/golden".
+std::string GoldenFolder();
