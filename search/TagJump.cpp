@@ -288,8 +288,7 @@ void BuildEditorCommandLine(const TAGJUMP_HOST* host, const TAGJUMP_TARGET* targ
     snprintf(option, sizeof option, "/j%d,%d ", target->line, target->column);
     Append(out, size, option);
   }
-  snprintf(option, sizeof option, "\"%s\"", target->path);
-  Append(out, size, option);
+  AppendEditorFileArgument(out, size, target->path);
 }
 
 void Report(TAGJUMP_HOST* host, int found, int tagsMode, const char* folder, const char* text, char* message,
@@ -321,6 +320,20 @@ void Report(TAGJUMP_HOST* host, int found, int tagsMode, const char* folder, con
 }
 
 }  // namespace
+
+int AppendEditorFileArgument(char* commandLine, int size, const char* path) {
+  int used = (int)strlen(commandLine);
+  int bytes = (int)strlen(path);
+  if (strchr(path, '"') || used + bytes + 3 > size) return 0;
+  char* p = commandLine + used;
+  *p++ = '"';
+  memcpy(p, path, bytes);
+  if (*p == '/') *p = '\\';
+  p += bytes;
+  *p++ = '"';
+  *p = 0;
+  return 1;
+}
 
 void LoadTagJumpString(const TAGJUMP_HOST* host, UINT id, char* out, int size) {
   if (size <= 0) return;

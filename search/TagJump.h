@@ -118,6 +118,12 @@ int ResolveTagJumpPath(const TAGJUMP_HOST* host, int index, char* path, char* fo
 // Objective-C method declaration ending just before the name. end bounds the text.
 int IsMethodDeclPrefix(const char* text, const char* end, const char* name);
 
+// Appends a file as the last argument of an editor command line, in the form the editor
+// reads as one file and never as an option: in double quotes, a leading "/" (the root of
+// the drive, to the system) written as "\". 0, with nothing appended, when the path holds a
+// double quote (no file name does) or does not fit.
+int AppendEditorFileArgument(char* commandLine, int size, const char* path);
+
 // What a jump text names, before any window is looked at.
 struct TAGJUMP_TARGET {
   char folder[TAGJUMP_FOLDER_BYTES];   // the target's folder, no final backslash unless a root

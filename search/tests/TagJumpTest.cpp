@@ -41,6 +41,7 @@ TEST_F(TagJumpTest, WhatALineNames) {
       {"a.c:12:5: error: x", line + "/j12,5 \"" + dir + "\\a.c\""},
       {"a.c(12,5)", line + "/j12,0 \"" + dir + "\\a.c\""},
       {"a.c(7) : int main(void)", line + "/j7,0 \"" + dir + "\\a.c\""},   // the generator's lines
+      {dir + "\\sub\\b.h(21):  int found;", line + "/j21,0 \"" + dir + "\\sub\\b.h\""},   // a grep line
       {"a.c line 20", window + "\"" + dir + "\\a.c\""},                   // a letter before the number
       {"warning a.c(4): x", line + "/j4,0 \"" + dir + "\\a.c\""},
       {"**error** a.c(9)", line + "/j9,0 \"" + dir + "\\a.c\""},
@@ -361,6 +362,30 @@ TEST_F(TagJumpTest, TagsFileNamesOfTheSetting) {
   char now[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, now);
   EXPECT_EQ(dir + "\\up\\x\\y", std::string(now));
+}
+
+TEST(TagJumpPieces, FileArgumentOfACommandLine) {
+  struct {
+    const char* before;
+    const char* path;
+    int size;
+    int appended;
+    const char* after;
+  } cases[] = {
+      {"/j3,0 ", "C:\\a b\\x.c", 64, 1, "/j3,0 \"C:\\a b\\x.c\""},   // blanks stay inside one name
+      {"", "/x.c", 64, 1, "\"\\x.c\""},                                  // never an option
+      {"", "-x.c", 64, 1, "\"-x.c\""},
+      {"", "a\"b", 64, 0, ""},                                             // a quote would end it
+      {"/j ", "C:\\x.c", 11, 0, "/j "},                                   // does not fit
+      {"/j ", "C:\\x.c", 12, 1, "/j \"C:\\x.c\""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    char line[64];
+    snprintf(line, sizeof line, "%s", c.before);
+    EXPECT_EQ(c.appended, AppendEditorFileArgument(line, c.size, c.path));
+    EXPECT_STREQ(c.after, line);
+  }
 }
 
 TEST(TagJumpPieces, MethodDeclarationBeforeTheName) {
