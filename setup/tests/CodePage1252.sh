@@ -5,7 +5,7 @@
 set -u
 child=$1
 run=$(dirname "$0")/../../scripts/wine-run
-key='Software\TarnwickSetupTests\CodePage'
+key='Software\TarnwickSetupCodePage'
 "$run" "$child" write "$key" Editor || { echo "writing under code page 932 failed" >&2; exit 1; }
 got=$(TW_WINE_LANG=C.UTF-8 "$run" "$child" read "$key" Editor | tr -d '\r')
 status=$?
