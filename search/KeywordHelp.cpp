@@ -438,7 +438,7 @@ INT_PTR ShowHelpFile(TAGJUMP_HOST* host, const char* file, const char* keyword, 
     SetLastError(0);
     if (!SendMessageTimeoutW(host->residentWindow, WMX_TSR_SHOWHELP, reinterpret_cast<WPARAM>(remote),
                              reinterpret_cast<LPARAM>(owner), SMTO_BLOCK, 3000, &result))
-      timedOut = GetLastError() == ERROR_TIMEOUT || GetLastError() == 0;
+      timedOut = GetLastError() == ERROR_TIMEOUT;
     answer = (LRESULT)result;
     HWND window = reinterpret_cast<HWND>(answer);
     if (answer && answer != 1 && window != owner) bringUp(window);
