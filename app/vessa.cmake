@@ -15,7 +15,14 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
-  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
+  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuHelpers.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuBar.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuKeys.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuParts.cpp
+  ${CMAKE_SOURCE_DIR}/window/HistoryMenus.cpp
+  ${CMAKE_SOURCE_DIR}/window/PopupMenus.cpp
+  ${CMAKE_SOURCE_DIR}/window/KeyDispatch.cpp)
 target_link_libraries(twapp PUBLIC twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -73,3 +80,13 @@ add_dependencies(AppTests Vessa AppCrashProbe)
 # thread; never installed with the program.
 add_library(AppCrashProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/CrashProbe.cpp)
 set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashProbe")
+
+# The menu, key and popup code of the window layer, on windows of the test's own thread.
+tw_add_test(WindowTests
+  ${CMAKE_SOURCE_DIR}/window/tests/KeyDispatchTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/MenuBarTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/MenuPartsTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/HistoryMenusTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/PopupMenusTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twapp WINDOW)
