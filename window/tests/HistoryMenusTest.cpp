@@ -229,6 +229,41 @@ TEST(OwnerDrawnItems, MeasureOnlyItemsWithText) {
   EXPECT_EQ(0, MeasureMenuItem(t.get(), &button));
 }
 
+// Draws item id into a white bitmap; the number of pixels that changed, or -1 when the
+// item was not drawn.
+int DrawnPixels(MenuTestInstance& t, int id, UINT state) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 24);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, 300, 24};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT draw = {ODT_MENU, 0, (UINT)id, ODA_DRAWENTIRE, state, nullptr, dc, all, 0};
+  int changed = -1;
+  if (DrawMenuItem(t.get(), &draw)) {
+    changed = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 300; ++x) changed += GetPixel(dc, x, y) != RGB(255, 255, 255);
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return changed;
+}
+
+TEST(OwnerDrawnItems, DrawTheItemsOfExistingRecords) {
+  MenuTestInstance t;
+  HistoryRef list = ShareFileHistory(t.view());
+  HistoryInit(list);
+  AddFile(list, L"C:\\a\\one.txt", true);
+  t.env().HistDetailA = 1;
+  t.env().HistDetailD = 1;
+  EXPECT_GT(DrawnPixels(t, 1024, 0), 0);
+  EXPECT_GT(DrawnPixels(t, 1024, ODS_SELECTED), 0);
+  EXPECT_EQ(-1, DrawnPixels(t, 1025, 0)) << "no record, nothing drawn";
+}
+
 TEST(OwnerDrawnItems, WhichListsAreOwnerDrawn) {
   struct Case {
     uint8_t icons, colour, bold, pinned, plain;
