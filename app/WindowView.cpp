@@ -11,6 +11,7 @@
 #include "draw/TextRenderer.h"
 #include "draw/WidthCache.h"
 #include "text/CaretLayer.h"
+#include "text/CaretPlace.h"
 #include "text/Flow.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
@@ -216,6 +217,8 @@ int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encoding
   int changed = ChangeFontForEncoding(&instance->fontSet, encodingKind, 0);
   if (changed) RecreateViewResources(&instance->view);
   DocumentFollowsFonts(instance);
+  // The focus may have come before there was a document to put the caret in.
+  if (text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
   return changed;
 }
 
