@@ -30,8 +30,6 @@ const DefaultKey kDefaultKeys[] = {
     {"Ctrl+J", CMD_JUMP_TO_LINE},
     {"Ctrl+Home", CMD_TOP_OF_FILE},
     {"Ctrl+End", CMD_BOTTOM_OF_FILE},
-    {"Ctrl+Right", CMD_WORD_RIGHT},
-    {"Ctrl+Left", CMD_WORD_LEFT},
     {"F1", CMD_HELP},
 };
 const int kDefaultKeyCount = sizeof kDefaultKeys / sizeof kDefaultKeys[0];
