@@ -19,6 +19,9 @@
 #include "draw/FontList.h"
 #include "draw/WidthCache.h"
 #include "platform/MessageBoxHook.h"
+#include "text/CaretLayer.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
 #include "text/tests/TextTestSupport.h"
 
 namespace {
@@ -197,6 +200,113 @@ TEST_F(WindowView, TheFontsFollowTheDocumentsEncoding) {
   EXPECT_EQ(instance->textHost.measureTextWidth(&instance->textHost, "W", 1), GdiWidth(L"W"));
   doc.t->instance = &doc.host;
   instance->view.text = nullptr;
+}
+
+// The window's caret is bound with the view and follows the document shown; its host
+// answers from the instance.
+TEST_F(WindowView, TheCaretFollowsTheDocumentShown) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  doc.AppendText("abc\ndefgh\n");
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  TextView* caret = &instance->caret;
+  EXPECT_EQ(caret->text, doc.t);
+  EXPECT_EQ(caret->view, &instance->view);
+  EXPECT_EQ(instance->caretHost.frameWindow, instance->hwndFrame);
+  MoveCaretTo(caret, 1, 4, PLACE_SCROLL);
+  CaretUp(caret, 1);
+  EXPECT_EQ(caret->nRow, 0u);
+  EXPECT_EQ(caret->nCol, 3) << "the end of the shorter line";
+  CaretHost* host = &instance->caretHost;
+  EXPECT_EQ(host->macroState(host), 0u);
+  instance->macroRun.running = 1;
+  instance->fRedrawFrozen = 1;
+  EXPECT_EQ(host->macroState(host), (uint32_t)(CARET_MACRO_RUNNING | CARET_MACRO_SCREEN_OFF));
+  instance->macroRun.running = 0;
+  instance->fRedrawFrozen = 0;
+  instance->nOverwriteMode = 1;
+  EXPECT_EQ(host->overwriteMode(host), 1);
+  instance->nOverwriteMode = 0;
+  doc.t->instance = &doc.host;
+  instance->view.text = nullptr;
+  caret->text = nullptr;
+}
+
+// Keys in the text window reach the caret: a caret key that no assignment takes runs its
+// built-in move through the frame's command handler; the focus makes and ends the caret,
+// and the caret-pixel query answers the caret's point.
+TEST_F(WindowView, CaretKeysInTheTextWindowMoveTheCaret) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  std::string body = "abcdef\nxy\n";
+  for (int i = 0; i < 120; ++i) body += "row " + std::to_string(i) + "\n";
+  body += "end";
+  doc.AppendText(body.c_str());
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  TextView* caret = &instance->caret;
+  ASSERT_GT(instance->view.geometry.visibleRows, 2);
+  SetForegroundWindow(instance->hwndFrame);
+  SetFocus(instance->hwndClient);
+  ASSERT_EQ(GetFocus(), instance->hwndClient);
+  EXPECT_TRUE(caret->fFocus);
+  EXPECT_TRUE(caret->fCaretCreated) << "the focus makes the caret";
+
+  BYTE keys[256] = {};
+  auto press = [&](UINT vk, bool ctrl) {
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageW(instance->hwndClient, WM_KEYDOWN, vk, 1 | (MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16));
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  };
+  struct Step {
+    UINT vk;
+    bool ctrl;
+    uint32_t row;
+    int32_t col;
+  };
+  const uint32_t last = doc.t->store->lastRow;
+  const int32_t lastLen = static_cast<int32_t>(RowLength(doc.t->store->lastEntry));
+  const int32_t textEnd = lastLen >= 5 ? lastLen - 5 : lastLen;   // before "[EOF]"
+  const Step steps[] = {
+      {VK_END, false, 0, 6},    {VK_LEFT, false, 0, 5}, {VK_DOWN, false, 1, 2},   // the end of "xy"
+      {VK_UP, false, 0, 5},     // the wanted column again
+      {VK_HOME, false, 0, 0},   {VK_RIGHT, false, 0, 1},
+      {VK_END, true, last, textEnd},
+      {VK_RIGHT, false, last, textEnd},
+      {VK_HOME, true, 0, 0},
+  };
+  for (const Step& step : steps) {
+    press(step.vk, step.ctrl);
+    EXPECT_EQ(caret->nRow, step.row) << "key " << step.vk << (step.ctrl ? " with Ctrl" : "");
+    EXPECT_EQ(caret->nCol, step.col) << "key " << step.vk << (step.ctrl ? " with Ctrl" : "");
+  }
+  press(VK_NEXT, false);
+  EXPECT_GT(instance->view.topRow, 0u) << "a page down scrolls";
+  EXPECT_GT(caret->nRow, 0u);
+  press(VK_PRIOR, false);
+  EXPECT_EQ(instance->view.topRow, 0u);
+  EXPECT_EQ(caret->nRow, 0u);
+
+  press(VK_DOWN, false);
+  POINT at = {};
+  CaretPixelPos(caret, &at, 0, 0);
+  const LRESULT packed = SendMessageW(instance->hwndClient, WMX_QUERY_CARET_PIXEL, 0, 0);
+  EXPECT_EQ((int)(short)LOWORD(packed), at.x);
+  EXPECT_EQ((int)(short)HIWORD(packed), at.y);
+  EXPECT_GT(at.y, 0);
+
+  SetFocus(nullptr);
+  EXPECT_FALSE(caret->fFocus);
+  EXPECT_FALSE(caret->fCaretCreated) << "losing the focus ends the caret";
+  doc.t->instance = &doc.host;
+  instance->view.text = nullptr;
+  caret->text = nullptr;
 }
 
 }  // namespace
