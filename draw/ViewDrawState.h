@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include "draw/ColorLookup.h"
+#include "draw/MarkGlyphs.h"
 #include "draw/Tateconv.h"
 #include "highlight/ColorRuns.h"
 
@@ -104,6 +105,7 @@ struct ViewDrawState {
   char* textBase;               // the text store's base; row text = base + row offset
   HDC glyphDc;                  // memory DC holding the mark glyph strip
   HBITMAP markGlyphBitmap;      // monochrome glyphs of the invisible-character marks
+  MarkGlyphStrip marks;         // where each mark stands in that bitmap
   HDC foldBoxDc;                // memory DC and bitmap of the folding expand/collapse boxes
   HBITMAP foldBoxBitmap;
   int32_t foldMarkCacheValid;   // 0: foldMarkCache must be rebuilt
