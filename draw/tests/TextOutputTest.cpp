@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/Tateconv.h"
 #include "draw/TextOutput.h"
 #include "draw/tests/DrawTestSupport.h"
 #include "platform/InternalText.h"
@@ -178,6 +179,57 @@ TEST_F(TextOutput, PrintedByteTextIsDrawnCharacterByCharacter) {
   ExtTextOutW(theirs.dc, 32, 2, 0, nullptr, &acute, 1, nullptr);
   EXPECT_EQ(Differences(), 0);
   EXPECT_GT(Inked(ours.dc), 60);
+}
+
+// In vertical writing the line runs down the device from its right edge. Upright
+// digits may stand as kanji numerals, and two half-width digits share one cell side by
+// side.
+TEST_F(TextOutput, VerticalDigitsStandAsKanjiNumeralsOrInPairs) {
+  TEXTMETRICA tm;
+  ASSERT_TRUE(GetTextMetricsA(ours.dc, &tm));
+  const int h = tm.tmHeight, dw = 8;
+  int32_t extent = kWidth;
+  CTateconv conv = {};
+  InitTateconv(&conv, nullptr, &extent);
+  conv.charWidth = 8;
+  conv.digitWidth = dw;
+  struct Drawn {
+    const char* bytes;
+    int x, y;   // device point
+  };
+  struct Case {
+    const char* name;
+    int upright, kanjiDigits, pairs;
+    std::vector<Drawn> expected;
+  } cases[] = {
+      // The point (0, h) of the line is device (W - h, 0); a kanji numeral stands one
+      // text height further left, the next digit 8 px lower.
+      {"kanji numerals", 1, 1, 0, {{"\x88\xea", kWidth - 2 * h, 0}, {"\x93\xf1", kWidth - 2 * h, 8}}},
+      // A pair: half a text height left, the first digit one digit width further left,
+      // the second moved up by a digit width to stand beside it.
+      {"a pair", 0, 0, 1, {{"1", kWidth - h - h / 2 - dw, 0}, {"2", kWidth - h - h / 2, 8 - dw}}},
+  };
+  const int advances[] = {8, 8};
+  for (const Case& c : cases) {
+    for (HDC dc : {ours.dc, theirs.dc}) {
+      PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+      SetBkMode(dc, TRANSPARENT);
+    }
+    r.vertical = 1;
+    r.converter = &conv;
+    r.upright = c.upright;
+    r.kanjiDigits = c.kanjiDigits;
+    r.pairs = c.pairs;
+    r.text = "12";
+    r.count = 2;
+    r.advances = advances;
+    r.transparent = 1;
+    DrawTextRun(&r, 0, h, 0, nullptr, nullptr);
+    for (const Drawn& d : c.expected)
+      ExtTextOutA(theirs.dc, d.x, d.y, 0, nullptr, d.bytes, static_cast<UINT>(strlen(d.bytes)), nullptr);
+    EXPECT_GT(Inked(ours.dc), 20) << c.name;
+    EXPECT_EQ(Differences(), 0) << c.name;
+  }
 }
 
 }  // namespace
