@@ -9,6 +9,7 @@
 #include "draw/DrawSession.h"
 #include "draw/PaintRows.h"
 #include "draw/PainterHelpers.h"
+#include "draw/RowEnd.h"
 #include "draw/RowPainter.h"
 #include "draw/tests/PainterTestSupport.h"
 #include "highlight/ColorEngine.h"
@@ -307,6 +308,47 @@ TEST_F(Painting, TheCaretLineIsDecoratedAsConfigured) {
   PaintAll();
   EXPECT_EQ(In(1, 0, 3, kNormalBack), 0) << "the whole row's background";
   EXPECT_GT(In(1, 0, 3, kNormalText), 20);
+}
+
+// Taking the decoration off the caret row gives the row as it is painted without it,
+// and putting it on again gives the decorated row, without painting the text again.
+TEST_F(Painting, TheCaretLineDecorationComesOffAndOnAgain) {
+  Load("abc\ndef\nghi\n");
+  for (int style : {CARET_LINE_UNDERLINE, CARET_LINE_BACKGROUND}) {
+    More().UnderLine = static_cast<uint8_t>(style);
+    view->caretScreenRow = -1;
+    PaintAll();
+    const std::vector<uint32_t> plain = pixels;
+    view->caretScreenRow = 1;
+    PaintAll();
+    const std::vector<uint32_t> decorated = pixels;
+    ASSERT_NE(plain, decorated) << style;
+    const int lent = ViewLendDc(view, canvas->dc, 0);
+    EXPECT_EQ(RemoveCaretLineDecoration(view), 1) << style;
+    Capture();
+    EXPECT_EQ(pixels, plain) << style;
+    EXPECT_EQ(ApplyCaretLineDecoration(view), 1) << style;
+    Capture();
+    EXPECT_EQ(pixels, decorated) << style;
+    if (lent) ViewReturnDc(view);
+  }
+}
+
+TEST_F(Painting, GuideLinesStandAtTheirColumns) {
+  Load("abcdefghijklmnopqrstuvwxyz\nab\n");
+  settings->fields.config.WrapColumn = 20;
+  More().GuideLine = 2;           // solid column guides
+  More().GuideLineInterval = 4;
+  More().OrikaeshiLine = 2;       // a solid line at the wrap column
+  UpdateDrawFlags(view);
+  PaintAll();
+  auto column = [&](int x, COLORREF color) { return Count(RECT{x, Pitch(), x + 1, 2 * Pitch()}, color); };
+  for (int col : {4, 8, 12, 16}) EXPECT_EQ(column(col * Cw() - 1, SlotText(28)), Pitch()) << col;
+  EXPECT_EQ(column(6 * Cw(), kNormalBack), Pitch()) << "between the guides";
+  EXPECT_EQ(column(20 * Cw() - 1, SlotText(29)), Pitch()) << "the wrap line";
+  EXPECT_EQ(column(24 * Cw() - 1, kNormalBack), Pitch()) << "no guide beyond the wrap column";
+  // Over text the guides keep the glyphs: only background pixels take their colour.
+  EXPECT_GT(In(0, 0, 4, kNormalText), 20);
 }
 
 TEST_F(Painting, SelectedTextTakesTheSelectionColours) {
