@@ -243,7 +243,10 @@ void ReleaseViewResources(ViewDrawState* view) {
   if (view->foldBoxDc || view->foldBoxBitmap) DeleteMemoryBitmap(view->foldBoxDc, view->foldBoxBitmap);
   view->foldBoxDc = nullptr;
   view->foldBoxBitmap = nullptr;
-  DeleteDcIf(&view->backDc);
+  // A back buffer without a bitmap of its own is the renderer's surface, which the
+  // renderer deletes.
+  if (view->backBitmap) DeleteDcIf(&view->backDc);
+  view->backDc = nullptr;
   DeleteIf(reinterpret_cast<HGDIOBJ*>(&view->backBitmap));
   view->backWidth = view->backHeight = 0;
 }

@@ -36,12 +36,6 @@ inline int Mod8(int v) { return ((v % 8) + 8) % 8; }
 
 inline int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
-uint32_t Quarter(uint32_t a, uint32_t b) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) out |= static_cast<uint32_t>((3 * Channel(a, shift) + Channel(b, shift)) / 4) << shift;
-  return out;
-}
-
 // The device rectangle of a view rectangle.
 RECT DeviceRect(const ViewDrawState* view, const RECT* rect) {
   RECT r = *rect;
@@ -58,6 +52,12 @@ int LeadingBlankWidth(ViewDrawState* view, uint32_t row);
 namespace painter {
 
 HBRUSH HalftoneBrush() { return ViewPatternBrush(); }
+
+uint32_t BlendColorQuarter(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) out |= static_cast<uint32_t>((3 * Channel(a, shift) + Channel(b, shift)) / 4) << shift;
+  return out;
+}
 
 uint32_t LastPaintedRow(const ViewDrawState* v) {
   if (!HasText(v)) return 0;
@@ -203,8 +203,8 @@ void DimOutsideRange(const ViewDrawState* view, uint32_t* text, uint32_t* back) 
   if (mode & 0x20000) {
     *text = *back = normalBack;
   } else if ((mode & 0x10000) && view->highColor) {
-    *text = Quarter(normalBack, *text);
-    *back = Quarter(normalBack, *back);
+    *text = BlendColorQuarter(normalBack, *text);
+    *back = BlendColorQuarter(normalBack, *back);
   } else {
     *text = 0x808080;
     *back = 0xC0C0C0;
@@ -352,7 +352,8 @@ int PrepareRowBuffer(ViewDrawState* view, const RECT* rect) {
       newH = (view->clientHeight + 31) / 32 * 32;
       if (needH > newH) newH = (needH + 32) / 32 * 32;
     }
-    if (view->backDc) DeleteDC(view->backDc);
+    // Without a bitmap of its own the buffer is the renderer's surface: not ours to delete.
+    if (view->backDc && view->backBitmap) DeleteDC(view->backDc);
     if (view->backBitmap) DeleteObject(view->backBitmap);
     view->backDc = nullptr;
     view->backBitmap = nullptr;
@@ -450,6 +451,34 @@ struct GuidePainter {
   }
 };
 
+// Where the column guides of a strip stand: every interval columns (or at the column
+// stops in tab-aligned mode), up to a limit, not at the caret's column line.
+struct ColumnGuides {
+  int from, limit, indentLimit;
+  bool onlyFirst;
+  const int32_t* stops;
+  int interval, charWidth, scroll, caretX;
+
+  template <class F>
+  void Each(F f) const {
+    if (stops) {
+      for (int k = 0; k < FONT_COLUMN_STOPS; ++k) {
+        const int gx = stops[k] - scroll - 1;
+        if (gx >= limit) break;
+        if (gx != caretX && gx < indentLimit) f(gx);
+        if (onlyFirst) break;
+      }
+      return;
+    }
+    for (int col = interval;; col += interval) {
+      const int gx = col * charWidth - scroll - 1;
+      if (gx >= limit || gx >= indentLimit) break;
+      if (gx >= from - 1 && gx != caretX) f(gx);
+      if (onlyFirst) break;
+    }
+  }
+};
+
 }  // namespace
 
 void DrawGuideLines(ViewDrawState* view, int x, int y, int width, uint32_t text, uint32_t back, int overlay,
@@ -482,31 +511,23 @@ void DrawGuideLines(ViewDrawState* view, int x, int y, int width, uint32_t text,
 
   const int columnGuides = m.GuideLine & 3;
   const int wrapColumn = c.WrapColumn > 0 ? c.WrapColumn : 4000;
+  ColumnGuides guides{};
   if (columnGuides) {
-    const uint32_t color = Slot(view, SLOT_GUIDE).text;
-    int limit = x + width;
-    if (view->textRight < limit) limit = view->textRight;
+    guides.from = x;
+    guides.limit = x + width;
+    if (view->textRight < guides.limit) guides.limit = view->textRight;
     const int wrapX = (wrapColumn - 1) * cw - scroll;
-    if (wrapX < limit) limit = wrapX;
-    int indentLimit = 0x7FFFFFFF;
-    if (m.ExConfig2[1] && !cellMode && rowInText) indentLimit = LeadingBlankWidth(view, row) - scroll;
-    const bool onlyFirst = (m.GuideLine & 0x300) != 0;
-    if (cellMode && stops) {
-      for (int k = 0; k < FONT_COLUMN_STOPS; ++k) {
-        const int gx = stops[k] - scroll - 1;
-        if (gx >= limit) break;
-        if (gx != caretX && gx < indentLimit) g.Vertical(gx, color, columnGuides == 1);
-        if (onlyFirst) break;
-      }
-    } else {
-      const int interval = m.GuideLineInterval > 0 ? m.GuideLineInterval : 1;
-      for (int col = interval;; col += interval) {
-        const int gx = col * cw - scroll - 1;
-        if (gx >= limit || gx >= indentLimit) break;
-        if (gx >= x - 1 && gx != caretX) g.Vertical(gx, color, columnGuides == 1);
-        if (onlyFirst) break;
-      }
-    }
+    if (wrapX < guides.limit) guides.limit = wrapX;
+    guides.indentLimit = 0x7FFFFFFF;
+    if (m.ExConfig2[1] && !cellMode && rowInText) guides.indentLimit = LeadingBlankWidth(view, row) - scroll;
+    guides.onlyFirst = (m.GuideLine & 0x300) != 0;
+    guides.stops = cellMode ? stops : nullptr;
+    guides.interval = m.GuideLineInterval > 0 ? m.GuideLineInterval : 1;
+    guides.charWidth = cw;
+    guides.scroll = scroll;
+    guides.caretX = caretX;
+    const uint32_t color = Slot(view, SLOT_GUIDE).text;
+    guides.Each([&](int gx) { g.Vertical(gx, color, columnGuides == 1); });
   }
 
   const int horizontal = (m.GuideLine >> 2) & 3;
@@ -527,12 +548,24 @@ void DrawGuideLines(ViewDrawState* view, int x, int y, int width, uint32_t text,
       const int where = (m.GuideLine >> 6) & 3;
       const int h = TextHeight(view);
       const int gy = where == 0 ? y + g.pitch - 1 : where == 1 ? y + h / 2 : y;
-      int left = x < view->textLeft ? view->textLeft : x;
-      int right = x + width > view->textRight ? view->textRight : x + width;
-      if (right > left) {
-        RECT r = {left, gy, right, gy + 1};
-        g.Draw(&r, Slot(view, SLOT_HORZ_GUIDE).text, horizontal == 1);
-      }
+      const int left = x < view->textLeft ? view->textLeft : x;
+      const int right = x + width > view->textRight ? view->textRight : x + width;
+      const uint32_t color = Slot(view, SLOT_HORZ_GUIDE).text;
+      // Between the column guides only, so that where they cross the column guide shows.
+      int start = left;
+      auto piece = [&](int end) {
+        if (end > start) {
+          RECT r = {start, gy, end, gy + 1};
+          g.Draw(&r, color, horizontal == 1);
+        }
+      };
+      if (columnGuides)
+        guides.Each([&](int gx) {
+          if (gx < left || gx >= right) return;
+          piece(gx);
+          start = gx + 1;
+        });
+      piece(right);
     }
   }
 

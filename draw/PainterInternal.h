@@ -49,6 +49,8 @@ inline bool Vertical(const ViewDrawState* v) { return Config(v).Tategaki[0] != 0
 inline ColorView* Colors(const ViewDrawState* v) { return v->text ? ColorViewOfText(v->text) : nullptr; }
 inline bool HasText(const ViewDrawState* v) { return v->text && v->text->store && v->text->rows; }
 // The last row painted as text: the row limit while the document is laid out again.
+// Three quarters of the first colour and one of the second, channel by channel.
+uint32_t BlendColorQuarter(uint32_t a, uint32_t b);
 uint32_t LastPaintedRow(const ViewDrawState* v);
 // The row shown on a screen row (folded rows skipped); the row past the text when none.
 uint32_t RowOfScreenRow(const ViewDrawState* v, int screenRow);

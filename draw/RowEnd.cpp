@@ -18,12 +18,6 @@ constexpr uint32_t kNoFoldUnderline = 1u << 21;   // Folding
 constexpr uint32_t kNoFoldDots = 1u << 22;
 constexpr int kMarkerSelectionLayer = 15;
 
-uint32_t Quarter(uint32_t a, uint32_t b) {
-  uint32_t out = 0;
-  for (int s = 0; s < 24; s += 8) out |= ((3 * ((a >> s) & 0xFF) + ((b >> s) & 0xFF)) / 4) << s;
-  return out;
-}
-
 int UnderlineY(const ViewDrawState* v, int top) {
   if (Vertical(v) && Config(v).Tategaki[5]) return top;
   const int h = TextHeight(v);
@@ -126,7 +120,7 @@ void PaintRowEnd(ViewDrawState* view, int, int screenRow, int x, uint32_t row, i
                  row <= cv->searchRange.lastRow && view->highColor) {
         markText = ret.text;
         const uint32_t sb = Slot(view, SLOT_SELECTION).back;
-        if (sb != NO_COLOR) markBack = Quarter(back, sb);
+        if (sb != NO_COLOR) markBack = BlendColorQuarter(back, sb);
         if (outside) DimOutsideRange(view, &markText, &markBack);
       } else if (endClass != SLOT_RETURN) {
         if (back == ret.back) {
@@ -268,17 +262,19 @@ struct Decoration {
     }
     return r;
   }
-  // 0 when the colours are too alike to tell apart.
-  int Recolor(const RECT& r, uint32_t text, uint32_t back) const {
+  // 0 when the colours are too alike to tell apart. decoration: the caret-line colour
+  // as the run shows it (a mark's is adapted to its background).
+  int Recolor(const RECT& r, uint32_t text, uint32_t back, uint32_t decoration) const {
     if (style == CARET_LINE_TEXT) {
-      if (remove) return RecolorBackground(v, &r, caretColor, back, text, 0);
-      RecolorBackgroundLine(v, &r, text, back, caretColor, 0);
+      if (remove) return RecolorBackground(v, &r, decoration, back, text, 0);
+      RecolorBackgroundLine(v, &r, text, back, decoration, 0);
       return 1;
     }
-    if (remove) return RecolorBackground(v, &r, caretColor, text, back, 0);
-    RecolorBackgroundLine(v, &r, back, text, caretColor, 0);
+    if (remove) return RecolorBackground(v, &r, decoration, text, back, 0);
+    RecolorBackgroundLine(v, &r, back, text, decoration, 0);
     return 1;
   }
+  int Recolor(const RECT& r, uint32_t text, uint32_t back) const { return Recolor(r, text, back, caretColor); }
 };
 
 int ChangeCaretLine(ViewDrawState* view, bool remove) {
@@ -362,11 +358,18 @@ int ChangeCaretLine(ViewDrawState* view, bool remove) {
       if (found.text != NO_COLOR) text = found.text;
       if (found.back != NO_COLOR) back = found.back;
     }
+    uint32_t decoration = d.caretColor;
     if (run.attribute & (RUN_TAB | RUN_FULL_SPACE | RUN_HALF_SPACE)) {
       const uint32_t mark = AdaptMarkColor(view, text, back, run.attribute);
       if (mark != NO_COLOR) text = mark;
+      // The row painter gives a mark on a text-coloured caret line the caret-line colour
+      // adapted as it adapts the mark.
+      if (d.style == CARET_LINE_TEXT && view->highColor) {
+        const uint32_t adapted = AdaptMarkColor(view, d.caretColor, back, run.attribute | 1);
+        if (adapted != NO_COLOR) decoration = adapted;
+      }
     }
-    if (!d.Recolor(strip, text, back) && remove) return 0;
+    if (!d.Recolor(strip, text, back, decoration) && remove) return 0;
   }
   if (d.style != CARET_LINE_TEXT) {
     const int endClass = static_cast<int>(runs.afterClass & PAINT_CLASS_MASK);

@@ -228,11 +228,7 @@ void RowPaint::WorkOutColors() {
   }
   if (Env(v).ShowSelectedArea && (attributes & RUN_SEARCH_RANGE) && v->highColor) {
     const uint32_t sb = Slot(v, SLOT_SELECTION).back;
-    if (sb != NO_COLOR) {
-      uint32_t out = 0;
-      for (int s = 0; s < 24; s += 8) out |= ((3 * ((c.back >> s) & 0xFF) + ((sb >> s) & 0xFF)) / 4) << s;
-      c.back = out;
-    }
+    if (sb != NO_COLOR) c.back = BlendColorQuarter(c.back, sb);
   }
   if ((attributes & RUN_MARKER) && !(attributes & RUN_FOUND) && v->text && v->text->markerLayersExist) {
     if (const COLORMARKER_INFO* marker = MarkerEntry(v, color)) {

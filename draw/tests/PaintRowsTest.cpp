@@ -207,6 +207,73 @@ TEST_F(Painting, NewlineAndEndOfFileMarks) {
   EXPECT_GT(Near(1, 2, 3, SlotText(16)), 3);
 }
 
+// With the newline kinds shown each row's newline tells CR, LF and CR+LF apart; a row
+// without a recorded kind shows the document's default (CR+LF here).
+TEST_F(Painting, NewlineMarksShowTheKindOfNewline) {
+  Load("a\nb\nc\nd\n");
+  const uint32_t kinds[] = {ROW_CR, ROW_CR | ROW_LF, ROW_LF, 0};
+  for (uint32_t row = 0; row < 4; ++row) doc->t->rows[row].flags = (doc->t->rows[row].flags & ~(ROW_CR | ROW_LF)) | kinds[row];
+  auto mark = [&](int screenRow) {
+    const RECT r = Cells(screenRow, 1, 2);
+    std::vector<COLORREF> cell;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) cell.push_back(At(x, y));
+    return cell;
+  };
+  PaintAll();
+  const auto general = mark(0);
+  for (int screenRow = 1; screenRow < 4; ++screenRow) EXPECT_EQ(mark(screenRow), general) << screenRow;
+  More().ExConfig = 1;
+  PaintAll();
+  const auto cr = mark(0), crlf = mark(1);
+  EXPECT_NE(cr, general);
+  EXPECT_NE(crlf, general);
+  EXPECT_NE(crlf, cr);
+  EXPECT_EQ(mark(2), general) << "LF";
+  EXPECT_EQ(mark(3), crlf) << "no recorded kind";
+  EXPECT_GT(Near(0, 1, 2, SlotText(16)), 3);
+}
+
+TEST_F(Painting, TheNewlineOfASelectedLineIsInverted) {
+  Load("ab\ncd\nef\n");
+  colors->selection.shown = 1;
+  colors->selection.firstRow = 0;
+  colors->selection.startColumn = 0;
+  colors->selection.lastRow = 1;
+  colors->selection.endColumn = 0;
+  InvalidateColorCache(doc->t);
+  PaintAll();
+  // The mark in the return-code colours swapped: a solid cell of slot 16's text with
+  // the glyph in slot 16's background.
+  EXPECT_GT(In(0, 2, 3, SlotText(16)), Cw() * fontSet->rowHeight / 2);
+  EXPECT_GT(In(0, 2, 3, kNormalBack), 3) << "slot 16's background is the normal one";
+  EXPECT_LT(In(1, 2, 3, SlotText(16)), Cw() * fontSet->rowHeight / 2) << "the line after the selection";
+}
+
+TEST_F(Painting, AFoldedLineShowsItsMarkAndUnderline) {
+  Load("  a\n  b\n  c\nd\n");
+  ASSERT_EQ(FoldInfoAdd(TextFoldList(doc->t), 1, 2), 1);   // rows 1-2 hidden under row 0
+  ASSERT_TRUE(doc->t->foldActive);
+  PaintAll();
+  const int textBottom = fontSet->rowHeight;
+  EXPECT_GT(Near(0, 3, 4, SlotText(16)), 3) << "the newline mark";
+  EXPECT_GT(In(0, 4, 7, SlotText(47)), 10) << "\"...\" one character after the newline mark";
+  // The band: two pixel rows at the text bottom, every second pixel, from the indent on.
+  const RECT band = {0, textBottom - 2, width, textBottom};
+  const int bandPixels = (band.right - band.left) * 2;
+  EXPECT_GT(Count(band, SlotText(47)), bandPixels / 2 - 8);
+  EXPECT_EQ(Count(RECT{0, textBottom - 3, width, textBottom - 2}, SlotText(47)) -
+                Count(RECT{4 * Cw(), textBottom - 3, 7 * Cw(), textBottom - 2}, SlotText(47)),
+            0)
+      << "nothing above the band but the mark";
+  EXPECT_GT(In(1, 0, 1, kNormalText), 5) << "the next visible row is d";
+  settings->fields.config.Folding |= 1u << 21 | 1u << 22;   // neither underline nor mark
+  PaintAll();
+  EXPECT_EQ(Count(band, SlotText(47)), 0);
+  EXPECT_EQ(In(0, 4, 7, SlotText(47)), 0);
+  FreeFoldList(doc->t);
+}
+
 TEST_F(Painting, WrappedRowsStartWithTheirIndent) {
   static uint16_t spaces[] = {' ', 0};
   doc->t->layout.indentChars = spaces;
@@ -334,6 +401,19 @@ TEST_F(Painting, TheCaretLineDecorationComesOffAndOnAgain) {
   }
 }
 
+// A shaded run cannot be recoloured: both calls ask for the row to be painted again.
+TEST_F(Painting, AShadedCaretRowIsRepaintedInsteadOfRecoloured) {
+  Load("abc\ndef\nghi\n");
+  More().UnderLine = CARET_LINE_BACKGROUND;
+  settings->further.EffectiveColors[0].style = STYLE_SHADING;
+  view->caretScreenRow = 1;
+  PaintAll();
+  const int lent = ViewLendDc(view, canvas->dc, 0);
+  EXPECT_EQ(RemoveCaretLineDecoration(view), 0);
+  EXPECT_EQ(ApplyCaretLineDecoration(view), 0);
+  if (lent) ViewReturnDc(view);
+}
+
 TEST_F(Painting, GuideLinesStandAtTheirColumns) {
   Load("abcdefghijklmnopqrstuvwxyz\nab\n");
   settings->fields.config.WrapColumn = 20;
@@ -349,6 +429,14 @@ TEST_F(Painting, GuideLinesStandAtTheirColumns) {
   EXPECT_EQ(column(24 * Cw() - 1, kNormalBack), Pitch()) << "no guide beyond the wrap column";
   // Over text the guides keep the glyphs: only background pixels take their colour.
   EXPECT_GT(In(0, 0, 4, kNormalText), 20);
+
+  // A horizontal guide at the row bottom runs between the column guides.
+  More().GuideLine = 2 | 2 << 2;
+  PaintAll();
+  const int bottom = 2 * Pitch() - 1;
+  EXPECT_EQ(At(8 * Cw() - 1, bottom), SlotText(28)) << "where they cross, the column guide";
+  EXPECT_EQ(Count(RECT{8 * Cw(), bottom, 12 * Cw() - 1, bottom + 1}, SlotText(33)), 4 * Cw() - 1);
+  EXPECT_EQ(Count(RECT{16 * Cw(), bottom, 19 * Cw(), bottom + 1}, SlotText(33)), 3 * Cw()) << "after the last guide";
 }
 
 TEST_F(Painting, SelectedTextTakesTheSelectionColours) {

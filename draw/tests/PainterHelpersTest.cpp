@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/PainterHelpers.h"
+#include "draw/TextRenderer.h"
 #include "draw/tests/PainterTestSupport.h"
 #include "platform/InternalText.h"
 
@@ -223,6 +224,71 @@ TEST_F(Helpers, PatternFillsDotEverySecondPixel) {
   EXPECT_NE(PixelOf(canvas.dc, 0, 0), PixelOf(canvas.dc, 1, 0));
   EXPECT_EQ(PixelOf(canvas.dc, 0, 0), PixelOf(canvas.dc, 1, 1));
   EXPECT_EQ(red, 20) << "an unpatterned 1-pixel rectangle is a solid line";
+}
+
+// The renderer's own surface, which it keeps and deletes itself.
+struct SurfaceRenderer : TextRenderer {
+  HDC surface = nullptr;
+  int asked = 0;
+};
+
+HDC SurfaceOf(TextRenderer* r, int, int) {
+  SurfaceRenderer* s = static_cast<SurfaceRenderer*>(r);
+  ++s->asked;
+  return s->surface;
+}
+
+TEST_F(Helpers, TheRowBufferGrowsToFitItsRows) {
+  MemoryCanvas canvas(20, 10);
+  ViewDcLoan loan;
+  ViewBeginDcLoan(view, canvas.dc, &loan);
+  view->geometry.textAreaWidth = 100;
+  struct Case {
+    RECT rect;
+    int ok, width, height;
+  } cases[] = {
+      {{0, 0, 50, 16}, 1, 128, 16},     // the text width rounded up to 32
+      {{0, 0, 90, 16}, 1, 128, 16},     // fits: kept
+      {{0, 16, 200, 32}, 1, 224, 16},   // wider than the text: its width + 32 rounded down
+      {{0, 0, 50, 20}, 1, 128, 20},     // higher: made again
+      {{0, 0, 0, 16}, 0, 128, 20},      // nothing to make
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrepareRowBuffer(view, &c.rect), c.ok) << c.rect.right;
+    EXPECT_EQ(view->backWidth, c.width) << c.rect.right;
+    EXPECT_EQ(view->backHeight, c.height) << c.rect.right;
+    ASSERT_NE(view->backDc, nullptr);
+  }
+  // The buffer paints at view coordinates: its origin is the rectangle's corner.
+  RECT row = {10, 16, 60, 32};
+  ASSERT_EQ(PrepareRowBuffer(view, &row), 1);
+  POINT org;
+  GetWindowOrgEx(view->backDc, &org);
+  EXPECT_EQ(org.x, 10);
+  EXPECT_EQ(org.y, 16);
+
+  // A renderer's surface is asked for, used, and left to the renderer when it grows.
+  static const TextRendererTable table = [] {
+    TextRendererTable t = {};
+    t.surfaceDc = SurfaceOf;
+    return t;
+  }();
+  SurfaceRenderer renderer;
+  renderer.table = &table;
+  renderer.surface = CreateCompatibleDC(canvas.dc);
+  view->renderer = &renderer;
+  RECT wide = {0, 0, 300, 16};
+  EXPECT_EQ(PrepareRowBuffer(view, &wide), 1);
+  EXPECT_EQ(view->backDc, renderer.surface);
+  RECT wider = {0, 0, 400, 16};
+  EXPECT_EQ(PrepareRowBuffer(view, &wider), 1);
+  EXPECT_EQ(renderer.asked, 2);
+  EXPECT_EQ(GetObjectType(renderer.surface), static_cast<DWORD>(OBJ_MEMDC)) << "the surface is not deleted";
+  ReleaseViewResources(view);
+  EXPECT_EQ(GetObjectType(renderer.surface), static_cast<DWORD>(OBJ_MEMDC));
+  view->renderer = nullptr;
+  ViewEndDcLoan(view, &loan);
+  DeleteDC(renderer.surface);
 }
 
 }  // namespace
