@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/ShellPaths.h"
 #include "app/WindowView.h"
+#include "draw/PaintRows.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
@@ -50,7 +51,8 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+      if (instance->view.colors.current) PaintTextRows(&instance->view, dc, &ps.rcPaint);
+      else FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
       EndPaint(window, &ps);
       break;
     }

@@ -11,6 +11,7 @@
 #include "app/AppShell.h"
 #include "app/Messages.h"
 #include "app/WindowView.h"
+#include "config/Colors.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
 #include "config/RegistryApi.h"
@@ -18,6 +19,7 @@
 #include "draw/DrawSession.h"
 #include "draw/FontList.h"
 #include "draw/WidthCache.h"
+#include "highlight/ColorEngine.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretLayer.h"
 #include "text/CaretMove.h"
@@ -307,6 +309,80 @@ TEST_F(WindowView, CaretKeysInTheTextWindowMoveTheCaret) {
   doc.t->instance = &doc.host;
   instance->view.text = nullptr;
   caret->text = nullptr;
+}
+
+// The text window paints the document it holds: a Japanese Shift-JIS text in the view
+// font, a comment in the comment colour. The document reaches the window the way the
+// open routine will hand it over (its store, its colouring state, its encoding).
+TEST_F(WindowView, TheTextWindowPaintsItsDocument) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  Live().HilightMode = 1;
+  Live().HilightType = 5;   // C
+  UpdateHilightTypeFlags(&instance->config.live);
+  ColorEntry* colors = instance->config.live.further.EffectiveColors;
+  const COLORREF back = colors[0].back, text = colors[0].text, comment = RGB(0, 140, 60);
+  colors[3].text = comment;
+  colors[3].back = back;
+  ASSERT_NE(text, comment);
+
+  const wchar_t* lines[] = {
+      L"\u671D\u306E\u5149\u304C\u7A93\u304B\u3089\u5DEE\u3057\u8FBC\u3080\u3002",  // 朝の光が窓から差し込む。
+      L"/* \u8272\u306E\u4ED8\u3044\u305F\u6CE8\u91C8 */ int x = 1;",               // /* 色の付いた注釈 */
+      L"\uFF76\uFF85\u3068\uFF21\uFF22\uFF23\u3001\u300C\u8A18\u53F7\u300D\u3002",  // ｶﾅとＡＢＣ、「記号」。
+  };
+  std::string sjis;
+  for (const wchar_t* line : lines) {
+    char bytes[256];
+    const int n = WideCharToMultiByte(932, 0, line, -1, bytes, sizeof bytes, nullptr, nullptr);
+    ASSERT_GT(n, 1);
+    sjis += std::string(bytes, static_cast<size_t>(n - 1)) + "\n";
+  }
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  doc.AppendText(sjis);
+  ColorView colorView;
+  InitColorView(&colorView, doc.t, &instance->config.live);
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  UpdateWindow(instance->hwndClient);
+
+  // What the window shows, read back from its DC.
+  RECT client;
+  GetClientRect(instance->hwndClient, &client);
+  const int width = client.right, height = client.bottom;
+  HDC windowDc = GetDC(instance->hwndClient);
+  HDC copy = CreateCompatibleDC(windowDc);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+  HGDIOBJ old = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(instance->hwndClient, windowDc);
+  const int left = instance->view.leftMargin, pitch = instance->fontSet.rowPitch, cw = instance->fontSet.charWidth;
+  const int h = instance->fontSet.rowHeight;
+  auto count = [&](int row, int fromColumn, int toColumn, auto match) {
+    int n = 0;
+    for (int y = row * pitch; y < row * pitch + h && y < height; ++y)
+      for (int x = left + fromColumn * cw; x < left + toColumn * cw && x < width; ++x)
+        n += match(GetPixel(copy, x, y) & 0xFFFFFF);
+    return n;
+  };
+  auto ink = [&](COLORREF c) { return c != back; };
+  auto is = [](COLORREF want) { return [want](COLORREF c) { return c == want; }; };
+  EXPECT_GT(count(0, 0, 24, ink), 300) << "the first line";
+  EXPECT_GT(count(2, 0, 22, ink), 250) << "the third line";
+  EXPECT_GT(count(3, 0, 5, ink), 40) << "[EOF]";
+  EXPECT_GT(count(1, 0, 20, is(comment)), 150) << "the comment in its colour";
+  EXPECT_EQ(count(1, 0, 20, is(text)), 0);
+  EXPECT_GT(count(1, 21, 31, is(text)), 40) << "the code after it in the normal colour";
+  EXPECT_EQ(count(1, 21, 31, is(comment)), 0);
+  EXPECT_EQ(count(6, 0, 40, ink), 0) << "below the text only the background";
+  SelectObject(copy, old);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+
+  instance->view.text = nullptr;
+  FreeColorView(&colorView);
+  doc.t->instance = &doc.host;
 }
 
 }  // namespace
