@@ -36,6 +36,8 @@ struct DialogRun {
 
 DialogRun* RunOf(HWND dialog) { return reinterpret_cast<DialogRun*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
+// Shown as far as the control itself goes: the dialog may not be visible yet.
+bool ShownByStyle(HWND item) { return item && (GetWindowLongW(item, GWL_STYLE) & WS_VISIBLE) != 0; }
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void Check(HWND dialog, int id, int on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Show(HWND dialog, int id, bool on) {
@@ -71,7 +73,7 @@ void CheckWarnings(GREP_STATE* st, HWND dialog) {
   int lineBreak = 0;
   int warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_SEARCH, 0, 0, &lineBreak);
   HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
-  if (!warned && replace && IsWindowVisible(replace))
+  if (!warned && replace && ShownByStyle(replace))
     warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_REPLACE, 0, 0, &lineBreak);
   Enable(dialog, IDC_GREP_HIGHLIGHT, !warned);
 }
@@ -322,7 +324,7 @@ int AcceptDialog(HWND dialog, DialogRun* run, bool content, const char* files) {
     l.searchW[units] = 0;
   }
   HWND replaceBox = GetDlgItem(dialog, IDC_GREP_REPLACE);
-  if (replaceBox && IsWindowVisible(replaceBox)) {
+  if (replaceBox && ShownByStyle(replaceBox)) {
     static WCHAR replaceWide[GREP_TEXT_UNITS];
     int m = ReadDialogText(s, dialog, IDC_GREP_REPLACE, cp, s->replaceText, SEARCH_TEXT_MAX + 1, replaceWide,
                            GREP_TEXT_UNITS);
@@ -365,7 +367,7 @@ int AcceptDialog(HWND dialog, DialogRun* run, bool content, const char* files) {
   if (l.ex) {
     l.ex->grepEncoding = st->encoding;
     HWND unmatch = GetDlgItem(dialog, IDC_GREP_UNMATCH);
-    const bool offered = unmatch && IsWindowVisible(unmatch) && IsWindowEnabled(unmatch);
+    const bool offered = unmatch && ShownByStyle(unmatch) && IsWindowEnabled(unmatch);
     l.ex->grepUnmatch = Checked(dialog, IDC_GREP_UNMATCH);
     l.ex->grepUnmatchNow = offered ? 1 : 0;
   }
@@ -461,7 +463,7 @@ bool SharedCommand(HWND dialog, DialogRun* run, WPARAM wParam, LPARAM lParam) {
     case IDC_GREP_HELP:
       if (h->help) {
         HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
-        h->help(h, replace && IsWindowVisible(replace) ? GREP_HELP_REPLACE : GREP_HELP_GREP);
+        h->help(h, replace && ShownByStyle(replace) ? GREP_HELP_REPLACE : GREP_HELP_GREP);
       }
       return true;
   }
@@ -518,7 +520,7 @@ void FillOutputCombo(GREP_STATE* st, HWND dialog) {
   GrepHost* h = st->host;
   const SearchSharedLink& l = GrepSearchHost(st)->shared;
   HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
-  const bool replacing = replace && IsWindowVisible(replace);
+  const bool replacing = replace && ShownByStyle(replace);
   const char* pane = "Output pane";
   bool offered = true;
   if (h->resident) {
@@ -553,7 +555,7 @@ void ToggleGrepReplaceMode(GREP_STATE* st, HWND dialog) {
   SEARCH_STATE* s = st->search;
   const SearchSharedLink& l = GrepSearchHost(st)->shared;
   HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
-  const bool shown = replace && IsWindowVisible(replace);
+  const bool shown = replace && ShownByStyle(replace);
   if (shown) {
     Show(dialog, IDC_GREP_REPLACE, false);
     Show(dialog, IDC_GREP_REPLACE_LABEL, false);

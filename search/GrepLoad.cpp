@@ -105,7 +105,7 @@ int ValidateGrepReplace(GREP_STATE* st, HWND dialog) {
   GrepHost* h = st->host;
   SearchSharedLink& l = GrepSearchHost(st)->shared;
   HWND replaceBox = GetDlgItem(dialog, IDC_GREP_REPLACE);
-  if (!replaceBox || !IsWindowVisible(replaceBox)) {
+  if (!replaceBox || !(GetWindowLongW(replaceBox, GWL_STYLE) & WS_VISIBLE)) {
     st->replace = st->backup = st->preview = 0;
     return 1;
   }

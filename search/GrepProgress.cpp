@@ -175,11 +175,19 @@ INT_PTR CALLBACK GrepProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     case GREP_MSG_REGISTER:
       // Only the replace-all loop of this window registers, from this thread, and only the
       // flags of this window's own search: any other pointer is ignored.
-      if (d && (wParam == 0 || wParam == 1) && !InSendMessage()) {
-        SEARCH_STATE* s = d->state->search;
-        uint8_t* flag = reinterpret_cast<uint8_t*>(lParam);
-        uint8_t* const allowed = wParam == 0 ? &s->stop : &s->speedUp;
-        if (!flag || flag == allowed) d->registered[wParam] = flag;
+      // The answer is 1 when the flag was taken.
+      {
+        LRESULT taken = 0;
+        if (d && (wParam == 0 || wParam == 1) && !InSendMessage()) {
+          SEARCH_STATE* s = d->state->search;
+          uint8_t* flag = reinterpret_cast<uint8_t*>(lParam);
+          uint8_t* const allowed = wParam == 0 ? &s->stop : &s->speedUp;
+          if (!flag || flag == allowed) {
+            d->registered[wParam] = flag;
+            taken = 1;
+          }
+        }
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, taken);
       }
       return TRUE;
     case WM_CLOSE:

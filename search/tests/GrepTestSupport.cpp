@@ -244,7 +244,7 @@ int SaveDocument(GrepHost* h, int backup) {
   save.writeText = SaveTextWriter;
   save.showFileError = [](void*, const char*, DWORD, const char*) {};
   save.showFileWriteError = [](void*, int) { return IDABORT; };
-  int ok = WriteDocumentFile(&save, 0);
+  int ok = MakeBackupFile(&save, 0) && WriteDocumentFile(&save, 0);
   CloseFileMan(&man);
   if (ok) {
     w->savedPaths.push_back(w->loadedPath);
@@ -276,6 +276,19 @@ LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, removed, lParam);
 }
 
+void RunHooked(GrepWindow* w, int id, const std::function<void()>& call) {
+  GrepWindow* before = g_driving;
+  g_driving = w;
+  g_dialogIds.push_back(id);
+  HHOOK after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, nullptr, GetCurrentThreadId());
+  HHOOK get = SetWindowsHookExW(WH_GETMESSAGE, OnMessage, nullptr, GetCurrentThreadId());
+  call();
+  UnhookWindowsHookEx(get);
+  UnhookWindowsHookEx(after);
+  g_dialogIds.pop_back();
+  g_driving = before;
+}
+
 INT_PTR RunDialog(GrepHost* h, int id, DLGPROC proc, LPARAM param) {
   GrepWindow* w = Of(h);
   w->dialogs.push_back(id);
@@ -285,16 +298,8 @@ INT_PTR RunDialog(GrepHost* h, int id, DLGPROC proc, LPARAM param) {
     w->dialogAnswers.erase(w->dialogAnswers.begin());
     return a;
   }
-  GrepWindow* before = g_driving;
-  g_driving = w;
-  g_dialogIds.push_back(id);
-  HHOOK after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, nullptr, GetCurrentThreadId());
-  HHOOK get = SetWindowsHookExW(WH_GETMESSAGE, OnMessage, nullptr, GetCurrentThreadId());
-  INT_PTR result = DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), nullptr, proc, param);
-  UnhookWindowsHookEx(get);
-  UnhookWindowsHookEx(after);
-  g_dialogIds.pop_back();
-  g_driving = before;
+  INT_PTR result = 0;
+  RunHooked(w, id, [&] { result = DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), nullptr, proc, param); });
   return result;
 }
 
@@ -368,6 +373,8 @@ GrepWindow::~GrepWindow() {
   FreeGrepState(g);
   delete g;
 }
+
+void GrepWindow::Driven(int id, const std::function<void()>& call) { RunHooked(this, id, call); }
 
 void GrepWindow::Search(const std::string& utf8, int regex, int caseSensitive, int wholeWord) {
   std::wstring w = Wide(utf8);

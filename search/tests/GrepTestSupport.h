@@ -75,6 +75,10 @@ struct GrepWindow {
   int startCode = 32;
   std::vector<std::string> paneLines;     // command lines to the output pane
 
+  // Runs call with driveDialog called for each dialog it opens (the id given for dialogs
+  // that do not come through the host, such as the system's open dialog).
+  void Driven(int id, const std::function<void()>& call);
+
   GrepWindow();
   ~GrepWindow();
   GrepWindow(const GrepWindow&) = delete;
