@@ -453,23 +453,11 @@ int DryRun(GREP_STATE* st, int sourceIsResult) {
     if (st->subfoldersAsked && folderPart) {
       result = 1;
     } else {
-      DWORD startTick = GetTickCount();
-      HWND popup = GrepFrame(st) ? GetLastActivePopup(GrepFrame(st)) : nullptr;
-      WCHAR caption[300] = L"";
-      bool captionShown = false;
-      // The check runs the walk; after 200 ms the caption says so, Escape stops it.
-      st->dryRunTick = startTick;
-      int r;
-      for (;;) {
-        r = NextTargetFile(st);
-        break;
-      }
-      if (!captionShown && popup && GetTickCount() - startTick >= 200) {
-        GetWindowTextW(popup, caption, 300);
-        captionShown = true;
-      }
+      st->dryRunTick = GetTickCount();
+      st->dryRunPopup = nullptr;
+      const int r = NextTargetFile(st);
+      EndDryRunCheck(st);
       result = r > 0 ? 1 : (r < 0 ? -1 : 0);
-      if (captionShown && popup) SetWindowTextW(popup, caption);
     }
   }
   EndGrepTargets(st);

@@ -236,9 +236,10 @@ int BuildGrepCommandLine(GREP_STATE* st, int content, HWND target) {
   parts.folder = st->folderBuffer;
   parts.startOptions = startOptions;
   parts.encoding = st->encoding;
-  parts.caseSensitive = s->caseSensitive;
-  parts.wholeWord = s->wholeWord;
-  parts.regex = s->regex;
+  // The options as the dialog (or a macro) stored them.
+  parts.caseSensitive = l.options ? (l.options->caseSensitive != 0) : s->caseSensitive;
+  parts.wholeWord = l.options ? (l.options->wholeWord != 0) : s->wholeWord;
+  parts.regex = l.options ? (l.options->regex != 0) : s->regex;
   parts.subfolders = l.options ? (l.options->subfolders != 0) : 0;
   parts.namesOnly = l.options ? (l.options->namesOnly != 0) : 0;
   parts.fullPath = l.grepFullPath ? (*l.grepFullPath != 0) : 0;
@@ -277,10 +278,14 @@ int BuildGrepCommandLine(GREP_STATE* st, int content, HWND target) {
     } else {
       bool start = parts.start == GREP_LINE_NEW_PROCESS;
       if (!start && !HandOverToWindow(st, target, line, content)) {
-        // Refused or no answer: a new process with the same grep.
-        parts.start = GREP_LINE_NEW_PROCESS;
-        start = FormatGrepCommandLine(&parts, line, capacity) > 0;
-        if (!start) result = 0;
+        // Refused or no answer: a new process with the same line behind the program name.
+        const size_t n = strlen(program) + 1, length = strlen(line);
+        if (n + length < (size_t)capacity + 64) {
+          memmove(line + n, line, length + 1);
+          memcpy(line, program, n - 1);
+          line[n - 1] = ' ';
+          start = true;
+        }
       } else if (!start) {
         result = 1;
       }

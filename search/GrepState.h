@@ -298,6 +298,8 @@ struct GREP_STATE {
   uint8_t running, stop, loadMode, loading, restartMask, dryRun;
   uint8_t subfoldersAsked;     // "S&ubdirectories too" as the shared options hold it
   DWORD dryRunTick;            // when the dry run began
+  HWND dryRunPopup;            // the popup whose caption says "Checking file..." (null: not yet)
+  WCHAR dryRunCaption[300];    // its caption before
   uint8_t subfolders, namesOnly, fullPath, unmatch;
   uint8_t contentMode, sourceIsResult, keepContentFile;
   uint8_t replace, backup, preview;

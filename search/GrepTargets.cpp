@@ -221,6 +221,37 @@ void ResetProcessedFiles(GREP_STATE* st) {
 
 // --- the walk -------------------------------------------------------------------------------
 
+// A dry run that takes long says so in the caption of the window's last active popup;
+// Escape stops it. 1 when it must stop.
+static int DryRunCheck(GREP_STATE* st) {
+  if (!st->dryRun) return 0;
+  const DWORD now = GetTickCount();
+  if (!st->dryRunPopup && now - st->dryRunTick >= 200) {
+    HWND frame = GrepFrame(st);
+    HWND popup = frame ? GetLastActivePopup(frame) : nullptr;
+    if (popup) {
+      GetWindowTextW(popup, st->dryRunCaption, 300);
+      SetWindowTextW(popup, L"Checking file...");
+      ShowCursor(TRUE);
+      st->dryRunPopup = popup;
+    }
+  }
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == VK_ESCAPE) {
+    PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    SearchBeep(st->search);
+    return 1;
+  }
+  return 0;
+}
+
+void EndDryRunCheck(GREP_STATE* st) {
+  if (!st->dryRunPopup) return;
+  if (IsWindow(st->dryRunPopup)) SetWindowTextW(st->dryRunPopup, st->dryRunCaption);
+  ShowCursor(FALSE);
+  st->dryRunPopup = nullptr;
+}
+
 void CloseGrepReader(GREP_STATE* st) {
   if (!st->reader) return;
   unsigned char rest[64];
@@ -441,6 +472,7 @@ int NextTargetInFolder(GREP_STATE* st) {
       }
       fresh = true;
     }
+    if (DryRunCheck(st)) return -1;
     if (!fresh && !FindNextFileText(st->find, &st->entry)) {
       CloseFind(&st->find);
       continue;
@@ -477,6 +509,7 @@ int NextTargetFile(GREP_STATE* st) {
       st->walkingFolders = 1;
       st->folderStarted = 0;
     }
+    if (DryRunCheck(st)) return -1;
     FINDDATATEXT e;
     bool got;
     if (!st->folderStarted) {

@@ -26,6 +26,8 @@ uint32_t GrepCrc32(const void* bytes, int length);
 // The next target file: 1 with it open in state->reader (fast mode) or named in
 // state->currentPath (load mode, dry run), 0 when none is left, -1 when the run must stop.
 int NextTargetFile(GREP_STATE* state);
+// Puts back the caption a long dry run changed.
+void EndDryRunCheck(GREP_STATE* state);
 // Closes the directory searches and pops the whole folder stack.
 void EndGrepTargets(GREP_STATE* state);
 // Empties the lists of files searched in the run.
