@@ -7,6 +7,8 @@
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CrashReport.h"
+#include "config/KeyTable.h"
+#include "window/KeyDispatch.h"
 #include "window/WindowProcs.h"
 
 constexpr UINT_PTR kHangCheckTimer = 13;
@@ -56,6 +58,14 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         result = DefWindowProcW(window, message, wParam, lParam);
       }
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // An assigned key runs its command; the others keep their usual meaning.
+      int ran = 0;
+      ExecuteKeyCommand(instance, static_cast<UINT>(wParam), KEYFLAG_LIVE | (lParam & KEYFLAG_ALT), &ran);
+      if (!ran) result = DefWindowProcW(window, message, wParam, lParam);
+      break;
+    }
     case WMX_QUERY_MODIFIED:
       result = 0;
       break;
