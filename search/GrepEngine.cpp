@@ -130,6 +130,16 @@ int FindGrepMatch(GREP_STATE* st, const char* line, int length, int from, int* p
 
 // --- the message pump -----------------------------------------------------------------------
 
+// Looking at the queue is a round trip to the window system, dearer than searching a
+// small file or a few short lines: the grep looks at most every GREP_PUMP_MS, often
+// enough for the user to scroll the results and press Stop while it runs.
+bool GrepPumpDue(GREP_STATE* st) {
+  const DWORD tick = GetTickCount();
+  if (st->lastPumpTick && tick - st->lastPumpTick < GREP_PUMP_MS) return false;
+  st->lastPumpTick = tick ? tick : 1;
+  return true;
+}
+
 int PumpGrepMessages(GREP_STATE* st) {
   GrepHost* h = st->host;
   MSG msg;
@@ -352,6 +362,7 @@ void ResetRunCounters(GREP_STATE* st) {
   st->hitCount = 0;
   st->skipAll = st->forceAll = st->forceConfirmed = st->yesToAll = 0;
   st->pumpCounter = 0;
+  st->lastPumpTick = 0;
 }
 
 // The over-limit rule at the end of a file.
@@ -390,7 +401,7 @@ int SearchCurrentFile(GREP_STATE* st) {
   const bool withLf = !st->plainSearch;
   for (;;) {
     if (!NextGrepLine(st)) break;
-    if ((++st->pumpCounter & (GREP_PUMP_LINES - 1)) == 0) {
+    if ((++st->pumpCounter & (GREP_PUMP_LINES - 1)) == 0 && GrepPumpDue(st)) {
       FlushGrepResultsThrottled(st);
       if (PumpGrepMessages(st)) return 0;
     }
@@ -632,7 +643,7 @@ int RunGrep(GREP_STATE* st, int dryRun, int sourceIsResult) {
         st->stop = 1;
         break;
       }
-      if (PumpGrepMessages(st)) break;
+      if ((GrepPumpDue(st) && PumpGrepMessages(st)) || st->stop) break;
     }
     if (st->stop) st->resultCount = -1;
   }

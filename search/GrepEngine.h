@@ -30,6 +30,8 @@ int FindGrepMatch(GREP_STATE* state, const char* line, int length, int from, int
 
 // Runs the waiting messages (the grep's message pump); 1 when the run must stop.
 int PumpGrepMessages(GREP_STATE* state);
+// True when enough time has passed since the last look at the queue (and counts it as done).
+bool GrepPumpDue(GREP_STATE* state);
 
 // The shell's error dialog (275 or 1692): the button. In standard-output mode it has no
 // owner and stays topmost.

@@ -34,6 +34,7 @@ constexpr GrepSizes GREP_SIZES_LARGE = {0x1FFFE0, 0x100000, 1050656, 0x100000};
 constexpr int GREP_LONG_LINE_OVERLAP = 80;
 constexpr int GREP_FLUSH_MS = 500;
 constexpr int GREP_PUMP_LINES = 16;
+constexpr DWORD GREP_PUMP_MS = 10;            // the least time between two looks at the queue
 constexpr int GREP_BINARY_PROBE = 1024;
 constexpr int GREP_RAW_BLOCK = 65536;        // file bytes decoded at a time
 constexpr int GREP_TARGET_BYTES = 260;        // the shared grep target
@@ -326,6 +327,7 @@ struct GREP_STATE {
   int32_t items;
   int32_t resultCount;         // the window's grep result count (-1 stopped, -2 dialog cancelled)
   uint32_t pumpCounter;
+  DWORD lastPumpTick;          // the tick of the last look at the queue (0: none yet)
   WCHAR searchWide[GREP_TEXT_UNITS];
   WCHAR replaceWide[GREP_TEXT_UNITS];
 
