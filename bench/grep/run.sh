@@ -115,13 +115,13 @@ ours_keys() { grep -a '^[^ ].*([0-9]*): ' "$work/ours.txt" | sed -n 's/^\(.*\)(\
 peer_keys() { sed -n 's/^\.\/\([^:]*\):\([0-9]*\):.*/\1\t\2/p' | LC_ALL=C sort; }
 encoded_hits() { grep -ac "^text\\\\$1\\\\" "$work/ours.txt" || true; }
 
-report() {   # name text literal|regex grep-options
-  name=$1 text=$2 kind=$3 opts=$4
+report() {   # name text literal|regex grep-options rg-options
+  name=$1 text=$2 kind=$3 opts=$4 rgopts=$5
   cd "$tree"
   set -- $(run_ours "$text" "$kind")
   ours=$(echo "$1" | awk '{ printf "%.3f", $1 / 1000 }') lines=$2
   grep_time=$(best_of_3 env LC_ALL=C.UTF-8 grep -rn $opts -e "$text" .)
-  rg_time=$(best_of_3 rg -n --no-ignore --hidden -j1 $opts -e "$text" .)
+  rg_time=$(best_of_3 rg -n --no-ignore --hidden -j1 $rgopts -e "$text" .)
   env LC_ALL=C.UTF-8 grep -rn $opts -e "$text" . 2>/dev/null | peer_keys > "$work/grep.keys"
   ours_keys > "$work/ours.keys"
   same=$(comm -3 "$work/grep.keys" "$work/ours.keys" | wc -l)
@@ -130,6 +130,6 @@ report() {   # name text literal|regex grep-options
   echo "$name: ours $ours, peer $grep_time, ratio $(echo "$grep_time $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (goal: ratio >= 0.5; rg -n -j1 $rg_time s; result lines ours $lines, grep $peer over the files both read, differing $same)"
 }
 
-report "grep literal Japanese word" "表示" literal "-F"
+report "grep literal Japanese word" "表示" literal "-F" "-F"
 echo "  hits in other encodings: Shift-JIS $(encoded_hits sjis) of $(awk '$1 == "sjis" { print $2 }' "$work/counts"), EUC-JP $(encoded_hits euc) of $(awk '$1 == "euc" { print $2 }' "$work/counts"), UTF-16 $(encoded_hits utf16) of $(awk '$1 == "utf16" { print $2 }' "$work/counts")"
-report "grep regular expression" "[a-z]+_[0-9]+ = [0-9]+" regex "-E"
+report "grep regular expression" "[a-z]+_[0-9]+ = [0-9]+" regex "-E" ""
