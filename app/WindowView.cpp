@@ -4,11 +4,13 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/CaretHostFill.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
 #include "draw/TextRenderer.h"
 #include "draw/WidthCache.h"
+#include "text/CaretLayer.h"
 #include "text/Flow.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
@@ -22,12 +24,12 @@ EditorInstance* OfText(TextHost* host) { return static_cast<EditorInstance*>(hos
 
 void HideTextCaret(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
-  if (instance->hwndClient) HideCaret(instance->hwndClient);
+  if (instance->hwndClient) SysCaretHide(instance->hwndClient);
 }
 
 void ShowTextCaret(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
-  if (instance->hwndClient) ShowCaret(instance->hwndClient);
+  if (instance->hwndClient) SysCaretShow(instance->hwndClient, instance->config.live.fields.env.Blink[0]);
 }
 
 // The composition window of the input method writes in the view font (the rotated face
@@ -145,6 +147,7 @@ void BindWindowView(EditorInstance* instance) {
   vh->fontsChanged = FontsChanged;
   vh->redrawAllRows = RedrawAllRows;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
+  BindWindowCaret(instance);
 
   TextHost* th = &instance->textHost;
   th->context = instance;
@@ -169,6 +172,7 @@ void OpenWindowView(EditorInstance* instance, HWND textWindow) {
   // The frame's handle is known only once its creation returns; the fonts measure the
   // interface with the frame's DC from then on.
   if (!instance->fontSet.window) instance->fontSet.window = GetParent(textWindow);
+  instance->caretHost.frameWindow = instance->hwndFrame ? instance->hwndFrame : GetParent(textWindow);
   RECT client = {};
   GetClientRect(textWindow, &client);
   SizeWindowView(instance, client.right, client.bottom);
@@ -205,7 +209,10 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
 
 int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {
   instance->view.text = text;
-  if (text) instance->view.textBase = text->textBase;
+  if (text) {
+    instance->view.textBase = text->textBase;
+    TextViewRebase(&instance->caret, text);
+  }
   int changed = ChangeFontForEncoding(&instance->fontSet, encodingKind, 0);
   if (changed) RecreateViewResources(&instance->view);
   DocumentFollowsFonts(instance);

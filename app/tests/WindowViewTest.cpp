@@ -19,6 +19,8 @@
 #include "draw/FontList.h"
 #include "draw/WidthCache.h"
 #include "platform/MessageBoxHook.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
 #include "text/tests/TextTestSupport.h"
 
 namespace {
@@ -197,6 +199,38 @@ TEST_F(WindowView, TheFontsFollowTheDocumentsEncoding) {
   EXPECT_EQ(instance->textHost.measureTextWidth(&instance->textHost, "W", 1), GdiWidth(L"W"));
   doc.t->instance = &doc.host;
   instance->view.text = nullptr;
+}
+
+// The window's caret is bound with the view and follows the document shown; its host
+// answers from the instance.
+TEST_F(WindowView, TheCaretFollowsTheDocumentShown) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  doc.AppendText("abc\ndefgh\n");
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  TextView* caret = &instance->caret;
+  EXPECT_EQ(caret->text, doc.t);
+  EXPECT_EQ(caret->view, &instance->view);
+  EXPECT_EQ(instance->caretHost.frameWindow, instance->hwndFrame);
+  MoveCaretTo(caret, 1, 4, PLACE_SCROLL);
+  CaretUp(caret, 1);
+  EXPECT_EQ(caret->nRow, 0u);
+  EXPECT_EQ(caret->nCol, 3) << "the end of the shorter line";
+  CaretHost* host = &instance->caretHost;
+  EXPECT_EQ(host->macroState(host), 0u);
+  instance->macroRun.running = 1;
+  instance->fRedrawFrozen = 1;
+  EXPECT_EQ(host->macroState(host), (uint32_t)(CARET_MACRO_RUNNING | CARET_MACRO_SCREEN_OFF));
+  instance->macroRun.running = 0;
+  instance->fRedrawFrozen = 0;
+  instance->nOverwriteMode = 1;
+  EXPECT_EQ(host->overwriteMode(host), 1);
+  instance->nOverwriteMode = 0;
+  doc.t->instance = &doc.host;
+  instance->view.text = nullptr;
+  caret->text = nullptr;
 }
 
 }  // namespace
