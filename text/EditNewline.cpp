@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include "config/SettingsRecord.h"
+#include "draw/ViewDrawState.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
 #include "text/CharClass.h"

@@ -266,7 +266,8 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   int oldCells = Cells(e, p + v->nCol, remove);
   int newCells = Cells(e, bytes, n);
   unsigned char sep = t->layout.commaSeparator ? ',' : '\t';
-  if ((unsigned char)p[v->nCol] == sep && sep == '\t') {
+  if ((unsigned char)p[v->nCol] == sep &&
+      ByteToDisplayColumn(t, v->nRow, v->nCol + 1) - ByteToDisplayColumn(t, v->nRow, v->nCol) > newCells) {
     InsertCharAtCaret(e, ch, asEscape);
     return;
   }

@@ -3,6 +3,7 @@
 #include "config/SettingsRecord.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalError.h"
+#include "draw/ViewDrawState.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
 #include "text/Edit.h"
