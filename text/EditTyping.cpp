@@ -271,6 +271,7 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
     InsertCharAtCaret(e, ch, asEscape);
     return;
   }
+  int typed = n;
   if (newCells < oldCells) {
     bytes[n++] = ' ';   // a narrow character over a wide one keeps the columns after it
   } else if (newCells > oldCells && v->nCol + remove < (int)len) {
@@ -284,7 +285,16 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   EditSearchArea(e, &area);
   UndoSaveShortText(e->undo, removed, 1, &area);
   FlushEditRedraw(e, v->nRow, v->nCol);
-  EditPlaceCaret(e, e->undo->rangeEndRow, e->undo->rangeEndCol, PLACE_SCROLL);
+  // The caret goes past the typed character, not past a blank that pads it.
+  uint32_t line, offset, row;
+  int32_t col;
+  EditLineOf(t, e->undo->rangeStartRow, e->undo->rangeStartCol, &line, &offset);
+  EditRowOf(t, line, offset + (uint32_t)typed, &row, &col);
+  if (row < s->lastRow && (uint32_t)col >= Len(t, row) && !(s->rows[row].flags & ROW_LINE_END)) {
+    row++;
+    col = 0;
+  }
+  EditPlaceCaret(e, row, col, PLACE_SCROLL);
   AfterLineEdit(e);
   if (e->host->imeFollowCaret) e->host->imeFollowCaret(e->host);
 }
