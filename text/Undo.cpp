@@ -445,6 +445,18 @@ void SaveText(UndoState* u, const SearchAreaRange* area, int redo) {
   if (!redo) u->undeleteRecord = rec;
 }
 
+// The type and the two ends of a range or short-text record, as (line, offset).
+void PutEnds(UndoState* u, uint8_t* rec, uint8_t type, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1,
+             uint32_t* l0, uint32_t* o0, uint32_t* l1, uint32_t* o1) {
+  LineOffset(u, r0, c0, l0, o0);
+  LineOffset(u, r1, c1, l1, o1);
+  rec[0] = type;
+  UndoPut32(rec + UR_START_LINE, *l0);
+  UndoPut32(rec + UR_END_LINE, *l1);
+  UndoPut32(rec + UR_START_OFFSET, *o0);
+  UndoPut32(rec + UR_END_OFFSET, *o1);
+}
+
 void SaveCaret(UndoState* u, const SearchAreaRange* area, int redo) {
   uint32_t r0 = u->rangeStartRow, r1 = u->rangeEndRow;
   int32_t c0 = u->rangeStartCol, c1 = u->rangeEndCol;
@@ -454,13 +466,7 @@ void SaveCaret(UndoState* u, const SearchAreaRange* area, int redo) {
   uint8_t* rec = Reserve(u, UR_RANGE_SIZE, redo);
   if (!rec) return;
   uint32_t l0, o0, l1, o1;
-  LineOffset(u, r0, c0, &l0, &o0);
-  LineOffset(u, r1, c1, &l1, &o1);
-  rec[0] = UNDO_RANGE;
-  UndoPut32(rec + UR_START_LINE, l0);
-  UndoPut32(rec + UR_END_LINE, l1);
-  UndoPut32(rec + UR_START_OFFSET, o0);
-  UndoPut32(rec + UR_END_OFFSET, o1);
+  PutEnds(u, rec, UNDO_RANGE, r0, c0, r1, c1, &l0, &o0, &l1, &o1);
   AreaOrZero(area, rec + UR_AREA);
   rec[UR_MARKS_CLEARED] = 0;
   rec[UR_MARK] = (Store(u)->rows[u->rangeStartRow].flags & ROW_CHANGED) ? 1 : 0;
@@ -491,13 +497,7 @@ void SaveShortText(UndoState* u, const char* replaced, int overtype, const Searc
   uint8_t* rec = Reserve(u, len + 43, redo);
   if (!rec) return;
   uint32_t l0, o0, l1, o1;
-  LineOffset(u, r0, c0, &l0, &o0);
-  LineOffset(u, r1, c1, &l1, &o1);
-  rec[0] = UNDO_SHORT_TEXT;
-  UndoPut32(rec + UR_START_LINE, l0);
-  UndoPut32(rec + UR_END_LINE, l1);
-  UndoPut32(rec + UR_START_OFFSET, o0);
-  UndoPut32(rec + UR_END_OFFSET, o1);
+  PutEnds(u, rec, UNDO_SHORT_TEXT, r0, c0, r1, c1, &l0, &o0, &l1, &o1);
   rec[US_LENGTH] = (uint8_t)(len + 1);
   rec[US_OVERTYPE] = overtype ? 1 : 0;
   AreaOrZero(area, rec + US_AREA);

@@ -229,7 +229,6 @@ int StepUndo(UndoState* u) {
         return 0;
       }
       UndoRemoveTop(u);
-      e->caret && e->caret->nRow;
       Finish(u, cleared, 0);
       break;
     }
