@@ -14,6 +14,15 @@ uint32_t MacroState(CaretHost* host) {
   return CARET_MACRO_RUNNING | (instance->fRedrawFrozen ? CARET_MACRO_SCREEN_OFF : 0);
 }
 
+// The edit part keeps which kind of selection is shown; who made it is not kept yet.
+uint32_t Selection(CaretHost* host) {
+  switch (Instance(host)->edit.selection) {
+    case 1: return CARET_SEL_ACTIVE;
+    case 2: return CARET_SEL_ACTIVE | CARET_SEL_BOX;
+    default: return 0;
+  }
+}
+
 int Overwrite(CaretHost* host) { return Instance(host)->nOverwriteMode != 0; }
 
 int Loading(CaretHost* host) {
@@ -37,6 +46,7 @@ void RedrawFrame(CaretHost* host) {
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->context = instance;
   host->frameWindow = instance->hwndFrame;
+  host->selection = Selection;
   host->macroState = MacroState;
   host->overwriteMode = Overwrite;
   host->loading = Loading;

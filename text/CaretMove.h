@@ -8,14 +8,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "config/CommandNumbers.h"
 #include "text/Caret.h"
-
-// Command numbers these operations tell apart.
-enum CaretCommandNumber {
-  CMD_SCROLL_UP = 27,     // the text rolls up one row: ScrollLineDown keeps the caret's row
-  CMD_SCROLL_DOWN = 28,   // the text rolls down: ScrollLineUp keeps the caret's row
-  CMD_TOGGLE_LINE_NUMBERS = 136,
-};
 
 // The character classes of word steps (CharClassAt).
 enum WordClass {

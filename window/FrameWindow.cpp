@@ -7,6 +7,7 @@
 #include "app/WindowWrappers.h"
 #include "platform/CrossProcess.h"
 #include "platform/CrashReport.h"
+#include "text/CaretCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
@@ -58,6 +59,7 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       break;
     case WM_COMMAND:
       if (HandleMenuCommand(instance, LOWORD(wParam))) break;
+      if (RunCaretCommand(&instance->caret, LOWORD(wParam), 1)) break;
       if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
       break;
     case WM_INITMENU:
