@@ -110,7 +110,7 @@ void DeleteSelection(EditState* e) {
   int box = e->box;
   EditClearSelection(e);
   if (box) {
-    const ViewSelection& sel = e->view->selection;
+    const ViewSelectionExtent& sel = e->view->selection;
     int32_t left = sel.startColumn < sel.endColumn ? sel.startColumn : sel.endColumn;
     int32_t right = sel.startColumn < sel.endColumn ? sel.endColumn : sel.startColumn;
     BoxCutDelete(e, r0, r1, left, right);

@@ -81,7 +81,7 @@ int CheckEditable(EditState* e) {
 // --- the selection ends (kept in the view for the painter) ------------------------------------
 int EditSelectionRange(EditState* e, uint32_t* r0, int32_t* c0, uint32_t* r1, int32_t* c1) {
   if (!e->selectionExists || !e->view) return 0;
-  const ViewSelection& s = e->view->selection;
+  const ViewSelectionExtent& s = e->view->selection;
   uint32_t ar = (uint32_t)s.startRow, br = (uint32_t)s.endRow;
   int32_t ac = s.startByte, bc = s.endByte;
   if (br < ar || (br == ar && bc < ac)) {
@@ -101,7 +101,7 @@ int EditSelectionRange(EditState* e, uint32_t* r0, int32_t* c0, uint32_t* r1, in
 
 void EditSetSelection(EditState* e, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol, int box) {
   if (!e->view) return;
-  ViewSelection& s = e->view->selection;
+  ViewSelectionExtent& s = e->view->selection;
   s.startRow = (int32_t)startRow;
   s.startByte = startCol;
   s.endRow = (int32_t)endRow;

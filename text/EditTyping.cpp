@@ -317,7 +317,7 @@ void BoxTyping(EditState* e, uint32_t ch, int asEscape) {
   }
   CText* t = e->text;
   TextPageStore* s = t->store;
-  const ViewSelection& sel = e->view->selection;
+  const ViewSelectionExtent& sel = e->view->selection;
   int32_t left = sel.startColumn < sel.endColumn ? sel.startColumn : sel.endColumn;
   int32_t right = sel.startColumn < sel.endColumn ? sel.endColumn : sel.startColumn;
   char bytes[8];
