@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/Messages.h"
+#include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
 
 EditorInstance* g_pInstance = nullptr;
@@ -15,6 +16,9 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->config.instance = instance;
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
+  instance->menus.owner = instance;
+  ResetMenuPositions(&instance->menus);
+  instance->menus.openBookmarkFolder = -1;
   ClearSettingsRecord(&instance->config.live);
   ClearSettingsRecord(&instance->config.snapshot);
   instance->nTabGroup = -1;
@@ -32,6 +36,7 @@ int InitAppObject(EditorInstance* instance) {
   instance->fileDialog.partGiven = 0;
   instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
   InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
+  BindWindowView(instance);
   return instance->hLoadEvent != nullptr;
 }
 
@@ -55,7 +60,9 @@ void ExitInstance(EditorInstance* instance) {
   for (int i = 0; i < instance->deferredArgCount && i < 32; ++i)
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
+  CloseWindowView(instance);
   ReleaseViewFonts(&instance->fontSet, nullptr, nullptr);
+  FreeColorLine(&instance->view.caretRowRuns);
   if (instance->hDialogFont) {
     DeleteObject(instance->hDialogFont);
     instance->hDialogFont = nullptr;
