@@ -211,6 +211,19 @@ int OldMultiOpenDialog(FileDialogContext* fd);
 // The setting "OpenDlg" as the driver takes it (0-8).
 int OpenDialogType(const FileDialogContext* fd);
 
+// --- the window's file commands ---------------------------------------------------------------
+// Which dialog a command of the window shows for a generation: the open and close-and-open
+// commands take the own multiple dialog for 1 and the own single one for 0; save as,
+// append save and insert take the own single dialog for 0 and 1; everything else the driver.
+enum FileDialogRoute { FDROUTE_DRIVER = 0, FDROUTE_OWN_SINGLE = 1, FDROUTE_OWN_MULTI = 2 };
+int FileDialogRouteFor(int generation, int mode);
+// The request RunFileDialog takes for a command's mode.
+int FileDialogRequestFor(int mode);
+// What the open, insert, close-and-open, save-as and append-save commands call: sets mode,
+// clears the open options first for the open and close-and-open commands, and runs the
+// dialog the setting chooses. The results are RunFileDialog's.
+int RunCommandFileDialog(FileDialogContext* fd, int mode);
+
 // --- pieces of the driver, for its callers and tests ---------------------------------------
 // Appends ";*" + extension to a pattern of 260 bytes unless it would not fit with 16 bytes
 // to spare, ends with "*.*", already holds "*" + extension or "*.*;", or the extension

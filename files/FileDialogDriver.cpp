@@ -190,6 +190,35 @@ void ResetOpenOptions(FileDialogContext* fd) {
   fd->partOfFile = 0;
 }
 
+int FileDialogRouteFor(int generation, int mode) {
+  bool openCommand = mode == FDMODE_OPEN || mode == FDMODE_CLOSEOPEN;
+  bool otherCommand = mode == FDMODE_SAVEAS || mode == FDMODE_APPENDSAVE || mode == FDMODE_INSERT;
+  if (openCommand && generation == 1) return FDROUTE_OWN_MULTI;
+  if ((openCommand || otherCommand) && (generation == 0 || (otherCommand && generation == 1)))
+    return FDROUTE_OWN_SINGLE;
+  return FDROUTE_DRIVER;
+}
+
+int FileDialogRequestFor(int mode) {
+  switch (mode) {
+    case FDMODE_INSERT: return FDREQ_INSERT;
+    case FDMODE_CLOSEOPEN: return FDREQ_CLOSEOPEN;
+    case FDMODE_SAVEAS:
+    case FDMODE_APPENDSAVE: return FDREQ_SAVE;
+    default: return FDREQ_OPEN;
+  }
+}
+
+int RunCommandFileDialog(FileDialogContext* fd, int mode) {
+  if (mode == FDMODE_OPEN || mode == FDMODE_CLOSEOPEN) ResetOpenOptions(fd);
+  fd->mode = static_cast<uint32_t>(mode);
+  switch (FileDialogRouteFor(OpenDialogType(fd), mode)) {
+    case FDROUTE_OWN_MULTI: return OldMultiOpenDialog(fd);
+    case FDROUTE_OWN_SINGLE: return OldOpenDialog(fd);
+    default: return RunFileDialog(fd, FileDialogRequestFor(mode));
+  }
+}
+
 // --- filters ----------------------------------------------------------------------------------
 
 int AppendExtensionToPattern(char* pattern, const char* extension) {

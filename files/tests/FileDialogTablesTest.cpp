@@ -214,6 +214,25 @@ TEST(DialogFlags, EachGenerationGetsItsLibraryFlags) {
   EXPECT_EQ((DWORD)(OFN_EXPLORER | OFN_ENABLEHOOK), FileDialogFlags(3, &choose, 1, 0, 1, 1));
 }
 
+TEST(CommandDialogs, EachCommandShowsTheDialogOfItsGeneration) {
+  // Rows: generation; columns: open, insert, close-and-open, save as, append save.
+  const int modes[] = {FDMODE_OPEN, FDMODE_INSERT, FDMODE_CLOSEOPEN, FDMODE_SAVEAS, FDMODE_APPENDSAVE};
+  const int S = FDROUTE_OWN_SINGLE, M = FDROUTE_OWN_MULTI, D = FDROUTE_DRIVER;
+  const int expected[9][5] = {
+      {S, S, S, S, S}, {M, S, M, S, S}, {D, D, D, D, D}, {D, D, D, D, D}, {D, D, D, D, D},
+      {D, D, D, D, D}, {D, D, D, D, D}, {D, D, D, D, D}, {D, D, D, D, D},
+  };
+  for (int g = 0; g < 9; ++g)
+    for (int m = 0; m < 5; ++m)
+      EXPECT_EQ(expected[g][m], FileDialogRouteFor(g, modes[m])) << "generation " << g << " mode " << modes[m];
+  // The choosers always take the driver, whatever the generation.
+  EXPECT_EQ(D, FileDialogRouteFor(0, FDMODE_CHOOSEOPEN));
+  EXPECT_EQ(D, FileDialogRouteFor(1, FDMODE_CHOOSESAVE));
+
+  const int requests[] = {FDREQ_OPEN, FDREQ_INSERT, FDREQ_CLOSEOPEN, FDREQ_SAVE, FDREQ_SAVE};
+  for (int m = 0; m < 5; ++m) EXPECT_EQ(requests[m], FileDialogRequestFor(modes[m])) << "mode " << modes[m];
+}
+
 TEST(ItemDialog, OptionsKeepOnlyTheFlagsOfEqualMeaning) {
   struct Case {
     DWORD flags, options;
