@@ -43,6 +43,30 @@ void Destroy(T* object) {
   TW_FREE(object);
 }
 
+// The IUnknown part every object here shares: one interface besides IUnknown, a reference
+// count (the New... functions below start it at 1), and the checked allocator's free at
+// the last release.
+template <class T, class I>
+struct ComObject : I {
+  ULONG refs;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(I))) {
+      *out = static_cast<I*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(reinterpret_cast<LONG*>(&refs)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs));
+    if (!n) Destroy(static_cast<T*>(this));
+    return n;
+  }
+};
+
 CLIPFORMAT Registered(const char* name) { return (CLIPFORMAT)RegisterClipboardFormatA(name); }
 
 // A format entry copied with its own target device (the caller frees it with CoTaskMemFree).
@@ -62,8 +86,7 @@ void FreeFormat(FORMATETC* f) {
 
 // --- the format enumerator --------------------------------------------------------------------
 
-struct CEnumFORMATETC : IEnumFORMATETC {
-  ULONG refs;
+struct CEnumFORMATETC : ComObject<CEnumFORMATETC, IEnumFORMATETC> {
   FORMATETC formats[MAX_FORMATS];
   int32_t position;
   int32_t count;
@@ -75,22 +98,6 @@ struct CEnumFORMATETC : IEnumFORMATETC {
     if (count >= MAX_FORMATS || !CopyFormat(&formats[count], f)) return false;
     count++;
     return true;
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumFORMATETC)) {
-      *out = static_cast<IEnumFORMATETC*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(reinterpret_cast<LONG*>(&refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs));
-    if (!n) Destroy(this);
-    return n;
   }
   HRESULT STDMETHODCALLTYPE Next(ULONG n, FORMATETC* out, ULONG* fetched) override {
     if (!fetched && n != 1) return S_FALSE;
@@ -154,8 +161,7 @@ HRESULT CopyMedium(STGMEDIUM* to, const STGMEDIUM* from, CLIPFORMAT format) {
   return S_OK;
 }
 
-struct CDataObject : IDataObject {
-  ULONG refs;
+struct CDataObject : ComObject<CDataObject, IDataObject> {
   FORMATETC formats[MAX_FORMATS];
   STGMEDIUM media[MAX_FORMATS];
   int32_t count;
@@ -176,22 +182,6 @@ struct CDataObject : IDataObject {
         return S_OK;
       }
     return DV_E_FORMATETC;
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(reinterpret_cast<LONG*>(&refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs));
-    if (!n) Destroy(this);
-    return n;
   }
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* medium) override {
     if (!f || !medium) return E_INVALIDARG;
@@ -258,25 +248,7 @@ HGLOBAL BlockOf(const void* bytes, size_t size) {
 
 // --- the drop source ---------------------------------------------------------------------------------
 
-struct CDropSource : IDropSource {
-  ULONG refs;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-      *out = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(reinterpret_cast<LONG*>(&refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs));
-    if (!n) Destroy(this);
-    return n;
-  }
+struct CDropSource : ComObject<CDropSource, IDropSource> {
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
     if (!(keys & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
@@ -358,10 +330,9 @@ DWORD RunDropMenu(DropHost* host, int copyDefault, int offerMove) {
   return DROPEFFECT_NONE;
 }
 
-struct CDropTarget : IDropTarget {
+struct CDropTarget : ComObject<CDropTarget, IDropTarget> {
   DropHost* host;
   HWND window;
-  ULONG refs;
   DragMarginState margins;
   bool address;                   // the data offers a web address (a copy of the process flag)
 
@@ -374,22 +345,6 @@ struct CDropTarget : IDropTarget {
     if (GetForegroundWindow() != host->topWindow && host->dragLeft) host->dragLeft(host);
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-      *out = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(reinterpret_cast<LONG*>(&refs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs));
-    if (!n) Destroy(this);
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL, DWORD* effect) override {
     if (!data || !effect) return E_INVALIDARG;

@@ -607,6 +607,26 @@ void VistaMoveToFolder(void* dialogObject, const char* folder) {
 
 // --- the two dialogs ----------------------------------------------------------------------------------
 
+namespace {
+
+// The one chosen item's path into the record's buffer; 0 when the dialog gives none.
+int ChosenPath(IFileDialog* dialog, OPENFILENAMEA* record) {
+  IShellItem* item = nullptr;
+  if (FAILED(dialog->GetResult(&item)) || !item) return 0;
+  int result = ItemPath(item, record->lpstrFile, (int)record->nMaxFile);
+  item->Release();
+  return result;
+}
+
+void ReleaseShown(IFileDialog* dialog, IShellItem* start, IFileDialogCustomize* customize) {
+  if (start) start->Release();
+  ReleaseVistaControls();
+  if (customize) customize->Release();
+  dialog->Release();
+}
+
+}  // namespace
+
 int VistaOpenDialog(FileDialogContext* fd, OPENFILENAMEA* record, int choose, int folder) {
   ComScope com;
   IFileOpenDialog* dialog = nullptr;
@@ -640,18 +660,11 @@ int VistaOpenDialog(FileDialogContext* fd, OPENFILENAMEA* record, int choose, in
       if ((record->Flags & OFN_ALLOWMULTISELECT) && WriteMultipleResult(dialog, record)) {
         result = 1;
       } else {
-        IShellItem* item = nullptr;
-        if (SUCCEEDED(dialog->GetResult(&item)) && item) {
-          result = ItemPath(item, record->lpstrFile, (int)record->nMaxFile);
-          item->Release();
-        }
+        result = ChosenPath(dialog, record);
       }
     }
   }
-  if (start) start->Release();
-  ReleaseVistaControls();
-  if (customize) customize->Release();
-  dialog->Release();
+  ReleaseShown(dialog, start, customize);
   return result;
 }
 
@@ -685,16 +698,9 @@ int VistaSaveDialog(FileDialogContext* fd, OPENFILENAMEA* record, int choose) {
       if (customize) AddEditButton(customize);
     }
     if (ShowWithEvents(fd, dialog, record->hwndOwner, 0)) {
-      IShellItem* item = nullptr;
-      if (SUCCEEDED(dialog->GetResult(&item)) && item) {
-        result = ItemPath(item, record->lpstrFile, (int)record->nMaxFile);
-        item->Release();
-      }
+      result = ChosenPath(dialog, record);
     }
   }
-  if (start) start->Release();
-  ReleaseVistaControls();
-  if (customize) customize->Release();
-  dialog->Release();
+  ReleaseShown(dialog, start, customize);
   return result;
 }
