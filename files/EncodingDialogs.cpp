@@ -203,10 +203,15 @@ const SectionLayout kSections[3] = {
     {IDC_REPORT_ICON3, IDC_REPORT_TEXT3, IDC_REPORT_NOTE3, IDC_REPORT_LINE2, {REPORT_JUMP_MIXED, 0}},
 };
 
+// A section's band begins at the line above it; the first section has none, so its band
+// begins as far above its icon as the second's line is above the second's icon. Bands of
+// one height make a section moved up stand exactly where the one it replaces stood.
 int BandTop(HWND dialog, int section) {
   if (section >= 3) return ItemRect(dialog, IDCANCEL).top;
   const SectionLayout& s = kSections[section];
-  return ItemRect(dialog, s.line ? s.line : s.icon).top;
+  if (s.line) return ItemRect(dialog, s.line).top;
+  const SectionLayout& next = kSections[section + 1];
+  return ItemRect(dialog, s.icon).top - (ItemRect(dialog, next.icon).top - ItemRect(dialog, next.line).top);
 }
 
 void HideSection(HWND dialog, int section) {
