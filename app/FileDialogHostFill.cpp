@@ -11,6 +11,8 @@
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "platform/ShellServices.h"
+#include "text/CaretPlace.h"
+#include "text/TextStore.h"
 
 namespace {
 
@@ -99,6 +101,33 @@ void HostDocument(FileDialogHost* host, FileDialogDocument* out) {
   out->pageTitle = "";
 }
 
+// The document's rows as the name proposal and the lost-character search read them; the
+// last row's "[EOF]" is not text.
+TextPageStore* StoreOf(FileDialogHost* host) {
+  CText* text = InstanceOf(host)->view.text;
+  return text ? text->store : nullptr;
+}
+
+uint32_t HostRowCount(FileDialogHost* host) {
+  TextPageStore* s = StoreOf(host);
+  return s && s->rows ? s->lastRow + 1 : 0;
+}
+
+int HostRowText(FileDialogHost* host, uint32_t row, const char** bytes, uint32_t* length) {
+  TextPageStore* s = StoreOf(host);
+  if (!s || !s->rows || row > s->lastRow || !EnsureLinePage(s, row)) return 0;
+  uint32_t n = RowLength(&s->rows[row]);
+  if (row == s->lastRow) n = n >= 5 ? n - 5 : 0;
+  *bytes = RowBytes(s, row);
+  *length = n;
+  return 1;
+}
+
+void HostMoveCaret(FileDialogHost* host, uint32_t row, uint32_t column) {
+  EditorInstance* instance = InstanceOf(host);
+  if (instance->caret.text) MoveCaretTo(&instance->caret, row, static_cast<int32_t>(column), PLACE_SCROLL);
+}
+
 void HostMarkModified(FileDialogHost* host) { InstanceOf(host)->edit.modified = 1; }
 
 int HostMessageBox(FileDialogHost* host, HWND owner, const char* text, const char* caption, UINT flags) {
@@ -129,10 +158,14 @@ void FillFileDialogHost(EditorInstance* instance) {
   host->troubleFlags = g_dwTroubleFlags;
   host->vistaOrLater = -1;
   host->document = HostDocument;
+  host->rowCount = HostRowCount;
+  host->rowText = HostRowText;
+  host->moveCaret = HostMoveCaret;
   host->markModified = HostMarkModified;
   host->messageBox = HostMessageBox;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
+  instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;
 }
 
 int RunWindowFileDialog(EditorInstance* instance, int mode) {

@@ -12,6 +12,7 @@
 #include "app/HistoryList.h"
 #include "app/SharedMemLink.h"
 #include "files/HistoryCombo.h"
+#include "text/tests/TextTestSupport.h"
 
 namespace {
 
@@ -110,6 +111,31 @@ TEST(FileDialogHost, TheDialogsSeeTheWindowsDocumentAndSettings) {
   i->config.live.fields.env.OpenDlgKind = 1;
   EXPECT_EQ(1, OpenDialogType(&i->fileDialog));
   EXPECT_EQ(FDROUTE_OWN_MULTI, FileDialogRouteFor(OpenDialogType(&i->fileDialog), FDMODE_OPEN));
+}
+
+// The rows the name proposal and the lost-character search read: the document's text, the
+// last row without its "[EOF]".
+TEST(FileDialogHost, RowsAreTheDocumentsTextWithoutTheEndMark) {
+  HostFixture f;
+  TestDoc doc;
+  doc.AppendText("first\nsecond\n");
+  f.instance->view.text = doc.t;
+  FillFileDialogHost(f.instance.get());
+  FileDialogHost* host = &f.instance->fileDialogHost;
+  EXPECT_EQ(doc.t->textBase, f.instance->fileDialog.textBase);
+  std::vector<std::string> rows;
+  for (uint32_t r = 0; r < host->rowCount(host); ++r) {
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(1, host->rowText(host, r, &bytes, &length));
+    rows.emplace_back(bytes, length);
+  }
+  EXPECT_EQ((std::vector<std::string>{"first", "second", ""}), rows);
+  const char* bytes = nullptr;
+  uint32_t length = 0;
+  EXPECT_EQ(0, host->rowText(host, host->rowCount(host), &bytes, &length));
+  f.instance->view.text = nullptr;
+  EXPECT_EQ(0u, host->rowCount(host));
 }
 
 }  // namespace
