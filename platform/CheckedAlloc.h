@@ -17,10 +17,25 @@ BOOL CheckedUnlock(void* block, const char* file, int line);
 SIZE_T CheckedSize(void* block);
 // GlobalReAlloc that hands back the old handle when the resize fails (clipboard data).
 HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags);
+// Commits pages of a reserved range for reading and writing (VirtualAlloc MEM_COMMIT);
+// null when refused. Counted by the fault hook like the other requests.
+void* CheckedCommit(void* at, SIZE_T bytes, const char* file, int line);
+
+// --- the fault hook (tests) -------------------------------------------------------------
+// From the call on, requests of every thread (CheckedAlloc, CheckedRealloc, CheckedCommit)
+// are counted, and the nth of them fails as though memory had run out: only that one,
+// or with persistent that one and every later one. n = 0 switches the hook off. The
+// count is shared by all threads, so in a threaded operation which request is the nth
+// may differ from run to run; a test walks n = 1, 2, ... until nothing failed.
+void CheckedAllocFailAt(uint32_t n, int persistent);
+// Requests counted since the hook was set, and how many of them it made fail.
+uint32_t CheckedAllocRequests();
+uint32_t CheckedAllocFailures();
 
 #define TW_ALLOC(flags, bytes) CheckedAlloc((flags), (bytes), __FILE__, __LINE__)
 #define TW_FREE(block) CheckedFree((block), __FILE__, __LINE__)
 #define TW_REALLOC(block, bytes, flags) CheckedRealloc((block), (bytes), (flags), __FILE__, __LINE__)
+#define TW_COMMIT(at, bytes) CheckedCommit((at), (bytes), __FILE__, __LINE__)
 
 // A growable zero-terminated byte buffer. While a block exists data[length] == 0 and
 // length + 1 <= capacity; without one, data is a shared empty string. The block is
