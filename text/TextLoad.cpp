@@ -31,12 +31,22 @@ bool InputWaiting(const TextLoad* L) {
 }
 
 // --- the "[EOF]" row while a step appends -----------------------------------------------
+// The append page of a load stays open from its first step to its end, and "[EOF]" is
+// taken out of it and put back at its end: through the edit buffer instead, each step
+// would move the whole last page run, and a page holds any number of empty rows.
 
 void TakeEofRow(TextLoad* L) {
   CText* t = L->text;
   TextPageStore* s = t->store;
-  if (L->eofRowEmpty) return;
-  if (RowLength(s->lastEntry) == 5 && DeleteBytesInRow(t, s->lastRow, 0, 5)) L->eofRowEmpty = 1;
+  if (L->eofRowEmpty || RowLength(s->lastEntry) != 5) return;
+  if (TrimAppendedLastRow(s, 5)) {
+    L->eofRowEmpty = 1;
+    return;
+  }
+  // The row lies elsewhere (a page opened before the first step took it).
+  CloseAppendPage(s);
+  if (DeleteBytesInRow(t, s->lastRow, 0, 5)) L->eofRowEmpty = 1;
+  OpenAppendPage(s);
 }
 
 void PutEofRow(TextLoad* L) {
@@ -45,8 +55,13 @@ void PutEofRow(TextLoad* L) {
   if (L->eofRowEmpty) {
     L->eofRowEmpty = 0;
     if (RowLength(s->lastEntry) == 0) {
-      L->eofRowEmpty = !InsertBytesInRow(t, s->lastRow, 0, 5, kEof);
-      s->lastEntry->flags |= ROW_LINE_END;
+      uint32_t flags = s->lastEntry->flags | ROW_LINE_END;
+      if (s->appendPage) {
+        L->eofRowEmpty = !PlaceAppendedRow(s, s->lastRow, kEof, 5, flags);
+      } else {
+        L->eofRowEmpty = !InsertBytesInRow(t, s->lastRow, 0, 5, kEof);
+        s->lastEntry->flags |= ROW_LINE_END;
+      }
       return;
     }
     // The first row of a line the line limit cut short took the emptied row: "[EOF]"
@@ -469,6 +484,7 @@ void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
 
 void AbandonLoad(TextLoad* L) {
   StopLayingOutAhead(L);
+  if (L->text) CloseAppendPage(L->text->store);
   KeepEofRowBack(L, 0);
   if (L->text) StopCommitAhead(L->text->store);
   FreeLineBuffer(L);
@@ -828,10 +844,10 @@ int LoadStep(TextLoad* L) {
   const TextIoSettings& set = Settings(L);
   L->guard = 1;
   L->steps++;
-  // The step's rows go straight into pages; the append stays open until the loop ends.
+  // The step's rows go straight into pages; the append stays open until the load ends.
   if (!L->insert) {
-    TakeEofRow(L);
     OpenAppendPage(s);
+    TakeEofRow(L);
   }
   bool ended = false, stop = false;
   DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
@@ -888,7 +904,6 @@ int LoadStep(TextLoad* L) {
     }
     break;
   }
-  CloseAppendPage(s);
 
   if (!ended && !stop) {
     // Yield to the main loop until the reader's event fires.
@@ -929,6 +944,7 @@ int LoadStep(TextLoad* L) {
   }
   KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
+  CloseAppendPage(s);
   StopCommitAhead(s);
   if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
   FreeLineBuffer(L);

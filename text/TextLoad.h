@@ -8,7 +8,9 @@
 //
 // The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
 // load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
-// is set, the main loop waits on `event` and calls ContinueLoad.
+// is set, the main loop waits on `event` and calls ContinueLoad. Between the steps of a
+// load (not an insert) the document's last page stays open for appending: its rows may
+// be read, but nothing else may change the store until the load ends or is abandoned.
 #pragma once
 #include <stdint.h>
 #include "text/TextStore.h"

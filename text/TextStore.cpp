@@ -697,6 +697,18 @@ int OpenAppendPage(TextPageStore* s) {
   return 1;
 }
 
+int TrimAppendedLastRow(TextPageStore* s, uint32_t bytes) {
+  RowEntry* e = s->lastEntry;
+  const uint32_t length = RowLength(e);
+  if (!s->appendPage || length < bytes || (e->flags & (ROW_RESIDENT | ROW_IN_EDIT)) != ROW_RESIDENT ||
+      e->offset + length != s->appendPage + s->appendUsed)
+    return 0;
+  s->appendUsed -= bytes;
+  e->flags = (e->flags & ~ROW_LENGTH_MASK) | (length - bytes);
+  s->text->colorCacheRow = NO_ROW;
+  return 1;
+}
+
 int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
   // The row's entry must not look like a page row while a page is found: an eviction
   // walks the runs, and may hand back the page just left.

@@ -248,10 +248,16 @@ int ResetPageStore(TextPageStore* s);
 // OpenAppendPage makes the last row a page row without a swap copy and opens its page for
 // the rows to come; PlaceAppendedRow puts a row's bytes after the bytes placed so far
 // (the row being the new last row, or the empty last row itself being filled), in a fresh
-// page when they do not fit. While an append is open the store takes no other change;
+// page when they do not fit. While an append is open the store takes no other change (its
+// rows may still be read: an eviction passes the open page over);
 // CloseAppendPage ends it (the open page keeps write access until then). 0: no page or
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
+// Takes the last `bytes` bytes of the last row back out of the open append page: 1 when
+// they are the last bytes placed in it (the row may then be filled again by
+// PlaceAppendedRow), 0 when the row lies elsewhere and nothing changed. Touches no other
+// row: a page may hold any number of empty rows, and a load does this once a step.
+int TrimAppendedLastRow(TextPageStore* s, uint32_t bytes);
 // While a load runs, a thread commits the pages the next rows will take and the row table
 // they will fill, and touches them, ahead of the rows (with two more threads for a text of
 // 8 MB or more on a machine of four processors or more): the first touch of committed

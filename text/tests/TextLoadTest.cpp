@@ -308,6 +308,32 @@ TEST_F(LoadAndCompare, AnEmptyFile) {
   EXPECT_EQ(0u, h.doc.s->lastRow);
 }
 
+std::string Repeat(const char* text, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += text;
+  return s;
+}
+
+// A page holds any number of empty rows: "[EOF]" moved in and out of the last page at
+// every step must not disturb a run of them, nor the line that ends it.
+TEST_F(LoadAndCompare, RunsOfEmptyLinesOverManySteps) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF", Repeat("\r\n", 300000)},
+      {"LF", Repeat("\n", 300000)},
+      {"CR", Repeat("\r", 300000)},
+      {"text between runs", Repeat("\r\n", 150000) + "middle\r\n" + Repeat("\r\n", 150000) + "last"},
+      {"one long line after the run", Repeat("\n", 200000) + std::string(9000, 'x') + "\n"},
+  };
+  for (const Case& c : cases) {
+    IoHarness h;
+    Check(h, c.bytes, ENC_SJIS, ExpectedLines(c.bytes), true, c.name);
+    EXPECT_GT(h.steps, 2) << c.name;
+  }
+}
+
 TEST_F(LoadAndCompare, TheLineEndKindOfTheDocument) {
   struct Case {
     const char* bytes;
