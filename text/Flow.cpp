@@ -551,8 +551,10 @@ static int CountSeparators(const char* p, int length, char separator) {
 static inline int AppendLoadedRowEntries(CText* t, int count) {
   TextPageStore* s = t->store;
   uint32_t first = s->lastRow + 1;
-  if ((uint64_t)(s->rowCount + count) * sizeof(RowEntry) > s->rowTableCommitted || s->lastEditRow == s->lastRow) {
-    if (!AppendRowEntries(t, count)) return 0;
+  // The entry after the rows stays committed too: "[EOF]" has one after them, however
+  // memory runs out.
+  if ((uint64_t)(s->rowCount + count + 1) * sizeof(RowEntry) > s->rowTableCommitted || s->lastEditRow == s->lastRow) {
+    if (!ReserveRowEntries(t, (uint32_t)count + 1) || !AppendRowEntries(t, count)) return 0;
   } else {
     t->colorCacheRow = NO_ROW;
     s->lastEntry->flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);

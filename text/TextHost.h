@@ -55,9 +55,10 @@ struct TextHost {
   // Bytes of the text that fit in the width, whole characters only.
   int (*fitTextToWidth)(TextHost* host, const char* bytes, int length, int pixelWidth);
 
-  // 1: pages keep read-write access throughout (no protection changes); 0: resident pages
-  // are read-only and free pages inaccessible.
-  int32_t noPageProtection;
+  // The knobs of the load and save pipelines (platform/PipelineKnobs.h; null: the
+  // defaults). Its noPageProtection: pages keep read-write access throughout (no
+  // protection changes); else resident pages are read-only and free pages inaccessible.
+  const struct PipelineKnobs* knobs;
 
   int32_t lineLimitNoticePending; // set when the notice was posted, cleared by the window once shown
 };

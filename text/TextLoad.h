@@ -51,7 +51,6 @@ struct TextLoad {
   int64_t partLength;
   int32_t partTruncated;         // out: the part ends before the file does
   KeptSwap* kept;                // kept swap files to reopen (null: none)
-  int32_t rowsOnWindowThread;    // every row is laid out on the window's thread (no threads lay out ahead)
 
   // --- the loader's state
   int32_t phase;
@@ -87,7 +86,7 @@ struct TextLoad {
   int32_t blocks;                // decoded blocks taken
   int32_t steps;
   unsigned char* convBuffer;     // inserting a file of another code page
-  LoadAhead* ahead;              // rows laid out by the threads that decode (null: none)
+  LoadAhead* ahead;              // rows laid out by the threads that decode (LayOutAhead.h; null: none)
 };
 
 // The entry of the open and insert commands. allowSteps: the window runs the main loop.

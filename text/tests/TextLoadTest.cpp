@@ -6,6 +6,7 @@
 #include "text/tests/TextIoTestSupport.h"
 #include "text/CharClass.h"
 #include "text/EncodingChoice.h"
+#include "files/ReadAhead.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -401,10 +402,7 @@ TEST_F(LoadAndCompare, AfterTheFirstScreenEachEventBringsOneBlock) {
 // What a load holds at a step: the store's committed pages and row table, the reader's
 // buffers and its own.
 uint64_t MemoryHeldByLoad(const IoHarness& h) {
-  const TextPageStore* s = h.doc.s;
-  uint64_t bytes = (uint64_t)s->committedAhead * TEXT_PAGE_BYTES;
-  bytes += (uint32_t)s->rowTableAhead > s->rowTableCommitted ? (uint32_t)s->rowTableAhead : s->rowTableCommitted;
-  for (const ReadAheadSlot& slot : h.reader.slots) bytes += slot.capacity + slot.textCapacity;
+  uint64_t bytes = CommittedStoreBytes(h.doc.s) + FileManBufferBytes(&h.reader);
   bytes += h.load.readBufferSize + (h.load.lineCommitted ? h.load.lineSize : 0);
   return bytes;
 }
@@ -714,8 +712,8 @@ TEST_F(LoadAndCompare, RowsLaidOutAheadAreTheRowsTheWindowLaysOut) {
   auto loadBoth = [&](const Case& c, int32_t maxLine) {
     IoHarness ahead(64, maxLine), window(64, maxLine);
     for (IoHarness* h : {&ahead, &window}) {
-      h->decodePieces = c.pieces;
-      h->rowsOnWindowThread = h == &window;
+      h->knobs.decodePieces = c.pieces;
+      h->knobs.rowsOnWindowThread = h == &window;
       h->settings.ignoreEof = (uint8_t)c.ignoreEof;
       h->settings.nullCharConv = (uint8_t)c.nullConv;
       TextLayout& layout = h->doc.t->layout;
