@@ -63,7 +63,14 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   g_pInstance = &g_instance;
   ConstructEditorInstance(&g_instance);
   if (!InitAppObject(&g_instance)) ExitProcess(0);
-  if (!InitInstance(&g_instance, module, &commandLine, showCmd, nullptr)) {
+  // Memory that runs out while the first window is made ends the start with a message.
+  bool started = false;
+  try {
+    started = InitInstance(&g_instance, module, &commandLine, showCmd, nullptr) != 0;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+  }
+  if (!started) {
     ExitInstance(&g_instance);
     ExitProcess(0);
   }

@@ -78,6 +78,12 @@ HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags) {
 // Every buffer without a block points here, so an empty buffer always reads as "".
 static char g_addBufferEmpty[1] = {0};
 
+void ReportOutOfMemory(unsigned line) {
+  char text[120];
+  snprintf(text, sizeof text, "Not Enough memory.\n\ncode=%u line=%u", (unsigned)GetLastError(), line);
+  PlatformMessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONSTOP);
+}
+
 static const char kNoMemoryText[] = "Nou enough memory, Vessa Editor will die. (at CAddBuffer)";
 
 CAddBuffer::CAddBuffer() { AddBufferInit(this); }

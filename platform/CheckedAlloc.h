@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include <new>
+#include <vector>
 
 // LocalAlloc(flags, bytes); null when refused. A zero-byte request is reported as an
 // internal error ("%s(%u) LocalAlloc size zero error.") and then still made.
@@ -36,6 +38,34 @@ uint32_t CheckedAllocFailures();
 #define TW_FREE(block) CheckedFree((block), __FILE__, __LINE__)
 #define TW_REALLOC(block, bytes, flags) CheckedRealloc((block), (bytes), (flags), __FILE__, __LINE__)
 #define TW_COMMIT(at, bytes) CheckedCommit((at), (bytes), __FILE__, __LINE__)
+
+// "Not Enough memory." with the system's last error and the caller's line: an operation
+// the user can survive failed for memory, the process goes on.
+void ReportOutOfMemory(unsigned line);
+
+// A standard allocator over the checked allocator, for containers on the paths a user
+// reaches: the fault hook reaches their memory too, and a request refused throws
+// std::bad_alloc, which the operation's entry catches (no exception leaves it).
+template <class T>
+struct CheckedStdAllocator {
+  typedef T value_type;
+  CheckedStdAllocator() = default;
+  template <class U>
+  CheckedStdAllocator(const CheckedStdAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > 0x7FFFFFFFu / sizeof(T)) throw std::bad_alloc();
+    void* p = CheckedAlloc(LMEM_FIXED, (uint32_t)(n * sizeof(T)), __FILE__, __LINE__);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { CheckedFree(p, __FILE__, __LINE__); }
+  template <class U>
+  bool operator==(const CheckedStdAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const CheckedStdAllocator<U>&) const { return false; }
+};
+template <class T>
+using CheckedVector = std::vector<T, CheckedStdAllocator<T>>;
 
 // A growable zero-terminated byte buffer. While a block exists data[length] == 0 and
 // length + 1 <= capacity; without one, data is a shared empty string. The block is

@@ -317,6 +317,19 @@ int ReadSwapPage(TextPageStore* s, uint32_t slotOrOffset, void* destination, uin
 }
 
 // --- pages ----------------------------------------------------------------------
+// Room in the free list for `pages` pages, grown 128 at a time.
+static bool FreeListRoom(TextPageStore* s, int32_t pages) {
+  if (pages <= s->freePageCapacity) return true;
+  int32_t capacity = s->freePageCapacity + 128;
+  uint32_t* grown = s->freePages ? (uint32_t*)TW_REALLOC(s->freePages, (uint32_t)capacity * 4, LMEM_MOVEABLE)
+                                 : (uint32_t*)TW_ALLOC(LMEM_FIXED, (uint32_t)capacity * 4);
+  if (!grown) return false;
+  s->freePages = grown;
+  s->freePageHandle = grown;
+  s->freePageCapacity = capacity;
+  return true;
+}
+
 uint32_t AcquireTextPage(TextPageStore* s) {
   for (;;) {
     uint32_t offset;
@@ -347,6 +360,10 @@ uint32_t AcquireTextPage(TextPageStore* s) {
           }
         }
         s->committedAhead = s->committedPages + batch;
+      }
+      if (!FreeListRoom(s, s->committedPages + 1)) {
+        ShowOutOfMemory(s->instance, __LINE__);
+        return 0;
       }
       offset = FIRST_PAGE_OFFSET + (uint32_t)s->committedPages * TEXT_PAGE_BYTES;
       s->committedPages++;
@@ -387,22 +404,16 @@ void ReleaseTextPage(TextPageStore* s, uint32_t offsetOrSlot, int hadSwapCopy) {
     g_dwBugDetection |= BUG_RELEASE_ALIGN;
     return;
   }
-  if (s->freePageCount == s->freePageCapacity) {
-    int32_t capacity = s->freePageCapacity + 128;
-    uint32_t* grown = s->freePages
-        ? (uint32_t*)TW_REALLOC(s->freePages, (uint32_t)capacity * 4, LMEM_MOVEABLE)
-        : (uint32_t*)TW_ALLOC(LMEM_FIXED, (uint32_t)capacity * 4);
-    if (!grown) {
-      ShowOutOfMemory(s->instance, __LINE__);
-      return;
-    }
-    s->freePages = grown;
-    s->freePageHandle = grown;
-    s->freePageCapacity = capacity;
+  // The swap copy goes with the page.
+  if (hadSwapCopy) FreeSlot(s, FindSlotOfPage(s, offsetOrSlot));
+  // The list has room for every committed page (AcquireTextPage makes it before it
+  // commits one), so a release needs no memory.
+  if (s->freePageCount >= s->freePageCapacity) {
+    g_dwBugDetection |= BUG_RELEASE_ALIGN;
+    return;
   }
   s->freePages[s->freePageCount++] = offsetOrSlot;
   ProtectPage(s, offsetOrSlot, PAGE_NOACCESS);
-  if (hadSwapCopy) FreeSlot(s, FindSlotOfPage(s, offsetOrSlot));
 }
 
 // A resident run whose swap copy is valid leaves memory without a write.

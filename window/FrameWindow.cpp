@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
 #include "platform/CrossProcess.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "window/WindowProcs.h"
 
@@ -16,10 +17,7 @@ static void LayoutClient(EditorInstance* instance) {
   SetWindowPos(instance->hwndClient, nullptr, 0, 0, r.right, r.bottom, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EditorInstance* instance = WindowInstance(window, message, lParam);
-  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+static LRESULT FrameWindowMessage(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
     case WM_CREATE:
@@ -72,6 +70,21 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     default:
       result = DefWindowProcW(window, message, wParam, lParam);
       break;
+  }
+  return result;
+}
+
+LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = WindowInstance(window, message, lParam);
+  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+  LRESULT result = 0;
+  // No exception leaves the window procedure: what ran out of memory fails, the window goes on.
+  try {
+    result = FrameWindowMessage(instance, window, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+    result = message == WM_CREATE ? -1 : 0;
   }
   TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
   return result;

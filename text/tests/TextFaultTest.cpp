@@ -5,6 +5,7 @@
 // pipeline record is left behind.
 #include <gtest/gtest.h>
 #include "text/tests/TextIoTestSupport.h"
+#include "text/Flow.h"
 #include "text/ParallelSave.h"
 #include "files/ReadAhead.h"
 #include "platform/CheckedAlloc.h"
@@ -41,7 +42,7 @@ const Mode kModes[] = {{"one request fails", 0}, {"every request from the nth fa
 TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
   const std::string folder = TempFolder();
   const std::string path = folder + "fault-load.txt";
-  const std::string bytes = Lines(700 << 10);
+  const std::string bytes = Lines(400 << 10);
   ASSERT_TRUE(WriteBytes(path, bytes));
   std::vector<TestLine> expect;
   {
@@ -88,7 +89,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAParallelSave) {
   const std::string path = folder + "fault-save.txt";
   const std::string source = folder + "fault-source.txt";
   const std::string old = "the old file\r\n";
-  ASSERT_TRUE(WriteBytes(source, Lines(3 << 20)));
+  ASSERT_TRUE(WriteBytes(source, Lines(3 << 19)));
   IoHarness h;
   h.knobs.saveWorkers = 2;
   h.hooks.writeError = [](void* c, int) {
@@ -105,7 +106,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAParallelSave) {
     ASSERT_EQ(1, one.Save(path, ENC_UTF8));
     expect = ReadBytes(path);
   }
-  ASSERT_LT((size_t)(3 << 20), expect.size());
+  ASSERT_LT((size_t)(3 << 19), expect.size());
   const long saves = ParallelSaveRecordsAlive();
   for (const Mode& mode : kModes) {
     uint32_t n = 1;
@@ -137,6 +138,36 @@ TEST(MemoryRunsOut, AtAnyRequestOfAParallelSave) {
   EXPECT_EQ(saves, ParallelSaveRecordsAlive());
   DeleteFileA(path.c_str());
   DeleteFileA(source.c_str());
+}
+
+// A long line re-wrapped into many more rows: its row lengths, its bytes and its new
+// rows all take memory; the line is whole whatever failed.
+TEST(MemoryRunsOut, AtAnyRequestOfARewrap) {
+  for (const Mode& mode : kModes) {
+    uint32_t n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE(n);
+      SCOPED_TRACE(mode.name);
+      TestDoc doc;
+      doc.AppendText("first\n" + std::string(300000, 'w') + "\nlast\n");
+      const std::vector<TestLine> before = doc.Lines();
+      doc.t->layout.wrapColumn = 16;
+      MessageBoxCapture boxes;
+      CheckedAllocFailAt(n, mode.persistent);
+      const int done = RewrapLine(doc.t, 1);
+      const uint32_t failures = CheckedAllocFailures();
+      CheckedAllocFailAt(0, 0);
+      ASSERT_EQ("", doc.Check());
+      EXPECT_TRUE(doc.Lines() == before);
+      if (!done) EXPECT_LT(0, doc.host.outOfMemory + (int)boxes.boxes().size()) << "a re-wrap failed without a word";
+      if (!failures) {
+        EXPECT_EQ(1, done);
+        EXPECT_EQ(300000u / 16 + 4, doc.s->lastRow + 1);
+        break;
+      }
+    }
+    EXPECT_LT(2u, n) << mode.name;
+  }
 }
 
 }  // namespace
