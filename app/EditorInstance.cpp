@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/Messages.h"
+#include "app/SettingsHostFill.h"
 #include "platform/CheckedAlloc.h"
 
 EditorInstance* g_pInstance = nullptr;
@@ -13,6 +14,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->edit.owner = instance;
   instance->fileDialog.owner = instance;
   instance->config.instance = instance;
+  FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
   ClearSettingsRecord(&instance->config.live);

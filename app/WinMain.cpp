@@ -16,11 +16,6 @@
 // The static instance of this process.
 static EditorInstance g_instance;
 
-// A key-assignment file that cannot be read or written is reported like any other file.
-static void ReportKeyFileError(EditorInstance* instance, const char* path, DWORD error, UINT stringId) {
-  ShowFileError(instance, path, error, stringId);
-}
-
 // A fault anywhere from the start signal on: the crash report and its box, then the
 // process ends with 1. A fault while ending runs this again and ends it the same way.
 static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
@@ -33,7 +28,6 @@ static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   ProgramModule = module;
   BindRegistryApi();
-  g_pfnShowFileError = ReportKeyFileError;
 
   // The command line without the program name, as internal text.
   const WCHAR* wide = GetCommandLineW();

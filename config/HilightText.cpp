@@ -10,9 +10,7 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/WideApi.h"
 
-int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags) = LoadHilightResourceFromSetup;
 static std::string g_setupProgramForTest;
-void (*g_pfnRecreateViewResources)(EditorInstance* instance);
 
 namespace {
 
@@ -397,7 +395,7 @@ uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, cons
   if (colours) {
     c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
     ResolveColorTable(part);
-    if (g_pfnRecreateViewResources) g_pfnRecreateViewResources(part->instance);
+    if (part->host.recreateViewResources) part->host.recreateViewResources(part->host.context);
   }
   if (preprocessor) {
     BufferToBlock(buffers[0], &r->defines);
@@ -518,11 +516,17 @@ int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags) {
 
 // --- shipped definitions -----------------------------------------------------------------------
 
+// The host's resource reader, or the setup program's.
+static int LoadHilightResource(SettingsPart* part, const char* name, uint32_t flags) {
+  if (part->host.loadHilightResource) return part->host.loadHilightResource(part, name, flags);
+  return LoadHilightResourceFromSetup(part, name, flags);
+}
+
 void LoadDefaultHilight(SettingsPart* part) {
   const char* ext = "";
-  if (g_SettingsRecordHooks.documentExtension) {
+  if (part->host.documentExtension) {
     int code = 0;
-    const char* e = g_SettingsRecordHooks.documentExtension(part->instance, &code);
+    const char* e = part->host.documentExtension(part->host.context, &code);
     if (e) ext = e;
   }
   int asp = 0, php = 0, variant = 0;
@@ -551,7 +555,7 @@ void LoadDefaultHilight(SettingsPart* part) {
     ClearHilightWords(part);
     return;
   }
-  if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_WORDS);
+  LoadHilightResource(part, name, HILIGHT_WORDS);
 }
 
 int LoadHilightFile(SettingsPart* part, const char* path) {
@@ -601,7 +605,7 @@ int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t 
 
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {
   if (fromResource) {
-    if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_ALL);
+    LoadHilightResource(part, name, HILIGHT_ALL);
     return;
   }
   // A definition that cannot be read leaves the configuration without words, not

@@ -33,12 +33,11 @@ int ParseTreeLine(const char* line, uint8_t* entry);
 void FormatTreeLine(const uint8_t* entry, char* line, int size);
 
 // The shipped words for the document's language, read from the setup program's
-// "HILIGHT" resources through g_pfnLoadHilightResource; other languages clear the list.
+// "HILIGHT" resources (the host's reader, else the setup program's); other languages
+// clear the list.
 void LoadDefaultHilight(SettingsPart* part);
 // Reads a resource of type "HILIGHT" of the setup program with the given sections;
-// null: no resources, nothing is read. Answers 1 when the resource was found.
-// LoadHilightResourceFromSetup unless replaced.
-extern int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+// answers 1 when the resource was found.
 // Loads "twsetup.exe" from the program folder by its full path, as data only (never
 // through the search path, which includes the document's folder).
 int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags);
@@ -49,5 +48,4 @@ void SetSetupProgramPathForTest(const char* path);
 int LoadHilightFile(SettingsPart* part, const char* path);
 // Reads a shipped definition: a resource of the setup program or a file beside the program.
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name);
-// Renews the window's drawing resources after colours were read; null does nothing.
-extern void (*g_pfnRecreateViewResources)(EditorInstance* instance);
+
