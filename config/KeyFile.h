@@ -20,7 +20,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "config/SettingsRecord.h"
 
 #pragma pack(push, 1)
