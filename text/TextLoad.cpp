@@ -591,7 +591,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
         // The escape is longer than the byte: the line goes on in the line buffer.
         if (AppendToLine(L, lineStart, (uint32_t)(q - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         unsigned char e[4];
-        EncodeEscapeChar(t, set.nullCharConv == 1 ? 0x20 : 0x00, e);
+        EncodeEscapeForView(t, set.nullCharConv == 1 ? 0x20 : 0x00, e);
         if (AppendToLine(L, reinterpret_cast<char*>(e), 4) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         p = lineStart = q + 1;
       }

@@ -651,7 +651,7 @@ int InternalToUtf8(UINT codePage, char* output, int capacity, const char* input,
   WCHAR* units = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (uint32_t)length * 2 + 2));
   if (!units) return 0;
   int escape = 0;
-  int count = InternalToWideCp(codePage, units, input, length, &escape) / 2;
+  int count = DecodeInternalCp(codePage, units, input, length, &escape) / 2;
   if (hadEscape) *hadEscape = escape;
   int o = 0;
   for (int i = 0; i < count; ++i) {
@@ -721,7 +721,7 @@ int ConvertTextForExport(CText* t, char* output, const char* input, int length, 
   UINT codePage = t->layout.codePage ? t->layout.codePage : GetACP();
   switch (kind) {
     case EXPORT_CODE_PAGE: return InternalToCodePage(codePage, output, input, length, hadEscape, 0, 0);
-    case EXPORT_UTF16: return InternalToWideCp(codePage, reinterpret_cast<WCHAR*>(output), input, length, hadEscape);
+    case EXPORT_UTF16: return DecodeInternalCp(codePage, reinterpret_cast<WCHAR*>(output), input, length, hadEscape);
     case EXPORT_RTF: return InternalToRtf(codePage, output, input, length, hadEscape);
     case EXPORT_UTF8: return InternalToUtf8(codePage, output, 2 * length + 16, input, length, hadEscape);
     default:

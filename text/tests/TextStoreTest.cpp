@@ -175,10 +175,10 @@ TEST(TextStore, RowTableFallsBackToAMillionLinesWhenTheReservationFails) {
 TEST(RowEdit, LongInsertIsCutOnCharacterBoundaries) {
   unsigned char esc[8];
   TestDoc probe;
-  EncodeEscapeChar(probe.t, 0xD83D, esc);
-  EncodeEscapeChar(probe.t, 0xDE00, esc + 4);
+  EncodeEscapeForView(probe.t, 0xD83D, esc);
+  EncodeEscapeForView(probe.t, 0xDE00, esc + 4);
   const std::string pair((char*)esc, 8);
-  EncodeEscapeChar(probe.t, 0x00E9, esc);
+  EncodeEscapeForView(probe.t, 0x00E9, esc);
   const std::string escape((char*)esc, 4);
   struct Case { const char* name; std::string prefix; std::string piece; } const cases[] = {
       {"double-byte after an odd byte", "a", "\x82\xA0"},   // 4007 is odd: a plain cut splits a pair
