@@ -447,19 +447,6 @@ void SaveFilter64(const SettingsRecord* r) {
   CloseSettingsKey(key);
 }
 
-void CopyLineBreakBlockToConfig(SettingsRecord* r) {
-  EnvFields& e = r->fields.env;
-  ConfigFields& c = r->fields.config;
-  c.Burasage = e.Burasage;
-  c.CRBurasage = e.CRBurasage;
-  c.Wordwrap = e.Wordwrap;
-  c.BurasageWidth = e.BurasageWidth;
-  c.NoDiv = e.NoDiv;
-  memcpy(c.TKin, e.TKin, sizeof(c.TKin));
-  memcpy(c.BKin, e.BKin, sizeof(c.BKin));
-  memcpy(c.BurasageStr, e.BurasageStr, sizeof(c.BurasageStr));
-}
-
 }  // namespace
 
 // --- status bar and encoding order texts -----------------------------------------------------------
@@ -695,7 +682,7 @@ void LoadEnvSettings(SettingsPart* part) {
   LoadSettingString(key, "BKin", env->BKin, sizeof(env->BKin));
   strcpy(env->BurasageStr, ".,");
   LoadSettingString(key, "BurasageStr", env->BurasageStr, sizeof(env->BurasageStr));
-  if (r->fields.config.Kinsoku != 2) CopyLineBreakBlockToConfig(r);
+  if (r->fields.config.Kinsoku != 2) CopyLineBreakRules(&r->fields.config, r->fields.env);
   SelectKinsokuChars(part, 0);
   EffectiveWrapColumn(part, 0);
   v = QuerySettingDword(key, "Compfile", 1);

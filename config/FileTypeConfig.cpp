@@ -288,7 +288,6 @@ static void SaveSizedBlock(HKEY key, const char* name, const SizedBlock& b) {
 
 static void LoadLineBreakRules(SettingsPart* part, HKEY key) {
   ConfigFields& c = part->live.fields.config;
-  const EnvFields& e = part->live.fields.env;
   if (c.Kinsoku == 2) {
     c.Burasage = (uint8_t)Get(key, "Burasage", 0);
     c.Wordwrap = GetFlag(key, "Wordwrap", 1);
@@ -303,14 +302,7 @@ static void LoadLineBreakRules(SettingsPart* part, HKEY key) {
     strcpy(c.BurasageStr, ".,");
     LoadSettingString(key, "BurasageStr", c.BurasageStr, sizeof(c.BurasageStr));
   } else {
-    c.Burasage = e.Burasage;
-    c.CRBurasage = e.CRBurasage;
-    c.Wordwrap = e.Wordwrap;
-    c.NoDiv = e.NoDiv;
-    c.BurasageWidth = e.BurasageWidth;
-    memcpy(c.TKin, e.TKin, sizeof(c.TKin));
-    memcpy(c.BKin, e.BKin, sizeof(c.BKin));
-    memcpy(c.BurasageStr, e.BurasageStr, sizeof(c.BurasageStr));
+    CopyLineBreakRules(&c, part->live.fields.env);
   }
   SelectKinsokuChars(part, 0);
 }

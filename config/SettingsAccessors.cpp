@@ -267,6 +267,17 @@ static void ConvertList(const char* source, char* out, int size, UINT codePage) 
   out[size - 1] = 0;
 }
 
+void CopyLineBreakRules(ConfigFields* c, const EnvFields& e) {
+  c->Burasage = e.Burasage;
+  c->CRBurasage = e.CRBurasage;
+  c->Wordwrap = e.Wordwrap;
+  c->BurasageWidth = e.BurasageWidth;
+  c->NoDiv = e.NoDiv;
+  memcpy(c->TKin, e.TKin, sizeof(c->TKin));
+  memcpy(c->BKin, e.BKin, sizeof(c->BKin));
+  memcpy(c->BurasageStr, e.BurasageStr, sizeof(c->BurasageStr));
+}
+
 void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage) {
   SettingsRecord* r = &part->live;
   FurtherSettings& f = r->further;

@@ -73,6 +73,9 @@ int ParseIconLocation(const char* text, char* out, int outSize);
 // Sorts a list: double-byte characters first (ascending by lead*256+trail), then
 // single bytes ascending; escapes dropped. Returns the bytes of the double-byte part.
 int SortKinsokuChars(UINT codePage, char* list);
+// The environment's line-break rules (hanging, wrapping, the three lists) into a
+// configuration that has none of its own (Kinsoku other than 2).
+void CopyLineBreakRules(ConfigFields* config, const EnvFields& env);
 // documentCodePage 0: the system's.
 void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage);
 // suspendWrap: the two window flags that suspend wrapping are both set.
