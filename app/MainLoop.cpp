@@ -13,7 +13,6 @@
 #include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
-#include "window/WindowProcs.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;

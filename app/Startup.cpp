@@ -297,7 +297,6 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
 
   const char* text = *commandLine ? *commandLine : "";
   if (strncmp(text, "/-", 2) == 0) instance->fStandby = 1;
-  if (!RegisterEditorClasses(module)) return 0;
 
   // 2. Start mutex: a second start waits until the first window stands.
   instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");

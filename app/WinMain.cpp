@@ -12,6 +12,7 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "window/WindowProcs.h"
 
 // The static instance of this process.
 static EditorInstance g_instance;
@@ -57,6 +58,8 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   g_pInstance = &g_instance;
   ConstructEditorInstance(&g_instance);
   if (!InitAppObject(&g_instance)) ExitProcess(0);
+  // The window classes come from window/, above the shell that makes the windows.
+  RegisterEditorClasses(module);
   // Memory that runs out while the first window is made ends the start with a message.
   bool started = false;
   try {

@@ -1,4 +1,5 @@
-# The editor program: the shell and window code in twapp, Vessa.exe around it.
+# The editor program: the shell in twapp, the windows above it in twwindow (window/),
+# Vessa.exe around both.
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
@@ -14,13 +15,11 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
-  ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
-  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp)
 target_link_libraries(twapp PUBLIC twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
-target_link_libraries(Vessa PRIVATE twapp)
+target_link_libraries(Vessa PRIVATE twwindow twapp)
 # DebugExport is exported by name for an outside hang monitor.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
