@@ -286,7 +286,10 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
     if ((int)CheckedSize(r->wordBlock) < entry + used + 1) {
       // An entry is at most 1003 bytes, so one step of 2048 always makes room.
       void* grown = GrowListBlock(&r->wordBlock, (uint32_t)CheckedSize(r->wordBlock) + 2048);
-      if (!grown) return 0;
+      if (!grown) {
+        part->ListNoMemory = 1;
+        return 0;
+      }
       r->words = static_cast<char*>(grown);
     }
   } else {
@@ -295,7 +298,10 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
       return 0;
     }
     r->words = static_cast<char*>(NewListBlock(&r->wordBlock, 2048));
-    if (!r->words) return 0;
+    if (!r->words) {
+      part->ListNoMemory = 1;
+      return 0;
+    }
     r->words[0] = 0;
     used = 0;
   }
@@ -418,7 +424,7 @@ int MultiListSize(const SettingsPart* part) { return part->live.multi ? ListUsed
 int TreeListSize(const SettingsPart* part) { return part->live.tree ? ListUsed(part->live.tree) + 2 : 0; }
 
 // Makes room for an entry of size bytes in a u16-size-led list; returns the list's
-// used bytes or -1 (limit: ListOverflow set; or no memory).
+// used bytes or -1 (limit: ListOverflow set; no memory: ListNoMemory set).
 static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int size, int limit) {
   int used = 0;
   if (*list) {
@@ -429,7 +435,10 @@ static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int 
     }
     if ((int)CheckedSize(*block) < used + size + 2) {
       void* grown = GrowListBlock(block, (uint32_t)(used + size + 2 + 1024));
-      if (!grown) return -1;
+      if (!grown) {
+        part->ListNoMemory = 1;
+        return -1;
+      }
       *list = static_cast<uint8_t*>(grown);
     }
   } else {
@@ -438,7 +447,10 @@ static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int 
       return -1;
     }
     *list = static_cast<uint8_t*>(NewListBlock(block, (uint32_t)(size + 2 > 1024 ? size + 2 : 1024)));
-    if (!*list) return -1;
+    if (!*list) {
+      part->ListNoMemory = 1;
+      return -1;
+    }
   }
   return used;
 }

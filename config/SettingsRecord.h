@@ -233,6 +233,7 @@ struct SettingsPart {
   SettingsRecord live;
   SettingsRecord snapshot;
   uint8_t ListOverflow;        // set when a list would outgrow its limit
+  uint8_t ListNoMemory;        // set when a list's block could not be had or grown
   uint8_t SortByName;          // kept outside the record
   uint8_t toolbarOverridden;   // the window keeps its toolbar state for its lifetime
   uint8_t fnBarOverridden;
