@@ -6,6 +6,7 @@
 
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
+#include "app/ShareLock.h"
 #include "platform/ShellServices.h"  // ReadTroubleFlags, g_dwTroubleFlags
 
 struct FileIoErrorRecord;  // files/FileMan.h
@@ -20,11 +21,6 @@ extern int g_fNonJapaneseKeyboard;   // 1 unless scan code 27 gives virtual key 
 
 // "TarnwickTSRClipHistSync" (auto-reset), opened once per process; null on failure.
 HANDLE OpenClipHistSyncEvent();
-// "TarnwickMutexSmall820" around short updates of the shared block, 5000 ms at most. A
-// wait that fails shows one box per process and from then on the callers go on without
-// the lock instead of hanging behind its holder.
-void LockSharedSmall();
-void UnlockSharedSmall();
 // The text and line into the debug log while SpecialFlags bit 0x20000000 is set.
 void TsrTrace(EditorInstance* instance, const char* text, unsigned line);
 // Code page of the installed face named by string 393 ("FixedSys"); 0 when there is none.

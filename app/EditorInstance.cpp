@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "app/SettingsHostFill.h"
+#include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
 
 EditorInstance* g_pInstance = nullptr;
@@ -17,6 +18,9 @@ void ConstructEditorInstance(EditorInstance* instance) {
   FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
+  instance->menus.owner = instance;
+  ResetMenuPositions(&instance->menus);
+  instance->menus.openBookmarkFolder = -1;
   ClearSettingsRecord(&instance->config.live);
   ClearSettingsRecord(&instance->config.snapshot);
   instance->nTabGroup = -1;
@@ -34,6 +38,7 @@ int InitAppObject(EditorInstance* instance) {
   instance->fileDialog.partGiven = 0;
   instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
   InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
+  BindWindowView(instance);
   return instance->hLoadEvent != nullptr;
 }
 
@@ -57,7 +62,9 @@ void ExitInstance(EditorInstance* instance) {
   for (int i = 0; i < instance->deferredArgCount && i < 32; ++i)
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
+  CloseWindowView(instance);
   ReleaseViewFonts(&instance->fontSet, nullptr, nullptr);
+  FreeColorLine(&instance->view.caretRowRuns);
   if (instance->hDialogFont) {
     DeleteObject(instance->hDialogFont);
     instance->hDialogFont = nullptr;

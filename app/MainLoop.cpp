@@ -13,6 +13,7 @@
 #include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
+#include "app/WindowView.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;
@@ -140,6 +141,8 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
       if (woke == WAIT_OBJECT_0) {
         if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load) && g_pfnClearDocumentView)
           g_pfnClearDocumentView(instance);
+        // The encoding is settled when the load ends: the view fonts follow its charset.
+        if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
         continue;
       }
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;

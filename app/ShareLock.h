@@ -6,6 +6,7 @@
 // ended (so a holder that crashed cannot block the lists for good), and otherwise
 // reports failure so that the caller skips its update.
 #pragma once
+#include <windows.h>
 #include <stdint.h>
 #include "app/HistoryList.h"
 
@@ -22,3 +23,11 @@ inline void ShareUnlock(HistoryRef list) { ShareUnlockWord(list.area); }
 int ShareLockWordTries(void* lockWord, int tries);
 // 1 while the process with this id runs (or cannot be told apart from a running one).
 int ShareIsProcessAlive(uint32_t processId);
+
+// "TarnwickMutexSmall820" around short updates of the shared block, 5000 ms at most. 1
+// when the caller holds it. A wait that runs out (another process holds the mutex too
+// long) shows "Vessa Editor syncronazation error." and gives 0: the caller then leaves
+// its update undone rather than make it without the lock.
+int LockSharedSmall();
+int LockSharedSmallFor(DWORD milliseconds);
+void UnlockSharedSmall();

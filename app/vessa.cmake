@@ -15,15 +15,17 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp)
-target_link_libraries(twapp PUBLIC twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid)
+  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp)
+target_link_libraries(twapp PUBLIC twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twwindow twapp)
 # DebugExport is exported by name for an outside hang monitor.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
-add_dependencies(Vessa tarnmsub)
+add_dependencies(Vessa tarnmsub tarnmac)
 
 # Vessa.exe loads the shell, common-dialog, OLE and common-control libraries only when it
 # first calls into them: loaded at process start they cost about 40 ms of every editor
@@ -63,13 +65,22 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
-add_dependencies(AppTests Vessa AppCrashProbe)
+add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.
 add_library(AppCrashProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/CrashProbe.cpp)
+target_include_directories(AppCrashProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashProbe")
+
+# A test library that a test loads into a running editor to read its menu bar and note
+# the commands its frame receives; never installed with the program.
+add_library(AppMenuProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/MenuProbe.cpp)
+target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")

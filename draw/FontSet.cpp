@@ -3,9 +3,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "config/FileTypeConfig.h"
 #include "config/SettingsRecord.h"
+#include "draw/DrawSession.h"
+#include "draw/TextRenderer.h"
+#include "draw/ViewDrawState.h"
 #include "files/EncodingKinds.h"
+#include "text/CharClass.h"
+#include "text/Flow.h"
+#include "text/TextStore.h"
 #include "platform/InternalText.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
 #include "platform/TextUtil.h"
 
@@ -232,6 +240,13 @@ int ResolveFontCodePage(CFontSet* fontSet, HFONT font, int apply, int* charsetOu
     fontSet->fullWidthAverage = FaceIs(plain, kMeiryoJa) || FaceIs(plain, "Meiryo");
     fontSet->faceMPlus = face[0] == 'M' && face[1] == '+';
     fontSet->faceTahoma = FaceIs(face, "Tahoma");
+    if (ViewDrawState* view = fontSet->view) {
+      if (view->text) {
+        FontSetTextLayout(fontSet, &view->text->layout, nullptr);
+        InitLeadByteTable(view->text);
+      }
+      UpdateDrawFlags(view);
+    }
   }
   if (charsetOut) *charsetOut = charset;
   return IsDoubleByteCharset(charset) ? 1 : 0;
@@ -267,13 +282,27 @@ BOOL GetTextMetricsSafe(HDC dc, TEXTMETRICA* metrics) {
   return FALSE;
 }
 
+static void NotePitch(CFontSet* fontSet) {
+  if (fontSet->kind == 0 && fontSet->view) fontSet->view->pitchIsHeight = fontSet->rowHeight == fontSet->rowPitch;
+}
+
+static void SpaceLines(CFontSet* fontSet, int index);
+
 void ApplyLineSpacing(CFontSet* fontSet, int index) {
+  SpaceLines(fontSet, index);
+  NotePitch(fontSet);
+}
+
+static void SpaceLines(CFontSet* fontSet, int index) {
   int h = fontSet->fontHeight;
   fontSet->rowPitch = fontSet->rowHeight = h;
   if (index <= 0) return;
   if (index > FONT_SPACING_MAX) index = FONT_SPACING_MAX;
   fontSet->rowPitch = h + h * kSpacing[index].num / kSpacing[index].den;
-  if (fontSet->specialFace && fontSet->rowPitch > h) fontSet->rowHeight = h + 1;
+  if (fontSet->specialFace && fontSet->rowPitch > h) {
+    fontSet->rowHeight = h + 1;
+    if (fontSet->view) UpdateDrawFlags(fontSet->view);
+  }
 }
 
 void ApplyCharSpacing(CFontSet* fontSet, int index) {
@@ -323,6 +352,119 @@ int UpdateCellLayoutWidth(CFontSet* fontSet) {
   cells.layoutWidth = total;
   return 1;
 }
+
+namespace {
+
+// What the metrics of a view font are derived with besides the font itself.
+struct MetricInputs {
+  int lineSpacing, charSpacing, tabWidth, proportionalForced;
+};
+
+// Steps shared by a font set that made its view font and one that took fonts over: code
+// page and charset flags, metrics on the DC, widths, spacing and column stops.
+void DeriveViewMetrics(CFontSet* fontSet, HDC dc, const MetricInputs& in) {
+  HFONT fallback = fontSet->fallbackFont;
+  if (dc) SelectObject(dc, fontSet->viewFont);
+  LOGFONTW viewLog = {};
+  GetObjectW(fontSet->viewFont, sizeof viewLog, &viewLog);
+  ResolveFontCodePage(fontSet, fontSet->viewFont, 1, nullptr);
+
+  TEXTMETRICA tm;
+  GetTextMetricsSafe(dc, &tm);
+  fontSet->fontHeight = fontSet->rowPitch = fontSet->rowHeight = tm.tmHeight;
+  fontSet->ascentHeight = tm.tmHeight - tm.tmInternalLeading;
+  const bool renderer = fontSet->view && fontSet->view->renderer;
+  if (!renderer) fontSet->logicalHeight = tm.tmInternalLeading - tm.tmHeight;
+  if (fontSet->pointSize == 0) {
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dpi <= 0) dpi = 96;
+    fontSet->pointSize = (dpi / 2 + abs(fontSet->logicalHeight) * 72) / dpi;
+  }
+
+  fontSet->charWidth = fontSet->digitWidth = tm.tmAveCharWidth;
+  SIZE mountain = {};
+  if (dc) GetTextExtentPoint32W(dc, &kMountain, 1, &mountain);
+  if (fontSet->fullWidthAverage || (mountain.cx > 0 && tm.tmAveCharWidth >= mountain.cx)) {
+    int x = CharWidthA(dc, 'x'), zero = CharWidthA(dc, '0');
+    if (x > 0) fontSet->charWidth = x;
+    if (zero > 0) fontSet->digitWidth = zero;
+  }
+  fontSet->vector = (tm.tmPitchAndFamily & TMPF_VECTOR) ? 2 : 0;
+  fontSet->spaceWidth = dc ? CharWidthA(dc, ' ') : 8;
+  if (fontSet->spaceWidth == 0) {
+    int x = CharWidthA(dc, 'x');
+    fontSet->spaceWidth = x ? x : 10;
+  }
+
+  fontSet->proportional = fontSet->proportionalEnumerated;
+  if (!fontSet->proportional && dc && CharWidthA(dc, 'i') != CharWidthA(dc, 'W')) fontSet->proportional = 1;
+  if (in.proportionalForced) fontSet->proportional = 1;
+  fontSet->wideGlyphs = 0;
+  static const int kWideGlyphCharsets[] = {0, 161, 162, 163, 177, 178, 186, 204, 238};
+  if ((viewLog.lfPitchAndFamily & 3) == FIXED_PITCH && dc) {
+    for (int cs : kWideGlyphCharsets) {
+      if (viewLog.lfCharSet != cs) continue;
+      if (CharWidthA(dc, 0x89) > tm.tmAveCharWidth) fontSet->wideGlyphs = 1;
+      break;
+    }
+  }
+  if (fontSet->wideGlyphs) fontSet->proportional = 1;
+
+  InitWidthCache(fontSet);
+  fontSet->charWidthUnspaced = fontSet->charWidth;
+  ApplyLineSpacing(fontSet, in.lineSpacing);
+  ApplyCharSpacing(fontSet, in.charSpacing);
+  ResetColumnWidths(fontSet, dc);
+  BuildColumnXTable(fontSet, in.tabWidth > 0 ? in.tabWidth : 8);
+  if (ViewDrawState* view = fontSet->view)
+    if (view->host->setImeCompositionFont) view->host->setImeCompositionFont(view->host);
+  if (dc) SelectObject(dc, fallback);
+}
+
+MetricInputs InputsOf(const FontRequest* r) {
+  return {r->lineSpacing, r->charSpacing, r->tabWidth, r->proportionalForced};
+}
+
+// The full-width pair of a "%d,%s" font setting over a view font of tmHeight height.
+void MakeFullWidthPair(CFontSet* fontSet, HDC dc, const char* spec, int tmHeight, int charset, HFONT* normal,
+                       HFONT* italic) {
+  *normal = *italic = nullptr;
+  if (!spec || !*spec) return;
+  char face[FONT_FACE_BYTES];
+  int offset = 0;
+  ParseFontSpec(spec, face, &offset);
+  if (!face[0] || offset + tmHeight <= 4) return;
+  int none = 1;
+  *normal = CreateMatchingFont(fontSet, dc, face, offset + tmHeight, charset, 1, &none, 0, FONT_NORMAL);
+  none = 1;
+  if (italic) *italic = CreateMatchingFont(fontSet, dc, face, offset + tmHeight, charset, 1, &none, 1, FONT_NORMAL);
+}
+
+// The half-size, upright and rotated fonts of a face, each retried without a face.
+void MakeVerticalFonts(CFontSet* fontSet, HDC dc, const char* face, int height, int charset, int proportional,
+                       HFONT out[3]) {
+  for (int i = 0; i < 3; ++i) {
+    int p = proportional;
+    HFONT f = CreateMatchingFont(fontSet, dc, face, height, charset, 1, &p, 0, FONT_HALF + i);
+    if (!f) f = CreateMatchingFont(fontSet, dc, nullptr, height, charset, 1, &p, 0, FONT_HALF + i);
+    out[i] = f;
+  }
+}
+
+int ScreenDpiOf(HDC dc) {
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
+void SelectIntoMeasuring(CFontSet* fontSet) {
+  ViewDrawState* view = fontSet->view;
+  if (!view) return;
+  if (view->measureDc) SelectObject(view->measureDc, fontSet->viewFont);
+  view->measureFont = fontSet->viewFont;
+  RendererSelectFont(view, fontSet->viewFont);
+}
+
+}  // namespace
 
 int CreateViewFonts(CFontSet* fontSet, FontRequest* request) {
   DcHolder holder(request->dc, fontSet->window);
@@ -386,77 +528,17 @@ int CreateViewFonts(CFontSet* fontSet, FontRequest* request) {
 
   TEXTMETRICA tm;
   GetTextMetricsSafe(dc, &tm);
-  fontSet->wideFont = fontSet->wideItalicFont = nullptr;
-  if (request->fullWidthFont && *request->fullWidthFont) {
-    char face[FONT_FACE_BYTES];
-    int offset = 0;
-    ParseFontSpec(request->fullWidthFont, face, &offset);
-    if (face[0] && offset + tm.tmHeight > 4) {
-      int none = 1;
-      fontSet->wideFont = CreateMatchingFont(fontSet, dc, face, offset + tm.tmHeight, viewLog.lfCharSet, 1, &none, 0, FONT_NORMAL);
-      none = 1;
-      fontSet->wideItalicFont = CreateMatchingFont(fontSet, dc, face, offset + tm.tmHeight, viewLog.lfCharSet, 1, &none, 1, FONT_NORMAL);
-    }
-  }
+  MakeFullWidthPair(fontSet, dc, request->fullWidthFont, tm.tmHeight, viewLog.lfCharSet, &fontSet->wideFont,
+                    &fontSet->wideItalicFont);
 
   HFONT* vertical[3] = {&fontSet->halfFont, &fontSet->uprightFont, &fontSet->rotatedFont};
-  for (int i = 0; i < 3; ++i) {
-    *vertical[i] = fallback;
-    if (request->type != FONT_VERTICAL) continue;
-    int proportional = request->proportionalAllowed;
-    HFONT f = CreateMatchingFont(fontSet, dc, fontSet->faceName, fontSet->logicalHeight, request->charset, 1,
-                                 &proportional, 0, FONT_HALF + i);
-    if (!f) f = CreateMatchingFont(fontSet, dc, nullptr, fontSet->logicalHeight, request->charset, 1, &proportional, 0,
-                                   FONT_HALF + i);
-    *vertical[i] = f ? f : fallback;
-  }
+  HFONT made[3] = {};
+  if (request->type == FONT_VERTICAL)
+    MakeVerticalFonts(fontSet, dc, fontSet->faceName, fontSet->logicalHeight, request->charset,
+                      request->proportionalAllowed, made);
+  for (int i = 0; i < 3; ++i) *vertical[i] = made[i] ? made[i] : fallback;
 
-  ResolveFontCodePage(fontSet, fontSet->viewFont, 1, nullptr);
-
-  fontSet->fontHeight = fontSet->rowPitch = fontSet->rowHeight = tm.tmHeight;
-  fontSet->ascentHeight = tm.tmHeight - tm.tmInternalLeading;
-  fontSet->logicalHeight = tm.tmInternalLeading - tm.tmHeight;
-  if (fontSet->pointSize == 0) {
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dpi <= 0) dpi = 96;
-    fontSet->pointSize = (dpi / 2 + abs(fontSet->logicalHeight) * 72) / dpi;
-  }
-
-  fontSet->charWidth = fontSet->digitWidth = tm.tmAveCharWidth;
-  SIZE mountain = {};
-  if (dc) GetTextExtentPoint32W(dc, &kMountain, 1, &mountain);
-  if (fontSet->fullWidthAverage || (mountain.cx > 0 && tm.tmAveCharWidth >= mountain.cx)) {
-    int x = CharWidthA(dc, 'x'), zero = CharWidthA(dc, '0');
-    if (x > 0) fontSet->charWidth = x;
-    if (zero > 0) fontSet->digitWidth = zero;
-  }
-  fontSet->vector = (tm.tmPitchAndFamily & TMPF_VECTOR) ? 2 : 0;
-  fontSet->spaceWidth = dc ? CharWidthA(dc, ' ') : 8;
-  if (fontSet->spaceWidth == 0) {
-    int x = CharWidthA(dc, 'x');
-    fontSet->spaceWidth = x ? x : 10;
-  }
-
-  fontSet->proportional = fontSet->proportionalEnumerated;
-  if (!fontSet->proportional && dc && CharWidthA(dc, 'i') != CharWidthA(dc, 'W')) fontSet->proportional = 1;
-  if (request->proportionalForced) fontSet->proportional = 1;
-  fontSet->wideGlyphs = 0;
-  static const int kWideGlyphCharsets[] = {0, 161, 162, 163, 177, 178, 186, 204, 238};
-  if ((viewLog.lfPitchAndFamily & 3) == FIXED_PITCH && dc) {
-    for (int cs : kWideGlyphCharsets) {
-      if (viewLog.lfCharSet != cs) continue;
-      if (CharWidthA(dc, 0x89) > tm.tmAveCharWidth) fontSet->wideGlyphs = 1;
-      break;
-    }
-  }
-  if (fontSet->wideGlyphs) fontSet->proportional = 1;
-
-  fontSet->charWidthUnspaced = fontSet->charWidth;
-  ApplyLineSpacing(fontSet, request->lineSpacing);
-  ApplyCharSpacing(fontSet, request->charSpacing);
-  ResetColumnWidths(fontSet, dc);
-  BuildColumnXTable(fontSet, request->tabWidth > 0 ? request->tabWidth : 8);
-  if (dc) SelectObject(dc, fallback);
+  DeriveViewMetrics(fontSet, dc, InputsOf(request));
   return created;
 }
 
@@ -483,27 +565,36 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
 }
 
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {
-  if (!fontSet->settings) return;
-  ConfigFields& c = fontSet->settings->fields.config;
-  CopyTextBounded(c.FontFace, fontSet->faceName, sizeof c.FontFace - 1);
-  c.more.FontFromFont2 = fontSet->charsetChanged;
-  c.more.FontCharset = IsUnicodeEncodingKind(encodingKind) ? MarkCharset(fontSet->charset) : fontSet->charset;
-  c.more.FontHeight = fontSet->logicalHeight;
-  c.more.FontPoint = fontSet->pointSize;
-  c.more.FontDecimal = fontSet->pointTenths;
+  if (fontSet->settings) {
+    ConfigFields& c = fontSet->settings->fields.config;
+    CopyTextBounded(c.FontFace, fontSet->faceName, sizeof c.FontFace - 1);
+    c.more.FontFromFont2 = fontSet->charsetChanged;
+    c.more.FontCharset = IsUnicodeEncodingKind(encodingKind) ? MarkCharset(fontSet->charset) : fontSet->charset;
+    c.more.FontHeight = fontSet->logicalHeight;
+    c.more.FontPoint = fontSet->pointSize;
+    c.more.FontDecimal = fontSet->pointTenths;
+  }
+  if (fontSet->view) BindDrawView(fontSet->view);
 }
 
 void DeleteViewFonts(CFontSet* fontSet, HDC dc1, HDC dc2) {
   HFONT fallback = fontSet->fallbackFont;
   if (dc1) SelectObject(dc1, fallback);
   if (dc2) SelectObject(dc2, fallback);
+  ViewDrawState* view = fontSet->view;
+  if (view && (!view->measureDc || dc1 == view->measureDc || dc2 == view->measureDc)) view->measureFont = fallback;
   HFONT* owned[] = {&fontSet->viewFont, &fontSet->italicFont, &fontSet->wideFont, &fontSet->wideItalicFont,
                     &fontSet->halfFont, &fontSet->uprightFont, &fontSet->rotatedFont};
-  for (HFONT* f : owned) {
-    if (*f && *f != fallback) DeleteObject(*f);
+  for (int i = 0; i < 7; ++i) {
+    HFONT* f = owned[i];
+    if (*f && *f != fallback) {
+      if (view && i < 4) RendererForgetFont(view, *f);
+      DeleteObject(*f);
+    }
     *f = fallback;
   }
   fontSet->wideFont = fontSet->wideItalicFont = nullptr;
+  FreeWidthCaches(fontSet);
 }
 
 void ReleaseViewFonts(CFontSet* fontSet, HDC dc1, HDC dc2) {
@@ -564,15 +655,169 @@ void EnsureUiFonts(CFontSet* fontSet) {
 }
 
 void RecreateViewFonts(CFontSet* fontSet, int encodingKind) {
-  DeleteViewFonts(fontSet, nullptr, nullptr);
+  ViewDrawState* view = fontSet->view;
+  DeleteViewFonts(fontSet, view ? view->sessionDc : nullptr, view ? view->measureDc : nullptr);
   HFONT* ui[] = {&fontSet->menuFont, &fontSet->tabFont};
   for (HFONT* f : ui) {
     if (*f && *f != fontSet->fallbackFont) DeleteObject(*f);
     *f = nullptr;
   }
+  if (view) ViewBeginDraw(view);
   FontRequest request;
-  FontRequestFromConfig(fontSet, nullptr, &request);
+  FontRequestFromConfig(fontSet, view ? view->sessionDc : nullptr, &request);
   CreateViewFonts(fontSet, &request);
+  if (view) {
+    SelectIntoMeasuring(fontSet);
+    ViewEndDraw(view);
+  }
   StoreFontInConfig(fontSet, encodingKind);
   EnsureUiFonts(fontSet);
+  if (view && fontSet->settings && fontSet->settings->fields.config.AutoAdjustOrikaeshi == 1 && view->host->relayoutForWrap)
+    view->host->relayoutForWrap(view->host);
+}
+
+int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) {
+  SettingsRecord* settings = fontSet->settings;
+  if (!settings) return 0;
+  ConfigFields& c = settings->fields.config;
+  const bool unicode = IsUnicodeEncodingKind(encodingKind) != 0;
+  int charset = -1;
+  int slot = 0;
+  if (!unicode) {
+    int kind = encodingKind & ENCODE_KIND_MASK;
+    charset = kind == 0 ? SHIFTJIS_CHARSET : EncodingKindToCharset(kind);
+    if (charset < 0) charset = SHIFTJIS_CHARSET;
+    slot = CharsetTableIndex(charset);
+  }
+  const char* slotFace = c.FontInternational[slot];
+  const bool faceKept = !slotFace[0] || strcmp(slotFace, fontSet->faceName) == 0;
+  if ((unicode || charset == fontSet->charset) && faceKept) {
+    c.more.FontCharset = unicode ? MarkCharset(fontSet->charset) : fontSet->charset;
+    return 0;
+  }
+
+  const int previousCharset = fontSet->charset;
+  int32_t* savedStops = nullptr;
+  if (keepColumns) {
+    savedStops = static_cast<int32_t*>(TW_ALLOC(LMEM_FIXED, sizeof fontSet->columnX));
+    if (savedStops) memcpy(savedStops, fontSet->columnX, sizeof fontSet->columnX);
+  }
+  ViewDrawState* view = fontSet->view;
+  DeleteViewFonts(fontSet, view ? view->sessionDc : nullptr, view ? view->measureDc : nullptr);
+  if (view) ViewBeginDraw(view);
+  FontRequest request;
+  FontRequestFromConfig(fontSet, view ? view->sessionDc : nullptr, &request);
+  CopyTextBounded(request.faceName, slotFace[0] ? slotFace : c.FontFace, FONT_FACE_BYTES - 1);
+  request.charset = charset;
+  if (request.pointSize > 0 || request.tenths > 0) {
+    HDC screen = request.dc ? nullptr : GetDC(nullptr);
+    int dpi = ScreenDpiOf(request.dc ? request.dc : screen);
+    if (screen) ReleaseDC(nullptr, screen);
+    request.logicalHeight = -FontHeightFromPoints(dpi, request.pointSize, request.tenths);
+  }
+  request.retry = KeepFontCharset(fontSet) ? 0 : 1;
+  int created = CreateViewFonts(fontSet, &request);
+  c.more.FontCharset = unicode ? MarkCharset(fontSet->charset) : fontSet->charset;
+  if (created) {
+    StoreFontInConfig(fontSet, encodingKind);
+    EnsureUiFonts(fontSet);
+  }
+  if (view) {
+    ViewEndDraw(view);
+    SelectIntoMeasuring(fontSet);
+    RecreateTextRenderer(view);
+  }
+
+  const bool charsetChanged = fontSet->charset != previousCharset;
+  if (view && view->host->fontsChanged) view->host->fontsChanged(view->host, fontSet->codePage, charsetChanged);
+  if (savedStops) {
+    memcpy(fontSet->columnX, savedStops, sizeof fontSet->columnX);
+    TW_FREE(savedStops);
+  }
+  if (view) {
+    if (keepColumns) {
+      if (view->host->redrawAllRows) view->host->redrawAllRows(view->host);
+      else if (view->textWindow) InvalidateRect(view->textWindow, nullptr, FALSE);
+    } else if (view->host->rewrapDocument) {
+      view->host->rewrapDocument(view->host);
+    }
+  }
+  return 1;
+}
+
+int CreateFontsForRequest(CFontSet* fontSet, HDC dc, const FontRequest* request, const char* fullWidthSpec,
+                          FontRecord* record) {
+  memset(record, 0, sizeof *record);
+  HFONT fallback = fontSet->fallbackFont;
+  const char* face = request->faceName[0] ? request->faceName : fontSet->faceName;
+  int height = request->logicalHeight;
+  if (request->pointSize > 0 || request->tenths > 0)
+    height = -FontHeightFromPoints(ScreenDpiOf(dc), request->pointSize, request->tenths);
+  if (height == 0) height = -FontHeightFromPoints(ScreenDpiOf(dc), 10, 0);
+  record->pointSize = request->pointSize;
+  record->tenths = request->tenths;
+  int proportional = request->proportionalAllowed;
+  HFONT view = CreateMatchingFont(fontSet, dc, face, height, request->charset, 1, &proportional, 0,
+                                  request->type == FONT_VERTICAL ? FONT_VERTICAL : FONT_NORMAL);
+  if (!view || view == fallback) return 0;
+  record->viewFont = view;
+  record->proportional = proportional;
+  if (request->withItalic) {
+    int p = proportional;
+    HFONT italic = CreateMatchingFont(fontSet, dc, face, height, request->charset, 1, &p, 1,
+                                      request->type == FONT_VERTICAL ? FONT_VERTICAL : FONT_NORMAL);
+    record->italicFont = italic == fallback ? nullptr : italic;
+  }
+  HGDIOBJ old = dc ? SelectObject(dc, view) : nullptr;
+  TEXTMETRICA tm;
+  GetTextMetricsSafe(dc, &tm);
+  LOGFONTW lf = {};
+  GetObjectW(view, sizeof lf, &lf);
+  MakeFullWidthPair(fontSet, dc, fullWidthSpec, tm.tmHeight, lf.lfCharSet, &record->wideFont, &record->wideItalicFont);
+  if (record->wideFont == fallback) record->wideFont = nullptr;
+  if (record->wideItalicFont == fallback) record->wideItalicFont = nullptr;
+  if (request->type == FONT_VERTICAL) {
+    HFONT made[3];
+    MakeVerticalFonts(fontSet, dc, face, height, request->charset, proportional, made);
+    HFONT* out[3] = {&record->halfFont, &record->uprightFont, &record->rotatedFont};
+    for (int i = 0; i < 3; ++i) *out[i] = made[i] == fallback ? nullptr : made[i];
+  }
+  if (dc) SelectObject(dc, old);
+  return 1;
+}
+
+void AdoptFonts(CFontSet* fontSet, HDC dc, const FontRecord* record) {
+  HFONT fallback = fontSet->fallbackFont;
+  fontSet->pointSize = record->pointSize;
+  fontSet->pointTenths = record->tenths;
+  fontSet->viewFont = record->viewFont ? record->viewFont : fallback;
+  fontSet->italicFont = record->italicFont ? record->italicFont : fallback;
+  fontSet->wideFont = record->wideFont;
+  fontSet->wideItalicFont = record->wideItalicFont;
+  fontSet->halfFont = record->halfFont ? record->halfFont : fallback;
+  fontSet->uprightFont = record->uprightFont ? record->uprightFont : fallback;
+  fontSet->rotatedFont = record->rotatedFont ? record->rotatedFont : fallback;
+  fontSet->proportionalEnumerated = record->proportional;
+  FreeWidthCaches(fontSet);
+  if (fontSet->view && fontSet->view->renderer)
+    fontSet->logicalHeight = -FontHeightFromPoints(ScreenDpiOf(dc), record->pointSize, record->tenths);
+  FontRequest config;
+  FontRequestFromConfig(fontSet, dc, &config);
+  DeriveViewMetrics(fontSet, dc, InputsOf(&config));
+  SelectIntoMeasuring(fontSet);
+}
+
+void FontSetTextLayout(const CFontSet* fontSet, TextLayout* layout, FlowRules* rules) {
+  layout->cellWidth = fontSet->charWidth > 0 ? fontSet->charWidth : 8;
+  layout->charset = fontSet->charset;
+  layout->codePage = fontSet->codePage ? fontSet->codePage : GetACP();
+  layout->doubleByteMode = fontSet->doubleByte;
+  layout->cp932Mode = layout->codePage == 932;
+  layout->latinMode = fontSet->ansi;
+  layout->columnBounds = fontSet->columnX;
+  layout->columnBoundCount = FONT_COLUMN_STOPS;
+  if (rules) {
+    rules->proportional = fontSet->proportional;
+    rules->averageCharWidth = fontSet->charWidth;
+  }
 }

@@ -9,9 +9,13 @@
 #include <stdint.h>
 
 #include "draw/FontList.h"
+#include "draw/WidthCache.h"
 
 struct EditorInstance;
 struct SettingsRecord;
+struct ViewDrawState;
+struct TextLayout;
+struct FlowRules;
 
 constexpr int FONT_COLUMN_STOPS = 4007;
 constexpr int FONT_CELL_SLOTS = 1000;
@@ -62,6 +66,10 @@ struct CFontSet {
   uint8_t fullWidthSpace[2];       // U+3000 in the view code page; 0 when it has none
   uint16_t codePage;
   uint8_t charsetChanged;          // the charset was forced to the configured one
+  FontWidthCache widths;           // WidthCache.h
+  // --- boundary: the window's view (set by InitViewDrawState for kind 0; null for the font
+  // sets of dialogs, which never touch a view)
+  ViewDrawState* view;
 };
 
 // What the view fonts are made from.
@@ -77,6 +85,17 @@ struct FontRequest {
   int32_t type;                // 1: vertical writing
   int32_t proportionalForced;  // tab-aligned columns
   const char* fullWidthFont;   // "%d,%s" or null
+  int32_t withItalic;          // CreateFontsForRequest: make the italic twin too
+};
+
+// Fonts made for another device (CreateFontsForRequest) and taken over by AdoptFonts.
+// The handles belong to whoever holds the record until AdoptFonts hands them to a set.
+struct FontRecord {
+  int32_t pointSize, tenths;
+  HFONT viewFont, italicFont;            // italic null when not asked
+  HFONT wideFont, wideItalicFont;        // null without a full-width face
+  HFONT halfFont, uprightFont, rotatedFont;  // null outside vertical writing
+  int32_t proportional;
 };
 
 // The face name of the stock fixed font, set by the first CreateViewFonts.
@@ -93,9 +112,28 @@ int CreateViewFonts(CFontSet* fontSet, FontRequest* request);
 // The request of the window's configuration (face, charset, sizes, tab, spacing, vertical
 // writing, column mode, full-width face) for the given DC.
 void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request);
-// Rebuilds the view and interface fonts from the configuration and stores what was made
-// back into it (the charset marked when the document's encoding kind is a Unicode one).
+// Rebuilds the view and interface fonts from the configuration (inside a draw session of
+// the set's view when it has one, the measuring DC and the renderer taking the new view
+// font) and stores what was made back into it, the charset marked when the document's
+// encoding kind is a Unicode one.
 void RecreateViewFonts(CFontSet* fontSet, int encodingKind);
+// Switches to the face the configuration names for the charset of the document's
+// encoding kind (slot 0 for the Unicode kinds); 0 when nothing had to change (the charset
+// is still stored). keepColumns keeps the column stops and the rows as they are.
+int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns);
+// Fonts for the request on another device (its own resolution): the face of the request
+// or else the set's, the full-width pair of the "%d,%s" font setting, the vertical fonts for a
+// vertical request. 1 when the view font is a real one (the record then holds fonts the
+// caller owns), 0 when nothing could be made (the record holds no font).
+int CreateFontsForRequest(CFontSet* fontSet, HDC dc, const FontRequest* request, const char* fullWidthSpec,
+                          FontRecord* record);
+// Takes the record's fonts and proportional flag as the set's own and derives every
+// metric from them on the DC; the fonts the set held before stay with the caller (the
+// print scope keeps them to give back).
+void AdoptFonts(CFontSet* fontSet, HDC dc, const FontRecord* record);
+// What the text store reads of the fonts: cell width, code page and charset kinds, the
+// column stops of the stop list mode, proportional and average width for re-wrapping.
+void FontSetTextLayout(const CFontSet* fontSet, TextLayout* layout, FlowRules* rules);
 // Face, charset (marked for Unicode kinds), sizes into the configuration.
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind);
 // Code page of the font's charset (the set's charset wins unless SpecialFlags bit 31);

@@ -7,12 +7,11 @@
 #include <string.h>
 #include "highlight/EngineInternal.h"
 #include "highlight/GenericPasses.h"
+#include "highlight/OutlineHeading.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/TextUtil.h"
 #include "text/Rows.h"
-
-OutlineHeadingPassFn g_pfnOutlineHeadingPass;
 
 namespace {
 
@@ -270,8 +269,7 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
       if (view->searchRange.on || view->rangeEdit.on) RangePass(view, first, text, text ? text + n : nullptr, result);
     }
     SelectRowRuns(result, computed->rowStart, computed->rowEnd, More(view).HideCR);
-    if ((mode & 2) && g_pfnOutlineHeadingPass && c)
-      g_pfnOutlineHeadingPass(view, text, copies.exact, copies.lower, tl, tl, computed);
+    if ((mode & 2) && c) OutlineHeadingPass(view, text, copies.exact, copies.lower, tl, tl, computed);
     if (!copies.exactInPlace) ReleaseLineBuffer(&copies.exactBuffer);
     ReleaseLineBuffer(&copies.lowerBuffer);
     ReleaseLineBuffer(&textBuffer);

@@ -25,11 +25,8 @@ uint32_t RunLanguagePass(ColorView* view, uint32_t firstRow, const char* text, i
 // The class that continues past the end of row's logical line (after the line was coloured).
 int ColorClassAtLineEnd(ColorView* view, uint32_t row, const COLOR_LINE* line);
 
-// The outline heading pass (modes 2 and 3) belongs to the outline builder; it is
-// reached through this pointer, and nothing is done while it is null.
-typedef void (*OutlineHeadingPassFn)(ColorView* view, const char* text, const char* exact, const char* lower,
-                                     int32_t firstLength, int32_t totalLength, COLOR_LINE* line);
-extern OutlineHeadingPassFn g_pfnOutlineHeadingPass;
+// Modes 2 and 3 end with the outline heading pass (highlight/OutlineHeading.h) on the
+// caller's line record.
 
 // --- lexer states in the row table ---------------------------------------------------------------------
 // State byte at the start of the logical line holding row; states from the nearest valid

@@ -8,6 +8,10 @@
 #include "platform/CrossProcess.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
+#include "config/CommandNumbers.h"
+#include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
+#include "window/MenuParts.h"
 #include "window/WindowProcs.h"
 
 static void LayoutClient(EditorInstance* instance) {
@@ -25,8 +29,21 @@ static LRESULT FrameWindowMessage(EditorInstance* instance, HWND window, UINT me
       if (!instance->fResident) {
         instance->hwndClient = CreateWindowExW(0, L"TW32CLIENT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                                0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), instance);
-        if (!instance->hwndClient) result = -1;
+        if (!instance->hwndClient) {
+          result = -1;
+          break;
+        }
       }
+      // The menu bar from the definition; the resident window's hidden frame drops the
+      // class's menu first.
+      instance->hMenu = GetMenu(window);
+      if (instance->fResident && instance->hMenu) {
+        SetMenu(window, nullptr);
+        DestroyMenu(instance->hMenu);
+        instance->hMenu = nullptr;
+      }
+      LoadMainMenu(instance, 0);
+      if (!instance->fResident) AppendFullScreenMenu(instance);
       break;
     case WM_SIZE:
       LayoutClient(instance);
@@ -52,7 +69,25 @@ static LRESULT FrameWindowMessage(EditorInstance* instance, HWND window, UINT me
       result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));
       break;
     case WM_COMMAND:
-      if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
+      if (HandleMenuCommand(instance, LOWORD(wParam))) break;
+      if (LOWORD(wParam) == CMD_EXIT) PostMessageW(window, WM_CLOSE, 0, 0);
+      break;
+    case WM_INITMENU:
+      OnInitMenu(instance);
+      break;
+    case WM_INITMENUPOPUP:
+      FillOpeningPopup(instance, instance->hMenu, reinterpret_cast<HMENU>(wParam));
+      InitMenuPopupStates(instance, reinterpret_cast<HMENU>(wParam), lParam);
+      break;
+    case WM_MEASUREITEM:
+      result = wParam == 0 && MeasureMenuItem(instance, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      break;
+    case WM_DRAWITEM:
+      result = wParam == 0 && DrawMenuItem(instance, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      break;
+    case WM_MENUCHAR:
+      result = MenuCharHandler(instance, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
+      if (!result) result = DefWindowProcW(window, message, wParam, lParam);
       break;
     case WM_CLOSE:
       if (!instance->fResident && instance->config.live.fields.env.LastWinPos) {

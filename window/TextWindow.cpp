@@ -2,11 +2,14 @@
 #include "app/AppShell.h"
 #include "app/Messages.h"
 #include "app/ShellPaths.h"
+#include "app/WindowView.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
+#include "config/KeyTable.h"
+#include "window/KeyDispatch.h"
 #include "window/WindowProcs.h"
 
 constexpr UINT_PTR kHangCheckTimer = 13;
@@ -16,7 +19,14 @@ static LRESULT TextWindowMessage(EditorInstance* instance, HWND window, UINT mes
   switch (message) {
     case WM_CREATE:
       instance->hwndClient = window;
+      OpenWindowView(instance, window);
       if (g_fHangCheckPending) SetTimer(window, kHangCheckTimer, 100, nullptr);
+      break;
+    case WM_SIZE:
+      SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+      break;
+    case WMX_CONFIG_CHANGED:
+      WindowViewConfigChanged(instance);
       break;
     case WM_TIMER:
       if (wParam == kHangCheckTimer) {
@@ -46,6 +56,14 @@ static LRESULT TextWindowMessage(EditorInstance* instance, HWND window, UINT mes
         result = DefWindowProcW(window, message, wParam, lParam);
       }
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // An assigned key runs its command; the others keep their usual meaning.
+      int ran = 0;
+      ExecuteKeyCommand(instance, static_cast<UINT>(wParam), KEYFLAG_LIVE | (lParam & KEYFLAG_ALT), &ran);
+      if (!ran) result = DefWindowProcW(window, message, wParam, lParam);
+      break;
+    }
     case WMX_QUERY_MODIFIED:
       result = 0;
       break;
@@ -65,6 +83,7 @@ static LRESULT TextWindowMessage(EditorInstance* instance, HWND window, UINT mes
     }
     case WM_DESTROY:
       KillTimer(window, kHangCheckTimer);
+      CloseWindowView(instance);
       instance->hwndClient = nullptr;
       break;
     default:

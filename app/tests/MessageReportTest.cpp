@@ -212,8 +212,9 @@ TEST_F(Reports, AHandedOverMacroSilencesBoxesAndABoxReleasesTheStartMutex) {
   instance->shared.link.helper = nullptr;
 }
 
-// A holder that keeps the small mutex past 5000 ms costs one box; later callers go on at once.
-TEST_F(Reports, SmallMutexTimeOutShowsOneBoxAndStopsWaiting) {
+// A wait that runs out reports and leaves the caller without the lock, every time: an
+// update made without it could interleave with the holder's.
+TEST_F(Reports, SmallMutexTimeOutReportsAndRefuses) {
   HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   struct Holder {
     HANDLE taken, done;
@@ -231,20 +232,18 @@ TEST_F(Reports, SmallMutexTimeOutShowsOneBoxAndStopsWaiting) {
       },
       &holder, 0, nullptr);
   WaitForSingleObject(taken, 5000);
-  DWORD start = GetTickCount();
-  LockSharedSmall();
-  EXPECT_GE(GetTickCount() - start, 4500u);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].text, "Vessa Editor syncronazation error.");
-  EXPECT_TRUE(g_boxes[0].flags & MB_SYSTEMMODAL);
-  UnlockSharedSmall();
-  start = GetTickCount();
-  LockSharedSmall();
-  EXPECT_LT(GetTickCount() - start, 1000u);
-  EXPECT_EQ(g_boxes.size(), 1u);
-  UnlockSharedSmall();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_EQ(LockSharedSmallFor(50), 0);
+    ASSERT_EQ(g_boxes.size(), static_cast<size_t>(attempt));
+    EXPECT_EQ(g_boxes.back().text, "Vessa Editor syncronazation error.");
+    EXPECT_TRUE(g_boxes.back().flags & MB_SYSTEMMODAL);
+    UnlockSharedSmall();  // not held: nothing is released
+  }
   SetEvent(done);
   WaitForSingleObject(thread, 5000);
+  EXPECT_EQ(LockSharedSmall(), 1);
+  UnlockSharedSmall();
+  EXPECT_EQ(g_boxes.size(), 2u);
   for (HANDLE h : {thread, taken, done}) CloseHandle(h);
 }
 

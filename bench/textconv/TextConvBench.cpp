@@ -6,20 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "platform/InternalText.h"
 
 namespace {
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Lines of kana, kanji, full-width and ASCII text, with now and then a character
 // that code page 932 cannot hold (so the escape path is part of the figure).
@@ -54,10 +44,6 @@ std::wstring MakeText(size_t targetBytes) {
   return text;
 }
 
-void Report(const char* name, double ours, double peer) {
-  printf("%s: ours %.3f s, peer %.3f s, ratio %.2f\n", name, ours, peer, peer / ours);
-}
-
 }  // namespace
 
 int main() {
@@ -72,16 +58,16 @@ int main() {
   int internalBytes = 0;
   int narrowBytes = 0;
   for (int round = 0; round < 3; ++round) {
-    double t0 = Seconds();
+    double t0 = BenchSeconds();
     internalBytes = static_cast<int>(WideToInternal(internal.data(), text.data(), units) - internal.data());
-    double t1 = Seconds();
+    double t1 = BenchSeconds();
     narrowBytes = WideCharToMultiByte(932, 0, text.data(), units, narrow.data(), static_cast<int>(narrow.size()),
                                       nullptr, nullptr);
-    double t2 = Seconds();
+    double t2 = BenchSeconds();
     int back = static_cast<int>(InternalToWide(wide.data(), internal.data(), internalBytes) - wide.data());
-    double t3 = Seconds();
+    double t3 = BenchSeconds();
     MultiByteToWideChar(932, 0, narrow.data(), narrowBytes, wide.data(), static_cast<int>(wide.size()));
-    double t4 = Seconds();
+    double t4 = BenchSeconds();
     if (back != units) {
       fprintf(stderr, "round trip lost units: %d of %d\n", back, units);
       return 1;
@@ -91,7 +77,7 @@ int main() {
       if (t[i] < best[i]) best[i] = t[i];
   }
   printf("# %d units, %d bytes of internal text; peer = the bare code-page 932 call\n", units, internalBytes);
-  Report("WideToInternal 100MB", best[0], best[1]);
-  Report("InternalToWide 100MB", best[2], best[3]);
+  BenchReport("WideToInternal 100MB", best[0], best[1]);
+  BenchReport("InternalToWide 100MB", best[2], best[3]);
   return 0;
 }

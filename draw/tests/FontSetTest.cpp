@@ -20,15 +20,7 @@ struct FontSetFixture : ::testing::Test {
     FreeSettingsRecord(settings);
     delete settings;
   }
-  FontRequest Request(const char* face, int charset, int height) {
-    FontRequest r = {};
-    strcpy(r.faceName, face);
-    r.charset = charset;
-    r.proportionalAllowed = 1;
-    r.logicalHeight = height;
-    r.tabWidth = 4;
-    return r;
-  }
+  FontRequest Request(const char* face, int charset, int height) { return TestFontRequest(face, charset, height); }
 };
 
 TEST_F(FontSetFixture, AFreshSetHoldsOnlyTheFallbackFont) {

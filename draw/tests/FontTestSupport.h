@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include "draw/FontList.h"
 #include "draw/FontSet.h"
@@ -13,6 +14,17 @@
 #define TW_IPA_GOTHIC "IPA\x83\x53\x83\x56\x83\x62\x83\x4e"           // IPAゴシック (fixed pitch)
 #define TW_IPA_MINCHO "IPA\x96\xbe\x92\xa9"                            // IPA明朝 (fixed pitch)
 #define TW_IPA_PGOTHIC "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e"        // IPA Pゴシック (proportional)
+
+// A request for view fonts of a face at a logical height, proportional faces allowed.
+inline FontRequest TestFontRequest(const char* face, int charset, int height) {
+  FontRequest r = {};
+  strcpy(r.faceName, face);
+  r.charset = charset;
+  r.proportionalAllowed = 1;
+  r.logicalHeight = height;
+  r.tabWidth = 4;
+  return r;
+}
 
 inline bool FaceInstalled(const char* face) {
   FontEnumState state = {};

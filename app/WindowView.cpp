@@ -1,0 +1,232 @@
+#include "app/WindowView.h"
+
+#include <imm.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "config/ConfigChoice.h"
+#include "config/SettingsAccessors.h"
+#include "draw/DrawSession.h"
+#include "draw/TextRenderer.h"
+#include "draw/WidthCache.h"
+#include "text/Flow.h"
+#include "text/TextLoad.h"
+#include "text/TextStore.h"
+
+namespace {
+
+EditorInstance* OfView(ViewDrawHost* host) { return static_cast<EditorInstance*>(host->context); }
+EditorInstance* OfText(TextHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// --- the view's host ------------------------------------------------------------------------
+
+void HideTextCaret(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (instance->hwndClient) HideCaret(instance->hwndClient);
+}
+
+void ShowTextCaret(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (instance->hwndClient) ShowCaret(instance->hwndClient);
+}
+
+// The composition window of the input method writes in the view font (the rotated face
+// in vertical writing, which is what the view font then is).
+void SetCompositionFont(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (!instance->hwndClient) return;
+  LOGFONTW font = {};
+  if (!GetObjectW(instance->fontSet.viewFont, sizeof font, &font)) return;
+  HIMC context = ImmGetContext(instance->hwndClient);
+  if (!context) return;
+  ImmSetCompositionFontW(context, &font);
+  ImmReleaseContext(instance->hwndClient, context);
+}
+
+void ViewMessage(ViewDrawHost* host, const char* text) { ShowMessage(OfView(host), text); }
+
+void FontsChanged(ViewDrawHost* host, UINT codePage, int charsetChanged) {
+  EditorInstance* instance = OfView(host);
+  (void)charsetChanged;
+  SelectKinsokuChars(&instance->config, codePage);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void RedrawAllRows(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// --- the text store's host ------------------------------------------------------------------
+
+int MeasureUnit(TextHost* host, WCHAR unit) {
+  EditorInstance* instance = OfText(host);
+  ViewDrawState* view = &instance->view;
+  int cell = instance->fontSet.charWidth > 0 ? instance->fontSet.charWidth : 8;
+  int width = MeasureWideCharWidth(view, &unit, 1);
+  // The renderer counts in 1/128 px already.
+  return view->renderer ? width / cell : width * 128 / cell;
+}
+
+int MeasureTextWidth(TextHost* host, const char* bytes, int length) {
+  return WindowTextWidth(OfText(host), bytes, length);
+}
+
+int FitText(TextHost* host, const char* bytes, int length, int pixelWidth) {
+  int fit = FitTextToWidth(&OfText(host)->view, bytes, length, pixelWidth);
+  // "length + 1" says a space would still fit: the store takes whole characters only.
+  return fit > length ? length : fit;
+}
+
+void TextOutOfMemory(TextHost* host, unsigned line) { ShowInternalError(OfText(host), line); }
+void TextFileError(TextHost* host, const char* path, DWORD error, int stringId) {
+  ShowFileError(OfText(host), path, error, static_cast<UINT>(stringId));
+}
+void TextMessage(TextHost* host, const char* text) { ShowMessage(OfText(host), text); }
+
+// The document takes what re-wrapping and columns read of the fonts; it reads the
+// window's line-break rules, which carry the font facts.
+void DocumentFollowsFonts(EditorInstance* instance) {
+  CText* text = instance->view.text;
+  if (!text) return;
+  text->layout.flowRules = &instance->flowRules;
+  FontSetTextLayout(&instance->fontSet, &text->layout, &instance->flowRules);
+}
+
+void FontKeyOf(const ConfigFields& c, ViewFontKey* key) {
+  memset(key, 0, sizeof *key);
+  memcpy(key->face, c.FontFace, sizeof key->face);
+  key->charset = c.more.FontCharset;
+  key->height = c.more.FontHeight;
+  key->points = c.more.FontPoint;
+  key->tenths = c.more.FontDecimal;
+  key->lineSpacing = c.more.LF;
+  key->charSpacing = c.more.CharSpace;
+  key->tabWidth = c.TabWidth;
+  key->vertical = c.Tategaki[0];
+  key->tabMode = c.TabMode;
+  memcpy(key->fullWidthFont, c.more.NasciiFont, sizeof key->fullWidthFont);
+  uint32_t hash = 2166136261u;
+  const uint8_t* stops = reinterpret_cast<const uint8_t*>(c.more.TabStops);
+  for (size_t i = 0; i < sizeof c.more.TabStops; ++i) hash = (hash ^ stops[i]) * 16777619u;
+  key->tabStopsHash = hash;
+}
+
+// The configuration of the window's document (by its kind and extension) into the live
+// record; 1 when its font values differ from those last read.
+int ReadDocumentConfig(EditorInstance* instance) {
+  SettingsPart* part = &instance->config;
+  const char* extension = "";
+  int code = DocumentConfigCode(part, &extension);
+  char ext[260];
+  lstrcpynA(ext, extension ? extension : "", sizeof ext);
+  SwitchDocumentConfig(part, code, ext, 0);
+  ViewFontKey key;
+  FontKeyOf(part->live.fields.config, &key);
+  int changed = memcmp(&key, &instance->viewFontKey, sizeof key) != 0;
+  instance->viewFontKey = key;
+  return changed;
+}
+
+int DocumentEncodingKind(const EditorInstance* instance) {
+  return instance->view.text ? instance->view.text->encoding & 0x3F : 0;
+}
+
+}  // namespace
+
+void BindWindowView(EditorInstance* instance) {
+  ViewDrawHost* vh = &instance->viewHost;
+  memset(vh, 0, sizeof *vh);
+  vh->context = instance;
+  vh->hideCaret = HideTextCaret;
+  vh->showCaret = ShowTextCaret;
+  vh->setImeCompositionFont = SetCompositionFont;
+  vh->showMessage = ViewMessage;
+  vh->fontsChanged = FontsChanged;
+  vh->redrawAllRows = RedrawAllRows;
+  InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
+
+  TextHost* th = &instance->textHost;
+  th->context = instance;
+  th->showOutOfMemory = TextOutOfMemory;
+  th->showFileError = TextFileError;
+  th->showMessage = TextMessage;
+  th->measureUnit = MeasureUnit;
+  th->measureTextWidth = MeasureTextWidth;
+  th->fitTextToWidth = FitText;
+}
+
+void OpenWindowView(EditorInstance* instance, HWND textWindow) {
+  const EnvFields& env = instance->config.live.fields.env;
+  TextHost* th = &instance->textHost;
+  th->cacheMax = static_cast<uint32_t>(env.CacheMax);
+  th->maxLine = env.MaxLine;
+  th->specialFlags = static_cast<uint32_t>(env.SpecialFlags);
+
+  ReadDocumentConfig(instance);
+  ViewDrawState* view = &instance->view;
+  view->textWindow = textWindow;
+  // The frame's handle is known only once its creation returns; the fonts measure the
+  // interface with the frame's DC from then on.
+  if (!instance->fontSet.window) instance->fontSet.window = GetParent(textWindow);
+  RECT client = {};
+  GetClientRect(textWindow, &client);
+  SizeWindowView(instance, client.right, client.bottom);
+  view->startingUp = 1;
+  SelectTextRenderer(view);
+  RecreateViewFonts(&instance->fontSet, DocumentEncodingKind(instance));
+  RecreateViewResources(view);
+  view->startingUp = 0;
+  DocumentFollowsFonts(instance);
+}
+
+void CloseWindowView(EditorInstance* instance) {
+  ViewDrawState* view = &instance->view;
+  ReleaseTextRenderer(view);
+  ReleaseViewResources(view);
+  view->textWindow = nullptr;
+  view->sessionDc = nullptr;
+  view->sessionCount = 0;
+}
+
+void SizeWindowView(EditorInstance* instance, int width, int height) {
+  ViewDrawState* view = &instance->view;
+  ViewGeometry& g = view->geometry;
+  view->clientWidth = width;
+  view->clientHeight = height;
+  g.textExtent = width;
+  g.textAreaWidth = width - view->leftMargin > 0 ? width - view->leftMargin : 0;
+  g.textAreaHeight = height;
+  const CFontSet& fs = instance->fontSet;
+  g.visibleRows = fs.rowPitch > 0 ? height / fs.rowPitch : 0;
+  g.visibleColumns = fs.charWidth > 0 ? g.textAreaWidth / fs.charWidth : 0;
+  view->textRight = g.textAreaWidth;
+}
+
+int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {
+  instance->view.text = text;
+  if (text) instance->view.textBase = text->textBase;
+  int changed = ChangeFontForEncoding(&instance->fontSet, encodingKind, 0);
+  if (changed) RecreateViewResources(&instance->view);
+  DocumentFollowsFonts(instance);
+  return changed;
+}
+
+int WindowViewConfigChanged(EditorInstance* instance) {
+  if (instance->pLoad && instance->pLoad->loading) return 0;
+  if (!ReadDocumentConfig(instance)) {
+    // Colours and the rest are read at paint time.
+    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+    return 0;
+  }
+  SelectTextRenderer(&instance->view);
+  RecreateViewFonts(&instance->fontSet, DocumentEncodingKind(instance));
+  RecreateViewResources(&instance->view);
+  DocumentFollowsFonts(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return 1;
+}
+
+int WindowTextWidth(EditorInstance* instance, const char* bytes, int length) {
+  return TextRunWidth(&instance->view, bytes, length, nullptr);
+}

@@ -1,0 +1,39 @@
+// The window's side of its drawing state and of its document's text store: the host
+// records of the view (ViewDrawHost) and of the text store (TextHost) filled with this
+// window's services, and the points where the window's life reaches the fonts and the
+// view (creation, size, configuration changes, a finished load, destruction).
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+struct CText;
+
+// The configuration values the view fonts are made from, as last read from the stored
+// configuration (the live record also holds what the fonts then wrote back into it).
+struct ViewFontKey {
+  char face[32];
+  int32_t charset, height, points, tenths, lineSpacing, charSpacing, tabWidth;
+  uint8_t vertical, tabMode;
+  char fullWidthFont[63];
+  uint32_t tabStopsHash;
+};
+
+// Binds the view to the instance's font set and settings and fills both host records.
+// Nothing is drawn or created; InitAppObject calls it.
+void BindWindowView(EditorInstance* instance);
+// The text window stands: renderer, view fonts and view resources are made for it.
+void OpenWindowView(EditorInstance* instance, HWND textWindow);
+// The text window goes: the view's resources and renderer are released.
+void CloseWindowView(EditorInstance* instance);
+// The text window's client area is width x height px.
+void SizeWindowView(EditorInstance* instance, int width, int height);
+// The document's encoding is known (a load ended, or it was changed): the view fonts
+// follow its charset; the document's layout takes the font facts. 1 when the fonts changed.
+int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind);
+// Another window saved a configuration (WMX_CONFIG_CHANGED): the document's configuration
+// is read again and the view fonts are made again when their values changed. 1 when they were.
+int WindowViewConfigChanged(EditorInstance* instance);
+// The text store's width callbacks measure with the view font through the width caches.
+// Exposed for the tests of the program.
+int WindowTextWidth(EditorInstance* instance, const char* bytes, int length);

@@ -1,0 +1,20 @@
+// What the benchmark programs share: a monotonic clock and the figure line bench/run
+// collects ("NAME: ours X s, peer Y s, ratio Z", ratio = the peer's time over ours).
+#pragma once
+#include <windows.h>
+#include <stdio.h>
+
+inline double BenchSeconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+inline void BenchReport(const char* name, double ours, double peer) {
+  printf("%s: ours %.3f s, peer %.3f s, ratio %.2f\n", name, ours, peer, peer / ours);
+}

@@ -1,0 +1,149 @@
+#include "macro/MacroMessages.h"
+
+#include <mmsystem.h>
+
+#include "app/Messages.h"
+#include "macro/MacroHelpers.h"
+#include "macro/MacroRun.h"
+
+namespace {
+
+void Dispatch(MACRO_RUN_STATE* rs, MSG* m) {
+  if (rs->host->dispatchMessage) {
+    rs->host->dispatchMessage(rs->host, m);
+    return;
+  }
+  TranslateMessage(m);
+  DispatchMessageW(m);
+}
+
+inline bool IsKeyboard(UINT m) { return m >= WM_KEYFIRST && m <= 0x109; }
+inline bool IsMouseButton(UINT m) { return m >= 0x201 && m <= 0x20E; }
+
+int TakeQueuedKey(MACRO_RUN_STATE* rs) {
+  int key = rs->queuedKeys[0];
+  --rs->queuedKeyCount;
+  for (int i = 0; i < rs->queuedKeyCount; ++i) rs->queuedKeys[i] = rs->queuedKeys[i + 1];
+  return key;
+}
+
+}  // namespace
+
+int HandleMacroMessage(MACRO_RUN_STATE* rs, MSG* m, int waitKey, int* code) {
+  if (*MacroErrorWord(rs)) {
+    *code = 1;
+    return 1;
+  }
+  int handed = 0;
+  if (waitKey && rs->queuedKeyCount > 0) {
+    *code = TakeQueuedKey(rs);
+    waitKey = 0;
+    handed = 1;
+  }
+  UINT msg = m->message;
+  if (!m->hwnd) {
+    Dispatch(rs, m);
+    return handed;
+  }
+  bool held = IsKeyboard(msg) || IsMouseButton(msg) || msg == WM_COMMAND || msg == WM_SYSCOMMAND ||
+              msg == WM_TIMER || msg == WMX_CLOSE_DEFERRED;
+  if (!held) {
+    Dispatch(rs, m);
+    return handed;
+  }
+  bool keyDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+  if (waitKey) {
+    if (keyDown) {
+      *code = static_cast<int>(m->wParam);
+      return 1;
+    }
+  } else if (rs->breakDisabled) {
+    if (keyDown && rs->queuedKeyCount < MACRO_QUEUED_KEYS) rs->queuedKeys[rs->queuedKeyCount++] = static_cast<int>(m->wParam);
+  } else if ((msg == WM_KEYDOWN && m->wParam == VK_ESCAPE) || msg == WM_LBUTTONDOWN || msg == WMX_CLOSE_DEFERRED) {
+    if (AskStopMacro(rs)) {
+      *code = 1;
+      return 1;
+    }
+  }
+  unsigned command = LOWORD(m->wParam);
+  if (msg == WM_SYSCOMMAND || msg == WM_LBUTTONUP ||
+      (msg == WM_COMMAND && (command == 13 || command == 4096 || command == 456 || command == 469 || command == 470)))
+    Dispatch(rs, m);
+  return handed;
+}
+
+int PumpMacroMessages(MACRO_RUN_STATE* rs, int waitKey) {
+  if (*rs->host->messageShown) {
+    *rs->host->messageShown = 0;
+    return AskStopMacro(rs) ? 1 : 0;
+  }
+  bool keyTaken = false;
+  for (;;) {
+    MSG m;
+    bool key = PeekMessageW(&m, nullptr, WM_KEYFIRST, 0x109, PM_REMOVE) != 0;
+    if (key) keyTaken = true;
+    else if (!PeekMessageW(&m, nullptr, 0x200, 0x20E, PM_REMOVE) && !PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (waitKey && rs->queuedKeyCount > 0) return TakeQueuedKey(rs);
+      return 0;
+    }
+    if (m.message == WM_QUIT) {
+      // The window's thread is ending: leave the quit for the main loop and end the macro.
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return 1;
+    }
+    if (m.message == WM_PAINT && rs->drawingDisabled) {
+      PAINTSTRUCT ps;
+      BeginPaint(m.hwnd, &ps);
+      EndPaint(m.hwnd, &ps);
+      continue;
+    }
+    int code = 0;
+    if (HandleMacroMessage(rs, &m, waitKey, &code)) return code;
+    if (!keyTaken) return 0;
+  }
+}
+
+int CheckMacroMessages(MACRO_RUN_STATE* rs) { return PumpMacroMessages(rs, 0); }
+
+int WaitWithMacroMessages(MACRO_RUN_STATE* rs) {
+  if (*rs->host->messageShown) {
+    *rs->host->messageShown = 0;
+    if (AskStopMacro(rs)) return 0;
+  }
+  MSG m;
+  for (;;) {
+    BOOL got = GetMessageW(&m, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(m.wParam));
+      return 0;
+    }
+    if (m.message == WMX_MACRO_WAKEUP) return 1;
+    int code = 0;
+    if (rs->waitDone) {
+      if (*rs->host->macroRunning) return HandleMacroMessage(rs, &m, 0, &code) ? 0 : 1;
+      Dispatch(rs, &m);
+      return 1;
+    }
+    if (*rs->host->macroRunning) {
+      if (HandleMacroMessage(rs, &m, 0, &code)) return 0;
+    } else {
+      Dispatch(rs, &m);
+    }
+  }
+}
+
+void CloseSoundDevice(MACRO_RUN_STATE* rs, int byId, UINT device) {
+  typedef MCIERROR(WINAPI * SendCommandFn)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR);
+  HMODULE winmm = GetModuleHandleW(L"winmm.dll");
+  if (!winmm) winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  SendCommandFn send = winmm ? reinterpret_cast<SendCommandFn>(GetProcAddress(winmm, "mciSendCommandW")) : nullptr;
+  if (!send) return;
+  if (byId) {
+    send(device, MCI_CLOSE, MCI_WAIT, 0);
+    return;
+  }
+  if (!rs->soundDevice) return;
+  send(rs->soundDevice, MCI_STOP, MCI_WAIT, 0);
+  send(rs->soundDevice, MCI_CLOSE, MCI_WAIT, 0);
+  rs->soundDevice = 0;
+}
