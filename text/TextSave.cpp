@@ -475,7 +475,8 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     S->outcome = stopped ? DOCUMENT_WRITE_STOPPED : out.reported ? DOCUMENT_WRITE_FAILED : DOCUMENT_WRITE_ERROR;
     return 0;
   }
-  S->outcome = DOCUMENT_WRITE_OK;
+  // A character the encoding lacks went out as its replacement: the file is not the text.
+  S->outcome = S->lost || S->escapeNotHeld ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK;
   int documentEnd = rule == LINEEND_CRLF ? 0 : rule ? rule : EncodeByteLineEnd(t->encoding);
   t->encoding = MakeEncodeByte(kind, documentEnd);
   RequestRemeasure(t);

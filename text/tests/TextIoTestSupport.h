@@ -105,7 +105,7 @@ struct IoHarness {
     return result;
   }
 
-  // Saves the document to path through the document writer; 1 saved.
+  // Saves the document to path through the document writer: WriteDocumentFile's result.
   int Save(const std::string& path, uint8_t saveByte = 0, uint8_t bom = 0) {
     TextSave text = {};
     text.text = doc.t;
