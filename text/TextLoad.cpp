@@ -376,6 +376,7 @@ int BeginLoad(TextLoad* L, int insert) {
   L->eofRowKept = 0;
   t->statusFlags = 0;
   t->lineLimitReached = 0;
+  L->refusal = LOAD_REFUSED_NONE;
   L->insert = insert;
   if (!insert) {
     // The store said why when it could not be emptied.
@@ -476,14 +477,24 @@ int ContinueLoad(TextLoad* L) {
   return LoadStep(L);
 }
 
+// The store refused rows: the line limit notes itself (lineLimitReached), a failed swap
+// file was reported and flagged, anything else was memory the store reported. 0.
+static int RefuseRows(TextLoad* L) {
+  L->refusal = L->text->lineLimitReached ? LOAD_REFUSED_LINE_LIMIT
+               : g_fSwapErrorShown       ? LOAD_REFUSED_SWAP_FILE
+                                         : LOAD_REFUSED_NO_MEMORY;
+  g_fSwapErrorShown = 0;
+  return 0;
+}
+
 int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int lf) {
   CText* t = L->text;
   TextPageStore* s = t->store;
   int length = (int)(end - start);
   if (L->insert) {
     if (!SplitRow(t, L->caretRow, L->caretColumn, cr, lf)) return -1;
-    if (length && !InsertBytesInRow(t, L->caretRow, L->caretColumn, (uint32_t)length, start)) return 0;
-    if (!RewrapLine(t, L->caretRow)) return 0;
+    if (length && !InsertBytesInRow(t, L->caretRow, L->caretColumn, (uint32_t)length, start)) return RefuseRows(L);
+    if (!RewrapLine(t, L->caretRow)) return RefuseRows(L);
     uint32_t row = L->caretRow;
     NextLineStartRow(t, &row);
     L->caretRow = row;
@@ -491,13 +502,10 @@ int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int 
     return 1;
   }
   uint32_t first = L->eofRowEmpty ? s->lastRow : s->lastRow + 1;
-  if (!FlowAppendLine(t, first, length, start, cr, lf)) return 0;
+  if (!FlowAppendLine(t, first, length, start, cr, lf)) return RefuseRows(L);
   L->eofRowEmpty = 0;
   L->caretRow = s->lastRow;
-  if (g_fSwapErrorShown) {
-    g_fSwapErrorShown = 0;
-    return 0;
-  }
+  if (g_fSwapErrorShown) return RefuseRows(L);
   return 1;
 }
 
@@ -522,11 +530,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
       r = EmitLoadedLine(L, lineStart, at, cr, lf);
     }
     if (r == 1) return SPLIT_CONSUMED;
-    if (r == 0) {
-      t->lineLimitReached = 1;
-      t->store->lineLimitHit = 1;
-      return SPLIT_REFUSED;
-    }
+    if (r == 0) return SPLIT_REFUSED;
     return SPLIT_STOPPED;
   };
   auto keepRest = [&](char* at) -> int {
@@ -649,9 +653,7 @@ int SplitLoadBlock(TextLoad* L, char* text, int n) {
     int placed = FlowAppendLaidOutRows(t, text + begin, o.rows, count);
     if (placed < 0) continue;
     if (placed == 0 || g_fSwapErrorShown) {
-      g_fSwapErrorShown = 0;
-      t->lineLimitReached = 1;
-      t->store->lineLimitHit = 1;
+      RefuseRows(L);
       return SPLIT_REFUSED;
     }
     L->caretRow = t->store->lastRow;
@@ -711,7 +713,8 @@ int LoadStep(TextLoad* L) {
     }
     if (r != SPLIT_CONSUMED) {
       stop = true;
-      if (r == SPLIT_REFUSED && t->instance && t->instance->postLineLimitReached) t->instance->postLineLimitReached(t->instance);
+      if (r == SPLIT_REFUSED && L->refusal == LOAD_REFUSED_LINE_LIMIT && t->instance && t->instance->postLineLimitReached)
+        t->instance->postLineLimitReached(t->instance);
       break;
     }
     DWORD now = GetTickCount();

@@ -35,6 +35,13 @@ inline uint32_t LoadReadBufferFor(int block) { return 4 * (uint32_t)block + 64; 
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
 constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on
 enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3 };
+// Why the store refused rows of a load, each told in its own way.
+enum LoadRefusal {
+  LOAD_REFUSED_NONE = 0,
+  LOAD_REFUSED_LINE_LIMIT = 1,   // the editable maximum of lines: the load tells it at its end
+  LOAD_REFUSED_NO_MEMORY = 2,    // no page, row entry or buffer could be had: the store told
+  LOAD_REFUSED_SWAP_FILE = 3,    // the swap file could not be made, written or read: the store told
+};
 
 struct TextLoad {
   // --- set by the caller
@@ -79,6 +86,7 @@ struct TextLoad {
   uint32_t caretRow;
   uint32_t caretColumn;
   int32_t stoppedEarly;          // the load ended before the text did
+  int32_t refusal;               // LOAD_REFUSED_*: why the store took no more rows
   uint8_t reloadEncoding;        // a reload with this encoding byte was asked for; 0 none
   int32_t mixedLineEnds;
   int32_t readError;             // the reader failed (the text is what was read)
@@ -103,7 +111,7 @@ int SplitLoadChunk(TextLoad* load, char* chunk, int length);
 // The same for a block the reader's thread decoded: the rows its threads laid out for the
 // block's pieces are placed as they are, and the text around them split.
 int SplitLoadBlock(TextLoad* load, char* text, int length);
-// Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
+// Stores one line: 1 stored, 0 the store refused (refusal says why), -1 the row could not be split.
 int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int cr, int lf);
 void SetLoadingMode(TextLoad* load, int on);
 int IsEucDrive(const TextIoSettings* settings, const char* path);

@@ -74,6 +74,11 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
       ASSERT_EQ("", h.failure);
       ASSERT_EQ("", h.doc.Check());
       if (!(h.doc.Lines() == expect)) EXPECT_LT(0, Reports(h, boxes)) << "rows were lost without a word";
+      // Memory that ran out is told as such, never as the line limit.
+      EXPECT_EQ(0, h.doc.t->lineLimitReached);
+      EXPECT_EQ(0, h.questions) << "the line-limit question was asked";
+      EXPECT_NE(LOAD_REFUSED_LINE_LIMIT, h.load.refusal);
+      if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.boxes().size());
       if (!failures) break;
     }
     EXPECT_LT(20u, n) << mode.name;   // the walk reached the load's threads

@@ -495,6 +495,7 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
     h.Load(path, ENC_SJIS);
     EXPECT_EQ(c.limited, h.doc.t->lineLimitReached) << c.what;
     EXPECT_EQ(c.limited, h.doc.s->lineLimitHit) << c.what;
+    EXPECT_EQ(c.limited ? LOAD_REFUSED_LINE_LIMIT : LOAD_REFUSED_NONE, h.load.refusal) << c.what;
     EXPECT_EQ(c.limited, h.questions >= 1) << c.what << ": the limit is told";
     EXPECT_EQ("", h.doc.Check()) << c.what;
     // The lines are the file's, the one cut short a start of its line.
