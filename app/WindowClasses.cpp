@@ -3,6 +3,8 @@
 #include "app/AppShell.h"
 #include "draw/FontSet.h"
 #include "platform/CrashReport.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/WideApi.h"
 
 // --- process-wide objects ----------------------------------------------------------------------
@@ -14,7 +16,7 @@ HANDLE OpenClipHistSyncEvent() {
 }
 
 void TsrTrace(EditorInstance* instance, const char* text, unsigned line) {
-  if (instance->config.live.fields.env.SpecialFlags & 0x20000000) DebugLogWrite(text, line);
+  if (instance->config.live.fields.env.SpecialFlags & SPECIAL_TRACE) DebugLogWrite(text, line);
 }
 
 uint16_t g_uiCodePage = 0xFFFF;
@@ -22,7 +24,7 @@ uint16_t g_uiCodePage = 0xFFFF;
 uint16_t InitUiCharset() {
   if (g_uiCodePage != 0xFFFF) return g_uiCodePage;
   char face[200];
-  LoadStringInternal(393, face, sizeof face);
+  LoadStringInternal(IDS_FACE_FIXEDSYS, face, sizeof face);
   g_uiCodePage = static_cast<uint16_t>(face[0] ? FaceCodePage(face) : 0);
   return g_uiCodePage;
 }

@@ -6,6 +6,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/SpecialFlags.h"
 
 const char kDefaultAccdOrder[] = "01030406050207090A0B0C080D0E0F1012151613141B1C";
 
@@ -715,9 +716,9 @@ void LoadEnvSettings(SettingsPart* part) {
   if (host.readOutlineDetail) host.readOutlineDetail(host.context);
 
   if (!(env->TabEditEx2 & 0x20)) {
-    if (env->SpecialFlags & 0x1000000) env->TabEditEx2 |= 0x10;
+    if (env->SpecialFlags & SPECIAL_OLD_TAB_OPTION) env->TabEditEx2 |= 0x10;
     else env->TabEditEx2 &= ~0x10u;
-    env->SpecialFlags &= ~0x1000000;
+    env->SpecialFlags &= ~(int32_t)SPECIAL_OLD_TAB_OPTION;
     env->TabEditEx2 |= 0x20;
     g_dwSpecialFlags = (DWORD)env->SpecialFlags;
   }

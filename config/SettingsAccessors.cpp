@@ -13,6 +13,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
 
 // --- folders and paths -------------------------------------------------------------------------
 
@@ -571,7 +572,7 @@ void LoadTabEditEnv(SettingsPart* part, HKEY key) {
   e.TabEditEx2 = QuerySettingDword(key, "TabEditEx2", 0);
   if (part->host.setOwnCaretMode)
     part->host.setOwnCaretMode(part->host.context,
-                               (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & 0x10000));
+                               (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & SPECIAL_NO_OWN_CARET));
 }
 
 void SaveTabEditEnv(SettingsPart* part, HKEY key) {

@@ -10,6 +10,8 @@
 #include "highlight/OutlineHeading.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "text/Rows.h"
 
@@ -19,7 +21,7 @@ constexpr DWORD kSlowMilliseconds = 2000;
 
 
 int ShowBox(ColorView* view, const char* text, UINT flags) {
-  return PlatformMessageBoxA(view->window, text, LoadResText(118), flags);
+  return PlatformMessageBoxA(view->window, text, LoadResText(IDS_PROGRAM_CAPTION), flags);
 }
 
 // The window asks (dialog 1656, SlowPassDialog.h); without it the question is left open.
@@ -282,7 +284,7 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
       elapsed = kSlowMilliseconds;
     }
     if (elapsed < kSlowMilliseconds || view->slowAnswered || view->redrawFrozen || view->startedWithAt ||
-        (view->settings->fields.env.SpecialFlags & 0x800))
+        (view->settings->fields.env.SpecialFlags & SPECIAL_NO_SLOW_PASS_MESSAGE))
       return result;
     uint8_t state = view->windowState;
     view->windowState = 2;
@@ -317,7 +319,7 @@ COLOR_LINE* ColorRunsForLine(ColorView* view, uint32_t row) {
     view->current = &view->cacheLine;
     return view->current;
   }
-  uint32_t first = (view->settings->fields.env.SpecialFlags & 0x2000) ? row : FirstRowOfLine(t, row);
+  uint32_t first = (view->settings->fields.env.SpecialFlags & SPECIAL_CAREFUL_MEMORY) ? row : FirstRowOfLine(t, row);
   bool cached = first == t->colorCacheRow && view->cacheLine.runs;
   uint8_t suppressed = view->windowState == 2;
   COLOR_LINE* line = ComputeColorRuns(view, row, cached ? nullptr : &view->cacheLine, &view->displayLine, 0);

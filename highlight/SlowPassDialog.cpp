@@ -2,6 +2,8 @@
 
 #include "highlight/EngineInternal.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -27,17 +29,17 @@ INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDYES:
         case IDNO:
           if (IsDlgButtonChecked(dialog, 1161) == BST_CHECKED && view && view->settings) {
-            view->settings->fields.env.SpecialFlags |= 0x800;
+            view->settings->fields.env.SpecialFlags |= SPECIAL_NO_SLOW_PASS_MESSAGE;
             if (view->services.saveEnvironment) view->services.saveEnvironment(view);
           }
           EndDialog(dialog, LOWORD(wParam));
           return TRUE;
         case 1161:
           if (HIWORD(wParam) == BN_CLICKED && IsDlgButtonChecked(dialog, 1161) == BST_CHECKED)
-            PlatformMessageBoxA(dialog, kSlowNoMoreText, LoadResText(118), MB_OK | MB_ICONINFORMATION);
+            PlatformMessageBoxA(dialog, kSlowNoMoreText, LoadResText(IDS_PROGRAM_CAPTION), MB_OK | MB_ICONINFORMATION);
           return TRUE;
         case SLOW_DETAIL:
-          if (PlatformMessageBoxA(dialog, kAnalyseQuestion, LoadResText(118), MB_YESNO | MB_ICONQUESTION) == IDYES)
+          if (PlatformMessageBoxA(dialog, kAnalyseQuestion, LoadResText(IDS_PROGRAM_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES)
             EndDialog(dialog, SLOW_DETAIL);
           return TRUE;
       }

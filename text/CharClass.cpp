@@ -1,5 +1,6 @@
 #include "text/CharClass.h"
 #include "text/TextStore.h"
+#include "platform/SpecialFlags.h"
 #include <string.h>
 
 static void SetClass(uint8_t* table, const char* members, uint8_t bit) {
@@ -160,7 +161,7 @@ int IsInsideMultiByte(CText* t, const char* bytes, int position) {
     return 0;
   TextHost* h = t->instance;
   int start = 0;
-  if (h && (h->specialFlags & 0x2000)) {
+  if (h && (h->specialFlags & SPECIAL_CAREFUL_MEMORY)) {
     if (IsInsideEscape(t, bytes, position)) return 1;
     start = position - 1;
     while (start > 0 && IsLeadByte(t, (unsigned char)bytes[start - 1])) start--;

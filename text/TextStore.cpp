@@ -8,6 +8,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
+#include "platform/SpecialFlags.h"
 #include <emmintrin.h>
 #include <string.h>
 #include <stdio.h>
@@ -173,7 +174,7 @@ static void ReleaseRowTable(TextPageStore* s) {
 
 // --- swap file ----------------------------------------------------------------
 void SwapFileFolder(uint32_t specialFlags, WCHAR* folder) {
-  if (specialFlags & 1) {
+  if (specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER) {
     WCHAR exe[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
     WCHAR* slash = n && n < MAX_PATH ? wcsrchr(exe, L'\\') : nullptr;
@@ -191,7 +192,7 @@ void SwapFileFolder(uint32_t specialFlags, WCHAR* folder) {
 int CreateSwapFile(TextPageStore* s) {
   TextHost* h = s->instance;
   for (int attempt = 0; attempt < 2; attempt++) {
-    int programFolder = h && (h->specialFlags & 1);
+    int programFolder = h && (h->specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER);
     WCHAR folder[MAX_PATH];
     SwapFileFolder(h ? h->specialFlags : 0, folder);
     WCHAR path[MAX_PATH];
@@ -210,7 +211,7 @@ int CreateSwapFile(TextPageStore* s) {
       return 1;
     }
     if (!programFolder) break;
-    h->specialFlags &= ~1u;   // the window's copy only; the temp folder is tried once more
+    h->specialFlags &= ~(uint32_t)SPECIAL_SWAP_IN_PROGRAM_FOLDER;   // the window's copy only; the temp folder is tried once more
   }
   s->swapPath[0] = 0;
   ShowSwapError(s, TEXT_STR_SWAP_CREATE);
@@ -915,7 +916,7 @@ static int ReserveRows(CText* t, uint64_t bytes) {
 // With SpecialFlags 0x2000 the two save buffers live as long as the instance.
 static int ReserveSaveBuffers(CText* t) {
   TextHost* h = t->instance;
-  if (!h || !(h->specialFlags & 0x2000) || t->saveBuffer) return 1;
+  if (!h || !(h->specialFlags & SPECIAL_CAREFUL_MEMORY) || t->saveBuffer) return 1;
   t->saveBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_BUFFER_BYTES);
   t->saveEncodeBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_WORK_BYTES);
   if (t->saveBuffer && t->saveEncodeBuffer) return 1;
