@@ -4,6 +4,7 @@
 // save that did not write says so, a save never leaves a half-written file, and no
 // pipeline record is left behind.
 #include <gtest/gtest.h>
+#include <string.h>
 #include "text/tests/TextIoTestSupport.h"
 #include "text/Flow.h"
 #include "text/ParallelSave.h"
@@ -61,6 +62,13 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
       SCOPED_TRACE(mode.name);
       IoHarness h;
       h.knobs.decodePieces = 4;
+      static int lineLimitTold;
+      lineLimitTold = 0;
+      h.hooks.ask = [](void* c, const char* text, UINT) {
+        static_cast<IoHarness*>(c)->questions++;
+        if (strcmp(text, TextStringText(TEXT_STR_LINE_LIMIT)) == 0) lineLimitTold++;
+        return IDYES;
+      };
       MessageBoxCapture boxes;
       CheckedAllocFailAt(n, mode.persistent);
       const int result = h.Load(path, ENC_SJIS);
@@ -76,7 +84,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
       if (!(h.doc.Lines() == expect)) EXPECT_LT(0, Reports(h, boxes)) << "rows were lost without a word";
       // Memory that ran out is told as such, never as the line limit.
       EXPECT_EQ(0, h.doc.t->lineLimitReached);
-      EXPECT_EQ(0, h.questions) << "the line-limit question was asked";
+      EXPECT_EQ(0, lineLimitTold);
       EXPECT_NE(LOAD_REFUSED_LINE_LIMIT, h.load.refusal);
       if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.boxes().size());
       if (!failures) break;
