@@ -278,9 +278,10 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
       std::string utf8 = SystemBytes(CP_UTF8, wide);
       for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
         d.reloads = d.questions = 0;
-        ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
+        const bool dropped = kind == ENC_UTF8 && loaded;
+        ASSERT_EQ(dropped ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK, d.Save(out, (uint8_t)kind, 2));
         EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind << " shift " << shift;
-        EXPECT_EQ(kind == ENC_UTF8 && loaded ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
+        EXPECT_EQ(dropped ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
       }
     }
   }
