@@ -14,6 +14,7 @@
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "text/Caret.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
 
@@ -135,6 +136,8 @@ struct EditorInstance {
   CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
   ViewDrawState view;          // the window's drawing state (draw/ViewDrawState.h), bound by InitAppObject
   ViewDrawHost viewHost;       // what the view asks of this window (app/WindowView.cpp)
+  TextView caret;              // the text window's caret, bound with the view (app/CaretHostFill.cpp)
+  CaretHost caretHost;         // what the caret asks of this window
   TextHost textHost;           // what the document's text store asks of this window, widths included
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
                                // line-break rules stay off until the window's set-up fills them

@@ -9,6 +9,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "config/CommandNumbers.h"
+#include "text/CaretCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
@@ -70,6 +71,7 @@ static LRESULT FrameWindowMessage(EditorInstance* instance, HWND window, UINT me
       break;
     case WM_COMMAND:
       if (HandleMenuCommand(instance, LOWORD(wParam))) break;
+      if (RunCaretCommand(&instance->caret, LOWORD(wParam), 1)) break;
       if (LOWORD(wParam) == CMD_EXIT) PostMessageW(window, WM_CLOSE, 0, 0);
       break;
     case WM_INITMENU:
