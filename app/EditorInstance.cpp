@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/Messages.h"
+#include "app/SettingsHostFill.h"
 #include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
 
@@ -15,6 +16,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;
   instance->config.instance = instance;
+  FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
   instance->menus.owner = instance;

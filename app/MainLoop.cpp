@@ -14,7 +14,6 @@
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
 #include "app/WindowView.h"
-#include "window/WindowProcs.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "app/HistoryList.h"
 #include "app/SharedMem.h"
 

@@ -1,4 +1,5 @@
-# The editor program: the shell and window code in twapp, Vessa.exe around it.
+# The editor program: the shell in twapp, the windows above it in twwindow (window/),
+# Vessa.exe around both.
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
@@ -6,6 +7,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
@@ -18,20 +20,11 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
-  ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
-  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp
-  ${CMAKE_SOURCE_DIR}/window/MenuHelpers.cpp
-  ${CMAKE_SOURCE_DIR}/window/MenuBar.cpp
-  ${CMAKE_SOURCE_DIR}/window/MenuKeys.cpp
-  ${CMAKE_SOURCE_DIR}/window/MenuParts.cpp
-  ${CMAKE_SOURCE_DIR}/window/HistoryMenus.cpp
-  ${CMAKE_SOURCE_DIR}/window/PopupMenus.cpp
-  ${CMAKE_SOURCE_DIR}/window/KeyDispatch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp)
 target_link_libraries(twapp PUBLIC twmacro twgrep twfiledlg twshared twcaret twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
-target_link_libraries(Vessa PRIVATE twapp)
+target_link_libraries(Vessa PRIVATE twwindow twapp)
 # DebugExport is exported by name for an outside hang monitor.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
@@ -80,7 +73,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 
@@ -95,13 +88,3 @@ set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashPr
 add_library(AppMenuProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/MenuProbe.cpp)
 target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")
-
-# The menu, key and popup code of the window layer, on windows of the test's own thread.
-tw_add_test(WindowTests
-  ${CMAKE_SOURCE_DIR}/window/tests/KeyDispatchTest.cpp
-  ${CMAKE_SOURCE_DIR}/window/tests/MenuBarTest.cpp
-  ${CMAKE_SOURCE_DIR}/window/tests/MenuPartsTest.cpp
-  ${CMAKE_SOURCE_DIR}/window/tests/HistoryMenusTest.cpp
-  ${CMAKE_SOURCE_DIR}/window/tests/PopupMenusTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twapp WINDOW)

@@ -6,7 +6,9 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
 #include "platform/CrossProcess.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
+#include "config/CommandNumbers.h"
 #include "text/CaretCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
@@ -20,10 +22,7 @@ static void LayoutClient(EditorInstance* instance) {
   SetWindowPos(instance->hwndClient, nullptr, 0, 0, r.right, r.bottom, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EditorInstance* instance = WindowInstance(window, message, lParam);
-  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+static LRESULT FrameWindowMessage(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
     case WM_CREATE:
@@ -31,8 +30,21 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (!instance->fResident) {
         instance->hwndClient = CreateWindowExW(0, L"TW32CLIENT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
                                                0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), instance);
-        if (!instance->hwndClient) result = -1;
+        if (!instance->hwndClient) {
+          result = -1;
+          break;
+        }
       }
+      // The menu bar from the definition; the resident window's hidden frame drops the
+      // class's menu first.
+      instance->hMenu = GetMenu(window);
+      if (instance->fResident && instance->hMenu) {
+        SetMenu(window, nullptr);
+        DestroyMenu(instance->hMenu);
+        instance->hMenu = nullptr;
+      }
+      LoadMainMenu(instance, 0);
+      if (!instance->fResident) AppendFullScreenMenu(instance);
       break;
     case WM_SIZE:
       LayoutClient(instance);
@@ -60,7 +72,7 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
       if (HandleMenuCommand(instance, LOWORD(wParam))) break;
       if (RunCaretCommand(&instance->caret, LOWORD(wParam), 1)) break;
-      if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
+      if (LOWORD(wParam) == CMD_EXIT) PostMessageW(window, WM_CLOSE, 0, 0);
       break;
     case WM_INITMENU:
       OnInitMenu(instance);
@@ -95,6 +107,21 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     default:
       result = DefWindowProcW(window, message, wParam, lParam);
       break;
+  }
+  return result;
+}
+
+LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = WindowInstance(window, message, lParam);
+  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
+  LRESULT result = 0;
+  // No exception leaves the window procedure: what ran out of memory fails, the window goes on.
+  try {
+    result = FrameWindowMessage(instance, window, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+    result = message == WM_CREATE ? -1 : 0;
   }
   TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_FRAME_WINDOW, window, message, wParam, lParam);
   return result;

@@ -7,6 +7,7 @@
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "config/KeyTable.h"
 #include "window/KeyDispatch.h"
@@ -18,10 +19,7 @@
 
 constexpr UINT_PTR kHangCheckTimer = 13;
 
-LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EditorInstance* instance = WindowInstance(window, message, lParam);
-  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
+static LRESULT TextWindowMessage(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
     case WM_CREATE:
@@ -119,6 +117,21 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
       result = DefWindowProcW(window, message, wParam, lParam);
       break;
+  }
+  return result;
+}
+
+LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = WindowInstance(window, message, lParam);
+  if (!instance || message == WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
+  LRESULT result = 0;
+  // No exception leaves the window procedure: what ran out of memory fails, the window goes on.
+  try {
+    result = TextWindowMessage(instance, window, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+    result = message == WM_CREATE ? -1 : 0;
   }
   TraceWindowMessage(MSGTRACE_RETURN, TRACE_TAG_TEXT_WINDOW, window, message, wParam, lParam);
   return result;
