@@ -680,11 +680,8 @@ void FindLayout(SEARCH_STATE* st, HWND dialog, SEARCH_DIALOG_PLACE* place) {
 void FindActivate(SEARCH_STATE* st, HWND dialog, WPARAM wParam, LPARAM lParam) {
   SearchHost* h = st->host;
   HWND other = (HWND)lParam;
-  if (LOWORD(wParam) != WA_INACTIVE) {
-    if (h->modelessDialog) h->modelessDialog(h, dialog, SEARCH_MODELESS_ACTIVE);
-    return;
-  }
-  if (h->modelessDialog && !(other && other == h->topWindow)) h->modelessDialog(h, dialog, SEARCH_MODELESS_INACTIVE);
+  ReportDialogActivation(st, dialog, LOWORD(wParam) != WA_INACTIVE, other);
+  if (LOWORD(wParam) != WA_INACTIVE) return;
   if (other && h->settings.followActive && st->dialogPurpose == 0 && GetLastActivePopup(dialog) == dialog &&
       other != h->topWindow && other != h->frame && h->isEditorWindow && h->isEditorWindow(h, other)) {
     g_handingOver = 1;

@@ -423,10 +423,7 @@ void ReplaceLayout(SEARCH_STATE* st, HWND dialog, SEARCH_DIALOG_PLACE* place) {
 }
 
 void ReplaceActivate(SEARCH_STATE* st, HWND dialog, WPARAM wParam, LPARAM lParam) {
-  SearchHost* h = st->host;
-  if (!h->modelessDialog) return;
-  if (LOWORD(wParam) != WA_INACTIVE) h->modelessDialog(h, dialog, SEARCH_MODELESS_ACTIVE);
-  else if ((HWND)lParam != h->topWindow || !lParam) h->modelessDialog(h, dialog, SEARCH_MODELESS_INACTIVE);
+  ReportDialogActivation(st, dialog, LOWORD(wParam) != WA_INACTIVE, (HWND)lParam);
 }
 
 void ReplaceWarnings(SEARCH_STATE* st, HWND dialog, int id) {

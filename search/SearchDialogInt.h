@@ -51,6 +51,10 @@ void SearchDialogMacroRedraw(SEARCH_STATE* state);
 int SearchDialogDrawItem(SEARCH_STATE* state, const DRAWITEMSTRUCT* item);
 // The click on the warning line that shows its help.
 void SearchDialogWarningClick(SEARCH_STATE* state, HWND dialog, LPARAM lParam);
+// WM_ACTIVATE of a modeless dialog to the window (only while it is the window's modeless
+// dialog: the activations of its creation and destruction are not the window's business).
+// Losing the activation to the editor's own top window keeps the dialog marked active.
+void ReportDialogActivation(SEARCH_STATE* state, HWND dialog, int active, HWND other);
 // The control ids of the multi-line pieces of a box.
 int HistoryBoxOf(int editId);   // 2135 for 139, 2136 for 154
 int DropButtonOf(int editId);   // 2137 for 139, 2139 for 154

@@ -196,7 +196,10 @@ int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND ow
     SearchBeep(st);
     return 0;
   }
-  if (modeless && h->modelessDialog) h->modelessDialog(h, dialog, SEARCH_MODELESS_OPEN);
+  if (modeless && h->modelessDialog) {
+    h->modelessDialog(h, dialog, SEARCH_MODELESS_OPEN);
+    st->dialog.modelessOpen = 1;
+  }
   if (owner && IsWindowVisible(owner)) ShowWindow(dialog, SW_SHOW);
   st->dialogResult = 0;
   st->exchange = 0;
@@ -217,6 +220,7 @@ int RunSearchDialog(SEARCH_STATE* st, int templateId, DLGPROC procedure, HWND ow
   }
 
   if (h->textWindow) EnableWindow(h->textWindow, TRUE);
+  st->dialog.modelessOpen = 0;
   if (modeless) {
     if (h->modelessDialog) h->modelessDialog(h, nullptr, SEARCH_MODELESS_END);
     if (h->enableBars) h->enableBars(h, 1);
@@ -422,6 +426,13 @@ void ApplyStoredSize(HWND dialog) {
   RECT r;
   GetWindowRect(dialog, &r);
   SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ReportDialogActivation(SEARCH_STATE* st, HWND dialog, int active, HWND other) {
+  SearchHost* h = st->host;
+  if (!h->modelessDialog || !st->dialog.modelessOpen) return;
+  if (active) h->modelessDialog(h, dialog, SEARCH_MODELESS_ACTIVE);
+  else if (!other || other != h->topWindow) h->modelessDialog(h, dialog, SEARCH_MODELESS_INACTIVE);
 }
 
 int HistoryBoxOf(int editId) { return editId == IDC_SD_REPLACE ? IDC_SD_REPLACE_HISTORY : IDC_SD_SEARCH_HISTORY; }

@@ -48,6 +48,7 @@ struct SearchTextCache {
 // (search/SearchDialogs.h).
 struct SearchDialogFields {
   HWND window;                 // the open find or replace dialog
+  uint8_t modelessOpen;        // it is the window's modeless dialog (SearchHost::modelessDialog)
   uint8_t relayout;            // the multi-line switch is resizing the dialog
   int32_t editChanges;         // 1 when multi-line input has just begun: an Undo then leaves it
   SearchCaret opening;         // the caret when the dialog opened (live search returns there)

@@ -172,7 +172,13 @@ TEST_F(FindDialogTest, ExchangeWithTheReplaceDialogCarriesTextAndOptionsBothWays
 TEST_F(FindDialogTest, ModelessDialogLimitsTheEditorAndGivesItBack) {
   d.Text("x\n");
   d.Run(CMD_SEARCH_FIND, {Do([](DialogDoc&, HWND) {})});
-  EXPECT_EQ((std::vector<int>{SEARCH_MODELESS_BEGIN, SEARCH_MODELESS_OPEN, SEARCH_MODELESS_END}), d.modelessStates);
+  // Activations are told only between the opening and the end.
+  ASSERT_GE(d.modelessStates.size(), 3u);
+  EXPECT_EQ(SEARCH_MODELESS_BEGIN, d.modelessStates.front());
+  EXPECT_EQ(SEARCH_MODELESS_OPEN, d.modelessStates[1]);
+  EXPECT_EQ(SEARCH_MODELESS_END, d.modelessStates.back());
+  for (size_t i = 2; i + 1 < d.modelessStates.size(); i++)
+    EXPECT_TRUE(d.modelessStates[i] == SEARCH_MODELESS_ACTIVE || d.modelessStates[i] == SEARCH_MODELESS_INACTIVE);
   EXPECT_EQ((std::vector<int>{0, 1}), d.barsEnabled);
   EXPECT_EQ(0, d.findDialogOpen);
 }
@@ -211,10 +217,18 @@ TEST_F(FindDialogTest, SelectionOverTwoLinesOpensTheDialogInMultiLineInput) {
 // drop-down notice is not something to rely on under every system).
 TEST_F(FindDialogTest, FindAllMenuOffersTheActionsAndTheButtonModes) {
   d.Text("one two one\n");
+  d.ex.highlightSearch = 0;
   SetSearchSplitButtonsForTest(1);
   std::vector<std::wstring> items;
-  std::wstring modeChecked, buttonText;
+  std::wstring modeChecked, buttonText, highlightChecked;
   d.Run(CMD_SEARCH_FIND, {Do([&](DialogDoc& d, HWND dialog) {
+          CheckDlgButton(dialog, IDC_SD_HILIGHT, BST_CHECKED);
+          HMENU checked = BuildFindAllMenu(d.st, dialog);
+          WCHAR first[128] = {};
+          GetMenuStringW(checked, 0, first, 128, MF_BYPOSITION);
+          highlightChecked = first;
+          DestroyMenu(checked);
+          CheckDlgButton(dialog, IDC_SD_HILIGHT, BST_UNCHECKED);
           HMENU menu = BuildFindAllMenu(d.st, dialog);
           for (int i = 0; i < GetMenuItemCount(menu); i++) {
             WCHAR text[128] = {};
@@ -234,6 +248,7 @@ TEST_F(FindDialogTest, FindAllMenuOffersTheActionsAndTheButtonModes) {
   EXPECT_EQ((std::vector<std::wstring>{L"Highlight(&A)", L"", L"Find all - Color marking all found\tAlt+B",
                                        L"Find all - Select all found\tAlt+G", L"", L"Button mode(&E)"}),
             items);
+  EXPECT_EQ(L"Highlight\tAlt+A", highlightChecked);
   EXPECT_EQ(L"Drop down menu(&1)", modeChecked);
   EXPECT_EQ(L"Color marker(&B)", buttonText);
   // The mode is kept for the next dialog and stored in bits 4 to 7 of "Ext".
@@ -283,30 +298,38 @@ TEST_F(FindDialogTest, HighlightMenuItemIsGreyedForAnExpressionWithALineBreak) {
 }
 
 TEST_F(FindDialogTest, StoredSizeAndOptionsRoundTripThroughTheSettings) {
+  // The find dialog's Ext takes its bits 4 to 7 from the process-wide find-all mode on
+  // writing and gives them back to it on reading; the replace dialog's is kept as it is.
   struct Case {
     void (*save)(const SearchDialogGeometry*);
     void (*load)(SearchDialogGeometry*);
     const char* key;
     const char* cx;
     const char* cy;
+    uint32_t ext;        // given to the writer
+    uint32_t stored;     // what "Ext" holds then
+    int modeRead;        // the find-all mode after reading
   };
   const Case cases[] = {
-      {SaveFindDlgGeometry, LoadFindDlgGeometry, "SearchDlg", "SearchDlgCX", "SearchDlgCY"},
-      {SaveReplaceDlgGeometry, LoadReplaceDlgGeometry, "ReplaceDlg", "ReplaceDlgCX", "ReplaceDlgCY"},
+      {SaveFindDlgGeometry, LoadFindDlgGeometry, "SearchDlg", "SearchDlgCX", "SearchDlgCY", 0x01, 0x31, FIND_ALL_SELECT},
+      {SaveReplaceDlgGeometry, LoadReplaceDlgGeometry, "ReplaceDlg", "ReplaceDlgCX", "ReplaceDlgCY", 0x51, 0x51, FIND_ALL_MENU},
   };
   for (const Case& c : cases) {
-    const SearchDialogGeometry stored = {612, 287, 0x31};
+    SetFindAllButtonModeValue(FIND_ALL_SELECT);
+    const SearchDialogGeometry stored = {612, 287, c.ext};
     c.save(&stored);
     HKEY key = OpenSettingsKey(c.key, 0);
     EXPECT_EQ(612u, QuerySettingDword(key, c.cx, 0)) << c.key;
     EXPECT_EQ(287u, QuerySettingDword(key, c.cy, 0)) << c.key;
-    EXPECT_EQ(0x31u, QuerySettingDword(key, "Ext", 0)) << c.key;
+    EXPECT_EQ(c.stored, QuerySettingDword(key, "Ext", 0)) << c.key;
     CloseSettingsKey(key);
+    SetFindAllButtonModeValue(FIND_ALL_MENU);
     SearchDialogGeometry read = {};
     c.load(&read);
     EXPECT_EQ(612, read.width) << c.key;
     EXPECT_EQ(287, read.height) << c.key;
-    EXPECT_EQ(0x31u, read.ext) << c.key;
+    EXPECT_EQ(c.stored, read.ext) << c.key;
+    EXPECT_EQ(c.modeRead, FindAllButtonModeValue()) << c.key;
   }
   SearchDialogGeometry none = {-1, -1, 9};
   DropScratchSettings(kSettings);

@@ -106,7 +106,7 @@ TEST_F(ReplaceDialogTest, PromptBarReplacesOneAndContinuesThenAllTheRest) {
           Closed(),
       });
   EXPECT_EQ(L"Replace", promptCaption);
-  EXPECT_EQ(SEARCHDLG_NEXT, result);
+  EXPECT_EQ(SEARCHDLG_REPLACE_ALL, result);   // the prompt bar's last answer
   EXPECT_EQ("dog dog dog dog\n", d.All());
   EXPECT_EQ(nullptr, d.st->promptWindow);
 }

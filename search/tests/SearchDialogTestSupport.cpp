@@ -19,11 +19,24 @@ int g_inStep;
 
 DialogDoc* Of(SearchHost* h) { return static_cast<DialogDoc*>(static_cast<SearchDoc*>(h->context)); }
 
+// A failed step can leave a modal dialog over the search dialog: it is cancelled so that
+// its own loop returns.
+BOOL CALLBACK CancelOtherDialog(HWND window, LPARAM dialog) {
+  WCHAR name[16] = {};
+  if ((HWND)dialog != window && GetClassNameW(window, name, 16) && !wcscmp(name, L"#32770"))
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 void EndOpenDialog(DialogDoc* d, int force) {
   HWND dialog = d->Dialog();
   if (!dialog) return;
-  if (force) d->st->dialogResult = SEARCHDLG_CANCEL;
-  else PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  if (force) {
+    d->st->dialogResult = SEARCHDLG_CANCEL;
+    EnumThreadWindows(GetCurrentThreadId(), CancelOtherDialog, (LPARAM)dialog);
+  } else {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
 }
 
 void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -32,7 +45,7 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
   g_inStep = 1;
   d->turns++;
   if (d->next < d->pending.size()) {
-    if (d->pending[d->next](*d, d->Dialog())) {
+    if (d->pending[d->next].run(*d, d->Dialog())) {
       d->next++;
       d->turns = 0;
     } else if (d->turns > kTurnsPerStep) {
@@ -62,9 +75,20 @@ DialogDoc::DialogDoc() {
   owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr),
                           nullptr);
   host.frame = owner;
+  // A found string is selected (the environment's placement that selects it), so that
+  // the tests can read the match from the selection.
+  host.settings.foundFix = 2;
   host.shared.findDialogWindow = findDialogWindow;
   host.shared.multiLineEdit = multiLineEdit;
   SearchDialogsFillHost(&host);
+  // A selection the search made carries the window's mark of a found string.
+  static decltype(host.moveCaret) baseMove = host.moveCaret;
+  baseMove = host.moveCaret;
+  host.moveCaret = [](SearchHost* h, uint32_t row, uint32_t column, int placement, int selectKind, uint32_t length,
+                      int scroll) {
+    baseMove(h, row, column, placement, selectKind, length, scroll);
+    if (selectKind && length) Of(h)->selection.thirdModeWord = 1;
+  };
   host.readHistory = [](SearchHost* h, int replace, SearchHistorySink sink, void* context) {
     int given = 0;
     for (const std::wstring& text : Of(h)->histories[replace ? 1 : 0]) {
@@ -98,7 +122,12 @@ HWND DialogDoc::Dialog() {
 }
 
 int DialogDoc::Run(int command, std::vector<DialogStep> steps) {
-  return RunAction([this, command] { return RunSearchCommand(st, command); }, std::move(steps));
+  return RunAction(
+      [this, command] {
+        RunSearchCommand(st, command);
+        return st->dialogResult;
+      },
+      std::move(steps));
 }
 
 int DialogDoc::RunAction(const std::function<int()>& action, std::vector<DialogStep> steps) {
@@ -113,10 +142,15 @@ int DialogDoc::RunAction(const std::function<int()>& action, std::vector<DialogS
   // The exchange of the dialogs goes through commands the frame runs after this one.
   while (done < commands.size()) {
     const int queued = commands[done++];
-    if (queued == CMD_SEARCH_FIND || queued == CMD_SEARCH_REPLACE) result = RunSearchCommand(st, queued);
+    if (queued == CMD_SEARCH_FIND || queued == CMD_SEARCH_REPLACE) {
+      RunSearchCommand(st, queued);
+      result = st->dialogResult;
+    }
   }
   KillTimer(nullptr, timer);
   g_running = outer;
+  // Steps that wait for the dialog to be gone are done once the command returned.
+  while (next < pending.size() && pending[next].waits && pending[next].run(*this, nullptr)) next++;
   if (next < pending.size()) failures.push_back("steps left: " + std::to_string(pending.size() - next));
   MSG msg;
   while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
@@ -150,13 +184,14 @@ std::string DialogDoc::Selected() {
 }
 
 DialogStep Do(std::function<void(DialogDoc& d, HWND dialog)> action) {
-  return [action](DialogDoc& d, HWND dialog) {
-    action(d, dialog);
-    return true;
-  };
+  return {[action](DialogDoc& d, HWND dialog) {
+            action(d, dialog);
+            return true;
+          },
+          false};
 }
 
-DialogStep Until(std::function<bool(DialogDoc& d, HWND dialog)> condition) { return condition; }
+DialogStep Until(std::function<bool(DialogDoc& d, HWND dialog)> condition) { return {condition, true}; }
 
 std::wstring Caption(HWND window) {
   WCHAR text[256];

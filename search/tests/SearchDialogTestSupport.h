@@ -12,8 +12,12 @@
 struct DialogDoc;
 
 // One step of a script: the open dialog (null when none stands). It returns true when it
-// is done; false runs it again at the next turn of the loop.
-typedef std::function<bool(DialogDoc& d, HWND dialog)> DialogStep;
+// is done; false runs it again at the next turn of the loop. Waiting steps left when the
+// command returned are asked once more with no dialog.
+struct DialogStep {
+  std::function<bool(DialogDoc& d, HWND dialog)> run;
+  bool waits;
+};
 
 struct DialogDoc : SearchDoc {
   HWND owner = nullptr;                       // hidden: the dialogs stay hidden too

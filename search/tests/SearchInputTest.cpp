@@ -234,11 +234,13 @@ HWND FindRuleDialog() {
 TEST_F(SearchInputTest, AdditionalRuleDialogSetsTheRuleAndItsLabel) {
   std::wstring label;
   int wasOpen = -1;
+  uint32_t targets = 0;
+  int skip = -1;
   d.Run(CMD_SEARCH_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
+                               // Without targets, checking the box asks for the rule at once.
                                CheckDlgButton(dialog, IDC_SD_RULE, BST_CHECKED);
                                Click(dialog, IDC_SD_RULE);
-                               Click(dialog, IDC_SD_RULE_BUTTON);
                              }),
                              Until([](DialogDoc&, HWND) { return FindRuleDialog() != nullptr; }),
                              Do([&](DialogDoc& d, HWND) {
@@ -251,11 +253,15 @@ TEST_F(SearchInputTest, AdditionalRuleDialogSetsTheRuleAndItsLabel) {
                                Click(rule, IDOK);
                              }),
                              Until([](DialogDoc&, HWND) { return FindRuleDialog() == nullptr; }),
-                             Do([&](DialogDoc&, HWND dialog) { label = ItemText(dialog, IDC_SD_RULE_TEXT); }),
+                             Do([&](DialogDoc& d, HWND dialog) {
+                               label = ItemText(dialog, IDC_SD_RULE_TEXT);
+                               targets = d.st->ruleTargets;
+                               skip = d.st->ruleMode;
+                             }),
                          });
   EXPECT_EQ(0, wasOpen);   // the find dialog does not count as open while the rule is asked
-  EXPECT_EQ(0x12u, d.st->ruleTargets);
-  EXPECT_EQ(1, d.st->ruleMode);
+  EXPECT_EQ(0x12u, targets);
+  EXPECT_EQ(1, skip);
   EXPECT_EQ(L"Comment, String skip.", label);
 }
 
@@ -263,9 +269,9 @@ TEST_F(SearchInputTest, RuleWithoutTargetsSwitchesTheRuleOff) {
   int ruleBox = -1;
   d.Run(CMD_SEARCH_FIND, {
                              Do([](DialogDoc&, HWND dialog) {
+                               // Without targets, checking the box asks for the rule at once.
                                CheckDlgButton(dialog, IDC_SD_RULE, BST_CHECKED);
                                Click(dialog, IDC_SD_RULE);
-                               Click(dialog, IDC_SD_RULE_BUTTON);
                              }),
                              Until([](DialogDoc&, HWND) { return FindRuleDialog() != nullptr; }),
                              Do([](DialogDoc&, HWND) {
@@ -339,7 +345,11 @@ TEST_F(SearchInputTest, LookBehindWithANewlineAsksBeforeSearching) {
                                    Click(dialog, IDOK);
                                  }),
                                  Until([](DialogDoc& dd, HWND) { return !dd.boxes.empty(); }),
-                                 Do([&](DialogDoc&, HWND dialog) { stillOpen = dialog != nullptr; }),
+                                 // (asked once more with no dialog when Yes let the search close it)
+                                 Until([&](DialogDoc&, HWND dialog) {
+                                   stillOpen = dialog != nullptr;
+                                   return true;
+                                 }),
                              });
     ASSERT_FALSE(doc.boxes.empty());
     EXPECT_EQ("Don't use \"\\n\" in front match/unmatch at Twjre.dll.\nContinue?", doc.boxes[0].text);
