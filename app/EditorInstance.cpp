@@ -16,6 +16,9 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->config.instance = instance;
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
+  instance->menus.owner = instance;
+  ResetMenuPositions(&instance->menus);
+  instance->menus.openBookmarkFolder = -1;
   ClearSettingsRecord(&instance->config.live);
   ClearSettingsRecord(&instance->config.snapshot);
   instance->nTabGroup = -1;

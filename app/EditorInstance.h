@@ -8,11 +8,13 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
+#include "app/MenuState.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "text/Caret.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
 
@@ -41,6 +43,9 @@ struct EditPart {
   uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
   uint8_t readOnly;
   uint8_t modified;  // the document differs from its file
+  uint8_t encodeByte;  // encoding kind in bits 0-5 (26 binary), line ends in bits 6-7: 0xC0 CR+LF, 0x40 LF, 0x80 CR
+  uint8_t bom;         // the document has (or gets) a byte-order mark
+  uint8_t selection;   // 0 none, 1 a stream selection, 2 a box selection
 };
 
 // The macro arguments of the command line ("/a"), at most 31, and what the window's
@@ -131,6 +136,8 @@ struct EditorInstance {
   CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
   ViewDrawState view;          // the window's drawing state (draw/ViewDrawState.h), bound by InitAppObject
   ViewDrawHost viewHost;       // what the view asks of this window (app/WindowView.cpp)
+  TextView caret;              // the text window's caret, bound with the view (app/CaretHostFill.cpp)
+  CaretHost caretHost;         // what the caret asks of this window
   TextHost textHost;           // what the document's text store asks of this window, widths included
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
                                // line-break rules stay off until the window's set-up fills them
@@ -141,6 +148,7 @@ struct EditorInstance {
   SettingsPart config;         // the live settings record and its snapshot
   MacroRunState macroRun;
   SharedMemPart shared;
+  MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
 };
 

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
+#include "window/MenuParts.h"
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
@@ -32,8 +33,11 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
       DestroyMenu(instance->hMenu);
       instance->hMenu = nullptr;
     }
+    LoadMainMenu(instance, 0);
     return 1;
   }
+  LoadMainMenu(instance, 0);
+  AppendFullScreenMenu(instance);
   if (place.state == 2) {
     // Maximised, with the remembered normal rectangle to restore to.
     WINDOWPLACEMENT wp = {sizeof wp};

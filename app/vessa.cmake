@@ -16,9 +16,17 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
-  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp)
-target_link_libraries(twapp PUBLIC twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
+  ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuHelpers.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuBar.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuKeys.cpp
+  ${CMAKE_SOURCE_DIR}/window/MenuParts.cpp
+  ${CMAKE_SOURCE_DIR}/window/HistoryMenus.cpp
+  ${CMAKE_SOURCE_DIR}/window/PopupMenus.cpp
+  ${CMAKE_SOURCE_DIR}/window/KeyDispatch.cpp)
+target_link_libraries(twapp PUBLIC twmacro twshared twcaret twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -66,13 +74,31 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
-add_dependencies(AppTests Vessa AppCrashProbe)
+add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.
 add_library(AppCrashProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/CrashProbe.cpp)
+target_include_directories(AppCrashProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashProbe")
+
+# A test library that a test loads into a running editor to read its menu bar and note
+# the commands its frame receives; never installed with the program.
+add_library(AppMenuProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/MenuProbe.cpp)
+target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")
+
+# The menu, key and popup code of the window layer, on windows of the test's own thread.
+tw_add_test(WindowTests
+  ${CMAKE_SOURCE_DIR}/window/tests/KeyDispatchTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/MenuBarTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/MenuPartsTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/HistoryMenusTest.cpp
+  ${CMAKE_SOURCE_DIR}/window/tests/PopupMenusTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twapp WINDOW)

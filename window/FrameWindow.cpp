@@ -7,6 +7,10 @@
 #include "app/WindowWrappers.h"
 #include "platform/CrossProcess.h"
 #include "platform/CrashReport.h"
+#include "text/CaretCommands.h"
+#include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
+#include "window/MenuParts.h"
 #include "window/WindowProcs.h"
 
 static void LayoutClient(EditorInstance* instance) {
@@ -54,7 +58,26 @@ LRESULT CALLBACK FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));
       break;
     case WM_COMMAND:
+      if (HandleMenuCommand(instance, LOWORD(wParam))) break;
+      if (RunCaretCommand(&instance->caret, LOWORD(wParam), 1)) break;
       if (LOWORD(wParam) == 10) PostMessageW(window, WM_CLOSE, 0, 0);  // "E&xit"
+      break;
+    case WM_INITMENU:
+      OnInitMenu(instance);
+      break;
+    case WM_INITMENUPOPUP:
+      FillOpeningPopup(instance, instance->hMenu, reinterpret_cast<HMENU>(wParam));
+      InitMenuPopupStates(instance, reinterpret_cast<HMENU>(wParam), lParam);
+      break;
+    case WM_MEASUREITEM:
+      result = wParam == 0 && MeasureMenuItem(instance, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      break;
+    case WM_DRAWITEM:
+      result = wParam == 0 && DrawMenuItem(instance, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      break;
+    case WM_MENUCHAR:
+      result = MenuCharHandler(instance, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
+      if (!result) result = DefWindowProcW(window, message, wParam, lParam);
       break;
     case WM_CLOSE:
       if (!instance->fResident && instance->config.live.fields.env.LastWinPos) {

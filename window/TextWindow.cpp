@@ -3,10 +3,17 @@
 #include "app/Messages.h"
 #include "app/ShellPaths.h"
 #include "app/WindowView.h"
+#include "draw/PaintRows.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CrashReport.h"
+#include "config/KeyTable.h"
+#include "window/KeyDispatch.h"
+#include "app/WindowWrappers.h"
+#include "text/CaretCommands.h"
+#include "text/CaretLayer.h"
+#include "platform/WideApi.h"
 #include "window/WindowProcs.h"
 
 constexpr UINT_PTR kHangCheckTimer = 13;
@@ -44,7 +51,8 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+      if (instance->view.colors.current) PaintTextRows(&instance->view, dc, &ps.rcPaint);
+      else FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_WINDOW));
       EndPaint(window, &ps);
       break;
     }
@@ -56,6 +64,36 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         result = DefWindowProcW(window, message, wParam, lParam);
       }
       break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      // An assigned key runs its command; the others keep their usual meaning.
+      int ran = 0;
+      ExecuteKeyCommand(instance, static_cast<UINT>(wParam), KEYFLAG_LIVE | (lParam & KEYFLAG_ALT), &ran);
+      // A caret key left free by the assignment keeps its built-in move.
+      const int caretCommand = (ran || message == WM_SYSKEYDOWN)
+                                   ? 0
+                                   : CaretKeyCommand(static_cast<UINT>(wParam), IsKeyDown(instance, VK_CONTROL));
+      if (caretCommand) {
+        DiscardKeyMessages();
+        SendCommand(instance->hwndFrame, static_cast<WPARAM>(caretCommand));
+      } else if (!ran) {
+        result = DefWindowProcW(window, message, wParam, lParam);
+      }
+      break;
+    }
+    case WM_SETFOCUS:
+      CaretOnSetFocus(&instance->caret);
+      break;
+    case WM_KILLFOCUS:
+      CaretOnKillFocus(&instance->caret);
+      instance->caret.fFocus = 0;
+      break;
+    case WMX_QUERY_CARET_PIXEL: {
+      POINT at = {};
+      if (instance->caret.text) CaretPixelPos(&instance->caret, &at, 0, 0);
+      result = static_cast<LRESULT>((static_cast<uint32_t>(at.y & 0xFFFF) << 16) | static_cast<uint32_t>(at.x & 0xFFFF));
+      break;
+    }
     case WMX_QUERY_MODIFIED:
       result = 0;
       break;
