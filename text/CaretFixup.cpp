@@ -27,7 +27,7 @@ namespace {
 bool SetActive(const PositionSetRef& set) { return set.active && *set.active; }
 
 void AdjustSelection(TextView* v, uint32_t first, uint32_t end, int32_t delta) {
-  ViewSelection& s = v->view->selection;
+  ViewSelectionExtent& s = v->view->selection;
   s.startRow = (int32_t)AdjustStoredRow((uint32_t)s.startRow, first, end, delta);
   s.endRow = (int32_t)AdjustStoredRow((uint32_t)s.endRow, first, end, delta);
 }

@@ -174,7 +174,7 @@ void UpdateCaretAfterSelection(TextView* v) {
     return;
   }
   const uint32_t sel = Selection(v);
-  const ViewSelection& s = v->view->selection;
+  const ViewSelectionExtent& s = v->view->selection;
   const uint32_t n = FoundLength(v);
   bool exact = (sel & (CARET_SEL_ACTIVE | CARET_SEL_BOX | CARET_SEL_BY_SEARCH | CARET_SEL_OTHER_MODE)) ==
                    (CARET_SEL_ACTIVE | CARET_SEL_BY_SEARCH) &&
