@@ -656,15 +656,7 @@ void FindLayout(SEARCH_STATE* st, HWND dialog, SEARCH_DIALOG_PLACE* place) {
                                SEARCHDLG_HIGHLIGHT, IDC_SD_SEARCH_MENU, IDC_SD_CLOSE, IDC_SD_FIND_ALL};
   for (int id : kRight)
     if (HWND c = item(id)) DlgLayoutAnchorRight(l, dialog, c);
-  if (l->sizeGrip) DlgLayoutAnchorBottomRight(l, dialog, l->sizeGrip);
-  if (HWND c = item(IDC_SD_RULE_BUTTON)) DlgLayoutAnchorBottomRight(l, dialog, c);
-  static const int kBottom[] = {IDC_SD_CASE, IDC_SD_WORD, IDC_SD_LIMIT, IDC_SD_REGEX, IDC_SD_FUZZY, IDC_SD_LINK,
-                                IDC_SD_FUZZY_OPTIONS, IDC_SD_RULE, IDC_SD_LOOP, IDC_SD_MULTILINE};
-  for (int id : kBottom)
-    if (HWND c = item(id)) DlgLayoutAnchorBottom(l, dialog, c);
-  static const int kBottomWide[] = {IDC_SD_LIBRARY, IDC_SD_RULE_TEXT, IDC_SD_SEPARATOR};
-  for (int id : kBottomWide)
-    if (HWND c = item(id)) DlgLayoutAnchorBottomGrowWidth(l, dialog, c);
+  AnchorOptionControls(l, dialog);
   HWND menu = item(IDC_SD_SEARCH_MENU), drop = item(IDC_SD_SEARCH_DROP);
   if (menu && drop) {
     RECT m, d;
@@ -706,10 +698,7 @@ void FindDestroy(SEARCH_STATE* st, HWND dialog) {
   }
   if (uint8_t* open = h->shared.findDialogOpen) *open = 0;
   if (uint8_t* slot = h->shared.findDialogWindow) memset(slot, 0, 8);
-  if (h->messageFilterHook) h->messageFilterHook(h, 0);
-  if (h->dialogFont) h->dialogFont(h, dialog, 0, 1);
-  if (h->comboHook) h->comboHook(h, SEARCH_UNHOOK_LISTS, dialog, nullptr, 0, 0);
-  st->dialog.window = nullptr;
+  ReleaseDialogPieces(st, dialog);
 }
 
 }  // namespace
@@ -720,11 +709,7 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
   SearchHost* h = st->host;
   SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog);
   if (message == SearchPrivateMessage() && message) {
-    switch ((int)wParam) {
-      case SEARCH_PRIVATE_SEARCH_HISTORY: TakeMultiLineHistory(st, dialog, IDC_SD_SEARCH, IDC_SD_SEARCH_HISTORY, (int)lParam); break;
-      case SEARCH_PRIVATE_SEARCH_BREAK: BreakIntoMultiLine(st, dialog, IDC_SD_SEARCH); break;
-      case SEARCH_PRIVATE_RESIZE: ApplyStoredSize(dialog); break;
-    }
+    SearchDialogPrivate(st, dialog, wParam, lParam);
     return TRUE;
   }
   switch (message) {

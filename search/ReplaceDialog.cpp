@@ -389,15 +389,7 @@ void ReplaceLayout(SEARCH_STATE* st, HWND dialog, SEARCH_DIALOG_PLACE* place) {
                                IDC_SD_PROMPT, IDC_SD_REPLACE_MENU};
   for (int id : kRight)
     if (HWND c = item(id)) DlgLayoutAnchorRight(l, dialog, c);
-  if (l->sizeGrip) DlgLayoutAnchorBottomRight(l, dialog, l->sizeGrip);
-  if (HWND c = item(IDC_SD_RULE_BUTTON)) DlgLayoutAnchorBottomRight(l, dialog, c);
-  static const int kBottom[] = {IDC_SD_CASE, IDC_SD_WORD, IDC_SD_LIMIT, IDC_SD_REGEX, IDC_SD_FUZZY, IDC_SD_LINK,
-                                IDC_SD_FUZZY_OPTIONS, IDC_SD_RULE, IDC_SD_LOOP, IDC_SD_MULTILINE};
-  for (int id : kBottom)
-    if (HWND c = item(id)) DlgLayoutAnchorBottom(l, dialog, c);
-  static const int kBottomWide[] = {IDC_SD_LIBRARY, IDC_SD_RULE_TEXT, IDC_SD_SEPARATOR};
-  for (int id : kBottomWide)
-    if (HWND c = item(id)) DlgLayoutAnchorBottomGrowWidth(l, dialog, c);
+  AnchorOptionControls(l, dialog);
 
   // The pieces that follow the two boxes.
   RECT search = ChildRectOf(dialog, IDC_SD_SEARCH), replace = ChildRectOf(dialog, IDC_SD_REPLACE);
@@ -439,7 +431,6 @@ void ReplaceWarnings(SEARCH_STATE* st, HWND dialog, int id) {
 }
 
 void ReplaceDestroy(SEARCH_STATE* st, HWND dialog) {
-  SearchHost* h = st->host;
   if (SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog)) {
     place->geometry.width = place->layout.width;
     place->geometry.height = place->layout.height;
@@ -447,10 +438,7 @@ void ReplaceDestroy(SEARCH_STATE* st, HWND dialog) {
     SetWindowLongPtrW(dialog, DWLP_USER, 0);
     TW_FREE(place);
   }
-  if (h->messageFilterHook) h->messageFilterHook(h, 0);
-  if (h->dialogFont) h->dialogFont(h, dialog, 0, 1);
-  if (h->comboHook) h->comboHook(h, SEARCH_UNHOOK_LISTS, dialog, nullptr, 0, 0);
-  st->dialog.window = nullptr;
+  ReleaseDialogPieces(st, dialog);
   g_drag = SplitterDrag{};
 }
 
@@ -460,13 +448,7 @@ INT_PTR ReplaceDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wP
   SearchHost* h = st->host;
   SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog);
   if (message == SearchPrivateMessage() && message) {
-    switch ((int)wParam) {
-      case SEARCH_PRIVATE_SEARCH_HISTORY: TakeMultiLineHistory(st, dialog, IDC_SD_SEARCH, IDC_SD_SEARCH_HISTORY, (int)lParam); break;
-      case SEARCH_PRIVATE_REPLACE_HISTORY: TakeMultiLineHistory(st, dialog, IDC_SD_REPLACE, IDC_SD_REPLACE_HISTORY, (int)lParam); break;
-      case SEARCH_PRIVATE_SEARCH_BREAK: BreakIntoMultiLine(st, dialog, IDC_SD_SEARCH); break;
-      case SEARCH_PRIVATE_REPLACE_BREAK: BreakIntoMultiLine(st, dialog, IDC_SD_REPLACE); break;
-      case SEARCH_PRIVATE_RESIZE: ApplyStoredSize(dialog); break;
-    }
+    SearchDialogPrivate(st, dialog, wParam, lParam);
     return TRUE;
   }
   switch (message) {

@@ -51,6 +51,13 @@ void SearchDialogMacroRedraw(SEARCH_STATE* state);
 int SearchDialogDrawItem(SEARCH_STATE* state, const DRAWITEMSTRUCT* item);
 // The click on the warning line that shows its help.
 void SearchDialogWarningClick(SEARCH_STATE* state, HWND dialog, LPARAM lParam);
+// "TarnwickPrivate" of both dialogs (the codes SEARCH_PRIVATE_...).
+void SearchDialogPrivate(SEARCH_STATE* state, HWND dialog, WPARAM code, LPARAM lParam);
+// WM_DESTROY of both dialogs: the message filter hook, the dialog font and the list hooks.
+void ReleaseDialogPieces(SEARCH_STATE* state, HWND dialog);
+// WM_SIZE of both dialogs: the option boxes, the library label, the rule and the size grip
+// follow the bottom (the wide ones grow with the width).
+void AnchorOptionControls(const DLGLAYOUT* layout, HWND dialog);
 // WM_ACTIVATE of a modeless dialog to the window (only while it is the window's modeless
 // dialog: the activations of its creation and destruction are not the window's business).
 // Losing the activation to the editor's own top window keeps the dialog marked active.

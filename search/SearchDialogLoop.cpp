@@ -428,6 +428,40 @@ void ApplyStoredSize(HWND dialog) {
   SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void SearchDialogPrivate(SEARCH_STATE* st, HWND dialog, WPARAM code, LPARAM lParam) {
+  switch ((int)code) {
+    case SEARCH_PRIVATE_SEARCH_HISTORY:
+      TakeMultiLineHistory(st, dialog, IDC_SD_SEARCH, IDC_SD_SEARCH_HISTORY, (int)lParam);
+      break;
+    case SEARCH_PRIVATE_REPLACE_HISTORY:
+      TakeMultiLineHistory(st, dialog, IDC_SD_REPLACE, IDC_SD_REPLACE_HISTORY, (int)lParam);
+      break;
+    case SEARCH_PRIVATE_SEARCH_BREAK: BreakIntoMultiLine(st, dialog, IDC_SD_SEARCH); break;
+    case SEARCH_PRIVATE_REPLACE_BREAK: BreakIntoMultiLine(st, dialog, IDC_SD_REPLACE); break;
+    case SEARCH_PRIVATE_RESIZE: ApplyStoredSize(dialog); break;
+  }
+}
+
+void ReleaseDialogPieces(SEARCH_STATE* st, HWND dialog) {
+  SearchHost* h = st->host;
+  if (h->messageFilterHook) h->messageFilterHook(h, 0);
+  if (h->dialogFont) h->dialogFont(h, dialog, 0, 1);
+  if (h->comboHook) h->comboHook(h, SEARCH_UNHOOK_LISTS, dialog, nullptr, 0, 0);
+  st->dialog.window = nullptr;
+}
+
+void AnchorOptionControls(const DLGLAYOUT* l, HWND dialog) {
+  if (l->sizeGrip) DlgLayoutAnchorBottomRight(l, dialog, l->sizeGrip);
+  if (HWND c = GetDlgItem(dialog, IDC_SD_RULE_BUTTON)) DlgLayoutAnchorBottomRight(l, dialog, c);
+  static const int kBottom[] = {IDC_SD_CASE, IDC_SD_WORD, IDC_SD_LIMIT, IDC_SD_REGEX, IDC_SD_FUZZY, IDC_SD_LINK,
+                                IDC_SD_FUZZY_OPTIONS, IDC_SD_RULE, IDC_SD_LOOP, IDC_SD_MULTILINE};
+  for (int id : kBottom)
+    if (HWND c = GetDlgItem(dialog, id)) DlgLayoutAnchorBottom(l, dialog, c);
+  static const int kBottomWide[] = {IDC_SD_LIBRARY, IDC_SD_RULE_TEXT, IDC_SD_SEPARATOR};
+  for (int id : kBottomWide)
+    if (HWND c = GetDlgItem(dialog, id)) DlgLayoutAnchorBottomGrowWidth(l, dialog, c);
+}
+
 void ReportDialogActivation(SEARCH_STATE* st, HWND dialog, int active, HWND other) {
   SearchHost* h = st->host;
   if (!h->modelessDialog || !st->dialog.modelessOpen) return;

@@ -6,6 +6,7 @@
 
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
+#include "search/SearchDialogs.h"
 
 namespace {
 
@@ -146,6 +147,57 @@ TEST_F(ButtonGlyphTest, ThinVariantsAndTriangleSizesFollowTheScreen) {
     EXPECT_EQ(c.right[0], w) << c.dpi;
     EXPECT_EQ(c.right[1], h) << c.dpi;
   }
+}
+
+// The find-all button's image: the caption and a drop-down triangle right of it, dark
+// pixels opaque and light ones clear.
+TEST_F(ButtonGlyphTest, CaptionArrowIconPutsTheTriangleRightOfTheCaption) {
+  g_nScreenDpiY = 96;
+  HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_POPUP, 0, 0, 120, 24, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+  ASSERT_NE(nullptr, button);
+  const WCHAR caption[] = L"Find all(&E)";
+  HICON icon = MakeCaptionArrowIcon(button, caption);
+  ASSERT_NE(nullptr, icon);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT measure = {0, 0, 0, 0};
+  DrawTextW(dc, caption, -1, &measure, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, oldFont);
+  const int textWidth = measure.right, height = measure.bottom;
+
+  ICONINFO info = {};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bm = {};
+  GetObjectW(info.hbmColor, sizeof bm, &bm);
+  EXPECT_EQ(textWidth + 5 + 5, bm.bmWidth);
+  EXPECT_EQ(height, bm.bmHeight);
+  std::vector<uint32_t> pixels((size_t)bm.bmWidth * bm.bmHeight);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = bm.bmWidth;
+  bi.bmiHeader.biHeight = -bm.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  ASSERT_EQ(bm.bmHeight, GetDIBits(dc, info.hbmColor, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS));
+  auto at = [&](int x, int y) { return pixels[(size_t)y * bm.bmWidth + x]; };
+  // The 5 by 5 triangle cell centred in the 10 pixels right of the caption: its second
+  // row is the triangle's base.
+  const int x0 = textWidth + (10 - 5) / 2, y0 = (height - 5) / 2;
+  for (int x = x0; x < x0 + 5; x++) EXPECT_EQ(0xFF000000u, at(x, y0 + 1)) << x;
+  EXPECT_EQ(0u, at(x0, y0 + 2) >> 24);         // beside the narrower row: clear
+  EXPECT_EQ(0xFF000000u, at(x0 + 2, y0 + 3));  // the tip
+  EXPECT_EQ(0u, at(bm.bmWidth - 1, 0) >> 24);
+  int opaqueInCaption = 0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < textWidth; x++) opaqueInCaption += (at(x, y) >> 24) != 0;
+  EXPECT_GT(opaqueInCaption, 10);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DeleteDC(dc);
+  DestroyIcon(icon);
+  DestroyWindow(button);
 }
 
 }  // namespace
