@@ -128,7 +128,7 @@ int ConfigEncodingForExtension(FileDialogContext* fd, const char* extension, uin
   ConfigKeyForDocument(fd->host->settings, 0, extension && extension[0] ? extension : ".", name);
   if (!name[0]) return 0;
   int option = 0;
-  DWORD value = ReadFiletypeCharcode(name, &option);
+  DWORD value = ReadFiletypeCharcode(&fd->host->settings->host, name, &option);
   *encode = (uint8_t)(value & 0xFF);
   int kind = *encode & ENCODE_KIND_MASK;
   *bom = (IsUnicodeEncodingKind(kind) && kind != 5 && kind != 26) ? (int)((value >> 16) & 3) : 0;
