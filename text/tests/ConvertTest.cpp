@@ -6,7 +6,7 @@
 
 #include "text/Clipboard.h"
 #include "text/Convert.h"
-#include "text/tests/EditTestSupport.h"
+#include "text/tests/ClipTestSupport.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ TEST(Convert, WidthScriptAndCaseTables) {
       {CONVERT_TO_FULL_KATAKANA_ONLY, u8"Aｶﾞｱ", u8"Aガア", CONVERT_TO_HALF_KATAKANA},
       {CONVERT_TO_FULL_HIRAGANA, u8"カタカナ", u8"かたかな", CONVERT_TO_FULL_KATAKANA},
       {CONVERT_TO_FULL_KATAKANA, u8"ひらがなー", u8"ヒラガナー", CONVERT_TO_FULL_HIRAGANA},
-      {CONVERT_UPPER, u8"abcＸｙz1", u8"ABCＸＹZ1", CONVERT_LOWER},
-      {CONVERT_LOWER, u8"ÀBC", u8"Àbc", -1},
+      {CONVERT_UPPER, u8"abcｘｙz1", u8"ABCＸＹZ1", CONVERT_LOWER},
+      {CONVERT_LOWER, u8"ABC漢Ｚ", u8"abc漢ｚ", CONVERT_UPPER},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
@@ -90,12 +90,12 @@ TEST(Convert, StringWidthInPlace) {
   }
 }
 
-struct ConvertCommand : EditFixture {
+struct ConvertCommand : ClipEditFixture {
   ClipHost clip = {};
 };
 
 TEST_F(ConvertCommand, ConvertsTheSelectionAsOneUndoStepAndKeepsItSelected) {
-  Text("say abc\ndef now\n");
+  NewText("say abc\ndef now\n");
   Select(4, 11);
   ASSERT_EQ(1, ConvertSelection(e, &clip, CONVERT_UPPER));
   EXPECT_EQ("say ABC\nDEF now\n", Doc());
@@ -109,7 +109,7 @@ TEST_F(ConvertCommand, ConvertsTheSelectionAsOneUndoStepAndKeepsItSelected) {
 }
 
 TEST_F(ConvertCommand, ToggleCaseOnlyMovesOverOtherCharacters) {
-  Text("a1\n");
+  NewText("a1\n");
   CaretAt(0);
   ToggleCaseAtCaret(e);
   EXPECT_EQ("A1\n", Doc());

@@ -6,7 +6,7 @@
 #include "files/EncodingKinds.h"
 #include "text/InsertFile.h"
 #include "text/TextIo.h"
-#include "text/tests/EditTestSupport.h"
+#include "text/tests/ClipTestSupport.h"
 
 namespace {
 
@@ -20,13 +20,13 @@ std::string TempFile(const std::string& bytes) {
   return file;
 }
 
-struct InsertFile : EditFixture {
+struct InsertFile : ClipEditFixture {
   FileManOwner owner = {};
   TextIoSettings settings = {};
   InsertFileHost host = {};
   std::string shown;
   void SetUp() override {
-    EditFixture::SetUp();
+    ClipEditFixture::SetUp();
     settings.codePage = 932;
     settings.noPrompt = 1;
     settings.autoCharCode = 1;
@@ -50,7 +50,7 @@ TEST_F(InsertFile, InsertsAnyEncodingAtTheCaretAsOneUndoStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = TempFile(c.bytes);
-    Text("[]\n");
+    NewText("[]\n");
     doc->t->encoding = ENC_SJIS;
     CaretAt(1);
     ASSERT_EQ(1, InsertFileAtCaret(e, &host, path.c_str(), c.encoding));
@@ -66,7 +66,7 @@ TEST_F(InsertFile, InsertsAnyEncodingAtTheCaretAsOneUndoStep) {
 TEST_F(InsertFile, WithPasteCursorFixTheCaretStaysBeforeTheText) {
   std::string path = TempFile("abc");
   env().PasteCursorFix = 1;
-  Text("[]\n");
+  NewText("[]\n");
   CaretAt(1);
   ASSERT_EQ(1, InsertFileAtCaret(e, &host, path.c_str(), ENC_SJIS));
   EXPECT_EQ("[abc]\n", Doc());
@@ -76,7 +76,7 @@ TEST_F(InsertFile, WithPasteCursorFixTheCaretStaysBeforeTheText) {
 }
 
 TEST_F(InsertFile, AFileThatCannotBeOpenedInsertsNothing) {
-  Text("x\n");
+  NewText("x\n");
   EXPECT_EQ(0, InsertFileAtCaret(e, &host, "Z:\\no\\such.txt", 0));
   EXPECT_EQ("Z:\\no\\such.txt - Cannot open the file.", shown);
   EXPECT_EQ("x\n", Doc());
