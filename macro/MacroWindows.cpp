@@ -53,7 +53,7 @@ bool IsEligibleEditorWindow(MACRO_RUN_STATE* rs, HWND window) {
 
 HWND ResolveEditorWindow(MACRO_RUN_STATE* rs, int64_t n, bool eligibleOnly) {
   HWND direct = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
-  if (n > 0xFFFF && IsWindow(direct) && IsEditorFrame(direct)) return direct;
+  if (n > 0xFFFF && IsWindow(direct) && (direct == rs->host->frame || IsEditorFrame(direct))) return direct;
   if (n == -1 || n < 0) return nullptr;
   if (n == 0) return rs->host->frame;
   HWND order[kMaxOrder];
@@ -106,6 +106,8 @@ int FindEditorWindowByFile(MACRO_RUN_STATE* rs, const char* name) {
 
 int64_t EditorWindowOrder(MACRO_RUN_STATE* rs, int64_t v, bool visibleOnly) {
   HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(v));
+  // The running window is always an editor, whatever its class says.
+  if (w && w == rs->host->frame) return 0;
   if (v > 0xFFFF && IsWindow(w) && IsEditorFrame(w)) {
     HWND order[kMaxOrder];
     int count = WindowOrder(rs, order, kMaxOrder);

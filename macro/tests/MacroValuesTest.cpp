@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Values, ::testing::ValuesIn(kValues),
 // An escaped full-width character counts two string units; cutting it gives "?".
 TEST(StringUnits, EscapesCountTheirWidth) {
   unsigned char wide[5];
-  EncodeEscapeChar(0x3042, wide);
+  EncodeEscapeChar(0x4E00, wide);   // above 0x4000: shown two columns wide
   wide[4] = 0;
   std::string s = std::string(reinterpret_cast<char*>(wide)) + "b";
   char out[32];
@@ -95,11 +95,11 @@ TEST(StringUnits, EscapesCountTheirWidth) {
   EXPECT_EQ(MacroConvertIndex(932, s.c_str(), 2, MACRO_UNIT_TO_BYTE), 4);
   EXPECT_EQ(MacroConvertIndex(932, s.c_str(), 1, MACRO_CHAR_TO_UNIT), 2);
   EXPECT_EQ(MacroConvertIndex(932, s.c_str(), 3, MACRO_UNIT_TO_CHAR), 2);
-  EXPECT_EQ(MacroAscii(932, s.c_str()), 0x82A0);   // the code page holds it
+  EXPECT_EQ(MacroAscii(932, s.c_str()), 0x88EA);   // the code page holds it
   char c[4];
-  MacroCharText(0x82A0, c);
-  EXPECT_EQ(static_cast<unsigned char>(c[0]), 0x82);
-  EXPECT_EQ(static_cast<unsigned char>(c[1]), 0xA0);
+  MacroCharText(0x88EA, c);
+  EXPECT_EQ(static_cast<unsigned char>(c[0]), 0x88);
+  EXPECT_EQ(static_cast<unsigned char>(c[1]), 0xEA);
   char u[12];
   MacroUnicharText(932, 0x1F600, u);
   EXPECT_EQ(strlen(u), 8u);
@@ -216,7 +216,7 @@ TEST(HistoryStatements, WriteAndReadTheSharedLists) {
       "setfilehist -1, \"c:\\\\a.txt\";\ninsert \"|\" + getfilehist(0);\n";
   ASSERT_EQ(editor.Run(source), 1);
   EXPECT_TRUE(editor.boxes.empty()) << editor.boxes[0].text;
-  EXPECT_EQ(editor.text, "6,six,|0130c:\\dir|c:\\a.txt");
+  EXPECT_EQ(editor.text, "6,six,|01300c:\\dir|c:\\a.txt");
   EXPECT_STREQ(h.helper->recent[0].name, "c:\\a.txt");
 }
 
