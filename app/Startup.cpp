@@ -265,15 +265,15 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   }
   FileDialogContext* fd = &instance->fileDialog;
   if (options.readOnly) fd->readOnly = instance->edit.readOnly = 1;
-  if (options.browse) fd->browse = 1;
-  if (options.webMode) fd->webMode = static_cast<uint8_t>(options.webMode);
-  if (options.encodingGiven) fd->encodingKind = static_cast<uint8_t>(options.encodingKind);
+  if (options.browse) fd->browseMode = 1;
+  if (options.webMode) fd->urlMode = static_cast<uint8_t>(options.webMode);
+  if (options.encodingGiven) fd->encode = static_cast<uint8_t>(options.encodingKind);
   if (options.openAsNew) fd->openAsNew = 1;
   if (options.partGiven) {
-    fd->partGiven = 1;
+    fd->partOpen = 1;
     fd->partStart = options.partStart;
     fd->partLength = options.partLength;
-    fd->partThird = options.partThird;
+    fd->partFlags = options.partThird;
   }
   if (options.grepReplaceP) instance->fGrepConfirmForce = 1;
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);

@@ -15,8 +15,10 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_SOURCE_DIR}/window/FrameWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/TextWindow.cpp
   ${CMAKE_SOURCE_DIR}/window/MenuHelpers.cpp
@@ -26,7 +28,7 @@ add_library(twapp STATIC
   ${CMAKE_SOURCE_DIR}/window/HistoryMenus.cpp
   ${CMAKE_SOURCE_DIR}/window/PopupMenus.cpp
   ${CMAKE_SOURCE_DIR}/window/KeyDispatch.cpp)
-target_link_libraries(twapp PUBLIC twmacro twshared twcaret twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
+target_link_libraries(twapp PUBLIC twmacro twgrep twfiledlg twshared twcaret twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)
@@ -73,6 +75,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp

@@ -28,7 +28,8 @@ TEST(EditorInstance, PartsReachTheirOwnInstance) {
     ConstructEditorInstance(i);
     EXPECT_EQ(i->owner, i);
     EXPECT_EQ(i->edit.owner, i);
-    EXPECT_EQ(i->fileDialog.owner, i);
+    EXPECT_EQ(i->fileDialog.instance, i);
+    EXPECT_EQ(i->fileDialog.host, &i->fileDialogHost);
     EXPECT_EQ(i->config.instance, i);
     EXPECT_EQ(i->macroRun.owner, i);
     EXPECT_EQ(i->shared.owner, i);
