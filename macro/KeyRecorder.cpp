@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "macrocompiler/MacroCode.h"
 
 namespace {

@@ -240,11 +240,13 @@ int BuildRunCommandLine(RunState* rs, RUN_REQUEST* request, const char* commandL
   bool forShell = request->console || request->cmdPrefixed;
 
   // The arguments, with redirections taken out and "%" codes expanded.
-  char args[sizeof request->commandLine];
+  // Room for expansions past the field: a line that grows beyond it is refused below,
+  // never cut (a cut line would send output to the wrong file or nowhere).
+  static_assert(sizeof request->commandLine * 4 > sizeof request->commandLine + 2 * 600, "");
+  char args[sizeof request->commandLine * 4];
   char* out = args;
-  size_t lineBytes = line.size() + 1;
-  if (lineBytes >= sizeof args) return 0;
-  char* outEnd = args + (sizeof args - 1 - lineBytes);
+  if (line.size() + 1 >= sizeof request->commandLine) return 0;
+  char* outEnd = args + sizeof args - 1;
   bool quoted = false;
   const char* p = rest;
   while (*p) {

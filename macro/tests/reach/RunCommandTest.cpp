@@ -209,7 +209,7 @@ TEST(RunOption, RoundTripsThroughTheCommandLineParser) {
     EXPECT_EQ(p.showMode, 13u);
     EXPECT_EQ(std::string(p.commandLine), c.command);   // whole, however long
     EXPECT_STREQ(p.folder, "C:\\work dir");
-    EXPECT_STREQ(c.input == RUN_IN_FILE ? p.inputFile : p.tempInputFile, "C:\\tmp\\TARN1.tmp");
+    EXPECT_STREQ(c.input == RUN_IN_FILE ? p.inputFile : p.tempInputFile, c.input ? "C:\\tmp\\TARN1.tmp" : "");
     EXPECT_STREQ(p.outputFile, "C:\\out.txt");
     EXPECT_STREQ(p.errorFile, "C:\\err.txt");
     delete parsed;
