@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
+#include "app/DockBars.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
 #include "config/SettingsRecord.h"
@@ -15,9 +16,13 @@
 #include "draw/ViewDrawState.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
+#include "text/TextStore.h"
+#include "window/ClientPart.h"
 
 struct EditorInstance;
 struct TextLoad;
+struct MACRO_RUN_STATE;
+struct MacroHost;
 
 // Open options of the next document (the file-dialog results of the window).
 struct FileDialogContext {
@@ -41,6 +46,7 @@ struct EditPart {
   uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
   uint8_t readOnly;
   uint8_t modified;  // the document differs from its file
+  uint8_t selection;   // 0 none, 1 a stream selection, 2 a box selection
 };
 
 // The macro arguments of the command line ("/a"), at most 31, and what the window's
@@ -135,6 +141,12 @@ struct EditorInstance {
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
                                // line-break rules stay off until the window's set-up fills them
   ViewFontKey viewFontKey;     // the font values of the configuration last read (WindowView)
+
+  DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
+  TextDocument doc;            // the window's document: its page store and text record
+  ClientPart client;           // the state of the window procedures (window/ClientPart.h)
+  MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
+  MacroHost* macroHost;
 
   EditPart edit;
   FileDialogContext fileDialog;

@@ -14,6 +14,7 @@
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
 #include "app/WindowView.h"
+#include "window/TextWindowSetup.h"
 #include "window/WindowProcs.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
@@ -154,6 +155,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     if (msg.message == WM_SYSKEYDOWN && msg.wParam >= 0x30 && (GetKeyState(VK_KANA) & 1) &&
         msg.hwnd == instance->hwndClient)
       msg.hwnd = instance->hwndFrame;
+    if (instance->client.autoScroll && AutoScrollFilter(instance, msg.hwnd, msg.message, msg.wParam)) continue;
     if (msg.message == WM_MOUSEWHEEL && !RouteWheel(&msg)) continue;
     if (msg.message == WMX_OPEN_CMDLINE_FILES && msg.hwnd == instance->hwndFrame && pendingOpen) {
       OpenCommandLineFiles(instance, commandLine);
