@@ -22,6 +22,9 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->shared.owner = instance;
   instance->dock.owner = instance;
   instance->client.owner = instance;
+  instance->menus.owner = instance;
+  ResetMenuPositions(&instance->menus);
+  instance->menus.openBookmarkFolder = -1;
   ClearSettingsRecord(&instance->config.live);
   ClearSettingsRecord(&instance->config.snapshot);
   instance->nTabGroup = -1;

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DockBars.h"
+#include "app/MenuState.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
 #include "config/SettingsRecord.h"
@@ -46,6 +47,8 @@ struct EditPart {
   uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
   uint8_t readOnly;
   uint8_t modified;  // the document differs from its file
+  uint8_t encodeByte;  // encoding kind in bits 0-5 (26 binary), line ends in bits 6-7: 0xC0 CR+LF, 0x40 LF, 0x80 CR
+  uint8_t bom;         // the document has (or gets) a byte-order mark
   uint8_t selection;   // 0 none, 1 a stream selection, 2 a box selection
 };
 
@@ -153,6 +156,7 @@ struct EditorInstance {
   SettingsPart config;         // the live settings record and its snapshot
   MacroRunState macroRun;
   SharedMemPart shared;
+  MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
 };
 

@@ -81,6 +81,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "search/SearchShared.h"
+
 constexpr uint32_t HELPERMEM_SIZE = 59408;
 constexpr uint32_t HELPERMEM_FRESH_BYTES = 25323;
 #define HELPERMEM_DLL_NAME L"TARNMSUB.DLL"
@@ -313,6 +315,14 @@ constexpr uint32_t HM_SEARCH_NAMES_ONLY = 25331;
 constexpr uint32_t HM_SEARCH_LINK_NEXT = 25852;
 static_assert(HM_SEARCH_NAMES_ONLY + 1 == offsetof(TarnwickSharedMem, searchText), "Search option bytes");
 static_assert(HM_SEARCH_LINK_NEXT == offsetof(TarnwickSharedMem, searchLinkNext), "Search link byte");
+// The search reaches these bytes as one SEARCH_OPTIONS_BLOCK.
+static_assert(offsetof(TarnwickSharedMem, searchOptions) == SEARCH_OPTIONS_BLOCK_OFFSET, "\"Search\" block");
+static_assert(offsetof(TarnwickSharedMem, searchText) - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  offsetof(SEARCH_OPTIONS_BLOCK, searchText), "\"Search\" string");
+static_assert(offsetof(TarnwickSharedMem, replaceText) - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  offsetof(SEARCH_OPTIONS_BLOCK, replaceText), "\"Search\" replace string");
+static_assert(offsetof(TarnwickSharedMem, searchLinkNext) + 1 - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  sizeof(SEARCH_OPTIONS_BLOCK), "\"Search\" ends with the link byte");
 // Extended-key blocks of "KeyEx2": codes 32-63 (32 u16 slots) and 64-79 (16 slots) by
 // modifiers; packed at odd offsets, read and written unaligned.
 constexpr uint32_t HM_KEYEX2_PLAIN_64 = 33375, HM_KEYEX2_PLAIN_32 = 33407, HM_KEYEX2_SHIFT_32 = 33471,

@@ -8,6 +8,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/WindowQueries.h"
+#include "window/MenuParts.h"
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
@@ -36,8 +37,11 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
       DestroyMenu(instance->hMenu);
       instance->hMenu = nullptr;
     }
+    LoadMainMenu(instance, 0);
     return 1;
   }
+  LoadMainMenu(instance, 0);
+  AppendFullScreenMenu(instance);
   // The title: the document's name, or the program's caption for an untitled window.
   char caption[64];
   LoadStringInternal(118, caption, sizeof caption);

@@ -8,6 +8,7 @@
 
 #include "app/RecentFiles.h"
 #include "app/ShareLock.h"
+#include "config/DefaultKeys.h"
 #include "config/KeyFile.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
@@ -681,4 +682,5 @@ void DatReadFilterSpecService(SharedMemLink* link) {
 }
 }  // namespace
 
-const SharedBlockServices g_DatSharedServices = {DatLoadService, DatSaveService, DatReadFilterSpecService, nullptr};
+const SharedBlockServices g_DatSharedServices = {DatLoadService, DatSaveService, DatReadFilterSpecService,
+                                                 DefaultRightClickMenu()};

@@ -105,6 +105,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "search/SearchShared.h"
+
 constexpr uint32_t SHAREMEM_SIZE = 448910;
 constexpr uint16_t SHAREMEM_VERSION = 4100;
 constexpr uint32_t SHAREMEM_MAGIC = 541337;
@@ -491,5 +493,12 @@ constexpr uint32_t SM_KEYMACRO_CODE = 432526;
 static_assert(SM_SEARCHEX_RULE_ON - offsetof(TarnwickShareMem2ex, searchEx) == 4, "rule byte");
 static_assert(SM_AUTOCOMP_SIZE_DIALOG + 4 <= offsetof(TarnwickShareMem2ex, searchEx) + 32, "popup sizes");
 static_assert(SM_GREP_UNMATCH - offsetof(TarnwickShareMem2ex, searchEx) == 30, "unmatch byte");
+// The search reaches these bytes as one SEARCH_EX_BLOCK and two strings of its units.
+static_assert(offsetof(TarnwickShareMem2ex, searchEx) == SEARCH_EX_BLOCK_OFFSET, "\"SearchEx\" block");
+static_assert(sizeof(((TarnwickShareMem2ex*)nullptr)->searchEx) == sizeof(SEARCH_EX_BLOCK), "\"SearchEx\" size");
+static_assert(SM_SEARCHEX_LOOP - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, loop), "loop byte");
+static_assert(SM_SEARCHEX_GREP_OUTPUT - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, grepOutput), "grep output");
+static_assert(SM_GREP_UNMATCH - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, grepUnmatch), "unmatch byte");
+static_assert(sizeof(((TarnwickShareMem2ex*)nullptr)->searchW) == 2 * SEARCH_SHARED_UNITS, "search string units");
 static_assert(SM_LAST_TAGJUMP_LINE == offsetof(TarnwickShareMem2ex, macroResults) + 4 * 7, "tag-jump line");
 static_assert(SM_KEYMACRO_CODE == offsetof(TarnwickShareMem2ex, keyMacro) + 2, "key-macro code");

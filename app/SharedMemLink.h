@@ -18,6 +18,7 @@ struct SharedSearchPointers {
 };
 
 struct SharedMemLink;
+inline void LinkSearchShared(const SharedMemLink* link, SearchSharedLink* out);
 // What the blocks need of the settings layer; null entries are skipped.
 struct SharedBlockServices {
   int (*loadDat)(SharedMemLink* link, int relock);     // fill both blocks from the settings
@@ -132,3 +133,25 @@ inline HistoryRef ShareDesktopHistory(TarnwickShareMem2ex* s) { return {s->deskt
 inline HistoryRef ShareProjectHistory(TarnwickShareMem2ex* s) { return {s->projectHistory, PROJECT_HISTORY_BYTES}; }
 inline HistoryRef ShareMacroValues(TarnwickShareMem2ex* s) { return {s->macroValues, MACRO_VALUES_BYTES}; }
 inline HistoryRef ShareBookmarkList(TarnwickShareMem2ex* s) { return {s->bookmarkList, BOOKMARK_LIST_BYTES}; }
+
+// Where the search of this process finds its shared fields (all null until linked).
+inline void LinkSearchShared(const SharedMemLink* link, SearchSharedLink* out) {
+  *out = SearchSharedLink{};
+  if (TarnwickSharedMem* h = link->helper) {
+    out->options = reinterpret_cast<SEARCH_OPTIONS_BLOCK*>(h->searchOptions);
+    out->findDialogOpen = reinterpret_cast<uint8_t*>(h) + HM_FIND_DIALOG_OPEN;
+    out->grepFullPath = reinterpret_cast<uint8_t*>(h) + HM_GREP_FULL_PATH;
+    out->limitToSelection = reinterpret_cast<uint8_t*>(h) + offsetof(TarnwickSharedMem, searchRange);
+    out->macroState = reinterpret_cast<uint8_t*>(h) + offsetof(TarnwickSharedMem, macroState);
+    // Both words lie on 8-byte boundaries of the page-aligned block.
+    out->linkStartWindow = reinterpret_cast<uint64_t*>(reinterpret_cast<uint8_t*>(h) +
+                                                       offsetof(TarnwickSharedMem, lastSearchWindow));
+    out->linkNextWindow = reinterpret_cast<uint64_t*>(reinterpret_cast<uint8_t*>(h) +
+                                                      offsetof(TarnwickSharedMem, searchPosition));
+  }
+  if (TarnwickShareMem2ex* v = link->view) {
+    out->ex = reinterpret_cast<SEARCH_EX_BLOCK*>(v->searchEx);
+    out->searchW = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(v) + offsetof(TarnwickShareMem2ex, searchW));
+    out->replaceW = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(v) + offsetof(TarnwickShareMem2ex, replaceW));
+  }
+}

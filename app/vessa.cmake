@@ -69,13 +69,21 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
-add_dependencies(AppTests Vessa AppCrashProbe)
+add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 
 # A test library that a test loads into a running editor to make it fault on its main
 # thread; never installed with the program.
 add_library(AppCrashProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/CrashProbe.cpp)
+target_include_directories(AppCrashProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashProbe")
+
+# A test library that a test loads into a running editor to read its menu bar and note
+# the commands its frame receives; never installed with the program.
+add_library(AppMenuProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/MenuProbe.cpp)
+target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")

@@ -6,6 +6,7 @@
 #include "config/HilightText.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "config/StoredWords.h"
 #include "platform/CheckedAlloc.h"
 
 static FileTypeConfigHooks DefaultFileTypeConfigHooks() {
@@ -22,8 +23,8 @@ const char* const kDefaultLinkPatterns[3] = {
 };
 
 static const char* const kLinkValueNames[3] = {"CustomEmail", "CustomUrl", "CustomFile"};
-static const char* const kWordNames[4] = {"HilightWord", "HilightWord2", "HilightWord3", "HilightWord4"};
-static const char* const kLongNames[4] = {"HilightLong", "HilightLong2", "HilightLong3", "HilightLong4"};
+static const char* const* const kWordNames = kHilightWordValueNames;
+static const char* const* const kLongNames = kHilightLongValueNames;
 // Words longer than this need the long entry form and so the long value names.
 constexpr int LONG_WORD_CHARS = 249;
 constexpr int COLOR_SET_BYTES = COLOR_TABLE_ENTRIES * (int)sizeof(ColorEntry);
@@ -150,23 +151,6 @@ static void LoadColorSet(SettingsPart* part, HKEY key, int specialType, int* sto
 
 // --- words and lists ---------------------------------------------------------------------------
 
-// Bytes of the entries of a joined word block up to its ending zero, or -1 when an
-// entry runs past size.
-static int WalkWordBlock(const unsigned char* p, int size) {
-  int at = 0;
-  while (at < size && p[at]) {
-    int bytes;
-    if (p[at] == 255) {
-      if (at + 4 > size) return -1;
-      bytes = (((p[at + 2] | (p[at + 3] << 8)) >> 1) & 0x3FFF) + 4;
-    } else {
-      bytes = p[at] + 2;
-    }
-    at += bytes;
-  }
-  return at > size ? -1 : at;
-}
-
 static bool HasLongWord(const SettingsRecord* r) {
   for (const char* e = NextHilightWord(r, nullptr); e; e = NextHilightWord(r, e)) {
     int a;
@@ -179,13 +163,11 @@ static bool HasLongWord(const SettingsRecord* r) {
 static void LoadWords(SettingsPart* part, HKEY key) {
   SettingsRecord* r = &part->live;
   ClearHilightWords(part);
-  bool useLong = QuerySettingSize(key, "HilightWord") == 1 && QuerySettingSize(key, "HilightLong") >= 1;
   void* block = nullptr;
   int size = 0;
-  ReadSettingPieces(key, useLong ? kLongNames : kWordNames, &block, &size);
+  ReadStoredHilightWords(key, &block, &size);
   if (block) {
-    int used = WalkWordBlock(static_cast<unsigned char*>(block), size);
-    if (used > 0) SetHilightWordsBlock(part, block, used);
+    SetHilightWordsBlock(part, block, size);
     TW_FREE(block);
   }
   RescanHilightWords(r);

@@ -63,6 +63,19 @@ tw_start_wine() {
     # would wait for them until its time limit.
     "$TW_ROOT/scripts/wine-run" wineboot >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
   fi
+  # The desktop too: the first window of a test would start it otherwise, and the desktop
+  # process, which lives as long as any window does, would hold that test's output open.
+  # Started here it stays until the server is stopped.
+  if [ -n "$DISPLAY" ]; then
+    "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >"$TW_BUILD/desktop.log" 2>&1 </dev/null &
+    local i p
+    for i in $(seq 1 50); do
+      for p in $(pgrep -f 'explorer.exe /desktop'); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && break 2
+      done
+      sleep 0.1
+    done
+  fi
 }
 
 tw_free_display() {

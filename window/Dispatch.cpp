@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
+#include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
 
@@ -12,10 +13,10 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   instance->macroRun.lastResult = 1;
   switch (command) {
     case CMD_EXIT:
-    case CMD_CLOSE_NO_QUESTION:
+    case CMD_QUIT_UNASKED:
       CloseEditorWindowNow(instance);
       break;
-    case CMD_SHOW_LINE_NUMBERS:
+    case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
       break;
     case CMD_RULER:
@@ -30,10 +31,12 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
     case CMD_RANGE_EDIT_OUT:
       SetRangeEditState(instance, 0, 0);
       break;
-    case CMD_RANGE_EDIT_FOLDABLE:
+    case CMD_RANGE_EDIT_FOLDABLE_AREA:
       SetRangeEditState(instance, 1, 2);
       break;
     default:
+      // The user menus, the menu of all commands and the bookmark popup.
+      if (HandleMenuCommand(instance, command)) break;
       // The other commands come with the command table and their handlers.
       instance->macroRun.lastResult = 0;
       break;

@@ -16,6 +16,9 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"
+#include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
+#include "window/MenuParts.h"
 #include "window/SessionEnd.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
@@ -25,7 +28,6 @@ namespace {
 
 constexpr int kTextWindowId = 100;
 constexpr DWORD kTextWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr WPARAM kReloadInEncoding = 4096;
 constexpr int kSysMenuIdle = 0, kSysMenuTracking = 1, kSysMenuReplaying = 2;
 
 int g_sysMenuClick = kSysMenuIdle;
@@ -379,7 +381,7 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
 
     // --- menus and commands
     case WM_COMMAND:
-      if (wParam == kReloadInEncoding) {
+      if (wParam == CMD_RELOAD_IN_ENCODING) {
         // Reloading in another encoding comes with the file commands.
         return DefWindowProcW(frame, message, wParam, lParam);
       }
@@ -388,20 +390,25 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
       return OnSysCommand(instance, frame, wParam, lParam);
     case WM_INITMENU:
       if (inactive) return DefWindowProcW(frame, message, wParam, lParam);
-      ShowHiddenCursor(instance);
+      OnInitMenu(instance);
       return 0;
     case WM_INITMENUPOPUP:
       if (!inactive) {
         ++client->popupDepth;
-        // The menu code checks and enables the popup's items here.
+        FillOpeningPopup(instance, instance->hMenu, reinterpret_cast<HMENU>(wParam));
+        InitMenuPopupStates(instance, reinterpret_cast<HMENU>(wParam), lParam);
         if (--client->popupDepth < 0) client->popupDepth = 0;
       }
       return 0;
-    case WM_MENUCHAR:
-      return DefWindowProcW(frame, message, wParam, lParam);
-    case WM_DRAWITEM:
+    case WM_MENUCHAR: {
+      LRESULT result = MenuCharHandler(instance, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
+      return result ? result : DefWindowProcW(frame, message, wParam, lParam);
+    }
     case WM_MEASUREITEM:
-      return 1;
+      // Menu items (control id 0) are the menu code's; the rest is drawn by the controls.
+      return wParam == 0 && MeasureMenuItem(instance, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM:
+      return wParam == 0 && DrawMenuItem(instance, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
     case WM_ENTERMENULOOP:
       if (++client->menuLoopDepth < 0) client->menuLoopDepth = 0;
       return DefWindowProcW(frame, message, wParam, lParam);
@@ -424,7 +431,7 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
     case WMX_QUERYENDSESSION_FWD:
       return QueryEndSession(instance);
     case WM_ENDSESSION:
-      if (wParam) ToTextWindow(instance, WM_COMMAND, CMD_CLOSE_NO_QUESTION, 0);
+      if (wParam) ToTextWindow(instance, WM_COMMAND, CMD_QUIT_UNASKED, 0);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WMX_ENDSESSION_FWD:
       UnblockShutdown(frame);

@@ -1,8 +1,23 @@
-// Keyboard input of the text window. Bodies: issue 27 (key table around KeyToCommand,
-// the Esc prefix, typing).
+// Keyboard input of the text window. An assigned key runs its command here; the Esc
+// prefix, typing into the document and the keys' own editing meanings come with the
+// command dispatch and input work.
 #include "window/WindowInput.h"
 
-int HandleKeyDown(EditorInstance*, UINT, LPARAM) { return 0; }
+#include "config/KeyTable.h"
+#include "window/KeyDispatch.h"
+
+int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
+  int ran = 0;
+  ExecuteKeyCommand(instance, key, KEYFLAG_LIVE | (static_cast<uint32_t>(lParam) & KEYFLAG_ALT), &ran);
+  return ran ? 2 : 0;
+}
+
 void HandleCharInput(EditorInstance*, UINT, LPARAM) {}
-int KeyDownToCommand(EditorInstance*, UINT, LPARAM) { return 0; }
+
+int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam) {
+  int ran = 0;
+  ExecuteKeyCommand(instance, key, KEYFLAG_LIVE | (static_cast<uint32_t>(lParam) & KEYFLAG_ALT), &ran);
+  return ran;
+}
+
 void InsertImeResult(EditorInstance*, const WCHAR*, int) {}

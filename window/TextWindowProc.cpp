@@ -13,6 +13,7 @@
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
 #include "app/WindowWrappers.h"
+#include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CrashReport.h"
 #include "platform/InternalText.h"
@@ -22,6 +23,7 @@
 #include "window/Dispatch.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
+#include "window/KeyDispatch.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -244,6 +246,8 @@ void OnLeftButtonDoubleClick(EditorInstance* instance, HWND window, WPARAM wPara
     ExecuteCommand(instance, CMD_SELECT_LINE);
   } else {
     MouseButtonDown(instance, wParam, p);
+    if (GetCapture() == window) ReleaseCapture();
+    OnTextDoubleClick(instance);
   }
   client->doubleClick = 0;
   client->doubleClickTick = GetTickCount();
@@ -268,6 +272,7 @@ void OnRightButtonUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
   if (CursorOverWindow(window)) {
     client->contextMenu = 1;
     if (instance->edit.selection) ExecuteCommand(instance, CMD_MENU1);
+    else OnTextRightClick(instance);
     client->contextMenu = 0;
   }
   (void)wParam;
@@ -589,14 +594,22 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!inactive) OnRightButtonUp(instance, window, wParam, lParam);
       return 0;
     case WM_RBUTTONDBLCLK:
+      if (!inactive && CursorOverWindow(window)) OnTextRightDoubleClick(instance);
+      return 0;
     case WM_MBUTTONDOWN:
+      if (!inactive && CursorOverWindow(window)) {
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        OnTextMiddleButton(instance, p);
+      }
       return 0;
     case WM_MOUSEWHEEL:
       return inactive ? 0 : OnMouseWheel(instance, window, wParam, lParam);
     case WM_XBUTTONDOWN:
       g_lastXButton = (wParam & 0x40) ? 1 : 0;
+      if (instance->shared.link.helper && ReadKeyExWord(instance->shared.link.helper, 3 + g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_XBUTTONUP:
+      if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DROPFILES:
       DragFinish(reinterpret_cast<HDROP>(wParam));

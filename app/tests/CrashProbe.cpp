@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "app/tests/OwnFrame.h"
+
 namespace {
 
 constexpr UINT kFaultMessage = WM_APP + 0x77;
@@ -17,22 +19,11 @@ LRESULT CALLBACK FaultingFrameProc(HWND window, UINT message, WPARAM wParam, LPA
   return CallWindowProcW(g_previous, window, message, wParam, lParam);
 }
 
-BOOL CALLBACK FindOwnFrame(HWND window, LPARAM found) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  WCHAR name[32];
-  if (pid != GetCurrentProcessId() || !GetClassNameW(window, name, 32) || lstrcmpW(name, L"Tarnwick32Class") != 0)
-    return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
 }  // namespace
 
 // 1 when the frame of this process now faults on kFaultMessage.
 extern "C" __declspec(dllexport) DWORD WINAPI ArmFrameFault(void*) {
-  HWND frame = nullptr;
-  EnumWindows(FindOwnFrame, reinterpret_cast<LPARAM>(&frame));
+  HWND frame = FindOwnFrame();
   if (!frame) return 0;
   g_previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FaultingFrameProc)));

@@ -8,7 +8,9 @@
 
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
+#include "app/tests/LocalInstance.h"
 #include "app/tests/StandInFrame.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
@@ -17,69 +19,6 @@
 #include <psapi.h>  // after windows.h, which it needs
 
 namespace {
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  bool Start(const std::wstring& arguments) {
-    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
-    STARTUPINFOW si = {sizeof si};
-    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi);
-  }
-  DWORD Wait(DWORD ms) {
-    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return code;
-  }
-  ~Editor() {
-    if (pi.hProcess) {
-      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    }
-  }
-};
-
-HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
-  struct Search {
-    DWORD pid;
-    const WCHAR* cls;
-    HWND found;
-  } search = {pid, cls, nullptr};
-  DWORD start = GetTickCount();
-  do {
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          WCHAR name[64];
-          GetClassNameW(w, name, 64);
-          if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(50);
-  } while (GetTickCount() - start < timeoutMs);
-  return nullptr;
-}
-
-int CountFrames() {
-  int count = 0;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR name[64];
-        GetClassNameW(w, name, 64);
-        if (wcscmp(name, L"Tarnwick32Class") == 0) ++*reinterpret_cast<int*>(p);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
-  return count;
-}
 
 // The editors beside this test keep their settings where the program's own registry
 // table puts them; the test reads and writes through the same table.
@@ -460,25 +399,6 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
 }
 
 
-// An instance linked to blocks of its own memory, not to the shared ones.
-struct LocalLinkedInstance {
-  std::vector<uint8_t> helperBytes = std::vector<uint8_t>(sizeof(TarnwickSharedMem));
-  std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
-  std::unique_ptr<EditorInstance> instance = std::make_unique<EditorInstance>();
-  LocalLinkedInstance() {
-    ConstructEditorInstance(instance.get());
-    instance->shared.link.helper = helper();
-    instance->shared.link.view = view();
-    instance->shared.link.helperBytes = static_cast<uint32_t>(helperBytes.size());
-  }
-  ~LocalLinkedInstance() {
-    FreeSettingsRecord(&instance->config.live);
-    FreeSettingsRecord(&instance->config.snapshot);
-  }
-  TarnwickSharedMem* helper() { return reinterpret_cast<TarnwickSharedMem*>(helperBytes.data()); }
-  TarnwickShareMem2ex* view() { return reinterpret_cast<TarnwickShareMem2ex*>(viewBytes.data()); }
-  EditorInstance* get() { return instance.get(); }
-};
 
 // A standby entry whose window is gone, or is no hidden editor frame, would swallow the
 // start: the start gets a process of its own and the entry leaves the table.
@@ -677,39 +597,6 @@ TEST(StandbyHandOver, WhenAStandbyEditorMayBeUsed) {
   DestroyWindow(visible);
 }
 
-HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
-  HMODULE modules[512];
-  DWORD needed = 0;
-  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
-  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
-    WCHAR base[MAX_PATH];
-    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
-  }
-  return nullptr;
-}
-
-// Starts fn of the module `name` (loaded here at the same path as `local`) on a new thread
-// of the process; the thread, or null.
-HANDLE StartInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
-  HMODULE remote = RemoteModule(process, name);
-  FARPROC address = GetProcAddress(local, fn);
-  if (!remote || !address) return nullptr;
-  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remote) +
-                                                        (reinterpret_cast<uintptr_t>(address) -
-                                                         reinterpret_cast<uintptr_t>(local)));
-  return CreateRemoteThread(process, nullptr, 0, start, argument, 0, nullptr);
-}
-
-// The same, waited for: the thread's exit code, or 0xDEAD.
-DWORD CallInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
-  HANDLE thread = StartInProcess(process, name, local, fn, argument);
-  if (!thread) return 0xDEAD;
-  DWORD code = 0xDEAD;
-  if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
-  CloseHandle(thread);
-  return code;
-}
-
 // The crash report beside the program; false when there is none.
 bool ReadCrashReport(const std::wstring& path, std::string* report) {
   HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -763,12 +650,7 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   ASSERT_NE(frame, nullptr);
 
   std::wstring probe = BinFolder() + L"\\AppCrashProbe.dll";
-  SIZE_T bytes = (probe.size() + 1) * sizeof(WCHAR);
-  void* remotePath = VirtualAllocEx(e.pi.hProcess, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-  ASSERT_NE(remotePath, nullptr);
-  ASSERT_TRUE(WriteProcessMemory(e.pi.hProcess, remotePath, probe.c_str(), bytes, nullptr));
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  EXPECT_NE(CallInProcess(e.pi.hProcess, L"kernel32.dll", kernel, "LoadLibraryW", remotePath), 0u);
+  ASSERT_TRUE(LoadLibraryInProcess(e.pi.hProcess, probe));
   HMODULE local = LoadLibraryW(probe.c_str());
   ASSERT_NE(local, nullptr);
   ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppCrashProbe.dll", local, "ArmFrameFault", nullptr), 1u);

@@ -408,3 +408,32 @@ TEST(SharedMem, LastEditorToLeaveSaves) {
 }
 
 }  // namespace
+
+TEST(SharedMem, SearchFieldsAreLinkedAtTheirOffsets) {
+  LocalBlocks b;
+  SharedMemLink link = {};
+  SearchSharedLink search;
+  LinkSearchShared(&link, &search);
+  EXPECT_EQ(nullptr, search.options);
+  EXPECT_EQ(nullptr, search.searchW);
+  link.helper = b.helper.get();
+  link.view = b.view.get();
+  LinkSearchShared(&link, &search);
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(b.helper.get());
+  const uint8_t* v = reinterpret_cast<const uint8_t*>(b.view.get());
+  struct Case {
+    const void* field;
+    const uint8_t* base;
+    size_t offset;
+  } const cases[] = {
+      {search.options, h, 25323},         {&search.options->searchText, h, 25332},
+      {&search.options->replaceText, h, 25592}, {&search.options->linkNext, h, 25852},
+      {search.findDialogOpen, h, 58084},  {search.grepFullPath, h, 58085},
+      {search.limitToSelection, h, 58111}, {search.macroState, h, 57759},
+      {search.linkStartWindow, h, 57768}, {search.linkNextWindow, h, 57776},
+      {search.ex, v, 58512},              {&search.ex->loop, v, 58526},
+      {search.searchW, v, 42128},         {search.replaceW, v, 50320},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.offset, (size_t)(static_cast<const uint8_t*>(c.field) - c.base)) << c.offset;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/DefaultKeys.h"
 #include "config/KeyFile.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/ShellServices.h"
@@ -195,7 +196,7 @@ TEST_F(KeyFileTest, WriterMakesTheCaseFiles) {
     const char* file;
     int withMacros;
     uint8_t option;
-    bool shipped;   // the shipped file: nothing assigned, KeyEx's preset
+    bool shipped;   // the shipped file: the default assignment
   } cases[] = {
       {"written-plain.KEY", 0, 1, false},
       {"written-macros.KEY", 1, 0, false},
@@ -204,7 +205,7 @@ TEST_F(KeyFileTest, WriterMakesTheCaseFiles) {
   for (const Case& c : cases) {
     auto h = NewBlock();
     if (c.shipped)
-      h->keyEx[0] = 1;
+      ASSERT_EQ(1, FillDefaultKeyAssignment(h.get(), nullptr));
     else
       FillAssignment(h.get());
     KeyFileState state = {nullptr, h.get(), c.option};

@@ -7,67 +7,16 @@
 #include <vector>
 
 #include "app/Messages.h"
-#include "app/tests/EditorTestSupport.h"
+#include "app/tests/EditorProcessSupport.h"
 #include "config/SettingsStore.h"
 #include "platform/CrashReport.h"
 #include "platform/CrossProcess.h"
 #include "window/WindowRecord.h"
-
-#include <psapi.h>  // after windows.h, which it needs
+#include "window/tests/TraceProbe.h"
 
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  bool Start(const std::wstring& arguments, DWORD flags = 0) {
-    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
-    STARTUPINFOW si = {sizeof si};
-    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, flags, nullptr, BinFolder().c_str(), &si, &pi);
-  }
-  bool Running() const { return WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
-  DWORD Wait(DWORD ms) {
-    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return code;
-  }
-  ~Editor() {
-    if (pi.hProcess) {
-      if (Running()) TerminateProcess(pi.hProcess, 99);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    }
-  }
-};
-
-HWND FindVisibleFrame(DWORD pid, DWORD timeoutMs) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search = {pid, nullptr};
-  DWORD start = GetTickCount();
-  do {
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          WCHAR name[64];
-          GetClassNameW(w, name, 64);
-          if (owner == s->pid && wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(50);
-  } while (GetTickCount() - start < timeoutMs);
-  return nullptr;
-}
 
 // The editor answers a plain question: it still runs and takes messages.
 bool Answers(HWND frame) {
@@ -84,7 +33,7 @@ class EditorWindow : public ::testing::Test {
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(key);
     ASSERT_TRUE(editor_.Start(L""));
-    frame_ = FindVisibleFrame(editor_.pi.dwProcessId, kWaitMs);
+    frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_NE(text_, nullptr);
@@ -225,17 +174,6 @@ TEST_F(EditorWindow, PointerMessagesFromAnotherProcessAreRefused) {
 
 // --- the order of the windows' messages -----------------------------------------------------
 
-HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
-  HMODULE modules[512];
-  DWORD needed = 0;
-  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
-  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
-    WCHAR base[MAX_PATH];
-    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
-  }
-  return nullptr;
-}
-
 struct TraceEvent {
   int32_t kind, tag;
   uint32_t message;
@@ -276,11 +214,6 @@ class TraceReader {
     }
     return events;
   }
-  bool Wrapped() const {
-    std::vector<TraceEvent> events = Read();
-    return events.size() == MSGTRACE_RING_SIZE;
-  }
-
  private:
   HANDLE process_;
   uintptr_t ring_ = 0, index_ = 0;
@@ -303,8 +236,14 @@ constexpr int32_t kFrame = TRACE_TAG_FRAME_WINDOW, kText = TRACE_TAG_TEXT_WINDOW
 TEST_F(EditorWindow, TheWindowsTakeTheirFirstMessagesInOrder) {
   TraceReader trace(editor_.pi.hProcess);
   ASSERT_TRUE(trace.Ready()) << "Vessa.exe exports no message trace";
-  Sleep(500);
-  std::vector<TraceEvent> events = trace.Read();
+  // Without a window manager nothing activates a new window: the user's click does it here.
+  SetForegroundWindow(frame_);
+  std::vector<TraceEvent> events;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs;) {
+    events = trace.Read();
+    if (Find(events, 0, R, kText, WM_SETFOCUS) >= 0) break;
+    Sleep(100);
+  }
   ASSERT_LT(events.size(), static_cast<size_t>(MSGTRACE_RING_SIZE)) << "the start's messages no longer fit the ring";
   // Nothing is traced before a window is bound to its instance at WM_CREATE.
   ASSERT_FALSE(events.empty());
@@ -327,55 +266,46 @@ TEST_F(EditorWindow, TheWindowsTakeTheirFirstMessagesInOrder) {
   int paint = Find(events, size, S, kText, WM_PAINT);
   EXPECT_GT(paint, size) << "the text window paints after it has its size";
   EXPECT_GE(Find(events, paint, R, kText, WM_PAINT), 0);
-  int focus = Find(events, textCreated, S, kText, WM_SETFOCUS);
-  EXPECT_GT(focus, textCreated) << "the text window gets the focus";
+  // The frame, activated, hands the focus on to its text window.
+  int activate = Find(events, frameCreated, S, kFrame, WM_ACTIVATE);
+  ASSERT_GT(activate, frameCreated) << "the frame was not activated";
+  int frameFocus = Find(events, activate, S, kFrame, WM_SETFOCUS);
+  int focus = Find(events, activate, S, kText, WM_SETFOCUS);
+  EXPECT_GT(focus, activate) << "the text window gets the focus";
+  if (frameFocus >= 0) EXPECT_GT(focus, frameFocus);
 }
 
-// The editor is run as a debuggee from here on, so that its memory can still be read
-// when it ends: the trace then holds the whole close.
+// A probe library in the editor copies the trace as the process ends: the trace then
+// holds the whole close.
 TEST_F(EditorWindow, TheWindowsAreDestroyedInOrder) {
-  TraceReader trace(editor_.pi.hProcess);
-  ASSERT_TRUE(trace.Ready());
-  ASSERT_TRUE(DebugActiveProcess(editor_.pi.dwProcessId));
-  DebugSetProcessKillOnExit(FALSE);
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TraceProbeBlock),
+                                      kTraceProbeBlockName);
+  ASSERT_NE(mapping, nullptr);
+  auto* block = static_cast<TraceProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TraceProbeBlock)));
+  ASSERT_NE(block, nullptr);
+  block->copied = 0;
+  ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, BinFolder() + L"\\WindowTraceProbe.dll"));
   PostMessageW(frame_, WM_CLOSE, 0, 0);
-  std::vector<TraceEvent> events;
-  bool exited = false;
-  DWORD start = GetTickCount();
-  while (!exited && GetTickCount() - start < kWaitMs) {
-    DEBUG_EVENT event;
-    if (!WaitForDebugEvent(&event, 500)) continue;
-    DWORD status = DBG_CONTINUE;
-    switch (event.dwDebugEventCode) {
-      case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
-        break;
-      case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
-        break;
-      case EXCEPTION_DEBUG_EVENT:
-        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
-        break;
-      case EXIT_PROCESS_DEBUG_EVENT:
-        events = trace.Read();
-        exited = true;
-        break;
-      default:
-        break;
-    }
-    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
-  }
+  EXPECT_EQ(editor_.Wait(kWaitMs), 0u) << "the editor did not end";
   frame_ = nullptr;
-  ASSERT_TRUE(exited) << "the editor did not end";
-  ASSERT_FALSE(events.empty());
+  std::vector<TraceEvent> events;
+  if (block->copied)
+    for (int i = 0; i < MSGTRACE_RING_SIZE; ++i) {
+      const MSGTRACE_ENTRY& e = block->ring[(block->oldest + i) % MSGTRACE_RING_SIZE];
+      if (e.time) events.push_back({e.kind, e.tag, e.message, e.wParam});
+    }
+  UnmapViewOfFile(block);
+  CloseHandle(mapping);
+  ASSERT_FALSE(events.empty()) << "the probe copied no trace";
   int close = Find(events, 0, S, kFrame, WM_CLOSE);
   ASSERT_GE(close, 0);
-  int textClose = Find(events, close, S, kText, WM_CLOSE);
-  EXPECT_GT(textClose, close) << "the frame hands WM_CLOSE to the text window";
+  // The system sends WM_DESTROY to the frame, and to its children once the frame's returned.
   int frameDestroy = Find(events, close, S, kFrame, WM_DESTROY);
+  int frameDestroyed = Find(events, frameDestroy, R, kFrame, WM_DESTROY);
   int textDestroy = Find(events, frameDestroy, S, kText, WM_DESTROY, 0);
   ASSERT_GT(frameDestroy, close);
   ASSERT_GT(textDestroy, frameDestroy) << "the frame's WM_DESTROY comes first, then its child's";
+  EXPECT_GT(frameDestroyed, frameDestroy);
   // The teardown's steps, traced between them, in their order.
   int step = textDestroy;
   for (int n = 1; n <= 4; ++n) {
@@ -384,9 +314,7 @@ TEST_F(EditorWindow, TheWindowsAreDestroyedInOrder) {
     if (next > step) step = next;
   }
   int textDestroyed = Find(events, step, R, kText, WM_DESTROY);
-  int frameDestroyed = Find(events, textDestroyed, R, kFrame, WM_DESTROY);
   EXPECT_GT(textDestroyed, step);
-  EXPECT_GT(frameDestroyed, textDestroyed);
   EXPECT_LT(Find(events, textDestroyed + 1, S, kText, WM_PAINT), 0) << "nothing is painted after the window went";
 }
 

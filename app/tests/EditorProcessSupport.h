@@ -1,0 +1,117 @@
+// Real editor processes for the tests that start them: starting and ending one, finding
+// its windows, and running a function of a test library inside it.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "app/tests/EditorTestSupport.h"
+
+#include <psapi.h>  // after windows.h, which it needs
+
+struct Editor {
+  PROCESS_INFORMATION pi = {};
+  bool Start(const std::wstring& arguments) {
+    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
+    STARTUPINFOW si = {sizeof si};
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi);
+  }
+  DWORD Wait(DWORD ms) {
+    if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  ~Editor() {
+    if (pi.hProcess) {
+      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  }
+};
+
+inline HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
+  struct Search {
+    DWORD pid;
+    const WCHAR* cls;
+    HWND found;
+  } search = {pid, cls, nullptr};
+  DWORD start = GetTickCount();
+  do {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          WCHAR name[64];
+          GetClassNameW(w, name, 64);
+          if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+inline int CountFrames() {
+  int count = 0;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR name[64];
+        GetClassNameW(w, name, 64);
+        if (wcscmp(name, L"Tarnwick32Class") == 0) ++*reinterpret_cast<int*>(p);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+inline HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return nullptr;
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
+    WCHAR base[MAX_PATH];
+    if (GetModuleBaseNameW(process, modules[i], base, MAX_PATH) && lstrcmpiW(base, name) == 0) return modules[i];
+  }
+  return nullptr;
+}
+
+// Starts fn of the module `name` (loaded here at the same path as `local`) on a new thread
+// of the process; the thread, or null.
+inline HANDLE StartInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
+  HMODULE remote = RemoteModule(process, name);
+  FARPROC address = GetProcAddress(local, fn);
+  if (!remote || !address) return nullptr;
+  auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<uintptr_t>(remote) +
+                                                        (reinterpret_cast<uintptr_t>(address) -
+                                                         reinterpret_cast<uintptr_t>(local)));
+  return CreateRemoteThread(process, nullptr, 0, start, argument, 0, nullptr);
+}
+
+// The same, waited for: the thread's exit code, or 0xDEAD.
+inline DWORD CallInProcess(HANDLE process, const WCHAR* name, HMODULE local, const char* fn, void* argument) {
+  HANDLE thread = StartInProcess(process, name, local, fn, argument);
+  if (!thread) return 0xDEAD;
+  DWORD code = 0xDEAD;
+  if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  return code;
+}
+
+// Loads the library at path into the process; true when it was loaded.
+inline bool LoadLibraryInProcess(HANDLE process, const std::wstring& path) {
+  SIZE_T bytes = (path.size() + 1) * sizeof(WCHAR);
+  void* remotePath = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+  if (!remotePath || !WriteProcessMemory(process, remotePath, path.c_str(), bytes, nullptr)) return false;
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const DWORD loaded = CallInProcess(process, L"kernel32.dll", kernel, "LoadLibraryW", remotePath);
+  VirtualFreeEx(process, remotePath, 0, MEM_RELEASE);
+  return loaded != 0 && loaded != 0xDEAD;
+}

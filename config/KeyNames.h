@@ -1,0 +1,71 @@
+// Names of the assignable keys and mouse actions ("Shift+Ctrl+Home", "F10",
+// "Left double-click"), the key lists of the key-assignment dialog, where each listed key
+// keeps its command, and the order in which menus look keys up.
+//
+// A key is a KeyListEntry (kind, index) in a list state (Alt and the Shift/Ctrl modifier
+// of the list, and whether extended keys are shown):
+//   KIND  INDEX  STANDS FOR
+//   0     0-13   plain F1-F12, Home, End (slots 51-64)
+//   1     0-2    the mouse slots 65-67
+//   2     0-21   the Shift slots 68-89
+//   3     0-55   the position in the row of the modifier combination
+//   4     0      Ins (slot 50)
+//   5     0,2-5  the "KeyEx" word of that number
+//   6     0-6    extended codes 64-70 without modifiers
+//   7     0-21   extended codes 32-53 of the modifier combination
+//   8     0-13   extended codes 64-77 of the modifier combination (Ctrl or Alt)
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "app/HelperBlock.h"
+
+struct KeyListEntry {
+  int32_t kind;
+  int32_t index;
+};
+
+// The state a key's name depends on. modifier: 0 none, 1 Shift, 2 Ctrl, 3 Shift+Ctrl.
+struct KeyListState {
+  int alt;
+  int modifier;
+  int extended;       // the extended keys are in use ("NotCUA", or the dialog's box)
+  int englishLayout;  // the keyboard is not the Japanese layout: two row names differ
+};
+
+// The full name of a key, or "" (an extended-only key while extended is 0, an index
+// out of range). The text lives in a static buffer that the next call overwrites.
+const char* KeyName(const KeyListState* state, int kind, int index);
+
+// The dialog's list for the state (its entries and their number).
+const KeyListEntry* KeyListForState(int alt, int modifier, int extended, int* count);
+
+// Where the command of a key lives.
+enum : int {
+  KEYLOC_NONE = 0,
+  KEYLOC_SLOT = 1,     // index: a slot of the key table
+  KEYLOC_KEYEX = 2,    // index: a word of "KeyEx"
+  KEYLOC_KEYEX2 = 3,   // index: the byte offset of an extended slot in the block
+};
+struct KeyLocation {
+  int where;
+  int index;
+};
+KeyLocation KeyEntryLocation(const KeyListState* state, int kind, int index);
+uint16_t ReadKeyLocation(const TarnwickSharedMem* block, KeyLocation at);
+void WriteKeyLocation(TarnwickSharedMem* block, KeyLocation at, uint16_t command);
+
+// Every key in the order menus take key names from (a later key of the same command
+// wins): plain F1-F12, Home and End, Ins, the plain extended keys, the Shift slots and
+// Shift extended keys, then for Ctrl, Ctrl+Shift, Alt, Alt+Shift, Ctrl+Alt and
+// Ctrl+Alt+Shift the row and its extended keys. The state's extended and englishLayout
+// fields are left 0 for the caller to fill.
+struct KeyWalkEntry {
+  KeyListState state;
+  KeyListEntry key;
+};
+const KeyWalkEntry* MenuKeyWalk(int* count);
+
+// The accelerator character of a key-down's virtual key (letters upper case, the OEM
+// keys as the characters they carry on the Japanese layout).
+int QuickKeyChar(UINT virtualKey);

@@ -1,0 +1,31 @@
+// Replace all: every match of the search in the document or the range is replaced in
+// one run, with the "All Replace" progress box that can stop it or speed it up, and the
+// closing count. Also the "Replace ?" prompt's commands, run by the prompt bar.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "search/SearchState.h"
+
+// 0 after a compile error, else the loop's result. fast: no progress count and
+// off-screen drawing from the start.
+int ReplaceAllCommand(SEARCH_STATE* state, int fast, int countBefore, int interactive);
+// The number of replacements (counting from countBefore), -1 when stopped, -2 when the
+// document may not be edited. quiet suppresses the closing report; grepProgress stands
+// for the loop's own progress box.
+int ReplaceAllLoop(SEARCH_STATE* state, int countBefore, int interactive, int quiet, HWND grepProgress);
+// The prompt bar (through the host); its result, 155 for replace all.
+int RunReplacePrompt(SEARCH_STATE* state);
+
+// The commands of the "Replace ?" prompt: the answer is 0 while the prompt stays, else the
+// code that ends it (2 cancel, 155 replace all, 240 after a replace, 1 or 142 when a step
+// found nothing).
+int ReplacePromptCommand(SEARCH_STATE* state, HWND prompt, int command);
+// The button texts of the prompt for its layout and the direction (1 forward).
+void LabelReplacePrompt(HWND prompt, int layout, int direction);
+
+// The "All Replace" box (dialog 196): its procedure (lParam of the creation: the state),
+// the message pump the loop calls after each replacement (1 when the run must stop), and
+// fast mode when "Speed up" was pressed.
+INT_PTR CALLBACK ReplaceAllProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int PumpReplaceAll(SEARCH_STATE* state);
+void SpeedUpReplaceAll(SEARCH_STATE* state);

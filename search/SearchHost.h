@@ -1,0 +1,202 @@
+// What the search of one window needs of the window: its document, the settings values
+// it reads, where the shared options lie, and the calls into the caret, the editing
+// engine with its undo, the painter, the frame, the key-macro recorder and the dialogs.
+// The editor window fills one SearchHost per window; tests fill it with fakes over a
+// real text store. A null callback does what is written next to it; the window fills
+// every callback it has the code for.
+//
+// Positions are rows of the document's row table and byte columns in a row. The search
+// keeps its own working caret while it runs (SEARCH_STATE::caret) and hands the result
+// to the window with moveCaret; it never touches the window's caret otherwise.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "search/SearchShared.h"
+
+struct CText;
+struct ColorView;
+struct SEARCH_STATE;
+struct SearchHost;
+struct SettingsRecord;
+
+// Environment values read by the search (the window copies them from its settings
+// record, SearchSettingsFromRecord, and again when the settings change).
+struct SearchSettings {
+  int32_t notFoundPrompt;      // "NotFoundPrompt": 1 a box, 2 nothing, other values a beep
+  int32_t foundFix;            // "FoundFix": 0/1 caret placement, 2 select (kind 1), 3 select (kind 3)
+  int32_t searchCursorNext;    // "SearchCursorNext": 0, 1 always step right first, 2 never
+  uint8_t fastReplaceAll;      // "SearchDetail" bit 0
+  uint8_t memoryWord;          // "MemoryWord" bit 0: "Word only" keeps its state
+  uint8_t numWord;             // "NumWord" (default 1): digits count as word characters
+  uint8_t strictWord;          // "StrictWord"
+  uint8_t combining;           // the combining-marks switch of the environment
+  uint8_t combiningReject;     // ... and its second switch: a match followed by marks is rejected
+  uint8_t horzScrollFollows;   // "HorzScroll" bits 0 and 1: the bar follows the longest row
+  uint8_t layoutSwitch;        // the text-layout switch that rules out in-row replaces
+  uint8_t relayoutAfterReplaceAll;  // "TabMode" low bits 1, or both re-wrap options of the environment
+  int32_t wrapColumns;         // wrap width in display columns (sizes the line buffer's reserve)
+  int32_t promptLayout;        // replace prompt: 1 "Replace+Next", 2 "Replace?", other the plain one
+  int32_t markerColorMethod;   // found markers: 0 colour order, 1 by string, 2 random
+  uint32_t markerColorOrder[8][3];   // "FindMarkerColors": text, back, third word
+  uint32_t normalTextColor;    // "Normal text" text colour
+  uint32_t foundTextColor, foundBackColor;          // "Highlight found string"
+  uint32_t selectionTextColor, selectionBackColor, selectionStyle;
+  char regexLibrary[260];      // "JreDll64" (empty: "TWJRE.DLL")
+  char programFolder[MAX_PATH];   // empty: the running program's folder
+  char filterFolder[MAX_PATH];    // the folder of the configured filter libraries (may be empty)
+};
+// Copies the values that have a home in the settings record; the others keep theirs.
+void SearchSettingsFromRecord(const SettingsRecord* record, SearchSettings* out);
+void SearchSettingsDefaults(SearchSettings* out);
+
+// The selection of the text view as the search sees it.
+struct SearchSelection {
+  int32_t shown;               // 0: no selection (the rest is not read)
+  int32_t box;
+  uint32_t firstRow, firstColumn;
+  uint32_t lastRow, lastColumn;      // the end, exclusive
+  int32_t followsCaret;        // the selection mode (the selection follows the caret)
+  int32_t secondModeWord;      // the caret's second selection-mode word
+};
+
+// One replacement for the editing engine: the bytes [row, column) .. length bytes on
+// (a logical line end counts one byte) become text. The engine records the undo data,
+// repaints and moves no caret; it returns the position after the new text.
+enum : uint32_t {
+  SEARCH_EDIT_IN_ROW = 1,      // old and new text lie within the row: rewrite it in place
+  SEARCH_EDIT_BACKWARD = 2,    // the insertion is made for a backward replace
+};
+struct SearchEdit {
+  uint32_t row, column;
+  uint32_t length;             // bytes replaced
+  const char* text;            // may hold line breaks (CR LF, CR, LF)
+  uint32_t textLength;
+  uint32_t flags;
+  uint32_t endRow, endColumn;  // out: after the inserted text
+};
+
+// Codes of the key-macro recorder that the search writes.
+enum SearchRecordKind {
+  SEARCH_RECORD_CODE = 1,         // a one-byte code (value): 105, 106, 126, 127, 198
+  SEARCH_RECORD_COMMAND,          // an editor command (value)
+  SEARCH_RECORD_KEY,              // a key (value 27: Escape)
+  SEARCH_RECORD_SEARCH_DOWN,      // the whole "searchdown" statement (value: the range flag)
+  SEARCH_RECORD_SEARCH_UP,
+  SEARCH_RECORD_SETSEARCH,        // "setsearch" with the strings and packed options
+  SEARCH_RECORD_HILIGHT,          // "hilightfound" with the value
+  SEARCH_RECORD_REPLACE_ALL,      // code 4, value bit 0 fast, bit 1 range
+  SEARCH_RECORD_REPLACE_GROUP,    // code 150 (value 0) or 151 (value 1)
+};
+
+// Kinds of bar notices.
+enum SearchBarNotice {
+  SEARCH_BAR_SEARCHBOX_IDLE = 1,  // the toolbar's search box leaves its busy state
+  SEARCH_BAR_FOUND_BUTTON,        // refresh toolbar button 344
+  SEARCH_BAR_HEADLINE_FOUND,      // repaint the headline bar for found-string navigation
+  SEARCH_BAR_HEADLINE,            // repaint it plain
+};
+
+#define SEARCH_TARGET_FOREGROUND ((HWND)(intptr_t)-1)
+
+struct SearchHost {
+  void* context;               // the owner's own pointer
+  CText* text;                 // the document
+  ColorView* colors;           // its colouring state (null: no rule, no found highlight)
+  SearchSettings settings;
+  SearchSharedLink shared;
+  UINT codePage;               // the window's text code page (932 for Japanese)
+  HWND frame;                  // owner of the boxes; null in tests
+  uint8_t noText;              // the resident process or a common frame: nothing to search
+  uint8_t closingHandedOver;   // the window closes after handing its work to another
+  uint8_t redrawFrozen;        // a macro holds the screen
+  uint8_t macroRunsHere;       // a macro runs in this window
+  uint8_t macroScreenOff;      // ... with its screen-off state
+  uint8_t recording;           // a key macro is being recorded
+  uint8_t addinEditMode;       // the edit-mode add-in drives the window
+  uint8_t busy;                // the window's busy flag: dialog commands only beep
+  uint8_t tabbed;              // the window is a tab of a common frame
+  uint8_t hidden;              // the window is hidden
+  uint8_t binaryView;          // the document is shown in binary mode (no search string is asked for it)
+  int32_t rangeEditOn;         // range-edit mode is in force: edits and searches stay in these rows
+  uint32_t rangeEditFirst, rangeEditLast;
+
+  // --- caret and selection
+  // Null: the caret is the search's own (tests read SEARCH_STATE::caret).
+  void (*getCaret)(SearchHost* host, uint32_t* row, uint32_t* column);
+  // MoveCaretEx: placement 0/1 (FoundFix), selectKind 0 none, 1 or 3 select `length` bytes
+  // from the position. scroll 0 places it without scrolling (PlaceCaretAt).
+  void (*moveCaret)(SearchHost* host, uint32_t row, uint32_t column, int placement, int selectKind,
+                    uint32_t length, int scroll);
+  // Null: no selection.
+  void (*getSelection)(SearchHost* host, SearchSelection* out);
+  void (*cancelSelection)(SearchHost* host, int repaint);
+  // --- editing and undo
+  int (*isReadOnly)(SearchHost* host);       // null: editable
+  int (*checkEditable)(SearchHost* host);    // CheckSelection: 1 may edit, 0 after its own report; null: 1
+  int (*replaceText)(SearchHost* host, SearchEdit* edit);   // 1 done, 0 failed (reported); null: 0
+  void (*beginUndoGroup)(SearchHost* host);
+  void (*endUndoGroup)(SearchHost* host);
+  void (*syncMacro)(SearchHost* host);       // SyncAfterStatement before an edit
+  void (*relayout)(SearchHost* host, int deferred);   // RelayoutAfterEdit / ScheduleAutoRelayout
+  void (*measureRow)(SearchHost* host, uint32_t row);  // the row's width for the horizontal bar
+  // --- painting
+  void (*viewRows)(SearchHost* host, uint32_t* topRow, int32_t* visibleRows);   // null: 0, 0
+  void (*paintRows)(SearchHost* host, int32_t firstVisible, int32_t endVisible);
+  void (*redrawAll)(SearchHost* host);
+  void (*invalidateText)(SearchHost* host);
+  void (*hideCaret)(SearchHost* host);       // caret off the screen, caret rows repainted
+  void (*barNotice)(SearchHost* host, int kind);
+  // The outline pane's list or tree takes note that the found strings changed
+  // (UpdateFoundHighlight); changed: the search changed, on: highlighting is on.
+  void (*outlineFoundChanged)(SearchHost* host, int changed, int on);
+  // --- the frame
+  int (*getTitle)(SearchHost* host, char* out, int size);   // null: empty
+  void (*setTitle)(SearchHost* host, const char* text);
+  void (*restoreTitle)(SearchHost* host, const char* saved); // RestoreSearchTitle's window part
+  void (*enableFrame)(SearchHost* host, int enable);
+  void (*offscreenDraw)(SearchHost* host, int begin);        // BeginOffscreenDraw / EndOffscreenDraw
+  void (*foreground)(SearchHost* host);                      // the editor's top window to the front
+  // --- boxes, sounds, time
+  // Null: PlatformMessageBoxA owned by the frame.
+  int (*messageBox)(SearchHost* host, const char* text, const char* caption, UINT flags);
+  void (*beep)(SearchHost* host);            // ErrorBeep; null: MessageBeep
+  DWORD (*tick)(SearchHost* host);           // null: GetTickCount
+  // Drains the window's queue during long runs; 1 when a close request was seen.
+  int (*pumpMessages)(SearchHost* host);
+  // "Processing..." with a cancel button around a marking run (null: none).
+  void (*progress)(SearchHost* host, int what);             // 1 open, 0 close
+  int (*progressCancelled)(SearchHost* host);
+  // --- loading
+  int (*loading)(SearchHost* host);          // 1 while the document is still being read
+  int (*readMore)(SearchHost* host);         // lets the store take what was read; 1 more came
+  // Files opened in part: 1 when a following (next 1) or preceding part exists.
+  int (*hasFilePart)(SearchHost* host, int next);
+  int (*openFilePart)(SearchHost* host, int next);           // 1 loaded, caret at its top or bottom
+  // --- the key-macro recorder (null: nothing recorded)
+  void (*record)(SearchHost* host, int kind, uint32_t value);
+  // --- dialogs of other parts; each returns the dialog result (0 cancelled)
+  int (*runFindDialog)(SearchHost* host, SEARCH_STATE* state, int up, int wordForced, HWND owner);
+  int (*runReplaceDialog)(SearchHost* host, SEARCH_STATE* state);
+  int (*runReplacePrompt)(SearchHost* host, SEARCH_STATE* state);
+  int (*runFindMarkerList)(SearchHost* host, SEARCH_STATE* state);
+  // --- histories of the shared block
+  void (*addHistory)(SearchHost* host, int replace, const char* text);
+  // --- other windows (linked searches)
+  // The editor windows in stacking order from the top (tabOrder 0) or the windows of
+  // this window's tab group in tab order (1); *self gets this window's index (-1 none).
+  int (*listWindows)(SearchHost* host, int tabOrder, HWND* out, int capacity, int* self);
+  // In tab mode: the first window of the next (next 1) or previous non-empty tab group.
+  HWND (*neighbourGroupWindow)(SearchHost* host, int next);
+  int (*tabMode)(SearchHost* host);
+  // Activates the window (sending it the tab request in tab mode) and sends the message.
+  void (*handOver)(SearchHost* host, HWND target, UINT message, WPARAM wParam, LPARAM lParam, int bottom);
+  void (*broadcast)(SearchHost* host, UINT message, WPARAM wParam, LPARAM lParam);
+  // A command to the own frame (target null) or to the editor window now in the foreground
+  // (SEARCH_TARGET_FOREGROUND); post 1 queues it, 0 runs it now.
+  void (*sendCommand)(SearchHost* host, HWND target, int command, int post);
+  // --- the view
+  int (*caretScreenRow)(SearchHost* host);   // null: 0
+  void (*saveCaretAndTopRow)(SearchHost* host);
+  // --- measures
+  int (*combiningLength)(SearchHost* host, const char* bytes, int position, int length);  // null: 0
+};

@@ -1,0 +1,70 @@
+// String-table ids of the search (texts in search/res/Search.rc) and its dialog and
+// control ids.
+#pragma once
+#include <windows.h>
+
+enum SearchStringId : UINT {
+  IDS_SEARCH_NEXT_EDITOR = 101,        // "Next Vessa Editor\tCtrl+Tab"
+  IDS_SEARCH_NOT_FOUND = 108,          // " - was not found"
+  IDS_SEARCH_FIND_CAPTION = 110,       // "Find"
+  IDS_SEARCH_PROGRAM_CAPTION = 118,    // "Vessa Editor" (the program's table)
+  IDS_SEARCH_ITEMS_REPLACED = 119,     // " items was replaced."
+  IDS_SEARCH_PREVIOUS_EDITOR = 139,
+  IDS_SEARCH_REPLACE_TOO_LONG = 510,   // "Replacement string too long."
+  IDS_SEARCH_REGEX_ERROR_IN = 564,     // " - Error detected in the regular expression"
+  IDS_SEARCH_RANGE_ALIGNED = 566,      // "Warning: Selected area will be aligned line by line."
+  IDS_SEARCH_INVALID_REGEX = 649,      // "Invalid Regular Expression."
+};
+
+// The string-table text (a shared buffer the next call overwrites).
+const char* LoadSearchString(UINT id);
+
+// Commands that reach the search or that it sends.
+enum SearchCommand : int {
+  CMD_SEARCH_NEXT_WINDOW = 61,
+  CMD_SEARCH_FIND = 62,
+  CMD_SEARCH_FIND_NEXT = 63,
+  CMD_SEARCH_FIND_PREVIOUS = 64,
+  CMD_SEARCH_REPLACE = 65,
+  CMD_SEARCH_PREVIOUS_WINDOW = 120,
+  CMD_SEARCH_FIND_UP = 174,
+  CMD_SEARCH_CONTINUE_DOWN = 183,
+  CMD_SEARCH_CONTINUE_UP = 184,
+  CMD_SEARCH_RETURN_TO_START = 190,
+  CMD_SEARCH_FIND_WORD = 191,
+  CMD_SEARCH_FROM_CARET = 196,
+  CMD_SEARCH_SELECT_ALL_FOUND = 488,
+  CMD_SEARCH_COLOR_MARK_ALL = 492,
+  CMD_SEARCH_CLEAR_COLOR_MARKS = 493,
+  CMD_SEARCH_MARKER_LIST = 498,
+};
+
+// Results of the search dialogs and the replace prompt.
+enum SearchDialogResult : int {
+  SEARCHDLG_NEXT = 1,
+  SEARCHDLG_CANCEL = 2,
+  SEARCHDLG_PREVIOUS = 142,
+  SEARCHDLG_REPLACE_ALL = 155,
+  SEARCHDLG_REPLACE = 240,
+  SEARCHDLG_REPLACE_NEXT = 241,
+  SEARCHDLG_NEXT_WINDOW = 342,
+  SEARCHDLG_PREVIOUS_WINDOW = 343,
+  SEARCHDLG_HIGHLIGHT = 1530,
+  SEARCHDLG_SELECT_ALL = 2334,
+  SEARCHDLG_COLOR_MARK = 2349,
+  SEARCHDLG_OTHER_WINDOW = -1,
+};
+
+// Key-macro codes written by the search commands.
+enum SearchMacroCode : int {
+  MACRO_CODE_FINDDOWN2 = 105, MACRO_CODE_FINDDOWN = 126, MACRO_CODE_FINDUP2 = 106, MACRO_CODE_FINDUP = 127,
+  MACRO_CODE_COLORMARKERALLFOUND = 198,
+};
+
+// Private messages of linked searches.
+constexpr UINT WMX_CONTINUE_SEARCH = 1155;
+constexpr UINT WMX_LINKED_REPLACE = 1195;
+constexpr UINT WMX_CLOSE_REQUEST = 1175;
+
+// The "All Replace" box.
+enum : int { IDD_ALL_REPLACE = 196, IDC_ALL_REPLACE_COUNT = 242, IDC_ALL_REPLACE_SPEED = 443 };

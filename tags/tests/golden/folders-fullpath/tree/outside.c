@@ -1,0 +1,1 @@
+int outside(void) { return 4; }

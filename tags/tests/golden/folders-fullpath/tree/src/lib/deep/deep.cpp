@@ -1,0 +1,4 @@
+int deepest(int a)
+{
+  return a;
+}

@@ -1,0 +1,1 @@
+int in_lib(void) { return 1; }

@@ -1,0 +1,3 @@
+int top(void) {
+  return 0;
+}

@@ -1,0 +1,11 @@
+function start(options) {
+  return options;
+}
+
+var handler = function (event) {
+  return event;
+};
+
+const other = function named(x) {
+  return x;
+};

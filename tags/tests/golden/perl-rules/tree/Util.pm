@@ -1,0 +1,4 @@
+package Tool::Util;
+OUR $Version = 3;
+sub helper { }
+1;

@@ -1,0 +1,43 @@
+// The lists in the menu bar that change while the program runs: recent files (with the
+// pinned ones kept visible and a "More" popup), recent folders, desktops and projects,
+// and the open editor windows; their owner-drawn look, and their keyboard mnemonics.
+// The places come from MenuPart::slots, which the menu builder sets.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// Where the recent files go with shownCount slots (FileHist): slotRecord[k] is the record
+// that menu slot k shows (-1 none), moreRecord the records of the "More" popup in order.
+// pinned[i] for records 0..recordCount-1. Returns the number of "More" records.
+constexpr int FILE_HISTORY_SLOTS = 20;
+struct FileHistoryLayout {
+  int32_t slotRecord[FILE_HISTORY_SLOTS];
+  int32_t moreCount;
+  int32_t moreRecord[256];
+};
+void LayOutFileHistory(const uint8_t* pinned, int recordCount, int shownCount, FileHistoryLayout* out);
+
+// The text of a list item (1024 files, 1536 folders, 1792 desktops, 1920 projects, 2048
+// windows + n); data is the item's place in its list (its mnemonic digit). Other ids only
+// while the context menu is tracked: data is then the item's text. 0 when there is none.
+int MenuListItemText(EditorInstance* instance, int id, ULONG_PTR data, char* out, int bytes);
+// Whether the items of a list are owner-drawn (kind 0 files, 1 folders, 2 desktops,
+// 3 projects, 4 windows).
+bool IsListOwnerDrawn(EditorInstance* instance, int kind);
+
+// Rebuilds every list that the slots place (files, folders, desktops, projects, inline or
+// as submenus). fullClear: delete up to 20 old items; cancelMode: end the menu mode first.
+void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode);
+// Fills a "More" popup with the recent files that the menu does not show.
+void FillMoreFilesPopup(EditorInstance* instance, HMENU popup);
+// The Window menu's list of editor windows with "Window list..." and the scroll-link and
+// compare items.
+void RebuildWindowMenu(EditorInstance* instance);
+// The WM_MENUCHAR answer (the LRESULT) for a character typed in menu.
+LRESULT MenuCharHandler(EditorInstance* instance, UINT character, HMENU menu);
+
+// WM_MEASUREITEM and WM_DRAWITEM of owner-drawn menu items: 1 when handled.
+int MeasureMenuItem(EditorInstance* instance, MEASUREITEMSTRUCT* measure);
+int DrawMenuItem(EditorInstance* instance, const DRAWITEMSTRUCT* draw);

@@ -1,0 +1,74 @@
+#include "window/KeyDispatch.h"
+
+#include "app/EditorInstance.h"
+#include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "config/KeyTable.h"
+#include "platform/WideApi.h"
+
+uint16_t KeyToCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags) {
+  const TarnwickSharedMem* block = instance ? instance->shared.link.helper : nullptr;
+  if (!block) return 0;
+  int shift, ctrl;
+  if (flags & 0xFFFF) {
+    shift = IsKeyDown(instance, VK_SHIFT) ? 1 : 0;
+    ctrl = IsKeyDown(instance, VK_CONTROL) ? 1 : 0;
+  } else {
+    shift = (flags & KEYFLAG_SHIFT) ? 1 : 0;
+    ctrl = (flags & KEYFLAG_CTRL) ? 1 : 0;
+  }
+  const int alt = (flags & KEYFLAG_ALT) ? 1 : 0;
+  return KeyTableCommand(block, instance->config.live.fields.env.NotCUA, virtualKey, shift, ctrl, alt);
+}
+
+int MapCloseFileCommand(EditorInstance* instance, int command) {
+  if (command != CMD_CLOSE_FILE || !(instance->config.live.fields.env.TabEdit & 1)) return command;
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  const int group = instance->nTabGroup;
+  if (!view || group < 0 || group >= TAB_GROUP_COUNT) return command;
+  return view->tabGroups[group].windowCount > 1 ? CMD_EXIT : command;
+}
+
+int ExecuteKeyCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags, int* ran) {
+  if (ran) *ran = 0;
+  int command = KeyToCommand(instance, virtualKey, flags);
+  if (!command) return 0;
+  DiscardKeyMessages();
+  command = MapCloseFileCommand(instance, command);
+  if (ran) *ran = 1;
+  SendCommand(instance->hwndFrame, (WPARAM)command);
+  return command < 8000 ? command : 0;
+}
+
+void RunMouseSlot(EditorInstance* instance, int index) {
+  if (index < 0 || index > 2 || !instance->shared.link.helper) return;
+  const uint16_t command = ReadKeySlot(instance->shared.link.helper, KEYSLOT_MOUSE + index);
+  if (command) SendCommand(instance->hwndFrame, command);
+}
+
+void OnTextDoubleClick(EditorInstance* instance) { RunMouseSlot(instance, 0); }
+void OnTextRightClick(EditorInstance* instance) { RunMouseSlot(instance, 1); }
+void OnTextTripleClick(EditorInstance* instance) { RunMouseSlot(instance, 2); }
+
+int OnTextRightDoubleClick(EditorInstance* instance) {
+  const uint16_t command = instance->shared.link.helper ? ReadKeyExWord(instance->shared.link.helper, 5) : 0;
+  if (!command) return 0;
+  SendCommand(instance->hwndFrame, command);
+  return 1;
+}
+
+int OnTextMiddleButton(EditorInstance* instance, POINT client) {
+  (void)client;
+  const uint16_t command = instance->shared.link.helper ? ReadKeyExWord(instance->shared.link.helper, 2) : 0;
+  if (!command) return 0;
+  SendCommand(instance->hwndFrame, command);
+  return 1;
+}
+
+int OnTextExtraButton(EditorInstance* instance, int button) {
+  if (button < 0 || button > 1 || !instance->shared.link.helper) return 0;
+  const uint16_t command = ReadKeyExWord(instance->shared.link.helper, 3 + button);
+  if (!command) return 0;
+  PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  return 1;
+}

@@ -1,0 +1,447 @@
+#include "window/MenuParts.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "app/EditorInstance.h"
+#include "app/HistoryList.h"
+#include "app/ShareLock.h"
+#include "app/WindowWrappers.h"
+#include "config/CommandNames.h"
+#include "config/CommandNumbers.h"
+#include "config/MenuDef.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "platform/WindowUtil.h"
+#include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
+#include "window/MenuHelpers.h"
+#include "window/MenuKeys.h"
+#include "window/PopupMenus.h"
+
+namespace {
+
+constexpr UINT kBuiltInMenu = 171;
+
+HMENU BarPopup(EditorInstance* instance, int slot) {
+  const int index = instance->menus.slots[slot];
+  return instance->hMenu && index >= 0 ? GetSubMenu(instance->hMenu, index) : nullptr;
+}
+
+HMENU ItemPopup(HMENU menu, int position) { return menu && position >= 0 ? GetSubMenu(menu, position) : nullptr; }
+
+void FindMenuHandles(EditorInstance* instance) {
+  MenuPart* menus = &instance->menus;
+  menus->webSubmenu = ItemPopup(BarPopup(instance, MENUSLOT_FILE_MENU), menus->slots[MENUSLOT_WEB_SUBMENU]);
+  menus->convertSubmenu = ItemPopup(BarPopup(instance, MENUSLOT_EDIT_MENU), menus->slots[MENUSLOT_CONVERT_SUBMENU]);
+  menus->filterMenu = BarPopup(instance, MENUSLOT_FILTER_MENU);
+  menus->bookmarkPopup = BarPopup(instance, MENUSLOT_BOOKMARK_MENU);
+}
+
+bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+// The encoding kind the Encoding submenu marks: the document's, or for a kind of 0 the
+// file type's default (1 when it has none or the document has a name).
+int MarkedEncodingKind(EditorInstance* instance) {
+  int kind = instance->edit.encodeByte & 0x3F;
+  if (kind == 0) {
+    if (instance->edit.docPath[0]) return 1;
+    kind = (int)(instance->config.live.fields.config.FiletypeCharcode & 0xFF);
+    if (kind == 0) kind = 1;
+  }
+  return kind;
+}
+
+void SetEncodingStates(EditorInstance* instance, HMENU popup) {
+  const int mode = instance->edit.docKind;
+  SetMenuItemEnabled(popup, CMD_RELOAD_AUTO, mode == 0 || mode == 4);
+  const int kind = MarkedEncodingKind(instance);
+  const UINT marked = kind == 27 ? CMD_ENC_UTF32 : (kind == 28 ? CMD_ENC_UTF32BE : (UINT)(CMD_RELOAD_AUTO + kind));
+  const int items = GetMenuItemCount(popup);
+  for (int i = 0; i < items; ++i) {
+    const UINT id = GetMenuItemID(popup, i);
+    if (InRange(id, CMD_RELOAD_AUTO + 1, CMD_RETURN_LF) || id == CMD_ENC_UTF32 || id == CMD_ENC_UTF32BE)
+      SetMenuItemRadio(popup, id, FALSE);
+  }
+  if (marked != CMD_RELOAD_AUTO) SetMenuItemRadio(popup, marked, TRUE);
+  if (kind != 26) {
+    const int ends = instance->edit.encodeByte & 0xC0;
+    const UINT returnItem = ends == 0x40 ? CMD_RETURN_LF : (ends == 0x80 ? CMD_RETURN_CR : CMD_RETURN_CRLF);
+    SetMenuItemRadio(popup, returnItem, TRUE);
+  }
+  const bool unicode = kind == 6 || kind == 7 || kind == 8 || kind == 27 || kind == 28;
+  SetMenuItemEnabled(popup, CMD_BOM, unicode && !instance->fileDialog.partGiven);
+  SetMenuItemChecked(popup, CMD_BOM, instance->edit.bom);
+}
+
+void SetTabStates(EditorInstance* instance, HMENU popup) {
+  const ConfigFields& config = instance->config.live.fields.config;
+  const bool tsv = config.TabMode == 1;
+  UINT marked;
+  if (tsv) marked = CMD_TSV_MODE;
+  else if (config.TabWidth == 2) marked = CMD_TAB_WIDTH_2;
+  else if (config.TabWidth == 4) marked = CMD_TAB_WIDTH_2 + 1;
+  else if (config.TabWidth == 8) marked = CMD_TAB_WIDTH_2 + 2;
+  else marked = CMD_TAB_WIDTH_2 + 3;
+  for (UINT id = CMD_TAB_WIDTH_2; id <= CMD_TAB_FREE; ++id) SetMenuItemRadio(popup, id, id == marked);
+  SetMenuItemEnabled(popup, CMD_REFRESH_AUTO_TAB_STOP, config.TabMode != 0 && !instance->pLoad);
+  SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP, !tsv && !instance->config.live.fields.env.ExEnv2[5]);
+}
+
+void SetColumnStates(EditorInstance* instance, HMENU popup) {
+  const ConfigFields& config = instance->config.live.fields.config;
+  if (config.TabMode == 1) return;
+  const UINT marked = config.AutoAdjustOrikaeshi == 1 ? CMD_COLUMN_WINDOW_WIDTH
+                                                        : (config.AutoAdjustOrikaeshi == 2 ? CMD_COLUMN_WINDOW_WIDTH + 2
+                                                                                           : CMD_COLUMN_WINDOW_WIDTH + 1);
+  for (UINT id = CMD_COLUMN_WINDOW_WIDTH; id <= CMD_COLUMN_WINDOW_WIDTH + 2; ++id) SetMenuItemRadio(popup, id, id == marked);
+}
+
+void SetViewStates(EditorInstance* instance, HMENU popup) {
+  const EnvFields& env = instance->config.live.fields.env;
+  const ConfigFields& config = instance->config.live.fields.config;
+  SetMenuItemChecked(popup, CMD_TOOLBAR, env.Smart != 0);
+  SetMenuItemChecked(popup, CMD_TAB_MODE, (env.TabEdit & 1) != 0);
+  SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
+  SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
+  SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
+}
+
+// The states every popup takes.
+void SetCommonStates(EditorInstance* instance, HMENU popup) {
+  const EnvFields& env = instance->config.live.fields.env;
+  const ConfigFields& config = instance->config.live.fields.config;
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  SetMenuItemChecked(popup, CMD_BINARY_MODE, (instance->edit.encodeByte & 0x3F) == 26);
+  const int paste = CanPasteText(instance);
+  SetMenuItemEnabled(popup, CMD_PASTE, paste);
+  SetMenuItemEnabled(popup, CMD_BOX_PASTE, paste);
+  UpdateEditMenuItems(instance, popup);
+  SetMenuItemEnabled(popup, CMD_RELOAD, instance->edit.docPath[0] != 0);
+  SetMenuItemEnabled(popup, CMD_CLIPBOARD_HISTORY, env.ClipHistOn != 0);
+  const bool tabMode = (env.TabEdit & 1) != 0;
+  SetMenuItemEnabled(popup, 342, tabMode);
+  SetMenuItemEnabled(popup, 487, tabMode);
+  SetMenuItemEnabled(popup, 340, tabMode);
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  SetMenuItemChecked(popup, CMD_ALWAYS_ON_TOP, top && (GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST));
+  SetMenuItemChecked(popup, CMD_TAB_MODE, tabMode);
+  SetMenuItemChecked(popup, CMD_EXPLORER_PANE, view && view->explorerPaneShown);
+  SetMenuItemChecked(popup, CMD_OUTPUT_PANE, view && view->outputPaneShown);
+  SetMenuItemChecked(popup, CMD_READ_ONLY, instance->edit.readOnly != 0);
+  SetMenuItemChecked(popup, CMD_FREE_CURSOR, config.FreeCursor != 0);
+  SetMenuItemChecked(popup, CMD_TATEGAKI, config.Tategaki[0] != 0);
+  SetMenuItemChecked(popup, CMD_MULTI_COLUMN, config.more.Dangumi > 1);
+}
+
+struct CachedIcon {
+  char extension[5];
+  HICON icon;
+};
+CachedIcon g_icons[20];
+int g_iconCount = 0;
+
+// The records of the shared bookmark list: the name, and after its terminator a u16
+// child count and a u8 kind.
+struct BookmarkRecord {
+  char name[300];
+  int children;
+  int kind;
+};
+
+bool ReadBookmark(HistoryRef list, int n, BookmarkRecord* out) {
+  uint8_t* rec = HistoryGetAt(list, n);
+  if (!rec) return false;
+  const int len = HistoryRecordLength(rec);
+  if (len < 8) return false;
+  const int units = rec[4] | (rec[5] << 8);
+  uint16_t text[300];
+  HistoryRecordText(rec, text, 300);
+  WideToInternalN(out->name, reinterpret_cast<const WCHAR*>(text), sizeof out->name);
+  const int extra = 6 + 2 * units + 2;
+  out->children = extra + 2 <= len ? rec[extra] | (rec[extra + 1] << 8) : 0;
+  out->kind = extra + 3 <= len ? rec[extra + 2] : 0;
+  return true;
+}
+
+}  // namespace
+
+// --- loading -----------------------------------------------------------------------------------
+
+int LoadMainMenu(EditorInstance* instance, int keep) {
+  MenuPart* menus = &instance->menus;
+  if (instance->fResident && !instance->fCommonFrame) {
+    menus->slots[MENUSLOT_TRAY_MENU] = 5;
+    menus->slots[MENUSLOT_MACRO_LIST] = 4;
+    return 1;
+  }
+  HWND frame = instance->hwndFrame;
+  if (!frame) return 0;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  MENUBAR_RECORD* record = view ? &view->menuBar : nullptr;
+  const int clipHistory = instance->config.live.fields.env.ClipHistOn;
+  if (!keep) {
+    HMENU bar = nullptr;
+    if (record && record->customised) {
+      SetMirroredMenuItems(record, clipHistory);
+      bar = BuildMenuBar(instance, record, 1);
+    }
+    if (!bar) {
+      bar = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kBuiltInMenu));
+      ResetMenuPositions(menus);
+      if (record) {
+        record->customised = 0;
+        ResetMenuBarRecord(record, 0);
+        SetMirroredMenuItems(record, clipHistory);
+      }
+      if (bar) {
+        EmptyMenuPopups(instance, bar);
+        TagBuiltInMenuBar(instance, bar);
+      }
+    }
+    HMENU old = GetMenu(frame);
+    if (!bar) return 0;
+    if (!SetMenu(frame, bar)) {
+      DestroyMenu(bar);
+      return 0;
+    }
+    if (old && old != bar) DestroyMenu(old);
+    instance->hMenu = bar;
+    menus->moreFiles = menus->moreInline = nullptr;
+  }
+  if (!instance->hMenu) return 0;
+  menus->ready = 1;
+  FindMenuHandles(instance);
+  SetMenuItemEnabled(instance->hMenu, CMD_LAST_UPDATED, instance->edit.modified != 0);
+  RebuildHistoryMenus(instance, 0, 0);
+  AddKeyNamesToMenu(instance, instance->hMenu);
+  return 1;
+}
+
+void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
+  if (HIWORD(lParam)) return;  // the system menu
+  MenuPart* menus = &instance->menus;
+  const UINT first = GetMenuItemID(popup, 0);
+  if (popup == BarPopup(instance, MENUSLOT_VIEW_MENU)) SetViewStates(instance, popup);
+  if (popup == BarPopup(instance, MENUSLOT_WINDOW_MENU) && !menus->memoryShort) RebuildWindowMenu(instance);
+  if (InRange(first, CMD_RELOAD_AUTO, CMD_RETURN_LF) || first == CMD_BOM || first == CMD_ENC_UTF32 || first == CMD_ENC_UTF32BE)
+    SetEncodingStates(instance, popup);
+  if (popup && (popup == menus->moreFiles || popup == menus->moreInline)) FillMoreFilesPopup(instance, popup);
+  if (InRange(first, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_WINDOW_WIDTH + 2)) SetColumnStates(instance, popup);
+  if (InRange(first, CMD_TAB_WIDTH_2, CMD_TAB_FREE)) SetTabStates(instance, popup);
+  if (InRange(first, CMD_RULER_10_UNITS, CMD_SHOW_TAB_STOP))
+    SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP,
+                       instance->config.live.fields.config.TabMode != 1 && !instance->config.live.fields.env.ExEnv2[5]);
+  if (popup == menus->bookmarkPopup && menus->bookmarkPopup) FillBookmarkMenu(instance, popup);
+  if (menus->pendingDown) {
+    menus->pendingDown = 0;
+    SendKeyEvent(VK_DOWN, 0);
+  }
+  SetCommonStates(instance, popup);
+}
+
+void AppendFullScreenMenu(EditorInstance* instance) {
+  HMENU system = GetSystemMenu(instance->hwndFrame, FALSE);
+  if (!system) return;
+  instance->menus.systemMenu = system;
+  int pos = 0;
+  for (int i = GetMenuItemCount(system) - 1; i >= 0; --i)
+    if (IsSeparatorAt(system, i)) {
+      pos = i;
+      break;
+    }
+  InsertMenuText(system, (UINT)pos, MF_BYPOSITION | MF_STRING, CMD_FULL_SCREEN, "Full screen(&Z)");
+  InsertMenuW(system, (UINT)pos + 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  char text[200];
+  snprintf(text, sizeof text, "%s", LoadResTextShort(IDS_NEXT_EDITOR_SYSMENU));
+  InsertMenuText(system, (UINT)pos + 2, MF_BYPOSITION | MF_STRING, CMD_NEXT_EDITOR, text);
+  snprintf(text, sizeof text, "%s", LoadResTextShort(IDS_PREVIOUS_EDITOR_SYSMENU));
+  InsertMenuText(system, (UINT)pos + 3, MF_BYPOSITION | MF_STRING, CMD_PREVIOUS_EDITOR, text);
+}
+
+void OnInitMenu(EditorInstance* instance) {
+  ShowHiddenCursor(instance);
+  FreeIconCache();
+}
+
+int HandleMenuCommand(EditorInstance* instance, int command) {
+  if (IsUserMenuCommandNumber(command)) {
+    TrackEditorPopupMenu(instance, command, nullptr);
+    return 1;
+  }
+  if (command == CMD_COMMAND_LIST) {
+    ShowCommandGroupsMenu(instance);
+    return 1;
+  }
+  if (command == CMD_BOOKMARK_POPUP) {
+    ShowBookmarkPopup(instance);
+    return 1;
+  }
+  return 0;
+}
+
+// --- dynamic pieces ---------------------------------------------------------------------------
+
+void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu) {
+  const int slot = instance->menus.slots[MENUSLOT_MACRO_LIST];
+  const TarnwickSharedMem* block = instance->shared.link.helper;
+  if (slot < 0 || !block) return;
+  int pos = slot;
+  char text[200];
+  auto titleOf = [&](int m, char* out, int bytes) {
+    ShareCopyText(out, bytes, block->macros[m].title, sizeof block->macros[m].title);
+    if (!out[0]) {
+      const char* slash = LastPathSeparator(block->macros[m].path);
+      ShareCopyText(out, bytes, slash ? slash + 1 : block->macros[m].path, 260);
+    }
+  };
+  for (int m = 0; m < 10; ++m) {
+    if (!block->macros[m].path[0]) continue;
+    char title[40];
+    titleOf(m, title, sizeof title);
+    const int digit = m == 9 ? 0 : m + 1;
+    snprintf(text, sizeof text, "%s(&%d)\tCtrl+%d", title, digit, digit);
+    InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_STRING, MacroCommandNumber(m), text);
+  }
+  for (int g = 0; g < 7; ++g) {
+    char name[32];
+    ShareCopyText(name, sizeof name, reinterpret_cast<const char*>(block->macroGroups + 31 * g), 31);
+    if (!name[0]) continue;
+    HMENU group = nullptr;
+    for (int m = 10 * (g + 1); m < 10 * (g + 2) && m < REGISTERED_MACROS; ++m) {
+      if (!block->macros[m].path[0]) continue;
+      if (!group && !(group = CreatePopupMenu())) break;
+      char title[40];
+      titleOf(m, title, sizeof title);
+      AppendMenuText(group, MF_STRING, MacroCommandNumber(m), title);
+    }
+    if (group) InsertMenuText(menu, (UINT)pos++, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(group), name);
+  }
+  if (pos > slot) {
+    InsertSeparatorBefore(menu, pos);
+    InsertSeparatorAfter(menu, slot);
+  }
+}
+
+int FillBookmarkMenu(EditorInstance* instance, HMENU menu) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  int& slot = instance->menus.slots[MENUSLOT_BOOKMARK_LIST];
+  if (!view || slot < 0) return 0;
+  while (GetMenuItemCount(menu) > slot) DeleteMenu(menu, (UINT)slot, MF_BYPOSITION);
+  HistoryRef list = ShareBookmarkList(view);
+  HMENU stack[257];
+  int remaining[257];
+  int depth = 0;
+  stack[0] = menu;
+  remaining[0] = -1;
+  ShareLock(list);
+  const int count = HistoryCount(list);
+  for (int k = 0; k < count && k < 512; ++k) {
+    BookmarkRecord rec;
+    if (!ReadBookmark(list, k, &rec)) break;
+    HMENU current = stack[depth];
+    bool opened = false;
+    if (rec.kind == 1) {
+      if (depth >= 256) break;
+      HMENU sub = CreatePopupMenu();
+      if (!sub) break;
+      AppendMenuText(current, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), rec.name);
+      if (rec.children > 0) {
+        stack[++depth] = sub;
+        remaining[depth] = rec.children;
+        opened = true;
+      }
+    } else if (rec.kind == 2) {
+      AppendMenuW(current, MF_SEPARATOR, CMD_BOOKMARK_FIRST + k, nullptr);
+    } else if (rec.kind == 3) {
+      HMENU sub = CreatePopupMenu();
+      if (!sub) break;
+      MENUITEMINFOW info = {sizeof info};
+      info.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | MIIM_STATE;
+      info.fState = MFS_GRAYED;
+      info.wID = CMD_BOOKMARK_FOLDER_FIRST;
+      info.dwItemData = (ULONG_PTR)k;
+      info.dwTypeData = const_cast<LPWSTR>(L"(none)");
+      InsertMenuItemW(sub, 0, TRUE, &info);
+      AppendMenuText(current, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), rec.name);
+    } else {
+      AppendMenuText(current, MF_STRING, CMD_BOOKMARK_FIRST + k, rec.name);
+    }
+    if (opened) continue;
+    while (depth > 0 && --remaining[depth] <= 0) depth--;
+  }
+  ShareUnlock(list);
+  if (GetMenuItemCount(menu) > slot && InsertSeparatorAfter(menu, slot)) {
+    slot++;
+    return 1;
+  }
+  return 0;
+}
+
+void ShowBookmarkPopup(EditorInstance* instance) {
+  ReclaimFocus(instance);
+  HMENU popup = CreatePopupMenu();
+  if (!popup) return;
+  int& slot = instance->menus.slots[MENUSLOT_BOOKMARK_LIST];
+  const int saved = slot;
+  slot = 0;
+  FillBookmarkMenu(instance, popup);
+  slot = saved;
+  if (GetMenuItemCount(popup) > 0) {
+    POINT at = {0, 0};
+    ClientToScreen(instance->hwndFrame, &at);
+    instance->menus.menuOpen = 1;
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, instance->hwndFrame, nullptr);
+    instance->menus.menuOpen = 0;
+  }
+  DestroyMenu(popup);
+}
+
+void UpdateEditMenuItems(EditorInstance* instance, HMENU menu) {
+  const bool selection = instance->edit.selection != 0;
+  const bool box = instance->edit.selection == 2;
+  const bool writable = !instance->edit.readOnly;
+  SetMenuItemEnabled(menu, CMD_COPY, selection);
+  for (UINT id : {CMD_COPY_APPEND, CMD_COPY_WITH_RETURNS, CMD_UNFORM}) SetMenuItemEnabled(menu, id, selection);
+  for (UINT id : {CMD_COLOR_MARKER_DETAIL, CMD_COLOR_MARKER, CMD_DELETE_COLOR_MARKER})
+    SetMenuItemEnabled(menu, id, selection && !box);
+  SetMenuItemEnabled(menu, CMD_CUT, writable && selection);
+  static const UINT kNeedEditableSelection[] = {CMD_CUT_APPEND, CMD_DELETE, 108, 126, 127, 128, 129, 137, 138,
+                                                166,            167,        351, 352, 353, 354};
+  for (UINT id : kNeedEditableSelection) SetMenuItemEnabled(menu, id, writable && selection);
+}
+
+int CanPasteText(EditorInstance* instance) {
+  if (instance->edit.readOnly) return 0;
+  return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0;
+}
+
+void ReopenFileMenu(EditorInstance* instance) {
+  if (IsKeyDown(instance, VK_CONTROL)) return;
+  SendKeyEvent(VK_MENU, 0);
+  SendKeyEvent('F', 0);
+}
+
+// --- icon cache --------------------------------------------------------------------------------
+
+HICON GetCachedIcon(const char* extension) {
+  for (int i = 0; i < g_iconCount; ++i)
+    if (_stricmp(g_icons[i].extension, extension) == 0) return g_icons[i].icon;
+  return nullptr;
+}
+
+int AddCachedIcon(const char* extension, HICON icon) {
+  if (g_iconCount >= 20 || strlen(extension) > 4) return 0;
+  snprintf(g_icons[g_iconCount].extension, sizeof g_icons[0].extension, "%s", extension);
+  g_icons[g_iconCount++].icon = icon;
+  return 1;
+}
+
+void FreeIconCache() {
+  for (int i = 0; i < g_iconCount; ++i)
+    if (g_icons[i].icon) DestroyIcon(g_icons[i].icon);
+  g_iconCount = 0;
+}

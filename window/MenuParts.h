@@ -1,0 +1,44 @@
+// Loading the window's menu bar, the states its popups show when they open, and the
+// dynamic pieces the bar holds: registered macros, the shared bookmark list, the edit
+// commands' enabled states, the file-type icon cache of owner-drawn items, and the
+// system menu's items.
+#pragma once
+#include <windows.h>
+
+struct EditorInstance;
+
+// Sets the menu bar on the frame: the user's menu built from the shared menu-bar record
+// (lazily, popups filled when they open) or, when it is not customised or fails, menu
+// resource 171 with the record reset to the defaults; keep: only refresh the current bar
+// (keys, histories, states). 1, or 0 when no menu could be set.
+int LoadMainMenu(EditorInstance* instance, int keep);
+// WM_INITMENUPOPUP: check marks, radio marks and enabled states of the opening popup.
+// lParam as the message gives it (index in the low word, system menu in the high word).
+void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam);
+// "Full screen", "Next" and "Previous editor" before the system menu's last separator.
+void AppendFullScreenMenu(EditorInstance* instance);
+// WM_INITMENU of the frame: the mouse cursor shown again and the icon cache freed.
+void OnInitMenu(EditorInstance* instance);
+// Commands the menu code runs itself (the user menus 69-76, the menu of all commands,
+// the bookmark popup); 1 when the command was one of them.
+int HandleMenuCommand(EditorInstance* instance, int command);
+
+// The first ten registered macros "title(&d)\tCtrl+d" and the named groups as popups, at
+// slot MENUSLOT_MACRO_LIST of menu (nothing when it is -1).
+void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu);
+// The shared bookmark list from slot MENUSLOT_BOOKMARK_LIST on (folders as popups, at
+// most 256 levels). 1 when a separator was put before the list.
+int FillBookmarkMenu(EditorInstance* instance, HMENU menu);
+void ShowBookmarkPopup(EditorInstance* instance);
+// Copy, cut and the commands that need a selection.
+void UpdateEditMenuItems(EditorInstance* instance, HMENU menu);
+// 1 when text can be pasted: the document may be edited and the clipboard holds text.
+int CanPasteText(EditorInstance* instance);
+// Opens the File menu again (Alt, F) unless Ctrl is held.
+void ReopenFileMenu(EditorInstance* instance);
+
+// The process's cache of small icons of file types (at most 20; extension at most 4
+// bytes, or the folder key "-3").
+HICON GetCachedIcon(const char* extension);
+int AddCachedIcon(const char* extension, HICON icon);   // 0 when full or too long
+void FreeIconCache();

@@ -1,0 +1,31 @@
+// The user menus and the right-click menu as popups at the text (commands 69-76), their
+// quick keys, and opening a link: in the editor, with the configured browser or mail
+// program, or through the shell.
+#pragma once
+#include <windows.h>
+
+struct EditorInstance;
+
+// Tracks Menu(command-68) or, opened by mouse or the Apps key during a selection, the
+// right-click menu. point (screen, may be null) is where it opens.
+void TrackEditorPopupMenu(EditorInstance* instance, int command, const POINT* point);
+// The right-click menu (selection: 0 none, 1 stream, 2 box; box leaves out the case and
+// width conversions) with "(&c)" accelerators when showKeys.
+HMENU BuildRightClickMenu(EditorInstance* instance, int selection, int showKeys);
+// Menu(index+1) as a popup: with the title first when the option bit says so; byMouse
+// chooses "name(&c)" over "&c<TAB>name".
+HMENU BuildTrackedUserMenu(EditorInstance* instance, int index, int byMouse);
+// The quick-key wait of Menu(index+1) (opened by keyboard with Ctrl down): messages are
+// pumped for the wait; the accelerator of an item runs it (WM_COMMAND posted to the frame).
+// 0 the wait ran out (show the menu), 1 an item ran, 2 Esc ended the command.
+int RunQuickKeyWait(EditorInstance* instance, int index);
+// Where a popup opens: at the cursor (moved up by copyOffset so "&Copy" comes under it
+// when the menu fits on the monitor), or at the caret (here: the middle of the frame).
+void PopupMenuPosition(EditorInstance* instance, int atCursor, POINT* out, int copyOffset, int menuHeight);
+
+int ReadShowKeyRightMenu();
+void WriteShowKeyRightMenu(int value);
+
+// Opens link text (mode 4 open it, 5 open it in the editor, 6 copy it; 7 the text in a
+// movable global block into *block). Returns 0 when nothing was done. quiet: no messages.
+int OpenLinkText(EditorInstance* instance, int mode, const char* link, int quiet, HGLOBAL* block);

@@ -1,0 +1,232 @@
+// Loading the menu bar onto a frame, the states a popup shows when it opens, and the
+// dynamic pieces: registered macros, the bookmark list, the system menu, the icon cache.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "app/HistoryList.h"
+#include "config/CommandNumbers.h"
+#include "config/MenuDef.h"
+#include "window/MenuBar.h"
+#include "window/MenuHelpers.h"
+#include "window/MenuParts.h"
+#include "window/tests/MenuTestSupport.h"
+
+namespace {
+
+bool Checked(HMENU menu, int command) { return (GetMenuState(menu, (UINT)command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+bool Grey(HMENU menu, int command) { return (GetMenuState(menu, (UINT)command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+HMENU MenuOf(const std::vector<int>& commands) {
+  HMENU menu = CreatePopupMenu();
+  for (int c : commands) AppendMenuText(menu, MF_STRING, (UINT_PTR)c, "x");
+  return menu;
+}
+
+TEST(LoadMainMenu, TheBuiltInBarFillsItsPopupsWhenTheyOpen) {
+  MenuTestInstance t;
+  SetMenu(t.frame, CreateMenu());  // the frame has its class menu
+  t.view()->menuBar.customised = 0;
+  ASSERT_EQ(1, LoadMainMenu(t.get(), 0));
+  HMENU bar = GetMenu(t.frame);
+  ASSERT_EQ(bar, t.instance->hMenu);
+  EXPECT_EQ(TopTexts(bar), (std::vector<std::string>{"&File", "&Edit", "&View", "&Search", "&Window", "&Macro", "&Other"}));
+  EXPECT_EQ(0, t.view()->menuBar.customised);
+  EXPECT_EQ(1, IsMenuBarItemShown(&t.view()->menuBar, MENU_FILE, CMD_SAVE)) << "the record is reset to variant 0";
+  HMENU file = GetSubMenu(bar, 0);
+  EXPECT_EQ(0, GetMenuItemCount(file)) << "emptied, filled when it opens";
+  EXPECT_EQ(1, FillOpeningPopup(t.get(), bar, file));
+  EXPECT_EQ("&Save", TextOfCommand(file, CMD_SAVE));
+  EXPECT_EQ(0, FillOpeningPopup(t.get(), bar, file)) << "a filled popup stays as it is";
+  EXPECT_GE(t.instance->menus.slots[MENUSLOT_INLINE_FILES], 0);
+}
+
+TEST(LoadMainMenu, ACustomisedRecordBuildsTheUsersBar) {
+  MenuTestInstance t;
+  SetMenu(t.frame, CreateMenu());
+  ResetMenuBarRecord(&t.view()->menuBar, 2);
+  t.view()->menuBar.customised = 1;
+  t.env().ClipHistOn = 1;
+  ASSERT_EQ(1, LoadMainMenu(t.get(), 0));
+  HMENU bar = GetMenu(t.frame);
+  EXPECT_EQ(13, GetMenuItemCount(bar));
+  EXPECT_EQ(1, t.view()->menuBar.customised);
+  EXPECT_EQ(1, IsMenuBarItemShown(&t.view()->menuBar, MENU_EDIT, CMD_CLIPBOARD_HISTORY));
+}
+
+TEST(PopupStates, EncodingAndReturnMarks) {
+  struct Case {
+    uint8_t encodeByte;
+    int marked, returnMark;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x40 | 1, CMD_RELOAD_AUTO + 1, CMD_RETURN_LF, "Shift-JIS with LF"},
+      {0xC0 | 8, CMD_RELOAD_AUTO + 8, CMD_RETURN_CRLF, "kind 8 with CR+LF"},
+      {0x80 | 27, CMD_ENC_UTF32, CMD_RETURN_CR, "kind 27 is UTF-32"},
+      {0xC0 | 28, CMD_ENC_UTF32BE, CMD_RETURN_CRLF, "kind 28 is UTF-32 big-endian"},
+      {0xC0 | 26, CMD_RELOAD_AUTO + 26, 0, "binary: no return mark"},
+  };
+  for (const Case& c : cases) {
+    MenuTestInstance t;
+    t.instance->edit.encodeByte = c.encodeByte;
+    t.instance->edit.docPath[0] = 'x';
+    HMENU menu = MenuOf({CMD_RELOAD_AUTO, 307, 308, 309, 310, 311, 312, 313, 314, 332, CMD_RETURN_CRLF, CMD_RETURN_CR,
+                         CMD_RETURN_LF, CMD_BOM, CMD_ENC_UTF32, CMD_ENC_UTF32BE});
+    InitMenuPopupStates(t.get(), menu, 0);
+    for (int id : {307, 308, 309, 310, 311, 312, 313, 314, (int)CMD_ENC_UTF32, (int)CMD_ENC_UTF32BE})
+      EXPECT_EQ(id == c.marked, Checked(menu, id)) << c.what << ": " << id;
+    for (int id : {CMD_RETURN_CRLF, CMD_RETURN_CR, CMD_RETURN_LF})
+      EXPECT_EQ(id == c.returnMark, Checked(menu, id)) << c.what << ": " << id;
+    EXPECT_EQ((c.encodeByte & 0x3F) == 26, Checked(menu, CMD_BINARY_MODE)) << c.what;
+    DestroyMenu(menu);
+  }
+}
+
+TEST(PopupStates, TabWidthAndColumnMarks) {
+  struct Case {
+    int tabMode, tabWidth;
+    int marked;
+  };
+  const Case cases[] = {{0, 2, 422}, {0, 4, 423}, {0, 8, 424}, {0, 3, 425}, {0, 16, 425}, {1, 4, 427}};
+  for (const Case& c : cases) {
+    MenuTestInstance t;
+    t.instance->config.live.fields.config.TabMode = (uint8_t)c.tabMode;
+    t.instance->config.live.fields.config.TabWidth = c.tabWidth;
+    HMENU menu = MenuOf({422, 423, 424, 425, 426, 427, 428, 429, 417});
+    InitMenuPopupStates(t.get(), menu, 0);
+    for (int id = 422; id <= 429; ++id) EXPECT_EQ(id == c.marked, Checked(menu, id)) << c.tabWidth << ": " << id;
+    EXPECT_EQ(c.tabMode == 0, Grey(menu, 417)) << "refreshing tab stops needs a tab mode";
+    DestroyMenu(menu);
+  }
+  const int columns[3][2] = {{1, CMD_COLUMN_WINDOW_WIDTH}, {0, CMD_COLUMN_WINDOW_WIDTH + 1}, {2, CMD_COLUMN_WINDOW_WIDTH + 2}};
+  for (auto& c : columns) {
+    MenuTestInstance t;
+    t.instance->config.live.fields.config.AutoAdjustOrikaeshi = (uint8_t)c[0];
+    HMENU menu = MenuOf({CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_WINDOW_WIDTH + 1, CMD_COLUMN_WINDOW_WIDTH + 2});
+    InitMenuPopupStates(t.get(), menu, 0);
+    for (int id = CMD_COLUMN_WINDOW_WIDTH; id <= CMD_COLUMN_WINDOW_WIDTH + 2; ++id) EXPECT_EQ(id == c[1], Checked(menu, id));
+    DestroyMenu(menu);
+  }
+}
+
+TEST(PopupStates, EditCommandsFollowTheSelectionAndReadOnly) {
+  struct Case {
+    int selection, readOnly;
+    bool copy, cut, convert, marker;
+  };
+  const Case cases[] = {
+      {0, 0, false, false, false, false},
+      {1, 0, true, true, true, true},
+      {2, 0, true, true, true, false},
+      {1, 1, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    MenuTestInstance t;
+    t.instance->edit.selection = (uint8_t)c.selection;
+    t.instance->edit.readOnly = (uint8_t)c.readOnly;
+    HMENU menu = MenuOf({CMD_COPY, CMD_CUT, CMD_DELETE, 108, 137, CMD_COLOR_MARKER, CMD_READ_ONLY});
+    InitMenuPopupStates(t.get(), menu, 0);
+    EXPECT_EQ(!c.copy, Grey(menu, CMD_COPY)) << c.selection << c.readOnly;
+    EXPECT_EQ(!c.cut, Grey(menu, CMD_CUT)) << c.selection << c.readOnly;
+    EXPECT_EQ(!c.convert, Grey(menu, 108)) << c.selection << c.readOnly;
+    EXPECT_EQ(!c.convert, Grey(menu, CMD_DELETE)) << c.selection << c.readOnly;
+    EXPECT_EQ(!c.marker, Grey(menu, CMD_COLOR_MARKER)) << c.selection << c.readOnly;
+    EXPECT_EQ(c.readOnly != 0, Checked(menu, CMD_READ_ONLY));
+    DestroyMenu(menu);
+  }
+}
+
+TEST(RegisteredMacros, TheFirstTenAndTheNamedGroups) {
+  MenuTestInstance t;
+  auto reg = [&](int m, const char* title) {
+    snprintf(t.helper()->macros[m].path, 260, "C:\\m%d.mac", m);
+    snprintf(t.helper()->macros[m].title, 31, "%s", title);
+  };
+  reg(0, "First");
+  reg(9, "Tenth");
+  reg(23, "Grouped");
+  memcpy(t.helper()->macroGroups + 31 * 0, "Empty group", 12);  // macros 10-19: none registered
+  memcpy(t.helper()->macroGroups + 31 * 1, "Tools", 6);         // macros 20-29
+  HMENU menu = MenuOf({1, 2});
+  t.instance->menus.slots[MENUSLOT_MACRO_LIST] = 1;
+  InsertRegisteredMacroItems(t.get(), menu);
+  std::vector<std::string> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) texts.push_back(IsSeparatorAt(menu, i) ? "-" : MenuText(menu, i));
+  EXPECT_EQ(texts, (std::vector<std::string>{"x", "-", "First(&1)\tCtrl+1", "Tenth(&0)\tCtrl+0", "Tools", "-", "x"}));
+  EXPECT_EQ(MacroCommandNumber(0), (int)GetMenuItemID(menu, 2));
+  HMENU tools = GetSubMenu(menu, 4);
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(MacroCommandNumber(23), (int)GetMenuItemID(tools, 0));
+  DestroyMenu(menu);
+}
+
+// A bookmark record: the name, then the child count and the kind.
+void AddBookmark(HistoryRef list, const wchar_t* name, int children, int kind) {
+  uint8_t rec[600];
+  const int n = (int)wcslen(name);
+  const int len = 6 + 2 * n + 2 + 3;
+  rec[0] = (uint8_t)len, rec[1] = (uint8_t)(len >> 8);
+  rec[2] = rec[3] = 0;
+  rec[4] = (uint8_t)n, rec[5] = (uint8_t)(n >> 8);
+  memcpy(rec + 6, name, 2 * n + 2);
+  rec[6 + 2 * n + 2] = (uint8_t)children;
+  rec[6 + 2 * n + 3] = (uint8_t)(children >> 8);
+  rec[6 + 2 * n + 4] = (uint8_t)kind;
+  HistoryAppend(list, rec);
+}
+
+TEST(Bookmarks, FoldersBecomePopupsHoldingTheirChildren) {
+  MenuTestInstance t;
+  HistoryRef list = ShareBookmarkList(t.view());
+  HistoryInit(list);
+  AddBookmark(list, L"Folder", 2, 1);
+  AddBookmark(list, L"one", 0, 0);
+  AddBookmark(list, L"", 0, 2);
+  AddBookmark(list, L"after", 0, 0);
+  HMENU menu = MenuOf({CMD_BOOKMARK_POPUP});
+  t.instance->menus.slots[MENUSLOT_BOOKMARK_LIST] = 1;
+  EXPECT_EQ(1, FillBookmarkMenu(t.get(), menu));
+  EXPECT_EQ(2, t.instance->menus.slots[MENUSLOT_BOOKMARK_LIST]);
+  ASSERT_EQ(4, GetMenuItemCount(menu));  // x, separator, Folder, after
+  HMENU folder = GetSubMenu(menu, 2);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(2, GetMenuItemCount(folder));
+  EXPECT_EQ(CMD_BOOKMARK_FIRST + 1, (int)GetMenuItemID(folder, 0));
+  EXPECT_EQ(CMD_BOOKMARK_FIRST + 3, (int)GetMenuItemID(menu, 3));
+  DestroyMenu(menu);
+}
+
+TEST(SystemMenu, FullScreenAndTheWindowSwitchesGoBeforeTheLastSeparator) {
+  MenuTestInstance t;
+  AppendFullScreenMenu(t.get());
+  HMENU system = GetSystemMenu(t.frame, FALSE);
+  int pos = -1;
+  for (int i = 0; i < GetMenuItemCount(system); ++i)
+    if ((int)GetMenuItemID(system, i) == CMD_FULL_SCREEN) pos = i;
+  ASSERT_GE(pos, 0);
+  EXPECT_TRUE(IsSeparatorAt(system, pos + 1));
+  EXPECT_EQ(CMD_NEXT_EDITOR, (int)GetMenuItemID(system, pos + 2));
+  EXPECT_EQ("Next Vessa Editor\tCtrl+Tab", MenuText(system, pos + 2));
+  EXPECT_EQ(CMD_PREVIOUS_EDITOR, (int)GetMenuItemID(system, pos + 3));
+}
+
+TEST(IconCache, HoldsTwentyShortExtensions) {
+  FreeIconCache();
+  HICON icon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  EXPECT_EQ(0, AddCachedIcon("html5", CopyIcon(icon))) << "five bytes is too long";
+  char ext[8];
+  for (int i = 0; i < 20; ++i) {
+    snprintf(ext, sizeof ext, "e%d", i);
+    EXPECT_EQ(1, AddCachedIcon(ext, CopyIcon(icon))) << i;
+  }
+  HICON extra = CopyIcon(icon);
+  EXPECT_EQ(0, AddCachedIcon("more", extra)) << "a 21st icon";
+  DestroyIcon(extra);
+  EXPECT_NE(nullptr, GetCachedIcon("E7")) << "extensions compare without case";
+  EXPECT_EQ(nullptr, GetCachedIcon("txt"));
+  FreeIconCache();
+  EXPECT_EQ(nullptr, GetCachedIcon("e7"));
+}
+
+}  // namespace
