@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/Messages.h"
+#include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
@@ -76,6 +77,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->client.heldMacroHandover = nullptr;
   }
   FreeWindowMacroRun(instance);
+  FreeStartDocument(instance);
   CloseWindowView(instance);
   FreeTextWindowDocument(instance);
   ReleaseViewFonts(&instance->fontSet, nullptr, nullptr);

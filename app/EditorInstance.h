@@ -22,6 +22,7 @@
 
 struct EditorInstance;
 struct TextLoad;
+struct StartDocumentLoad;
 struct MACRO_RUN_STATE;
 struct MacroHost;
 
@@ -85,6 +86,7 @@ struct EditorInstance {
   HWND tooltips[2];    // mouse messages are relayed to these
   HMENU hMenu;
   HANDLE hLoadEvent;   // auto-reset; set by the file reader when decoded text waits
+  StartDocumentLoad* pStartLoad;  // the reader and records of the start's document while it loads
   TextLoad* pLoad;     // the document's load while one runs (the window's open code sets it), else null
   uint8_t fResident;   // no editor window of its own: the resident process or a common frame
   uint8_t fNoTray;

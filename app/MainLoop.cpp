@@ -13,6 +13,7 @@
 #include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
+#include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowProcs.h"
@@ -145,6 +146,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
           g_pfnClearDocumentView(instance);
         // The encoding is settled when the load ends: the view fonts follow its charset.
         if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
+        FinishStartDocumentStep(instance);
         continue;
       }
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;

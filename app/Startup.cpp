@@ -9,6 +9,7 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/StartDocument.h"
 #include "app/RecentFiles.h"
 #include "app/SharedDat.h"
 #include "app/ShellPaths.h"
@@ -460,6 +461,8 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 0;
   }
   ReleaseStartMutex(instance);
+  // 15. The document the start names.
+  if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
   // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
   if (instance->pszStartupMacro && instance->pszStartupMacro[0])
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);

@@ -16,7 +16,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
 # The editor window's procedures (window/) and the shell call each other.
 target_link_libraries(twapp PUBLIC twwindow twmacro twshared twdraw twconfig twtextio twcodecs twplatform comctl32
                       ole32 uuid imm32)

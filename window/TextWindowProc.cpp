@@ -11,6 +11,7 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
@@ -100,6 +101,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   StopAutoScroll(instance);
   CaretOnKillFocus(instance);
   CloseWindowView(instance);
+  FreeStartDocument(instance);
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&client->heldGrep);

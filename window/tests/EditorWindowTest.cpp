@@ -32,7 +32,7 @@ class EditorWindow : public ::testing::Test {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(key);
-    ASSERT_TRUE(editor_.Start(L""));
+    ASSERT_TRUE(editor_.Start(arguments_));
     frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
@@ -62,6 +62,7 @@ class EditorWindow : public ::testing::Test {
     return bytes;
   }
 
+  std::wstring arguments_;
   Editor editor_;
   HWND frame_ = nullptr;
   HWND text_ = nullptr;
@@ -116,6 +117,48 @@ TEST_F(EditorWindow, AnswersStayInsideWhatTheAskerGave) {
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(frame_, WMX_QUERY_STATUS, 0x7FFC, 64, SMTO_ABORTIFHUNG, 5000, &answer);
   EXPECT_TRUE(Answers(frame_));
+}
+
+// An editor started on a file, as a user starts one from the shell.
+class EditorWindowOnFile : public EditorWindow {
+ protected:
+  EditorWindowOnFile() {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path_ = std::string(folder) + "tw-window-start.txt";
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \x82\xA0\x82\xA2 text of the start\r\n";
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    arguments_ = L"\"" + std::wstring(path_.begin(), path_.end()) + L"\"";
+  }
+  ~EditorWindowOnFile() override { DeleteFileA(path_.c_str()); }
+  std::string path_;
+};
+
+TEST_F(EditorWindowOnFile, ShowsTheDocumentItWasStartedOn) {
+  WCHAR title[300] = L"";
+  GetWindowTextW(frame_, title, 300);
+  EXPECT_NE(std::wstring(title).find(L"tw-window-start.txt"), std::wstring::npos) << "title";
+  EXPECT_EQ(TextOf(Query(WMX_QUERY_FILENAME, 4096, 0)), path_);
+  // The load may still run: its rows arrive before the editor answers the next question.
+  WindowStatusRecord head = {};
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(100)) {
+    std::vector<uint8_t> status = Query(WMX_QUERY_STATUS, 64, 64);
+    memcpy(&head, status.data(), offsetof(WindowStatusRecord, configName));
+    if (!head.empty) break;
+  }
+  EXPECT_EQ(head.empty, 0) << "the document holds the file's lines";
+  std::vector<uint8_t> record = Query(WMX_QUERY_WINDOWINFO, sizeof(WindowInfoRecord), sizeof(WindowInfoRecord));
+  WindowInfoRecord info;
+  memcpy(&info, record.data(), sizeof info);
+  EXPECT_STREQ(info.fullPath, path_.c_str());
+  // The name as the window keeps it, relative to its folder (the program's, here).
+  std::string shown = info.displayName;
+  EXPECT_EQ(shown.substr(shown.size() > 19 ? shown.size() - 19 : 0), "tw-window-start.txt") << shown;
+  EXPECT_EQ(info.modified, 0);
 }
 
 // This test process is no editor: its acting messages are not obeyed.
