@@ -15,6 +15,7 @@
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "text/Caret.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
@@ -24,6 +25,7 @@ struct EditorInstance;
 struct TextLoad;
 struct StartDocumentLoad;
 struct MACRO_RUN_STATE;
+struct ColorView;
 struct MacroHost;
 
 // Open options of the next document (the file-dialog results of the window).
@@ -142,6 +144,8 @@ struct EditorInstance {
   CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
   ViewDrawState view;          // the window's drawing state (draw/ViewDrawState.h), bound by InitAppObject
   ViewDrawHost viewHost;       // what the view asks of this window (app/WindowView.cpp)
+  TextView caret;              // the text window's caret, bound with the view (app/CaretHostFill.cpp)
+  CaretHost caretHost;         // what the caret asks of this window
   TextHost textHost;           // what the document's text store asks of this window, widths included
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
                                // line-break rules stay off until the window's set-up fills them
@@ -149,6 +153,7 @@ struct EditorInstance {
 
   DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
   TextDocument doc;            // the window's document: its page store and text record
+  ColorView* colorView;        // the document's colouring state, made with the text window
   ClientPart client;           // the state of the window procedures (window/ClientPart.h)
   MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
   MacroHost* macroHost;

@@ -4,11 +4,14 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/CaretHostFill.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
 #include "draw/TextRenderer.h"
 #include "draw/WidthCache.h"
+#include "text/CaretLayer.h"
+#include "text/CaretPlace.h"
 #include "text/Flow.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
@@ -22,12 +25,12 @@ EditorInstance* OfText(TextHost* host) { return static_cast<EditorInstance*>(hos
 
 void HideTextCaret(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
-  if (instance->hwndClient) HideCaret(instance->hwndClient);
+  if (instance->hwndClient) SysCaretHide(instance->hwndClient);
 }
 
 void ShowTextCaret(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
-  if (instance->hwndClient) ShowCaret(instance->hwndClient);
+  if (instance->hwndClient) SysCaretShow(instance->hwndClient, instance->config.live.fields.env.Blink[0]);
 }
 
 // The composition window of the input method writes in the view font (the rotated face
@@ -55,6 +58,30 @@ void FontsChanged(ViewDrawHost* host, UINT codePage, int charsetChanged) {
 void RedrawAllRows(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// A row of this window's document is marked when the editors' mark table holds an
+// entry of this window's frame for it.
+int RowMarked(ViewDrawHost* host, uint32_t row) {
+  EditorInstance* instance = OfView(host);
+  const TarnwickShareMem2ex* shared = instance->shared.link.view;
+  if (!shared || !instance->hwndFrame) return 0;
+  const uint64_t frame = reinterpret_cast<uintptr_t>(instance->hwndFrame);
+  int count = shared->markCount;
+  if (count > MARK_TABLE_MAX) count = MARK_TABLE_MAX;
+  for (int i = 0; i < count; ++i)
+    if (shared->marks[i].window == frame && static_cast<uint32_t>(shared->marks[i].row) == row) return 1;
+  return 0;
+}
+
+int InputMethodOpen(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (!instance->hwndClient) return 0;
+  HIMC context = ImmGetContext(instance->hwndClient);
+  if (!context) return 0;
+  const int open = ImmGetOpenStatus(context) ? 1 : 0;
+  ImmReleaseContext(instance->hwndClient, context);
+  return open;
 }
 
 // --- the text store's host ------------------------------------------------------------------
@@ -144,7 +171,10 @@ void BindWindowView(EditorInstance* instance) {
   vh->showMessage = ViewMessage;
   vh->fontsChanged = FontsChanged;
   vh->redrawAllRows = RedrawAllRows;
+  vh->isLineMarked = RowMarked;
+  vh->imeOpen = InputMethodOpen;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
+  BindWindowCaret(instance);
 
   TextHost* th = &instance->textHost;
   th->context = instance;
@@ -169,6 +199,7 @@ void OpenWindowView(EditorInstance* instance, HWND textWindow) {
   // The frame's handle is known only once its creation returns; the fonts measure the
   // interface with the frame's DC from then on.
   if (!instance->fontSet.window) instance->fontSet.window = GetParent(textWindow);
+  instance->caretHost.frameWindow = instance->hwndFrame ? instance->hwndFrame : GetParent(textWindow);
   RECT client = {};
   GetClientRect(textWindow, &client);
   SizeWindowView(instance, client.right, client.bottom);
@@ -205,10 +236,15 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
 
 int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {
   instance->view.text = text;
-  if (text) instance->view.textBase = text->textBase;
+  if (text) {
+    instance->view.textBase = text->textBase;
+    TextViewRebase(&instance->caret, text);
+  }
   int changed = ChangeFontForEncoding(&instance->fontSet, encodingKind, 0);
   if (changed) RecreateViewResources(&instance->view);
   DocumentFollowsFonts(instance);
+  // The focus may have come before there was a document to put the caret in.
+  if (text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
   return changed;
 }
 

@@ -15,11 +15,7 @@
 DrawGlobals g_DrawGlobals;
 int g_fIconicThumbnails;
 
-namespace {
-
-// The pattern brush every view selects into its measuring DC: a 50% dot pattern, made
-// once per process and never deleted.
-HBRUSH SharedPatternBrush() {
+HBRUSH ViewPatternBrush() {
   static HBRUSH brush;
   if (!brush) {
     static const WORD kDots[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -31,6 +27,8 @@ HBRUSH SharedPatternBrush() {
   }
   return brush;
 }
+
+namespace {
 
 const ConfigFields* Config(const ViewDrawState* view) { return view->settings ? &view->settings->fields.config : nullptr; }
 
@@ -245,9 +243,30 @@ void ReleaseViewResources(ViewDrawState* view) {
   if (view->foldBoxDc || view->foldBoxBitmap) DeleteMemoryBitmap(view->foldBoxDc, view->foldBoxBitmap);
   view->foldBoxDc = nullptr;
   view->foldBoxBitmap = nullptr;
-  DeleteDcIf(&view->backDc);
+  // A back buffer without a bitmap of its own is the renderer's surface, which the
+  // renderer deletes.
+  if (view->backBitmap) DeleteDcIf(&view->backDc);
+  view->backDc = nullptr;
   DeleteIf(reinterpret_cast<HGDIOBJ*>(&view->backBitmap));
   view->backWidth = view->backHeight = 0;
+}
+
+int RebuildMarkGlyphs(ViewDrawState* view) {
+  if (!view->glyphDc) return 0;
+  MarkGlyphMetrics m = {};
+  const CFontSet* fs = view->fontSet;
+  TEXTMETRICA tm = {};
+  if (view->measureDc && GetTextMetricsA(view->measureDc, &tm)) m.ascent = tm.tmAscent;
+  if (fs) {
+    m.charWidth = fs->charWidth;
+    m.rowPitch = fs->rowPitch;
+    m.textHeight = fs->rowHeight;
+    m.spaceWidth = fs->spaceWidth;
+    m.proportional = fs->proportional;
+    m.fullWidthSpace = fs->fullWidthSpace[0] ? reinterpret_cast<const char*>(fs->fullWidthSpace) : nullptr;
+  }
+  return BuildMarkGlyphs(&view->marks, view->glyphDc, &view->markGlyphBitmap, view->measureDc, &m, ViewPatternBrush(),
+                         ViewIsVertical(view), view->renderer, nullptr);
 }
 
 int RecreateViewResources(ViewDrawState* view) {
@@ -277,7 +296,7 @@ int RecreateViewResources(ViewDrawState* view) {
     SetBkColor(view->measureDc, 0xFFFFFF);
     SetTextColor(view->measureDc, 0);
     SetBkMode(view->measureDc, OPAQUE);
-    if (HBRUSH pattern = SharedPatternBrush()) SelectObject(view->measureDc, pattern);
+    if (HBRUSH pattern = ViewPatternBrush()) SelectObject(view->measureDc, pattern);
   }
 
   const ConfigFields* c = Config(view);
@@ -288,6 +307,7 @@ int RecreateViewResources(ViewDrawState* view) {
   view->rulerBackBrush = CreateSolidBrush(view->rulerBackColor);
 
   CreatePlusMinusBitmap(FoldBoxSize(view->fontSet), &view->foldBoxDc, &view->foldBoxBitmap);
+  RebuildMarkGlyphs(view);
 
   UpdateTopLineNumber(view);
   if (view->host->setImeCompositionFont) view->host->setImeCompositionFont(view->host);

@@ -62,8 +62,14 @@ BOOL ViewPatBlt(ViewDrawState* view, HDC dc, int x, int y, int width, int height
 // (Re)creates the measuring and glyph DCs, the ruler brushes and the fold boxes inside a
 // session; 1. The mark glyph strip is the row painter's and comes with it.
 int RecreateViewResources(ViewDrawState* view);
+// The mark glyph strip for the view font (inside RecreateViewResources, and after a
+// font change that keeps the other resources); 0 when no bitmap could be made.
+int RebuildMarkGlyphs(ViewDrawState* view);
 // Deletes every GDI object of the view and zeroes the back-buffer size.
 void ReleaseViewResources(ViewDrawState* view);
+// The pattern brush every view selects into its measuring DC and the painters dot
+// with: a 50% checkerboard, made once per process and never deleted.
+HBRUSH ViewPatternBrush();
 // Two-font flag and whole-row flag from the configuration, fonts and text.
 void UpdateDrawFlags(ViewDrawState* view);
 void UpdateColumnSeparator(ViewDrawState* view);

@@ -30,12 +30,20 @@ struct TextRendererTable {
   void* slot13;
   void* slot14;
   void (*setCodePage)(TextRenderer* r, uint16_t codePage);                 // 15
-  void* drawText;                                                          // 16 (text output)
+  // 16: UTF-16 text at (x, y) with ETO options, a clip (may be null) and advances in
+  // 1/128 px (may be null); nonzero when drawn.
+  int (*drawWide)(TextRenderer* r, HDC dc, int x, int y, UINT options, const RECT* clip, const WCHAR* text,
+                  int count, const int* advances);
   void (*setSurfaceSize)(TextRenderer* r, int width, int height);          // 17
-  void* slot18;
-  void* slot19;
+  // 18: the renderer's own drawing surface of at least width x height px (the row
+  // painter's back buffer), or null.
+  HDC (*surfaceDc)(TextRenderer* r, int width, int height);
+  // 19: the view point that the surface's top-left corner stands for.
+  void (*setSurfaceOrigin)(TextRenderer* r, int x, int y);
   void* slot20;
-  void* drawRun;                                                           // 21 (text output)
+  // 21: internal text (code-page bytes and escapes) as drawWide.
+  int (*drawInternal)(TextRenderer* r, HDC dc, int x, int y, UINT options, const RECT* clip, const char* text,
+                      int count, const int* advances);
   int (*measureWide)(TextRenderer* r, const WCHAR* text, int count);       // 22
   int (*measureInternal)(TextRenderer* r, const char* text, int count);    // 23
   void (*start)(TextRenderer* r, int on);                                  // 24 once after initialise
@@ -49,6 +57,8 @@ struct TextRendererTable {
   void* drawEntryB;                                                        //   painter to spot a broken one
 };
 static_assert(offsetof(TextRendererTable, measurePair) == 12 * 8, "slot 12");
+static_assert(offsetof(TextRendererTable, drawWide) == 16 * 8, "slot 16");
+static_assert(offsetof(TextRendererTable, drawInternal) == 21 * 8, "slot 21");
 static_assert(offsetof(TextRendererTable, measureWide) == 22 * 8, "slot 22");
 static_assert(offsetof(TextRendererTable, setConfiguration) == 30 * 8, "slot 30");
 static_assert(sizeof(TextRendererTable) == 33 * 8, "33 slots");

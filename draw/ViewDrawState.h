@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include "draw/ColorLookup.h"
+#include "draw/MarkGlyphs.h"
 #include "draw/Tateconv.h"
 #include "highlight/ColorRuns.h"
 
@@ -38,8 +39,10 @@ struct ViewPairHighlight {
 };
 static_assert(sizeof(ViewPairHighlight) == 16, "a pair highlight is 16 bytes");
 
-// The selection as the painter sees it (the selection code keeps it).
-struct ViewSelection {
+// The ends of the selection in rows, bytes, columns and pixels (the selection code keeps
+// them). The colours of a shown selection come from the colouring state's selection
+// (highlight/ColorView.h), which marks the selected runs.
+struct ViewSelectionExtent {
   int32_t startRow, endRow;
   int32_t startByte, endByte;       // byte columns
   int32_t startColumn, endColumn;   // display columns
@@ -95,6 +98,17 @@ struct ViewDrawHost {
   // The wrap follows the window width (AutoAdjustOrikaeshi): the line-number width and the
   // layout are computed again for new fonts. Null: nothing.
   void (*relayoutForWrap)(ViewDrawHost* host);
+  // The painter's questions. A row of the document is marked (the mark table of the
+  // editors holds this window and row). Null: no row is marked.
+  int (*isLineMarked)(ViewDrawHost* host, uint32_t row);
+  // The position of the last edit, after the pending typing was recorded: 1 with its row
+  // and byte column and whether its mark is held (shown on the caret's row too); 0 when
+  // there is none. Null: none.
+  int (*lastEdit)(ViewDrawHost* host, uint32_t* row, int32_t* byteColumn, int* held);
+  // The input method is open on the text window. Null: closed.
+  int (*imeOpen)(ViewDrawHost* host);
+  // A selection (or a multi-range selection) is active for the next command. Null: none.
+  int (*selectionActive)(ViewDrawHost* host);
 };
 
 // Row height, row pitch, character and column widths and the column stops are the font
@@ -104,6 +118,7 @@ struct ViewDrawState {
   char* textBase;               // the text store's base; row text = base + row offset
   HDC glyphDc;                  // memory DC holding the mark glyph strip
   HBITMAP markGlyphBitmap;      // monochrome glyphs of the invisible-character marks
+  MarkGlyphStrip marks;         // where each mark stands in that bitmap
   HDC foldBoxDc;                // memory DC and bitmap of the folding expand/collapse boxes
   HBITMAP foldBoxBitmap;
   int32_t foldMarkCacheValid;   // 0: foldMarkCache must be rebuilt
@@ -143,7 +158,7 @@ struct ViewDrawState {
   int32_t rightLimit;           // px of the text part of a single-column window
   uint8_t selectionRepaintOff;  // selection changes paint nothing (the caller repaints)
   uint8_t scrollPositionOnly;   // vertical scrolling moves the top row and paints nothing
-  ViewSelection selection;
+  ViewSelectionExtent selection;
   int32_t cellFit;              // read by FitTextToWidth in cell mode
   uint8_t keepSelection;        // starting a selection does not cancel the active one
   int32_t caretScreenRow;       // drawn as the caret row, -1 none
@@ -156,9 +171,14 @@ struct ViewDrawState {
   int32_t wholeRow;             // rows must be painted whole (UpdateDrawFlags)
   int32_t pitchIsHeight;        // row height equals row pitch (no line spacing)
   COLOR_LINE caretRowRuns;      // copy of the caret row's colour runs
+  uint32_t caretRunsRow;        // 1 + the row caretRowRuns was taken of; 0: none
   uint8_t highColor;            // the screen has more than 14 bits per pixel
   uint8_t verticalBarPending, horizontalBarPending;  // a scroll-bar update is due
   uint8_t boxCaretAtLeft;       // the caret is the left column end of a box selection
+  uint8_t printing;             // the view is being printed: text output character by character
+  uint8_t formLineShown;        // the window shows the form line
+  uint8_t relayoutActive;       // the whole document is being laid out again: rows past
+  uint32_t relayoutRowLimit;    //   relayoutRowLimit are painted as rows after the text
 
   // --- boundary: the parts of the window this view reads; the program sets them
   ViewDrawHost* host;           // never null after InitViewDrawState

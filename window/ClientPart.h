@@ -85,7 +85,6 @@ struct ClientPart {
   uint8_t macroResumePending;  // 2: resume the handed-over macro when idle
   HANDLE heldMacroHandover;    // a hand-over that came while a macro ran here
   uint8_t undoOverflowShown;
-  uint32_t caretRow;           // the plain caret's row until the caret work keeps its own
 
   // --- frame ------------------------------------------------------------------------
   uint8_t specialWindow;       // the resident window or a common frame

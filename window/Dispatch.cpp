@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
+#include "text/CaretCommands.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
@@ -37,6 +38,8 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
     default:
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;
+      // Caret movement and the commands of the caret.
+      if (RunCaretCommand(&instance->caret, command, 1)) break;
       // The other commands come with the command table and their handlers.
       instance->macroRun.lastResult = 0;
       break;

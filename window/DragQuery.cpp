@@ -7,6 +7,7 @@
 #include "text/CharClass.h"
 #include "text/TextStore.h"
 #include "window/TextMessages.h"
+#include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 
 namespace {
@@ -21,20 +22,7 @@ bool StartsWith(const char* text, int length, const char* prefix) {
 
 // The selection's bytes when it is one logical line below 256 bytes; -1 otherwise.
 int OneLineSelection(EditorInstance* instance, char* out) {
-  const ViewSelection& s = instance->view.selection;
-  TextPageStore* store = &instance->doc.store;
-  if (!instance->doc.text.rows || s.startRow < 0 || s.endRow < s.startRow || s.endRow >= store->rowCount) return -1;
-  int used = 0;
-  for (int32_t row = s.startRow; row <= s.endRow; ++row) {
-    if (!(store->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(store, row)) return -1;
-    if (row < s.endRow && (store->rows[row].flags & ROW_LINE_END)) return -1;
-    int from = row == s.startRow ? s.startByte : 0;
-    int to = row == s.endRow ? s.endByte : static_cast<int>(RowLength(&store->rows[row]));
-    if (to < from || used + (to - from) >= kSelectionMaxBytes) return -1;
-    memcpy(out + used, RowBytes(store, row) + from, to - from);
-    used += to - from;
-  }
-  return used;
+  return OneLineSelectionBytes(instance, out, kSelectionMaxBytes - 1);
 }
 
 HGLOBAL WideBlock(UINT codePage, const char* bytes, int length) {

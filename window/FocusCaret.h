@@ -1,15 +1,17 @@
-// The caret of the text window as focus changes make and remove it. The caret itself
-// (its position model, placement, own-drawn form and blinking) is the caret work's; until
-// it lands these put a plain system caret at the text's top left.
+// The text window's caret as the window procedures see it: made when the window gets the
+// focus or browse mode ends, removed when it loses it or browse mode starts, and the row
+// and moves that queries and private messages ask for. The caret itself is the caret
+// work's (text/Caret*.h), bound to the window's view.
 #pragma once
 #include <stdint.h>
 
 struct EditorInstance;
 
-// WM_SETFOCUS, and browse mode leaving: the caret is made and shown.
-void CaretOnSetFocus(EditorInstance* instance);
-// WM_KILLFOCUS, browse mode entering, and the window going: the caret is removed.
-void CaretOnKillFocus(EditorInstance* instance);
-// The row the caret stands on (-1 none) and a move to a row and byte column.
+// The caret is made and shown (nothing in browse mode).
+void ShowWindowCaret(EditorInstance* instance);
+// The caret is removed and the caret knows the window has no focus.
+void RemoveWindowCaret(EditorInstance* instance);
+// The row the caret stands on (-1 before there is a document) and a move to a row and
+// byte column, scrolling the view to it.
 int64_t WindowCaretRow(EditorInstance* instance);
 void MoveWindowCaretTo(EditorInstance* instance, uint32_t row, int column);

@@ -21,6 +21,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
+#include "text/Caret.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/SenderCheck.h"
@@ -188,11 +189,9 @@ LRESULT QueryHidden(EditorInstance* instance) {
 }
 
 LRESULT CaretPixel(EditorInstance* instance) {
-  const ViewDrawState& view = instance->view;
-  int rows = static_cast<int>(instance->client.caretRow) - static_cast<int>(view.topRow);
-  int x = view.leftMargin;
-  int y = instance->client.rulerHeight + rows * instance->fontSet.rowPitch;
-  return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y));
+  POINT at = {};
+  if (instance->caret.text) CaretPixelPos(&instance->caret, &at, 0, 0);
+  return MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
 }
 
 }  // namespace

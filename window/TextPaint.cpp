@@ -2,6 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "config/Colors.h"
+#include "draw/PaintRows.h"
 
 COLORREF TextBackgroundColor(EditorInstance* instance) {
   const SettingsRecord& record = instance->config.live;
@@ -12,8 +13,12 @@ COLORREF TextBackgroundColor(EditorInstance* instance) {
 }
 
 void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
+  if (instance->view.colors.current && instance->view.text) {
+    PaintTextRows(&instance->view, dc, update);
+    return;
+  }
+  // No colours yet (the view is being made): the background alone.
   COLORREF old = SetBkColor(dc, TextBackgroundColor(instance));
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, update, nullptr, 0, nullptr);
   SetBkColor(dc, old);
-  // The rows: the painter's entry is called here.
 }

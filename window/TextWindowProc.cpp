@@ -22,6 +22,8 @@
 #include "text/TextStore.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"
+#include "text/CaretFound.h"
+#include "text/CaretLayer.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
@@ -99,7 +101,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   // Resources of the view and the document.
   KillTimer(window, kHangCheckTimer);
   StopAutoScroll(instance);
-  CaretOnKillFocus(instance);
+  RemoveWindowCaret(instance);
   CloseWindowView(instance);
   FreeStartDocument(instance);
   FreeTextWindowDocument(instance);
@@ -146,10 +148,14 @@ void OnPaint(EditorInstance* instance, HWND window) {
   HDC dc = BeginPaint(window, &ps);
   if (client->printHold == 2) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &ps.rcPaint, nullptr, 0, nullptr);
-  } else {
-    PaintTextWindow(instance, dc, &ps.rcPaint);
+    EndPaint(window, &ps);
+    return;
   }
+  // The paint covers an own-drawn caret that stood inverted in the update area.
+  int caretCovered = IsOwnCaretVisible(dc);
+  PaintTextWindow(instance, dc, &ps.rcPaint);
   EndPaint(window, &ps);
+  if (caretCovered) RepaintOwnCaret(window, &ps.rcPaint);
 }
 
 // --- commands -------------------------------------------------------------------------------------
@@ -336,7 +342,9 @@ void OnSetFocus(EditorInstance* instance, HWND window) {
   client->imeComposing = 0;
   client->focus = 1;
   if (IsTabbedWindow(instance)) SetTimer(window, kTabFocusTimer, 50, nullptr);
-  CaretOnSetFocus(instance);
+  UpdateCaretAfterSelection(&instance->caret);
+  HighlightBracketAtCaret(&instance->caret);
+  ShowWindowCaret(instance);
 }
 
 void OnKillFocus(EditorInstance* instance, HWND window, WPARAM wParam) {
@@ -349,7 +357,7 @@ void OnKillFocus(EditorInstance* instance, HWND window, WPARAM wParam) {
     return;
   }
   if (!client->inactive) {
-    CaretOnKillFocus(instance);
+    RemoveWindowCaret(instance);
     for (ViewPairHighlight& pair : instance->view.pairs) pair.row = -1;
   }
   client->focus = 0;
@@ -372,21 +380,9 @@ void OnInputLanguageChange(EditorInstance* instance, WPARAM wParam, LPARAM lPara
 // UTF-16; the units written, or -1 when it is not such a selection.
 int ReconvertibleSelection(EditorInstance* instance, WCHAR* out, int capacity) {
   if (instance->edit.selection != 1) return -1;
-  const ViewSelection& s = instance->view.selection;
-  TextPageStore* store = &instance->doc.store;
-  if (!instance->doc.text.rows || s.startRow < 0 || s.endRow < s.startRow || s.endRow >= store->rowCount) return -1;
   char bytes[kReconvertMaxBytes + 1];
-  int used = 0;
-  for (int32_t row = s.startRow; row <= s.endRow; ++row) {
-    if (!(store->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(store, row)) return -1;
-    if (row < s.endRow && (store->rows[row].flags & ROW_LINE_END)) return -1;
-    int from = row == s.startRow ? s.startByte : 0;
-    int to = row == s.endRow ? s.endByte : static_cast<int>(RowLength(&store->rows[row]));
-    if (to < from) return -1;
-    if (used + (to - from) > kReconvertMaxBytes) return -1;
-    memcpy(bytes + used, RowBytes(store, row) + from, to - from);
-    used += to - from;
-  }
+  int used = OneLineSelectionBytes(instance, bytes, kReconvertMaxBytes);
+  if (used < 0) return -1;
   for (int i = 0; i < used; ++i)
     if (static_cast<unsigned char>(bytes[i]) < 32) return -1;
   if (used * 1 > capacity) return -1;

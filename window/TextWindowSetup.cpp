@@ -5,6 +5,8 @@
 #include "app/AppShell.h"
 #include "app/WindowView.h"
 #include "draw/FontSet.h"
+#include "highlight/ColorView.h"
+#include "platform/CheckedAlloc.h"
 #include "text/TextStore.h"
 #include "window/FocusCaret.h"
 #include "window/WindowDoc.h"
@@ -52,6 +54,13 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   view->textBase = doc->text.textBase;
   // Fonts, renderer and view resources; the document takes the font facts.
   OpenWindowView(instance, textWindow);
+  // The rows are painted through the document's colouring state.
+  if (!instance->colorView) {
+    instance->colorView = static_cast<ColorView*>(TW_ALLOC(LPTR, sizeof(ColorView)));
+    if (!instance->colorView) return 0;
+    InitColorView(instance->colorView, &doc->text, &instance->config.live);
+    instance->colorView->colors = view->colors;
+  }
   StoreFontInConfig(&instance->fontSet, DocumentEncodingKindOf(instance));
   EnsureUiFonts(&instance->fontSet);
   view->topRow = 0;
@@ -68,6 +77,10 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
 
 void FreeTextWindowDocument(EditorInstance* instance) {
   TextDocument* doc = &instance->doc;
+  if (instance->colorView) {
+    FreeColorView(instance->colorView);
+    instance->colorView = static_cast<ColorView*>(TW_FREE(instance->colorView));
+  }
   if (doc->text.rows) FreeTextStore(&doc->text);
   if (instance->view.text == &doc->text) {
     instance->view.text = nullptr;
@@ -106,7 +119,7 @@ void StopAutoScroll(EditorInstance* instance) {
     if (client->browseMode) {
       client->browseMode = 0;
       ForceFreeCursor(instance, 0);
-      if (client->focus) CaretOnSetFocus(instance);
+      if (client->focus) ShowWindowCaret(instance);
     }
   }
 }
@@ -191,11 +204,11 @@ void ToggleBrowseMode(EditorInstance* instance) {
   }
   client->browseMode = !client->browseMode;
   if (client->browseMode) {
-    CaretOnKillFocus(instance);
+    RemoveWindowCaret(instance);
     ForceFreeCursor(instance, 1);
   } else {
     ForceFreeCursor(instance, 0);
-    if (client->focus) CaretOnSetFocus(instance);
+    if (client->focus) ShowWindowCaret(instance);
   }
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

@@ -7,6 +7,7 @@
 #include "config/FileTypeConfig.h"
 #include "platform/TextUtil.h"
 #include "text/TextLoad.h"
+#include "text/TextStore.h"
 
 constexpr int kBinaryEncoding = 26;
 constexpr uint32_t kEndMarkBytes = 5;
@@ -55,4 +56,21 @@ bool IsDocumentEmpty(const EditorInstance* instance) {
 
 bool IsDocumentLoading(const EditorInstance* instance) {
   return instance->pLoad && instance->pLoad->loading;
+}
+
+int OneLineSelectionBytes(EditorInstance* instance, char* out, int maxBytes) {
+  const ViewSelectionExtent& s = instance->view.selection;
+  TextPageStore* store = &instance->doc.store;
+  if (!instance->doc.text.rows || s.startRow < 0 || s.endRow < s.startRow || s.endRow >= store->rowCount) return -1;
+  int used = 0;
+  for (int32_t row = s.startRow; row <= s.endRow; ++row) {
+    if (!(store->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(store, row)) return -1;
+    if (row < s.endRow && (store->rows[row].flags & ROW_LINE_END)) return -1;
+    int from = row == s.startRow ? s.startByte : 0;
+    int to = row == s.endRow ? s.endByte : static_cast<int>(RowLength(&store->rows[row]));
+    if (to < from || used + (to - from) > maxBytes) return -1;
+    memcpy(out + used, RowBytes(store, row) + from, to - from);
+    used += to - from;
+  }
+  return used;
 }

@@ -17,5 +17,8 @@ int DocumentEncodingKindOf(const EditorInstance* instance);  // 26 binary; 0 bef
 int DocumentRowCount(const EditorInstance* instance);
 // One row holding only the end mark.
 bool IsDocumentEmpty(const EditorInstance* instance);
+// The bytes of the selection when it lies within one logical line and holds at most
+// maxBytes; -1 otherwise (out holds maxBytes).
+int OneLineSelectionBytes(EditorInstance* instance, char* out, int maxBytes);
 // The text store is busy (a load runs).
 bool IsDocumentLoading(const EditorInstance* instance);

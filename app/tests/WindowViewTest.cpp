@@ -11,6 +11,7 @@
 #include "app/AppShell.h"
 #include "app/Messages.h"
 #include "app/WindowView.h"
+#include "config/Colors.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
 #include "config/RegistryApi.h"
@@ -18,7 +19,11 @@
 #include "draw/DrawSession.h"
 #include "draw/FontList.h"
 #include "draw/WidthCache.h"
+#include "highlight/ColorEngine.h"
 #include "platform/MessageBoxHook.h"
+#include "text/CaretLayer.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
 #include "text/tests/TextTestSupport.h"
 
 namespace {
@@ -197,6 +202,187 @@ TEST_F(WindowView, TheFontsFollowTheDocumentsEncoding) {
   EXPECT_EQ(instance->textHost.measureTextWidth(&instance->textHost, "W", 1), GdiWidth(L"W"));
   doc.t->instance = &doc.host;
   instance->view.text = nullptr;
+}
+
+// The window's caret is bound with the view and follows the document shown; its host
+// answers from the instance.
+TEST_F(WindowView, TheCaretFollowsTheDocumentShown) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  doc.AppendText("abc\ndefgh\n");
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  TextView* caret = &instance->caret;
+  EXPECT_EQ(caret->text, doc.t);
+  EXPECT_EQ(caret->view, &instance->view);
+  EXPECT_EQ(instance->caretHost.frameWindow, instance->hwndFrame);
+  MoveCaretTo(caret, 1, 4, PLACE_SCROLL);
+  CaretUp(caret, 1);
+  EXPECT_EQ(caret->nRow, 0u);
+  EXPECT_EQ(caret->nCol, 3) << "the end of the shorter line";
+  CaretHost* host = &instance->caretHost;
+  EXPECT_EQ(host->macroState(host), 0u);
+  instance->macroRun.running = 1;
+  instance->fRedrawFrozen = 1;
+  EXPECT_EQ(host->macroState(host), (uint32_t)(CARET_MACRO_RUNNING | CARET_MACRO_SCREEN_OFF));
+  instance->macroRun.running = 0;
+  instance->fRedrawFrozen = 0;
+  instance->nOverwriteMode = 1;
+  EXPECT_EQ(host->overwriteMode(host), 1);
+  instance->nOverwriteMode = 0;
+  doc.t->instance = &doc.host;
+  instance->view.text = nullptr;
+  caret->text = nullptr;
+}
+
+// Keys in the text window reach the caret: a caret key that no assignment takes runs its
+// built-in move through the frame's command handler; the focus makes and ends the caret,
+// and the caret-pixel query answers the caret's point.
+TEST_F(WindowView, CaretKeysInTheTextWindowMoveTheCaret) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  std::string body = "abcdef\nxy\n";
+  for (int i = 0; i < 120; ++i) body += "row " + std::to_string(i) + "\n";
+  body += "end";
+  doc.AppendText(body.c_str());
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  TextView* caret = &instance->caret;
+  ASSERT_GT(instance->view.geometry.visibleRows, 2);
+  SetForegroundWindow(instance->hwndFrame);
+  SetFocus(instance->hwndClient);
+  ASSERT_EQ(GetFocus(), instance->hwndClient);
+  EXPECT_TRUE(caret->fFocus);
+  EXPECT_TRUE(caret->fCaretCreated) << "the focus makes the caret";
+
+  BYTE keys[256] = {};
+  auto press = [&](UINT vk, bool ctrl) {
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageW(instance->hwndClient, WM_KEYDOWN, vk, 1 | (MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16));
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  };
+  struct Step {
+    UINT vk;
+    bool ctrl;
+    uint32_t row;
+    int32_t col;
+  };
+  const uint32_t last = doc.t->store->lastRow;
+  const int32_t lastLen = static_cast<int32_t>(RowLength(doc.t->store->lastEntry));
+  const int32_t textEnd = lastLen >= 5 ? lastLen - 5 : lastLen;   // before "[EOF]"
+  const Step steps[] = {
+      {VK_END, false, 0, 6},    {VK_LEFT, false, 0, 5}, {VK_DOWN, false, 1, 2},   // the end of "xy"
+      {VK_UP, false, 0, 5},     // the wanted column again
+      {VK_HOME, false, 0, 0},   {VK_RIGHT, false, 0, 1},
+      {VK_END, true, last, textEnd},
+      {VK_RIGHT, false, last, textEnd},
+      {VK_HOME, true, 0, 0},
+  };
+  for (const Step& step : steps) {
+    press(step.vk, step.ctrl);
+    EXPECT_EQ(caret->nRow, step.row) << "key " << step.vk << (step.ctrl ? " with Ctrl" : "");
+    EXPECT_EQ(caret->nCol, step.col) << "key " << step.vk << (step.ctrl ? " with Ctrl" : "");
+  }
+  press(VK_NEXT, false);
+  EXPECT_GT(instance->view.topRow, 0u) << "a page down scrolls";
+  EXPECT_GT(caret->nRow, 0u);
+  press(VK_PRIOR, false);
+  EXPECT_EQ(instance->view.topRow, 0u);
+  EXPECT_EQ(caret->nRow, 0u);
+
+  press(VK_DOWN, false);
+  POINT at = {};
+  CaretPixelPos(caret, &at, 0, 0);
+  const LRESULT packed = SendMessageW(instance->hwndClient, WMX_QUERY_CARET_PIXEL, 0, 0);
+  EXPECT_EQ((int)(short)LOWORD(packed), at.x);
+  EXPECT_EQ((int)(short)HIWORD(packed), at.y);
+  EXPECT_GT(at.y, 0);
+
+  SetFocus(nullptr);
+  EXPECT_FALSE(caret->fFocus);
+  EXPECT_FALSE(caret->fCaretCreated) << "losing the focus ends the caret";
+  doc.t->instance = &doc.host;
+  instance->view.text = nullptr;
+  caret->text = nullptr;
+}
+
+// The text window paints the document it holds: a Japanese Shift-JIS text in the view
+// font, a comment in the comment colour. The document reaches the window the way the
+// open routine will hand it over (its store, its colouring state, its encoding).
+TEST_F(WindowView, TheTextWindowPaintsItsDocument) {
+  StoreFace(IPA_MINCHO, -16);
+  OpenWindow();
+  Live().HilightMode = 1;
+  Live().HilightType = 5;   // C
+  UpdateHilightTypeFlags(&instance->config.live);
+  ColorEntry* colors = instance->config.live.further.EffectiveColors;
+  const COLORREF back = colors[0].back, text = colors[0].text, comment = RGB(0, 140, 60);
+  colors[3].text = comment;
+  colors[3].back = back;
+  ASSERT_NE(text, comment);
+
+  const wchar_t* lines[] = {
+      L"\u671D\u306E\u5149\u304C\u7A93\u304B\u3089\u5DEE\u3057\u8FBC\u3080\u3002",  // 朝の光が窓から差し込む。
+      L"/* \u8272\u306E\u4ED8\u3044\u305F\u6CE8\u91C8 */ int x = 1;",               // /* 色の付いた注釈 */
+      L"\uFF76\uFF85\u3068\uFF21\uFF22\uFF23\u3001\u300C\u8A18\u53F7\u300D\u3002",  // ｶﾅとＡＢＣ、「記号」。
+  };
+  std::string sjis;
+  for (const wchar_t* line : lines) {
+    char bytes[256];
+    const int n = WideCharToMultiByte(932, 0, line, -1, bytes, sizeof bytes, nullptr, nullptr);
+    ASSERT_GT(n, 1);
+    sjis += std::string(bytes, static_cast<size_t>(n - 1)) + "\n";
+  }
+  TestDoc doc;
+  doc.t->instance = &instance->textHost;
+  doc.AppendText(sjis);
+  ColorView colorView;
+  InitColorView(&colorView, doc.t, &instance->config.live);
+  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  UpdateWindow(instance->hwndClient);
+
+  // What the window shows, read back from its DC.
+  RECT client;
+  GetClientRect(instance->hwndClient, &client);
+  const int width = client.right, height = client.bottom;
+  HDC windowDc = GetDC(instance->hwndClient);
+  HDC copy = CreateCompatibleDC(windowDc);
+  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+  HGDIOBJ old = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(instance->hwndClient, windowDc);
+  const int left = instance->view.leftMargin, pitch = instance->fontSet.rowPitch, cw = instance->fontSet.charWidth;
+  const int h = instance->fontSet.rowHeight;
+  auto count = [&](int row, int fromColumn, int toColumn, auto match) {
+    int n = 0;
+    for (int y = row * pitch; y < row * pitch + h && y < height; ++y)
+      for (int x = left + fromColumn * cw; x < left + toColumn * cw && x < width; ++x)
+        n += match(GetPixel(copy, x, y) & 0xFFFFFF);
+    return n;
+  };
+  auto ink = [&](COLORREF c) { return c != back; };
+  auto is = [](COLORREF want) { return [want](COLORREF c) { return c == want; }; };
+  EXPECT_GT(count(0, 0, 24, ink), 300) << "the first line";
+  EXPECT_GT(count(2, 0, 22, ink), 250) << "the third line";
+  EXPECT_GT(count(3, 0, 5, ink), 40) << "[EOF]";
+  EXPECT_GT(count(1, 0, 20, is(comment)), 150) << "the comment in its colour";
+  EXPECT_EQ(count(1, 0, 20, is(text)), 0);
+  EXPECT_GT(count(1, 21, 31, is(text)), 40) << "the code after it in the normal colour";
+  EXPECT_EQ(count(1, 21, 31, is(comment)), 0);
+  EXPECT_EQ(count(6, 0, 40, ink), 0) << "below the text only the background";
+  SelectObject(copy, old);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+
+  instance->view.text = nullptr;
+  FreeColorView(&colorView);
+  doc.t->instance = &doc.host;
 }
 
 }  // namespace

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
-#include "config/SettingsRecord.h"
-#include "draw/DrawSession.h"
-#include "draw/FontSet.h"
-#include "draw/ViewDrawState.h"
+#include "bench/BenchView.h"
 #include "draw/WidthCache.h"
 #include "platform/InternalText.h"
 
@@ -60,47 +57,14 @@ std::vector<std::wstring> MakeRuns() {
   return runs;
 }
 
-ViewDrawHost g_host;
-
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-
 }  // namespace
 
 int main() {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"TwWidthsBench";
-  RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, wc.hInstance,
-                                nullptr);
-  auto* settings = new SettingsRecord();
-  ClearSettingsRecord(settings);
-  auto* fontSet = new CFontSet();
-  InitFontSet(fontSet, nullptr, 0, settings);
-  fontSet->window = window;
-  auto* view = static_cast<ViewDrawState*>(calloc(1, sizeof(ViewDrawState)));
-  InitViewDrawState(view, nullptr, &g_host, fontSet, settings);
-  view->textWindow = window;
-
   // IPA P Gothic (Shift-JIS bytes): a proportional face, so that every width is its own.
-  FontRequest request = {};
-  strcpy(request.faceName, "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e");
-  request.charset = SHIFTJIS_CHARSET;
-  request.proportionalAllowed = 1;
-  request.logicalHeight = -16;
-  request.tabWidth = 4;
-  ViewBeginDraw(view);
-  request.dc = view->sessionDc;
-  if (!CreateViewFonts(fontSet, &request)) {
-    fprintf(stderr, "the IPA P Gothic face is not installed\n");
-    return 1;
-  }
-  ViewEndDraw(view);
-  if (!RecreateViewResources(view) || !view->measureDc) {
-    fprintf(stderr, "no measuring DC\n");
-    return 1;
-  }
+  BenchView bench;
+  if (!bench.Open("IPA P\x83\x53\x83\x56\x83\x62\x83\x4e", 1, -16)) return 1;
+  ViewDrawState* view = bench.view;
+  CFontSet* fontSet = bench.fontSet;
 
   std::vector<std::wstring> runs = MakeRuns();
   std::vector<std::string> internal;
@@ -142,14 +106,5 @@ int main() {
   BenchReport("TextRunWidth 1M mixed Japanese characters", bestOurs, bestPeer);
   if (oursTotal != peerTotal)
     fprintf(stderr, "the widths differ: %lld px through the caches, %lld px one by one\n", oursTotal, peerTotal);
-
-  ReleaseViewResources(view);
-  ReleaseViewFonts(fontSet, nullptr, nullptr);
-  FreeColorLine(&view->caretRowRuns);
-  free(view);
-  delete fontSet;
-  FreeSettingsRecord(settings);
-  delete settings;
-  DestroyWindow(window);
   return oursTotal == peerTotal ? 0 : 1;
 }

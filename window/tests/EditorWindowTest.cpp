@@ -161,6 +161,40 @@ TEST_F(EditorWindowOnFile, ShowsTheDocumentItWasStartedOn) {
   EXPECT_EQ(info.modified, 0);
 }
 
+// The pixels of the text window on the screen that differ from its top-right corner
+// (the text's background: the rows begin at the left).
+int PixelsUnlikeTheBackground(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, r.right, r.bottom, screen, origin.x, origin.y, SRCCOPY);
+  COLORREF background = GetPixel(memory, r.right - 3, 2);
+  int differing = 0;
+  for (int y = 0; y < r.bottom; y += 1)
+    for (int x = 0; x < r.right / 2; x += 1)
+      if (GetPixel(memory, x, y) != background) ++differing;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return differing;
+}
+
+TEST_F(EditorWindowOnFile, PaintsTheDocumentsText) {
+  int differing = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && differing < 500; Sleep(200)) {
+    RedrawWindow(text_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(Answers(frame_));
+    differing = PixelsUnlikeTheBackground(text_);
+  }
+  EXPECT_GE(differing, 500) << "the text window shows no text";
+}
+
 // This test process is no editor: its acting messages are not obeyed.
 TEST_F(EditorWindow, ActingMessagesFromAForeignProcessDoNothing) {
   struct Case {

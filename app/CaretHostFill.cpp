@@ -1,0 +1,66 @@
+#include "app/CaretHostFill.h"
+
+#include "app/AppShell.h"
+#include "app/WindowWrappers.h"
+#include "text/TextLoad.h"
+
+namespace {
+
+EditorInstance* Instance(CaretHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+uint32_t MacroState(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->macroRun.running) return 0;
+  return CARET_MACRO_RUNNING | (instance->fRedrawFrozen ? CARET_MACRO_SCREEN_OFF : 0);
+}
+
+// The edit part keeps which kind of selection is shown; who made it is not kept yet.
+uint32_t Selection(CaretHost* host) {
+  switch (Instance(host)->edit.selection) {
+    case 1: return CARET_SEL_ACTIVE;
+    case 2: return CARET_SEL_ACTIVE | CARET_SEL_BOX;
+    default: return 0;
+  }
+}
+
+int Overwrite(CaretHost* host) { return Instance(host)->nOverwriteMode != 0; }
+
+int Loading(CaretHost* host) {
+  const TextLoad* load = Instance(host)->pLoad;
+  return load && load->loading;
+}
+
+void Beep(CaretHost* host) { ErrorBeep(Instance(host)); }
+
+int Box(CaretHost* host, const char* text, UINT flags) { return ShowMessageEx(Instance(host), text, nullptr, flags); }
+
+void MessageId(CaretHost* host, int id) { ShowMessageId(Instance(host), (UINT)id); }
+
+// Browse mode of the window: the caret is removed while the view scrolls like a viewer.
+int BrowseMode(CaretHost* host) { return Instance(host)->client.browseMode ? CARET_BROWSE_CARETLESS : CARET_BROWSE_OFF; }
+
+void RedrawFrame(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+}  // namespace
+
+void FillCaretHost(EditorInstance* instance, CaretHost* host) {
+  host->context = instance;
+  host->frameWindow = instance->hwndFrame;
+  host->selection = Selection;
+  host->macroState = MacroState;
+  host->overwriteMode = Overwrite;
+  host->loading = Loading;
+  host->errorBeep = Beep;
+  host->messageBox = Box;
+  host->showMessageId = MessageId;
+  host->redrawFrame = RedrawFrame;
+  host->browseMode = BrowseMode;
+}
+
+void BindWindowCaret(EditorInstance* instance) {
+  FillCaretHost(instance, &instance->caretHost);
+  InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
+}

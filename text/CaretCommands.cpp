@@ -1,0 +1,70 @@
+#include "text/CaretCommands.h"
+
+#include "config/CommandNumbers.h"
+#include "text/CaretFound.h"
+#include "text/CaretLayer.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
+
+int RunCaretCommand(TextView* v, int command, int count) {
+  if (!v || !v->text || !v->view || !v->host) return 0;
+  const int n = count < 1 ? 1 : count;
+  switch (command) {
+    case CMD_CURSOR_UP: CaretUp(v, n); break;
+    case CMD_CURSOR_DOWN: CaretDown(v, n); break;
+    case CMD_CURSOR_RIGHT:
+      for (int i = 0; i < n; ++i) CaretRightCommand(v);
+      break;
+    case CMD_CURSOR_LEFT:
+      for (int i = 0; i < n; ++i) CaretLeftCommand(v);
+      break;
+    case CMD_WORD_RIGHT:
+      for (int i = 0; i < n; ++i) CaretWordRight(v);
+      break;
+    case CMD_WORD_LEFT:
+      for (int i = 0; i < n; ++i) CaretWordLeft(v);
+      break;
+    case CMD_MOVE_TO_WORD_TOP: CaretToWordStart(v); break;
+    case CMD_MOVE_TO_WORD_BOTTOM: CaretToWordEnd(v); break;
+    case CMD_TO_TOP_OF_LINE: CaretToRowStart(v); break;
+    case CMD_TO_BOTTOM_OF_LINE: CaretToRowEnd(v, 0); break;
+    case CMD_GO_LOGICAL_LINE_TOP: GoLineStart(v); break;
+    case CMD_GO_LOGICAL_LINE_END: GoLineEnd(v); break;
+    case CMD_TOP_OF_FILE: GoFileTop(v); break;
+    case CMD_BOTTOM_OF_FILE: GoFileBottom(v); break;
+    case CMD_NEXT_PAGE: CaretPageDown(v, 0, 0); break;
+    case CMD_PREVIOUS_PAGE: CaretPageUp(v, 0, 0); break;
+    // The text rolls while the caret keeps its text row (27, 28) or moves along (type 2).
+    case CMD_SCROLL_UP:
+    case CMD_SCROLL_UP_2: ScrollLineDown(v, command, n); break;
+    case CMD_SCROLL_DOWN:
+    case CMD_SCROLL_DOWN_2: ScrollLineUp(v, command, n); break;
+    case CMD_JUMP_TO_PARENTHESIS: JumpToMatchingBracket(v); break;
+    case CMD_JUMP_TO_TAG: JumpToMatchingTag(v); break;
+    case CMD_EDIT_MARK_DOWN: NextChangedLine(v); break;
+    case CMD_EDIT_MARK_UP: PrevChangedLine(v); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+int CaretKeyCommand(UINT virtualKey, int ctrl) {
+  switch (virtualKey) {
+    case VK_UP: return CMD_CURSOR_UP;
+    case VK_DOWN: return CMD_CURSOR_DOWN;
+    case VK_RIGHT: return CMD_CURSOR_RIGHT;
+    case VK_LEFT: return CMD_CURSOR_LEFT;
+    case VK_NEXT: return CMD_NEXT_PAGE;
+    case VK_PRIOR: return CMD_PREVIOUS_PAGE;
+    case VK_HOME: return ctrl ? CMD_TOP_OF_FILE : CMD_TO_TOP_OF_LINE;
+    case VK_END: return ctrl ? CMD_BOTTOM_OF_FILE : CMD_TO_BOTTOM_OF_LINE;
+    default: return 0;
+  }
+}
+
+void CaretOnSetFocus(TextView* v) {
+  if (!v) return;
+  v->fFocus = 1;
+  // Without a document the caret is made when one is shown.
+  if (v->text && v->view && v->host) UpdateCaret(v, 0);
+}
