@@ -21,6 +21,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
+#include "highlight/ColorView.h"
 #include "text/Caret.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
@@ -165,6 +166,8 @@ void ConfigChanged(EditorInstance* instance) {
     return;
   }
   WindowViewConfigChanged(instance);
+  // The colouring state paints with the colours of the configuration now in use.
+  if (instance->colorView) instance->colorView->colors = instance->view.colors;
   ApplyDocumentLayoutSettings(instance);
   UpdateRulerHeight(instance);
   AdjustWindowForNumberWidth(instance);
