@@ -72,7 +72,8 @@
 // 58386   4       i32 "GeneralShare1"
 // 58390   4       u32 tick of the last start by a parent process
 // 58394   4       u32 id of that parent process
-// 58398   1010    -
+// 58398   4       u32 grep progress options: bit 0 "Show progress &detail", bit 1 "Do&n't auto close"
+// 58402   1006    -
 //
 // "AutoSmoothLevel" is stored with 32 bytes, but bytes 18-31 of it would lie over the
 // two window words at 58095 and 58103; those are run-time handles, so only the first 18
@@ -232,7 +233,8 @@ struct TarnwickSharedMem {
   int32_t generalShare1;                                   // 58386
   uint32_t parentStartTick;                                // 58390
   uint32_t parentProcessId;                                // 58394
-  uint8_t unused58398[1010];
+  uint32_t grepProgressOptions;                            // 58398
+  uint8_t unused58402[1006];
 };
 
 #pragma pack(pop)
@@ -279,6 +281,7 @@ TW_HM_AT(keyChanged, 58382);
 TW_HM_AT(generalShare1, 58386);
 TW_HM_AT(parentStartTick, 58390);
 TW_HM_AT(parentProcessId, 58394);
+TW_HM_AT(grepProgressOptions, 58398);
 #undef TW_HM_AT
 
 // Offsets inside fields, named by other parts of the system.

@@ -15,13 +15,14 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
 # The editor window's procedures (window/) and the shell call each other.
-target_link_libraries(twapp PUBLIC twwindow twmacro twshared twcaret twdraw twconfig twtextio twcodecs twplatform
-                      comctl32 ole32 uuid imm32)
+target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twshared twcaret twdraw twconfig twtextio twcodecs
+                      twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twapp)

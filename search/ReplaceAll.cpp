@@ -118,12 +118,50 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
 
   int count = countBefore;
   int reached = 0;
+  GrepLineWriter* writer = st->grepWriter;
+  CText* const text = h->text;
+  uint32_t unmatchedRow = 0;   // where the lines not yet written begin (unmatched output)
+  int unmatchedLine = 1;
+  bool rowsRemain = true;
+  if (writer) writer->lastLine = 0;
   while (!st->stop) {
     if (!SearchOn(st) || st->stop) break;
     reached = 1;
     if (OutsideRange(st)) break;
     if (counted >= 0 && count - countBefore >= counted) break;
-    if (!ReplaceFound(st, Forward(st))) break;
+    if (writer && writer->unmatchLines) {
+      uint32_t row = st->caret.row;
+      LineStartRow(text, &row);
+      if (row > unmatchedRow) writer->unmatched(writer, unmatchedRow, row, unmatchedLine);
+      NextLineStartRow(text, &row);
+      if (row > text->store->lastRow || row <= st->caret.row) {
+        rowsRemain = false;
+        count++;
+        st->result++;
+        break;
+      }
+      unmatchedRow = row;
+      unmatchedLine = (int)RowToLineNumber(text, row);
+      st->caret.row = row;
+      st->caret.column = 0;
+    } else if (writer) {
+      const int line = (int)RowToLineNumber(text, st->caret.row);
+      if (!writer->onePerLine || line != writer->lastLine) writer->matched(writer, line);
+      writer->lastLine = line;
+      if (writer->listOnly) {
+        uint32_t length = st->foundLength;
+        if (length) AdvanceBytePosition(text, &st->caret.row, &st->caret.column, length);
+        else if (!SearchStepRight(st, &st->caret.row, &st->caret.column)) {
+          count++;
+          st->result++;
+          break;
+        }
+      } else if (!ReplaceFound(st, Forward(st))) {
+        break;
+      }
+    } else if (!ReplaceFound(st, Forward(st))) {
+      break;
+    }
     count++;
     st->result++;
     st->sharedCount = count;
@@ -131,6 +169,8 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
     if (PumpReplaceAll(st)) break;
   }
 
+  if (writer && writer->unmatchLines && !st->stop && rowsRemain && unmatchedRow <= text->store->lastRow)
+    writer->unmatched(writer, unmatchedRow, text->store->lastRow + 1, unmatchedLine);
   EndSearchBuffers(st);
   if (st->stop) st->result = -1;
   st->replaceAllRunning = 0;

@@ -6,6 +6,20 @@
 #include <stdint.h>
 #include "search/SearchState.h"
 
+// A grep's load mode runs the loop over each loaded file with its result writer set in
+// SEARCH_STATE::grepWriter: every match's logical line goes to matched (line numbers
+// from 1), or, with unmatchLines, every line without a match goes to unmatched (rows
+// [firstRow, rowLimit), the first being line firstLine) and the matches are skipped.
+struct GrepLineWriter {
+  void* context;
+  uint8_t unmatchLines;
+  uint8_t listOnly;            // the matches are listed and nothing is replaced
+  uint8_t onePerLine;          // one matched call per logical line
+  int32_t lastLine;            // the line of the last matched call (the loop keeps it)
+  void (*matched)(GrepLineWriter* writer, int line);
+  void (*unmatched)(GrepLineWriter* writer, uint32_t firstRow, uint32_t rowLimit, int firstLine);
+};
+
 // 0 after a compile error, else the loop's result. fast: no progress count and
 // off-screen drawing from the start.
 int ReplaceAllCommand(SEARCH_STATE* state, int fast, int countBefore, int interactive);

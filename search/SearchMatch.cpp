@@ -207,7 +207,7 @@ int IsWholeWordAtCaret(SEARCH_STATE* state) {
 // Whole word on a flat text: the text's ends end the neighbour search; a neighbour inside
 // a double-byte character counts as a blank; the search text's first and last bytes stand
 // for the match's in the digit tests.
-static int WholeWordInFlat(SEARCH_STATE* state, const char* text, int textLength, int position, int length) {
+int IsWholeWordInText(SEARCH_STATE* state, const char* text, int textLength, int position, int length) {
   CText* t = state->host->text;
   const int strict = state->host->settings.strictWord;
   const int numWord = state->host->settings.numWord;
@@ -252,7 +252,7 @@ int MatchSearchInText(SEARCH_STATE* state, char* text, int start, int* position,
     if (!MatchExpression(state, &state->record, &state->fuzzyRecord, text, -1, state->fuzzy)) return 0;
     int p = (int)state->record.matchPosition, n = (int)state->record.matchLength;
     if (IsInsideMultiByte(t, text, p)) return 0;
-    if (state->wholeWord && !state->fuzzy && !WholeWordInFlat(state, text, textLength, p, n)) return 0;
+    if (state->wholeWord && !state->fuzzy && !IsWholeWordInText(state, text, textLength, p, n)) return 0;
     if (position) *position = p;
     if (length) *length = n;
     return 1;
@@ -263,7 +263,7 @@ int MatchSearchInText(SEARCH_STATE* state, char* text, int start, int* position,
     if (hit < 0) return 0;
     int p = from + hit;
     if (!IsInsideMultiByte(t, text, p) &&
-        (!state->wholeWord || WholeWordInFlat(state, text, textLength, p, (int)state->searchLength))) {
+        (!state->wholeWord || IsWholeWordInText(state, text, textLength, p, (int)state->searchLength))) {
       if (position) *position = p;
       if (length) *length = (int)state->searchLength;
       return 1;

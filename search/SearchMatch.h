@@ -30,6 +30,10 @@ int MatchExpression(SEARCH_STATE* state, JRE2_RECORD* record, FUZZY_RECORD* fuzz
 // Whole-word rule at a match in the document (it may run into following rows).
 int IsWholeWordAt(SEARCH_STATE* state, uint32_t row, uint32_t column, uint32_t length);
 int IsWholeWordAtCaret(SEARCH_STATE* state);
+// Whole-word rule on a flat text (a line of a file): its ends end the neighbour search,
+// a neighbour inside a double-byte character counts as a blank, the search text's first
+// and last bytes stand for the match's in the digit tests.
+int IsWholeWordInText(SEARCH_STATE* state, const char* text, int textLength, int position, int length);
 
 // One string: 1 found (the outputs, when given, receive position and length), 0 not.
 // The compile runs first; a compile failure is reported and gives 1 with the outputs

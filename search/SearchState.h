@@ -12,6 +12,7 @@
 struct EditorInstance;
 struct FINDMARKER_LIST;
 struct SEARCH_SNAPSHOT;
+struct GrepLineWriter;
 
 constexpr int SEARCH_TEXT_BYTES = 16384;      // search and replace texts, NUL included
 constexpr int SEARCH_TEXT_MAX = 16383;
@@ -156,6 +157,7 @@ struct SEARCH_STATE {
   HWND progressWindow;
   int32_t sharedCount;         // the running count, as published
   DWORD pumpTick;              // when the run last looked into the message queue
+  GrepLineWriter* grepWriter;  // a grep's load mode: where the loop writes the lines (null otherwise)
 
   int32_t result;              // the window's result value read by macros
   SearchCaret caret;           // the working caret of a search

@@ -99,7 +99,7 @@ int wmain(int argc, WCHAR** argv) {
     TarnwickSharedMem* block = get ? (TarnwickSharedMem*)get() : nullptr;
     if (!block) return 101;
     uint32_t v = (uint32_t)_wtoi(argv[3]);
-    memcpy(block->unused58398, &v, 4);
+    memcpy(block->unused58402, &v, 4);
     HANDLE written = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"TwTestHeld");
     if (written) SetEvent(written);
     HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, L"TwTestRelease");

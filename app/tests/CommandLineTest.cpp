@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "search/GrepHandOver.h"
 
 namespace {
 
@@ -259,6 +260,67 @@ TEST(CommandLine, GrepForms) {
 
   EXPECT_EQ(ParseEditorCommandLine("/g,\"unclosed", nullptr, quoted.get()), 0);
   EXPECT_EQ(quoted->grepFailed, 1);
+}
+
+// The grep's own command line reads back as the grep it describes.
+TEST(CommandLine, GrepHandOverLinesParseBack) {
+  const uint16_t search[] = {0x65E5, 0x672C, 'a', ' '};
+  struct Case {
+    int start, encoding, targetKind;
+    uint8_t caseSensitive, wholeWord, regex, subfolders, namesOnly, fullPath, replace;
+    const char* target;
+  } const cases[] = {
+      {GREP_LINE_WINDOW, 6, GREP_TARGET_MASKS, 1, 0, 1, 0, 1, 0, 0, "*.c *.h"},
+      {GREP_LINE_NEW_PROCESS, 0, GREP_TARGET_FILE, 0, 1, 0, 1, 0, 1, 0, "C:\\a b\\doc.txt"},
+      {GREP_LINE_OUTPUT_PANE, 3, GREP_TARGET_COPY, 1, 1, 1, 1, 1, 1, 0, "C:\\t\\TAR1.tmp.c"},
+      {GREP_LINE_NEW_PROCESS, 0, GREP_TARGET_MASKS, 1, 0, 0, 0, 0, 0, 1, "*.txt"},
+  };
+  for (const Case& c : cases) {
+    GrepCommandLineParts parts = {};
+    parts.start = c.start;
+    parts.program = "VESSA.EXE";
+    parts.folder = "C:\\work dir";
+    parts.startOptions = "";
+    parts.encoding = c.encoding;
+    parts.caseSensitive = c.caseSensitive;
+    parts.wholeWord = c.wholeWord;
+    parts.regex = c.regex;
+    parts.subfolders = c.subfolders;
+    parts.namesOnly = c.namesOnly;
+    parts.fullPath = c.fullPath;
+    parts.replace = c.replace;
+    parts.backup = c.replace;
+    parts.search = search;
+    parts.searchUnits = 4;
+    parts.targetKind = c.targetKind;
+    parts.target = c.target;
+    char line[1000];
+    ASSERT_GT(FormatGrepCommandLine(&parts, line, sizeof line), 0);
+    // A new process's line starts with the program name, which is not an option.
+    const char* options = c.start == GREP_LINE_WINDOW ? line : strchr(line, ' ') + 1;
+    auto r = Parse(options);
+    EXPECT_EQ(r->grepKind, kGrepRun) << line;
+    EXPECT_EQ(std::wstring(r->grepSearchWide), std::wstring(L"\x65E5\x672C" L"a ")) << line;
+    EXPECT_STREQ(r->grepTarget, c.target) << line;
+    // The parser numbers the kinds by marker byte: 1 a copy ("-"), 2 the file itself ("+").
+    const int kind = c.targetKind == GREP_TARGET_COPY ? 1 : (c.targetKind == GREP_TARGET_FILE ? 2 : 0);
+    EXPECT_EQ(r->grepTargetKind, kind) << line;
+    EXPECT_EQ(r->encodingGiven, c.encoding != 0) << line;
+    if (c.encoding) EXPECT_EQ(r->encodingKind, c.encoding) << line;
+    EXPECT_EQ(r->dirGiven, c.start != GREP_LINE_NEW_PROCESS) << line;
+    if (r->dirGiven) EXPECT_STREQ(r->currentDir, "c:\\work dir") << line;
+    EXPECT_EQ(r->grepToStdout, c.start == GREP_LINE_OUTPUT_PANE) << line;
+    EXPECT_EQ(r->grepReplaceP, c.replace) << line;
+    EXPECT_EQ(r->grepReplaceB, c.replace) << line;
+    // Six letters, each written with its value, in the order c w r u o f.
+    ASSERT_EQ(r->grepOptionCount, 6) << line;
+    const uint32_t offsets[] = {25324, 25323, 25327, 25328, 25331, 58085};
+    const uint8_t values[] = {c.caseSensitive, c.wholeWord, c.regex, c.subfolders, c.namesOnly, c.fullPath};
+    for (int i = 0; i < 6; i++) {
+      EXPECT_EQ(r->grepOptions[i].offset, offsets[i]) << line;
+      EXPECT_EQ(r->grepOptions[i].value, values[i]) << line;
+    }
+  }
 }
 
 TEST(CommandLine, RunRequestOption) {

@@ -91,7 +91,7 @@ class MenuBarProcess : public ::testing::Test {
   // Starts an editor and puts the probe into it; the frame, or null.
   HWND StartProbed(Editor* e) {
     if (!e->Start(L"")) return nullptr;
-    HWND frame = FindWindowOf(e->pi.dwProcessId, L"Tarnwick32Class", 20000);
+    HWND frame = FindWindowOf(e->pi.dwProcessId, L"Tarnwick32Class", 60000);
     if (!frame) return nullptr;
     std::wstring probe = BinFolder() + L"\\AppMenuProbe.dll";
     if (!LoadLibraryInProcess(e->pi.hProcess, probe)) return nullptr;

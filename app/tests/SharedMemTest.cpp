@@ -185,7 +185,7 @@ TEST(SharedMem, HelperLibraryBlockIsSharedAndZeroFilled) {
   ASSERT_NE(nullptr, child);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held, 10000));
   uint32_t seen;
-  memcpy(&seen, block->unused58398, 4);
+  memcpy(&seen, block->unused58402, 4);
   EXPECT_EQ(4242u, seen) << "another process's write is seen here";
   SetEvent(release);
   EXPECT_EQ(1u, WaitChild(child));

@@ -1,0 +1,148 @@
+#include "app/GrepHostFill.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/CommandLine.h"
+#include "app/DialogRunners.h"
+#include "app/EditorProcesses.h"
+#include "app/SharedMemLink.h"
+#include "app/ShellPaths.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+
+namespace {
+
+EditorInstance* Instance(GrepHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+TarnwickShareMem2ex* View(GrepHost* host) { return Instance(host)->shared.link.view; }
+
+// The engine asks "Are you sure?" itself, once per run, before it forces a file.
+INT_PTR ErrorDialog(GrepHost* host, int id, const char* text, const char* caption, int iconKind, int topmost) {
+  EditorInstance* instance = Instance(host);
+  const uint8_t confirm = instance->fGrepConfirmForce;
+  instance->fGrepConfirmForce = 0;
+  INT_PTR answer = ShowMessageDialog(instance, id, text, caption, topmost ? nullptr : instance->hwndFrame, iconKind, topmost);
+  instance->fGrepConfirmForce = confirm;
+  return answer;
+}
+
+// The program name the grep writes in front is replaced by this program's full path,
+// so that no program of the same name in the current folder is started instead.
+int StartProcess(GrepHost* host, const char* commandLine) {
+  char program[1040];
+  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
+  const char* rest = strchr(commandLine, ' ');
+  const size_t size = strlen(program) + strlen(commandLine) + 8;
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)size));
+  if (!line) return 0;
+  snprintf(line, size, "\"%s\"%s", program, rest ? rest : "");
+  int code = StartEditorProcess(Instance(host), line, SW_SHOWNORMAL, 1);
+  TW_FREE(line);
+  return code;
+}
+
+void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nullptr); }
+
+void FileWriteError(GrepHost* host, const char* path) { ShowFileError(Instance(host), path, GetLastError(), 0); }
+
+int IsEditor(GrepHost* host, HWND window) { return IsEditorWindow(Instance(host), window, true, false) ? 1 : 0; }
+
+HistoryRef ListOf(GrepHost* host, int kind) {
+  TarnwickShareMem2ex* v = View(host);
+  if (!v) return {nullptr, 0};
+  switch (kind) {
+    case GREP_HISTORY_SEARCH:
+      return ShareSearchHistory(v);
+    case GREP_HISTORY_REPLACE:
+      return ShareReplaceHistory(v);
+    default:
+      return ShareGrepFileHistory(v);
+  }
+}
+
+int History(GrepHost* host, int kind, int index, char* out, int size) {
+  HistoryRef list = ListOf(host, kind);
+  if (!list.area || !ShareLock(list)) return 0;
+  int found = 0;
+  if (uint8_t* record = HistoryGetAt(list, index)) {
+    static uint16_t units[4100];
+    HistoryRecordText(record, units, 4100);
+    WideToInternalN(out, reinterpret_cast<const WCHAR*>(units), size);
+    found = 1;
+  }
+  ShareUnlock(list);
+  return found;
+}
+
+void AddFileHistory(GrepHost* host, const char* target) {
+  HistoryRef list = ListOf(host, GREP_HISTORY_FILES);
+  if (!list.area) return;
+  static uint8_t record[8 + 2 * 1100];
+  WIDETEXT wide;
+  const WCHAR* text = WideTextOf(&wide, target);
+  int n = (int)wcslen(text);
+  if (n > 1040) n = 1040;
+  memcpy(record + 6, text, (size_t)n * 2);
+  record[6 + 2 * n] = record[7 + 2 * n] = 0;
+  if (!ShareLock(list)) return;
+  HistoryAdd(list, record, 0, 0, 20);
+  ShareUnlock(list);
+}
+
+void Directory(GrepHost* host, int restore) {
+  EditorInstance* instance = Instance(host);
+  if (restore) {
+    RestoreCurrentDirectory(instance);
+  } else {
+    SaveCurrentDirectory(instance);
+    CopyTextBounded(host->folder, instance->currentDirectory, sizeof host->folder);
+  }
+}
+
+void StartOptions(GrepHost* host, char* line, int capacity) {
+  EditorInstance* instance = Instance(host);
+  AppendTabStartOption(line, capacity, instance->fResident, 0, 0);
+  RECT r;
+  if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
+    if (instance->nTabGroup >= 0)
+      AppendPositionGroupOption(line, capacity, r.left, r.top, instance->nTabGroup);
+    else
+      AppendPositionOption(line, capacity, r.left, r.top);
+  }
+}
+
+}  // namespace
+
+void FillGrepHost(EditorInstance* instance, GrepHost* host) {
+  host->context = instance;
+  GrepSettingsDefaults(&host->settings);
+  GrepSettingsFromRecord(&instance->config.live, &host->settings);
+  host->shared = GrepSharedLink{};
+  if (TarnwickSharedMem* h = instance->shared.link.helper) {
+    uint8_t* base = reinterpret_cast<uint8_t*>(h);
+    host->shared.target = reinterpret_cast<char*>(base + HM_STR_GREP_PATTERN);
+    host->shared.progressOptions = reinterpret_cast<uint32_t*>(base + offsetof(TarnwickSharedMem, grepProgressOptions));
+  }
+  if (TarnwickShareMem2ex* v = instance->shared.link.view) {
+    uint8_t* base = reinterpret_cast<uint8_t*>(v);
+    host->shared.lastResultWindow = reinterpret_cast<uint64_t*>(base + offsetof(TarnwickShareMem2ex, outputResultWindow));
+    host->shared.paneRequester = reinterpret_cast<uint64_t*>(base + offsetof(TarnwickShareMem2ex, grepHandOver));
+    host->shared.paneBusy = base + offsetof(TarnwickShareMem2ex, outputPaneBusy);
+    host->shared.paneBusyTick = reinterpret_cast<uint32_t*>(base + offsetof(TarnwickShareMem2ex, outputPaneBusyTick));
+  }
+  host->resident = instance->fResident;
+  host->textWindow = instance->hwndClient;
+  CopyTextBounded(host->folder, instance->currentDirectory, sizeof host->folder);
+  host->errorDialog = ErrorDialog;
+  host->startProcess = StartProcess;
+  host->runError = RunError;
+  host->fileWriteError = FileWriteError;
+  host->isEditorWindow = IsEditor;
+  host->history = History;
+  host->addGrepFileHistory = AddFileHistory;
+  host->directory = Directory;
+  host->appendStartOptions = StartOptions;
+}

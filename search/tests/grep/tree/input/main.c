@@ -1,0 +1,2 @@
+int needle;
+int other;

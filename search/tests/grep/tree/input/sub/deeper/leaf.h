@@ -1,0 +1,1 @@
+#define needle 1

@@ -1,0 +1,223 @@
+// Editing a document: the guard that refuses changes to a read-only or locked document,
+// the pending-repaint bits that an edit sets and FlushEditRedraw turns into the least
+// repainting, the bookkeeping after an edit (modified flag, changed-line marks), and the
+// entry points of the editing commands that the window's key and command handlers call.
+//
+// Every edit runs in one order: guard, undo record of what goes, rows, re-wrap, caret,
+// colouring, position fix-up, undo record of what came, deferred repaint, after-edit
+// bookkeeping. The routines here never leave a row table half changed on a failed store
+// operation without repainting the whole view.
+//
+// Ownership: one EditState per window, zero-filled with it; EditBind sets its boundary.
+// Window thread only.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "text/Undo.h"
+
+struct CText;
+struct TextView;
+struct ViewDrawState;
+struct SettingsRecord;
+struct EditHost;
+
+// Pending repaint bits; FlushEditRedraw takes the highest that is set.
+enum EditRepaintBits : uint32_t {
+  REPAINT_ROW_FROM_COLUMN = 0x01,
+  REPAINT_ROW = 0x02,
+  REPAINT_ROW_OR_PREVIOUS = 0x04,
+  REPAINT_FROM_REWRAP = 0x08,
+  REPAINT_FROM_ROW = 0x10,
+  REPAINT_ALL = 0x20,
+};
+
+// Edit-kind codes handed to the update event macro.
+enum EditKind {
+  EDIT_KIND_NONE = 0, EDIT_KIND_DELETE = 1, EDIT_KIND_BACKSPACE = 2, EDIT_KIND_DELETE_SELECTION = 3,
+  EDIT_KIND_DELETE_ROW = 4, EDIT_KIND_DELETE_WORD = 5, EDIT_KIND_DELETE_TO_END = 6, EDIT_KIND_DELETE_TO_START = 7,
+};
+
+// Lock states the application shell sets (EditHost::lockState).
+enum EditLockState { EDIT_LOCK_NONE = 0, EDIT_LOCK_WINDOW = 1, EDIT_LOCK_OTHER_VIEW = 2, EDIT_LOCK_HANDOVER = 3 };
+
+// Bits of the Indent configuration value.
+enum IndentBits { INDENT_AUTO = 0x01, INDENT_FULL_WIDTH = 0x02, INDENT_SMART_C = 0x04 };
+
+// Texts the editing code shows (the window's own texts, not string-table entries).
+extern const char kReadOnlyMessage[];       // "Can not edit at read only mode."
+extern const char kUndoOverMessage[];       // "Undo buffer over.\nUndo has canceled."
+extern const char kUndoInternalError[];     // "Undo buffer internal error."
+extern const char kUndoBufferError[];       // "Undo buffer error. Please tell to auther with attach dump.txt."
+extern const char kBoxStopQuestion[];
+extern const char kBoxStopped[];
+
+struct EditState {
+  void* instance;
+  uint32_t pendingRepaint;        // EditRepaintBits; cleared by FlushEditRedraw
+  uint8_t modified;               // changed since loaded or saved
+  int32_t autoSaveCount;          // edits since the last auto-save by count
+  uint8_t docKind;                // 1 a new document without a file: no changed-line marks
+  uint8_t readOnly;
+  uint8_t selectionExists;        // the selection ends are the view's (ViewDrawState::selection)
+  uint8_t selectionInProgress;
+  uint8_t box;
+  uint8_t tsvColumnSelection;
+  uint8_t typingIntoBox;
+  uint8_t multipleDeletion;
+  uint8_t macroRunning;           // messages suppressed, animations off
+  uint8_t noMarkRemoval;
+  uint8_t tsvWidthsDirty;
+  uint8_t boxPasteRunning;
+  int32_t editKind;               // EditKind of the running command
+  int32_t lastTypedChar;          // below 128, for the update event macro
+  int32_t newlineFlag;            // set while InsertNewline finishes
+  int32_t multiEdit;              // the i32 multi-edit flag of the search state
+  uint8_t multiEditByte;
+  int32_t typedCount;
+  int32_t nestedEdits;            // raised around nested undo steps: no update event
+  int32_t cursorFixOverride;      // 0 PasteCursorFix as set, 1 off, 2 on (undo replays)
+
+  // --- boundary: the parts of the window the edits work on; EditBind sets them
+  CText* text;
+  TextView* caret;
+  ViewDrawState* view;            // repaints and the selection ends; may be a view without a window
+  UndoState* undo;
+  EditHost* host;                 // never null after EditBind
+};
+
+// What editing needs of its window beyond the text, the caret and the view: values the
+// window keeps current and callbacks into the parts that are not editing's. A null
+// callback does what its comment says; tests fill the record with fakes.
+struct EditHost {
+  void* context;                  // the owner's pointer, untouched here
+  // EditLockState of the document. Null: never locked.
+  int (*lockState)(EditHost* host);
+  // The hand-over lock: its window is brought forward and given the focus. Null: nothing.
+  void (*activateLockingWindow)(EditHost* host);
+  // The window's error beep. Null: MessageBeep.
+  void (*errorBeep)(EditHost* host);
+  // A message box of the window (text, MB_* flags) and its answer. Null: a plain box
+  // without owner through the message-box wrapper.
+  int (*messageBox)(EditHost* host, const char* text, UINT flags);
+  // The modified flag changed: the title and the tab bar follow. Null: nothing.
+  void (*modifiedChanged)(EditHost* host, int modified);
+  // After every edit: the auto-save counter, search-area marks, scroll ranges, status bar.
+  // Null: nothing.
+  void (*editDone)(EditHost* host);
+  // The caret's line changed: the after-edit timer (id 15) starts. Null: nothing.
+  void (*afterEditTimer)(EditHost* host);
+  // The window's search area range, and giving one back after a replay. Null: inactive
+  // (all zero), nothing.
+  void (*getSearchArea)(EditHost* host, SearchAreaRange* out);
+  void (*setSearchArea)(EditHost* host, const SearchAreaRange* area);
+  // The automatic re-layout after an edit (TSV/CSV widths, the widest line). Null: nothing.
+  void (*scheduleRelayout)(EditHost* host);
+  // The Undo, golastupdated, Redo and undelete buttons and items. Null: nothing.
+  void (*undoStatesChanged)(EditHost* host, const uint8_t states[4]);
+  // "Undo replace all": 1 with *oneByOne set, 0 cancelled. Null: one by one.
+  int (*askUndoReplaceAll)(EditHost* host, int* oneByOne);
+  // Copy of the selection to the clipboard for Cut (append: to what it holds). 1 copied.
+  // Null: 0, nothing is cut.
+  int (*copySelection)(EditHost* host, int append);
+  // The input method's composition window follows the caret. Null: nothing.
+  void (*imeFollowCaret)(EditHost* host);
+};
+
+// Binds a zero-filled state to the document, caret, view, undo history and host.
+void EditBind(EditState* e, void* instance, CText* text, TextView* caret, ViewDrawState* view, UndoState* undo,
+              EditHost* host);
+// The live settings the edits read (through the view); null when there are none.
+SettingsRecord* EditSettings(EditState* e);
+
+// --- guard and bookkeeping -------------------------------------------------------------
+int IsDocReadOnly(EditState* e);
+int ShowReadOnlyMessage(EditState* e);
+// 1: editing at the caret may go on (no selection, editable); else a message or a beep.
+int CheckSelection(EditState* e);
+// 0 with a beep when read-only; else the selection is cancelled and 1.
+int CheckEditable(EditState* e);
+void FlushEditRedraw(EditState* e, uint32_t row, int32_t column);
+void SetDocModified(EditState* e);
+void NoteEditDone(EditState* e);
+void AfterLineEdit(EditState* e);
+void MarkChangedRows(EditState* e, uint32_t firstRow, uint32_t lastRow);
+void MarkChangedRowsQuiet(EditState* e, uint32_t firstRow, uint32_t lastRow);
+void ClearChangedLineMarks(EditState* e);
+int InvalidateLineHighlight(EditState* e, uint32_t row);
+void EditBeep(EditState* e);
+int EditMessageBox(EditState* e, const char* text, UINT flags);
+void EditSearchArea(EditState* e, SearchAreaRange* out);
+// The selection as ordered (row, column) ends; 0 when none exists.
+int EditSelectionRange(EditState* e, uint32_t* firstRow, int32_t* firstCol, uint32_t* lastRow, int32_t* lastCol);
+// Sets a normal selection (the caret stays where it is).
+void EditSetSelection(EditState* e, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol, int box);
+void EditClearSelection(EditState* e);
+
+// --- insertion ----------------------------------------------------------------------------
+enum InsertLineBreakMode { INSERT_LF_ONLY = 0, INSERT_ANY_BREAK = 1 };
+enum InsertRedrawMode { INSERT_SILENT = -1, INSERT_NORMAL = 0, INSERT_FROM_START = 1 };
+// Inserts internal text at the caret, replacing nothing. Leaves the inserted range in the
+// undo range; the caller records UndoSaveCaret. 1 on success, 0 when a store operation
+// failed (the text may be partly in; the whole view repaints).
+int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redrawMode, const char* foldInfo,
+                    int keepLineEnds, int keepEscapes);
+// Typed and short text at the caret, recorded for undo.
+int InsertStringAtCaret(EditState* e, const char* text);
+// The selection (when one exists) replaced by the text, CR, LF and CR LF each ending a line
+// with their own kind; one undo group.
+int ReplaceSelectionWithText(EditState* e, const char* text);
+// After an insertion: the changed-line marks of the inserted lines.
+void RefreshRangeEndRows(EditState* e);
+
+// --- deletion --------------------------------------------------------------------------------
+void DeleteTextRange(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t firstCol, int32_t lastCol, int redraw,
+                     int fixPositions);
+void DeleteRangeCore(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t firstCol, int32_t lastCol,
+                     int redrawMode, int fixPositions, int keepViewFilled);
+void DeleteSelection(EditState* e);
+void DeleteSelectionIfEditable(EditState* e);
+// A box between display columns left..right (right exclusive) of rows first..last.
+void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t leftColumn, int32_t rightColumn);
+void CutCommand(EditState* e);
+void AppendCutCommand(EditState* e);
+// kind 0 the Delete key, 1 the deleting step of Backspace.
+void DeleteCharAtCaret(EditState* e, int kind);
+void BackspaceCommand(EditState* e);
+void DeleteWord(EditState* e, int mode);
+void DeleteRowCommand(EditState* e, int kind);
+void DeleteToLineEnd(EditState* e);
+void DeleteToLineStart(EditState* e);
+void UndoSaveRangeText(EditState* e, int caretAtEnd);
+
+// --- typing ------------------------------------------------------------------------------
+// character: a byte, a double-byte character (lead in bits 8-15), or with asEscape a UTF-16
+// unit or a code point above 0xFFFF stored as escapes.
+void InsertCharAtCaret(EditState* e, uint32_t character, int asEscape);
+void OverwriteCharAtCaret(EditState* e, uint32_t character, int asEscape);
+// The window's character handler: insert or overwrite by the window's mode.
+void TypeCharacter(EditState* e, uint32_t character, int overwrite);
+int FillFreeCursorGap(EditState* e);
+int ReplaceBytesAtCaret(EditState* e, int removeCount, int insertCount, const char* bytes, char* removedOut,
+                        int outCapacity);
+// Typing into every row of a box selection (character 0xFFFF: Backspace).
+void BoxTyping(EditState* e, uint32_t character, int asEscape);
+
+// --- line breaks and indentation --------------------------------------------------------
+void InsertNewline(EditState* e);
+void InsertLineAbove(EditState* e);
+// Indentation for a new line after the caret's line into dest (at most destSize - 1
+// bytes); the display width into *width. Returns the bytes.
+int ComputeLineIndent(EditState* e, int flags, char* dest, int destSize, int* width);
+int FindBlockIndent(EditState* e, int anyCharacter);
+int ComputeCloseBraceIndent(EditState* e);
+int IsBlockKeywordLine(EditState* e, uint32_t row, const char* bytes, int length, int column);
+int IsLabelLine(EditState* e, uint32_t row);
+int IsBlankBeforeCaret(EditState* e);
+
+// --- undo and redo ------------------------------------------------------------------------
+void UndoExecute(UndoState* u);
+void RedoExecute(UndoState* u);
+void UndeleteText(UndoState* u);
+void GoLastEditPosition(UndoState* u);
+int UndoCanRestoreOvertype(UndoState* u);

@@ -1,0 +1,361 @@
+#include <string.h>
+
+#include "config/SettingsRecord.h"
+#include "draw/ViewDrawState.h"
+#include "text/Caret.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
+#include "text/CharClass.h"
+#include "text/Edit.h"
+#include "text/EditInt.h"
+#include "text/Flow.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "text/TextStore.h"
+
+namespace {
+
+uint32_t LastRow(EditState* e) { return e->text->store->lastRow; }
+uint32_t Len(EditState* e, uint32_t row) { return RowLength(&e->text->store->rows[row]); }
+int EndsLine(EditState* e, uint32_t row) { return (e->text->store->rows[row].flags & ROW_LINE_END) != 0; }
+
+void SetRange(UndoState* u, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
+  u->rangeStartRow = r0;
+  u->rangeStartCol = c0;
+  u->rangeEndRow = r1;
+  u->rangeEndCol = c1;
+}
+
+}  // namespace
+
+void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redrawMode, int fixPositions,
+                     int keepViewFilled) {
+  (void)keepViewFilled;
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  if (r1 > s->lastRow) r1 = s->lastRow;
+  if (r0 > r1) return;
+  if ((uint32_t)c0 > Len(e, r0)) c0 = (int32_t)Len(e, r0);
+  if ((uint32_t)c1 > Len(e, r1)) c1 = (int32_t)Len(e, r1);
+  if (r1 == s->lastRow) c1 = 0;
+  if (r0 == r1 && c1 <= c0) {
+    if (e->caret) SetCaretRowCol(e->caret, r0, c0);
+    return;
+  }
+  uint32_t line, offset;
+  EditLineOf(t, r0, c0, &line, &offset);
+  int32_t rowsBefore = s->rowCount;
+  e->pendingRepaint |= REPAINT_ROW_FROM_COLUMN;
+  if (c0 == 0 && r0 > 0 && !EndsLine(e, r0 - 1)) e->pendingRepaint |= REPAINT_FROM_ROW;
+  if (r0 == r1) {
+    DeleteBytesInRow(t, r0, (uint32_t)c0, (uint32_t)(c1 - c0));
+  } else {
+    uint32_t len0 = Len(e, r0);
+    if ((uint32_t)c0 < len0) DeleteBytesInRow(t, r0, (uint32_t)c0, len0 - (uint32_t)c0);
+    if (r1 - r0 > 1) DeleteRowRange(t, r0 + 1, r1 - r0 - 1);
+    if (c1 > 0) DeleteBytesInRow(t, r0 + 1, 0, (uint32_t)c1);
+    // The first row now runs on into what was the last row: the line end between goes.
+    if (EndsLine(e, r0)) {
+      s->rows[r0].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+      if (t->lineCacheLine && t->lineCacheRow > r0) t->lineCacheLine = 0;
+      InvalidateColorCache(t);
+    }
+    e->pendingRepaint |= REPAINT_FROM_ROW;
+  }
+  RewrapLine(t, r0 < s->lastRow ? r0 : s->lastRow);
+  uint32_t row;
+  int32_t col;
+  EditRowOf(t, line, offset, &row, &col);
+  if (row < s->lastRow && (uint32_t)col >= Len(e, row) && !EndsLine(e, row)) {
+    row++;
+    col = 0;
+  }
+  if (e->caret) SetCaretRowCol(e->caret, row, col);
+  if (s->rowCount != rowsBefore) e->pendingRepaint |= REPAINT_FROM_ROW;
+  if (redrawMode != 2) InvalidateLineHighlight(e, row);
+  if (fixPositions) EditFixPositions(e, r0, c0, s->rowCount - rowsBefore);
+  if (redrawMode == 1) FlushEditRedraw(e, row, col);
+}
+
+void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redraw, int fixPositions) {
+  DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
+  if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
+  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+}
+
+void UndoSaveRangeText(EditState* e, int caretAtEnd) {
+  UndoState* u = e->undo;
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  TextView* v = e->caret;
+  if (caretAtEnd && v) {
+    uint32_t row = v->nRow;
+    int32_t col = v->nCol;
+    SetCaretRowCol(v, u->rangeEndRow, u->rangeEndCol);
+    UndoSaveText(u, &area);
+    SetCaretRowCol(v, row, col);
+  } else {
+    UndoSaveText(u, &area);
+  }
+}
+
+void DeleteSelection(EditState* e) {
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  if (!EditSelectionRange(e, &r0, &c0, &r1, &c1) || IsDocReadOnly(e)) {
+    EditBeep(e);
+    return;
+  }
+  e->editKind = EDIT_KIND_DELETE_SELECTION;
+  int box = e->box;
+  EditClearSelection(e);
+  if (box) {
+    const ViewSelectionExtent& sel = e->view->selection;
+    int32_t left = sel.startColumn < sel.endColumn ? sel.startColumn : sel.endColumn;
+    int32_t right = sel.startColumn < sel.endColumn ? sel.endColumn : sel.startColumn;
+    BoxCutDelete(e, r0, r1, left, right);
+    SettingsRecord* s = EditSettings(e);
+    if (e->caret && !(s && s->fields.config.FreeCursor)) ClampCaretToRowEnd(e->caret);
+  } else {
+    SetRange(e->undo, r0, c0, r1, c1);
+    SearchAreaRange area;
+    EditSearchArea(e, &area);
+    UndoSaveText(e->undo, &area);
+    DeleteTextRange(e, r0, r1, c0, c1, 1, 1);
+    AfterLineEdit(e);
+  }
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void DeleteSelectionIfEditable(EditState* e) {
+  if (e->selectionExists && !IsDocReadOnly(e)) DeleteSelection(e);
+}
+
+void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t left, int32_t right) {
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  UndoState* u = e->undo;
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  EditClearSelection(e);
+  UndoBeginGroup(u);
+  e->multiEdit = 1;
+  e->multiEditByte = 1;
+  int32_t rowsBefore = s->rowCount;
+  if (lastRow >= s->lastRow) lastRow = s->lastRow ? s->lastRow - 1 : 0;
+  // From the bottom up: re-wrapping a row never moves the rows above it.
+  for (uint32_t r = lastRow + 1; r-- > firstRow;) {
+    if (r >= s->lastRow) continue;
+    EnsureLinePage(s, r);
+    int32_t len = (int32_t)Len(e, r);
+    int32_t lc = DisplayColumnToByte(t, r, left);
+    if (lc >= len) continue;
+    if (lc > 0 && IsMidCharInRow(t, r, lc)) lc--;
+    int32_t rc = DisplayColumnToByte(t, r, right);
+    if (rc > len) rc = len;
+    if (rc < len && IsMidCharInRow(t, r, rc)) rc++;
+    if (rc <= lc) continue;
+    SetRange(u, r, lc, r, rc);
+    UndoSaveText(u, &area);
+    DeleteBytesInRow(t, r, (uint32_t)lc, (uint32_t)(rc - lc));
+    RewrapLine(t, r);
+    if (e->docKind != 1) s->rows[r].flags |= ROW_CHANGED;
+  }
+  e->multiEdit = 0;
+  e->multiEditByte = 0;
+  UndoEndGroupEx(u, 0);
+  ClearColorStateFrom(t, firstRow);
+  int32_t delta = s->rowCount - rowsBefore;
+  if (delta) EditFixPositions(e, firstRow, 0, delta);
+  e->pendingRepaint |= delta ? REPAINT_ALL : REPAINT_FROM_ROW;
+  FlushEditRedraw(e, firstRow, 0);
+  if (e->caret) MoveCaretToColumn(e->caret, firstRow, left, PLACE_SCROLL);
+  NoteEditDone(e);
+  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+}
+
+void CutCommand(EditState* e) {
+  if (IsDocReadOnly(e) || !e->selectionExists) {
+    EditBeep(e);
+    return;
+  }
+  if (e->host->copySelection && e->host->copySelection(e->host, 0)) DeleteSelection(e);
+}
+
+void AppendCutCommand(EditState* e) {
+  if (IsDocReadOnly(e) || !e->selectionExists) {
+    EditBeep(e);
+    return;
+  }
+  if (e->host->copySelection && e->host->copySelection(e->host, 1)) DeleteSelection(e);
+}
+
+void DeleteCharAtCaret(EditState* e, int kind) {
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  CText* t = e->text;
+  uint32_t row = v->nRow;
+  int32_t col = v->nCol;
+  if (row >= LastRow(e)) {
+    EditBeep(e);
+    return;
+  }
+  uint32_t len = Len(e, row);
+  if ((uint32_t)col > len) return;
+  if ((uint32_t)col == len && !EndsLine(e, row)) {
+    row++;
+    col = 0;
+    if (row >= LastRow(e)) {
+      EditBeep(e);
+      return;
+    }
+    len = Len(e, row);
+  }
+  e->editKind = kind ? EDIT_KIND_BACKSPACE : EDIT_KIND_DELETE;
+  uint32_t r1 = row;
+  int32_t c1;
+  if ((uint32_t)col == len) {
+    r1 = row + 1;   // the line end
+    c1 = 0;
+  } else {
+    EnsureLinePage(t->store, row);
+    const char* p = RowBytes(t->store, row);
+    c1 = col + CharBytesAt(t, p + col, p + len);
+    if ((uint32_t)c1 < len) c1 += (int32_t)CombiningSkipAt(v, row, c1);
+    if ((uint32_t)c1 > len) c1 = (int32_t)len;
+  }
+  SetRange(e->undo, row, col, r1, c1);
+  if (kind == 0) SetCaretRowCol(v, row, col);
+  UndoSaveRangeText(e, kind);
+  DeleteTextRange(e, row, r1, col, c1, 1, 1);
+  if (e->host->imeFollowCaret) e->host->imeFollowCaret(e->host);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void BackspaceCommand(EditState* e) {
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  if (v->nRow == 0 && v->nCol == 0) {
+    EditBeep(e);
+    return;
+  }
+  if ((uint32_t)v->nCol > Len(e, v->nRow)) {
+    CaretLeft(v, 0);
+    return;
+  }
+  uint32_t row = v->nRow;
+  int32_t col = v->nCol;
+  if (!CaretLeft(v, 0)) {
+    EditBeep(e);
+    return;
+  }
+  // The caret stands before the character to remove; the record keeps the caret at its end.
+  uint32_t r = v->nRow;
+  int32_t c = v->nCol;
+  e->editKind = EDIT_KIND_BACKSPACE;
+  SetRange(e->undo, r, c, row, col);
+  UndoSaveRangeText(e, 1);
+  DeleteTextRange(e, r, row, c, col, 1, 1);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void DeleteWord(EditState* e, int mode) {
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  uint32_t row = v->nRow;
+  int32_t col = v->nCol;
+  uint32_t r0 = row, r1 = row;
+  int32_t c0 = col, c1 = col;
+  if (mode == 2) {
+    StepWordStartLeft(v);
+    if (v->nRow == row && v->nCol == col) {
+      BackspaceCommand(e);
+      return;
+    }
+    r0 = v->nRow;
+    c0 = v->nCol;
+  } else {
+    if ((uint32_t)col > Len(e, row)) return;
+    if ((uint32_t)col == Len(e, row)) {
+      DeleteCharAtCaret(e, 0);
+      return;
+    }
+    if (mode == 1) {
+      StepWordStartLeft(v);
+      r0 = v->nRow;
+      c0 = v->nCol;
+    }
+    StepToWordEnd(v);
+    r1 = v->nRow;
+    c1 = v->nCol;
+  }
+  SetCaretRowCol(v, row, col);
+  if (r1 < r0 || (r1 == r0 && c1 <= c0)) {
+    EditBeep(e);
+    return;
+  }
+  e->editKind = EDIT_KIND_DELETE_WORD;
+  SetCaretRowCol(v, r0, c0);
+  SetRange(e->undo, r0, c0, r1, c1);
+  UndoSaveRangeText(e, 0);
+  DeleteTextRange(e, r0, r1, c0, c1, 1, 1);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void DeleteRowCommand(EditState* e, int kind) {
+  (void)kind;
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  uint32_t row = v->nRow;
+  if (row >= LastRow(e)) {
+    EditBeep(e);
+    return;
+  }
+  e->editKind = EDIT_KIND_DELETE_ROW;
+  int32_t want = v->nWantCol;
+  SetCaretRowCol(v, row, 0);
+  SetRange(e->undo, row, 0, row + 1, 0);
+  UndoSaveRangeText(e, 0);
+  DeleteTextRange(e, row, row + 1, 0, 0, 1, 1);
+  if (e->caret) MoveCaretToColumn(v, v->nRow, want, PLACE_SCROLL);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void DeleteToLineEnd(EditState* e) {
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  uint32_t row = v->nRow;
+  if (row >= LastRow(e)) return;
+  uint32_t end = row;
+  while (end < LastRow(e) && !EndsLine(e, end)) end++;
+  int32_t endCol = end >= LastRow(e) ? 0 : (int32_t)Len(e, end);
+  if (end == row && v->nCol >= endCol) return;
+  e->editKind = EDIT_KIND_DELETE_TO_END;
+  SetRange(e->undo, row, v->nCol, end, endCol);
+  UndoSaveRangeText(e, 0);
+  DeleteTextRange(e, row, end, v->nCol, endCol, 1, 1);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}
+
+void DeleteToLineStart(EditState* e) {
+  if (!CheckSelection(e)) return;
+  TextView* v = e->caret;
+  uint32_t row = v->nRow;
+  int32_t col = v->nCol;
+  if ((uint32_t)col > Len(e, row)) col = (int32_t)Len(e, row);
+  uint32_t start = row;
+  LineStartRow(e->text, &start);
+  if (start == row && col == 0) return;
+  e->editKind = EDIT_KIND_DELETE_TO_START;
+  SetCaretRowCol(v, row, col);
+  SetRange(e->undo, start, 0, row, col);
+  UndoSaveRangeText(e, 1);
+  DeleteTextRange(e, start, row, 0, col, 1, 1);
+  AfterLineEdit(e);
+  e->editKind = EDIT_KIND_NONE;
+}

@@ -1,0 +1,339 @@
+#include <string.h>
+
+#include "config/SettingsRecord.h"
+#include "draw/ViewDrawState.h"
+#include "platform/InternalText.h"
+#include "text/Caret.h"
+#include "text/CaretFixup.h"
+#include "text/CaretPlace.h"
+#include "text/CharClass.h"
+#include "text/Edit.h"
+#include "text/EditInt.h"
+#include "text/Flow.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "text/TextStore.h"
+
+// --- helpers shared by the editing files ---------------------------------------------------
+void EditLineOf(CText* t, uint32_t row, int32_t col, uint32_t* line, uint32_t* offset) {
+  uint32_t r = row, c = (uint32_t)(col < 0 ? 0 : col);
+  TextRowColToLineCol(t, &r, &c);
+  *line = r;
+  *offset = c;
+}
+
+void EditRowOf(CText* t, uint32_t line, uint32_t offset, uint32_t* row, int32_t* col) {
+  uint32_t l = line, o = offset;
+  TextLineColToRowCol(t, &l, &o);
+  if (l > t->store->lastRow) {
+    l = t->store->lastRow;
+    o = 0;
+  }
+  if (o > RowLength(&t->store->rows[l])) o = RowLength(&t->store->rows[l]);
+  if (l == t->store->lastRow) o = 0;
+  *row = l;
+  *col = (int32_t)o;
+}
+
+int EditRewrapLines(CText* t, uint32_t firstLine, uint32_t lastLine) {
+  int ok = 1;
+  uint32_t r = LineNumberToRow(t, firstLine);
+  for (uint32_t l = firstLine; l <= lastLine && r < t->store->lastRow; l++) {
+    if (!RewrapLine(t, r)) ok = 0;
+    NextLineStartRow(t, &r);
+  }
+  return ok;
+}
+
+void EditPlaceCaret(EditState* e, uint32_t row, int32_t col, int mode) {
+  if (!e->caret) return;
+  if (e->view && e->view->textWindow) MoveCaretTo(e->caret, row, col, mode);
+  else PlaceCaretAt(e->caret, row, col);
+}
+
+void EditFixPositions(EditState* e, uint32_t startRow, int32_t startCol, int32_t delta) {
+  if (!e->caret || delta == 0) return;
+  CaretFixupTargets* fx = e->caret->host ? e->caret->host->fixup : nullptr;
+  if (fx && fx->editRange) {
+    fx->editRange->startRow = startRow;
+    fx->editRange->startCol = (uint32_t)startCol;
+  }
+  AdjustPositionsAfterEdit(e->caret, delta, 1);
+}
+
+int EditPasteCursorFix(EditState* e) {
+  if (e->cursorFixOverride) return e->cursorFixOverride == 2;
+  SettingsRecord* s = EditSettings(e);
+  return s && s->fields.env.PasteCursorFix;
+}
+
+// A position where text may go: the "[EOF]" row takes no bytes, so its column 0 stands for
+// the end of the row before it when that row runs on into it.
+void EditInsertionPoint(CText* t, uint32_t* row, int32_t* col) {
+  TextPageStore* s = t->store;
+  if (*row > s->lastRow) *row = s->lastRow;
+  if (*row == s->lastRow) {
+    *col = 0;
+    if (*row > 0 && !(s->rows[*row - 1].flags & ROW_LINE_END)) {
+      (*row)--;
+      *col = (int32_t)RowLength(&s->rows[*row]);
+    }
+  }
+  if ((uint32_t)*col > RowLength(&s->rows[*row])) *col = (int32_t)RowLength(&s->rows[*row]);
+}
+
+namespace {
+
+// Bytes of one piece of the text as they go into rows: escapes re-made or turned into
+// code-page bytes, a lone 0x1A made an escape.
+struct Converter {
+  CText* t;
+  int keepEscapes;
+  char* out;
+  uint32_t used;
+  uint32_t capacity;
+  int quoteOrSeparator;
+};
+
+void Put(Converter* c, const char* bytes, uint32_t n) {
+  memcpy(c->out + c->used, bytes, n);
+  c->used += n;
+}
+
+void PutEscape(Converter* c, WCHAR unit) {
+  unsigned char b[4];
+  EncodeEscapeChar(c->t, unit, b);
+  Put(c, reinterpret_cast<char*>(b), 4);
+  c->t->escapesPresent = 1;
+}
+
+// Returns the source bytes consumed.
+int ConvertOne(Converter* c, const char* p) {
+  unsigned char b = (unsigned char)*p;
+  if (b == 0x1A) {
+    if (p[1] && p[2] && p[3] && IsEscapeSequence(p)) {
+      WCHAR unit = DecodeEscapeChar(p);
+      if (!c->keepEscapes && unit != 0 && unit != 0x1A && unit != 0x20) {
+        unsigned char cp[2];
+        int unmappable = 0;
+        int n = WideCharToCodePageChecked(c->t->layout.codePage ? c->t->layout.codePage : 932, unit, cp, &unmappable, 1);
+        if (n > 0 && !unmappable) {
+          Put(c, reinterpret_cast<char*>(cp), (uint32_t)n);
+          return 4;
+        }
+      }
+      if (c->keepEscapes) {
+        Put(c, p, 4);
+        c->t->escapesPresent = 1;
+      } else {
+        PutEscape(c, unit);
+      }
+      return 4;
+    }
+    PutEscape(c, 0x1A);
+    return 1;
+  }
+  unsigned char sep = c->t->layout.commaSeparator ? ',' : '\t';
+  if (b == '"' || b == sep) c->quoteOrSeparator = 1;
+  c->out[c->used++] = (char)b;
+  return 1;
+}
+
+}  // namespace
+
+int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redrawMode, const char* foldInfo,
+                    int keepLineEnds, int keepEscapes) {
+  (void)foldInfo;
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  TextView* v = e->caret;
+  UndoState* u = e->undo;
+  if (redrawMode != INSERT_SILENT && v && (uint32_t)v->nCol > RowLength(&s->rows[v->nRow])) FillFreeCursorGap(e);
+
+  uint32_t row = v ? v->nRow : 0;
+  int32_t col = v ? v->nCol : 0;
+  EditInsertionPoint(t, &row, &col);
+  uint32_t startLine, startOffset;
+  EditLineOf(t, row, col, &startLine, &startOffset);
+  int32_t rowsBefore = s->rowCount;
+  u->rangeStartRow = u->rangeEndRow = row;
+  u->rangeStartCol = u->rangeEndCol = col;
+  if (!text || !*text) {
+    e->tsvWidthsDirty = 0;
+    return 1;
+  }
+
+  const uint32_t kChunk = 4185;
+  char scratch[8192];
+  Converter conv = {t, keepEscapes, scratch, 0, sizeof scratch, 0};
+  int ok = 1;
+  int breaks = 0;
+  uint32_t lastLineBytes = 0;    // bytes of the last line of the text (after its last break)
+  uint32_t firstLineBytes = 0;
+
+  // The insertion point becomes the end of a line; every piece is appended to the row that
+  // ends the current line, and the tail of the split is joined back at the end.
+  uint32_t cur = row;
+  if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
+  if (ok && (uint32_t)col == 0) {
+    // The split made an empty row before `row`: that row is the one the text goes into.
+  }
+  const char* p = text;
+  while (ok) {
+    unsigned char b = (unsigned char)*p;
+    int isBreak = 0, cr = 0, lf = 0;
+    if (b == 0) break;
+    if (b == '\r' || b == '\n') {
+      if (lineBreakMode == INSERT_LF_ONLY) {
+        if (b == '\r') {
+          p++;
+          continue;
+        }
+        isBreak = 1;
+        lf = 1;
+        p++;
+      } else {
+        isBreak = 1;
+        if (b == '\r') {
+          cr = 1;
+          if (p[1] == '\n') {
+            lf = 1;
+            p++;
+          }
+        } else {
+          lf = 1;
+        }
+        p++;
+      }
+    } else {
+      p += ConvertOne(&conv, p);
+    }
+    if (conv.used >= kChunk || isBreak) {
+      if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
+      if (breaks == 0) firstLineBytes += conv.used;
+      lastLineBytes += conv.used;
+      conv.used = 0;
+    }
+    if (ok && isBreak) {
+      uint32_t& f = s->rows[cur].flags;
+      f &= ~(ROW_CR | ROW_LF);
+      if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+      if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
+        RemoveSpareRows(t);
+        if (!ReserveSpareRows(t, cur, 64)) ok = 0;
+      }
+      if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
+      cur++;
+      breaks++;
+      lastLineBytes = 0;
+    }
+  }
+  if (ok && conv.used) {
+    if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+    while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
+    if (breaks == 0) firstLineBytes += conv.used;
+    lastLineBytes += conv.used;
+  }
+  CompactEditBufferIfPending(t);
+  RemoveSpareRows(t);
+  // The tail of the split goes back onto the last inserted line (its line end with it).
+  if (cur < s->lastRow) {
+    s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
+    InvalidateColorCache(t);
+  }
+  e->tsvWidthsDirty = (conv.quoteOrSeparator || breaks) ? 1 : 0;
+
+  uint32_t endLine = startLine + (uint32_t)breaks;
+  uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
+  if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  EditRowOf(t, startLine, startOffset, &r0, &c0);
+  EditRowOf(t, endLine, endOffset, &r1, &c1);
+  // A range end at a row's end that runs on is the next row's start.
+  if (r1 < s->lastRow && (uint32_t)c1 >= RowLength(&s->rows[r1]) && !(s->rows[r1].flags & ROW_LINE_END)) {
+    r1++;
+    c1 = 0;
+  }
+  u->rangeStartRow = r0;
+  u->rangeStartCol = c0;
+  u->rangeEndRow = r1;
+  u->rangeEndCol = c1;
+  if (e->docKind != 1)
+    for (uint32_t r = r0; r <= r1 && r < s->lastRow; r++) s->rows[r].flags |= ROW_CHANGED;
+
+  int32_t added = s->rowCount - rowsBefore;
+  if (v) SetCaretRowCol(v, r0, c0);
+  EditFixPositions(e, r0, c0, added);
+  if (!ok) e->pendingRepaint |= REPAINT_ALL;
+  if (redrawMode == INSERT_SILENT) {
+    ClearColorStateOfLine(t, r0);
+    ClearColorStateOfLine(t, r1);
+    return ok;
+  }
+  ClearColorStateOfLine(t, r0);
+  if (added || breaks) {
+    ClearColorStateFrom(t, r0);
+    e->pendingRepaint |= REPAINT_FROM_ROW;
+  } else {
+    e->pendingRepaint |= REPAINT_ROW;
+  }
+  InvalidateLineHighlight(e, r1);
+  FlushEditRedraw(e, r0, c0);
+  if (EditPasteCursorFix(e)) EditPlaceCaret(e, r0, c0, redrawMode ? PLACE_SCROLL_QUIET : PLACE_SCROLL);
+  else EditPlaceCaret(e, r1, c1, redrawMode ? PLACE_SCROLL_QUIET : PLACE_SCROLL);
+  return ok;
+}
+
+void RefreshRangeEndRows(EditState* e) {
+  UndoState* u = e->undo;
+  uint32_t endRow = u->rangeEndRow;
+  if (u->rangeEndCol == 0 && endRow > u->rangeStartRow) endRow--;
+  MarkChangedRowsQuiet(e, u->rangeStartRow, u->rangeStartRow);
+  MarkChangedRows(e, endRow, endRow);
+}
+
+int InsertStringAtCaret(EditState* e, const char* text) {
+  if (e->selectionExists) DeleteSelectionIfEditable(e);
+  if (!CheckSelection(e)) return 0;
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  UndoSaveCaret(e->undo, &area);
+  RefreshRangeEndRows(e);
+  return ok;
+}
+
+int ReplaceSelectionWithText(EditState* e, const char* text) {
+  if (IsDocReadOnly(e)) {
+    if (!ShowReadOnlyMessage(e)) EditBeep(e);
+    return 0;
+  }
+  UndoState* u = e->undo;
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  UndoBeginGroup(u);
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  if (EditSelectionRange(e, &r0, &c0, &r1, &c1) && !e->box) {
+    EditClearSelection(e);
+    u->rangeStartRow = r0;
+    u->rangeStartCol = c0;
+    u->rangeEndRow = r1;
+    u->rangeEndCol = c1;
+    UndoSaveText(u, &area);
+    e->noMarkRemoval = 1;
+    DeleteTextRange(e, r0, r1, c0, c1, 0, 1);
+    e->noMarkRemoval = 0;
+  } else if (e->selectionExists) {
+    DeleteSelection(e);
+  }
+  // CR, LF and CR LF each end a line and keep their kind: a CR-only text stays CR-only.
+  int ok = InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 1, 0);
+  UndoSaveCaret(u, &area);
+  UndoEndGroup(u);
+  RefreshRangeEndRows(e);
+  return ok;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "text/TextSave.h"
+#include "text/tests/EditTestSupport.h"
+
+namespace {
+
+struct EditCases : EditFixture {};
+
+// A CR-only document: replacing a selection by text with CR line ends keeps every CR a
+// line end of its own kind; nothing is merged and no CR stays in row text.
+TEST_F(EditCases, CrOnlyLinesStayLines) {
+  doc->AppendLines({{"one", ROW_CR}, {"two", ROW_CR}, {"three", ROW_CR}});
+  TextViewRebase(&tv, doc->t);
+  Select(4, 7);   // "two"
+  ASSERT_EQ(1, ReplaceSelectionWithText(e, "2a\r2b\r2c"));
+  std::vector<TestLine> want = {{"one", ROW_CR}, {"2a", ROW_CR}, {"2b", ROW_CR}, {"2c", ROW_CR}, {"three", ROW_CR}};
+  EXPECT_EQ(want, doc->Lines());
+  char out[64];
+  int n = 0;
+  for (const TestLine& l : doc->Lines()) n += snprintf(out + n, sizeof out - n, "%s\r", l.text.c_str());
+  EXPECT_STREQ("one\r2a\r2b\r2c\rthree\r", out);
+  UndoExecute(u);
+  EXPECT_EQ((std::vector<TestLine>{{"one", ROW_CR}, {"two", ROW_CR}, {"three", ROW_CR}}), doc->Lines());
+}
+
+struct IndentCase {
+  const char* before;   // the caret at '|'
+  int indent;           // Indent bits
+  int switchNo;
+  int tabSpaces;
+  const char* after;
+};
+
+// Enter with the indentation rules: the document after the break, the caret at '|'.
+TEST_F(EditCases, EnterIndentation) {
+  const IndentCase cases[] = {
+      {"\tabc|\n", 0, 0, 0, "\tabc\n|\n"},
+      {"\tabc|\n", INDENT_AUTO, 0, 0, "\tabc\n\t|\n"},
+      {"  \x81\x40x|\n", INDENT_AUTO, 0, 0, "  \x81\x40x\n  |\n"},
+      {"  \x81\x40x|\n", INDENT_AUTO | INDENT_FULL_WIDTH, 0, 0, "  \x81\x40x\n  \x81\x40|\n"},
+      {"\tif (a) {|\n", INDENT_AUTO | INDENT_SMART_C, 0, 0, "\tif (a) {\n\t\t|\n"},
+      {"\tswitch (a) {|\n", INDENT_AUTO | INDENT_SMART_C, 1, 0, "\tswitch (a) {\n\t|\n"},
+      {"\tswitch (a) {|\n", INDENT_AUTO | INDENT_SMART_C, 0, 0, "\tswitch (a) {\n\t\t|\n"},
+      {"\tif (a) {|\n", INDENT_AUTO | INDENT_SMART_C, 0, 1, "\tif (a) {\n        |\n"},
+      {"foo(a,\n    b) {|\n", INDENT_AUTO | INDENT_SMART_C, 0, 0, "foo(a,\n    b) {\n\t|\n"},
+      {"  ifx {|\n", INDENT_AUTO | INDENT_SMART_C, 0, 0, "  ifx {\n\t|\n"},
+  };
+  for (const IndentCase& c : cases) {
+    SetUp();
+    std::string before = c.before;
+    size_t at = before.find('|');
+    before.erase(at, 1);
+    Text(before);
+    config().more.Indent = (uint8_t)c.indent;
+    env().SwitchNo = (uint8_t)c.switchNo;
+    config().more.TabInsertsSpaces = (uint8_t)c.tabSpaces;
+    CaretAt(at);
+    InsertNewline(e);
+    std::string got = Doc();
+    got.insert(CaretOffset(), "|");
+    EXPECT_EQ(c.after, got) << c.before;
+    UndoExecute(u);
+    EXPECT_EQ(before, Doc()) << "one undo step: " << c.before;
+    TearDown();
+  }
+  SetUp();
+}
+
+// A "}" typed on a blank line moves out to the block's opening line, as one undo step.
+TEST_F(EditCases, CloseBraceOutdent) {
+  Text("\tif (a) {\n\t\tx;\n\t\t\n");
+  config().more.Indent = INDENT_AUTO | INDENT_SMART_C;
+  Put(2, 2);
+  InsertCharAtCaret(e, '}', 0);
+  EXPECT_EQ("\tif (a) {\n\t\tx;\n\t}\n", Doc());
+  UndoExecute(u);
+  EXPECT_EQ("\tif (a) {\n\t\tx;\n\t\t\n", Doc());
+}
+
+TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
+  Text("abc\n");
+  ed.readOnly = 1;
+  Put(0, 1);
+  InsertCharAtCaret(e, 'x', 0);
+  EXPECT_EQ("Can not edit at read only mode.", editHost.lastBox);
+  ed.macroRunning = 1;
+  int boxes = editHost.boxes;
+  DeleteCharAtCaret(e, 0);
+  EXPECT_EQ(boxes, editHost.boxes) << "a running macro only beeps";
+  EXPECT_GT(editHost.beeps, 0);
+  EXPECT_EQ("abc\n", Doc());
+}
+
+struct KeyCase {
+  const char* before;
+  int key;   // 'D' Delete, 'B' Backspace, 'O' overwrite with 'x', 'W' overwrite with a wide char
+  const char* after;
+};
+
+TEST_F(EditCases, DeleteBackspaceOverwrite) {
+  const KeyCase cases[] = {
+      {"ab|\ncd\n", 'D', "ab|cd\n"},                 // the line end joins the lines
+      {"ab\n|cd\n", 'B', "ab|cd\n"},
+      {"a|\x82\xa0" "b\n", 'D', "a|b\n"},             // a double-byte character goes whole
+      {"a\x82\xa0|b\n", 'B', "a|b\n"},
+      {"ab\n|", 'D', "ab\n|"},                        // the document end: nothing
+      {"|ab\n", 'B', "|ab\n"},
+      {"a|\x82\xa0" "b\n", 'O', "ax| b\n"},           // narrow over wide keeps the columns
+      {"a|bcd\n", 'W', "a\x82\xa0|d\n"},              // wide over narrow takes two
+      {"ab|\n", 'O', "abx|\n"},                        // at the row end it inserts
+  };
+  for (const KeyCase& c : cases) {
+    SetUp();
+    std::string before = c.before;
+    size_t at = before.find('|');
+    before.erase(at, 1);
+    Text(before);
+    CaretAt(at);
+    if (c.key == 'D') DeleteCharAtCaret(e, 0);
+    if (c.key == 'B') BackspaceCommand(e);
+    if (c.key == 'O') OverwriteCharAtCaret(e, 'x', 0);
+    if (c.key == 'W') OverwriteCharAtCaret(e, 0x82a0, 0);
+    std::string got = Doc();
+    got.insert(CaretOffset(), "|");
+    EXPECT_EQ(c.after, got) << c.before << " key " << (char)c.key;
+    EXPECT_EQ("", doc->Check());
+    TearDown();
+  }
+  SetUp();
+}
+
+// A line of 10000 bytes without breaks becomes rows of at most 4007 bytes, one logical line.
+TEST_F(EditCases, LongLineIsOneLogicalLine) {
+  Text("ab\n");
+  Put(0, 1);
+  std::string big(10000, 'w');
+  InsertStringAtCaret(e, big.c_str());
+  EXPECT_EQ("a" + big + "b\n", Doc());
+  EXPECT_EQ(1u, doc->Lines().size());
+  for (uint32_t r = 0; r < doc->s->lastRow; r++) EXPECT_LE(RowLength(&doc->s->rows[r]), MAX_ROW_BYTES);
+  UndoExecute(u);
+  EXPECT_EQ("ab\n", Doc());
+}
+
+TEST_F(EditCases, BoxDelete) {
+  Text("abcdef\nab\nabcdef\n");
+  BoxCutDelete(e, 0, 2, 1, 3);
+  EXPECT_EQ("adef\na\nadef\n", Doc());
+  UndoExecute(u);
+  EXPECT_EQ("abcdef\nab\nabcdef\n", Doc());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Editing over a real text store, caret and view: the caret tests' fixture with the
+// window's editing part, its undo history and a host that counts what editing asks for.
+#pragma once
+#include <string>
+
+#include "text/Edit.h"
+#include "text/tests/CaretTestSupport.h"
+
+struct RecordingEditHost : EditHost {
+  int beeps = 0;
+  int boxes = 0;
+  int modifiedCalls = 0;
+  int lastModified = -1;
+  std::string lastBox;
+  RecordingEditHost();
+};
+
+struct EditFixture : CaretFixture {
+  EditState ed = {};
+  UndoState undo = {};
+  RecordingEditHost editHost;
+  EditState* e = &ed;
+  UndoState* u = &undo;
+  void SetUp() override;
+  void TearDown() override;
+  // The document's text: each line with "\n" after it, except a last line that runs into
+  // "[EOF]" without a line end.
+  std::string Doc();
+  // The caret on a byte offset of Doc().
+  void CaretAt(size_t offset);
+  size_t CaretOffset();
+  void Select(size_t from, size_t to);
+  std::string RingProblem();   // "" when the ring holds together
+};
