@@ -1,5 +1,5 @@
 // The editor program's shell: entry and main loop, start-up of an instance, the
-// main window, window classes, and the message boxes every window shows through.
+// main window, process-wide objects, and the message boxes every window shows through.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -19,8 +19,6 @@ extern char g_szProgramCommand[32];  // string 154 and a blank: begins every com
 extern UINT g_uPrivateMessage, g_uWheelMessage, g_uTaskbarCreated;
 extern int g_fNonJapaneseKeyboard;   // 1 unless scan code 27 gives virtual key 0xDB
 
-// Registers "Tarnwick32Class", "TW32CLIENT" and "Tarnwick32ReceiveEndSession". 1.
-int RegisterEditorClasses(HINSTANCE module);
 // "TarnwickTSRClipHistSync" (auto-reset), opened once per process; null on failure.
 HANDLE OpenClipHistSyncEvent();
 // The text and line into the debug log while SpecialFlags bit 0x20000000 is set.

@@ -7,6 +7,7 @@
 #include "app/AppShell.h"
 #include "draw/FontSet.h"
 #include "platform/ShellServices.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 
@@ -39,7 +40,7 @@ HFONT CreateDialogFont(EditorInstance* instance, int defaultSize, int styleIndex
     charset = fontSet->charset;
   } else if (IsDoubleByteCharset(fontSet->charset)) {
     if (fontSet->proportional) return nullptr;
-    LoadStringInternal(390, face, sizeof face);
+    LoadStringInternal(IDS_FACE_COURIER, face, sizeof face);
     flag = 0;
   } else {
     strcpy(face, "MS Sans Serif");

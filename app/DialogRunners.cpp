@@ -10,6 +10,8 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 
@@ -127,10 +129,10 @@ void GetHookDepths(int* msgFilter, int* cbt, int* msgBox) {
 
 int AppMessageBox(EditorInstance* instance, HWND owner, const char* text, const char* caption, UINT flags) {
   char defaultCaption[64];
-  if (!caption) caption = LoadStringInternal(118, defaultCaption, sizeof defaultCaption);
+  if (!caption) caption = LoadStringInternal(IDS_PROGRAM_CAPTION, defaultCaption, sizeof defaultCaption);
   if (!owner && instance) owner = instance->hwndTop;
   if (owner) owner = GetLastActivePopup(owner);
-  bool hooks = !instance || !(instance->config.live.fields.env.SpecialFlags & 0x80);
+  bool hooks = !instance || !(instance->config.live.fields.env.SpecialFlags & SPECIAL_NO_DIALOG_HOOKS);
   if (hooks) {
     BeginMsgBoxHook();
     BeginCbtHook();

@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "app/StartDocument.h"
+#include "app/SettingsHostFill.h"
 #include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
@@ -17,8 +18,10 @@ void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
   instance->edit.owner = instance;
-  instance->fileDialog.owner = instance;
+  instance->fileDialog.instance = instance;
+  instance->fileDialog.host = &instance->fileDialogHost;
   instance->config.instance = instance;
+  FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
   instance->dock.owner = instance;
@@ -40,7 +43,7 @@ int InitAppObject(EditorInstance* instance) {
   instance->edit.docKind = 1;
   instance->edit.docPath[0] = 0;
   instance->edit.fileTypeExt[0] = 0;
-  instance->fileDialog.partGiven = 0;
+  instance->fileDialog.partOpen = 0;
   instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
   InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
   BindWindowView(instance);

@@ -15,6 +15,8 @@
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "files/FileDialog.h"
+#include "files/HistoryCombo.h"
 #include "text/Caret.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
@@ -27,20 +29,6 @@ struct StartDocumentLoad;
 struct MACRO_RUN_STATE;
 struct ColorView;
 struct MacroHost;
-
-// Open options of the next document (the file-dialog results of the window).
-struct FileDialogContext {
-  EditorInstance* owner;
-  uint8_t readOnly;
-  uint8_t browse;
-  uint8_t webMode;
-  uint8_t encodingKind;
-  uint8_t openAsNew;
-  uint8_t partGiven;
-  int64_t partStart;
-  int64_t partLength;
-  int32_t partThird;
-};
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -159,7 +147,9 @@ struct EditorInstance {
   MacroHost* macroHost;
 
   EditPart edit;
-  FileDialogContext fileDialog;
+  FileDialogContext fileDialog;   // the file dialogs' request and results (files/FileDialog.h)
+  FileDialogHost fileDialogHost;  // what they need of this window, filled by FillFileDialogHost
+  HistoryAccess histories;        // the shared histories as the history combo boxes reach them
   SettingsPart config;         // the live settings record and its snapshot
   MacroRunState macroRun;
   SharedMemPart shared;

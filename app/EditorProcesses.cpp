@@ -9,6 +9,7 @@
 #include "app/AppShell.h"
 #include "app/CommandLine.h"
 #include "app/Messages.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "platform/CrossProcess.h"
 #include "window/SenderCheck.h"
@@ -43,9 +44,11 @@ bool ClassIs(HWND window, const WCHAR* name) {
   return wcscmp(cls, name) == 0;
 }
 
-// Top-level windows in z-order, top to bottom.
-std::vector<HWND> TopLevelWindows() {
-  std::vector<HWND> list;
+using WindowList = CheckedVector<HWND>;
+
+// Top-level windows in z-order, top to bottom. Throws std::bad_alloc.
+WindowList TopLevelWindows() {
+  WindowList list;
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) list.push_back(w);
   return list;
 }
@@ -90,10 +93,10 @@ LRESULT SendMessageTimeout300(HWND window, UINT message, WPARAM wParam, LPARAM l
   return static_cast<LRESULT>(answer);
 }
 
-void BroadcastToEditors(EditorInstance* instance, UINT message, WPARAM wParam) {
+void BroadcastToEditors(EditorInstance* instance, UINT message, WPARAM wParam) try {
   HWND self = instance ? instance->hwndFrame : nullptr;
   bool keyMenuEnv = message == WMX_KEYASSIGN_CHANGED || message == WMX_MENU_CHANGED || message == WMX_ENV_CHANGED;
-  std::vector<HWND> targets;
+  WindowList targets;
   for (HWND w : TopLevelWindows())
     if (w != self && IsEditorWindow(instance, w, true, true)) targets.push_back(w);
   LPARAM lParam = keyMenuEnv ? reinterpret_cast<LPARAM>(self) : 0;
@@ -111,6 +114,8 @@ void BroadcastToEditors(EditorInstance* instance, UINT message, WPARAM wParam) {
   if (message == WMX_HISTORY_CHANGED) {
     if (HWND resident = ResidentWindowOf(instance)) PostMessageW(resident, WMX_PANE_HOSTCMD, 1201, 3);
   }
+} catch (const std::bad_alloc&) {
+  ReportOutOfMemory(__LINE__);
 }
 
 int QueryEditorFilePath(EditorInstance*, char* out260, HWND window) {
@@ -183,10 +188,11 @@ bool CanStartAnotherEditor(EditorInstance* instance) {
     for (const TAB_GROUP& g : View(instance)->tabGroups) total += ShareClamp(g.windowCount, 1 << 20);
     return total < limit;
   }
+  // Counted without a list: the first window in z-order is not counted.
   int count = 0;
-  std::vector<HWND> windows = TopLevelWindows();
-  for (size_t i = 1; i < windows.size(); ++i)
-    if (IsEditorWindow(instance, windows[i], false, false)) ++count;
+  HWND first = GetTopWindow(nullptr);
+  for (HWND w = first ? GetWindow(first, GW_HWNDNEXT) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
+    if (IsEditorWindow(instance, w, false, false)) ++count;
   return count < limit;
 }
 
@@ -399,11 +405,14 @@ bool CommandLineStartsWithOwnProgram(const WCHAR* commandLine, const WCHAR** arg
   return true;
 }
 
+// The texts take the checked allocator; a refusal is reported and the block released.
+using WideText = std::basic_string<WCHAR, std::char_traits<WCHAR>, CheckedStdAllocator<WCHAR>>;
+
 LRESULT StartProcessFromMapping(HANDLE block) {
   SIZE_T readable = 0;
   void* view = MapReceivedBlock(block, &readable);
   LRESULT result = 0;
-  if (view) {
+  if (view) try {
     const WCHAR* text = static_cast<const WCHAR*>(view);
     size_t units = readable / sizeof(WCHAR);
     size_t folderEnd = 0;
@@ -412,13 +421,13 @@ LRESULT StartProcessFromMapping(HANDLE block) {
     size_t lineEnd = lineStart;
     while (lineEnd < units && text[lineEnd]) ++lineEnd;
     if (folderEnd < units && lineEnd < units && folderEnd < MAX_PATH) {
-      std::wstring folder(text, folderEnd);
-      std::wstring line(text + lineStart, lineEnd - lineStart);
+      WideText folder(text, folderEnd);
+      WideText line(text + lineStart, lineEnd - lineStart);
       const WCHAR* arguments = nullptr;
       if (CommandLineStartsWithOwnProgram(line.c_str(), &arguments)) {
         WCHAR own[MAX_PATH];
         GetModuleFileNameW(nullptr, own, MAX_PATH);
-        std::wstring rebuilt = L"\"" + std::wstring(own) + L"\"" + arguments;
+        WideText rebuilt = L"\"" + WideText(own) + L"\"" + arguments;
         STARTUPINFOW si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi;
@@ -430,6 +439,9 @@ LRESULT StartProcessFromMapping(HANDLE block) {
         }
       }
     }
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+    result = 0;
   }
   ReleaseReceivedBlock(block, view);
   return result;

@@ -135,8 +135,8 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     pendingOpen = false;
   }
   FileDialogContext* fd = &instance->fileDialog;
-  fd->readOnly = fd->browse = fd->webMode = fd->encodingKind = fd->openAsNew = fd->partGiven = 0;
-  fd->partStart = fd->partLength = 0;
+  ResetOpenOptions(fd);
+  fd->openAsNew = 0;
   for (;;) {
     TextLoad* load = instance->pLoad;
     if (load && load->loading && !GetQueueStatus(QS_ALLEVENTS)) {

@@ -4,11 +4,11 @@
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
+#include "platform/StringIds.h"
 #include "window/IconWorker.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/WindowQueries.h"
-#include "window/MenuParts.h"
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
@@ -29,22 +29,14 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   instance->shared.link.frame = frame;
   instance->shared.link.top = frame;
   if (instance->shared.link.view) instance->shared.link.view->lastCreatedFrame = reinterpret_cast<uintptr_t>(frame);
-  instance->hMenu = GetMenu(frame);
+  // The frame loaded its menu bar while it was created (window/FrameWindowProc.cpp).
   if (instance->fResident) {
     ShowWindow(frame, SW_HIDE);
-    if (instance->hMenu) {
-      SetMenu(frame, nullptr);
-      DestroyMenu(instance->hMenu);
-      instance->hMenu = nullptr;
-    }
-    LoadMainMenu(instance, 0);
     return 1;
   }
-  LoadMainMenu(instance, 0);
-  AppendFullScreenMenu(instance);
   // The title: the document's name, or the program's caption for an untitled window.
   char caption[64];
-  LoadStringInternal(118, caption, sizeof caption);
+  LoadStringInternal(IDS_PROGRAM_CAPTION, caption, sizeof caption);
   char title[1200];
   if (instance->edit.docPath[0]) {
     const char* name = StrRChrText(instance->edit.docPath, '\\');

@@ -6,6 +6,7 @@
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/StringIds.h"
 #include "platform/WideApi.h"
 
 int g_nOpenBoxCount = 0;
@@ -68,8 +69,8 @@ int ShowMessageEx(EditorInstance* instance, const char* text, HWND owner, UINT f
       macro->boxShown = 1;
     } else {
       char question[200], caption[64];
-      LoadStringInternal(215, question, sizeof question);
-      LoadStringInternal(118, caption, sizeof caption);
+      LoadStringInternal(IDS_STOP_MACRO_QUESTION, question, sizeof question);
+      LoadStringInternal(IDS_PROGRAM_CAPTION, caption, sizeof caption);
       if (MessageBoxText(TopPopup(instance), question, caption, MB_SETFOREGROUND | MB_ICONQUESTION | MB_YESNO) == IDYES) {
         macro->lastResult = -3;
         macro->stopRequest = 1;
@@ -94,7 +95,7 @@ int ShowInternalError(EditorInstance* instance, unsigned line) {
   DWORD error = GetLastError();
   char notEnough[200];
   char text[400];
-  snprintf(text, sizeof text, "%s\n\ncode=%u line=%u", LoadStringInternal(12, notEnough, sizeof notEnough),
+  snprintf(text, sizeof text, "%s\n\ncode=%u line=%u", LoadStringInternal(IDS_NOT_ENOUGH_MEMORY, notEnough, sizeof notEnough),
            static_cast<unsigned>(error), line);
   ++g_nOpenBoxCount;
   ShowMessage(instance, text);
@@ -104,7 +105,7 @@ int ShowInternalError(EditorInstance* instance, unsigned line) {
 
 int ShowInvalidOption(EditorInstance* instance, char option) {
   char text[300];
-  LoadStringInternal(111, text, sizeof text - 2);
+  LoadStringInternal(IDS_INVALID_OPTION, text, sizeof text - 2);
   size_t n = strlen(text);
   text[n] = option;
   text[n + 1] = 0;
@@ -196,9 +197,9 @@ int ShowFileWriteError(EditorInstance* instance, int kind, unsigned line, const 
 
 int ShowRunError(EditorInstance* instance, int result, const char* commandLine) {
   DWORD error = GetLastError();
-  if (result == 2) return ShowMessageId(instance, 618);
+  if (result == 2) return ShowMessageId(instance, IDS_TOO_MANY_EDITORS);
   char text[1400];
-  LoadStringInternal(23, text, 200);
+  LoadStringInternal(IDS_CANNOT_START_EDITOR, text, 200);
   if (commandLine) {
     size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "\nError code=%u\nCommand line=%s", static_cast<unsigned>(error),

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "app/HistoryList.h"
 #include "app/SharedMem.h"
 
@@ -153,5 +153,7 @@ inline void LinkSearchShared(const SharedMemLink* link, SearchSharedLink* out) {
     out->ex = reinterpret_cast<SEARCH_EX_BLOCK*>(v->searchEx);
     out->searchW = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(v) + offsetof(TarnwickShareMem2ex, searchW));
     out->replaceW = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(v) + offsetof(TarnwickShareMem2ex, replaceW));
+    out->findDialogWindow = reinterpret_cast<uint8_t*>(v) + offsetof(TarnwickShareMem2ex, findDialogWindow);
+    out->multiLineEdit = v->multiLineEdit;
   }
 }

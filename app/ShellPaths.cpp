@@ -9,6 +9,7 @@
 #include "platform/RegistryTable.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 
@@ -187,7 +188,7 @@ void CreateProgramShortcut(int kind, int create) {
   WCHAR folder[MAX_PATH];
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return;
   char name[64];
-  LoadStringInternal(568, name, sizeof name - 5);
+  LoadStringInternal(IDS_SHORTCUT_NAME, name, sizeof name - 5);
   if (!name[0]) return;
   lstrcatA(name, ".lnk");
   WCHAR linkPath[MAX_PATH * 2];
@@ -202,14 +203,14 @@ void CreateProgramShortcut(int kind, int create) {
   }
   char program[300], command[32];
   char* end = GetProgramFolder(program);
-  LoadStringInternal(154, command, sizeof command);
+  LoadStringInternal(IDS_PROGRAM_FILE, command, sizeof command);
   lstrcpynA(end, command, static_cast<int>(sizeof program - (end - program)));
   char workDir[260];
   size_t n = static_cast<size_t>(end - program);
   memcpy(workDir, program, n);
   workDir[n > 0 ? n - 1 : 0] = 0;  // without its trailing backslash
   char description[64];
-  LoadStringInternal(568, description, sizeof description);
+  LoadStringInternal(IDS_SHORTCUT_NAME, description, sizeof description);
 
   EnsureOleInitialized();
   IShellLinkW* link = nullptr;

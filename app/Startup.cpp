@@ -20,6 +20,7 @@
 #include "platform/LateBound.h"
 #include "platform/ShellServices.h"
 #include "platform/InternalText.h"
+#include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
 
@@ -133,7 +134,7 @@ static int LinkSharedMemory(EditorInstance* instance, int* created) {
       }
       if (HandStartToRunningEditor()) return 0;
       char caption[64];
-      MessageBoxText(nullptr, "Error occurs.", LoadStringInternal(118, caption, sizeof caption),
+      MessageBoxText(nullptr, "Error occurs.", LoadStringInternal(IDS_PROGRAM_CAPTION, caption, sizeof caption),
                      MB_SETFOREGROUND | MB_ICONERROR);
     }
     instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
@@ -266,15 +267,15 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   }
   FileDialogContext* fd = &instance->fileDialog;
   if (options.readOnly) fd->readOnly = instance->edit.readOnly = 1;
-  if (options.browse) fd->browse = 1;
-  if (options.webMode) fd->webMode = static_cast<uint8_t>(options.webMode);
-  if (options.encodingGiven) fd->encodingKind = static_cast<uint8_t>(options.encodingKind);
+  if (options.browse) fd->browseMode = 1;
+  if (options.webMode) fd->urlMode = static_cast<uint8_t>(options.webMode);
+  if (options.encodingGiven) fd->encode = static_cast<uint8_t>(options.encodingKind);
   if (options.openAsNew) fd->openAsNew = 1;
   if (options.partGiven) {
-    fd->partGiven = 1;
+    fd->partOpen = 1;
     fd->partStart = options.partStart;
     fd->partLength = options.partLength;
-    fd->partThird = options.partThird;
+    fd->partFlags = options.partThird;
   }
   if (options.grepReplaceP) instance->fGrepConfirmForce = 1;
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);
@@ -293,12 +294,11 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   // Japanese keyboards put the key of scan code 27 on virtual key 0xDB.
   g_fNonJapaneseKeyboard = MapVirtualKeyW(27, MAPVK_VSC_TO_VK) != 0xDB;
   char name[24];
-  LoadStringInternal(154, name, sizeof name - 1);
+  LoadStringInternal(IDS_PROGRAM_FILE, name, sizeof name - 1);
   snprintf(g_szProgramCommand, sizeof g_szProgramCommand, "%s ", name[0] ? name : "VESSA.EXE");
 
   const char* text = *commandLine ? *commandLine : "";
   if (strncmp(text, "/-", 2) == 0) instance->fStandby = 1;
-  if (!RegisterEditorClasses(module)) return 0;
 
   // 2. Start mutex: a second start waits until the first window stands.
   instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
@@ -400,7 +400,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
       helper->exitAllState = 0;
     }
     if (!CanStartAnotherEditor(instance)) {
-      if (!instance->fStandby) ShowMessageId(instance, 618);
+      if (!instance->fStandby) ShowMessageId(instance, IDS_TOO_MANY_EDITORS);
       ReleaseStartMutex(instance);
       TW_FREE(options);
       CloseSharedMemory(&instance->shared.link);
@@ -429,7 +429,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   if (options->fileNameTooLong) {
     char tooLong[64];
     char message[1200];
-    snprintf(message, sizeof message, "%s\n%s", LoadStringInternal(650, tooLong, sizeof tooLong), text);
+    snprintf(message, sizeof message, "%s\n%s", LoadStringInternal(IDS_FILE_NAME_TOO_LONG, tooLong, sizeof tooLong), text);
     ShowMessage(instance, message);
   } else if (options->fileName[0]) {
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);

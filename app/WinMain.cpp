@@ -12,14 +12,10 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "window/WindowProcs.h"
 
 // The static instance of this process.
 static EditorInstance g_instance;
-
-// A key-assignment file that cannot be read or written is reported like any other file.
-static void ReportKeyFileError(EditorInstance* instance, const char* path, DWORD error, UINT stringId) {
-  ShowFileError(instance, path, error, stringId);
-}
 
 // A fault anywhere from the start signal on: the crash report and its box, then the
 // process ends with 1. A fault while ending runs this again and ends it the same way.
@@ -33,7 +29,6 @@ static LONG WINAPI EditorCrashFilter(EXCEPTION_POINTERS* info) {
 int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   ProgramModule = module;
   BindRegistryApi();
-  g_pfnShowFileError = ReportKeyFileError;
 
   // The command line without the program name, as internal text.
   const WCHAR* wide = GetCommandLineW();
@@ -63,7 +58,16 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   g_pInstance = &g_instance;
   ConstructEditorInstance(&g_instance);
   if (!InitAppObject(&g_instance)) ExitProcess(0);
-  if (!InitInstance(&g_instance, module, &commandLine, showCmd, nullptr)) {
+  // The window classes come from window/, above the shell that makes the windows.
+  RegisterEditorClasses(module);
+  // Memory that runs out while the first window is made ends the start with a message.
+  bool started = false;
+  try {
+    started = InitInstance(&g_instance, module, &commandLine, showCmd, nullptr) != 0;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+  }
+  if (!started) {
     ExitInstance(&g_instance);
     ExitProcess(0);
   }

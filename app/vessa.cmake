@@ -1,4 +1,5 @@
-# The editor program: the shell and window code in twapp, Vessa.exe around it.
+# The editor program: the shell in twapp, the windows above it in twwindow (window/),
+# Vessa.exe around both.
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
@@ -6,6 +7,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
@@ -18,14 +20,17 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
-# The editor window's procedures (window/) and the shell call each other.
-target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twshared twcaret twdraw twconfig twtextio twcodecs
-                      twplatform comctl32 ole32 uuid imm32)
+# The shell still calls the window where it makes a frame, starts and opens a document
+# (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
+# each other until those calls move behind a host record.
+target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twfiledlg twshared twcaret twdraw twconfig twtextio
+                      twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
-target_link_libraries(Vessa PRIVATE twapp)
+target_link_libraries(Vessa PRIVATE twwindow twapp)
 # DebugExport is exported by name for an outside hang monitor, and the message trace
 # (the ring of the last window messages, with the index of its oldest slot) for outside
 # tools that read what a live or ending editor last did.
@@ -71,11 +76,12 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainLoopTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 

@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <string.h>
 
-void (*g_pfnSetWindowColorTable)(EditorInstance* instance, const ColorEntry* table);
 
 uint32_t ResolveColor(uint32_t value) {
   if (value < 0x1000000) return value;
@@ -55,7 +54,7 @@ void ResolveRecordColors(SettingsRecord* record) {
 
 void ResolveColorTable(SettingsPart* part) {
   ResolveRecordColors(&part->live);
-  if (g_pfnSetWindowColorTable) g_pfnSetWindowColorTable(part->instance, part->live.further.EffectiveColors);
+  if (part->host.setWindowColorTable) part->host.setWindowColorTable(part->host.context, part->live.further.EffectiveColors);
 }
 
 void UpdateHilightTypeFlags(SettingsRecord* record) {

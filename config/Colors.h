@@ -20,5 +20,3 @@ void UpdateHilightTypeFlags(SettingsRecord* record);
 // The eight found-string marker entries: black text, style 11, their backgrounds.
 void DefaultFindMarkerColors(ColorEntry* entries);
 
-// Set by the drawing subsystem; null does nothing.
-extern void (*g_pfnSetWindowColorTable)(EditorInstance* instance, const ColorEntry* table);

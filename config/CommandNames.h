@@ -5,7 +5,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "config/CommandNumbers.h"
 
 // String ids these modules show (the command names themselves live in the table).

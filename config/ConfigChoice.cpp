@@ -6,13 +6,11 @@
 #include "config/SettingsStore.h"
 #include "platform/InternalText.h"
 
-void (*g_pfnApplyViewConfig)(EditorInstance* instance);
-
 int DocumentConfigCode(SettingsPart* part, const char** extension) {
   *extension = "";
-  if (!g_SettingsRecordHooks.documentExtension) return 0;
+  if (!part->host.documentExtension) return 0;
   int code = 0;
-  const char* ext = g_SettingsRecordHooks.documentExtension(part->instance, &code);
+  const char* ext = part->host.documentExtension(part->host.context, &code);
   if (!ext) return code < 0 && code >= -4 ? code : 0;
   *extension = ext;
   return 0;
@@ -91,7 +89,7 @@ int SwitchDocumentConfig(SettingsPart* part, int code, const char* extension, in
 
 int SwitchDocumentConfigAndRedraw(SettingsPart* part, int code, const char* extension) {
   SwitchDocumentConfig(part, code, extension, 0);
-  if (g_pfnApplyViewConfig) g_pfnApplyViewConfig(part->instance);
+  if (part->host.applyViewConfig) part->host.applyViewConfig(part->host.context);
   return 1;
 }
 

@@ -15,8 +15,8 @@ void DocumentConfigName(SettingsPart* part, char* name);
 // use. An empty name when there is none.
 void ConfigKeyForDocument(SettingsPart* part, int code, const char* extension, char* name);
 int SwitchDocumentConfig(SettingsPart* part, int code, const char* extension, int keepOverrides);
-// Recreates the view fonts and applies the view configuration; null does nothing.
-extern void (*g_pfnApplyViewConfig)(EditorInstance* instance);
+// SwitchDocumentConfig, then the host recreates the view fonts and applies the view
+// configuration (applyViewConfig).
 int SwitchDocumentConfigAndRedraw(SettingsPart* part, int code, const char* extension);
 // title receives at most 80 bytes, name CONFIG_NAME_BYTES.
 void DocumentConfigTitle(SettingsPart* part, char* title, char* name);

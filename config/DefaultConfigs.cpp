@@ -18,8 +18,6 @@ const char kConfigNameWeb[] = "Skyvane Explorer";
 const char kConfigNameBinary[] = "Binary mode";
 const char kConfigNamePerl[] = "Perl";
 
-void (*g_pfnLoadBuiltinHilight)(SettingsPart* part, int fromResource, const char* name) = LoadBuiltinHilight;
-void (*g_pfnAfterDefaultConfigs)(EditorInstance* instance);
 
 namespace {
 
@@ -68,8 +66,8 @@ bool NoCasePrefix(const char* text, const char* prefix) {
          CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
 }
 
-int ScreenDpiForDefaults() {
-  if (g_FileTypeConfigHooks.screenDpi) return g_FileTypeConfigHooks.screenDpi();
+int ScreenDpiForDefaults(const SettingsHost* host) {
+  if (host && host->screenDpi) return host->screenDpi(host->context);
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dc) ReleaseDC(nullptr, dc);
@@ -98,7 +96,7 @@ void FillDefaultRow(SettingsPart* part, const DefaultConfigRow& row, int webBrow
   DefaultAutocompConfig(part);
   snprintf(c.FontFace, sizeof(c.FontFace), "%s", row.face);
   m.FontPoint = m.FontPointConfigured = row.points;
-  m.FontHeight = -FontHeightFromPoints(ScreenDpiForDefaults(), row.points, 0);
+  m.FontHeight = -FontHeightFromPoints(ScreenDpiForDefaults(&part->host), row.points, 0);
   c.CurLineColorEx = kStandardColours[row.curLineColour & 15];
   m.UnderLine = row.underLine;
   c.HilightMode = row.hilight;
@@ -158,13 +156,15 @@ void CreateDefaultConfigs(SettingsPart* part, int group) {
   for (int i = first; i <= last; i++) {
     const DefaultConfigRow& row = kDefaultConfigTable[i];
     FillDefaultRow(part, row, group == DEFAULT_GROUP_WEB_BROWSE);
-    if (row.hilight && row.hilightName && g_pfnLoadBuiltinHilight)
-      g_pfnLoadBuiltinHilight(part, row.fromResource, row.hilightName);
+    if (row.hilight && row.hilightName) {
+      if (part->host.loadBuiltinHilight) part->host.loadBuiltinHilight(part, row.fromResource, row.hilightName);
+      else LoadBuiltinHilight(part, row.fromResource, row.hilightName);
+    }
     SaveFileTypeConfig(part, row.name, 1);
   }
   CopySettingsRecord(saved, &part->live, part);
-  if (g_pfnAfterDefaultConfigs) g_pfnAfterDefaultConfigs(part->instance);
-  FreeCompiledPatterns(saved, part->instance);
+  if (part->host.afterDefaultConfigs) part->host.afterDefaultConfigs(part->host.context);
+  FreeCompiledPatterns(saved, &part->host);
   FreeSettingsRecord(saved);
   TW_FREE(saved);
 }

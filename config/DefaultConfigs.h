@@ -19,13 +19,6 @@ extern const char kConfigNameWeb[];      // "Skyvane Explorer"
 extern const char kConfigNameBinary[];   // "Binary mode"
 extern const char kConfigNamePerl[];     // "Perl"
 
-// Loads a shipped highlight definition into the live record: from a "HILIGHT"
-// resource of the setup program (fromResource 1) or from the named file in the
-// program folder (LoadBuiltinHilight unless replaced). Null: saved without words.
-extern void (*g_pfnLoadBuiltinHilight)(SettingsPart* part, int fromResource, const char* name);
-// Recomputes the window's ruler height and clears its flag byte B; null does nothing.
-extern void (*g_pfnAfterDefaultConfigs)(EditorInstance* instance);
-
 void CreateDefaultConfigs(SettingsPart* part, int group);
 // The eight extensions that have built-in associations (without case).
 int IsBuiltinAssociation(const char* extension);

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyNames.h"
 

@@ -6,8 +6,8 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/SpecialFlags.h"
 
-EnvSettingsHooks g_EnvSettingsHooks;
 const char kDefaultAccdOrder[] = "01030406050207090A0B0C080D0E0F1012151613141B1C";
 
 namespace {
@@ -127,8 +127,8 @@ const BitSpec kTbFlat[] = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {3, 1}};
 
 }  // namespace
 
-int IsVistaOrLater() {
-  if (g_EnvSettingsHooks.osIsVistaOrLater) return g_EnvSettingsHooks.osIsVistaOrLater();
+int IsVistaOrLater(const SettingsHost* host) {
+  if (host && host->osIsVistaOrLater) return host->osIsVistaOrLater(host->context);
   OSVERSIONINFOW info = {sizeof(info)};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -294,10 +294,10 @@ bool TakeOrder(const char* text, int want, uint8_t* out) {
   return n == want;
 }
 
-void LoadOpenDlg(HKEY key, EnvFields* env) {
+void LoadOpenDlg(HKEY key, EnvFields* env, const SettingsHost* host) {
   int kind = (int)QuerySettingDword(key, "OpenDlg", 0) - 10;
   if (kind < 0) kind = 5;
-  if (!IsVistaOrLater()) {
+  if (!IsVistaOrLater(host)) {
     if (kind == 7) kind = 5;
     else if (kind == 8) kind = 6;
   }
@@ -448,19 +448,6 @@ void SaveFilter64(const SettingsRecord* r) {
   CloseSettingsKey(key);
 }
 
-void CopyLineBreakBlockToConfig(SettingsRecord* r) {
-  EnvFields& e = r->fields.env;
-  ConfigFields& c = r->fields.config;
-  c.Burasage = e.Burasage;
-  c.CRBurasage = e.CRBurasage;
-  c.Wordwrap = e.Wordwrap;
-  c.BurasageWidth = e.BurasageWidth;
-  c.NoDiv = e.NoDiv;
-  memcpy(c.TKin, e.TKin, sizeof(c.TKin));
-  memcpy(c.BKin, e.BKin, sizeof(c.BKin));
-  memcpy(c.BurasageStr, e.BurasageStr, sizeof(c.BurasageStr));
-}
-
 }  // namespace
 
 // --- status bar and encoding order texts -----------------------------------------------------------
@@ -545,7 +532,7 @@ void FormatAccdOrder(const uint8_t order[23], char* order1Text, char* order2Text
 void LoadEnvSettings(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   EnvFields* env = &r->fields.env;
-  EditorInstance* instance = part->instance;
+  const SettingsHost& host = part->host;
   HKEY key = OpenSettingsKey("Env", 0);
 
   bool keepToolbar = part->toolbarOverridden, keepFnBar = part->fnBarOverridden;
@@ -608,7 +595,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->LeftMarginNumber = (uint8_t)(number < 4 ? 4 : number > 7 ? 7 : number);
   env->LeftMarginDot = (uint8_t)QuerySettingDword(key, "LeftMarginDot", 8);
   env->TopMarginDot = (uint8_t)QuerySettingDword(key, "TopMarginDot", 8);
-  if (g_EnvSettingsHooks.rulerAndMarginsChanged) g_EnvSettingsHooks.rulerAndMarginsChanged(instance);
+  if (host.rulerAndMarginsChanged) host.rulerAndMarginsChanged(host.context);
   DWORD editMark = QuerySettingDword(key, "EditMark", 1);
   env->EditMark = editMark > 1 ? 1 : (uint8_t)editMark;
   UnpackBits(QuerySettingDword(key, "AutoSaveDesktop", 0), env->AutoSaveDesktop, kBits01, 2);
@@ -637,14 +624,14 @@ void LoadEnvSettings(SettingsPart* part) {
   env->InactiveBasenameOnly = QuerySettingDword(key, "InactiveBasenameOnly", 1) != 0;
   if (env->InactiveBasenameOnly) env->IconBasenameOnly = 0;
   UnpackBits(QuerySettingDword(key, "ShowCaps", 0), env->ShowCaps, kShowCaps, 3);
-  LoadOpenDlg(key, env);
+  LoadOpenDlg(key, env, &part->host);
   UnpackBits(QuerySettingDword(key, "ExplorerMossgate", 0), env->ExplorerMossgate, kBits01, 2);
   v = QuerySettingDword(key, "TwnetexDetail", 2);
   UnpackBits(v, env->TwnetexDetail, kTwnetex, COUNT(kTwnetex));
   env->TwnetexDetailKept = (int32_t)(v & kTwnetexKept);
   v = QuerySettingDword(key, "GrepDlg", 2);
   env->GrepDlgKind = v & 15;
-  if (env->GrepDlgKind == 3 && !IsVistaOrLater()) env->GrepDlgKind = 2;
+  if (env->GrepDlgKind == 3 && !IsVistaOrLater(&part->host)) env->GrepDlgKind = 2;
   UnpackBits(v, env->GrepDlgFlags, kGrepDlg, COUNT(kGrepDlg));
   env->GrepDlgRest = (int32_t)(v & ~kGrepDlgOwn);
   ReadSettingString(key, "GrepSkipExt", env->GrepSkipExt, sizeof(env->GrepSkipExt));
@@ -682,7 +669,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->MaxLine = (int32_t)(maxLine < 100000 ? 100000 : maxLine > 100000000 ? 100000000 : maxLine);
   UnpackBits(QuerySettingDword(key, "DeleteAtNull", 1), env->DeleteAtNull, kDeleteAtNull, 4);
   ReadSettingString(key, "JreDll64", env->JreDll64, sizeof(env->JreDll64));
-  if (g_EnvSettingsHooks.setRegexLibraryName) g_EnvSettingsHooks.setRegexLibraryName(instance, env->JreDll64);
+  if (host.setRegexLibraryName) host.setRegexLibraryName(host.context, env->JreDll64);
   ReadSettingStringWide(key, "MacroPath", env->MacroPath, sizeof(env->MacroPath));
   DWORD sharing = QuerySettingDword(key, "Sharing", 0);
   env->SharingMode = sharing == 0 ? 0 : sharing == 1 ? 32 : 16;
@@ -696,7 +683,7 @@ void LoadEnvSettings(SettingsPart* part) {
   LoadSettingString(key, "BKin", env->BKin, sizeof(env->BKin));
   strcpy(env->BurasageStr, ".,");
   LoadSettingString(key, "BurasageStr", env->BurasageStr, sizeof(env->BurasageStr));
-  if (r->fields.config.Kinsoku != 2) CopyLineBreakBlockToConfig(r);
+  if (r->fields.config.Kinsoku != 2) CopyLineBreakRules(&r->fields.config, r->fields.env);
   SelectKinsokuChars(part, 0);
   EffectiveWrapColumn(part, 0);
   v = QuerySettingDword(key, "Compfile", 1);
@@ -714,7 +701,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->ExEnv1 = exEnv[1];
   memcpy(&env->ExEnvCaretAdjust, exEnv + 2, 4);
   LoadExEnv2(key, env);
-  if (g_EnvSettingsHooks.rulerHeightChanged) g_EnvSettingsHooks.rulerHeightChanged(instance);
+  if (host.rulerHeightChanged) host.rulerHeightChanged(host.context);
   DefaultFindMarkerColors(env->FindMarkerColors);
   ReadSettingBinary(key, "FindMarkerColors", env->FindMarkerColors, sizeof(env->FindMarkerColors), nullptr);
   v = QuerySettingDword(key, "TsvAuto", 0);
@@ -726,12 +713,12 @@ void LoadEnvSettings(SettingsPart* part) {
   LoadCustomSpecs(part);
   LoadFilter64(r);
   PrepareFilterAddins(part);
-  if (g_EnvSettingsHooks.readOutlineDetail) g_EnvSettingsHooks.readOutlineDetail(instance);
+  if (host.readOutlineDetail) host.readOutlineDetail(host.context);
 
   if (!(env->TabEditEx2 & 0x20)) {
-    if (env->SpecialFlags & 0x1000000) env->TabEditEx2 |= 0x10;
+    if (env->SpecialFlags & SPECIAL_OLD_TAB_OPTION) env->TabEditEx2 |= 0x10;
     else env->TabEditEx2 &= ~0x10u;
-    env->SpecialFlags &= ~0x1000000;
+    env->SpecialFlags &= ~(int32_t)SPECIAL_OLD_TAB_OPTION;
     env->TabEditEx2 |= 0x20;
     g_dwSpecialFlags = (DWORD)env->SpecialFlags;
   }

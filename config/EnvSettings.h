@@ -22,23 +22,8 @@ void LoadTabEditSettings(SettingsPart* part);
 // The built-in order of the 23 encoding analysers.
 extern const char kDefaultAccdOrder[];
 
-// The parts of the environment that other subsystems keep; each null entry is
-// skipped. Set once by the window code.
-struct EnvSettingsHooks {
-  void (*rulerAndMarginsChanged)(EditorInstance* instance);   // after TopMarginDot
-  void (*rulerHeightChanged)(EditorInstance* instance);       // after ExEnv2 byte 4
-  void (*readOutlineDetail)(EditorInstance* instance);
-  void (*setRegexLibraryName)(EditorInstance* instance, const char* name);
-  void (*setOwnCaretMode)(EditorInstance* instance, int on);
-  int (*osIsVistaOrLater)();                                  // null: asks the system
-  int (*commonControlsVersion)();                             // 0x0400, 0x0446, ...; null: new
-  // Tab-mode copies in the shared block (null: not attached).
-  int (*sharedCommFrame)(EditorInstance* instance, uint32_t* value);
-  void (*setSharedTabMode)(EditorInstance* instance, int on);
-};
-extern EnvSettingsHooks g_EnvSettingsHooks;
-// Windows Vista or later (the hook's answer when it is set).
-int IsVistaOrLater();
+// Windows Vista or later (the host's answer when it has one; host may be null).
+int IsVistaOrLater(const SettingsHost* host);
 
 // Status-bar layout text of 8-digit items (null or empty: the defaults).
 void ParseStatusBarInfo(const char* text, uint8_t options[17], int32_t order[17]);

@@ -9,12 +9,6 @@
 #include "config/StoredWords.h"
 #include "platform/CheckedAlloc.h"
 
-static FileTypeConfigHooks DefaultFileTypeConfigHooks() {
-  FileTypeConfigHooks hooks = {};
-  hooks.loadShippedHilight = LoadDefaultHilight;
-  return hooks;
-}
-FileTypeConfigHooks g_FileTypeConfigHooks = DefaultFileTypeConfigHooks();
 
 const char* const kDefaultLinkPatterns[3] = {
     "[!$%&*\\-./0-9;?a-z^_~]+@[\\-.0-9a-z_~]+\\.[\\-.0-9a-z_~]+",
@@ -31,13 +25,12 @@ constexpr int COLOR_SET_BYTES = COLOR_TABLE_ENTRIES * (int)sizeof(ColorEntry);
 constexpr int EXCONFIG2_BYTES = 19;
 constexpr int AUTOCOMP_BYTES = 1170;
 
-static EditorInstance* Inst(SettingsPart* part) { return part->instance; }
-static int Ask(int (*fn)(EditorInstance*), SettingsPart* part) { return fn ? fn(Inst(part)) : 0; }
+static int Ask(int (*fn)(void*), SettingsPart* part) { return fn ? fn(part->host.context) : 0; }
 
 int FontHeightFromPoints(int dpi, int points, int tenths) { return (dpi * points + dpi * tenths / 10 + 36) / 72; }
 
-static int ScreenDpi() {
-  if (g_FileTypeConfigHooks.screenDpi) return g_FileTypeConfigHooks.screenDpi();
+static int ScreenDpi(const SettingsHost& host) {
+  if (host.screenDpi) return host.screenDpi(host.context);
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dc) ReleaseDC(nullptr, dc);
@@ -45,9 +38,9 @@ static int ScreenDpi() {
 }
 
 static const char* DocumentExtension(SettingsPart* part) {
-  if (!g_SettingsRecordHooks.documentExtension) return "";
+  if (!part->host.documentExtension) return "";
   int code = 0;
-  const char* ext = g_SettingsRecordHooks.documentExtension(Inst(part), &code);
+  const char* ext = part->host.documentExtension(part->host.context, &code);
   return ext ? ext : "";
 }
 
@@ -145,7 +138,7 @@ static void LoadColorSet(SettingsPart* part, HKEY key, int specialType, int* sto
       c.Colors[16].back = c.Colors[0].back;
     }
   }
-  if (Ask(g_FileTypeConfigHooks.stateT, part) && specialType != DOC_TYPE_GREP) c.Colors[52] = kept52;
+  if (Ask(part->host.stateT, part) && specialType != DOC_TYPE_GREP) c.Colors[52] = kept52;
   ResolveColorTable(part);
 }
 
@@ -175,7 +168,8 @@ static void LoadWords(SettingsPart* part, HKEY key) {
   LoadSettingString(key, "HilightTitle", c.more.HilightTitle, sizeof(c.more.HilightTitle));
   if (c.HilightMode == 2) {
     if (!r->words) {
-      if (g_FileTypeConfigHooks.loadShippedHilight) g_FileTypeConfigHooks.loadShippedHilight(part);
+      if (part->host.loadShippedHilight) part->host.loadShippedHilight(part);
+      else LoadDefaultHilight(part);
     } else {
       c.HilightMode = 0;
     }
@@ -276,7 +270,6 @@ static void SaveSizedBlock(HKEY key, const char* name, const SizedBlock& b) {
 
 static void LoadLineBreakRules(SettingsPart* part, HKEY key) {
   ConfigFields& c = part->live.fields.config;
-  const EnvFields& e = part->live.fields.env;
   if (c.Kinsoku == 2) {
     c.Burasage = (uint8_t)Get(key, "Burasage", 0);
     c.Wordwrap = GetFlag(key, "Wordwrap", 1);
@@ -291,14 +284,7 @@ static void LoadLineBreakRules(SettingsPart* part, HKEY key) {
     strcpy(c.BurasageStr, ".,");
     LoadSettingString(key, "BurasageStr", c.BurasageStr, sizeof(c.BurasageStr));
   } else {
-    c.Burasage = e.Burasage;
-    c.CRBurasage = e.CRBurasage;
-    c.Wordwrap = e.Wordwrap;
-    c.NoDiv = e.NoDiv;
-    c.BurasageWidth = e.BurasageWidth;
-    memcpy(c.TKin, e.TKin, sizeof(c.TKin));
-    memcpy(c.BKin, e.BKin, sizeof(c.BKin));
-    memcpy(c.BurasageStr, e.BurasageStr, sizeof(c.BurasageStr));
+    CopyLineBreakRules(&c, part->live.fields.env);
   }
   SelectKinsokuChars(part, 0);
 }
@@ -323,7 +309,7 @@ static void LoadAutocomp(SettingsPart* part, HKEY key) {
       if (n < AUTOCOMP_BYTES) b[n] = 0;
     }
   }
-  if (g_FileTypeConfigHooks.rebuildWordCharacters) g_FileTypeConfigHooks.rebuildWordCharacters(part);
+  if (part->host.rebuildWordCharacters) part->host.rebuildWordCharacters(part);
 }
 
 static void SaveAutocomp(SettingsPart* part, HKEY key) {
@@ -383,7 +369,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   ConfigFields& c = r->fields.config;
   FileTypeFields& m = c.more;
   EnvFields& env = r->fields.env;
-  const FileTypeConfigHooks& h = g_FileTypeConfigHooks;
+  const SettingsHost& h = part->host;
   const char* ext = DocumentExtension(part);
   char path[300];
   ConfigKeyPath(path, name, 0);
@@ -394,7 +380,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   m.TabInsertsSpaces = tab < 0;
   int width = abs(tab);
   c.TabWidth = (width == 0 || width > 16) ? 8 : width;
-  if (h.setSharedTabWidth) h.setSharedTabWidth(Inst(part), c.TabWidth);
+  if (h.setSharedTabWidth) h.setSharedTabWidth(h.context, c.TabWidth);
   DWORD tabMode = Get(key, "TabMode", 0);
   c.TabMode = (uint8_t)(tabMode & 15);
   m.TsvComma = (uint8_t)((tabMode >> 8) & 15);
@@ -450,7 +436,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   int point = GetInt(key, "FontPoint", 0), decimal = GetInt(key, "FontDecimal", 0);
   int size = GetInt(key, "FontSize", 0);
   if (point) {
-    m.FontHeight = -FontHeightFromPoints(ScreenDpi(), point, decimal);
+    m.FontHeight = -FontHeightFromPoints(ScreenDpi(part->host), point, decimal);
   } else {
     m.FontHeight = size;
     decimal = 0;
@@ -466,8 +452,8 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
     c.FontInternational[i][0] = 0;
     ReadSettingString(key, valueName, c.FontInternational[i], 32);
   }
-  if (g_pfnCharsetToFontSlot) {
-    int slot = g_pfnCharsetToFontSlot(m.FontCharset == -1 ? 128 : m.FontCharset);
+  if (part->host.charsetToFontSlot) {
+    int slot = part->host.charsetToFontSlot(m.FontCharset == -1 ? 128 : m.FontCharset);
     if (slot >= 0 && slot < 20 && !c.FontInternational[slot][0]) strcpy(c.FontInternational[slot], c.FontFace);
   }
   m.LF = (uint8_t)Get(key, "LF", 0);
@@ -601,7 +587,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   m.RangeEdit = Get(key, "RangeEdit", 0);
   c.Folding = Get(key, "Folding", 0) & 0x3FFFFFFF;
   if (ReadOverride(key, m, OVERRIDE_TWIG_BAR, keepOverrides)) m.FoldingTwigBar = Get(key, "FoldingTwigBar", 0) & 1;
-  if (h.recomputeLeftMargin) h.recomputeLeftMargin(Inst(part));
+  if (h.recomputeLeftMargin) h.recomputeLeftMargin(h.context);
 
   LoadAutocomp(part, key);
   m.ExConfig = (uint8_t)Get(key, "ExConfig", 0);
@@ -616,7 +602,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   if (rulerRead) {
     m.Ruler = m.RulerConfigured = GetFlag(key, "Ruler", 1);
     m.RulerHeight = m.Ruler ? 10 : 0;
-    if (h.rulerHeightChanged) h.rulerHeightChanged(Inst(part));
+    if (h.rulerHeightChanged) h.rulerHeightChanged(h.context);
   }
   m.TabRuler = (uint8_t)(Get(key, "TabRuler", 0) & 15);
   c.RulerColorEx = (uint32_t)ReadColourValue(key, "RulerColor");
@@ -630,7 +616,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   BuildQuoteChars(part);
 
   if (c.AutoAdjustOrikaeshi == 1) {
-    if (h.relayoutForAutoWrap) h.relayoutForAutoWrap(Inst(part));
+    if (h.relayoutForAutoWrap) h.relayoutForAutoWrap(h.context);
   } else if (c.AutoAdjustOrikaeshi == 2) {
     c.EffectiveWrapColumn = 4000;
   } else {
@@ -651,7 +637,7 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   SettingsRecord* r = &part->live;
   const ConfigFields& c = r->fields.config;
   const FileTypeFields& m = c.more;
-  const FileTypeConfigHooks& h = g_FileTypeConfigHooks;
+  const SettingsHost& h = part->host;
   char path[300];
   if (name && name[0]) snprintf(path, sizeof(path), "Config\\%s", name);
   else strcpy(path, "Default");
@@ -679,7 +665,7 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingString(key, "Font", m.FontFromFont2 ? "" : c.FontFace);
   WriteSettingString(key, "Font2", m.FontFromFont2 ? c.FontFace : "");
   if (m.FontHeight < 0) {
-    int pixels = h.windowFontPixelHeight ? h.windowFontPixelHeight(Inst(part)) : 0;
+    int pixels = h.windowFontPixelHeight ? h.windowFontPixelHeight(h.context) : 0;
     WriteSettingInt(key, "FontPoint", m.FontPoint);
     WriteSettingInt(key, "FontDecimal", m.FontDecimal);
     WriteSettingInt(key, "FontSize", pixels ? pixels : -m.FontHeight);

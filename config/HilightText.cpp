@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <new>
 #include <string>
 #include "config/Colors.h"
 #include "config/SettingsAccessors.h"
@@ -10,11 +11,13 @@
 #include "platform/MessageBoxHook.h"
 #include "platform/WideApi.h"
 
-int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags) = LoadHilightResourceFromSetup;
-static std::string g_setupProgramForTest;
-void (*g_pfnRecreateViewResources)(EditorInstance* instance);
+static char g_setupProgramForTest[MAX_PATH];
 
 namespace {
+
+// Every text the reader and the writer build takes the checked allocator; a request
+// refused throws std::bad_alloc, which the entry points below catch.
+using Text = std::basic_string<char, std::char_traits<char>, CheckedStdAllocator<char>>;
 
 constexpr int PREPROCESSOR_BUFFER = 16 * 1024;
 
@@ -92,8 +95,8 @@ uint32_t HexField(const char*& p) {
 
 // A quoted text: one optional opening quote, then up to the next unescaped quote or
 // the line end; a backslash takes the next character literally.
-std::string QuotedField(const char*& p) {
-  std::string out;
+Text QuotedField(const char*& p) {
+  Text out;
   if (*p == '"') p++;
   while (*p && *p != '"') {
     unsigned char c = (unsigned char)*p;
@@ -116,8 +119,8 @@ void SkipQuoteAndComma(const char*& p) {
   if (*p == ',') p++;
 }
 
-std::string Escaped(const char* text, int length) {
-  std::string out;
+Text Escaped(const char* text, int length) {
+  Text out;
   for (int i = 0; i < length; i++) {
     unsigned char c = (unsigned char)text[i];
     if (IsLead(c) && i + 1 < length) {
@@ -139,7 +142,7 @@ uint32_t Get32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8)
 class LineSource {
  public:
   LineSource(HANDLE file, const char* data, int length) : file_(file), data_(data), length_(length) {}
-  bool Next(std::string* line) {
+  bool Next(Text* line) {
     line->clear();
     if (!first_) {
       int c;
@@ -181,10 +184,11 @@ class LineSource {
 };
 
 // Block form of a preprocessor list: items separated by zero bytes, an empty item last.
-void BufferToBlock(const std::string& text, SizedBlock* block) {
+// Throws std::bad_alloc with the block left empty.
+void BufferToBlock(const Text& text, SizedBlock* block) {
   if (block->data) block->data = static_cast<char*>(TW_FREE(block->data));
   block->size = 0;
-  std::string out;
+  Text out;
   size_t i = 0;
   while (i < text.size() && (text[i] == '\r' || text[i] == '\n')) i++;
   for (; i < text.size(); i++) {
@@ -201,7 +205,7 @@ void BufferToBlock(const std::string& text, SizedBlock* block) {
   if (out.back() != 0) out.push_back(0);
   out.push_back(0);
   block->data = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)out.size()));
-  if (!block->data) return;
+  if (!block->data) throw std::bad_alloc();
   memcpy(block->data, out.data(), out.size());
   block->size = (uint32_t)out.size();
 }
@@ -210,50 +214,58 @@ void BufferToBlock(const std::string& text, SizedBlock* block) {
 
 // --- line forms -------------------------------------------------------------------------------
 
-int ParseMultiLine(const char* line, uint8_t* entry) {
+int ParseMultiLine(const char* line, uint8_t* entry) try {
   const char* p = line;
   uint32_t option1 = HexField(p), option2 = HexField(p), byte1 = HexField(p), byte2 = HexField(p);
   uint32_t startOptions = HexField(p);
-  std::string start = QuotedField(p);
+  Text start = QuotedField(p);
   SkipQuoteAndComma(p);
   uint32_t endOptions = HexField(p);
-  std::string end = QuotedField(p);
+  Text end = QuotedField(p);
   if (12 + 2 * 13 + start.size() + end.size() + 2 > (size_t)HILIGHT_ENTRY_BUFFER) return 0;
   int size = BuildMultiEntry(entry, (uint16_t)option1, option2, start.c_str(), startOptions, end.c_str(), endOptions);
   entry[MULTI_BYTE1] = (uint8_t)byte1;
   entry[MULTI_BYTE2] = (uint8_t)byte2;
   return size;
+} catch (const std::bad_alloc&) {
+  return 0;
 }
 
-void FormatMultiLine(const uint8_t* entry, char* line, int size) {
+void FormatMultiLine(const uint8_t* entry, char* line, int size) try {
   const uint8_t* start = entry + MULTI_START;
   const uint8_t* end = start + Get16(start + PART_SIZE);
-  std::string s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), Get16(start + PART_LENGTH));
-  std::string s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), Get16(end + PART_LENGTH));
+  Text s1 = Escaped(reinterpret_cast<const char*>(start + PART_TEXT), Get16(start + PART_LENGTH));
+  Text s2 = Escaped(reinterpret_cast<const char*>(end + PART_TEXT), Get16(end + PART_LENGTH));
   snprintf(line, size, "%04X,%08X,%02X,%02X,%08X,\"%s\",%08X,\"%s\"", Get16(entry + MULTI_OPTION1),
            Get32(entry + MULTI_OPTION2), entry[MULTI_BYTE1], entry[MULTI_BYTE2], Get32(start + PART_OPTIONS),
            s1.c_str(), Get32(end + PART_OPTIONS), s2.c_str());
+} catch (const std::bad_alloc&) {
+  if (size > 0) line[0] = 0;
 }
 
-int ParseTreeLine(const char* line, uint8_t* entry) {
+int ParseTreeLine(const char* line, uint8_t* entry) try {
   const char* p = line;
   uint32_t level = HexField(p), kind = HexField(p), third = HexField(p), flags = HexField(p), flags2 = HexField(p);
-  std::string t1 = QuotedField(p);
+  Text t1 = QuotedField(p);
   SkipQuoteAndComma(p);
-  std::string t2 = QuotedField(p);
+  Text t2 = QuotedField(p);
   if (30 + t1.size() + t2.size() > (size_t)HILIGHT_ENTRY_BUFFER) return 0;
   int size = BuildTreeEntry(entry, (int)level, (int)kind, flags, flags2, t1.c_str(), t2.c_str());
   entry[TREE_THIRD] = (uint8_t)third;
   entry[TREE_THIRD + 1] = (uint8_t)(third >> 8);
   return size;
+} catch (const std::bad_alloc&) {
+  return 0;
 }
 
-void FormatTreeLine(const uint8_t* entry, char* line, int size) {
+void FormatTreeLine(const uint8_t* entry, char* line, int size) try {
   int n1 = Get16(entry + TREE_LEN1), n2 = Get16(entry + TREE_LEN2);
-  std::string t1 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1), n1);
-  std::string t2 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1 + n1 + 1), n2);
+  Text t1 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1), n1);
+  Text t2 = Escaped(reinterpret_cast<const char*>(entry + TREE_TEXT1 + n1 + 1), n2);
   snprintf(line, size, "%04X,%04X,%04X,%08X,%08X,\"%s\",\"%s\"", Get16(entry + TREE_LEVEL), Get16(entry + TREE_KIND),
            Get16(entry + TREE_THIRD), Get32(entry + TREE_FLAGS), Get32(entry + TREE_FLAGS2), t1.c_str(), t2.c_str());
+} catch (const std::bad_alloc&) {
+  if (size > 0) line[0] = 0;
 }
 
 // --- reading --------------------------------------------------------------------------------------
@@ -267,143 +279,156 @@ uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, cons
   if (!result) result = &dummy;
   *result = 0;
   part->ListOverflow = 0;
+  part->ListNoMemory = 0;
   uint32_t found = 0;
   Section section = SEC_WORDS;
   bool wordsCleared = false, multiCleared = false, treeCleared = false, colours = false;
   bool preprocessor = false;
-  std::string buffers[4];
+  Text buffers[4];
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   LineSource lines(file, data, length);
-  std::string text;
+  Text text;
   bool stop = false;
-  while (!stop && lines.Next(&text)) {
-    if (text.empty() || text[0] == ';' || (text[0] == '/' && text.size() > 1 && text[1] == '/')) continue;
-    const char* line = text.c_str();
-    if (*line == '/') line++;
-    if (*line == '<') {
-      section = SEC_IGNORED;
-      for (const SectionName& s : kSections)
-        if (NoCaseEqual(line, s.header)) section = s.section;
-      continue;
-    }
-    uint32_t bit = SectionBit(section);
-    if (!(flags & bit)) continue;
-    switch (section) {
-      case SEC_WORDS: {
-        if (!check && !wordsCleared) {
-          ClearHilightWords(part);
-          if (rememberName) {
-            if (c.HilightMode == 2) c.HilightMode = 0;
-            snprintf(r->HilightFileName, sizeof(r->HilightFileName), "%s", name ? name : "");
-            r->hilightFileByte = 0;
+  // A request refused ends the read like a line without comma: what was read stays,
+  // the lists are rescanned below, and the result says why the rest was not read.
+  try {
+    while (!stop && lines.Next(&text)) {
+      if (text.empty() || text[0] == ';' || (text[0] == '/' && text.size() > 1 && text[1] == '/')) continue;
+      const char* line = text.c_str();
+      if (*line == '/') line++;
+      if (*line == '<') {
+        section = SEC_IGNORED;
+        for (const SectionName& s : kSections)
+          if (NoCaseEqual(line, s.header)) section = s.section;
+        continue;
+      }
+      uint32_t bit = SectionBit(section);
+      if (!(flags & bit)) continue;
+      switch (section) {
+        case SEC_WORDS: {
+          if (!check && !wordsCleared) {
+            ClearHilightWords(part);
+            if (rememberName) {
+              if (c.HilightMode == 2) c.HilightMode = 0;
+              snprintf(r->HilightFileName, sizeof(r->HilightFileName), "%s", name ? name : "");
+              r->hilightFileByte = 0;
+            }
           }
-        }
-        wordsCleared = true;
-        // The attribute stands right at the line start: a blank before it is no digit.
-        const char* p = line;
-        uint32_t attribute = (*p == ' ' || *p == '\t') ? 0 : ParseNumber(p) & 0xFFFF;
-        if (*p != ',') {
-          if (!check) *result |= HILIGHT_NO_COMMA;
-          stop = true;
+          wordsCleared = true;
+          // The attribute stands right at the line start: a blank before it is no digit.
+          const char* p = line;
+          uint32_t attribute = (*p == ' ' || *p == '\t') ? 0 : ParseNumber(p) & 0xFFFF;
+          if (*p != ',') {
+            if (!check) *result |= HILIGHT_NO_COMMA;
+            stop = true;
+            break;
+          }
+          p++;
+          Text word = p;
+          if (attribute & 8) {
+            if (attribute & 16) {
+              // Lower-case outside backslash escapes and double-byte characters.
+              for (size_t i = 0; i < word.size(); i++) {
+                unsigned char ch = (unsigned char)word[i];
+                if (IsLead(ch) && i + 1 < word.size()) i++;
+                else if (ch == '\\') i++;
+                else if (ch >= 'A' && ch <= 'Z') word[i] = (char)(ch + 32);
+              }
+            } else {
+              LowerCaseText(&word[0]);
+            }
+          }
+          int stored = (attribute & 0x100) ? ((attribute & 0xFC) | 2) : ((attribute & 0xFF) | 1);
+          if (!check && !AddHilightWord(part, stored, word.c_str()) && part->ListOverflow) *result |= HILIGHT_LIST_FULL;
           break;
         }
-        p++;
-        std::string word = p;
-        if (attribute & 8) {
-          if (attribute & 16) {
-            // Lower-case outside backslash escapes and double-byte characters.
-            for (size_t i = 0; i < word.size(); i++) {
-              unsigned char ch = (unsigned char)word[i];
-              if (IsLead(ch) && i + 1 < word.size()) i++;
-              else if (ch == '\\') i++;
-              else if (ch >= 'A' && ch <= 'Z') word[i] = (char)(ch + 32);
-            }
-          } else {
-            LowerCaseText(&word[0]);
+        case SEC_COLORS: {
+          const char* p = line;
+          int index[2] = {0, 0};
+          for (int k = 0; k < 2; k++) {
+            if (*p == '[') p++;
+            index[k] = 0;
+            while (*p >= '0' && *p <= '9') index[k] = index[k] * 10 + (*p++ - '0');
+            if (*p == ']') p++;
           }
-        }
-        int stored = (attribute & 0x100) ? ((attribute & 0xFC) | 2) : ((attribute & 0xFF) | 1);
-        if (!check && !AddHilightWord(part, stored, word.c_str()) && part->ListOverflow) *result |= HILIGHT_LIST_FULL;
-        break;
-      }
-      case SEC_COLORS: {
-        const char* p = line;
-        int index[2] = {0, 0};
-        for (int k = 0; k < 2; k++) {
-          if (*p == '[') p++;
-          index[k] = 0;
-          while (*p >= '0' && *p <= '9') index[k] = index[k] * 10 + (*p++ - '0');
-          if (*p == ']') p++;
-        }
-        if (*p == ':') p++;
-        uint32_t value = ParseNumber(p);
-        if (!check && index[0] >= 0 && index[0] < COLOR_TABLE_ENTRIES && index[1] >= 0 && index[1] <= 2) {
-          ColorEntry& e = c.Colors[index[0]];
-          (index[1] == 0 ? e.text : index[1] == 1 ? e.back : e.style) = value;
-        }
-        colours = true;
-        break;
-      }
-      case SEC_COLORS_EX: {
-        struct Extra {
-          const char* name;
-          uint32_t* field;
-        } const extras[] = {{"CurLineColorEx", &c.CurLineColorEx},
-                            {"RulerColorEx", &c.RulerColorEx},
-                            {"RulerBackEx", &c.RulerBackEx}};
-        for (const Extra& x : extras) {
-          if (!NoCasePrefix(line, x.name)) continue;
-          const char* p = line + strlen(x.name);
-          while (*p == ' ' || *p == '\t') p++;
           if (*p == ':') p++;
           uint32_t value = ParseNumber(p);
-          if (!check) *x.field = value;
+          if (!check && index[0] >= 0 && index[0] < COLOR_TABLE_ENTRIES && index[1] >= 0 && index[1] <= 2) {
+            ColorEntry& e = c.Colors[index[0]];
+            (index[1] == 0 ? e.text : index[1] == 1 ? e.back : e.style) = value;
+          }
+          colours = true;
           break;
         }
-        colours = true;
-        break;
+        case SEC_COLORS_EX: {
+          struct Extra {
+            const char* name;
+            uint32_t* field;
+          } const extras[] = {{"CurLineColorEx", &c.CurLineColorEx},
+                              {"RulerColorEx", &c.RulerColorEx},
+                              {"RulerBackEx", &c.RulerBackEx}};
+          for (const Extra& x : extras) {
+            if (!NoCasePrefix(line, x.name)) continue;
+            const char* p = line + strlen(x.name);
+            while (*p == ' ' || *p == '\t') p++;
+            if (*p == ':') p++;
+            uint32_t value = ParseNumber(p);
+            if (!check) *x.field = value;
+            break;
+          }
+          colours = true;
+          break;
+        }
+        case SEC_MULTI: {
+          if (!check && !multiCleared) ClearHilightMulti(part);
+          multiCleared = true;
+          if (ParseMultiLine(line, entry) && !check && !AddHilightMulti(part, entry) && part->ListOverflow)
+            *result |= HILIGHT_LIST_FULL;
+          break;
+        }
+        case SEC_TREE: {
+          if (!check && !treeCleared) ClearTreeWords(part);
+          treeCleared = true;
+          r->outlineLineByte = 0;
+          if (ParseTreeLine(line, entry) && !check && !AddTreeWord(part, entry) && part->ListOverflow)
+            *result |= HILIGHT_LIST_FULL;
+          break;
+        }
+        case SEC_DEFINES:
+        case SEC_DEFINES_INVALID:
+        case SEC_IFVALUE:
+        case SEC_IFVALUE_INVALID: {
+          preprocessor = true;
+          const char* p = line;
+          Text item = QuotedField(p);
+          Text& b = buffers[section - SEC_DEFINES];
+          if (b.size() + item.size() + 2 < (size_t)PREPROCESSOR_BUFFER) b += item + "\r\n";
+          break;
+        }
+        case SEC_IGNORED: break;
       }
-      case SEC_MULTI: {
-        if (!check && !multiCleared) ClearHilightMulti(part);
-        multiCleared = true;
-        if (ParseMultiLine(line, entry) && !check && !AddHilightMulti(part, entry) && part->ListOverflow)
-          *result |= HILIGHT_LIST_FULL;
-        break;
-      }
-      case SEC_TREE: {
-        if (!check && !treeCleared) ClearTreeWords(part);
-        treeCleared = true;
-        r->outlineLineByte = 0;
-        if (ParseTreeLine(line, entry) && !check && !AddTreeWord(part, entry) && part->ListOverflow)
-          *result |= HILIGHT_LIST_FULL;
-        break;
-      }
-      case SEC_DEFINES:
-      case SEC_DEFINES_INVALID:
-      case SEC_IFVALUE:
-      case SEC_IFVALUE_INVALID: {
-        preprocessor = true;
-        const char* p = line;
-        std::string item = QuotedField(p);
-        std::string& b = buffers[section - SEC_DEFINES];
-        if (b.size() + item.size() + 2 < (size_t)PREPROCESSOR_BUFFER) b += item + "\r\n";
-        break;
-      }
-      case SEC_IGNORED: break;
+      if (!stop) found |= bit;
     }
-    if (!stop) found |= bit;
+  } catch (const std::bad_alloc&) {
+    *result |= HILIGHT_NO_MEMORY;
+    preprocessor = false;   // the four lists are replaced together or not at all
   }
+  if (part->ListNoMemory) *result |= HILIGHT_NO_MEMORY;
   if (check) return found;
   if (colours) {
     c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
     ResolveColorTable(part);
-    if (g_pfnRecreateViewResources) g_pfnRecreateViewResources(part->instance);
+    if (part->host.recreateViewResources) part->host.recreateViewResources(part->host.context);
   }
   if (preprocessor) {
-    BufferToBlock(buffers[0], &r->defines);
-    BufferToBlock(buffers[1], &r->definesInvalid);
-    BufferToBlock(buffers[2], &r->ifvalue);
-    BufferToBlock(buffers[3], &r->ifvalueInvalid);
+    SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
+    for (int i = 0; i < 4; i++) {
+      try {
+        BufferToBlock(buffers[i], blocks[i]);
+      } catch (const std::bad_alloc&) {
+        *result |= HILIGHT_NO_MEMORY;
+      }
+    }
   }
   if (wordsCleared) RescanHilightWords(r);
   if (multiCleared) RescanHilightMulti(r);
@@ -417,8 +442,8 @@ namespace {
 class TextWriter {
  public:
   explicit TextWriter(HANDLE file) : file_(file) {}
-  bool Line(const std::string& text, bool slash) {
-    std::string s = (slash ? "/" : "") + text + "\r\n";
+  bool Line(const Text& text, bool slash) {
+    Text s = (slash ? "/" : "") + text + "\r\n";
     DWORD wrote = 0;
     ok_ = ok_ && WriteFile(file_, s.data(), (DWORD)s.size(), &wrote, nullptr) && wrote == s.size();
     return ok_;
@@ -441,76 +466,92 @@ bool WriteBlockItems(TextWriter& w, const SizedBlock& b) {
   }
   return w.ok();
 }
+
+// The chosen sections, line by line; throws std::bad_alloc.
+void WriteSections(TextWriter& w, const SettingsRecord* r, uint32_t flags) {
+  const ConfigFields& c = r->fields.config;
+  char line[HILIGHT_LINE_LIMIT + 64];
+  if (flags & HILIGHT_WORDS) {
+    for (const char* e = NextHilightWord(r, nullptr); e && w.ok(); e = NextHilightWord(r, e)) {
+      int a;
+      const char* t;
+      int n = HilightWordInfo(e, &a, &t);
+      unsigned attribute = (a & 1) ? (unsigned)a : ((unsigned)a | 0x101);
+      snprintf(line, sizeof(line), "%02u,", attribute);
+      w.Line(line + Text(t, n), false);
+    }
+  }
+  if (flags & HILIGHT_COLORS) {
+    w.Line("<ColorSet>", true);
+    for (int i = 0; i < COLOR_TABLE_ENTRIES; i++) {
+      const uint32_t v[3] = {c.Colors[i].text, c.Colors[i].back, c.Colors[i].style};
+      for (int k = 0; k < 3; k++) {
+        snprintf(line, sizeof(line), "[%d][%d]:0x%08X", i, k, v[k]);
+        w.Line(line, true);
+      }
+    }
+    w.Line("<ColorSetEx>", true);
+    const struct {
+      const char* name;
+      uint32_t value;
+    } extras[] = {{"CurLineColorEx", c.CurLineColorEx}, {"RulerColorEx", c.RulerColorEx}, {"RulerBackEx", c.RulerBackEx}};
+    for (const auto& x : extras) {
+      snprintf(line, sizeof(line), "%s:0x%08X", x.name, x.value);
+      w.Line(line, true);
+    }
+  }
+  if (flags & HILIGHT_MULTI) {
+    w.Line("<HilightMulti>", true);
+    for (const uint8_t* e = NextHilightMulti(r, nullptr); e && w.ok(); e = NextHilightMulti(r, e)) {
+      FormatMultiLine(e, line, sizeof(line));
+      if (!line[0]) throw std::bad_alloc();   // a formed line is never empty
+      w.Line(line, true);
+    }
+  }
+  if (flags & HILIGHT_TREE) {
+    w.Line("<TreeWord>", true);
+    for (const uint8_t* e = NextTreeWord(r, nullptr); e && w.ok(); e = NextTreeWord(r, e)) {
+      FormatTreeLine(e, line, sizeof(line));
+      if (!line[0]) throw std::bad_alloc();   // a formed line is never empty
+      w.Line(line, true);
+    }
+  }
+  if (flags & HILIGHT_PREPROCESSOR) {
+    const SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
+    for (int i = 0; i < 4 && w.ok(); i++) {
+      w.Line(kPreprocessorHeaders[i], true);
+      WriteBlockItems(w, *blocks[i]);
+    }
+  }
+}
 }  // namespace
 
 int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags) {
-  SettingsRecord* r = &part->live;
-  const ConfigFields& c = r->fields.config;
   char saved[MAX_PATH * 2] = "";
   GetCurrentDirectoryText(sizeof(saved), saved);
   ChangeDirToSettingFolder(part);
   HANDLE file = CreateFileText(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;
+  bool noMemory = false;
   if (ok) {
     TextWriter w(file);
-    char line[HILIGHT_LINE_LIMIT + 64];
-    if (flags & HILIGHT_WORDS) {
-      for (const char* e = NextHilightWord(r, nullptr); e && w.ok(); e = NextHilightWord(r, e)) {
-        int a;
-        const char* t;
-        int n = HilightWordInfo(e, &a, &t);
-        unsigned attribute = (a & 1) ? (unsigned)a : ((unsigned)a | 0x101);
-        snprintf(line, sizeof(line), "%02u,", attribute);
-        w.Line(line + std::string(t, n), false);
-      }
+    try {
+      WriteSections(w, &part->live, flags);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
     }
-    if (flags & HILIGHT_COLORS) {
-      w.Line("<ColorSet>", true);
-      for (int i = 0; i < COLOR_TABLE_ENTRIES; i++) {
-        const uint32_t v[3] = {c.Colors[i].text, c.Colors[i].back, c.Colors[i].style};
-        for (int k = 0; k < 3; k++) {
-          snprintf(line, sizeof(line), "[%d][%d]:0x%08X", i, k, v[k]);
-          w.Line(line, true);
-        }
-      }
-      w.Line("<ColorSetEx>", true);
-      const struct {
-        const char* name;
-        uint32_t value;
-      } extras[] = {{"CurLineColorEx", c.CurLineColorEx}, {"RulerColorEx", c.RulerColorEx}, {"RulerBackEx", c.RulerBackEx}};
-      for (const auto& x : extras) {
-        snprintf(line, sizeof(line), "%s:0x%08X", x.name, x.value);
-        w.Line(line, true);
-      }
-    }
-    if (flags & HILIGHT_MULTI) {
-      w.Line("<HilightMulti>", true);
-      for (const uint8_t* e = NextHilightMulti(r, nullptr); e && w.ok(); e = NextHilightMulti(r, e)) {
-        FormatMultiLine(e, line, sizeof(line));
-        w.Line(line, true);
-      }
-    }
-    if (flags & HILIGHT_TREE) {
-      w.Line("<TreeWord>", true);
-      for (const uint8_t* e = NextTreeWord(r, nullptr); e && w.ok(); e = NextTreeWord(r, e)) {
-        FormatTreeLine(e, line, sizeof(line));
-        w.Line(line, true);
-      }
-    }
-    if (flags & HILIGHT_PREPROCESSOR) {
-      const SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
-      for (int i = 0; i < 4 && w.ok(); i++) {
-        w.Line(kPreprocessorHeaders[i], true);
-        WriteBlockItems(w, *blocks[i]);
-      }
-    }
-    ok = w.ok();
+    ok = w.ok() && !noMemory;
     CloseHandle(file);
   }
   if (saved[0]) SetCurrentDirectoryText(saved);
+  if (noMemory) {
+    ReportOutOfMemory(__LINE__);
+    return 0;
+  }
   if (!ok) {
-    std::string message = std::string(path) + "\n" + "Hilight file saving failed.";
-    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    char message[MAX_PATH * 2 + 64];
+    snprintf(message, sizeof message, "%s\nHilight file saving failed.", path);
+    PlatformMessageBoxA(nullptr, message, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;
@@ -518,11 +559,17 @@ int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags) {
 
 // --- shipped definitions -----------------------------------------------------------------------
 
+// The host's resource reader, or the setup program's.
+static int LoadHilightResource(SettingsPart* part, const char* name, uint32_t flags) {
+  if (part->host.loadHilightResource) return part->host.loadHilightResource(part, name, flags);
+  return LoadHilightResourceFromSetup(part, name, flags);
+}
+
 void LoadDefaultHilight(SettingsPart* part) {
   const char* ext = "";
-  if (g_SettingsRecordHooks.documentExtension) {
+  if (part->host.documentExtension) {
     int code = 0;
-    const char* e = g_SettingsRecordHooks.documentExtension(part->instance, &code);
+    const char* e = part->host.documentExtension(part->host.context, &code);
     if (e) ext = e;
   }
   int asp = 0, php = 0, variant = 0;
@@ -551,40 +598,53 @@ void LoadDefaultHilight(SettingsPart* part) {
     ClearHilightWords(part);
     return;
   }
-  if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_WORDS);
+  LoadHilightResource(part, name, HILIGHT_WORDS);
 }
 
 int LoadHilightFile(SettingsPart* part, const char* path) {
   HANDLE file = CreateFileText(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
+  char message[MAX_PATH * 2 + 64];
   if (file == INVALID_HANDLE_VALUE) {
-    std::string message = std::string("File not found.\n") + path;
-    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    snprintf(message, sizeof message, "File not found.\n%s", path);
+    PlatformMessageBoxA(nullptr, message, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   int result = 0;
   ReadHilightText(part, file, path, nullptr, 0, HILIGHT_ALL, &result, 1);
   CloseHandle(file);
+  if (result & HILIGHT_NO_MEMORY) {
+    ReportOutOfMemory(__LINE__);
+    return 0;
+  }
   if (result & HILIGHT_NO_COMMA) {
-    std::string message = std::string(path) + " - file format invalid.";
-    PlatformMessageBoxA(nullptr, message.c_str(), "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    snprintf(message, sizeof message, "%s - file format invalid.", path);
+    PlatformMessageBoxA(nullptr, message, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;
 }
 
-static std::string ProgramFolderFile(const char* name) {
-  char folder[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
-  std::string path(folder, n);
-  return path.substr(0, path.find_last_of('\\') + 1) + name;
+// The program folder's file of that name (path holds MAX_PATH bytes); "" when too long.
+static const char* ProgramFolderFile(const char* name, char* path) {
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) n = 0;
+  path[n] = 0;
+  char* slash = strrchr(path, '\\');
+  size_t folder = slash ? (size_t)(slash - path) + 1 : 0;
+  if (folder + strlen(name) >= MAX_PATH) folder = 0, name = "";
+  strcpy(path + folder, name);
+  return path;
 }
 
-void SetSetupProgramPathForTest(const char* path) { g_setupProgramForTest = path ? path : ""; }
+void SetSetupProgramPathForTest(const char* path) {
+  snprintf(g_setupProgramForTest, sizeof g_setupProgramForTest, "%s", path ? path : "");
+}
 
 int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags) {
-  std::string path = g_setupProgramForTest.empty() ? ProgramFolderFile("twsetup.exe") : g_setupProgramForTest;
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  char own[MAX_PATH];
+  const char* path = g_setupProgramForTest[0] ? g_setupProgramForTest : ProgramFolderFile("twsetup.exe", own);
+  HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return 0;
   int found = 0;
   HRSRC resource = FindResourceA(module, name, "HILIGHT");
@@ -594,6 +654,10 @@ int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t 
     int result = 0;
     ReadHilightText(part, nullptr, nullptr, data, (int)SizeofResource(module, resource), flags, &result, 0);
     found = 1;
+    if (result & HILIGHT_NO_MEMORY) {
+      ReportOutOfMemory(__LINE__);
+      found = 0;
+    }
   }
   FreeLibrary(module);
   return found;
@@ -601,10 +665,11 @@ int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t 
 
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {
   if (fromResource) {
-    if (g_pfnLoadHilightResource) g_pfnLoadHilightResource(part, name, HILIGHT_ALL);
+    LoadHilightResource(part, name, HILIGHT_ALL);
     return;
   }
   // A definition that cannot be read leaves the configuration without words, not
   // with the part read before the fault.
-  if (!LoadHilightFile(part, ProgramFolderFile(name).c_str())) ClearHilightWords(part);
+  char path[MAX_PATH];
+  if (!LoadHilightFile(part, ProgramFolderFile(name, path))) ClearHilightWords(part);
 }

@@ -12,7 +12,10 @@ enum HilightSection : uint32_t {
   HILIGHT_CHECK_ONLY = 0x80000000u,   // parse and report, store nothing
 };
 // Bits of the result word.
-enum HilightReadResult { HILIGHT_NO_COMMA = 1, HILIGHT_LIST_FULL = 2 };
+// HILIGHT_NO_MEMORY: a request was refused: a list entry was not stored, or the read
+// ended there like at a line without comma and the four preprocessor lists were left
+// as they were (a list whose block could not be made is left empty).
+enum HilightReadResult { HILIGHT_NO_COMMA = 1, HILIGHT_LIST_FULL = 2, HILIGHT_NO_MEMORY = 4 };
 
 constexpr int HILIGHT_LINE_LIMIT = 1059;
 
@@ -20,12 +23,14 @@ constexpr int HILIGHT_LINE_LIMIT = 1059;
 // sections of which at least one content line was processed.
 uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, const char* data, int length,
                          uint32_t flags, int* result, int rememberName);
-// 1 on success; a failed write is reported with the path and answers 0. A relative
+// 1 on success; a failed write is reported with the path (memory running out with
+// the out-of-memory message) and answers 0. A relative
 // path is taken in the settings folder.
 int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags);
 
 // Line forms shared with the list editors. The parse functions answer the entry's
-// size, or 0 when the line does not fit the 540-byte entry buffer.
+// size, or 0 when the line does not fit the 540-byte entry buffer (or memory ran out);
+// a line that cannot be formed for memory is left empty.
 constexpr int HILIGHT_ENTRY_BUFFER = 540;
 int ParseMultiLine(const char* line, uint8_t* entry);
 void FormatMultiLine(const uint8_t* entry, char* line, int size);
@@ -33,21 +38,19 @@ int ParseTreeLine(const char* line, uint8_t* entry);
 void FormatTreeLine(const uint8_t* entry, char* line, int size);
 
 // The shipped words for the document's language, read from the setup program's
-// "HILIGHT" resources through g_pfnLoadHilightResource; other languages clear the list.
+// "HILIGHT" resources (the host's reader, else the setup program's); other languages
+// clear the list.
 void LoadDefaultHilight(SettingsPart* part);
 // Reads a resource of type "HILIGHT" of the setup program with the given sections;
-// null: no resources, nothing is read. Answers 1 when the resource was found.
-// LoadHilightResourceFromSetup unless replaced.
-extern int (*g_pfnLoadHilightResource)(SettingsPart* part, const char* name, uint32_t flags);
+// answers 1 when the resource was found.
 // Loads "twsetup.exe" from the program folder by its full path, as data only (never
 // through the search path, which includes the document's folder).
 int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags);
 // Tests name another module that carries the resources; null goes back to the setup program.
 void SetSetupProgramPathForTest(const char* path);
-// Opens and reads a .hilight file (all sections), reporting a missing file and a
-// format error by message; 1 when it was read without error.
+// Opens and reads a .hilight file (all sections), reporting a missing file, a format
+// error and memory running out by message; 1 when it was read without error.
 int LoadHilightFile(SettingsPart* part, const char* path);
 // Reads a shipped definition: a resource of the setup program or a file beside the program.
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name);
-// Renews the window's drawing resources after colours were read; null does nothing.
-extern void (*g_pfnRecreateViewResources)(EditorInstance* instance);
+

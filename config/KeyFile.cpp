@@ -7,8 +7,6 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 
-void (*g_pfnShowFileError)(EditorInstance* instance, const char* path, DWORD error, UINT stringId);
-
 namespace {
 
 // The largest file this system writes: the head, all blocks and macros that fill their buffer.
@@ -18,8 +16,9 @@ constexpr uint32_t kLargestFile = KEYFILE_BYTES_WITHOUT_MACROS + KEYFILE_PACKED_
 constexpr uint32_t kReadLimit = 1u << 20;
 
 void ReportFileError(const KeyFileState* state, const char* path, DWORD error) {
-  if (g_pfnShowFileError) {
-    g_pfnShowFileError(state->part ? state->part->instance : nullptr, path, error, 0);
+  const SettingsHost* host = state->part ? &state->part->host : nullptr;
+  if (host && host->showFileError) {
+    host->showFileError(host->context, path, error, 0);
     return;
   }
   char system[512] = "";

@@ -20,7 +20,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 #include "config/SettingsRecord.h"
 
 #pragma pack(push, 1)
@@ -118,7 +118,3 @@ int ReadKeyFileImage(KeyFileState* state, const uint8_t* data, uint32_t bytes);
 int PackRegisteredMacros(const REGISTERED_MACRO* macros, uint8_t* out, int outBytes);
 void UnpackRegisteredMacros(const uint8_t* data, int bytes, REGISTERED_MACRO* macros);
 
-// The shell's report of a file that cannot be opened or created (error: the system's
-// code; stringId 0: no first line). Null: a plain error box with the system's text and
-// the path.
-extern void (*g_pfnShowFileError)(EditorInstance* instance, const char* path, DWORD error, UINT stringId);

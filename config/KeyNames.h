@@ -18,7 +18,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 
 struct KeyListEntry {
   int32_t kind;

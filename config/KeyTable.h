@@ -28,7 +28,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 
 // Flags of a key lookup (the low 16 bits set: Shift and Ctrl come from the keyboard).
 enum : uint32_t {

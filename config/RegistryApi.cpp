@@ -2,7 +2,7 @@
 #include <string.h>
 
 static HMODULE g_hRegIniLibrary = nullptr;
-static RegCopyrightFn g_pfnRegCopyright = nullptr;
+static RegCopyrightFn s_regCopyright = nullptr;
 
 static const char* const kRegIniExports[10] = {
     "TwRegOpenKeyEx",   "TwRegCreateKeyEx", "TwRegCloseKey", "TwRegQueryValueEx", "TwRegSetValueEx",
@@ -43,7 +43,7 @@ void RegistryApiFromSystem(RegistryApiTable* table) {
 void BindSystemRegistryApi() {
   RegistryApiFromSystem(&RegistryApi);
   g_fRegIni = 0;
-  g_pfnRegCopyright = nullptr;
+  s_regCopyright = nullptr;
 }
 
 int BindRegistryApiFrom(const char* libraryPath) {
@@ -57,7 +57,7 @@ int BindRegistryApiFrom(const char* libraryPath) {
     RegistryApi = table;
     g_fRegIni = 1;
     g_hRegIniLibrary = library;
-    g_pfnRegCopyright = reinterpret_cast<RegCopyrightFn>(
+    s_regCopyright = reinterpret_cast<RegCopyrightFn>(
         reinterpret_cast<void*>(GetProcAddress(library, "TwRegCopyright")));
     return 1;
   }
@@ -85,7 +85,7 @@ void BindRegistryApi() {
     RegistryApi = table;
     g_fRegIni = 1;
     g_hRegIniLibrary = library;
-    g_pfnRegCopyright = reinterpret_cast<RegCopyrightFn>(
+    s_regCopyright = reinterpret_cast<RegCopyrightFn>(
         reinterpret_cast<void*>(GetProcAddress(library, "TwRegCopyright")));
     return;
   }
@@ -94,7 +94,7 @@ void BindRegistryApi() {
 }
 
 const char* RegistryIniCopyright() {
-  if (!g_fRegIni || !g_pfnRegCopyright) return nullptr;
-  return g_pfnRegCopyright();
+  if (!g_fRegIni || !s_regCopyright) return nullptr;
+  return s_regCopyright();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
 
 // --- folders and paths -------------------------------------------------------------------------
 
@@ -265,6 +266,17 @@ static void ConvertList(const char* source, char* out, int size, UINT codePage) 
     return;
   }
   out[size - 1] = 0;
+}
+
+void CopyLineBreakRules(ConfigFields* c, const EnvFields& e) {
+  c->Burasage = e.Burasage;
+  c->CRBurasage = e.CRBurasage;
+  c->Wordwrap = e.Wordwrap;
+  c->BurasageWidth = e.BurasageWidth;
+  c->NoDiv = e.NoDiv;
+  memcpy(c->TKin, e.TKin, sizeof(c->TKin));
+  memcpy(c->BKin, e.BKin, sizeof(c->BKin));
+  memcpy(c->BurasageStr, e.BurasageStr, sizeof(c->BurasageStr));
 }
 
 void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage) {
@@ -532,18 +544,18 @@ void ParseTabEditFont(const char* text, int32_t* tenths, char* face) {
   *tenths = value;
 }
 
-static int CommonControlsVersion() {
-  return g_EnvSettingsHooks.commonControlsVersion ? g_EnvSettingsHooks.commonControlsVersion() : 0x0600;
+static int CommonControlsVersion(const SettingsHost& host) {
+  return host.commonControlsVersion ? host.commonControlsVersion(host.context) : 0x0600;
 }
 
 void LoadTabEditEnv(SettingsPart* part, HKEY key) {
   EnvFields& e = part->live.fields.env;
   uint32_t commFrame = 0;
-  if (!(g_EnvSettingsHooks.sharedCommFrame && g_EnvSettingsHooks.sharedCommFrame(part->instance, &commFrame)))
+  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(part->host.context, &commFrame)))
     commFrame = QuerySettingDword(key, "TabEditCommFrame", 0);
   e.TabEditCommFrameInv = !(commFrame & 1);
   uint32_t v = QuerySettingDword(key, "TabEdit", 0);
-  int version = CommonControlsVersion();
+  int version = CommonControlsVersion(part->host);
   if (version <= 0x0400) v &= ~1u;
   if (version < 0x0446 || ((v >> 28) & 7) > 2) v &= ~(7u << 28);
   e.TabEdit = v;
@@ -558,16 +570,16 @@ void LoadTabEditEnv(SettingsPart* part, HKEY key) {
   e.TabEditExWord = ex[0];
   e.TabEditExColour = ex[1];
   e.TabEditEx2 = QuerySettingDword(key, "TabEditEx2", 0);
-  if (g_EnvSettingsHooks.setOwnCaretMode)
-    g_EnvSettingsHooks.setOwnCaretMode(part->instance,
-                                       (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & 0x10000));
+  if (part->host.setOwnCaretMode)
+    part->host.setOwnCaretMode(part->host.context,
+                               (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & SPECIAL_NO_OWN_CARET));
 }
 
 void SaveTabEditEnv(SettingsPart* part, HKEY key) {
   const EnvFields& e = part->live.fields.env;
   WriteSettingDword(key, "TabEditCommFrame", e.TabEditCommFrameInv ? 0 : 1);
   WriteSettingDword(key, "TabEdit", e.TabEdit);
-  if (g_EnvSettingsHooks.setSharedTabMode) g_EnvSettingsHooks.setSharedTabMode(part->instance, e.TabEdit & 1);
+  if (part->host.setSharedTabMode) part->host.setSharedTabMode(part->host.context, e.TabEdit & 1);
   WriteSettingBinary(key, "TabEditMouse", e.TabEditMouse, 10);
   char font[80];
   FormatTabEditFont(font, e.TabEditFontSize, e.TabEditFontFace);
@@ -710,7 +722,7 @@ static const char* const kShippedUserFiles[] = {
     "ResourceFile.hilight", "VisualBasic.hilight"};
 
 void SetUpUserFolders(SettingsPart* part) {
-  if (g_fRegIni || !IsVistaOrLater()) return;
+  if (g_fRegIni || !IsVistaOrLater(&part->host)) return;
   char folder[260];
   if (!part->live.fields.env.MacroPath[0] && AppDataMacroFolder(folder, 1)) WriteMacroPath(part, folder);
   char setting[260];
@@ -746,8 +758,6 @@ void CheckSettingFolders(SettingsPart* part, const char* defaultFolder) {
 
 // --- configuration values and small packings -----------------------------------------------------------
 
-int (*g_pfnIsUnicodeEncodingKind)(int kind);
-void (*g_pfnRefreshVerticalWriting)(EditorInstance* instance);
 
 void SaveResidentPos(SettingsPart* part) {
   HKEY key = OpenSettingsKey("Env", 1);
@@ -781,12 +791,12 @@ void ReadHilightListSetting(SettingsPart* part, const char* config) {
   CloseSettingsKey(key);
 }
 
-DWORD ReadFiletypeCharcode(const char* config, int* option) {
+DWORD ReadFiletypeCharcode(const SettingsHost* host, const char* config, int* option) {
   HKEY key = OpenConfigKey(config, 0);
   DWORD v = QuerySettingDword(key, "FiletypeCharcode", 0);
   CloseSettingsKey(key);
   int kind = (int)(v & 0x3F);
-  bool unicode = g_pfnIsUnicodeEncodingKind && g_pfnIsUnicodeEncodingKind(kind) && kind != 5;
+  bool unicode = host && host->isUnicodeEncodingKind && host->isUnicodeEncodingKind(kind) && kind != 5;
   if (option) *option = unicode ? (int)((v >> 16) & 3) : 0;
   return v;
 }
@@ -795,7 +805,7 @@ void ApplyTategakiFlags(SettingsPart* part, uint32_t flags) {
   ConfigFields& c = part->live.fields.config;
   for (int i = 0; i < 8; i++) c.Tategaki[i] = (uint8_t)(((flags >> i) & 1) ^ (i == 5 ? 1 : 0));
   c.TategakiToggled = 0;
-  if (g_pfnRefreshVerticalWriting) g_pfnRefreshVerticalWriting(part->instance);
+  if (part->host.refreshVerticalWriting) part->host.refreshVerticalWriting(part->host.context);
 }
 
 uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored) {
@@ -900,7 +910,6 @@ int IsOutlineStateActive(const SettingsPart* part, const OutlineWindowStates* w)
 
 // --- icons ---------------------------------------------------------------------------------------------
 
-void (*g_pfnUpdateWindowIcon)(EditorInstance* instance);
 
 // The default value of a key of HKEY_CLASSES_ROOT: association data of the system,
 // not part of the settings tree.
@@ -954,7 +963,7 @@ int DocumentShellIcon(SettingsPart* part, const char* extension, const char* fil
     f.IconIndex = 1;
   }
   f.IconIsOwn = result == 2;
-  if (g_pfnUpdateWindowIcon) g_pfnUpdateWindowIcon(part->instance);
+  if (part->host.updateWindowIcon) part->host.updateWindowIcon(part->host.context);
   return result;
 }
 
@@ -1068,18 +1077,17 @@ HICON DocumentIcon(SettingsPart* part, const char* fileName, const char* extensi
   return DefaultDocumentIcon();
 }
 
-int (*g_pfnEncodingKindToCharset)(int kind);
-int (*g_pfnCharsetToFontSlot)(int charset);
 
 int UpdateFontFaceForEncoding(SettingsPart* part, int currentEncoding) {
   ConfigFields& c = part->live.fields.config;
   int kind = currentEncoding;
   if (!kind) kind = (int)(c.FiletypeCharcode & 0x3F);
   if (!kind) kind = 1;
-  if (!g_pfnEncodingKindToCharset || !g_pfnCharsetToFontSlot) return 0;
-  int charset = g_pfnEncodingKindToCharset(kind);
+  const SettingsHost& host = part->host;
+  if (!host.encodingKindToCharset || !host.charsetToFontSlot) return 0;
+  int charset = host.encodingKindToCharset(kind);
   if (charset == c.FontFaceCharset) return 0;
-  int slot = g_pfnCharsetToFontSlot(charset);
+  int slot = host.charsetToFontSlot(charset);
   c.FontFaceCharset = charset;
   if (slot < 0 || slot >= 20 || !c.FontInternational[slot][0]) return 0;
   if (strncmp(c.FontFace, c.FontInternational[slot], sizeof(c.FontFace)) == 0) return 0;

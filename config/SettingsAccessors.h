@@ -73,6 +73,9 @@ int ParseIconLocation(const char* text, char* out, int outSize);
 // Sorts a list: double-byte characters first (ascending by lead*256+trail), then
 // single bytes ascending; escapes dropped. Returns the bytes of the double-byte part.
 int SortKinsokuChars(UINT codePage, char* list);
+// The environment's line-break rules (hanging, wrapping, the three lists) into a
+// configuration that has none of its own (Kinsoku other than 2).
+void CopyLineBreakRules(ConfigFields* config, const EnvFields& env);
 // documentCodePage 0: the system's.
 void SelectKinsokuChars(SettingsPart* part, UINT documentCodePage);
 // suspendWrap: the two window flags that suspend wrapping are both set.
@@ -120,19 +123,17 @@ void SaveTabEditCommFrame(SettingsPart* part, int commonFramesOn);
 void WriteHilightListSetting(SettingsPart* part, const char* config);
 void ReadHilightListSetting(SettingsPart* part, const char* config);
 // The value; *option gets bits 16-17 for a Unicode kind other than UTF-7 (5), else 0.
-DWORD ReadFiletypeCharcode(const char* config, int* option);
-extern int (*g_pfnIsUnicodeEncodingKind)(int kind);   // the file layer's; null: none is
+// host: what tells a Unicode kind (null: none is).
+DWORD ReadFiletypeCharcode(const SettingsHost* host, const char* config, int* option);
 void ApplyTategakiFlags(SettingsPart* part, uint32_t flags);
 // Packs the options; with useStored, bit 0 comes from the stored "Tategaki" of key while
 // the window's temporary toggle is set.
 uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored);
-extern void (*g_pfnRefreshVerticalWriting)(EditorInstance* instance);
 // Takes the face of the configuration's per-character-set table when the encoding in
 // use (currentEncoding, else the file type's, else Shift-JIS) needs another character
-// set than the face was chosen for. 1 when the face changed.
+// set than the face was chosen for (the host's charset and face-slot functions; without
+// them nothing changes). 1 when the face changed.
 int UpdateFontFaceForEncoding(SettingsPart* part, int currentEncoding);
-extern int (*g_pfnEncodingKindToCharset)(int kind);   // the file layer's
-extern int (*g_pfnCharsetToFontSlot)(int charset);    // the drawing layer's: 0..19
 void DefaultAutocompConfig(SettingsPart* part);
 void BuildQuoteChars(SettingsPart* part);
 // Predicates over the live record and the window states the caller passes.
@@ -161,7 +162,6 @@ int IsOutlineStateActive(const SettingsPart* part, const OutlineWindowStates* st
 // editor's own classes, "tarnwick...", and document mode 2 use the program's icon 1)
 // and keeps them in the record. Returns 1 for an associated icon, 2 for the program's.
 int DocumentShellIcon(SettingsPart* part, const char* extension, const char* fileName, int documentMode);
-extern void (*g_pfnUpdateWindowIcon)(EditorInstance* instance);
 // What a window remembers of its own icons, per index: 0 unknown, 1 worked, 2 failed.
 struct OwnIconMemory {
   uint8_t state[20];

@@ -2,7 +2,6 @@
 #include <string.h>
 #include "platform/CheckedAlloc.h"
 
-SettingsRecordHooks g_SettingsRecordHooks;
 
 static inline uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 static inline uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
@@ -16,7 +15,7 @@ static inline void Put32(uint8_t* p, uint32_t v) {
 
 static int IsLead(unsigned char c) { return IsDBCSLeadByte(c); }
 
-static EditorInstance* InstanceOf(SettingsPart* part) { return part ? part->instance : nullptr; }
+static const SettingsHost* HostOf(SettingsPart* part) { return part ? &part->host : nullptr; }
 
 // --- movable list blocks ---------------------------------------------------------------------
 
@@ -48,10 +47,10 @@ static void* GrowListBlock(HLOCAL* block, uint32_t bytes) {
   return CheckedLock(*block, __FILE__, __LINE__);
 }
 
-static void ReleasePatterns(RegexSlot** slots, int32_t* count, EditorInstance* instance) {
+static void ReleasePatterns(RegexSlot** slots, int32_t* count, const SettingsHost* host) {
   if (*slots) {
-    if (g_SettingsRecordHooks.closeRegex)
-      for (int i = 0; i < *count; i++) g_SettingsRecordHooks.closeRegex(instance, &(*slots)[i]);
+    if (host && host->closeRegex)
+      for (int i = 0; i < *count; i++) host->closeRegex(host->context, &(*slots)[i]);
     TW_FREE(*slots);
   }
   *slots = nullptr;
@@ -59,19 +58,19 @@ static void ReleasePatterns(RegexSlot** slots, int32_t* count, EditorInstance* i
 }
 
 static void BeforeListChange(SettingsPart* part) {
-  if (g_SettingsRecordHooks.invalidateColorCache) g_SettingsRecordHooks.invalidateColorCache(InstanceOf(part));
+  if (part && part->host.invalidateColorCache) part->host.invalidateColorCache(part->host.context);
 }
 
 // --- whole records ---------------------------------------------------------------------------
 
 void ClearSettingsRecord(SettingsRecord* record) { memset(record, 0, sizeof(*record)); }
 
-void FreeCompiledPatterns(SettingsRecord* record, EditorInstance* instance) {
-  ReleasePatterns(&record->wordPatterns, &record->wordPatternCount, instance);
-  ReleasePatterns(&record->multiPatterns, &record->multiPatternCount, instance);
-  ReleasePatterns(&record->treePatterns, &record->treePatternCount, instance);
+void FreeCompiledPatterns(SettingsRecord* record, const SettingsHost* host) {
+  ReleasePatterns(&record->wordPatterns, &record->wordPatternCount, host);
+  ReleasePatterns(&record->multiPatterns, &record->multiPatternCount, host);
+  ReleasePatterns(&record->treePatterns, &record->treePatternCount, host);
   int32_t three = 3;
-  ReleasePatterns(&record->linkPatterns, &three, instance);
+  ReleasePatterns(&record->linkPatterns, &three, host);
   memset(record->linkCompiled, 0, sizeof(record->linkCompiled));
 }
 
@@ -128,11 +127,10 @@ static void CopySized(const SizedBlock* s, SizedBlock* t) {
 }
 
 void CopySettingsRecord(const SettingsRecord* source, SettingsRecord* target, SettingsPart* part) {
-  EditorInstance* instance = InstanceOf(part);
-  if (part && target == &part->live && g_SettingsRecordHooks.resetOutlineTrees)
-    g_SettingsRecordHooks.resetOutlineTrees(instance);
-  FreeCompiledPatterns(const_cast<SettingsRecord*>(source), instance);
-  FreeCompiledPatterns(target, instance);
+  const SettingsHost* host = HostOf(part);
+  if (part && target == &part->live && host->resetOutlineTrees) host->resetOutlineTrees(host->context);
+  FreeCompiledPatterns(const_cast<SettingsRecord*>(source), host);
+  FreeCompiledPatterns(target, host);
   FreeSearchPaths(target);
   FreeFilterRows(target);
   memcpy(&target->fields, &source->fields, sizeof(source->fields));
@@ -276,7 +274,7 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
   int n = (int)strlen(text);
   if (n < 1 || n > 999) return 0;
   BeforeListChange(part);
-  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, HostOf(part));
   int entry = n < 255 ? n + 2 : n + 4;
   int used;
   if (r->words) {
@@ -288,7 +286,10 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
     if ((int)CheckedSize(r->wordBlock) < entry + used + 1) {
       // An entry is at most 1003 bytes, so one step of 2048 always makes room.
       void* grown = GrowListBlock(&r->wordBlock, (uint32_t)CheckedSize(r->wordBlock) + 2048);
-      if (!grown) return 0;
+      if (!grown) {
+        part->ListNoMemory = 1;
+        return 0;
+      }
       r->words = static_cast<char*>(grown);
     }
   } else {
@@ -297,7 +298,10 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
       return 0;
     }
     r->words = static_cast<char*>(NewListBlock(&r->wordBlock, 2048));
-    if (!r->words) return 0;
+    if (!r->words) {
+      part->ListNoMemory = 1;
+      return 0;
+    }
     r->words[0] = 0;
     used = 0;
   }
@@ -336,7 +340,7 @@ int AddHilightWord(SettingsPart* part, int attribute, const char* text) {
 void ClearHilightWords(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   BeforeListChange(part);
-  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, HostOf(part));
   FreeListBlock(&r->wordBlock, reinterpret_cast<void**>(&r->words));
   r->summaries.WordMaxLength = 0;
   r->summaries.WordAnyBit2 = r->summaries.WordAnyRegex = r->summaries.WordAnyIgnoreCase = 0;
@@ -420,7 +424,7 @@ int MultiListSize(const SettingsPart* part) { return part->live.multi ? ListUsed
 int TreeListSize(const SettingsPart* part) { return part->live.tree ? ListUsed(part->live.tree) + 2 : 0; }
 
 // Makes room for an entry of size bytes in a u16-size-led list; returns the list's
-// used bytes or -1 (limit: ListOverflow set; or no memory).
+// used bytes or -1 (limit: ListOverflow set; no memory: ListNoMemory set).
 static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int size, int limit) {
   int used = 0;
   if (*list) {
@@ -431,7 +435,10 @@ static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int 
     }
     if ((int)CheckedSize(*block) < used + size + 2) {
       void* grown = GrowListBlock(block, (uint32_t)(used + size + 2 + 1024));
-      if (!grown) return -1;
+      if (!grown) {
+        part->ListNoMemory = 1;
+        return -1;
+      }
       *list = static_cast<uint8_t*>(grown);
     }
   } else {
@@ -440,7 +447,10 @@ static int ReserveInList(SettingsPart* part, HLOCAL* block, uint8_t** list, int 
       return -1;
     }
     *list = static_cast<uint8_t*>(NewListBlock(block, (uint32_t)(size + 2 > 1024 ? size + 2 : 1024)));
-    if (!*list) return -1;
+    if (!*list) {
+      part->ListNoMemory = 1;
+      return -1;
+    }
   }
   return used;
 }
@@ -449,7 +459,7 @@ int AddHilightMulti(SettingsPart* part, const uint8_t* entry) {
   SettingsRecord* r = &part->live;
   if (!MultiEntryValid(entry)) return 0;
   BeforeListChange(part);
-  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, HostOf(part));
   int size = Get16(entry + MULTI_SIZE);
   int used = ReserveInList(part, &r->multiBlock, &r->multi, size, MULTI_LIST_LIMIT);
   if (used < 0) return 0;
@@ -472,7 +482,7 @@ const uint8_t* NextHilightMulti(const SettingsRecord* record, const uint8_t* ent
 void ClearHilightMulti(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   BeforeListChange(part);
-  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, HostOf(part));
   FreeListBlock(&r->multiBlock, reinterpret_cast<void**>(&r->multi));
   ListSummaries* s = &r->summaries;
   s->MultiAnyRegex = s->MultiAnyNoBit1 = s->MultiAnyRangeBits = 0;
@@ -556,7 +566,7 @@ int AddTreeWord(SettingsPart* part, const uint8_t* entry) {
   int n1 = Get16(entry + TREE_LEN1);
   if ((kind >= 2 && kind <= 4 && n1 < 1) || n1 >= 250) return 0;
   BeforeListChange(part);
-  ReleasePatterns(&r->treePatterns, &r->treePatternCount, InstanceOf(part));
+  ReleasePatterns(&r->treePatterns, &r->treePatternCount, HostOf(part));
   int size = Get16(entry + TREE_SIZE);
   // The last entry, found before the block may move.
   int lastOffset = -1;
@@ -596,7 +606,7 @@ static void ZeroTreeSummaries(SettingsRecord* r) {
 void ClearTreeWords(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   BeforeListChange(part);
-  ReleasePatterns(&r->treePatterns, &r->treePatternCount, InstanceOf(part));
+  ReleasePatterns(&r->treePatterns, &r->treePatternCount, HostOf(part));
   FreeListBlock(&r->treeBlock, reinterpret_cast<void**>(&r->tree));
   ZeroTreeSummaries(r);
 }
@@ -644,12 +654,16 @@ static RegexSlot* NewSlots(int count) {
   return static_cast<RegexSlot*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(RegexSlot) * count));
 }
 
-static int OpenRegex(EditorInstance* instance, RegexSlot* slot, const char* text) {
-  return g_SettingsRecordHooks.openRegex ? g_SettingsRecordHooks.openRegex(instance, slot, text) : 0;
+static int OpenRegex(const SettingsHost* host, RegexSlot* slot, const char* text) {
+  return host && host->openRegex ? host->openRegex(host->context, slot, text) : 0;
 }
 
-void CompileHilightWords(SettingsRecord* record, EditorInstance* instance) {
-  ReleasePatterns(&record->wordPatterns, &record->wordPatternCount, instance);
+static void ReportSearchError(const SettingsHost* host) {
+  if (host && host->reportSearchError) host->reportSearchError(host->context);
+}
+
+void CompileHilightWords(SettingsRecord* record, const SettingsHost* host) {
+  ReleasePatterns(&record->wordPatterns, &record->wordPatternCount, host);
   int count = 0;
   for (const char* e = NextHilightWord(record, nullptr); e; e = NextHilightWord(record, e))
     if ((unsigned char)e[1] & 16) count++;
@@ -665,8 +679,8 @@ void CompileHilightWords(SettingsRecord* record, EditorInstance* instance) {
     if (!(a & 16)) continue;
     memcpy(text, t, n);
     text[n] = 0;
-    if (!OpenRegex(instance, &record->wordPatterns[slot], text) && g_SettingsRecordHooks.postRegexError)
-      g_SettingsRecordHooks.postRegexError(instance);
+    if (!OpenRegex(host, &record->wordPatterns[slot], text) && host && host->postRegexError)
+      host->postRegexError(host->context);
     slot++;
   }
 }
@@ -689,8 +703,8 @@ static void CopyWithoutFormFeedEscape(uint8_t* part, char* out) {
   Put32(part + PART_OPTIONS, options);
 }
 
-void CompileHilightMulti(SettingsRecord* record, EditorInstance* instance) {
-  ReleasePatterns(&record->multiPatterns, &record->multiPatternCount, instance);
+void CompileHilightMulti(SettingsRecord* record, const SettingsHost* host) {
+  ReleasePatterns(&record->multiPatterns, &record->multiPatternCount, host);
   int count = 0;
   for (const uint8_t* e = NextHilightMulti(record, nullptr); e; e = NextHilightMulti(record, e)) {
     const uint8_t* start = e + MULTI_START;
@@ -722,15 +736,15 @@ void CompileHilightMulti(SettingsRecord* record, EditorInstance* instance) {
       if (i == 1 && (options & 8)) continue;   // keeps its number and slot, not compiled
       CopyWithoutFormFeedEscape(p, text);
       options = Get32(p + PART_OPTIONS) & ~0x10000u;
-      if (OpenRegex(instance, &record->multiPatterns[number - 1], text)) options |= 0x10000;
-      else if (g_SettingsRecordHooks.reportSearchError) g_SettingsRecordHooks.reportSearchError(instance);
+      if (OpenRegex(host, &record->multiPatterns[number - 1], text)) options |= 0x10000;
+      else ReportSearchError(host);
       Put32(p + PART_OPTIONS, options);
     }
   }
 }
 
-void CompileTreeWords(SettingsRecord* record, EditorInstance* instance) {
-  ReleasePatterns(&record->treePatterns, &record->treePatternCount, instance);
+void CompileTreeWords(SettingsRecord* record, const SettingsHost* host) {
+  ReleasePatterns(&record->treePatterns, &record->treePatternCount, host);
   int count = 0;
   for (const uint8_t* e = NextTreeWord(record, nullptr); e; e = NextTreeWord(record, e))
     if (Get32(e + TREE_FLAGS2) & 1) count++;
@@ -751,24 +765,24 @@ void CompileTreeWords(SettingsRecord* record, EditorInstance* instance) {
     Put32(e + TREE_PATTERN, (uint32_t)number);
     memcpy(text, e + TREE_TEXT1, n);
     text[n] = 0;
-    if (OpenRegex(instance, &record->treePatterns[number - 1], text)) flags2 |= 0x10000;
+    if (OpenRegex(host, &record->treePatterns[number - 1], text)) flags2 |= 0x10000;
     else {
       flags2 &= ~0x10000u;
-      if (g_SettingsRecordHooks.reportSearchError) g_SettingsRecordHooks.reportSearchError(instance);
+      ReportSearchError(host);
     }
     Put32(e + TREE_FLAGS2, flags2);
   }
 }
 
-void CompileLinkPatterns(SettingsRecord* record, EditorInstance* instance) {
+void CompileLinkPatterns(SettingsRecord* record, const SettingsHost* host) {
   int32_t three = 3;
-  ReleasePatterns(&record->linkPatterns, &three, instance);
+  ReleasePatterns(&record->linkPatterns, &three, host);
   memset(record->linkCompiled, 0, 3);
   if (!record->further.LinkMaster) return;
   record->linkPatterns = NewSlots(3);
   if (!record->linkPatterns) return;
   for (int i = 0; i < 3; i++)
-    if (record->further.LinkEnable[i] && OpenRegex(instance, &record->linkPatterns[i], record->further.LinkPattern[i]))
+    if (record->further.LinkEnable[i] && OpenRegex(host, &record->linkPatterns[i], record->further.LinkPattern[i]))
       record->linkCompiled[i] = 1;
 }
 
@@ -837,8 +851,7 @@ void DefaultTreeWords(SettingsPart* part, int index, const char* extension) {
   ZeroTreeSummaries(&part->live);
   if (index == 0) {
     int code = 0;
-    if (!extension && g_SettingsRecordHooks.documentExtension)
-      extension = g_SettingsRecordHooks.documentExtension(part->instance, &code);
+    if (!extension && part->host.documentExtension) extension = part->host.documentExtension(part->host.context, &code);
     if (!extension) {
       if (code != -1) return;
       index = 6;
@@ -880,7 +893,7 @@ static const struct {
 
 int BuiltinLanguageOfExtension(SettingsPart* part, const char* extension, SettingsRecord* record, int* asp,
                                int* php, int* variant) {
-  if (g_SettingsRecordHooks.inAddinEditMode && g_SettingsRecordHooks.inAddinEditMode(InstanceOf(part))) {
+  if (part && part->host.inAddinEditMode && part->host.inAddinEditMode(part->host.context)) {
     if (record) {
       ConfigFields& c = record->fields.config;
       c.AspDefaultScript = 1;
@@ -966,18 +979,18 @@ static int AdoptListBlock(SettingsPart* part, HLOCAL* block, void** locked, cons
 
 int SetHilightWordsBlock(SettingsPart* part, const void* data, int size) {
   SettingsRecord* r = &part->live;
-  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->wordPatterns, &r->wordPatternCount, HostOf(part));
   return AdoptListBlock(part, &r->wordBlock, reinterpret_cast<void**>(&r->words), data, size);
 }
 
 int SetHilightMultiBlock(SettingsPart* part, const void* data, int size) {
   SettingsRecord* r = &part->live;
-  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, InstanceOf(part));
+  ReleasePatterns(&r->multiPatterns, &r->multiPatternCount, HostOf(part));
   return AdoptListBlock(part, &r->multiBlock, reinterpret_cast<void**>(&r->multi), data, size);
 }
 
 int SetTreeWordsBlock(SettingsPart* part, const void* data, int size) {
   SettingsRecord* r = &part->live;
-  ReleasePatterns(&r->treePatterns, &r->treePatternCount, InstanceOf(part));
+  ReleasePatterns(&r->treePatterns, &r->treePatternCount, HostOf(part));
   return AdoptListBlock(part, &r->treeBlock, reinterpret_cast<void**>(&r->tree), data, size);
 }

@@ -16,6 +16,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "config/FileTypeFields.h"
+#include "config/SettingsHost.h"
 
 struct EditorInstance;
 
@@ -228,36 +229,24 @@ struct SettingsRecord {
 // snapshot right behind it.
 struct SettingsPart {
   EditorInstance* instance;
+  SettingsHost host;           // what the settings ask of the window (SettingsHost.h)
   SettingsRecord live;
   SettingsRecord snapshot;
   uint8_t ListOverflow;        // set when a list would outgrow its limit
+  uint8_t ListNoMemory;        // set when a list's block could not be had or grown
   uint8_t SortByName;          // kept outside the record
   uint8_t toolbarOverridden;   // the window keeps its toolbar state for its lifetime
   uint8_t fnBarOverridden;
   int32_t TsrX, TsrY;          // screen position of the resident window
 };
 
-// Hooks of the regular-expression layer and the colouring engine; null entries give
-// "not compiled" and do nothing.
-struct SettingsRecordHooks {
-  int (*openRegex)(EditorInstance* instance, RegexSlot* slot, const char* text);
-  void (*closeRegex)(EditorInstance* instance, RegexSlot* slot);
-  void (*reportSearchError)(EditorInstance* instance);
-  void (*postRegexError)(EditorInstance* instance);     // WMX_REGEX_ERROR to the frame
-  void (*invalidateColorCache)(EditorInstance* instance);
-  void (*resetOutlineTrees)(EditorInstance* instance);  // when the live record's outline list goes
-  int (*inAddinEditMode)(EditorInstance* instance);
-  // The document's extension: a text, or null with *code -1 (grep results), -2
-  // (execution result), -3 (web browse), -4 (binary).
-  const char* (*documentExtension)(EditorInstance* instance, int* code);
-};
-extern SettingsRecordHooks g_SettingsRecordHooks;
 
 // --- whole records --------------------------------------------------------------------------
 void ClearSettingsRecord(SettingsRecord* record);
 void CopySettingsRecord(const SettingsRecord* source, SettingsRecord* target, SettingsPart* part);
 void FreeSettingsRecord(SettingsRecord* record);
-void FreeCompiledPatterns(SettingsRecord* record, EditorInstance* instance);
+// host: the part's, whose regex layer compiled the patterns (null: none).
+void FreeCompiledPatterns(SettingsRecord* record, const SettingsHost* host);
 int SettingsRecordDiffers(const SettingsRecord* a, const SettingsRecord* b);
 int HilightSettingsDiffer(const SettingsPart* part);
 int IsHorzScrollBarShown(const SettingsRecord* record);
@@ -286,10 +275,10 @@ int SetTreeWordsBlock(SettingsPart* part, const void* data, int size);
 void RescanHilightWords(SettingsRecord* record);
 void RescanHilightMulti(SettingsRecord* record);
 void RescanTreeWords(SettingsRecord* record);
-void CompileHilightWords(SettingsRecord* record, EditorInstance* instance);
-void CompileHilightMulti(SettingsRecord* record, EditorInstance* instance);
-void CompileTreeWords(SettingsRecord* record, EditorInstance* instance);
-void CompileLinkPatterns(SettingsRecord* record, EditorInstance* instance);
+void CompileHilightWords(SettingsRecord* record, const SettingsHost* host);
+void CompileHilightMulti(SettingsRecord* record, const SettingsHost* host);
+void CompileTreeWords(SettingsRecord* record, const SettingsHost* host);
+void CompileLinkPatterns(SettingsRecord* record, const SettingsHost* host);
 
 // Entry builders for tests and readers: a multi-line entry {kind, texts, part options}
 // and an outline entry. out must hold 26 + both texts + 2 (multi) or 30 + both texts.

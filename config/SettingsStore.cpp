@@ -4,6 +4,7 @@
 #include <string.h>
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/StringIds.h"
 
 static char g_rootPath[160];
 static char g_rootPathOverride[160];
@@ -15,7 +16,7 @@ const char* SettingsRootPath() {
     // a library-only build, and the name must never be empty.
     char product[64] = "";
     WCHAR wide[64];
-    int n = LoadStringW(GetModuleHandleW(nullptr), 452, wide, 64);
+    int n = LoadStringW(GetModuleHandleW(nullptr), IDS_SETTINGS_KEY_NAME, wide, 64);
     int m = n > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, n, product, sizeof(product) - 1, nullptr, nullptr) : 0;
     product[m > 0 ? m : 0] = 0;
     if (!product[0]) strcpy(product, "Vessa");

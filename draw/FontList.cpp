@@ -10,6 +10,8 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 
@@ -392,7 +394,7 @@ void FillFaceList(CFontSet* fontSet, HWND dialog, const FontListRequest* request
   state->editFontEntry = request->editFontEntry;
   state->proportionalAllowed = request->proportionalAllowed;
   state->vectorOnly = request->vectorOnly;
-  bool anyCharset = request->charset < 0 || !(fontSet->settings && (fontSet->settings->fields.env.SpecialFlags & 0x80000000));
+  bool anyCharset = request->charset < 0 || !(fontSet->settings && (fontSet->settings->fields.env.SpecialFlags & SPECIAL_KEEP_FONT_CHARSET));
   state->charsetFilter = anyCharset ? -1 : request->charset;
   EnumerateFaces(state, request->dc, anyCharset ? -1 : request->charset);
   if (state->faceCount == 0 && state->faces) {
@@ -406,7 +408,7 @@ void FillFaceList(CFontSet* fontSet, HWND dialog, const FontListRequest* request
   HWND list = GetDlgItem(dialog, FONT_FACE_LIST);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   if (state->editFontEntry) {
-    char* same = LoadResTextShort(647);
+    char* same = LoadResTextShort(IDS_FONT_SAME_AS);
     ListBoxAddText(list, same && *same ? same : "(Same as edit font)");
   }
   int selectedLine = -1;

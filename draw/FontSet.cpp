@@ -15,6 +15,7 @@
 #include "platform/InternalText.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
 #include "platform/TextUtil.h"
 
 char g_szSystemFixedFace[FONT_FACE_BYTES];
@@ -37,7 +38,7 @@ DWORD SpecialFlags(const CFontSet* fs) {
   return fs->settings ? static_cast<DWORD>(fs->settings->fields.env.SpecialFlags) : 0;
 }
 
-bool KeepFontCharset(const CFontSet* fs) { return (SpecialFlags(fs) & 0x80000000u) != 0; }
+bool KeepFontCharset(const CFontSet* fs) { return (SpecialFlags(fs) & SPECIAL_KEEP_FONT_CHARSET) != 0; }
 
 bool IsDoubleByteCharset(int charset) {
   return charset == 128 || charset == 129 || charset == 130 || charset == 133 || charset == 134 || charset == 136;
@@ -234,7 +235,7 @@ int ResolveFontCodePage(CFontSet* fontSet, HFONT font, int apply, int* charsetOu
       }
     }
     const char* plain = face[0] == '@' ? face + 1 : face;
-    fontSet->specialFace = (SpecialFlags(fontSet) & 0x8) || FaceIs(face, "Terminal") ||
+    fontSet->specialFace = (SpecialFlags(fontSet) & SPECIAL_SPECIAL_FACE) || FaceIs(face, "Terminal") ||
                            (face[0] == 'F' && FaceBegins(face + 1, kMotoyaJa)) || FaceBegins(face, kMotoyaJa) ||
                            (face[0] == 'N' && face[1] == 'F' && FaceBegins(face + 2, kMotoyaJa));
     fontSet->fullWidthAverage = FaceIs(plain, kMeiryoJa) || FaceIs(plain, "Meiryo");

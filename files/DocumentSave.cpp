@@ -188,7 +188,7 @@ int WriteInto(DocumentSave* s, const char* path, DWORD* error, bool flush) {
   if (flush) StartEarlyFlush(&early, path);
   int result = s->writeText ? s->writeText(s->context, &w, s->encodeByte, s->bom) : DOCUMENT_WRITE_ERROR;
   StopEarlyFlush(&early);
-  if (result == DOCUMENT_WRITE_OK && flush && !FlushFileBuffers(w.handle)) {
+  if (DocumentWritten(result) && flush && !FlushFileBuffers(w.handle)) {
     *error = GetLastError();
     g_FileIoError.step = 2;
     g_FileIoError.writeError = *error;
@@ -427,9 +427,9 @@ int WriteFileSafely(DocumentSave* s, const char* fullPath, const char* backupPat
     return DOCUMENT_WRITE_ERROR;
   }
   int result = WriteInto(s, temp, error, true);
-  if (result == DOCUMENT_WRITE_OK && !CommitTemporary(s, temp, fullPath, backupPath, attributes, error))
+  if (DocumentWritten(result) && !CommitTemporary(s, temp, fullPath, backupPath, attributes, error))
     result = DOCUMENT_WRITE_ERROR;
-  if (result != DOCUMENT_WRITE_OK) DeleteFileText(temp);
+  if (!DocumentWritten(result)) DeleteFileText(temp);
   return result;
 }
 
@@ -452,16 +452,16 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
       return 0;
     }
     int result = s->writeText ? s->writeText(s->context, &w, s->encodeByte, s->bom) : DOCUMENT_WRITE_ERROR;
-    if (result == DOCUMENT_WRITE_OK) FileManSetEndOfFile(&w, __LINE__);
+    if (DocumentWritten(result)) FileManSetEndOfFile(&w, __LINE__);
     int closed = CloseFileMan(&w);
     if (result == DOCUMENT_WRITE_STOPPED && s->markModified) s->markModified(s->context);
     if (result == DOCUMENT_WRITE_ERROR) ReportWriteError(s, __LINE__);
-    if (result != DOCUMENT_WRITE_OK) return 0;
+    if (!DocumentWritten(result)) return 0;
     if (!closed) {
       ReportWriteError(s, __LINE__);
       return 0;
     }
-    return 1;
+    return result;
   }
 
   char full[MAX_PATH];
@@ -477,7 +477,7 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
     result = DOCUMENT_WRITE_ERROR;
     if (GetTempPathText(MAX_PATH, tempFolder) && MakeTempFileIn(tempFolder, "TARP", part)) {
       result = WriteInto(s, part, &error, false);
-      if (result == DOCUMENT_WRITE_OK) {
+      if (DocumentWritten(result)) {
         DWORD attributes = GetFileAttributesText(full);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
           error = attributes == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
@@ -508,7 +508,7 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
     ReopenDocument(s, full);
     return 0;
   }
-  if (result != DOCUMENT_WRITE_OK) {
+  if (!DocumentWritten(result)) {
     // Nothing of the file was changed: the old file stays whole.
     if (result == DOCUMENT_WRITE_ERROR) {
       if (g_FileIoError.step) ReportWriteError(s, __LINE__);
@@ -524,7 +524,7 @@ int WriteDocumentFile(DocumentSave* s, int reason) {
     InitFileMan(s->man, s->owner);
   }
   ReopenDocument(s, full);
-  return 1;
+  return result;
 }
 
 int SaveDocumentCopy(DocumentSave* s, char* path, int useTempFolder) {

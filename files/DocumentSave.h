@@ -29,7 +29,10 @@ enum DocumentWriteResult {
   DOCUMENT_WRITE_OK = 1,
   DOCUMENT_WRITE_ERROR = 2,      // failed; g_FileIoError tells why and nothing was shown yet
   DOCUMENT_WRITE_STOPPED = 3,    // stopped part way by the user
+  DOCUMENT_WRITE_LOSSY = 4,      // written whole, but characters the encoding lacks were replaced
 };
+// The file holds the whole text (exactly, or with replaced characters).
+inline bool DocumentWritten(int result) { return result == DOCUMENT_WRITE_OK || result == DOCUMENT_WRITE_LOSSY; }
 
 // What the save routines read and change of the window and its document.
 struct DocumentSave {
@@ -66,7 +69,8 @@ struct DocumentSave {
 
 // 1 go on with the save, 0 cancel it. reason 3: nothing to back up when the file is missing.
 int MakeBackupFile(DocumentSave* save, int reason);
-// 1 saved, 0 failed or refused.
+// DOCUMENT_WRITE_OK saved, DOCUMENT_WRITE_LOSSY saved with characters replaced, 0 failed
+// or refused.
 int WriteDocumentFile(DocumentSave* save, int reason);
 // path: in/out buffer of MAX_PATH bytes (empty: a name is made). 1 written, 0 failed
 // (the buffer is emptied).

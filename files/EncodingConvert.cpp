@@ -31,6 +31,8 @@ union AnyRecord {
 
 // Kinds whose bytes are copied without a record.
 bool IsCopyKind(int k) { return !(k >= 1 && k <= 16) && !(k >= 18 && k <= 22) && !(k >= 26 && k <= 28); }
+// Kinds whose encoder is their record (the others go through the code page alone).
+bool EncodesThroughRecord(int k) { return k == 2 || k == 7 || k == 5 || k == 6 || k == 27 || k == 28 || k == 3 || k == 4 || k == 26; }
 
 void* NewRecord(CodecState* st, int kind) {
   if (IsCopyKind(kind)) return nullptr;
@@ -392,7 +394,10 @@ int CodecEncode(CodecState* st, const unsigned char* text, int length, int raw, 
     return 0;
   }
   int kind = st->kind;
-  if (!st->record && !IsCopyKind(kind)) CodecInitDecoder(st, nullptr);
+  if (!st->record && !IsCopyKind(kind) && !CodecInitDecoder(st, nullptr) && EncodesThroughRecord(kind)) {
+    if (lost) *lost = 0;
+    return -1;
+  }
   AnyRecord* r = static_cast<AnyRecord*>(st->record);
   int n = 0;
   if (r && (kind == 2 || kind == 7 || kind == 5 || kind == 6 || kind == 27 || kind == 28)) {

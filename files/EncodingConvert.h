@@ -102,7 +102,7 @@ inline int CodecUnicodeWorkSize(int length) { return 4 * length + 64; }
 // *bytes is set to the encoded bytes (inside work, or text itself when nothing had to
 // change); returns their count. *lost = 1 when a character could not be written as it
 // is. raw: code-page kinds without conversion; keepEscapes: units the target code
-// page cannot hold stay escape chars.
+// page cannot hold stay escape chars. -1 when memory for the kind's encoder ran out.
 int CodecEncode(CodecState* st, const unsigned char* text, int length, int raw, int* lost, unsigned char* work,
                 int keepEscapes, const unsigned char** bytes);
 // Ends a read (final 0) or a write (final 1): flushes the record into out (at most 64

@@ -1,8 +1,10 @@
 // The file manager: the object through which a document file is read and written. One
 // lives in every window (its document); others are made on the stack for short jobs
 // (saving copies, backups, grep). It opens and closes the file, refuses device names,
-// fetches network and add-in sources into a temporary file, reads ahead one block on a
-// worker thread, and drives the codecs of EncodingConvert.h for reading and writing.
+// fetches network and add-in sources into a temporary file, reads ahead of the caller on
+// a thread of its own (up to three blocks, decoded at the same time with the help of pool
+// threads: files/ReadAhead.h), and drives the codecs of EncodingConvert.h for reading and
+// writing.
 //
 // Reading: FileManBeginRead, then FileManRequestRead / wait on the event / FileManReadBlock
 // until it returns 0, then FileManEndConvert. Writing: OpenFileManForWrite,
@@ -12,6 +14,9 @@
 #include <windows.h>
 #include <stdint.h>
 #include "files/EncodingConvert.h"
+
+struct PipelineKnobs;
+struct ReadAhead;
 
 // The access word of OpenFileMan (OpenFile style).
 enum : uint32_t {
@@ -49,6 +54,9 @@ struct FileIoErrorRecord {
 };
 extern FileIoErrorRecord g_FileIoError;
 void ClearFileIoError();
+// A write of requested bytes of text failed before anything was written: the text
+// could not be encoded (error tells why).
+void NoteEncodeFailure(DWORD error, DWORD requested, int line);
 
 // The network add-in (an outside component; the editor reaches it through the window's
 // shell). Null in FileManOwner: no add-in, so its option is off.
@@ -125,6 +133,10 @@ struct FileManOwner {
 // (where the kind allows), the later ones decoded by pool threads at the same time (fewer
 // on fewer processors).
 constexpr int FILEMAN_DECODE_PIECES = 8;
+// Slots of blocks read ahead: the caller's block, the one it asked for, and (when the
+// thread decodes) the two after it, which the thread reads on its own and decodes at the
+// same time as the one asked for.
+constexpr int FILEMAN_SLOTS = 4;
 
 // Called by whichever thread decoded a piece of a block the reader's thread decodes
 // (FileManRequestText), right after the piece, with the slot, the piece's number and its
@@ -138,36 +150,6 @@ struct FileManTextPieces {
   int32_t slot;
   int32_t start[FILEMAN_DECODE_PIECES + 1];   // start[count] is the text's length
 };
-
-struct ReadAheadSlot {
-  volatile LONG requested;       // a block was requested or filled and not yet taken
-  volatile LONG pending;         // the thread is reading it
-  unsigned char* buffer;
-  uint32_t capacity;
-  uint32_t requestedBytes;
-  uint32_t bytesRead;
-  int32_t failed;                // the read failed (bytesRead is then 0)
-  int64_t start;                 // file position where the read began
-  HANDLE completion;             // the caller's event
-  // FileManRequestText: the thread decodes the block too, into text (4 x the block + 16
-  // bytes a piece).
-  int32_t decode;
-  unsigned char* text;
-  uint32_t textCapacity;
-  int32_t textLength;
-  FileManTextPieces pieces;      // how the thread decoded text
-  int64_t order;                 // requests are read in this order
-  // --- the thread's own while it decodes the block
-  int32_t readDone;              // read, and its pieces on offer
-  int32_t phase;                 // UTF-16: the unit phase at the block's start (CodecUnitPhase)
-  int32_t joined;                // pieces in text so far
-  int32_t firstPieceEnd;         // where the first piece's bytes end
-};
-
-// Slots of blocks read ahead: the caller's block, the one it asked for, and (when the
-// thread decodes) the two after it, which the thread reads on its own and decodes at the
-// same time as the one asked for.
-constexpr int FILEMAN_SLOTS = 4;
 
 // A raw block read before detection decided that waits to be decoded with the decided kind.
 struct FileManHeldBlock {
@@ -198,23 +180,8 @@ struct FileMan {
   int32_t addinAnalysis;
   FileManOwner* owner;
   DWORD lastError;
-  int32_t threadRunning;
-  int32_t currentSlot;
-  volatile LONG requestedSlot;   // -1 when none
-  ReadAheadSlot slots[FILEMAN_SLOTS];
-  int32_t aheadSlot;             // the block after the one asked for, read without a request; -1 none
-  int32_t aheadNext;             // the one after that; -1 none
-  int64_t nextOrder;
-  HANDLE volatile thread;
-  HANDLE requestEvent;
-  volatile LONG stopThread;
-  volatile LONG readerIdle;      // the thread waits for the request event (only then is it signalled)
-  int32_t signalLeft;            // a request signalled the caller's event at once
-  int32_t decodePieces;          // pieces a decoded block is cut into at most (0: by the processors)
-  int32_t nextPhase;             // the thread's: CodecUnitPhase after the last block it read
-  struct DecodeBoard* decodeBoard;   // the pieces on offer to the pool threads that help (null: none yet)
-  FileManPieceHook pieceHook;    // null: none
-  void* pieceContext;
+  ReadAhead* readAhead;          // the blocks read and the read-ahead thread (ReadAhead.h); null while closed
+  const PipelineKnobs* knobs;    // set by the caller before it opens; null: the defaults
   FileManTextPieces textPieces;  // of the last text FileManReadText returned
   int64_t partEnd;               // 0: the whole file
   int32_t keepDetecting;
@@ -274,10 +241,14 @@ unsigned char* FileManReadRaw(FileMan* man, uint32_t bytes, uint32_t* count);
 // The block the thread read ahead (aheadSlot) becomes the one asked for, with event.
 void FileManTakeReadAhead(FileMan* man, HANDLE event);
 // Sets (or with null clears) the hook the pieces of decoded blocks go to; only while
-// no block is asked for.
-void FileManSetPieceHook(FileMan* man, FileManPieceHook hook, void* context);
+// no block is asked for. 1; 0 when a helper of a stopped read did not leave the old hook
+// in time (reported): its context must then stay allocated.
+int FileManSetPieceHook(FileMan* man, FileManPieceHook hook, void* context);
 // Waits until the thread has done with a block it was asked for (nothing without one).
 void FileManSettleReadAhead(FileMan* man);
+// Stops the read-ahead thread, which may be in the middle of a block: the reads after
+// it are made on the caller's thread. A thread that does not stop within the stop wait
+// of the knobs is reported and left with its buffers, never killed.
 void StopReadAhead(FileMan* man);
 
 // --- tracked wrappers: the caller's source line goes into g_FileIoError on failure ---
@@ -318,6 +289,7 @@ inline int FileManWorkSize(int length) { return CodecWorkSize(length); }
 // Encodes whole characters of internal text and writes them: length, or -1 when the
 // write came up short or the text has no form in the target code page (nothing is
 // written then; g_FileIoError tells). *lost: a character had to be replaced.
+// Memory for the encoder running out is such a failure too (ERROR_NOT_ENOUGH_MEMORY).
 int FileManEncodeWrite(FileMan* man, const unsigned char* text, int length, int raw, int* lost, unsigned char* work,
                        int keepEscapes);
 // Ends a read (final 0) or a write (final 1); returns the pending bytes put into out

@@ -7,6 +7,7 @@
 // on until the kind is decided (or the file ends: Shift-JIS), so that every byte of
 // the file is decoded with the kind finally chosen.
 #include "files/FileMan.h"
+#include "files/ReadAhead.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -84,9 +85,10 @@ bool CopyLent(FileManHeldBlock* b) {
 // Blocks still lent by a slot that the next read may fill are copied. The block in
 // the current slot stays lent: the next read goes to the other one.
 bool SettleLentBlocks(FileMan* m, bool all) {
+  const int current = FileManCurrentSlot(m);
   for (int i = 0; i < m->heldCount; ++i) {
     FileManHeldBlock* b = &m->held[i];
-    if (b->lentSlot >= 0 && (all || b->lentSlot != m->currentSlot) && !CopyLent(b)) return false;
+    if (b->lentSlot >= 0 && (all || b->lentSlot != current) && !CopyLent(b)) return false;
   }
   return true;
 }
@@ -103,7 +105,7 @@ bool Enqueue(FileMan* m, unsigned char* bytes, int length, DecodeStats* snapshot
   FileManHeldBlock* b = &m->held[m->heldCount++];
   b->bytes = bytes;
   b->length = length;
-  b->lentSlot = m->currentSlot;
+  b->lentSlot = FileManCurrentSlot(m);
   b->snapshot = snapshot;
   b->plain = m->codec.kind ? 1 : IsPlainBlock(&m->codec, bytes, length);
   return true;
@@ -139,7 +141,7 @@ bool TakeRawBlock(FileMan* m, int blockSize) {
   unsigned char* raw = FileManReadRaw(m, (uint32_t)blockSize, &n);
   if (n == 0) {
     m->rawEnded = 1;
-    if (m->slots[m->currentSlot].failed) m->readFailed = 1;
+    if (FileManLastReadFailed(m)) m->readFailed = 1;
     return false;
   }
   m->totalRead += n;
@@ -173,6 +175,8 @@ void ConvertWebPage(FileMan* m, int blockSize);
 
 }  // namespace
 
+int FileManSettleLentBlocks(FileMan* m) { return SettleLentBlocks(m, true) ? 1 : 0; }
+
 int FileManInitDecoder(FileMan* m, const DecodeStats* stats) { return CodecInitDecoder(&m->codec, stats); }
 
 void FileManBeginRead(FileMan* m, int setupOnly, int blockSize, UINT codePage, int useEscapes, uint8_t encodeByte,
@@ -204,7 +208,7 @@ void FileManBeginRead(FileMan* m, int setupOnly, int blockSize, UINT codePage, i
   unsigned char* first = FileManReadRaw(m, (uint32_t)blockSize, &n);
   if (n == 0) {
     m->rawEnded = 1;
-    if (m->slots[m->currentSlot].failed) m->readFailed = 1;
+    if (FileManLastReadFailed(m)) m->readFailed = 1;
   } else {
     m->totalRead += n;
   }
@@ -256,28 +260,9 @@ int FileManReadBlock(FileMan* m, unsigned char* out, int blockSize) {
 int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char** text) {
   *text = out;
   m->textPieces.count = 0;
-  for (;;) {
-    if (m->requestedSlot < 0 && m->aheadSlot >= 0) FileManTakeReadAhead(m, nullptr);
-    LONG requested = m->requestedSlot;
-    if (m->preConverted || requested < 0 || !m->slots[requested].requested || !m->slots[requested].decode) break;
-    // The thread decoded the block it read (FileManRequestText): nothing was held.
-    ReadAheadSlot* s = &m->slots[requested];
-    uint32_t n = 0;
-    FileManReadRaw(m, (uint32_t)blockSize, &n);
-    if (n == 0) {
-      m->rawEnded = 1;
-      if (s->failed) m->readFailed = 1;
-      break;
-    }
-    m->totalRead += n;
-    if (s->textLength > 0) {
-      *text = s->text;
-      m->textPieces = s->pieces;
-      return s->textLength;
-    }
-    // Its text is empty (escape sequences only): the blocks read after it come next, and
-    // with none the next one is read here.
-  }
+  int taken = FileManTakeThreadText(m, (uint32_t)blockSize, text);
+  if (taken > 0) return taken;
+  FileManReclaimDecoder(m);
   if (m->preConverted) {
     DWORD got = 0;
     if (!ReadFile(m->handle, out, (DWORD)blockSize, &got, nullptr)) return 0;
@@ -287,7 +272,7 @@ int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char
   for (;;) {
     // A block the caller had read ahead must be taken; without one, waiting blocks
     // are decoded first (of an undecided kind, while another one waits behind them).
-    if (!m->rawEnded && (m->requestedSlot >= 0 || !(m->heldCount > (st->kind ? 0 : 1) && FrontDecodable(m))))
+    if (!m->rawEnded && (FileManBlockAsked(m) || !(m->heldCount > (st->kind ? 0 : 1) && FrontDecodable(m))))
       TakeRawBlock(m, blockSize);
     // Undecided, and the oldest block reads differently by kind: read on until it is decided.
     while (!st->kind && !m->rawEnded && m->heldCount > 0 && !m->held[0].plain) {
@@ -296,7 +281,7 @@ int FileManReadText(FileMan* m, unsigned char* out, int blockSize, unsigned char
         m->lastError = ERROR_NOT_ENOUGH_MEMORY;
         break;
       }
-      m->requestedSlot = -1;
+      FileManForgetRequest(m);
       TakeRawBlock(m, blockSize);
     }
     if (!st->kind && m->rawEnded && m->heldCount > 0 && !m->held[0].plain) OnDecided(m, ENC_SJIS);

@@ -3,6 +3,14 @@
 #include "platform/CheckedAlloc.h"
 #include <string.h>
 
+void NoteEncodeFailure(DWORD error, DWORD requested, int line) {
+  g_FileIoError.step = 2;
+  g_FileIoError.writeError = error;
+  g_FileIoError.writeLine = line;
+  g_FileIoError.writeRequested = requested;
+  g_FileIoError.writeDone = 0;
+}
+
 int FileManEncodeWrite(FileMan* m, const unsigned char* text, int length, int raw, int* lost, unsigned char* work,
                        int keepEscapes) {
   int lostHere = 0;
@@ -10,17 +18,18 @@ int FileManEncodeWrite(FileMan* m, const unsigned char* text, int length, int ra
   if (length <= 0) return 0;
   const unsigned char* bytes = nullptr;
   int n = CodecEncode(&m->codec, text, length, raw, &lostHere, work, keepEscapes, &bytes);
+  if (n < 0) {
+    NoteEncodeFailure(ERROR_NOT_ENOUGH_MEMORY, (DWORD)length, __LINE__);
+    m->lastError = ERROR_NOT_ENOUGH_MEMORY;
+    return -1;
+  }
   if (lost) *lost = lostHere;
   int kind = m->codec.kind;
   bool codePageKind = !raw && kind != ENC_BINARY && !IsUnicodeEncodingKind(kind);
   if (codePageKind && bytes == text) {
     // The code page gave nothing for a text that was not empty: writing the internal
     // text instead would put other bytes in the file than the user sees.
-    g_FileIoError.step = 2;
-    g_FileIoError.writeError = ERROR_NO_UNICODE_TRANSLATION;
-    g_FileIoError.writeLine = __LINE__;
-    g_FileIoError.writeRequested = (DWORD)length;
-    g_FileIoError.writeDone = 0;
+    NoteEncodeFailure(ERROR_NO_UNICODE_TRANSLATION, (DWORD)length, __LINE__);
     m->lastError = ERROR_NO_UNICODE_TRANSLATION;
     return -1;
   }

@@ -1,4 +1,5 @@
 #include "files/PreRead.h"
+#include "platform/InternalError.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
 #include <string.h>
@@ -90,7 +91,10 @@ void StopPreReadThread() {
   if (!g_threadId) return;
   PostThreadMessageW(g_threadId, WM_QUIT, 0, 0);
   if (g_thread) {
-    if (WaitForSingleObject(g_thread, 5000) != WAIT_OBJECT_0) TerminateThread(g_thread, 1);
+    // A read in progress ends at its next chunk (the quit is a posted message); a thread
+    // that does not end in time is reported and left to end by itself.
+    if (WaitForSingleObject(g_thread, 5000) != WAIT_OBJECT_0)
+      TW_INTERNAL_ERROR("The pre-read thread did not stop in time; it is left to end by itself.");
     CloseHandle(g_thread);
   }
   g_thread = nullptr;

@@ -12,7 +12,8 @@ constexpr int PREREAD_MAX_CHUNKS = 1025;
 
 // Starts the idle-priority thread over the path field; its id (0 on failure).
 DWORD StartPreReadThread(const char* pathField);
-// WM_QUIT, up to 5000 ms, then the thread is terminated.
+// WM_QUIT, then up to 5000 ms for the thread to end; one that does not is reported and
+// left to end by itself (it holds nothing of the process but its file).
 void StopPreReadThread();
 // Whether a request path passes the checks: "X:\" and a name with an extension.
 int IsPreReadPath(const char* path);

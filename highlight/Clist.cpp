@@ -123,7 +123,7 @@ LISTVIEW_DATA* ListViewData(HWND list) {
 static int WideOf(const CLIST* clist, const char* text, int length, WCHAR* out, int capacity) {
   if (length > capacity - 1) length = capacity - 1;
   int hadEscape = 0;
-  int n = InternalToWideCp(ClistCodePage(clist), out, text, length, &hadEscape) / 2;   // it counts bytes
+  int n = DecodeInternalCp(ClistCodePage(clist), out, text, length, &hadEscape) / 2;   // it counts bytes
   if (n < 0) n = 0;
   if (n > capacity - 1) n = capacity - 1;
   out[n] = 0;

@@ -40,7 +40,7 @@ struct Measure {
     WCHAR wide[4100];
     if (length > 4000) length = 4000;
     int hadEscape = 0;
-    int n = InternalToWideCp(codePage, wide, text, length, &hadEscape) / 2;   // it counts bytes
+    int n = DecodeInternalCp(codePage, wide, text, length, &hadEscape) / 2;   // it counts bytes
     SIZE size = {};
     if (n > 0) GetTextExtentPoint32W(dc, wide, n, &size);
     return size.cx;

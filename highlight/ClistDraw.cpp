@@ -108,7 +108,7 @@ int DrawClistItem(CLIST* c, const DRAWITEMSTRUCT* d) {
 
   WCHAR wide[4100];
   int hadEscape = 0;
-  int n = InternalToWideCp(ClistCodePage(c), wide, text, length, &hadEscape) / 2;   // it counts bytes
+  int n = DecodeInternalCp(ClistCodePage(c), wide, text, length, &hadEscape) / 2;   // it counts bytes
   if (n < 0) n = 0;
   if (n > 4099) n = 4099;
   SIZE extent = {};

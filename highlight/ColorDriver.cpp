@@ -10,6 +10,8 @@
 #include "highlight/OutlineHeading.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "text/Rows.h"
 
@@ -17,55 +19,14 @@ namespace {
 
 constexpr DWORD kSlowMilliseconds = 2000;
 
-const char kSlowNoMoreText[] =
-    "Set to \n[Other]-[Environment]-[Debug]-[Other troubleshooting]-[Don't show message at takes time to "
-    "calculate highlight].\nShow this message again, reset to this option.";
-const char kAnalyseQuestion[] = "Analyze calculate time? (Please wait long time)";
 
 int ShowBox(ColorView* view, const char* text, UINT flags) {
-  return PlatformMessageBoxA(view->window, text, LoadResText(118), flags);
+  return PlatformMessageBoxA(view->window, text, LoadResText(IDS_PROGRAM_CAPTION), flags);
 }
 
-INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  ColorView* view = reinterpret_cast<ColorView*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      SendDlgItemMessageW(dialog, 1427, STM_SETICON, (WPARAM)LoadIconW(nullptr, IDI_QUESTION), 0);
-      MessageBeep(MB_ICONQUESTION);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        case IDYES:
-        case IDNO:
-          if (IsDlgButtonChecked(dialog, 1161) == BST_CHECKED && view && view->settings) {
-            view->settings->fields.env.SpecialFlags |= 0x800;
-            if (view->services.saveEnvironment) view->services.saveEnvironment(view);
-          }
-          EndDialog(dialog, LOWORD(wParam));
-          return TRUE;
-        case 1161:
-          if (HIWORD(wParam) == BN_CLICKED && IsDlgButtonChecked(dialog, 1161) == BST_CHECKED)
-            PlatformMessageBoxA(dialog, kSlowNoMoreText, LoadResText(118), MB_OK | MB_ICONINFORMATION);
-          return TRUE;
-        case SLOW_DETAIL:
-          if (PlatformMessageBoxA(dialog, kAnalyseQuestion, LoadResText(118), MB_YESNO | MB_ICONQUESTION) == IDYES)
-            EndDialog(dialog, SLOW_DETAIL);
-          return TRUE;
-      }
-      break;
-  }
-  return FALSE;
-}
-
+// The window asks (dialog 1656, SlowPassDialog.h); without it the question is left open.
 int AskSlowPass(ColorView* view) {
-  if (view->services.askSlowPass) return view->services.askSlowPass(view);
-  HINSTANCE module = view->resources ? view->resources : GetModuleHandleW(nullptr);
-  INT_PTR r = DialogBoxParamW(module, MAKEINTRESOURCEW(1656), view->window, SlowPassDialogProc, (LPARAM)view);
-  return r <= 0 ? SLOW_CANCEL : (int)r;
+  return view->services.askSlowPass ? view->services.askSlowPass(view) : SLOW_CANCEL;
 }
 
 void ReportAnalysis(ColorView* view) {
@@ -323,7 +284,7 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
       elapsed = kSlowMilliseconds;
     }
     if (elapsed < kSlowMilliseconds || view->slowAnswered || view->redrawFrozen || view->startedWithAt ||
-        (view->settings->fields.env.SpecialFlags & 0x800))
+        (view->settings->fields.env.SpecialFlags & SPECIAL_NO_SLOW_PASS_MESSAGE))
       return result;
     uint8_t state = view->windowState;
     view->windowState = 2;
@@ -358,7 +319,7 @@ COLOR_LINE* ColorRunsForLine(ColorView* view, uint32_t row) {
     view->current = &view->cacheLine;
     return view->current;
   }
-  uint32_t first = (view->settings->fields.env.SpecialFlags & 0x2000) ? row : FirstRowOfLine(t, row);
+  uint32_t first = (view->settings->fields.env.SpecialFlags & SPECIAL_CAREFUL_MEMORY) ? row : FirstRowOfLine(t, row);
   bool cached = first == t->colorCacheRow && view->cacheLine.runs;
   uint8_t suppressed = view->windowState == 2;
   COLOR_LINE* line = ComputeColorRuns(view, row, cached ? nullptr : &view->cacheLine, &view->displayLine, 0);

@@ -6,6 +6,7 @@
 #include "highlight/EngineInternal.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/SpecialFlags.h"
 #include "text/Rows.h"
 
 const uint8_t g_abColorPriority[64] = {
@@ -226,7 +227,7 @@ int AddColorRange(COLOR_LINE* line, int cls, int32_t begin, int32_t end) {
 
 int AddRunFlags(COLOR_LINE* line, uint32_t flags, int32_t begin, int32_t end) {
   ColorView* view = line->owner;
-  if (view && view->settings && (view->settings->fields.env.SpecialFlags & 0x2000) && !(flags & RUN_SELECTED)) {
+  if (view && view->settings && (view->settings->fields.env.SpecialFlags & SPECIAL_CAREFUL_MEMORY) && !(flags & RUN_SELECTED)) {
     if (end <= line->rowStart || begin >= line->rowEnd) return 1;
   }
   int i = Prepare(line, &s_hintFlags, &begin, &end);

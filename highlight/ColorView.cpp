@@ -173,7 +173,7 @@ void ReleaseLineBuffer(LineBuffer* b) {
 // --- bounded character tests ---------------------------------------------------------------------
 
 static int EscapeStartsAt(const char* p, const char* end) {
-  return end - p >= 4 && (unsigned char)p[0] == 0x1A && IsEscapeChar(p);
+  return end - p >= 4 && (unsigned char)p[0] == 0x1A && IsEscapeSequence(p);
 }
 
 int CharStepAt(CText* text, const char* p, const char* end) {
@@ -213,9 +213,9 @@ int WidenOverEscape(CText* text, const char* bytes, int32_t length, int32_t end)
     const char* p = bytes + end - back;
     if (!EscapeStartsAt(p, limit)) continue;
     int e = back;
-    WCHAR u = EscapeUnit(p);
+    WCHAR u = DecodeEscapeChar(p);
     if (u >= 0xDC00 && u <= 0xDFFF && p - bytes >= 4 && EscapeStartsAt(p - 4, limit)) {
-      WCHAR high = EscapeUnit(p - 4);
+      WCHAR high = DecodeEscapeChar(p - 4);
       if (high >= 0xD800 && high <= 0xDBFF) e = back + 4;
     }
     if (e == 0) return 0;

@@ -18,6 +18,7 @@
 
 struct CText;
 struct SettingsRecord;
+struct SettingsHost;
 struct EditorInstance;
 struct ColorView;
 
@@ -61,7 +62,7 @@ enum { SLOW_YES = IDYES, SLOW_NO = IDNO, SLOW_CANCEL = IDCANCEL, SLOW_DETAIL = 1
 
 struct ColorViewServices {
   DWORD (*tick)(ColorView* view);                          // null: GetTickCount
-  int (*askSlowPass)(ColorView* view);                     // null: dialog 1656 (SLOW_* answer)
+  int (*askSlowPass)(ColorView* view);                     // SLOW_* (SlowPassDialog.h); null: SLOW_CANCEL
   void (*saveEnvironment)(ColorView* view);                // saves, applies and broadcasts Env
   int (*combiningLength)(ColorView* view, const char* bytes, int position, int length);  // null: 0
   void (*settingsSwitchedOff)(ColorView* view);            // after highlighting went off for the window
@@ -73,7 +74,7 @@ extern const char* const g_apszSlowPassName[9];
 struct ColorView {
   // --- inputs the window keeps current
   CText* text;
-  EditorInstance* instance;     // handed to the settings' compile calls (may be null)
+  const SettingsHost* settingsHost;   // the settings part's, handed to its compile calls (may be null)
   SettingsRecord* settings;     // the window's live record
   REGEX_LIBRARY* regex;         // bound library, or null (no expressions)
   HWND window;                  // owner of the engine's boxes

@@ -342,7 +342,7 @@ int CustomLinkPass(ColorView* view, const char* text, const char* exact, const c
   (void)text;
   if (!r->linkPatterns) {
     DWORD started = ColorViewTick(view);
-    CompileLinkPatterns(r, view->instance);
+    CompileLinkPatterns(r, view->settingsHost);
     view->startTick += ColorViewTick(view) - started;
   }
   if (!r->linkPatterns || kind < 0 || kind > 2 || !r->linkCompiled[kind]) return 0;

@@ -56,7 +56,7 @@ int TabControlPass(ColorView* view, const char* text, const char* end, COLOR_LIN
   auto settle = [&]() {
     if (q != 2) q = 1;
   };
-  auto escapeAt = [&](int32_t at) { return at + 4 <= n && (unsigned char)text[at] == 0x1A && IsEscapeChar(text + at); };
+  auto escapeAt = [&](int32_t at) { return at + 4 <= n && (unsigned char)text[at] == 0x1A && IsEscapeSequence(text + at); };
   int32_t at = 0;
   while (at < n) {
     unsigned char b = (unsigned char)text[at];
@@ -78,7 +78,7 @@ int TabControlPass(ColorView* view, const char* text, const char* end, COLOR_LIN
       continue;
     }
     if (escapeAt(at)) {
-      WCHAR u = EscapeUnit(text + at);
+      WCHAR u = DecodeEscapeChar(text + at);
       if (u == 0 || u == 0x1A || u == 0x20) {
         if (!AddRunFlags(line, RUN_CONTROL, at, at + 4)) return 0;
         at += 4;
@@ -104,12 +104,12 @@ int TabControlPass(ColorView* view, const char* text, const char* end, COLOR_LIN
       if (!AddRunFlags(line, 0, at, n)) return 0;
       while (nextChunk <= at) nextChunk += chunk;
     }
-    bool doubleByte = (IsLeadByte(t, b) && at + 1 < n) || (escapeAt(at) && EscapeUnit(text + at) > 0x7E);
+    bool doubleByte = (IsLeadByte(t, b) && at + 1 < n) || (escapeAt(at) && DecodeEscapeChar(text + at) > 0x7E);
     if (view->doubleByteRuns && doubleByte) {
       int32_t s = at;
       while (at < n) {
         bool lead = IsLeadByte(t, (unsigned char)text[at]) && at + 1 < n;
-        bool wideEscape = escapeAt(at) && EscapeUnit(text + at) > 0x7E;
+        bool wideEscape = escapeAt(at) && DecodeEscapeChar(text + at) > 0x7E;
         if (!lead && !wideEscape) break;
         if (chunking && at >= nextChunk && at > s) {
           if (!AddRunFlags(line, RUN_DOUBLE_BYTE, s, at)) return 0;

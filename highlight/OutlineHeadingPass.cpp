@@ -290,7 +290,7 @@ void OutlineHeadingPass(ColorView* view, const char* text, const char* exact, co
   if (!r || !text) return;
   if (r->summaries.TreeAnyRegex && !r->treePatterns) {
     DWORD started = ColorViewTick(view);
-    CompileTreeWords(r, view->instance);
+    CompileTreeWords(r, view->settingsHost);
     view->startTick += ColorViewTick(view) - started;
   }
   int skip = r->fields.config.SmallestOutlineLevel;

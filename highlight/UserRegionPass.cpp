@@ -130,7 +130,7 @@ uint32_t UserRegionLinePass(uint32_t state, const char* text, const char* end, C
   const ListSummaries& sum = settings->summaries;
   if (sum.MultiAnyRegex && !settings->multiPatterns) {
     DWORD started = ColorViewTick(view);
-    CompileHilightMulti(settings, view->instance);
+    CompileHilightMulti(settings, view->settingsHost);
     view->startTick += ColorViewTick(view) - started;
     ResetRegionStacks(view);
   }

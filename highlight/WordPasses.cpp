@@ -33,7 +33,7 @@ int HighlightWordPass(ColorView* view, const char* text, const char* exact, cons
   CText* t = view->text;
   if (r->summaries.WordAnyRegex && !r->wordPatterns) {
     DWORD started = ColorViewTick(view);
-    CompileHilightWords(r, view->instance);
+    CompileHilightWords(r, view->settingsHost);
     view->startTick += ColorViewTick(view) - started;
   }
   int colored = 0;

@@ -10,8 +10,8 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HelperBlock.h"
-#include "app/SharedMem.h"
+#include "platform/HelperBlock.h"
+#include "platform/SharedMem.h"
 
 struct MacroHost;
 

@@ -2,7 +2,7 @@
 
 #include <mmsystem.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroRun.h"
 

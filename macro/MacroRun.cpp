@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/ShareLock.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"

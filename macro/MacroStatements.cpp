@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"

@@ -6,7 +6,36 @@
 #include "platform/InternalError.h"
 #include "platform/MessageBoxHook.h"
 
+// The fault hook: off while failAt is 0; read once per request otherwise.
+static volatile LONG s_failAt;
+static volatile LONG s_failPersistent;
+static volatile LONG s_requests;
+static volatile LONG s_failures;
+
+void CheckedAllocFailAt(uint32_t n, int persistent) {
+  InterlockedExchange(&s_failAt, 0);
+  InterlockedExchange(&s_requests, 0);
+  InterlockedExchange(&s_failures, 0);
+  InterlockedExchange(&s_failPersistent, persistent ? 1 : 0);
+  InterlockedExchange(&s_failAt, static_cast<LONG>(n));
+}
+
+uint32_t CheckedAllocRequests() { return static_cast<uint32_t>(s_requests); }
+uint32_t CheckedAllocFailures() { return static_cast<uint32_t>(s_failures); }
+
+// Whether the hook makes this request fail.
+static bool InjectedFailure() {
+  const LONG at = s_failAt;
+  if (!at) return false;
+  const LONG k = InterlockedIncrement(&s_requests);
+  if (k != at && !(s_failPersistent && k > at)) return false;
+  InterlockedIncrement(&s_failures);
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return true;
+}
+
 void* CheckedAlloc(UINT flags, uint32_t bytes, const char* file, int line) {
+  if (InjectedFailure()) return nullptr;
   if (bytes == 0) {
     char text[600];
     snprintf(text, sizeof text, "%s(%u) LocalAlloc size zero error.", file ? file : "", static_cast<unsigned>(line));
@@ -21,6 +50,7 @@ void* CheckedFree(void* block, const char*, int) {
 }
 
 void* CheckedRealloc(void* block, uint32_t bytes, UINT flags, const char* file, int line) {
+  if (InjectedFailure()) return nullptr;
   if (bytes == 0) {
     char text[600];
     snprintf(text, sizeof text, "%s(%u) LocalReAlloc size zero error.", file ? file : "", static_cast<unsigned>(line));
@@ -33,6 +63,11 @@ void* CheckedLock(void* block, const char*, int) { return LocalLock(static_cast<
 BOOL CheckedUnlock(void* block, const char*, int) { return LocalUnlock(static_cast<HLOCAL>(block)); }
 SIZE_T CheckedSize(void* block) { return LocalSize(static_cast<HLOCAL>(block)); }
 
+void* CheckedCommit(void* at, SIZE_T bytes, const char*, int) {
+  if (InjectedFailure()) return nullptr;
+  return VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE);
+}
+
 HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags) {
   HGLOBAL grown = GlobalReAlloc(block, bytes, flags);
   return grown ? grown : block;
@@ -42,6 +77,12 @@ HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags) {
 
 // Every buffer without a block points here, so an empty buffer always reads as "".
 static char g_addBufferEmpty[1] = {0};
+
+void ReportOutOfMemory(unsigned line) {
+  char text[120];
+  snprintf(text, sizeof text, "Not Enough memory.\n\ncode=%u line=%u", (unsigned)GetLastError(), line);
+  PlatformMessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONSTOP);
+}
 
 static const char kNoMemoryText[] = "Nou enough memory, Vessa Editor will die. (at CAddBuffer)";
 
@@ -129,8 +170,8 @@ static int AppendCore(CAddBuffer* b, const void* src, int32_t count, int failSof
       if (failSoft) {
         *failed = 1;
       } else {
-        // The editor used to end here; an unsaved document elsewhere would be lost
-        // with it. The user is told, and only the operation that asked fails.
+        // Only the operation that asked fails: ending the process here would lose the
+        // unsaved documents of every other window with it.
         PlatformMessageBoxA(nullptr, kNoMemoryText, nullptr, MB_SETFOREGROUND);
       }
       return 0;

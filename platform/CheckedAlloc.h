@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include <new>
+#include <vector>
 
 // LocalAlloc(flags, bytes); null when refused. A zero-byte request is reported as an
 // internal error ("%s(%u) LocalAlloc size zero error.") and then still made.
@@ -17,10 +19,53 @@ BOOL CheckedUnlock(void* block, const char* file, int line);
 SIZE_T CheckedSize(void* block);
 // GlobalReAlloc that hands back the old handle when the resize fails (clipboard data).
 HGLOBAL GlobalReAllocKeep(HGLOBAL block, SIZE_T bytes, UINT flags);
+// Commits pages of a reserved range for reading and writing (VirtualAlloc MEM_COMMIT);
+// null when refused. Counted by the fault hook like the other requests.
+void* CheckedCommit(void* at, SIZE_T bytes, const char* file, int line);
+
+// --- the fault hook (tests) -------------------------------------------------------------
+// From the call on, requests of every thread (CheckedAlloc, CheckedRealloc, CheckedCommit)
+// are counted, and the nth of them fails as though memory had run out: only that one,
+// or with persistent that one and every later one. n = 0 switches the hook off. The
+// count is shared by all threads, so in a threaded operation which request is the nth
+// may differ from run to run; a test walks n = 1, 2, ... until nothing failed.
+void CheckedAllocFailAt(uint32_t n, int persistent);
+// Requests counted since the hook was set, and how many of them it made fail.
+uint32_t CheckedAllocRequests();
+uint32_t CheckedAllocFailures();
 
 #define TW_ALLOC(flags, bytes) CheckedAlloc((flags), (bytes), __FILE__, __LINE__)
 #define TW_FREE(block) CheckedFree((block), __FILE__, __LINE__)
 #define TW_REALLOC(block, bytes, flags) CheckedRealloc((block), (bytes), (flags), __FILE__, __LINE__)
+#define TW_COMMIT(at, bytes) CheckedCommit((at), (bytes), __FILE__, __LINE__)
+
+// "Not Enough memory." with the system's last error and the caller's line: an operation
+// the user can survive failed for memory, the process goes on.
+void ReportOutOfMemory(unsigned line);
+
+// A standard allocator over the checked allocator, for containers on the paths a user
+// reaches: the fault hook reaches their memory too, and a request refused throws
+// std::bad_alloc, which the operation's entry catches (no exception leaves it).
+template <class T>
+struct CheckedStdAllocator {
+  typedef T value_type;
+  CheckedStdAllocator() = default;
+  template <class U>
+  CheckedStdAllocator(const CheckedStdAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > 0x7FFFFFFFu / sizeof(T)) throw std::bad_alloc();
+    void* p = CheckedAlloc(LMEM_FIXED, (uint32_t)(n * sizeof(T)), __FILE__, __LINE__);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { CheckedFree(p, __FILE__, __LINE__); }
+  template <class U>
+  bool operator==(const CheckedStdAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const CheckedStdAllocator<U>&) const { return false; }
+};
+template <class T>
+using CheckedVector = std::vector<T, CheckedStdAllocator<T>>;
 
 // A growable zero-terminated byte buffer. While a block exists data[length] == 0 and
 // length + 1 <= capacity; without one, data is a shared empty string. The block is

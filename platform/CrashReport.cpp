@@ -10,6 +10,8 @@
 #include "platform/LateBound.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 
 MSGTRACE_ENTRY g_MsgTrace[MSGTRACE_RING_SIZE];
 volatile LONG g_nMsgTraceIndex = 0;
@@ -71,7 +73,7 @@ static void DumpWriteWide(const WCHAR* text) {
 }
 
 char* DumpFileName(char* out) {
-  if (g_dwSpecialFlags & 0x100) {
+  if (g_dwSpecialFlags & SPECIAL_DATED_DUMP) {
     SYSTEMTIME t;
     GetLocalTime(&t);
     int n = sprintf(out, "dump%04u%02u%02u%02u%02u%02u.txt", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
@@ -104,7 +106,7 @@ void DumpOpen(const char* heading) {
   int inDocuments = 0;
   s_report = OpenReportFile(path);
   if (s_report == INVALID_HANDLE_VALUE) {
-    g_dwSpecialFlags |= 0x100;
+    g_dwSpecialFlags |= SPECIAL_DATED_DUMP;
     if (GetDocumentsFolder(path)) {
       strcat(path, "\\");
       DumpFileName(path + strlen(path));
@@ -444,7 +446,7 @@ void ShowDebugMessage(char* text) {
   DumpHistory();
   DumpClose();
   size_t used = strlen(text);
-  LoadStringOr(652, kErrorSeeDump, text + used, 1023);
+  LoadStringOr(IDS_DEBUG_SEE_DUMP, kErrorSeeDump, text + used, 1023);
   HWND owner = g_hwndMainFrame ? GetLastActivePopup(g_hwndMainFrame) : nullptr;
   ++g_nModalBoxCount;
   PlatformMessageBoxA(owner, text, "DebugMessage", MB_SETFOREGROUND | MB_ICONERROR);
@@ -473,7 +475,7 @@ LONG WINAPI CrashHandler(EXCEPTION_POINTERS* info) {
   DumpHistory();
   DumpClose();
   char text[300];
-  LoadStringOr(651, kErrorSeeDump, text, sizeof text);
+  LoadStringOr(IDS_CRASH_SEE_DUMP, kErrorSeeDump, text, sizeof text);
   PlatformMessageBoxA(nullptr, text, nullptr, MB_SYSTEMMODAL | MB_ICONERROR);
   return EXCEPTION_EXECUTE_HANDLER;
 }

@@ -9,6 +9,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
+#include "platform/SpecialFlags.h"
 
 // --- mapping hand-over ----------------------------------------------------------------------
 
@@ -431,7 +432,7 @@ static void BindMpr() {
 }
 
 int RestoreNetworkDrive(HWND owner, const char* path) {
-  if (g_dwSpecialFlags & 0x800000) return 0;
+  if (g_dwSpecialFlags & SPECIAL_NO_NETWORK_LOGON) return 0;
   if (!path || !IsDriveLetter(static_cast<unsigned char>(path[0])) || path[1] != ':') return 0;
   BindMpr();
   if (!s_wnetGetConnection) return 0;
@@ -458,7 +459,7 @@ int RestoreNetworkDrive(HWND owner, const char* path) {
 }
 
 int EnsureNetworkPath(HWND owner, const char* path) {
-  if (g_dwSpecialFlags & 0x800000) return 1;
+  if (g_dwSpecialFlags & SPECIAL_NO_NETWORK_LOGON) return 1;
   if (!path || !path[0]) return 0;
   WIDETEXT wide;
   const WCHAR* text = WideTextOf(&wide, path);

@@ -15,15 +15,6 @@ inline bool EscapeAt(const unsigned char* p, const unsigned char* end) {
 
 // --- the escape char ---------------------------------------------------------
 
-int IsEscapeSequence(const unsigned char* p) {
-  return (p[1] & 0x80) && (p[2] & 0x80) && p[3] <= 0x0F && (p[3] & 0x04);
-}
-
-WCHAR DecodeEscapeChar(const unsigned char* p) {
-  unsigned flag = p[3];
-  return static_cast<WCHAR>(((flag & 2) << 14) | ((p[2] & 0x7F) << 8) | ((flag & 1) << 7) | (p[1] & 0x7F));
-}
-
 void EncodeEscapeCharNoWidth(WCHAR u, unsigned char* out) {
   out[0] = ESCAPE_LEAD;
   out[1] = static_cast<unsigned char>((u & 0xFF) | 0x80);
@@ -159,7 +150,7 @@ CodePageTables* TablesFor(UINT codePage) {
 
 // --- InternalToWide ----------------------------------------------------------
 
-static WCHAR* InternalToWideCp(UINT codePage, WCHAR* out, const char* text, int bytes) {
+static WCHAR* InternalToWideByTables(UINT codePage, WCHAR* out, const char* text, int bytes) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + (bytes > 0 ? bytes : 0);
   CodePageTables* t = TablesFor(codePage);
@@ -199,7 +190,7 @@ static WCHAR* InternalToWideCp(UINT codePage, WCHAR* out, const char* text, int 
 }
 
 WCHAR* InternalToWide(WCHAR* out, const char* text, int bytes) {
-  return InternalToWideCp(GetACP(), out, text, bytes);
+  return InternalToWideByTables(GetACP(), out, text, bytes);
 }
 
 WCHAR* InternalToWideZ(WCHAR* out, const char* text) {
@@ -511,7 +502,10 @@ int DecodeInternalCp(UINT codePage, WCHAR* out, const char* text, int bytes, int
       continue;
     }
     int n = (IsDBCSLeadByteEx(codePage, *p) && p + 1 < end) ? 2 : 1;
-    out += MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(p), n, out, 1);
+    // A character the system will not convert becomes '?' as in InternalToWide, so none is
+    // dropped and the output never has more units than the input bytes.
+    if (MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(p), n, out, 1) != 1) *out = L'?';
+    ++out;
     p += n;
   }
   return static_cast<int>(out - start) * 2;

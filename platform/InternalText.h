@@ -22,9 +22,15 @@ constexpr int ESCAPE_CHAR_BYTES = 4;
 
 // --- the escape char ---------------------------------------------------------
 // p points at a 0x1A byte with at least 3 more readable bytes; 1 when they pass the test.
-int IsEscapeSequence(const unsigned char* p);
+// Inline: the row walkers of the store and the colouring passes test every 0x1A byte.
+inline int IsEscapeSequence(const unsigned char* p) {
+  return (p[1] & 0x80) && (p[2] & 0x80) && p[3] <= 0x0F && (p[3] & 0x04);
+}
 inline int IsEscapeSequence(const char* p) { return IsEscapeSequence(reinterpret_cast<const unsigned char*>(p)); }
-WCHAR DecodeEscapeChar(const unsigned char* p);
+inline WCHAR DecodeEscapeChar(const unsigned char* p) {
+  unsigned flag = p[3];
+  return static_cast<WCHAR>(((flag & 2) << 14) | ((p[2] & 0x7F) << 8) | ((flag & 1) << 7) | (p[1] & 0x7F));
+}
 inline WCHAR DecodeEscapeChar(const char* p) { return DecodeEscapeChar(reinterpret_cast<const unsigned char*>(p)); }
 // With the display-width bit (set when u > 0x4000).
 void EncodeEscapeChar(WCHAR u, unsigned char* out);

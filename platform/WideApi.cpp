@@ -674,6 +674,12 @@ void SetFileNameDialogFunctions(FileNameDialogFn open, FileNameDialogFn save) {
 DWORD GetFileDialogError() { return g_fileDialogError ? g_fileDialogError : CommDlgExtendedError(); }
 
 BOOL RunFileNameDialogText(OPENFILENAMEA* record, int save) {
+  FileNameDialogFn run = save ? (g_saveDialog ? g_saveDialog : GetSaveFileNameW)
+                              : (g_openDialog ? g_openDialog : GetOpenFileNameW);
+  return RunFileNameDialogWith(record, run);
+}
+
+BOOL RunFileNameDialogWith(OPENFILENAMEA* record, FileNameDialogFn run) {
   g_fileDialogError = 0;
   static_assert(sizeof(OPENFILENAMEA) == sizeof(OPENFILENAMEW), "the two records share their layout");
   OPENFILENAMEW wide;
@@ -703,8 +709,6 @@ BOOL RunFileNameDialogText(OPENFILENAMEA* record, int save) {
   InternalToWideN(file.p, record->lpstrFile, static_cast<int>(maxFile));
   wide.lpstrFile = file.p;
 
-  FileNameDialogFn run = save ? (g_saveDialog ? g_saveDialog : GetSaveFileNameW)
-                              : (g_openDialog ? g_openDialog : GetOpenFileNameW);
   BOOL result = run(&wide);
   if (!result) return 0;
 

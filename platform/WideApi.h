@@ -181,6 +181,9 @@ DWORD GetFileDialogError();
 // Replaces the system dialogs (null: the system's again), so tests can answer them.
 typedef BOOL(WINAPI* FileNameDialogFn)(OPENFILENAMEW* record);
 void SetFileNameDialogFunctions(FileNameDialogFn open, FileNameDialogFn save);
+// The same conversions around another dialog function of the system's calling form (an
+// add-in's replacement of the system dialogs).
+BOOL RunFileNameDialogWith(OPENFILENAMEA* record, FileNameDialogFn run);
 
 // --- other routines -----------------------------------------------------------------------
 // GetWindowTextA that never ends on half a double-byte character.

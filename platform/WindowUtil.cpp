@@ -1,3 +1,4 @@
+#include "platform/StringIds.h"
 #include "platform/WindowUtil.h"
 
 #include <commctrl.h>
@@ -912,7 +913,7 @@ int OpenClipboard2Ex(HWND window, int noRetry, DWORD firstMs, DWORD retryMs) {
     if (PollClipboard(window, limit)) return 1;
     if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) return 0;
     char text[600];
-    if (LoadStringA(GetModuleHandleA(nullptr), 681, text, 200) <= 0) strcpy(text, "Error at OpenClipboard");
+    if (LoadStringA(GetModuleHandleA(nullptr), IDS_CLIPBOARD_OPEN_FAILED, text, 200) <= 0) strcpy(text, "Error at OpenClipboard");
     size_t used = strlen(text);
     DescribeClipboardOwner(text + used, static_cast<int>(sizeof text - used));
     WIDETEXT wide;

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"

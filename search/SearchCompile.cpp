@@ -514,7 +514,7 @@ static int ExpressionNote(const SearchWarningInput* in, SearchWarning* out) {
     return 1;
   }
   if (bOutside) {
-    SetWarning(out, SEARCHWARN_B_ESCAPE, "\\b is backspace, \\y is word boundary.", kGreen, 49445);
+    SetWarning(out, SEARCHWARN_B_ESCAPE, "\\b is word boundary as \\y, [\\b] is backspace.", kGreen, 49445);
     return 1;
   }
   return 0;

@@ -50,7 +50,7 @@ enum SearchWarningKind {
   SEARCHWARN_LAST_ESCAPE,     // "Last \%c is including CR,LF."
   SEARCHWARN_CONDITIONAL,     // "Maybe unmatch (?\%d) after \n."
   SEARCHWARN_W_ESCAPE,        // "\w is different meaning from Perl."
-  SEARCHWARN_B_ESCAPE,        // "\b is backspace, \y is word boundary."
+  SEARCHWARN_B_ESCAPE,        // "\b is word boundary as \y, [\b] is backspace."
 };
 struct SearchWarning {
   int kind;

@@ -41,6 +41,16 @@ struct SearchSettings {
   uint32_t normalTextColor;    // "Normal text" text colour
   uint32_t foundTextColor, foundBackColor;          // "Highlight found string"
   uint32_t selectionTextColor, selectionBackColor, selectionStyle;
+  // --- the find and replace dialogs
+  uint8_t liveSearch;          // "DynSrch": the find dialog searches while the user types
+  uint8_t followActive;        // "SearchFollowActive": the find dialog moves to another editor window
+  uint8_t memoryRule;          // "MemoryWord" bit 1: "Additional rule(&Z)" keeps its state
+  uint8_t dialogCompletion;    // completion in dialogs
+  // "&Limit selected area" when a dialog opens (the environment's limit modes): 0 by the
+  // text taken, 1 the remembered state, 2 checked, 3 unchecked; and the remembered states.
+  uint8_t findLimitMode, replaceLimitMode;
+  uint8_t findLimitChecked, replaceLimitChecked;
+  int32_t tabWidth;            // tab stops of the multi-line edits (characters; 0: 8)
   char regexLibrary[260];      // "JreDll64" (empty: "TWJRE.DLL")
   char programFolder[MAX_PATH];   // empty: the running program's folder
   char filterFolder[MAX_PATH];    // the folder of the configured filter libraries (may be empty)
@@ -57,6 +67,7 @@ struct SearchSelection {
   uint32_t lastRow, lastColumn;      // the end, exclusive
   int32_t followsCaret;        // the selection mode (the selection follows the caret)
   int32_t secondModeWord;      // the caret's second selection-mode word
+  int32_t thirdModeWord;       // the third: the selection is a match a search selected
 };
 
 // One replacement for the editing engine: the bytes [row, column) .. length bytes on
@@ -97,6 +108,38 @@ enum SearchBarNotice {
 };
 
 #define SEARCH_TARGET_FOREGROUND ((HWND)(intptr_t)-1)
+
+// What the window tells the find and replace dialogs about the text area (screen pixels).
+struct SearchTextGeometry {
+  int32_t textTop;             // top of the text: the frame's client top, its border, the bars
+                               // docked above, the split offset and the window's own top offset
+  int32_t lineHeight;
+  int32_t caretRow;            // the caret's row on the screen (0 the top row shown)
+  int32_t visibleRows;
+  int32_t topMargin;           // the top scroll margin in rows
+  RECT caret;                  // the caret's rectangle
+};
+
+// States of the modeless search dialog that the window keeps (modelessDialog).
+enum SearchModelessState {
+  SEARCH_MODELESS_BEGIN = 1,   // a modeless search dialog is about to open: commands are limited
+  SEARCH_MODELESS_OPEN,        // it stands: it is the window's modeless dialog and focus window
+  SEARCH_MODELESS_ACTIVE,      // it was activated
+  SEARCH_MODELESS_INACTIVE,    // it lost the activation
+  SEARCH_MODELESS_END,         // it is gone
+};
+
+// Operations on the history boxes that the history-combo hooks of the file dialogs do.
+enum SearchComboHook {
+  SEARCH_HOOK_COMBO = 1,       // the history menu on a combo box and its edit (control)
+  SEARCH_HOOK_LISTS,           // the dialog's drop-down lists
+  SEARCH_HOOK_DROPPED,         // the list that has just dropped down
+  SEARCH_UNHOOK_LISTS,
+  SEARCH_HOOK_PUBLISH,         // a history list drops down: dialog, box id, history id (0 none)
+};
+
+// Receives the texts of a history, newest first; returns 0 to stop.
+typedef int (*SearchHistorySink)(void* context, const WCHAR* text, int units);
 
 struct SearchHost {
   void* context;               // the owner's own pointer
@@ -181,6 +224,9 @@ struct SearchHost {
   int (*runFindMarkerList)(SearchHost* host, SEARCH_STATE* state);
   // --- histories of the shared block
   void (*addHistory)(SearchHost* host, int replace, const char* text);
+  // Walks the search (replace 0) or replace history under its lock; the number of texts
+  // given (null: none).
+  int (*readHistory)(SearchHost* host, int replace, SearchHistorySink sink, void* context);
   // --- other windows (linked searches)
   // The editor windows in stacking order from the top (tabOrder 0) or the windows of
   // this window's tab group in tab order (1); *self gets this window's index (-1 none).
@@ -199,4 +245,30 @@ struct SearchHost {
   void (*saveCaretAndTopRow)(SearchHost* host);
   // --- measures
   int (*combiningLength)(SearchHost* host, const char* bytes, int position, int length);  // null: 0
+
+  // --- the find and replace dialogs and their own message loop (SearchDialogs.h)
+  HWND topWindow;              // the frame, or the common frame holding this window's tab
+  HWND textWindow;             // enabled and disabled with the dialog
+  // The command assigned to the key (KeyToCommand); 0 none. Null: no key is translated.
+  int (*keyToCommand)(SearchHost* host, UINT key, int shift, int control, int alt);
+  void (*showKeysOnButtons)(SearchHost* host, HWND dialog);   // ShowKeysOnSearchButtons
+  // A message the dialog did not take (DispatchEditorMessage). Null: translated and dispatched.
+  void (*dispatchMessage)(SearchHost* host, MSG* message);
+  void (*messageFilterHook)(SearchHost* host, int begin);       // Begin/EndMsgFilterHook
+  // The window's shared dialog font for the item (SetDialogFont), or one user less.
+  void (*dialogFont)(SearchHost* host, HWND dialog, int item, int release);
+  void (*modelessDialog)(SearchHost* host, HWND dialog, int state);
+  void (*enableBars)(SearchHost* host, int enable);             // EnableFrameBars
+  int (*isEditorWindow)(SearchHost* host, HWND window);         // null: 0
+  int (*textGeometry)(SearchHost* host, SearchTextGeometry* out);   // 0: nothing known
+  void (*comboHook)(SearchHost* host, int operation, HWND dialog, HWND control, int box, int history);
+  // Completion of a dialog box (box 0 search, 1 replacement): attach 1 to control, 0 close the list.
+  void (*completion)(SearchHost* host, int box, HWND control, int attach);
+  void (*showHelp)(SearchHost* host, int topic);
+  void (*openEnvironment)(SearchHost* host, HWND owner, int page);
+  void (*refreshImeFocus)(SearchHost* host);
+  // In the edit-mode add-in's mode its cut, copy and paste (message) on the edit; 1 done.
+  int (*addinClipboard)(SearchHost* host, HWND edit, UINT message);
+  // The environment's remembered "&Limit selected area" of a dialog (replace 1) changed.
+  void (*rememberLimit)(SearchHost* host, int replace, int checked);
 };

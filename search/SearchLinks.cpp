@@ -4,6 +4,7 @@
 
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "search/ButtonGlyphs.h"
 #include "search/SearchMarks.h"
 #include "search/SearchStrings.h"
 #include "text/CharClass.h"
@@ -344,26 +345,12 @@ static void DrawArrowButton(const DRAWITEMSTRUCT* item, int right) {
   const bool pressed = (item->itemState & ODS_SELECTED) != 0;
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
-  POINT p[3];
-  if (right) {
-    p[0] = {cx - 2, cy - 4};
-    p[1] = {cx + 2, cy};
-    p[2] = {cx - 2, cy + 4};
-  } else {
-    p[0] = {cx - 4, cy - 2};
-    p[1] = {cx + 4, cy - 2};
-    p[2] = {cx, cy + 2};
-  }
+  RECT glyph = r;
+  if (pressed) OffsetRect(&glyph, 1, 1);
   COLORREF c = GetSysColor((item->itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-  HBRUSH brush = CreateSolidBrush(c);
-  HPEN pen = CreatePen(PS_SOLID, 1, c);
-  HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
-  Polygon(dc, p, 3);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
+  int width, height;
+  TriangleGlyphSize(right, &width, &height);
+  DrawGlyphBitmap(dc, &glyph, right ? GLYPH_RIGHT_TRIANGLE : GLYPH_DOWN_TRIANGLE, width, height, c, 0, 1);
   if (item->itemState & ODS_FOCUS) {
     RECT f = r;
     InflateRect(&f, -3, -3);

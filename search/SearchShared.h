@@ -62,7 +62,8 @@ constexpr uint32_t SEARCH_OPTIONS_BLOCK_OFFSET = 25323;   // in TarnwickSharedMe
 // 10     4    u32 second rule word (saved and cleared with the rule, read by nobody)
 // 14     1    loop search (wrap to the other end)                  58526
 // 15     1    keep the find dialog open after a search             58527
-// 16     12   six i16 values of other parts (completion pop-up sizes at 20 and 24)
+// 16     4    i16 x, y: the find dialog's offset from the work area's top-left corner
+// 20     8    four i16 values of other parts (completion pop-up sizes at 20 and 24)
 // 28     1    grep output mode: 1 single window, 2 same tab        58540
 // 29     1    grep: unmatched lines for the current grep           58541
 // 30     1    grep: unmatched lines ("Unm&atch")                   58542
@@ -78,7 +79,8 @@ struct SEARCH_EX_BLOCK {
   uint32_t ruleWord2;
   uint8_t loop;
   uint8_t keepOpen;
-  int16_t others[6];
+  int16_t dialogX, dialogY;
+  int16_t others[4];
   uint8_t grepOutput;
   uint8_t grepUnmatchNow;
   uint8_t grepUnmatch;
@@ -90,6 +92,7 @@ static_assert(offsetof(SEARCH_EX_BLOCK, ruleTargets) == 6, "rule targets");
 static_assert(offsetof(SEARCH_EX_BLOCK, ruleWord2) == 10, "second rule word");
 static_assert(offsetof(SEARCH_EX_BLOCK, loop) == 14, "loop byte");
 static_assert(offsetof(SEARCH_EX_BLOCK, keepOpen) == 15, "keep-open byte");
+static_assert(offsetof(SEARCH_EX_BLOCK, dialogX) == 16, "find dialog offset");
 static_assert(offsetof(SEARCH_EX_BLOCK, grepOutput) == 28, "grep output byte");
 static_assert(offsetof(SEARCH_EX_BLOCK, grepUnmatch) == 30, "unmatch byte");
 constexpr uint32_t SEARCH_EX_BLOCK_OFFSET = 58512;   // in TarnwickShareMem2ex
@@ -115,4 +118,6 @@ struct SearchSharedLink {
   uint8_t* macroState;              // TarnwickSharedMem 57759: 0 none, 1 a macro runs somewhere
   uint64_t* linkStartWindow;        // TarnwickSharedMem 57768: where a linked run began
   uint64_t* linkNextWindow;         // TarnwickSharedMem 57776: the window that continues it (-1 chain mark)
+  uint8_t* findDialogWindow;        // TarnwickShareMem2ex 366253: u64 of the open find dialog (unaligned)
+  uint8_t* multiLineEdit;           // TarnwickShareMem2ex 404258: turn right, no input return
 };

@@ -57,6 +57,14 @@ void SearchSettingsFromRecord(const SettingsRecord* record, SearchSettings* out)
   out->foundTextColor = colors[34].text;
   out->foundBackColor = colors[34].back;
   CopyTextBounded(out->regexLibrary, e.JreDll64, sizeof out->regexLibrary);
+  out->promptLayout = e.ExEnv2[68];
+  // The find and replace dialogs.
+  out->liveSearch = e.DynSrch ? 1 : 0;
+  out->followActive = e.SearchFollowActive ? 1 : 0;
+  out->memoryRule = (e.MemoryWord[0] >> 1) & 1;
+  out->findLimitMode = e.ExEnv2[35] <= 3 ? e.ExEnv2[35] : 0;
+  out->replaceLimitMode = e.ExEnv2[32] <= 3 ? e.ExEnv2[32] : 0;
+  out->tabWidth = c.TabWidth;
 }
 
 void InitSearchState(SEARCH_STATE* state, SearchHost* host, EditorInstance* owner) {

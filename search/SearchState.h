@@ -45,6 +45,24 @@ struct SearchTextCache {
   uint8_t valid;
 };
 
+// What the find and replace dialogs keep in the state while one of them is open
+// (search/SearchDialogs.h).
+struct SearchDialogFields {
+  HWND window;                 // the open find or replace dialog
+  uint8_t modelessOpen;        // it is the window's modeless dialog (SearchHost::modelessDialog)
+  uint8_t relayout;            // the multi-line switch is resizing the dialog
+  int32_t editChanges;         // 1 when multi-line input has just begun: an Undo then leaves it
+  SearchCaret opening;         // the caret when the dialog opened (live search returns there)
+  int32_t liveLength;          // the box text's length at the last live search
+  uint8_t liveAllowed;         // live search may run (off after a miss, until the text gets shorter)
+  uint8_t liveKeepsSelection;  // live search leaves the selection in place
+  uint8_t takenFromSelection;  // the box text came from the selection (at takeRow, takeColumn)
+  uint8_t thirdModeWord;       // the selection-mode word remembered on closing
+  uint8_t findAllMode;         // the find-all button's mode (FIND_ALL_BUTTON_MODE)
+  int32_t editMinTop[2], editMinHeight[2];   // search and replacement edit when multi-line began
+  int32_t editAdded[2];        // the height each of them added to the dialog
+};
+
 struct SEARCH_STATE {
   EditorInstance* owner;
   SearchHost* host;
@@ -150,6 +168,7 @@ struct SEARCH_STATE {
   uint32_t takeRow, takeColumn;      // where the dialog took its text
   SEARCH_SNAPSHOT* snapshot;
   uint8_t snapshotHighlight;
+  SearchDialogFields dialog;
 
   // --- replace all
   uint8_t replaceAllRunning;

@@ -10,7 +10,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/SharedMem.h"   // TAGJUMP_RECORD, TAGJUMP_STACK_DEPTH: the shared stack's layout
+#include "platform/SharedMem.h"   // TAGJUMP_RECORD, TAGJUMP_STACK_DEPTH: the shared stack's layout
 
 constexpr int TAGJUMP_TEXT_MAX = 1039;      // longest jump text, line of a tags file or pattern
 constexpr int TAGJUMP_FOLDER_BYTES = 1040;  // folders and paths of the jump

@@ -311,14 +311,14 @@ uint32_t CombiningSkipAt(TextView* v, uint32_t row, int32_t col) {
   uint32_t skip = 0;
   int32_t at = col;
   // The second half of a surrogate pair is never a place of its own.
-  if (IsLowSurrogate(EscapeUnit(p + at)) && at >= 4 && EscapeAt(p + at - 4, end) &&
-      IsHighSurrogate(EscapeUnit(p + at - 4))) {
+  if (IsLowSurrogate(DecodeEscapeChar(p + at)) && at >= 4 && EscapeAt(p + at - 4, end) &&
+      IsHighSurrogate(DecodeEscapeChar(p + at - 4))) {
     skip = 4;
     at += 4;
     if (at >= len || !EscapeAt(p + at, end)) return skip;
   }
   if (v->fNoCombine || !view->fontSet) return skip;
-  int cls = CombiningClass(EscapeUnit(p + at));
+  int cls = CombiningClass(DecodeEscapeChar(p + at));
   if (!cls) return skip;
   int run = GetCombiningRun(view, p, at, len, nullptr);
   if (run > 0) return skip + (uint32_t)run;
@@ -326,7 +326,7 @@ uint32_t CombiningSkipAt(TextView* v, uint32_t row, int32_t col) {
     // A mark inside a longer cluster: the cluster started at an earlier mark of its class.
     for (int i = 1; i <= 3 && at - 4 * i > 0; i++) {
       int32_t start = at - 4 * i;
-      if (!EscapeAt(p + start, end) || CombiningClass(EscapeUnit(p + start)) != cls) break;
+      if (!EscapeAt(p + start, end) || CombiningClass(DecodeEscapeChar(p + start)) != cls) break;
       int earlier = GetCombiningRun(view, p, start, len, nullptr);
       if (start + earlier > at) return skip + (uint32_t)(start + earlier - at);
     }
@@ -827,7 +827,7 @@ uint32_t CaretCharCode(TextView* v) {
   if (last && v->nCol >= TextEndOfLastRow(v)) return 0;
   if (v->nCol >= len) return (EndsLine(v, v->nRow) && !last) ? 10 : 0;
   const char* at = p + v->nCol;
-  if (EscapeAt(at, p + len)) return EscapeUnit(at);
+  if (EscapeAt(at, p + len)) return DecodeEscapeChar(at);
   int bytes = CharBytesAt(v->text, at, p + len);
   WCHAR unit = 0;
   UINT cp = v->text->layout.codePage ? v->text->layout.codePage : CP_ACP;

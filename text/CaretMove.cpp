@@ -150,7 +150,7 @@ int CharClassAt(TextView* v, uint32_t row, int32_t col) {
   const bool japanese = v->text->layout.cp932Mode != 0;
   if (EscapeAt(p + col, end)) {
     if (japanese && v->fWordMode) return WORD_CLASS_ESCAPE;
-    return IsLatinOrCyrillicLetter(EscapeUnit(p + col)) ? WORD_CLASS_WORD : WORD_CLASS_ESCAPE;
+    return IsLatinOrCyrillicLetter(DecodeEscapeChar(p + col)) ? WORD_CLASS_WORD : WORD_CLASS_ESCAPE;
   }
   if (!japanese) return IsLeadByte(v->text, b) && col + 1 < len ? WORD_CLASS_KANJI : WORD_CLASS_WORD;
   if (IsLeadByte(v->text, b) && col + 1 < len) return DoubleByteClass((uint32_t)b << 8 | (unsigned char)p[col + 1]);
@@ -173,7 +173,7 @@ int IsWordCharAt(TextView* v, uint32_t row, int32_t col) {
     if (l.cp932Mode) return b > 128;
     return IsLeadByte(v->text, b) && col + 1 < len;
   }
-  if (EscapeAt(p + col, p + len)) return IsLatinOrCyrillicLetter(EscapeUnit(p + col));
+  if (EscapeAt(p + col, p + len)) return IsLatinOrCyrillicLetter(DecodeEscapeChar(p + col));
   if (l.cp932Mode) return b > 128;
   if (l.doubleByteMode) return IsLeadByte(v->text, b) && col + 1 < len;
   if (l.latinMode) return b >= 0xC0 && b != 0xD7 && b != 0xF7;

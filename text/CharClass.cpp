@@ -1,5 +1,6 @@
 #include "text/CharClass.h"
 #include "text/TextStore.h"
+#include "platform/SpecialFlags.h"
 #include <string.h>
 
 static void SetClass(uint8_t* table, const char* members, uint8_t bit) {
@@ -33,19 +34,13 @@ void InitLeadByteTable(CText* t) {
     for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; b++) t->byteClass[b] |= BYTE_LEAD;
 }
 
-int IsEscapeChar(const char* p) {
-  uint32_t w = (uint32_t)(unsigned char)p[0] | ((uint32_t)(unsigned char)p[1] << 8) |
-               ((uint32_t)(unsigned char)p[2] << 16) | ((uint32_t)(unsigned char)p[3] << 24);
-  return (w & 0xF4808000u) == 0x04808000u;
-}
-
 int EscapeAt(const char* p, const char* end) {
-  return end - p >= 4 && (unsigned char)p[0] == 0x1A && IsEscapeChar(p);
+  return end - p >= 4 && (unsigned char)p[0] == 0x1A && IsEscapeSequence(p);
 }
 
 int IsEscapeSurrogatePair(const char* p, const char* end) {
   if (!EscapeAt(p, end) || !EscapeAt(p + 4, end)) return 0;
-  WCHAR hi = EscapeUnit(p), lo = EscapeUnit(p + 4);
+  WCHAR hi = DecodeEscapeChar(p), lo = DecodeEscapeChar(p + 4);
   return hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF;
 }
 
@@ -70,7 +65,7 @@ int WholeCharPrefix(const CText* t, const char* bytes, int count, int room) {
 int IsInsideEscape(CText*, const char* bytes, int position) {
   for (int back = 1; back <= 3 && back <= position; back++) {
     const char* p = bytes + position - back;
-    if ((unsigned char)p[0] == 0x1A && IsEscapeChar(p)) return 1;
+    if ((unsigned char)p[0] == 0x1A && IsEscapeSequence(p)) return 1;
   }
   return 0;
 }
@@ -78,13 +73,13 @@ int IsInsideEscape(CText*, const char* bytes, int position) {
 int EscapeStartInBuffer(CText*, const char* bytes, int position) {
   for (int back = 0; back <= 3 && back <= position; back++) {
     const char* p = bytes + position - back;
-    if ((unsigned char)p[0] == 0x1A && IsEscapeChar(p)) {
-      WCHAR u = EscapeUnit(p);
+    if ((unsigned char)p[0] == 0x1A && IsEscapeSequence(p)) {
+      WCHAR u = DecodeEscapeChar(p);
       int at = position - back;
       if (u >= 0xDC00 && u <= 0xDFFF && at >= 4) {
         const char* q = bytes + at - 4;
-        if ((unsigned char)q[0] == 0x1A && IsEscapeChar(q)) {
-          WCHAR hi = EscapeUnit(q);
+        if ((unsigned char)q[0] == 0x1A && IsEscapeSequence(q)) {
+          WCHAR hi = DecodeEscapeChar(q);
           if (hi >= 0xD800 && hi <= 0xDBFF) return back + 4;
         }
       }
@@ -117,7 +112,7 @@ WCHAR EscapeUnitInRow(CText* t, uint32_t row, int column) {
   uint32_t len;
   const char* p = PagedRow(t, row, &len);
   if (column < 0 || (uint32_t)column + 4 > len || !EscapeAt(p + column, p + len)) return 0;
-  return EscapeUnit(p + column);
+  return DecodeEscapeChar(p + column);
 }
 
 static int MeasuredWide(CText* t, WCHAR u) {
@@ -126,7 +121,7 @@ static int MeasuredWide(CText* t, WCHAR u) {
   return width > 128;
 }
 
-void EncodeEscapeChar(CText* t, WCHAR u, unsigned char* out) {
+void EncodeEscapeForView(CText* t, WCHAR u, unsigned char* out) {
   int wide;
   if (u < 0x100 || (u >= 0xD800 && u <= 0xDFFF)) wide = 0;
   else if ((u >= 0x3000 && u <= 0x33FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7FF) ||
@@ -139,10 +134,8 @@ void EncodeEscapeChar(CText* t, WCHAR u, unsigned char* out) {
   } else {
     wide = MeasuredWide(t, u);
   }
-  out[0] = 0x1A;
-  out[1] = (unsigned char)((u & 0xFF) | 0x80);
-  out[2] = (unsigned char)((u >> 8) | 0x80);
-  out[3] = (unsigned char)(4 + ((u >> 7) & 1) + 2 * ((u >> 15) & 1) + (wide ? 8 : 0));
+  EncodeEscapeCharNoWidth(u, out);
+  if (wide) out[3] |= 8;
   t->escapesPresent = 1;
 }
 
@@ -150,7 +143,7 @@ void RewidthEscapes(CText* t, char* bytes, int length) {
   const char* end = bytes + length;
   for (char* p = bytes; p < end;) {
     if (EscapeAt(p, end)) {
-      EncodeEscapeChar(t, EscapeUnit(p), (unsigned char*)p);
+      EncodeEscapeForView(t, DecodeEscapeChar(p), (unsigned char*)p);
       p += 4;
     } else {
       p++;
@@ -168,7 +161,7 @@ int IsInsideMultiByte(CText* t, const char* bytes, int position) {
     return 0;
   TextHost* h = t->instance;
   int start = 0;
-  if (h && (h->specialFlags & 0x2000)) {
+  if (h && (h->specialFlags & SPECIAL_CAREFUL_MEMORY)) {
     if (IsInsideEscape(t, bytes, position)) return 1;
     start = position - 1;
     while (start > 0 && IsLeadByte(t, (unsigned char)bytes[start - 1])) start--;
@@ -176,7 +169,7 @@ int IsInsideMultiByte(CText* t, const char* bytes, int position) {
   int at = start;
   while (at < position) {
     const char* p = bytes + at;
-    at += ((unsigned char)*p == 0x1A && IsEscapeChar(p)) ? 4 : IsLeadByte(t, (unsigned char)*p) ? 2 : 1;
+    at += ((unsigned char)*p == 0x1A && IsEscapeSequence(p)) ? 4 : IsLeadByte(t, (unsigned char)*p) ? 2 : 1;
   }
   return at > position;
 }
@@ -232,37 +225,12 @@ int IsWrapWordChar(CText* t, const char* p) {
     unsigned char trail = (unsigned char)p[1];
     if (trail >= 0x40 && trail <= 0x91) return 1;
   }
-  if (b == 0x1A && IsEscapeChar(p)) {
-    WCHAR u = EscapeUnit(p);
+  if (b == 0x1A && IsEscapeSequence(p)) {
+    WCHAR u = DecodeEscapeChar(p);
     return (u >= 0xC0 && u <= 0xD6) || (u >= 0xD8 && u <= 0xF6) || (u >= 0xF8 && u <= 0x1BF) ||
            (u >= 0x1C4 && u <= 0x24F) || (u >= 0x400 && u <= 0x4FF);
   }
   return IsIdentCharByte(t, b) || b == '\'';
-}
-
-int InternalToWideCp(UINT codePage, WCHAR* out, const char* bytes, int length, int* hadEscape) {
-  CPINFO info;
-  int dbcs = GetCPInfo(codePage, &info) && info.MaxCharSize > 1;
-  const char* end = bytes + length;
-  int n = 0;
-  for (const char* p = bytes; p < end;) {
-    if (EscapeAt(p, end)) {
-      out[n++] = EscapeUnit(p);
-      if (hadEscape) *hadEscape = 1;
-      p += 4;
-      continue;
-    }
-    int step = (dbcs && IsDBCSLeadByteEx(codePage, (BYTE)*p) && end - p >= 2) ? 2 : 1;
-    WCHAR w[2];
-    int got = MultiByteToWideChar(codePage, 0, p, step, w, 2);
-    if (got <= 0) {
-      w[0] = (WCHAR)(unsigned char)*p;
-      got = 1;
-    }
-    for (int i = 0; i < got; i++) out[n++] = w[i];
-    p += step;
-  }
-  return n * 2;
 }
 
 // Narrow form of one unit in the code page: its bytes, or 0 when the system had to use
@@ -287,7 +255,7 @@ int WideToInternalCp(CText* t, UINT codePage, char* out, int capacity, const WCH
     if (!got) {
       if (escapes) {
         if (capacity - n < 4) break;
-        EncodeEscapeChar(t, u, (unsigned char*)out + n);
+        EncodeEscapeForView(t, u, (unsigned char*)out + n);
         if (u != 0x1A && firstEscape && *firstEscape < 0) {
           // With the strict flag only a unit that has no narrow form at all counts.
           BOOL usedDefault = FALSE;

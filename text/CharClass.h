@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "platform/InternalText.h"
 
 struct CText;
 struct RowEntry;
@@ -28,12 +29,8 @@ inline int IsLeadByte(const CText* t, unsigned char b);
 inline int IsIdentOrHighByte(const CText* t, unsigned char b);
 inline int IsAsciiLetterByte(const CText* t, unsigned char b);
 
-// p points at 0x1A with 3 readable bytes after it.
-int IsEscapeChar(const char* p);
-inline WCHAR EscapeUnit(const char* p) {
-  return (WCHAR)(((unsigned char)p[1] & 0x7F) | (((unsigned char)p[2] & 0x7F) << 8) |
-                 (((unsigned char)p[3] & 1) << 7) | (((unsigned char)p[3] & 2) << 14));
-}
+// The escape itself is tested and decoded by IsEscapeSequence and DecodeEscapeChar of
+// platform/InternalText.h; these read the store's width bit and step through rows.
 inline int IsEscapeWide(const char* p) { return ((unsigned char)p[3] & 8) != 0; }
 inline int EscapeWidth(const char* p) { return IsEscapeWide(p) ? 2 : 1; }
 // A valid escape starts at p (p + 4 <= end).
@@ -48,7 +45,9 @@ int CharBytesAt(const CText* text, const char* p, const char* end);
 // Longest prefix of bytes[0..count) made of whole characters that fits in room bytes.
 int WholeCharPrefix(const CText* text, const char* bytes, int count, int room);
 
-void EncodeEscapeChar(CText* text, WCHAR unit, unsigned char* out);
+// The escape for unit with the width bit the view shows it at (ranges, else the font's
+// measure); platform's EncodeEscapeChar judges the width by range alone.
+void EncodeEscapeForView(CText* text, WCHAR unit, unsigned char* out);
 void RewidthEscapes(CText* text, char* bytes, int length);
 void RequestRemeasure(CText* text);
 
@@ -61,7 +60,6 @@ void LowerAsciiLettersN(CText* text, char* bytes, int length);
 int IsAlnumOrKana(uint16_t ch);
 int IsWrapWordChar(CText* text, const char* p);
 
-int InternalToWideCp(UINT codePage, WCHAR* out, const char* bytes, int length, int* hadEscape);
 int WideToInternalCp(CText* text, UINT codePage, char* out, int capacity, const WCHAR* units, int count,
                      int escapes, int* firstEscape, int strict);
 int Utf8ToInternal(CText* text, UINT codePage, char* out, int capacity, const char* utf8, int length,

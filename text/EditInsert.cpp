@@ -102,7 +102,7 @@ void Put(Converter* c, const char* bytes, uint32_t n) {
 
 void PutEscape(Converter* c, WCHAR unit) {
   unsigned char b[4];
-  EncodeEscapeChar(c->t, unit, b);
+  EncodeEscapeForView(c->t, unit, b);
   Put(c, reinterpret_cast<char*>(b), 4);
   c->t->escapesPresent = 1;
 }

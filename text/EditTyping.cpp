@@ -21,12 +21,12 @@ int CharBytes(EditState* e, uint32_t ch, int asEscape, char* out) {
   if (asEscape) {
     if (ch > 0xFFFF) {
       uint32_t c = ch - 0x10000;
-      EncodeEscapeChar(e->text, (WCHAR)(0xD800 + (c >> 10)), reinterpret_cast<unsigned char*>(out));
-      EncodeEscapeChar(e->text, (WCHAR)(0xDC00 + (c & 0x3FF)), reinterpret_cast<unsigned char*>(out + 4));
+      EncodeEscapeForView(e->text, (WCHAR)(0xD800 + (c >> 10)), reinterpret_cast<unsigned char*>(out));
+      EncodeEscapeForView(e->text, (WCHAR)(0xDC00 + (c & 0x3FF)), reinterpret_cast<unsigned char*>(out + 4));
       e->text->escapesPresent = 1;
       return 8;
     }
-    EncodeEscapeChar(e->text, (WCHAR)ch, reinterpret_cast<unsigned char*>(out));
+    EncodeEscapeForView(e->text, (WCHAR)ch, reinterpret_cast<unsigned char*>(out));
     e->text->escapesPresent = 1;
     return 4;
   }

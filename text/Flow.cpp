@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 #include <algorithm>
-#include <vector>
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "text/CharClass.h"
@@ -27,28 +26,32 @@ void SetFlowCharList(FlowCharList* list, const char* prepared, int dbcsBytes) {
 }
 
 int PrepareFlowCharList(char* list, UINT codePage) {
-  std::vector<uint16_t> dbcs;
-  std::vector<unsigned char> single;
+  // A list of the settings is a few hundred bytes: room for every character of it here.
+  static const size_t kMost = 2048;
+  uint16_t dbcs[kMost];
+  unsigned char single[kMost];
+  size_t dbcsCount = 0, singleCount = 0;
   for (const unsigned char* p = (const unsigned char*)list; *p;) {
     if (*p == 0x1A && p[1] && p[2] && p[3]) {
       p += 4;
     } else if (IsDBCSLeadByteEx(codePage ? codePage : CP_ACP, *p) && p[1]) {
-      dbcs.push_back((uint16_t)((p[0] << 8) | p[1]));
+      if (dbcsCount < kMost) dbcs[dbcsCount++] = (uint16_t)((p[0] << 8) | p[1]);
       p += 2;
     } else {
-      single.push_back(*p++);
+      if (singleCount < kMost) single[singleCount++] = *p;
+      ++p;
     }
   }
-  std::sort(dbcs.begin(), dbcs.end());
-  std::sort(single.begin(), single.end());
+  std::sort(dbcs, dbcs + dbcsCount);
+  std::sort(single, single + singleCount);
   char* out = list;
-  for (uint16_t d : dbcs) {
-    *out++ = (char)(d >> 8);
-    *out++ = (char)(d & 0xFF);
+  for (size_t i = 0; i < dbcsCount; ++i) {
+    *out++ = (char)(dbcs[i] >> 8);
+    *out++ = (char)(dbcs[i] & 0xFF);
   }
-  for (unsigned char b : single) *out++ = (char)b;
+  for (size_t i = 0; i < singleCount; ++i) *out++ = (char)single[i];
   *out = 0;
-  return (int)dbcs.size() * 2;
+  return (int)dbcsCount * 2;
 }
 
 static bool InSingleList(const FlowCharList& l, unsigned char b) {
@@ -434,7 +437,7 @@ struct LineBuffer {
 };
 
 // Row lengths of a whole piece of a line, 128 rows per call of Flow.
-void FlowAll(CText* t, const char* bytes, int length, int startColumn, int indent, std::vector<uint16_t>* out) {
+void FlowAll(CText* t, const char* bytes, int length, int startColumn, int indent, CheckedVector<uint16_t>* out) {
   int width = FlowWidth(t), hangMode, lineEndHang;
   FlowHangFlags(t, &hangMode, &lineEndHang);
   uint16_t lengths[FLOW_MAX_ROWS];
@@ -449,6 +452,14 @@ void FlowAll(CText* t, const char* bytes, int length, int startColumn, int inden
   }
 }
 }  // namespace
+
+// A re-wrap that memory ran short for fails with the message; 0.
+static int RewrapOutOfMemory(CText* t, unsigned line) {
+  TextHost* h = t->instance;
+  if (h && h->showOutOfMemory) h->showOutOfMemory(h, line);
+  else ReportOutOfMemory(line);
+  return 0;
+}
 
 int RewrapLine(CText* t, uint32_t row) {
   TextPageStore* s = t->store;
@@ -480,7 +491,7 @@ int RewrapLine(CText* t, uint32_t row) {
   for (uint32_t r = start; r <= last; r++) total += RowLength(&s->rows[r]);
   if (total > 0x7FFFFFF0) return 0;
   LineBuffer buffer;
-  if (!buffer.Get((uint32_t)total + 8)) return 0;
+  if (!buffer.Get((uint32_t)total + 8)) return RewrapOutOfMemory(t, __LINE__);
   uint32_t copied = 0;
   for (uint32_t r = start; r <= last && copied < total; r++) {
     if (!EnsureLinePage(s, r)) return 0;
@@ -492,8 +503,13 @@ int RewrapLine(CText* t, uint32_t row) {
 
   const int startedBefore = t->reflowInsideLine;
   const int beforeLength = t->reflowPrevLength;
-  std::vector<uint16_t> lengths;
-  FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
+  // A line may have as many rows as the table holds: the lengths' memory may run out.
+  CheckedVector<uint16_t> lengths;
+  try {
+    FlowAll(t, buffer.bytes, (int)total, startColumn, indent, &lengths);
+  } catch (const std::bad_alloc&) {
+    return RewrapOutOfMemory(t, __LINE__);
+  }
   uint32_t need = (uint32_t)lengths.size();
   uint32_t have = last - start + 1;
   // The row that ends the line stays the last one: new rows go in before it, left-over
@@ -551,8 +567,10 @@ static int CountSeparators(const char* p, int length, char separator) {
 static inline int AppendLoadedRowEntries(CText* t, int count) {
   TextPageStore* s = t->store;
   uint32_t first = s->lastRow + 1;
-  if ((uint64_t)(s->rowCount + count) * sizeof(RowEntry) > s->rowTableCommitted || s->lastEditRow == s->lastRow) {
-    if (!AppendRowEntries(t, count)) return 0;
+  // The entry after the rows stays committed too: "[EOF]" has one after them, however
+  // memory runs out.
+  if ((uint64_t)(s->rowCount + count + 1) * sizeof(RowEntry) > s->rowTableCommitted || s->lastEditRow == s->lastRow) {
+    if (!ReserveRowEntries(t, (uint32_t)count + 1) || !AppendRowEntries(t, count)) return 0;
   } else {
     t->colorCacheRow = NO_ROW;
     s->lastEntry->flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);

@@ -20,7 +20,8 @@ struct FlowCharList {
 // Sets a list from prepared bytes.
 void SetFlowCharList(FlowCharList* list, const char* prepared, int dbcsBytes);
 // Sorts a plain list in place into the prepared form for the code page; returns the bytes
-// of its double-byte part. Escapes (0x1A and three bytes) are dropped.
+// of its double-byte part. Escapes (0x1A and three bytes) are dropped, and so is what
+// follows the first 2048 characters of either part.
 int PrepareFlowCharList(char* list, UINT codePage);
 
 // What re-wrapping reads of the settings and the fonts beyond TextLayout. The owner keeps

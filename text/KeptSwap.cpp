@@ -3,6 +3,7 @@
 #include "files/EncodingKinds.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/SpecialFlags.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include <limits.h>
@@ -139,7 +140,7 @@ int KeepSwapFileForReopen(KeptSwap* k, CText* t, const char* docPath) {
   int index = k ? FindRecord(k, docPath) : -1;
   uint64_t pages = (uint64_t)(s->committedPages - s->freePageCount) + (uint64_t)(s->slotsUsed > 0 ? s->slotsUsed : 0);
   char swapFolder[MAX_PATH] = "";
-  if (!(s->instance && (s->instance->specialFlags & 1))) GetTempPathText(MAX_PATH, swapFolder);
+  if (!(s->instance && (s->instance->specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER))) GetTempPathText(MAX_PATH, swapFolder);
   bool allowed = set && set->leaveTemp && set->keptSwapAllowed && docPath && docPath[0] && index >= 0 &&
                  pages * TEXT_PAGE_BYTES >= KEPT_SWAP_MIN_BYTES && !k->writeErrorReported && !s->blanksChanged &&
                  !s->lineLimitHit && !set->iniSettings && !k->columnMode && !(set->autoCharCode && s->loadProblem) &&

@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include "text/TextStore.h"
 #include "text/TextIo.h"
-#include "app/HelperBlock.h"   // RECENT_FILE_RECORD: the kept-swap fields of the recent-file list
+#include "platform/HelperBlock.h"   // RECENT_FILE_RECORD: the kept-swap fields of the recent-file list
 
 // The tail, at position P (the swap file's end when it was kept). Little-endian.
 //   OFFSET      SIZE            MEANING

@@ -222,6 +222,8 @@ int InsertRowEntries(CText* t, uint32_t row, int count, int cr, int lf) {
   return count;
 }
 
+int ReserveRowEntries(CText* t, uint32_t count) { return EnsureRowRoom(t, count); }
+
 int AppendRowEntries(CText* t, int count) {
   TextPageStore* s = Store(t);
   InvalidateColorCache(t);

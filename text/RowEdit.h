@@ -15,6 +15,9 @@ int SplitRow(CText* text, uint32_t row, uint32_t column, int cr, int lf);
 // Empty lines before `row` (or after the last row). Returns the rows inserted, 0 on failure.
 int InsertRowEntries(CText* text, uint32_t row, int count, int cr, int lf);
 int AppendRowEntries(CText* text, int count);
+// Room in the row table for `count` more entries than there are; 0 when memory ran out
+// (shown).
+int ReserveRowEntries(CText* text, uint32_t count);
 // The rows must be empty.
 int RemoveRowEntries(CText* text, uint32_t row, uint32_t count);
 int ClearAndRemoveRows(CText* text, uint32_t row, uint32_t count);

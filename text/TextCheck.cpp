@@ -178,14 +178,14 @@ int TextCheckStore(CText* t, char* why, size_t n) {
       while (at < len) {
         unsigned char b = (unsigned char)bytes[at];
         int step = 1;
-        if (b == 0x1A && len - at >= 4 && IsEscapeChar(bytes + at)) step = 4;
+        if (b == 0x1A && len - at >= 4 && IsEscapeSequence(bytes + at)) step = 4;
         else if (b == 0x1A && len - at < 4 && !(f & ROW_LINE_END)) step = len - at + 1;   // escape cut short
         else if (IsLeadByte(t, b)) step = 2;
         at += step;
       }
       if (at > len && !(f & ROW_LINE_END)) return Fail(why, n, "row %u ends inside a character", r);
       if (!(f & ROW_LINE_END) && len >= 4 && EscapeAt(bytes + len - 4, bytes + len)) {
-        WCHAR u = EscapeUnit(bytes + len - 4);
+        WCHAR u = DecodeEscapeChar(bytes + len - 4);
         if (u >= 0xD800 && u <= 0xDBFF) return Fail(why, n, "row %u ends between the halves of a surrogate pair", r);
       }
     }

@@ -5,17 +5,19 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "platform/SpecialFlags.h"
+#include "platform/StringIds.h"
 
 struct TextHost;
 
 // Text of the string-table entries the store shows. The ids are the window's string table.
 enum TextStringId {
-  TEXT_STR_NOT_ENOUGH_MEMORY = 12,   // "Not Enough memory."
-  TEXT_STR_SWAP_CREATE = 13,         // "Fatal Error: Cannot create temporary file."
-  TEXT_STR_SWAP_WRITE = 14,
-  TEXT_STR_SWAP_READ = 15,
-  TEXT_STR_LINE_LIMIT = 18,
-  TEXT_STR_FATAL_INTERNAL = 287,     // "Fatal internal error."
+  TEXT_STR_NOT_ENOUGH_MEMORY = IDS_NOT_ENOUGH_MEMORY,
+  TEXT_STR_SWAP_CREATE = IDS_SWAP_CREATE_FAILED,
+  TEXT_STR_SWAP_WRITE = IDS_SWAP_WRITE_FAILED,
+  TEXT_STR_SWAP_READ = IDS_SWAP_READ_FAILED,
+  TEXT_STR_LINE_LIMIT = IDS_LINE_LIMIT,
+  TEXT_STR_FATAL_INTERNAL = IDS_FATAL_INTERNAL,
 };
 const char* TextStringText(int id);
 
@@ -25,7 +27,7 @@ struct TextHost {
   // Settings values (Env group).
   uint32_t cacheMax;             // CacheMax: low 12 bits = resident-page budget in MB (0 = 32 pages)
   int32_t maxLine;               // MaxLine: editable maximum line count
-  uint32_t specialFlags;         // SpecialFlags: bit 0 swap folder = program folder, 0x2000 save buffers
+  uint32_t specialFlags;         // SpecialFlags (platform/SpecialFlags.h): the swap folder, kept save buffers
 
   // Out-of-memory report ("%s\n\ncode=%u line=%u" with string 12). Null: a message box.
   void (*showOutOfMemory)(TextHost* host, unsigned line);
@@ -55,9 +57,10 @@ struct TextHost {
   // Bytes of the text that fit in the width, whole characters only.
   int (*fitTextToWidth)(TextHost* host, const char* bytes, int length, int pixelWidth);
 
-  // 1: pages keep read-write access throughout (no protection changes); 0: resident pages
-  // are read-only and free pages inaccessible.
-  int32_t noPageProtection;
+  // The knobs of the load and save pipelines (platform/PipelineKnobs.h; null: the
+  // defaults). Its noPageProtection: pages keep read-write access throughout (no
+  // protection changes); else resident pages are read-only and free pages inaccessible.
+  const struct PipelineKnobs* knobs;
 
   int32_t lineLimitNoticePending; // set when the notice was posted, cleared by the window once shown
 };

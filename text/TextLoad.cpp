@@ -3,10 +3,12 @@
 #include "text/EncodingChoice.h"
 #include "text/Flow.h"
 #include "text/KeptSwap.h"
+#include "text/LayOutAhead.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/PipelineKnobs.h"
 #include "platform/WideApi.h"
 #include <emmintrin.h>
 #include <stdio.h>
@@ -31,12 +33,22 @@ bool InputWaiting(const TextLoad* L) {
 }
 
 // --- the "[EOF]" row while a step appends -----------------------------------------------
+// The append page of a load stays open from its first step to its end, and "[EOF]" is
+// taken out of it and put back at its end: through the edit buffer instead, each step
+// would move the whole last page run, and a page holds any number of empty rows.
 
 void TakeEofRow(TextLoad* L) {
   CText* t = L->text;
   TextPageStore* s = t->store;
-  if (L->eofRowEmpty) return;
-  if (RowLength(s->lastEntry) == 5 && DeleteBytesInRow(t, s->lastRow, 0, 5)) L->eofRowEmpty = 1;
+  if (L->eofRowEmpty || RowLength(s->lastEntry) != 5) return;
+  if (TrimAppendedLastRow(s, 5)) {
+    L->eofRowEmpty = 1;
+    return;
+  }
+  // The row lies elsewhere (a page opened before the first step took it).
+  CloseAppendPage(s);
+  if (DeleteBytesInRow(t, s->lastRow, 0, 5)) L->eofRowEmpty = 1;
+  OpenAppendPage(s);
 }
 
 void PutEofRow(TextLoad* L) {
@@ -45,6 +57,10 @@ void PutEofRow(TextLoad* L) {
   if (L->eofRowEmpty) {
     L->eofRowEmpty = 0;
     if (RowLength(s->lastEntry) == 0) {
+      uint32_t flags = s->lastEntry->flags | ROW_LINE_END;
+      if (s->appendPage && PlaceAppendedRow(s, s->lastRow, kEof, 5, flags)) return;
+      // No page for it (memory ran out): the edit buffer, which needs none, takes it.
+      CloseAppendPage(s);
       L->eofRowEmpty = !InsertBytesInRow(t, s->lastRow, 0, 5, kEof);
       s->lastEntry->flags |= ROW_LINE_END;
       return;
@@ -111,168 +127,6 @@ int AppendToLine(TextLoad* L, const char* bytes, uint32_t n) {
   memcpy(L->line + L->lineUsed, bytes, n);
   L->lineUsed += n;
   return SPLIT_CONSUMED;
-}
-
-// The next byte that needs a look: a line end, NUL or 0x1A.
-inline const char* NextSpecial(const char* p, const char* end) {
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128(),
-                sub = _mm_set1_epi8(0x1A);
-  while (end - p >= 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub)));
-    unsigned special = (unsigned)_mm_movemask_epi8(m);
-    if (special) return p + __builtin_ctz(special);
-    p += 16;
-  }
-  for (; p < end; ++p) {
-    char c = *p;
-    if (c == '\r' || c == '\n' || c == 0 || c == 0x1A) return p;
-  }
-  return end;
-}
-inline char* NextSpecial(char* p, char* end) {
-  return const_cast<char*>(NextSpecial(static_cast<const char*>(p), static_cast<const char*>(end)));
-}
-
-// --- rows laid out by the threads that decode --------------------------------------------
-// While a load runs, the reader's thread and the pool threads that help it lay out the
-// whole lines of each piece of a block they decoded, with a snapshot of the document's
-// layout; the window's thread only places those rows, and splits what lies between the
-// pieces' lines as before. A piece's lines run from after its first LF (the line before
-// it may have begun in the piece before) to the end of its last whole line, and stop short
-// of a line with NUL or a 0x1A of its own.
-struct PieceRows {
-  int32_t length;                // of the piece the rows were laid out for
-  int32_t begin, end;            // the lines' bytes in the piece
-  uint16_t* rows;                // LAID_ROW_*
-  uint32_t capacity;
-  uint32_t count;                // 0: nothing laid out (or taken already)
-  uint32_t layout;               // LoadAhead::layout it was laid out with
-  uint8_t firstLineEnd;
-  uint8_t metCr, metLf, metCrAlone, metLfAlone, metCrLf, escapes;
-};
-
-}  // namespace
-
-struct LoadAhead {
-  FileMan* reader;               // the hook is set on it
-  FlowSnapshot* snapshot;        // replaced only while no block is read or decoded
-  uint32_t layout;               // counts the snapshots taken
-  PieceRows piece[FILEMAN_SLOTS][FILEMAN_DECODE_PIECES];
-};
-
-namespace {
-
-void LayOutWholeLines(CText* t, const char* text, int length, PieceRows* o) {
-  const char* end = text + length;
-  const char* first = static_cast<const char*>(memchr(text, '\n', (size_t)length));
-  if (!first) return;
-  const char* line = first + 1;
-  o->begin = o->end = (int32_t)(line - text);
-  uint32_t count = 0;
-  while (line < end && o->capacity - count >= (uint32_t)FLOW_MAX_ROWS) {
-    const char* q = line;
-    bool whole = false;
-    for (;;) {
-      q = NextSpecial(q, end);
-      if (q == end || *q == 0) break;
-      if (*q == '\n' || *q == '\r') {
-        whole = *q == '\n' || q + 1 < end;   // a CR at the end may have its LF in the next piece
-        break;
-      }
-      if (end - q >= 4 && IsEscapeSequence(q) && DecodeEscapeChar(q) != 0x1A) {
-        o->escapes = 1;
-        q += 4;
-        continue;
-      }
-      break;   // a 0x1A of its own
-    }
-    if (!whole) break;
-    uint16_t ending;
-    const char* next;
-    if (*q == '\n') {
-      ending = LAID_ROW_LF;
-      next = q + 1;
-      o->metLf = o->metLfAlone = 1;
-    } else if (q[1] == '\n') {
-      ending = LAID_ROW_CR | LAID_ROW_LF;
-      next = q + 2;
-      o->metCr = o->metLf = o->metCrLf = 1;
-    } else {
-      ending = LAID_ROW_CR;
-      next = q + 1;
-      o->metCr = o->metCrAlone = 1;
-    }
-    if (!o->firstLineEnd) o->firstLineEnd = (uint8_t)*q;
-    int n = FlowLineRows(t, line, (int)(q - line), o->rows + count, (int)(o->capacity - count));
-    if (n <= 0) break;
-    bool fits = true;
-    for (int k = 0; k < n; ++k) fits = fits && o->rows[count + k] <= LAID_ROW_LENGTH;
-    if (!fits) break;
-    count += (uint32_t)n;
-    o->rows[count - 1] |= LAID_ROW_LINE_END | ending;
-    line = next;
-    o->end = (int32_t)(line - text);
-  }
-  if (t->escapesPresent) o->escapes = 1;
-  o->count = count;
-}
-
-// The file manager's hook: on the thread that decoded the piece.
-void LayOutPiece(void* context, int slot, int piece, const unsigned char* text, int length) {
-  LoadAhead* a = static_cast<LoadAhead*>(context);
-  if (slot < 0 || slot >= FILEMAN_SLOTS || piece < 0 || piece >= FILEMAN_DECODE_PIECES) return;
-  PieceRows& o = a->piece[slot][piece];
-  o.length = length;
-  o.begin = o.end = 0;
-  o.count = 0;
-  o.firstLineEnd = o.metCr = o.metLf = o.metCrAlone = o.metLfAlone = o.metCrLf = o.escapes = 0;
-  o.layout = a->layout;
-  if (!o.rows || length <= 0) return;
-  CText t;
-  FlowSnapshotText(a->snapshot, &t);
-  t.escapesPresent = 0;
-  LayOutWholeLines(&t, reinterpret_cast<const char*>(text), length, &o);
-}
-
-void StopLayingOutAhead(TextLoad* L) {
-  LoadAhead* a = L->ahead;
-  if (!a) return;
-  L->ahead = nullptr;
-  FileManSetPieceHook(a->reader, nullptr, nullptr);
-  for (auto& slot : a->piece)
-    for (PieceRows& o : slot) TW_FREE(o.rows);
-  FreeFlowSnapshot(a->snapshot);
-  TW_FREE(a);
-}
-
-// The threads that decode lay out rows for a load into the document's end, where the
-// layout allows it (else the window's thread lays out every row as before).
-void StartLayingOutAhead(TextLoad* L) {
-  StopLayingOutAhead(L);
-  if (L->rowsOnWindowThread) return;
-  LoadAhead* a = static_cast<LoadAhead*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(LoadAhead)));
-  if (!a) return;
-  a->reader = L->reader;
-  a->snapshot = TakeFlowSnapshot(L->text);
-  // Enough for rows of a few bytes on average in a piece of a block cut in pieces (else
-  // the rest of a piece is laid out on the window's thread).
-  const uint32_t capacity = (uint32_t)L->block / 16 + 2 * FLOW_MAX_ROWS;
-  bool ok = a->snapshot != nullptr;
-  for (auto& slot : a->piece)
-    for (PieceRows& o : slot) {
-      if (!ok) break;
-      o.rows = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, capacity * sizeof(uint16_t)));
-      o.capacity = o.rows ? capacity : 0;
-      ok = o.rows != nullptr;
-    }
-  L->ahead = a;
-  if (!ok) {
-    StopLayingOutAhead(L);
-    return;
-  }
-  FileManSetPieceHook(L->reader, LayOutPiece, a);
 }
 
 // --- the reader's analysers seen by the encoding choice ----------------------------------
@@ -468,7 +322,9 @@ void PlaceLoadCaret(TextLoad* L, uint32_t row, uint32_t column) {
 }
 
 void AbandonLoad(TextLoad* L) {
-  StopLayingOutAhead(L);
+  StopLayingOutAhead(L->ahead);
+  L->ahead = nullptr;
+  if (L->text) CloseAppendPage(L->text->store);
   KeepEofRowBack(L, 0);
   if (L->text) StopCommitAhead(L->text->store);
   FreeLineBuffer(L);
@@ -520,10 +376,14 @@ int BeginLoad(TextLoad* L, int insert) {
   L->eofRowKept = 0;
   t->statusFlags = 0;
   t->lineLimitReached = 0;
+  L->refusal = LOAD_REFUSED_NONE;
   L->insert = insert;
   if (!insert) {
-    ResetPageStore(t->store);
-    InitEmptyText(t);
+    // The store said why when it could not be emptied.
+    if (!InitEmptyText(t)) {
+      L->phase = LOAD_IDLE;
+      return 0;
+    }
     L->caretRow = L->caretColumn = 0;
     if (set.leaveTemp && L->kept && ReopenKeptSwapFile(L->kept, t, L->path, L->requestedEncoding)) {
       L->phase = LOAD_IDLE;
@@ -570,7 +430,8 @@ int BeginLoad(TextLoad* L, int insert) {
   // The rows take about the file's bytes (fewer for UTF-16); more is committed as needed.
   if (!insert) {
     StartCommitAhead(t->store, L->fileSize > 0 ? (uint64_t)L->fileSize : 1);
-    StartLayingOutAhead(L);
+    const PipelineKnobs* knobs = t->instance ? t->instance->knobs : nullptr;
+    L->ahead = knobs && knobs->rowsOnWindowThread ? nullptr : StartLayingOutAhead(t, L->reader, L->block);
   }
   L->line = AcquireScratchBuffer();
   L->lineSize = L->line ? TEXT_PAGE_BYTES : 0;
@@ -616,14 +477,24 @@ int ContinueLoad(TextLoad* L) {
   return LoadStep(L);
 }
 
+// The store refused rows: the line limit notes itself (lineLimitReached), a failed swap
+// file was reported and flagged, anything else was memory the store reported. 0.
+static int RefuseRows(TextLoad* L) {
+  L->refusal = L->text->lineLimitReached ? LOAD_REFUSED_LINE_LIMIT
+               : g_fSwapErrorShown       ? LOAD_REFUSED_SWAP_FILE
+                                         : LOAD_REFUSED_NO_MEMORY;
+  g_fSwapErrorShown = 0;
+  return 0;
+}
+
 int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int lf) {
   CText* t = L->text;
   TextPageStore* s = t->store;
   int length = (int)(end - start);
   if (L->insert) {
     if (!SplitRow(t, L->caretRow, L->caretColumn, cr, lf)) return -1;
-    if (length && !InsertBytesInRow(t, L->caretRow, L->caretColumn, (uint32_t)length, start)) return 0;
-    if (!RewrapLine(t, L->caretRow)) return 0;
+    if (length && !InsertBytesInRow(t, L->caretRow, L->caretColumn, (uint32_t)length, start)) return RefuseRows(L);
+    if (!RewrapLine(t, L->caretRow)) return RefuseRows(L);
     uint32_t row = L->caretRow;
     NextLineStartRow(t, &row);
     L->caretRow = row;
@@ -631,13 +502,10 @@ int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int 
     return 1;
   }
   uint32_t first = L->eofRowEmpty ? s->lastRow : s->lastRow + 1;
-  if (!FlowAppendLine(t, first, length, start, cr, lf)) return 0;
+  if (!FlowAppendLine(t, first, length, start, cr, lf)) return RefuseRows(L);
   L->eofRowEmpty = 0;
   L->caretRow = s->lastRow;
-  if (g_fSwapErrorShown) {
-    g_fSwapErrorShown = 0;
-    return 0;
-  }
+  if (g_fSwapErrorShown) return RefuseRows(L);
   return 1;
 }
 
@@ -662,11 +530,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
       r = EmitLoadedLine(L, lineStart, at, cr, lf);
     }
     if (r == 1) return SPLIT_CONSUMED;
-    if (r == 0) {
-      t->lineLimitReached = 1;
-      t->store->lineLimitHit = 1;
-      return SPLIT_REFUSED;
-    }
+    if (r == 0) return SPLIT_REFUSED;
     return SPLIT_STOPPED;
   };
   auto keepRest = [&](char* at) -> int {
@@ -691,7 +555,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   }
 
   while (p < end) {
-    char* q = NextSpecial(p, end);
+    char* q = const_cast<char*>(NextLoadSpecial(p, end));
     if (q == end) break;
     char c = *q;
     if (c == '\n') {
@@ -731,7 +595,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
         // The escape is longer than the byte: the line goes on in the line buffer.
         if (AppendToLine(L, lineStart, (uint32_t)(q - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         unsigned char e[4];
-        EncodeEscapeChar(t, set.nullCharConv == 1 ? 0x20 : 0x00, e);
+        EncodeEscapeForView(t, set.nullCharConv == 1 ? 0x20 : 0x00, e);
         if (AppendToLine(L, reinterpret_cast<char*>(e), 4) != SPLIT_CONSUMED) return SPLIT_STOPPED;
         p = lineStart = q + 1;
       }
@@ -763,19 +627,9 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
 int SplitLoadBlock(TextLoad* L, char* text, int n) {
   LoadAhead* a = L->ahead;
   const FileManTextPieces& pieces = L->reader->textPieces;
-  if (a && !FlowSnapshotMatches(a->snapshot, L->text)) {
-    // The layout changed (the window's width, the settings): the blocks read or decoded
-    // so far were laid out the old way and are split here; the next ones take the new.
-    FileManSettleReadAhead(L->reader);
-    FlowSnapshot* now = TakeFlowSnapshot(L->text);
-    if (!now) {
-      StopLayingOutAhead(L);
-      a = nullptr;
-    } else {
-      FreeFlowSnapshot(a->snapshot);
-      a->snapshot = now;
-      a->layout++;
-    }
+  if (a && !FollowLayout(a, L->text)) {
+    StopLayingOutAhead(a);
+    L->ahead = a = nullptr;
   }
   if (!a || pieces.count <= 0 || pieces.count > FILEMAN_DECODE_PIECES || pieces.slot < 0 ||
       pieces.slot >= FILEMAN_SLOTS || pieces.start[pieces.count] != n)
@@ -783,13 +637,10 @@ int SplitLoadBlock(TextLoad* L, char* text, int n) {
   CText* t = L->text;
   int at = 0;
   for (int k = 0; k < pieces.count; ++k) {
-    PieceRows& o = a->piece[pieces.slot][k];
-    const uint32_t count = o.count;
-    o.count = 0;
     const int start = pieces.start[k];
-    if (!count || o.layout != a->layout || start < 0 || o.length != pieces.start[k + 1] - start || o.begin <= 0 ||
-        o.begin > o.end || o.end > o.length)
-      continue;
+    LaidOutRows o;
+    if (start < 0 || !TakeLaidOutRows(a, pieces.slot, k, pieces.start[k + 1] - start, &o)) continue;
+    const uint32_t count = o.count;
     const int begin = start + o.begin;
     if (begin < at) continue;
     if (begin > at) {
@@ -802,9 +653,7 @@ int SplitLoadBlock(TextLoad* L, char* text, int n) {
     int placed = FlowAppendLaidOutRows(t, text + begin, o.rows, count);
     if (placed < 0) continue;
     if (placed == 0 || g_fSwapErrorShown) {
-      g_fSwapErrorShown = 0;
-      t->lineLimitReached = 1;
-      t->store->lineLimitHit = 1;
+      RefuseRows(L);
       return SPLIT_REFUSED;
     }
     L->caretRow = t->store->lastRow;
@@ -828,10 +677,10 @@ int LoadStep(TextLoad* L) {
   const TextIoSettings& set = Settings(L);
   L->guard = 1;
   L->steps++;
-  // The step's rows go straight into pages; the append stays open until the loop ends.
+  // The step's rows go straight into pages; the append stays open until the load ends.
   if (!L->insert) {
-    TakeEofRow(L);
     OpenAppendPage(s);
+    TakeEofRow(L);
   }
   bool ended = false, stop = false;
   DWORD deadline = L->startTick + (DWORD)(set.loadBack > 0 ? set.loadBack : 0) * 1000 - 1000;
@@ -864,7 +713,8 @@ int LoadStep(TextLoad* L) {
     }
     if (r != SPLIT_CONSUMED) {
       stop = true;
-      if (r == SPLIT_REFUSED && t->instance && t->instance->postLineLimitReached) t->instance->postLineLimitReached(t->instance);
+      if (r == SPLIT_REFUSED && L->refusal == LOAD_REFUSED_LINE_LIMIT && t->instance && t->instance->postLineLimitReached)
+        t->instance->postLineLimitReached(t->instance);
       break;
     }
     DWORD now = GetTickCount();
@@ -888,7 +738,6 @@ int LoadStep(TextLoad* L) {
     }
     break;
   }
-  CloseAppendPage(s);
 
   if (!ended && !stop) {
     // Yield to the main loop until the reader's event fires.
@@ -904,7 +753,8 @@ int LoadStep(TextLoad* L) {
 
   // --- the end of the text (or a stop): a block still asked for is left to the thread first
   FileManSettleReadAhead(L->reader);
-  StopLayingOutAhead(L);
+  StopLayingOutAhead(L->ahead);
+  L->ahead = nullptr;
   if (stop) L->stoppedEarly = 1;
   if (!stop && L->pendingLineEnd) {
     L->pendingLineEnd = 0;
@@ -929,6 +779,7 @@ int LoadStep(TextLoad* L) {
   }
   KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
+  CloseAppendPage(s);
   StopCommitAhead(s);
   if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
   FreeLineBuffer(L);

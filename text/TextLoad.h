@@ -8,7 +8,9 @@
 //
 // The caller opens the reader (OpenFileMan, with the read-ahead thread for a stepped
 // load), fills the first block of TextLoad and calls LoadFileIntoText; while `loading`
-// is set, the main loop waits on `event` and calls ContinueLoad.
+// is set, the main loop waits on `event` and calls ContinueLoad. Between the steps of a
+// load (not an insert) the document's last page stays open for appending: its rows may
+// be read, but nothing else may change the store until the load ends or is abandoned.
 #pragma once
 #include <stdint.h>
 #include "text/TextStore.h"
@@ -33,6 +35,13 @@ inline uint32_t LoadReadBufferFor(int block) { return 4 * (uint32_t)block + 64; 
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
 constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on
 enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3 };
+// Why the store refused rows of a load, each told in its own way.
+enum LoadRefusal {
+  LOAD_REFUSED_NONE = 0,
+  LOAD_REFUSED_LINE_LIMIT = 1,   // the editable maximum of lines: the load tells it at its end
+  LOAD_REFUSED_NO_MEMORY = 2,    // no page, row entry or buffer could be had: the store told
+  LOAD_REFUSED_SWAP_FILE = 3,    // the swap file could not be made, written or read: the store told
+};
 
 struct TextLoad {
   // --- set by the caller
@@ -49,7 +58,6 @@ struct TextLoad {
   int64_t partLength;
   int32_t partTruncated;         // out: the part ends before the file does
   KeptSwap* kept;                // kept swap files to reopen (null: none)
-  int32_t rowsOnWindowThread;    // every row is laid out on the window's thread (no threads lay out ahead)
 
   // --- the loader's state
   int32_t phase;
@@ -78,6 +86,7 @@ struct TextLoad {
   uint32_t caretRow;
   uint32_t caretColumn;
   int32_t stoppedEarly;          // the load ended before the text did
+  int32_t refusal;               // LOAD_REFUSED_*: why the store took no more rows
   uint8_t reloadEncoding;        // a reload with this encoding byte was asked for; 0 none
   int32_t mixedLineEnds;
   int32_t readError;             // the reader failed (the text is what was read)
@@ -85,7 +94,7 @@ struct TextLoad {
   int32_t blocks;                // decoded blocks taken
   int32_t steps;
   unsigned char* convBuffer;     // inserting a file of another code page
-  LoadAhead* ahead;              // rows laid out by the threads that decode (null: none)
+  LoadAhead* ahead;              // rows laid out by the threads that decode (LayOutAhead.h; null: none)
 };
 
 // The entry of the open and insert commands. allowSteps: the window runs the main loop.
@@ -102,7 +111,7 @@ int SplitLoadChunk(TextLoad* load, char* chunk, int length);
 // The same for a block the reader's thread decoded: the rows its threads laid out for the
 // block's pieces are placed as they are, and the text around them split.
 int SplitLoadBlock(TextLoad* load, char* text, int length);
-// Stores one line: 1 stored, 0 the store refused (line limit), -1 the row could not be split.
+// Stores one line: 1 stored, 0 the store refused (refusal says why), -1 the row could not be split.
 int EmitLoadedLine(TextLoad* load, const char* start, const char* end, int cr, int lf);
 void SetLoadingMode(TextLoad* load, int on);
 int IsEucDrive(const TextIoSettings* settings, const char* path);

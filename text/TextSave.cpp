@@ -2,6 +2,7 @@
 #include "text/CharClass.h"
 #include "text/EncodingChoice.h"
 #include "text/Rows.h"
+#include "text/ParallelSave.h"
 #include "files/DocumentSave.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -76,150 +77,6 @@ inline bool CopyWithoutSub(char* d, const char* p, uint32_t n) {
   return !sub;
 }
 
-// A large save in UTF-8 or UTF-16 encodes its text on worker threads: after the first
-// piece the rows go into blocks, each block is encoded on a worker with a conversion of
-// its own, and the workers write the blocks in their order. A block's encoding needs
-// nothing of the block before it: it starts at a row start, where the encoder holds
-// nothing but perhaps a high surrogate half, and such a half at the end of a block goes
-// to the next one. (The store keeps a pair in one row; this is for rows that would not.)
-// The end of every block's conversion is written with it, so a half left at the end of
-// the text is reported as the end of one conversion reports it.
-// A save whose blocks are the file's bytes already (Shift-JIS on a Japanese system) has one
-// worker, which only writes them, while the rows of the next block are gathered.
-constexpr uint32_t PARALLEL_BLOCK_BYTES = 1 << 20;
-constexpr int PARALLEL_SLOTS = 4;
-constexpr int PARALLEL_MAX_WORKERS = 3;
-
-struct ParallelEncode {
-  FileMan* writer = nullptr;
-  CRITICAL_SECTION lock;
-  CONDITION_VARIABLE changed;
-  char* slots[PARALLEL_SLOTS] = {};
-  uint32_t slotBytes[PARALLEL_SLOTS] = {};
-  int handed = 0;       // blocks handed over (block k is in slot k % PARALLEL_SLOTS)
-  int taken = 0;        // blocks a worker took
-  int written = 0;      // blocks written (or given up)
-  int stop = 0;         // no more blocks come
-  int abandon = 0;      // the save ends: blocks are no longer written
-  int failed = 0;       // a write came up short
-  int lost = 0;         // a character had to be replaced
-  int workers = 0;
-  bool direct = false;   // the blocks are written as they are
-  volatile LONG started = 0;   // workers that took their work buffer
-  HANDLE threads[PARALLEL_MAX_WORKERS] = {};
-  unsigned char* works[PARALLEL_MAX_WORKERS] = {};   // a worker's encoded block
-
-  static bool SuitsKind(int kind) { return kind == ENC_UTF8 || kind == ENC_UTF16LE || kind == ENC_UTF16BE; }
-
-  static DWORD WINAPI Worker(void* context) {
-    ParallelEncode* e = static_cast<ParallelEncode*>(context);
-    unsigned char* work = e->works[InterlockedIncrement(&e->started) - 1];
-    EnterCriticalSection(&e->lock);
-    for (;;) {
-      while (e->taken == e->handed && !e->stop) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
-      if (e->taken == e->handed) break;
-      int k = e->taken++;
-      int slot = k % PARALLEL_SLOTS;
-      LeaveCriticalSection(&e->lock);
-      int n = -1, lost = 0;   // -1: no conversion could be made
-      const unsigned char* out = work;
-      if (e->direct) {
-        out = reinterpret_cast<const unsigned char*>(e->slots[slot]);
-        n = (int)e->slotBytes[slot];
-      } else {
-        // The conversion of the block: the parameters of the save's own, nothing held.
-        const CodecState& main = e->writer->codec;
-        CodecState st;
-        CodecStateInit(&st, main.codePage, main.useEscapes, main.strict, main.owner);
-        st.kind = main.kind;
-        if (CodecInitDecoder(&st, nullptr)) {
-          const unsigned char* bytes = nullptr;
-          n = CodecEncode(&st, reinterpret_cast<const unsigned char*>(e->slots[slot]), (int)e->slotBytes[slot], 0,
-                          &lost, work, 0, &bytes);
-          if (n > 0 && bytes != work) memmove(work, bytes, (size_t)n);
-          if (n < 0) n = 0;
-          int lostAtEnd = 0;
-          n += CodecEndConvert(&st, 1, work + n, &lostAtEnd);
-          lost |= lostAtEnd;
-        }
-      }
-      EnterCriticalSection(&e->lock);
-      while (e->written != k) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
-      bool write = !e->abandon;
-      LeaveCriticalSection(&e->lock);
-      bool ok = n >= 0 && (!write || n == 0 || FileManWrite(e->writer, out, (DWORD)n, __LINE__) == (DWORD)n);
-      EnterCriticalSection(&e->lock);
-      if (!ok) e->failed = 1;
-      if (lost) e->lost = 1;
-      ++e->written;
-      WakeAllConditionVariable(&e->changed);
-    }
-    LeaveCriticalSection(&e->lock);
-    return 0;
-  }
-
-  // Workers for the processors there are (one that writes, for blocks written as they
-  // are); false when the save goes on by itself.
-  bool Start(FileMan* m, bool directBlocks) {
-    writer = m;
-    direct = directBlocks;
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    int count = (int)info.dwNumberOfProcessors - 1;
-    if (count > PARALLEL_MAX_WORKERS) count = PARALLEL_MAX_WORKERS;
-    if (direct && count > 1) count = 1;
-    if (count < 1) return false;
-    bool memory = true;
-    for (char*& slot : slots) memory = (slot = static_cast<char*>(TW_ALLOC(LMEM_FIXED, PARALLEL_BLOCK_BYTES))) && memory;
-    const uint32_t workBytes = (uint32_t)CodecUnicodeWorkSize(PARALLEL_BLOCK_BYTES) + 64;   // and a conversion's end
-    for (int i = 0; i < count && !direct; ++i)
-      memory = (works[i] = static_cast<unsigned char*>(TW_ALLOC(LMEM_FIXED, workBytes))) && memory;
-    if (!memory) {
-      FreeBuffers();
-      return false;
-    }
-    InitializeCriticalSection(&lock);
-    InitializeConditionVariable(&changed);
-    for (int i = 0; i < count; ++i)
-      if ((threads[workers] = CreateThread(nullptr, 0, Worker, this, 0, nullptr)) != nullptr) ++workers;
-    if (workers) return true;
-    DeleteCriticalSection(&lock);
-    FreeBuffers();
-    return false;
-  }
-  void FreeBuffers() {
-    for (char*& slot : slots) slot = static_cast<char*>(TW_FREE(slot));
-    for (unsigned char*& work : works) work = static_cast<unsigned char*>(TW_FREE(work));
-  }
-  // Hands over the block in the slot of the next one (n bytes) and returns the slot for
-  // the block after it, once that slot's block was written. *failed: a block came up short.
-  char* Hand(uint32_t n, int* failedWrite) {
-    EnterCriticalSection(&lock);
-    slotBytes[handed % PARALLEL_SLOTS] = n;
-    ++handed;
-    WakeAllConditionVariable(&changed);
-    while (handed - written >= PARALLEL_SLOTS) SleepConditionVariableCS(&changed, &lock, INFINITE);
-    *failedWrite = failed;
-    LeaveCriticalSection(&lock);
-    return slots[handed % PARALLEL_SLOTS];
-  }
-  // Waits for the blocks handed over (abandoned: not written) and ends the workers.
-  void End(bool abandoned, int* failedWrite, int* lostAny) {
-    EnterCriticalSection(&lock);
-    if (abandoned) abandon = 1;
-    stop = 1;
-    WakeAllConditionVariable(&changed);
-    LeaveCriticalSection(&lock);
-    WaitForMultipleObjects((DWORD)workers, threads, TRUE, INFINITE);
-    for (int i = 0; i < workers; ++i) CloseHandle(threads[i]);
-    *failedWrite = failed;
-    *lostAny = lost;
-    DeleteCriticalSection(&lock);
-    FreeBuffers();
-    workers = 0;
-  }
-};
-
 // An escape char of a high surrogate half ends bytes[0..n).
 bool EndsInHighSurrogate(const char* bytes, uint32_t n) {
   if (n < 4 || bytes[n - 4] != 0x1A || !IsEscapeSequence(bytes + n - 4)) return false;
@@ -246,8 +103,7 @@ struct Output {
   int direct;
   uint32_t capacity;   // of buffer
   bool parallelTried;  // true once the first piece went out (or when the kind has no parallel save)
-  bool parallelOn;
-  ParallelEncode parallel;
+  ParallelSave* parallel;   // the workers of the save (ParallelSave.h; null: none)
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -278,12 +134,12 @@ struct Output {
     // Once blocks go to the workers, a high surrogate half at the end of one goes to the
     // next, and so at the end of the first piece when they may start after it.
     char held[4];
-    uint32_t keep = !last && !direct && (parallelOn || !parallelTried) && EndsInHighSurrogate(buffer, used) ? 4 : 0;
+    uint32_t keep = !last && !direct && (parallel || !parallelTried) && EndsInHighSurrogate(buffer, used) ? 4 : 0;
     memcpy(held, buffer + used - keep, keep);
     int ok = 1;
-    if (parallelOn) {
+    if (parallel) {
       int failedWrite = 0;
-      buffer = parallel.Hand(used - keep, &failedWrite);
+      buffer = ParallelSaveHand(parallel, used - keep, &failedWrite);
       ok = !failedWrite || WriteFailed();
     } else {
       ok = (used == keep || Encode(buffer, (int)(used - keep))) || !failed;
@@ -296,19 +152,18 @@ struct Output {
   }
   void StartParallel() {
     parallelTried = true;
-    if (!parallel.Start(writer, direct != 0)) return;
-    parallelOn = true;
-    buffer = parallel.slots[0];
+    if (!(parallel = ParallelSaveStart(writer, direct != 0, save->text->instance ? save->text->instance->knobs : nullptr))) return;
+    buffer = ParallelSaveFirstSlot(parallel);
     capacity = PARALLEL_BLOCK_BYTES;
   }
   // After the last row (ok: the save went well so far): the rest is written, the workers
   // end. 1, or 0 when the save ends.
   int Finish(int ok) {
     if (ok && !FlushAll(true)) ok = 0;
-    if (!parallelOn) return ok;
+    if (!parallel) return ok;
     int failedWrite = 0, lostAny = 0;
-    parallel.End(!ok || failed, &failedWrite, &lostAny);
-    parallelOn = false;
+    ParallelSaveEnd(parallel, !ok || failed, &failedWrite, &lostAny);
+    parallel = nullptr;
     buffer = nullptr;
     if (lostAny) save->lost = 1;
     if (ok && failedWrite && !WriteFailed()) ok = 0;
@@ -517,7 +372,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   LeadBytes leads(codePage);
   const bool direct = !passThrough && kind != ENC_BINARY;
   Output out = {S, writer, buffer, 0, work, passThrough ? 0 : 1, kind == ENC_EUCJP || kind == ENC_JIS, 0, 0,
-                direct, SAVE_PIECE_BYTES, !ParallelEncode::SuitsKind(kind) && !direct, false, ParallelEncode()};
+                direct, SAVE_PIECE_BYTES, !ParallelSaveSuitsKind(kind) && !direct, nullptr};
 
   // The byte-order mark.
   int ok = 1;
@@ -620,7 +475,8 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
     S->outcome = stopped ? DOCUMENT_WRITE_STOPPED : out.reported ? DOCUMENT_WRITE_FAILED : DOCUMENT_WRITE_ERROR;
     return 0;
   }
-  S->outcome = DOCUMENT_WRITE_OK;
+  // A character the encoding lacks went out as its replacement: the file is not the text.
+  S->outcome = S->lost || S->escapeNotHeld ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK;
   int documentEnd = rule == LINEEND_CRLF ? 0 : rule ? rule : EncodeByteLineEnd(t->encoding);
   t->encoding = MakeEncodeByte(kind, documentEnd);
   RequestRemeasure(t);
@@ -796,7 +652,7 @@ int InternalToUtf8(UINT codePage, char* output, int capacity, const char* input,
   WCHAR* units = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (uint32_t)length * 2 + 2));
   if (!units) return 0;
   int escape = 0;
-  int count = InternalToWideCp(codePage, units, input, length, &escape) / 2;
+  int count = DecodeInternalCp(codePage, units, input, length, &escape) / 2;
   if (hadEscape) *hadEscape = escape;
   int o = 0;
   for (int i = 0; i < count; ++i) {
@@ -866,7 +722,7 @@ int ConvertTextForExport(CText* t, char* output, const char* input, int length, 
   UINT codePage = t->layout.codePage ? t->layout.codePage : GetACP();
   switch (kind) {
     case EXPORT_CODE_PAGE: return InternalToCodePage(codePage, output, input, length, hadEscape, 0, 0);
-    case EXPORT_UTF16: return InternalToWideCp(codePage, reinterpret_cast<WCHAR*>(output), input, length, hadEscape);
+    case EXPORT_UTF16: return DecodeInternalCp(codePage, reinterpret_cast<WCHAR*>(output), input, length, hadEscape);
     case EXPORT_RTF: return InternalToRtf(codePage, output, input, length, hadEscape);
     case EXPORT_UTF8: return InternalToUtf8(codePage, output, 2 * length + 16, input, length, hadEscape);
     default:

@@ -21,14 +21,15 @@ struct TextSave {
   const TextIoSettings* settings;
   const TextIoHooks* hooks;
   // --- results of the last save
-  int32_t outcome;               // DOCUMENT_WRITE_* (files/DocumentSave.h)
-  int32_t lost;                  // a character had to be replaced
+  int32_t outcome;               // DOCUMENT_WRITE_* (files/DocumentSave.h); LOSSY when either below
+  int32_t lost;                  // the encoder replaced a character
   int32_t escapeNotHeld;         // a character the code page lacks was written as its replacement
   uint8_t reloadEncoding;        // the user asked to reload with this encoding (0 none)
   DecodeStats stats;             // the encoder's statistics
 };
 
-// 1 saved, 0 failed or cancelled (outcome tells which).
+// 1 saved (outcome DOCUMENT_WRITE_OK, or DOCUMENT_WRITE_LOSSY), 0 failed or cancelled
+// (outcome tells which).
 int SaveTextToFile(TextSave* save, FileMan* writer, uint8_t saveByte, uint8_t bomOption);
 // The writer of DocumentSave (context: a TextSave): DOCUMENT_WRITE_*.
 int SaveTextWriter(void* context, FileMan* writer, uint8_t saveByte, uint8_t bomOption);

@@ -1,4 +1,5 @@
 #include "text/TextStore.h"
+#include "text/CommitAhead.h"
 #include "text/CharClass.h"
 #include "text/Folds.h"
 #include "text/Rows.h"
@@ -6,6 +7,8 @@
 #include "platform/InternalError.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
+#include "platform/SpecialFlags.h"
 #include <emmintrin.h>
 #include <string.h>
 #include <stdio.h>
@@ -96,15 +99,14 @@ static inline int PageOnBoundary(TextPageStore* s, uint32_t offset) {
 // Resident pages are read-only and free pages inaccessible, so a stray write through an
 // old row pointer faults at once. The host may turn this off: each change of protection
 // is a system call that costs more than the edit it guards.
-static inline int PagesProtected(const TextPageStore* s) { return !(s->instance && s->instance->noPageProtection); }
+static inline const PipelineKnobs* Knobs(const TextPageStore* s) { return s->instance ? s->instance->knobs : nullptr; }
+static inline int PagesProtected(const TextPageStore* s) { return !(Knobs(s) && Knobs(s)->noPageProtection); }
 
 static void ProtectPage(TextPageStore* s, uint32_t offset, DWORD protection) {
   if (!PagesProtected(s)) return;
   DWORD old;
   VirtualProtect(PageAddress(s, offset), TEXT_PAGE_BYTES, protection, &old);
 }
-
-static void AskCommitAhead(TextPageStore* s);
 
 uint32_t PageRunStart(TextPageStore* s, uint32_t row) {
   RowEntry* rows = s->rows;
@@ -154,9 +156,25 @@ static void MarkRunOut(TextPageStore* s, uint32_t first, uint32_t end, uint32_t 
   }
 }
 
+// The range of pages and the row table go back to the system, unless a commit-ahead
+// thread that did not stop may still touch them: then they are only forgotten.
+static void ReleaseRange(TextPageStore* s) {
+  if (s->rangeBase && !s->rangeLeft) VirtualFree(s->rangeBase, 0, MEM_RELEASE);
+  s->rangeLeft = 0;
+  s->rangeBase = nullptr;
+  s->firstPage = nullptr;
+  s->editBuffer = nullptr;
+}
+
+static void ReleaseRowTable(TextPageStore* s) {
+  if (s->rowTableBase && !s->tableLeft) VirtualFree(s->rowTableBase, 0, MEM_RELEASE);
+  s->tableLeft = 0;
+  s->rowTableBase = nullptr;
+}
+
 // --- swap file ----------------------------------------------------------------
 void SwapFileFolder(uint32_t specialFlags, WCHAR* folder) {
-  if (specialFlags & 1) {
+  if (specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER) {
     WCHAR exe[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
     WCHAR* slash = n && n < MAX_PATH ? wcsrchr(exe, L'\\') : nullptr;
@@ -174,7 +192,7 @@ void SwapFileFolder(uint32_t specialFlags, WCHAR* folder) {
 int CreateSwapFile(TextPageStore* s) {
   TextHost* h = s->instance;
   for (int attempt = 0; attempt < 2; attempt++) {
-    int programFolder = h && (h->specialFlags & 1);
+    int programFolder = h && (h->specialFlags & SPECIAL_SWAP_IN_PROGRAM_FOLDER);
     WCHAR folder[MAX_PATH];
     SwapFileFolder(h ? h->specialFlags : 0, folder);
     WCHAR path[MAX_PATH];
@@ -193,7 +211,7 @@ int CreateSwapFile(TextPageStore* s) {
       return 1;
     }
     if (!programFolder) break;
-    h->specialFlags &= ~1u;   // the window's copy only; the temp folder is tried once more
+    h->specialFlags &= ~(uint32_t)SPECIAL_SWAP_IN_PROGRAM_FOLDER;   // the window's copy only; the temp folder is tried once more
   }
   s->swapPath[0] = 0;
   ShowSwapError(s, TEXT_STR_SWAP_CREATE);
@@ -215,12 +233,10 @@ void CloseSwapFile(TextPageStore* s, int keepRange) {
   }
   if (s->rangeBase) {
     if (keepRange) {
-      if (s->committedAhead) VirtualFree(s->firstPage, (SIZE_T)s->committedAhead * TEXT_PAGE_BYTES, MEM_DECOMMIT);
+      if (s->committedAhead && !s->rangeLeft)
+        VirtualFree(s->firstPage, (SIZE_T)s->committedAhead * TEXT_PAGE_BYTES, MEM_DECOMMIT);
     } else {
-      VirtualFree(s->rangeBase, 0, MEM_RELEASE);
-      s->rangeBase = nullptr;
-      s->firstPage = nullptr;
-      s->editBuffer = nullptr;
+      ReleaseRange(s);
     }
   }
   s->freePageCount = 0;
@@ -302,6 +318,19 @@ int ReadSwapPage(TextPageStore* s, uint32_t slotOrOffset, void* destination, uin
 }
 
 // --- pages ----------------------------------------------------------------------
+// Room in the free list for `pages` pages, grown 128 at a time.
+static bool FreeListRoom(TextPageStore* s, int32_t pages) {
+  if (pages <= s->freePageCapacity) return true;
+  int32_t capacity = s->freePageCapacity + 128;
+  uint32_t* grown = s->freePages ? (uint32_t*)TW_REALLOC(s->freePages, (uint32_t)capacity * 4, LMEM_MOVEABLE)
+                                 : (uint32_t*)TW_ALLOC(LMEM_FIXED, (uint32_t)capacity * 4);
+  if (!grown) return false;
+  s->freePages = grown;
+  s->freePageHandle = grown;
+  s->freePageCapacity = capacity;
+  return true;
+}
+
 uint32_t AcquireTextPage(TextPageStore* s) {
   for (;;) {
     uint32_t offset;
@@ -315,27 +344,27 @@ uint32_t AcquireTextPage(TextPageStore* s) {
       alignBit = BUG_EVICTED_PAGE_ALIGN;
     } else {
       // Pages are committed a batch at a time: each commit is a call into the system.
-      // Past the end it was given the thread commits nothing more: this thread does.
-      if (s->commitThread && !s->commitFailed && s->committedPages < s->commitAheadEnd) {
-        // The thread commits them: it is asked for more halfway through what it has done.
-        if (s->committedAhead - s->committedPages <= s->commitAheadPages / 2 && s->committedAhead < s->commitAheadEnd)
-          AskCommitAhead(s);
-        while (s->committedPages >= s->committedAhead && !s->commitFailed) {
-          AskCommitAhead(s);
-          Sleep(0);
-        }
+      // While a load runs the commit-ahead thread commits them, up to the end it was
+      // given; past it, or once it failed, this thread does.
+      if (s->commitAhead) {
+        int32_t ahead = CommitAheadPages(s->commitAhead, s->committedPages);
+        if (ahead > s->committedAhead) s->committedAhead = ahead;
       }
       if (s->committedPages >= s->committedAhead) {
         char* at = s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES;
         int32_t batch = s->budget - s->committedPages < PAGE_COMMIT_BATCH ? s->budget - s->committedPages : PAGE_COMMIT_BATCH;
-        if (!VirtualAlloc(at, (SIZE_T)batch * TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+        if (!TW_COMMIT(at, (SIZE_T)batch * TEXT_PAGE_BYTES)) {
           batch = 1;
-          if (!VirtualAlloc(at, TEXT_PAGE_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
+          if (!TW_COMMIT(at, TEXT_PAGE_BYTES)) {
             ShowOutOfMemory(s->instance, __LINE__);
             return 0;
           }
         }
         s->committedAhead = s->committedPages + batch;
+      }
+      if (!FreeListRoom(s, s->committedPages + 1)) {
+        ShowOutOfMemory(s->instance, __LINE__);
+        return 0;
       }
       offset = FIRST_PAGE_OFFSET + (uint32_t)s->committedPages * TEXT_PAGE_BYTES;
       s->committedPages++;
@@ -376,22 +405,16 @@ void ReleaseTextPage(TextPageStore* s, uint32_t offsetOrSlot, int hadSwapCopy) {
     g_dwBugDetection |= BUG_RELEASE_ALIGN;
     return;
   }
-  if (s->freePageCount == s->freePageCapacity) {
-    int32_t capacity = s->freePageCapacity + 128;
-    uint32_t* grown = s->freePages
-        ? (uint32_t*)TW_REALLOC(s->freePages, (uint32_t)capacity * 4, LMEM_MOVEABLE)
-        : (uint32_t*)TW_ALLOC(LMEM_FIXED, (uint32_t)capacity * 4);
-    if (!grown) {
-      ShowOutOfMemory(s->instance, __LINE__);
-      return;
-    }
-    s->freePages = grown;
-    s->freePageHandle = grown;
-    s->freePageCapacity = capacity;
+  // The swap copy goes with the page.
+  if (hadSwapCopy) FreeSlot(s, FindSlotOfPage(s, offsetOrSlot));
+  // The list has room for every committed page (AcquireTextPage makes it before it
+  // commits one), so a release needs no memory.
+  if (s->freePageCount >= s->freePageCapacity) {
+    g_dwBugDetection |= BUG_RELEASE_ALIGN;
+    return;
   }
   s->freePages[s->freePageCount++] = offsetOrSlot;
   ProtectPage(s, offsetOrSlot, PAGE_NOACCESS);
-  if (hadSwapCopy) FreeSlot(s, FindSlotOfPage(s, offsetOrSlot));
 }
 
 // A resident run whose swap copy is valid leaves memory without a write.
@@ -697,6 +720,18 @@ int OpenAppendPage(TextPageStore* s) {
   return 1;
 }
 
+int TrimAppendedLastRow(TextPageStore* s, uint32_t bytes) {
+  RowEntry* e = s->lastEntry;
+  const uint32_t length = RowLength(e);
+  if (!s->appendPage || length < bytes || (e->flags & (ROW_RESIDENT | ROW_IN_EDIT)) != ROW_RESIDENT ||
+      e->offset + length != s->appendPage + s->appendUsed)
+    return 0;
+  s->appendUsed -= bytes;
+  e->flags = (e->flags & ~ROW_LENGTH_MASK) | (length - bytes);
+  s->text->colorCacheRow = NO_ROW;
+  return 1;
+}
+
 int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags) {
   // The row's entry must not look like a page row while a page is found: an eviction
   // walks the runs, and may hand back the page just left.
@@ -715,211 +750,45 @@ int PlaceAppendedRowInNewPage(TextPageStore* s, uint32_t row, const char* bytes,
   return PlaceAppendedRow(s, row, bytes, length, flags);
 }
 
-// --- touching committed memory in parallel -------------------------------------------------
-// Faults cost the system a few microseconds a page (ten on some virtual machines), which
-// for a large load is as much as the rest of its work: the commit-ahead thread commits a
-// part for itself and one for each thread of its crew at once, shares the run out, and
-// publishes it once every part is touched. A crew thread sleeps on the claim word between
-// runs (no call into the system's server).
-constexpr int TOUCH_CREW = 2;
-constexpr uint64_t TOUCH_CREW_FROM = 8u << 20;   // bytes of text: a smaller load does without
-
-struct TouchCrew {
-  // The run's number, its count of parts and the next part to claim, in one word that
-  // changes as a whole: no thread can claim a part of one run by the count of another.
-  volatile LONG64 claim;
-  volatile LONG stop;
-  char* volatile base;             // of the run; set before its parts can be claimed
-  volatile LONG bytes;
-  volatile LONG done;              // parts of the run touched
-  HANDLE threads[TOUCH_CREW];
-  int count;
-};
-
-// Parts a run of the commit-ahead thread has: one for it and one for each crew thread.
-static int RunParts(const TouchCrew* c) { return c ? c->count + 1 : 1; }
-
-void TouchCommittedPages(char* at, uint32_t bytes) {
-  if (VirtualLock(at, bytes)) VirtualUnlock(at, bytes);
-  for (uint32_t i = 0; i < bytes; i += 4096) *(volatile char*)(at + i) = 0;
-}
-
-inline LONG64 ClaimWord(LONG64 run, LONG64 parts, LONG64 next) { return run << 40 | parts << 20 | next; }
-inline LONG64 ClaimRun(LONG64 word) { return word >> 40; }
-
-// Touches parts of the run while there are any left to claim.
-static void TouchParts(TouchCrew* c, LONG64 run) {
-  for (;;) {
-    const LONG64 word = c->claim;
-    const LONG64 parts = word >> 20 & 0xFFFFF, k = word & 0xFFFFF;
-    if (ClaimRun(word) != run || k >= parts) return;
-    if (InterlockedCompareExchange64(&c->claim, word + 1, word) != word) continue;
-    // The run stays until every claimed part is done: base and bytes are its own.
-    char* at = c->base + (size_t)k * TOUCH_PART_BYTES;
-    const uint32_t left = (uint32_t)c->bytes - (uint32_t)k * TOUCH_PART_BYTES;
-    TouchCommittedPages(at, left < TOUCH_PART_BYTES ? left : TOUCH_PART_BYTES);
-    InterlockedIncrement(&c->done);
-  }
-}
-
-static DWORD WINAPI TouchCrewThread(void* parameter) {
-  TouchCrew* c = static_cast<TouchCrew*>(parameter);
-  LONG64 last = 0;
-  for (;;) {
-    LONG64 word = c->claim;
-    if (c->stop) return 0;
-    if (ClaimRun(word) == last) {
-      WaitOnAddress(&c->claim, &word, sizeof word, INFINITE);
-      continue;
-    }
-    last = ClaimRun(word);
-    TouchParts(c, last);
-  }
-}
-
-// Touches committed memory (bytes a multiple of 4096), with the crew when there is one.
-static void TouchRun(TouchCrew* c, char* at, uint32_t bytes) {
-  if (!c || bytes <= TOUCH_PART_BYTES) {
-    TouchCommittedPages(at, bytes);
-    return;
-  }
-  const LONG parts = (LONG)((bytes + TOUCH_PART_BYTES - 1) / TOUCH_PART_BYTES);
-  c->base = at;
-  c->bytes = (LONG)bytes;
-  InterlockedExchange(&c->done, 0);
-  const LONG64 run = ClaimRun(c->claim) + 1;   // this thread alone starts runs
-  InterlockedExchange64(&c->claim, ClaimWord(run, parts, 0));
-  WakeByAddressAll(const_cast<LONG64*>(&c->claim));
-  TouchParts(c, run);
-  // A crew thread may lose its processor in the middle of a part.
-  for (int spins = 0; c->done < parts; ++spins) {
-    if (spins < 256) YieldProcessor();
-    else SwitchToThread();
-  }
-}
-
-static TouchCrew* StartTouchCrew() {
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  if (info.dwNumberOfProcessors < 4) return nullptr;
-  TouchCrew* c = static_cast<TouchCrew*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TouchCrew)));
-  if (!c) return nullptr;
-  for (int i = 0; i < TOUCH_CREW; ++i) {
-    c->threads[c->count] = CreateThread(nullptr, 16384, TouchCrewThread, c, 0, nullptr);
-    if (c->threads[c->count]) c->count++;
-  }
-  if (c->count) return c;
-  TW_FREE(c);
-  return nullptr;
-}
-
-static void StopTouchCrew(TouchCrew* c) {
-  if (!c) return;
-  InterlockedExchange(&c->stop, 1);
-  InterlockedExchange64(&c->claim, ClaimWord(ClaimRun(c->claim) + 1, 0, 0));
-  WakeByAddressAll(const_cast<LONG64*>(&c->claim));
-  WaitForMultipleObjects((DWORD)c->count, c->threads, TRUE, INFINITE);
-  for (int i = 0; i < c->count; ++i) CloseHandle(c->threads[i]);
-  TW_FREE(c);
-}
-
-// Asks the commit-ahead thread for more, once until it has done what it was asked.
-static void AskCommitAhead(TextPageStore* s) {
-  if (s->commitAsked) return;
-  s->commitAsked = 1;
-  SetEvent(s->commitEvent);
-}
-
-// Commits and touches a run for the rows; false when the commit failed (the window's
-// thread commits from here on).
-static bool CommitAndTouch(TextPageStore* s, char* at, uint32_t bytes) {
-  if (!VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE)) {
-    InterlockedExchange(&s->commitFailed, 1);
-    return false;
-  }
-  TouchRun(s->touchCrew, at, bytes);
-  return true;
-}
-
-static DWORD WINAPI CommitAheadThread(void* parameter) {
-  TextPageStore* s = static_cast<TextPageStore*>(parameter);
-  for (;;) {
-    WaitForSingleObject(s->commitEvent, INFINITE);
-    if (s->commitStop) return 0;
-    // Pages and the row table by turns, so that neither waits for the other's lead; a
-    // table the window's thread waits for comes first.
-    const uint32_t reserved = (uint32_t)s->text->rowTableReserved;
-    for (bool more = true; more && !s->commitFailed;) {
-      more = false;
-      uint32_t table = (uint32_t)s->rowTableAhead;
-      if (table < reserved && (table - (uint32_t)s->rowCount * sizeof(RowEntry) < s->commitAheadTable ||
-                               table < (uint32_t)s->rowTableWanted)) {
-        // Without a crew, a run of the table is smaller than a part: the window's thread
-        // waits for its first rows.
-        const uint32_t run = s->touchCrew ? RunParts(s->touchCrew) * TOUCH_PART_BYTES : 65536;
-        uint32_t piece = reserved - table < run ? reserved - table : run;
-        if (!CommitAndTouch(s, s->rowTableBase + table, piece)) break;
-        InterlockedExchange(&s->rowTableAhead, (LONG)(table + piece));
-        more = true;
-        if (table + piece < (uint32_t)s->rowTableWanted) continue;
-      }
-      LONG ahead = s->committedAhead;
-      if (ahead < s->commitAheadEnd && ahead - s->committedPages < s->commitAheadPages) {
-        const int32_t run = RunParts(s->touchCrew) * PAGE_COMMIT_BATCH;
-        int32_t batch = s->commitAheadEnd - ahead < run ? s->commitAheadEnd - ahead : run;
-        char* at = s->firstPage + (size_t)ahead * TEXT_PAGE_BYTES;
-        if (!CommitAndTouch(s, at, (uint32_t)batch * TEXT_PAGE_BYTES)) break;
-        InterlockedExchange(&s->committedAhead, ahead + batch);
-        more = true;
-      }
-    }
-    s->commitAsked = 0;
-    // The crew starts here once the first pages are there, rather than on the window's
-    // thread, which has the first screen to show meanwhile.
-    if (s->touchCrewWanted) {
-      s->touchCrewWanted = 0;
-      s->touchCrew = StartTouchCrew();
-    }
-  }
-}
+// --- the commit-ahead thread ---------------------------------------------------------
 
 void StartCommitAhead(TextPageStore* s, uint64_t textBytes) {
-  if (s->commitThread || !s->rangeBase || !s->rowTableBase || !s->text) return;
-  s->commitStop = s->commitFailed = 0;
-  s->commitAheadEnd = s->budget;
-  s->commitAheadPages = COMMIT_AHEAD_PAGES;
-  s->commitAheadTable = COMMIT_AHEAD_TABLE;
+  if (s->commitAhead || !s->rangeBase || !s->rowTableBase || !s->text) return;
+  CommitAheadPlan plan = {};
+  plan.firstPage = s->firstPage;
+  plan.pagesFrom = s->committedAhead;
+  plan.pagesEnd = s->budget;
+  plan.pagesAhead = COMMIT_AHEAD_PAGES;
+  plan.table = s->rowTableBase;
+  plan.tableFrom = s->rowTableCommitted;
+  plan.tableReserved = (uint32_t)s->text->rowTableReserved;
+  plan.tableAhead = COMMIT_AHEAD_TABLE;
+  plan.knobs = Knobs(s);
   if (textBytes) {
     // Rows do not cross pages: an eighth more for the ends of pages that a row did not fit.
     uint64_t pages = (textBytes + textBytes / 8) / TEXT_PAGE_BYTES + 2;
-    if ((uint64_t)s->committedPages + pages < (uint64_t)s->budget) s->commitAheadEnd = s->committedPages + (int32_t)pages;
+    if ((uint64_t)s->committedPages + pages < (uint64_t)s->budget) plan.pagesEnd = s->committedPages + (int32_t)pages;
     uint64_t ahead = textBytes / 32;
     if (ahead / TEXT_PAGE_BYTES < (uint64_t)COMMIT_AHEAD_PAGES)
-      s->commitAheadPages = ahead / TEXT_PAGE_BYTES < 8 ? 8 : (int32_t)(ahead / TEXT_PAGE_BYTES);
-    if (ahead < COMMIT_AHEAD_TABLE) s->commitAheadTable = ahead < 65536 ? 65536 : (uint32_t)ahead;
+      plan.pagesAhead = ahead / TEXT_PAGE_BYTES < 8 ? 8 : (int32_t)(ahead / TEXT_PAGE_BYTES);
+    if (ahead < COMMIT_AHEAD_TABLE) plan.tableAhead = ahead < 65536 ? 65536 : (uint32_t)ahead;
   }
-  s->rowTableAhead = s->rowTableWanted = (LONG)s->rowTableCommitted;
-  s->commitAsked = 1;
-  s->touchCrew = nullptr;
-  s->touchCrewWanted = textBytes >= TOUCH_CREW_FROM;
-  s->commitEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);   // set: the first batch at once
-  if (s->commitEvent) s->commitThread = CreateThread(nullptr, 16384, CommitAheadThread, s, 0, nullptr);
-  if (!s->commitThread && s->commitEvent) {
-    CloseHandle(s->commitEvent);
-    s->commitEvent = nullptr;
-  }
+  plan.crew = textBytes >= KnobTouchCrewFrom(Knobs(s));
+  s->commitAhead = CommitAheadStart(&plan);
 }
 
 void StopCommitAhead(TextPageStore* s) {
-  if (!s->commitThread) return;
-  InterlockedExchange(&s->commitStop, 1);
-  SetEvent(s->commitEvent);
-  WaitForSingleObject(s->commitThread, INFINITE);
-  CloseHandle(s->commitThread);
-  CloseHandle(s->commitEvent);
-  s->commitThread = s->commitEvent = nullptr;
-  StopTouchCrew(s->touchCrew);
-  s->touchCrew = nullptr;
+  if (!s->commitAhead) return;
+  int32_t pages = 0;
+  uint32_t table = 0;
+  const int stopped = CommitAheadStop(s->commitAhead, &pages, &table);
+  s->commitAhead = nullptr;
+  if (pages > s->committedAhead) s->committedAhead = pages;
+  if (!stopped) {
+    // It may still commit and touch: nothing of the two ranges is given back, ever.
+    s->rangeLeft = s->tableLeft = 1;
+    return;
+  }
   // Pages committed ahead that no row took go again.
   if (s->committedAhead > s->committedPages) {
     VirtualFree(s->firstPage + (size_t)s->committedPages * TEXT_PAGE_BYTES,
@@ -929,8 +798,22 @@ void StopCommitAhead(TextPageStore* s) {
   // What it committed of the row table past the rows' use goes again: the table's
   // committed size is what a kept swap file keeps.
   uint32_t keep = (s->rowTableCommitted + 4095) & ~4095u;   // whole system pages of rows stay
-  if ((uint32_t)s->rowTableAhead > keep) VirtualFree(s->rowTableBase + keep, (uint32_t)s->rowTableAhead - keep, MEM_DECOMMIT);
-  s->rowTableAhead = (LONG)s->rowTableCommitted;
+  if (table > keep) VirtualFree(s->rowTableBase + keep, table - keep, MEM_DECOMMIT);
+}
+
+int CommitAheadRuns(const TextPageStore* s) { return s->commitAhead != nullptr; }
+
+uint64_t CommittedStoreBytes(const TextPageStore* s) {
+  int32_t pages = s->committedAhead;
+  uint32_t table = s->rowTableCommitted;
+  if (s->commitAhead) {
+    int32_t threadPages = 0;
+    uint32_t threadTable = 0;
+    CommitAheadCommitted(s->commitAhead, &threadPages, &threadTable);
+    if (threadPages > pages) pages = threadPages;
+    if (threadTable > table) table = threadTable;
+  }
+  return (uint64_t)pages * TEXT_PAGE_BYTES + table;
 }
 
 void CloseAppendPage(TextPageStore* s) {
@@ -988,21 +871,27 @@ int ResetPageStore(TextPageStore* s) {
   s->lowestFreeSlot = INT_MAX;
   s->lastEvictedRow = s->clockHand = 0;
   s->appendPage = 0;
-  if (s->rangeBase) VirtualFree(s->rangeBase, 0, MEM_RELEASE);
-  s->rangeBase = nullptr;
   EmptyEditBuffer(s);
   SIZE_T size = (SIZE_T)(budget + 5) * TEXT_PAGE_BYTES;
-  char* range = (char*)VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
-  if (!range || !VirtualAlloc(range, EDIT_BUFFER_BYTES, MEM_COMMIT, PAGE_READWRITE)) {
-    ShowOutOfMemory(h, __LINE__);
-    if (range) VirtualFree(range, 0, MEM_RELEASE);
-    s->editBuffer = nullptr;
-    return 0;
+  if (s->rangeBase && !s->rangeLeft && s->editBuffer && (SIZE_T)s->rangeSize == size) {
+    // A range of the size wanted is kept, with its edit buffer: only its pages go, and a
+    // reset needs no memory of the system.
+    VirtualFree(s->firstPage, size - FIRST_PAGE_GAP, MEM_DECOMMIT);
+  } else {
+    ReleaseRange(s);
+    char* range = (char*)VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+    if (!range || !TW_COMMIT(range, EDIT_BUFFER_BYTES)) {
+      ShowOutOfMemory(h, __LINE__);
+      if (range) VirtualFree(range, 0, MEM_RELEASE);
+      s->editBuffer = nullptr;
+      return 0;
+    }
+    s->rangeBase = range;
+    s->rangeSize = (int32_t)size;
+    s->editBuffer = range;
+    s->firstPage = range + FIRST_PAGE_GAP;
   }
-  s->rangeBase = range;
-  s->rangeSize = (int32_t)size;
-  s->editBuffer = range;
-  s->firstPage = range + FIRST_PAGE_GAP;
+  char* range = s->rangeBase;
   s->textBase = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(range) - TEXT_BASE_BIAS);
   if (s->text) s->text->textBase = s->textBase;
   if (h && h->textBaseChanged) h->textBaseChanged(h, s->textBase);
@@ -1011,8 +900,7 @@ int ResetPageStore(TextPageStore* s) {
 
 static int ReserveRows(CText* t, uint64_t bytes) {
   TextPageStore* s = t->store;
-  if (s->rowTableBase) VirtualFree(s->rowTableBase, 0, MEM_RELEASE);
-  s->rowTableBase = nullptr;
+  ReleaseRowTable(s);
   s->rows = nullptr;
   t->rows = nullptr;
   s->rowTableCommitted = 0;
@@ -1028,7 +916,7 @@ static int ReserveRows(CText* t, uint64_t bytes) {
 // With SpecialFlags 0x2000 the two save buffers live as long as the instance.
 static int ReserveSaveBuffers(CText* t) {
   TextHost* h = t->instance;
-  if (!h || !(h->specialFlags & 0x2000) || t->saveBuffer) return 1;
+  if (!h || !(h->specialFlags & SPECIAL_CAREFUL_MEMORY) || t->saveBuffer) return 1;
   t->saveBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_BUFFER_BYTES);
   t->saveEncodeBuffer = (char*)TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, SAVE_WORK_BYTES);
   if (t->saveBuffer && t->saveEncodeBuffer) return 1;
@@ -1061,21 +949,14 @@ int GrowRowTable(CText* t, uint32_t bytes) {
   uint32_t reserved = (uint32_t)t->rowTableReserved;
   if (s->rowTableCommitted + want > reserved) want = reserved - s->rowTableCommitted;
   if (want == 0) return 0;
-  if (s->commitThread && !s->commitFailed) {
-    // The commit-ahead thread commits the table: asked for more halfway through, and for
-    // as much as is wanted at once.
-    InterlockedExchange(&s->rowTableWanted, (LONG)(s->rowTableCommitted + want));
-    if ((uint32_t)s->rowTableAhead - s->rowTableCommitted <= s->commitAheadTable / 2) AskCommitAhead(s);
-    while ((uint32_t)s->rowTableAhead < s->rowTableCommitted + want && !s->commitFailed) {
-      AskCommitAhead(s);
-      Sleep(0);
-    }
-    if (!s->commitFailed) {
-      s->rowTableCommitted += want;
-      return 1;
-    }
+  // While a load runs the commit-ahead thread commits the table.
+  if (s->commitAhead &&
+      CommitAheadTable(s->commitAhead, (uint32_t)s->rowCount * sizeof(RowEntry), s->rowTableCommitted + want) >=
+          s->rowTableCommitted + want) {
+    s->rowTableCommitted += want;
+    return 1;
   }
-  if (!VirtualAlloc(s->rowTableBase + s->rowTableCommitted, want, MEM_COMMIT, PAGE_READWRITE)) return 0;
+  if (!TW_COMMIT(s->rowTableBase + s->rowTableCommitted, want)) return 0;
   s->rowTableCommitted += want;
   return 1;
 }
@@ -1091,12 +972,12 @@ int InitEmptyText(CText* t) {
       ShowOutOfMemory(h, __LINE__);
       return 0;
     }
-  } else if (s->rowTableCommitted > 4096) {
+  } else if (s->rowTableCommitted > 4096 && !s->tableLeft) {
     VirtualFree(s->rowTableBase + 4096, s->rowTableCommitted - 4096, MEM_DECOMMIT);
     s->rowTableCommitted = 4096;
   }
   if (s->rowTableCommitted < 4096) {
-    if (!VirtualAlloc(s->rowTableBase, 4096, MEM_COMMIT, PAGE_READWRITE)) {
+    if (!TW_COMMIT(s->rowTableBase, 4096)) {
       ShowOutOfMemory(h, __LINE__);
       return 0;
     }
@@ -1133,8 +1014,8 @@ int InitEmptyText(CText* t) {
 
 void FreeTextStore(CText* t) {
   TextPageStore* s = t->store;
-  if (s->rowTableBase) VirtualFree(s->rowTableBase, 0, MEM_RELEASE);
-  s->rowTableBase = nullptr;
+  StopCommitAhead(s);
+  ReleaseRowTable(s);
   s->rows = t->rows = nullptr;
   s->rowTableCommitted = 0;
   s->rowCount = 0;

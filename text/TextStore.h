@@ -98,7 +98,7 @@ struct TextPageStore {
   char* firstPage;
   int32_t rangeSize;
   int32_t committedPages;
-  volatile LONG committedAhead;    // pages committed from firstPage on (>= committedPages)
+  int32_t committedAhead;          // pages known committed from firstPage on (>= committedPages)
   int32_t budget;
   int32_t lineLimitHit;
   int32_t keptSwapInitFlag;
@@ -111,19 +111,13 @@ struct TextPageStore {
   uint32_t appendPage;
   uint32_t appendUsed;
   uint32_t appendFirstRow;
-  // The commit-ahead thread (null: none): it alone commits pages while it runs.
-  HANDLE commitThread;
-  HANDLE commitEvent;
-  volatile LONG commitStop;
-  volatile LONG commitFailed;
-  volatile LONG commitAsked;       // the thread was asked and has not finished yet
-  volatile LONG rowTableAhead;     // bytes of the row table it has committed (>= rowTableCommitted)
-  volatile LONG rowTableWanted;    // bytes the window's thread waits for
-  int32_t commitAheadEnd;          // it commits no page past this one (the text's expected end)
-  int32_t commitAheadPages;        // how far ahead of the rows it keeps pages
-  uint32_t commitAheadTable;       // ... and bytes of the row table
-  struct TouchCrew* touchCrew;     // threads that touch what it commits with it (null: none)
-  volatile LONG touchCrewWanted;   // the thread is to start its crew (the load is large enough)
+  // The commit-ahead thread of a load (CommitAhead.h; null: none): pages and row table
+  // come from it while it runs.
+  struct CommitAhead* commitAhead;
+  // A commit-ahead thread did not stop in time: the page range (and the row table) are
+  // never given back, only forgotten when the store takes new ones.
+  int32_t rangeLeft;
+  int32_t tableLeft;
   // --- boundary: the document this store belongs to (its text-base copy is kept current)
   CText* text;
 };
@@ -248,28 +242,31 @@ int ResetPageStore(TextPageStore* s);
 // OpenAppendPage makes the last row a page row without a swap copy and opens its page for
 // the rows to come; PlaceAppendedRow puts a row's bytes after the bytes placed so far
 // (the row being the new last row, or the empty last row itself being filled), in a fresh
-// page when they do not fit. While an append is open the store takes no other change;
+// page when they do not fit. While an append is open the store takes no other change (its
+// rows may still be read: an eviction passes the open page over);
 // CloseAppendPage ends it (the open page keeps write access until then). 0: no page or
 // swap could be had.
 int OpenAppendPage(TextPageStore* s);
-// While a load runs, a thread commits the pages the next rows will take and the row table
-// they will fill, and touches them, ahead of the rows (with two more threads for a text of
-// 8 MB or more on a machine of four processors or more): the first touch of committed
-// memory costs a fault in the system, and a commit a call. The store must not be reset
-// while it runs. textBytes: the bytes the rows are expected to take (0: not known); a
-// small text is committed no further than it reaches, and no further ahead than a
-// thirty-second of it. The stop gives back what was committed and not taken.
+// Takes the last `bytes` bytes of the last row back out of the open append page: 1 when
+// they are the last bytes placed in it (the row may then be filled again by
+// PlaceAppendedRow), 0 when the row lies elsewhere and nothing changed. Touches no other
+// row: a page may hold any number of empty rows, and a load does this once a step.
+int TrimAppendedLastRow(TextPageStore* s, uint32_t bytes);
+// While a load runs, the commit-ahead thread (CommitAhead.h) commits the pages the next
+// rows will take and the row table they will fill, and touches them, ahead of the rows
+// (with a crew of two more threads for a large text, from the knobs' touchCrewFrom, on a
+// machine of four processors or more). The store must not be reset while it runs.
+// textBytes: the bytes the rows are expected to take (0: not known); a small text is
+// committed no further than it reaches, and no further ahead than a thirty-second of it.
+// The stop gives back what was committed and not taken.
 constexpr int32_t COMMIT_AHEAD_PAGES = 256;       // at most
 constexpr uint32_t COMMIT_AHEAD_TABLE = 524288;   // bytes of row entries, at most
 void StartCommitAhead(TextPageStore* s, uint64_t textBytes = 0);
 void StopCommitAhead(TextPageStore* s);
-// The thread and its crew touch what it commits in parts of this many bytes, each by
-// TouchCommittedPages: makes every page of committed memory present (bytes a multiple of
-// 4096). Where the system lets a process lock them, a lock and an unlock at once bring them
-// all in with one call, and the first writes left cost less than half of what a fault a
-// page costs; with a small working set the lock fails, and each page is faulted in.
-constexpr uint32_t TOUCH_PART_BYTES = PAGE_COMMIT_BATCH * TEXT_PAGE_BYTES;
-void TouchCommittedPages(char* at, uint32_t bytes);
+int CommitAheadRuns(const TextPageStore* s);
+// Bytes of pages and row table committed, with what a commit-ahead thread has committed
+// ahead of the rows.
+uint64_t CommittedStoreBytes(const TextPageStore* s);
 inline int PlaceAppendedRow(TextPageStore* s, uint32_t row, const char* bytes, uint32_t length, uint32_t flags);
 void CloseAppendPage(TextPageStore* s);
 // PlaceAppendedRow when the row does not fit in the open page.

@@ -46,6 +46,19 @@ bool IsBusyInput(UINT message) {
 
 // --- creation and layout ------------------------------------------------------------------------
 
+// The menu bar from the definition; the resident window's hidden frame drops the class's
+// menu first and has no full-screen item.
+void LoadFrameMenu(EditorInstance* instance, HWND frame) {
+  instance->hMenu = GetMenu(frame);
+  if (instance->fResident && instance->hMenu) {
+    SetMenu(frame, nullptr);
+    DestroyMenu(instance->hMenu);
+    instance->hMenu = nullptr;
+  }
+  LoadMainMenu(instance, 0);
+  if (!instance->fResident) AppendFullScreenMenu(instance);
+}
+
 LRESULT OnCreate(EditorInstance* instance, HWND frame) {
   ClientPart* client = &instance->client;
   instance->hwndFrame = frame;
@@ -55,6 +68,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
     // The resident window and the common frames have no text window of their own.
     instance->hwndClient = nullptr;
     client->specialWindow = 1;
+    LoadFrameMenu(instance, frame);
     return 0;
   }
   if (instance->fStandby) {
@@ -75,7 +89,9 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextWindowId)),
                               GetModuleHandleW(nullptr), instance);
   client->creatingTextWindow = 0;
-  return text ? 0 : -1;
+  if (!text) return -1;
+  LoadFrameMenu(instance, frame);
+  return 0;
 }
 
 void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {

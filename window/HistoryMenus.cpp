@@ -15,6 +15,7 @@
 #include "config/CommandNames.h"
 #include "config/MenuDef.h"
 #include "platform/InternalText.h"
+#include "platform/SpecialFlags.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/MenuBar.h"
@@ -400,7 +401,7 @@ bool IsListOwnerDrawn(EditorInstance* instance, int kind) {
   switch (kind) {
     case LIST_FILES: return icons || colour || bold || pinned;
     case LIST_FOLDERS: return icons || colour || pinned;
-    case LIST_WINDOWS: return !(env.SpecialFlags & 0x8000000) && (icons || colour || bold);
+    case LIST_WINDOWS: return !(env.SpecialFlags & SPECIAL_PLAIN_WINDOW_LIST) && (icons || colour || bold);
     default: return icons || colour;
   }
 }

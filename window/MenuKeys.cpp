@@ -8,6 +8,7 @@
 #include "config/CommandNames.h"
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"
+#include "platform/SpecialFlags.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/KeyDispatch.h"
@@ -94,7 +95,7 @@ LRESULT CALLBACK MenuKeyHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-bool HooksOff(EditorInstance* instance) { return (instance->config.live.fields.env.SpecialFlags & 0x80) != 0; }
+bool HooksOff(EditorInstance* instance) { return (instance->config.live.fields.env.SpecialFlags & SPECIAL_NO_DIALOG_HOOKS) != 0; }
 
 }  // namespace
 

@@ -73,7 +73,7 @@ void SetEncodingStates(EditorInstance* instance, HMENU popup) {
     SetMenuItemRadio(popup, returnItem, TRUE);
   }
   const bool unicode = kind == 6 || kind == 7 || kind == 8 || kind == 27 || kind == 28;
-  SetMenuItemEnabled(popup, CMD_BOM, unicode && !instance->fileDialog.partGiven);
+  SetMenuItemEnabled(popup, CMD_BOM, unicode && !instance->fileDialog.partOpen);
   SetMenuItemChecked(popup, CMD_BOM, instance->edit.bom);
 }
 

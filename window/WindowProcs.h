@@ -1,10 +1,14 @@
-// Window procedures of the editor's three window classes. The classes are registered with
+// The editor's three window classes and their procedures. The classes are registered with
 // the thunks, which bind each window to its instance at WM_CREATE and trace every message;
 // the procedures do the work.
 #pragma once
 #include <windows.h>
 
 struct EditorInstance;
+
+// Registers "Tarnwick32Class", "TW32CLIENT" and "Tarnwick32ReceiveEndSession" with the
+// thunks below; the program does so before it starts its first instance. 1.
+int RegisterEditorClasses(HINSTANCE module);
 
 // "Tarnwick32Class", "TW32CLIENT" and "Tarnwick32ReceiveEndSession".
 LRESULT CALLBACK FrameWindowThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,7 +3,7 @@
 // made on the first call rather than in DllMain, which must not do such work.
 #include <windows.h>
 
-#include "app/HelperBlock.h"
+#include "platform/HelperBlock.h"
 
 #ifndef TARNMSUB_BLOCK_BYTES
 #define TARNMSUB_BLOCK_BYTES HELPERMEM_SIZE

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "app/AppShell.h"
+#include "config/SettingsAccessors.h"
+#include "draw/FontList.h"
+#include "files/EncodingKinds.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ TEST(EditorInstance, PartsReachTheirOwnInstance) {
     ConstructEditorInstance(i);
     EXPECT_EQ(i->owner, i);
     EXPECT_EQ(i->edit.owner, i);
-    EXPECT_EQ(i->fileDialog.owner, i);
+    EXPECT_EQ(i->fileDialog.instance, i);
+    EXPECT_EQ(i->fileDialog.host, &i->fileDialogHost);
     EXPECT_EQ(i->config.instance, i);
     EXPECT_EQ(i->macroRun.owner, i);
     EXPECT_EQ(i->shared.owner, i);
@@ -52,6 +56,37 @@ TEST(EditorInstance, PartsReachTheirOwnInstance) {
   ExitInstance(a.get());
   EXPECT_EQ(WaitForSingleObject(b->hLoadEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the other's event suffered";
   ExitInstance(b.get());
+}
+
+// The window's settings reach the file and drawing layers through its host: the face of
+// the per-charset table follows the encoding of the document.
+TEST(EditorInstance, TheSettingsFaceFollowsTheEncodingThroughTheWindowsHost) {
+  auto instance = DirtyInstance();
+  ConstructEditorInstance(instance.get());
+  SettingsPart* part = &instance->config;
+  EXPECT_EQ(part->host.context, instance.get());
+  ConfigFields& c = part->live.fields.config;
+  struct Case {
+    int encoding;       // the kind in use (0: the file type's, then Shift-JIS)
+    int charset;        // the face table's charset for it
+    int changed;
+  } cases[] = {
+      {9, GB2312_CHARSET, 1},   // Simplified Chinese
+      {ENC_UTF8, -1, 1},        // a Unicode kind has no charset: the table's first slot
+      {ENC_SJIS, SHIFTJIS_CHARSET, 1},
+      {ENC_SJIS, SHIFTJIS_CHARSET, 0},   // the same again: nothing to do
+      {0, SHIFTJIS_CHARSET, 0},
+  };
+  strcpy(c.FontFace, "Start");
+  c.FontFaceCharset = -2;
+  for (int slot = 0; slot < FONT_CHARSET_TABLE_COUNT; ++slot) snprintf(c.FontInternational[slot], 32, "Face %d", slot);
+  for (const Case& k : cases) {
+    EXPECT_EQ(k.changed, UpdateFontFaceForEncoding(part, k.encoding)) << k.encoding;
+    EXPECT_EQ(k.charset, c.FontFaceCharset) << k.encoding;
+    char face[32];
+    snprintf(face, sizeof face, "Face %d", CharsetTableIndex(k.charset));
+    EXPECT_STREQ(face, c.FontFace) << k.encoding;
+  }
 }
 
 }  // namespace

@@ -433,6 +433,7 @@ TEST(SharedMem, SearchFieldsAreLinkedAtTheirOffsets) {
       {search.linkStartWindow, h, 57768}, {search.linkNextWindow, h, 57776},
       {search.ex, v, 58512},              {&search.ex->loop, v, 58526},
       {search.searchW, v, 42128},         {search.replaceW, v, 50320},
+      {search.findDialogWindow, v, 366253}, {search.multiLineEdit, v, 404258},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.offset, (size_t)(static_cast<const uint8_t*>(c.field) - c.base)) << c.offset;

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Charsets.h"
 #include "app/Messages.h"
 #include "app/WindowView.h"
 #include "config/Colors.h"
@@ -25,6 +26,7 @@
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
 #include "text/tests/TextTestSupport.h"
+#include "window/WindowProcs.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ struct WindowView : ::testing::Test {
     SwitchDocumentConfig(part, code, ext.c_str(), 0);
     ConfigFields kept = Live();
     strcpy(Live().FontFace, face);
+    // As the font dialog's OK: the main face is also the face of its character set's slot.
+    strcpy(Live().FontInternational[CharsetTableIndex(128)], face);
     Live().more.FontCharset = 128;
     Live().more.FontHeight = height;
     Live().more.FontPoint = Live().more.FontDecimal = 0;

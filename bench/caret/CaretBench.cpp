@@ -23,6 +23,7 @@
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
 #include "text/Caret.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
@@ -57,13 +58,16 @@ std::string MakeText(size_t total) {
 }
 
 struct Document {
+  PipelineKnobs knobs;
   TextHost host;
   TextDocument doc;
   CText* t;
   TextPageStore* s;
   explicit Document(uint32_t cacheMaxMb) {
+    memset(&knobs, 0, sizeof knobs);
+    knobs.noPageProtection = 1;
     memset(&host, 0, sizeof host);
-    host.noPageProtection = 1;
+    host.knobs = &knobs;
     host.cacheMax = cacheMaxMb;
     host.maxLine = 20000000;
     TextDocumentInit(&doc, &host);

@@ -20,6 +20,8 @@
 #include <string>
 #include "files/DocumentSave.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
+#include "text/CommitAhead.h"
 #include "text/TextLoad.h"
 #include "text/TextSave.h"
 
@@ -117,13 +119,15 @@ int main() {
     else if (!lstrcmpW(argv[i], L"--cache")) cache = (uint32_t)_wtoi(argv[++i]);
   }
 
-  // The window's settings: pages keep their access (the window turns protection off),
+  // The window's settings, but pages keep their access (no protection changes),
   // the whole document may stay in memory, rows wrap at 80 columns.
   static TextDocument doc;
   TextHost host = {};
   host.cacheMax = cache;
   host.maxLine = 100000000;
-  host.noPageProtection = 1;
+  static PipelineKnobs knobs = {};
+  knobs.noPageProtection = 1;
+  host.knobs = &knobs;
   TextDocumentInit(&doc, &host);
   CText* t = &doc.text;
   if (!ReserveRowTable(t)) return 3;

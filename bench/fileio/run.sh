@@ -12,6 +12,9 @@
 # load's processor time went (of its fastest run): the window's thread filing the rows
 # (and laying out the lines between pieces), the other threads reading, decoding, laying
 # out rows and committing pages.
+# Then a file of nothing but empty lines against one of as many one-letter lines, each
+# line end as CR LF, LF and a lone CR: the rows of empty lines take no bytes, so a step
+# that walks back over a page's rows would show here as a ratio far below 1.
 # The best of three runs is taken for every time (other builds may share the machine).
 #
 # usage: run.sh [BUILD_DIR]     SIZE_MB=100  WORK=/tmp/... (kept when given)
@@ -138,3 +141,27 @@ report() {   # name file kind from to loadgoal
 report Shift-JIS "$work/sjis.txt" 0 CP932 UTF-8 10
 report UTF-8 "$work/utf8.txt" 0 UTF-8 CP932 2
 report UTF-16LE "$work/utf16le.txt" 0 UTF-16 CP932 2
+
+# Empty lines: every row of the run lies in one page, which holds rows of no bytes.
+load_ms() {   # file: the best complete load of three, in ms
+  best=1e9 file=$1
+  for pass in 1 2 3; do
+    set -- $("$repo/scripts/wine-run" "$bench" "$(winpath "$file")" --kind 1 | tr -d '\r')
+    best=$(echo "$best $2" | awk '{ print ($2 < $1) ? $2 : $1 }')
+  done
+  echo "$best"
+}
+lines=${EMPTY_LINES:-2000000}
+for ending in crlf lf cr; do
+  case $ending in crlf) end='\r\n' ;; lf) end='\n' ;; cr) end='\r' ;; esac
+  python3 - "$work/empty.txt" "$work/letters.txt" "$lines" "$end" <<'PY'
+import sys
+empty, letters, n, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].encode().decode('unicode_escape').encode()
+open(empty, 'wb').write(end * n)
+open(letters, 'wb').write((b'a' + end) * n)
+PY
+  ours=$(load_ms "$work/empty.txt")
+  peer=$(load_ms "$work/letters.txt")
+  echo "Empty lines ($ending) load: ours $(echo "$ours" | awk '{ printf "%.3f", $1 / 1000 }') ($lines empty lines), peer $(echo "$peer" | awk '{ printf "%.3f", $1 / 1000 }') (as many lines of one letter), ratio $(echo "$peer $ours" | awk '{ printf "%.2f", $1 / ($2 > 0 ? $2 : 0.001) }')"
+done
+rm -f "$work/empty.txt" "$work/letters.txt"

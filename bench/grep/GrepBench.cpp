@@ -12,6 +12,7 @@
 
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
 #include "search/GrepEngine.h"
 #include "search/GrepState.h"
 #include "search/SearchHost.h"
@@ -99,7 +100,9 @@ int main() {
   TextHost textHost = {};
   textHost.cacheMax = 1024;
   textHost.maxLine = 100000000;
-  textHost.noPageProtection = 1;
+  static PipelineKnobs knobs = {};
+  knobs.noPageProtection = 1;
+  textHost.knobs = &knobs;
   TextDocumentInit(&doc, &textHost);
   CText* t = &doc.text;
   if (!ReserveRowTable(t) || !InitEmptyText(t)) return 3;

@@ -16,6 +16,7 @@
 #include "files/DocumentSave.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
 #include "search/ReplaceAll.h"
 #include "search/SearchCommands.h"
 #include "search/SearchHost.h"
@@ -90,7 +91,9 @@ int main() {
   TextHost textHost = {};
   textHost.cacheMax = 1024;
   textHost.maxLine = 100000000;
-  textHost.noPageProtection = 1;
+  static PipelineKnobs knobs = {};
+  knobs.noPageProtection = 1;
+  textHost.knobs = &knobs;
   TextDocumentInit(&doc, &textHost);
   CText* t = &doc.text;
   if (!ReserveRowTable(t)) return 3;

@@ -13,6 +13,7 @@
 #include "text/RowEdit.h"
 #include "text/Rows.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
 
 namespace {
 
@@ -56,13 +57,16 @@ std::string MakeText(size_t total, size_t* lines) {
 }
 
 struct Bench {
+  PipelineKnobs knobs;
   TextHost host;
   TextDocument doc;
   CText* t;
   TextPageStore* s;
   Bench(uint32_t cacheMaxMb, int32_t maxLine, int protect) {
     memset(&host, 0, sizeof host);
-    host.noPageProtection = !protect;
+    memset(&knobs, 0, sizeof knobs);
+    knobs.noPageProtection = !protect;
+    host.knobs = &knobs;
     host.cacheMax = cacheMaxMb;
     host.maxLine = maxLine;
     TextDocumentInit(&doc, &host);

@@ -78,10 +78,9 @@ TEST_F(ConfigChoiceTest, FirstStartCreatesTheBuiltInsForABuiltInExtension) {
 }
 
 TEST_F(ConfigChoiceTest, AMissingShippedDefinitionIsReportedAndTheConfigurationSavedWithoutWords) {
-  void (*saved)(SettingsPart*, int, const char*) = g_pfnLoadBuiltinHilight;
-  g_pfnLoadBuiltinHilight = [](SettingsPart* p, int, const char*) { LoadBuiltinHilight(p, 0, "no-such.hilight"); };
+  part->host.loadBuiltinHilight = [](SettingsPart* p, int, const char*) { LoadBuiltinHilight(p, 0, "no-such.hilight"); };
   NameFor(0, ".c");
-  g_pfnLoadBuiltinHilight = saved;
+  part->host.loadBuiltinHilight = nullptr;
   ASSERT_FALSE(g_testMessages.empty());
   EXPECT_NE(std::string::npos, g_testMessages[0].find("File not found."));
   g_testExtension = ".c";
@@ -126,12 +125,11 @@ TEST_F(ConfigChoiceTest, AMalformedShippedDefinitionIsReportedAndNoneOfItsWordsK
   DWORD wrote;
   WriteFile(file, text, sizeof(text) - 1, &wrote, nullptr);
   CloseHandle(file);
-  void (*saved)(SettingsPart*, int, const char*) = g_pfnLoadBuiltinHilight;
-  g_pfnLoadBuiltinHilight = [](SettingsPart* p, int, const char*) {
+  part->host.loadBuiltinHilight = [](SettingsPart* p, int, const char*) {
     LoadBuiltinHilight(p, 0, "tw-malformed-test.hilight");
   };
   NameFor(0, ".c");
-  g_pfnLoadBuiltinHilight = saved;
+  part->host.loadBuiltinHilight = nullptr;
   DeleteFileA(bad.c_str());
   ASSERT_FALSE(g_testMessages.empty());
   EXPECT_NE(std::string::npos, g_testMessages[0].find(" - file format invalid."));

@@ -156,11 +156,11 @@ TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {
   set[52].text = 0x515151;
   WriteSettingBinary(key, "ColorSet", set, sizeof(set));
   CloseSettingsKey(key);
-  FileTypeConfigHooks saved = g_FileTypeConfigHooks;
-  g_FileTypeConfigHooks.freeCursorForced = [](EditorInstance*) { return 1; };
-  g_FileTypeConfigHooks.specialStateS = [](EditorInstance*) { return 1; };
-  g_FileTypeConfigHooks.stateT = [](EditorInstance*) { return 1; };
-  g_FileTypeConfigHooks.setSharedTabWidth = [](EditorInstance*, int width) { g_sharedTabWidth = width; };
+  SettingsHost saved = part->host;
+  part->host.freeCursorForced = [](void*) { return 1; };
+  part->host.specialStateS = [](void*) { return 1; };
+  part->host.stateT = [](void*) { return 1; };
+  part->host.setSharedTabWidth = [](void*, int width) { g_sharedTabWidth = width; };
   ConfigFields& c = part->live.fields.config;
   c.Colors[52].text = 0x999999;
   LoadFileTypeConfig(part, 0, "States", 0, 1);
@@ -171,11 +171,11 @@ TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {
   EXPECT_EQ(0x999999u, c.Colors[52].text);
   EXPECT_EQ(6, g_sharedTabWidth);
   // A grep result takes the stored entry 52; with byte 4 of the search options the type stays.
-  g_FileTypeConfigHooks.searchOptionByte4 = [](EditorInstance*) { return 1; };
+  part->host.searchOptionByte4 = [](void*) { return 1; };
   LoadFileTypeConfig(part, DOC_TYPE_GREP, "States", 0, 1);
   EXPECT_EQ(0x515151u, c.Colors[52].text);
   EXPECT_EQ(5, c.HilightType);
-  g_FileTypeConfigHooks = saved;
+  part->host = saved;
 }
 
 TEST_F(FileTypeConfigTest, NegativeTabSavesNegative) {
@@ -196,7 +196,7 @@ TEST_F(FileTypeConfigTest, NegativeTabSavesNegative) {
 
 TEST_F(FileTypeConfigTest, FontHeightFromPointsAndTenths) {
   EXPECT_EQ(14, FontHeightFromPoints(96, 10, 5));
-  g_FileTypeConfigHooks.screenDpi = [] { return 96; };
+  part->host.screenDpi = [](void*) { return 96; };
   HKEY key = ConfigKey("Font");
   WriteSettingDword(key, "FontPoint", 10);
   WriteSettingDword(key, "FontDecimal", 5);
@@ -216,7 +216,6 @@ TEST_F(FileTypeConfigTest, FontHeightFromPointsAndTenths) {
   EXPECT_STREQ("Gothic", face);
   EXPECT_EQ(14u, QuerySettingDword(key, "FontSize", 0));
   CloseSettingsKey(key);
-  g_FileTypeConfigHooks.screenDpi = nullptr;
 }
 
 TEST_F(FileTypeConfigTest, MissingConfigurationFallsBackToDefaultThenBuiltIns) {

@@ -25,7 +25,7 @@ void FileTypeFixture::SetUp() {
   g_testCode = 0;
   g_testMessages.clear();
   SetPlatformMessageBoxHook(AnswerMessageBox);
-  g_SettingsRecordHooks.documentExtension = [](EditorInstance*, int* code) -> const char* {
+  part->host.documentExtension = [](void*, int* code) -> const char* {
     *code = g_testCode;
     return g_testExtension;
   };
@@ -33,7 +33,6 @@ void FileTypeFixture::SetUp() {
 
 void FileTypeFixture::TearDown() {
   SetPlatformMessageBoxHook(nullptr);
-  g_SettingsRecordHooks.documentExtension = nullptr;
   FreeSettingsRecord(&part->live);
   FreeSettingsRecord(&part->snapshot);
   delete part;

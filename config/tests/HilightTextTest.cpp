@@ -301,4 +301,81 @@ TEST_F(HilightTextTest, RandomInputNeverBreaksTheReader) {
   }
 }
 
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// Each request of a read and of a write is refused in turn, once and from then on:
+// a read either stores everything or says memory ran out (and a read after it stores
+// everything again); a write either writes the same file or fails with the message.
+TEST_F(HilightTextTest, MemoryRunningOutAtAnyRequestIsReportedAndLeavesTheListsWhole) {
+  const std::string text =
+      "1,alpha\r\n9,Lower\r\n<ColorSet>\r\n/[1][0]:0x5\r\n<HilightMulti>\r\n"
+      "/0001,00000002,00,00,00000000,\"<!--\",00000000,\"-->\"\r\n<TreeWord>\r\n"
+      "/0001,0002,0003,00000010,00000020,\"sub\",\"\"\r\n<Defines>\r\n/\"DEBUG\"\r\n<Ifvalue>\r\n/\"V\"\r\n";
+  int result = -1;
+  ClearHilightWords(part);
+  ClearHilightMulti(part);
+  ClearTreeWords(part);
+  ASSERT_EQ((uint32_t)HILIGHT_ALL, Read(text, HILIGHT_ALL, &result));
+  ASSERT_EQ(0, result);
+  const std::vector<std::string> words = WordsOf(&part->live);
+  const int multi = MultiListSize(part), tree = TreeListSize(part);
+  const std::vector<std::string> defines = Items(part->live.defines), ifvalue = Items(part->live.ifvalue);
+  const std::string path = TempPath("tw-fault.hilight");
+  ASSERT_EQ(1, WriteHilightText(part, path.c_str(), HILIGHT_ALL));
+  const std::string written = FileBytes(path);
+  for (int persistent = 0; persistent <= 1; persistent++) {
+    for (uint32_t n = 1;; n++) {
+      SCOPED_TRACE(testing::Message() << "read, request " << n << (persistent ? " on" : " once"));
+      CheckedAllocFailAt(n, persistent);
+      Read(text, HILIGHT_ALL, &result);
+      uint32_t failed = CheckedAllocFailures();
+      CheckedAllocFailAt(0, 0);
+      if (!failed) {
+        EXPECT_EQ(0, result);
+        break;
+      }
+      if (result != 0) {
+        EXPECT_EQ((int)HILIGHT_NO_MEMORY, result);
+        ASSERT_EQ((uint32_t)HILIGHT_ALL, Read(text, HILIGHT_ALL, &result));
+        EXPECT_EQ(0, result);
+      }
+      EXPECT_EQ(words, WordsOf(&part->live));
+      EXPECT_EQ(multi, MultiListSize(part));
+      EXPECT_EQ(tree, TreeListSize(part));
+      EXPECT_EQ(defines, Items(part->live.defines));
+      EXPECT_EQ(ifvalue, Items(part->live.ifvalue));
+    }
+    for (uint32_t n = 1;; n++) {
+      SCOPED_TRACE(testing::Message() << "write, request " << n << (persistent ? " on" : " once"));
+      g_testMessages.clear();
+      CheckedAllocFailAt(n, persistent);
+      int ok = WriteHilightText(part, path.c_str(), HILIGHT_ALL);
+      uint32_t failed = CheckedAllocFailures();
+      CheckedAllocFailAt(0, 0);
+      if (!failed) {
+        EXPECT_EQ(1, ok);
+        break;
+      }
+      if (ok) {
+        EXPECT_EQ(written, FileBytes(path));
+        EXPECT_TRUE(g_testMessages.empty());
+      } else {
+        ASSERT_EQ(1u, g_testMessages.size());
+        EXPECT_NE(std::string::npos, g_testMessages[0].find("Not Enough memory."));
+      }
+    }
+  }
+  EXPECT_EQ(written, FileBytes(path));
+  DeleteFileA(path.c_str());
+}
+
 }  // namespace

@@ -144,20 +144,20 @@ struct FileErrorCall {
   DWORD error;
 };
 std::vector<FileErrorCall> g_fileErrors;
-void RecordFileError(EditorInstance*, const char* path, DWORD error, UINT) { g_fileErrors.push_back({path, error}); }
+void RecordFileError(void*, const char* path, DWORD error, UINT) { g_fileErrors.push_back({path, error}); }
 
 class KeyFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = MakeScratchFolder("KeyFile");
     g_fileErrors.clear();
-    g_pfnShowFileError = RecordFileError;
+    part.reset(new SettingsPart);
+    memset(part.get(), 0, sizeof(SettingsPart));
+    part->host.showFileError = RecordFileError;
   }
-  void TearDown() override {
-    g_pfnShowFileError = nullptr;
-    RemoveFolderTree(folder);
-  }
+  void TearDown() override { RemoveFolderTree(folder); }
   std::string folder;
+  std::unique_ptr<SettingsPart> part;   // the window the file errors go to
 };
 
 // Files the writer made, and files of the older layouts made by hand byte by byte.
@@ -179,7 +179,7 @@ TEST_F(KeyFileTest, CasesReadIntoTheirState) {
   for (const char* name : cases) {
     auto h = NewBlock();
     MarkStartState(h.get());
-    KeyFileState state = {nullptr, h.get(), 0x55};
+    KeyFileState state = {part.get(), h.get(), 0x55};
     std::string file = strcmp(name, "DEFAULT") == 0 ? BinFolder() + "DEFAULT.KEY" : CasePath(std::string(name) + ".KEY");
     int result = ReadKeyFile(&state, file.c_str());
     std::string actual = Dump(h.get(), result, state.option);
@@ -208,7 +208,7 @@ TEST_F(KeyFileTest, WriterMakesTheCaseFiles) {
       ASSERT_EQ(1, FillDefaultKeyAssignment(h.get(), nullptr));
     else
       FillAssignment(h.get());
-    KeyFileState state = {nullptr, h.get(), c.option};
+    KeyFileState state = {part.get(), h.get(), c.option};
     std::string path = folder + c.file;
     ASSERT_EQ(1, WriteKeyFile(&state, path.c_str(), c.withMacros)) << c.file;
     std::vector<uint8_t> written = ReadBytes(path);
@@ -231,7 +231,7 @@ TEST_F(KeyFileTest, WriterMakesTheCaseFiles) {
 TEST_F(KeyFileTest, LoadThenSaveKeepsTheFile) {
   for (auto [name, withMacros] : {std::pair<const char*, int>{"written-plain.KEY", 0}, {"written-macros.KEY", 1}}) {
     auto h = NewBlock();
-    KeyFileState state = {nullptr, h.get(), 0x55};
+    KeyFileState state = {part.get(), h.get(), 0x55};
     ASSERT_EQ(1, ReadKeyFile(&state, CasePath(name).c_str()));
     std::string path = folder + name;
     ASSERT_EQ(1, WriteKeyFile(&state, path.c_str(), withMacros));
@@ -244,7 +244,7 @@ TEST_F(KeyFileTest, UnopenableFilesChangeNothing) {
   MarkStartState(h.get());
   auto before = NewBlock();
   memcpy(before.get(), h.get(), sizeof *h);
-  KeyFileState state = {nullptr, h.get(), 0x55};
+  KeyFileState state = {part.get(), h.get(), 0x55};
   std::string missing = folder + "missing.KEY";
   EXPECT_EQ(0, ReadKeyFile(&state, missing.c_str()));
   EXPECT_EQ(0, memcmp(before.get(), h.get(), sizeof *h)) << "the extended table is cleared only once the file is open";
@@ -269,7 +269,7 @@ TEST_F(KeyFileTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
   auto h = NewBlock();
   FillAssignment(h.get());
-  KeyFileState state = {nullptr, h.get(), 0};
+  KeyFileState state = {part.get(), h.get(), 0};
   EXPECT_EQ(0, WriteKeyFile(&state, path.c_str(), 1));
   CloseHandle(held);
   EXPECT_EQ(1u, g_fileErrors.size());
@@ -287,7 +287,7 @@ TEST_F(KeyFileTest, AFailedSaveKeepsTheOldFile) {
   // once free, the target is replaced whole
   EXPECT_EQ(1, WriteKeyFile(&state, path.c_str(), 1));
   auto back = NewBlock();
-  KeyFileState read = {nullptr, back.get(), 0x55};
+  KeyFileState read = {part.get(), back.get(), 0x55};
   ASSERT_EQ(1, ReadKeyFile(&read, path.c_str()));
   EXPECT_EQ(0, memcmp(h->keyTable, back->keyTable, sizeof h->keyTable));
   EXPECT_EQ(0, memcmp(h->macros, back->macros, sizeof h->macros));
@@ -347,7 +347,7 @@ TEST_F(KeyFileTest, RandomFilesReadBounded) {
     for (uint32_t i = 0; i < sizeof(TarnwickSharedMem); i += 1 + next() % 64)
       reinterpret_cast<uint8_t*>(h.get())[i] = (uint8_t)next();
     memcpy(before.get(), h.get(), sizeof *h);
-    KeyFileState state = {nullptr, h.get(), 0};
+    KeyFileState state = {part.get(), h.get(), 0};
     ASSERT_EQ(1, ReadKeyFileImage(&state, file.data(), (uint32_t)file.size())) << round;
     ASSERT_EQ(1, h->keyChanged) << round;
     for (int m = 0; m < REGISTERED_MACROS; m++) {

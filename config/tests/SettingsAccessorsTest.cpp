@@ -314,12 +314,12 @@ TEST_F(AccessorsTest, ConfigurationValuesAndPackings) {
   ReadHilightListSetting(part, "Text");
   EXPECT_EQ(c.HilightList, 3u);   // bit 21 is dropped
   int option = -1;
-  g_pfnIsUnicodeEncodingKind = [](int kind) { return kind == 5 || kind == 6 ? 1 : 0; };
-  EXPECT_EQ(ReadFiletypeCharcode("Text", &option), 0x00020006u);
+  part->host.isUnicodeEncodingKind = [](int kind) { return kind == 5 || kind == 6 ? 1 : 0; };
+  EXPECT_EQ(ReadFiletypeCharcode(&part->host, "Text", &option), 0x00020006u);
   EXPECT_EQ(option, 2);
-  EXPECT_EQ(ReadFiletypeCharcode("Missing", &option), 0u);   // "Default" has nothing
+  EXPECT_EQ(ReadFiletypeCharcode(&part->host, "Missing", &option), 0u);   // "Default" has nothing
   EXPECT_EQ(option, 0);
-  g_pfnIsUnicodeEncodingKind = nullptr;
+  part->host.isUnicodeEncodingKind = nullptr;
 
   memset(c.AutocompConfig, 0x77, 40);
   DefaultAutocompConfig(part);
@@ -504,8 +504,8 @@ TEST_F(AccessorsTest, OutlinePredicatesAndOpenFilter) {
 namespace {
 
 TEST_F(AccessorsTest, FontFaceFollowsTheEncodingsCharacterSet) {
-  g_pfnEncodingKindToCharset = [](int kind) { return kind == 1 ? SHIFTJIS_CHARSET : kind == 9 ? GB2312_CHARSET : 0; };
-  g_pfnCharsetToFontSlot = [](int charset) { return charset == SHIFTJIS_CHARSET ? 0 : charset == GB2312_CHARSET ? 3 : 1; };
+  part->host.encodingKindToCharset = [](int kind) { return kind == 1 ? SHIFTJIS_CHARSET : kind == 9 ? GB2312_CHARSET : 0; };
+  part->host.charsetToFontSlot = [](int charset) { return charset == SHIFTJIS_CHARSET ? 0 : charset == GB2312_CHARSET ? 3 : 1; };
   ConfigFields& c = part->live.fields.config;
   strcpy(c.FontFace, "MS Gothic");
   c.FontFaceCharset = SHIFTJIS_CHARSET;
@@ -520,8 +520,6 @@ TEST_F(AccessorsTest, FontFaceFollowsTheEncodingsCharacterSet) {
   EXPECT_STREQ(c.FontFace, "MS Gothic");
   EXPECT_EQ(UpdateFontFaceForEncoding(part, 2), 0);   // a slot without a face keeps the face
   EXPECT_STREQ(c.FontFace, "MS Gothic");
-  g_pfnEncodingKindToCharset = nullptr;
-  g_pfnCharsetToFontSlot = nullptr;
 }
 
 }  // namespace
@@ -607,7 +605,6 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
     std::string tarnwick = appData + "\\Orvande\\Tarnwick";
     ASSERT_TRUE(BindTestBackend(c.backend, "folders"));
     SetAppDataFolderForTest(appData.c_str());
-    g_EnvSettingsHooks.osIsVistaOrLater = c.vista ? +[]() { return 1; } : +[]() { return 0; };
     // the user's own copy of a shipped file is already there
     CreateDirectoryA((appData + "\\Orvande").c_str(), nullptr);
     CreateDirectoryA(tarnwick.c_str(), nullptr);
@@ -618,6 +615,7 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
 
     std::unique_ptr<SettingsPart> part(new SettingsPart);
     memset(part.get(), 0, sizeof *part);
+    part->host.osIsVistaOrLater = c.vista ? +[](void*) { return 1; } : +[](void*) { return 0; };
     WriteMacroPath(part.get(), c.macroBefore);
     if (c.settingBefore) WriteSettingPathValue(part.get(), c.settingBefore);
     SetUpUserFolders(part.get());
@@ -641,7 +639,6 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
     EXPECT_EQ("mine", ReadWholeFile(settingFolder + "\\C-function.hilight")) << index;
 
     FreeSettingsRecord(&part->live);
-    g_EnvSettingsHooks.osIsVistaOrLater = nullptr;
     SetAppDataFolderForTest(nullptr);
     UnbindTestBackend();
     RemoveFolderTree(appData);

@@ -8,11 +8,12 @@
 
 #include "config/DefaultKeys.h"
 #include "config/KeyFile.h"
+#include "config/SettingsRecord.h"
 
 namespace {
 
 // No box can be answered during a build: a file error goes to standard error.
-void ReportToStderr(EditorInstance*, const char* path, DWORD error, UINT) {
+void ReportToStderr(void*, const char* path, DWORD error, UINT) {
   fprintf(stderr, "MakeDefaultKey: cannot write %s (error %lu)\n", path, (unsigned long)error);
 }
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: MakeDefaultKey FILE\n");
     return 1;
   }
-  g_pfnShowFileError = ReportToStderr;
+  std::unique_ptr<SettingsPart> part(new SettingsPart());
+  part->host.showFileError = ReportToStderr;
   std::unique_ptr<TarnwickSharedMem> block(new TarnwickSharedMem());
   memset(block.get(), 0, sizeof *block);
   const char* failed = nullptr;
@@ -32,6 +34,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   // option byte 1: the file was saved with the extended keys off
-  KeyFileState state = {nullptr, block.get(), 1};
+  KeyFileState state = {part.get(), block.get(), 1};
   return WriteKeyFile(&state, argv[1], 0) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "files/FileMan.h"
+#include "files/ReadAhead.h"
 #include "files/tests/FileTestUtil.h"
 #include "platform/MessageBoxHook.h"
 
@@ -38,7 +39,7 @@ TEST(FileManOpen, ADeviceNameIsRefusedWithAccessDenied) {
   EXPECT_EQ(0, OpenFileMan(&m, "C:\\windows\\CON", FILEMAN_READ, 1, 0, nullptr));
   EXPECT_FALSE(IsFileManOpen(&m));
   EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, m.lastError);
-  EXPECT_EQ(nullptr, m.thread);
+  EXPECT_EQ(0, FileManReadsAhead(&m));
   CloseFileMan(&m);
 }
 
@@ -49,8 +50,7 @@ TEST(FileManOpen, AFailedCreateStillAnswersOneWithoutAThread) {
   EXPECT_EQ(1, OpenFileMan(&m, (tree / "missing.txt").c_str(), FILEMAN_READ, 1, 0, nullptr));
   EXPECT_FALSE(IsFileManOpen(&m));
   EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, m.lastError);
-  EXPECT_EQ(nullptr, m.thread);
-  EXPECT_EQ(nullptr, m.requestEvent);
+  EXPECT_EQ(0, FileManReadsAhead(&m));
   CloseFileMan(&m);
 }
 
@@ -113,7 +113,7 @@ TEST(FileManReadAhead, TheThreadFillsTheOtherSlotAndSignalsTheEvent) {
     InitFileMan(&m, nullptr);
     ASSERT_EQ(1, OpenFileMan(&m, path.c_str(), FILEMAN_READ, thread, 0, nullptr));
     ASSERT_TRUE(IsFileManOpen(&m));
-    EXPECT_EQ(thread, m.threadRunning);
+    EXPECT_EQ(thread, FileManReadsAhead(&m));
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     int pending = 0;
     EXPECT_TRUE(SameBytes(data, ReadAllRaw(&m, FILEMAN_BLOCK, event, &pending))) << "thread " << thread;
@@ -121,7 +121,7 @@ TEST(FileManReadAhead, TheThreadFillsTheOtherSlotAndSignalsTheEvent) {
     EXPECT_EQ(thread ? 7 : 0, pending);
     CloseHandle(event);
     CloseFileMan(&m);
-    EXPECT_EQ(nullptr, m.thread);
+    EXPECT_EQ(0, FileManReadsAhead(&m));
   }
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "files/FileMan.h"
+#include "files/ReadAhead.h"
+#include "platform/PipelineKnobs.h"
 #include "files/tests/FileTestUtil.h"
 #include "platform/InternalText.h"
+#include "platform/tests/MessageBoxCapture.h"
 
 namespace {
 
@@ -246,7 +249,9 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     TwoReaders readers(path);
     FileMan& here = readers.one;
     FileMan& there = readers.two;
-    there.decodePieces = pieces;
+    PipelineKnobs knobs = {};
+    knobs.decodePieces = pieces;
+    there.knobs = &knobs;
     int threadBlocks = 0;
     std::string a = ReadDecoded(&here, event, (uint8_t)k.kind);
     std::string b = ReadDecodedOnTheThread(&there, event, (uint8_t)k.kind, &threadBlocks, k.block);
@@ -265,6 +270,86 @@ TEST(FileRead, BlocksDecodedInPiecesGiveTheSameTextAndCounts) {
     EXPECT_EQ(x.score, y.score) << c.name;
     EXPECT_EQ(x.commonScore, y.commonScore) << c.name;
     EXPECT_EQ(x.lineEndCount, y.lineEndCount) << c.name;
+  }
+  CloseHandle(event);
+}
+
+// Holds whichever thread decodes a piece until released.
+struct HeldHook {
+  HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~HeldHook() {
+    SetEvent(release);
+    CloseHandle(entered);
+    CloseHandle(release);
+  }
+  static void Hook(void* context, int, int, const unsigned char*, int) {
+    HeldHook* h = static_cast<HeldHook*>(context);
+    SetEvent(h->entered);
+    WaitForSingleObject(h->release, INFINITE);
+  }
+};
+
+TEST(FileRead, AReaderThreadThatDoesNotStopIsReportedAndLeftWithItsBuffers) {
+  // The reader's thread decodes the first piece of every block itself, so a hook that
+  // never returns holds it; with more pieces the pool threads are held too.
+  std::string bytes = Ascii(6 * FILEMAN_BLOCK);
+  TempTree tree;
+  std::string path = tree / "held.txt";
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  for (int pieces : {1, 4}) {
+    SCOPED_TRACE(pieces);
+    const long before = ReadAheadRecordsAlive();
+    // The hook's record outlives the reader: a thread left in it keeps using it.
+    HeldHook* hook = new HeldHook;
+    {
+      FileManOwner owner = Detecting();
+      PipelineKnobs knobs = {};
+      knobs.decodePieces = pieces;
+      knobs.stopWaitMs = 50;
+      FileMan m;
+      InitFileMan(&m, &owner);
+      m.knobs = &knobs;
+      OpenFileMan(&m, path.c_str(), FILEMAN_READ, 1, 0, nullptr);
+      ASSERT_TRUE(FileManReadsAhead(&m));
+      ASSERT_EQ(1, FileManSetPieceHook(&m, HeldHook::Hook, hook));
+      FileManBeginRead(&m, 0, FILEMAN_BLOCK, 932, 1, ENC_UTF8, 1, 0, 0);
+      std::vector<unsigned char> out(4 * FILEMAN_BLOCK + 64);
+      unsigned char* got = nullptr;
+      // The first block was read by the caller and is decoded by it; the thread decodes
+      // the next one.
+      if (FileManRequestText(&m, FILEMAN_BLOCK, event)) ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 10000));
+      ASSERT_EQ(FILEMAN_BLOCK, FileManReadText(&m, out.data(), FILEMAN_BLOCK, &got));
+      ASSERT_EQ(1, FileManRequestText(&m, FILEMAN_BLOCK, event));
+      ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hook->entered, 10000));
+      {
+        MessageBoxCapture capture;
+        StopReadAhead(&m);
+        EXPECT_EQ(1u, capture.boxes().size());
+        EXPECT_FALSE(FileManReadsAhead(&m));
+        // Its hook may still run: the caller must keep the hook's context.
+        EXPECT_EQ(0, FileManSetPieceHook(&m, nullptr, nullptr));
+        // The read it was in the middle of fails, and says why.
+        EXPECT_GT(0, FileManReadText(&m, out.data(), FILEMAN_BLOCK, &got));
+        EXPECT_EQ(1, m.readFailed);
+        EXPECT_EQ((DWORD)ERROR_OPERATION_ABORTED, m.lastError);
+        CloseFileMan(&m);
+        EXPECT_EQ(1u, capture.boxes().size());
+      }
+      EXPECT_LT(before, ReadAheadRecordsAlive());
+    }
+    // Released, the threads end and let go of the record and of the file.
+    SetEvent(hook->release);
+    for (int i = 0; i < 1000 && ReadAheadRecordsAlive() != before; ++i) Sleep(10);
+    EXPECT_EQ(before, ReadAheadRecordsAlive());
+    if (ReadAheadRecordsAlive() == before) delete hook;
+    EXPECT_TRUE(WriteWholeFile(path, bytes));
+    // A reader of the same file after it reads it whole.
+    TwoReaders readers(path);
+    int threadBlocks = 0;
+    EXPECT_TRUE(SameBytes(ReadDecoded(&readers.one, event, ENC_UTF8),
+                          ReadDecodedOnTheThread(&readers.two, event, ENC_UTF8, &threadBlocks)));
   }
   CloseHandle(event);
 }

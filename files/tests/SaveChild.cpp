@@ -7,6 +7,7 @@
 #include "files/DocumentSave.h"
 #include "files/tests/SaveChildProtocol.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/PipelineKnobs.h"
 #include "text/Flow.h"
 #include "text/RowEdit.h"
 #include "text/TextSave.h"
@@ -23,7 +24,9 @@ int main() {
   TextHost host = {};
   host.cacheMax = 256;
   host.maxLine = 4000000;
-  host.noPageProtection = 1;
+  static PipelineKnobs knobs = {};
+  knobs.noPageProtection = 1;
+  host.knobs = &knobs;
   static TextDocument doc;
   TextDocumentInit(&doc, &host);
   CText* t = &doc.text;

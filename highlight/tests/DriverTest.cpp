@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <thread>
+#include "highlight/SlowPassDialog.h"
 #include "highlight/tests/HighlightTestSupport.h"
 #include "platform/tests/MessageBoxCapture.h"
 #include "text/Rows.h"
@@ -208,7 +209,7 @@ TEST(Driver, AdvanceRunToColumn) {
 TEST(Driver, SlowPassDialog) {
   HighlightDoc d(5);
   MessageBoxCapture boxes(IDOK);
-  d.view.services.askSlowPass = nullptr;
+  d.view.services.askSlowPass = AskSlowPassDialog;
   int saved = 0;
   static int* s_saved;
   s_saved = &saved;

@@ -18,10 +18,10 @@ REGEX_LIBRARY* TestRegexLibrary() {
   return &lib;
 }
 
-static int OpenForTest(EditorInstance*, RegexSlot* slot, const char* text) {
+static int OpenForTest(void*, RegexSlot* slot, const char* text) {
   return OpenHilightRegex(TestRegexLibrary(), 932, reinterpret_cast<JRE2_RECORD*>(slot), text, nullptr);
 }
-static void CloseForTest(EditorInstance*, RegexSlot* slot) {
+static void CloseForTest(void*, RegexSlot* slot) {
   CloseHilightRegex(TestRegexLibrary(), reinterpret_cast<JRE2_RECORD*>(slot));
 }
 
@@ -46,12 +46,13 @@ static int AnswerSlow(ColorView* view) {
 }
 
 HighlightDoc::HighlightDoc(int type, uint32_t cacheMax) : doc(cacheMax) {
-  g_SettingsRecordHooks.openRegex = OpenForTest;
-  g_SettingsRecordHooks.closeRegex = CloseForTest;
   part.reset(new SettingsPart);
   memset(part.get(), 0, sizeof(SettingsPart));
+  part->host.openRegex = OpenForTest;
+  part->host.closeRegex = CloseForTest;
   settings = &part->live;
   InitColorView(&view, doc.t, settings);
+  view.settingsHost = &part->host;
   Docs()[&view] = this;
   view.regex = TestRegexLibrary();
   view.services.tick = FakeTick;
@@ -63,7 +64,7 @@ HighlightDoc::HighlightDoc(int type, uint32_t cacheMax) : doc(cacheMax) {
 HighlightDoc::~HighlightDoc() {
   Docs().erase(&view);
   FreeColorView(&view);
-  FreeCompiledPatterns(settings, nullptr);
+  FreeCompiledPatterns(settings, &part->host);
   FreeSettingsRecord(settings);
 }
 

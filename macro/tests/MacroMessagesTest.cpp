@@ -5,7 +5,7 @@
 #include <string>
 
 #include "MacroTestSupport.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "macro/MacroMessages.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/CheckedAlloc.h"
@@ -20,6 +21,45 @@ TEST(CheckedAlloc, ZeroSizeIsReportedWithTheCallersLine) {
 }
 
 TEST(CheckedAlloc, FreeOfNullDoesNothing) { EXPECT_EQ(TW_FREE(nullptr), nullptr); }
+
+// The fault hook over a fixed mix of the three kinds of request: which of six fail.
+TEST(CheckedAlloc, FaultHookFailsTheNthRequest) {
+  struct Case {
+    uint32_t n;
+    int persistent;
+    const char* failing;   // one letter a request: x fails, . is granted
+  } cases[] = {
+      {0, 0, "......"}, {1, 0, "x....."}, {3, 0, "..x..."}, {6, 0, ".....x"}, {7, 0, "......"},
+      {1, 1, "xxxxxx"}, {4, 1, "...xxx"}, {6, 1, ".....x"},
+  };
+  char* range = static_cast<char*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(nullptr, range);
+  for (const Case& c : cases) {
+    CheckedAllocFailAt(c.n, c.persistent);
+    std::string seen;
+    void* a = TW_ALLOC(LMEM_FIXED, 16);
+    seen += a ? '.' : 'x';
+    void* grown = a ? TW_REALLOC(a, 64, LMEM_MOVEABLE) : TW_ALLOC(LMEM_FIXED, 64);
+    seen += grown ? '.' : 'x';
+    if (grown) a = grown;
+    void* page = TW_COMMIT(range, 4096);
+    seen += page ? '.' : 'x';
+    for (int i = 0; i < 3; ++i) {
+      void* b = TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 8);
+      seen += b ? '.' : 'x';
+      TW_FREE(b);
+    }
+    const uint32_t failures = CheckedAllocFailures();
+    const uint32_t requests = CheckedAllocRequests();
+    CheckedAllocFailAt(0, 0);
+    TW_FREE(a);
+    if (page) VirtualFree(range, 4096, MEM_DECOMMIT);
+    EXPECT_EQ(std::string(c.failing), seen) << "n=" << c.n << " persistent=" << c.persistent;
+    EXPECT_EQ((uint32_t)std::count(seen.begin(), seen.end(), 'x'), failures) << "n=" << c.n;
+    EXPECT_EQ(c.n ? 6u : 0u, requests) << "n=" << c.n;
+  }
+  VirtualFree(range, 0, MEM_RELEASE);
+}
 
 TEST(AddBuffer, EmptyBufferReadsAsEmptyWithoutABlock) {
   CAddBuffer b;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "config/SettingsRecord.h"
 #include "search/ColorMarking.h"
 #include "search/SearchCommands.h"
 #include "search/SearchLinks.h"
@@ -292,4 +293,49 @@ TEST(ColorMarking, ApplyingARecordBringsItsConditionsBack) {
   EXPECT_EQ(std::string("ab"), std::string(d.st->searchText, d.st->searchLength));
   EXPECT_EQ(1, d.options.wholeWord);
   EXPECT_EQ(0, d.options.regex);
+}
+
+// What the find and replace dialogs take from the environment.
+TEST(SearchState, DialogSettingsComeFromTheEnvironment) {
+  struct Case {
+    uint8_t dynSrch, follow, memoryWord, findLimit, replaceLimit, promptType;
+    SearchSettings want;   // only the dialog fields are compared
+  };
+  auto want = [](uint8_t live, uint8_t follow, uint8_t rule, uint8_t findLimit, uint8_t replaceLimit, int32_t prompt) {
+    SearchSettings s = {};
+    s.liveSearch = live;
+    s.followActive = follow;
+    s.memoryRule = rule;
+    s.findLimitMode = findLimit;
+    s.replaceLimitMode = replaceLimit;
+    s.promptLayout = prompt;
+    return s;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, want(0, 0, 0, 0, 0, 0)},
+      {1, 1, 0x02, 2, 3, 2, want(1, 1, 1, 2, 3, 2)},
+      {5, 0, 0x01, 1, 0, 1, want(1, 0, 0, 1, 0, 1)},   // bit 0 of MemoryWord is the word option
+      {0, 0, 0x03, 7, 9, 0, want(0, 0, 1, 0, 0, 0)},   // modes past "Always OFF" read as "Auto"
+  };
+  for (const Case& c : cases) {
+    SettingsRecord* record = new SettingsRecord();
+    record->fields.env.DynSrch = c.dynSrch;
+    record->fields.env.SearchFollowActive = c.follow;
+    record->fields.env.MemoryWord[0] = c.memoryWord;
+    record->fields.env.ExEnv2[35] = c.findLimit;
+    record->fields.env.ExEnv2[32] = c.replaceLimit;
+    record->fields.env.ExEnv2[68] = c.promptType;
+    record->fields.config.TabWidth = 4;
+    SearchSettings s = {};
+    SearchSettingsFromRecord(record, &s);
+    const int row = (int)(&c - cases);
+    EXPECT_EQ(c.want.liveSearch, s.liveSearch) << row;
+    EXPECT_EQ(c.want.followActive, s.followActive) << row;
+    EXPECT_EQ(c.want.memoryRule, s.memoryRule) << row;
+    EXPECT_EQ(c.want.findLimitMode, s.findLimitMode) << row;
+    EXPECT_EQ(c.want.replaceLimitMode, s.replaceLimitMode) << row;
+    EXPECT_EQ(c.want.promptLayout, s.promptLayout) << row;
+    EXPECT_EQ(4, s.tabWidth) << row;
+    delete record;
+  }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "search/TagJump.h"
 

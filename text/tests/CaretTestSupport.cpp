@@ -112,6 +112,6 @@ std::string CaretFixture::At() const { return RowCol(tv.nRow, tv.nCol); }
 
 std::string Esc(CText* text, WCHAR unit) {
   unsigned char b[4];
-  EncodeEscapeChar(text, unit, b);
+  EncodeEscapeForView(text, unit, b);
   return std::string(reinterpret_cast<char*>(b), 4);
 }

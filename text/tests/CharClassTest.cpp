@@ -6,7 +6,7 @@ namespace {
 
 std::string Escape(CText* t, WCHAR u) {
   unsigned char e[4];
-  EncodeEscapeChar(t, u, e);
+  EncodeEscapeForView(t, u, e);
   return std::string((char*)e, 4);
 }
 
@@ -49,8 +49,8 @@ TEST(CharClass, EscapeWidthFollowsCharacterRanges) {
     std::string e = Escape(doc.t, c.unit);
     EXPECT_EQ(c.wide, IsEscapeWide(e.data())) << std::hex << c.unit;
     EXPECT_EQ(c.wide ? 2 : 1, EscapeWidth(e.data())) << std::hex << c.unit;
-    EXPECT_EQ(c.unit, EscapeUnit(e.data())) << std::hex << c.unit;
-    EXPECT_TRUE(IsEscapeChar(e.data()));
+    EXPECT_EQ(c.unit, DecodeEscapeChar(e.data())) << std::hex << c.unit;
+    EXPECT_TRUE(IsEscapeSequence(e.data()));
     EXPECT_EQ(1, doc.t->escapesPresent);
   }
   // The view font decides the units outside the fixed ranges.
@@ -60,7 +60,7 @@ TEST(CharClass, EscapeWidthFollowsCharacterRanges) {
   doc.host.measureUnit = [](TextHost*, WCHAR) { return 128; };
   RewidthEscapes(doc.t, &narrowed[0], 4);
   EXPECT_FALSE(IsEscapeWide(narrowed.data()));
-  EXPECT_EQ(0x2460, EscapeUnit(narrowed.data()));
+  EXPECT_EQ(0x2460, DecodeEscapeChar(narrowed.data()));
 }
 
 TEST(CharClass, PositionsInsideEscapesAndPairs) {
@@ -130,12 +130,12 @@ TEST(CharClass, CodePageConversions) {
   // With escapes both become escapes; only U+00E9 counts as the first lossy unit.
   n = WideToInternalCp(t, 932, out, sizeof out, units, 4, 1, &first, 0);
   ASSERT_EQ(11, n);
-  EXPECT_EQ(0x1A, EscapeUnit(out + 1));
-  EXPECT_EQ(0x00E9, EscapeUnit(out + 7));
+  EXPECT_EQ(0x1A, DecodeEscapeChar(out + 1));
+  EXPECT_EQ(0x00E9, DecodeEscapeChar(out + 7));
   EXPECT_EQ(7, first);
   WCHAR back[16];
   int had = 0;
-  EXPECT_EQ(8, InternalToWideCp(932, back, out, 11, &had));
+  EXPECT_EQ(8, DecodeInternalCp(932, back, out, 11, &had));
   EXPECT_EQ(1, had);
   EXPECT_EQ(0x00E9, back[3]);
   // A short output stops before a character that does not fit.

@@ -37,7 +37,7 @@ class FlowFixture : public ::testing::Test {
   }
   std::string Escape(WCHAR unit) {
     unsigned char e[4];
-    EncodeEscapeChar(doc.t, unit, e);
+    EncodeEscapeForView(doc.t, unit, e);
     return std::string((const char*)e, 4);
   }
 };
@@ -295,7 +295,7 @@ TEST_F(FlowFixture, AppendedLinesAreCutAsTheBreakerCutsThemAtEveryWidth) {
   // narrowest width to one past the longest row.
   auto escape = [&](WCHAR unit) {
     unsigned char e[4];
-    EncodeEscapeChar(doc.t, unit, e);
+    EncodeEscapeForView(doc.t, unit, e);
     return std::string(reinterpret_cast<char*>(e), 4);
   };
   const std::string wide = "\x82\xA0", sub = escape(0x20AC), wideSub = escape(0x4E00);
@@ -420,12 +420,12 @@ std::string RandomLine(TestDoc& doc, std::mt19937& rng, int length) {
       s += pieces[pick];
     } else if (pick < 18) {
       unsigned char e[4];
-      EncodeEscapeChar(doc.t, pick == 15 ? 0x00E9 : 0x4E00, e);
+      EncodeEscapeForView(doc.t, pick == 15 ? 0x00E9 : 0x4E00, e);
       s.append((const char*)e, 4);
     } else {
       unsigned char hi[4], lo[4];
-      EncodeEscapeChar(doc.t, 0xD83D, hi);
-      EncodeEscapeChar(doc.t, 0xDE00, lo);
+      EncodeEscapeForView(doc.t, 0xD83D, hi);
+      EncodeEscapeForView(doc.t, 0xDE00, lo);
       s.append((const char*)hi, 4);
       s.append((const char*)lo, 4);
     }

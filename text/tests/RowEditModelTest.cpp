@@ -27,11 +27,11 @@ struct ModelRun {
     unsigned char e[8];
     if (k < 96) {
       static const WCHAR units[] = {0x00E9, 0x4E02, 0x0101, 0xFF76, 0x2460};
-      EncodeEscapeChar(doc.t, units[Rand(5)], e);
+      EncodeEscapeForView(doc.t, units[Rand(5)], e);
       return std::string((char*)e, 4);
     }
-    EncodeEscapeChar(doc.t, 0xD83D, e);
-    EncodeEscapeChar(doc.t, (WCHAR)(0xDE00 + Rand(64)), e + 4);
+    EncodeEscapeForView(doc.t, 0xD83D, e);
+    EncodeEscapeForView(doc.t, (WCHAR)(0xDE00 + Rand(64)), e + 4);
     return std::string((char*)e, 8);
   }
 

@@ -8,7 +8,7 @@ namespace {
 
 std::string Escape(CText* t, WCHAR u) {
   unsigned char e[4];
-  EncodeEscapeChar(t, u, e);
+  EncodeEscapeForView(t, u, e);
   return std::string((char*)e, 4);
 }
 

@@ -9,6 +9,7 @@
 #include "text/TextLoad.h"
 #include "text/TextSave.h"
 #include "files/DocumentSave.h"
+#include "platform/PipelineKnobs.h"
 
 struct IoHarness {
   TestDoc doc;
@@ -18,8 +19,9 @@ struct IoHarness {
   FileMan reader;
   TextLoad load = {};
   KeptSwap* kept = nullptr;   // kept swap files the load may reopen
-  int32_t decodePieces = 0;          // pieces the reader's thread decodes a block in (0: by the processors)
-  int32_t rowsOnWindowThread = 0;    // the load lays out every row on the window's thread
+  // The pipelines' knobs of the document and the reader: decodePieces, rowsOnWindowThread,
+  // saveWorkers, stopWaitMs as a test sets them.
+  PipelineKnobs knobs = {};
   int64_t partStart = -1;            // >= 0: only part of the file is loaded, partLength bytes from here
   int64_t partLength = 0;
   HANDLE event;
@@ -52,6 +54,7 @@ struct IoHarness {
       static_cast<IoHarness*>(c)->reloads++;
       static_cast<IoHarness*>(c)->reloadEncoding = e;
     };
+    doc.host.knobs = &knobs;
     event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     InitFileMan(&reader, &owner);
   }
@@ -65,7 +68,7 @@ struct IoHarness {
   int Load(const std::string& path, uint8_t requested = 0, bool stepped = true) {
     CloseFileMan(&reader);
     InitFileMan(&reader, &owner);
-    reader.decodePieces = decodePieces;
+    reader.knobs = &knobs;
     OpenFileMan(&reader, path.c_str(), FILEMAN_READ | FILEMAN_SHARE_DENY_NONE, stepped ? 1 : 0, 0, nullptr);
     if (!IsFileManOpen(&reader)) return -1;
     load = TextLoad{};
@@ -77,7 +80,6 @@ struct IoHarness {
     load.path = path.c_str();
     load.requestedEncoding = requested;
     load.kept = kept;
-    load.rowsOnWindowThread = rowsOnWindowThread;
     if (partStart >= 0) {
       load.partOfFile = 1;
       load.partStart = partStart;
@@ -103,7 +105,7 @@ struct IoHarness {
     return result;
   }
 
-  // Saves the document to path through the document writer; 1 saved.
+  // Saves the document to path through the document writer: WriteDocumentFile's result.
   int Save(const std::string& path, uint8_t saveByte = 0, uint8_t bom = 0) {
     TextSave text = {};
     text.text = doc.t;

@@ -6,6 +6,7 @@
 #include "text/tests/TextIoTestSupport.h"
 #include "text/CharClass.h"
 #include "text/EncodingChoice.h"
+#include "files/ReadAhead.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -308,6 +309,32 @@ TEST_F(LoadAndCompare, AnEmptyFile) {
   EXPECT_EQ(0u, h.doc.s->lastRow);
 }
 
+std::string Repeat(const char* text, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += text;
+  return s;
+}
+
+// A page holds any number of empty rows: "[EOF]" moved in and out of the last page at
+// every step must not disturb a run of them, nor the line that ends it.
+TEST_F(LoadAndCompare, RunsOfEmptyLinesOverManySteps) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF", Repeat("\r\n", 300000)},
+      {"LF", Repeat("\n", 300000)},
+      {"CR", Repeat("\r", 300000)},
+      {"text between runs", Repeat("\r\n", 150000) + "middle\r\n" + Repeat("\r\n", 150000) + "last"},
+      {"one long line after the run", Repeat("\n", 200000) + std::string(9000, 'x') + "\n"},
+  };
+  for (const Case& c : cases) {
+    IoHarness h;
+    Check(h, c.bytes, ENC_SJIS, ExpectedLines(c.bytes), true, c.name);
+    EXPECT_GT(h.steps, 2) << c.name;
+  }
+}
+
 TEST_F(LoadAndCompare, TheLineEndKindOfTheDocument) {
   struct Case {
     const char* bytes;
@@ -375,10 +402,7 @@ TEST_F(LoadAndCompare, AfterTheFirstScreenEachEventBringsOneBlock) {
 // What a load holds at a step: the store's committed pages and row table, the reader's
 // buffers and its own.
 uint64_t MemoryHeldByLoad(const IoHarness& h) {
-  const TextPageStore* s = h.doc.s;
-  uint64_t bytes = (uint64_t)s->committedAhead * TEXT_PAGE_BYTES;
-  bytes += (uint32_t)s->rowTableAhead > s->rowTableCommitted ? (uint32_t)s->rowTableAhead : s->rowTableCommitted;
-  for (const ReadAheadSlot& slot : h.reader.slots) bytes += slot.capacity + slot.textCapacity;
+  uint64_t bytes = CommittedStoreBytes(h.doc.s) + FileManBufferBytes(&h.reader);
   bytes += h.load.readBufferSize + (h.load.lineCommitted ? h.load.lineSize : 0);
   return bytes;
 }
@@ -471,6 +495,7 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
     h.Load(path, ENC_SJIS);
     EXPECT_EQ(c.limited, h.doc.t->lineLimitReached) << c.what;
     EXPECT_EQ(c.limited, h.doc.s->lineLimitHit) << c.what;
+    EXPECT_EQ(c.limited ? LOAD_REFUSED_LINE_LIMIT : LOAD_REFUSED_NONE, h.load.refusal) << c.what;
     EXPECT_EQ(c.limited, h.questions >= 1) << c.what << ": the limit is told";
     EXPECT_EQ("", h.doc.Check()) << c.what;
     // The lines are the file's, the one cut short a start of its line.
@@ -688,8 +713,8 @@ TEST_F(LoadAndCompare, RowsLaidOutAheadAreTheRowsTheWindowLaysOut) {
   auto loadBoth = [&](const Case& c, int32_t maxLine) {
     IoHarness ahead(64, maxLine), window(64, maxLine);
     for (IoHarness* h : {&ahead, &window}) {
-      h->decodePieces = c.pieces;
-      h->rowsOnWindowThread = h == &window;
+      h->knobs.decodePieces = c.pieces;
+      h->knobs.rowsOnWindowThread = h == &window;
       h->settings.ignoreEof = (uint8_t)c.ignoreEof;
       h->settings.nullCharConv = (uint8_t)c.nullConv;
       TextLayout& layout = h->doc.t->layout;

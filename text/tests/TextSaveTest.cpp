@@ -14,8 +14,8 @@ class SaveRows : public ::testing::Test {
   std::string out = TempFolder() + "saved.txt";
   IoHarness h;
   void TearDown() override { DeleteFileA(out.c_str()); }
-  std::string SaveAs(uint8_t saveByte, uint8_t bom = 0) {
-    EXPECT_EQ(1, h.Save(out, saveByte, bom));
+  std::string SaveAs(uint8_t saveByte, uint8_t bom = 0, int result = DOCUMENT_WRITE_OK) {
+    EXPECT_EQ(result, h.Save(out, saveByte, bom));
     return ReadBytes(out);
   }
 };
@@ -196,12 +196,13 @@ TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
   h.doc.AppendLines({{std::string("caf") + std::string((const char*)e, 4), ROW_CR | ROW_LF}});
   h.settings.failEncodeChar = '?';
   h.settings.convertCharsetPrompt = 1;
-  EXPECT_EQ("caf?\r\n", SaveAs(ENC_SJIS));
+  // The file was written whole, but it is not the text: the save says so by its result.
+  EXPECT_EQ("caf?\r\n", SaveAs(ENC_SJIS, 0, DOCUMENT_WRITE_LOSSY));
   EXPECT_EQ(1, h.questions) << "asked whether to reload";
   EXPECT_EQ(1, h.reloads);
   // As UTF-8 it is written as it is.
   h.questions = h.reloads = 0;
-  EXPECT_EQ("caf\xC3\xA9\r\n", SaveAs(ENC_UTF8, 2));
+  EXPECT_EQ("caf\xC3\xA9\r\n", SaveAs(ENC_UTF8, 2, DOCUMENT_WRITE_OK));
   EXPECT_EQ(0, h.questions);
 }
 
@@ -277,9 +278,10 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
       std::string utf8 = SystemBytes(CP_UTF8, wide);
       for (int kind : {ENC_UTF8, ENC_UTF16LE}) {
         d.reloads = d.questions = 0;
-        ASSERT_EQ(1, d.Save(out, (uint8_t)kind, 2));
+        const bool dropped = kind == ENC_UTF8 && loaded;
+        ASSERT_EQ(dropped ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK, d.Save(out, (uint8_t)kind, 2));
         EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind << " shift " << shift;
-        EXPECT_EQ(kind == ENC_UTF8 && loaded ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
+        EXPECT_EQ(dropped ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
       }
     }
   }

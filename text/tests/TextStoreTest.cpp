@@ -175,10 +175,10 @@ TEST(TextStore, RowTableFallsBackToAMillionLinesWhenTheReservationFails) {
 TEST(RowEdit, LongInsertIsCutOnCharacterBoundaries) {
   unsigned char esc[8];
   TestDoc probe;
-  EncodeEscapeChar(probe.t, 0xD83D, esc);
-  EncodeEscapeChar(probe.t, 0xDE00, esc + 4);
+  EncodeEscapeForView(probe.t, 0xD83D, esc);
+  EncodeEscapeForView(probe.t, 0xDE00, esc + 4);
   const std::string pair((char*)esc, 8);
-  EncodeEscapeChar(probe.t, 0x00E9, esc);
+  EncodeEscapeForView(probe.t, 0x00E9, esc);
   const std::string escape((char*)esc, 4);
   struct Case { const char* name; std::string prefix; std::string piece; } const cases[] = {
       {"double-byte after an odd byte", "a", "\x82\xA0"},   // 4007 is odd: a plain cut splits a pair
@@ -541,7 +541,7 @@ TEST(TextStore, PagesAndRowTableCommittedAheadByTheThreadTakeTheRows) {
   std::vector<TestLine> expect;
   doc.t->layout.wrapColumn = 5000;
   StartCommitAhead(doc.s);
-  ASSERT_NE(nullptr, doc.s->commitThread);
+  ASSERT_TRUE(CommitAheadRuns(doc.s));
   AppendLikeALoadStep(doc, std::vector<int>(100, 3000), &expect);   // 50 pages
   EXPECT_GE(doc.s->committedAhead, 50);
   EXPECT_LE(doc.s->committedAhead, 50 + COMMIT_AHEAD_PAGES);
@@ -552,7 +552,7 @@ TEST(TextStore, PagesAndRowTableCommittedAheadByTheThreadTakeTheRows) {
   expect.insert(expect.begin(), inserted - 1, TestLine{"", 0});
   expect.insert(expect.begin(), TestLine{"", ROW_CR | ROW_LF});
   StopCommitAhead(doc.s);
-  EXPECT_EQ(nullptr, doc.s->commitThread);
+  EXPECT_FALSE(CommitAheadRuns(doc.s));
   EXPECT_EQ(128, doc.s->committedPages);
   EXPECT_EQ(128, doc.s->committedAhead);
   // The table keeps no more committed than its rows need (a kept swap file holds it all).
@@ -562,7 +562,7 @@ TEST(TextStore, PagesAndRowTableCommittedAheadByTheThreadTakeTheRows) {
   // A reset stops a thread still running.
   StartCommitAhead(doc.s);
   ASSERT_EQ(1, InitEmptyText(doc.t));
-  EXPECT_EQ(nullptr, doc.s->commitThread);
+  EXPECT_FALSE(CommitAheadRuns(doc.s));
   EXPECT_EQ(0, doc.s->committedAhead);
   ASSERT_STORE_OK(doc);
 }

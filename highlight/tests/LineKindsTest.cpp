@@ -4,9 +4,9 @@
 #include "config/Colors.h"
 #include "config/SettingsRecord.h"
 #include "highlight/ColorEngine.h"
-#include "text/LineKinds.h"
+#include "highlight/LineKinds.h"
 #include "text/Rows.h"
-#include "TextTestSupport.h"
+#include "text/tests/TextTestSupport.h"
 
 namespace {
 

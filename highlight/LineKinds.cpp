@@ -1,4 +1,4 @@
-#include "text/LineKinds.h"
+#include "highlight/LineKinds.h"
 
 #include <string.h>
 #include "highlight/ColorEngine.h"

@@ -1,0 +1,9 @@
+// The question a window asks when colouring a line took too long (dialog 1656 of the
+// view's resources): switch highlighting off, keep it, or analyse which pass is slow.
+// The window sets it as the view's askSlowPass service; the engine itself shows no dialog.
+#pragma once
+#include "highlight/ColorView.h"
+
+// SLOW_YES, SLOW_NO, SLOW_DETAIL, or SLOW_CANCEL when the dialog was closed or could not
+// be made. "No more this message" sets SpecialFlags 0x800 and saves the environment.
+int AskSlowPassDialog(ColorView* view);

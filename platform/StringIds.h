@@ -1,0 +1,29 @@
+// Ids of the program's own string table (app/res/Vessa.rc) as the code below the windows
+// and the shell asks for them. The comment is the text; several subsystems keep tables of
+// their own for the strings only they show (search, tags, key and command names).
+#pragma once
+
+enum ProgramStringId : unsigned {
+  IDS_NOT_ENOUGH_MEMORY = 12,        // "Not Enough memory."
+  IDS_SWAP_CREATE_FAILED = 13,       // "Fatal Error: Cannot create temporary file."
+  IDS_SWAP_WRITE_FAILED = 14,        // "Fatal Error: Cannot write temporary file."
+  IDS_SWAP_READ_FAILED = 15,         // "Fatal Error: Cannot read temporary file."
+  IDS_LINE_LIMIT = 18,               // "Line count reached limit. Change maximum lines by ..."
+  IDS_CANNOT_START_EDITOR = 23,      // "Cannot execute Vessa Editor"
+  IDS_INVALID_OPTION = 111,          // "Invalid option: "
+  IDS_PROGRAM_CAPTION = 118,         // "Vessa Editor": the caption of the program's boxes
+  IDS_PROGRAM_FILE = 154,            // "VESSA.EXE": begins every command line the program builds
+  IDS_STOP_MACRO_QUESTION = 215,     // "Do you want to stop macro execution?"
+  IDS_FATAL_INTERNAL = 287,          // "Fatal internal error."
+  IDS_HELPER_LIBRARY_OLD = 356,      // "TARNMSUB.DLL is old for this vessa.exe"
+  IDS_FACE_COURIER = 390,            // "Courier": the dialogs' fixed face
+  IDS_FACE_FIXEDSYS = 393,           // "FixedSys": the fixed face of the text window's fallback
+  IDS_SETTINGS_KEY_NAME = 452,       // "Vessa": the last part of the settings root
+  IDS_SHORTCUT_NAME = 568,           // "Vessa": name and description of the start-menu shortcut
+  IDS_TOO_MANY_EDITORS = 618,        // "Overflow Vessa execution. ..."
+  IDS_FONT_SAME_AS = 647,            // "(Same as edit font)": the font list's first entry
+  IDS_FILE_NAME_TOO_LONG = 650,      // "File name too long."
+  IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)
+  IDS_DEBUG_SEE_DUMP = 652,          // the same, after a debug report the program wrote itself
+  IDS_CLIPBOARD_OPEN_FAILED = 681,   // "Error at OpenClipboard"
+};
