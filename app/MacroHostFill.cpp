@@ -1,7 +1,13 @@
 #include "app/MacroHostFill.h"
 
+#include <string.h>
+
 #include "app/AppShell.h"
+#include "app/EditorProcesses.h"
+#include "app/WindowWrappers.h"
 #include "platform/ShellServices.h"
+#include "text/CaretPlace.h"
+#include "text/TextStore.h"
 
 namespace {
 
@@ -13,6 +19,120 @@ int Box(MacroHost* host, const char* text, const char*, UINT flags) {
 }
 
 void FileError(MacroHost* host, const char* path, DWORD code) { ShowFileError(Instance(host), path, code, 0); }
+
+void Beep(MacroHost* host) { ErrorBeep(Instance(host)); }
+
+int Overwrite(MacroHost* host, int on) {
+  EditorInstance* instance = Instance(host);
+  int before = instance->nOverwriteMode != 0;
+  instance->nOverwriteMode = on ? 1 : 0;
+  return before;
+}
+
+TextPageStore* Store(EditorInstance* instance) {
+  CText* text = instance->view.text;
+  return text && text->store && text->store->rows ? text->store : nullptr;
+}
+
+// The last row carries the 5-byte end mark, which is no text of the document.
+constexpr uint32_t kEndMarkBytes = 5;
+
+int Row(MacroHost* host, uint32_t r, MacroRow* out) {
+  TextPageStore* s = Store(Instance(host));
+  if (!s || r > s->lastRow || !EnsureLinePage(s, r)) return 0;
+  uint32_t flags = s->rows[r].flags;
+  uint32_t n = flags & ROW_LENGTH_MASK;
+  bool last = r == s->lastRow;
+  if (last) n = n >= kEndMarkBytes ? n - kEndMarkBytes : 0;
+  out->text = RowBytes(s, r);
+  out->length = static_cast<int32_t>(n);
+  out->endsLine = (flags & ROW_LINE_END) != 0;
+  out->last = last;
+  out->changed = (flags & ROW_CHANGED) != 0;
+  out->lineEnd = 0;
+  if (last) {
+    out->endsLine = 1;   // the document's end ends its last line, with no line end of its own
+  } else if (out->endsLine) {
+    bool cr = (flags & ROW_CR) != 0, lf = (flags & ROW_LF) != 0;
+    out->lineEnd = cr && lf ? 1 : lf ? 2 : cr ? 3 : 0;
+  }
+  return 1;
+}
+
+// Only the row table is read: the flags are resident even for rows whose page is not.
+int32_t LineCount(const TextPageStore* s) {
+  int32_t lines = 1;
+  for (uint32_t r = 0; r < s->lastRow; ++r) lines += (s->rows[r].flags & ROW_LINE_END) != 0;
+  return lines;
+}
+
+void ViewState(MacroHost* host, MacroViewState* out) {
+  EditorInstance* instance = Instance(host);
+  memset(out, 0, sizeof *out);
+  const TextView& caret = instance->caret;
+  const EditPart& edit = instance->edit;
+  out->caretRow = caret.nRow;
+  out->caretColumn = caret.nCol;
+  out->caretX = caret.nDispCol;
+  out->lineNumber = caret.nLine > 0 ? caret.nLine : 1;
+  out->topRow = instance->view.topRow;
+  out->hasSelection = edit.selection != 0;
+  out->boxSelection = edit.selection == 2;
+  out->foundTopRow = caret.nFoundRow;
+  out->foundTopColumn = static_cast<int32_t>(caret.nFoundCol);
+  out->foundEndRow = caret.nFoundEndRow;
+  out->foundEndColumn = static_cast<int32_t>(caret.nFoundEndCol);
+  out->overwrite = instance->nOverwriteMode != 0;
+  out->readOnly = edit.readOnly;
+  out->modified = edit.modified;
+  out->encoding = edit.encodeByte;
+  out->bom = edit.bom;
+  if (const TextPageStore* s = Store(instance)) {
+    out->rowCount = s->lastRow + 1;
+    out->lineCount = LineCount(s);
+  } else {
+    out->rowCount = out->lineCount = 1;
+  }
+}
+
+// This window answers from its own record; another window is asked for its folder and
+// title.
+int WindowFileName(MacroHost* host, HWND window, char* out, int outBytes) {
+  EditorInstance* instance = Instance(host);
+  if (outBytes <= 0) return 0;
+  out[0] = 0;
+  if (window == instance->hwndFrame) {
+    lstrcpynA(out, instance->edit.docPath, outBytes);
+    return out[0] != 0;
+  }
+  char full[260];
+  QueryEditorFilePath(instance, full, window);
+  lstrcpynA(out, full, outBytes);
+  return out[0] != 0;
+}
+
+int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
+  EditorInstance* instance = Instance(host);
+  TextView* caret = &instance->caret;
+  switch (action) {
+    case MACRO_ACT_MOVE_CARET:
+      if (!caret->text) return 0;
+      JumpCaretTo(caret, static_cast<uint32_t>(args->n[0]), static_cast<int32_t>(args->n[1]));
+      return 1;
+    case MACRO_ACT_CANCEL_SELECTION:
+      if (!instance->edit.selection) return 0;
+      if (instance->caretHost.cancelSelection) instance->caretHost.cancelSelection(&instance->caretHost, 1);
+      else instance->edit.selection = 0;
+      return 1;
+    case MACRO_ACT_CLEAR_MODIFIED:
+      instance->edit.modified = 0;
+      return 1;
+    default:
+      // The window's other routines (folding, markers, comparison, titles, ...) come with
+      // the window code; until then the statements that need them do nothing.
+      return 0;
+  }
+}
 
 }  // namespace
 
@@ -32,4 +152,11 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   GetProgramFolder(host->programFolder);
   host->messageBox = Box;
   host->showFileError = FileError;
+  host->beep = Beep;
+  host->overwriteMode = Overwrite;
+  host->viewState = ViewState;
+  host->row = Row;
+  host->editorAction = Action;
+  host->settings = &instance->config;
+  host->windowFileName = WindowFileName;
 }

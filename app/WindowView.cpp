@@ -33,6 +33,12 @@ void ShowTextCaret(ViewDrawHost* host) {
   if (instance->hwndClient) SysCaretShow(instance->hwndClient, instance->config.live.fields.env.Blink[0]);
 }
 
+// New metrics (another renderer, other fonts): the caret takes its size and place again.
+void RelayoutTextCaret(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (instance->caret.text) RelayoutCaretAfterResize(&instance->caret);
+}
+
 // The composition window of the input method writes in the view font (the rotated face
 // in vertical writing, which is what the view font then is).
 void SetCompositionFont(ViewDrawHost* host) {
@@ -167,6 +173,7 @@ void BindWindowView(EditorInstance* instance) {
   vh->context = instance;
   vh->hideCaret = HideTextCaret;
   vh->showCaret = ShowTextCaret;
+  vh->relayoutCaret = RelayoutTextCaret;
   vh->setImeCompositionFont = SetCompositionFont;
   vh->showMessage = ViewMessage;
   vh->fontsChanged = FontsChanged;

@@ -77,6 +77,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HangCheckTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInstanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogHostTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MacroHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp

@@ -330,7 +330,7 @@ int FillEncodingPreview(HWND dialog, int control) {
   int n = bytes && wide ? FilePreviewRead(&s->preview, bytes) : 0;
   if (n > 0) {
     int escape = 0;
-    int units = InternalToWideCp(s->preview.codePage, wide, bytes, n, &escape);
+    int units = DecodeInternalCp(s->preview.codePage, wide, bytes, n, &escape);
     wide[units] = 0;
     HWND edit = GetDlgItem(dialog, control);
     DWORD start = 0, end = 0;

@@ -623,6 +623,8 @@ int EvaluateStringArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor) {
   return RequireStringValue(rs);
 }
 
+int EvaluateAnyArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor) { return Logical(rs, cursor); }
+
 int EvaluatePointerArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor) {
   if (!Logical(rs, cursor)) return 0;
   if (!rs->directMode && (rs->kinds[rs->level] & MACRO_KIND_STRING) && !(rs->kinds[rs->level] & MACRO_KIND_NUMBER)) {

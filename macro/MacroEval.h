@@ -25,8 +25,8 @@ enum MacroValueKind : uint8_t {
 typedef int (*MacroValueFn)(MACRO_RUN_STATE* rs, const uint8_t** cursor, unsigned token);
 // The routines of the value tokens 18-253 and of the extension sub-codes after 255. A
 // null entry is a token this build does not evaluate: error 207.
-extern const MacroValueFn g_MacroValueTokens[256];
-extern const MacroValueFn g_MacroValueExtensions[28];
+extern const MacroValueFn* const g_MacroValueTokens;      // 256 entries
+extern const MacroValueFn* const g_MacroValueExtensions;  // 28 entries
 
 int EvaluateExpression(MACRO_RUN_STATE* rs, const uint8_t** cursor);
 int EvaluateNumber(MACRO_RUN_STATE* rs, const uint8_t** cursor);      // -> rs->number
@@ -34,6 +34,8 @@ int EvaluateString(MACRO_RUN_STATE* rs, const uint8_t** cursor);      // -> rs->
 int EvaluateNumericArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor);
 int EvaluateStringArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor);
 int EvaluatePointerArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor);
+// A function argument of either kind at the current level (its kind in rs->kinds).
+int EvaluateAnyArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor);
 
 // Writes of the current level's value (the direct registers in direct mode).
 int SetNumberValue(MACRO_RUN_STATE* rs, int64_t v);

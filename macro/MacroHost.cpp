@@ -34,3 +34,23 @@ void MacroHostSendCommand(MacroHost* host, unsigned command) {
   SendMessageW(host->frame, WM_COMMAND, command, 0);
   *host->inCommand = was;
 }
+
+int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args) {
+  MacroActionArgs none = {};
+  if (!host->editorAction) return 0;
+  return host->editorAction(host, action, args ? args : &none);
+}
+
+int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1, const char* s0) {
+  MacroActionArgs a = {};
+  a.n[0] = n0;
+  a.n[1] = n1;
+  a.s[0] = s0;
+  return MacroHostAction(host, action, &a);
+}
+
+unsigned MacroHostCodePage(MacroHost* host) {
+  if (host->textCodePage) return host->textCodePage;
+  if (host->codePage) return host->codePage;
+  return 932;
+}

@@ -15,7 +15,9 @@
 
 struct MacroHost;
 
-// The caret and selection of the view as far as the statements look at them.
+// The caret, selection and view of the window as the statements and values read them.
+// Rows count from 0, lines from 1; "x" values are display columns (byte columns while
+// the font is proportional); byte columns never include the end-of-file mark.
 struct MacroViewState {
   uint32_t caretRow;
   int32_t caretColumn;      // byte column
@@ -27,6 +29,162 @@ struct MacroViewState {
   int32_t lineNumber;       // 1-based logical line of the caret
   int32_t lineCount;        // logical lines of the document
   uint8_t emptyLineEnd;     // the caret's row is empty and ends its logical line
+
+  uint32_t rowCount;        // rows of the document (an empty one has one row)
+  uint32_t topRow;          // first visible row
+  int32_t caretX;           // display column of the caret on its row
+  int32_t caretLineColumn;  // display column counted from the start of its logical line
+  POINT caretScreen;        // caret pixel position, screen coordinates
+  // Selection: start and end (rows, byte columns), the pixel x of both edges (a box
+  // selection with a proportional font), and the anchor where it was opened.
+  uint32_t selTopRow, selEndRow;
+  int32_t selTopColumn, selEndColumn;
+  int32_t selTopPixel, selEndPixel;
+  uint32_t selOpenRow;
+  int32_t selOpenColumn;
+  uint8_t lineSelecting, selectionLocked, multiSelection;
+  int32_t mouseSelecting;   // the mouse selection's mode (0, 1, 2, 5) plus 1 while one runs, else 0
+  // The last found string.
+  uint32_t foundTopRow, foundEndRow;
+  int32_t foundTopColumn, foundEndColumn;
+  uint32_t foundOption;     // the options it was found with
+  int32_t foundHighlighting;
+  int32_t inSelecting;      // the search's limit-to-selection word
+  // Range editing: the state word (0 off, negative for the second kind), its lines and
+  // the range-edit flags.
+  int32_t rangeEdit;
+  int32_t rangeFirstLine, rangeLastLine;
+  uint32_t rangeEditFlags;
+  // Text area: columns and rows that fit, character width and row height in pixels, the
+  // left and top margins, which scroll bars show, the caret column limit (0 none) and
+  // whether the window's width follows the wrap column.
+  int32_t visibleColumns, visibleRows;
+  int32_t charWidth, rowHeight, leftMargin, topMargin;
+  uint8_t vScrollShown, hScrollShown, widthFollowsWrap;
+  int32_t caretColumnLimit;
+  // Document and modes.
+  uint8_t proportional, overwrite, imeOpen, browseMode, readOnly, modified;
+  uint8_t encoding;         // kind in bits 0-5, line ends in bits 6-7
+  uint8_t bom, bomCapable;
+  int32_t freeCursor;       // the free-cursor setting in force
+  uint8_t foldingActive, foldedAfterCaret, lineMarked, completionOpen;
+  int32_t splitState;       // 0, 1 or 2 (value `splitstate`)
+  int32_t splitMode;        // 0 none, 1 or 2 split window kinds, 3 divided view
+  HWND scrollLinkPartner, comparePartner;
+  HWND outlinePane;         // the outline pane's window while it is visible
+  uint8_t outlineFloating;
+  uint32_t foldOptions;     // the window's folding option word
+};
+
+// One row of the document.
+struct MacroRow {
+  const char* text;         // its bytes, valid until the next call into the host
+  int32_t length;           // bytes, without the end-of-file mark of the last row
+  uint8_t endsLine;         // the row ends its logical line
+  uint8_t last;             // the document's last row
+  uint8_t changed;          // the row carries the changed-line mark
+  uint8_t lineEnd;          // at a line end: 0 the document's kind, 1 CR+LF, 2 LF, 3 CR
+};
+
+// Column conversions of the text store (MacroHost::convertColumn).
+enum MacroColumnKind {
+  MACRO_COL_BYTE_TO_DISPLAY = 0,  // byte column -> display column on the row
+  MACRO_COL_DISPLAY_TO_BYTE = 1,  // display column -> byte column, rounded as the caret's
+  MACRO_COL_PIXEL_TO_BYTE = 2,    // pixel x (text area) -> byte column
+  MACRO_COL_LINE_COLUMN = 3,      // byte column -> display column from the logical line's start
+  MACRO_COL_ROW_TO_LINE = 4,      // value unused -> 1-based logical line of the row
+};
+
+// The routines of the editor window that statements hand work to, each with the
+// arguments and the answer written beside it. n are the numbers, s the texts (null when
+// not given), out and outBytes a buffer for a text answer (empty when there is none).
+// Unless said otherwise the answer is 1 when the routine did something and 0 when not.
+enum MacroAction {
+  MACRO_ACT_SAVE_VIEW = 1,        // disabledraw: keep the view position, hide the caret, stop drawing
+  MACRO_ACT_RESTORE_VIEW,         // enabledraw: n0 top row (0x80000000 the kept one)
+  MACRO_ACT_INVERT_OFF,           // disableinvert: cancel the selection's display; 1 when it was shown
+  MACRO_ACT_INVERT_ON,            // enableinvert: n0 1 when disableinvert cancelled the display
+  MACRO_ACT_ENV_CHANGED,          // envchanged: n0 1 the light path (reload, apply in mode 2, broadcast 2)
+  MACRO_ACT_COPY,                 // refcopy2 (n0 2) and copyword (n0 3, n1 its operand)
+  MACRO_ACT_END_KEY_SELECTION,    // endsel: clear the three keyboard-selection bytes
+  MACRO_ACT_CLEAR_MODIFIED,       // clearupdated
+  MACRO_ACT_CLEAR_MARKS,          // clearallmark
+  MACRO_ACT_SAVE_CONFIG,          // saveconfig: save the document's configuration and broadcast
+  MACRO_ACT_ESCAPE_INSELECT,      // escapeinselect
+  MACRO_ACT_RELOAD_ENCODING,      // n0 the reload command (306-332, 333-335, 459), n1 the mode
+  MACRO_ACT_FOUND_HIGHLIGHT,      // hilightfound: n0
+  MACRO_ACT_TOGGLE_TAB_MODE,      // settabmode: 1 when tab mode changed
+  MACRO_ACT_LOAD_CONFIG,          // configset: s0 the configuration's name; n0 1 store it for the file type
+  MACRO_ACT_FOLD,                 // n0 the opcode (133-137), n1 the fold mask, n2 the state (137); 1 when the caret moved
+  MACRO_ACT_PAGE,                 // n0 rows, n1 1 down / 0 up; 1 when the view moved
+  MACRO_ACT_COMPLETE,             // n0 the completion command (386-395), n1 its argument, s0 the word or null;
+                                  // answer: the two column distances (low and high 16 bits), 0 when none
+  MACRO_ACT_WORD_MOVE,            // n0 146 word start, 147 word end, 156 word left; 1 when the caret moved
+  MACRO_ACT_UNDO_GROUP,           // n0 1 open, 0 close (n1 1 when the statement's flag is 1)
+  MACRO_ACT_UNDO,                 // n0 the undo kind for one step (0, 1, 2)
+  MACRO_ACT_COLOR_MARKER,         // n0 152 a range or the selection / 198 all found; n1 text colour, n2 back,
+                                  // n3 kind, n4 layer, n5 flags; s0 the marker's name or null, n6 13 for findmarker;
+                                  // n7..n10 the range (-1 when absent)
+  MACRO_ACT_GO_COLOR_MARKER,      // n0 1 next / 0 previous, n1 flags, n2 kind, s0 marker name, n6 13 for findmarker
+  MACRO_ACT_COLOR_MARKER_COMMAND, // n0 the command (399, 448, 490), s0 marker name, n6 13 for findmarker
+  MACRO_ACT_SPLIT,                // n0 as the split statement
+  MACRO_ACT_DESKTOP,              // n0 1 save / 0 load, s0 the name (null: the dialog); 0 when cancelled
+  MACRO_ACT_FIND_SPECIAL,         // n0 kind, n1 a, n2 b; 1 when the caret moved to a find
+  MACRO_ACT_LINE_COMMAND,         // n0 the opcode (167, 199-204), n1 n; the routine's success
+  MACRO_ACT_COMPARE_STEP,         // n0 1 next / 0 previous difference, n1 n
+  MACRO_ACT_COMPARE_WITH,         // n0 the other window (0 ends the partnership), n1 the flag
+  MACRO_ACT_SCROLL_LINK,          // n0 -2 end, -1 the automatic partner, else a window handle
+  MACRO_ACT_BOOKMARKS,            // n0 1 save / 0 load, s0 the .twbook name; 1 on success
+  MACRO_ACT_REFRESH_OUTLINE,
+  MACRO_ACT_OUTLINE_ITEM,         // n0 1 next / 0 previous headline, n1 the flag
+  MACRO_ACT_SELECT_COLUMNS,       // n0 from, n1 to (display columns)
+  MACRO_ACT_SET_READ_ONLY,        // disablehistory with bit 0x100
+  MACRO_ACT_FILTER,               // s0 library, s1 function, s2 parameter (each <= 260 or empty)
+  MACRO_ACT_TITLE,                // n0 place (0 frame, 1 status bar, 2 headline bar, 3 tab), n1 0 show s0, 1 remove, 2 keep
+  MACRO_ACT_TITLE_TEXT,           // gettitle: n0 kind 1-4 -> out
+  MACRO_ACT_MOVE_CARET,           // n0 row, n1 byte column (record the return jump first)
+  MACRO_ACT_GOTO_LINE,            // n0 line, n1 column (display, within the line)
+  MACRO_ACT_CANCEL_SELECTION,     // cancel the selection (n0 1: only one being drawn)
+  MACRO_ACT_CLAMP_ROWS,           // store the limited rows back: n0 0 selection, 1 found string
+  MACRO_ACT_SAVE_AS,              // s0 name, n0 encoding byte, n1 BOM choice; the save's result word
+  MACRO_ACT_CHANGE_NAME,          // s0 name
+  MACRO_ACT_APPEND_SAVE,          // s0 name (plain text), n0 encoding byte
+  MACRO_ACT_INSERT_FILE,          // s0 name, n0 encoding byte, n1 1 with the search-path lookup
+  MACRO_ACT_TAB_REMOVE,           // showwindow 0: take the frame out of its tab group, remembering the place
+  MACRO_ACT_TAB_INSERT,           // showwindow: put it back at the remembered place
+  MACRO_ACT_SHOW_AS_ACTIVE_TAB,   // showwindow in tab mode
+  MACRO_ACT_ACTIVATE_NEXT_TAB,
+  MACRO_ACT_FLOATING_TOOLBAR,     // setmonitor: let the floating toolbar follow
+  MACRO_ACT_COUNT_TEXT,           // charcount: n0 flags; the count, -1 when interrupted
+  MACRO_ACT_COMPLETION_ITEM,      // getautocompitem: n0 item -> out; 1 when there is one
+  MACRO_ACT_MARKER_LAYER_NAME,    // enumcolormarkerlayer: n0 -> out
+  MACRO_ACT_COLOR_INFO,           // getcolormarker: n0 flags, s0 layer -> out
+  MACRO_ACT_CONFIG_NAME,          // currentconfigset -> out
+  MACRO_ACT_TAGS_FILE,            // gettagsfile: n0 -> out
+  MACRO_ACT_COLOR_CODE,           // colorcode: n0 row, n1 byte column, n2 mode; the raw colour attribute
+  MACRO_ACT_FOLD_RANGE,           // foldable: n0 row, n1 fold options; the fold range information
+  MACRO_ACT_REAPPLY_FONTS,        // after a configuration string changed the font: remake the view's
+                                  // fonts, store the charset made back, follow it with the encoding
+  MACRO_ACT_APPLY_VIEW_CONFIG,    // n0 the font-change mode, n1 the font-update argument
+  MACRO_ACT_CONFIG_CHANGED,       // the configuration was changed by a macro (mark it, rebuild colours)
+  MACRO_ACT_FOCUS_CHILD,          // setfocus 2-5: n0 -> the child window's handle as the answer
+  MACRO_ACT_RULER_HEIGHT,         // the Ruler setting changed
+  MACRO_ACT_LEFT_MARGIN,          // the folding twig bar changed
+  MACRO_ACT_COLUMN_SEPARATOR,     // the tab setting changed
+  MACRO_ACT_HISTORY_MENUS,        // rebuild this window's history menus
+  MACRO_ACT_KEYS_CHANGED,         // after loadkeyassign: n0 1 when the not-CUA byte changed
+  MACRO_ACT_INVALIDATE_HILIGHT,   // after loadhilight: refresh the outline, drop the highlight state, repaint;
+                                  // n0 1 mark the configuration changed, 0 save it now
+  MACRO_ACT_CLIPBOARD_WRITTEN,    // after setclipboard / addclipboard: let the clipboard history take it
+  MACRO_ACT_FORCE_INSELECT,       // forceinselect: n0 the limit-to-selection option
+  MACRO_ACT_OPEN_BY_SHELL,        // openbyshell without a name: the shell-open command
+};
+
+struct MacroActionArgs {
+  int64_t n[11];
+  const char* s[3];
+  char* out;
+  int32_t outBytes;
 };
 
 // The open request of the window: what a file statement asks the open routine to do.
@@ -180,9 +338,54 @@ struct MacroHost {
   void (*dispatchMessage)(MacroHost* host, MSG* message);
   // Typing hid the mouse cursor: show it again. Null: nothing.
   void (*showHiddenCursor)(MacroHost* host);
+
+  // --- the document's rows ------------------------------------------------------------
+  // Row r of the document into out; 0 when there is none. Null: the document is empty.
+  int (*row)(MacroHost* host, uint32_t r, MacroRow* out);
+  // A column conversion of the text store (MacroColumnKind). Null: display columns are
+  // byte columns and lines are counted from the rows' line ends.
+  int32_t (*convertColumn)(MacroHost* host, int kind, uint32_t r, int32_t value);
+  // The row and byte column of a display column counted within a 1-based logical line
+  // (both limited to the document). Null: counted from the rows.
+  void (*lineColumnToRow)(MacroHost* host, int32_t line, int32_t column, uint32_t* r, int32_t* byteColumn);
+
+  // --- the window's routines ----------------------------------------------------------
+  // One of the MacroAction routines. Null: none of them does anything (answer 0).
+  int64_t (*editorAction)(MacroHost* host, int action, MacroActionArgs* args);
+
+  // --- settings -----------------------------------------------------------------------
+  // The window's settings (the live record is what `config` and `getconfig` work on).
+  // Null: the settings values read as zero and `config` fails.
+  struct SettingsPart* settings;
+  // Screen dots per inch for the point sizes of fonts. 0: the screen's.
+  int32_t dpi;
+  // The key-assignment file routines (the settings layer's .KEY reader and writer on
+  // the key table of the helper block). 1 on success. Null: 0.
+  int (*readKeyFile)(MacroHost* host, const char* path, uint8_t* cuaByte);
+  int (*writeKeyFile)(MacroHost* host, const char* path, int withMacros, uint8_t cuaByte);
+  // Reloads the menu bar and broadcasts WMX_MENU_CHANGED; the not-CUA byte of the window.
+  void (*reloadMenus)(MacroHost* host);
+  uint8_t* notCua;          // may be null
+  // The clipboard history of the resident process is switched on. Null: off.
+  int (*clipboardHistoryOn)(MacroHost* host);
+  // Popup menus: TrackPopupMenu (params null) or TrackPopupMenuEx with the excluded
+  // rectangle; the chosen id or 0. Null: the system's.
+  UINT (*trackPopupMenu)(MacroHost* host, HMENU menu, UINT flags, int x, int y, const TPMPARAMS* params);
+  // The tab order of the editor windows: up to capacity windows into out, the count as
+  // the answer, this window's index (or the list's current one) into current. Null: the
+  // windows of the shared tab groups, group by group, leftmost tab first.
+  int (*tabOrder)(MacroHost* host, HWND* out, int capacity, int* current);
+  // The full name of the document of an editor window (this one or another): the name
+  // itself for a URL or a UNC name, else folder + title; 0 when it has none. Null: none.
+  int (*windowFileName)(MacroHost* host, HWND window, char* out, int outBytes);
 };
 
 // Host fall-backs and the small services every module of the engine uses.
+// The window routine `action` with the arguments (null: none); 0 without the callback.
+int64_t MacroHostAction(MacroHost* host, int action, MacroActionArgs* args = nullptr);
+int64_t MacroHostAction1(MacroHost* host, int action, int64_t n0, int64_t n1 = 0, const char* s0 = nullptr);
+// The window's text code page for conversions: the document's, else the editor's, else 932.
+unsigned MacroHostCodePage(MacroHost* host);
 int MacroHostBox(MacroHost* host, const char* text, const char* caption, UINT flags);
 void MacroHostBeep(MacroHost* host);
 void MacroHostViewState(MacroHost* host, MacroViewState* out);

@@ -187,6 +187,10 @@ struct MACRO_RUN_STATE {
   MacroSnapshot snapshot;
   uint32_t lastCheckTick;   // when the message check last looked at the queue
   int32_t ownErrorWord;     // the error word while no shared block is linked
+
+  // The key-macro recorder's own (recording, recorderOffsets and recentCommands above).
+  int32_t lastTypedChar;
+  uint8_t recordOverwrite;  // typed text goes in overwriting
 };
 
 // The macro error word of the shared block (a set word ends the running macro in every

@@ -6,6 +6,8 @@
 
 #include "platform/Messages.h"
 #include "macro/MacroErrors.h"
+#include "macro/MacroGeneral.h"
+#include "macro/MacroWindows.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroMessages.h"
@@ -40,6 +42,11 @@ struct StatementTable {
     fn[19] = fn[20] = InsertStatement;
     fn[21] = OverwriteStatement;
     fn[OP_STRING_ASSIGN] = fn[OP_NUMBER_ASSIGN] = AssignStatement;
+    for (int o : {22, 23, 27, 28, 29, 33, 34, 38, 39, 50, 54, 57, 71, 72, 74, 86, 87, 89, 90, 91, 92, 100, 102, 108, 112})
+      fn[o] = ExecuteGeneralStatement;
+    for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
+    for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
+    for (int o : {114, 115, 117, 118}) fn[o] = ExecuteHistoryStatement;
     // endmacro and endmacroall reach this table only as the body of a while, where they do
     // nothing; 179 is unassigned and nothing above 204 is written.
     fn[30] = fn[31] = fn[OP_UNASSIGNED] = Nothing;

@@ -1,9 +1,924 @@
-// The value-keyword tables of the evaluator. Literals, variables, groups and the no-value
-// extension are evaluated by the evaluator itself; every other token names a value
-// keyword (the caret and document values, string functions, file and window queries,
-// the extension sub-codes after 255) whose routine comes with the value module. Until
-// then each entry is null and the evaluator reports error 207 for it.
-#include "macro/MacroEval.h"
+// The value keywords and value functions of the evaluator's primary layer. Literals,
+// variables, groups and the no-value extension are the evaluator's own; every other
+// token comes to a routine of these tables. The macro-DLL, COM and DDE functions belong
+// to the periphery of the engine and stay unassigned here (error 207) until it comes.
+#include <stdio.h>
+#include <string.h>
 
-const MacroValueFn g_MacroValueTokens[256] = {};
-const MacroValueFn g_MacroValueExtensions[28] = {};
+#include <initializer_list>
+
+#include "app/HistoryList.h"
+#include "app/Messages.h"
+#include "config/SettingsRecord.h"
+#include "macro/MacroConfig.h"
+#include "macro/MacroGeneral.h"
+#include "macrocompiler/MacroCode.h"
+#include "macro/MacroErrors.h"
+#include "macro/MacroEval.h"
+#include "macro/MacroHelpers.h"
+#include "macro/MacroNumeric.h"
+#include "macro/MacroStrings.h"
+#include "macro/MacroValueArgs.h"
+#include "macro/MacroWindows.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+
+namespace {
+
+unsigned Cp(MACRO_RUN_STATE* rs) { return MacroHostCodePage(rs->host); }
+
+// The normalised copy of an argument (escapes the code page can hold become its bytes).
+int Normalized(MACRO_RUN_STATE* rs, const uint8_t** c, MacroTempText* out) {
+  if (!EvaluateStringArgument(rs, c)) return 0;
+  size_t n = strlen(rs->string);
+  char* t = MacroTempAlloc(rs, static_cast<uint32_t>(n + 17));
+  if (!t) {
+    ReportMacroError(rs, MACRO_STR_NO_MEMORY);
+    return 0;
+  }
+  MacroNormalizeText(Cp(rs), rs->string, t);
+  if (out->text) MacroTempFree(rs, out->text);
+  out->text = t;
+  return 1;
+}
+
+int StringResult(MACRO_RUN_STATE* rs, const char* text) { return SetStringValue(rs, text); }
+
+// --- text functions -------------------------------------------------------------------------
+
+int Substring(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText s(rs);
+  if (!Normalized(rs, c, &s)) return 0;
+  int64_t a = 0, b = -1;
+  bool chars = t >= 247;
+  bool mid = t == 99 || t == 250;
+  if (mid) {
+    if (!MacroArgNumber(rs, c, &a)) return 0;
+    // The third slot is always there; a lone 0 is an absent count.
+    if (**c == 0) ++*c;
+    else if (!MacroArgNumber(rs, c, &b)) return 0;
+    else if (b < 0) b = 0;
+  } else {
+    int64_t n;
+    if (!MacroArgNumber(rs, c, &n)) return 0;
+    MacroSkipMoreArgs(rs, c);
+    if (n < 0) n = 0;
+    if (t == 98 || t == 248) {
+      b = n;
+    } else {
+      int64_t length = chars ? MacroStrChars(Cp(rs), s.c_str()) : MacroStrUnits(Cp(rs), s.c_str());
+      a = length - (n < length ? n : length);
+    }
+  }
+  MacroTempText out(rs);
+  if (!out.Copy(s.c_str())) return 0;
+  if (chars) MacroSubstrChars(Cp(rs), s.c_str(), a, b, out.text);
+  else MacroSubstrUnits(Cp(rs), s.c_str(), a, b, out.text);
+  return StringResult(rs, out.text);
+}
+
+int Search(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText s(rs), sub(rs);
+  if (!Normalized(rs, c, &s) || !Normalized(rs, c, &sub)) return 0;
+  int64_t start = 0;
+  bool has = MacroMoreArg(c);
+  if (has && !MacroArgNumber(rs, c, &start)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  bool back = t == 255 + 11 || t == 255 + 12;
+  bool chars = t == 251 || t == 255 + 12;
+  int64_t r = back ? MacroStrSearchBack(Cp(rs), s.c_str(), sub.c_str(), has, start, chars)
+                   : MacroStrSearch(Cp(rs), s.c_str(), sub.c_str(), has, start, chars);
+  return SetNumberValue(rs, r);
+}
+
+int Length(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText s(rs);
+  if (!Normalized(rs, c, &s)) return 0;
+  return SetNumberValue(rs, t == 247 ? MacroStrChars(Cp(rs), s.c_str()) : MacroStrUnits(Cp(rs), s.c_str()));
+}
+
+int OneNumberText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  char out[32];
+  switch (t) {
+    case 103: MacroCharText(n, out); break;
+    case 104: snprintf(out, sizeof out, "%lld", static_cast<long long>(n)); break;
+    case 146: snprintf(out, sizeof out, "%X", static_cast<unsigned>(n)); break;
+    default: MacroUnicharText(Cp(rs), n, out); break;
+  }
+  return StringResult(rs, out);
+}
+
+int OneTextNumber(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText s(rs);
+  if (!MacroArgString(rs, c, &s)) return 0;
+  if (t == 105) return SetNumberValue(rs, MacroVal(s.c_str()));
+  char head[1039];
+  lstrcpynA(head, s.c_str(), sizeof head);
+  return SetNumberValue(rs, MacroAscii(Cp(rs), head));
+}
+
+int ChangeCase(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText s(rs);
+  if (!MacroArgString(rs, c, &s)) return 0;
+  int64_t mode = 1;
+  if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &mode)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  MacroChangeCase(Cp(rs), s.text, static_cast<unsigned>(mode), t == 167);
+  return StringResult(rs, s.c_str());
+}
+
+int IndexConversion(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) {
+  MacroTempText s(rs);
+  int64_t i;
+  if (!MacroArgString(rs, c, &s) || !MacroArgNumber(rs, c, &i)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  return SetNumberValue(rs, MacroConvertIndex(Cp(rs), s.c_str(), i, static_cast<int>(sub)));
+}
+
+int SearchExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return Search(rs, c, 255 + sub); }
+
+// --- text of the document ----------------------------------------------------------------------
+
+struct Pos {
+  int64_t row, column;
+};
+
+bool RowOf(MacroHost* host, uint32_t r, MacroRow* row) { return host->row && host->row(host, r, row); }
+
+// The rows' text between two (row, byte column) positions, line ends as CR LF.
+int RowsText(MACRO_RUN_STATE* rs, Pos a, Pos b) {
+  MacroHost* host = rs->host;
+  size_t bytes = 16;
+  MacroRow row;
+  for (int64_t r = a.row; r <= b.row && RowOf(host, static_cast<uint32_t>(r), &row); ++r) bytes += row.length + 2;
+  char* out = MacroTempAlloc(rs, static_cast<uint32_t>(bytes));
+  if (!out) {
+    ReportMacroError(rs, MACRO_STR_TOO_LONG);
+    return 0;
+  }
+  size_t n = 0;
+  for (int64_t r = a.row; r <= b.row && RowOf(host, static_cast<uint32_t>(r), &row); ++r) {
+    int64_t from = r == a.row ? a.column : 0, to = r == b.row ? b.column : row.length;
+    if (to > row.length) to = row.length;
+    if (from > to) from = to;
+    memcpy(out + n, row.text + from, static_cast<size_t>(to - from));
+    n += static_cast<size_t>(to - from);
+    if (r != b.row && row.endsLine && n + 2 < bytes) {
+      out[n++] = '\r';
+      out[n++] = '\n';
+    }
+  }
+  out[n] = 0;
+  int ok = SetStringValue(rs, out);
+  MacroTempFree(rs, out);
+  return ok;
+}
+
+int32_t ToByte(MacroHost* host, const MacroViewState& v, int64_t row, int64_t x) {
+  if (v.proportional || !host->convertColumn) return static_cast<int32_t>(x);
+  return host->convertColumn(host, MACRO_COL_DISPLAY_TO_BYTE, static_cast<uint32_t>(row), static_cast<int32_t>(x));
+}
+
+void LineToRow(MacroHost* host, const MacroViewState& v, int64_t column, int64_t line, int64_t* row, int64_t* x) {
+  uint32_t r = 0;
+  int32_t byteColumn = 0;
+  if (line < 1) {
+    line = 1;
+    column = 0;
+  }
+  if (host->lineColumnToRow) host->lineColumnToRow(host, static_cast<int32_t>(line), static_cast<int32_t>(column), &r, &byteColumn);
+  else byteColumn = static_cast<int32_t>(column);
+  *row = r;
+  *x = (v.proportional || !host->convertColumn) ? byteColumn : host->convertColumn(host, MACRO_COL_BYTE_TO_DISPLAY, r, byteColumn);
+}
+
+int GetText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroHost* host = rs->host;
+  int64_t n[4];
+  for (int64_t& k : n)
+    if (!MacroArgNumber(rs, c, &k)) return 0;
+  if (MacroMoreArg(c)) {
+    int64_t keep;
+    if (!MacroArgNumber(rs, c, &keep)) return 0;
+  }
+  MacroSkipMoreArgs(rs, c);
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  Pos p[2];
+  for (int i = 0; i < 2; ++i) {
+    int64_t x = n[2 * i] < 0 ? 0 : n[2 * i], y = n[2 * i + 1];
+    if (t == 153) LineToRow(host, v, x, y, &y, &x);
+    p[i] = {y, x};
+    if (p[i].row < 0) p[i] = {0, 0};
+    uint32_t rows = v.rowCount ? v.rowCount : 1;
+    if (p[i].row >= rows) p[i] = {rows - 1, 0x7FFFFFFF};
+  }
+  if (p[1].row < p[0].row || (p[1].row == p[0].row && p[1].column < p[0].column)) {
+    Pos k = p[0];
+    p[0] = p[1];
+    p[1] = k;
+  }
+  for (Pos& q : p)
+    if (q.column != 0x7FFFFFFF) q.column = ToByte(host, v, q.row, q.column);
+  return RowsText(rs, p[0], p[1]);
+}
+
+int PositionConversion(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroHost* host = rs->host;
+  int64_t a, b;
+  if (!MacroArgNumber(rs, c, &a) || !MacroArgNumber(rs, c, &b)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  if (t == 154 || t == 155) {
+    int64_t row, x;
+    LineToRow(host, v, a < 0 ? 0 : a, b, &row, &x);
+    return SetNumberValue(rs, t == 154 ? x : row);
+  }
+  int64_t y = b < 0 ? 0 : b;
+  if (v.rowCount && y >= v.rowCount) y = v.rowCount - 1;
+  int32_t byteColumn = ToByte(host, v, y, a < 0 ? 0 : a);
+  if (t == 157) {
+    if (!host->convertColumn) return SetNumberValue(rs, y + 1);
+    return SetNumberValue(rs, host->convertColumn(host, MACRO_COL_ROW_TO_LINE, static_cast<uint32_t>(y), 0));
+  }
+  if (!host->convertColumn) return SetNumberValue(rs, byteColumn);
+  return SetNumberValue(rs, host->convertColumn(host, MACRO_COL_LINE_COLUMN, static_cast<uint32_t>(y), byteColumn));
+}
+
+int WideBufferText(MACRO_RUN_STATE* rs, const uint16_t* w) {
+  char out[4096 * 4 + 4];
+  if (!w) return StringResult(rs, "");
+  InternalFromWide(rs, out, reinterpret_cast<const WCHAR*>(w), sizeof out);
+  return StringResult(rs, out);
+}
+
+int SearchBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
+  MacroHost* host = rs->host;
+  return WideBufferText(rs, host->searchBuffer ? host->searchBuffer : host->shared ? host->shared->searchW : nullptr);
+}
+
+int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
+  MacroHost* host = rs->host;
+  return WideBufferText(rs, host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr);
+}
+
+int FoundBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
+  MacroViewState v;
+  MacroHostViewState(rs->host, &v);
+  if (v.foundTopRow == v.foundEndRow && v.foundTopColumn == v.foundEndColumn) return StringResult(rs, "");
+  return RowsText(rs, {v.foundTopRow, v.foundTopColumn}, {v.foundEndRow, v.foundEndColumn});
+}
+
+int SettingsText(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
+  SettingsPart* s = rs->host->settings;
+  if (!s) return StringResult(rs, "");
+  switch (t) {
+    case 89: return StringResult(rs, s->live.fields.config.FontFace);
+    case 129: return StringResult(rs, s->live.fields.config.more.HilightTitle);
+    default: return StringResult(rs, s->live.fields.env.BackupPath);
+  }
+}
+
+// A text answer of a window routine (out buffer of 4104 bytes).
+int ActionText(MACRO_RUN_STATE* rs, int action, int64_t n0, const char* s0) {
+  char out[4104] = "";
+  MacroActionArgs a = {};
+  a.n[0] = n0;
+  a.s[0] = s0;
+  a.out = out;
+  a.outBytes = sizeof out;
+  MacroHostAction(rs->host, action, &a);
+  out[sizeof out - 1] = 0;
+  return StringResult(rs, out);
+}
+
+int ActionTextArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  int action = t == 150 ? MACRO_ACT_TAGS_FILE : t == 171 ? MACRO_ACT_TITLE_TEXT : t == 255 + 22 ? MACRO_ACT_COMPLETION_ITEM
+                                                                                              : MACRO_ACT_MARKER_LAYER_NAME;
+  if (t == 171 && n == 0) {
+    WCHAR title[2049];
+    GetWindowTextW(rs->host->topWindow ? rs->host->topWindow : rs->host->frame, title, 2049);
+    char out[4098];
+    InternalFromWide(rs, out, title, sizeof out);
+    return StringResult(rs, out);
+  }
+  return ActionText(rs, action, n, nullptr);
+}
+int ActionTextExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return ActionTextArg(rs, c, 255 + sub); }
+
+int ColorMarkerInfo(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t flags;
+  if (!MacroArgNumber(rs, c, &flags)) return 0;
+  MacroTempText layer(rs);
+  if (MacroMoreArg(c) && !MacroArgString(rs, c, &layer)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  return ActionText(rs, MACRO_ACT_COLOR_INFO, flags, layer.text);
+}
+
+int CharCount(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t flags;
+  if (!MacroArgNumber(rs, c, &flags)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  int64_t n = MacroHostAction1(rs->host, MACRO_ACT_COUNT_TEXT, flags);
+  return SetNumberValue(rs, n < 0 ? 0 : n);
+}
+
+int ConfigName(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) { return ActionText(rs, MACRO_ACT_CONFIG_NAME, 0, nullptr); }
+
+// --- files, folders and names ------------------------------------------------------------------
+
+bool IsUrlText(const char* s) {
+  return _strnicmp(s, "http:", 5) == 0 || _strnicmp(s, "https:", 6) == 0 || _strnicmp(s, "ftp:", 4) == 0;
+}
+
+void LowerAscii(char* s) {
+  for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p;) {
+    MacroChar ch = MacroCharAt(932, p);
+    if (ch.bytes == 1 && *p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p + 32);
+    p += ch.bytes;
+  }
+}
+
+int FileNameValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroHost* host = rs->host;
+  bool has;
+  int64_t n;
+  if (!MacroWindowArg(rs, c, &has, &n)) return 0;
+  HWND w = has ? ResolveEditorWindow(rs, n, false) : host->frame;
+  char full[1040] = "";
+  if (!w || !host->windowFileName || !host->windowFileName(host, w, full, sizeof full) ||
+      (static_cast<unsigned char>(full[0]) == 0xFF && full[1] == 0))
+    return StringResult(rs, "");
+  bool url = IsUrlText(full) || (full[0] == '\\' && full[1] == '\\');
+  char* slash = strrchr(full, '\\');
+  char out[1040];
+  int kind = (t >= 123 && t <= 125) ? 2 : (t >= 126 && t <= 128) ? 3 : 1;
+  int part = (t == 79 || t == 123 || t == 126) ? 0 : (t == 80 || t == 124 || t == 127) ? 1 : 2;
+  if (kind == 3 && !url) ShortPathLower(full);
+  slash = strrchr(full, '\\');
+  if (part == 0) lstrcpynA(out, full, sizeof out);
+  else if (part == 1) lstrcpynA(out, slash ? slash + 1 : full, sizeof out);
+  else {
+    lstrcpynA(out, full, sizeof out);
+    char* s = strrchr(out, '\\');
+    if (s) *s = 0;
+    else out[0] = 0;
+  }
+  if (kind != 2 && !(part != 2 && IsUrlText(out))) LowerAscii(out);
+  return StringResult(rs, out);
+}
+
+int FileTypeValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  bool has;
+  int64_t n;
+  if (!MacroWindowArg(rs, c, &has, &n)) return 0;
+  HWND w = has ? ResolveEditorWindow(rs, n, false) : rs->host->frame;
+  if (w != rs->host->frame) return StringResult(rs, "");
+  return ActionText(rs, MACRO_ACT_CONFIG_NAME, 0, nullptr);
+}
+
+void StripSlash(char* s) {
+  size_t n = strlen(s);
+  if (n > 3 && s[n - 1] == '\\') s[n - 1] = 0;
+}
+
+int FolderValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
+  char out[1040] = "";
+  switch (t) {
+    case 84: lstrcpynA(out, rs->host->programFolder, 260); break;
+    case 85: GetWindowsDirectoryA(out, 260); break;
+    case 86: GetSystemDirectoryA(out, 260); break;
+    case 207: MacroFolderPath(rs, out, true); break;
+    default: SettingFolderPath(rs, out, true); break;
+  }
+  StripSlash(out);
+  LowerAscii(out);
+  return StringResult(rs, out);
+}
+
+int MacroFileValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
+  char out[260];
+  lstrcpynA(out, rs->fileName, sizeof out);
+  if (t == 216) LowerAscii(out);
+  else if (t == 217) lstrcpynA(out, rs->fileName + rs->fileNameOffset, sizeof out);
+  else {
+    char* s = strrchr(out, '\\');
+    if (s) *s = 0;
+    else out[0] = 0;
+  }
+  return StringResult(rs, out);
+}
+
+int ExistFile(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText name(rs);
+  int64_t mode = 0;
+  if (!MacroArgString(rs, c, &name)) return 0;
+  if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &mode)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  uint32_t r = FileExistsInfo(name.c_str(), static_cast<unsigned>(mode));
+  return SetNumberValue(rs, mode == 2 ? static_cast<int64_t>(static_cast<int32_t>(r)) : r);
+}
+
+// --- date and time -------------------------------------------------------------------------------
+
+int DateTimeValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
+  char out[64];
+  SYSTEMTIME now;
+  const SYSTEMTIME& s = rs->startTime;
+  switch (t) {
+    case 87: GetLocalTime(&now); DateText(out, &now); break;
+    case 88: GetLocalTime(&now); TimeText(out, &now); break;
+    case 209: snprintf(out, sizeof out, "%04d", s.wYear); break;
+    case 210: snprintf(out, sizeof out, "%02d", s.wMonth); break;
+    case 211: snprintf(out, sizeof out, "%02d", s.wDay); break;
+    case 212: snprintf(out, sizeof out, "%02d", s.wHour); break;
+    case 213: snprintf(out, sizeof out, "%02d", s.wMinute); break;
+    case 214: snprintf(out, sizeof out, "%02d", s.wSecond); break;
+    default: MacroLoadText(MACRO_STR_SUNDAY + s.wDayOfWeek % 7, out, sizeof out); break;
+  }
+  return StringResult(rs, out);
+}
+
+// --- clipboard ------------------------------------------------------------------------------------
+
+bool OpenClipboardRetry(HWND owner) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(100))
+    if (OpenClipboard(owner)) return true;
+  return false;
+}
+
+int GetClipboardLine(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
+  if (!OpenClipboardRetry(rs->host->frame)) return StringResult(rs, "");
+  char out[8200] = "";
+  int32_t pos = rs->clipboardLine;
+  HANDLE h;
+  if (Cp(rs) == 932 && (h = GetClipboardData(CF_UNICODETEXT)) != nullptr) {
+    const WCHAR* w = static_cast<const WCHAR*>(GlobalLock(h));
+    size_t n = w ? lstrlenW(w) : 0;
+    WCHAR line[4096];
+    int k = 0;
+    if (w && static_cast<size_t>(pos) < n) {
+      for (; static_cast<size_t>(pos) < n && k < 4095; ++pos) {
+        WCHAR u = w[pos];
+        if (u == '\r') continue;
+        line[k++] = u;
+        if (u == '\n') {
+          ++pos;
+          break;
+        }
+      }
+    }
+    line[k] = 0;
+    if (w) GlobalUnlock(h);
+    InternalFromWide(rs, out, line, sizeof out);
+  } else if ((h = GetClipboardData(CF_TEXT)) != nullptr || (h = GetClipboardData(CF_OEMTEXT)) != nullptr) {
+    const char* t = static_cast<const char*>(GlobalLock(h));
+    size_t n = t ? strlen(t) : 0;
+    int k = 0;
+    for (; t && static_cast<size_t>(pos) < n && k < 4095; ++pos) {
+      char b = t[pos];
+      if (b == '\r') continue;
+      out[k++] = b;
+      if (b == '\n') {
+        ++pos;
+        break;
+      }
+    }
+    out[k] = 0;
+    if (t) GlobalUnlock(h);
+  }
+  rs->clipboardLine = pos;
+  CloseClipboard();
+  return StringResult(rs, out);
+}
+
+int ClipboardInfo(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t kind;
+  if (!MacroArgNumber(rs, c, &kind)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  if (kind == 0) {
+    bool editable = !rs->host->documentEditable || rs->host->documentEditable(rs->host);
+    return SetNumberValue(rs, editable && (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT)));
+  }
+  if (kind != 1 || !OpenClipboardRetry(rs->host->frame)) return SetNumberValue(rs, 0);
+  int r = 0;
+  HANDLE h = GetClipboardData(CF_DSPTEXT);
+  if (h) {
+    const char* t = static_cast<const char*>(GlobalLock(h));
+    r = t && strstr(t, "BOX") != nullptr;
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return SetNumberValue(rs, r);
+}
+
+// --- histories and static variables ------------------------------------------------------------
+
+int HistoryText(MACRO_RUN_STATE* rs, HistoryRef list, int64_t n, int64_t kind, int limit, bool countAtMinusOne) {
+  char out[4200] = "";
+  if (list.area) {
+    if (n == -1 && countAtMinusOne) {
+      snprintf(out, sizeof out, "%d", HistoryCount(list));
+    } else if (n >= 0 && n < limit) {
+      uint8_t* rec = HistoryGetAt(list, static_cast<int>(n));
+      if (rec && kind == 1) {
+        snprintf(out, sizeof out, "%d", HistoryRecordFlags(rec) & HISTORY_FLAG_PINNED);
+      } else if (rec) {
+        uint16_t w[1040];
+        HistoryRecordText(rec, w, 1040);
+        InternalFromWide(rs, out, reinterpret_cast<WCHAR*>(w), 1040);
+      }
+    }
+  }
+  return StringResult(rs, out);
+}
+
+int GetHistory(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  int64_t n, kind = 0;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  if (t != 152 && MacroMoreArg(c) && !MacroArgNumber(rs, c, &kind)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  TarnwickShareMem2ex* sh = rs->host->shared;
+  if (t == 152) {
+    char out[260] = "";
+    if (rs->host->helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, rs->host->helper->folders[n].text, 256);
+    return StringResult(rs, out);
+  }
+  HistoryRef list = {nullptr, 0};
+  if (sh && t == 148) list = {sh->searchHistory, sizeof sh->searchHistory};
+  if (sh && t == 149) list = {sh->replaceHistory, sizeof sh->replaceHistory};
+  if (sh && t == 151) list = {sh->fileHistory, sizeof sh->fileHistory};
+  return HistoryText(rs, list, n, kind, t == 148 ? 40 : t == 149 ? 20 : HISTORY_MAX_RECORDS, t != 151);
+}
+
+int GetStaticVariable(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText name(rs);
+  int64_t shared = 0;
+  if (!MacroArgString(rs, c, &name)) return 0;
+  if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &shared)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  HistoryRef list = MacroStaticList(rs, (shared & 1) != 0);
+  if (!list.area) return StringResult(rs, "");
+  WCHAR wide[1040];
+  ToWideText(rs, wide, 1040, name.c_str(), nullptr);
+  if (!wide[0]) {
+    // The names of all entries joined with ",".
+    char out[4200] = "";
+    size_t used = 0;
+    for (int i = 0;; ++i) {
+      uint8_t* rec = HistoryGetAt(list, i);
+      if (!rec) break;
+      uint16_t w[520];
+      HistoryRecordText(rec, w, 520);
+      char one[1040];
+      InternalFromWide(rs, one, reinterpret_cast<WCHAR*>(w), sizeof one);
+      size_t k = strlen(one);
+      if (used + k + 2 >= sizeof out) break;
+      if (i) out[used++] = ',';
+      memcpy(out + used, one, k + 1);
+      used += k;
+    }
+    return StringResult(rs, out);
+  }
+  uint8_t* rec = HistoryFind(list, reinterpret_cast<uint16_t*>(wide), nullptr);
+  if (!rec) return StringResult(rs, "");
+  const uint8_t* s = HistoryRecordString(rec);
+  int units = rec[4] | (rec[5] << 8);
+  return StringResult(rs, reinterpret_cast<const char*>(s + 2 * units + 2));
+}
+
+// --- INI, registry, settings, environment ---------------------------------------------------------
+
+int GetIni(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText file(rs), section(rs), key(rs);
+  if (!MacroArgString(rs, c, &file) || !MacroArgString(rs, c, &section) || !MacroArgString(rs, c, &key)) return 0;
+  char text[8192] = "";
+  if (MacroIsSettingsIni(rs, file.c_str())) {
+    DWORD number = 0;
+    int kind = MacroReadSettingsValue(rs, section.c_str(), key.c_str(), text, sizeof text, &number);
+    if (t == 108) return SetNumberValue(rs, kind == REG_DWORD ? static_cast<int32_t>(number) : MacroVal(text));
+    return StringResult(rs, kind == REG_DWORD ? "" : text);
+  }
+  GetPrivateProfileStringA(section.c_str(), key.c_str(), t == 108 ? "0" : "", text, sizeof text, file.c_str());
+  if (t == 108) return SetNumberValue(rs, static_cast<int32_t>(strtol(text, nullptr, 10)));
+  return StringResult(rs, text);
+}
+
+int GetReg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText name(rs);
+  if (!MacroArgString(rs, c, &name)) return 0;
+  int64_t offset = 0, length = -1;
+  if (t == 173) {
+    if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &offset)) return 0;
+    if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &length)) return 0;
+    MacroSkipMoreArgs(rs, c);
+  }
+  HKEY key = MacroOpenRegistryKey();
+  static uint8_t data[8192];
+  DWORD type = 0, size = sizeof data - 1;
+  LONG e = key ? RegQueryValueExA(key, name.c_str(), nullptr, &type, data, &size) : ERROR_FILE_NOT_FOUND;
+  if (t == 121) {
+    if (e != ERROR_SUCCESS) return SetNumberValue(rs, 0);
+    if (type == REG_DWORD) return SetNumberValue(rs, *reinterpret_cast<int32_t*>(data));
+    data[size] = 0;
+    return SetNumberValue(rs, static_cast<int32_t>(strtol(reinterpret_cast<char*>(data), nullptr, 10)));
+  }
+  if (t == 120) {
+    if (e != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return StringResult(rs, "");
+    data[size] = 0;
+    return StringResult(rs, reinterpret_cast<char*>(data));
+  }
+  char out[4004] = "";
+  if (e == ERROR_SUCCESS && offset >= 0 && offset < size) {
+    int64_t n = size - offset;
+    if (length >= 0 && length < n) n = length;
+    if (n > 2000) n = 2000;
+    for (int64_t i = 0; i < n; ++i) snprintf(out + 2 * i, 3, "%02X", data[offset + i]);
+  }
+  return StringResult(rs, out);
+}
+
+int GetConfig(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText name(rs);
+  if (!MacroArgString(rs, c, &name)) return 0;
+  return GetConfigValue(rs, name.c_str());
+}
+
+int GetConfigColor(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t n, kind;
+  if (!MacroArgNumber(rs, c, &n) || !MacroArgNumber(rs, c, &kind)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  int64_t v;
+  if (!GetColorConfigValue(rs, n, kind, &v)) return 0;
+  return SetNumberValue(rs, v);
+}
+
+int GetEnv(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText name(rs);
+  if (!MacroArgString(rs, c, &name)) return 0;
+  char key[1039], out[8192] = "";
+  lstrcpynA(key, name.c_str(), sizeof key);
+  DWORD n = GetEnvironmentVariableA(key, out, sizeof out);
+  if (n >= sizeof out) out[0] = 0;
+  return StringResult(rs, out);
+}
+
+int GetArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  return StringResult(rs, (n >= 0 && n < rs->argCount && rs->args[n]) ? rs->args[n] : "");
+}
+
+int ArgCount(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) { return SetNumberValue(rs, rs->argCount); }
+
+int EventParam(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  int64_t v = 0;
+  if (rs->eventKind && n == 0) v = rs->eventKind;
+  else if (rs->eventKind && n >= 1 && n <= 6) v = rs->eventParams[n - 1];
+  return SetNumberValue(rs, v);
+}
+
+int EventNotify(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  return SetNumberValue(rs, n == 0 ? rs->eventNotify : 0);
+}
+
+int ErrorMode(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t kind, value = 0;
+  if (!MacroArgNumber(rs, c, &kind)) return 0;
+  if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &value)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  return SetNumberValue(rs, SetMacroErrorMode(rs, static_cast<int>(kind), value));
+}
+
+int ResultEx(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  TarnwickShareMem2ex* sh = rs->host->shared;
+  if (n == -1) return StringResult(rs, rs->endText ? rs->endText : "");
+  if (n < -1) return StringResult(rs, "");
+  if (n == 0) return SetNumberValue(rs, *rs->host->result);
+  if (n == 10 || n == 11) return SetNumberValue(rs, rs->comResult[n - 10]);
+  if (n > 15 || !sh) return SetNumberValue(rs, 0);
+  if (n == 1) {
+    int32_t v = 0;
+    for (int i = 2; i <= 6; ++i) v |= sh->macroResults[i];
+    return SetNumberValue(rs, v);
+  }
+  return SetNumberValue(rs, sh->macroResults[n]);
+}
+
+// --- windows --------------------------------------------------------------------------------------
+
+int WindowByNumber(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  if (t == 111) {
+    MacroTempText name(rs);
+    if (!MacroArgString(rs, c, &name)) return 0;
+    return SetNumberValue(rs, FindEditorWindowByFile(rs, name.c_str()));
+  }
+  int64_t n;
+  if (!MacroArgNumber(rs, c, &n)) return 0;
+  if (t == 112) return SetNumberValue(rs, ResolveEditorWindowOr(rs, n));
+  return SetNumberValue(rs, EditorWindowOrder(rs, n, false));
+}
+
+int FindWindowValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  MacroTempText a(rs), b(rs);
+  if (!MacroArgString(rs, c, &a)) return 0;
+  bool hasClass = t == 116 && MacroMoreArg(c);
+  if (hasClass && !MacroArgString(rs, c, &b)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  WCHAR wa[1040], wb[1040];
+  ToWideText(rs, wa, 1040, a.c_str(), nullptr);
+  ToWideText(rs, wb, 1040, b.c_str(), nullptr);
+  HWND w = t == 117 ? FindWindowW(wa, nullptr) : FindWindowW(hasClass ? wb : nullptr, wa);
+  return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(w)));
+}
+
+// sendmessage: each text argument gets a buffer of its own for the message's duration,
+// and text goes only to a window of this process, since the address would mean nothing
+// (or something else) in another one.
+int SendMessageValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t window, message;
+  if (!MacroArgNumber(rs, c, &window) || !MacroArgNumber(rs, c, &message)) return 0;
+  char* texts[2] = {nullptr, nullptr};
+  int64_t params[2] = {0, 0};
+  int ok = 1;
+  for (int i = 0; i < 2 && ok; ++i) {
+    if (!EvaluateAnyArgument(rs, c)) {
+      ok = 0;
+      break;
+    }
+    unsigned kind = rs->kinds[rs->level];
+    if ((kind & MACRO_KIND_STRING) && !(kind & MACRO_KIND_NUMBER)) {
+      const char* s = ReadLevelString(rs, rs->level);
+      size_t n = strlen(s);
+      texts[i] = MacroTempAlloc(rs, static_cast<uint32_t>(n + 1 < 1024 ? 1024 : n + 1));
+      if (!texts[i]) {
+        ReportMacroError(rs, MACRO_STR_NO_MEMORY);
+        ok = 0;
+        break;
+      }
+      memcpy(texts[i], s, n + 1);
+      params[i] = static_cast<int64_t>(reinterpret_cast<intptr_t>(texts[i]));
+    } else {
+      params[i] = ReadLevelNumber(rs, rs->level);
+    }
+  }
+  if (ok) MacroSkipMoreArgs(rs, c);
+  int64_t answer = -1;
+  HWND w = reinterpret_cast<HWND>(static_cast<intptr_t>(window));
+  if (ok && IsWindow(w)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    bool text = texts[0] || texts[1];
+    if (!text || pid == GetCurrentProcessId())
+      answer = static_cast<int32_t>(SendMessageA(w, static_cast<UINT>(message), static_cast<WPARAM>(params[0]),
+                                                  static_cast<LPARAM>(params[1])));
+  }
+  for (char* t : texts)
+    if (t) MacroTempFree(rs, t);
+  return ok ? SetNumberValue(rs, answer) : 0;
+}
+
+int KeyDown(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  int64_t vk, toggle = 0;
+  if (!MacroArgNumber(rs, c, &vk)) return 0;
+  bool has = MacroMoreArg(c);
+  if (has && !MacroArgNumber(rs, c, &toggle)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  bool early = GetTickCount() - rs->startTick < 1000;
+  SHORT state = early ? GetKeyState(static_cast<int>(vk)) : GetAsyncKeyState(static_cast<int>(vk));
+  if (has && toggle) return SetNumberValue(rs, state & 1);
+  return SetNumberValue(rs, (state & 0x8000) ? 1 : 0);
+}
+
+int TabHandles(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  int64_t byOrder, group, i = 0;
+  if (!MacroArgNumber(rs, c, &byOrder) || !MacroArgNumber(rs, c, &group)) return 0;
+  if (t == 158 && !MacroArgNumber(rs, c, &i)) return 0;
+  MacroSkipMoreArgs(rs, c);
+  HWND list[128];
+  int current = -1;
+  int count = rs->host->tabOrder ? rs->host->tabOrder(rs->host, list, 128, &current) : 0;
+  if (count <= 0 || !MacroHostTabMode(rs->host)) return SetNumberValue(rs, -1);
+  if (t == 159) return SetNumberValue(rs, current >= 0 ? static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current])) : -1);
+  if (i < 0 || i >= count) return SetNumberValue(rs, -1);
+  return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[count - 1 - i])));
+}
+
+int InputChar(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText prompt(rs);
+  if (!MacroArgString(rs, c, &prompt)) return 0;
+  MacroHost* host = rs->host;
+  HWND top = host->topWindow ? host->topWindow : host->frame;
+  WCHAR title[1040];
+  ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
+  SetWindowTextW(top, title);
+  HWND target = host->textWindow ? host->textWindow : host->frame;
+  rs->waitingForInput = 1;
+  LONG_PTR old = SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputCharProc));
+  SetPropW(target, MACRO_PREVPROC_PROP, reinterpret_cast<HANDLE>(old));
+  MSG m;
+  int64_t code = 0;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  code = static_cast<int64_t>(m.wParam);
+  SetWindowLongPtrW(target, GWLP_WNDPROC, old);
+  RemovePropW(target, MACRO_PREVPROC_PROP);
+  rs->waitingForInput = 0;
+  ResetMacroTitles(rs, 0);
+  return SetNumberValue(rs, code);
+}
+
+// --- numeric keywords and extension codes -------------------------------------------------------
+
+int NumericKeyword(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
+  int64_t v;
+  if (!EvaluateNumericFunction(rs, c, t, &v)) return 0;
+  return SetNumberValue(rs, v);
+}
+
+int NumericExtension(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return NumericKeyword(rs, c, 256 + sub); }
+
+
+struct ValueTable {
+  MacroValueFn fn[256];
+  MacroValueFn ext[28];
+  constexpr ValueTable() : fn(), ext() {
+    auto range = [this](int a, int b, MacroValueFn f) {
+      for (int i = a; i <= b; ++i) fn[i] = f;
+    };
+    range(18, 78, NumericKeyword);
+    range(130, 142, NumericKeyword);
+    range(161, 164, NumericKeyword);
+    range(175, 206, NumericKeyword);
+    for (int t : {169, 224, 235, 242, 244, 245}) fn[t] = NumericKeyword;
+    fn[201] = nullptr;  // the 32-bit literal is the evaluator's
+    for (int t : {97, 98, 99, 248, 249, 250}) fn[t] = Substring;
+    fn[100] = fn[251] = Search;
+    fn[101] = fn[247] = Length;
+    for (int t : {103, 104, 146, 160}) fn[t] = OneNumberText;
+    fn[105] = fn[106] = OneTextNumber;
+    fn[166] = fn[167] = ChangeCase;
+    fn[102] = fn[153] = GetText;
+    range(154, 157, PositionConversion);
+    fn[82] = SearchBuffer;
+    fn[220] = ReplaceBuffer;
+    fn[222] = FoundBuffer;
+    fn[89] = fn[129] = fn[237] = SettingsText;
+    fn[246] = CharCount;
+    fn[170] = ColorMarkerInfo;
+    fn[150] = fn[171] = ActionTextArg;
+    for (int t : {79, 80, 81, 123, 124, 125, 126, 127, 128}) fn[t] = FileNameValue;
+    fn[219] = FileTypeValue;
+    fn[223] = ConfigName;
+    for (int t : {84, 85, 86, 207, 236}) fn[t] = FolderValue;
+    range(216, 218, MacroFileValue);
+    fn[119] = ExistFile;
+    fn[87] = fn[88] = DateTimeValue;
+    range(209, 215, DateTimeValue);
+    fn[83] = GetClipboardLine;
+    fn[243] = ClipboardInfo;
+    for (int t : {148, 149, 151, 152}) fn[t] = GetHistory;
+    fn[174] = GetStaticVariable;
+    fn[107] = fn[108] = GetIni;
+    fn[120] = fn[121] = fn[173] = GetReg;
+    fn[145] = GetConfig;
+    fn[147] = GetConfigColor;
+    fn[115] = GetEnv;
+    fn[172] = GetArg;
+    fn[165] = EventParam;
+    fn[238] = ErrorMode;
+    fn[241] = ResultEx;
+    range(111, 113, WindowByNumber);
+    fn[116] = fn[117] = FindWindowValue;
+    fn[118] = SendMessageValue;
+    fn[122] = KeyDown;
+    fn[158] = fn[159] = TabHandles;
+    fn[110] = InputChar;
+    for (int s : {1, 2, 3, 4}) ext[s] = IndexConversion;
+    ext[11] = ext[12] = SearchExt;
+    for (int s : {5, 6, 7, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 27}) ext[s] = NumericExtension;
+    ext[8] = ArgCount;
+    ext[22] = ext[24] = ActionTextExt;
+    ext[26] = EventNotify;
+  }
+};
+constexpr ValueTable kValues;
+
+}  // namespace
+
+const MacroValueFn* const g_MacroValueTokens = kValues.fn;
+const MacroValueFn* const g_MacroValueExtensions = kValues.ext;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "MacroTestSupport.h"
+#include "macro/MacroEval.h"
+#include "macrocompiler/MacroCode.h"
 
 namespace {
 
@@ -112,7 +114,6 @@ const ErrorCase kErrors[] = {
     {"#r = !\"a\";", "Macro error:Type mismatch, String specified on Number place."},
     {"#r = \"a\";", "Macro error:Type mismatch, String specified on Number place."},
     {"$r = 1;", "Macro error:Type mismatch, Number specified on String place."},
-    {"#r = linecount;", "Macro error: Vessa Editor internal error"},
 };
 
 class ExpressionErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -129,6 +130,23 @@ TEST_P(ExpressionErrors, AreReportedAndEndTheMacro) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExpressionErrors, ::testing::ValuesIn(kErrors));
+
+// A token without a routine in this build is the internal error, never a value of 0.
+TEST(ExpressionErrors, ATokenWithoutARoutineIsReported) {
+  FakeEditor editor;
+  unsigned unassigned = 0;
+  for (unsigned t = 18; t < 255 && !unassigned; ++t)
+    if (!g_MacroValueTokens[t] && t != TOK_INT32 && t != TOK_MORE_ARG && t != TOK_CONTINUE &&
+        !(t >= TOK_STRING && t <= TOK_INDEX))
+      unassigned = t;
+  ASSERT_NE(unassigned, 0u);
+  std::vector<uint8_t> code = {static_cast<uint8_t>(unassigned), 0, 0, 0, 0, 0};
+  editor.UseCode(code);
+  const uint8_t* cursor = code.data();
+  EXPECT_EQ(EvaluateNumber(&editor.rs, &cursor), 0);
+  ASSERT_EQ(editor.boxes.size(), 1u);
+  EXPECT_EQ(editor.boxes[0].text.substr(0, editor.boxes[0].text.find('\n')), "Macro error: Vessa Editor internal error");
+}
 
 // -2147483648 / -1 overflows a 32-bit division; the language's wrap-around gives the
 // dividend back and a remainder of 0.

@@ -1,0 +1,422 @@
+#include "macro/MacroNumeric.h"
+
+#include <windows.h>
+#include <string.h>
+
+#include "app/Messages.h"
+#include "config/SettingsRecord.h"
+#include "macro/MacroHelpers.h"
+#include "macro/MacroRun.h"
+#include "macro/MacroStrings.h"
+#include "macro/MacroValueArgs.h"
+#include "macro/MacroWindows.h"
+#include "macrocompiler/MacroCode.h"
+#include "platform/InternalText.h"
+
+int64_t MapColorAttribute(uint32_t a) {
+  uint32_t cls = a & 0x3F, rest = a & ~0x3Fu;
+  if (rest & 0x4000) rest = (rest & ~0x4000u) | 0x20;
+  static const uint8_t kMid[8] = {4, 7, 22, 23, 5, 8, 6, 9};
+  if (cls <= 28) return rest | cls;
+  if (cls <= 36) return rest | 0x4000 | kMid[cls - 29];
+  if (cls == 37) return rest | 27;
+  return rest | 0x4000 | cls;
+}
+
+uint32_t FoldMaskOfOptions(uint32_t n) {
+  uint32_t mask = 3 - (n & 3);
+  for (int b = 2; b < 8; ++b)
+    if (!(n & (1u << b))) mask |= 1u << b;
+  return mask;
+}
+
+namespace {
+
+unsigned Cp(MACRO_RUN_STATE* rs) { return MacroHostCodePage(rs->host); }
+
+// The character code at a place: code (0 for an escape, lead * 256 + trail) or its UTF-16
+// form. end: one past the last byte that belongs to the text.
+int64_t CodeOf(MACRO_RUN_STATE* rs, const unsigned char* p, const unsigned char* end, bool unicode, bool fromString) {
+  if (p >= end || !*p) return fromString ? 0 : 9;
+  if (*p == ESCAPE_LEAD && end - p >= 4 && IsEscapeSequence(p)) {
+    if (!unicode) return 0;
+    WCHAR u = DecodeEscapeChar(p);
+    if (u >= 0xD800 && u < 0xDC00 && end - p >= 8 && p[4] == ESCAPE_LEAD && IsEscapeSequence(p + 4)) {
+      WCHAR low = DecodeEscapeChar(p + 4);
+      if (low >= 0xDC00 && low < 0xE000) return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+    }
+    return u;
+  }
+  bool lead = end - p >= 2 && IsDBCSLeadByteEx(Cp(rs), *p);
+  if (!unicode) return lead ? (p[0] << 8 | p[1]) : p[0];
+  WCHAR w = 0;
+  MultiByteToWideChar(Cp(rs), 0, reinterpret_cast<const char*>(p), lead ? 2 : 1, &w, 1);
+  return w;
+}
+
+int64_t CaretCode(MACRO_RUN_STATE* rs, const MacroViewState& v, bool unicode) {
+  MacroRow row;
+  if (!rs->host->row || !rs->host->row(rs->host, v.caretRow, &row)) return row.last ? -1 : 0;
+  if (row.last && v.caretColumn == row.length) return -1;
+  if (row.last && v.caretColumn > row.length) return 0;
+  if (v.caretColumn == row.length) return row.endsLine ? 13 : 0;
+  if (v.caretColumn > row.length) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(row.text) + v.caretColumn;
+  if (*p == 0) return 9;
+  return CodeOf(rs, p, reinterpret_cast<const unsigned char*>(row.text) + row.length, unicode, false);
+}
+
+int64_t Display(MacroHost* host, const MacroViewState& v, uint32_t r, int32_t byteColumn) {
+  if (v.proportional || !host->convertColumn) return byteColumn;
+  return host->convertColumn(host, MACRO_COL_BYTE_TO_DISPLAY, r, byteColumn);
+}
+
+uint32_t Clamp(MACRO_RUN_STATE* rs, const MacroViewState& v, uint32_t r, int which) {
+  uint32_t last = v.rowCount ? v.rowCount - 1 : 0;
+  if (r <= last) return r;
+  MacroHostAction1(rs->host, MACRO_ACT_CLAMP_ROWS, which);
+  return last;
+}
+
+int64_t LineColumn(MacroHost* host, uint32_t r, int32_t byteColumn) {
+  return host->convertColumn ? host->convertColumn(host, MACRO_COL_LINE_COLUMN, r, byteColumn) : byteColumn;
+}
+
+int64_t LineOf(MacroHost* host, uint32_t r) {
+  return host->convertColumn ? host->convertColumn(host, MACRO_COL_ROW_TO_LINE, r, 0) : r + 1;
+}
+
+int64_t WindowRectValue(MacroHost* host, int which) {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(host->topWindow ? host->topWindow : host->frame, &r);
+  switch (which) {
+    case 0: return r.left;
+    case 1: return r.top;
+    case 2: return r.right - r.left;
+    default: return r.bottom - r.top;
+  }
+}
+
+int64_t WorkArea(int which) {
+  RECT r = {0, 0, 0, 0};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  switch (which) {
+    case 0: return r.left;
+    case 1: return r.top;
+    case 2: return r.right - r.left;
+    default: return r.bottom - r.top;
+  }
+}
+
+BOOL CALLBACK CountMonitor(HMONITOR m, HDC, LPRECT, LPARAM p) {
+  auto* f = reinterpret_cast<int64_t*>(p);
+  if (reinterpret_cast<HMONITOR>(static_cast<intptr_t>(f[1])) == m) f[2] = f[0];
+  ++f[0];
+  return TRUE;
+}
+
+int64_t MonitorValue(MacroHost* host, bool count) {
+  int64_t f[3] = {0, static_cast<int64_t>(reinterpret_cast<intptr_t>(MonitorFromWindow(host->topWindow ? host->topWindow : host->frame, MONITOR_DEFAULTTONEAREST))), 0};
+  EnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LPARAM>(f));
+  return count ? f[0] : f[2];
+}
+
+int64_t Platform(MACRO_RUN_STATE*) {
+  DWORD version = GetVersion();
+  int64_t v = ((version & 0xFF) << 8) | ((version >> 8) & 0xFF);
+  v |= 0x10000 | 0x80000 | 0x200000;
+  HANDLE token;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    TOKEN_ELEVATION e = {};
+    DWORD n = 0;
+    if (GetTokenInformation(token, TokenElevation, &e, sizeof e, &n) && e.TokenIsElevated) v |= 0x20000;
+    CloseHandle(token);
+  }
+  HKEY a, b;
+  REGSAM access = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, access, &a) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"*", 0, access, &b) == ERROR_SUCCESS) {
+      v |= 0x40000;
+      RegCloseKey(b);
+    }
+    RegCloseKey(a);
+  }
+  return v;
+}
+
+int64_t FocusValue(MacroHost* host) {
+  HWND f = GetFocus();
+  if (!f) return 0;
+  if (f == host->textWindow) return 1;
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  if (v.outlinePane && (f == v.outlinePane || IsChild(v.outlinePane, f))) return 2;
+  for (int i = 3; i <= 5; ++i) {
+    HWND child = reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, i)));
+    if (child && (f == child || IsChild(child, f))) return i;
+  }
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(f));
+}
+
+int64_t ModifiedOf(MACRO_RUN_STATE* rs, bool has, int64_t n, const MacroViewState& v) {
+  if (!has) return v.modified;
+  HWND w = ResolveEditorWindow(rs, n, false);
+  if (!w) return 0;
+  if (w == rs->host->frame) return v.modified;
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(w, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer)) return 0;
+  if (static_cast<LONG_PTR>(answer) == -1 || !IsWindow(w)) return 0;
+  return static_cast<int64_t>(answer);
+}
+
+HWND StateWindow(MACRO_RUN_STATE* rs, bool has, int64_t n) {
+  HWND w = has ? ResolveEditorWindow(rs, n, false) : nullptr;
+  if (!w) w = rs->host->frame;
+  return GetAncestor(w, GA_ROOT) ? GetAncestor(w, GA_ROOT) : w;
+}
+
+}  // namespace
+
+int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, int64_t* out) {
+  MacroHost* host = rs->host;
+  bool has = false;
+  int64_t arg = 0;
+  MacroTempText text(rs);
+  bool hasText = false;
+  if (t == 24 || t == 182) {
+    if (**c == TOK_GROUP || **c == TOK_INDEX) {
+      ++*c;
+      if (!MacroArgString(rs, c, &text)) return 0;
+      hasText = true;
+    }
+  } else if (t == 32 || t == 58 || t == 188 || (t >= 195 && t <= 199) || t == 142 || t == 161) {
+    if (!MacroWindowArg(rs, c, &has, &arg)) return 0;
+  }
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  SettingsPart* sp = host->settings;
+  const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
+  const FileTypeFields* ft = cf ? &cf->more : nullptr;
+  int64_t r = 0;
+  switch (t) {
+    case 18: r = *host->result; break;
+    case 19: case 21: r = 1; break;
+    case 20: case 22: r = 0; break;
+    case 23: r = -1; break;
+    case 24: case 182:
+      if (hasText) {
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
+        r = CodeOf(rs, s, s + strlen(text.c_str()), t == 182, true);
+      } else {
+        r = CaretCode(rs, v, t == 182);
+      }
+      break;
+    case 25: r = v.caretX; break;
+    case 26: r = v.caretRow; break;
+    case 27: r = v.lineNumber; break;
+    case 28: case 29: case 30: {
+      MacroRow row = {};
+      bool ok = host->row && host->row(host, v.caretRow, &row);
+      if (t == 30) r = ok && row.endsLine;
+      else if (t == 28) r = ok ? Display(host, v, v.caretRow, row.length) : 0;
+      else {
+        // The logical line's rows, in string units.
+        int64_t units = 0;
+        uint32_t first = v.caretRow;
+        MacroRow prev;
+        while (first > 0 && host->row(host, first - 1, &prev) && !prev.endsLine) --first;
+        for (uint32_t k = first; ok && host->row(host, k, &row); ++k) {
+          for (int32_t i = 0; i < row.length;) {
+            MacroChar ch = MacroCharAt(Cp(rs), reinterpret_cast<const unsigned char*>(row.text) + i);
+            units += ch.units;
+            i += ch.bytes;
+          }
+          if (row.endsLine || row.last) break;
+        }
+        r = units;
+      }
+      break;
+    }
+    case 31: r = v.freeCursor; break;
+    case 32: r = ModifiedOf(rs, has, arg, v); break;
+    case 33: r = v.caretLineColumn; break;
+    case 34: r = (!host->documentEditable || host->documentEditable(host)) &&
+                 (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT));
+      break;
+    case 35: r = v.rowCount; break;
+    case 36: r = v.hasSelection; break;
+    case 37: r = v.hasSelection && v.boxSelection; break;
+    case 38: r = v.overwrite; break;
+    case 39: case 40: {
+      uint32_t row = Clamp(rs, v, v.selTopRow, 0);
+      r = t == 40 ? row : (v.boxSelection && v.proportional && host->convertColumn)
+                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selTopPixel)
+                             : Display(host, v, row, v.selTopColumn);
+      break;
+    }
+    case 41: case 42: {
+      uint32_t row = Clamp(rs, v, v.selEndRow, 0);
+      r = t == 42 ? row : (v.boxSelection && v.proportional && host->convertColumn)
+                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selEndPixel)
+                             : Display(host, v, row, v.selEndColumn);
+      break;
+    }
+    case 189: case 190: case 191: case 192: {
+      bool top = t <= 190;
+      uint32_t row = Clamp(rs, v, top ? v.selTopRow : v.selEndRow, 0);
+      int32_t col = top ? v.selTopColumn : v.selEndColumn;
+      if (v.boxSelection && host->convertColumn)
+        col = v.proportional ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, top ? v.selTopPixel : v.selEndPixel)
+                             : host->convertColumn(host, MACRO_COL_DISPLAY_TO_BYTE, row, col);
+      r = (t == 189 || t == 191) ? LineColumn(host, row, col) : LineOf(host, row);
+      break;
+    }
+    case 183: case 184: {
+      uint32_t row = Clamp(rs, v, v.foundTopRow, 1);
+      r = t == 184 ? row : Display(host, v, row, v.foundTopColumn);
+      break;
+    }
+    case 185: case 186: {
+      uint32_t row = Clamp(rs, v, v.foundEndRow, 1);
+      r = t == 186 ? row : Display(host, v, row, v.foundEndColumn);
+      break;
+    }
+    case 187: r = v.inSelecting; break;
+    case 193: r = v.foundHighlighting; break;
+    case 200: r = v.foundOption; break;
+    case 45: case 235: {
+      uint32_t packed[2] = {0, 0};
+      if (host->helper) memcpy(packed, host->helper->searchOptions, t == 45 ? 4 : 8);
+      r = t == 45 ? packed[0] : packed[1];
+      break;
+    }
+    case 175: r = sp ? sp->live.fields.env.SrchSel[0] : 0; break;
+    case 203: r = v.rangeEdit ? v.rangeFirstLine : -1; break;
+    case 204: r = v.rangeEdit ? v.rangeLastLine : -1; break;
+    case 205: r = v.rangeEdit == 0 ? 0 : ((v.rangeEdit < 0 ? 3 : 1) + ((v.rangeEditFlags & (1u << 18)) ? 4 : 0)); break;
+    case 242: r = v.completionOpen; break;
+    case 44: r = v.imeOpen; break;
+    case 46: r = v.readOnly; break;
+    case 47: r = v.visibleColumns; break;
+    case 48: r = v.visibleRows; break;
+    case 49: case 50: case 51: case 52: r = WindowRectValue(host, t - 49); break;
+    case 54: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
+    case 55: r = GetTickCount(); break;
+    case 56: r = v.splitState; break;
+    case 57: r = v.browseMode; break;
+    case 58: case 188: {
+      HWND w = StateWindow(rs, has, arg);
+      if (t == 58) r = !IsWindowVisible(w) ? 0 : IsZoomed(w) ? 3 : IsIconic(w) ? 2 : 1;
+      else r = ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0) | (IsZoomed(w) ? 2 : 0);
+      break;
+    }
+    case 75: r = GetSystemMetrics(SM_CXSCREEN); break;
+    case 76: r = GetSystemMetrics(SM_CYSCREEN); break;
+    case 77: {
+      r = 0;
+      if (rs->queuedKeyCount > 0) {
+        r = rs->queuedKeys[0];
+        memmove(rs->queuedKeys, rs->queuedKeys + 1, sizeof(int32_t) * (--rs->queuedKeyCount));
+      }
+      break;
+    }
+    case 78: r = CountEditorWindows(rs, false); break;
+    case 137: r = MACRO_VERSION; break;
+    case 138: case 139: case 140: case 141: r = WorkArea(t - 138); break;
+    case 142: {
+      uint32_t attribute = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_COLOR_CODE, v.caretRow, v.caretColumn, nullptr));
+      (void)has;
+      r = MapColorAttribute(attribute);
+      break;
+    }
+    case 161: {
+      uint32_t options = has ? FoldMaskOfOptions(static_cast<uint32_t>(arg)) : v.foldOptions;
+      r = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_FOLD_RANGE, v.caretRow, options));
+      break;
+    }
+    case 162: r = v.foldingActive && v.foldedAfterCaret; break;
+    case 163: r = FocusValue(host); break;
+    case 164: r = rs->eventKind; break;
+    case 176: r = v.lineCount; break;
+    case 177: r = rs->startTime.wDayOfWeek; break;
+    case 178: r = v.lineMarked; break;
+    case 179: r = MonitorValue(host, false); break;
+    case 180: r = MonitorValue(host, true); break;
+    case 194: r = MacroHostTabMode(host); break;
+    case 195: case 196: case 197: case 198: case 199: {
+      HWND list[128];
+      int current = -1;
+      HWND w = has ? ResolveEditorWindow(rs, arg, false) : host->frame;
+      int count = (w && host->tabOrder && MacroHostTabMode(host)) ? host->tabOrder(host, list, 128, &current) : 0;
+      int index = -1;
+      for (int i = 0; i < count; ++i)
+        if (list[i] == w) index = i;
+      if (index < 0) r = -1;
+      else if (t == 195) r = 0;
+      else if (t == 196) r = count - 1 - index;
+      else if (t == 197) r = count;
+      else if (t == 198) r = EditorWindowOrder(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current >= 0 ? current : 0])), true);
+      else r = 1;
+      break;
+    }
+    case 206: r = v.topRow; break;
+    case 224: r = Platform(rs); break;
+    case 244: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.scrollLinkPartner)); break;
+    case 245: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
+    case 135: r = v.encoding & 0x3F; break;
+    // The extension codes.
+    case 256 + 5: r = v.caretScreen.x; break;
+    case 256 + 6: r = v.caretScreen.y; break;
+    case 256 + 7: r = v.splitMode; break;
+    case 256 + 13: r = cf ? cf->FormLine : 0; break;
+    case 256 + 14: r = (v.outlinePane && IsWindowVisible(v.outlinePane)) ? static_cast<int64_t>(reinterpret_cast<intptr_t>(v.outlinePane)) : 0; break;
+    case 256 + 15: r = v.lineSelecting; break;
+    case 256 + 16: r = v.selectionLocked; break;
+    case 256 + 17: r = v.mouseSelecting; break;
+    case 256 + 18: r = v.bomCapable ? v.bom : 0; break;
+    case 256 + 19: r = cf ? cf->FormLine2 : 0; break;
+    case 256 + 20: r = Display(host, v, v.selOpenRow, v.selOpenColumn); break;
+    case 256 + 21: r = v.selOpenRow; break;
+    case 256 + 23: {
+      MacroRow row = {};
+      r = host->row && host->row(host, v.caretRow, &row) && row.changed;
+      break;
+    }
+    case 256 + 27: r = v.multiSelection; break;
+    default:
+      // The configuration values.
+      if (!cf) break;
+      switch (t) {
+        case 43: r = cf->TabWidth; break;
+        case 53: r = cf->WrapColumn; break;
+        case 59: r = ft->Indent; break;
+        case 60: r = cf->Kinsoku; break;
+        case 61: r = cf->HilightMode; break;
+        case 62: r = ft->CharSpace; break;
+        case 63: r = ft->ShowLineNo; break;
+        case 64: r = ft->ShowPageNo; break;
+        case 65: r = cf->Colors[0].text; break;
+        case 66: r = cf->Colors[0].back; break;
+        case 67: r = ft->UnderLine ? static_cast<int64_t>(cf->CurLineColorEx) : -1; break;
+        case 68: r = ft->UnderLine ? -1 : static_cast<int64_t>(cf->CurLineColorEx); break;
+        case 69: r = cf->Colors[16].text; break;
+        case 70: r = ft->FontHeight < 0 ? -ft->FontHeight : ft->FontHeight; break;
+        case 71: r = ft->BoldFace; break;
+        case 72: r = ft->ShowTab; break;
+        case 73: r = ft->Backup; break;
+        case 74: r = ft->IgnoreEOF; break;
+        case 130: r = ft->Ruler != 0; break;
+        case 131: r = ft->TabRuler; break;
+        case 132: r = static_cast<int32_t>(cf->RulerColorEx); break;
+        case 133: r = static_cast<int32_t>(cf->RulerBackEx); break;
+        case 134: r = ft->CorrectLineNo; break;
+        case 136: r = ft->SaveWithEOF; break;
+        case 169: r = cf->OptionByte != 0; break;
+        case 181: r = ft->FontCharset; break;
+        case 202: r = v.proportional; break;
+        default: r = 0; break;
+      }
+  }
+  *out = r;
+  return 1;
+}

@@ -1,0 +1,181 @@
+// The key-macro recorder: item bytes and merging, the header, the limits of the shared
+// buffer, the saved copy, its macro text, and a recording played back in a window.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../MacroTestSupport.h"
+#include "macro/KeyRecorder.h"
+#include "macro/MacroLoad.h"
+
+namespace {
+
+const std::vector<uint8_t> kHeader = {138, 91, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct Recorder : ::testing::Test {
+  std::unique_ptr<TarnwickShareMem2ex> shared{new TarnwickShareMem2ex()};
+  std::unique_ptr<TarnwickSharedMem> helper{new TarnwickSharedMem()};
+  FakeEditor editor;
+  MACRO_RUN_STATE& rs = editor.rs;
+  void SetUp() override {
+    editor.host.shared = shared.get();
+    editor.host.helper = helper.get();
+  }
+  std::vector<uint8_t> Code() {
+    const KEYMACRO_BUFFER& b = shared->keyMacro;
+    return std::vector<uint8_t>(b.code, b.code + b.length);
+  }
+  std::vector<uint8_t> Body() {
+    std::vector<uint8_t> c = Code();
+    EXPECT_GE(c.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(c.begin(), c.begin() + 12), kHeader);
+    return std::vector<uint8_t>(c.begin() + 12, c.end());
+  }
+  // The macro text SaveMacro writes for the recording.
+  std::string Text() {
+    char folder[MAX_PATH], name[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "REC", 0, name);
+    HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CallSaveMacro(&rs, editor.host.frame, f, shared->keyMacro.code, shared->keyMacro.length);
+    CloseHandle(f);
+    std::string text = ReadFileBytes(name);
+    DeleteFileA(name);
+    return text;
+  }
+};
+
+TEST_F(Recorder, KeysAndTypedTextMergeIntoOneItem) {
+  ToggleKeyRecording(&rs);
+  ASSERT_EQ(rs.recording, 1);
+  EXPECT_EQ(helper->recordFlag, 1);
+  for (int i = 0; i < 3; ++i) RecordRepeatKey(&rs, VK_DOWN, 1);
+  for (int i = 0; i < 3; ++i) RecordRepeatKey(&rs, VK_LEFT, 5);   // always one at a time
+  RecordCommand(&rs, 20);
+  RecordRepeatKey(&rs, VK_LEFT, 1);
+  RecordTypedText(&rs, 'a');
+  RecordTypedText(&rs, 'b');
+  SetRecorderOverwrite(&rs, 1);
+  RecordTypedText(&rs, 'c');
+  RecordTypedText(&rs, 0xA082);   // a double-byte character, lead byte low
+  EXPECT_EQ(Body(), (std::vector<uint8_t>{1, 40, 3, 1, 37, 3, 0, 20, 0, 1, 37, 1, 19, 90, 'a', 'b', 0, 0,
+                                          21, 90, 'c', 0x82, 0xA0, 0, 0}));
+  // Escape only while a selection exists; a count never passes 127.
+  RecordRepeatKey(&rs, VK_ESCAPE, 1);
+  RecordRepeatKey(&rs, VK_UP, 100);
+  RecordRepeatKey(&rs, VK_UP, 100);
+  std::vector<uint8_t> body = Body();
+  EXPECT_EQ(std::vector<uint8_t>(body.end() - 6, body.end()), (std::vector<uint8_t>{1, 38, 100, 1, 38, 100}));
+}
+
+TEST_F(Recorder, CommandsThatAreNotRecordedOrStopTheRecording) {
+  ToggleKeyRecording(&rs);
+  RecordCommand(&rs, 60);    // play
+  RecordCommand(&rs, 62);    // find: its search is recorded instead
+  RecordCommand(&rs, 40);    // copy, selection not kept: copy2
+  EXPECT_EQ(Body(), (std::vector<uint8_t>{0, 119, 0}));
+  UnrecordLastCommand(&rs);
+  EXPECT_EQ(Body(), std::vector<uint8_t>{});
+  RecordCommand(&rs, 4);     // open: recording ends, not recorded
+  EXPECT_EQ(rs.recording, 0);
+  EXPECT_EQ(helper->recordFlag, 0);
+  EXPECT_EQ(Code(), kHeader);
+  // The short recording is the saved copy.
+  uint16_t saved;
+  memcpy(&saved, helper->recordCopy, 2);
+  EXPECT_EQ(saved, 12);
+  EXPECT_EQ(std::vector<uint8_t>(helper->recordCopy + 2, helper->recordCopy + 14), kHeader);
+}
+
+TEST_F(Recorder, OnlyOneWindowRecords) {
+  helper->recordFlag = 1;
+  ToggleKeyRecording(&rs);
+  EXPECT_EQ(rs.recording, 0);
+  ASSERT_EQ(editor.boxes.size(), 1u);
+  EXPECT_EQ(editor.boxes[0].text, "Other Vessa Editor is recording.");
+}
+
+TEST_F(Recorder, BufferLimitsAndSavedCopy) {
+  ToggleKeyRecording(&rs);
+  // Commands up to 16382 bytes in all: the next one overflows and stops the recording.
+  shared->keyMacro.length = 16382;
+  RecordCommand(&rs, 20);
+  EXPECT_EQ(rs.recording, 0);
+  EXPECT_EQ(shared->keyMacro.length, 16382);
+  ASSERT_EQ(editor.boxes.size(), 1u);
+  EXPECT_EQ(editor.boxes[0].text, "Record buffer overed. recording was stopped.");
+  uint16_t saved = 1;
+  memcpy(&saved, helper->recordCopy, 2);
+  EXPECT_EQ(saved, 0);
+  // 16381 still takes a command.
+  ToggleKeyRecording(&rs);
+  shared->keyMacro.length = 16381;
+  RecordCommand(&rs, 20);
+  EXPECT_EQ(shared->keyMacro.length, 16384);
+  ToggleKeyRecording(&rs);
+  // 499 bytes are kept as the saved copy, 500 empty it.
+  for (int length : {499, 500}) {
+    ToggleKeyRecording(&rs);
+    shared->keyMacro.length = static_cast<uint16_t>(length);
+    ToggleKeyRecording(&rs);
+    memcpy(&saved, helper->recordCopy, 2);
+    EXPECT_EQ(saved, length < 500 ? length : 0) << length;
+  }
+}
+
+TEST_F(Recorder, ItemsAsMacroText) {
+  ToggleKeyRecording(&rs);
+  RecordRepeatKey(&rs, VK_DOWN, 1);
+  RecordRepeatKey(&rs, VK_DOWN, 1);
+  RecordTypedText(&rs, 'h');
+  RecordTypedText(&rs, 'i');
+  RecordedSearch search{0x02, "abc", "", RecordedSearchOptions(0, 0, 1, 0, 0, 0, 0)};
+  RecordSearchDown(&rs, &search, 0);
+  RecordMoveToSelection(&rs, 1);
+  RecordCopyWord(&rs);
+  RecordCopyWord(&rs);
+  RecordCopyWord(&rs);
+  ToggleKeyRecording(&rs);
+  std::vector<uint8_t> body = Body();
+  // search item, then the not-found check
+  const uint8_t searchItem[] = {103, 0x02, 90, 'a', 'b', 'c', 0, 240, 201, 0x00, 0x28, 0, 0, 0, 9, 1, 18, 0, 37};
+  EXPECT_NE(std::search(body.begin(), body.end(), std::begin(searchItem), std::end(searchItem)), body.end());
+  const uint8_t counted[] = {193, 201, 3, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(body.end() - 8, body.end()), std::vector<uint8_t>(counted, counted + 8));
+  std::string text = Text();
+  for (const char* piece : {"setcompatiblemode 0x0F", "down 2", "insert \"hi\"", "searchdown2 \"abc\"", "if( ! result )",
+                            "beep", "moveto seltopx , seltopy", "copyword 3"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+}
+
+TEST_F(Recorder, PlayedBackGivesTheSameDocument) {
+  ToggleKeyRecording(&rs);
+  for (char c : std::string("one")) RecordTypedText(&rs, static_cast<uint8_t>(c));
+  RecordInsertText(&rs, "\ntwo", 4);
+  RecordRepeatKey(&rs, VK_LEFT, 1);
+  RecordTypedText(&rs, 'X');
+  ToggleKeyRecording(&rs);
+  // The header's setcompatiblemode belongs to the general statements, which come with
+  // another module: the body alone is played here.
+  KEYMACRO_BUFFER& b = shared->keyMacro;
+  memmove(b.code, b.code + 12, b.length - 12);
+  b.length = static_cast<uint16_t>(b.length - 12);
+  memcpy(helper->recordCopy, &b.length, 2);
+  memcpy(helper->recordCopy + 2, b.code, b.length);
+  // What the user did, by hand: typed "one", inserted "\ntwo", Left, typed X.
+  const std::string expected = "one\ntwXo";
+  FakeEditor player;
+  player.host.shared = shared.get();
+  player.host.helper = helper.get();
+  PlayKeyMacro(&player.rs);
+  std::string log;
+  for (const auto& l : player.log) log += l + "\n";
+  EXPECT_EQ(player.text, expected) << log;
+}
+
+}  // namespace

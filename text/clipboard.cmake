@@ -1,0 +1,22 @@
+# The clipboard (copy, paste, box paste), the text conversions and inserting a file, over
+# the editing library.
+add_library(twclip STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardCopy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardPaste.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InsertFile.cpp)
+target_link_libraries(twclip PUBLIC twedit twtextio twtext twplatform)
+target_compile_options(twclip PRIVATE -O2)
+
+# The second process of the clipboard tests: reads the clipboard back and writes it anew.
+add_executable(ClipPeer ${CMAKE_CURRENT_LIST_DIR}/tests/ClipPeer.cpp)
+
+tw_add_test(ClipboardTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ClipboardTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ConvertTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/InsertFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EditTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CaretTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/TextTestSupport.cpp
+  LIBS twclip twedit twtextio twtext TIMEOUT 300 WINDOW)
+add_dependencies(ClipboardTests ClipPeer)
