@@ -16,7 +16,6 @@
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "window/TextWindowSetup.h"
-#include "window/WindowProcs.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;
