@@ -36,6 +36,9 @@ int Box(CaretHost* host, const char* text, UINT flags) { return ShowMessageEx(In
 
 void MessageId(CaretHost* host, int id) { ShowMessageId(Instance(host), (UINT)id); }
 
+// Browse mode of the window: the caret is removed while the view scrolls like a viewer.
+int BrowseMode(CaretHost* host) { return Instance(host)->client.browseMode ? CARET_BROWSE_CARETLESS : CARET_BROWSE_OFF; }
+
 void RedrawFrame(CaretHost* host) {
   EditorInstance* instance = Instance(host);
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
@@ -54,6 +57,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->messageBox = Box;
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
+  host->browseMode = BrowseMode;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

@@ -3,9 +3,14 @@
 #include <string.h>
 
 #include "app/Messages.h"
+#include "app/StartDocument.h"
 #include "app/SettingsHostFill.h"
 #include "app/WindowView.h"
 #include "platform/CheckedAlloc.h"
+#include "window/ClientAcc.h"
+#include "window/IconWorker.h"
+#include "window/TextWindowSetup.h"
+#include "window/WindowMacro.h"
 
 EditorInstance* g_pInstance = nullptr;
 
@@ -19,6 +24,8 @@ void ConstructEditorInstance(EditorInstance* instance) {
   FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
+  instance->dock.owner = instance;
+  instance->client.owner = instance;
   instance->menus.owner = instance;
   ResetMenuPositions(&instance->menus);
   instance->menus.openBookmarkFolder = -1;
@@ -63,7 +70,19 @@ void ExitInstance(EditorInstance* instance) {
   for (int i = 0; i < instance->deferredArgCount && i < 32; ++i)
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
+  DisconnectClientAcc(instance);
+  FreeIconWorker(instance);
+  DropHeldBlock(&instance->client.heldGrep);
+  DropHeldBlock(&instance->client.heldStandby);
+  DropHeldBlock(&instance->client.heldStartupSearch);
+  if (instance->client.heldMacroHandover) {
+    CloseHandle(instance->client.heldMacroHandover);
+    instance->client.heldMacroHandover = nullptr;
+  }
+  FreeWindowMacroRun(instance);
+  FreeStartDocument(instance);
   CloseWindowView(instance);
+  FreeTextWindowDocument(instance);
   ReleaseViewFonts(&instance->fontSet, nullptr, nullptr);
   FreeColorLine(&instance->view.caretRowRuns);
   if (instance->hDialogFont) {

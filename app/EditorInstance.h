@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
+#include "app/DockBars.h"
 #include "app/MenuState.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
@@ -19,9 +20,15 @@
 #include "text/Caret.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
+#include "text/TextStore.h"
+#include "window/ClientPart.h"
 
 struct EditorInstance;
 struct TextLoad;
+struct StartDocumentLoad;
+struct MACRO_RUN_STATE;
+struct ColorView;
+struct MacroHost;
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -69,6 +76,7 @@ struct EditorInstance {
   HWND tooltips[2];    // mouse messages are relayed to these
   HMENU hMenu;
   HANDLE hLoadEvent;   // auto-reset; set by the file reader when decoded text waits
+  StartDocumentLoad* pStartLoad;  // the reader and records of the start's document while it loads
   TextLoad* pLoad;     // the document's load while one runs (the window's open code sets it), else null
   uint8_t fResident;   // no editor window of its own: the resident process or a common frame
   uint8_t fNoTray;
@@ -130,6 +138,13 @@ struct EditorInstance {
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
                                // line-break rules stay off until the window's set-up fills them
   ViewFontKey viewFontKey;     // the font values of the configuration last read (WindowView)
+
+  DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
+  TextDocument doc;            // the window's document: its page store and text record
+  ColorView* colorView;        // the document's colouring state, made with the text window
+  ClientPart client;           // the state of the window procedures (window/ClientPart.h)
+  MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
+  MacroHost* macroHost;
 
   EditPart edit;
   FileDialogContext fileDialog;   // the file dialogs' request and results (files/FileDialog.h)

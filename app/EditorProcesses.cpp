@@ -12,6 +12,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "platform/CrossProcess.h"
+#include "window/SenderCheck.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
 #include "platform/TextUtil.h"
@@ -307,9 +308,9 @@ int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, i
         HANDLE remote = DuplicateHandleToWindow(standby, mapping);
         if (remote) {
           DWORD_PTR answer = 0;
-          handed = SendMessageTimeoutW(standby, WMX_STANDBY_TAKEOVER, reinterpret_cast<WPARAM>(remote),
-                                       static_cast<LPARAM>(record->length + 284), SMTO_ABORTIFHUNG, 10000,
-                                       &answer) != 0;
+          // The standby editor takes a start only from an editor that says it sends one.
+          handed = SendAsEditor(standby, WMX_STANDBY_TAKEOVER, reinterpret_cast<WPARAM>(remote),
+                                static_cast<LPARAM>(record->length + 284), 10000, &answer) != 0;
         }
         UnmapViewOfFile(record);
       }

@@ -13,7 +13,9 @@
 #include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
+#include "app/StartDocument.h"
 #include "app/WindowView.h"
+#include "window/TextWindowSetup.h"
 
 void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;
@@ -143,6 +145,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
           g_pfnClearDocumentView(instance);
         // The encoding is settled when the load ends: the view fonts follow its charset.
         if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
+        FinishStartDocumentStep(instance);
         continue;
       }
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
@@ -153,6 +156,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     if (msg.message == WM_SYSKEYDOWN && msg.wParam >= 0x30 && (GetKeyState(VK_KANA) & 1) &&
         msg.hwnd == instance->hwndClient)
       msg.hwnd = instance->hwndFrame;
+    if (instance->client.autoScroll && AutoScrollFilter(instance, msg.hwnd, msg.message, msg.wParam)) continue;
     if (msg.message == WM_MOUSEWHEEL && !RouteWheel(&msg)) continue;
     if (msg.message == WMX_OPEN_CMDLINE_FILES && msg.hwnd == instance->hwndFrame && pendingOpen) {
       OpenCommandLineFiles(instance, commandLine);

@@ -5,6 +5,10 @@
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
 #include "platform/StringIds.h"
+#include "window/IconWorker.h"
+#include "window/WindowLayout.h"
+#include "window/WindowProcs.h"
+#include "window/WindowQueries.h"
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
@@ -25,24 +29,10 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   instance->shared.link.frame = frame;
   instance->shared.link.top = frame;
   if (instance->shared.link.view) instance->shared.link.view->lastCreatedFrame = reinterpret_cast<uintptr_t>(frame);
-  // The frame loaded its menu bar while it was created (window/FrameWindow.cpp).
+  // The frame loaded its menu bar while it was created (window/FrameWindowProc.cpp).
   if (instance->fResident) {
     ShowWindow(frame, SW_HIDE);
     return 1;
-  }
-  if (place.state == 2) {
-    // Maximised, with the remembered normal rectangle to restore to.
-    WINDOWPLACEMENT wp = {sizeof wp};
-    GetWindowPlacement(frame, &wp);
-    SetRect(&wp.rcNormalPosition, place.x, place.y, place.x + place.cx, place.y + place.cy);
-    SetWindowPlacement(frame, &wp);
-    showCmd = SW_SHOWMAXIMIZED;
-  }
-  if (place.state == 0 && (place.defaulted || instance->fPlacementGiven[0])) OffsetFromIdenticalWindows(instance, &place.work);
-  if (place.state == 0 && !instance->fPlacementGiven[0] && sized) {
-    RECT r;
-    GetWindowRect(frame, &r);
-    if (r.left < place.work.left + (place.work.right - place.work.left) * 2 / 3) KeepWindowInRect(frame, &place.work);
   }
   // The title: the document's name, or the program's caption for an untitled window.
   char caption[64];
@@ -59,6 +49,27 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   }
   WIDETEXT w;
   SetWindowTextW(frame, WideTextOf(&w, title));
+  // A document that has a name is no longer new; the window lists itself.
+  if (instance->edit.docPath[0] && instance->edit.docKind == 1) instance->edit.docKind = 0;
+  UpdateWindowTableEntry(instance);
+  if (!AdjustWindowForNumberWidth(instance)) RelayoutClient(instance, 1);
+  if (place.state == 2) {
+    // Maximised, with the remembered normal rectangle to restore to.
+    WINDOWPLACEMENT wp = {sizeof wp};
+    GetWindowPlacement(frame, &wp);
+    SetRect(&wp.rcNormalPosition, place.x, place.y, place.x + place.cx, place.y + place.cy);
+    SetWindowPlacement(frame, &wp);
+    showCmd = SW_SHOWMAXIMIZED;
+  }
+  if (place.state == 0 && (place.defaulted || instance->fPlacementGiven[0])) OffsetFromIdenticalWindows(instance, &place.work);
+  if (place.state == 0 && !instance->fPlacementGiven[0] && sized) {
+    RECT r;
+    GetWindowRect(frame, &r);
+    if (r.left < place.work.left + (place.work.right - place.work.left) * 2 / 3) KeepWindowInRect(frame, &place.work);
+  }
   if (instance->nShowCmd != 0) ShowWindow(frame, showCmd ? showCmd : SW_SHOWNORMAL);
+  // The document's icon (the frame shows the program's until then).
+  SetWindowDocumentIcon(instance, RequestDocumentIcon(instance));
+  UpdateEndSessionWindow(instance, 0);
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/StartDocument.h"
 #include "app/RecentFiles.h"
 #include "app/SharedDat.h"
 #include "app/ShellPaths.h"
@@ -436,6 +437,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     state = 3;
   }
   if (options->grepKind) state = options->grepKind == kGrepRun ? 2 : 1;
+  int desktopAction = options->desktopAction;
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
   memmove(*commandLine, text + options->restOffset, rest + 1);
@@ -459,7 +461,13 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 0;
   }
   ReleaseStartMutex(instance);
-  PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
+  // 15. The document the start names.
+  if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
+  // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
+  if (instance->pszStartupMacro && instance->pszStartupMacro[0])
+    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
+  else if (desktopAction != 1)
+    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
   UpdateWindow(instance->hwndFrame);
   instance->fPlacementGiven[0] = instance->fPlacementGiven[1] = 0;
   return 1;

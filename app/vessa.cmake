@@ -20,24 +20,32 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp)
-target_link_libraries(twapp PUBLIC twmacro twgrep twfiledlg twshared twcaret twdraw twconfig twtextio twcodecs twplatform comctl32 ole32 uuid imm32)
+  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
+# The shell still calls the window where it makes a frame, starts and opens a document
+# (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
+# each other until those calls move behind a host record.
+target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twfiledlg twshared twcaret twdraw twconfig twtextio
+                      twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
 target_link_libraries(Vessa PRIVATE twwindow twapp)
-# DebugExport is exported by name for an outside hang monitor.
+# DebugExport is exported by name for an outside hang monitor, and the message trace
+# (the ring of the last window messages, with the index of its oldest slot) for outside
+# tools that read what a live or ending editor last did.
 target_link_options(Vessa PRIVATE -municode ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.def)
 add_dependencies(Vessa tarnmsub tarnmac)
 
-# Vessa.exe loads the shell, common-dialog, OLE and common-control libraries only when it
-# first calls into them: loaded at process start they cost about 40 ms of every editor
+# Vessa.exe loads the shell, common-dialog, OLE (and OLE automation) and common-control
+# libraries only when it first calls into them: loaded at process start they cost about 40 ms of every editor
 # start under Wine, before the window can stand. Import libraries of the same names,
 # made from the lists in delayload/ and found first, turn their imports into delayed
 # ones. A function missing from a list fails the link of Vessa.exe: add it there.
 set(TW_DELAYLOAD_DIR ${CMAKE_BINARY_DIR}/delayload)
 set(TW_DELAYLOAD_LIBS)
-foreach(dll comctl32 comdlg32 ole32 shell32)
+foreach(dll comctl32 comdlg32 ole32 oleaut32 shell32)
   set(def ${CMAKE_CURRENT_LIST_DIR}/delayload/${dll}.def)
   set(lib ${TW_DELAYLOAD_DIR}/lib${dll}.a)
   add_custom_command(OUTPUT ${lib}

@@ -401,9 +401,11 @@ enum : CommandNumber {
   CMD_BOOKMARK_FIRST = 2560,            // entries of the bookmark list 0-511
   CMD_BOOKMARK_LAST = 3071,
   CMD_MACRO_FILE_FOLDER = 3073,         // "M&acro file folder" of the folder history
+  CMD_QUIT_UNASKED = 3074,              // close without the save question (the session ends)
   CMD_SETTING_FILE_FOLDER = 3084,       // "S&etting file folder"
   CMD_BOOKMARK_FOLDER_FIRST = 3840,     // entries of the bookmark submenu last built 0-255
   CMD_BOOKMARK_FOLDER_LAST = 4095,
+  CMD_RELOAD_IN_ENCODING = 4096,        // to a frame: reload in the encoding kind of lParam's low word
   CMD_NETWORK_FIRST = 4100,             // web and network commands (4107 is not one)
   CMD_NETWORK_LAST = 4199,
   CMD_FILTER_FIRST = 6000,              // filters of the filter add-ins: 6000 + 32 x library + filter

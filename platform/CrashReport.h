@@ -11,6 +11,7 @@ constexpr int32_t MSGTRACE_RETURN = 2;  // printed as 'R'
 // Tags of the traced window procedures.
 constexpr int32_t TRACE_TAG_TEXT_WINDOW = 52313;
 constexpr int32_t TRACE_TAG_FRAME_WINDOW = 47147;
+constexpr int32_t TRACE_TAG_END_SESSION_WINDOW = 56531;
 constexpr uint32_t DEBUG_LOG_ROTATE_BYTES = 0x9FFFFF;  // moved to .bak once past this
 
 // One event of the message ring. A slot never written has time 0.

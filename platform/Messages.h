@@ -93,6 +93,7 @@ enum TarnwickMessage : UINT {
   WMX_QUERY_HIDDEN = WM_USER + 175,  // 1199: child editor window of a common frame
   WMX_QUERY_WINDOWINFO = WM_USER + 176,  // 1200: resident window; common frame
   WMX_QUERY_FILENAME = WM_USER + 177,  // 1201: own frame (through a mapping)
+  WMX_QUERY_DISPLAYNAME = WM_USER + 179,  // 1203: text window (the display name of the window record)
   WMX_QUERY_EDITSTATE = WM_USER + 181,  // 1205: frame
   WMX_TOPMOST_CHANGED = WM_USER + 183,  // 1207: frames of the tab group
   WMX_FRAME_JOINTABGROUP = WM_USER + 186,  // 1210: frame
@@ -149,6 +150,7 @@ enum TarnwickMessage : UINT {
   WMX_MENULOOP_RESET = WM_USER + 252,  // 1276: active tab
   WMX_TAB_CYCLE_END = WM_USER + 253,  // 1277: frame
   WMX_REGEX_ERROR = WM_USER + 254,  // 1278: frame
+  WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (window/SenderCheck.h)
   WMX_AUTOCOMP_SHOW = WM_USER + 530,  // 1554: editor frame window
   WMX_AUTOCOMP_QUERYCHAR = WM_USER + 531,  // 1555: editor frame window
   WMX_AUTOCOMP_SIZE = WM_USER + 532,  // 1556: editor frame window

@@ -6,7 +6,7 @@
 int RegisterEditorClasses(HINSTANCE module) {
   WNDCLASSA frame = {};
   frame.style = CS_BYTEALIGNCLIENT | CS_DBLCLKS;
-  frame.lpfnWndProc = FrameWindowProc;
+  frame.lpfnWndProc = FrameWindowThunk;
   frame.hInstance = module;
   frame.hIcon = LoadIconW(module, MAKEINTRESOURCEW(101));
   frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -16,14 +16,14 @@ int RegisterEditorClasses(HINSTANCE module) {
 
   WNDCLASSW client = {};
   client.style = CS_BYTEALIGNCLIENT | CS_DBLCLKS;
-  client.lpfnWndProc = TextWindowProc;
+  client.lpfnWndProc = TextWindowThunk;
   client.hInstance = module;
   client.lpszClassName = L"TW32CLIENT";
   RegisterClassW(&client);
 
   WNDCLASSA endSession = {};
   endSession.style = CS_BYTEALIGNCLIENT | CS_DBLCLKS;
-  endSession.lpfnWndProc = EndSessionWindowProc;
+  endSession.lpfnWndProc = EndSessionWindowThunk;
   endSession.hInstance = module;
   endSession.hIcon = frame.hIcon;
   endSession.lpszClassName = "Tarnwick32ReceiveEndSession";

@@ -1,0 +1,31 @@
+#include "window/FocusCaret.h"
+
+#include "app/EditorInstance.h"
+#include "text/CaretCommands.h"
+#include "text/CaretLayer.h"
+#include "text/CaretPlace.h"
+#include "window/WindowDoc.h"
+
+void ShowWindowCaret(EditorInstance* instance) {
+  if (!instance->hwndClient || instance->client.browseMode) return;
+  CaretOnSetFocus(&instance->caret);
+}
+
+void RemoveWindowCaret(EditorInstance* instance) {
+  if (!instance->hwndClient) return;
+  CaretOnKillFocus(&instance->caret);
+  instance->caret.fFocus = 0;
+}
+
+int64_t WindowCaretRow(EditorInstance* instance) {
+  if (DocumentRowCount(instance) <= 0) return -1;
+  // A caret not bound to a view yet stands at the top.
+  return instance->caret.text ? static_cast<int64_t>(instance->caret.nRow) : 0;
+}
+
+void MoveWindowCaretTo(EditorInstance* instance, uint32_t row, int column) {
+  int64_t rows = DocumentRowCount(instance);
+  if (rows <= 0 || !instance->caret.text) return;
+  if (static_cast<int64_t>(row) >= rows) row = static_cast<uint32_t>(rows - 1);
+  MoveCaretTo(&instance->caret, row, column < 0 ? 0 : column, PLACE_SCROLL);
+}

@@ -1,0 +1,17 @@
+// The text window's caret as the window procedures see it: made when the window gets the
+// focus or browse mode ends, removed when it loses it or browse mode starts, and the row
+// and moves that queries and private messages ask for. The caret itself is the caret
+// work's (text/Caret*.h), bound to the window's view.
+#pragma once
+#include <stdint.h>
+
+struct EditorInstance;
+
+// The caret is made and shown (nothing in browse mode).
+void ShowWindowCaret(EditorInstance* instance);
+// The caret is removed and the caret knows the window has no focus.
+void RemoveWindowCaret(EditorInstance* instance);
+// The row the caret stands on (-1 before there is a document) and a move to a row and
+// byte column, scrolling the view to it.
+int64_t WindowCaretRow(EditorInstance* instance);
+void MoveWindowCaretTo(EditorInstance* instance, uint32_t row, int column);

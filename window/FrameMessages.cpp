@@ -1,0 +1,340 @@
+// The private messages the frame answers itself: the standby take-over, the grep
+// hand-over, the icon default, the topmost band and the questions of other windows. Tab
+// mode's messages come with tab mode; the rest goes to the text window.
+//
+// A start handed to a standby editor and a grep handed to a result window make the editor
+// act: they are obeyed only when an editor of this program and user sends them
+// (SenderCheck.h). What they carry is copied at once and kept here; the message this
+// frame posts to itself carries only the ticket of the copy.
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/DialogRunners.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/ShellPaths.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowWrappers.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/CrossProcess.h"
+#include "platform/WindowUtil.h"
+#include "text/TextStore.h"
+#include "window/Dispatch.h"
+#include "window/IconWorker.h"
+#include "window/SenderCheck.h"
+#include "window/WindowInput.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowProcs.h"
+
+namespace {
+
+constexpr UINT_PTR kExitAllTimer = 124;
+constexpr UINT kExitAllTimerMs = 10000;
+constexpr uint32_t kGrepTextMax = 64 * 1024;
+constexpr WPARAM kGrepNext = 1, kGrepPrevious = 2;
+
+HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+
+// --- standby take-over ------------------------------------------------------------------------
+
+LRESULT StandbyTakeover(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  HANDLE block = reinterpret_cast<HANDLE>(wParam);
+  if (!IsMessageFromEditor(instance, WMX_STANDBY_TAKEOVER)) {
+    ReleaseReceivedBlock(block, nullptr);
+    return 0;
+  }
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (view && view->activationCount == 0 && view->stackingCount == 0) CheckForcedTermination(instance);
+  instance->client.inactive = 0;
+  SIZE_T readable = 0;
+  void* record = MapReceivedBlock(block, &readable);
+  uint32_t bytes = 0;
+  if (record) {
+    bytes = static_cast<uint32_t>(readable < sizeof(StandbyHandOver) ? readable : sizeof(StandbyHandOver));
+    if (lParam > 0 && static_cast<uint32_t>(lParam) < bytes) bytes = static_cast<uint32_t>(lParam);
+  }
+  uint32_t ticket = HoldBlock(&instance->client, &instance->client.heldStandby, record, record ? bytes : 0, lParam);
+  ReleaseReceivedBlock(block, record);
+  if (ticket) PostMessageW(frame, WMX_STANDBY_START, ticket, lParam);
+  return 0;
+}
+
+void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
+  ClientPart* client = &instance->client;
+  uint32_t bytes = 0;
+  void* copy = TakeHeldBlock(&client->heldStandby, static_cast<uint32_t>(ticket), &bytes, nullptr);
+  if (!copy) return;  // not the take-over this frame began
+  StandbyHandOver record = {};
+  memcpy(&record, copy, bytes < sizeof record ? bytes : sizeof record);
+  TW_FREE(copy);
+  bool withRecord = bytes >= offsetof(StandbyHandOver, commandLine);
+  if (record.length > kStandbyCommandLineMax) record.length = kStandbyCommandLineMax;
+  record.commandLine[record.length] = 0;
+  record.currentDirectory[sizeof record.currentDirectory - 1] = 0;
+  if (withRecord && record.currentDirectory[0]) {
+    lstrcpynA(instance->currentDirectory, record.currentDirectory, sizeof instance->currentDirectory);
+    RestoreCurrentDirectory(instance);
+  }
+  InitialWindowRect place;
+  ComputeInitialWindowRect(instance, &place, 0);
+  if (place.x == kPlaceDefault || place.cx == kPlaceDefault) {
+    HWND probe = CreateWindowExW(0, L"static", L"", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    RECT r = {0, 0, 640, 480};
+    if (probe) {
+      GetWindowRect(probe, &r);
+      DestroyWindow(probe);
+    }
+    if (place.x == kPlaceDefault) {
+      place.x = r.left;
+      place.y = r.top;
+    }
+    if (place.cx == kPlaceDefault) {
+      place.cx = r.right - r.left;
+      place.cy = r.bottom - r.top;
+    }
+  }
+  SetWindowPos(frame, nullptr, place.x, place.y, place.cx, place.cy, SWP_NOACTIVATE | SWP_NOZORDER);
+  bool maximised = place.state != 0;
+  if (maximised) {
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    client->showState = 5;
+  }
+  client->inactive = 0;
+  client->standbyWithoutBars = 0;
+  instance->fStandby = 0;
+  instance->view.lineNumberWidth = 0;
+  AdjustWindowForNumberWidth(instance);
+  if (place.defaulted || instance->config.live.fields.env.LastWinPos) OffsetFromIdenticalWindows(instance, &place.work);
+  if (!maximised) KeepWindowInRect(frame, &place.work);
+  UpdateScrollBarsAndHBar(instance);
+  RelayoutClient(instance, 1);
+  if (!maximised) ShowWindow(frame, IsIconic(frame) ? SW_SHOWNORMAL : SW_SHOW);
+  ActivateEditorWindow(instance, frame, nullptr);
+  WaitForeground(frame);
+  // A command line of the start is run by the window commands that open files.
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  if (!withRecord || !record.length) InitStartDirectory(instance);
+  if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->standbyTakingOver = 0;
+  SignalStartMainLoop(instance, frame);
+}
+
+// --- grep hand-over ----------------------------------------------------------------------------------
+
+LRESULT GrepHandover(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  WPARAM step = LOWORD(lParam);
+  if (step == kGrepNext || step == kGrepPrevious) {
+    PostMessageW(frame, WMX_GREP_RUN, 0, lParam);
+    return 1;
+  }
+  HANDLE block = reinterpret_cast<HANDLE>(wParam);
+  if (!block) return 0;
+  if (!IsMessageFromEditor(instance, WMX_GREP_HANDOVER) || WindowMacroRunning(instance)) {
+    ReleaseReceivedBlock(block, nullptr);
+    return 0;
+  }
+  SIZE_T readable = 0;
+  const char* text = static_cast<const char*>(MapReceivedBlock(block, &readable));
+  uint32_t ticket = 0;
+  if (text && readable) {
+    uint32_t limit = static_cast<uint32_t>(readable < kGrepTextMax ? readable : kGrepTextMax);
+    uint32_t length = 0;
+    while (length < limit && text[length]) ++length;
+    char* zeroEnded = static_cast<char*>(TW_ALLOC(LMEM_FIXED, length + 1));
+    if (zeroEnded) {
+      memcpy(zeroEnded, text, length);
+      zeroEnded[length] = 0;
+      ticket = HoldBlock(&instance->client, &instance->client.heldGrep, zeroEnded, length + 1, lParam);
+      TW_FREE(zeroEnded);
+    }
+  }
+  ReleaseReceivedBlock(block, const_cast<char*>(text));
+  if (!ticket) return 0;
+  PostMessageW(frame, WMX_GREP_RUN, ticket, lParam);
+  return 1;
+}
+
+LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  WPARAM step = LOWORD(lParam);
+  if (step == kGrepNext || step == kGrepPrevious) {
+    // Stepping through the result lines comes with the tag jump of the search work.
+    if (instance->shared.link.view) instance->shared.link.view->outputPaneBusy = 0;
+    return 1;
+  }
+  uint32_t bytes = 0;
+  char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
+                                                nullptr));
+  if (!text) return 0;
+  // The grep run itself belongs to the search work; the text holds its command line.
+  TW_FREE(text);
+  return 0;
+}
+
+// --- others ------------------------------------------------------------------------------------------
+
+LRESULT DefaultIcon(EditorInstance* instance, WPARAM wParam) {
+  if (wParam) {
+    DestroyIcon(reinterpret_cast<HICON>(wParam));
+    return 0;
+  }
+  ICONREQUEST request = {};
+  FillIconRequest(instance, &request);
+  return reinterpret_cast<LRESULT>(DefaultDocumentIcon(&request));
+}
+
+void TopmostSuspend(EditorInstance* instance, WPARAM wParam) {
+  HWND top = TopWindow(instance);
+  if (!top) return;
+  bool topmost = (GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (wParam == 1) {
+    instance->client.topmostBeforeDialog = topmost;
+    if (topmost) SetTopmost(top, 0);
+  } else if (instance->client.topmostBeforeDialog) {
+    instance->client.topmostBeforeDialog = 0;
+    SetTopmost(top, 1);
+  }
+}
+
+LRESULT IsWindowAvailable(EditorInstance* instance) {
+  if (WindowMacroRunning(instance)) {
+    ErrorBeep(instance);
+    return 0;
+  }
+  HWND top = TopWindow(instance);
+  bool free = !top || GetLastActivePopup(top) == top || IsWindowEnabled(top) || IsTabbedWindow(instance);
+  return free && !instance->client.compareMode ? 1 : 0;
+}
+
+void RegexError(EditorInstance* instance, HWND frame) {
+  ClientPart* client = &instance->client;
+  if (client->regexReportOpen) return;
+  MSG drop;
+  while (PeekMessageW(&drop, frame, WMX_REGEX_ERROR, WMX_REGEX_ERROR, PM_REMOVE)) {
+  }
+  client->regexReportOpen = 1;
+  int answer = AppMessageBox(instance, frame, "Error at Hilight regular.\n\n(If cancel-button pressed Ignores this error.)",
+                             nullptr, MB_ICONERROR | MB_OKCANCEL);
+  if (answer != IDCANCEL) client->regexReportOpen = 0;
+}
+
+}  // namespace
+
+bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
+                         LRESULT* result) {
+  ClientPart* client = &instance->client;
+  *result = 0;
+  if (g_uWheelMessage && message == g_uWheelMessage) {
+    MouseWheel(instance, static_cast<int32_t>(wParam) > 0 ? 120 : -120);
+    *result = DefWindowProcW(frame, message, wParam, lParam);
+    return true;
+  }
+  switch (message) {
+    case WMX_CONFIRM_SENDER:
+      *result = AnswerSenderQuestion(wParam, lParam);
+      return true;
+    case WMX_STANDBY_TAKEOVER:
+      StandbyTakeover(instance, frame, wParam, lParam);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_STANDBY_START:
+      StandbyStart(instance, frame, wParam);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_BRING_TO_FRONT: {
+      HWND window = reinterpret_cast<HWND>(lParam);
+      if (window && IsWindowEnabled(window) && IsEditorWindow(instance, window, true, false))
+        SetForegroundWindow(window);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    }
+    case WMX_PLACE_BEHIND: {
+      HWND window = reinterpret_cast<HWND>(wParam), other = reinterpret_cast<HWND>(lParam);
+      if (window && other && IsWindow(window) && IsWindow(other))
+        SetWindowPos(window, other, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    }
+    case WMX_INSERTMODE_CHANGED:
+    case WMX_HISTORY_MENU_COMMAND:
+    case WMX_TOPMOST_CHANGED:
+    case WMX_TAB_CYCLE_END:
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_TOPMOST_SUSPEND:
+      TopmostSuspend(instance, wParam);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_TABS_UPDATE:
+      if (!client->specialWindow && !client->inactive) *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_DEFAULT_ICON:
+      *result = DefaultIcon(instance, wParam);
+      return true;
+    case WMX_OUTLINE_SETTINGS_CHANGED:
+    case WMX_QUERY_EDITSTATE:
+    case WMX_FRAME_JOINTABGROUP:
+    case WMX_HELP_OPEN:
+    case WMX_WORDS_REQUEST:
+    case WMX_WORDS_COLLECT:
+    case WMX_AUTOCOMP_SHOW:
+    case WMX_AUTOCOMP_QUERYCHAR:
+    case WMX_AUTOCOMP_SIZE:
+    case WMX_AUTOCOMP_FILLBUFFER:
+    case WMX_PANE_REQUEST:
+    case WMX_REFRESH_SELECTION:
+    case WMX_FOUNDHILIGHT_CHANGED:
+      return true;
+    case WMX_PING:
+      // An editor frame answers 0; the resident window says it is one.
+      *result = instance->fResident ? 1 : 0;
+      return true;
+    case WMX_SAVE_SCROLL:
+      return true;
+    case WMX_GREP_HANDOVER:
+      *result = GrepHandover(instance, frame, wParam, lParam);
+      return true;
+    case WMX_GREP_RUN:
+      *result = GrepRun(instance, wParam, lParam);
+      return true;
+    case WMX_QUERY_FRAMESTATE:
+    case WMX_OPEN_DROPPED:
+      // Both carry a mapping; what they ask comes with tab mode and the drop work.
+      ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
+      return true;
+    case WMX_START_PROCESS_HERE:
+      *result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));
+      return true;
+    case WMX_TABFOCUS_REPAIR:
+      RepairTabFocus(instance);
+      return true;
+    case WMX_RELAYOUT:
+      RelayoutClient(instance, 0);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_TOOLBAR_RELAYOUT:
+      RelayoutClient(instance, 0);
+      return true;
+    case WMX_QUERY_AVAILABLE:
+      *result = IsWindowAvailable(instance);
+      return true;
+    case WMX_QUERY_COMPARE_MODE:
+      *result = client->compareMode;
+      return true;
+    case WMX_EXITALL_PENDING:
+      client->exitAllPending = 1;
+      if (instance->hwndClient) SetTimer(instance->hwndClient, kExitAllTimer, kExitAllTimerMs, nullptr);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_TAB_ACTIVATED:
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_REGEX_ERROR:
+      RegexError(instance, frame);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    default:
+      return false;
+  }
+}

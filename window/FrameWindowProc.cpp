@@ -1,0 +1,472 @@
+// The frame's procedure: its geometry and the layout of its children, activation, the
+// system commands and the end of a session. What concerns the text goes to the text
+// window's procedure; the private messages are in FrameMessages.cpp.
+#include <windows.h>
+#include <ole2.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/DockBars.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowWrappers.h"
+#include "config/Colors.h"
+#include "platform/LateBound.h"
+#include "platform/WindowUtil.h"
+#include "window/Dispatch.h"
+#include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
+#include "window/MenuParts.h"
+#include "window/SessionEnd.h"
+#include "window/WindowDoc.h"
+#include "window/WindowLayout.h"
+#include "window/WindowProcs.h"
+
+namespace {
+
+constexpr int kTextWindowId = 100;
+constexpr DWORD kTextWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr int kSysMenuIdle = 0, kSysMenuTracking = 1, kSysMenuReplaying = 2;
+
+int g_sysMenuClick = kSysMenuIdle;
+POINT g_sysMenuPoint;
+int g_closeDuringAddinStart = 0;
+
+EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
+HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+bool TabMode(EditorInstance* instance) { return (Env(instance).TabEdit & 1) != 0; }
+
+bool IsBusyInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= 0x109) || message == WM_COMMAND ||
+         (message >= WM_MOUSEFIRST && message <= 0x20E) || (g_uWheelMessage && message == g_uWheelMessage) ||
+         message == WM_VSCROLL || message == WM_HSCROLL;
+}
+
+// --- creation and layout ------------------------------------------------------------------------
+
+// The menu bar from the definition; the resident window's hidden frame drops the class's
+// menu first and has no full-screen item.
+void LoadFrameMenu(EditorInstance* instance, HWND frame) {
+  instance->hMenu = GetMenu(frame);
+  if (instance->fResident && instance->hMenu) {
+    SetMenu(frame, nullptr);
+    DestroyMenu(instance->hMenu);
+    instance->hMenu = nullptr;
+  }
+  LoadMainMenu(instance, 0);
+  if (!instance->fResident) AppendFullScreenMenu(instance);
+}
+
+LRESULT OnCreate(EditorInstance* instance, HWND frame) {
+  ClientPart* client = &instance->client;
+  instance->hwndFrame = frame;
+  instance->dock.frame = frame;
+  if (!instance->hwndTop) instance->hwndTop = frame;
+  if (instance->fResident || instance->fCommonFrame) {
+    // The resident window and the common frames have no text window of their own.
+    instance->hwndClient = nullptr;
+    client->specialWindow = 1;
+    LoadFrameMenu(instance, frame);
+    return 0;
+  }
+  if (instance->fStandby) {
+    // A standby editor waits hidden and without bars until a start is handed to it.
+    client->inactive = 1;
+    client->standbyWithoutBars = 1;
+  }
+  client->systemMenu = GetSystemMenu(frame, FALSE);
+  instance->hMenu = GetMenu(frame);
+  RECT r;
+  GetClientRect(frame, &r);
+  const DockBarList* dock = &instance->dock;
+  int left = GetDockLeftExtent(dock, DOCK_ALL_BARS), right = GetDockRightExtent(dock, DOCK_ALL_BARS);
+  int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
+  client->creatingTextWindow = 1;
+  HWND text = CreateWindowExW(WS_EX_CLIENTEDGE, L"TW32CLIENT", L"", kTextWindowStyle, r.left + left, r.top + top,
+                              r.right - r.left - left - right, r.bottom - r.top - top, frame,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextWindowId)),
+                              GetModuleHandleW(nullptr), instance);
+  client->creatingTextWindow = 0;
+  if (!text) return -1;
+  LoadFrameMenu(instance, frame);
+  return 0;
+}
+
+void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
+  ClientPart* client = &instance->client;
+  ++client->layoutDepth;
+  int width = LOWORD(size), height = HIWORD(size);
+  if (size && (width != client->lastClientWidth || height != client->lastClientHeight)) {
+    client->lastClientWidth = width;
+    client->lastClientHeight = height;
+  }
+  RECT r;
+  GetClientRect(frame, &r);
+  const DockBarList* dock = &instance->dock;
+  int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
+  int bottom = GetDockBottomExtent(dock, DOCK_ALL_BARS);
+  int left = GetDockLeftExtent(dock, DOCK_ALL_BARS);
+  int right = GetDockRightExtent(dock, DOCK_ALL_BARS);
+  int clientWidth = r.right - r.left, clientHeight = r.bottom - r.top;
+  if (instance->hwndClient) {
+    int w = clientWidth - left - right, h = clientHeight - top - bottom;
+    SetWindowPos(instance->hwndClient, nullptr, left, top, w > 0 ? w : 0, h > 0 ? h : 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+  if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1 && kind != SIZE_MINIMIZED)
+    UpdateLineNumberWidth(instance, 1, 0);
+  if (TabMode(instance)) {
+    if (client->hiddenState == 1) {
+      ShowWindow(frame, SW_HIDE);
+      --client->layoutDepth;
+      return;
+    }
+  } else if (kind == SIZE_MINIMIZED && client->hiddenState == 0 && IsTabbedWindow(instance)) {
+    client->hiddenState = 3;
+  }
+  if (instance->hwndClient && !IsWindowVisible(instance->hwndClient))
+    ShowWindow(instance->hwndClient, SW_SHOWNOACTIVATE);
+  UpdateHScrollBarVisibility(instance);
+  --client->layoutDepth;
+  if (client->restoreButtonRequest && size) {
+    client->restoreButtonRequest = 0;
+    client->fullScreen = 0;
+  }
+}
+
+void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
+  // Full screen: the maximised frame covers its monitor with the borders outside it.
+  if (!instance->client.fullScreen || instance->client.printHold) return;
+  auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+  RECT monitor, work;
+  if (!GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return;
+  RECT adjusted = monitor;
+  AdjustWindowRectEx(&adjusted, static_cast<DWORD>(GetWindowLongPtrW(instance->hwndFrame, GWL_STYLE)),
+                     GetMenu(instance->hwndFrame) != nullptr,
+                     static_cast<DWORD>(GetWindowLongPtrW(instance->hwndFrame, GWL_EXSTYLE)));
+  info->ptMaxPosition.x = adjusted.left - monitor.left;
+  info->ptMaxPosition.y = adjusted.top - monitor.top;
+  info->ptMaxSize.x = adjusted.right - adjusted.left;
+  info->ptMaxSize.y = adjusted.bottom - adjusted.top;
+  info->ptMaxTrackSize = info->ptMaxSize;
+  instance->client.restoreButtonRequest = 1;
+}
+
+// --- painting and the non-client area --------------------------------------------------------------
+
+LRESULT OnPaint(EditorInstance* instance, HWND frame) {
+  if (g_paintSuppression > 0) {
+    ValidateRect(frame, nullptr);
+    return 0;
+  }
+  if (instance->client.inactive) return DefWindowProcW(frame, WM_PAINT, 0, 0);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(frame, &ps);
+  if (instance->fRedrawFrozen && instance->hwndClient) {
+    RECT text;
+    GetWindowRect(instance->hwndClient, &text);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&text), 2);
+    if (text.top > 0) {
+      RECT above = ps.rcPaint;
+      if (above.bottom > text.top) above.bottom = text.top;
+      FillRect(dc, &above, GetSysColorBrush(COLOR_BTNFACE));
+    }
+  }
+  EndPaint(frame, &ps);
+  return 0;
+}
+
+LRESULT OnNcLeftButtonDown(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_sysMenuClick == kSysMenuTracking) {
+    ReleaseCapture();
+    g_sysMenuClick = kSysMenuIdle;
+  } else if (g_sysMenuClick == kSysMenuIdle && wParam == HTSYSMENU && instance->edit.docPath[0]) {
+    RECT r;
+    GetWindowRect(TopWindow(instance), &r);
+    POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    int side = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    if (p.x - r.left < side && p.y - r.top < side) {
+      g_sysMenuPoint = p;
+      ScreenToClient(frame, &g_sysMenuPoint);
+      g_sysMenuClick = kSysMenuTracking;
+      SetCapture(frame);
+      return 0;
+    }
+  }
+  return DefWindowProcW(frame, message, wParam, lParam);
+}
+
+LRESULT OnMouseMove(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
+    POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (abs(p.x - g_sysMenuPoint.x) > 2 || abs(p.y - g_sysMenuPoint.y) > 2) {
+      // Dragging the document out of the window icon comes with the drag and drop work.
+      ReleaseCapture();
+      g_sysMenuClick = kSysMenuIdle;
+    }
+  } else if (!instance->fResident) {
+    ShowHiddenCursor(instance);
+  }
+  return DefWindowProcW(frame, WM_MOUSEMOVE, wParam, lParam);
+}
+
+LRESULT OnLeftButtonUp(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
+    ReleaseCapture();
+    POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(frame, &p);
+    LPARAM screen = MAKELPARAM(p.x, p.y);
+    WPARAM hit = static_cast<WPARAM>(SendMessageW(frame, WM_NCHITTEST, 0, screen));
+    g_sysMenuClick = kSysMenuReplaying;
+    SendMessageW(frame, WM_NCLBUTTONDOWN, hit, screen);
+    SendMessageW(frame, WM_NCLBUTTONUP, hit, screen);
+    g_sysMenuClick = kSysMenuIdle;
+  }
+  (void)instance;
+  return DefWindowProcW(frame, WM_LBUTTONUP, wParam, lParam);
+}
+
+// --- activation ----------------------------------------------------------------------------------
+
+LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  if (client->inactive) return 0;
+  if (client->modalSearch && client->modalSearchDialog && LOWORD(wParam) &&
+      (reinterpret_cast<HWND>(lParam) != client->modalSearchDialog || !client->searchMayKeepActivation)) {
+    SetActiveWindow(client->modalSearchDialog);
+    if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
+    return 0;
+  }
+  ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
+  if (LOWORD(wParam) && !IsIconic(frame) && client->hiddenState == 3) client->hiddenState = 0;
+  return IsTabbedWindow(instance) ? 0 : DefWindowProcW(frame, WM_ACTIVATE, wParam, lParam);
+}
+
+// --- system commands -------------------------------------------------------------------------------
+
+LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  WPARAM command = wParam & 0xFFF0;
+  if (command == SC_MAXIMIZE || wParam == 0xF032) {
+    if (instance->client.fullScreen) TaskbarListCommand(TopWindow(instance), 6, nullptr);
+  } else if (command == SC_RESTORE) {
+    TaskbarListCommand(TopWindow(instance), 7, nullptr);
+  }
+  if (command == SC_CLOSE && instance->client.openingFromMenu) return 0;
+  if (wParam > 0xEFFF) return DefWindowProcW(frame, WM_SYSCOMMAND, wParam, lParam);
+  return ToTextWindow(instance, WM_SYSCOMMAND, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  if ((client->printHold || client->ddeBusy) && IsBusyInput(message)) return DefWindowProcW(frame, message, wParam, lParam);
+  if (client->ddeBusy && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+    MessageBoxW(frame, L"While processing DDE.", nullptr, MB_OK);
+    return 0;
+  }
+  if (client->modalSearch) {
+    if (message == WM_COMMAND && client->modalSearchDialog) {
+      SetActiveWindow(client->modalSearchDialog);
+      if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
+      return 0;
+    }
+    if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) return 0;
+  }
+  if (client->netExStarting &&
+      (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))) {
+    g_closeDuringAddinStart = 1;
+    return 0;
+  }
+  bool inactive = client->inactive != 0;
+
+  switch (message) {
+    // --- creation and geometry
+    case WM_CREATE:
+      return OnCreate(instance, frame);
+    case WM_MOVE:
+      return 0;
+    case WM_SIZE:
+      if (inactive) return DefWindowProcW(frame, message, wParam, lParam);
+      Layout(instance, frame, wParam, lParam);
+      return 0;
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(instance, lParam);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+      ++client->sizeChangeDepth;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+      client->sizeChangeDepth = 0;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_EXITSIZEMOVE:
+      if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1) UpdateLineNumberWidth(instance, 1, 0);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_SHOWWINDOW:
+      if (wParam) client->showState = 5;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_THEMECHANGED:
+      if (!instance->fCommonFrame) EnsureUiFonts(&instance->fontSet);
+      RelayoutClient(instance, 0);
+      PostMessageW(frame, WMX_TOOLBAR_RELAYOUT, 0, 0);
+      return DefWindowProcW(frame, message, wParam, lParam);
+
+    // --- painting and the non-client area
+    case WM_PAINT:
+      return OnPaint(instance, frame);
+    case WM_NCPAINT: {
+      LRESULT result = DefWindowProcW(frame, message, wParam, lParam);
+      if (inactive) return 0;
+      if (client->sizeChangeDepth && !client->ncPaintPending) {
+        client->ncPaintPending = 1;
+        PostMessageW(frame, WMX_NCPAINT_DEFERRED, 0, 0);
+      }
+      (void)result;
+      return 0;
+    }
+    case WMX_NCPAINT_GUARDED: {
+      if (client->ncPaintGuard) return 0;
+      client->ncPaintGuard = 1;
+      LRESULT result = SendMessageW(frame, WM_NCPAINT, 1, 0);
+      client->ncPaintGuard = 0;
+      return result;
+    }
+    case WMX_NCPAINT_DEFERRED:
+      if (!inactive) {
+        client->sizeChangeDepth = 0;
+        client->ncPaintPending = 0;
+      }
+      return 0;
+    case WM_NCACTIVATE:
+      if (IsTabbedWindow(instance)) return 1;
+      DefWindowProcW(frame, message, wParam, lParam);
+      return 1;
+    case WMX_MENUBAR_CARET:
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      ResolveColorTable(&instance->config);
+      if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+      return OnNcLeftButtonDown(instance, frame, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+      return OnMouseMove(instance, frame, wParam, lParam);
+    case WM_LBUTTONUP:
+      return OnLeftButtonUp(instance, frame, wParam, lParam);
+    case WM_RBUTTONUP:
+      if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
+        ReleaseCapture();
+        g_sysMenuClick = kSysMenuIdle;
+        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+      }
+      return DefWindowProcW(frame, message, wParam, lParam);
+
+    // --- activation and focus
+    case WM_ACTIVATE:
+      return OnActivate(instance, frame, wParam, lParam);
+    case WM_SETFOCUS:
+      if (instance->hwndClient) SetFocus(instance->hwndClient);
+      return 0;
+    case WM_SETTEXT:
+      if (IsTabbedWindow(instance) && IsActiveTab(instance))
+        SetWindowTextW(TopWindow(instance), reinterpret_cast<LPCWSTR>(lParam));
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+    case WM_SYSKEYUP:
+    case WM_MENUSELECT:
+    case WM_DROPFILES:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+      return ToTextWindow(instance, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN:
+      if (instance->hwndClient && GetFocusIfActiveTab(instance) != instance->hwndClient) {
+        EnableWindow(instance->hwndClient, TRUE);
+        SetFocus(instance->hwndClient);
+      }
+      return ToTextWindow(instance, message, wParam, lParam);
+
+    // --- menus and commands
+    case WM_COMMAND:
+      if (wParam == CMD_RELOAD_IN_ENCODING) {
+        // Reloading in another encoding comes with the file commands.
+        return DefWindowProcW(frame, message, wParam, lParam);
+      }
+      return ToTextWindow(instance, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      return OnSysCommand(instance, frame, wParam, lParam);
+    case WM_INITMENU:
+      if (inactive) return DefWindowProcW(frame, message, wParam, lParam);
+      OnInitMenu(instance);
+      return 0;
+    case WM_INITMENUPOPUP:
+      if (!inactive) {
+        ++client->popupDepth;
+        FillOpeningPopup(instance, instance->hMenu, reinterpret_cast<HMENU>(wParam));
+        InitMenuPopupStates(instance, reinterpret_cast<HMENU>(wParam), lParam);
+        if (--client->popupDepth < 0) client->popupDepth = 0;
+      }
+      return 0;
+    case WM_MENUCHAR: {
+      LRESULT result = MenuCharHandler(instance, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
+      return result ? result : DefWindowProcW(frame, message, wParam, lParam);
+    }
+    case WM_MEASUREITEM:
+      // Menu items (control id 0) are the menu code's; the rest is drawn by the controls.
+      return wParam == 0 && MeasureMenuItem(instance, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM:
+      return wParam == 0 && DrawMenuItem(instance, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_ENTERMENULOOP:
+      if (++client->menuLoopDepth < 0) client->menuLoopDepth = 0;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_EXITMENULOOP:
+      if (!inactive && --client->menuLoopDepth < 0) client->menuLoopDepth = 0;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WMX_MENULOOP_RESET:
+      if (client->menuLoopDepth && !GetCapture()) client->menuLoopDepth = 0;
+      return 1;
+
+    // --- session end and closing
+    case WM_CLOSE:
+      return ToTextWindow(instance, WM_CLOSE, wParam, lParam);
+    case WM_QUERYENDSESSION: {
+      BlockShutdownWithReason(frame);
+      LRESULT answer = QueryEndSession(instance);
+      PostMessageW(frame, WMX_ENDSESSION_FWD, 0, 0);
+      return answer;
+    }
+    case WMX_QUERYENDSESSION_FWD:
+      return QueryEndSession(instance);
+    case WM_ENDSESSION:
+      if (wParam) ToTextWindow(instance, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WMX_ENDSESSION_FWD:
+      UnblockShutdown(frame);
+      return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMSUSPEND && IsZoomedOverWorkArea(frame))
+        SendMessageW(TopWindow(instance), WM_SYSCOMMAND, SC_RESTORE, 0);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_DEVICECHANGE:
+    case WMX_DEVICECHANGE_FWD:
+    case WM_HELP:
+    case WMX_HELP_CONTEXT:
+      return DefWindowProcW(frame, message, wParam, lParam);
+
+    default: {
+      LRESULT result = 0;
+      if (FramePrivateMessage(instance, frame, message, wParam, lParam, &result)) return result;
+      if (message >= WM_USER && message <= 0x7FFF) return ToTextWindow(instance, message, wParam, lParam);
+      return DefWindowProcW(frame, message, wParam, lParam);
+    }
+  }
+}

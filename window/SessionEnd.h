@@ -1,0 +1,14 @@
+// The end of a Windows session for an editor window: holding the shutdown while the save
+// question may come, and the question itself.
+#pragma once
+#include <windows.h>
+
+struct EditorInstance;
+
+// Holds the shutdown with "Query save at Vessa Editor." on the window (Vista and later).
+void BlockShutdownWithReason(HWND window);
+void UnblockShutdown(HWND window);
+void CancelSystemShutdown();
+// 1 when the window may end: nothing to save, or the save question answered No, or Yes
+// and the save left nothing unsaved; 0 on Cancel.
+int QueryEndSession(EditorInstance* instance);

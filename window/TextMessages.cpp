@@ -1,0 +1,396 @@
+// The private messages the text window answers: queries, caret requests, the start-up
+// phases, closing, and the hand-overs from other windows.
+//
+// Two checks stand before the handlers. Messages that make the editor act (close and
+// discard, run a macro handed over) are obeyed only when another editor process of this
+// program and user sends them (SenderCheck.h). Messages whose parameters point into the
+// sender's memory are taken only from code of this process.
+#include <stddef.h>
+#include <initializer_list>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/WindowView.h"
+#include "app/WindowWrappers.h"
+#include "config/EnvSettings.h"
+#include "macro/MacroRun.h"
+#include "platform/CheckedAlloc.h"
+#include "text/Rows.h"
+#include "text/TextStore.h"
+#include "window/Dispatch.h"
+#include "highlight/ColorView.h"
+#include "text/Caret.h"
+#include "window/FocusCaret.h"
+#include "window/IconWorker.h"
+#include "window/SenderCheck.h"
+#include "window/TextMessages.h"
+#include "window/TextWindowSetup.h"
+#include "window/WindowDoc.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowProcs.h"
+#include "window/WindowQueries.h"
+
+namespace {
+
+constexpr UINT_PTR kStartSignalTimer = 123;
+constexpr int kEventOpened = 1, kEventNewFile = 2;
+constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
+constexpr int kStartupSearchBytes = 530, kStartupHistoryBytes = 16416;
+constexpr int kDropdownBytes = 1024;
+constexpr int kUndoOverflowText = 18;
+constexpr uint16_t kCmdCompleteWord = 466, kCmdCompleteBack = 467;
+
+HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+
+bool HasRows(EditorInstance* instance) { return instance->doc.text.rows && instance->doc.store.rowCount > 0; }
+
+// --- caret requests ---------------------------------------------------------------------------
+
+bool KeepForReplay(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam) {
+  PendingPosition* pending = &instance->client.pending;
+  if (!IsDocumentLoading(instance) || pending->replay) return false;
+  pending->loading = 1;
+  pending->message = static_cast<int32_t>(message);
+  pending->wParam = static_cast<int64_t>(wParam);
+  pending->lParam = static_cast<int64_t>(lParam);
+  return true;
+}
+
+void GotoLine(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  if (!HasRows(instance)) return;
+  if (KeepForReplay(instance, WMX_GOTO_LINE, wParam, lParam)) return;
+  ActivateEditorWindow(instance, TopWindow(instance), nullptr);
+  CText* text = &instance->doc.text;
+  int32_t line = static_cast<int32_t>(lParam);
+  if (line == -1) {
+    MoveWindowCaretTo(instance, static_cast<uint32_t>(instance->doc.store.rowCount - 1), 0);
+  } else if (line > 0) {
+    uint32_t row = LineNumberToRow(text, static_cast<uint32_t>(line));
+    int column = static_cast<short>(LOWORD(wParam));
+    if (column < 0) column = DisplayColumnToByte(text, row, -column);
+    MoveWindowCaretTo(instance, row, column);
+  }
+  if (instance->shared.link.view) instance->shared.link.view->outputPaneBusy = 0;
+}
+
+void GotoPosition(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  if (!HasRows(instance)) return;
+  if (KeepForReplay(instance, WMX_GOTO_POS, wParam, lParam)) return;
+  ActivateEditorWindow(instance, instance->hwndFrame, nullptr);
+  MoveWindowCaretTo(instance, static_cast<uint32_t>(lParam), static_cast<int>(wParam));
+}
+
+// --- start-up phases --------------------------------------------------------------------------
+
+void StartupSearch(EditorInstance* instance, LPARAM ticket) {
+  uint32_t size = 0;
+  void* record = TakeHeldBlock(&instance->client.heldStartupSearch, static_cast<uint32_t>(ticket), &size, nullptr);
+  if (!record) return;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  const uint8_t* bytes = static_cast<const uint8_t*>(record);
+  if (helper && view && size >= 4 + kStartupSearchBytes + kStartupHistoryBytes) {
+    // The search settings and history the start-up search runs with.
+    static_assert(offsetof(TarnwickSharedMem, searchLinkNext) + 1 - offsetof(TarnwickSharedMem, searchOptions) ==
+                      kStartupSearchBytes,
+                  "the search settings are 530 bytes");
+    static_assert(sizeof(view->searchHistory) >= kStartupHistoryBytes, "the history fits");
+    memcpy(reinterpret_cast<uint8_t*>(helper) + offsetof(TarnwickSharedMem, searchOptions), bytes + 4,
+           kStartupSearchBytes);
+    memcpy(view->searchHistory, bytes + 4 + kStartupSearchBytes, kStartupHistoryBytes);
+  }
+  TW_FREE(record);
+}
+
+void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM lParam) {
+  if (instance->client.inactive) return;
+  bool held = instance->fHoldStartSignal != 0;
+  switch (phase) {
+    case 1:
+      if (instance->pszStartupMacro) {
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunRegisteredMacro(run, -1, instance->pszStartupMacro);
+        instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
+      }
+      break;
+    case 2:
+      StartupSearch(instance, lParam);
+      break;
+    case 3:
+      if (held) break;
+      if (instance->edit.docPath[0] && instance->nWindowMode != 1) {
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kEventOpened, nullptr);
+      }
+      if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_OPEN_CMDLINE_FILES, 0, 0);
+      break;
+    case 4:
+      if (held) break;
+      if (instance->edit.docKind == 1 && !instance->edit.modified && IsDocumentEmpty(instance) &&
+          !(GetKeyState(VK_SHIFT) & 0x8000)) {
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kEventNewFile, nullptr);
+      }
+      break;
+    default:
+      break;
+  }
+  if (instance->fHoldStartSignal) SetTimer(window, kStartSignalTimer, 20, nullptr);
+}
+
+// --- other handlers -----------------------------------------------------------------------------
+
+void SearchWrapNow(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  bool macro = instance->macroRun.running != 0;
+  if (!macro) ErrorBeep(instance);
+  client->wrapInProgress = 1;
+  if (static_cast<INT_PTR>(wParam) < 0) {
+    ExecuteCommand(instance, (lParam & 1) ? kCmdFindNext : kCmdFindPrevious);
+    if (macro) client->searchWrapped = static_cast<uint8_t>(lParam);
+  } else {
+    if (macro) client->searchWrapped = 1;
+    ExecuteCommand(instance, wParam ? kCmdTopOfFile : kCmdBottomOfFile);
+    ExecuteCommand(instance, wParam ? kCmdFindNext : kCmdFindPrevious);
+    if (macro) client->searchWrapped = 1;
+  }
+  client->wrapInProgress = 0;
+}
+
+void ConfigChanged(EditorInstance* instance) {
+  ClientPart* client = &instance->client;
+  if (client->inactive || IsDocumentLoading(instance) || client->tempConfig || client->standbyWithoutBars) return;
+  if (client->configSwitchHeld) {
+    client->configSwitchPending = 1;
+    return;
+  }
+  WindowViewConfigChanged(instance);
+  // The colouring state paints with the colours of the configuration now in use.
+  if (instance->colorView) instance->colorView->colors = instance->view.colors;
+  ApplyDocumentLayoutSettings(instance);
+  UpdateRulerHeight(instance);
+  AdjustWindowForNumberWidth(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+LRESULT ShowHiddenWindow(EditorInstance* instance) {
+  ClientPart* client = &instance->client;
+  if (instance->macroRun.modal) return 0;
+  if (instance->macroRunState) StopMacroRun(instance->macroRunState);
+  if (client->hiddenState != 1) return 0;
+  client->hiddenState = 0;
+  HWND top = TopWindow(instance);
+  if (top) ShowWindow(top, SW_SHOWNOACTIVATE);
+  return 1;
+}
+
+LRESULT QueryHidden(EditorInstance* instance) {
+  int state = instance->client.hiddenState;
+  if (instance->config.live.fields.env.TabEdit & 1) return state != 0;
+  return state != 0 && state != 3;
+}
+
+LRESULT CaretPixel(EditorInstance* instance) {
+  POINT at = {};
+  if (instance->caret.text) CaretPixelPos(&instance->caret, &at, 0, 0);
+  return MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+}
+
+}  // namespace
+
+void CommandDropdownText(uint16_t command, const char* name, char* buffer, int size) {
+  if (size <= 0) return;
+  const char* key = command == CMD_RANGE_EDIT_IN    ? "\tAlt+["
+                    : command == CMD_RANGE_EDIT_OUT ? "\tAlt+]"
+                    : command == kCmdCompleteWord   ? "\tF4"
+                    : command == kCmdCompleteBack   ? "\tShift+F4"
+                                                    : "";
+  int n = 0;
+  for (const char* part : {name ? name : "", key})
+    for (; *part && n < size - 1; ++part) buffer[n++] = *part;
+  buffer[n] = 0;
+  if (char* tab = strchr(buffer, '\t')) *tab = ' ';
+}
+
+void ReplayPendingPosition(EditorInstance* instance) {
+  PendingPosition* pending = &instance->client.pending;
+  if (!pending->loading || IsDocumentLoading(instance) || !instance->hwndClient) return;
+  pending->loading = 0;
+  pending->replay = 1;
+  ClientWindowProc(instance, instance->hwndClient, static_cast<UINT>(pending->message),
+                   static_cast<WPARAM>(pending->wParam), static_cast<LPARAM>(pending->lParam));
+  pending->replay = 0;
+}
+
+uint32_t HoldStartupSearch(EditorInstance* instance, const void* record, uint32_t bytes) {
+  return HoldBlock(&instance->client, &instance->client.heldStartupSearch, record, bytes, 0);
+}
+
+bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT* result) {
+  ClientPart* client = &instance->client;
+  *result = 0;
+  if (IsWindowQuery(message) || message == WMX_QUERY_DISPLAYNAME) {
+    *result = AnswerWindowQuery(instance, message, reinterpret_cast<HANDLE>(wParam), lParam);
+    return true;
+  }
+  switch (message) {
+    case WMX_GOTO_LINE:
+      GotoLine(instance, wParam, lParam);
+      return true;
+    case WMX_GOTO_POS:
+      GotoPosition(instance, wParam, lParam);
+      return true;
+    case WMX_KEYASSIGN_CHANGED:
+      ReloadKeyAssignment(instance);
+      return true;
+    case WMX_HISTORY_CHANGED:
+    case WMX_MENU_CHANGED:
+    case WMX_DIVIDED_REFRESH:
+    case WMX_LINKED_REFRESH:
+    case WMX_AUTOSAVE:
+    case WMX_MOVE_TO_FOUND:
+    case WMX_OPEN_ENV_DIALOG:
+    case WMX_NOP:
+    case WMX_HELP_QUIT:
+    case WMX_RESTORE_TITLE:
+    case WMX_LINKSCOUT_CALL:
+      return true;
+    case WMX_LINKED_PAGE_DOWN:
+    case WMX_LINKED_PAGE_UP:
+      client->scrollLinkPaused = 1;
+      ScrollViewRows(instance, message == WMX_LINKED_PAGE_DOWN ? static_cast<int>(wParam) : -static_cast<int>(wParam));
+      client->scrollLinkPaused = 0;
+      return true;
+    case WMX_MACRO_HANDOVER: {
+      HANDLE handover = reinterpret_cast<HANDLE>(wParam);
+      if (!IsMessageFromEditor(instance, message)) return true;
+      if (instance->macroRun.running) {
+        if (client->heldMacroHandover) CloseHandle(client->heldMacroHandover);
+        client->heldMacroHandover = handover;
+        *result = 1;
+        return true;
+      }
+      // The switched macro is received by the macro hand-over work; the mapping is ours.
+      if (handover) CloseHandle(handover);
+      return true;
+    }
+    case WMX_MACRO_RESUME:
+      if (instance->macroRun.inCommand) client->macroResumePending = 2;
+      else if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) ResumeSwitchedMacro(run);
+      return true;
+    case WMX_ENV_CHANGED:
+      LoadEnvSettings(&instance->config);
+      RelayoutClient(instance, 0);
+      return true;
+    case WMX_CLOSE_IF_CLEAN:
+      if (!instance->edit.modified) {
+        CloseEditorWindowNow(instance);
+        *result = 1;
+      }
+      return true;
+    case WMX_RUN_STARTUP_MACRO:
+      RunStartupPhase(instance, window, wParam, lParam);
+      return true;
+    case WMX_CLOSE_DISCARD:
+      if (!IsMessageFromEditor(instance, message)) return true;
+      instance->edit.modified = 0;
+      CloseEditorWindowNow(instance);
+      *result = 1;
+      return true;
+    case WMX_CLEAR_SEARCH_WRAP:
+      client->searchWrapped = 0;
+      return true;
+    case WMX_SELECT_RANGE:
+      // Points at a range record in the sender's memory.
+      if (!IsInProcessSend(message, wParam, lParam)) return true;
+      return true;
+    case WMX_GET_COMMAND_NAME:
+      if (!IsInProcessSend(message, wParam, lParam) || !lParam) return true;
+      *reinterpret_cast<char*>(lParam) = 0;
+      return true;
+    case WMX_SEARCH_WRAP:
+      PostMessageW(window, WMX_SEARCH_WRAP_NOW, wParam, lParam);
+      return true;
+    case WMX_SEARCH_WRAP_NOW:
+      SearchWrapNow(instance, wParam, lParam);
+      return true;
+    case WMX_QUERY_ENCODING:
+      *result = DocumentEncodingKindOf(instance);
+      return true;
+    case WMX_CONFIG_CHANGED:
+      ConfigChanged(instance);
+      return true;
+    case WMX_TOOLBAR_CHANGED:
+      RelayoutClient(instance, 0);
+      return true;
+    case WMX_CLEAR_IGNORED_SOURCE:
+      client->ignoredCommandSource = nullptr;
+      return true;
+    case WMX_UNDO_OVERFLOW:
+      if (client->undoOverflowShown) {
+        client->undoOverflowShown = 0;
+        ShowMessageId(instance, kUndoOverflowText);
+      }
+      return true;
+    case WMX_SHOW_HIDDEN_WINDOW:
+      *result = ShowHiddenWindow(instance);
+      return true;
+    case WMX_UPDATE_HSCROLL:
+      if (!instance->macroRun.running) {
+        instance->view.horizontalBarPending = 0;
+        UpdateHScrollBarVisibility(instance);
+      }
+      return true;
+    case WMX_QUERY_MACRO_RUNNING:
+      *result = instance->shared.link.helper ? instance->shared.link.helper->macroState : 0;
+      return true;
+    case WMX_QUERY_HIDDEN:
+      *result = QueryHidden(instance);
+      return true;
+    case WMX_COMMAND_DROPDOWN:
+      // Writes into a buffer of the sender's.
+      if (!IsInProcessSend(message, wParam, lParam) || !lParam) return true;
+      // The command's name comes with the command-name table; the key texts follow it.
+      CommandDropdownText(static_cast<uint16_t>(wParam), "", reinterpret_cast<char*>(lParam), kDropdownBytes);
+      return true;
+    case WMX_SIGNAL_STARTED: {
+      int32_t hold = instance->fHoldStartSignal;
+      instance->fHoldStartSignal = 0;
+      SignalStartMainLoop(instance, instance->hwndFrame);
+      instance->fHoldStartSignal = hold;
+      *result = 1;
+      return true;
+    }
+    case WMX_NETEX_LAYOUT:
+      RelayoutClient(instance, 0);
+      *result = 1;
+      return true;
+    case WMX_NEXT_COLOR_MARKER:
+      *result = 1;
+      return true;
+    case WMX_QUERY_MODIFIED:
+      *result = instance->edit.modified;
+      return true;
+    case WMX_QUERY_TABGROUP:
+      *result = instance->nTabGroup;
+      return true;
+    case WMX_DRAG_QUERY:
+      *result = AnswerDragQuery(instance, wParam, lParam);
+      return true;
+    case WMX_QUERY_CARET_PIXEL:
+      *result = CaretPixel(instance);
+      return true;
+    case WMX_STATUS_HOVER:
+      // wParam is a text of the sender's.
+      if (!IsInProcessSend(message, wParam, lParam)) return true;
+      if (client->hoverState == 0 || client->hoverState == 1) client->hoverState = wParam ? 1 : 0;
+      return true;
+    case WMX_ICON_EXTRACTED:
+      TakeExtractedIcon(instance, reinterpret_cast<HICON>(wParam), reinterpret_cast<ICONREQUEST*>(lParam));
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,693 @@
+// The text window's procedure: where input becomes commands, where the text is painted
+// and where focus, activation and the input method are followed. The private messages
+// are in TextMessages.cpp.
+#include <windows.h>
+#include <imm.h>
+#include <shellapi.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/SharedMemLink.h"
+#include "app/StartDocument.h"
+#include "app/WindowView.h"
+#include "app/WindowWrappers.h"
+#include "config/KeyTable.h"
+#include "config/SettingsAccessors.h"
+#include "platform/CrashReport.h"
+#include "platform/InternalText.h"
+#include "platform/WindowUtil.h"
+#include "text/TextStore.h"
+#include "window/ClientAcc.h"
+#include "window/Dispatch.h"
+#include "text/CaretFound.h"
+#include "text/CaretLayer.h"
+#include "window/FocusCaret.h"
+#include "window/IconWorker.h"
+#include "window/KeyDispatch.h"
+#include "window/TextPaint.h"
+#include "window/TextWindowSetup.h"
+#include "window/WindowDoc.h"
+#include "window/WindowInput.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowProcs.h"
+
+int g_paintSuppression = 0;
+
+namespace {
+
+constexpr UINT_PTR kHangCheckTimer = 13;
+constexpr UINT_PTR kAutoSaveTimer = 4;
+constexpr UINT_PTR kTabFocusTimer = 25;
+constexpr UINT_PTR kImeFocusTimer = 26;
+constexpr UINT_PTR kLinkscoutTimer = 118;
+constexpr UINT_PTR kIconThreadTimer = 119;
+constexpr UINT_PTR kStartSignalTimer = 123;
+constexpr UINT_PTR kExitAllTimer = 124;
+constexpr UINT_PTR kEventActiveTimer = 21;
+constexpr UINT_PTR kSwitchListTimer = 22;
+constexpr UINT_PTR kSearchFollowTimer = 10;
+constexpr WPARAM kSysNextWindow = 61, kSysPreviousWindow = 120, kSysFullScreen = 415;
+constexpr UINT kImeReport = 0x280, kMciNotify = 0x3B9;
+constexpr int kReconvertProbe = 72, kReconvertFilled = 92, kReconvertMaxBytes = 256;
+
+int g_processActive = 0;       // one of this process's windows is active
+int g_kanaLockSeen = -1;       // -1 not looked at yet
+int g_lastXButton = 0;
+
+EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
+
+HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+
+bool TabMode(EditorInstance* instance) { return (Env(instance).TabEdit & 1) != 0; }
+
+bool IsKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message <= 0x109; }
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= 0x20E; }
+
+void RestartAutoSaveTimer(EditorInstance* instance, HWND window) {
+  const EnvFields& env = Env(instance);
+  if (env.AutoSaveTime) SetTimer(window, kAutoSaveTimer, env.AutoSaveTime * 1000u, nullptr);
+}
+
+bool CursorOverWindow(HWND window) {
+  POINT p;
+  GetCursorPos(&p);
+  return WindowFromPoint(p) == window;
+}
+
+// --- creation and destruction ----------------------------------------------------------------
+
+LRESULT OnCreate(EditorInstance* instance, HWND window) {
+  if (!InitTextWindow(instance, window)) return -1;
+  if (g_fHangCheckPending) SetTimer(window, kHangCheckTimer, 100, nullptr);
+  return 0;
+}
+
+void OnDestroy(EditorInstance* instance, HWND window) {
+  ClientPart* client = &instance->client;
+  DisconnectClientAcc(instance);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 1, 0);
+  SharedMemLink* link = &instance->shared.link;
+  if (link->helper && link->view) {
+    DestroyEndSessionWindow(instance);
+    EmptyHandler();
+  }
+  client->focus = 0;
+  ShowHiddenCursor(instance);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 2, 0);
+  // Resources of the view and the document.
+  KillTimer(window, kHangCheckTimer);
+  StopAutoScroll(instance);
+  RemoveWindowCaret(instance);
+  CloseWindowView(instance);
+  FreeStartDocument(instance);
+  FreeTextWindowDocument(instance);
+  FreeIconWorker(instance);
+  DropHeldBlock(&client->heldGrep);
+  DropHeldBlock(&client->heldStandby);
+  DropHeldBlock(&client->heldStartupSearch);
+  AcceptDroppedFiles(instance->hwndFrame, 0);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
+  // Shared memory.
+  if (link->view) RemoveWindowFromSharedTables(link);
+  TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 4, 0);
+  for (HICON& icon : client->icons) {
+    if (icon) DestroyIcon(icon);
+    icon = nullptr;
+  }
+  PostQuitMessage(0);
+  instance->hwndClient = nullptr;
+  client->inactive = 1;
+}
+
+// --- painting -----------------------------------------------------------------------------------
+
+void OnPaint(EditorInstance* instance, HWND window) {
+  ClientPart* client = &instance->client;
+  if (g_paintSuppression > 0) {
+    ValidateRect(window, nullptr);
+    return;
+  }
+  if (!instance->hwndClient) return;
+  HWND top = TopWindow(instance);
+  PAINTSTRUCT ps;
+  if (client->paintHoldMode == 1) {
+    if (GetForegroundWindow() == top) return;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    return;
+  }
+  if (client->paintHoldMode == 2 && GetLastActivePopup(top) == top) {
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    return;
+  }
+  HDC dc = BeginPaint(window, &ps);
+  if (client->printHold == 2) {
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &ps.rcPaint, nullptr, 0, nullptr);
+    EndPaint(window, &ps);
+    return;
+  }
+  // The paint covers an own-drawn caret that stood inverted in the update area.
+  int caretCovered = IsOwnCaretVisible(dc);
+  PaintTextWindow(instance, dc, &ps.rcPaint);
+  EndPaint(window, &ps);
+  if (caretCovered) RepaintOwnCaret(window, &ps.rcPaint);
+}
+
+// --- commands -------------------------------------------------------------------------------------
+
+void OnCommand(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  HWND source = reinterpret_cast<HWND>(lParam);
+  if (source && source == instance->client.ignoredCommandSource) return;
+  ExecuteCommand(instance, LOWORD(wParam));
+  RestartAutoSaveTimer(instance, window);
+}
+
+LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
+  ClientPart* client = &instance->client;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  bool macroRuns = helper && helper->macroState;
+  if (message == WM_CLOSE && !client->inactive && (macroRuns || instance->macroRun.running)) {
+    if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_CLOSE_DEFERRED, 0, 0);
+    return 0;
+  }
+  (void)window;
+  CloseEditorWindowNow(instance);
+  return 0;
+}
+
+// --- keyboard --------------------------------------------------------------------------------------
+
+LRESULT OnKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  if (!(lParam & (1 << 29))) {
+    if (HandleKeyDown(instance, static_cast<UINT>(wParam), lParam) == 2) return 0;
+    LRESULT result = DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
+    PostMessageW(TopWindow(instance), WM_NULL, 0, 0);
+    return result;
+  }
+  if (wParam == VK_MENU) return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
+  if (!KeyDownToCommand(instance, static_cast<UINT>(wParam), lParam))
+    return DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
+  return 0;
+}
+
+LRESULT OnKeyUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  bool active = IsTabbedWindow(instance) ? IsActiveTab(instance) : GetForegroundWindow() == TopWindow(instance);
+  if (view && view->switchCount > 0 && active && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+    view->switchCount = 0;
+    KillTimer(window, kSwitchListTimer);
+  }
+  RestartAutoSaveTimer(instance, window);
+  LRESULT result = DefWindowProcW(window, WM_KEYUP, wParam, lParam);
+  PostMessageW(TopWindow(instance), WM_NULL, 0, 0);
+  return result;
+}
+
+LRESULT OnSysKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam == VK_MENU && IsTabbedWindow(instance)) {
+    PostMessageW(TopWindow(instance), WM_SYSKEYDOWN, wParam, lParam);
+    return 0;
+  }
+  if (wParam == VK_MENU) return DefWindowProcW(window, WM_SYSKEYDOWN, wParam, lParam);
+  if (wParam == VK_F10 && !(lParam & (1 << 29))) {
+    HandleKeyDown(instance, static_cast<UINT>(wParam), lParam);
+    return 0;
+  }
+  if (!KeyDownToCommand(instance, static_cast<UINT>(wParam), lParam))
+    return DefWindowProcW(window, WM_SYSKEYDOWN, wParam, lParam);
+  return 0;
+}
+
+LRESULT OnSysChar(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam != VK_BACK) return DefWindowProcW(window, WM_SYSCHAR, wParam, lParam);
+  if (lParam & (1 << 30)) DiscardKeyMessages();
+  ExecuteCommand(instance, IsKeyDownAsync(instance, VK_SHIFT) ? CMD_REDO : CMD_UNDO);
+  return 0;
+}
+
+// --- mouse ---------------------------------------------------------------------------------------------
+
+LRESULT OnMouseActivate(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  if (GetActiveWindowIfActiveTab(instance) != TopWindow(instance) && !Env(instance).InactiveClick) {
+    instance->client.refocus = 1;
+    PostMessageW(window, WMX_TAKE_FOCUS, 0, 0);
+  }
+  return DefWindowProcW(window, WM_MOUSEACTIVATE, wParam, lParam);
+}
+
+void OnLeftButtonDoubleClick(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  ClientPart* client = &instance->client;
+  if (p.y < client->rulerHeight) {
+    int cw = instance->fontSet.charWidth;
+    int column = cw > 0 ? (p.x - instance->view.leftMargin) / cw + instance->view.leftColumn : 0;
+    RulerDoubleClick(instance, p.x, p.y, column);
+    return;
+  }
+  client->doubleClick = 1;
+  if (instance->edit.selection && client->mouseMode == 2) {
+    ExecuteCommand(instance, CMD_SELECT_LINE);
+  } else {
+    MouseButtonDown(instance, wParam, p);
+    if (GetCapture() == window) ReleaseCapture();
+    OnTextDoubleClick(instance);
+  }
+  client->doubleClick = 0;
+  client->doubleClickTick = GetTickCount();
+  (void)window;
+}
+
+LRESULT OnRightButtonDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  SetFocus(window);
+  return DefWindowProcW(window, WM_RBUTTONDOWN, wParam, lParam);
+}
+
+void OnRightButtonUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  if (client->captureState == 3 || client->captureState == 4) {
+    ReleaseCapture();
+    bool dragged = client->captureState == 4;
+    client->captureState = 0;
+    if (dragged) return;
+  }
+  POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (p.y < client->rulerHeight) return;  // the ruler menu comes with the menus
+  if (CursorOverWindow(window)) {
+    client->contextMenu = 1;
+    if (instance->edit.selection) ExecuteCommand(instance, CMD_MENU1);
+    else OnTextRightClick(instance);
+    client->contextMenu = 0;
+  }
+  (void)wParam;
+}
+
+LRESULT OnMouseWheel(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  HWND under = ChildWindowFromScreenPoint(instance->hwndFrame, p);
+  if (under == window || !under) {
+    g_uWheelMessage = 0;
+    MouseWheel(instance, static_cast<short>(HIWORD(wParam)));
+  }
+  return 0;
+}
+
+// --- focus and activation -----------------------------------------------------------------------------
+
+void OnActivate(EditorInstance* instance, HWND window, WPARAM wParam) {
+  if (TabMode(instance) && g_kanaLockSeen < 0) g_kanaLockSeen = (GetKeyState(VK_KANA) & 1) ? 1 : 0;
+  if (LOWORD(wParam)) {
+    if (TabMode(instance) && !instance->client.inactive && g_kanaLockSeen == 1)
+      SetTimer(window, kImeFocusTimer, 100, nullptr);
+    if (IsTabbedWindow(instance) || g_processActive) g_processActive = 1;
+    else PostMessageW(window, WM_ACTIVATEAPP, 1, 0);
+  }
+}
+
+void OnActivateApp(EditorInstance* instance, HWND window, WPARAM wParam) {
+  if (wParam) {
+    if (instance->client.inactive) return;
+    if (!instance->macroRun.running) SetFocus(window);
+  }
+  HWND top = TopWindow(instance);
+  if (top && GetLastActivePopup(top) == top) PostMessageW(window, WMX_ACTIVATE_DEFERRED, wParam, 0);
+}
+
+void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
+  ClientPart* client = &instance->client;
+  if (client->activationGuard || client->inactive) return;
+  client->activationGuard = 1;
+  if (wParam) {
+    if (client->fileRemovedWatch) {
+      KillTimer(window, 6);
+      client->fileRemovedWatch = 0;
+    }
+    if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
+    g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
+  }
+  client->activationGuard = 0;
+  client->doubleClick = 0;
+  (void)kEventActiveTimer;
+}
+
+void OnSetFocus(EditorInstance* instance, HWND window) {
+  ClientPart* client = &instance->client;
+  if (Env(instance).Linkscout && !client->linkscoutLoaded) SetTimer(window, kLinkscoutTimer, 30, nullptr);
+  if (!instance->doc.text.rows) return;
+  if (TabMode(instance) && CommonFramesOn(instance) && client->inactive && !client->standbyWithoutBars) return;
+  client->imeComposing = 0;
+  client->focus = 1;
+  if (IsTabbedWindow(instance)) SetTimer(window, kTabFocusTimer, 50, nullptr);
+  UpdateCaretAfterSelection(&instance->caret);
+  HighlightBracketAtCaret(&instance->caret);
+  ShowWindowCaret(instance);
+}
+
+void OnKillFocus(EditorInstance* instance, HWND window, WPARAM wParam) {
+  ClientPart* client = &instance->client;
+  client->imeStateWord = 0;
+  HWND next = reinterpret_cast<HWND>(wParam);
+  if (next && GetParent(next) == window && next != window) {
+    // The auxiliary scroll bar took the focus: it goes back to the text.
+    PostMessageW(window, WMX_TAKE_FOCUS, 0, 0);
+    return;
+  }
+  if (!client->inactive) {
+    RemoveWindowCaret(instance);
+    for (ViewPairHighlight& pair : instance->view.pairs) pair.row = -1;
+  }
+  client->focus = 0;
+  ShowHiddenCursor(instance);
+}
+
+void OnInputLanguageChange(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  client->keyboardLayout = reinterpret_cast<HKL>(lParam);
+  CHARSETINFO info = {};
+  client->keyboardCodePage =
+      TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(wParam)), &info, TCI_SRCCHARSET)
+          ? info.ciACP
+          : 0;
+}
+
+// --- input method -----------------------------------------------------------------------------------------
+
+// The selection as one logical line of at most 256 bytes without control characters, in
+// UTF-16; the units written, or -1 when it is not such a selection.
+int ReconvertibleSelection(EditorInstance* instance, WCHAR* out, int capacity) {
+  if (instance->edit.selection != 1) return -1;
+  char bytes[kReconvertMaxBytes + 1];
+  int used = OneLineSelectionBytes(instance, bytes, kReconvertMaxBytes);
+  if (used < 0) return -1;
+  for (int i = 0; i < used; ++i)
+    if (static_cast<unsigned char>(bytes[i]) < 32) return -1;
+  if (used * 1 > capacity) return -1;
+  return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr);
+}
+
+LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  auto* buffer = reinterpret_cast<RECONVERTSTRING*>(lParam);
+  bool boxSelection = instance->edit.selection == 2;
+  switch (wParam) {
+    case IMR_RECONVERTSTRING: {
+      if (instance->edit.readOnly || boxSelection) return 0;
+      if (!instance->edit.selection) return buffer ? kReconvertFilled : kReconvertProbe;
+      WCHAR text[kReconvertMaxBytes + 1];
+      int n = ReconvertibleSelection(instance, text, kReconvertMaxBytes);
+      if (n < 0) return 0;
+      DWORD size = 32 + 2 * n + 2;
+      if (!buffer) {
+        instance->client.imeReconvert = 1;
+        return size;
+      }
+      if (buffer->dwSize < size) return 0;
+      buffer->dwVersion = 0;
+      buffer->dwStrLen = n;
+      buffer->dwStrOffset = 32;
+      buffer->dwCompStrLen = n;
+      buffer->dwCompStrOffset = 0;
+      buffer->dwTargetStrLen = n;
+      buffer->dwTargetStrOffset = 0;
+      WCHAR* at = reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(buffer) + 32);
+      memcpy(at, text, n * sizeof(WCHAR));
+      at[n] = 0;
+      instance->client.imeReconvert = 1;
+      return size;
+    }
+    case IMR_CONFIRMRECONVERTSTRING:
+      return instance->edit.readOnly || boxSelection ? 0 : 1;
+    default:
+      return DefWindowProcW(window, WM_IME_REQUEST, wParam, lParam);
+  }
+}
+
+LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  if (client->imeReadLock) return DefWindowProcW(window, WM_IME_COMPOSITION, wParam, lParam);
+  if ((lParam & GCS_RESULTSTR) && !instance->edit.readOnly) {
+    HIMC context = ImmGetContext(window);
+    if (context) {
+      LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+      if (bytes > 0) {
+        WCHAR* text = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes + sizeof(WCHAR)));
+        if (text) {
+          ImmGetCompositionStringW(context, GCS_RESULTSTR, text, bytes);
+          InsertImeResult(instance, text, static_cast<int>(bytes / sizeof(WCHAR)));
+          HeapFree(GetProcessHeap(), 0, text);
+        }
+      }
+      ImmReleaseContext(window, context);
+    }
+    lParam &= ~0x1E00;
+    if (!lParam) return 0;
+  }
+  return DefWindowProcW(window, WM_IME_COMPOSITION, wParam, lParam);
+}
+
+// --- timers -----------------------------------------------------------------------------------------------
+
+void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
+  ClientPart* client = &instance->client;
+  switch (timer) {
+    case kHangCheckTimer:
+      KillTimer(window, kHangCheckTimer);
+      if (g_fHangCheckPending) {
+        // The window stands: the next start need not suspect a hang.
+        g_fHangCheckPending = 0;
+        WriteHangCheck(0x80000000u, 0);
+      }
+      return;
+    case kIconThreadTimer:
+      if (CloseEndedIconWorker(instance)) KillTimer(window, kIconThreadTimer);
+      return;
+    case kStartSignalTimer:
+      if (!IsDocumentLoading(instance)) {
+        KillTimer(window, kStartSignalTimer);
+        instance->fHoldStartSignal = 0;
+      }
+      return;
+    case kExitAllTimer:
+      KillTimer(window, kExitAllTimer);
+      client->exitAllPending = 0;
+      return;
+    case kAutoScrollTimer:
+      AutoScrollTick(instance);
+      return;
+    default:
+      HandleEditorTimer(instance, timer);
+      return;
+  }
+}
+
+}  // namespace
+
+LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ClientPart* client = &instance->client;
+  bool busyInput = IsKeyboardMessage(message) || IsMouseMessage(message) || message == WM_COMMAND ||
+                   (g_uWheelMessage && message == g_uWheelMessage) || message == WM_VSCROLL || message == WM_HSCROLL;
+  if ((client->printHold || client->ddeBusy) && busyInput) return DefWindowProcW(window, message, wParam, lParam);
+  bool inactive = client->inactive != 0;
+
+  switch (message) {
+    // --- creation, destruction, painting
+    case WM_CREATE:
+      return OnCreate(instance, window);
+    case WM_DESTROY:
+      OnDestroy(instance, window);
+      return 0;
+    case WM_SIZE:
+      if (!client->creatingTextWindow) {
+        SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+        UpdateScrollBarsAndHBar(instance);
+        InvalidateRect(window, nullptr, FALSE);
+      }
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      OnPaint(instance, window);
+      return 0;
+
+    // --- commands
+    case WM_COMMAND:
+      OnCommand(instance, window, wParam, lParam);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == kSysNextWindow || wParam == kSysPreviousWindow || wParam == kSysFullScreen) {
+        ExecuteCommand(instance, static_cast<uint16_t>(wParam));
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CUT:
+      ExecuteCommand(instance, CMD_CUT);
+      return 0;
+    case WM_COPY:
+      ExecuteCommand(instance, CMD_COPY);
+      return 0;
+    case WM_PASTE:
+      ExecuteCommand(instance, CMD_PASTE);
+      return 0;
+    case WM_CLEAR:
+      if (instance->edit.selection) ExecuteCommand(instance, CMD_DELETE);
+      return 0;
+    case WM_UNDO:
+      ExecuteCommand(instance, CMD_UNDO);
+      return 0;
+    case WM_APPCOMMAND:
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CLOSE:
+    case WMX_CLOSE_DEFERRED:
+      return OnClose(instance, window, message);
+    case WM_QUERYOPEN:
+      return client->noRestore ? 0 : DefWindowProcW(window, message, wParam, lParam);
+
+    // --- keyboard
+    case WM_KEYDOWN:
+      return inactive ? 0 : OnKeyDown(instance, window, wParam, lParam);
+    case WM_KEYUP:
+      return inactive ? 0 : OnKeyUp(instance, window, wParam, lParam);
+    case WM_CHAR:
+      if (!inactive) HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
+      return 0;
+    case WM_SYSKEYDOWN:
+      return inactive ? 0 : OnSysKeyDown(instance, window, wParam, lParam);
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU && IsTabbedWindow(instance)) {
+        PostMessageW(TopWindow(instance), WM_SYSKEYUP, wParam, lParam);
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SYSCHAR:
+      return OnSysChar(instance, window, wParam, lParam);
+
+    // --- mouse
+    case WM_SETCURSOR:
+      ShowHiddenCursor(instance);
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      return inactive ? 0 : OnMouseActivate(instance, window, wParam, lParam);
+    case WM_MOUSEMOVE: {
+      if (Env(instance).Linkscout && !client->linkscoutLoaded) PostMessageW(window, WM_TIMER, kLinkscoutTimer, 0);
+      client->refocus = 0;
+      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      MouseMove(instance, p, 0);
+      RestartAutoSaveTimer(instance, window);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      return OnLeftButtonDown(instance, wParam, lParam, 0);
+    case WM_LBUTTONUP:
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (!inactive) OnLeftButtonDoubleClick(instance, window, wParam, lParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      return inactive ? 0 : OnRightButtonDown(instance, window, wParam, lParam);
+    case WM_RBUTTONUP:
+      if (!inactive) OnRightButtonUp(instance, window, wParam, lParam);
+      return 0;
+    case WM_RBUTTONDBLCLK:
+      if (!inactive && CursorOverWindow(window)) OnTextRightDoubleClick(instance);
+      return 0;
+    case WM_MBUTTONDOWN:
+      if (!inactive && CursorOverWindow(window)) {
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        OnTextMiddleButton(instance, p);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      return inactive ? 0 : OnMouseWheel(instance, window, wParam, lParam);
+    case WM_XBUTTONDOWN:
+      g_lastXButton = (wParam & 0x40) ? 1 : 0;
+      if (instance->shared.link.helper && ReadKeyExWord(instance->shared.link.helper, 3 + g_lastXButton)) return 1;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_XBUTTONUP:
+      if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DROPFILES:
+      DragFinish(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return 0;
+
+    // --- focus and activation
+    case WM_ACTIVATE:
+      OnActivate(instance, window, wParam);
+      return IsTabbedWindow(instance) ? 0 : DefWindowProcW(window, message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+      OnActivateApp(instance, window, wParam);
+      return 0;
+    case WMX_ACTIVATE_DEFERRED:
+      OnActivateDeferred(instance, window, wParam);
+      return 0;
+    case WM_SETFOCUS:
+      OnSetFocus(instance, window);
+      return 0;
+    case WM_KILLFOCUS:
+      OnKillFocus(instance, window, wParam);
+      return 0;
+    case WMX_TAKE_FOCUS:
+      SetFocus(window);
+      return 0;
+    case WM_INPUTLANGCHANGEREQUEST:
+      if (GetFocusIfActiveTab(instance) != window) return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_INPUTLANGCHANGE:
+      OnInputLanguageChange(instance, wParam, lParam);
+      return 0;
+    case WM_MENUSELECT:
+      return 0;
+
+    // --- input method
+    case WM_IME_STARTCOMPOSITION:
+      if (inactive) return 0;
+      client->imeComposing = 1;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_IME_ENDCOMPOSITION:
+      if (inactive) return 0;
+      client->imeComposing = 0;
+      client->imeReconvert = 0;
+      SetTimer(window, kTabFocusTimer, 50, nullptr);
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_IME_COMPOSITION:
+      return inactive ? 0 : OnImeComposition(instance, window, wParam, lParam);
+    case kImeReport:
+      return 0;
+    case WM_IME_SETCONTEXT:
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_IME_NOTIFY:
+      if (wParam == IMN_SETOPENSTATUS) client->imeStateWord = 0;
+      if (wParam == IMN_SETCONVERSIONMODE && IsTabbedWindow(instance)) SetTimer(window, kTabFocusTimer, 50, nullptr);
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_IME_REQUEST:
+      return inactive ? 0 : OnImeRequest(instance, window, wParam, lParam);
+
+    // --- other system messages
+    case WM_TIMER:
+      OnTimer(instance, window, wParam);
+      return 0;
+    case WM_GETOBJECT:
+      if (!Env(instance).ExEnv2[76]) return DefWindowProcW(window, message, wParam, lParam);
+      return AnswerGetObject(instance, window, wParam, lParam);
+    case kMciNotify:
+      return 0;
+
+    default: {
+      LRESULT result = 0;
+      if (message >= WM_USER && TextPrivateMessage(instance, window, message, wParam, lParam, &result)) return result;
+      if (g_uWheelMessage && message == g_uWheelMessage) return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+  }
+}
+
+LRESULT ToTextWindow(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!instance->hwndClient) return 0;
+  return ClientWindowProc(instance, instance->hwndClient, message, wParam, lParam);
+}

@@ -1,0 +1,233 @@
+#include "window/TextWindowSetup.h"
+
+#include <stdlib.h>
+
+#include "app/AppShell.h"
+#include "app/WindowView.h"
+#include "draw/FontSet.h"
+#include "highlight/ColorView.h"
+#include "platform/CheckedAlloc.h"
+#include "text/TextStore.h"
+#include "window/FocusCaret.h"
+#include "window/WindowDoc.h"
+#include "window/WindowLayout.h"
+
+int g_autoScrollBrowse = 0;
+
+namespace {
+
+constexpr UINT kAutoScrollIntervals[11] = {30, 40, 50, 70, 90, 120, 150, 180, 210, 240, 270};
+constexpr int kNoScrollBelow = 20;
+constexpr int kLineStepsBelow = 100;
+
+void ForceFreeCursor(EditorInstance* instance, int on) {
+  ConfigFields& c = instance->config.live.fields.config;
+  ClientPart* client = &instance->client;
+  if (on) {
+    client->savedFreeCursor = c.FreeCursor;
+    c.FreeCursor = 2;
+  } else {
+    c.FreeCursor = static_cast<uint8_t>(client->savedFreeCursor);
+  }
+  if (instance->doc.text.rows) instance->doc.text.layout.freeCursor = c.FreeCursor;
+}
+
+}  // namespace
+
+void AcceptDroppedFiles(HWND frame, int on) {
+  // What DragAcceptFiles does, without loading the shell library at every start.
+  if (!frame) return;
+  LONG_PTR style = GetWindowLongPtrW(frame, GWL_EXSTYLE);
+  LONG_PTR wanted = on ? style | WS_EX_ACCEPTFILES : style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES);
+  if (wanted != style) SetWindowLongPtrW(frame, GWL_EXSTYLE, wanted);
+}
+
+int InitTextWindow(EditorInstance* instance, HWND textWindow) {
+  instance->hwndClient = textWindow;
+  TextDocument* doc = &instance->doc;
+  if (!doc->text.rows) {
+    TextDocumentInit(doc, &instance->textHost);
+    if (!InitEmptyText(&doc->text)) return 0;
+  }
+  ViewDrawState* view = &instance->view;
+  view->text = &doc->text;
+  view->textBase = doc->text.textBase;
+  // Fonts, renderer and view resources; the document takes the font facts.
+  OpenWindowView(instance, textWindow);
+  // The rows are painted through the document's colouring state.
+  if (!instance->colorView) {
+    instance->colorView = static_cast<ColorView*>(TW_ALLOC(LPTR, sizeof(ColorView)));
+    if (!instance->colorView) return 0;
+    InitColorView(instance->colorView, &doc->text, &instance->config.live);
+    instance->colorView->colors = view->colors;
+  }
+  StoreFontInConfig(&instance->fontSet, DocumentEncodingKindOf(instance));
+  EnsureUiFonts(&instance->fontSet);
+  view->topRow = 0;
+  view->topLineNumber = 1;
+  view->leftColumn = 0;
+  view->scrollPixels = 0;
+  ApplyDocumentLayoutSettings(instance);
+  // Files dropped on the frame open in the window.
+  AcceptDroppedFiles(instance->hwndFrame, 1);
+  UpdateRulerHeight(instance);
+  UpdateLineNumberMargin(instance);
+  return 1;
+}
+
+void FreeTextWindowDocument(EditorInstance* instance) {
+  TextDocument* doc = &instance->doc;
+  if (instance->colorView) {
+    FreeColorView(instance->colorView);
+    instance->colorView = static_cast<ColorView*>(TW_FREE(instance->colorView));
+  }
+  if (doc->text.rows) FreeTextStore(&doc->text);
+  if (instance->view.text == &doc->text) {
+    instance->view.text = nullptr;
+    instance->view.textBase = nullptr;
+  }
+}
+
+// --- auto-scroll ---------------------------------------------------------------------------
+
+AutoScrollStep AutoScrollStepFor(int distance) {
+  int d = abs(distance);
+  if (d < kNoScrollBelow) return {0, 0};
+  if (d < kLineStepsBelow) return {1, 10 - (d - kNoScrollBelow) / 8};
+  int n = (d + 20) / 40;
+  if (n <= 5) return {n - 1, 0};
+  int lines = 1 << (n - 3 < 20 ? n - 3 : 20);
+  return {lines, 0};
+}
+
+UINT AutoScrollInterval(int speedIndex) {
+  if (speedIndex < 0) speedIndex = 0;
+  if (speedIndex > 10) speedIndex = 10;
+  return kAutoScrollIntervals[speedIndex];
+}
+
+void StopAutoScroll(EditorInstance* instance) {
+  ClientPart* client = &instance->client;
+  client->autoScroll = 0;
+  if (client->autoScrollWindow) {
+    DestroyWindow(client->autoScrollWindow);
+    client->autoScrollWindow = nullptr;
+  }
+  if (instance->hwndClient) KillTimer(instance->hwndClient, kAutoScrollTimer);
+  if (g_autoScrollBrowse) {
+    g_autoScrollBrowse = 0;
+    if (client->browseMode) {
+      client->browseMode = 0;
+      ForceFreeCursor(instance, 0);
+      if (client->focus) ShowWindowCaret(instance);
+    }
+  }
+}
+
+int AutoScrollFilter(EditorInstance* instance, HWND window, UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MOUSEWHEEL:
+      StopAutoScroll(instance);
+      return 1;
+    case WM_MBUTTONUP: {
+      POINT cursor;
+      GetCursorPos(&cursor);
+      HWND under = WindowFromPoint(cursor);
+      HWND scroller = instance->client.autoScrollWindow;
+      if (!scroller || under != scroller) StopAutoScroll(instance);
+      return 1;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_ESCAPE) StopAutoScroll(instance);
+      return 1;
+    case WM_COMMAND:
+      StopAutoScroll(instance);
+      return 0;
+    case WM_TIMER:
+      if (window == instance->hwndClient && wParam == kAutoScrollTimer) {
+        AutoScrollTick(instance);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void AutoScrollTick(EditorInstance* instance) {
+  HWND window = instance->hwndClient;
+  if (!window) return;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  int offset = cursor.y - instance->client.autoScrollStart.y;
+  AutoScrollStep step = AutoScrollStepFor(offset);
+  EnvFields& env = instance->config.live.fields.env;
+  uint8_t exScroll = env.ExScroll, smoothScroll = env.SmoothScroll;
+  int32_t smoothLevel = env.SmoothLevel;
+  if (env.SmoothEdit[0]) {
+    env.ExScroll = 1;
+    env.SmoothScroll = 1;
+    env.SmoothLevel = step.speedIndex;
+  } else {
+    env.ExScroll = 0;
+    SetTimer(window, kAutoScrollTimer, AutoScrollInterval(step.speedIndex), nullptr);
+  }
+  if (step.lines) ScrollViewRows(instance, offset < 0 ? -step.lines : step.lines);
+  env.ExScroll = exScroll;
+  env.SmoothScroll = smoothScroll;
+  env.SmoothLevel = smoothLevel;
+}
+
+void ScrollViewRows(EditorInstance* instance, int rows) {
+  ViewDrawState* view = &instance->view;
+  int64_t last = DocumentRowCount(instance) - 1;
+  if (last < 0) last = 0;
+  int64_t top = static_cast<int64_t>(view->topRow) + rows;
+  if (top > last) top = last;
+  if (top < 0) top = 0;
+  if (top == view->topRow) return;
+  view->topRow = static_cast<uint32_t>(top);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// --- browse mode and range edit -------------------------------------------------------------
+
+void ToggleBrowseMode(EditorInstance* instance) {
+  ClientPart* client = &instance->client;
+  if (!client->browseMode) {
+    for (ViewPairHighlight& pair : instance->view.pairs) pair = {-1, 0, 0, 0};
+  }
+  client->browseMode = !client->browseMode;
+  if (client->browseMode) {
+    RemoveWindowCaret(instance);
+    ForceFreeCursor(instance, 1);
+  } else {
+    ForceFreeCursor(instance, 0);
+    if (client->focus) ShowWindowCaret(instance);
+  }
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void FollowRangeEdit(EditorInstance* instance, uint32_t caretRow) {
+  ClientPart* client = &instance->client;
+  if (!client->rangeEditState) return;
+  if (caretRow >= client->rangeFirstRow && caretRow <= client->rangeLastRow) return;
+  int before = client->rangeEditState;
+  if (client->rangeEditState < 0) client->rangeEditState = -client->rangeEditState;
+  if (instance->edit.selection) {
+    client->rangeEditState = 0;
+    UpdateScrollBarsAndHBar(instance);
+    instance->doc.text.colorCacheRow = NO_ROW;
+    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  } else {
+    // Entered anew around the caret's line.
+    client->rangeFirstRow = client->rangeLastRow = caretRow;
+    client->rangeEditState = 1;
+  }
+  if (before != client->rangeEditState && instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
+}

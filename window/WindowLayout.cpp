@@ -1,0 +1,428 @@
+#include "window/WindowLayout.h"
+
+#include <limits.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowView.h"
+#include "app/WindowWrappers.h"
+#include "config/ConfigChoice.h"
+#include "config/FileTypeConfig.h"
+#include "config/SettingsAccessors.h"
+#include "text/Flow.h"
+#include "text/Rows.h"
+#include "window/Dispatch.h"
+#include "window/WindowDoc.h"
+#include "window/WindowMacro.h"
+
+namespace {
+
+constexpr int kBinaryEncoding = 26;
+constexpr uint32_t kHBarByNeed = 0x200000;       // "SpecialFlags": decide the bar by need
+constexpr uint32_t kToggleMarksOnly = 0x1000;    // "SpecialFlags": view toggles do not save
+constexpr int kWrapMin = 10, kWrapMax = 4000;
+constexpr int kCmdLeftMarginForFolding = 374;
+constexpr int kCmdToggleLineNumbers = 136;
+
+int g_hbarRunning = 0;  // UpdateHScrollBarVisibility does not nest
+
+EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
+ConfigFields& Config(EditorInstance* instance) { return instance->config.live.fields.config; }
+
+bool TopIconic(EditorInstance* instance) {
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  return top && IsIconic(top);
+}
+
+// The text window's rectangle in the frame, to tell whether a layout moved it.
+RECT TextWindowRect(EditorInstance* instance) {
+  RECT r = {};
+  if (instance->hwndClient) GetWindowRect(instance->hwndClient, &r);
+  return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void LayOutFrame(EditorInstance* instance) {
+  if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_SIZE, 0, 0);
+}
+
+// The configuration changed by a toggle: kept unsaved when asked, else saved.
+void KeepOrSaveConfig(EditorInstance* instance, int flipped) {
+  (void)flipped;
+  if (WindowMacroRunning(instance) || instance->client.tempConfig) {
+    instance->client.configChanged = 1;
+    return;
+  }
+  char name[CONFIG_NAME_BYTES];
+  DocumentConfigKey(instance, name);
+  SaveFileTypeConfig(&instance->config, name[0] ? name : nullptr, 0);
+}
+
+int ExtraLeftMargin(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  int m = env.LeftMarginFlags[0] ? env.LeftMarginDot : 0;
+  if (Config(instance).more.FoldingTwigBar) return (m < 7 ? 0 : m - 6) + 17;
+  return m;
+}
+
+int ComputedNumberWidth(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  const ConfigFields& c = Config(instance);
+  bool binary = DocumentEncodingKindOf(instance) == kBinaryEncoding;
+  int64_t count = LineNumberCount(DocumentRowCount(instance), env.LeftMarginFlags[3], env.LeftMarginNumber, binary);
+  return LineNumberColumnWidth(count, c.more.ShowLineNo, binary ? 0 : c.more.ShowPageNo, instance->fontSet.charWidth);
+}
+
+}  // namespace
+
+// --- rules -----------------------------------------------------------------------------------
+
+int LineNumberDigitClass(int64_t count) {
+  if (count < 1000) return 0;
+  if (count < 10000) return 1;
+  if (count < 100000) return 2;
+  if (count < 1000000) return 3;
+  if (count < 10000000) return 4;
+  return 5;
+}
+
+int64_t LineNumberCount(int64_t rows, int minimumApplies, int minimumPower, int binary) {
+  int64_t count = rows;
+  if (minimumApplies) {
+    int power = minimumPower < 4 ? 4 : minimumPower > 7 ? 7 : minimumPower;
+    int64_t minimum = 1;
+    for (int i = 0; i < power; ++i) minimum *= 10;
+    if (count < minimum) count = minimum;
+  }
+  if (binary) {
+    if (count < 4096) count = 1000;
+    else if (count < 65536) count = 10000;
+    else if (count < 1048576) count = 100000;
+    else count = 1000000;
+  }
+  return count;
+}
+
+int LineNumberColumnWidth(int64_t count, int shown, int pageNumbers, int charWidth) {
+  if (!shown) return 0;
+  int digitClass = LineNumberDigitClass(count);
+  int characters = digitClass >= 2 && !pageNumbers ? digitClass + 4 : 5;
+  return charWidth * characters;
+}
+
+int HBarWanted(const HBarFacts* f) {
+  if (!f->allowed || f->tsvMode) return f->shown;
+  if (!f->shown && f->wrapColumn < f->visibleColumns + 1) return 0;
+  if (f->textAreaHeight <= f->barHeight && !f->shown) return 0;
+  if (!f->rowCountKnown) return f->frameTallerThanBar ? f->shown : 0;
+  if (f->forced) return 1;
+  if (f->wrapFollowsWidth) return 0;
+  if (f->wrapColumn < f->visibleColumns + 1) return 0;
+  int want = 1;
+  if (f->widestRow != INT_MAX) {
+    int64_t visible = static_cast<int64_t>(f->visibleColumns) * f->charWidth;
+    int64_t needByRow = static_cast<int64_t>(f->widestRow) + 2LL * f->charWidth;
+    int64_t needByWrap = (static_cast<int64_t>(f->wrapColumn) + 1) * f->charWidth;
+    want = visible < (needByRow < needByWrap ? needByRow : needByWrap);
+  }
+  if (want && f->hideWhenNeverNeeded && !f->freeCursor && f->tabMode != 0 && f->tabMode != 2 &&
+      f->encodingKind != kBinaryEncoding && f->charWidth > 0) {
+    int columns = f->textWidth / f->charWidth;
+    if (columns > f->wrapColumn) columns = f->wrapColumn;
+    if (columns < f->visibleColumns) want = 0;
+  }
+  return want;
+}
+
+int WrapColumnForWidth(int areaWidth, int textColumns, int halfWidth, int leftMargin, int numberWidth,
+                       int charWidth, int hangAllowance, int configuredColumn) {
+  if (charWidth <= 0) return configuredColumn;
+  int width = areaWidth;
+  if (textColumns > 1) width /= textColumns;
+  if (halfWidth) width /= 2;
+  int column = (width - leftMargin - numberWidth) / charWidth - 1 - hangAllowance;
+  if (column < kWrapMin) column = kWrapMin;
+  if (column > kWrapMax) column = kWrapMax;
+  return column;
+}
+
+// --- operations -------------------------------------------------------------------------------
+
+void ApplyDocumentLayoutSettings(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  const ConfigFields& c = Config(instance);
+  text->layout.tabWidth = c.TabWidth > 0 ? c.TabWidth : 8;
+  text->layout.wrapColumn = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : kWrapMax;
+  text->layout.freeCursor = c.FreeCursor;
+  text->layout.columnMode = c.TabMode == 1 ? 1 : 0;
+  text->layout.horizontalScrollBar = Env(instance).HorzScrollShown;
+}
+
+void ReflowWholeDocument(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  if (!text->rows || IsDocumentLoading(instance)) return;
+  ApplyDocumentLayoutSettings(instance);
+  uint32_t row = 0;
+  while (static_cast<int32_t>(row) < instance->doc.store.rowCount) {
+    if (!RewrapLine(text, row)) break;
+    uint32_t before = row;
+    NextLineStartRow(text, &row);
+    if (row <= before) break;
+  }
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void RelayoutClient(EditorInstance* instance, int noUpdate) {
+  if (!instance->hwndClient) return;
+  RECT before = TextWindowRect(instance);
+  LayOutFrame(instance);
+  RECT after = TextWindowRect(instance);
+  if (SameRect(before, after)) UpdateScrollBarsAndHBar(instance);
+  ClientPart* client = &instance->client;
+  if (!client->standbyWithoutBars && !IsTabbedWindow(instance) && client->hiddenState == 0 && instance->hwndFrame &&
+      !IsWindowVisible(instance->hwndFrame) && !instance->fStandby && instance->nShowCmd != 0) {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    OffsetFromIdenticalWindows(instance, &work);
+    AppShowWindow(instance->hwndFrame, SW_SHOWNOACTIVATE);
+  }
+  if (!instance->fRedrawFrozen && instance->hwndFrame) {
+    InvalidateRect(instance->hwndFrame, nullptr, FALSE);
+    if (!noUpdate) UpdateWindow(instance->hwndFrame);
+  }
+}
+
+void UpdateScrollBarsAndHBar(EditorInstance* instance) { UpdateHScrollBarVisibility(instance); }
+
+void UpdateHScrollBarVisibility(EditorInstance* instance) {
+  EnvFields& env = Env(instance);
+  const ConfigFields& c = Config(instance);
+  bool tsv = c.TabMode == 1;
+  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & kHBarByNeed) || tsv ||
+      !instance->hwndClient)
+    return;
+  if (instance->fRedrawFrozen) return;
+  g_hbarRunning = 1;
+  const ViewDrawState& view = instance->view;
+  HBarFacts f = {};
+  f.shown = env.HorzScrollShown;
+  f.allowed = 1;
+  f.textAreaHeight = view.geometry.textAreaHeight;
+  f.barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  f.rowCountKnown = DocumentRowCount(instance) > 0;
+  RECT frame = {};
+  if (instance->hwndFrame) GetClientRect(instance->hwndFrame, &frame);
+  f.frameTallerThanBar = frame.bottom - frame.top > f.barHeight;
+  f.wrapFollowsWidth = c.AutoAdjustOrikaeshi == 1;
+  f.wrapColumn = c.EffectiveWrapColumn;
+  f.visibleColumns = view.geometry.visibleColumns;
+  f.widestRow = instance->doc.text.rows ? instance->doc.text.widestRow : INT_MAX;
+  f.charWidth = instance->fontSet.charWidth;
+  f.hideWhenNeverNeeded = env.HorzScroll2;
+  f.freeCursor = c.FreeCursor;
+  f.tabMode = c.TabMode;
+  f.encodingKind = DocumentEncodingKindOf(instance);
+  f.textWidth = f.widestRow == INT_MAX ? 0 : f.widestRow;
+  int wanted = HBarWanted(&f);
+  if (wanted != f.shown) {
+    env.HorzScrollShown = static_cast<uint8_t>(wanted);
+    ShowScrollBar(instance->hwndClient, SB_HORZ, wanted);
+    LayOutFrame(instance);
+    if (instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
+  }
+  g_hbarRunning = 0;
+}
+
+int UpdateLineNumberMargin(EditorInstance* instance) {
+  ViewDrawState* view = &instance->view;
+  int width = ComputedNumberWidth(instance);
+  int changed = width != view->lineNumberWidth;
+  view->lineNumberWidth = width;
+  view->leftMargin = width + ExtraLeftMargin(instance);
+  SizeWindowView(instance, view->clientWidth, view->clientHeight);
+  return changed;
+}
+
+void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth) {
+  SettingsPart* part = &instance->config;
+  ConfigFields& c = Config(instance);
+  if (c.TabMode == 1) {
+    EffectiveWrapColumn(part, 0);
+    return;
+  }
+  if (TopIconic(instance) || IsDocumentLoading(instance) || instance->client.printHold) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    int numberWidth = ComputedNumberWidth(instance);
+    const FurtherSettings& fs = instance->config.live.further;
+    int hang = c.Kinsoku && fs.ActiveBurasage ? fs.ActiveBurasageWidth : 0;
+    int textColumns = instance->view.geometry.textColumns;
+    int column = WrapColumnForWidth(instance->view.clientWidth, textColumns, halfWidth, ExtraLeftMargin(instance),
+                                    numberWidth, instance->fontSet.charWidth, hang, c.WrapColumn);
+    int old = c.EffectiveWrapColumn;
+    c.WrapColumn = column;
+    EffectiveWrapColumn(part, 0);
+    if (!reflow || c.EffectiveWrapColumn == old) return;
+    ReflowWholeDocument(instance);
+    UpdateScrollBarsAndHBar(instance);
+    if (numberWidth == instance->view.lineNumberWidth) return;
+    UpdateLineNumberMargin(instance);
+  }
+}
+
+int AdjustWindowForNumberWidth(EditorInstance* instance) {
+  if (instance->fRedrawFrozen) return 0;
+  ViewDrawState* view = &instance->view;
+  int before = view->lineNumberWidth;
+  if (!UpdateLineNumberMargin(instance)) return 0;
+  int change = view->lineNumberWidth - before;
+  const ConfigFields& c = Config(instance);
+  if (!IsTabbedWindow(instance)) {
+    if (TopIconic(instance)) return 0;
+    HWND frame = instance->hwndFrame;
+    bool grows = Env(instance).LeftMarginFlags[1] != 0;  // "LeftMargin" bit 1 clear
+    bool takingOver = instance->shared.link.helper && instance->shared.link.helper->standbyTakingOver;
+    if (grows && frame && !takingOver && !(IsZoomed(frame) && change < 0)) {
+      int cw = instance->fontSet.charWidth;
+      int textColumns = cw > 0 ? view->geometry.textAreaWidth / cw : 0;
+      if (static_cast<int64_t>(cw) * c.EffectiveWrapColumn + view->lineNumberWidth >=
+              static_cast<int64_t>(cw) * textColumns ||
+          c.AutoAdjustOrikaeshi) {
+        RECT r;
+        GetWindowRect(frame, &r);
+        SetWindowPos(frame, nullptr, 0, 0, r.right - r.left + change, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now;
+        GetWindowRect(frame, &now);
+        if (now.right - now.left != r.right - r.left) return 1;
+      }
+      UpdateScrollBarsAndHBar(instance);
+      return 1;
+    }
+  } else if (c.AutoAdjustOrikaeshi == 1) {
+    UpdateLineNumberWidth(instance, 1, 0);
+  }
+  UpdateScrollBarsAndHBar(instance);
+  return 0;
+}
+
+void UpdateWebBrowseLayout(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  bool on = env.UseTwnetex && IsWebPageDocument(instance) && (!env.StatusBar || (env.ShowF && env.DockingStatusBar));
+  if (on == (instance->client.webBrowseLayout != 0)) return;
+  instance->client.webBrowseLayout = on ? 1 : 0;
+  RelayoutClient(instance, 0);
+}
+
+void UpdateRulerHeight(EditorInstance* instance) {
+  FileTypeFields& m = Config(instance).more;
+  if (m.Ruler) m.Ruler = 10;
+  int height = m.Ruler;
+  if (height) {
+    m.Ruler = static_cast<uint8_t>(m.Ruler + m.RulerHeight);
+    height = 10 + m.RulerHeight;
+  }
+  instance->client.rulerHeight = height;
+}
+
+void ToggleLineNumbers(EditorInstance* instance) {
+  FileTypeFields& m = Config(instance).more;
+  if (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) {
+    instance->client.configChanged = 1;
+    m.ShowLineNo = !m.ShowLineNo;
+  } else {
+    m.ShowLineNo = !m.ShowLineNo;
+    KeepOrSaveConfig(instance, 1);
+  }
+  AdjustWindowForNumberWidth(instance);
+  if (!TopIconic(instance)) UpdateScrollBarsAndHBar(instance);
+  if (Config(instance).AutoAdjustOrikaeshi == 1) UpdateLineNumberWidth(instance, 1, 0);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  (void)kCmdToggleLineNumbers;
+}
+
+void ToggleRuler(EditorInstance* instance) {
+  FileTypeFields& m = Config(instance).more;
+  bool marksOnly = (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) != 0;
+  m.Ruler = m.Ruler ? 0 : 10;
+  if (marksOnly) instance->client.configChanged = 1;
+  else KeepOrSaveConfig(instance, 1);
+  UpdateRulerHeight(instance);
+  if (!TopIconic(instance)) UpdateScrollBarsAndHBar(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void ApplyOutlineOption(EditorInstance* instance) {
+  // The outline pane host comes with the panes; without it only the layout follows.
+  RelayoutClient(instance, 0);
+}
+
+void SetRangeEditState(EditorInstance* instance, int enter, int value) {
+  ClientPart* client = &instance->client;
+  bool hasSelection = instance->edit.selection != 0;
+  if (enter && client->rangeEditState != 0 && !hasSelection) {
+    ShowMessage(instance, "Can not range-edit.");
+    return;
+  }
+  int before = client->rangeEditState;
+  client->rangeEditKind = value;
+  if (enter) {
+    client->rangeEditState = hasSelection ? -1 : 1;
+  } else {
+    client->rangeEditState = 0;
+  }
+  if (!enter || before != client->rangeEditState) {
+    RelayoutClient(instance, 0);
+    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  }
+}
+
+void ReloadKeyAssignment(EditorInstance* instance) {
+  // The other windows' toolbars follow the new keys; the menu bar is rebuilt by the menu code.
+  if (instance->hwndFrame) DrawMenuBar(instance->hwndFrame);
+}
+
+void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (clicks == 1 && x < 12 && y < 10 && client->rulerHeight >= 10) {
+    if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, kCmdLeftMarginForFolding, 0);
+    return;
+  }
+  if (clicks != 1 || x < instance->view.leftMargin) return;
+  FileTypeFields& m = Config(instance).more;
+  int cw = instance->fontSet.charWidth;
+  if (cw <= 0) return;
+  int textX = x - instance->view.leftMargin;
+  int column = (textX + cw / 2) / cw + instance->view.leftColumn;
+  bool tabStopsEditable = (Config(instance).TabMode & 0x0F) == 2;
+  if (IsKeyDown(instance, VK_CONTROL) && tabStopsEditable && column > 0) {
+    // A new stop goes into the sorted table; the later stops move up one place.
+    int at = 0;
+    while (at < TAB_STOP_ENTRIES - 1 && m.TabStops[at] && m.TabStops[at] < column) ++at;
+    if (at >= TAB_STOP_ENTRIES - 1 || m.TabStops[at] == column) return;
+    memmove(&m.TabStops[at + 1], &m.TabStops[at], sizeof(uint16_t) * (TAB_STOP_ENTRIES - 1 - at));
+    m.TabStops[at] = static_cast<uint16_t>(column);
+    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+    return;
+  }
+  // The wrap-column mark: dragged whole characters at a time.
+  int wrapX = cw * (Config(instance).EffectiveWrapColumn - instance->view.leftColumn);
+  if (textX >= wrapX - 3 && textX <= wrapX + 3) {
+    client->mouseMode = 6;
+    if (instance->hwndClient) SetCapture(instance->hwndClient);
+  }
+}
+
+void RulerDoubleClick(EditorInstance* instance, int x, int y, int column) {
+  ClientPart* client = &instance->client;
+  if (client->modalSearch || IsDocumentLoading(instance)) return;
+  if (x < 12 && y < 10 && instance->hwndFrame)
+    SendMessageW(instance->hwndFrame, WM_COMMAND, kCmdLeftMarginForFolding, 0);
+  (void)column;
+}

@@ -1,0 +1,42 @@
+#include "window/WindowMacro.h"
+
+#include <string.h>
+
+#include "app/EditorInstance.h"
+#include "app/MacroHostFill.h"
+#include "macro/MacroRun.h"
+#include "platform/CheckedAlloc.h"
+
+MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
+  if (instance->macroRunState) {
+    // The windows may have been made after the first use.
+    FillMacroHost(instance, instance->macroHost);
+    return instance->macroRunState;
+  }
+  auto* host = static_cast<MacroHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroHost)));
+  auto* run = static_cast<MACRO_RUN_STATE*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MACRO_RUN_STATE)));
+  if (!host || !run) {
+    TW_FREE(host);
+    TW_FREE(run);
+    return nullptr;
+  }
+  FillMacroHost(instance, host);
+  MacroRunInit(run, host);
+  instance->macroHost = host;
+  instance->macroRunState = run;
+  return run;
+}
+
+void FreeWindowMacroRun(EditorInstance* instance) {
+  if (instance->macroRunState) {
+    MacroRunDestroy(instance->macroRunState);
+    TW_FREE(instance->macroRunState);
+    instance->macroRunState = nullptr;
+  }
+  if (instance->macroHost) {
+    TW_FREE(instance->macroHost);
+    instance->macroHost = nullptr;
+  }
+}
+
+bool WindowMacroRunning(const EditorInstance* instance) { return instance->macroRun.running != 0; }

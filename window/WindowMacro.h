@@ -1,0 +1,13 @@
+// The macro run of an editor window, made when the window first needs it: its MacroHost
+// filled from the instance (app/MacroHostFill.h) and its run state.
+#pragma once
+
+struct EditorInstance;
+struct MACRO_RUN_STATE;
+
+// The window's run state, made on first use; null when memory ran out.
+MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance);
+// Frees the run state and the host at the window's end.
+void FreeWindowMacroRun(EditorInstance* instance);
+// The window's macro statement is executing (the run state exists and its host says so).
+bool WindowMacroRunning(const EditorInstance* instance);

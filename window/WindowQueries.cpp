@@ -1,0 +1,310 @@
+#include "window/WindowQueries.h"
+
+#include <windows.h>
+#include <ole2.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Messages.h"
+#include "app/SharedMemLink.h"
+#include "app/ShellPaths.h"
+#include "config/Colors.h"
+#include "config/ConfigChoice.h"
+#include "config/FileTypeConfig.h"
+#include "platform/WideApi.h"
+#include "platform/CrossProcess.h"
+#include "platform/InternalText.h"
+#include "platform/LateBound.h"
+#include "platform/TextUtil.h"
+#include "platform/WindowUtil.h"
+#include "window/WindowDoc.h"
+
+namespace {
+
+constexpr int kColorTabA = 52, kColorTabB = 61;
+
+// Copies text into out (size bytes) without splitting a double-byte character.
+void PutText(char* out, uint32_t size, const char* text) {
+  if (size == 0) return;
+  CopyTextBounded(out, text ? text : "", static_cast<int>(size) - 1);
+}
+
+bool IsNetworkName(const char* path) { return path[0] == '\\' && path[1] == '\\'; }
+
+// A document that comes from a network source or an add-in has no name of its own here.
+bool FromNetworkSource(const EditorInstance* instance) { return instance->edit.docKind == 4; }
+
+void FolderText(EditorInstance* instance, char* out, uint32_t size) {
+  const char* path = instance->edit.docPath;
+  if (IsNetworkName(path)) {
+    char copy[1040];
+    PutText(copy, sizeof copy, path);
+    char* last = LastPathSeparator(copy);
+    if (last) *last = 0;
+    PutText(out, size, copy);
+    return;
+  }
+  if (instance->currentDirectory[0]) {
+    PutText(out, size, instance->currentDirectory);
+    return;
+  }
+  char folder[1040];
+  if (!GetCurrentDirectoryText(sizeof folder, folder)) folder[0] = 0;
+  PutText(out, size, folder);
+}
+
+void FileTitleText(EditorInstance* instance, char* out, uint32_t size) {
+  const char* path = instance->edit.docPath;
+  if (FromNetworkSource(instance)) {
+    PutText(out, size, "");
+    return;
+  }
+  if (IsNetworkName(path)) {
+    const char* last = LastPathSeparator(path);
+    PutText(out, size, last ? last + 1 : path);
+    return;
+  }
+  // The name as the window keeps it: relative to the window's folder when it lies there.
+  const char* folder = instance->currentDirectory;
+  size_t n = strlen(folder);
+  if (n && _strnicmp(path, folder, n) == 0 && (path[n] == '\\' || (n && folder[n - 1] == '\\'))) {
+    const char* rest = path + n + (path[n] == '\\' ? 1 : 0);
+    if (*rest) {
+      PutText(out, size, rest);
+      return;
+    }
+  }
+  PutText(out, size, path);
+}
+
+void TitleText(EditorInstance* instance, char* out, uint32_t size) {
+  HWND frame = instance->hwndFrame;
+  WCHAR title[600] = L"";
+  if (frame) GetWindowTextW(frame, title, 600);
+  char text[2400];
+  WideToInternalN(text, title, sizeof text);
+  PutText(out, size, text);
+}
+
+void FullNameText(EditorInstance* instance, char* out, uint32_t size) {
+  if (FromNetworkSource(instance)) {
+    PutText(out, size, "");
+    return;
+  }
+  const char* path = instance->edit.docPath;
+  char full[1040];
+  if (path[0] && GetFullPathNameText(path, sizeof full, full, nullptr)) PutText(out, size, full);
+  else PutText(out, size, path);
+}
+
+void DisplayNameText(EditorInstance* instance, char* out, uint32_t size) {
+  if (instance->edit.docKind == 2) {
+    // A grep result shows what it searched for; the text is kept in code page 932.
+    char searched[260] = "";
+    if (instance->shared.link.helper)
+      ShareCopyText(searched, sizeof searched, instance->shared.link.helper->searchText,
+                    sizeof instance->shared.link.helper->searchText);
+    if (GetACP() != 932) {
+      WCHAR wide[260];
+      int n = MultiByteToWideChar(932, 0, searched, -1, wide, 260);
+      if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide, -1, searched, sizeof searched, nullptr, nullptr);
+    }
+    char text[300];
+    lstrcpynA(text, "grep \"", sizeof text);
+    lstrcatA(text, searched);
+    lstrcatA(text, "\"");
+    PutText(out, size, text);
+    return;
+  }
+  FileTitleText(instance, out, size);
+}
+
+int32_t TabColor(const SettingsRecord& record, int entry, bool back) {
+  uint32_t configured = back ? record.fields.config.Colors[entry].back : record.fields.config.Colors[entry].text;
+  int32_t system = back ? WINDOW_COLOR_SYSTEM_BACK : WINDOW_COLOR_SYSTEM_TEXT;
+  if (static_cast<int32_t>(configured) == system) return system;
+  return static_cast<int32_t>(ResolveColor(configured));
+}
+
+void PlacementAnswer(EditorInstance* instance, void* view, SIZE_T readable) {
+  if (readable < sizeof(WINDOWPLACEMENT)) return;
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
+  if (!top || !GetWindowPlacement(top, &wp)) return;
+  wp.length = WINDOW_PLACEMENT_BYTES;
+  if (g_fWin7OrLater) {
+    RECT r, monitor, work;
+    GetWindowRect(top, &r);
+    GetWindowMonitorRects(top, &monitor, &work);
+    OffsetRect(&r, -work.left, -work.top);
+    wp.rcNormalPosition = r;
+  }
+  memcpy(view, &wp, sizeof wp);
+}
+
+}  // namespace
+
+bool IsWindowQuery(UINT message) {
+  switch (message) {
+    case WMX_QUERY_MODULEPATH:
+    case WMX_QUERY_FOLDER:
+    case WMX_QUERY_FILETITLE:
+    case WMX_QUERY_TITLE:
+    case WMX_QUERY_CONFIGNAME:
+    case WMX_QUERY_STATUS:
+    case WMX_QUERY_WINDOWINFO:
+    case WMX_QUERY_FILENAME:
+    case WMX_QUERY_PLACEMENT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WindowConfigNameText(EditorInstance* instance, char* out, uint32_t size) {
+  switch (instance->edit.docKind) {
+    case 2: PutText(out, size, "grep"); return;
+    case 3: PutText(out, size, "exeresult"); return;
+    default: break;
+  }
+  if (IsWebPageDocument(instance)) {
+    PutText(out, size, "webbrowse");
+    return;
+  }
+  char name[CONFIG_NAME_BYTES];
+  DocumentConfigKey(instance, name);
+  if (!name[0]) {
+    PutText(out, size, "new");
+    return;
+  }
+  LowerCaseText(name);
+  PutText(out, size, name);
+}
+
+int WriteWindowQueryText(EditorInstance* instance, UINT message, char* buffer, uint32_t size) {
+  if (size == 0) return 0;
+  buffer[0] = 0;
+  switch (message) {
+    case WMX_QUERY_MODULEPATH: {
+      char path[MAX_PATH * 2];
+      GetModulePathName(nullptr, path, sizeof path);
+      PutText(buffer, size, path);
+      return 1;
+    }
+    case WMX_QUERY_FOLDER: FolderText(instance, buffer, size); return 1;
+    case WMX_QUERY_FILETITLE: FileTitleText(instance, buffer, size); return 1;
+    case WMX_QUERY_TITLE: TitleText(instance, buffer, size); return 1;
+    case WMX_QUERY_CONFIGNAME: WindowConfigNameText(instance, buffer, size); return 1;
+    case WMX_QUERY_FILENAME: FullNameText(instance, buffer, size); return 1;
+    case WMX_QUERY_DISPLAYNAME: DisplayNameText(instance, buffer, size); return 1;
+    case WMX_QUERY_STATUS: FillWindowStatusRecord(instance, buffer, size); return 1;
+    default: return 0;
+  }
+}
+
+uint32_t FillWindowStatusRecord(EditorInstance* instance, void* out, uint32_t size) {
+  if (size < offsetof(WindowStatusRecord, configName) + 1) return 0;
+  auto* r = static_cast<WindowStatusRecord*>(out);
+  r->encodingKind = static_cast<uint8_t>(DocumentEncodingKindOf(instance));
+  r->temporaryConfig = instance->client.tempConfig ? 1 : 0;
+  r->empty = IsDocumentEmpty(instance) ? 1 : 0;
+  char name[CONFIG_NAME_BYTES];
+  DocumentConfigKey(instance, name);
+  uint32_t room = size - static_cast<uint32_t>(offsetof(WindowStatusRecord, configName));
+  PutText(r->configName, room, name);
+  return static_cast<uint32_t>(offsetof(WindowStatusRecord, configName) + strlen(r->configName) + 1);
+}
+
+// Writes the fields of the record; the spare bytes between them keep what the asker put there.
+void FillWindowInfoRecord(EditorInstance* instance, WindowInfoRecord* r) {
+  if (instance->fResident || instance->fCommonFrame) {
+    // A common frame in use stands for its tab group.
+    if (instance->fCommonFrame && instance->nTabGroup >= 0) {
+      r->status = 0;
+      PutText(r->fullPath, sizeof r->fullPath, "");
+      PutText(r->displayName, sizeof r->displayName, "Tab group");
+      PutText(r->configName, sizeof r->configName, "");
+      r->modified = 0;
+      r->hidden = 0;
+      r->tabText52 = r->tabBack52 = r->tabText61 = r->tabBack61 = 0;
+      r->tabGroup = instance->nTabGroup;
+      return;
+    }
+    r->status = -1;
+    return;
+  }
+  if (instance->fStandby || instance->client.inactive) {
+    r->status = -1;
+    return;
+  }
+  r->status = 0;
+  FullNameText(instance, r->fullPath, sizeof r->fullPath);
+  DisplayNameText(instance, r->displayName, sizeof r->displayName);
+  WindowConfigNameText(instance, r->configName, sizeof r->configName);
+  r->modified = instance->client.compareMode ? 0 : instance->edit.modified;
+  r->hidden = instance->client.hiddenState != 0 ? 1 : 0;
+  r->tabGroup = instance->nTabGroup;
+  const SettingsRecord& live = instance->config.live;
+  r->tabText52 = TabColor(live, kColorTabA, false);
+  r->tabBack52 = TabColor(live, kColorTabA, true);
+  r->tabText61 = TabColor(live, kColorTabB, false);
+  r->tabBack61 = TabColor(live, kColorTabB, true);
+}
+
+LRESULT AnswerWindowQuery(EditorInstance* instance, UINT message, HANDLE mapping, LPARAM size) {
+  SIZE_T readable = 0;
+  void* view = MapReceivedBlock(mapping, &readable);
+  if (view && readable > 0) {
+    uint32_t asked = size > 0 ? static_cast<uint32_t>(size) : WINDOW_QUERY_DEFAULT_BYTES;
+    // Only the bytes that are really there are ever written, whatever the asker says.
+    uint32_t room = readable > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(readable);
+    switch (message) {
+      case WMX_QUERY_WINDOWINFO:
+        if (room >= sizeof(WindowInfoRecord)) FillWindowInfoRecord(instance, static_cast<WindowInfoRecord*>(view));
+        break;
+      case WMX_QUERY_PLACEMENT:
+        PlacementAnswer(instance, view, readable);
+        break;
+      case WMX_QUERY_MODULEPATH:
+      case WMX_QUERY_TITLE:
+      case WMX_QUERY_FILENAME:
+        WriteWindowQueryText(instance, message, static_cast<char*>(view), asked < room ? asked : room);
+        break;
+      default:
+        WriteWindowQueryText(instance, message, static_cast<char*>(view), room);
+        break;
+    }
+  }
+  ReleaseReceivedBlock(mapping, view);
+  return 0;
+}
+
+void UpdateWindowTableEntry(EditorInstance* instance) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || !instance->hwndFrame || instance->fResident) return;
+  if (!LockSharedSmall()) return;
+  WINDOW_RECORD* r = ShareWindowRecord(view, reinterpret_cast<uintptr_t>(instance->hwndFrame), 1);
+  if (r) {
+    char text[1040];
+    FullNameText(instance, text, sizeof text);
+    ShareStoreText(r->fullName, sizeof r->fullName, text);
+    DisplayNameText(instance, text, sizeof text);
+    ShareStoreText(r->displayName, sizeof r->displayName, text);
+    WindowConfigNameText(instance, text, sizeof text);
+    ShareStoreText(r->configName, sizeof r->configName, text);
+    FileTitleText(instance, text, sizeof text);
+    ShareStoreText(r->fileTitle, sizeof r->fileTitle, text);
+    TitleText(instance, text, sizeof text);
+    ShareStoreText(r->windowTitle, sizeof r->windowTitle, text);
+    r->modified = instance->edit.modified;
+    r->hidden = instance->client.hiddenState != 0 ? 1 : 0;
+    r->documentKind = instance->edit.docKind == 1 ? 0 : instance->edit.docKind;
+    const SettingsRecord& live = instance->config.live;
+    r->tabColors[0] = TabColor(live, kColorTabA, false);
+    r->tabColors[1] = TabColor(live, kColorTabA, true);
+    r->tabColors[2] = TabColor(live, kColorTabB, false);
+    r->tabColors[3] = TabColor(live, kColorTabB, true);
+  }
+  UnlockSharedSmall();
+}

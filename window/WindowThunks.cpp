@@ -1,0 +1,50 @@
+// The three class procedures: bind the window to its instance at WM_CREATE, trace the
+// message on entry and exit, and call the procedure. No exception leaves a procedure: one
+// that escapes a handler ends the message with its default processing.
+#include "window/WindowProcs.h"
+
+#include "app/EditorInstance.h"
+#include "platform/CrashReport.h"
+
+namespace {
+
+using Procedure = LRESULT (*)(EditorInstance*, HWND, UINT, WPARAM, LPARAM);
+
+LRESULT Thunk(int32_t tag, Procedure procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  EditorInstance* instance = WindowInstance(window);
+  if (!instance) return DefWindowProcW(window, message, wParam, lParam);
+  TraceWindowMessage(MSGTRACE_ENTER, tag, window, message, wParam, lParam);
+  LRESULT result;
+  try {
+    result = procedure(instance, window, message, wParam, lParam);
+  } catch (...) {
+    // Out of memory inside a handler: the message is dropped, the window lives on.
+    result = message == WM_CREATE ? -1 : 0;
+  }
+  TraceWindowMessage(MSGTRACE_RETURN, tag, window, message, wParam, lParam);
+  return result;
+}
+
+}  // namespace
+
+EditorInstance* WindowInstance(HWND window) {
+  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK FrameWindowThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Thunk(TRACE_TAG_FRAME_WINDOW, FrameWindowProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TextWindowThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Thunk(TRACE_TAG_TEXT_WINDOW, ClientWindowProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EndSessionWindowThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Thunk(TRACE_TAG_END_SESSION_WINDOW, EndSessionWindowProc, window, message, wParam, lParam);
+}
+
+void EmptyHandler() {}
