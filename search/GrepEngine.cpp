@@ -626,19 +626,7 @@ int RunGrep(GREP_STATE* st, int dryRun, int sourceIsResult) {
   if (st->loadMode) {
     RunGrepLoadMode(st);
   } else {
-    for (;;) {
-      int r = NextTargetFile(st);
-      if (r == 0) break;
-      if (r < 0) {
-        st->stop = 1;
-        break;
-      }
-      ShowGrepProgressFile(st, st->currentPath);
-      if (st->namesHandle) {
-        DWORD done = 0;
-        WriteFile(st->namesHandle, st->currentPath, (DWORD)strlen(st->currentPath), &done, nullptr);
-        WriteFile(st->namesHandle, "\r\n", 2, &done, nullptr);
-      }
+    while (TakeNextTargetFile(st)) {
       if (!SearchCurrentFile(st)) {
         st->stop = 1;
         break;

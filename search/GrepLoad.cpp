@@ -350,19 +350,7 @@ void RunGrepLoadMode(GREP_STATE* st) {
   st->filesSearched = st->filesSaved = 0;
   AddBufferClear(&st->loadResults);
   st->loadResults.failed = 0;
-  for (;;) {
-    int r = NextTargetFile(st);
-    if (r == 0) break;
-    if (r < 0) {
-      st->stop = 1;
-      break;
-    }
-    ShowGrepProgressFile(st, st->currentPath);
-    if (st->namesHandle) {
-      DWORD done = 0;
-      WriteFile(st->namesHandle, st->currentPath, (DWORD)strlen(st->currentPath), &done, nullptr);
-      WriteFile(st->namesHandle, "\r\n", 2, &done, nullptr);
-    }
+  while (TakeNextTargetFile(st)) {
     AppendGrepStatus(st, GREP_STATUS_PATH, 0);
     LoadVerdict verdict;
     do verdict = LoadTarget(st);

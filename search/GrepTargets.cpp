@@ -6,6 +6,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "search/GrepEngine.h"
+#include "search/GrepProgress.h"
 #include "search/GrepStrings.h"
 #include "search/SearchStrings.h"
 
@@ -553,4 +554,17 @@ int NextTargetFile(GREP_STATE* st) {
     st->walkingFolders = 0;
     st->restartMask = 1;
   }
+}
+
+int TakeNextTargetFile(GREP_STATE* st) {
+  int r = NextTargetFile(st);
+  if (r < 0) st->stop = 1;
+  if (r <= 0) return 0;
+  ShowGrepProgressFile(st, st->currentPath);
+  if (st->namesHandle) {
+    DWORD done = 0;
+    WriteFile(st->namesHandle, st->currentPath, (DWORD)strlen(st->currentPath), &done, nullptr);
+    WriteFile(st->namesHandle, "\r\n", 2, &done, nullptr);
+  }
+  return 1;
 }

@@ -26,6 +26,10 @@ uint32_t GrepCrc32(const void* bytes, int length);
 // The next target file: 1 with it open in state->reader (fast mode) or named in
 // state->currentPath (load mode, dry run), 0 when none is left, -1 when the run must stop.
 int NextTargetFile(GREP_STATE* state);
+// NextTargetFile for a run's loop: the file taken is shown in the progress and its name
+// written to the names handle; a run that must stop is marked stopped. 1 with a file, 0
+// when the loop ends.
+int TakeNextTargetFile(GREP_STATE* state);
 // Puts back the caption a long dry run changed.
 void EndDryRunCheck(GREP_STATE* state);
 // Closes the directory searches and pops the whole folder stack.
