@@ -10,7 +10,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"

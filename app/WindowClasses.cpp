@@ -3,7 +3,7 @@
 #include "app/AppShell.h"
 #include "draw/FontSet.h"
 #include "platform/CrashReport.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 

@@ -6,7 +6,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 
 const char kDefaultAccdOrder[] = "01030406050207090A0B0C080D0E0F1012151613141B1C";
 

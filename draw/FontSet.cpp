@@ -15,7 +15,7 @@
 #include "platform/InternalText.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/TextUtil.h"
 
 char g_szSystemFixedFace[FONT_FACE_BYTES];

@@ -10,7 +10,7 @@
 #include "highlight/OutlineHeading.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 #include "text/Rows.h"

@@ -6,7 +6,7 @@
 #include "highlight/EngineInternal.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/MessageBoxHook.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "text/Rows.h"
 
 const uint8_t g_abColorPriority[64] = {

@@ -2,7 +2,7 @@
 
 #include "highlight/EngineInternal.h"
 #include "platform/MessageBoxHook.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/TextUtil.h"
 

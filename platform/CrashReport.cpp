@@ -10,7 +10,7 @@
 #include "platform/LateBound.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 
 MSGTRACE_ENTRY g_MsgTrace[MSGTRACE_RING_SIZE];

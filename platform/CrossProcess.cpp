@@ -9,7 +9,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 
 // --- mapping hand-over ----------------------------------------------------------------------
 

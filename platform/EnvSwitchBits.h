@@ -1,4 +1,4 @@
-// Bits of the Env setting "SpecialFlags", a word of switches for special situations that
+// Bits of the Env setting "SpecialFlags": a word of switches for unusual situations that
 // the settings dialog mostly does not show. The settings record keeps the word as stored
 // (fields.env.SpecialFlags); the process-wide copy g_dwSpecialFlags (platform/ShellServices.h)
 // serves code that has no settings record at hand.

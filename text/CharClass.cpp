@@ -1,6 +1,6 @@
 #include "text/CharClass.h"
 #include "text/TextStore.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include <string.h>
 
 static void SetClass(uint8_t* table, const char* members, uint8_t bit) {

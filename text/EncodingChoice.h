@@ -3,7 +3,7 @@
 // is the logic they and the loader share. Kinds are the EncodingKind numbers (1-28).
 #pragma once
 #include <stdint.h>
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 
 // Names: long ones for lists and dialogs, short ones for the status bar and tabs. The
 // output gets "" for a kind without a name; it is always NUL-terminated within size.
@@ -109,6 +109,6 @@ void PlanConversionReport(const ConversionReportRequest* request, int nullCharCo
 // Whether a button id ends the report.
 int IsConversionReportAnswer(const ConversionReportPlan* plan, int id);
 
-// The Auto sense dialog's close: with SPECIAL_ENCODE_DUMP (platform/SpecialFlags.h) set
+// The Auto sense dialog's close: with SPECIAL_ENCODE_DUMP (platform/EnvSwitchBits.h) set
 // when it opened, the detection dump "EncodeDump.txt" beside the program file is deleted.
 void DeleteEncodeDump();

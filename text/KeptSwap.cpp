@@ -3,7 +3,7 @@
 #include "files/EncodingKinds.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include <limits.h>

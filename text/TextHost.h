@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 
 struct TextHost;
@@ -27,7 +27,7 @@ struct TextHost {
   // Settings values (Env group).
   uint32_t cacheMax;             // CacheMax: low 12 bits = resident-page budget in MB (0 = 32 pages)
   int32_t maxLine;               // MaxLine: editable maximum line count
-  uint32_t specialFlags;         // SpecialFlags (platform/SpecialFlags.h): the swap folder, kept save buffers
+  uint32_t specialFlags;         // SpecialFlags (platform/EnvSwitchBits.h): the swap folder, kept save buffers
 
   // Out-of-memory report ("%s\n\ncode=%u line=%u" with string 12). Null: a message box.
   void (*showOutOfMemory)(TextHost* host, unsigned line);

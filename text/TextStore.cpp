@@ -8,7 +8,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include <emmintrin.h>
 #include <string.h>
 #include <stdio.h>

@@ -178,7 +178,7 @@ struct CText {
   uint32_t lineCacheLine;          // its 1-based number; 0 = empty
   int32_t reflowInsideLine;        // set by ReflowStartRow with the row's length below
   int32_t reflowPrevLength;
-  char* saveBuffer;                // SAVE_BUFFER_BYTES, kept when SpecialFlags has 0x2000
+  char* saveBuffer;                // SAVE_BUFFER_BYTES, kept with SPECIAL_CAREFUL_MEMORY
   char* saveEncodeBuffer;          // SAVE_WORK_BYTES, likewise
   uint8_t encoding;                // the document's encoding byte: EncodingKind, line-end bits 6-7
   uint8_t hasBom;                  // the file had (or was saved with) a byte-order mark

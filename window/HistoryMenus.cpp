@@ -15,7 +15,7 @@
 #include "config/CommandNames.h"
 #include "config/MenuDef.h"
 #include "platform/InternalText.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/MenuBar.h"

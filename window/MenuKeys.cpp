@@ -8,7 +8,7 @@
 #include "config/CommandNames.h"
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"
-#include "platform/SpecialFlags.h"
+#include "platform/EnvSwitchBits.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/KeyDispatch.h"
