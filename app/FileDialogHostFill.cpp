@@ -148,7 +148,7 @@ void FillFileDialogHost(EditorInstance* instance) {
   host->settings = &instance->config;
   host->histories = &instance->histories;
   if (TarnwickSharedMem* helper = instance->shared.link.helper) {
-    host->filterSpec = helper->openFilterSpec;
+    host->filterPatterns = helper->openFilterSpec;
     host->lastSettingsFile = helper->lastChosenFile;
     host->openDialogWords = helper->openDialog;
     host->macroRunning = &helper->macroState;
@@ -173,8 +173,8 @@ int RunWindowFileDialog(EditorInstance* instance, int mode) {
   return RunCommandFileDialog(&instance->fileDialog, mode);
 }
 
-int ChooseWindowFileDialog(EditorInstance* instance, const char* filterSpec, char* out, int save,
+int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,
                            const char* defaultExt, const char* title, HWND owner) {
   FillFileDialogHost(instance);
-  return ChooseFileDialog(&instance->fileDialog, filterSpec, out, save, defaultExt, title, owner);
+  return ChooseFileDialog(&instance->fileDialog, filterPatterns, out, save, defaultExt, title, owner);
 }

@@ -15,5 +15,5 @@ void FillFileDialogHost(EditorInstance* instance);
 int RunWindowFileDialog(EditorInstance* instance, int mode);
 // A plain pick-one-file dialog for the window (settings, macro, bookmark files ...): out
 // of 1040 bytes gets the full path; 1 when chosen, else 0.
-int ChooseWindowFileDialog(EditorInstance* instance, const char* filterSpec, char* out, int save,
+int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,
                            const char* defaultExt, const char* title, HWND owner);

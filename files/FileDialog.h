@@ -127,7 +127,7 @@ struct FileDialogHost {
   HistoryAccess* histories;       // the shared histories (HistoryCombo.h); null: none
 
   // --- fields of the shared blocks (null when not linked) -----------------------------
-  char* filterSpec;               // 260 bytes: the open dialog's current filter spec
+  char* filterPatterns;           // 260 bytes: the open dialog's current filter patterns
   char* lastSettingsFile;         // 520 bytes: the last settings or macro file chosen
   int32_t* openDialogWords;       // cxOpenDlg, cyOpenDlg, iOpenDlgDisp, cmdOpenDlgDisp
   uint8_t* dateSortState;         // date sort of the dialog list view: 0, 1 down, 2 up
@@ -182,7 +182,7 @@ struct FileDialogHost {
   // Macro and settings folders into 260 bytes; 0 when none. Null: none.
   int (*macroFolder)(FileDialogHost* host, char* out);
   int (*settingsFolder)(FileDialogHost* host, char* out);
-  // Part 0.7's tests and conversions. Null: none of the texts is a file argument; the
+  // The command line's file-argument test and conversions. Null: none of the texts is a file argument; the
   // first name is taken quoted or up to a blank; drive letters are upper-cased.
   int (*hasFileArgument)(FileDialogHost* host, const char* text);
   // The first file name of a command-line text (quoted or bare) into out of size bytes.
@@ -200,9 +200,9 @@ struct FileDialogHost {
 // 1 when a name was chosen (path, multiList and the option fields set), 2 when cancelled
 // or failed (path empty, except for an address typed into the name box: 1 with urlMode).
 int RunFileDialog(FileDialogContext* fd, int request);
-// A plain pick-one-file dialog: filterSpec (e.g. "*.mac"), out of 1040 bytes gets the full
+// A plain pick-one-file dialog: filterPatterns (e.g. "*.mac"), out of 1040 bytes gets the full
 // path; save, defaultExt, title and owner may be 0/null. 1 when chosen, else 0.
-int ChooseFileDialog(FileDialogContext* fd, const char* filterSpec, char* out, int save, const char* defaultExt,
+int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* out, int save, const char* defaultExt,
                      const char* title, HWND owner);
 void ResetOpenOptions(FileDialogContext* fd);
 // The own dialogs (templates 184 and 182); the same results and fields as RunFileDialog.
@@ -235,11 +235,11 @@ int AppendExtensionToPattern(char* pattern260, const char* extension);
 struct FilterListInput {
   const void* rows;               // FilterRow array of the settings: open rows, then save rows
   int openRows, saveRows;
-  const char* spec;               // the filter spec
+  const char* patterns;           // the filter patterns
   const char* docExt;
   int vistaType;                  // generation 7 or 8
   int choose;                     // a choose mode: no rows, selected index 0
-  int appendExt;                  // the document's extension goes into the spec's pattern
+  int appendExt;                  // the document's extension goes into the patterns
 };
 int BuildOpenFilterList(const FilterListInput* in, char* out, int outSize, int* selected);
 int BuildSaveFilterList(const FilterListInput* in, char* out, int outSize, int* selected);
@@ -275,7 +275,7 @@ void FillNameComboFromHistory(FileDialogContext* fd, HWND combo, int extended);
 // The rest of path after the current directory and a backslash, or path itself.
 const char* MakeRelativeToCurrentDir(const char* path);
 int OpenNetworkAddress(FileDialogContext* fd, HWND hookDialog, int ftp, int fromDialog);
-void OpenWithFilter(FileDialogContext* fd, const char* filterSpec);
+void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns);
 int ReadTwnetexBrowseMode();
 void WriteTwnetexBrowseMode(int value);
 // Runs the system's open or save dialog on an internal-text record, or the file-manager

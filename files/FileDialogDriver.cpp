@@ -18,15 +18,10 @@ namespace {
 
 const char kPropName[] = "TwFileDialogContext";
 
-void CopyString(char* out, int size, const char* text) {
-  if (size <= 0) return;
-  CopyTextBounded(out, text ? text : "", size);
-}
-
-// The part of a filter spec after its last backslash (the whole spec without one).
-const char* SpecTail(const char* spec) {
-  const char* last = LastPathSeparator(spec);
-  return last ? last + 1 : spec;
+// The filter patterns after their last backslash (all of them when there is none).
+const char* PatternTail(const char* patterns) {
+  const char* last = LastPathSeparator(patterns);
+  return last ? last + 1 : patterns;
 }
 
 // Appends a zero-terminated string to a list being built; 0 when it does not fit.
@@ -66,6 +61,11 @@ int IsHookedGeneration(int generation, int vista) {
 }
 
 }  // namespace
+
+void CopyString(char* out, int size, const char* text) {
+  if (size <= 0) return;
+  CopyTextBounded(out, text ? text : "", size - 1);
+}
 
 // --- host helpers ----------------------------------------------------------------------------
 
@@ -251,14 +251,14 @@ int BuildOpenFilterList(const FilterListInput* in, char* out, int outSize, int* 
   *selected = in->choose ? 0 : count + 1;
   char description[400], pattern[260];
   FileDialogString(IDS_USER_FILES, description, 200);
-  const char* tail = SpecTail(in->spec ? in->spec : "");
+  const char* tail = PatternTail(in->patterns ? in->patterns : "");
   if (in->vistaType || in->choose) {
-    char part[253];
+    char part[254];   // 253 bytes of text
     CopyString(part, sizeof part, tail);
     size_t n = strlen(description);
     snprintf(description + n, sizeof description - n, "(%s)", part);
   }
-  CopyString(pattern, 253, in->vistaType ? tail : (in->spec ? in->spec : ""));
+  CopyString(pattern, 254, in->vistaType ? tail : (in->patterns ? in->patterns : ""));
   if (in->appendExt) AppendExtensionToPattern(pattern, in->docExt);
   if (!PutString(out, outSize, &used, description) || !PutString(out, outSize, &used, pattern)) return 0;
   return 1;
@@ -409,11 +409,11 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   FileDialogGetDocument(fd, &doc);
   char docExt[64];
   FileDialogDocumentExtension(fd, docExt, sizeof docExt);
-  const char* spec = host && host->filterSpec ? host->filterSpec : "*.*";
+  const char* patterns = host && host->filterPatterns ? host->filterPatterns : "*.*";
 
   int openRows = settings ? settings->openSpecNum : 0, saveRows = settings ? settings->saveasSpecNum : 0;
   if (!settings || !settings->filterRows) openRows = saveRows = 0;
-  int filterSize = 2 * (int)strlen(spec) + 232 * (fd->isSave ? saveRows : openRows) + 360;
+  int filterSize = 2 * (int)strlen(patterns) + 232 * (fd->isSave ? saveRows : openRows) + 360;
   char* filter = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, (uint32_t)filterSize));
   if (!filter) return FDRESULT_CANCELLED;
 
@@ -426,7 +426,7 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   record.lCustData = reinterpret_cast<LPARAM>(fd);
   fd->activeDialog = nullptr;
 
-  FilterListInput in = {settings ? settings->filterRows : nullptr, openRows, saveRows, spec, docExt, vistaType,
+  FilterListInput in = {settings ? settings->filterRows : nullptr, openRows, saveRows, patterns, docExt, vistaType,
                         (int)fd->isChoose, !fd->noExtInFilter && !fd->isChoose && !pathIsUrl};
   int selected = 0;
   if (!fd->isSave || fd->isChoose) BuildOpenFilterList(&in, filter, filterSize, &selected);
@@ -443,7 +443,7 @@ int RunFileDialog(FileDialogContext* fd, int request) {
     fd->path[0] = 0;
   } else {
     char pattern[260];
-    CopyString(pattern, 253, spec);
+    CopyString(pattern, 254, patterns);
     if (in.appendExt) AppendExtensionToPattern(pattern, docExt);
     CopyString(fd->path, FD_PATH_BYTES, pattern);
   }
@@ -646,26 +646,26 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   return FDRESULT_CANCELLED;
 }
 
-int ChooseFileDialog(FileDialogContext* fd, const char* filterSpec, char* out, int save, const char* defaultExt,
+int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* out, int save, const char* defaultExt,
                      const char* title, HWND owner) {
   FileDialogHost* host = fd->host;
-  char savedSpec[260] = "";
-  char localSpec[260] = "";
-  char* specField = host && host->filterSpec ? host->filterSpec : nullptr;
-  if (specField) {
-    CopyString(savedSpec, sizeof savedSpec, specField);
-    CopyString(specField, 260, filterSpec);
+  char savedPatterns[260] = "";
+  char localPatterns[260] = "";
+  char* patternField = host && host->filterPatterns ? host->filterPatterns : nullptr;
+  if (patternField) {
+    CopyString(savedPatterns, sizeof savedPatterns, patternField);
+    CopyString(patternField, 260, filterPatterns);
   } else if (host) {
-    CopyString(localSpec, sizeof localSpec, filterSpec);
-    host->filterSpec = localSpec;
+    CopyString(localPatterns, sizeof localPatterns, filterPatterns);
+    host->filterPatterns = localPatterns;
   }
   fd->mode = save ? FDMODE_CHOOSESAVE : FDMODE_CHOOSEOPEN;
   fd->defaultExt = defaultExt;
   fd->title = title;
   fd->owner = owner;
   int result = RunFileDialog(fd, FDREQ_OPEN);
-  if (specField) CopyString(specField, 260, savedSpec);
-  else if (host) host->filterSpec = nullptr;
+  if (patternField) CopyString(patternField, 260, savedPatterns);
+  else if (host) host->filterPatterns = nullptr;
 
   out[0] = 0;
   if (result == FDRESULT_CHOSEN) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-void Copy(char* out, int size, const char* text) { CopyTextBounded(out, text ? text : "", size); }
 
 
 int IsDriveRoot(const char* name) {
@@ -208,7 +207,7 @@ int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out) {
     record.nMaxFile = FD_PATH_BYTES;
     record.lpstrInitialDir = cwd;
     record.lpstrTitle = "Browse folder";
-    if (VistaOpenDialog(fd, &record, 1, 1)) Copy(out, FD_PATH_BYTES, name);
+    if (VistaOpenDialog(fd, &record, 1, 1)) CopyString(out, FD_PATH_BYTES, name);
   } else if (generation == 1) {
     char name[FD_PATH_BYTES] = "", title[200];
     FileDialogString(IDS_BROWSE, title, sizeof title);
@@ -229,7 +228,7 @@ int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out) {
     if (GetSaveFileNameText(&record)) {
       if (record.nFileOffset > 0 && record.nFileOffset < strlen(name)) name[record.nFileOffset] = 0;
       if (HasTrailingBackslash(name) && !IsDriveRoot(name)) RemoveTrailingBackslash(name);
-      Copy(out, FD_PATH_BYTES, name);
+      CopyString(out, FD_PATH_BYTES, name);
     }
   } else {
     ShellBrowse(owner, out);
@@ -267,13 +266,13 @@ int FindInSearchPath(FileDialogContext* fd, HWND dialog) {
   }
   if (const char* last = LastPathSeparator(p)) p = last + 1;
   char name[FD_PATH_BYTES];
-  Copy(name, sizeof name, p);
+  CopyString(name, sizeof name, p);
   if (!name[0]) return 7;
   const SettingsRecord* s = FileDialogSettings(fd);
   char folders[SEARCH_PATH_SLOTS + 1][260];
   int count = 0;
   if (s)
-    for (int i = 0; i < SEARCH_PATH_SLOTS && s->searchPaths[i]; i++) Copy(folders[count++], 260, s->searchPaths[i]);
+    for (int i = 0; i < SEARCH_PATH_SLOTS && s->searchPaths[i]; i++) CopyString(folders[count++], 260, s->searchPaths[i]);
   size_t nl = strlen(name);
   if (nl > 4 && CompareNoCase(name + nl - 4, ".mac") == 0 && fd->host && fd->host->macroFolder &&
       fd->host->macroFolder(fd->host, folders[count]))
@@ -295,7 +294,7 @@ int FindInSearchPath(FileDialogContext* fd, HWND dialog) {
       take = answer == IDYES;
     }
     if (take) {
-      Copy(fd->path, FD_PATH_BYTES, full);
+      CopyString(fd->path, FD_PATH_BYTES, full);
       if (fd->activeDialog && fd->activeDialog->lpstrFile && fd->activeDialog->nMaxFile > 1)
         InternalToWideN(fd->activeDialog->lpstrFile, full, (int)fd->activeDialog->nMaxFile);
       return 6;
@@ -366,7 +365,7 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   FileDialogHost* host = fd->host;
   if (command >= CMD_FD_FOLDER_HISTORY && command <= CMD_FD_FOLDER_HISTORY_LAST) {
     int i = command - CMD_FD_FOLDER_HISTORY;
-    if (i < 9 && host && host->folderHistory) Copy(folder, 260, host->folderHistory + 260 * i);
+    if (i < 9 && host && host->folderHistory) CopyString(folder, 260, host->folderHistory + 260 * i);
   } else if (command == CMD_FD_MACRO_FOLDER) {
     if (host && host->macroFolder) host->macroFolder(host, folder);
   } else if (command == CMD_FD_SETTINGS_FOLDER) {
@@ -376,8 +375,8 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   } else if (command == CMD_FD_DESKTOP) {
     if (!ShellFolder(CSIDL_DESKTOPDIRECTORY, folder)) return 0;
   } else if (command == CMD_FD_CURRENT_DIRECTORY) {
-    if (host && host->alternativeFolder && host->alternativeFolder[0]) Copy(folder, FD_PATH_BYTES, host->alternativeFolder);
-    else if (host && host->currentDirectory) Copy(folder, FD_PATH_BYTES, host->currentDirectory);
+    if (host && host->alternativeFolder && host->alternativeFolder[0]) CopyString(folder, FD_PATH_BYTES, host->alternativeFolder);
+    else if (host && host->currentDirectory) CopyString(folder, FD_PATH_BYTES, host->currentDirectory);
   } else {
     return 0;
   }
@@ -427,7 +426,7 @@ void FillNameComboFromHistory(FileDialogContext* fd, HWND combo, int extended) {
       if (cl && _strnicmp(text, cwd, cl) == 0) shown = text + cl;
       else if (text[0] && text[1] == ':' && ((text[0] | 0x20) == (cwd[0] | 0x20))) shown = text + 2;
       char item[FD_PATH_BYTES * 2];
-      Copy(item, sizeof item, shown);
+      CopyString(item, sizeof item, shown);
       FileDialogNormalizeDrive(fd, item);
       if (extended) {
         COMBOBOXEXITEMW entry = {};
@@ -466,10 +465,10 @@ int OpenNetworkAddress(FileDialogContext* fd, HWND hookDialog, int ftp, int from
   return 0;
 }
 
-void OpenWithFilter(FileDialogContext* fd, const char* filterSpec) {
+void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns) {
   FileDialogHost* host = fd->host;
   if (!host) return;
-  if (host->filterSpec) CopyTextBounded(host->filterSpec, filterSpec, 260);
+  if (host->filterPatterns) CopyTextBounded(host->filterPatterns, filterPatterns, 260);
   SettingsRecord* live = host->settings ? &host->settings->live : nullptr;
   uint32_t savedCharcode = live ? live->fields.config.FiletypeCharcode : 0;
   if (live) live->fields.config.FiletypeCharcode = (savedCharcode & ~0xFFu) | fd->encode;
@@ -478,7 +477,7 @@ void OpenWithFilter(FileDialogContext* fd, const char* filterSpec) {
   if (host->frame) SendMessageW(host->frame, WM_COMMAND, 4, 0);
   fd->noExtInFilter = 0;
   if (live) live->fields.config.FiletypeCharcode = savedCharcode;
-  if (host->filterSpec && host->settings) ReadOpenFilterSpec(host->settings, host->filterSpec);
+  if (host->filterPatterns && host->settings) ReadOpenFilterSpec(host->settings, host->filterPatterns);
 }
 
 int ReadTwnetexBrowseMode() {

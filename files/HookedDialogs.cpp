@@ -40,7 +40,6 @@ struct HookState {
 HookState g_hook;
 char g_uncFolder[FD_PATH_BYTES];
 
-void Copy(char* out, int size, const char* text) { CopyTextBounded(out, text ? text : "", size); }
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
@@ -221,7 +220,7 @@ int ParentOk(FileDialogContext* fd, HWND system, int kind) {
   }
   if (s && s->fields.env.UseTwnetex && IsUrl(name) && fd->host && fd->host->netExAvailable &&
       fd->host->netExAvailable(fd->host)) {
-    Copy(fd->path, FD_PATH_BYTES, name);
+    CopyString(fd->path, FD_PATH_BYTES, name);
     fd->urlMode = webBrowse ? 2 : 1;
     if (IsFtpUrl(name)) {
       fd->urlMode = 1;
@@ -667,10 +666,10 @@ int Win31Ok(FileDialogContext* fd, HWND dialog) {
   EncodingControls c;
   InitHookEncodingControls(&c, fd, dialog, dialog, IDC_SYS_NAME_EDIT, FDKIND_WIN31);
   if (!ReadFileDialogOptions(fd, &c, name)) return 1;
-  Copy(fd->path, FD_PATH_BYTES, name);
+  CopyString(fd->path, FD_PATH_BYTES, name);
   for (char* q = fd->path; *q; q += InternalCharBytes(q, q + strlen(q)))
     if (*q == '/') *q = '\\';
-  if (!fd->path[0]) Copy(fd->path, FD_PATH_BYTES, "*.*");
+  if (!fd->path[0]) CopyString(fd->path, FD_PATH_BYTES, "*.*");
   size_t n = strlen(fd->path);
   if (DbcsStrChr(fd->path, '?') || DbcsStrChr(fd->path, '*') || HasTrailingBackslash(fd->path) ||
       (n == 2 && fd->path[1] == ':')) {
@@ -819,7 +818,7 @@ void SetUpAddedControls(FileDialogContext* fd, HWND dialog, HWND hookDialog, int
   }
   AddFolderShortcuts(fd, dialog, kind != FDKIND_WIN31, 0, 7);
   if (kind == FDKIND_WIN31) AddShellFolderShortcuts(fd, dialog);
-  if (host && host->filterSpec && LastPathSeparator(host->filterSpec))
+  if (host && host->filterPatterns && LastPathSeparator(host->filterPatterns))
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   if (fd->readOnly) CheckDlgButton(hookDialog, IDC_READ_ONLY, BST_CHECKED);
   if (fd->mode != FDMODE_OPEN && fd->mode != FDMODE_CLOSEOPEN) {
@@ -851,7 +850,7 @@ void OpenChosenForEdit(FileDialogContext* fd, HWND dialog, HWND hookDialog, int 
       GetCurrentDirectoryText(sizeof cwd, cwd);
       CombinePath(path, sizeof path, cwd, name);
     } else if (name[0]) {
-      if (!GetFullPathNameText(name, sizeof path, path, nullptr)) Copy(path, sizeof path, name);
+      if (!GetFullPathNameText(name, sizeof path, path, nullptr)) CopyString(path, sizeof path, name);
     }
   }
   if (!path[0]) return;

@@ -28,15 +28,14 @@ int g_ownMulti;
 char g_listingFolder[260];   // relative or drive-prefixed; empty: the current directory
 WNDPROC g_oldMultiListProc;
 
-void Copy(char* out, int size, const char* text) { CopyTextBounded(out, text ? text : "", size); }
 
 
-const char* Spec(FileDialogContext* fd) {
-  return fd->host && fd->host->filterSpec && fd->host->filterSpec[0] ? fd->host->filterSpec : "*.*";
+const char* Patterns(FileDialogContext* fd) {
+  return fd->host && fd->host->filterPatterns && fd->host->filterPatterns[0] ? fd->host->filterPatterns : "*.*";
 }
 
-void SetSpec(FileDialogContext* fd, const char* spec) {
-  if (fd->host && fd->host->filterSpec) Copy(fd->host->filterSpec, 260, spec);
+void SetPatterns(FileDialogContext* fd, const char* mask) {
+  if (fd->host && fd->host->filterPatterns) CopyString(fd->host->filterPatterns, 260, mask);
 }
 
 struct OwnState {
@@ -46,13 +45,13 @@ struct OwnState {
 
 // --- folder and file lists ---------------------------------------------------------------------
 
-int FillFolderList(FileDialogContext* fd, const char* spec, HWND list, HWND folderStatic, int multiColumn) {
+int FillFolderList(FileDialogContext* fd, const char* mask, HWND list, HWND folderStatic, int multiColumn) {
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   char folder[FD_PATH_BYTES], name[FD_PATH_BYTES];
-  SplitDirAndName(spec, folder, name);
+  SplitDirAndName(mask, folder, name);
   if (folder[0]) {
     char target[FD_PATH_BYTES];
-    Copy(target, sizeof target, folder);
+    CopyString(target, sizeof target, folder);
     // "x:\" changes to that drive's root; "dir\" to the folder.
     if (!(target[1] == ':' && target[2] == '\\' && !target[3])) {
       size_t n = strlen(target);
@@ -60,7 +59,7 @@ int FillFolderList(FileDialogContext* fd, const char* spec, HWND list, HWND fold
     }
     if (!SetCurrentDirectoryText(target)) return 0;
   }
-  if (!name[0]) Copy(name, sizeof name, "*.*");
+  if (!name[0]) CopyString(name, sizeof name, "*.*");
   char cwd[FD_PATH_BYTES] = "";
   GetCurrentDirectoryText(sizeof cwd, cwd);
   if (folderStatic) SetWindowTextText(folderStatic, cwd);
@@ -96,9 +95,9 @@ void FillFileList(HWND dialog, FileDialogContext* fd) {
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   fd->widestName = 0;
   if (g_ownMulti) {
-    char spec[FD_PATH_BYTES];
-    snprintf(spec, sizeof spec, "%s*.*", g_listingFolder);
-    if (!FillFolderList(fd, spec, list, GetDlgItem(dialog, IDC_OWN_FOLDER), 1))
+    char mask[FD_PATH_BYTES];
+    snprintf(mask, sizeof mask, "%s*.*", g_listingFolder);
+    if (!FillFolderList(fd, mask, list, GetDlgItem(dialog, IDC_OWN_FOLDER), 1))
       FillFolderList(fd, "*.*", list, GetDlgItem(dialog, IDC_OWN_FOLDER), 1);
   } else {
     SetDlgItemTextW(dialog, IDC_OWN_PREVIEW, L"");
@@ -107,7 +106,7 @@ void FillFileList(HWND dialog, FileDialogContext* fd) {
   SortedNameListInit(&sorted, fd);
   int byName = FileDialogSortByName(fd);
   char patterns[FD_PATH_BYTES];
-  Copy(patterns, sizeof patterns, Spec(fd));
+  CopyString(patterns, sizeof patterns, Patterns(fd));
   for (char* p = patterns; *p;) {
     char* end = p;
     while (*end && *end != ';') end += InternalCharBytes(end, end + strlen(end));
@@ -143,13 +142,13 @@ void FillFileList(HWND dialog, FileDialogContext* fd) {
 
 void RefreshOwnDialog(HWND dialog, FileDialogContext* fd) {
   if (!g_ownMulti) {
-    char spec[FD_PATH_BYTES];
-    snprintf(spec, sizeof spec, "%s*.*", g_listingFolder);
-    FillFolderList(fd, spec, GetDlgItem(dialog, IDC_OWN_FOLDERS), GetDlgItem(dialog, IDC_OWN_FOLDER), 0);
+    char mask[FD_PATH_BYTES];
+    snprintf(mask, sizeof mask, "%s*.*", g_listingFolder);
+    FillFolderList(fd, mask, GetDlgItem(dialog, IDC_OWN_FOLDERS), GetDlgItem(dialog, IDC_OWN_FOLDER), 0);
   }
   FillFileList(dialog, fd);
   FillNameComboFromHistory(fd, GetDlgItem(dialog, IDC_OWN_NAME), 0);
-  SetDlgItemTextText(dialog, IDC_OWN_NAME, Spec(fd));
+  SetDlgItemTextText(dialog, IDC_OWN_NAME, Patterns(fd));
 }
 
 void ShowPreview(HWND dialog, FileDialogContext* fd, const char* name) {
@@ -213,10 +212,10 @@ void RebuildMultiName(HWND dialog, FileDialogContext* fd) {
     SendMessageTextAW(list, LB_GETTEXT, items[0], item);
     char text[FD_PATH_BYTES];
     size_t n = strlen(item);
-    if (n == 5 && item[1] == '-' && item[3] == '-') snprintf(text, sizeof text, "%c:%s", item[2], Spec(fd));
-    else snprintf(text, sizeof text, "%.*s\\%s", (int)(n - 2), item + 1, Spec(fd));
+    if (n == 5 && item[1] == '-' && item[3] == '-') snprintf(text, sizeof text, "%c:%s", item[2], Patterns(fd));
+    else snprintf(text, sizeof text, "%.*s\\%s", (int)(n - 2), item + 1, Patterns(fd));
     SetDlgItemTextText(dialog, IDC_OWN_NAME, text);
-    if (fd->lastNavigation) Copy(fd->lastNavigation, 260, text);
+    if (fd->lastNavigation) CopyString(fd->lastNavigation, 260, text);
     g_listingFolder[0] = 0;
   } else if (bracketed) {
     SendMessageW(list, LB_SETSEL, FALSE, -1);
@@ -243,7 +242,7 @@ LRESULT CALLBACK MultiListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
   if (message == WM_KEYDOWN && wParam == VK_BACK) {
     HWND dialog = GetParent(list);
     if (FileDialogContext* fd = FileDialogFromWindow(dialog)) {
-      Copy(g_listingFolder, sizeof g_listingFolder, "..\\");
+      CopyString(g_listingFolder, sizeof g_listingFolder, "..\\");
       RefreshOwnDialog(dialog, fd);
       g_listingFolder[0] = 0;
     }
@@ -282,9 +281,9 @@ int AcceptName(HWND dialog, FileDialogContext* fd) {
   }
   size_t n = strlen(fd->path);
   if (HasTrailingBackslash(fd->path)) {
-    Copy(fd->path + n, FD_PATH_BYTES - (int)n, Spec(fd));
+    CopyString(fd->path + n, FD_PATH_BYTES - (int)n, Patterns(fd));
   } else if (n == 2 && fd->path[1] == ':') {
-    snprintf(fd->path + 2, FD_PATH_BYTES - 2, "\\%s", Spec(fd));
+    snprintf(fd->path + 2, FD_PATH_BYTES - 2, "\\%s", Patterns(fd));
   }
   if (DbcsStrChr(fd->path, '?') || DbcsStrChr(fd->path, '*')) {
     if (g_ownMulti && GetFocus() == list && SendMessageW(list, LB_GETSELCOUNT, 0, 0) == 0) {
@@ -296,8 +295,8 @@ int AcceptName(HWND dialog, FileDialogContext* fd) {
     }
     char folder[FD_PATH_BYTES], name[FD_PATH_BYTES];
     SplitDirAndName(fd->path, folder, name);
-    Copy(g_listingFolder, sizeof g_listingFolder, folder);
-    SetSpec(fd, name);
+    CopyString(g_listingFolder, sizeof g_listingFolder, folder);
+    SetPatterns(fd, name);
     RefreshOwnDialog(dialog, fd);
     g_listingFolder[0] = 0;
     if (g_ownMulti) {
@@ -365,7 +364,7 @@ void EraseNamedFile(HWND dialog, FileDialogContext* fd) {
     GetCurrentDirectoryText(sizeof cwd, cwd);
     CombinePath(full, sizeof full, cwd, name);
   } else {
-    Copy(full, sizeof full, name);
+    CopyString(full, sizeof full, name);
   }
   WCHAR from[MAX_PATH + 2] = {};
   InternalToWideN(from, full, MAX_PATH);
@@ -440,7 +439,7 @@ void InitOwnDialog(HWND dialog, FileDialogContext* fd, int multi) {
                 : fd->mode == FDMODE_APPENDSAVE ? IDS_APPEND_SAVE_TITLE
                                                 : 0;
   if (titleId) FileDialogString(titleId, title, sizeof title);
-  if (fd->partOfFile) Copy(title, sizeof title, "Open part of file");
+  if (fd->partOfFile) CopyString(title, sizeof title, "Open part of file");
   if (title[0]) SetWindowTextText(dialog, title);
   if (host && host->saveIme) host->saveIme(host);
   CheckRadioButton(dialog, IDC_SORT_BY_NAME, IDC_SORT_BY_DATE, FileDialogSortByName(fd) ? IDC_SORT_BY_NAME : IDC_SORT_BY_DATE);
@@ -462,7 +461,7 @@ void InitOwnDialog(HWND dialog, FileDialogContext* fd, int multi) {
   } else if (fd->readOnly) {
     CheckDlgButton(dialog, IDC_READ_ONLY, BST_CHECKED);
   }
-  if (LastPathSeparator(Spec(fd)))
+  if (LastPathSeparator(Patterns(fd)))
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   AddFolderShortcuts(fd, dialog, 0, 0, 7);
   AddShellFolderShortcuts(fd, dialog);
@@ -489,7 +488,7 @@ INT_PTR OwnDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, F
           WideToInternalN(g_listingFolder, selection, sizeof g_listingFolder);
           SendDlgItemMessageW(dialog, IDC_OWN_FILES, LB_SETCURSEL, (WPARAM)-1, 0);
           char text[FD_PATH_BYTES];
-          snprintf(text, sizeof text, "%s%s", g_listingFolder, Spec(fd));
+          snprintf(text, sizeof text, "%s%s", g_listingFolder, Patterns(fd));
           SetDlgItemTextText(dialog, IDC_OWN_NAME, text);
         }
         return TRUE;

@@ -27,6 +27,29 @@ std::string ListText(const char* list) {
 
 std::string Repeat(char c, int n) { return std::string((size_t)n, c); }
 
+// A copy into a field keeps to the field's size, terminator included, and never cuts a
+// double-byte character in two.
+TEST(FieldCopy, KeepsToTheFieldAndToWholeCharacters) {
+  struct Case {
+    const char* text;
+    int size;
+    const char* want;
+  } cases[] = {
+      {"abcdef", 4, "abc"},
+      {"abc", 4, "abc"},
+      {"ab\x82\xa0", 4, "ab"},       // the kana would need bytes 3 and 4
+      {"a\x82\xa0", 4, "a\x82\xa0"},
+      {nullptr, 4, ""},
+  };
+  for (const Case& c : cases) {
+    char field[8];
+    memset(field, '#', sizeof field);
+    CopyString(field, c.size, c.text);
+    EXPECT_STREQ(c.want, field) << c.size;
+    for (int i = c.size; i < (int)sizeof field; i++) EXPECT_EQ('#', field[i]) << "written past the field";
+  }
+}
+
 TEST(ExtensionRule, AppendsTheDocumentExtensionUnlessThePatternCoversIt) {
   struct Case {
     std::string pattern;
@@ -77,7 +100,7 @@ TEST(FilterLists, OpenListHoldsTheRowsAndTheUserSpecifiedEntry) {
   Rows rows({{"Text files", "*.txt"}, {"C files", "*.c;*.h"}}, {});
   struct Case {
     const char* name;
-    const char* spec;
+    const char* patterns;
     const char* docExt;
     int vista, choose, appendExt;
     std::string expected;
@@ -87,7 +110,7 @@ TEST(FilterLists, OpenListHoldsTheRowsAndTheUserSpecifiedEntry) {
        "Text files|*.txt|C files|*.c;*.h|user specified files|*.txt;*.log;*.pl|", 3},
       {"no extension wanted", "*.txt;*.log", ".pl", 0, 0, 0,
        "Text files|*.txt|C files|*.c;*.h|user specified files|*.txt;*.log|", 3},
-      {"spec ending in *.*", "*.c;*.*", ".pl", 0, 0, 1, "Text files|*.txt|C files|*.c;*.h|user specified files|*.c;*.*|", 3},
+      {"patterns ending in *.*", "*.c;*.*", ".pl", 0, 0, 1, "Text files|*.txt|C files|*.c;*.h|user specified files|*.c;*.*|", 3},
       {"item dialog takes the tail", "C:\\work\\*.txt", "", 1, 0, 0,
        "Text files|*.txt|C files|*.c;*.h|user specified files(*.txt)|*.txt|", 3},
       {"other dialogs keep the folder", "C:\\work\\*.txt", "", 0, 0, 0,
@@ -95,7 +118,7 @@ TEST(FilterLists, OpenListHoldsTheRowsAndTheUserSpecifiedEntry) {
       {"choose mode has no rows", "*.mac", "", 0, 1, 0, "user specified files(*.mac)|*.mac|", 0},
   };
   for (const Case& c : cases) {
-    FilterListInput in = {rows.rows, 2, 0, c.spec, c.docExt, c.vista, c.choose, c.appendExt};
+    FilterListInput in = {rows.rows, 2, 0, c.patterns, c.docExt, c.vista, c.choose, c.appendExt};
     char out[2000];
     int selected = -1;
     ASSERT_TRUE(BuildOpenFilterList(&in, out, sizeof out, &selected)) << c.name;

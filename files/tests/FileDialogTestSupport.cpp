@@ -59,7 +59,7 @@ FakeHost::FakeHost() {
   host.messageBox = RecordMessage;
   host.document = FillDocument;
   host.openFile = OpenFile;
-  host.filterSpec = filterSpec;
+  host.filterPatterns = filterPatterns;
   host.lastSettingsFile = lastSettingsFile;
   host.openDialogWords = dialogWords;
   host.dateSortState = &dateSort;

@@ -21,7 +21,7 @@ struct FakeHost {
   std::string docName;
   std::vector<std::string> messages;
   std::vector<int> answers;
-  char filterSpec[260] = "*.txt";
+  char filterPatterns[260] = "*.txt";
   char lastSettingsFile[520] = "";
   int32_t dialogWords[4] = {0, 0, -1, 0};
   uint8_t dateSort = 0;

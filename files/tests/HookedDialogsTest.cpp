@@ -185,7 +185,7 @@ TEST_F(HookedFixture, SizingSaveDialogAsksBeforeReplacingAFile) {
   EXPECT_EQ(0, fd.encode);
 }
 
-TEST_F(HookedFixture, ChooseFileDialogGivesTheFullPathAndKeepsTheFilterSpec) {
+TEST_F(HookedFixture, ChooseFileDialogGivesTheFullPathAndKeepsTheFilterPatterns) {
   Generation(5);
   scratch.File("run.mac");
   char out[FD_PATH_BYTES] = "";
@@ -204,7 +204,7 @@ TEST_F(HookedFixture, ChooseFileDialogGivesTheFullPathAndKeepsTheFilterSpec) {
   EXPECT_TRUE(steps.finished);
   EXPECT_EQ(L"Browse", title);
   EXPECT_EQ(0, _stricmp(InScratch("run.mac").c_str(), out)) << out;
-  EXPECT_STREQ("*.txt", f.filterSpec);
+  EXPECT_STREQ("*.txt", f.filterPatterns);
   EXPECT_STREQ("", fd.path);
 }
 

@@ -109,7 +109,7 @@ TEST_F(OwnDialogFixture, SingleDialogListsTheSpecAndTakesTheChosenFile) {
   EXPECT_EQ(L"text\r\n", preview);
   EXPECT_STREQ("a.txt", fd.path);
   EXPECT_EQ(1, fd.readOnly);
-  EXPECT_STREQ("*.cpp", f.filterSpec);
+  EXPECT_STREQ("*.cpp", f.filterPatterns);
 }
 
 TEST_F(OwnDialogFixture, AFolderNameMovesIntoTheFolder) {
