@@ -152,7 +152,7 @@ void AppendFileNameLine(char* text, int capacity, const char* fileName) {
   const char* label = "\nFile name = ";
   lstrcpynA(text + used, label, capacity - static_cast<int>(used));
   used = strlen(text);
-  if (used + 1 < static_cast<size_t>(capacity)) CopyTextBounded(text + used, fileName, capacity - static_cast<int>(used) - 1);
+  if (used + 1 < static_cast<size_t>(capacity)) CopyTextBounded(text + used, fileName, capacity - static_cast<int>(used));
 }
 
 // --- dialog runners ----------------------------------------------------------------------------------

@@ -51,7 +51,7 @@ void SaveCurrentDirectory(EditorInstance* instance) {
   if (!GetCurrentDirectoryText(sizeof instance->currentDirectory, instance->currentDirectory))
     instance->currentDirectory[0] = 0;
   if (!instance->fStandby && instance->shared.link.helper)
-    CopyTextBounded(instance->shared.link.helper->str[0], instance->currentDirectory, 259);
+    CopyTextBounded(instance->shared.link.helper->str[0], instance->currentDirectory, 260);
 }
 
 int RestoreCurrentDirectory(EditorInstance* instance) {
@@ -74,7 +74,7 @@ void InitStartDirectory(EditorInstance* instance) {
   TarnwickSharedMem* helper = instance->shared.link.helper;
   TarnwickShareMem2ex* view = instance->shared.link.view;
   if (view && helper && view->defaultFolderKind && view->defaultFolder[0] && helper->macroState == 0) {
-    CopyTextBounded(instance->currentDirectory, view->defaultFolder, sizeof instance->currentDirectory - 1);
+    CopyTextBounded(instance->currentDirectory, view->defaultFolder, sizeof instance->currentDirectory);
     RestoreCurrentDirectory(instance);
     return;
   }
@@ -83,14 +83,14 @@ void InitStartDirectory(EditorInstance* instance) {
   if (end > folder && end[-1] == '\\') end[-1] = 0;
   if (helper && CompareNoCase(instance->currentDirectory, folder) == 0 && helper->str[0][0]) {
     UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
-    CopyTextBounded(instance->currentDirectory, helper->str[0], 259);
+    CopyTextBounded(instance->currentDirectory, helper->str[0], 260);
     if (!RestoreCurrentDirectory(instance)) {
       GetMyDocumentsFolder(instance, instance->currentDirectory, 1040);
-      CopyTextBounded(helper->str[0], instance->currentDirectory, 259);
+      CopyTextBounded(helper->str[0], instance->currentDirectory, 260);
       RestoreCurrentDirectory(instance);
     }
     SetErrorMode(old);
-    CopyTextBounded(helper->str[0], instance->currentDirectory, 259);
+    CopyTextBounded(helper->str[0], instance->currentDirectory, 260);
   }
 }
 
@@ -249,7 +249,7 @@ int GetInternetCacheFolder(char* buffer, int size) {
     }
   }
   if (state != 2 || size <= 0) return 0;
-  CopyTextBounded(buffer, cache, size - 1);
+  CopyTextBounded(buffer, cache, size);
   return static_cast<int>(strlen(buffer));
 }
 

@@ -151,7 +151,7 @@ static int CheckProgramFolder(EditorInstance* instance, int created, int* treatA
   TarnwickShareMem2ex* view = instance->shared.link.view;
   if (!created && view) {
     char stored[260];
-    CopyTextBounded(stored, view->creatorProgramPath, sizeof stored - 1);
+    CopyTextBounded(stored, view->creatorProgramPath, sizeof stored);
     if (lstrcmpiA(stored, own) == 0) return 0;
   }
   HWND window = FindWindowW(EDITOR_FRAME_CLASS, nullptr);

@@ -69,7 +69,7 @@ void FaceFromWide(char* out, const WCHAR* face) {
   char text[LF_FACESIZE * 4 + 4];
   int n = WideToInternalN(text, face, static_cast<int>(sizeof text) - 1);
   text[n] = 0;
-  CopyTextBounded(out, text, FONT_FACE_BYTES - 1);
+  CopyTextBounded(out, text, FONT_FACE_BYTES);
 }
 
 void LogFontFromWide(LOGFONTA* out, const LOGFONTW* in) {
@@ -173,7 +173,7 @@ int AddEnumeratedFace(FontEnumState* state, const LOGFONTA* font, DWORD fontType
   if (state->lastAdded >= 0 && strcmp(state->faces[state->lastAdded].face, face) == 0) return 1;
 
   FontFaceEntry added = {};
-  CopyTextBounded(added.face, face, FONT_FACE_BYTES - 1);
+  CopyTextBounded(added.face, face, FONT_FACE_BYTES);
   added.proportional = proportional;
   int count = state->faceCount;
   if (count == 0) {
@@ -342,7 +342,7 @@ int CharsetAtIndex(int index) {
 
 void ParseFontSpec(const char* text, char* face, int* sizeOffset) {
   char copy[64];
-  CopyTextBounded(copy, text ? text : "", 63);
+  CopyTextBounded(copy, text, sizeof copy);
   char* comma = strchr(copy, ',');
   *sizeOffset = static_cast<int8_t>(atoi(copy));
   face[0] = 0;
@@ -350,7 +350,7 @@ void ParseFontSpec(const char* text, char* face, int* sizeOffset) {
   char* name = comma + 1;
   char* end = strchr(name, ',');
   if (end) *end = 0;
-  CopyTextBounded(face, name, FONT_FACE_BYTES - 1);
+  CopyTextBounded(face, name, FONT_FACE_BYTES);
 }
 
 void FormatFontSpec(char* out, int capacity, int sizeOffset, const char* face) {

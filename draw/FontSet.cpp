@@ -67,7 +67,7 @@ void FaceOfDc(HDC dc, char* out) {
   int n = WideToInternalN(text, face, static_cast<int>(sizeof text) - 1);
   text[n] = 0;
   const char* start = text[0] == '@' ? text + 1 : text;
-  CopyTextBounded(out, start, FONT_FACE_BYTES - 1);
+  CopyTextBounded(out, start, FONT_FACE_BYTES);
 }
 
 bool FaceIs(const char* face, const char* name) { return strcmp(face, name) == 0; }
@@ -165,7 +165,7 @@ HFONT CreateMatchingFont(CFontSet* fontSet, HDC dc, const char* face, int height
     bool atTried = false;
     if (type == FONT_VERTICAL) {
       atFace[0] = '@';
-      CopyTextBounded(atFace + 1, face, FONT_FACE_BYTES - 2);
+      CopyTextBounded(atFace + 1, face, FONT_FACE_BYTES - 1);
       CollectCharsets(&temp, dc, atFace, charset);
       if (temp.charsets.count > 0) {
         use = atFace;
@@ -216,7 +216,7 @@ int ResolveFontCodePage(CFontSet* fontSet, HFONT font, int apply, int* charsetOu
     char text[LF_FACESIZE * 4 + 4];
     int n = WideToInternalN(text, lf.lfFaceName, static_cast<int>(sizeof text) - 1);
     text[n] = 0;
-    CopyTextBounded(face, text, FONT_FACE_BYTES - 1);
+    CopyTextBounded(face, text, FONT_FACE_BYTES);
     fontSet->codePage = static_cast<uint16_t>(codePage);
     fontSet->shiftJis = charset == SHIFTJIS_CHARSET;
     fontSet->ansi = charset == ANSI_CHARSET;
@@ -551,7 +551,7 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
   request->tabWidth = 8;
   if (!fontSet->settings) return;
   const ConfigFields& c = fontSet->settings->fields.config;
-  CopyTextBounded(request->faceName, c.FontFace, FONT_FACE_BYTES - 1);
+  CopyTextBounded(request->faceName, c.FontFace, FONT_FACE_BYTES);
   // -1: not given; -100 and below: a charset chosen for a Unicode document.
   request->charset = c.more.FontCharset <= -100 ? UnmarkCharset(c.more.FontCharset) : c.more.FontCharset;
   request->logicalHeight = c.more.FontHeight;
@@ -568,7 +568,7 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {
   if (fontSet->settings) {
     ConfigFields& c = fontSet->settings->fields.config;
-    CopyTextBounded(c.FontFace, fontSet->faceName, sizeof c.FontFace - 1);
+    CopyTextBounded(c.FontFace, fontSet->faceName, sizeof c.FontFace);
     c.more.FontFromFont2 = fontSet->charsetChanged;
     c.more.FontCharset = IsUnicodeEncodingKind(encodingKind) ? MarkCharset(fontSet->charset) : fontSet->charset;
     c.more.FontHeight = fontSet->logicalHeight;
@@ -708,7 +708,7 @@ int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) 
   if (view) ViewBeginDraw(view);
   FontRequest request;
   FontRequestFromConfig(fontSet, view ? view->sessionDc : nullptr, &request);
-  CopyTextBounded(request.faceName, slotFace[0] ? slotFace : c.FontFace, FONT_FACE_BYTES - 1);
+  CopyTextBounded(request.faceName, slotFace[0] ? slotFace : c.FontFace, FONT_FACE_BYTES);
   request.charset = charset;
   if (request.pointSize > 0 || request.tenths > 0) {
     HDC screen = request.dc ? nullptr : GetDC(nullptr);

@@ -71,7 +71,7 @@ const char* Extension(const char* name, char* out, int size) {
   const char* dot = nullptr;
   for (const char* p = base; *p; p += InternalCharBytes(p, p + strlen(p)))
     if (*p == '.') dot = p;
-  if (dot && dot[1]) CopyString(out, size, dot);
+  if (dot && dot[1]) CopyTextBounded(out, dot, size);
   return out;
 }
 
@@ -238,9 +238,9 @@ void RefreshAutoEntries(FileDialogContext* fd, EncodingControls* c) {
     for (int row = 1; row < ENCODING_ROWS; row++) c->addRow(c, ENC_COMBO_ENCODING, EncodingRowText(row));
     c->select(c, ENC_COMBO_ENCODING, selected < 0 ? 0 : selected);
   } else {
-    CopyString(autoText, sizeof autoText, EncodingRowText(0));
+    CopyTextBounded(autoText, EncodingRowText(0), sizeof autoText);
     if (fRow > 0) snprintf(text, sizeof text, "%s - %s", autoText, EncodingRowText(fRow));
-    else CopyString(text, sizeof text, autoText);
+    else CopyTextBounded(text, autoText, sizeof text);
     c->setRowText(c, ENC_COMBO_ENCODING, 0, text);
     c->select(c, ENC_COMBO_ENCODING, selected < 0 ? 0 : selected);
   }
@@ -258,7 +258,7 @@ int ReadFileDialogOptions(FileDialogContext* fd, EncodingControls* c, const char
   FileDialogHost* host = fd->host;
   if (host && host->resolveShortcut && name && name[0]) {
     char target[FD_PATH_BYTES];
-    CopyString(target, sizeof target, name);
+    CopyTextBounded(target, name, sizeof target);
     if (host->resolveShortcut(host, target, 1) && host->resolveShortcut(host, target, 0) && target[0] &&
         strcmp(target, name) != 0) {
       if (c->retypeName) c->retypeName(c, target);

@@ -62,16 +62,11 @@ int IsHookedGeneration(int generation, int vista) {
 
 }  // namespace
 
-void CopyString(char* out, int size, const char* text) {
-  if (size <= 0) return;
-  CopyTextBounded(out, text ? text : "", size - 1);
-}
-
 // --- host helpers ----------------------------------------------------------------------------
 
 void FileDialogString(int id, char* out, int size, const char* fallback) {
   out[0] = 0;
-  if (LoadStringA(ProgramModule, id, out, size) <= 0) CopyString(out, size, fallback);
+  if (LoadStringA(ProgramModule, id, out, size) <= 0) CopyTextBounded(out, fallback, size);
 }
 
 void FileDialogGetDocument(FileDialogContext* fd, FileDialogDocument* doc) {
@@ -149,7 +144,7 @@ void FileDialogDocumentExtension(FileDialogContext* fd, char* out, int size) {
   const char* dot = nullptr;
   for (const char* p = name; *p; p += InternalCharBytes(p, p + strlen(p)))
     if (*p == '.') dot = p;
-  if (dot && dot[1]) CopyString(out, size, dot);
+  if (dot && dot[1]) CopyTextBounded(out, dot, size);
 }
 
 void FileDialogAttach(HWND window, FileDialogContext* fd) { SetPropA(window, kPropName, fd); }
@@ -227,7 +222,7 @@ int AppendExtensionToPattern(char* pattern, const char* extension) {
   if (pl + el + 2 + 16 > 260) return 0;
   if (pl >= 3 && strcmp(pattern + pl - 3, "*.*") == 0) return 0;
   char lower[300], star[64];
-  CopyString(lower, sizeof lower, pattern);
+  CopyTextBounded(lower, pattern, sizeof lower);
   LowerCaseText(lower);
   snprintf(star, sizeof star, "*%s", extension);
   LowerCaseText(star);
@@ -254,11 +249,11 @@ int BuildOpenFilterList(const FilterListInput* in, char* out, int outSize, int* 
   const char* tail = PatternTail(in->patterns ? in->patterns : "");
   if (in->vistaType || in->choose) {
     char part[254];   // 253 bytes of text
-    CopyString(part, sizeof part, tail);
+    CopyTextBounded(part, tail, sizeof part);
     size_t n = strlen(description);
     snprintf(description + n, sizeof description - n, "(%s)", part);
   }
-  CopyString(pattern, 254, in->vistaType ? tail : (in->patterns ? in->patterns : ""));
+  CopyTextBounded(pattern, in->vistaType ? tail : (in->patterns ? in->patterns : ""), 254);
   if (in->appendExt) AppendExtensionToPattern(pattern, in->docExt);
   if (!PutString(out, outSize, &used, description) || !PutString(out, outSize, &used, pattern)) return 0;
   return 1;
@@ -436,20 +431,20 @@ int RunFileDialog(FileDialogContext* fd, int request) {
 
   // The initial name.
   if (fd->mode == FDMODE_SAVEAS) {
-    if (doc.state == 4) CopyString(fd->path, FD_PATH_BYTES, "*.*");
-    else CopyString(fd->path, FD_PATH_BYTES, doc.name);
+    if (doc.state == 4) CopyTextBounded(fd->path, "*.*", FD_PATH_BYTES);
+    else CopyTextBounded(fd->path, doc.name, FD_PATH_BYTES);
     if (!fd->path[0] && !(env && env->ExEnv2[40])) ProposeNameFromText(fd, fd->path);
   } else if (fd->mode == FDMODE_CHOOSESAVE) {
     fd->path[0] = 0;
   } else {
     char pattern[260];
-    CopyString(pattern, 254, patterns);
+    CopyTextBounded(pattern, patterns, 254);
     if (in.appendExt) AppendExtensionToPattern(pattern, docExt);
-    CopyString(fd->path, FD_PATH_BYTES, pattern);
+    CopyTextBounded(fd->path, pattern, FD_PATH_BYTES);
   }
   if (fd->isChoose && fd->offerEdit) {
     if (generation == 2 && host && host->lastSettingsFile)
-      CopyString(fd->path, FD_PATH_BYTES, MakeRelativeToCurrentDir(host->lastSettingsFile));
+      CopyTextBounded(fd->path, MakeRelativeToCurrentDir(host->lastSettingsFile), FD_PATH_BYTES);
     else if (generation != 2)
       fd->path[0] = 0;
   }
@@ -474,11 +469,11 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   if (request == FDREQ_CLOSEOPEN) FileDialogString(IDS_CLOSE_OPEN_TITLE, title, sizeof title);
   else if (request == FDREQ_INSERT) FileDialogString(IDS_INSERT_TITLE, title, sizeof title);
   else if (fd->isChoose) {
-    if (fd->title) CopyString(title, sizeof title, fd->title);
+    if (fd->title) CopyTextBounded(title, fd->title, sizeof title);
     else FileDialogString(IDS_BROWSE, title, sizeof title);
   } else if (fd->mode == FDMODE_APPENDSAVE) FileDialogString(IDS_APPEND_SAVE_TITLE, title, sizeof title);
   else if (fd->mode == FDMODE_SAVEAS) FileDialogString(IDS_SAVE_AS_TITLE, title, sizeof title);
-  if (!fd->isSave && fd->partOfFile) CopyString(title, sizeof title, "Open part of file");
+  if (!fd->isSave && fd->partOfFile) CopyTextBounded(title, "Open part of file", sizeof title);
   if (title[0]) record.lpstrTitle = title;
 
   // The initial folder.
@@ -495,21 +490,21 @@ int RunFileDialog(FileDialogContext* fd, int request) {
     GetCurrentDirectoryText(sizeof folder, folder);
   } else if (doc.state != 4 || strchr(fd->path, '*')) {
     SetHandedOverFolder("");
-    CopyString(folder, sizeof folder, host && host->currentDirectory ? host->currentDirectory : "");
+    CopyTextBounded(folder, host && host->currentDirectory ? host->currentDirectory : "", sizeof folder);
     if (fd->path[0] && !IsUrl(fd->path)) {
       char full[FD_PATH_BYTES], *part = nullptr;
       if (folder[0]) SetCurrentDirectoryText(folder);
       if (GetFullPathNameText(fd->path, sizeof full, full, &part) && part && part > full) {
         char name[FD_PATH_BYTES];
-        CopyString(name, sizeof name, part);
+        CopyTextBounded(name, part, sizeof name);
         *part = 0;
         RemoveTrailingBackslashKeepRoot(full);
-        CopyString(folder, sizeof folder, full);
-        CopyString(fd->path, FD_PATH_BYTES, name);
+        CopyTextBounded(folder, full, sizeof folder);
+        CopyTextBounded(fd->path, name, FD_PATH_BYTES);
       }
     }
   } else {
-    CopyString(folder, sizeof folder, host && host->currentDirectory ? host->currentDirectory : "");
+    CopyTextBounded(folder, host && host->currentDirectory ? host->currentDirectory : "", sizeof folder);
   }
   if (folder[0]) record.lpstrInitialDir = folder;
 
@@ -535,12 +530,12 @@ int RunFileDialog(FileDialogContext* fd, int request) {
         // As the document's name spells it.
         size_t nl = strlen(doc.name), el = strlen(docExt);
         const char* spelled = nl >= el && CompareNoCase(doc.name + nl - el, docExt) == 0 ? doc.name + nl - el : docExt;
-        CopyString(extension, sizeof extension, spelled + 1);
+        CopyTextBounded(extension, spelled + 1, sizeof extension);
       } else {
-        CopyString(extension, sizeof extension, "txt");
+        CopyTextBounded(extension, "txt", sizeof extension);
       }
       record.Flags |= OFN_OVERWRITEPROMPT;
-      if (fd->isChoose) CopyString(extension, sizeof extension, fd->defaultExt ? fd->defaultExt : "");
+      if (fd->isChoose) CopyTextBounded(extension, fd->defaultExt ? fd->defaultExt : "", sizeof extension);
       record.lpstrDefExt = extension[0] ? extension : nullptr;
       ok = VistaSaveDialog(fd, &record, (int)fd->isChoose);
     } else {
@@ -555,7 +550,7 @@ int RunFileDialog(FileDialogContext* fd, int request) {
     if (multi) {
       if (!fd->multiList) fd->multiList = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, FD_MULTI_LIST_BYTES));
       if (fd->multiList) {
-        CopyString(fd->multiList, FD_MULTI_LIST_BYTES, fd->path);
+        CopyTextBounded(fd->multiList, fd->path, FD_MULTI_LIST_BYTES);
         record.lpstrFile = fd->multiList;
         record.nMaxFile = 16368;
       } else {
@@ -618,7 +613,7 @@ int RunFileDialog(FileDialogContext* fd, int request) {
     }
     if (multi && record.lpstrFile == fd->multiList) {
       if (strlen(fd->multiList) <= 1038) {
-        CopyString(fd->path, FD_PATH_BYTES, fd->multiList);
+        CopyTextBounded(fd->path, fd->multiList, FD_PATH_BYTES);
         fd->multiList = static_cast<char*>(TW_FREE(fd->multiList));
       } else {
         fd->path[0] = 0;
@@ -653,10 +648,10 @@ int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* ou
   char localPatterns[260] = "";
   char* patternField = host && host->filterPatterns ? host->filterPatterns : nullptr;
   if (patternField) {
-    CopyString(savedPatterns, sizeof savedPatterns, patternField);
-    CopyString(patternField, 260, filterPatterns);
+    CopyTextBounded(savedPatterns, patternField, sizeof savedPatterns);
+    CopyTextBounded(patternField, filterPatterns, 260);
   } else if (host) {
-    CopyString(localPatterns, sizeof localPatterns, filterPatterns);
+    CopyTextBounded(localPatterns, filterPatterns, sizeof localPatterns);
     host->filterPatterns = localPatterns;
   }
   fd->mode = save ? FDMODE_CHOOSESAVE : FDMODE_CHOOSEOPEN;
@@ -664,7 +659,7 @@ int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* ou
   fd->title = title;
   fd->owner = owner;
   int result = RunFileDialog(fd, FDREQ_OPEN);
-  if (patternField) CopyString(patternField, 260, savedPatterns);
+  if (patternField) CopyTextBounded(patternField, savedPatterns, 260);
   else if (host) host->filterPatterns = nullptr;
 
   out[0] = 0;
@@ -675,12 +670,12 @@ int ChooseFileDialog(FileDialogContext* fd, const char* filterPatterns, char* ou
     const char* p = fd->path;
     if (_strnicmp(p, "file:///", 8) == 0) p += 8;
     else if (_strnicmp(p, "file:", 5) == 0) p += 5;
-    CopyString(name, sizeof name, p);
+    CopyTextBounded(name, p, sizeof name);
     for (char* q = name; *q; q += InternalCharBytes(q, q + strlen(q)))
       if (*q == '/') *q = '\\';
     char full[FD_PATH_BYTES];
-    if (name[0] && GetFullPathNameText(name, sizeof full, full, nullptr)) CopyString(out, FD_PATH_BYTES, full);
-    else CopyString(out, FD_PATH_BYTES, name);
+    if (name[0] && GetFullPathNameText(name, sizeof full, full, nullptr)) CopyTextBounded(out, full, FD_PATH_BYTES);
+    else CopyTextBounded(out, name, FD_PATH_BYTES);
     fd->path[0] = 0;
   }
   FileDialogRestoreCurrentDirectory(fd);

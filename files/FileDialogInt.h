@@ -10,9 +10,6 @@
 
 struct SettingsRecord;
 
-// text (null: "") into out of size bytes with its terminator, cut before a character that
-// would not fit whole.
-void CopyString(char* out, int size, const char* text);
 // A string-table text of the program into out; fallback when the table lacks it.
 void FileDialogString(int id, char* out, int size, const char* fallback = "");
 // The program's registered message "TarnwickPrivate" (registered on first use).

@@ -207,7 +207,7 @@ int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out) {
     record.nMaxFile = FD_PATH_BYTES;
     record.lpstrInitialDir = cwd;
     record.lpstrTitle = "Browse folder";
-    if (VistaOpenDialog(fd, &record, 1, 1)) CopyString(out, FD_PATH_BYTES, name);
+    if (VistaOpenDialog(fd, &record, 1, 1)) CopyTextBounded(out, name, FD_PATH_BYTES);
   } else if (generation == 1) {
     char name[FD_PATH_BYTES] = "", title[200];
     FileDialogString(IDS_BROWSE, title, sizeof title);
@@ -228,7 +228,7 @@ int BrowseForFolder(FileDialogContext* fd, HWND owner, char* out) {
     if (GetSaveFileNameText(&record)) {
       if (record.nFileOffset > 0 && record.nFileOffset < strlen(name)) name[record.nFileOffset] = 0;
       if (HasTrailingBackslash(name) && !IsDriveRoot(name)) RemoveTrailingBackslash(name);
-      CopyString(out, FD_PATH_BYTES, name);
+      CopyTextBounded(out, name, FD_PATH_BYTES);
     }
   } else {
     ShellBrowse(owner, out);
@@ -266,13 +266,13 @@ int FindInSearchPath(FileDialogContext* fd, HWND dialog) {
   }
   if (const char* last = LastPathSeparator(p)) p = last + 1;
   char name[FD_PATH_BYTES];
-  CopyString(name, sizeof name, p);
+  CopyTextBounded(name, p, sizeof name);
   if (!name[0]) return 7;
   const SettingsRecord* s = FileDialogSettings(fd);
   char folders[SEARCH_PATH_SLOTS + 1][260];
   int count = 0;
   if (s)
-    for (int i = 0; i < SEARCH_PATH_SLOTS && s->searchPaths[i]; i++) CopyString(folders[count++], 260, s->searchPaths[i]);
+    for (int i = 0; i < SEARCH_PATH_SLOTS && s->searchPaths[i]; i++) CopyTextBounded(folders[count++], s->searchPaths[i], 260);
   size_t nl = strlen(name);
   if (nl > 4 && CompareNoCase(name + nl - 4, ".mac") == 0 && fd->host && fd->host->macroFolder &&
       fd->host->macroFolder(fd->host, folders[count]))
@@ -294,7 +294,7 @@ int FindInSearchPath(FileDialogContext* fd, HWND dialog) {
       take = answer == IDYES;
     }
     if (take) {
-      CopyString(fd->path, FD_PATH_BYTES, full);
+      CopyTextBounded(fd->path, full, FD_PATH_BYTES);
       if (fd->activeDialog && fd->activeDialog->lpstrFile && fd->activeDialog->nMaxFile > 1)
         InternalToWideN(fd->activeDialog->lpstrFile, full, (int)fd->activeDialog->nMaxFile);
       return 6;
@@ -365,7 +365,7 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   FileDialogHost* host = fd->host;
   if (command >= CMD_FD_FOLDER_HISTORY && command <= CMD_FD_FOLDER_HISTORY_LAST) {
     int i = command - CMD_FD_FOLDER_HISTORY;
-    if (i < 9 && host && host->folderHistory) CopyString(folder, 260, host->folderHistory + 260 * i);
+    if (i < 9 && host && host->folderHistory) CopyTextBounded(folder, host->folderHistory + 260 * i, 260);
   } else if (command == CMD_FD_MACRO_FOLDER) {
     if (host && host->macroFolder) host->macroFolder(host, folder);
   } else if (command == CMD_FD_SETTINGS_FOLDER) {
@@ -375,8 +375,8 @@ int FolderShortcutPath(FileDialogContext* fd, int command, char* folder) {
   } else if (command == CMD_FD_DESKTOP) {
     if (!ShellFolder(CSIDL_DESKTOPDIRECTORY, folder)) return 0;
   } else if (command == CMD_FD_CURRENT_DIRECTORY) {
-    if (host && host->alternativeFolder && host->alternativeFolder[0]) CopyString(folder, FD_PATH_BYTES, host->alternativeFolder);
-    else if (host && host->currentDirectory) CopyString(folder, FD_PATH_BYTES, host->currentDirectory);
+    if (host && host->alternativeFolder && host->alternativeFolder[0]) CopyTextBounded(folder, host->alternativeFolder, FD_PATH_BYTES);
+    else if (host && host->currentDirectory) CopyTextBounded(folder, host->currentDirectory, FD_PATH_BYTES);
   } else {
     return 0;
   }
@@ -426,7 +426,7 @@ void FillNameComboFromHistory(FileDialogContext* fd, HWND combo, int extended) {
       if (cl && _strnicmp(text, cwd, cl) == 0) shown = text + cl;
       else if (text[0] && text[1] == ':' && ((text[0] | 0x20) == (cwd[0] | 0x20))) shown = text + 2;
       char item[FD_PATH_BYTES * 2];
-      CopyString(item, sizeof item, shown);
+      CopyTextBounded(item, shown, sizeof item);
       FileDialogNormalizeDrive(fd, item);
       if (extended) {
         COMBOBOXEXITEMW entry = {};

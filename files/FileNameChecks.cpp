@@ -39,7 +39,7 @@ int CheckFolderName(FileDialogContext* fd, const char* name) {
 
 int CheckSaveNameWithType(FileDialogContext* fd, HWND owner, char* name, const char* typeExt, const char* caption) {
   char work[FD_PATH_BYTES];
-  CopyTextBounded(work, name, FD_PATH_BYTES - 1);
+  CopyTextBounded(work, name, FD_PATH_BYTES);
   if (!work[0] || DbcsStrChr(work, '?') || DbcsStrChr(work, '*') || IsBareDrive(work) ||
       HasTrailingBackslash(work) || FileDialogFolderExists(work))
     return 1;

@@ -220,7 +220,7 @@ int ParentOk(FileDialogContext* fd, HWND system, int kind) {
   }
   if (s && s->fields.env.UseTwnetex && IsUrl(name) && fd->host && fd->host->netExAvailable &&
       fd->host->netExAvailable(fd->host)) {
-    CopyString(fd->path, FD_PATH_BYTES, name);
+    CopyTextBounded(fd->path, name, FD_PATH_BYTES);
     fd->urlMode = webBrowse ? 2 : 1;
     if (IsFtpUrl(name)) {
       fd->urlMode = 1;
@@ -666,10 +666,10 @@ int Win31Ok(FileDialogContext* fd, HWND dialog) {
   EncodingControls c;
   InitHookEncodingControls(&c, fd, dialog, dialog, IDC_SYS_NAME_EDIT, FDKIND_WIN31);
   if (!ReadFileDialogOptions(fd, &c, name)) return 1;
-  CopyString(fd->path, FD_PATH_BYTES, name);
+  CopyTextBounded(fd->path, name, FD_PATH_BYTES);
   for (char* q = fd->path; *q; q += InternalCharBytes(q, q + strlen(q)))
     if (*q == '/') *q = '\\';
-  if (!fd->path[0]) CopyString(fd->path, FD_PATH_BYTES, "*.*");
+  if (!fd->path[0]) CopyTextBounded(fd->path, "*.*", FD_PATH_BYTES);
   size_t n = strlen(fd->path);
   if (DbcsStrChr(fd->path, '?') || DbcsStrChr(fd->path, '*') || HasTrailingBackslash(fd->path) ||
       (n == 2 && fd->path[1] == ':')) {
@@ -850,7 +850,7 @@ void OpenChosenForEdit(FileDialogContext* fd, HWND dialog, HWND hookDialog, int 
       GetCurrentDirectoryText(sizeof cwd, cwd);
       CombinePath(path, sizeof path, cwd, name);
     } else if (name[0]) {
-      if (!GetFullPathNameText(name, sizeof path, path, nullptr)) CopyString(path, sizeof path, name);
+      if (!GetFullPathNameText(name, sizeof path, path, nullptr)) CopyTextBounded(path, name, sizeof path);
     }
   }
   if (!path[0]) return;

@@ -35,7 +35,7 @@ const char* Patterns(FileDialogContext* fd) {
 }
 
 void SetPatterns(FileDialogContext* fd, const char* mask) {
-  if (fd->host && fd->host->filterPatterns) CopyString(fd->host->filterPatterns, 260, mask);
+  if (fd->host && fd->host->filterPatterns) CopyTextBounded(fd->host->filterPatterns, mask, 260);
 }
 
 struct OwnState {
@@ -51,7 +51,7 @@ int FillFolderList(FileDialogContext* fd, const char* mask, HWND list, HWND fold
   SplitDirAndName(mask, folder, name);
   if (folder[0]) {
     char target[FD_PATH_BYTES];
-    CopyString(target, sizeof target, folder);
+    CopyTextBounded(target, folder, sizeof target);
     // "x:\" changes to that drive's root; "dir\" to the folder.
     if (!(target[1] == ':' && target[2] == '\\' && !target[3])) {
       size_t n = strlen(target);
@@ -59,7 +59,7 @@ int FillFolderList(FileDialogContext* fd, const char* mask, HWND list, HWND fold
     }
     if (!SetCurrentDirectoryText(target)) return 0;
   }
-  if (!name[0]) CopyString(name, sizeof name, "*.*");
+  if (!name[0]) CopyTextBounded(name, "*.*", sizeof name);
   char cwd[FD_PATH_BYTES] = "";
   GetCurrentDirectoryText(sizeof cwd, cwd);
   if (folderStatic) SetWindowTextText(folderStatic, cwd);
@@ -106,7 +106,7 @@ void FillFileList(HWND dialog, FileDialogContext* fd) {
   SortedNameListInit(&sorted, fd);
   int byName = FileDialogSortByName(fd);
   char patterns[FD_PATH_BYTES];
-  CopyString(patterns, sizeof patterns, Patterns(fd));
+  CopyTextBounded(patterns, Patterns(fd), sizeof patterns);
   for (char* p = patterns; *p;) {
     char* end = p;
     while (*end && *end != ';') end += InternalCharBytes(end, end + strlen(end));
@@ -215,7 +215,7 @@ void RebuildMultiName(HWND dialog, FileDialogContext* fd) {
     if (n == 5 && item[1] == '-' && item[3] == '-') snprintf(text, sizeof text, "%c:%s", item[2], Patterns(fd));
     else snprintf(text, sizeof text, "%.*s\\%s", (int)(n - 2), item + 1, Patterns(fd));
     SetDlgItemTextText(dialog, IDC_OWN_NAME, text);
-    if (fd->lastNavigation) CopyString(fd->lastNavigation, 260, text);
+    if (fd->lastNavigation) CopyTextBounded(fd->lastNavigation, text, 260);
     g_listingFolder[0] = 0;
   } else if (bracketed) {
     SendMessageW(list, LB_SETSEL, FALSE, -1);
@@ -242,7 +242,7 @@ LRESULT CALLBACK MultiListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
   if (message == WM_KEYDOWN && wParam == VK_BACK) {
     HWND dialog = GetParent(list);
     if (FileDialogContext* fd = FileDialogFromWindow(dialog)) {
-      CopyString(g_listingFolder, sizeof g_listingFolder, "..\\");
+      CopyTextBounded(g_listingFolder, "..\\", sizeof g_listingFolder);
       RefreshOwnDialog(dialog, fd);
       g_listingFolder[0] = 0;
     }
@@ -281,7 +281,7 @@ int AcceptName(HWND dialog, FileDialogContext* fd) {
   }
   size_t n = strlen(fd->path);
   if (HasTrailingBackslash(fd->path)) {
-    CopyString(fd->path + n, FD_PATH_BYTES - (int)n, Patterns(fd));
+    CopyTextBounded(fd->path + n, Patterns(fd), FD_PATH_BYTES - (int)n);
   } else if (n == 2 && fd->path[1] == ':') {
     snprintf(fd->path + 2, FD_PATH_BYTES - 2, "\\%s", Patterns(fd));
   }
@@ -295,7 +295,7 @@ int AcceptName(HWND dialog, FileDialogContext* fd) {
     }
     char folder[FD_PATH_BYTES], name[FD_PATH_BYTES];
     SplitDirAndName(fd->path, folder, name);
-    CopyString(g_listingFolder, sizeof g_listingFolder, folder);
+    CopyTextBounded(g_listingFolder, folder, sizeof g_listingFolder);
     SetPatterns(fd, name);
     RefreshOwnDialog(dialog, fd);
     g_listingFolder[0] = 0;
@@ -364,7 +364,7 @@ void EraseNamedFile(HWND dialog, FileDialogContext* fd) {
     GetCurrentDirectoryText(sizeof cwd, cwd);
     CombinePath(full, sizeof full, cwd, name);
   } else {
-    CopyString(full, sizeof full, name);
+    CopyTextBounded(full, name, sizeof full);
   }
   WCHAR from[MAX_PATH + 2] = {};
   InternalToWideN(from, full, MAX_PATH);
@@ -439,7 +439,7 @@ void InitOwnDialog(HWND dialog, FileDialogContext* fd, int multi) {
                 : fd->mode == FDMODE_APPENDSAVE ? IDS_APPEND_SAVE_TITLE
                                                 : 0;
   if (titleId) FileDialogString(titleId, title, sizeof title);
-  if (fd->partOfFile) CopyString(title, sizeof title, "Open part of file");
+  if (fd->partOfFile) CopyTextBounded(title, "Open part of file", sizeof title);
   if (title[0]) SetWindowTextText(dialog, title);
   if (host && host->saveIme) host->saveIme(host);
   CheckRadioButton(dialog, IDC_SORT_BY_NAME, IDC_SORT_BY_DATE, FileDialogSortByName(fd) ? IDC_SORT_BY_NAME : IDC_SORT_BY_DATE);

@@ -485,7 +485,7 @@ int VistaFilterSpecs(const char* list, int save, WCHAR* buffer, int bufferUnits,
 int BuildVistaMultiList(const char* folder, const WCHAR* const* paths, int count, char* out, int size) {
   if (size < 2) return 0;
   int used = 0;
-  CopyTextBounded(out, folder, size - 1);
+  CopyTextBounded(out, folder, size);
   used = (int)strlen(out) + 1;
   size_t folderLength = strlen(folder);
   int written = 0;

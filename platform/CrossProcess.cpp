@@ -314,8 +314,8 @@ void GetFileTimeAsyncEx(const char* folder, const char* file, DWORD* timeLow, DW
   if (request) {
     request->callerThread = GetCurrentThreadId();
     request->doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    CopyTextBounded(request->folder, folder ? folder : "", sizeof request->folder - 1);
-    CopyTextBounded(request->file, file ? file : "", sizeof request->file - 1);
+    CopyTextBounded(request->folder, folder ? folder : "", sizeof request->folder);
+    CopyTextBounded(request->file, file ? file : "", sizeof request->file);
     request->tag = InterlockedIncrement(&s_nextFileTimeTag);
     request->references = 2;
     if (request->doneEvent) thread = CreateThread(nullptr, 0x100000, FileTimeThread, request, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);

@@ -576,7 +576,10 @@ int CopyOneChar(UINT codePage, char** out, char* outEnd, const char** in, const 
   return 1;
 }
 
-void CopyTextBounded(char* out, const char* text, int limit) {
+void CopyTextBounded(char* out, const char* text, int size) {
+  if (size <= 0) return;
+  const int limit = size - 1;
+  if (!text) text = "";
   const char* end = text + strlen(text);
   const char* p = text;
   int used = 0;

@@ -134,7 +134,9 @@ void WideToAnsiPath(char* out520, const WCHAR* text);
 
 // --- character-safe copies and edits ---------------------------------------------
 int CopyOneChar(UINT codePage, char** out, char* outEnd, const char** in, const char* inEnd);
-void CopyTextBounded(char* out, const char* text, int limit);
+// text (null: "") into out of size bytes, terminator included, cut before a character
+// that would not fit whole; nothing when size is 0.
+void CopyTextBounded(char* out, const char* text, int size);
 void CopyWholeChars(char* out, const char* text, int bytes);
 void LowerCaseText(char* text);
 void UpperCaseText(char* text);

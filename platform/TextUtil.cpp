@@ -217,7 +217,7 @@ int CombinePath(char* output, int outputSize, const char* folder, const char* na
   strcat(tmp, name);
   int fits = need < static_cast<size_t>(outputSize);
   if (fits) memcpy(output, tmp, need + 1);
-  else CopyTextBounded(output, tmp, outputSize - 1);
+  else CopyTextBounded(output, tmp, outputSize);
   TW_FREE(tmp);
   return fits;
 }
@@ -260,7 +260,7 @@ void GetFileExtension(char* path, char* output, int outputSize) {
         output[0] = 0;
         return;
       }
-      CopyTextBounded(output, name + i, limit - 1);
+      CopyTextBounded(output, name + i, limit);
       output[outputSize - 1] = 0;
       return;
     }

@@ -880,7 +880,7 @@ void DescribeClipboardOwner(char* out, int room) {
   HWND holder = GetOpenClipboardWindow();
   HWND top = holder ? GetTopLevelWindow(holder) : nullptr;
   if (!top) {
-    CopyTextBounded(out, "\n\n(Cipboard owner unknown)", room - 1);
+    CopyTextBounded(out, "\n\n(Cipboard owner unknown)", room);
     return;
   }
   WCHAR title[128];
@@ -893,7 +893,7 @@ void DescribeClipboardOwner(char* out, int room) {
   GetWindowThreadProcessId(top, &pid);
   char text[640];
   snprintf(text, sizeof text, "\n\nClipboard owner = %s pid=%u", narrow, static_cast<unsigned>(pid));
-  CopyTextBounded(out, text, room - 1);
+  CopyTextBounded(out, text, room);
 }
 
 static int PollClipboard(HWND window, DWORD limit) {

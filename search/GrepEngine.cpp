@@ -476,7 +476,7 @@ int DryRun(GREP_STATE* st, int sourceIsResult) {
     char absolute[GREP_PATH_BYTES];
     const char* t = st->targetAsEntered;
     if (!LastPathSeparator(t) && h->folder[0] && strlen(h->folder) + 1 + strlen(t) < GREP_TARGET_BYTES) {
-      CopyTextBounded(absolute, h->folder, sizeof absolute - 1);
+      CopyTextBounded(absolute, h->folder, sizeof absolute);
       AddTrailingBackslash(absolute);
       strncat(absolute, t, sizeof absolute - strlen(absolute) - 1);
     } else if (!LastPathSeparator(t) && h->folder[0]) {

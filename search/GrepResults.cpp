@@ -158,7 +158,7 @@ void WriteGrepHitLine(GREP_STATE* st) {
   } else {
     char folder[GREP_PATH_BYTES] = "";
     if (st->fullPath) {
-      CopyTextBounded(folder, h->folder, sizeof folder - 1);
+      CopyTextBounded(folder, h->folder, sizeof folder);
       AddTrailingBackslash(folder);
     }
     if (st->resultCodePage == ansi) {
@@ -263,7 +263,7 @@ void WriteDocumentHitLine(GREP_STATE* st, int line, int withText) {
       // A folder that is a drive's root already ends in its backslash: one more would
       // give "C:\\\\a.c", which the tag jump cannot open.
       char folder[GREP_PATH_BYTES];
-      CopyTextBounded(folder, st->host->folder, sizeof folder - 1);
+      CopyTextBounded(folder, st->host->folder, sizeof folder);
       AddTrailingBackslash(folder);
       if (!WriteConverted(st, folder, ansi)) return;
     }

@@ -139,7 +139,7 @@ int ExpandConversion(Expansion* x, const char** pp, const char* end) {
     int order = x->conversions++;
     char call[SEARCH_CONVERSION_PARAM];
     const char* cached = parameter[0] ? nullptr : CachedParameter(x->st, order);
-    CopyTextBounded(call, cached ? cached : parameter, 261);
+    CopyTextBounded(call, cached ? cached : parameter, sizeof call);
     int failed = 0;
     int r = CallConversion(x->st, module, function, call, start, &after, x->end, &failed);
     if (r < 0) return EXPAND_FAILED;

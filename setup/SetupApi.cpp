@@ -59,7 +59,7 @@ int WINAPI LoadStringText(HINSTANCE module, UINT id, LPSTR buffer, int size) {
     char* internal = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)units * 4 + 1));
     if (internal) {
       *WideToInternal(internal, wide, units) = 0;
-      CopyTextBounded(buffer, internal, size - 1);
+      CopyTextBounded(buffer, internal, size);
       length = (int)strlen(buffer);
       TW_FREE(internal);
     }
@@ -153,7 +153,7 @@ LONG WINAPI RegQueryValueExText(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD
         memcpy(data, internal, n + 1);
         result = ERROR_SUCCESS;
       } else {
-        if (capacity) CopyTextBounded(reinterpret_cast<char*>(data), internal, (int)capacity - 1);
+        if (capacity) CopyTextBounded(reinterpret_cast<char*>(data), internal, (int)capacity);
         result = ERROR_MORE_DATA;
       }
       TW_FREE(internal);

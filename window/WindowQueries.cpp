@@ -26,7 +26,7 @@ constexpr int kColorTabA = 52, kColorTabB = 61;
 // Copies text into out (size bytes) without splitting a double-byte character.
 void PutText(char* out, uint32_t size, const char* text) {
   if (size == 0) return;
-  CopyTextBounded(out, text ? text : "", static_cast<int>(size) - 1);
+  CopyTextBounded(out, text ? text : "", static_cast<int>(size));
 }
 
 bool IsNetworkName(const char* path) { return path[0] == '\\' && path[1] == '\\'; }

@@ -27,29 +27,6 @@ std::string ListText(const char* list) {
 
 std::string Repeat(char c, int n) { return std::string((size_t)n, c); }
 
-// A copy into a field keeps to the field's size, terminator included, and never cuts a
-// double-byte character in two.
-TEST(FieldCopy, KeepsToTheFieldAndToWholeCharacters) {
-  struct Case {
-    const char* text;
-    int size;
-    const char* want;
-  } cases[] = {
-      {"abcdef", 4, "abc"},
-      {"abc", 4, "abc"},
-      {"ab\x82\xa0", 4, "ab"},       // the kana would need bytes 3 and 4
-      {"a\x82\xa0", 4, "a\x82\xa0"},
-      {nullptr, 4, ""},
-  };
-  for (const Case& c : cases) {
-    char field[8];
-    memset(field, '#', sizeof field);
-    CopyString(field, c.size, c.text);
-    EXPECT_STREQ(c.want, field) << c.size;
-    for (int i = c.size; i < (int)sizeof field; i++) EXPECT_EQ('#', field[i]) << "written past the field";
-  }
-}
-
 TEST(ExtensionRule, AppendsTheDocumentExtensionUnlessThePatternCoversIt) {
   struct Case {
     std::string pattern;

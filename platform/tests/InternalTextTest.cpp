@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -272,13 +274,36 @@ TEST(InternalText, CodePageVariants) {
   EXPECT_EQ(unmappable, 0);
 }
 
+// A copy into a field keeps to the field's size, terminator included, and never cuts a
+// double-byte character in two.
+TEST(InternalText, BoundedCopyKeepsToItsRoomAndToWholeCharacters) {
+  struct Case {
+    const char* text;
+    int size;
+    const char* want;
+  } cases[] = {
+      {"abcdef", 4, "abc"},
+      {"abc", 4, "abc"},
+      {"ab\x82\xa0", 4, "ab"},       // the kana would need bytes 3 and 4
+      {"a\x82\xa0", 4, "a\x82\xa0"},
+      {nullptr, 4, ""},
+  };
+  for (const Case& c : cases) {
+    char field[8];
+    memset(field, '#', sizeof field);
+    CopyTextBounded(field, c.text, c.size);
+    EXPECT_STREQ(c.want, field) << c.size;
+    for (int i = c.size; i < (int)sizeof field; i++) EXPECT_EQ('#', field[i]) << "written past the field";
+  }
+}
+
 TEST(InternalText, CharacterSafeCopies) {
-  // a letter, a pair and an escape char; a limit of 3 bytes keeps the first two.
+  // a letter, a pair and an escape char; 4 bytes of room keep the first two.
   std::string s = Bytes({'a', 0x82, 0xA0, 0x1A, 0xAC, 0xA0, 0x05});
   char out[16];
-  CopyTextBounded(out, s.c_str(), 3);
+  CopyTextBounded(out, s.c_str(), 4);
   EXPECT_EQ(std::string(out), Bytes({'a', 0x82, 0xA0}));
-  CopyTextBounded(out, s.c_str(), 2);
+  CopyTextBounded(out, s.c_str(), 3);
   EXPECT_EQ(std::string(out), "a");
   CopyWholeChars(out, s.data(), 2);  // the range ends inside the pair
   EXPECT_EQ(std::string(out), "a");
