@@ -6,7 +6,7 @@
 
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 #include "platform/ShellServices.h"  // ReadTroubleFlags, g_dwTroubleFlags
 
 struct FileIoErrorRecord;  // files/FileMan.h

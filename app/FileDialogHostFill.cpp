@@ -5,8 +5,8 @@
 
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
-#include "app/HistoryList.h"
-#include "app/ShareLock.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "app/SharedMemLink.h"
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"

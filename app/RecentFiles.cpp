@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "app/SharedMemLink.h"
+#include "platform/HistoryList.h"
 
 // What the history operations need to know of the window and its document.
 struct RecentDocument {
@@ -31,22 +32,6 @@ struct RecentOptions {
 // Told after the file history changed (rebuild the window's menus, broadcast 1128).
 typedef void (*RecentChangedFn)(void* context);
 
-// File record of the file history (after the name; e = 2n + 8 from the record start).
-enum : uint32_t {
-  FREC_WINDOW = 0,          // 5 x i32
-  FREC_LINE = 20,
-  FREC_COLUMN = 24,
-  FREC_DOC_TIME_NOT = 32,   // u64
-  FREC_DOC_SIZE_NOT = 40,
-  FREC_SWAP_TIME = 44,      // u64
-  FREC_SWAP_SIZE = 52,
-  FREC_SWAP_CHECK = 56,
-  FREC_FLAGS = 60,
-  FREC_SWAP_TABLE = 64,
-  FREC_SWAP_VALUE = 68,
-  FREC_KEPT_TEXT_UNITS = 72,  // u16 m, then m + 1 units
-  FREC_FIXED_BYTES = 88,      // len = 2n + 2m + 2k + 88
-};
 constexpr int FILE_HISTORY_DEFAULT_MAX = 20;
 
 // The document's full name into out (at least 1040 bytes): the name itself for a URL

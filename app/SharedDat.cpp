@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/RecentFiles.h"
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 #include "config/DefaultKeys.h"
 #include "config/KeyFile.h"
 #include "config/SettingsAccessors.h"

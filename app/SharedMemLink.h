@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "platform/HelperBlock.h"
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 #include "app/SharedMem.h"
 
 // The four search-text pointers a window's search state receives when linking succeeds.

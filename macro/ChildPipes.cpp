@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "macro/RunCommand.h"
 #include "platform/InternalText.h"
 

@@ -5,8 +5,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/Messages.h"
-#include "app/RecentFiles.h"
+#include "platform/Messages.h"
 #include "platform/CheckedAlloc.h"
 #include "config/HilightText.h"
 #include "config/SettingsStore.h"

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 
 struct MACRO_RUN_STATE;
 

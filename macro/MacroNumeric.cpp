@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "config/SettingsRecord.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroRun.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "platform/Messages.h"
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"

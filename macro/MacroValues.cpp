@@ -7,8 +7,8 @@
 
 #include <initializer_list>
 
-#include "app/HistoryList.h"
-#include "app/Messages.h"
+#include "platform/HistoryList.h"
+#include "platform/Messages.h"
 #include "config/SettingsRecord.h"
 #include "macro/MacroConfig.h"
 #include "macro/MacroGeneral.h"

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroRun.h"
 #include "macro/MacroStatements.h"

@@ -1,10 +1,13 @@
-# Run-time bound system functions, cross-process hand-over, window helpers and the crash report.
+# Run-time bound system functions, cross-process hand-over, window helpers, the crash report,
+# and the packed lists of the shared blocks with their lock words.
 list(APPEND TW_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShellServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LateBound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrossProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistoryList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShareLock.cpp)
 list(APPEND TW_PLATFORM_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LateBoundTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrossProcessTest.cpp

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/EditorInstance.h"
-#include "app/HistoryList.h"
-#include "app/ShareLock.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "app/ShellPaths.h"
 #include "app/RecentFiles.h"
 #include "config/CommandNames.h"

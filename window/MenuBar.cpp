@@ -474,7 +474,7 @@ HMENU BuildUserMenuPopup(EditorInstance* instance, int command, uint8_t opened[8
 }
 
 int IsMenuCommandAvailable(EditorInstance* instance, int command) {
-  if (command == 0 || (command >= 14 && command <= 17) || command == 232) return 0;
+  if (command == 0 || (command >= CMD_CURSOR_UP && command <= CMD_CURSOR_LEFT) || command == CMD_COMMAND_LIST) return 0;
   if (IsUserMenuCommandNumber(command))
     return MenuRecordItemCount(KeyBlock(instance), command - CMD_MENU1) > 0 ? 1 : 0;
   const int macro = MacroCommandIndex(command);
@@ -491,7 +491,8 @@ int IsNetworkAddinAvailable(EditorInstance* instance) {
 }
 
 int IsNetworkMenuCommand(EditorInstance* instance, int command) {
-  const bool network = command == 484 || (command >= 4100 && command <= 4106) || command == 4108 || command == 4109 ||
-                       command == 4112 || command == 4116 || command == MENU_WEB;
+  const bool network = command == CMD_NETWORK_SETTINGS || (command >= CMD_WEB_BACK && command <= CMD_WEB_NEW) ||
+                       command == CMD_WEB_DETAIL || command == CMD_WEB_SWITCH_SOURCE || command == CMD_WEB_SAVE_AS_LINK ||
+                       command == CMD_WEB_OPEN_PAGE_SOURCE || command == MENU_WEB;
   return network && !IsNetworkAddinAvailable(instance) ? 1 : 0;
 }

@@ -172,7 +172,7 @@ void AppendGroupItems(EditorInstance* instance, HMENU menu, const CommandNameEnt
       continue;
     }
     if (!IsMenuCommandAvailable(instance, e->command)) continue;
-    const bool greyed = !network && (e->command == 484 || (e->command >= 4100 && e->command <= 4199 && e->command != 4107));
+    const bool greyed = !network && (e->command == CMD_NETWORK_SETTINGS || (e->command >= CMD_NETWORK_FIRST && e->command <= CMD_NETWORK_LAST && e->command != CMD_OPEN_BY_SHELL));
     AppendMenuText(menu, MF_STRING | (greyed ? MF_GRAYED : 0), e->command, CommandNameText(block, e->command, 0));
   }
   RemoveTrailingSeparator(menu);

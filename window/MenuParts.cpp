@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "app/EditorInstance.h"
-#include "app/HistoryList.h"
-#include "app/ShareLock.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"

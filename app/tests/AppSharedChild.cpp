@@ -12,8 +12,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/HistoryList.h"
-#include "app/ShareLock.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "app/SharedMemLink.h"
 #include "app/tests/StressArea.h"
 

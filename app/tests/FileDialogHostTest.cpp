@@ -9,7 +9,7 @@
 
 #include "app/AppShell.h"
 #include "app/FileDialogHostFill.h"
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 #include "app/SharedMemLink.h"
 #include "files/HistoryCombo.h"
 #include "text/tests/TextTestSupport.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 
 namespace {
 

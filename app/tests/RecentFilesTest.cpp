@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/RecentFiles.h"
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 #include "platform/MessageBoxHook.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HistoryList.h"
-#include "app/ShareLock.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "app/tests/ChildProcess.h"
 #include "app/tests/StressArea.h"
 

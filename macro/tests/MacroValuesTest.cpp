@@ -8,7 +8,7 @@
 #include <string>
 
 #include "MacroTestSupport.h"
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 #include "app/SharedMem.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"

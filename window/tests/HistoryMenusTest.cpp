@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 #include "app/RecentFiles.h"
 #include "config/CommandNumbers.h"
 #include "window/HistoryMenus.h"

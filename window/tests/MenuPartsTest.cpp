@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 #include "config/CommandNumbers.h"
 #include "config/MenuDef.h"
 #include "window/MenuBar.h"

@@ -23,6 +23,23 @@ constexpr int HISTORY_MAX_RECORDS = 256;
 constexpr uint32_t HISTORY_MAX_MOVED_RECORD = 8190;  // largest len a pinned-keeping move takes
 constexpr uint16_t HISTORY_FLAG_PINNED = 1;
 
+// File record of the file history (after the name; e = 2n + 8 from the record start).
+enum : uint32_t {
+  FREC_WINDOW = 0,          // 5 x i32
+  FREC_LINE = 20,
+  FREC_COLUMN = 24,
+  FREC_DOC_TIME_NOT = 32,   // u64
+  FREC_DOC_SIZE_NOT = 40,
+  FREC_SWAP_TIME = 44,      // u64
+  FREC_SWAP_SIZE = 52,
+  FREC_SWAP_CHECK = 56,
+  FREC_FLAGS = 60,
+  FREC_SWAP_TABLE = 64,
+  FREC_SWAP_VALUE = 68,
+  FREC_KEPT_TEXT_UNITS = 72,  // u16 m, then m + 1 units
+  FREC_FIXED_BYTES = 88,      // len = 2n + 2m + 2k + 88
+};
+
 // A list: the start of its area in a block and the area's size in bytes.
 struct HistoryRef {
   uint8_t* area;

@@ -8,7 +8,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "app/HistoryList.h"
+#include "platform/HistoryList.h"
 
 constexpr int SHARELOCK_TRIES = 1000;
 

@@ -1,4 +1,4 @@
-#include "app/ShareLock.h"
+#include "platform/ShareLock.h"
 
 #include <windows.h>
 
