@@ -13,6 +13,7 @@
 #include "text/CaretLayer.h"
 #include "text/CaretPlace.h"
 #include "text/Flow.h"
+#include "text/Reflow.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 
@@ -59,6 +60,15 @@ void FontsChanged(ViewDrawHost* host, UINT codePage, int charsetChanged) {
   (void)charsetChanged;
   SelectKinsokuChars(&instance->config, codePage);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// New widths (a font, its charset or the renderer changed): the rows are cut again.
+void RewrapWindowDocument(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  // A load still fills the rows from its own threads; it lays them out with the new
+  // widths itself.
+  if (instance->pLoad && instance->pLoad->loading) return;
+  ReflowWholeDocument(&instance->doc.text, &instance->caret, &instance->view);
 }
 
 void RedrawAllRows(ViewDrawHost* host) {
@@ -178,6 +188,7 @@ void BindWindowView(EditorInstance* instance) {
   vh->showMessage = ViewMessage;
   vh->fontsChanged = FontsChanged;
   vh->redrawAllRows = RedrawAllRows;
+  vh->rewrapDocument = RewrapWindowDocument;
   vh->isLineMarked = RowMarked;
   vh->imeOpen = InputMethodOpen;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);

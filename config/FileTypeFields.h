@@ -1,5 +1,5 @@
 // The values of a file-type configuration that only the configuration loader and the
-// Parts reading them use; a member of ConfigFields, so the record's copy and compare
+// code reading them use; a member of ConfigFields, so the record's copy and compare
 // cover them. Packed option values are held as their stored bits (masked): their
 // meaning belongs to the code that reads them, their storage to the loader.
 #pragma once
@@ -14,6 +14,11 @@ enum WindowOverride {
 };
 
 #pragma pack(push, 4)
+// Bytes of ExConfig2 the program reads by name.
+enum ExConfig2Byte {
+  EXCONFIG2_FULL_WIDTH_FONT = 5,   // full-width characters use the font of NasciiFont
+};
+
 struct FileTypeFields {
   uint8_t TabInsertsSpaces;       // "Tab" stored negative
   uint8_t TsvComma;               // "TabMode" bits 8-11
@@ -30,7 +35,7 @@ struct FileTypeFields {
   uint8_t SaveConv, StripTrail, SaveWithEOF, IgnoreEOF, BackupFast, HilightListUnused;
   uint8_t DangumiFlags[2], FoldingTwigBar, Ruler, RulerHeight, TabRuler;
   uint8_t CorrectLineNo, Blockquote, BquoteItemized, ExConfig;
-  uint8_t ExConfig2[19];
+  uint8_t ExConfig2[19];         // bytes named by ExConfig2Byte
   uint8_t Overrides[OVERRIDE_COUNT];
   uint8_t OutlineConfigured, DangumiConfigured, RulerConfigured;
   uint8_t DefaultTreeFlag;

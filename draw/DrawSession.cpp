@@ -317,7 +317,7 @@ int RecreateViewResources(ViewDrawState* view) {
 void UpdateDrawFlags(ViewDrawState* view) {
   const ConfigFields* c = Config(view);
   const CFontSet* fs = view->fontSet;
-  view->twoFonts = c && c->more.NasciiFont[0] ? 1 : 0;
+  view->twoFonts = c && c->more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c->more.NasciiFont[0] ? 1 : 0;
   bool whole = false;
   if (c && (c->more.VertLine || c->more.GuideLine)) whole = true;
   if (view->columnMarks) whole = true;

@@ -562,7 +562,8 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
   request->charSpacing = c.more.CharSpace;
   request->type = c.Tategaki[0] ? FONT_VERTICAL : FONT_NORMAL;
   request->proportionalForced = c.TabMode != 0;
-  request->fullWidthFont = c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
+  request->fullWidthFont =
+      c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c.more.NasciiFont[0] ? c.more.NasciiFont : nullptr;
 }
 
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind) {

@@ -8,7 +8,8 @@ add_library(twedit STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditTyping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditNewline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Undo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UndoExec.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/UndoExec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Reflow.cpp)
 target_link_libraries(twedit PUBLIC twcaret twtext twconfig twplatform)
 target_compile_options(twedit PRIVATE -O2)
 
@@ -17,6 +18,7 @@ tw_add_test(EditTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditModelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditCasesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ReflowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CaretTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextTestSupport.cpp
   LIBS twedit twtextio twtext TIMEOUT 300 WINDOW)
