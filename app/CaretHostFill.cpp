@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
 #include "text/TextLoad.h"
+#include "window/DispatchSelection.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ uint32_t Selection(CaretHost* host) {
   }
 }
 
-int Overwrite(CaretHost* host) { return Instance(host)->nOverwriteMode != 0; }
+int Overwrite(CaretHost* host) { return GetSharedModeValue(Instance(host)) != 0; }
 
 int Loading(CaretHost* host) {
   const TextLoad* load = Instance(host)->pLoad;
@@ -58,6 +59,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
+  FillSelectionCallbacks(host);
 }
 
 void BindWindowCaret(EditorInstance* instance) {
