@@ -69,6 +69,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EditingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFontTest.cpp
