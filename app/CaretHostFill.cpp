@@ -24,7 +24,7 @@ uint32_t Selection(CaretHost* host) {
   }
 }
 
-int Overwrite(CaretHost* host) { return GetSharedModeValue(Instance(host)) != 0; }
+int Overwrite(CaretHost* host) { return Instance(host)->nOverwriteMode != 0; }
 
 int Loading(CaretHost* host) {
   const TextLoad* load = Instance(host)->pLoad;

@@ -133,6 +133,8 @@ void Return(EditorInstance* instance) {
 
 void SwitchOverwrite(EditorInstance* instance) {
   SetSharedModeValue(instance, !GetSharedModeValue(instance));
+  // The caret's shape follows the window's own copy.
+  instance->nOverwriteMode = GetSharedModeValue(instance);
   if (instance->macroRunState) SetRecorderOverwrite(instance->macroRunState, GetSharedModeValue(instance));
   UpdateCaret(&instance->caret, 1);
 }

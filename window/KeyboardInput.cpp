@@ -266,7 +266,8 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
     HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], (shift ? KEYFLAG_SHIFT : 0) | (1 << 18));
     return;
   }
-  ExecuteCommand(instance, static_cast<uint16_t>(MapCloseFileCommand(instance, command)));
+  // As every assigned key: WM_COMMAND to the frame, which hands it to the text window.
+  SendCommand(instance->hwndFrame, static_cast<WPARAM>(MapCloseFileCommand(instance, command)));
 }
 
 }  // namespace
