@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
 #include "text/TextLoad.h"
+#include "window/DispatchSelection.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
+  FillSelectionCallbacks(host);
 }
 
 void BindWindowCaret(EditorInstance* instance) {

@@ -6,7 +6,8 @@
 
 // Fills what the instance has now: the frame, the window's beep and message boxes, the
 // kind of selection shown, a running macro (with the screen held), overwrite mode and a
-// load in progress. Starting and ending selections, the search, colouring, outline and
+// load in progress, and the selection the window's commands and keys make
+// (window/DispatchSelection.h). The search, colouring, outline and
 // status-bar callbacks stay null (their fall-backs apply) until the window code that owns
 // those parts sets them.
 void FillCaretHost(EditorInstance* instance, CaretHost* host);

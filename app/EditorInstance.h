@@ -18,6 +18,10 @@
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "text/Caret.h"
+#include "text/Clipboard.h"
+#include "text/Edit.h"
+#include "text/InsertFile.h"
+#include "text/TextIo.h"
 #include "text/Flow.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
@@ -61,6 +65,17 @@ struct MacroRunState {
   HWND activeWindow;      // the window that loop keeps active
   HWND focusWindow;       // and the one it keeps focused
   int32_t lastResult;     // the window's last-command result; -3: the user stopped the macro
+};
+
+// What the command dispatcher and the keyboard keep of the window between two commands.
+struct CommandInputState {
+  uint8_t relayoutPending;     // an edit asked for the scroll ranges and the widest line again
+  uint8_t keyboardSelection;   // the selection was begun from the keyboard (Begin selection, box)
+  uint8_t wordOperation;       // set around the word commands (the word scan reads it)
+  int32_t dispatchDepth;       // ExecuteCommand calls running (a handler may run a modal loop)
+  int32_t reconvertAnchor;     // -1: none ("Reconvert" keeps it from one command to the next)
+  int32_t capsLockRow;         // -1: none ("resume CapsLock forgot")
+  int32_t typedWordRow, typedWordColumn;  // where the current run of typed word characters began, -1 none
 };
 
 struct SharedMemPart {
@@ -155,6 +170,19 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+
+  // Changing the document from the window: the edit engine and its undo history bound to
+  // the document, caret and view, what they ask of the window (app/EditHostFill.cpp), the
+  // clipboard's and the file insert's hosts (app/ClipHostFill.cpp), and what the
+  // dispatcher and the keyboard keep between two commands (window/Dispatch.h).
+  EditState editing;
+  UndoState undo;
+  EditHost editHost;
+  ClipHost clipHost;
+  InsertFileHost insertFileHost;
+  TextIoSettings insertFileSettings;
+  FileManOwner insertFileOwner;
+  CommandInputState input;
 };
 
 extern EditorInstance* g_pInstance;

@@ -5,6 +5,7 @@
 
 #include "app/AppShell.h"
 #include "app/CaretHostFill.h"
+#include "app/EditHostFill.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
@@ -193,6 +194,7 @@ void BindWindowView(EditorInstance* instance) {
   vh->imeOpen = InputMethodOpen;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
   BindWindowCaret(instance);
+  BindWindowEditing(instance);
 
   TextHost* th = &instance->textHost;
   th->context = instance;

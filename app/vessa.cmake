@@ -20,13 +20,15 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
 # The shell still calls the window where it makes a frame, starts and opens a document
 # (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
 # each other until those calls move behind a host record.
-target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twfiledlg twshared twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -67,6 +69,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditorProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EditingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DialogFontTest.cpp
@@ -97,3 +100,8 @@ set_target_properties(AppCrashProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppCrashPr
 add_library(AppMenuProbe SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/MenuProbe.cpp)
 target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")
+
+# Typing into a real editor with xdotool and reading the document back through the
+# clipboard: the keys, the focus and the clipboard are the display's, so it runs alone.
+add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
+set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)

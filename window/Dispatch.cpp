@@ -1,17 +1,71 @@
 #include "window/Dispatch.h"
 
 #include "app/AppShell.h"
+#include "app/EditHostFill.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowWrappers.h"
+#include "macro/KeyRecorder.h"
 #include "text/CaretCommands.h"
+#include "text/TextLoad.h"
+#include "window/CommandGate.h"
+#include "window/DispatchSelection.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
 
-void ExecuteCommand(EditorInstance* instance, uint16_t command) {
+namespace {
+
+EditorInstance* Of(CommandGate* gate) { return static_cast<EditorInstance*>(gate->context); }
+
+// The recorder of the window, only while it records (no run state is made for that).
+MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  return rs && rs->recording ? rs : nullptr;
+}
+
+// The last item of the key macro is typed text (statements 19 and 21).
+bool RecordingTypedText(EditorInstance* instance) {
+  MACRO_RUN_STATE* rs = Recorder(instance);
+  if (!rs || !instance->shared.link.view) return false;
+  const int last = rs->recorderOffsets[0];
+  const KEYMACRO_BUFFER* b = &instance->shared.link.view->keyMacro;
+  return last >= 0 && last < b->length && (b->code[last] == 19 || b->code[last] == 21);
+}
+
+uint32_t GateState(CommandGate* gate) {
+  EditorInstance* instance = Of(gate);
+  uint32_t state = 0;
+  if (instance->hwndClient && GetCapture() == instance->hwndClient && instance->caret.fMouseDown)
+    state |= GATE_MOUSE_CAPTURE;
+  if (instance->fClosing || instance->client.inactive || instance->client.imeReconvert) state |= GATE_CLOSING;
+  if (instance->pLoad && instance->pLoad->loading) state |= GATE_LOADING;
+  if (RecordingTypedText(instance)) state |= GATE_RECORDING_TEXT;
+  return state;
+}
+
+void GateBeep(CommandGate* gate) { ErrorBeep(Of(gate)); }
+
+void GateMessage(CommandGate* gate, const char* text) { ShowMessageEx(Of(gate), text, nullptr, MB_ICONERROR); }
+
+int GateProbe(CommandGate* gate) { return MemoryReserveProbe(Of(gate)->hwndFrame); }
+
+void GatePrepare(CommandGate* gate, uint16_t command) {
+  CommandInputState* input = &Of(gate)->input;
+  if (command != CMD_RESUME_CAPSLOCK) input->capsLockRow = -1;
+  if (command != CMD_RECONVERT) input->reconvertAnchor = -1;
+}
+
+void GateRecord(CommandGate* gate, uint16_t command) {
+  if (MACRO_RUN_STATE* rs = Recorder(Of(gate))) RecordCommand(rs, command);
+}
+
+void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
+  EditorInstance* instance = Of(gate);
   ClientPart* client = &instance->client;
-  if (client->inactive || instance->fClosing) return;
   instance->macroRun.lastResult = 1;
+  SyncEditState(instance);
   switch (command) {
     case CMD_EXIT:
     case CMD_QUIT_UNASKED:
@@ -21,6 +75,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
       ToggleLineNumbers(instance);
       break;
     case CMD_RULER:
+      Unrecord(instance);
       ToggleRuler(instance);
       break;
     case CMD_BROWSE_MODE:
@@ -33,17 +88,62 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
       SetRangeEditState(instance, 0, 0);
       break;
     case CMD_RANGE_EDIT_FOLDABLE_AREA:
+      Unrecord(instance);
       SetRangeEditState(instance, 1, 2);
       break;
     default:
+      if (RunEditCommand(instance, command, next)) break;
+      if (RunWindowViewCommand(instance, command)) break;
+      // The families of commands that other parts of the window carry out; each answers
+      // 1 when the number is one of its own. What is left is withdrawn from the key macro.
+      Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;
-      // Caret movement and the commands of the caret.
+      // The caret commands that need no choice of the window's.
       if (RunCaretCommand(&instance->caret, command, 1)) break;
-      // The other commands come with the command table and their handlers.
       instance->macroRun.lastResult = 0;
       break;
   }
+  (void)client;
+}
+
+}  // namespace
+
+bool MacroRunsHere(EditorInstance* instance) { return instance->macroRun.running || WindowMacroRunning(instance); }
+
+void Unrecord(EditorInstance* instance) {
+  if (MACRO_RUN_STATE* rs = Recorder(instance)) UnrecordLastCommand(rs);
+}
+
+void RecordCodeBytes(EditorInstance* instance, const uint8_t* bytes, int count) {
+  MACRO_RUN_STATE* rs = Recorder(instance);
+  if (!rs) return;
+  UnrecordLastCommand(rs);
+  RecordBytes(rs, bytes, count);
+}
+
+void RecordCommandItem(EditorInstance* instance, uint16_t command) {
+  if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordCommand(rs, command);
+}
+
+void ExecuteCommand(EditorInstance* instance, uint16_t command) {
+  CommandGate gate = {};
+  gate.context = instance;
+  gate.specialFlags = static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags);
+  gate.state = GateState;
+  gate.beep = GateBeep;
+  gate.message = GateMessage;
+  gate.memoryProbe = GateProbe;
+  gate.prepare = GatePrepare;
+  gate.record = GateRecord;
+  gate.run = GateRun;
+  instance->input.dispatchDepth++;
+  RunGatedCommand(&gate, command);
+  instance->input.dispatchDepth--;
+  // What the command's edits left: the selection shown as the engine now has it, and the
+  // scroll ranges once for all of its edits.
+  SyncSelectionShown(instance);
+  FinishEditRelayout(instance);
 }
 
 void CloseEditorWindowNow(EditorInstance* instance) {

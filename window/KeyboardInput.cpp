@@ -1,29 +1,313 @@
-// Keyboard input of the text window. An assigned key runs its command here; the Esc
-// prefix, typing into the document and the keys' own editing meanings come with the
-// command dispatch and input work.
+// Keyboard input of the text window: the keys' own editing and caret meanings around the
+// key assignment, the selection that Shift extends, and the typing of characters into the
+// document.
 #include "window/WindowInput.h"
 
-#include "config/KeyTable.h"
-#include "window/KeyDispatch.h"
 #include "app/AppShell.h"
+#include "app/EditHostFill.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
+#include "config/KeyTable.h"
+#include "macro/KeyRecorder.h"
+#include "platform/InternalText.h"
 #include "platform/WideApi.h"
 #include "text/CaretCommands.h"
+#include "text/CaretMove.h"
+#include "text/TextLoad.h"
+#include "window/Dispatch.h"
+#include "window/DispatchSelection.h"
+#include "window/KeyDispatch.h"
 
-int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
-  int ran = 0;
-  ExecuteKeyCommand(instance, key, KEYFLAG_LIVE | (static_cast<uint32_t>(lParam) & KEYFLAG_ALT), &ran);
-  if (ran) return 2;
-  // A caret key left free by the assignment keeps its built-in move.
-  const int caretCommand = CaretKeyCommand(key, IsKeyDown(instance, VK_CONTROL));
-  if (!caretCommand) return 0;
-  DiscardKeyMessages();
-  SendCommand(instance->hwndFrame, static_cast<WPARAM>(caretCommand));
-  return 2;
+namespace {
+
+constexpr int kMaxRepeat = 5;
+constexpr LPARAM kRepeatBit = 1 << 30;
+
+// The key state as the keyboard handler works with it.
+struct KeyState {
+  bool real;        // a key of the keyboard (else a state the dispatcher made up)
+  bool shift, ctrl;
+  bool repeat;      // held down: an auto-repeat
+  int count;        // rows a vertical move covers
+};
+
+MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  return rs && rs->recording ? rs : nullptr;
 }
 
-void HandleCharInput(EditorInstance*, UINT, LPARAM) {}
+KeyState ReadKeyState(EditorInstance* instance, LPARAM lParam) {
+  KeyState k = {};
+  k.real = (lParam & 0xFFFF) != 0;
+  k.repeat = (lParam & kRepeatBit) != 0;
+  if (k.real) {
+    k.shift = IsKeyDown(instance, VK_SHIFT);
+    k.ctrl = IsKeyDown(instance, VK_CONTROL);
+    const int fast = instance->config.live.fields.env.FastScroll;
+    k.count = !k.repeat ? 1 : fast == 1 ? 2 : fast == 2 ? static_cast<int>(lParam & 0xFFFF) : 1;
+  } else {
+    k.shift = (lParam & KEYFLAG_SHIFT) != 0;
+    k.ctrl = (lParam & KEYFLAG_CTRL) != 0;
+    k.count = static_cast<int>((lParam >> 18) & 0xFFF);
+  }
+  if (k.count < 1) k.count = 1;
+  if (k.count > kMaxRepeat) k.count = kMaxRepeat;
+  return k;
+}
+
+// A real key first runs what the key assignment gives it.
+bool RanAssigned(EditorInstance* instance, UINT key, const KeyState& k) {
+  if (!k.real) return false;
+  int ran = 0;
+  ExecuteKeyCommand(instance, key, KEYFLAG_LIVE, &ran);
+  return ran != 0;
+}
+
+// The caret-key rule: Ctrl (and, with "NotCUA", the plain and Shift forms) of a caret key
+// run their assignment; Ctrl+Shift of a key that only Ctrl assigns selects with it.
+bool RanAssignedCaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
+  if (!k.real) return false;
+  const uint32_t mods = (k.shift ? KEYFLAG_SHIFT : 0) | (k.ctrl ? KEYFLAG_CTRL : 0);
+  if (!k.ctrl && !instance->config.live.fields.env.NotCUA) return false;
+  int ran = 0;
+  if (KeyToCommand(instance, key, mods)) {
+    ExecuteKeyCommand(instance, key, mods, &ran);
+    return ran != 0;
+  }
+  if (k.ctrl && k.shift && KeyToCommand(instance, key, KEYFLAG_CTRL)) {
+    if (!instance->editing.selectionExists) {
+      RecordCommandItem(instance, CMD_BEGIN_SELECTION);
+      BeginSelectionAtCaret(instance, 0);
+    }
+    ExecuteKeyCommand(instance, key, KEYFLAG_CTRL, &ran);
+    return ran != 0;
+  }
+  return false;
+}
+
+// Shift (or a selection begun from the keyboard) extends the selection from the caret;
+// without it a selection ends first, and the key macro records an Esc.
+void PrepareSelection(EditorInstance* instance, const KeyState& k) {
+  if (k.shift || instance->input.keyboardSelection) {
+    if (!instance->editing.selectionExists) BeginSelectionAtCaret(instance, 0);
+    return;
+  }
+  if (instance->editing.selectionExists) {
+    if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
+    CancelSelectionNow(instance);
+  }
+}
+
+int CaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
+  if (RanAssignedCaretKey(instance, key, k)) return 1;
+  TextView* v = &instance->caret;
+  PrepareSelection(instance, k);
+  MACRO_RUN_STATE* rs = Recorder(instance);
+  switch (key) {
+    case VK_LEFT: CaretLeftCommand(v); break;
+    case VK_RIGHT: CaretRightCommand(v); break;
+    case VK_UP: CaretUp(v, k.count); break;
+    case VK_DOWN: CaretDown(v, k.count); break;
+    case VK_PRIOR: CaretPageUp(v, 0, 0); break;
+    case VK_NEXT: CaretPageDown(v, 0, 0); break;
+    case VK_HOME:
+      if (k.ctrl) GoFileTop(v);
+      else CaretToRowStart(v);
+      if (rs) RecordCommand(rs, k.ctrl ? CMD_TOP_OF_FILE : CMD_TO_TOP_OF_LINE);
+      return 1;
+    case VK_END:
+      if (k.ctrl) GoFileBottom(v);
+      else CaretToRowEnd(v, 0);
+      if (rs) RecordCommand(rs, k.ctrl ? CMD_BOTTOM_OF_FILE : CMD_TO_BOTTOM_OF_LINE);
+      return 1;
+    default: return 0;
+  }
+  if (rs) RecordRepeatKey(rs, static_cast<uint8_t>(key), key == VK_UP || key == VK_DOWN ? k.count : 1);
+  return 1;
+}
+
+// Esc: the first of what it can end ends (a selection, for this window).
+int EscapeKey(EditorInstance* instance, const KeyState& k) {
+  if (RanAssigned(instance, VK_ESCAPE, k)) return 1;
+  DiscardKeyMessages();
+  if (instance->editing.selectionExists) {
+    if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordRepeatKey(rs, VK_ESCAPE, 1);
+    CancelSelectionNow(instance);
+  }
+  return 1;
+}
+
+// The command of an editing key that the assignment left free (0: none).
+uint16_t BuiltInCommand(UINT key, const KeyState& k) {
+  const bool both = k.shift && k.ctrl;
+  switch (key) {
+    case VK_BACK: return both ? 0 : k.ctrl ? CMD_KEY_CTRL_BACKSPACE : k.shift ? CMD_KEY_SHIFT_BACKSPACE
+                                                                            : CMD_KEY_BACKSPACE_OR_UNDO;
+    case VK_TAB: return k.ctrl ? (k.shift ? CMD_PREVIOUS_EDITOR : CMD_NEXT_EDITOR) : k.shift ? CMD_SHIFT_TAB
+                                                                                              : CMD_INSERT_TAB;
+    case VK_RETURN: return k.shift || k.ctrl ? 0 : CMD_RETURN;
+    case VK_INSERT: return both ? 0 : k.ctrl ? CMD_KEY_CTRL_INSERT : k.shift ? CMD_KEY_SHIFT_INSERT : CMD_KEY_INSERT;
+    case VK_DELETE: return both ? CMD_KEY_CTRL_SHIFT_DELETE : k.ctrl ? CMD_KEY_CTRL_DELETE
+                                                             : k.shift ? CMD_KEY_SHIFT_DELETE : CMD_KEY_DELETE;
+    default: return 0;
+  }
+}
+
+// The command goes to the text window as WM_COMMAND, after the WM_CHAR that the key
+// already put in the queue is taken out (a WM_QUIT on the way is posted again).
+void SendKeyCommand(EditorInstance* instance, uint16_t command) {
+  MSG msg;
+  if (instance->hwndClient && PeekMessageW(&msg, instance->hwndClient, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD) &&
+      msg.message == WM_QUIT)
+    PostQuitMessage(static_cast<int>(msg.wParam));
+  if (command && instance->hwndClient) SendMessageW(instance->hwndClient, WM_COMMAND, command, 0);
+}
+
+int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
+  if (instance->caret.fMouseDown) return 0;
+  if (key == VK_SHIFT || key == VK_CONTROL) return 0;
+  if (key == VK_CAPITAL) return 1;
+  const KeyState k = ReadKeyState(instance, lParam);
+  switch (key) {
+    case VK_CANCEL:
+      if (k.ctrl) DiscardKeyMessages();
+      return 1;
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+      return CaretKey(instance, key, k);
+    case VK_ESCAPE:
+      return EscapeKey(instance, k);
+    case VK_BACK: case VK_TAB: case VK_RETURN: case VK_INSERT: case VK_DELETE: {
+      if (RanAssigned(instance, key, k)) return 1;
+      SendKeyCommand(instance, BuiltInCommand(key, k));
+      return 1;
+    }
+    case VK_PAUSE:
+      RanAssigned(instance, key, k);
+      return 1;
+    case VK_APPS:
+      if (instance->editing.selectionExists) SendKeyCommand(instance, CMD_MENU1);
+      else OnTextRightClick(instance);
+      return 1;
+    case 43:
+      return 1;
+    default:
+      break;
+  }
+  if (key >= '0' && key <= '9') {
+    if (RanAssigned(instance, key, k)) return 1;
+    if (k.ctrl && !k.shift) {
+      SendKeyCommand(instance, key == '0' ? MacroCommandNumber(9) : MacroCommandNumber(static_cast<int>(key - '1')));
+      return 1;
+    }
+    return 0;
+  }
+  // Letters are typed by WM_CHAR, which also looks up their Ctrl forms.
+  if (key >= 'A' && key <= 'Z') return 0;
+  int ran = 0;
+  ExecuteKeyCommand(instance, key, KEYFLAG_LIVE, &ran);
+  return 0;
+}
+
+void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
+  EditState* e = &instance->editing;
+  SyncEditState(instance);
+  if (e->selectionExists && !e->box) DeleteSelectionIfEditable(e);
+  if (asEscape) {
+    if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
+    else InsertCharAtCaret(e, character, 1);
+  } else {
+    TypeCharacter(e, character, GetSharedModeValue(instance));
+  }
+  SyncSelectionShown(instance);
+  FinishEditRelayout(instance);
+}
+
+// A UTF-16 character: as its code-page bytes when the code page holds it, else as an escape.
+void TypeWide(EditorInstance* instance, UINT unit) {
+  char bytes[4];
+  BOOL lost = FALSE;
+  const WCHAR w = static_cast<WCHAR>(unit);
+  const UINT cp = GetACP();
+  const int n = WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, &w, 1, bytes, sizeof bytes, nullptr, &lost);
+  MACRO_RUN_STATE* rs = Recorder(instance);
+  if (n == 1 && !lost) {
+    if (rs) RecordTypedText(rs, static_cast<uint8_t>(bytes[0]));
+    TypeInto(instance, static_cast<uint8_t>(bytes[0]), 0);
+  } else if (n == 2 && !lost) {
+    const uint32_t dbcs = (static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) << 8) | static_cast<uint8_t>(bytes[1]);
+    if (rs) RecordTypedText(rs, static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8)));
+    TypeInto(instance, dbcs, 0);
+  } else {
+    TypeInto(instance, unit, 1);
+  }
+}
+
+// A control character (Ctrl+letter): its assignment, Shift extending a selection where only
+// the unshifted form is assigned.
+void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
+  const UINT scan = (lParam >> 16) & 0xFF;
+  if (character == '\r' && scan == 0x1C) return;
+  if (character == 0x1B && scan < 2) return;
+  const UINT key = character + 64;
+  const bool shift = IsKeyDown(instance, VK_SHIFT);
+  const uint32_t mods = KEYFLAG_CTRL | (shift ? KEYFLAG_SHIFT : 0);
+  uint16_t command = KeyToCommand(instance, key, mods);
+  if (!command && shift) {
+    command = KeyToCommand(instance, key, KEYFLAG_CTRL);
+    if (command && !instance->editing.selectionExists) {
+      RecordCommandItem(instance, CMD_BEGIN_SELECTION);
+      BeginSelectionAtCaret(instance, 0);
+    }
+  }
+  if (!command) return;
+  if (command >= CMD_CURSOR_UP && command <= CMD_CURSOR_LEFT) {
+    static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+    HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], (shift ? KEYFLAG_SHIFT : 0) | (1 << 18));
+    return;
+  }
+  // As every assigned key: WM_COMMAND to the frame, which hands it to the text window.
+  SendCommand(instance->hwndFrame, static_cast<WPARAM>(MapCloseFileCommand(instance, command)));
+}
+
+}  // namespace
+
+int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
+  const int result = HandleKeyDownCore(instance, key, lParam);
+  if (result == 1) {
+    instance->input.reconvertAnchor = -1;
+    instance->input.capsLockRow = -1;
+  }
+  // The key's own moves and selections run outside ExecuteCommand.
+  SyncSelectionShown(instance);
+  FinishEditRelayout(instance);
+  return result == 1 ? 2 : result;
+}
+
+void HandleCharInput(EditorInstance* instance, UINT character, LPARAM lParam) {
+  if (instance->caret.fMouseDown) return;
+  if (character < 32) {
+    if (lParam & 0x80000000) return;
+    ControlCharacter(instance, character, lParam);
+    return;
+  }
+  if (character == 127) return;
+  if (instance->pLoad && instance->pLoad->loading) {
+    ErrorBeep(instance);
+    return;
+  }
+  if (character >= 256) {
+    TypeWide(instance, character);
+    return;
+  }
+  // The window is a Unicode window: every character comes as its UTF-16 unit.
+  if (character >= 0x80) {
+    TypeWide(instance, character);
+    return;
+  }
+  if (MACRO_RUN_STATE* rs = Recorder(instance)) RecordTypedText(rs, static_cast<uint16_t>(character));
+  TypeInto(instance, character, 0);
+}
 
 int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam) {
   int ran = 0;
@@ -31,4 +315,9 @@ int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam) {
   return ran;
 }
 
-void InsertImeResult(EditorInstance*, const WCHAR*, int) {}
+void InsertImeResult(EditorInstance* instance, const WCHAR* text, int units) {
+  for (int i = 0; i < units; i++) {
+    if (text[i] < 32) continue;
+    TypeWide(instance, text[i]);
+  }
+}

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "app/AppShell.h"
+#include "app/EditHostFill.h"
 #include "app/WindowView.h"
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
@@ -72,11 +73,14 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   AcceptDroppedFiles(instance->hwndFrame, 1);
   UpdateRulerHeight(instance);
   UpdateLineNumberMargin(instance);
+  // Without the block the window still edits; nothing can be undone then.
+  OpenWindowUndo(instance);
   return 1;
 }
 
 void FreeTextWindowDocument(EditorInstance* instance) {
   TextDocument* doc = &instance->doc;
+  CloseWindowUndo(instance);
   if (instance->colorView) {
     FreeColorView(instance->colorView);
     instance->colorView = static_cast<ColorView*>(TW_FREE(instance->colorView));

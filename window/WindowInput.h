@@ -1,12 +1,14 @@
-// Keyboard, mouse and timer input of the text window, as the window procedures call it.
-// The handlers' bodies come with the command dispatch and input work (issue 27); until
-// then a key or a click does nothing beyond the default processing.
+// Keyboard, mouse and timer input of the text window, as the window procedures call it:
+// keys and typed characters (window/KeyboardInput.cpp), the mouse (window/MouseInput.cpp)
+// and the timers (window/EditorTimers.cpp).
 #pragma once
 #include <windows.h>
 
 struct EditorInstance;
 
-// 1 handled, 0 left to default processing, 2 the caller must stop.
+// 0 left to default processing, 2 handled (the caller stops there). A key state with a
+// low word of 0 is one the window made up: Shift in bit 16, Ctrl in bit 17, the repeat
+// count in bits 18-29; such a key skips the key assignment.
 int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam);
 void HandleCharInput(EditorInstance* instance, UINT character, LPARAM lParam);
 // Keys of WM_SYSKEYDOWN and Alt+key: 1 when consumed, 0 for DefWindowProcW.

@@ -31,6 +31,18 @@ struct Editor {
   }
 };
 
+// A file of the text in the temporary folder; its path.
+inline std::wstring WriteTempFile(const wchar_t* name, const char* text) {
+  WCHAR dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  std::wstring path = std::wstring(dir) + name;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+  CloseHandle(f);
+  return path;
+}
+
 inline HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
   struct Search {
     DWORD pid;

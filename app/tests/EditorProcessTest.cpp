@@ -52,16 +52,7 @@ class EditorProcess : public ::testing::Test {
     CloseSettingsKey(key);
     return value;
   }
-  static std::wstring TempFile(const wchar_t* name, const char* text) {
-    WCHAR dir[MAX_PATH];
-    GetTempPathW(MAX_PATH, dir);
-    std::wstring path = std::wstring(dir) + name;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written;
-    WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-    CloseHandle(f);
-    return path;
-  }
+  static std::wstring TempFile(const wchar_t* name, const char* text) { return WriteTempFile(name, text); }
 };
 
 TEST_F(EditorProcess, StandsOnAFileAndEndsOnClose) {

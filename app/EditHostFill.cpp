@@ -1,0 +1,90 @@
+#include "app/EditHostFill.h"
+
+#include "app/AppShell.h"
+#include "app/ClipHostFill.h"
+#include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowQueries.h"
+
+namespace {
+
+EditorInstance* Instance(EditHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void Beep(EditHost* host) { ErrorBeep(Instance(host)); }
+
+int Box(EditHost* host, const char* text, UINT flags) { return ShowMessageEx(Instance(host), text, nullptr, flags); }
+
+// The edit part's flag is what the title, the close question and the save read.
+void ModifiedChanged(EditHost* host, int modified) {
+  EditorInstance* instance = Instance(host);
+  instance->edit.modified = modified ? 1 : 0;
+  // Other windows (window lists, the exit-all relay) read it from the window table.
+  UpdateWindowTableEntry(instance);
+  if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+// Every edit asks; the scroll ranges are computed once when the command ends.
+void ScheduleRelayout(EditHost* host) { Instance(host)->input.relayoutPending = 1; }
+
+void UndoStates(EditHost* host, const uint8_t states[4]) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hMenu) return;
+  static const UINT kItems[4] = {CMD_UNDO, CMD_LAST_UPDATED, CMD_REDO, CMD_RESTORE_DELETION};
+  for (int i = 0; i < 4; i++)
+    EnableMenuItem(instance->hMenu, kItems[i], MF_BYCOMMAND | (states[i] ? MF_ENABLED : MF_GRAYED));
+}
+
+int CopyForCut(EditHost* host, int append) {
+  EditorInstance* instance = Instance(host);
+  return ClipboardCopyForCut(&instance->editing, &instance->clipHost, append);
+}
+
+}  // namespace
+
+void FillEditHost(EditorInstance* instance, EditHost* host) {
+  *host = EditHost{};
+  host->context = instance;
+  host->errorBeep = Beep;
+  host->messageBox = Box;
+  host->modifiedChanged = ModifiedChanged;
+  host->scheduleRelayout = ScheduleRelayout;
+  host->undoStatesChanged = UndoStates;
+  host->copySelection = CopyForCut;
+}
+
+void BindWindowEditing(EditorInstance* instance) {
+  FillEditHost(instance, &instance->editHost);
+  EditBind(&instance->editing, instance, &instance->doc.text, &instance->caret, &instance->view, &instance->undo,
+           &instance->editHost);
+  FillClipHost(instance, &instance->clipHost);
+  FillInsertFileHost(instance, &instance->insertFileHost);
+  instance->input.reconvertAnchor = -1;
+  instance->input.capsLockRow = -1;
+  instance->input.typedWordRow = -1;
+  instance->input.typedWordColumn = -1;
+}
+
+int OpenWindowUndo(EditorInstance* instance) {
+  if (instance->undo.ringBlock) return 1;
+  // 0: the size of the UndoBuffer setting (kilobytes) through the view's live settings.
+  return UndoBufferInit(&instance->undo, 0);
+}
+
+void CloseWindowUndo(EditorInstance* instance) { UndoBufferFree(&instance->undo); }
+
+void SyncEditState(EditorInstance* instance) {
+  EditState* e = &instance->editing;
+  e->readOnly = instance->edit.readOnly;
+  e->docKind = instance->edit.docKind;
+  e->macroRunning = instance->macroRun.running || WindowMacroRunning(instance);
+  e->modified = instance->edit.modified;
+  instance->clipHost.owner = instance->hwndClient;
+}
+
+void FinishEditRelayout(EditorInstance* instance) {
+  if (!instance->input.relayoutPending) return;
+  instance->input.relayoutPending = 0;
+  if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);
+}

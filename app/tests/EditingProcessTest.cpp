@@ -1,0 +1,74 @@
+// Commands and typed characters sent to a real editor reach its edit engine: the window's
+// modified flag (what it answers to WMX_QUERY_MODIFIED) follows each edit, and Undo takes
+// it back to the saved state; commands that change nothing leave it alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Messages.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "app/tests/EditorTestSupport.h"
+#include "config/CommandNumbers.h"
+
+namespace {
+
+LRESULT Modified(HWND text) { return SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0); }
+
+TEST(EditingProcess, EditsMarkTheDocumentModifiedAndUndoTakesItBack) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  std::wstring file = WriteTempFile(L"tw_editing.txt", "first line\r\nsecond line\r\n");
+  Editor e;
+  ASSERT_TRUE(e.Start(L"/; \"" + file + L"\""));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  // The document is loaded when it takes a character; the load is refused with a beep.
+  bool loaded = false;
+  for (int i = 0; i < 100 && !loaded; ++i) {
+    SendMessageW(text, WM_CHAR, 'x', 1);
+    loaded = Modified(text) != 0;
+    if (!loaded) Sleep(100);
+  }
+  ASSERT_TRUE(loaded) << "a typed character never changed the document";
+  SendMessageW(text, WM_COMMAND, CMD_UNDO, 0);
+  ASSERT_EQ(Modified(text), 0) << "undo of the only edit is the saved state";
+
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    bool edits;
+  };
+  const Case cases[] = {
+      {"a typed character", WM_CHAR, 'q', true},
+      {"a typed character outside the code page", WM_CHAR, 0x00E9, true},
+      {"Return", WM_COMMAND, CMD_RETURN, true},
+      {"the Delete key (re-dispatched as Delete)", WM_COMMAND, CMD_KEY_DELETE, true},
+      {"Insert tab", WM_COMMAND, CMD_INSERT_TAB, true},
+      {"Delete line", WM_COMMAND, CMD_DELETE_LINE, true},
+      {"Date and time", WM_COMMAND, CMD_DATE_AND_TIME, true},
+      {"cursor down", WM_COMMAND, CMD_CURSOR_DOWN, false},
+      {"select all and copy", WM_COMMAND, CMD_SELECT_ALL, false},
+      {"command 0", WM_COMMAND, 0, false},
+      {"a number no command has", WM_COMMAND, 7000, false},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(text, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    SendMessageW(text, c.message, c.wParam, 1);
+    if (c.wParam == CMD_SELECT_ALL) SendMessageW(text, WM_COMMAND, CMD_COPY, 0);
+    EXPECT_EQ(Modified(text), c.edits ? 1 : 0) << c.what;
+    if (!c.edits) continue;
+    SendMessageW(text, WM_COMMAND, CMD_UNDO, 0);
+    EXPECT_EQ(Modified(text), 0) << c.what << ": undo";
+    SendMessageW(text, WM_COMMAND, CMD_REDO, 0);
+    EXPECT_EQ(Modified(text), 1) << c.what << ": redo";
+    SendMessageW(text, WM_COMMAND, CMD_UNDO, 0);
+  }
+  TerminateProcess(e.pi.hProcess, 0);
+  e.Wait(5000);
+  DeleteFileW(file.c_str());
+}
+
+}  // namespace

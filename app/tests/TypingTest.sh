@@ -1,0 +1,96 @@
+#!/bin/bash
+# Whole-program test of typing and editing: a real Vessa.exe opens a small Shift-JIS file
+# given on its command line, xdotool types into its window, and the document's text is
+# read the way a user would see it: Ctrl+A Ctrl+C, then the clipboard from another process.
+# Runs on the display and the Wine prefix of the test run (DISPLAY, WINEPREFIX).
+set -u
+bin="$1"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+run() { "$root/scripts/wine-run" "$@"; }
+work="$(mktemp -d)"
+editor=""
+cleanup() {
+  # Wine runs the program in a process of its own: the window names it.
+  [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# The clipboard's CF_UNICODETEXT as UTF-8 (line ends as LF).
+clipboard() {
+  rm -f "$work/clip.txt"
+  run "$bin/ClipPeer.exe" read "$(winepath_of "$work/clip.txt")" >/dev/null 2>&1
+  local hex
+  hex="$(sed -n 's/^UNICODE //p' "$work/clip.txt")"
+  # UTF-16 units up to the terminator (the block may be longer); the escapes go in as
+  # printf's format, since as an argument of %b a NUL would end the text. A closing "|"
+  # keeps the text's own last line end through the command substitution.
+  hex="$(echo "$hex" | sed 's/..../&\n/g' | sed '/^0000$/,$d' | tr -d '\n')"
+  printf "$(echo "$hex" | sed 's/\(..\)/\\x\1/g')" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'
+  echo "|"
+}
+winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+# The whole document, as Copy gives it.
+document() {
+  xdotool key --window "$frame" ctrl+a ctrl+c
+  sleep 0.4
+  clipboard
+}
+
+expect_document() {
+  local want="$1" got
+  got="$(document)"
+  [ "$got" = "$want|" ] || fail "$2: expected [$want], got [$got]"
+}
+
+printf 'abc\r\n\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\r\nend\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/small.txt"
+run "$bin/Vessa.exe" "/;" "$(winepath_of "$work/small.txt")" >"$work/vessa.log" 2>&1 &
+editor=$!
+frame=""
+for i in $(seq 1 300); do
+  frame="$(xdotool search --onlyvisible --name 'Vessa Editor' 2>/dev/null | head -1)"
+  [ -n "$frame" ] && break
+  sleep 0.1
+done
+[ -n "$frame" ] || fail "the editor's window did not stand"
+sleep 1
+# Without a window manager nothing activates the new window: a click into its text does,
+# as it would for a user.
+xdotool windowfocus --sync "$frame"
+xdotool mousemove --window "$frame" 400 300 click 1
+sleep 0.3
+key() { xdotool key --delay 30 "$@"; sleep 0.2; }
+type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+
+expect_document $'abc\nあいう\nend\n' "the file as loaded"
+
+# Typing, End, Enter, Backspace, Delete and the arrows.
+key ctrl+Home
+type_text "X"
+key End
+type_text "Y"
+key Return
+type_text "new"
+key BackSpace
+key Down End
+type_text "z"
+key Home Delete
+expect_document $'XabcY\nne\nいうz\nend\n' "typed text, a line break, Backspace and Delete"
+
+# Shift+arrows select; Cut and Paste move the selection.
+key ctrl+Home shift+Right shift+Right
+key ctrl+x
+key ctrl+End
+key ctrl+v
+expect_document $'bcY\nne\nいうz\nend\nXa' "Shift+Right twice, Ctrl+X, Ctrl+End, Ctrl+V"
+
+# Undo takes the edits back one by one to the file's own text; Redo brings the last back.
+for i in $(seq 1 30); do xdotool key --delay 20 ctrl+z; done
+sleep 0.3
+expect_document $'abc\nあいう\nend\n' "undo of every edit"
+key ctrl+y
+expect_document $'Xabc\nあいう\nend\n' "redo of the first edit"
+echo "PASSED"

@@ -1,0 +1,62 @@
+// The decisions every command number passes before it runs: which commands the window's
+// state refuses now, which ones only move the caret, the free-memory test, and the
+// prologue that ExecuteCommand runs (refusals, the key-macro record of the command, the
+// re-dispatch of one number as another). The prologue works on a CommandGate record, so
+// that its order can be followed against a recording fake; the window fills it in
+// window/Dispatch.cpp.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+// The states of the window the prologue asks for (CommandGate::state).
+enum CommandGateState : uint32_t {
+  GATE_MOUSE_CAPTURE = 0x01,    // a mouse drag holds the capture: nothing runs
+  GATE_CLOSING = 0x02,          // the window closes (or the input method is being reset)
+  GATE_LOADING = 0x04,          // the document is still being loaded
+  GATE_SWITCHING = 0x08,        // the window is being made the visible tab of its group
+  GATE_CARET_ONLY = 0x10,       // a running macro accepts only caret moves
+  GATE_RECORDING_TEXT = 0x20,   // a key macro is recorded and its last item is typed text
+};
+
+// The bit of "SpecialFlags" that asks for the free-memory test before every command.
+constexpr uint32_t SPECIAL_MEMORY_TEST = 0x2000;
+constexpr int MEMORY_TEST_BYTES = 32768;
+
+extern const char kNotEnoughMemoryMessage[];   // the free-memory test's text
+extern const char kUndoWhileTypingMessage[];   // "Can not undo when input string at recording."
+
+struct CommandGate {
+  void* context;
+  uint32_t specialFlags;        // the environment's "SpecialFlags"
+  // CommandGateState bits as they stand now.
+  uint32_t (*state)(CommandGate* gate);
+  void (*beep)(CommandGate* gate);
+  // The message of the window (an error box).
+  void (*message)(CommandGate* gate, const char* text);
+  // MemoryReserveProbe: 1 when the bytes could be had (the probe shows its own message
+  // when they could not).
+  int (*memoryProbe)(CommandGate* gate);
+  // The window's preparation for any command that passed the refusals: the hover frame,
+  // the anchors of Reconvert and "resume CapsLock forgot".
+  void (*prepare)(CommandGate* gate, uint16_t command);
+  // The key macro records the command (a 3-byte command item while recording).
+  void (*record)(CommandGate* gate, uint16_t command);
+  // Runs the command. *next: 0, or a number that runs instead, through the whole prologue.
+  void (*run)(CommandGate* gate, uint16_t command, uint16_t* next);
+};
+
+// The prologue, the record and the run, with every re-dispatch.
+void RunGatedCommand(CommandGate* gate, uint16_t command);
+
+// The commands the window refuses now: while loading the saving, printing, macro and
+// settings commands; while the window becomes its group's visible tab the loading,
+// printing, desktop, close-file and environment back-up commands.
+int IsCommandBlocked(uint32_t state, uint16_t command);
+// The commands that only move the caret (all a macro in its caret-only mode accepts).
+int IsCaretMoveCommand(uint16_t command);
+// The commands the free-memory test leaves alone (saving and ending windows).
+int IsMemoryTestExempt(uint16_t command);
+// Tries to allocate and free the test's bytes at once; 0 with the message owned by the
+// window's last active popup when they could not be had (the allocator's out-of-memory
+// flag is then set).
+int MemoryReserveProbe(HWND window);

@@ -1,0 +1,341 @@
+// The editing and movement commands that the dispatcher carries out itself: they choose
+// between operations by the window's state, or the key macro records them differently
+// from their number.
+#include <stdio.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/WindowWrappers.h"
+#include "config/KeyTable.h"
+#include "macro/KeyRecorder.h"
+#include "text/CaretCommands.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
+#include "window/Dispatch.h"
+#include "window/DispatchSelection.h"
+#include "window/KeyDispatch.h"
+#include "window/WindowInput.h"
+
+namespace {
+
+// Key state of a key the dispatcher sends to the keyboard handler: no real key (low word
+// 0), one repeat.
+constexpr LPARAM kSynthesizedKey = 1 << 18;
+
+void Beep(EditorInstance* instance) { ErrorBeep(instance); }
+
+EditState* Edit(EditorInstance* instance) { return &instance->editing; }
+
+bool HasSelection(EditorInstance* instance) { return instance->editing.selectionExists != 0; }
+
+// The caret stays where it was: the macro reads a result of 0.
+struct PositionRule {
+  EditorInstance* instance;
+  uint32_t row, top;
+  int32_t col;
+  explicit PositionRule(EditorInstance* i)
+      : instance(i), row(i->caret.nRow), top(i->view.topRow), col(i->caret.nCol) {}
+  ~PositionRule() {
+    if (instance->caret.nRow == row && instance->caret.nCol == col && instance->view.topRow == top)
+      instance->macroRun.lastResult = 0;
+  }
+};
+
+// A word command runs with the word-operation flag set while a macro runs.
+template <typename F>
+void WordOperation(EditorInstance* instance, F operation) {
+  const bool macro = MacroRunsHere(instance);
+  if (macro) instance->input.wordOperation = 1;
+  operation();
+  if (macro) instance->input.wordOperation = 0;
+}
+
+// The key combination commands: with "NotCUA" (or always, for some) the key's own
+// assignment is tried first; else the number runs as another command.
+struct KeyCombination {
+  uint16_t command;
+  UINT key;
+  uint32_t modifiers;   // KEYFLAG_SHIFT, KEYFLAG_CTRL
+  uint8_t always;       // the assignment is tried without "NotCUA"
+  uint16_t then;        // re-dispatched when nothing ran; 0 none
+};
+
+const KeyCombination kKeyCombinations[] = {
+    {CMD_KEY_INSERT, VK_INSERT, 0, 0, CMD_INSERT_OVERWRITE},
+    {CMD_KEY_SHIFT_INSERT, VK_INSERT, KEYFLAG_SHIFT, 0, CMD_PASTE},
+    {CMD_KEY_CTRL_INSERT, VK_INSERT, KEYFLAG_CTRL, 0, CMD_COPY},
+    {CMD_KEY_DELETE, 0, 0, 0, CMD_DELETE},
+    {CMD_KEY_SHIFT_DELETE, VK_DELETE, KEYFLAG_SHIFT, 0, CMD_CUT},
+    {CMD_KEY_CTRL_DELETE, VK_DELETE, KEYFLAG_CTRL, 1, 0},
+    {CMD_KEY_SHIFT_BACKSPACE, VK_BACK, KEYFLAG_SHIFT, 1, 0},
+    {CMD_KEY_CTRL_BACKSPACE, VK_BACK, KEYFLAG_CTRL, 1, CMD_BACKSPACE},
+    {CMD_F10, VK_F10, 0, 1, 0},
+    {CMD_SHIFT_F10, VK_F10, KEYFLAG_SHIFT, 1, 0},
+    {CMD_CTRL_F10, VK_F10, KEYFLAG_CTRL, 1, 0},
+    {CMD_KEY_CTRL_SHIFT_DELETE, VK_DELETE, KEYFLAG_CTRL | KEYFLAG_SHIFT, 1, 0},
+};
+
+int RunKeyCombination(EditorInstance* instance, const KeyCombination& k, uint16_t* next) {
+  Unrecord(instance);
+  if (k.key && (k.always || instance->config.live.fields.env.NotCUA)) {
+    int ran = 0;
+    ExecuteKeyCommand(instance, k.key, k.modifiers, &ran);
+    if (ran) return 1;
+  }
+  if (k.command == CMD_KEY_SHIFT_DELETE && !HasSelection(instance)) {
+    Beep(instance);
+    return 1;
+  }
+  *next = k.then;
+  return 1;
+}
+
+void Undo(EditorInstance* instance) {
+  if (MacroRunsHere(instance)) {
+    UndoExecute(&instance->undo);
+    return;
+  }
+  static const uint8_t kUndoItem[] = {0x99, 0x00};
+  RecordCodeBytes(instance, kUndoItem, sizeof kUndoItem);
+  UndoExecute(&instance->undo);
+}
+
+void Copy(EditorInstance* instance) {
+  CopyCommand(Edit(instance), &instance->clipHost, instance->config.live.fields.env.CopyClear, 0);
+}
+
+void Paste(EditorInstance* instance, int withReference) {
+  PasteCommand(Edit(instance), &instance->clipHost, withReference);
+}
+
+void DeleteKey(EditorInstance* instance) {
+  if (HasSelection(instance)) DeleteSelection(Edit(instance));
+  else DeleteCharAtCaret(Edit(instance), 0);
+}
+
+void Backspace(EditorInstance* instance) {
+  if (HasSelection(instance)) DeleteSelection(Edit(instance));
+  else BackspaceCommand(Edit(instance));
+}
+
+// Return: in overwrite mode (without "OvwtCR") it only moves to the next row's start,
+// except on the last row, where a line break is the only way on.
+void Return(EditorInstance* instance) {
+  TextView* v = &instance->caret;
+  const bool overwrite = GetSharedModeValue(instance) != 0;
+  const bool lastRow = instance->doc.text.store && v->nRow + 1 >= instance->doc.text.store->lastRow;
+  if (instance->config.live.fields.env.OvwtCR || !overwrite || lastRow) {
+    InsertNewline(Edit(instance));
+    return;
+  }
+  MoveCaretTo(v, v->nRow + 1, 0, PLACE_SCROLL);
+}
+
+void SwitchOverwrite(EditorInstance* instance) {
+  SetSharedModeValue(instance, !GetSharedModeValue(instance));
+  // The caret's shape follows the window's own copy.
+  instance->nOverwriteMode = GetSharedModeValue(instance);
+  if (instance->macroRunState) SetRecorderOverwrite(instance->macroRunState, GetSharedModeValue(instance));
+  UpdateCaret(&instance->caret, 1);
+}
+
+void InsertTab(EditorInstance* instance) {
+  EditState* e = Edit(instance);
+  if (HasSelection(instance)) {
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    // A tab over several rows indents them: that is the "Indent" filter's, which this
+    // window does not have; the rows stay as they are.
+    if (EditSelectionRange(e, &r0, &c0, &r1, &c1) && r0 != r1) {
+      Beep(instance);
+      return;
+    }
+    DeleteSelectionIfEditable(e);
+  }
+  TypeCharacter(e, '\t', GetSharedModeValue(instance) != 0);
+}
+
+// Date and time as typed text, in the user's short formats.
+void InsertDateAndTime(EditorInstance* instance) {
+  static const uint8_t kItem[] = {0x13, 0x57, 0x0A, 0x5A, 0x20, 0x00, 0x0A, 0x58, 0x00};
+  RecordCodeBytes(instance, kItem, sizeof kItem);
+  char date[64] = "", time[64] = "", text[130];
+  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
+  GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
+  snprintf(text, sizeof text, "%s %s", date, time);
+  InsertStringAtCaret(Edit(instance), text);
+}
+
+// Repeat previous action: the recorder's last command again, else the last typed character.
+void RepeatPrevious(EditorInstance* instance, uint16_t* next) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  if (rs && rs->recentCommands[3] > 0 && rs->recentCommands[3] != CMD_REPEAT_PREVIOUS) {
+    *next = static_cast<uint16_t>(rs->recentCommands[3]);
+    return;
+  }
+  if (rs && rs->lastTypedChar > 0) TypeCharacter(Edit(instance), (uint32_t)rs->lastTypedChar, GetSharedModeValue(instance));
+}
+
+}  // namespace
+
+int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
+  EditState* e = Edit(instance);
+  TextView* v = &instance->caret;
+  for (const KeyCombination& k : kKeyCombinations)
+    if (k.command == command) return RunKeyCombination(instance, k, next);
+  switch (command) {
+    case CMD_CURSOR_UP:
+    case CMD_CURSOR_DOWN:
+    case CMD_CURSOR_RIGHT:
+    case CMD_CURSOR_LEFT: {
+      static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+      Unrecord(instance);
+      HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], kSynthesizedKey);
+      return 1;
+    }
+    case CMD_WORD_RIGHT:
+      WordOperation(instance, [&] { CaretWordRight(v); });
+      return 1;
+    case CMD_WORD_LEFT:
+      if (!MacroRunsHere(instance)) {
+        static const uint8_t kItem[] = {0x9C, 0x00};
+        RecordCodeBytes(instance, kItem, sizeof kItem);
+      }
+      WordOperation(instance, [&] { CaretWordLeft(v); });
+      return 1;
+    case CMD_MOVE_TO_WORD_BOTTOM:
+    case CMD_MOVE_TO_WORD_TOP:
+      if (!MacroRunsHere(instance)) {
+        const uint8_t item[] = {static_cast<uint8_t>(command == CMD_MOVE_TO_WORD_BOTTOM ? 0x93 : 0x92), 0x00};
+        RecordCodeBytes(instance, item, sizeof item);
+      }
+      WordOperation(instance, [&] {
+        if (command == CMD_MOVE_TO_WORD_BOTTOM) CaretToWordEnd(v);
+        else CaretToWordStart(v);
+      });
+      return 1;
+    case CMD_TOP_OF_FILE:
+    case CMD_BOTTOM_OF_FILE:
+    case CMD_NEXT_PAGE:
+    case CMD_PREVIOUS_PAGE:
+    case CMD_HALF_NEXT_PAGE:
+    case CMD_HALF_PREV_PAGE:
+    case CMD_SCROLL_UP:
+    case CMD_SCROLL_DOWN:
+    case CMD_SCROLL_UP_2:
+    case CMD_SCROLL_DOWN_2: {
+      PositionRule rule(instance);
+      RunCaretCommand(v, command, 1);
+      return 1;
+    }
+    case CMD_LAST_UPDATED:
+      GoLastEditPosition(&instance->undo);
+      return 1;
+    case CMD_UNDO:
+      Undo(instance);
+      return 1;
+    case CMD_REDO:
+      RedoExecute(&instance->undo);
+      return 1;
+    case CMD_BEGIN_SELECTION:
+      BeginSelectionAtCaret(instance, 0);
+      instance->input.keyboardSelection = 1;
+      return 1;
+    case CMD_BEGIN_BOX_SELECTION:
+      if (instance->client.browseMode) {
+        instance->macroRun.lastResult = 0;
+        return 1;
+      }
+      BeginSelectionAtCaret(instance, 1);
+      instance->input.keyboardSelection = 1;
+      return 1;
+    case CMD_SELECT_ALL:
+      SelectAllText(instance);
+      return 1;
+    case CMD_COPY:
+      Copy(instance);
+      return 1;
+    case CMD_PLAIN_COPY:
+      CopyCommand(e, &instance->clipHost, 0, 0);
+      return 1;
+    case CMD_PASTE:
+      Paste(instance, 0);
+      return 1;
+    case CMD_PASTE_WITH_REFERENCE:
+      Paste(instance, 1);
+      return 1;
+    case CMD_BOX_PASTE:
+      BoxPasteCommand(e, &instance->clipHost);
+      return 1;
+    case CMD_CUT:
+      CutCommand(e);
+      return 1;
+    case CMD_COPY_APPEND:
+      AppendCopyCommand(e, &instance->clipHost);
+      return 1;
+    case CMD_CUT_APPEND:
+      AppendCutCommand(e);
+      return 1;
+    case CMD_DELETE:
+      DeleteKey(instance);
+      return 1;
+    case CMD_DELETE_LINE:
+      DeleteRowCommand(e, 0);
+      return 1;
+    case CMD_DELETE_AFTER_CURSOR:
+      DeleteToLineEnd(e);
+      return 1;
+    case CMD_DELETE_BEFORE_CURSOR:
+      DeleteToLineStart(e);
+      return 1;
+    case CMD_DELETE_WORD:
+    case CMD_DELETE_WORD_ALL:
+    case CMD_DELETE_WORD_FRONT: {
+      const int mode = command == CMD_DELETE_WORD ? 0 : command == CMD_DELETE_WORD_ALL ? 1 : 2;
+      instance->input.wordOperation = 1;
+      DeleteWord(e, mode);
+      instance->input.wordOperation = 0;
+      return 1;
+    }
+    case CMD_BACKSPACE:
+      Backspace(instance);
+      return 1;
+    case CMD_INSERT_LINE:
+      InsertLineAbove(e);
+      return 1;
+    case CMD_RETURN:
+      Return(instance);
+      return 1;
+    case CMD_INSERT_OVERWRITE:
+      SwitchOverwrite(instance);
+      return 1;
+    case CMD_INSERT_TAB:
+      InsertTab(instance);
+      return 1;
+    case CMD_KEY_BACKSPACE_OR_UNDO:
+      Unrecord(instance);
+      *next = UndoCanRestoreOvertype(&instance->undo) ? CMD_UNDO : CMD_BACKSPACE;
+      return 1;
+    case CMD_RESTORE_DELETION:
+      UndeleteText(&instance->undo);
+      return 1;
+    case CMD_CLEAR_EDIT_MARKS:
+      ClearChangedLineMarks(e);
+      if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+      return 1;
+    case CMD_DATE_AND_TIME:
+      InsertDateAndTime(instance);
+      return 1;
+    case CMD_FORM_FEED: {
+      static const uint8_t kItem[] = {0x13, 0x5A, 0x0C, 0x00, 0x00};
+      RecordCodeBytes(instance, kItem, sizeof kItem);
+      InsertStringAtCaret(e, "\f");
+      return 1;
+    }
+    case CMD_REPEAT_PREVIOUS:
+      RepeatPrevious(instance, next);
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,122 @@
+#include "window/DispatchSelection.h"
+
+#include "app/EditorInstance.h"
+#include "draw/CaretRows.h"
+#include "highlight/ColorView.h"
+#include "text/CaretPlace.h"
+#include "text/TextStore.h"
+
+namespace {
+
+EditorInstance* Of(CaretHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void RepaintRows(EditorInstance* instance, uint32_t a, uint32_t b) {
+  ViewDrawState* view = &instance->view;
+  if (!view->textWindow) return;
+  if (a > b) {
+    uint32_t t = a;
+    a = b;
+    b = t;
+  }
+  int first = (int)a - (int)view->topRow;
+  int end = (int)b - (int)view->topRow + 1;
+  InvalidateScreenRows(view, first < 0 ? 0 : first, end);
+}
+
+// The colouring's copy and the edit part's byte from the engine's selection.
+void Publish(EditorInstance* instance) {
+  EditState* e = &instance->editing;
+  ColorView* cv = instance->colorView;
+  uint32_t r0 = 0, r1 = 0;
+  int32_t c0 = 0, c1 = 0;
+  const int shown = EditSelectionRange(e, &r0, &c0, &r1, &c1);
+  instance->edit.selection = shown ? (e->box ? 2 : 1) : 0;
+  if (!cv) return;
+  ViewSelection& s = cv->selection;
+  s.shown = shown;
+  s.box = shown && e->box;
+  s.firstRow = r0;
+  s.lastRow = r1;
+  s.startColumn = c0;
+  s.endColumn = c1;
+  if (s.box) {
+    const ViewSelectionExtent& x = instance->view.selection;
+    s.boxLeft = x.startColumn < x.endColumn ? x.startColumn : x.endColumn;
+    s.boxRight = x.startColumn < x.endColumn ? x.endColumn : x.startColumn;
+  }
+}
+
+void Activate(CaretHost* host, int box) { BeginSelectionAtCaret(Of(host), box); }
+void Cancel(CaretHost* host, int) { CancelSelectionNow(Of(host)); }
+void Follow(CaretHost* host) { SelectionFollowCaret(Of(host)); }
+
+}  // namespace
+
+void BeginSelectionAtCaret(EditorInstance* instance, int box) {
+  TextView* v = &instance->caret;
+  if (instance->editing.selectionExists) CancelSelectionNow(instance);
+  EditSetSelection(&instance->editing, v->nRow, v->nCol, v->nRow, v->nCol, box);
+  instance->editing.selectionInProgress = 1;
+  Publish(instance);
+}
+
+void SelectionFollowCaret(EditorInstance* instance) {
+  EditState* e = &instance->editing;
+  if (!e->selectionExists || !e->selectionInProgress) return;
+  ViewSelectionExtent& s = instance->view.selection;
+  const uint32_t oldEnd = (uint32_t)s.endRow;
+  TextView* v = &instance->caret;
+  EditSetSelection(e, (uint32_t)s.startRow, s.startByte, v->nRow, v->nCol, e->box);
+  e->selectionInProgress = 1;
+  Publish(instance);
+  // A box changes width on every row it spans; a stream only between the two ends.
+  if (e->box) RepaintRows(instance, (uint32_t)s.startRow, oldEnd > v->nRow ? oldEnd : v->nRow);
+  RepaintRows(instance, oldEnd, v->nRow);
+}
+
+void CancelSelectionNow(EditorInstance* instance) {
+  EditState* e = &instance->editing;
+  ColorView* cv = instance->colorView;
+  const bool shown = cv && cv->selection.shown;
+  const uint32_t first = shown ? cv->selection.firstRow : 0, last = shown ? cv->selection.lastRow : 0;
+  if (e->selectionExists) EditClearSelection(e);
+  instance->input.keyboardSelection = 0;
+  Publish(instance);
+  if (shown) RepaintRows(instance, first, last);
+}
+
+void SelectRange(EditorInstance* instance, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol) {
+  CancelSelectionNow(instance);
+  EditSetSelection(&instance->editing, startRow, startCol, endRow, endCol, 0);
+  Publish(instance);
+  RepaintRows(instance, startRow, endRow);
+}
+
+void SelectAllText(EditorInstance* instance) {
+  CText* t = &instance->doc.text;
+  if (!t->rows || !t->store) return;
+  // The last row ends in the 5-byte "[EOF]" mark, which no selection takes.
+  const uint32_t last = t->store->lastRow;
+  const int32_t length = (int32_t)RowLength(&t->store->rows[last]);
+  const int32_t end = length >= 5 ? length - 5 : length;
+  SelectRange(instance, 0, 0, last, end);
+  MoveCaretTo(&instance->caret, last, end, PLACE_SCROLL);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void SyncSelectionShown(EditorInstance* instance) {
+  ColorView* cv = instance->colorView;
+  const bool shown = cv && cv->selection.shown;
+  if (!instance->editing.selectionExists && (shown || instance->edit.selection)) {
+    const uint32_t first = shown ? cv->selection.firstRow : 0, last = shown ? cv->selection.lastRow : 0;
+    instance->input.keyboardSelection = 0;
+    Publish(instance);
+    if (shown) RepaintRows(instance, first, last);
+  }
+}
+
+void FillSelectionCallbacks(CaretHost* host) {
+  host->activateSelection = Activate;
+  host->cancelSelection = Cancel;
+  host->selectionFollowsCaret = Follow;
+}

@@ -1,0 +1,97 @@
+// The prologue of every command against a recording fake of the window: what is refused,
+// what is recorded into a key macro and what runs, in order, re-dispatches included.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/CommandNumbers.h"
+#include "window/CommandGate.h"
+
+namespace {
+
+struct FakeWindow {
+  CommandGate gate = {};
+  uint32_t state = 0;
+  int probeAnswer = 1;
+  uint16_t redispatchFrom = 0, redispatchTo = 0;
+  uint32_t stateAfterRun = 0;   // joins the state once a command ran (a drag that began)
+  std::string events;
+
+  static FakeWindow* Of(CommandGate* g) { return static_cast<FakeWindow*>(g->context); }
+  void Note(const std::string& e) { events += (events.empty() ? "" : " ") + e; }
+
+  FakeWindow() {
+    gate.context = this;
+    gate.state = [](CommandGate* g) { return Of(g)->state; };
+    gate.beep = [](CommandGate* g) { Of(g)->Note("beep"); };
+    gate.message = [](CommandGate* g, const char* text) {
+      Of(g)->Note(std::string("msg:") + (text == kUndoWhileTypingMessage ? "undo" : text));
+    };
+    gate.memoryProbe = [](CommandGate* g) {
+      Of(g)->Note("probe");
+      return Of(g)->probeAnswer;
+    };
+    gate.record = [](CommandGate* g, uint16_t c) { Of(g)->Note("rec:" + std::to_string(c)); };
+    gate.run = [](CommandGate* g, uint16_t c, uint16_t* next) {
+      FakeWindow* w = Of(g);
+      w->Note("run:" + std::to_string(c));
+      w->state |= w->stateAfterRun;
+      if (c == w->redispatchFrom) *next = w->redispatchTo;
+    };
+  }
+};
+
+struct Case {
+  const char* what;
+  uint32_t state;
+  uint32_t specialFlags;
+  int probeAnswer;
+  uint16_t command;
+  uint16_t from, to;
+  uint32_t stateAfterRun;
+  const char* events;
+};
+
+TEST(CommandGate, PrologueRefusesRecordsAndRunsInOrder) {
+  const Case cases[] = {
+      {"a plain command is recorded, then runs", 0, 0, 1, CMD_PASTE, 0, 0, 0, "rec:41 run:41"},
+      {"a drag holding the capture: nothing at all", GATE_MOUSE_CAPTURE, 0, 1, CMD_PASTE, 0, 0, 0, ""},
+      {"a closing window: nothing at all", GATE_CLOSING, 0, 1, CMD_SAVE, 0, 0, 0, ""},
+      {"save while loading beeps", GATE_LOADING, 0, 1, CMD_SAVE, 0, 0, 0, "beep"},
+      {"open while loading runs", GATE_LOADING, 0, 1, CMD_OPEN, 0, 0, 0, "rec:4 run:4"},
+      {"a registered macro while loading beeps", GATE_LOADING, 0, 1, 205, 0, 0, 0, "beep"},
+      {"print while loading beeps", GATE_LOADING, 0, 1, CMD_PRINT, 0, 0, 0, "beep"},
+      {"print during a tab switch beeps", GATE_SWITCHING, 0, 1, CMD_PRINT, 0, 0, 0, "beep"},
+      {"close file during a tab switch beeps", GATE_SWITCHING, 0, 1, CMD_CLOSE_FILE, 0, 0, 0, "beep"},
+      {"save during a tab switch runs", GATE_SWITCHING, 0, 1, CMD_SAVE, 0, 0, 0, "rec:5 run:5"},
+      {"close file while loading runs", GATE_LOADING, 0, 1, CMD_CLOSE_FILE, 0, 0, 0, "rec:132 run:132"},
+      {"a caret move in caret-only mode runs", GATE_CARET_ONLY, 0, 1, CMD_CURSOR_DOWN, 0, 0, 0, "rec:15 run:15"},
+      {"a word move in caret-only mode runs", GATE_CARET_ONLY, 0, 1, CMD_MOVE_TO_WORD_TOP, 0, 0, 0,
+       "rec:162 run:162"},
+      {"an edit in caret-only mode beeps", GATE_CARET_ONLY, 0, 1, CMD_PASTE, 0, 0, 0, "beep"},
+      {"the memory test passes", 0, SPECIAL_MEMORY_TEST, 1, CMD_PASTE, 0, 0, 0, "probe rec:41 run:41"},
+      {"the memory test fails: dropped", 0, SPECIAL_MEMORY_TEST, 0, CMD_PASTE, 0, 0, 0, "probe"},
+      {"saving is never held back by the test", 0, SPECIAL_MEMORY_TEST, 0, CMD_SAVE, 0, 0, 0, "rec:5 run:5"},
+      {"undo over recorded typing is refused", GATE_RECORDING_TEXT, 0, 1, CMD_UNDO, 0, 0, 0, "msg:undo"},
+      {"redo over recorded typing runs", GATE_RECORDING_TEXT, 0, 1, CMD_REDO, 0, 0, 0, "rec:36 run:36"},
+      {"Shift+Insert runs as Paste, recorded as Paste too", 0, 0, 1, CMD_KEY_SHIFT_INSERT, CMD_KEY_SHIFT_INSERT,
+       CMD_PASTE, 0, "rec:83 run:83 rec:41 run:41"},
+      {"the number run instead passes the refusals again", GATE_RECORDING_TEXT, 0, 1, CMD_KEY_BACKSPACE_OR_UNDO,
+       CMD_KEY_BACKSPACE_OR_UNDO, CMD_UNDO, 0, "rec:91 run:91 msg:undo"},
+      {"a drag begun by the first command ends the chain", 0, 0, 1, CMD_KEY_SHIFT_INSERT, CMD_KEY_SHIFT_INSERT,
+       CMD_PASTE, GATE_MOUSE_CAPTURE, "rec:83 run:83"},
+  };
+  for (const Case& c : cases) {
+    FakeWindow w;
+    w.state = c.state;
+    w.gate.specialFlags = c.specialFlags;
+    w.probeAnswer = c.probeAnswer;
+    w.redispatchFrom = c.from;
+    w.redispatchTo = c.to;
+    w.stateAfterRun = c.stateAfterRun;
+    RunGatedCommand(&w.gate, c.command);
+    EXPECT_EQ(c.events, w.events) << c.what;
+  }
+}
+
+}  // namespace
