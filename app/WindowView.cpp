@@ -72,6 +72,8 @@ void RewrapWindowDocument(ViewDrawHost* host) {
   ReflowWholeDocument(&instance->doc.text, &instance->caret, &instance->view);
 }
 
+int SelectionActive(ViewDrawHost* host) { return OfView(host)->editing.selectionExists ? 1 : 0; }
+
 void RedrawAllRows(ViewDrawHost* host) {
   EditorInstance* instance = OfView(host);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
@@ -190,6 +192,7 @@ void BindWindowView(EditorInstance* instance) {
   vh->fontsChanged = FontsChanged;
   vh->redrawAllRows = RedrawAllRows;
   vh->rewrapDocument = RewrapWindowDocument;
+  vh->selectionActive = SelectionActive;
   vh->isLineMarked = RowMarked;
   vh->imeOpen = InputMethodOpen;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
