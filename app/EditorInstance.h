@@ -22,6 +22,7 @@
 #include "text/TextHost.h"
 #include "text/TextStore.h"
 #include "window/ClientPart.h"
+#include "window/MouseState.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -155,6 +156,10 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+
+  // Mouse input, the editor timers and the line commands: drag state, live timers, and
+  // the editing part they select through (window/MouseState.h, window/WindowEdit.h).
+  MouseInputState mouse;
 };
 
 extern EditorInstance* g_pInstance;

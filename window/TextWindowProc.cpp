@@ -30,6 +30,7 @@
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
+#include "window/WindowEdit.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -105,6 +106,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   CloseWindowView(instance);
   FreeStartDocument(instance);
   FreeTextWindowDocument(instance);
+  FreeWindowEdit(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
@@ -276,7 +278,10 @@ void OnRightButtonUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     if (dragged) return;
   }
   POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  if (p.y < client->rulerHeight) return;  // the ruler menu comes with the menus
+  if (p.y < client->rulerHeight) {
+    RulerMenu(instance, p.x, p.y);
+    return;
+  }
   if (CursorOverWindow(window)) {
     client->contextMenu = 1;
     if (instance->edit.selection) ExecuteCommand(instance, CMD_MENU1);
@@ -581,6 +586,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_LBUTTONDOWN:
       return OnLeftButtonDown(instance, wParam, lParam, 0);
     case WM_LBUTTONUP:
+      MouseButtonUp(instance);
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK:
