@@ -299,7 +299,11 @@ int FormLines(EditState* e) {
     LogicalLineRows(e, r, &first, &last);
     if (last < LastRow(e)) end = LineEndBytes(Store(e)->rows[last].flags);
     const int keep = HasOwnLineEnds(e, last, last) ? 1 : 0;
-    InsertAt(e, r, 0, end, keep);
+    // At the end of the row before: the same place in the line, and the one the
+    // insertion takes as it stands.
+    int32_t len;
+    RowText(e, r - 1, &len);
+    InsertAt(e, r - 1, len, end, keep);
     ++breaks;
   }
   UndoEndGroup(e->undo);
@@ -376,7 +380,6 @@ static int JoinLines(EditState* e) {
       SetCaretRowCol(e->caret, last, len);
       UndoSaveText(u, &area);
       DeleteTextRange(e, last, nextRow, len, drop, 0, 1);
-      UndoSaveCaret(u, &area);
       ++joins;
     }
   } catch (const std::bad_alloc&) {

@@ -229,9 +229,11 @@ TEST_F(MouseInput, ClicksDragsAndDoubleClicksSelect) {
 
 TEST_F(MouseInput, MarginClickSelectsTheLine) {
   // Line numbers give the window a left margin.
-  SendMessageW(frame_, WM_COMMAND, CMD_LINE_NUMBERS, 0);
-  Settle();
-  Measure();
+  if (origin_.x <= 4) {
+    SendMessageW(frame_, WM_COMMAND, CMD_LINE_NUMBERS, 0);
+    Settle();
+    Measure();
+  }
   ASSERT_GT(origin_.x, 4) << "no left margin to click in";
   POINT margin = {origin_.x / 2, origin_.y + 2 * pitch_ + pitch_ / 2};
   ClientToScreen(text_, &margin);
