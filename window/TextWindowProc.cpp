@@ -391,7 +391,7 @@ int ReconvertibleSelection(EditorInstance* instance, WCHAR* out, int capacity) {
   for (int i = 0; i < used; ++i)
     if (static_cast<unsigned char>(bytes[i]) < 32) return -1;
   if (used * 1 > capacity) return -1;
-  return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr);
+  return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr) / 2;   // bytes to units
 }
 
 LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {

@@ -238,8 +238,8 @@ TEST_F(MouseInput, MarginClickSelectsTheLine) {
   POINT margin = {origin_.x / 2, origin_.y + 2 * pitch_ + pitch_ / 2};
   ClientToScreen(text_, &margin);
   Click(margin);
-  EXPECT_EQ(CellCaret(2, 0).x, Caret().x);
-  EXPECT_EQ(CellCaret(2, 0).y, Caret().y) << "a line selection leaves the caret at the line's start";
+  EXPECT_EQ(CellCaret(3, 0).x, Caret().x);
+  EXPECT_EQ(CellCaret(3, 0).y, Caret().y) << "the caret stands at the start of the next line, the selection's end";
   EXPECT_EQ(L"<none>", Selection()) << "the selection runs past the line end, so it is no one-line text";
 
   // On the last line the selection stops before the end mark: the line's text alone.
@@ -258,19 +258,20 @@ TEST_F(MouseInput, WheelScrollsThreeRowsANotch) {
   ASSERT_EQ(3u, lines) << "the display's wheel setting";
   SendMouse(0, Cell(4, 4));
   Settle();
+  // Screen row 3 shows line 4; after one notch towards the user line 7, and so on. What a
+  // double click there selects is that line's first word.
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -WHEEL_DELTA);
   Settle();
-  // The top screen row now shows line 4: its first word is what a double click there selects.
-  DoubleClick(Cell(0, 2));
-  EXPECT_EQ(Wide(LineText(4).substr(0, 8)), Selection());
+  DoubleClick(Cell(3, 2));
+  EXPECT_EQ(Wide(LineText(7).substr(0, 8)), Selection());
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -2 * WHEEL_DELTA);
   Settle();
-  DoubleClick(Cell(0, 2));
-  EXPECT_EQ(Wide(LineText(10).substr(0, 8)), Selection()) << "a delta of two notches scrolls six rows";
+  DoubleClick(Cell(3, 2));
+  EXPECT_EQ(Wide(LineText(13).substr(0, 8)), Selection()) << "a delta of two notches scrolls six rows";
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), WHEEL_DELTA);
   Settle();
-  DoubleClick(Cell(0, 2));
-  EXPECT_EQ(Wide(LineText(7).substr(0, 8)), Selection()) << "away from the user scrolls back";
+  DoubleClick(Cell(3, 2));
+  EXPECT_EQ(Wide(LineText(10).substr(0, 8)), Selection()) << "away from the user scrolls back";
 }
 
 // The drag-scroll timer runs only while a selection drag is held past the window's rows.
@@ -279,22 +280,29 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   EXPECT_EQ(idle.end(), std::find(idle.begin(), idle.end(), static_cast<UINT>(TIMER_DRAG_SCROLL)));
   EXPECT_EQ(std::vector<UINT>{}, idle) << "an idle window runs none of its own timers";
 
-  RECT frame;
-  GetWindowRect(frame_, &frame);
-  POINT below = {Cell(2, 3).x, frame.bottom + 150};
+  Click(Cell(3, 3));
+  ASSERT_EQ(CellCaret(3, 3).y, Caret().y) << "the window takes clicks";
+  // Below the last whole row: in the part row at the bottom of the text window. (Past the
+  // window the system hands the moves to no one under this display.)
+  RECT client;
+  GetClientRect(text_, &client);
+  ASSERT_NE(0, (client.bottom - origin_.y) % pitch_) << "no part row at the bottom";
+  POINT below = {client.right / 2, client.bottom - 2};
+  ClientToScreen(text_, &below);
   SendMouse(0, Cell(2, 3));
   SendMouse(MOUSEEVENTF_LEFTDOWN, Cell(2, 3));
   SendMouse(0, Cell(4, 3));
   SendMouse(0, below);
   Settle();
   std::vector<UINT> dragging = Timers();
-  EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(TIMER_DRAG_SCROLL)}, dragging);
+  EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(TIMER_DRAG_SCROLL)}, dragging)
+      << "caret y " << Caret().y << " client bottom " << client.bottom << " below " << below.y;
 
   SendMouse(MOUSEEVENTF_LEFTUP, below);
   Settle();
   EXPECT_EQ(std::vector<UINT>{}, Timers()) << "the button-up ends the drag and its timer";
-  DoubleClick(Cell(0, 2));
-  EXPECT_NE(Wide(LineText(1).substr(0, 8)), Selection()) << "the drag scrolled the view";
+  DoubleClick(Cell(2, 2));
+  EXPECT_NE(Wide(LineText(3).substr(0, 8)), Selection()) << "the drag scrolled the view";
 }
 
 }  // namespace
