@@ -88,3 +88,8 @@ void FinishEditRelayout(EditorInstance* instance) {
   instance->input.relayoutPending = 0;
   if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);
 }
+
+EditState* EditingPart(EditorInstance* instance) {
+  SyncEditState(instance);
+  return instance->editing.text ? &instance->editing : nullptr;
+}

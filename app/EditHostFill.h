@@ -18,5 +18,8 @@ void CloseWindowUndo(EditorInstance* instance);
 // The edit engine's copies of the window's states (read-only switch, document kind, a
 // running macro) brought up to date before an edit.
 void SyncEditState(EditorInstance* instance);
+// The engine for an edit from the window, its copies of the window's states brought up to
+// date; null while no document is bound to it.
+EditState* EditingPart(EditorInstance* instance);
 // What an edit left for the end of the command: the scroll ranges and the widest line.
 void FinishEditRelayout(EditorInstance* instance);

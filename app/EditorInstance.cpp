@@ -1,5 +1,6 @@
 #include "app/EditorInstance.h"
 
+#include <limits.h>
 #include <string.h>
 
 #include "app/Messages.h"
@@ -32,6 +33,8 @@ void ConstructEditorInstance(EditorInstance* instance) {
   ClearSettingsRecord(&instance->config.live);
   ClearSettingsRecord(&instance->config.snapshot);
   instance->nTabGroup = -1;
+  instance->mouse.buttonDown.x = instance->mouse.previousButtonDown.x = INT_MAX;
+  instance->mouse.hoverPoint.x = INT_MAX;
 }
 
 int InitAppObject(EditorInstance* instance) {

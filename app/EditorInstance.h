@@ -26,6 +26,7 @@
 #include "text/TextHost.h"
 #include "text/TextStore.h"
 #include "window/ClientPart.h"
+#include "window/MouseState.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -183,6 +184,9 @@ struct EditorInstance {
   TextIoSettings insertFileSettings;
   FileManOwner insertFileOwner;
   CommandInputState input;
+  // Mouse input, the editor timers and the line commands: drag state, live timers, and
+  // the drag's selection anchors (window/MouseState.h).
+  MouseInputState mouse;
 };
 
 extern EditorInstance* g_pInstance;

@@ -394,7 +394,8 @@ int WindowRowText(AccHost* host, uint32_t row, WCHAR* out, int capacity) {
   // Every byte gives at most one unit.
   WCHAR* wide = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, (length + 1) * sizeof(WCHAR)));
   if (!wide) return 0;
-  int units = DecodeInternalCp(text->layout.codePage, wide, RowBytes(store, row), length, nullptr);
+  // The decoder answers in bytes.
+  int units = DecodeInternalCp(text->layout.codePage, wide, RowBytes(store, row), length, nullptr) / 2;
   if (units > capacity) units = capacity;
   if (units > 0) memcpy(out, wide, units * sizeof(WCHAR));
   TW_FREE(wide);

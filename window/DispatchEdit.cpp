@@ -13,6 +13,7 @@
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/LineCommands.h"
 #include "window/KeyDispatch.h"
 #include "window/WindowInput.h"
 
@@ -253,7 +254,7 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       SelectAllText(instance);
       return 1;
     case CMD_COPY:
-      Copy(instance);
+      if (!RunLineOptionCopyCut(instance, command)) Copy(instance);
       return 1;
     case CMD_PLAIN_COPY:
       CopyCommand(e, &instance->clipHost, 0, 0);
@@ -268,7 +269,7 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       BoxPasteCommand(e, &instance->clipHost);
       return 1;
     case CMD_CUT:
-      CutCommand(e);
+      if (!RunLineOptionCopyCut(instance, command)) CutCommand(e);
       return 1;
     case CMD_COPY_APPEND:
       AppendCopyCommand(e, &instance->clipHost);

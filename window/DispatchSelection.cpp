@@ -92,6 +92,32 @@ void SelectRange(EditorInstance* instance, uint32_t startRow, int32_t startCol, 
   RepaintRows(instance, startRow, endRow);
 }
 
+void SetSelectionEnds(EditorInstance* instance, uint32_t row0, int32_t col0, uint32_t row1, int32_t col1, int box) {
+  if (row0 == row1 && col0 == col1) {
+    CancelSelectionNow(instance);
+    return;
+  }
+  if (row1 < row0 || (row1 == row0 && col1 < col0)) {
+    const uint32_t r = row0;
+    row0 = row1, row1 = r;
+    const int32_t c = col0;
+    col0 = col1, col1 = c;
+  }
+  EditSetSelection(&instance->editing, row0, col0, row1, col1, box);
+  ShowSelectionChange(instance);
+}
+
+int SelectionEnds(EditorInstance* instance, uint32_t* row0, int32_t* col0, uint32_t* row1, int32_t* col1) {
+  return EditSelectionRange(&instance->editing, row0, col0, row1, col1);
+}
+
+void ShowSelectionChange(EditorInstance* instance) {
+  ColorView* cv = instance->colorView;
+  if (cv && cv->selection.shown) RepaintRows(instance, cv->selection.firstRow, cv->selection.lastRow);
+  Publish(instance);
+  if (cv && cv->selection.shown) RepaintRows(instance, cv->selection.firstRow, cv->selection.lastRow);
+}
+
 void SelectAllText(EditorInstance* instance) {
   CText* t = &instance->doc.text;
   if (!t->rows || !t->store) return;

@@ -18,6 +18,14 @@ void SelectionFollowCaret(EditorInstance* instance);
 void CancelSelectionNow(EditorInstance* instance);
 // A stream selection of the range; the caret stays where it is.
 void SelectRange(EditorInstance* instance, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol);
+// A selection from one end to the other (in either order, box or stream); the caret stays.
+// Equal ends cancel the selection.
+void SetSelectionEnds(EditorInstance* instance, uint32_t row0, int32_t col0, uint32_t row1, int32_t col1, int box);
+// 1 when a selection is shown, with its ends in order.
+int SelectionEnds(EditorInstance* instance, uint32_t* row0, int32_t* col0, uint32_t* row1, int32_t* col1);
+// After an engine changed the selection (line commands): the displays follow, and the rows
+// it covered before and covers now are painted again.
+void ShowSelectionChange(EditorInstance* instance);
 // The whole document is selected, the caret at its end.
 void SelectAllText(EditorInstance* instance);
 // After an edit: an engine that dropped the selection (cut, delete, typing over it) leaves

@@ -29,7 +29,7 @@ HGLOBAL WideBlock(UINT codePage, const char* bytes, int length) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(WCHAR));
   if (!block) return nullptr;
   auto* wide = static_cast<WCHAR*>(GlobalLock(block));
-  int units = DecodeInternalCp(codePage, wide, bytes, length, nullptr);
+  int units = DecodeInternalCp(codePage, wide, bytes, length, nullptr) / 2;   // the decoder answers in bytes
   wide[units > 0 ? units : 0] = 0;
   GlobalUnlock(block);
   return block;

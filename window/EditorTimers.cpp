@@ -1,6 +1,259 @@
-// Timers of the editor window. Body: issue 27 (HandleEditorTimer by timer id). The
-// timers of the window layer itself (hang check, icon worker, start signal, exit-all
-// hold) are taken by the text window procedure before this is called.
-#include "window/WindowInput.h"
+// Timers of the editor window: HandleEditorTimer dispatches on the id. The timers of the
+// window layer itself (hang check, icon worker, start signal, exit-all hold, the
+// middle-button auto-scroll) are taken by the text window procedure before this is called.
+//
+// Every timer this layer runs is started and stopped through StartEditorTimer and
+// StopEditorTimer, which keep the set of live ids: what EditorLiveTimers reports.
+#include <windows.h>
+#include <string.h>
 
-void HandleEditorTimer(EditorInstance*, UINT_PTR) {}
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/Messages.h"
+#include "app/SharedMem.h"
+#include "app/WindowWrappers.h"
+#include "macro/MacroRun.h"
+#include "text/CaretPlace.h"
+#include "text/TextLoad.h"
+#include "window/WindowInput.h"
+#include "window/WindowMacro.h"
+
+namespace {
+
+constexpr int kEventUpdate = 5, kEventCursor = 6, kEventActive = 8;
+constexpr int kTicksBeforeEvent = 3;
+constexpr int kTitleUnits = 520;
+constexpr UINT kReenableMs = 300;
+constexpr uint32_t kSearchFollowFlag = 58084;     // TarnwickSharedMem: a search window asks to follow
+constexpr uint32_t kSearchFollowWindow = 366253;  // TarnwickShareMem2ex: the window it follows
+
+volatile LONG g_timerBlock = 0;   // raised during the emergency save after a crash
+
+bool Bit(const uint32_t* set, UINT_PTR id) { return id < 256 && (set[id >> 5] & (1u << (id & 31))); }
+
+HWND TimerWindow(EditorInstance* instance) { return instance->hwndClient; }
+
+bool FrameInFront(EditorInstance* instance) {
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  return top && GetForegroundWindow() == top && !instance->fInMessageBox && !instance->macroRun.modal;
+}
+
+bool MouseButtonHeld() {
+  return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+}
+
+// Timers 17, 18 and 23 act on their third tick: the editing that started them has paused.
+bool ThirdTick(EditorInstance* instance, int slot) {
+  int32_t& ticks = instance->mouse.tickCount[slot];
+  if (++ticks < kTicksBeforeEvent) return false;
+  ticks = 0;
+  return true;
+}
+
+void RunEvent(EditorInstance* instance, int kind, const int32_t* params) {
+  if (!FrameInFront(instance)) return;
+  if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kind, params);
+}
+
+// Own key repeat: the repeated key is posted again while it is held.
+void RepeatKey(EditorInstance* instance) {
+  MouseInputState* m = &instance->mouse;
+  const UINT key = m->repeatKey;
+  if (!key || !(GetAsyncKeyState(static_cast<int>(key)) & 0x8000)) {
+    m->repeatTimer = 0;
+    StopEditorTimer(instance, TIMER_KEY_REPEAT);
+    return;
+  }
+  const EnvFields& env = instance->config.live.fields.env;
+  int count = env.FastScroll == 1 ? 2 : 1;
+  if (key == VK_UP || key == VK_DOWN) count = 1;
+  const int shift = IsKeyDown(instance, VK_SHIFT) ? 1 : 0, ctrl = IsKeyDown(instance, VK_CONTROL) ? 1 : 0;
+  LPARAM lParam = static_cast<LPARAM>((shift + 4 * count + 2 * ctrl) << 16);
+  if (key == VK_LEFT) lParam |= 1 << 30;
+  if (m->repeatHold < 1 || m->repeatHold > 12) PostMessageW(instance->hwndClient, WM_KEYDOWN, key, lParam);
+}
+
+void SearchFollow(EditorInstance* instance) {
+  StopEditorTimer(instance, TIMER_SEARCH_FOLLOW);
+  if (GetCapture()) return;
+  const auto* helper = reinterpret_cast<const uint8_t*>(instance->shared.link.helper);
+  const auto* view = reinterpret_cast<const uint8_t*>(instance->shared.link.view);
+  if (!helper || !view || !helper[kSearchFollowFlag]) return;
+  HWND followed = nullptr;
+  memcpy(&followed, view + kSearchFollowWindow, sizeof followed);   // not aligned in the block
+  if (!followed || !IsWindow(followed)) return;
+  EnableWindow(instance->hwndClient, FALSE);
+  StartEditorTimer(instance, TIMER_REENABLE, kReenableMs);
+}
+
+void RefreshTitle(EditorInstance* instance) {
+  StopEditorTimer(instance, TIMER_TITLE);
+  HWND frame = instance->hwndFrame;
+  if (!frame) return;
+  WCHAR title[kTitleUnits];
+  if (GetWindowTextW(frame, title, kTitleUnits) >= 0) SetWindowTextW(frame, title);
+}
+
+// The hover frame goes when the cursor has left the text area.
+void HoverCheck(EditorInstance* instance) {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(instance->hwndClient, &p);
+  RECT area;
+  GetClientRect(instance->hwndClient, &area);
+  area.left += instance->view.leftMargin;
+  area.top += instance->client.rulerHeight;
+  if (!PtInRect(&area, p)) instance->mouse.hoverPoint = POINT{INT_MAX, INT_MAX};
+}
+
+}  // namespace
+
+void StartEditorTimer(EditorInstance* instance, UINT_PTR id, UINT ms) {
+  HWND window = TimerWindow(instance);
+  if (!window || !SetTimer(window, id, ms, nullptr)) return;
+  if (id < 256) instance->mouse.liveTimers[id >> 5] |= 1u << (id & 31);
+}
+
+void StopEditorTimer(EditorInstance* instance, UINT_PTR id) {
+  if (HWND window = TimerWindow(instance)) KillTimer(window, id);
+  if (id < 256) instance->mouse.liveTimers[id >> 5] &= ~(1u << (id & 31));
+}
+
+int EditorTimerLive(const EditorInstance* instance, UINT_PTR id) { return Bit(instance->mouse.liveTimers, id); }
+
+void BlockEditorTimers(int on) {
+  if (on) InterlockedIncrement(&g_timerBlock);
+  else InterlockedDecrement(&g_timerBlock);
+}
+
+void StartOwnKeyRepeat(EditorInstance* instance, UINT key) {
+  const EnvFields& env = instance->config.live.fields.env;
+  if (!env.AccelCursor) return;
+  MouseInputState* m = &instance->mouse;
+  m->repeatKey = key;
+  if (m->repeatTimer) StopEditorTimer(instance, m->repeatTimer);
+  m->repeatTimer = TIMER_KEY_REPEAT_FIRST;
+  StartEditorTimer(instance, TIMER_KEY_REPEAT_FIRST, env.RepeatDelay > 0 ? env.RepeatDelay : 1);
+}
+
+void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
+  if (g_timerBlock || !instance->hwndClient) return;
+  MouseInputState* m = &instance->mouse;
+  const EnvFields& env = instance->config.live.fields.env;
+  switch (timer) {
+    case TIMER_DRAG_SCROLL: {
+      StopEditorTimer(instance, TIMER_DRAG_SCROLL);
+      m->autoScroll = 0;
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(instance->hwndClient, &p);
+      MouseMove(instance, p, 1);
+      return;
+    }
+    case TIMER_KEY_REPEAT_FIRST:
+      StopEditorTimer(instance, TIMER_KEY_REPEAT_FIRST);
+      m->repeatTimer = TIMER_KEY_REPEAT;
+      StartEditorTimer(instance, TIMER_KEY_REPEAT, env.RepeatTime > 0 ? env.RepeatTime : 1);
+      return;
+    case TIMER_KEY_REPEAT:
+      RepeatKey(instance);
+      return;
+    case TIMER_AUTO_SAVE:
+      // Held back while a button is down: a save in the middle of a drag would move the text.
+      if (MouseButtonHeld()) return;
+      StopEditorTimer(instance, TIMER_AUTO_SAVE);
+      PostMessageW(instance->hwndClient, WMX_AUTOSAVE, 0, 0);
+      return;
+    case TIMER_REENABLE:
+      EnableWindow(instance->hwndClient, TRUE);
+      StopEditorTimer(instance, TIMER_REENABLE);
+      return;
+    case TIMER_MODAL_LOAD:
+      // The main loop takes the chunks while no modal loop runs; it ends when loading has.
+      if (!instance->pLoad || !instance->pLoad->loading) StopEditorTimer(instance, TIMER_MODAL_LOAD);
+      return;
+    case TIMER_SEARCH_FOLLOW:
+      SearchFollow(instance);
+      return;
+    case TIMER_STATUS_BAR:
+      if (instance->macroRun.running || m->formRunning || (instance->pLoad && instance->pLoad->loading) ||
+          (GetQueueStatus(QS_KEY | QS_MOUSE | QS_RAWINPUT) >> 16))
+        return;
+      StopEditorTimer(instance, TIMER_STATUS_BAR);
+      return;
+    case TIMER_EVENT_UPDATE:
+    case TIMER_EVENT_CURSOR:
+    case TIMER_REWRAP: {
+      const int slot = timer == TIMER_EVENT_UPDATE ? 0 : timer == TIMER_EVENT_CURSOR ? 1 : 2;
+      if (!ThirdTick(instance, slot)) return;
+      StopEditorTimer(instance, timer);
+      if (timer == TIMER_EVENT_UPDATE) RunEvent(instance, kEventUpdate, nullptr);
+      else if (timer == TIMER_EVENT_CURSOR) {
+        const int32_t params[6] = {static_cast<int32_t>(instance->caret.nRow), instance->caret.nCol};
+        RunEvent(instance, kEventCursor, params);
+      }
+      return;
+    }
+    case TIMER_TITLE:
+      RefreshTitle(instance);
+      return;
+    case TIMER_EVENT_ACTIVE:
+      StopEditorTimer(instance, TIMER_EVENT_ACTIVE);
+      RunEvent(instance, kEventActive, nullptr);
+      return;
+    case TIMER_HOVER_FRAME:
+      HoverCheck(instance);
+      return;
+    case TIMER_RULER_DRAG:
+      if (m->dragState < MOUSE_DRAG_RULER_FIRST) StopEditorTimer(instance, TIMER_RULER_DRAG);
+      return;
+    case TIMER_DROP_SCROLL:
+      if (!m->dragActive) StopEditorTimer(instance, TIMER_DROP_SCROLL);
+      return;
+    case TIMER_SWITCH_LIST: {
+      // Ctrl+Tab switching ends when Ctrl is released over the window that is now in front.
+      TarnwickShareMem2ex* view = instance->shared.link.view;
+      if (!view || view->switchCount <= 0) {
+        StopEditorTimer(instance, TIMER_SWITCH_LIST);
+        return;
+      }
+      HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+      const bool active = IsTabbedWindow(instance) ? IsActiveTab(instance) : GetForegroundWindow() == top;
+      if (active && !(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
+        view->switchCount = 0;
+        StopEditorTimer(instance, TIMER_SWITCH_LIST);
+      }
+      return;
+    }
+    case TIMER_TAB_FOCUS:
+      StopEditorTimer(instance, TIMER_TAB_FOCUS);
+      if (!instance->fClosing && GetFocus() == instance->hwndClient && instance->caret.text) UpdateCaret(&instance->caret, 0);
+      return;
+    case TIMER_FILE_WATCH:
+    case TIMER_ESC_PREFIX:
+    case TIMER_OUTLINE:
+    case TIMER_FOLD_MARGIN:
+    case TIMER_IME_FOCUS:
+    case TIMER_STATUS_MESSAGE:
+    case TIMER_RENDERER:
+      // One-shot work of parts the window does not run yet: the timer ends.
+      StopEditorTimer(instance, timer);
+      return;
+    default:
+      return;
+  }
+}
+
+int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity) {
+  int n = 0;
+  for (UINT id = 0; id < 256; ++id)
+    if (Bit(instance->mouse.liveTimers, id)) {
+      if (n < capacity) ids[n] = id;
+      ++n;
+    }
+  return n;
+}
+
+extern "C" int EditorLiveTimers(UINT* ids, int capacity) {
+  return g_pInstance && ids ? EditorLiveTimersOf(g_pInstance, ids, capacity) : 0;
+}

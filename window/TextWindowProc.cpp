@@ -30,6 +30,7 @@
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
+#include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -276,7 +277,10 @@ void OnRightButtonUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     if (dragged) return;
   }
   POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  if (p.y < client->rulerHeight) return;  // the ruler menu comes with the menus
+  if (p.y < client->rulerHeight) {
+    RulerMenu(instance, p.x, p.y);
+    return;
+  }
   if (CursorOverWindow(window)) {
     client->contextMenu = 1;
     if (instance->edit.selection) ExecuteCommand(instance, CMD_MENU1);
@@ -386,7 +390,7 @@ int ReconvertibleSelection(EditorInstance* instance, WCHAR* out, int capacity) {
   for (int i = 0; i < used; ++i)
     if (static_cast<unsigned char>(bytes[i]) < 32) return -1;
   if (used * 1 > capacity) return -1;
-  return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr);
+  return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr) / 2;   // bytes to units
 }
 
 LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
@@ -581,6 +585,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_LBUTTONDOWN:
       return OnLeftButtonDown(instance, wParam, lParam, 0);
     case WM_LBUTTONUP:
+      MouseButtonUp(instance);
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK:

@@ -3,6 +3,7 @@
 // and the timers (window/EditorTimers.cpp).
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 
 struct EditorInstance;
 
@@ -16,7 +17,27 @@ int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam);
 LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point, int fromRightButton);
 void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT point);
 void MouseMove(EditorInstance* instance, POINT point, int fromTimer);
+// The effective keys of a click from the physical ones through the six values of the
+// mouse-click settings (Shift, Shift+Ctrl, Shift+Alt, Ctrl, Ctrl+Alt, Alt); a null map
+// leaves the keys as they are.
+void RemapClickModifiers(const uint8_t* map, int* shift, int* ctrl, int* alt);
+// The left button went up: a drag ends.
+void MouseButtonUp(EditorInstance* instance);
+// delta: the wheel's distance (120 a notch), > 0 away from the user.
 void MouseWheel(EditorInstance* instance, int delta);
+// A right click on the ruler strip at the client point.
+void RulerMenu(EditorInstance* instance, int x, int y);
+
 void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer);
+// The text window's timers started and stopped here are the ones EditorLiveTimers lists.
+void StartEditorTimer(EditorInstance* instance, UINT_PTR id, UINT ms);
+void StopEditorTimer(EditorInstance* instance, UINT_PTR id);
+int EditorTimerLive(const EditorInstance* instance, UINT_PTR id);
+// The ids live, ascending, into ids; the number live (may exceed capacity).
+int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity);
+// All timer work waits while this is raised (the emergency save after a crash).
+void BlockEditorTimers(int on);
+// With "AccelCursor": the key repeats by the window's own timers 2 and 3.
+void StartOwnKeyRepeat(EditorInstance* instance, UINT key);
 // The result string of the input method, typed into the document.
 void InsertImeResult(EditorInstance* instance, const WCHAR* text, int units);

@@ -1,0 +1,52 @@
+// WindowTextProbe.dll: a test library loaded into a running editor. ReadSelection asks
+// the text window what a drag would carry (the selected line's text, a block of this
+// process) and copies it out; ReadTimers copies the list of live timers the program
+// exports.
+#include <windows.h>
+
+#include "app/Messages.h"
+#include "app/tests/OwnFrame.h"
+#include "window/tests/TextProbe.h"
+
+namespace {
+
+TextProbeBlock* Block() {
+  static TextProbeBlock* block;
+  if (!block) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kTextProbeBlockName);
+    if (mapping) block = static_cast<TextProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+  }
+  return block;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadSelection(void*) {
+  TextProbeBlock* block = Block();
+  HWND frame = FindOwnFrame();
+  HWND text = frame ? FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr) : nullptr;
+  if (!block || !text) return 0;
+  block->selectionUnits = -1;
+  HGLOBAL data = reinterpret_cast<HGLOBAL>(SendMessageW(text, WMX_DRAG_QUERY, 1, 0));
+  if (!data) return 1;
+  const WCHAR* units = static_cast<const WCHAR*>(GlobalLock(data));
+  LONG n = 0;
+  while (units && units[n] && n < 511) {
+    block->selection[n] = units[n];
+    ++n;
+  }
+  block->selection[n] = 0;
+  block->selectionUnits = n;
+  GlobalUnlock(data);
+  GlobalFree(data);
+  return 1;
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadTimers(void*) {
+  TextProbeBlock* block = Block();
+  using List = int (*)(UINT*, int);
+  auto list = reinterpret_cast<List>(GetProcAddress(GetModuleHandleW(nullptr), "EditorLiveTimers"));
+  if (!block || !list) return 0;
+  block->timerCount = list(block->timers, 64);
+  return 1;
+}
