@@ -2,6 +2,8 @@
 
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
+#include "draw/CaretRows.h"
+#include "draw/SelectionRepaint.h"
 #include "text/TextLoad.h"
 
 namespace {
@@ -44,6 +46,43 @@ void RedrawFrame(CaretHost* host) {
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+SelectionCaret CaretPlace(EditorInstance* instance) {
+  const TextView& v = instance->caret;
+  return {v.nRow, v.nCol, v.nDispCol, v.xInLine};
+}
+
+// The selection the window shows is the view's; the edit part keeps its kind.
+void ActivateWindowSelection(CaretHost* host, int box) {
+  EditorInstance* instance = Instance(host);
+  SelectionCaret caret = CaretPlace(instance);
+  ActivateSelection(&instance->view, box, &caret);
+  instance->edit.selection = box ? 2 : 1;
+}
+
+void CancelWindowSelection(CaretHost* host, int repaint) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->edit.selection && !instance->view.selectionShown) return;
+  CancelSelection(&instance->view);
+  instance->edit.selection = 0;
+  if (repaint) RepaintCaretRows(&instance->view, instance->caret.nScreenRow, 1);
+}
+
+void SelectionFollowsCaret(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->view.selectionShown) return;
+  SelectionCaret caret = CaretPlace(instance);
+  RepaintSelectionChange(&instance->view, &caret);
+}
+
+// The hover frame asks where a client point falls in the text.
+int HoverHitTest(void* context, int x, int y, uint32_t* row, int32_t* byteColumn) {
+  EditorInstance* instance = static_cast<EditorInstance*>(context);
+  if (!instance->caret.text) return 0;
+  int32_t column = 0;
+  int options = HIT_CHAR_FRAME;
+  return HitTestPoint(&instance->caret, x, y, row, byteColumn, &column, &options) ? 1 : 0;
+}
+
 }  // namespace
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
@@ -58,9 +97,14 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
+  host->activateSelection = ActivateWindowSelection;
+  host->cancelSelection = CancelWindowSelection;
+  host->selectionFollowsCaret = SelectionFollowsCaret;
 }
 
 void BindWindowCaret(EditorInstance* instance) {
   FillCaretHost(instance, &instance->caretHost);
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
+  instance->view.hover.hitTest = HoverHitTest;
+  instance->view.hover.hitContext = instance;
 }

@@ -23,6 +23,8 @@
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
+#include "window/ViewScrolling.h"
+#include "app/WindowView.h"
 
 namespace {
 
@@ -90,6 +92,13 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
                               GetModuleHandleW(nullptr), instance);
   client->creatingTextWindow = 0;
   if (!text) return -1;
+  // The text window's WM_SIZE came while it was being made: its bars and geometry now.
+  if (instance->hwndClient == text) {
+    PlaceScrollBarControls(instance);
+    RECT area;
+    GetClientRect(text, &area);
+    SizeWindowView(instance, area.right, area.bottom);
+  }
   LoadFrameMenu(instance, frame);
   return 0;
 }
