@@ -146,6 +146,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
 }
 
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
+  if (!instance->client.fullScreen && FrameMinMaxInfo(instance, reinterpret_cast<MINMAXINFO*>(lParam))) return;
   // Full screen: the maximised frame covers its monitor with the borders outside it.
   if (!instance->client.fullScreen || instance->client.printHold) return;
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

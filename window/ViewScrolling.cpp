@@ -1,7 +1,10 @@
 #include "window/ViewScrolling.h"
 
 #include "app/EditorInstance.h"
+#include "app/DockBars.h"
 #include "app/WindowView.h"
+#include "app/WindowWrappers.h"
+#include "platform/WindowUtil.h"
 #include "config/SettingsRecord.h"
 #include "draw/GeometryFigures.h"
 #include "draw/HoverFrame.h"
@@ -93,6 +96,39 @@ void PlaceScrollBarControls(EditorInstance* instance) {
     Destroy(&vbar);
   }
   view->verticalBar = vbar;
+}
+
+int TextWindowWidthForWrap(EditorInstance* instance) {
+  RECT r = {0, 0, 100, 100};
+  AdjustWindowRectEx(&r, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
+  const int edges = (r.right - r.left) - 100;
+  const ConfigFields& c = instance->config.live.fields.config;
+  const int wrap = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : c.WrapColumn;
+  return edges + wrap * instance->fontSet.charWidth + instance->view.leftMargin +
+         (Env(instance).VertScroll ? GetSystemMetrics(SM_CXVSCROLL) : 0) +
+         GetDockLeftExtent(&instance->dock, DOCK_ALL_BARS) + GetDockRightExtent(&instance->dock, DOCK_ALL_BARS);
+}
+
+int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
+  if (instance->client.printHold || !instance->hwndFrame) return 0;
+  const EnvFields& env = Env(instance);
+  const ConfigFields& c = instance->config.live.fields.config;
+  const bool narrow = env.AutoShrink && !IsTabbedWindow(instance) && instance->fontSet.charWidth > 0 && !env.SuperMax &&
+                      (c.TabMode & 0x0F) == 0 && !instance->fSizeSet && !c.Tategaki[0] &&
+                      instance->view.geometry.textColumns <= 1;
+  if (!narrow) return 0;
+  RECT monitor, work;
+  if (!GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  int width = TextWindowWidthForWrap(instance);
+  if (width > workWidth) width = workWidth;
+  info->ptMaxPosition.x = work.left - monitor.left - cxFrame;
+  info->ptMaxPosition.y = work.top - monitor.top - cyFrame;
+  info->ptMaxSize.x = width + 2 * cxFrame;
+  info->ptMaxSize.y = workHeight + cyFrame + 2;
+  info->ptMaxTrackSize.x = info->ptMaxSize.x;
+  return 1;
 }
 
 void ScrollTextViewRows(EditorInstance* instance, int rows) {

@@ -11,6 +11,14 @@ struct EditorInstance;
 // Creates, moves or destroys the vertical and horizontal bars and the size box for the
 // text window's client size and the bar settings; the view's bar handles follow.
 void PlaceScrollBarControls(EditorInstance* instance);
+// The width the text window needs to show the wrap column: its client edge, the columns,
+// the margin, the vertical bar and the bars docked beside the text.
+int TextWindowWidthForWrap(EditorInstance* instance);
+// WM_GETMINMAXINFO of the frame in narrow-maximise mode ("AutoShrink"): a maximised
+// frame is as wide as the wrap column needs (at most the work area) and as tall as the
+// work area. 1 when the values were set.
+int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
+
 // WM_VSCROLL / WM_HSCROLL of the text window (code = LOWORD(wParam)); the thumb position
 // is read from the control.
 void HandleVScroll(EditorInstance* instance, int code);

@@ -228,6 +228,34 @@ TEST_F(GeometryWindow, TheScrollBarsAreChildControlsWhereTheLayoutPutsThem) {
   EXPECT_EQ(ChildrenOfClass(text, L"ScrollBar").size(), 2u);
 }
 
+TEST_F(GeometryWindow, NarrowMaximiseGivesTheWidthOfTheWrapColumn) {
+  OpenDocument();
+  Config().EffectiveWrapColumn = 60;
+  MINMAXINFO info = {};
+  Env().AutoShrink = 0;
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxSize.x, 0) << "without the mode the system's values stay";
+  Env().AutoShrink = 1;
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME);
+  const int expected = TextWindowWidthForWrap(instance.get()) + 2 * cxFrame;
+  EXPECT_EQ(info.ptMaxSize.x, expected);
+  EXPECT_EQ(info.ptMaxTrackSize.x, expected);
+  EXPECT_GE(TextWindowWidthForWrap(instance.get()), 60 * Cw() + instance->view.leftMargin + GetSystemMetrics(SM_CXVSCROLL));
+  // A maximised frame takes it.
+  ShowWindow(instance->hwndFrame, SW_MAXIMIZE);
+  RECT frame;
+  GetWindowRect(instance->hwndFrame, &frame);
+  EXPECT_EQ(frame.right - frame.left, expected);
+  ShowWindow(instance->hwndFrame, SW_RESTORE);
+  // Column mode 1 keeps the system's maximise.
+  Config().TabMode = 1;
+  MINMAXINFO other = {};
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(other.ptMaxSize.x, 0);
+  Config().TabMode = 0;
+}
+
 TEST_F(GeometryWindow, ScrollingLeavesOnlyTheUncoveredRowsToPaint) {
   OpenDocument();
   HWND text = instance->hwndClient;
