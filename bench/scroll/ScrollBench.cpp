@@ -163,13 +163,20 @@ int main() {
       else last += s, ++lastSteps;
     }
   }
+  // The same steps of the first tenth again without the paint: what moving the view costs.
+  view->topRow = 0;
+  view->topLineNumber = 1;
+  const double m0 = BenchSeconds();
+  for (uint32_t page = 0; page < tenth; ++page) ScrollViewDown(view, kRows);
+  const double moveOnly = (BenchSeconds() - m0) / (tenth ? tenth : 1);
   first /= firstSteps ? firstSteps : 1;
   last /= lastSteps ? lastSteps : 1;
   printf("scroll page step, last tenth against first tenth of %u MB: ours %.6f s, peer %.6f s, ratio %.2f\n",
          static_cast<unsigned>(bytes >> 20), last, first, first / last);
   BenchReport("scroll page step against one full paint of a screen", (first + last) / 2, fullPaint);
-  printf("scroll per page step: first tenth %.3f ms, last tenth %.3f ms, full paint %.3f ms (top row %u of %u)\n",
-         first * 1000, last * 1000, fullPaint * 1000, view->topRow, rowCount);
+  printf("scroll per page step: first tenth %.3f ms, last tenth %.3f ms, moving alone %.4f ms, full paint of the top "
+         "screen %.3f ms (%u rows)\n",
+         first * 1000, last * 1000, moveOnly * 1000, fullPaint * 1000, rowCount);
 
   SelectObject(canvas, oldBitmap);
   DeleteObject(bitmap);
