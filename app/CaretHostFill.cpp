@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
+#include "draw/CaretRows.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
 
@@ -45,6 +46,15 @@ void RedrawFrame(CaretHost* host) {
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+// The hover frame asks where a client point falls in the text.
+int HoverHitTest(void* context, int x, int y, uint32_t* row, int32_t* byteColumn) {
+  EditorInstance* instance = static_cast<EditorInstance*>(context);
+  if (!instance->caret.text) return 0;
+  int32_t column = 0;
+  int options = HIT_CHAR_FRAME;
+  return HitTestPoint(&instance->caret, x, y, row, byteColumn, &column, &options) ? 1 : 0;
+}
+
 }  // namespace
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
@@ -65,4 +75,6 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
 void BindWindowCaret(EditorInstance* instance) {
   FillCaretHost(instance, &instance->caretHost);
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
+  instance->view.hover.hitTest = HoverHitTest;
+  instance->view.hover.hitContext = instance;
 }

@@ -187,6 +187,18 @@ struct EditorInstance {
   // Mouse input, the editor timers and the line commands: drag state, live timers, and
   // the drag's selection anchors (window/MouseState.h).
   MouseInputState mouse;
+  // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
+  // the ruler and the tab-stop switches of the window.
+  struct {
+    int32_t dragKind;           // 0 none, 6 a tab stop or the form line is dragged
+    int32_t dragIndex;          // the stop dragged, -1 the form line
+    int32_t dragX;              // client x of the inverted drag line
+    uint8_t dragLineShown;
+    uint8_t tabStopLines;       // the tab-stop lines are shown
+    uint8_t tabSettingsChanged; // the window's tab settings differ from its configuration
+    HWND sizeBox;               // the box between the two scroll bars, or null
+    int32_t sizeBoxKind;        // 0 a scroll-bar size box, 1 a static (the status bar has the grip)
+  } geometry;
 };
 
 extern EditorInstance* g_pInstance;

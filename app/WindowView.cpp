@@ -1,5 +1,11 @@
 #include "app/WindowView.h"
 
+#include "draw/GeometryFigures.h"
+
+namespace {
+constexpr int kBinaryEncodingKind = 26;
+}
+
 #include <imm.h>
 #include <string.h>
 
@@ -9,6 +15,7 @@
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
+#include "draw/ViewScroll.h"
 #include "draw/TextRenderer.h"
 #include "draw/WidthCache.h"
 #include "text/CaretLayer.h"
@@ -248,17 +255,31 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
   ViewGeometry& g = view->geometry;
   view->clientWidth = width;
   view->clientHeight = height;
+  // The scroll bars are child controls inside the client area; the ruler strip is on top.
+  const int barWidth = view->verticalBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  const int barHeight = view->horizontalBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  const int ruler = instance->client.rulerHeight > 0 ? instance->client.rulerHeight : 0;
+  view->rulerHeight = ruler;
+  view->rulerBaseline = instance->config.live.fields.config.more.Ruler;
+  g.textAreaTop = ruler < height ? ruler : 0;
   g.textExtent = width;
-  g.textAreaWidth = width - view->leftMargin > 0 ? width - view->leftMargin : 0;
-  g.textAreaHeight = height;
+  g.textAreaWidth = width - barWidth - view->leftMargin > 0 ? width - barWidth - view->leftMargin : 0;
+  g.textAreaHeight = height - g.textAreaTop - barHeight > 0 ? height - g.textAreaTop - barHeight : 0;
   const CFontSet& fs = instance->fontSet;
-  g.visibleRows = fs.rowPitch > 0 ? height / fs.rowPitch : 0;
-  g.visibleColumns = fs.charWidth > 0 ? g.textAreaWidth / fs.charWidth : 0;
+  TextAreaFigures figures = {};
+  ComputeTextAreaFigures(g.textAreaWidth, g.textAreaHeight, fs.charWidth, fs.rowPitch, &figures);
+  g.visibleRows = figures.rows;
+  g.visibleColumns = figures.columns;
+  view->rightLimit = g.textAreaWidth;
   view->textRight = g.textAreaWidth;
+  // Rows are painted below the ruler: the view's origin starts there.
+  view->originBaseY = -g.textAreaTop;
+  instance->caretHost.textAreaTop = g.textAreaTop;
 }
 
 int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {
   instance->view.text = text;
+  instance->view.binaryDocument = encodingKind == kBinaryEncodingKind;
   if (text) {
     instance->view.textBase = text->textBase;
     TextViewRebase(&instance->caret, text);
@@ -268,6 +289,7 @@ int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encoding
   DocumentFollowsFonts(instance);
   // The focus may have come before there was a document to put the caret in.
   if (text && instance->caret.fFocus) UpdateCaret(&instance->caret, 0);
+  UpdateScrollBars(&instance->view);
   return changed;
 }
 

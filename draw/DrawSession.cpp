@@ -1,5 +1,7 @@
 #include "draw/DrawSession.h"
 
+#include "draw/Ruler.h"
+
 #include <string.h>
 
 #include "config/Colors.h"
@@ -232,6 +234,7 @@ void UpdateColumnSeparator(ViewDrawState* view) {
 }
 
 void ReleaseViewResources(ViewDrawState* view) {
+  ReleaseRulerFont(view);
   DeleteDcIf(&view->glyphDc);
   DeleteIf(reinterpret_cast<HGDIOBJ*>(&view->rulerTextBrush));
   DeleteIf(reinterpret_cast<HGDIOBJ*>(&view->rulerBackBrush));

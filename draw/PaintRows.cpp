@@ -1,5 +1,7 @@
 #include "draw/PaintRows.h"
 
+#include "draw/Margin.h"
+
 #include <string.h>
 
 #include "draw/CaretRowRuns.h"
@@ -578,7 +580,8 @@ void PaintTextRows(ViewDrawState* view, HDC dc, const RECT* rect) {
   if (session) {
     SetBkColor(session, Slot(view, SLOT_NORMAL).back);
     SetTextColor(session, Slot(view, SLOT_NORMAL).text);
-    OffsetRect(&r, -view->leftMargin, 0);
+    OffsetRect(&r, -view->leftMargin, -view->geometry.textAreaTop);
+    if (r.top < 0) r.top = 0;
     // Right of the wrap column nothing is ever painted but the background.
     const int limit = view->rightLimit > 0 ? view->rightLimit : view->geometry.textAreaWidth;
     const int wrap = Config(view).WrapColumn > 0 ? Config(view).WrapColumn * CharWidth(view) - view->scrollPixels : limit;
@@ -588,10 +591,15 @@ void PaintTextRows(ViewDrawState* view, HDC dc, const RECT* rect) {
       EraseViewRect(view, session, &beyond);
       r.right = edge;
     }
-    if (r.left < 0) {
-      // The margin has a painter of its own; until it is drawn it shows the background.
-      RECT margin = {r.left, r.top, r.right < 0 ? r.right : 0, r.bottom};
-      EraseViewRect(view, session, &margin);
+    if (r.left < 0 && r.bottom > r.top) {
+      const int pitch = RowPitch(view);
+      const int first = r.top / pitch > 0 ? r.top / pitch : 0;
+      if (HasText(view)) {
+        PaintLineNumberMargin(view, first, (r.bottom - 1) / pitch + 1);
+      } else {
+        RECT margin = {r.left, r.top, r.right < 0 ? r.right : 0, r.bottom};
+        EraseViewRect(view, session, &margin);
+      }
       r.left = 0;
     }
     if (r.right > r.left && r.bottom > r.top) {

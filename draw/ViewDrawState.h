@@ -58,6 +58,7 @@ struct ViewGeometry {
   int32_t textColumns;                    // text columns of the multi-column layout; 0 or 1: one
   int32_t textColumnWidth;                // px of one text column in that layout
   int32_t textColumnHeight;               // px of one text column in that layout
+  int32_t textAreaTop;                    // client y of the text area's top (below the ruler)
 };
 
 // How widths are measured when no renderer measures them: null means GDI on the
@@ -113,6 +114,16 @@ struct ViewDrawHost {
 
 // Row height, row pitch, character and column widths and the column stops are the font
 // set's (FontSet.h); the text area's size is geometry below.
+// The frame drawn round the character under the mouse pointer (HoverFrame.h).
+struct HoverFrameState {
+  int32_t x, y, width, height;  // client px of the frame drawn
+  int32_t shown;
+  // The document position under a client point: 1 with its row and byte column, 0
+  // outside the text. Filled by the window with the caret's hit test; null: no frame.
+  int (*hitTest)(void* context, int x, int y, uint32_t* row, int32_t* byteColumn);
+  void* hitContext;
+};
+
 struct ViewDrawState {
   EditorInstance* owner;
   char* textBase;               // the text store's base; row text = base + row offset
@@ -201,6 +212,31 @@ struct ViewDrawState {
   uint8_t thaiCombiningOff;
   HFONT measureFont;            // the font now selected into the measuring DC (not owned)
   uint8_t sessionHidCaret;      // the outermost session hid the caret and owes showing it
+
+  // --- the window's geometry as the margin, ruler, scrolling and selection code read it;
+  // the window's layout writes the boundary values
+  int32_t rulerHeight;          // px of the ruler strip above the text area; 0: none
+  int32_t rulerBaseline;        // y of the scale's base line (the "Ruler" byte as rewritten)
+  int32_t rulerLeftColumn;      // left column the ruler was drawn at last; -1: not drawn
+  HFONT rulerFont;              // the scale's small font (owned), made on first use
+  uint8_t rulerFontVertical;    // ... for this writing direction
+  uint8_t rulerLabelStyle;      // RulerLabelStyle of tab-aligned cells
+  uint8_t binaryDocument;       // the document is shown in binary mode (hex rows)
+  int32_t marginDigitClass;     // 0-5 from the line count (the cell shows 4 or class + 3 characters)
+  int32_t extraLeftMargin;      // px left of the line numbers (the folding strip included)
+  int32_t foldBarX, foldBarRight;
+  uint8_t foldBarShown;
+  HWND verticalBar, horizontalBar;  // the scroll-bar controls (children of the text window), or null
+  int32_t barSwapCount;         // vertical writing: the two bars exchange roles while above 0
+  int32_t rightAllowance;       // columns the view may scroll past the widest row
+  int32_t bottomExtraRows;      // rows below the visible ones that a scroll repaints too
+  int32_t exactHorizontalScroll;  // non-zero: horizontal scrolls are exact and the bar waits
+  int32_t smoothSpeed;          // adaptive smooth-scroll speed index 0-10
+  int32_t keyRepeatCount;       // key auto-repeats in a row (bar updates skip while repeating)
+  uint8_t selectionShown;       // the painter shows view->selection
+  uint8_t selectionBox;         // ... as a box
+  uint8_t selectionHold;        // a selection is being built: no repaints
+  HoverFrameState hover;
 };
 
 // Binds a zero-filled view to its instance, host and fonts; no GDI object is made.

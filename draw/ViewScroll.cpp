@@ -1,11 +1,14 @@
 #include "draw/ViewScroll.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "config/SettingsRecord.h"
 #include "draw/CaretRows.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
+#include "draw/GeometryFigures.h"
+#include "draw/Ruler.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
 
@@ -49,17 +52,23 @@ void ShiftFoldMarks(ViewDrawState* view, int n) {
   }
 }
 
+// The text area moved by n rows (n > 0: the text moves up). ScrollWindowEx leaves the
+// uncovered strip invalid, so WM_PAINT paints only those rows; the rows that the layout
+// counts below the visible ones are painted again with them.
 void ScrollScreenRows(ViewDrawState* view, int n) {
   if (!ScreenFollows(view)) return;
   int rows = view->geometry.visibleRows;
   int m = n < 0 ? -n : n;
   RECT area;
   ViewTextAreaRect(view, &area);
-  if (m >= rows) {
+  const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+  const bool whole = env && env->NewScroll == 2;
+  if (m >= rows || whole || view->geometry.textColumns > 1) {
     InvalidateRect(view->textWindow, &area, FALSE);
     return;
   }
   ScrollWindowEx(view->textWindow, 0, -n * Pitch(view), &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  if (n > 0 && view->bottomExtraRows > 0) InvalidateScreenRows(view, rows - n - view->bottomExtraRows, rows);
 }
 
 void ScrollScreenColumns(ViewDrawState* view, int columns) {
@@ -85,12 +94,14 @@ int WrapColumns(const ViewDrawState* view) {
 }  // namespace
 
 void ViewTextAreaRect(const ViewDrawState* view, RECT* out) {
-  int height = view->geometry.textAreaHeight;
-  int top = (height > 0 && height <= view->clientHeight) ? view->clientHeight - height : 0;
+  const ViewGeometry& g = view->geometry;
+  int top = g.textAreaTop;
+  if (top < 0 || top > view->clientHeight) top = 0;
   out->left = 0;
   out->top = top;
-  out->right = view->clientWidth;
-  out->bottom = top + (height > 0 ? height : view->clientHeight);
+  const int right = g.textAreaWidth > 0 ? view->leftMargin + g.textAreaWidth : view->clientWidth;
+  out->right = right < view->clientWidth ? right : view->clientWidth;
+  out->bottom = top + (g.textAreaHeight > 0 ? g.textAreaHeight : view->clientHeight - top);
 }
 
 void MoveTopRowDown(ViewDrawState* view, int n) {
@@ -123,20 +134,61 @@ void MoveTopRowUp(ViewDrawState* view, int n) {
   }
 }
 
-void ScrollViewDown(ViewDrawState* view, int n) {
-  if (n <= 0) return;
-  if (!view->scrollPositionOnly) ShiftFoldMarks(view, n);
-  MoveTopRowDown(view, n);
-  if (!view->scrollPositionOnly) ScrollScreenRows(view, n);
+namespace {
+
+// Screen rows between two top rows (b after a: positive).
+int ScreenDistance(const ViewDrawState* view, uint32_t a, uint32_t b) {
+  FoldList* folds = ActiveFolds(view);
+  if (!folds) return (int)((int64_t)b - (int64_t)a);
+  return b >= a ? (int)VisibleRowDistance(folds, a, b) : -(int)VisibleRowDistance(folds, b, a);
+}
+
+// Both directions (n > 0 toward the end). Smooth scrolling with jumps moves the screen
+// in whole-row parts, each painted before the next.
+void ScrollViewBy(ViewDrawState* view, int n) {
+  const int m = n < 0 ? -n : n;
+  const uint32_t before = view->topRow;
+  auto move = [&](int rows) {
+    if (n > 0) MoveTopRowDown(view, rows);
+    else MoveTopRowUp(view, rows);
+  };
+  if (view->scrollPositionOnly) {
+    move(m);
+  } else {
+    ShiftFoldMarks(view, n);
+    const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+    const bool plain = !env || !env->ExScroll || ViewIsVertical(view) || view->geometry.textColumns > 1;
+    const int steps = plain || m >= view->geometry.visibleRows || !(env->SmoothPage || m < 3)
+                          ? 1
+                          : SmoothScrollSteps(m, env->SmoothScroll == 1 ? env->SmoothLevel : view->smoothSpeed, env->SmoothPage);
+    if (steps < 0 && ScreenFollows(view)) {
+      const int k = -steps;
+      for (int i = 0; i < k; ++i) {
+        const int part = SmoothJumpRows(m, k, i);
+        if (part <= 0) continue;
+        const uint32_t top = view->topRow;
+        move(part);
+        if (view->topRow == top) break;
+        ScrollScreenRows(view, ScreenDistance(view, top, view->topRow));
+        UpdateWindow(view->textWindow);
+      }
+    } else {
+      move(m);
+      if (view->topRow != before) ScrollScreenRows(view, ScreenDistance(view, before, view->topRow));
+    }
+  }
   view->verticalBarPending = 1;
+  if (m > 1 || (view->topRow & 1) == 0) UpdateVScrollPos(view);
+}
+
+}  // namespace
+
+void ScrollViewDown(ViewDrawState* view, int n) {
+  if (n > 0) ScrollViewBy(view, n);
 }
 
 void ScrollViewUp(ViewDrawState* view, int n) {
-  if (n <= 0) return;
-  if (!view->scrollPositionOnly) ShiftFoldMarks(view, -n);
-  MoveTopRowUp(view, n);
-  if (!view->scrollPositionOnly) ScrollScreenRows(view, -n);
-  view->verticalBarPending = 1;
+  if (n > 0) ScrollViewBy(view, -n);
 }
 
 int LeftScrollAmount(ViewDrawState* view, int columns) {
@@ -195,39 +247,148 @@ void ScrollViewDiagonal(ViewDrawState* view, int rows, int columns) {
   }
 }
 
-void UpdateScrollBars(ViewDrawState* view) {
-  view->verticalBarPending = view->horizontalBarPending = 0;
-  if (!view->text || view->noDraw) return;
-  const TextPageStore* s = view->text->store;
-  int visible = view->geometry.visibleRows;
-  FoldList* folds = ActiveFolds(view);
-  int64_t rows = folds ? (int64_t)VisibleRowDistance(folds, 0, s->lastRow) + 1 : (int64_t)s->rowCount;
-  int64_t top = folds ? (int64_t)VisibleRowDistance(folds, 0, view->topRow) : (int64_t)view->topRow;
-  int divisor = (int)((rows + visible) / 65536 + 1);
-  view->verticalScrollDivisor = divisor;
-  if (!view->textWindow) return;
-  LONG style = GetWindowLongW(view->textWindow, GWL_STYLE);
-  if (style & WS_VSCROLL) {
-    SCROLLINFO si = {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = (int)(rows / divisor > 1 ? rows / divisor : 1);
-    si.nPage = (UINT)(visible / divisor > 1 ? visible / divisor : 1);
-    si.nPos = (int)((top + divisor - 1) / divisor);
-    SetScrollInfo(view->textWindow, SB_VERT, &si, TRUE);
-  }
-  if (style & WS_HSCROLL) {
-    SCROLLINFO si = {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = WrapColumns(view);
-    si.nPage = (UINT)(view->geometry.visibleColumns > 0 ? view->geometry.visibleColumns : 1);
-    si.nPos = view->leftColumn;
-    SetScrollInfo(view->textWindow, SB_HORZ, &si, TRUE);
+void SwapScrollBarRoles(ViewDrawState* view, int enter) {
+  const int before = view->barSwapCount;
+  view->barSwapCount += enter ? 1 : -1;
+  if (view->barSwapCount < 0) view->barSwapCount = 0;
+  if ((before == 0) != (view->barSwapCount == 0)) {
+    HWND t = view->verticalBar;
+    view->verticalBar = view->horizontalBar;
+    view->horizontalBar = t;
   }
 }
 
+namespace {
+
+struct BarRoles {
+  ViewDrawState* view;
+  bool swapped;
+  explicit BarRoles(ViewDrawState* v) : view(v), swapped(ViewIsVertical(v)) {
+    if (swapped) SwapScrollBarRoles(view, 1);
+  }
+  ~BarRoles() {
+    if (swapped) SwapScrollBarRoles(view, 0);
+  }
+};
+
+int64_t BarRows(const ViewDrawState* view) {
+  const TextPageStore* s = view->text->store;
+  FoldList* folds = ActiveFolds(view);
+  return folds ? (int64_t)VisibleRowDistance(folds, 0, s->lastRow) + 1 : (int64_t)s->rowCount;
+}
+
+int64_t BarTop(const ViewDrawState* view) {
+  FoldList* folds = ActiveFolds(view);
+  return folds ? (int64_t)VisibleRowDistance(folds, 0, view->topRow) : (int64_t)view->topRow;
+}
+
+int WidestRowPx(const ViewDrawState* view) {
+  const CText* t = view->text;
+  return t && t->widestRow >= 0 ? t->widestRow : INT32_MAX;
+}
+
+bool BarEnabled(HWND bar) { return bar && IsWindowEnabled(bar); }
+
+}  // namespace
+
+void UpdateVScrollPos(ViewDrawState* view) {
+  if (view->noDraw || !view->text || view->geometry.visibleRows <= 0) return;
+  if (!view->settings || !view->settings->fields.env.VertScroll) return;
+  view->verticalBarPending = 1;
+  if (view->keyRepeatCount & 0x1F) return;
+  BarRoles roles(view);
+  HWND bar = view->verticalBar;
+  if (!bar) return;
+  const int divisor = view->verticalScrollDivisor > 0 ? view->verticalScrollDivisor : 1;
+  int position = VerticalBarPosition(BarTop(view), divisor);
+  const bool enabled = BarEnabled(bar);
+  if (enabled || position != 0) {
+    if (position != 0 || BarRows(view) >= view->geometry.visibleRows || (GetKeyState(VK_LBUTTON) & 0x8000)) {
+      if (ViewIsVertical(view)) {
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE};
+        GetScrollInfo(bar, SB_CTL, &si);
+        position = si.nMax - (int)si.nPage - position + 1;
+      }
+      if (!enabled) EnableWindow(bar, TRUE);
+      SetScrollPos(bar, SB_CTL, position, TRUE);
+    } else {
+      EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH);
+    }
+  }
+  view->verticalBarPending = 0;
+}
+
+void UpdateHScrollBar(ViewDrawState* view) {
+  if (view->noDraw) return;
+  if (view->rulerLeftColumn != view->leftColumn) DrawRuler(view, 0, nullptr);
+  const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+  if (!env || !env->HorzScrollWanted || view->geometry.visibleRows <= 0 || view->exactHorizontalScroll) return;
+  view->horizontalBarPending = 1;
+  if (view->keyRepeatCount & 0x1F) return;
+  BarRoles roles(view);
+  HWND bar = view->horizontalBar;
+  if (!bar) return;
+  if (BarEnabled(bar) || view->leftColumn != 0) {
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE};
+    GetScrollInfo(bar, SB_CTL, &si);
+    int position = view->leftColumn;
+    if (position >= si.nMax - (int)si.nPage) position += 1;
+    SetScrollPos(bar, SB_CTL, position, TRUE);
+  }
+  view->horizontalBarPending = 0;
+}
+
+void UpdateScrollBars(ViewDrawState* view) {
+  if (!view->text || view->noDraw) return;
+  const int visible = view->geometry.visibleRows;
+  VerticalBarFigures v = {};
+  ComputeVerticalBar(BarRows(view), visible, BarTop(view), &v);
+  view->verticalScrollDivisor = v.divisor;
+  const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+  {
+    BarRoles roles(view);
+    HWND bar = view->verticalBar;
+    if (bar && (!env || env->VertScroll)) {
+      SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE};
+      si.nMin = 0;
+      si.nMax = v.max;
+      si.nPage = (UINT)v.page;
+      SetScrollInfo(bar, SB_CTL, &si, FALSE);
+      EnableWindow(bar, v.enabled ? TRUE : FALSE);
+      if (!v.enabled) EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH);
+    }
+  }
+  if (v.enabled) UpdateVScrollPos(view);
+  view->verticalBarPending = 0;
+  BarRoles roles(view);
+  HWND hbar = view->horizontalBar;
+  if (hbar && env && env->HorzScrollWanted) {
+    const int columns = HorizontalBarColumns(WrapColumns(view), WidestRowPx(view), CellWidth(view), 0, 0);
+    if (HorizontalBarNeeded(view->geometry.visibleColumns, columns)) {
+      EnableWindow(hbar, TRUE);
+      SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE};
+      si.nMax = columns;
+      si.nPage = (UINT)view->geometry.visibleColumns;
+      SetScrollInfo(hbar, SB_CTL, &si, FALSE);
+      view->horizontalBarPending = 1;
+    } else {
+      EnableScrollBar(hbar, SB_CTL, ESB_DISABLE_BOTH);
+      EnableWindow(hbar, FALSE);
+    }
+  }
+  if (view->horizontalBarPending) {
+    // The position goes with the range just set (the ruler follows its own column).
+    const int k = view->keyRepeatCount;
+    view->keyRepeatCount = 0;
+    UpdateHScrollBar(view);
+    view->keyRepeatCount = k;
+  }
+  view->horizontalBarPending = 0;
+}
+
 void RefreshScrollState(ViewDrawState* view) {
-  if (view->verticalBarPending || view->horizontalBarPending) UpdateScrollBars(view);
+  view->keyRepeatCount = 0;
+  if (view->verticalBarPending) UpdateVScrollPos(view);
+  if (view->horizontalBarPending) UpdateHScrollBar(view);
   if (view->caretScreenRow >= 0) InvalidateScreenRows(view, view->caretScreenRow, view->caretScreenRow + 1);
 }

@@ -29,10 +29,18 @@ void ScrollRightColumns(ViewDrawState* view, int columns);
 // Rows and columns in one step (rows > 0 toward the end, columns > 0 to the right); the
 // whole text area is painted again.
 void ScrollViewDiagonal(ViewDrawState* view, int rows, int columns);
-// Ranges and positions of the text window's scroll bars from the view (rows past 65,536
-// are counted in units of the divisor kept in the view).
+// Ranges and positions of the text window's scroll-bar controls (view->verticalBar and
+// horizontalBar) from the view; rows past 65,536 are counted in units of the divisor kept
+// in the view; a bar that has nothing to scroll is disabled.
 void UpdateScrollBars(ViewDrawState* view);
 // Pending bar updates done, the caret row repainted.
 void RefreshScrollState(ViewDrawState* view);
+// The position of one bar (the range stays); skipped while keys auto-repeat (all but
+// every 32nd repeat), and the bar is then left pending for RefreshScrollState.
+void UpdateVScrollPos(ViewDrawState* view);
+void UpdateHScrollBar(ViewDrawState* view);
+// Vertical writing: the row bar is the horizontal control and the column bar the vertical
+// one while entered (nesting counted).
+void SwapScrollBarRoles(ViewDrawState* view, int enter);
 // The text area in client px (below the ruler); empty without geometry.
 void ViewTextAreaRect(const ViewDrawState* view, RECT* out);

@@ -11,6 +11,7 @@
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
+#include "window/DispatchGeometry.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
@@ -98,6 +99,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       // The families of commands that other parts of the window carry out; each answers
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.
       if (RunLineCommand(instance, command)) break;
+      if (RunGeometryCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -2,6 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "draw/CaretRows.h"
+#include "draw/SelectionRepaint.h"
 #include "highlight/ColorView.h"
 #include "text/CaretPlace.h"
 #include "text/TextStore.h"
@@ -31,6 +32,9 @@ void Publish(EditorInstance* instance) {
   int32_t c0 = 0, c1 = 0;
   const int shown = EditSelectionRange(e, &r0, &c0, &r1, &c1);
   instance->edit.selection = shown ? (e->box ? 2 : 1) : 0;
+  // The view's own flags, which its geometry code (the selection repaints, the ruler) reads.
+  instance->view.selectionShown = shown ? 1 : 0;
+  instance->view.selectionBox = shown && e->box ? 1 : 0;
   if (!cv) return;
   ViewSelection& s = cv->selection;
   s.shown = shown;
@@ -46,6 +50,11 @@ void Publish(EditorInstance* instance) {
   }
 }
 
+SelectionCaret CaretPlace(EditorInstance* instance) {
+  const TextView& v = instance->caret;
+  return {v.nRow, v.nCol, v.nDispCol, v.xInLine};
+}
+
 void Activate(CaretHost* host, int box) { BeginSelectionAtCaret(Of(host), box); }
 void Cancel(CaretHost* host, int) { CancelSelectionNow(Of(host)); }
 void Follow(CaretHost* host) { SelectionFollowCaret(Of(host)); }
@@ -53,36 +62,32 @@ void Follow(CaretHost* host) { SelectionFollowCaret(Of(host)); }
 }  // namespace
 
 void BeginSelectionAtCaret(EditorInstance* instance, int box) {
-  TextView* v = &instance->caret;
   if (instance->editing.selectionExists) CancelSelectionNow(instance);
-  EditSetSelection(&instance->editing, v->nRow, v->nCol, v->nRow, v->nCol, box);
-  instance->editing.selectionInProgress = 1;
-  Publish(instance);
+  // The ends live in the view; the view's selection code keeps them ordered and repaints
+  // only what a move of the caret changes. The engine reads the same ends.
+  const SelectionCaret caret = CaretPlace(instance);
+  ActivateSelection(&instance->view, box, &caret);
+  EditState* e = &instance->editing;
+  e->selectionExists = 1;
+  e->box = box ? 1 : 0;
+  e->selectionInProgress = 1;
+  instance->edit.selection = box ? 2 : 1;
 }
 
 void SelectionFollowCaret(EditorInstance* instance) {
   EditState* e = &instance->editing;
   if (!e->selectionExists || !e->selectionInProgress) return;
-  ViewSelectionExtent& s = instance->view.selection;
-  const uint32_t oldEnd = (uint32_t)s.endRow;
-  TextView* v = &instance->caret;
-  EditSetSelection(e, (uint32_t)s.startRow, s.startByte, v->nRow, v->nCol, e->box);
-  e->selectionInProgress = 1;
-  Publish(instance);
-  // A box changes width on every row it spans; a stream only between the two ends.
-  if (e->box) RepaintRows(instance, (uint32_t)s.startRow, oldEnd > v->nRow ? oldEnd : v->nRow);
-  RepaintRows(instance, oldEnd, v->nRow);
+  const SelectionCaret caret = CaretPlace(instance);
+  if (!instance->view.selectionShown) ActivateSelection(&instance->view, e->box, &caret);
+  else RepaintSelectionChange(&instance->view, &caret);
 }
 
 void CancelSelectionNow(EditorInstance* instance) {
   EditState* e = &instance->editing;
-  ColorView* cv = instance->colorView;
-  const bool shown = cv && cv->selection.shown;
-  const uint32_t first = shown ? cv->selection.firstRow : 0, last = shown ? cv->selection.lastRow : 0;
   if (e->selectionExists) EditClearSelection(e);
   instance->input.keyboardSelection = 0;
+  if (instance->view.selectionShown) CancelSelection(&instance->view);
   Publish(instance);
-  if (shown) RepaintRows(instance, first, last);
 }
 
 void SelectRange(EditorInstance* instance, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol) {

@@ -23,6 +23,8 @@
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
+#include "window/ViewScrolling.h"
+#include "app/WindowView.h"
 
 namespace {
 
@@ -90,6 +92,13 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
                               GetModuleHandleW(nullptr), instance);
   client->creatingTextWindow = 0;
   if (!text) return -1;
+  // The text window's WM_SIZE came while it was being made: its bars and geometry now.
+  if (instance->hwndClient == text) {
+    PlaceScrollBarControls(instance);
+    RECT area;
+    GetClientRect(text, &area);
+    SizeWindowView(instance, area.right, area.bottom);
+  }
   LoadFrameMenu(instance, frame);
   return 0;
 }
@@ -137,6 +146,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
 }
 
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
+  if (!instance->client.fullScreen && FrameMinMaxInfo(instance, reinterpret_cast<MINMAXINFO*>(lParam))) return;
   // Full screen: the maximised frame covers its monitor with the borders outside it.
   if (!instance->client.fullScreen || instance->client.printHold) return;
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -37,6 +37,11 @@ int TextTop(EditorInstance* instance) { return instance->caretHost.textAreaTop; 
 int VisibleRows(EditorInstance* instance) {
   return instance->view.geometry.visibleRows > 0 ? instance->view.geometry.visibleRows : 1;
 }
+// Rows shown whole; a drag into the cut row below them scrolls it into view.
+int WholeRows(EditorInstance* instance) {
+  const int rows = instance->view.geometry.textAreaHeight / Pitch(instance);
+  return rows > 0 ? rows : 1;
+}
 
 // A client point in the frame of the text: turned for vertical writing, and in a
 // multi-column layout folded into the first column.
@@ -345,7 +350,7 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
   }
   // Past the rows: scroll by one row per 10 pixels, and keep scrolling from timer 1.
   const int y = p.y - TextTop(instance);
-  const int bottom = VisibleRows(instance) * Pitch(instance);
+  const int bottom = WholeRows(instance) * Pitch(instance);
   int rows = 0;
   if (y < 0) {
     rows = -(-y / kDragScrollPixelsPerRow);

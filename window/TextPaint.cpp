@@ -2,7 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "config/Colors.h"
-#include "draw/PaintRows.h"
+#include "draw/Ruler.h"
 
 COLORREF TextBackgroundColor(EditorInstance* instance) {
   const SettingsRecord& record = instance->config.live;
@@ -14,7 +14,7 @@ COLORREF TextBackgroundColor(EditorInstance* instance) {
 
 void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
   if (instance->view.colors.current && instance->view.text) {
-    PaintTextRows(&instance->view, dc, update);
+    PaintTextArea(&instance->view, dc, update);
     return;
   }
   // No colours yet (the view is being made): the background alone.

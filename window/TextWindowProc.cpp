@@ -35,6 +35,10 @@
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
+#include "draw/HoverFrame.h"
+#include "draw/ViewScroll.h"
+#include "window/DispatchGeometry.h"
+#include "window/ViewScrolling.h"
 
 int g_paintSuppression = 0;
 
@@ -465,6 +469,9 @@ void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
         WriteHangCheck(0x80000000u, 0);
       }
       return;
+    case HOVER_FRAME_TIMER:
+      HoverFrameTimer(&instance->view);
+      return;
     case kIconThreadTimer:
       if (CloseEndedIconWorker(instance)) KillTimer(window, kIconThreadTimer);
       return;
@@ -505,8 +512,10 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       return 0;
     case WM_SIZE:
       if (!client->creatingTextWindow) {
+        PlaceScrollBarControls(instance);
         SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         UpdateScrollBarsAndHBar(instance);
+        UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);
       }
       return 0;
@@ -578,14 +587,19 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (Env(instance).Linkscout && !client->linkscoutLoaded) PostMessageW(window, WM_TIMER, kLinkscoutTimer, 0);
       client->refocus = 0;
       POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (RulerDragMove(instance, p.x, p.y)) return 0;
+      DrawHoverCharFrame(&instance->view, p.x, p.y);
       MouseMove(instance, p, 0);
       RestartAutoSaveTimer(instance, window);
       return 0;
     }
     case WM_LBUTTONDOWN:
+      if (!inactive && RulerButtonDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
+        return 0;
       return OnLeftButtonDown(instance, wParam, lParam, 0);
     case WM_LBUTTONUP:
       MouseButtonUp(instance);
+      EndRulerDrag(instance);
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_LBUTTONDBLCLK:
@@ -617,8 +631,11 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_DROPFILES:
       DragFinish(reinterpret_cast<HDROP>(wParam));
       return 0;
-    case WM_HSCROLL:
     case WM_VSCROLL:
+      if (!inactive) HandleVScroll(instance, LOWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      if (!inactive) HandleHScroll(instance, LOWORD(wParam));
       return 0;
 
     // --- focus and activation

@@ -1,5 +1,7 @@
 #include "window/TextWindowSetup.h"
 
+#include "window/ViewScrolling.h"
+
 #include <stdlib.h>
 
 #include "app/AppShell.h"
@@ -187,17 +189,7 @@ void AutoScrollTick(EditorInstance* instance) {
   env.SmoothLevel = smoothLevel;
 }
 
-void ScrollViewRows(EditorInstance* instance, int rows) {
-  ViewDrawState* view = &instance->view;
-  int64_t last = DocumentRowCount(instance) - 1;
-  if (last < 0) last = 0;
-  int64_t top = static_cast<int64_t>(view->topRow) + rows;
-  if (top > last) top = last;
-  if (top < 0) top = 0;
-  if (top == view->topRow) return;
-  view->topRow = static_cast<uint32_t>(top);
-  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-}
+void ScrollViewRows(EditorInstance* instance, int rows) { ScrollTextViewRows(instance, rows); }
 
 // --- browse mode and range edit -------------------------------------------------------------
 

@@ -17,6 +17,8 @@
 #include "window/Dispatch.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
+#include "window/ViewScrolling.h"
+#include "draw/GeometryFigures.h"
 
 namespace {
 
@@ -64,12 +66,14 @@ void KeepOrSaveConfig(EditorInstance* instance, int flipped) {
   SaveFileTypeConfig(&instance->config, name[0] ? name : nullptr, 0);
 }
 
-int ExtraLeftMargin(EditorInstance* instance) {
+LeftMarginFigures MarginFigures(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
-  int m = env.LeftMarginFlags[0] ? env.LeftMarginDot : 0;
-  if (Config(instance).more.FoldingTwigBar) return (m < 7 ? 0 : m - 6) + 17;
-  return m;
+  LeftMarginFigures f = {};
+  ComputeLeftMargin(env.LeftMarginFlags[0], env.LeftMarginDot, Config(instance).more.FoldingTwigBar, &f);
+  return f;
 }
+
+int ExtraLeftMargin(EditorInstance* instance) { return MarginFigures(instance).extraMargin; }
 
 int ComputedNumberWidth(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
@@ -232,7 +236,7 @@ void UpdateHScrollBarVisibility(EditorInstance* instance) {
   int wanted = HBarWanted(&f);
   if (wanted != f.shown) {
     env.HorzScrollShown = static_cast<uint8_t>(wanted);
-    ShowScrollBar(instance->hwndClient, SB_HORZ, wanted);
+    PlaceScrollBarControls(instance);
     LayOutFrame(instance);
     if (instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
   }
@@ -244,7 +248,16 @@ int UpdateLineNumberMargin(EditorInstance* instance) {
   int width = ComputedNumberWidth(instance);
   int changed = width != view->lineNumberWidth;
   view->lineNumberWidth = width;
-  view->leftMargin = width + ExtraLeftMargin(instance);
+  const LeftMarginFigures f = MarginFigures(instance);
+  view->extraLeftMargin = f.extraMargin;
+  view->foldBarX = f.foldBarX;
+  view->foldBarRight = f.foldBarRight;
+  view->foldBarShown = static_cast<uint8_t>(f.foldBarShown);
+  const EnvFields& env = Env(instance);
+  const bool binary = DocumentEncodingKindOf(instance) == kBinaryEncoding;
+  view->marginDigitClass =
+      LineNumberDigitClass(LineNumberCount(DocumentRowCount(instance), env.LeftMarginFlags[3], env.LeftMarginNumber, binary));
+  view->leftMargin = width + f.extraMargin;
   SizeWindowView(instance, view->clientWidth, view->clientHeight);
   return changed;
 }
@@ -321,13 +334,9 @@ void UpdateWebBrowseLayout(EditorInstance* instance) {
 
 void UpdateRulerHeight(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  if (m.Ruler) m.Ruler = 10;
-  int height = m.Ruler;
-  if (height) {
-    m.Ruler = static_cast<uint8_t>(m.Ruler + m.RulerHeight);
-    height = 10 + m.RulerHeight;
-  }
-  instance->client.rulerHeight = height;
+  instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight, 0, 0, 0);
+  ViewDrawState* view = &instance->view;
+  if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
 }
 
 void ToggleLineNumbers(EditorInstance* instance) {

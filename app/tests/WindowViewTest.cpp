@@ -363,9 +363,10 @@ TEST_F(WindowView, TheTextWindowPaintsItsDocument) {
   ReleaseDC(instance->hwndClient, windowDc);
   const int left = instance->view.leftMargin, pitch = instance->fontSet.rowPitch, cw = instance->fontSet.charWidth;
   const int h = instance->fontSet.rowHeight;
+  const int top = instance->view.geometry.textAreaTop;  // below the ruler strip
   auto count = [&](int row, int fromColumn, int toColumn, auto match) {
     int n = 0;
-    for (int y = row * pitch; y < row * pitch + h && y < height; ++y)
+    for (int y = top + row * pitch; y < top + row * pitch + h && y < height; ++y)
       for (int x = left + fromColumn * cw; x < left + toColumn * cw && x < width; ++x)
         n += match(GetPixel(copy, x, y) & 0xFFFFFF);
     return n;

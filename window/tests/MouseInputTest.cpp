@@ -286,6 +286,13 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   // window the system hands the moves to no one under this display.)
   RECT client;
   GetClientRect(text_, &client);
+  // The horizontal scroll bar, a child control at the bottom, takes its own mouse moves.
+  for (HWND child = GetWindow(text_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    if (!IsWindowVisible(child) || !GetWindowRect(child, &r)) continue;
+    MapWindowPoints(nullptr, text_, reinterpret_cast<POINT*>(&r), 2);
+    if (r.top > client.bottom / 2 && r.right - r.left > r.bottom - r.top && r.top < client.bottom) client.bottom = r.top;
+  }
   ASSERT_NE(0, (client.bottom - origin_.y) % pitch_) << "no part row at the bottom";
   POINT below = {client.right / 2, client.bottom - 2};
   ClientToScreen(text_, &below);

@@ -1,0 +1,159 @@
+#include "draw/Ruler.h"
+
+#include <stdio.h>
+
+#include "draw/DrawSession.h"
+#include "draw/GeometryFigures.h"
+#include "draw/PainterHelpers.h"
+#include "draw/PainterInternal.h"
+#include "draw/PaintRows.h"
+
+using namespace painter;
+
+namespace {
+
+constexpr int kRulerFontHeight = 11;
+constexpr int kLabelTick = 9;
+constexpr int kTabCellMode = 1;
+
+COLORREF RulerText(const ViewDrawState* v) {
+  return v->rulerTextColor != 0xFFFFFFFFu && v->rulerTextBrush ? v->rulerTextColor : Slot(v, SLOT_NORMAL).text;
+}
+
+COLORREF RulerBack(const ViewDrawState* v) {
+  return v->rulerBackColor != 0xFFFFFFFFu && v->rulerBackBrush ? v->rulerBackColor : GetSysColor(COLOR_BTNFACE);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  COLORREF old = SetBkColor(dc, color);
+  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
+  SetBkColor(dc, old);
+}
+
+HFONT RulerFont(ViewDrawState* v) {
+  const bool vertical = Vertical(v);
+  if (v->rulerFont && (v->rulerFontVertical != 0) == vertical) return v->rulerFont;
+  ReleaseRulerFont(v);
+  LOGFONTA lf = {};
+  lf.lfHeight = kRulerFontHeight;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfPitchAndFamily = VARIABLE_PITCH;
+  lf.lfEscapement = lf.lfOrientation = vertical ? 2700 : 0;
+  lstrcpyA(lf.lfFaceName, "Small Fonts");
+  v->rulerFont = CreateFontIndirectA(&lf);
+  v->rulerFontVertical = vertical ? 1 : 0;
+  return v->rulerFont;
+}
+
+// The ruler over one text column, in client px of the window (the ruler does not move
+// with the text area's origin).
+void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
+  const int cw = CharWidth(v);
+  const int baseline = v->rulerBaseline > 0 ? v->rulerBaseline : 10;
+  const int scaleBottom = baseline < v->rulerHeight ? baseline : v->rulerHeight;
+  const int textLeft = v->leftMargin + column * (v->leftMargin + v->geometry.textColumnWidth);
+  const int width = v->geometry.textColumns > 1 ? v->geometry.textColumnWidth
+                                                 : (v->rightLimit > 0 ? v->rightLimit : v->geometry.textAreaWidth);
+  int right = textLeft + width;
+  const int wrap = Config(v).EffectiveWrapColumn > 0 ? Config(v).EffectiveWrapColumn : 4000;
+  const int wrapX = textLeft + cw * (wrap - v->leftColumn);
+  v->rulerLeftColumn = v->leftColumn;
+  if (right >= wrapX) {
+    RECT beyond = {wrapX, 0, right, v->rulerHeight};
+    Fill(dc, beyond, Slot(v, SLOT_NORMAL).back);
+    right = wrapX;
+  }
+  // Background of the scale and of the margin part, the base line under both.
+  RECT scale = {column == 0 ? 0 : textLeft - v->leftMargin, 0, right, scaleBottom};
+  Fill(dc, scale, RulerBack(v));
+  RECT base = {scale.left, scaleBottom - 1, right, scaleBottom};
+  Fill(dc, base, RulerText(v));
+
+  HGDIOBJ oldFont = SelectObject(dc, RulerFont(v));
+  COLORREF oldText = SetTextColor(dc, RulerText(v));
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  const int n = (right - textLeft - 1) / cw;
+  const bool cells = (Config(v).TabMode & 0x0F) == kTabCellMode && v->fontSet;
+  const int interval = More(v).TabRuler ? 8 : 10;
+  int labelEnd = -1;
+  // Cell k starts at column 0 (k = 0) or at the right edge of cell k - 1.
+  auto cellStart = [&](int k) { return k == 0 ? 0 : v->fontSet->columnX[k - 1] / cw; };
+  int cell = 0;
+  for (int c = 0; c <= n; ++c) {
+    const int col = c + v->leftColumn;
+    const int x = textLeft + c * cw;
+    bool label = false;
+    char text[16] = "";
+    if (cells) {
+      while (cell < FONT_COLUMN_STOPS && cellStart(cell) < col) ++cell;
+      if (cell < FONT_COLUMN_STOPS && cellStart(cell) == col) {
+        label = true;
+        RulerCellLabel(text, cell, col, v->rulerLabelStyle, v->binaryDocument);
+      }
+    } else if (col % interval == 0) {
+      label = true;
+      snprintf(text, sizeof text, "%d", col);
+    }
+    if (label) {
+      RECT tick = {x, scaleBottom - kLabelTick - 1, x + 1, scaleBottom - 1};
+      Fill(dc, tick, RulerText(v));
+      TabbedTextOutA(dc, x + 1, scaleBottom - kRulerFontHeight - 1, text, lstrlenA(text), 0, nullptr, 0);
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+      labelEnd = x + 1 + size.cx;
+    } else if (x > labelEnd) {
+      const bool half = col % interval == interval / 2;
+      RECT tick = {x, scaleBottom - (half ? 7 : 4), x + 1, scaleBottom - 1};
+      Fill(dc, tick, RulerText(v));
+    }
+  }
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldText);
+  SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+void ReleaseRulerFont(ViewDrawState* view) {
+  if (view->rulerFont) DeleteObject(view->rulerFont);
+  view->rulerFont = nullptr;
+}
+
+void DrawRuler(ViewDrawState* view, int force, HDC dc) {
+  if (view->rulerHeight <= 0 || Vertical(view)) return;
+  if (!force && view->rulerLeftColumn == view->leftColumn) return;
+  HDC target = dc;
+  HDC owned = nullptr;
+  if (!target) {
+    if (!view->textWindow || view->noDraw) return;
+    target = owned = GetDC(view->textWindow);
+    if (!owned) return;
+  }
+  // The ruler is drawn in client px whatever origin a session set.
+  POINT oldOrigin;
+  SetWindowOrgEx(target, 0, 0, &oldOrigin);
+  const int columns = view->geometry.textColumns > 1 ? view->geometry.textColumns : 1;
+  for (int k = 0; k < columns; ++k) DrawRulerColumn(view, target, k);
+  const int baseline = view->rulerBaseline > 0 ? view->rulerBaseline : 10;
+  if (baseline < view->rulerHeight) {
+    RECT below = {0, baseline, view->clientWidth, view->rulerHeight};
+    Fill(target, below, Slot(view, SLOT_NORMAL).back);
+  }
+  SetWindowOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
+  if (owned) ReleaseDC(view->textWindow, owned);
+}
+
+void PaintTextArea(ViewDrawState* view, HDC dc, const RECT* rect) {
+  if (rect->top < view->rulerHeight && view->rulerHeight > 0) {
+    if (view->colors.current) {
+      DrawRuler(view, 1, dc);
+    } else {
+      RECT strip = {rect->left, rect->top, rect->right, view->rulerHeight};
+      Fill(dc, strip, GetSysColor(COLOR_BTNFACE));
+    }
+  }
+  RECT r = *rect;
+  if (r.top < view->geometry.textAreaTop) r.top = view->geometry.textAreaTop;
+  if (r.bottom > r.top) PaintTextRows(view, dc, &r);
+}

@@ -1,0 +1,221 @@
+#include "window/DispatchGeometry.h"
+
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsAccessors.h"
+#include "draw/DrawSession.h"
+#include "draw/FontSet.h"
+#include "draw/GeometryFigures.h"
+#include "draw/Ruler.h"
+#include "draw/ViewScroll.h"
+#include "window/WindowDoc.h"
+#include "window/WindowLayout.h"
+
+namespace {
+
+constexpr int kDragTabStop = 6;
+constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
+constexpr int kFormLineMinimum = 10;
+constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
+
+ConfigFields& Config(EditorInstance* instance) { return instance->config.live.fields.config; }
+int TabMode(EditorInstance* instance) { return Config(instance).TabMode & 0x0F; }
+void SetTabMode(EditorInstance* instance, int mode) {
+  Config(instance).TabMode = static_cast<uint8_t>((Config(instance).TabMode & 0xF0) | mode);
+}
+
+int CharWidth(EditorInstance* instance) { return instance->fontSet.charWidth > 0 ? instance->fontSet.charWidth : 8; }
+
+void Repaint(EditorInstance* instance) {
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// The configuration's tab values reach the fonts' column table, the document's layout
+// and the screen.
+void ApplyTabSettings(EditorInstance* instance) {
+  ViewDrawState* view = &instance->view;
+  EffectiveWrapColumn(&instance->config, 0);
+  BuildColumnXTable(&instance->fontSet, Config(instance).TabWidth > 0 ? Config(instance).TabWidth : 8);
+  UpdateColumnSeparator(view);
+  ReflowWholeDocument(instance);
+  UpdateScrollBars(view);
+  DrawRuler(view, 1, nullptr);
+  Repaint(instance);
+}
+
+// The stops in use: those of the column table up to the wrap column.
+int TabStopsInUse(EditorInstance* instance) {
+  const int cw = CharWidth(instance);
+  const int wrap = Config(instance).EffectiveWrapColumn > 0 ? Config(instance).EffectiveWrapColumn : 4000;
+  int n = 0;
+  while (n < FONT_COLUMN_STOPS - 1 && instance->fontSet.columnX[n] <= wrap * cw) ++n;
+  return n + 1 < FONT_COLUMN_STOPS ? n + 1 : n;
+}
+
+void DrawDragLine(EditorInstance* instance) {
+  HWND window = instance->hwndClient;
+  if (!window) return;
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  RECT client;
+  GetClientRect(window, &client);
+  PatBlt(dc, instance->geometry.dragX, 0, 1, client.bottom, DSTINVERT);
+  ReleaseDC(window, dc);
+  instance->geometry.dragLineShown = !instance->geometry.dragLineShown;
+}
+
+void EraseDragLine(EditorInstance* instance) {
+  if (instance->geometry.dragLineShown) DrawDragLine(instance);
+}
+
+bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+int ConfirmManualTabStops(EditorInstance* instance) {
+  if (TabMode(instance) != kTabModeFixed) return 1;
+  if (ShowMessageEx(instance, kManualTabQuestion, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  instance->client.configChanged = 1;
+  // The stops being edited are those of the fixed width: they survive the switch.
+  int32_t kept[FONT_COLUMN_STOPS];
+  memcpy(kept, instance->fontSet.columnX, sizeof kept);
+  SetTabMode(instance, kTabModeFree);
+  memcpy(instance->fontSet.columnX, kept, sizeof kept);
+  return 1;
+}
+
+int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
+  ConfigFields& c = Config(instance);
+  bool applies = false;  // the tab mode or width changed
+  switch (command) {
+    case CMD_REFRESH_AUTO_TAB_STOP:
+      if (IsDocumentLoading(instance)) return 1;
+      ApplyTabSettings(instance);
+      return 1;
+    case CMD_RULER_10_UNITS:
+    case CMD_RULER_8_UNITS:
+      c.more.TabRuler = command == CMD_RULER_8_UNITS;
+      instance->geometry.tabStopLines = 0;
+      break;
+    case CMD_SHOW_TAB_STOP:
+      instance->geometry.tabStopLines = !instance->geometry.tabStopLines;
+      break;
+    case CMD_TAB_WIDTH_2:
+    case CMD_TAB_WIDTH_4:
+    case CMD_TAB_WIDTH_8:
+      SetTabMode(instance, kTabModeFixed);
+      c.more.TsvComma = 0;
+      c.TabWidth = command == CMD_TAB_WIDTH_2 ? 2 : command == CMD_TAB_WIDTH_4 ? 4 : 8;
+      applies = true;
+      break;
+    case CMD_TAB_WIDTH_SPECIFY:
+      // The file-type configuration's page of tabs is the settings dialogs' to open.
+      return 0;
+    case CMD_TSV_MODE:
+    case CMD_CSV_MODE:
+      SetTabMode(instance, kTabModeCells);
+      c.more.TsvComma = command == CMD_CSV_MODE;
+      instance->geometry.tabStopLines = 0;
+      instance->view.formLineShown = 0;
+      applies = true;
+      break;
+    case CMD_TAB_FREE:
+      SetTabMode(instance, kTabModeFree);
+      c.more.TsvComma = 0;
+      applies = true;
+      break;
+    default:
+      return 0;
+  }
+  if (IsDocumentLoading(instance)) return 1;
+  instance->geometry.tabSettingsChanged = 1;
+  UpdateColumnSeparator(&instance->view);
+  if (applies) {
+    ApplyTabSettings(instance);
+  } else {
+    DrawRuler(&instance->view, 1, nullptr);
+    Repaint(instance);
+  }
+  return 1;
+}
+
+int RulerButtonDown(EditorInstance* instance, int x, int y) {
+  ViewDrawState* view = &instance->view;
+  if (y < 0 || y >= view->rulerHeight || IsDocumentLoading(instance)) return 0;
+  const int cw = CharWidth(instance);
+  const int textX = x - view->leftMargin + view->scrollPixels;
+  int onFormLine = 0;
+  const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
+  const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
+  if (!stop && !onFormLine) return 0;
+  instance->geometry.dragKind = kDragTabStop;
+  instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;
+  instance->geometry.dragX = SnapRulerX(x, view->leftMargin, cw, view->geometry.textAreaWidth);
+  instance->geometry.dragLineShown = 0;
+  DrawDragLine(instance);
+  if (instance->hwndClient) SetCapture(instance->hwndClient);
+  return 1;
+}
+
+int RulerDragMove(EditorInstance* instance, int x, int y) {
+  if (instance->geometry.dragKind != kDragTabStop) return 0;
+  ViewDrawState* view = &instance->view;
+  const int snapped = SnapRulerX(x, view->leftMargin, CharWidth(instance), view->geometry.textAreaWidth);
+  const bool removing = instance->geometry.dragIndex >= 0 && CtrlDown() && (y < 0 || y >= view->rulerHeight);
+  if (removing) {
+    EraseDragLine(instance);
+    instance->geometry.dragX = snapped;
+    SetCursor(LoadCursorW(nullptr, IDC_NO));
+    return 1;
+  }
+  if (snapped != instance->geometry.dragX || !instance->geometry.dragLineShown) {
+    EraseDragLine(instance);
+    instance->geometry.dragX = snapped;
+    DrawDragLine(instance);
+  }
+  SetCursor(LoadCursorW(nullptr, CtrlDown() ? IDC_SIZEALL : IDC_SIZEWE));
+  return 1;
+}
+
+void EndRulerDrag(EditorInstance* instance) {
+  if (instance->geometry.dragKind != kDragTabStop) return;
+  EraseDragLine(instance);
+  instance->geometry.dragKind = 0;
+  if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
+  if (IsDocumentLoading(instance)) return;
+  ViewDrawState* view = &instance->view;
+  ConfigFields& c = Config(instance);
+  const int cw = CharWidth(instance);
+  const int newX = instance->geometry.dragX + view->scrollPixels - view->leftMargin;
+  if (instance->geometry.dragIndex < 0) {
+    int column = newX / cw;
+    const int wrap = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : 4000;
+    if (column < kFormLineMinimum) column = kFormLineMinimum;
+    if (column > wrap) column = wrap;
+    c.FormLine = column;
+    Repaint(instance);
+    return;
+  }
+  POINT cursor;
+  GetCursorPos(&cursor);
+  if (instance->hwndClient) ScreenToClient(instance->hwndClient, &cursor);
+  const bool ctrl = CtrlDown();
+  const bool offRuler = cursor.y < 0 || cursor.y >= view->rulerHeight;
+  int32_t* stops = instance->fontSet.columnX;
+  const int index = instance->geometry.dragIndex;
+  int count = TabStopsInUse(instance);
+  if (index >= count) return;
+  if (stops[index] == newX && !(ctrl && offRuler)) return;
+  if (!ConfirmManualTabStops(instance)) return;
+  count = MoveTabStop(stops, count, index, newX, ctrl, ctrl && offRuler, cw);
+  // The stored widths; the last one repeats past the table.
+  uint16_t* blob = c.more.TabStops;
+  memset(blob, 0, sizeof c.more.TabStops);
+  TabStopsToWidths(stops, count, cw, blob, TAB_STOP_ENTRIES - 1);
+  SetTabMode(instance, kTabModeFree);
+  instance->geometry.tabSettingsChanged = 1;
+  ApplyTabSettings(instance);
+}

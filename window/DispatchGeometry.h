@@ -1,0 +1,22 @@
+// The window's commands and mouse handling of the view's geometry: the tab-stop and
+// ruler commands (tab widths 2, 4 and 8, free stops, TSV and CSV cells, the tab-stop
+// lines, the ruler's numbering), and dragging tab stops and the form line on the ruler.
+#pragma once
+#include <stdint.h>
+
+struct EditorInstance;
+
+// 1 when the command is one of these and was handled.
+int RunGeometryCommand(EditorInstance* instance, uint16_t command);
+// A left button press at client (x, y): on the ruler near a tab stop (or the form line)
+// a drag starts with the mouse captured; 1 when it did.
+int RulerButtonDown(EditorInstance* instance, int x, int y);
+// While a ruler drag runs: the drag line follows x (snapped to characters); 1 when the
+// move belonged to the drag.
+int RulerDragMove(EditorInstance* instance, int x, int y);
+// The button went up: the dragged stop (and, without Ctrl, the later ones) moves, or the
+// form line; the tab stops become manual first, when the user agrees.
+void EndRulerDrag(EditorInstance* instance);
+// The tab mode becomes manual (free stops), asking first unless it is not the fixed-width
+// mode; 1 when the stops are manual now.
+int ConfirmManualTabStops(EditorInstance* instance);

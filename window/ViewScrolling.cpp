@@ -1,0 +1,249 @@
+#include "window/ViewScrolling.h"
+
+#include "app/EditorInstance.h"
+#include "app/DockBars.h"
+#include "app/WindowView.h"
+#include "app/WindowWrappers.h"
+#include "platform/WindowUtil.h"
+#include "config/SettingsRecord.h"
+#include "draw/GeometryFigures.h"
+#include "draw/HoverFrame.h"
+#include "draw/ViewScroll.h"
+#include "text/CaretMove.h"
+#include "text/CaretPlace.h"
+#include "text/Folds.h"
+#include "text/TextStore.h"
+#include "window/WindowDoc.h"
+
+namespace {
+
+constexpr int kToggleRoomNone = 21, kToggleRoomOne = 11;  // px the vertical bar leaves above it
+
+EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
+
+HWND MakeBar(EditorInstance* instance, const WCHAR* cls, DWORD style) {
+  HWND bar = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, instance->hwndClient, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  return bar;
+}
+
+void Destroy(HWND* window) {
+  if (*window) DestroyWindow(*window);
+  *window = nullptr;
+}
+
+FoldList* Folds(EditorInstance* instance) {
+  CText* t = instance->view.text;
+  return t && t->foldActive && t->folds ? t->folds : nullptr;
+}
+
+// After the view moved: the caret follows on screen (hidden when it left it) and the
+// bars show where the view stands.
+void AfterScroll(EditorInstance* instance) {
+  ViewDrawState* view = &instance->view;
+  if (instance->caret.text) UpdateCaret(&instance->caret, 0);
+  RefreshScrollState(view);
+}
+
+}  // namespace
+
+void PlaceScrollBarControls(EditorInstance* instance) {
+  HWND window = instance->hwndClient;
+  if (!window) return;
+  ViewDrawState* view = &instance->view;
+  // The handles are kept in their own roles while the bars are placed.
+  while (view->barSwapCount > 0) SwapScrollBarRoles(view, 0);
+  const EnvFields& env = Env(instance);
+  const bool vertical = env.VertScroll != 0;
+  const bool horizontal = IsHorzScrollBarShown(&instance->config.live) != 0;
+  RECT client;
+  GetClientRect(window, &client);
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+
+  // The size box between the two bars: a plain static while the status bar has its own grip.
+  const int boxKind = env.StatusBar ? 1 : 0;
+  if (vertical && horizontal) {
+    if (instance->geometry.sizeBox && instance->geometry.sizeBoxKind != boxKind) Destroy(&instance->geometry.sizeBox);
+    if (!instance->geometry.sizeBox) {
+      instance->geometry.sizeBox = boxKind ? MakeBar(instance, L"static", 0)
+                              : MakeBar(instance, L"SCROLLBAR", SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN);
+      instance->geometry.sizeBoxKind = boxKind;
+    }
+    if (instance->geometry.sizeBox) MoveWindow(instance->geometry.sizeBox, client.right - cx, client.bottom - cy, cx, cy, TRUE);
+  } else {
+    Destroy(&instance->geometry.sizeBox);
+  }
+
+  HWND hbar = view->horizontalBar;
+  if (horizontal) {
+    if (!hbar) hbar = MakeBar(instance, L"SCROLLBAR", SBS_HORZ);
+    if (hbar) MoveWindow(hbar, -1, client.bottom - cy, client.right - (vertical ? cx : 0) + 1, cy, TRUE);
+  } else {
+    Destroy(&hbar);
+  }
+  view->horizontalBar = hbar;
+
+  HWND vbar = view->verticalBar;
+  if (vertical) {
+    if (!vbar) vbar = MakeBar(instance, L"SCROLLBAR", SBS_VERT);
+    const int bottom = client.bottom - (horizontal ? cy : 0);
+    // Room for the headline bar's toggle button above the bar.
+    const int outline = instance->config.live.fields.config.Outline != 0;
+    const int room = outline ? kToggleRoomOne : kToggleRoomNone;
+    const int top = client.top - 1 + room;
+    if (vbar) MoveWindow(vbar, client.right - cx, top, cx, bottom - top, TRUE);
+  } else {
+    Destroy(&vbar);
+  }
+  view->verticalBar = vbar;
+}
+
+int TextWindowWidthForWrap(EditorInstance* instance) {
+  RECT r = {0, 0, 100, 100};
+  AdjustWindowRectEx(&r, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
+  const int edges = (r.right - r.left) - 100;
+  const ConfigFields& c = instance->config.live.fields.config;
+  const int wrap = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : c.WrapColumn;
+  return edges + wrap * instance->fontSet.charWidth + instance->view.leftMargin +
+         (Env(instance).VertScroll ? GetSystemMetrics(SM_CXVSCROLL) : 0) +
+         GetDockLeftExtent(&instance->dock, DOCK_ALL_BARS) + GetDockRightExtent(&instance->dock, DOCK_ALL_BARS);
+}
+
+int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
+  if (instance->client.printHold || !instance->hwndFrame) return 0;
+  const EnvFields& env = Env(instance);
+  const ConfigFields& c = instance->config.live.fields.config;
+  const bool narrow = env.AutoShrink && !IsTabbedWindow(instance) && instance->fontSet.charWidth > 0 && !env.SuperMax &&
+                      (c.TabMode & 0x0F) == 0 && !instance->fSizeSet && !c.Tategaki[0] &&
+                      instance->view.geometry.textColumns <= 1;
+  if (!narrow) return 0;
+  RECT monitor, work;
+  if (!GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  int width = TextWindowWidthForWrap(instance);
+  if (width > workWidth) width = workWidth;
+  info->ptMaxPosition.x = work.left - monitor.left - cxFrame;
+  info->ptMaxPosition.y = work.top - monitor.top - cyFrame;
+  info->ptMaxSize.x = width + 2 * cxFrame;
+  info->ptMaxSize.y = workHeight + cyFrame + 2;
+  info->ptMaxTrackSize.x = info->ptMaxSize.x;
+  return 1;
+}
+
+void ScrollTextViewRows(EditorInstance* instance, int rows) {
+  ViewDrawState* view = &instance->view;
+  if (!view->text || rows == 0) return;
+  EraseHoverCharFrame(view);
+  const int64_t last = DocumentRowCount(instance) - 1;
+  if (rows > 0) {
+    // Not past the last row at the top of the window.
+    FoldList* folds = Folds(instance);
+    int64_t room = folds ? VisibleRowDistance(folds, view->topRow, (uint32_t)(last > 0 ? last : 0))
+                         : last - (int64_t)view->topRow;
+    if (room <= 0) return;
+    ScrollViewDown(view, rows < room ? rows : (int)room);
+  } else {
+    if (view->topRow == 0) return;
+    ScrollViewUp(view, -rows);
+  }
+  AfterScroll(instance);
+}
+
+void ScrollTextViewToRow(EditorInstance* instance, uint32_t topRow) {
+  ViewDrawState* view = &instance->view;
+  if (!view->text) return;
+  FoldList* folds = Folds(instance);
+  int64_t distance;
+  if (folds) {
+    distance = topRow >= view->topRow ? VisibleRowDistance(folds, view->topRow, topRow)
+                                      : -(int64_t)VisibleRowDistance(folds, topRow, view->topRow);
+  } else {
+    distance = (int64_t)topRow - (int64_t)view->topRow;
+  }
+  if (distance > INT32_MAX / 2) distance = INT32_MAX / 2;
+  if (distance < -(INT32_MAX / 2)) distance = -(INT32_MAX / 2);
+  ScrollTextViewRows(instance, (int)distance);
+}
+
+void HandleVScroll(EditorInstance* instance, int code) {
+  ViewDrawState* view = &instance->view;
+  if (!view->text) return;
+  EraseHoverCharFrame(view);
+  const EnvFields& env = Env(instance);
+  const int line = env.FastScroll ? 2 : 1;
+  switch (code) {
+    case SB_LINEDOWN:
+      ScrollTextViewRows(instance, line);
+      return;
+    case SB_LINEUP:
+      ScrollTextViewRows(instance, -line);
+      return;
+    case SB_PAGEDOWN:
+      CaretPageDown(&instance->caret, 0, 0);
+      break;
+    case SB_PAGEUP:
+      CaretPageUp(&instance->caret, 0, 0);
+      break;
+    case SB_TOP:
+      GoFileTop(&instance->caret);
+      break;
+    case SB_BOTTOM:
+      GoFileBottom(&instance->caret);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si = {sizeof si, SIF_TRACKPOS | SIF_POS};
+      if (!view->verticalBar || !GetScrollInfo(view->verticalBar, SB_CTL, &si)) return;
+      const int position = code == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
+      const int divisor = view->verticalScrollDivisor > 0 ? view->verticalScrollDivisor : 1;
+      int64_t target = (int64_t)position * divisor;
+      FoldList* folds = Folds(instance);
+      if (folds) target = VisibleRowForward(folds, 0, (int)(target > INT32_MAX ? INT32_MAX : target));
+      const int64_t last = DocumentRowCount(instance) - 1;
+      if (target > last) target = last > 0 ? last : 0;
+      ScrollTextViewToRow(instance, (uint32_t)target);
+      return;
+    }
+    default:
+      return;
+  }
+  AfterScroll(instance);
+}
+
+void HandleHScroll(EditorInstance* instance, int code) {
+  ViewDrawState* view = &instance->view;
+  if (!view->text) return;
+  EraseHoverCharFrame(view);
+  const int windowColumns = view->geometry.visibleColumns;
+  switch (code) {
+    case SB_LINELEFT:
+      if (view->leftColumn > 0) ScrollLeftColumns(view, 1);
+      break;
+    case SB_LINERIGHT:
+      ScrollRightColumns(view, 1);
+      break;
+    case SB_PAGELEFT:
+      ScrollLeftColumns(view, PageLeftColumns(view->leftColumn, windowColumns));
+      break;
+    case SB_PAGERIGHT:
+      ScrollRightColumns(view, PageRightColumns(windowColumns));
+      break;
+    case SB_LEFT:
+      ScrollLeftColumns(view, view->leftColumn);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si = {sizeof si, SIF_TRACKPOS | SIF_POS};
+      if (!view->horizontalBar || !GetScrollInfo(view->horizontalBar, SB_CTL, &si)) return;
+      const int position = code == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
+      const int d = position - view->leftColumn;
+      if (d > 0) ScrollRightColumns(view, d);
+      else if (d < 0) ScrollLeftColumns(view, -d);
+      break;
+    }
+    default:
+      return;
+  }
+  AfterScroll(instance);
+}

@@ -1,0 +1,30 @@
+// The text window's scroll bars and scrolling as the window drives them: the bar
+// controls (child windows placed by the layout), the scroll-bar messages, and the one
+// entry point for everything else that scrolls the view by rows (mouse wheel, drags,
+// auto-scroll, linked windows).
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// Creates, moves or destroys the vertical and horizontal bars and the size box for the
+// text window's client size and the bar settings; the view's bar handles follow.
+void PlaceScrollBarControls(EditorInstance* instance);
+// The width the text window needs to show the wrap column: its client edge, the columns,
+// the margin, the vertical bar and the bars docked beside the text.
+int TextWindowWidthForWrap(EditorInstance* instance);
+// WM_GETMINMAXINFO of the frame in narrow-maximise mode ("AutoShrink"): a maximised
+// frame is as wide as the wrap column needs (at most the work area) and as tall as the
+// work area. 1 when the values were set.
+int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
+
+// WM_VSCROLL / WM_HSCROLL of the text window (code = LOWORD(wParam)); the thumb position
+// is read from the control.
+void HandleVScroll(EditorInstance* instance, int code);
+void HandleHScroll(EditorInstance* instance, int code);
+// The view moves by rows (> 0 toward the end) or to a top row, clamped to the document;
+// only the uncovered rows are repainted, the bars follow and the caret is placed again
+// (hidden while it is off the screen).
+void ScrollTextViewRows(EditorInstance* instance, int rows);
+void ScrollTextViewToRow(EditorInstance* instance, uint32_t topRow);

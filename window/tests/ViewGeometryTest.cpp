@@ -1,0 +1,627 @@
+// The view's geometry in a real text window: the scroll-bar controls the layout places,
+// what a scroll, a selection change or the caret row leave to repaint (the update region
+// read before WM_PAINT runs), the margin and ruler on screen, the tab-stop commands and
+// ruler drags.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/StartDocument.h"
+#include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
+#include "draw/FontSet.h"
+#include "draw/PainterHelpers.h"
+#include "platform/MessageBoxHook.h"
+#include "text/CaretCommands.h"
+#include "text/TextLoad.h"
+#include "window/Dispatch.h"
+#include "window/DispatchGeometry.h"
+#include "window/ViewScrolling.h"
+#include "window/WindowLayout.h"
+#include "window/WindowProcs.h"
+
+namespace {
+
+constexpr const char* kRoot = "Software\\TwTestViewGeometry\\";
+
+int g_answer = IDYES;
+int g_questions = 0;
+int Answer(HWND, const WCHAR*, const WCHAR*, UINT) {
+  ++g_questions;
+  return g_answer;
+}
+
+COLORREF SlotBack(const ViewDrawState& view, int slot) { return view.colors.current[slot].back; }
+
+std::vector<RECT> UpdateRects(HWND window) {
+  std::vector<RECT> rects;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetUpdateRgn(window, region, FALSE) > NULLREGION) {
+    DWORD bytes = GetRegionData(region, 0, nullptr);
+    std::vector<char> data(bytes);
+    auto* rd = reinterpret_cast<RGNDATA*>(data.data());
+    GetRegionData(region, bytes, rd);
+    const RECT* r = reinterpret_cast<const RECT*>(rd->Buffer);
+    rects.assign(r, r + rd->rdh.nCount);
+  }
+  DeleteObject(region);
+  return rects;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const WCHAR* cls) {
+  struct Walk {
+    const WCHAR* cls;
+    std::vector<HWND> found;
+  } walk = {cls, {}};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* walk = reinterpret_cast<Walk*>(p);
+        WCHAR name[64];
+        GetClassNameW(w, name, 64);
+        if (lstrcmpiW(name, walk->cls) == 0) walk->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct GeometryWindow : ::testing::Test {
+  std::unique_ptr<EditorInstance> instance;
+  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  std::string path;
+
+  void SetUp() override {
+    BindSystemRegistryApi();
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestViewGeometry");
+    SetSettingsRootPathForTest(kRoot);
+    g_answer = IDYES;
+    g_questions = 0;
+    oldBoxHook = SetPlatformMessageBoxHook(Answer);
+    instance = std::make_unique<EditorInstance>();
+    ConstructEditorInstance(instance.get());
+    ASSERT_TRUE(InitAppObject(instance.get()));
+    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path = std::string(folder) + "tw-view-geometry.txt";
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\tcell\tmore text of the row\r\n";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  void TearDown() override {
+    if (instance) {
+      if (instance->hwndFrame) DestroyWindow(instance->hwndFrame);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      ExitInstance(instance.get());
+      instance.reset();
+    }
+    SetPlatformMessageBoxHook(oldBoxHook);
+    SetSettingsRootPathForTest(nullptr);
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestViewGeometry");
+    DeleteFileA(path.c_str());
+  }
+  EnvFields& Env() { return instance->config.live.fields.env; }
+  ConfigFields& Config() { return instance->config.live.fields.config; }
+
+  // A window on the file with both bars, the text settled and everything painted.
+  void OpenDocument() {
+    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
+    ASSERT_NE(instance->hwndClient, nullptr);
+    lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
+    ASSERT_EQ(OpenStartDocument(instance.get()), 1);
+    for (int i = 0; i < 1000 && instance->pLoad && instance->pLoad->loading; ++i) {
+      WaitForSingleObject(instance->hLoadEvent, 100);
+      ContinueLoad(instance->pLoad);
+    }
+    TextLoad* load = instance->pLoad;
+    if (load && load->text) WindowViewFollowEncoding(instance.get(), load->text, load->text->encoding);
+    FinishStartDocumentStep(instance.get());
+    ASSERT_GT(instance->doc.store.rowCount, 250);
+    Env().VertScroll = 1;
+    Env().HorzScrollWanted = 1;
+    Env().HorzScrollShown = 1;
+    Env().ExScroll = 0;
+    Config().AutoAdjustOrikaeshi = 0;
+    Config().FreeCursor = 0;
+    Config().TabMode = 0;
+    Config().EffectiveWrapColumn = 200;
+    Config().more.RulerHeight = 0;
+    ApplyDocumentLayoutSettings(instance.get());
+    SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
+    Relayout();
+  }
+  void Relayout() {
+    RECT client;
+    GetClientRect(instance->hwndClient, &client);
+    SendMessageW(instance->hwndClient, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    Settle();
+  }
+  void Settle() {
+    UpdateWindow(instance->hwndClient);
+    ValidateRect(instance->hwndClient, nullptr);
+  }
+  int Pitch() { return instance->fontSet.rowPitch; }
+  int Cw() { return instance->fontSet.charWidth; }
+  COLORREF Pixel(int x, int y) {
+    HDC dc = GetDC(instance->hwndClient);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(instance->hwndClient, dc);
+    return c;
+  }
+  // Pixels of a client rectangle unlike the colour given.
+  int Unlike(RECT r, COLORREF color) {
+    HDC dc = GetDC(instance->hwndClient);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (GetPixel(dc, x, y) != color) ++n;
+    ReleaseDC(instance->hwndClient, dc);
+    return n;
+  }
+};
+
+TEST_F(GeometryWindow, TheScrollBarsAreChildControlsWhereTheLayoutPutsThem) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  std::vector<HWND> bars = ChildrenOfClass(text, L"ScrollBar");
+  ASSERT_EQ(bars.size(), 3u) << "vertical, horizontal and the size box";
+  RECT client;
+  GetClientRect(text, &client);
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  RECT v = ChildRect(text, instance->view.verticalBar);
+  EXPECT_EQ(v.left, client.right - cx);
+  EXPECT_EQ(v.right, client.right);
+  EXPECT_EQ(v.top, 20) << "room for the headline toggle above it";
+  EXPECT_EQ(v.bottom, client.bottom - cy);
+  RECT h = ChildRect(text, instance->view.horizontalBar);
+  EXPECT_EQ(h.left, -1);
+  EXPECT_EQ(h.top, client.bottom - cy);
+  EXPECT_EQ(h.right, client.right - cx);
+  EXPECT_EQ(h.bottom, client.bottom);
+  RECT box = ChildRect(text, instance->geometry.sizeBox);
+  EXPECT_EQ(box.left, client.right - cx);
+  EXPECT_EQ(box.top, client.bottom - cy);
+  // The text area ends at the bars; its rows count a cut last row.
+  const ViewGeometry& g = instance->view.geometry;
+  EXPECT_EQ(g.textAreaWidth, client.right - cx - instance->view.leftMargin);
+  EXPECT_EQ(g.textAreaHeight, client.bottom - cy - g.textAreaTop);
+  EXPECT_EQ(g.visibleRows, (g.textAreaHeight + Pitch() - 1) / Pitch());
+  // The vertical bar covers the document.
+  SCROLLINFO si = {sizeof si, SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(instance->view.verticalBar, SB_CTL, &si));
+  EXPECT_EQ(si.nMax, instance->doc.store.rowCount);
+  EXPECT_EQ(static_cast<int>(si.nPage), g.visibleRows);
+
+  // Without the horizontal bar the box goes and the vertical bar reaches the bottom.
+  Env().HorzScrollShown = 0;
+  Relayout();
+  EXPECT_EQ(instance->view.horizontalBar, nullptr);
+  EXPECT_EQ(instance->geometry.sizeBox, nullptr);
+  EXPECT_EQ(ChildrenOfClass(text, L"ScrollBar").size(), 1u);
+  GetClientRect(text, &client);
+  EXPECT_EQ(ChildRect(text, instance->view.verticalBar).bottom, client.bottom);
+  // The status bar has its grip: the box between two bars is a static.
+  Env().HorzScrollShown = 1;
+  Env().StatusBar = 1;
+  Relayout();
+  EXPECT_EQ(ChildrenOfClass(text, L"Static").size(), 1u);
+  EXPECT_EQ(ChildrenOfClass(text, L"ScrollBar").size(), 2u);
+}
+
+TEST_F(GeometryWindow, NarrowMaximiseGivesTheWidthOfTheWrapColumn) {
+  OpenDocument();
+  Config().EffectiveWrapColumn = 60;
+  MINMAXINFO info = {};
+  Env().AutoShrink = 0;
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxSize.x, 0) << "without the mode the system's values stay";
+  Env().AutoShrink = 1;
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const int cxFrame = GetSystemMetrics(SM_CXFRAME);
+  const int expected = TextWindowWidthForWrap(instance.get()) + 2 * cxFrame;
+  EXPECT_EQ(info.ptMaxSize.x, expected);
+  EXPECT_EQ(info.ptMaxTrackSize.x, expected);
+  EXPECT_GE(TextWindowWidthForWrap(instance.get()), 60 * Cw() + instance->view.leftMargin + GetSystemMetrics(SM_CXVSCROLL));
+  // A maximised frame takes it.
+  ShowWindow(instance->hwndFrame, SW_MAXIMIZE);
+  RECT frame;
+  GetWindowRect(instance->hwndFrame, &frame);
+  EXPECT_EQ(frame.right - frame.left, expected);
+  ShowWindow(instance->hwndFrame, SW_RESTORE);
+  // Column mode 1 keeps the system's maximise.
+  Config().TabMode = 1;
+  MINMAXINFO other = {};
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(other.ptMaxSize.x, 0);
+  Config().TabMode = 0;
+}
+
+TEST_F(GeometryWindow, ScrollingLeavesOnlyTheUncoveredRowsToPaint) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  const ViewDrawState& view = instance->view;
+  RECT area = {0, view.geometry.textAreaTop, view.leftMargin + view.geometry.textAreaWidth,
+               view.geometry.textAreaTop + view.geometry.textAreaHeight};
+  ASSERT_TRUE(UpdateRects(text).empty());
+
+  SendMessageW(text, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view.topRow, 1u);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 1u) << "one strip";
+  EXPECT_EQ(rects[0].bottom, area.bottom);
+  EXPECT_LE(rects[0].bottom - rects[0].top, Pitch()) << "a row at most";
+  EXPECT_EQ(rects[0].left, area.left);
+  EXPECT_EQ(rects[0].right, area.right) << "the bars are not scrolled";
+  EXPECT_EQ(GetScrollPos(view.verticalBar, SB_CTL), 1);
+  Settle();
+
+  SendMessageW(text, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(view.topRow, 0u);
+  rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].top, area.top);
+  EXPECT_EQ(rects[0].bottom - rects[0].top, Pitch());
+  EXPECT_EQ(GetScrollPos(view.verticalBar, SB_CTL), 0);
+  Settle();
+
+  // Farther than a window: all of the text area, nothing scrolled.
+  ScrollTextViewRows(instance.get(), view.geometry.visibleRows + 3);
+  EXPECT_EQ(view.topRow, static_cast<uint32_t>(view.geometry.visibleRows + 3));
+  rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].top, area.top);
+  EXPECT_EQ(rects[0].bottom, area.bottom);
+  Settle();
+
+  // The thumb: the top row follows the bar position.
+  SetScrollPos(view.verticalBar, SB_CTL, 100, FALSE);
+  SendMessageW(text, WM_VSCROLL, SB_THUMBPOSITION, 0);
+  EXPECT_EQ(view.topRow, 100u);
+  Settle();
+  ScrollTextViewToRow(instance.get(), 97);
+  EXPECT_EQ(view.topRow, 97u);
+  rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].top, area.top);
+  EXPECT_EQ(rects[0].bottom - rects[0].top, 3 * Pitch()) << "three rows uncovered at the top";
+  Settle();
+
+  // Not past the end: the last row stays at the top at most.
+  ScrollTextViewRows(instance.get(), 100000);
+  EXPECT_EQ(view.topRow, static_cast<uint32_t>(instance->doc.store.rowCount - 1));
+  Settle();
+  ScrollTextViewToRow(instance.get(), 0);
+  EXPECT_EQ(view.topRow, 0u);
+}
+
+TEST_F(GeometryWindow, HorizontalScrollsMoveByEightColumnsAndTheBarFollows) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  const ViewDrawState& view = instance->view;
+  ASSERT_TRUE(IsWindowEnabled(view.horizontalBar)) << "wrap column 200 is wider than the window";
+  Settle();
+  ASSERT_TRUE(UpdateRects(text).empty());
+  SendMessageW(text, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(view.leftColumn, 8);
+  EXPECT_EQ(GetScrollPos(view.horizontalBar, SB_CTL), 8);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_FALSE(rects.empty());
+  // The caret's row is painted again whole (its line-number mark included) as the caret
+  // moves on the screen; every other rectangle is the text that scrolled.
+  const int caretTop = view.geometry.textAreaTop + instance->caret.nScreenRow * Pitch();
+  for (const RECT& r : rects)
+    if (r.top != caretTop || r.bottom != caretTop + Pitch()) EXPECT_GE(r.left, view.leftMargin) << "the margin does not move";
+  Settle();
+  SendMessageW(text, WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(view.leftColumn, 0);
+}
+
+TEST_F(GeometryWindow, SelectionsRepaintOnlyWhatChanged) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  CaretHost* host = &instance->caretHost;
+  const int top = view.geometry.textAreaTop;
+  const int left = view.leftMargin;
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 2);
+  Settle();
+  const COLORREF selection = SlotBack(view, SLOT_SELECTION);
+  const COLORREF normal = SlotBack(view, SLOT_NORMAL);
+  ASSERT_NE(selection, normal);
+  const int probeY = top + 2 * Pitch() + Pitch() / 2;
+  const int probeX = left + Cw() + Cw() / 2;  // inside the second character
+  EXPECT_EQ(Pixel(probeX, probeY), normal);
+
+  // A normal selection growing by three characters: one part of one row.
+  host->activateSelection(host, 0);
+  EXPECT_EQ(instance->edit.selection, 1);
+  ValidateRect(text, nullptr);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 3);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].top, top + 2 * Pitch());
+  EXPECT_EQ(rects[0].bottom, top + 3 * Pitch());
+  EXPECT_LE(rects[0].right - rects[0].left, 5 * Cw()) << "the three characters and one either side";
+  UpdateWindow(text);
+  EXPECT_EQ(Pixel(probeX, probeY), selection);
+  EXPECT_EQ(Pixel(left + 4 * Cw() + Cw() / 2, probeY), normal) << "the fourth character is not selected";
+
+  // Across the fixed end: the text between the old and the new caret.
+  RunCaretCommand(&instance->caret, CMD_CURSOR_UP, 1);
+  rects = UpdateRects(text);
+  ASSERT_FALSE(rects.empty());
+  for (const RECT& r : rects) {
+    EXPECT_GE(r.top, top + Pitch());
+    EXPECT_LE(r.bottom, top + 3 * Pitch());
+  }
+  EXPECT_EQ(view.caretAtSelectionStart, 1);
+  EXPECT_LE(view.selection.startRow, view.selection.endRow);
+  UpdateWindow(text);
+  EXPECT_EQ(Pixel(probeX, probeY), normal) << "row 2 now ends the selection at the old start";
+  EXPECT_EQ(Pixel(left + 6 * Cw(), top + Pitch() + Pitch() / 2), selection);
+
+  // Cancelling repaints the selected text only.
+  host->cancelSelection(host, 0);
+  EXPECT_EQ(instance->edit.selection, 0);
+  rects = UpdateRects(text);
+  for (const RECT& r : rects) {
+    EXPECT_GE(r.top, top + Pitch());
+    EXPECT_LE(r.bottom, top + 3 * Pitch());
+  }
+  UpdateWindow(text);
+  EXPECT_EQ(Pixel(left + 6 * Cw(), top + Pitch() + Pitch() / 2), normal);
+
+  // A box growing by one row and one column.
+  RunCaretCommand(&instance->caret, CMD_TO_TOP_OF_LINE, 1);
+  Settle();
+  host->activateSelection(host, 1);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 2);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 2);
+  Settle();
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
+  rects = UpdateRects(text);
+  ASSERT_FALSE(rects.empty());
+  int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+  for (const RECT& r : rects) {
+    minX = std::min<int>(minX, r.left), maxX = std::max<int>(maxX, r.right);
+    minY = std::min<int>(minY, r.top), maxY = std::max<int>(maxY, r.bottom);
+  }
+  EXPECT_EQ(maxX - minX, 2 * Cw()) << "a strip from the old to the new column edge";
+  EXPECT_EQ(maxY - minY, 3 * Pitch()) << "over the three rows of the box";
+  UpdateWindow(text);
+  EXPECT_EQ(Pixel(left + 2 * Cw() + Cw() / 2, top + 2 * Pitch() + Pitch() / 2), selection);
+  host->cancelSelection(host, 0);
+  Settle();
+}
+
+TEST_F(GeometryWindow, TheCaretRowRepaintsTheTwoRowsItLeavesAndEnters) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  const int top = instance->view.geometry.textAreaTop;
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
+  Settle();
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0].top, top + Pitch());
+  EXPECT_EQ(rects[0].bottom, top + 2 * Pitch());
+  EXPECT_EQ(rects[1].top, top + 4 * Pitch());
+  EXPECT_EQ(rects[1].bottom, top + 5 * Pitch());
+  Settle();
+  // A move along the row changes no row.
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
+  for (const RECT& r : UpdateRects(text)) EXPECT_EQ(r.top, top + 4 * Pitch());
+}
+
+TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
+  OpenDocument();
+  Config().more.ShowLineNo = 1;
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  UpdateLineNumberMargin(instance.get());
+  Relayout();
+  ViewDrawState& view = instance->view;
+  ASSERT_EQ(view.rulerHeight, 10);
+  ASSERT_EQ(view.geometry.textAreaTop, 10);
+  ASSERT_GT(view.lineNumberWidth, 0);
+  RedrawWindow(instance->hwndClient, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const COLORREF normal = SlotBack(view, SLOT_NORMAL);
+  // The first row's number: digits in the margin cell.
+  RECT cell = {0, view.geometry.textAreaTop, view.leftMargin, view.geometry.textAreaTop + Pitch()};
+  EXPECT_GT(Unlike(cell, Pixel(1, view.geometry.textAreaTop + 1)), 0) << "a number in the margin";
+  // The ruler's strip: its own background, ticks and labels over the text's columns.
+  RECT ruler = {view.leftMargin, 0, view.leftMargin + 20 * Cw(), view.rulerHeight};
+  EXPECT_GT(Unlike(ruler, Pixel(view.leftMargin + 3 * Cw() + 2, 0)), 10) << "ticks and labels";
+  (void)normal;
+  // The rows moved down by the ruler: the caret's text starts below it.
+  EXPECT_EQ(instance->caretHost.textAreaTop, 10);
+}
+
+TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ConfigFields& c = Config();
+  struct Case {
+    uint16_t command;
+    int mode, width, comma;
+  } cases[] = {
+      {CMD_TAB_WIDTH_2, 0, 2, 0}, {CMD_TAB_WIDTH_4, 0, 4, 0}, {CMD_TSV_MODE, 1, -1, 0},
+      {CMD_CSV_MODE, 1, -1, 1},   {CMD_TAB_FREE, 2, -1, 0},   {CMD_TAB_WIDTH_8, 0, 8, 0},
+  };
+  for (const Case& k : cases) {
+    Settle();
+    ExecuteCommand(instance.get(), k.command);
+    EXPECT_EQ(c.TabMode & 0x0F, k.mode) << k.command;
+    EXPECT_EQ(c.more.TsvComma, k.comma) << k.command;
+    EXPECT_EQ(instance->view.columnSeparator, k.comma ? ',' : '\t') << k.command;
+    if (k.width > 0) {
+      EXPECT_EQ(c.TabWidth, k.width) << k.command;
+      EXPECT_EQ(instance->fontSet.columnX[0], k.width * Cw()) << k.command;
+    }
+    EXPECT_FALSE(UpdateRects(text).empty()) << "repainted after " << k.command;
+    EXPECT_EQ(instance->macroRun.lastResult, 1);
+  }
+  EXPECT_EQ(instance->geometry.tabSettingsChanged, 1);
+  ExecuteCommand(instance.get(), CMD_SHOW_TAB_STOP);
+  EXPECT_EQ(instance->geometry.tabStopLines, 1);
+  ExecuteCommand(instance.get(), CMD_RULER_8_UNITS);
+  EXPECT_EQ(c.more.TabRuler, 1);
+  EXPECT_EQ(instance->geometry.tabStopLines, 0);
+}
+
+TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
+  OpenDocument();
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  Relayout();
+  ExecuteCommand(instance.get(), CMD_TAB_WIDTH_8);
+  ViewDrawState& view = instance->view;
+  const int cw = Cw();
+  int32_t* stops = instance->fontSet.columnX;
+  ASSERT_EQ(stops[2], 24 * cw);
+  // The third stop two characters right, after the question about manual stops.
+  const int x = view.leftMargin + stops[2] + 1;
+  ASSERT_EQ(RulerButtonDown(instance.get(), x, 3), 1);
+  EXPECT_EQ(instance->geometry.dragIndex, 2);
+  EXPECT_EQ(RulerDragMove(instance.get(), x + 2 * cw, 3), 1);
+  EndRulerDrag(instance.get());
+  EXPECT_EQ(g_questions, 1);
+  EXPECT_EQ(Config().TabMode & 0x0F, 2) << "free stops now";
+  EXPECT_EQ(stops[1], 16 * cw);
+  EXPECT_EQ(stops[2], 26 * cw);
+  EXPECT_EQ(stops[3], 34 * cw) << "the later stops moved along";
+  EXPECT_EQ(Config().more.TabStops[0], 8);
+  EXPECT_EQ(Config().more.TabStops[2], 10);
+  EXPECT_EQ(instance->geometry.dragKind, 0);
+  EXPECT_FALSE(instance->geometry.dragLineShown);
+
+  // Declining the question leaves fixed stops as they were.
+  ExecuteCommand(instance.get(), CMD_TAB_WIDTH_8);
+  g_answer = IDNO;
+  ASSERT_EQ(RulerButtonDown(instance.get(), view.leftMargin + stops[1], 3), 1);
+  RulerDragMove(instance.get(), view.leftMargin + stops[1] + 3 * cw, 3);
+  EndRulerDrag(instance.get());
+  EXPECT_EQ(Config().TabMode & 0x0F, 0);
+  EXPECT_EQ(stops[1], 16 * cw);
+
+  // The form line: never below column 10.
+  view.formLineShown = 1;
+  Config().FormLine = 30;
+  ASSERT_EQ(RulerButtonDown(instance.get(), view.leftMargin + 30 * cw, 3), 1);
+  EXPECT_EQ(instance->geometry.dragIndex, -1);
+  RulerDragMove(instance.get(), view.leftMargin + 4 * cw, 3);
+  EndRulerDrag(instance.get());
+  EXPECT_EQ(Config().FormLine, 10);
+  // Below the ruler nothing starts.
+  EXPECT_EQ(RulerButtonDown(instance.get(), view.leftMargin + stops[1], view.rulerHeight + 2), 0);
+}
+
+}  // namespace
+
+// The real program: its text window holds the bar controls, and the bars and the screen
+// follow scroll messages.
+#include "app/tests/EditorProcessSupport.h"
+
+namespace {
+
+// The client pixels of a window's strip as the screen shows them.
+std::vector<COLORREF> Strip(HWND window, int y, int height, int width) {
+  POINT origin = {0, y};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) pixels.push_back(GetPixel(screen, origin.x + i, origin.y + j));
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
+  BindEditorsRegistryTable();
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "tw-geometry-program.txt";
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "row " + std::to_string(i * 7919 % 1000) + " of the geometry file\r\n";
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  HWND bar = nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(100)) {
+    bar = FindWindowExW(client, nullptr, L"ScrollBar", nullptr);
+    while (bar && !(GetWindowLongW(bar, GWL_STYLE) & SBS_VERT)) bar = FindWindowExW(client, bar, L"ScrollBar", nullptr);
+    SCROLLINFO si = {sizeof si, SIF_RANGE};
+    if (bar && GetScrollInfo(bar, SB_CTL, &si) && si.nMax >= 400) break;
+  }
+  ASSERT_NE(bar, nullptr) << "the vertical bar is a child of the text window";
+  RECT c, b;
+  GetClientRect(client, &c);
+  GetWindowRect(bar, &b);
+  MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&b), 2);
+  EXPECT_EQ(b.right, c.right);
+  EXPECT_EQ(b.right - b.left, GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLINFO si = {sizeof si, SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+  EXPECT_EQ(si.nMax, 401) << "the rows and the end mark's row";
+  EXPECT_EQ(si.nPos, 0);
+
+  RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  DWORD_PTR answer;
+  SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  Sleep(200);
+  // One row pitch: the distance the second row's pixels move up by.
+  const int width = (b.left > 200 ? 200 : b.left);
+  constexpr int kStrip = 120;
+  std::vector<COLORREF> before = Strip(client, 24, kStrip, width);
+  SendMessageTimeoutW(client, WM_VSCROLL, SB_LINEDOWN, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  Sleep(300);
+  const int rows = GetScrollPos(bar, SB_CTL);
+  EXPECT_GE(rows, 1) << "a line down moves one row, two with fast scrolling";
+  EXPECT_LE(rows, 2);
+  std::vector<COLORREF> after = Strip(client, 24, kStrip, width);
+  // Some row pitch maps the old strip, moved up by the rows scrolled, onto the new one.
+  int matched = 0;
+  for (int pitch = 8; pitch < 30 && !matched && rows > 0; ++pitch) {
+    const int shift = rows * pitch;
+    bool same = true;
+    for (int y = 0; y + shift < kStrip && same; ++y)
+      for (int x = 0; x < width && same; ++x) same = after[y * width + x] == before[(y + shift) * width + x];
+    if (same) matched = pitch;
+  }
+  EXPECT_GT(matched, 0) << "the rows moved up on the screen";
+  SendMessageTimeoutW(client, WM_VSCROLL, SB_BOTTOM, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_GT(GetScrollPos(bar, SB_CTL), 300);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  editor.Wait(10000);
+  DeleteFileA(path.c_str());
+}
+
+}  // namespace
