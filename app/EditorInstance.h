@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
+#include "app/Document.h"
 #include "app/DockBars.h"
 #include "app/MenuState.h"
 #include "app/SharedMemLink.h"
@@ -155,6 +156,10 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+
+  // The document's life in the window: the open request, file times, the close and the
+  // part-of-file state (app/Document.h).
+  DocumentPart document;
 };
 
 extern EditorInstance* g_pInstance;

@@ -1,6 +1,7 @@
 #include "window/Dispatch.h"
 
 #include "app/AppShell.h"
+#include "app/DocumentCommands.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
 #include "text/CaretCommands.h"
@@ -13,10 +14,6 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   if (client->inactive || instance->fClosing) return;
   instance->macroRun.lastResult = 1;
   switch (command) {
-    case CMD_EXIT:
-    case CMD_QUIT_UNASKED:
-      CloseEditorWindowNow(instance);
-      break;
     case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
       break;
@@ -38,6 +35,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
     default:
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;
+      if (RunDocumentCommand(instance, command)) break;
       // Caret movement and the commands of the caret.
       if (RunCaretCommand(&instance->caret, command, 1)) break;
       // The other commands come with the command table and their handlers.
