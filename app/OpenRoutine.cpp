@@ -109,7 +109,8 @@ int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request
   if (name && name[0]) {
     char safe[1100];
     SafeName(name, safe, sizeof safe);
-    bool quote = quoteName || strchr(safe, ' ') || strchr(safe, ';');
+    // Unquoted, a name with blanks or one followed by further names would run into them.
+    bool quote = quoteName || strchr(safe, ' ') || strchr(safe, ';') || (rest && rest[0]);
     if (quote && !Add(out, outSize, "\"")) return 0;
     if (!Add(out, outSize, safe)) return 0;
     if (quote && !Add(out, outSize, "\"")) return 0;

@@ -189,4 +189,21 @@ TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   CloseSettingsKey(key);
 }
 
+// Exit all given in one window travels through all of them: every editor closes.
+TEST_F(DocumentProcess, ExitAllClosesEveryEditor) {
+  std::vector<Editor> editors(3);
+  std::vector<HWND> frames;
+  for (int i = 0; i < 3; ++i) {
+    std::string name = "tw-doc-exitall-" + std::to_string(i) + ".txt";
+    std::string path = File(name, "text\r\n");
+    ASSERT_TRUE(editors[static_cast<size_t>(i)].Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FrameTitled(Wide(name), kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    frames.push_back(frame);
+  }
+  PostMessageW(frames[1], WM_COMMAND, 11, 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
+}
+
 }  // namespace

@@ -19,6 +19,8 @@
 #include "platform/MessageBoxHook.h"
 #include "text/Edit.h"
 #include "text/Rows.h"
+#include "text/TextCheck.h"
+#include "config/EnvSettings.h"
 #include "text/TextLoad.h"
 #include "text/Undo.h"
 #include "window/WindowProcs.h"
@@ -236,9 +238,10 @@ TEST_F(DocumentWindow, ClosingAChangedDocumentAsks) {
   EXPECT_EQ(ReadBytes(path), "kept line\r\n");
 
   g_answers = {IDNO};
+  HWND frame = instance->hwndFrame;
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
   EXPECT_EQ(ReadBytes(path), "kept line\r\n") << "No writes nothing";
-  EXPECT_EQ(instance->hwndFrame, nullptr) << "the frame is gone";
+  EXPECT_FALSE(IsWindow(frame)) << "the frame is gone";
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0)) << "a second close does nothing and succeeds";
 }
 
@@ -251,8 +254,15 @@ TEST_F(DocumentWindow, YesInTheCloseQuestionSavesFirst) {
   EXPECT_EQ(ReadBytes(path), "new line\r\n");
 }
 
-TEST_F(DocumentWindow, AnEmptyUntitledDocumentClosesWithoutAQuestion) {
-  instance->edit.modified = 1;  // changed and changed back
+// An empty untitled document that was changed (and changed back) asks only while the
+// rule that asks even for those is on (it is, by default).
+TEST_F(DocumentWindow, AnEmptyUntitledDocumentAsksOnlyByTheRule) {
+  instance->edit.modified = 1;
+  g_answers = {IDCANCEL};
+  EXPECT_FALSE(CloseEditorWindow(instance.get(), 0));
+  EXPECT_EQ(g_boxes.size(), 1u);
+  instance->config.live.fields.env.DeleteAtNull[0] |= 2;
+  g_boxes.clear();
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
   EXPECT_TRUE(g_boxes.empty());
 }
@@ -263,8 +273,10 @@ TEST_F(DocumentWindow, ASaveThatCannotBeWrittenChangesNothing) {
   struct Refusal {
     const char* name;
     const char* reason;
+    const char* otherReason;  // what the system may say instead
   };
-  for (const Refusal& r : {Refusal{"readonly", "Access denied."}, Refusal{"locked", "Sharing vioration error."}}) {
+  for (const Refusal& r : {Refusal{"readonly", "Access denied.", "Access denied."},
+                           Refusal{"locked", "Sharing vioration error.", "Access denied."}}) {
     SCOPED_TRACE(r.name);
     std::string path = File((std::string(r.name) + ".txt").c_str(), "original\r\n");
     Open(path);
@@ -281,7 +293,9 @@ TEST_F(DocumentWindow, ASaveThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(instance->edit.modified, 1) << "the document still differs from its file";
     EXPECT_EQ(Row(0), "lost? original");
     ASSERT_FALSE(g_boxes.empty());
-    EXPECT_NE(g_boxes[0].find(r.reason), std::string::npos) << g_boxes[0];
+    EXPECT_TRUE(g_boxes[0].find(r.reason) != std::string::npos || g_boxes[0].find(r.otherReason) != std::string::npos)
+        << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find(std::string(r.name) + ".txt"), std::string::npos) << "the box names the file";
     // The next round starts from a clean window.
     instance->edit.modified = 0;
     ASSERT_TRUE(CloseAndNewDocument(instance.get()));

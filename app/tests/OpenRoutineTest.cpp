@@ -53,7 +53,7 @@ const LineCase kLines[] = {
     {"fixed encoding", Request(0, 0, 0, 6, 0, 0, 0, 0, 0, 1), "C:\\d\\a.txt", "", 0,
      "VESSA.EXE /#0,0 /f@6 C:\\d\\a.txt"},
     {"further names follow", Request(0, 0, 0, 0, 0), "C:\\d\\a.txt", "b.txt \"c d.txt\"", 0,
-     "VESSA.EXE /#0,0 C:\\d\\a.txt b.txt \"c d.txt\""},
+     "VESSA.EXE /#0,0 \"C:\\d\\a.txt\" b.txt \"c d.txt\""},
 };
 
 class EditorCommandLine_ : public ::testing::TestWithParam<LineCase> {};
@@ -77,7 +77,9 @@ TEST_P(EditorCommandLine_, CarriesTheRequest) {
     EXPECT_EQ(parsed->partStart, c.request.partStart);
     EXPECT_EQ(parsed->partLength, c.request.partLength);
   }
-  if (c.request.encoding) EXPECT_EQ(parsed->encodingKind, c.request.encoding);
+  if (c.request.encoding) {
+    EXPECT_EQ(parsed->encodingKind, c.request.encoding);
+  }
   EXPECT_STREQ(parsed->fileName, c.file);
 }
 
