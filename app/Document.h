@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/RecentFiles.h"  // IsUrlName
+
 struct EditorInstance;
 struct FileMan;
 struct HDROP__;
@@ -65,6 +67,7 @@ void BuildWindowTitle(EditorInstance* instance, char* out, int outSize);
 void UpdateWindowTitle(EditorInstance* instance);
 
 // --- the open routine ---------------------------------------------------------------------
+
 // The command line a new editor is started with for name and the request (without the
 // standby decision): "VESSA.EXE ", the position options, the request's options, the
 // encoding and the name. A name from outside (quoteName) goes in quoted; one beginning
@@ -90,6 +93,8 @@ int StartNewEditorWindow(EditorInstance* instance);
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart);
 // The window that holds path (full path, compared without case), or null.
 HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
+// Entry index of the shared file history (commands 1024-1535).
+void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.
 void OpenCommandLineFileList(EditorInstance* instance, const char* text);
 
@@ -101,6 +106,9 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload);
 void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding);
 bool ReloadCommand(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
 void OpenCommand(EditorInstance* instance, int partOfFile);
+// The part of the file before or after the one shown (the keys at the first or last row).
+bool LoadPreviousFilePart(EditorInstance* instance);
+bool LoadNextFilePart(EditorInstance* instance);
 void LoadCommand(EditorInstance* instance);
 void RememberFileTime(EditorInstance* instance);
 // The time of an own open or save, for the outside-change check.

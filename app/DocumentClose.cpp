@@ -6,9 +6,9 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
-#include "config/CommandNames.h"
 #include "app/EditorProcesses.h"
 #include "app/StartDocument.h"
+#include "config/CommandNames.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"

@@ -21,6 +21,10 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
     ReloadWithEncoding(instance, command, 0, 0);
     return 1;
   }
+  if (command >= CMD_FILE_HISTORY_FIRST && command <= CMD_FILE_HISTORY_LAST) {
+    OpenHistoryFile(instance, command - CMD_FILE_HISTORY_FIRST);
+    return 1;
+  }
   switch (command) {
     case CMD_NEW:
       // A new editor window with an untitled document.

@@ -21,10 +21,6 @@ DWORD g_dwLastOwnFileTick = 0;
 
 namespace {
 
-bool IsUrlName(const char* name) {
-  return _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0 || _strnicmp(name, "ftp:", 4) == 0;
-}
-
 // "Sharing" as the reader's share bits: 0 shares both, 16 nothing, 32 reading, 48 writing.
 uint32_t ShareBits(int sharing) {
   switch (sharing) {
@@ -111,6 +107,18 @@ void RememberFileTime(EditorInstance* instance) {
 void NoteOwnFileAccess(EditorInstance* instance) {
   RememberFileTime(instance);
   g_dwLastOwnFileTick = GetTickCount();
+  // The file history and its recent-file records follow every open and save.
+  if (!instance->shared.link.view || !instance->edit.docPath[0]) return;
+  RecentDocument doc = {};
+  doc.name = instance->edit.docPath;
+  doc.folder = instance->currentDirectory;
+  doc.kind = instance->edit.docKind;
+  doc.encoding = instance->edit.encodeByte;
+  doc.codePage = GetACP();
+  RecentOptions options = {};
+  const EnvFields& env = instance->config.live.fields.env;
+  options.lastWinPos = env.LastWinPos;
+  UpdateRecentFileEntry(&instance->shared.link, &doc, &options, nullptr, nullptr);
 }
 
 int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
@@ -342,4 +350,43 @@ void LoadCommand(EditorInstance* instance) {
   }
   ForEachChosenPath(instance, 1);
   ResetOpenOptions(fd);
+}
+
+namespace {
+
+bool LoadFilePart(EditorInstance* instance, int64_t start) {
+  DocumentPart* document = &instance->document;
+  if (!QueryCloseDocument(instance, 0, 0)) return false;
+  OpenRequest* request = &document->request;
+  request->encoding = instance->edit.encodeByte & ENCODE_KIND_MASK;
+  request->readOnly = instance->edit.readOnly;
+  request->partial = 1;
+  request->partStart = start;
+  request->partLength = document->partLength;
+  return OpenNamedFile(instance, 0, 0) == 1;
+}
+
+}  // namespace
+
+bool LoadPreviousFilePart(EditorInstance* instance) {
+  DocumentPart* document = &instance->document;
+  if (instance->macroRun.running || !document->partOfFile || document->partStart <= 0) return false;
+  // A part shorter than the one before it would reach before the file's start.
+  int64_t start = document->partStart - document->partLength;
+  if (start < 0) start = 0;
+  if (!LoadFilePart(instance, start)) return false;
+  int32_t rows = instance->doc.text.store ? instance->doc.text.store->rowCount : 0;
+  if (instance->caret.text && rows > 1) {
+    uint32_t last = static_cast<uint32_t>(rows - 2);
+    MoveCaretTo(&instance->caret, last, static_cast<int32_t>(RowLength(&instance->doc.text.rows[last])), 0);
+  }
+  return true;
+}
+
+bool LoadNextFilePart(EditorInstance* instance) {
+  DocumentPart* document = &instance->document;
+  if (instance->macroRun.running || !document->partOfFile || !document->partTruncated) return false;
+  if (!LoadFilePart(instance, document->partStart + document->partLength)) return false;
+  CaretToTop(instance);
+  return true;
 }

@@ -51,10 +51,6 @@ INT_PTR CALLBACK TimeStampDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   return FALSE;
 }
 
-bool IsUrlName(const char* name) {
-  return _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0 || _strnicmp(name, "ftp:", 4) == 0;
-}
-
 }  // namespace
 
 int CheckFileChangedOutside(EditorInstance* instance, int beforeSave) {

@@ -5,9 +5,9 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
-#include "config/CommandNames.h"
 #include "app/DocumentIds.h"
 #include "app/StartDocument.h"
+#include "config/CommandNames.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -16,10 +16,6 @@ namespace {
 
 EditorInstance* DialogInstance(HWND dialog) {
   return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
-
-bool IsUrlName(const char* name) {
-  return _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0 || _strnicmp(name, "ftp:", 4) == 0;
 }
 
 void OnOk(HWND dialog, EditorInstance* instance) {

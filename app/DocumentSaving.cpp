@@ -6,8 +6,8 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
-#include "config/CommandNames.h"
 #include "app/StartDocument.h"
+#include "config/CommandNames.h"
 #include "files/DocumentSave.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
@@ -55,10 +55,6 @@ void FillBackup(EditorInstance* instance, BackupSettings* backup) {
   backup->numbered = env.BackupMode & 1;
   backup->generations = env.BackupCount;
   lstrcpynA(backup->folder, env.BackupPath, sizeof backup->folder);
-}
-
-bool IsUrlName(const char* name) {
-  return _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0 || _strnicmp(name, "ftp:", 4) == 0;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
-#include "config/CommandNames.h"
 #include "app/Messages.h"
+#include "config/CommandNames.h"
 #include "draw/FontList.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"

@@ -6,13 +6,16 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
-#include "config/CommandNames.h"
 #include "app/EditorProcesses.h"
+#include "app/HistoryList.h"
+#include "app/ShareLock.h"
 #include "app/SharedMemLink.h"
+#include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
@@ -20,10 +23,6 @@
 namespace {
 
 bool StartsWithNoCase(const char* text, const char* prefix) { return _strnicmp(text, prefix, strlen(prefix)) == 0; }
-
-bool IsUrlName(const char* name) {
-  return StartsWithNoCase(name, "http:") || StartsWithNoCase(name, "https:") || StartsWithNoCase(name, "ftp:");
-}
 
 bool Add(char* out, int outSize, const char* text) {
   size_t used = strlen(out), n = strlen(text);
@@ -282,4 +281,25 @@ void OpenCommandLineFileList(EditorInstance* instance, const char* text) {
   BuildEditorCommandLine(instance, text, 0, 1, 1, 0);
   if (placeholder) instance->edit.docPath[0] = 0;
   if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
+}
+
+void OpenHistoryFile(EditorInstance* instance, int index) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view) return;
+  HistoryRef list = ShareFileHistory(view);
+  char name[1100] = "";
+  ShareLock(list);
+  if (uint8_t* rec = HistoryGetAt(list, index)) {
+    uint16_t units[1100];
+    if (HistoryRecordLength(rec) && HistoryRecordText(rec, units, 1100) > 0)
+      WideToInternalN(name, reinterpret_cast<const WCHAR*>(units), 1040);
+  }
+  ShareUnlock(list);
+  if (!name[0]) return;
+  memset(&instance->document.request, 0, sizeof instance->document.request);
+  // The entry is one name, blanks and all.
+  char quoted[1100];
+  snprintf(quoted, sizeof quoted, "\"%s\"", name);
+  BuildEditorCommandLine(instance, IsUrlName(name) ? name : quoted, 1, 0, 0, 1);
+  memset(&instance->document.request, 0, sizeof instance->document.request);
 }

@@ -3,6 +3,8 @@
 // a second editor on the same file brings the first one forward instead.
 #include <gtest/gtest.h>
 
+#include "app/tests/DocumentTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -13,11 +15,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 20000;
 
-std::string Temp() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  return folder;
-}
 
 bool Write(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -31,15 +28,6 @@ bool Write(const std::string& path, const std::string& bytes) {
   return written == bytes.size();
 }
 
-std::string Read(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
 
 uint64_t WriteTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -103,7 +91,7 @@ class DocumentProcess : public ::testing::Test {
     for (const std::string& f : files_) DeleteFileA(f.c_str());
   }
   std::string File(const std::string& name, const std::string& bytes) {
-    std::string path = Temp() + name;
+    std::string path = TempFolderPath() + name;
     EXPECT_TRUE(Write(path, bytes));
     files_.push_back(path);
     return path;
@@ -142,7 +130,7 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     DWORD start = GetTickCount();
     while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
     EXPECT_NE(WriteTime(path), before) << "saved";
-    EXPECT_EQ(Read(path), c.bytes);
+    EXPECT_EQ(ReadFileBytes(path), c.bytes);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
   }

@@ -4,6 +4,8 @@
 // another encoding; renaming.
 #include <gtest/gtest.h>
 
+#include "app/tests/DocumentTestSupport.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,11 +63,6 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
       0);
 }
 
-std::string TempFolder() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  return folder;
-}
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -77,15 +74,6 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
 
 void ShiftFileTime(const std::string& path, int64_t seconds) {
   HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -144,7 +132,7 @@ struct DocumentWindow : ::testing::Test {
   }
 
   std::string File(const char* name, const std::string& bytes) {
-    std::string path = TempFolder() + name;
+    std::string path = TempFolderPath() + name;
     EXPECT_TRUE(WriteBytes(path, bytes));
     files.push_back(path);
     return path;
@@ -212,7 +200,7 @@ TEST_F(DocumentWindow, SavesEachEncodingAsItWasRead) {
     EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
     Type("X");
     ASSERT_TRUE(SaveCommand(instance.get(), 5));
-    EXPECT_EQ(ReadBytes(path), c.after);
+    EXPECT_EQ(ReadFileBytes(path), c.after);
     EXPECT_EQ(instance->edit.modified, 0);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     // The next file goes into the same window: it holds a saved document, so it is closed first.
@@ -235,12 +223,12 @@ TEST_F(DocumentWindow, ClosingAChangedDocumentAsks) {
   EXPECT_NE(g_boxes[0].find("close.txt was changed. Save changes ?"), std::string::npos) << g_boxes[0];
   EXPECT_TRUE(IsWindow(instance->hwndFrame)) << "Cancel keeps the window";
   EXPECT_EQ(instance->edit.modified, 1);
-  EXPECT_EQ(ReadBytes(path), "kept line\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "kept line\r\n");
 
   g_answers = {IDNO};
   HWND frame = instance->hwndFrame;
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
-  EXPECT_EQ(ReadBytes(path), "kept line\r\n") << "No writes nothing";
+  EXPECT_EQ(ReadFileBytes(path), "kept line\r\n") << "No writes nothing";
   EXPECT_FALSE(IsWindow(frame)) << "the frame is gone";
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0)) << "a second close does nothing and succeeds";
 }
@@ -251,7 +239,7 @@ TEST_F(DocumentWindow, YesInTheCloseQuestionSavesFirst) {
   Type("new ");
   g_answers = {IDYES};
   EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
-  EXPECT_EQ(ReadBytes(path), "new line\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "new line\r\n");
 }
 
 // An empty untitled document that was changed (and changed back) asks only while the
@@ -289,7 +277,7 @@ TEST_F(DocumentWindow, ASaveThatCannotBeWrittenChangesNothing) {
     EXPECT_FALSE(SaveCommand(instance.get(), 5));
     if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ReadBytes(path), "original\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "original\r\n");
     EXPECT_EQ(instance->edit.modified, 1) << "the document still differs from its file";
     EXPECT_EQ(Row(0), "lost? original");
     ASSERT_FALSE(g_boxes.empty());
@@ -360,10 +348,10 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   g_dwLastOwnFileTick = GetTickCount() - 5000;
   g_dialogAnswer = IDNO;
   EXPECT_FALSE(SaveCommand(instance.get(), 5));
-  EXPECT_EQ(ReadBytes(path), "theirs\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "theirs\r\n");
   g_dialogAnswer = IDYES;
   EXPECT_TRUE(SaveCommand(instance.get(), 5));
-  EXPECT_EQ(ReadBytes(path), "mine rewritten\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "mine rewritten\r\n");
   KillTimer(nullptr, timer);
 }
 
@@ -399,7 +387,7 @@ TEST_F(DocumentWindow, ReloadsInAnotherEncoding) {
 }
 
 TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
-  std::string target = TempFolder() + "renamed-untitled.txt";
+  std::string target = TempFolderPath() + "renamed-untitled.txt";
   DeleteFileA(target.c_str());
   files.push_back(target);
   ASSERT_TRUE(RenameDocumentFile(instance.get(), target.c_str(), 0, 0));
@@ -407,7 +395,7 @@ TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
   EXPECT_EQ(instance->edit.modified, 1) << "saved under the name by the next save";
 
   std::string path = File("rename-me.txt", "text\r\n");
-  std::string moved = TempFolder() + "renamed-real.txt";
+  std::string moved = TempFolderPath() + "renamed-real.txt";
   DeleteFileA(moved.c_str());
   files.push_back(moved);
   instance->edit.modified = 0;
@@ -415,11 +403,38 @@ TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
   Open(path);
   std::string other = File("rename-existing.txt", "other\r\n");
   EXPECT_FALSE(RenameDocumentFile(instance.get(), other.c_str(), 1, 0)) << "an existing file is never replaced";
-  EXPECT_EQ(ReadBytes(other), "other\r\n");
+  EXPECT_EQ(ReadFileBytes(other), "other\r\n");
   ASSERT_TRUE(RenameDocumentFile(instance.get(), moved.c_str(), 1, 0));
-  EXPECT_EQ(ReadBytes(moved), "text\r\n");
+  EXPECT_EQ(ReadFileBytes(moved), "text\r\n");
   EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_STREQ(instance->edit.docPath, moved.c_str());
+}
+
+// Paging through a file opened in parts: the part before a short first part starts at the
+// file's start, never before it.
+TEST_F(DocumentWindow, PagesThroughAFileOpenedInParts) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+  std::string path = File("parts.txt", text);  // 9 bytes a line
+  instance->document.request = OpenRequest{};
+  instance->document.request.partial = 1;
+  instance->document.request.partStart = 27;
+  instance->document.request.partLength = 54;
+  lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
+  ASSERT_EQ(OpenNamedFile(instance.get(), 0, 0), 1);
+  Settle();
+  ASSERT_EQ(instance->document.partOfFile, 1);
+  EXPECT_EQ(Row(0), "line 03");
+  EXPECT_EQ(instance->document.partStart, 27);
+  ASSERT_TRUE(LoadPreviousFilePart(instance.get()));
+  Settle();
+  EXPECT_EQ(instance->document.partStart, 0) << "clamped at the file's start";
+  EXPECT_EQ(Row(0), "line 00");
+  ASSERT_TRUE(LoadNextFilePart(instance.get()));
+  Settle();
+  EXPECT_GT(instance->document.partStart, 0);
+  EXPECT_EQ(Row(0), "line 0" + std::to_string(instance->document.partStart / 9));
+  EXPECT_FALSE(SaveCommand(instance.get(), 3)) << "a part is only ever saved over itself";
 }
 
 TEST_F(DocumentWindow, TheFrameShowsTheTitle) {
