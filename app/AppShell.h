@@ -79,7 +79,4 @@ void SignalStartMainLoop(EditorInstance* instance, HWND window);
 // The editor window's loop takes the next decoded piece of a running load whenever the
 // reader's event fires and no input waits, so that loading never holds up the window.
 int RunMessageLoop(EditorInstance* instance, char* commandLine);
-// Resets the window to an empty untitled document after a load that failed part way;
-// set by the window's document code (null: nothing is reset).
-extern void (*g_pfnClearDocumentView)(EditorInstance* instance);
 LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message);

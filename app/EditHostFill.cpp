@@ -1,6 +1,7 @@
 #include "app/EditHostFill.h"
 
 #include "app/AppShell.h"
+#include "app/Document.h"
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -17,13 +18,14 @@ void Beep(EditHost* host) { ErrorBeep(Instance(host)); }
 int Box(EditHost* host, const char* text, UINT flags) { return ShowMessageEx(Instance(host), text, nullptr, flags); }
 
 // The edit part's flag is what the title, the close question and the save read.
-void ModifiedChanged(EditHost* host, int modified) {
-  EditorInstance* instance = Instance(host);
+void ShowModified(EditorInstance* instance, int modified) {
   instance->edit.modified = modified ? 1 : 0;
   // Other windows (window lists, the exit-all relay) read it from the window table.
   UpdateWindowTableEntry(instance);
-  if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (instance->hwndFrame) UpdateWindowTitle(instance);
 }
+
+void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
 
 // Every edit asks; the scroll ranges are computed once when the command ends.
 void ScheduleRelayout(EditHost* host) { Instance(host)->input.relayoutPending = 1; }
@@ -92,4 +94,10 @@ void FinishEditRelayout(EditorInstance* instance) {
 EditState* EditingPart(EditorInstance* instance) {
   SyncEditState(instance);
   return instance->editing.text ? &instance->editing : nullptr;
+}
+
+void SetWindowModified(EditorInstance* instance, int modified) {
+  instance->editing.modified = modified ? 1 : 0;
+  if (!modified && instance->undo.ringBlock) UndoMarkSaved(&instance->undo);
+  ShowModified(instance, modified);
 }

@@ -18,6 +18,10 @@ void CloseWindowUndo(EditorInstance* instance);
 // The edit engine's copies of the window's states (read-only switch, document kind, a
 // running macro) brought up to date before an edit.
 void SyncEditState(EditorInstance* instance);
+// The document's modified state, set by the window (opened, saved, reloaded, renamed):
+// the edit part, the engine and the undo history's saved point agree, so the next edit
+// marks the document modified again; the window table and the title follow.
+void SetWindowModified(EditorInstance* instance, int modified);
 // The engine for an edit from the window, its copies of the window's states brought up to
 // date; null while no document is bound to it.
 EditState* EditingPart(EditorInstance* instance);

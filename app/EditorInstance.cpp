@@ -28,6 +28,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->dock.owner = instance;
   instance->client.owner = instance;
   instance->menus.owner = instance;
+  instance->document.owner = instance;
   ResetMenuPositions(&instance->menus);
   instance->menus.openBookmarkFolder = -1;
   ClearSettingsRecord(&instance->config.live);

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
+#include "app/Document.h"
 #include "app/DockBars.h"
 #include "app/MenuState.h"
 #include "app/SharedMemLink.h"
@@ -199,6 +200,9 @@ struct EditorInstance {
     HWND sizeBox;               // the box between the two scroll bars, or null
     int32_t sizeBoxKind;        // 0 a scroll-bar size box, 1 a static (the status bar has the grip)
   } geometry;
+  // The document's life in the window: the open request, file times, the close and the
+  // part-of-file state (app/Document.h).
+  DocumentPart document;
 };
 
 extern EditorInstance* g_pInstance;

@@ -17,7 +17,6 @@
 #include "app/WindowView.h"
 #include "window/TextWindowSetup.h"
 
-void (*g_pfnClearDocumentView)(EditorInstance* instance) = nullptr;
 int g_fHangCheckPending = 0;
 int g_fMemoryError = 0;
 char* g_pszStartDirectory = nullptr;
@@ -95,10 +94,8 @@ static void OpenCommandLineFiles(EditorInstance* instance, char* text) {
     SetCurrentDirectoryText(g_pszStartDirectory);
     g_pszStartDirectory = static_cast<char*>(TW_FREE(g_pszStartDirectory));
   }
-  // Further files of the command line each get a window of their own: the open
-  // routine that builds their command lines comes with the window commands.
-  (void)instance;
-  (void)text;
+  // The files after the first: each gets a window of its own.
+  OpenCommandLineFileList(instance, text);
 }
 
 // The deepest visible child of this thread under the cursor gets the wheel; a window of
@@ -141,8 +138,8 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     if (load && load->loading && !GetQueueStatus(QS_ALLEVENTS)) {
       DWORD woke = MsgWaitForMultipleObjects(1, &instance->hLoadEvent, FALSE, INFINITE, QS_ALLEVENTS);
       if (woke == WAIT_OBJECT_0) {
-        if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load) && g_pfnClearDocumentView)
-          g_pfnClearDocumentView(instance);
+        // A load that failed part way leaves an empty untitled window.
+        if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load)) ClearDocumentView(instance, 0);
         // The encoding is settled when the load ends: the view fonts follow its charset.
         if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
         FinishStartDocumentStep(instance);

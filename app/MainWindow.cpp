@@ -34,24 +34,10 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
     ShowWindow(frame, SW_HIDE);
     return 1;
   }
-  // The title: the document's name, or the program's caption for an untitled window.
-  char caption[64];
-  LoadStringInternal(IDS_PROGRAM_CAPTION, caption, sizeof caption);
-  char title[1200];
-  if (instance->edit.docPath[0]) {
-    const char* name = StrRChrText(instance->edit.docPath, '\\');
-    name = name ? name + 1 : instance->edit.docPath;
-    lstrcpynA(title, name, 1000);
-    lstrcatA(title, " - ");
-    lstrcatA(title, caption);
-  } else {
-    lstrcpynA(title, caption, sizeof title);
-  }
-  WIDETEXT w;
-  SetWindowTextW(frame, WideTextOf(&w, title));
-  // A document that has a name is no longer new; the window lists itself.
+  // A document that has a name is no longer new (its open says otherwise for a file that
+  // does not exist yet); the window lists itself.
   if (instance->edit.docPath[0] && instance->edit.docKind == 1) instance->edit.docKind = 0;
-  UpdateWindowTableEntry(instance);
+  UpdateWindowTitle(instance);
   if (!AdjustWindowForNumberWidth(instance)) RelayoutClient(instance, 1);
   if (place.state == 2) {
     // Maximised, with the remembered normal rectangle to restore to.

@@ -2,11 +2,15 @@
 
 #include <string.h>
 
+#include "app/AppShell.h"
+#include "app/Document.h"
 #include "app/EditorInstance.h"
 #include "app/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
@@ -17,6 +21,7 @@ struct StartDocumentLoad {
   FileManOwner owner;
   TextIoSettings settings;
   TextIoHooks hooks;
+  int32_t loadBegun;
   char path[sizeof(EditPart::docPath)];
 };
 
@@ -31,7 +36,13 @@ void Repaint(void* context) {
 
 void StepDisplay(void* context, int) { Repaint(context); }
 
-void FillSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
+void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
+
+int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
+
+}  // namespace
+
+void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
   const EnvFields& env = instance->config.live.fields.env;
   const ConfigFields& config = instance->config.live.fields.config;
   set->loadBack = env.LoadBack;
@@ -39,6 +50,8 @@ void FillSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* o
   set->senseBom = env.SenseBom;
   set->nullCharConv = env.NullCharConv;
   set->senseXmlSave = env.SenseXmlSave;
+  set->convertCharsetPrompt = env.ConvertCharsetPrompt;
+  set->failEncodeChar = env.FailEncodeChar;
   set->ignoreEof = config.more.IgnoreEOF;
   set->saveConv = config.more.SaveConv;
   set->stripTrail = config.more.StripTrail;
@@ -53,30 +66,31 @@ void FillSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* o
   owner->context = instance;
 }
 
-}  // namespace
-
-int OpenStartDocument(EditorInstance* instance) {
-  EditPart* edit = &instance->edit;
-  if (!edit->docPath[0] || !instance->doc.text.rows || instance->pStartLoad) return 0;
+FileMan* PrepareDocumentReader(EditorInstance* instance) {
+  FreeStartDocument(instance);
   auto* s = static_cast<StartDocumentLoad*>(TW_ALLOC(LPTR, sizeof(StartDocumentLoad)));
-  if (!s) return 0;
-  lstrcpynA(s->path, edit->docPath, sizeof s->path);
-  FillSettings(instance, &s->settings, &s->owner);
+  if (!s) return nullptr;
+  lstrcpynA(s->path, instance->edit.docPath, sizeof s->path);
+  FillDocumentIoSettings(instance, &s->settings, &s->owner);
   s->hooks.context = instance;
+  s->hooks.ask = Ask;
   s->hooks.showTop = Repaint;
   s->hooks.stepDisplay = StepDisplay;
   s->hooks.loadFinished = Repaint;
+  s->hooks.refreshTitle = RefreshTitle;
   InitFileMan(&s->reader, &s->owner);
-  int opened = OpenFileMan(&s->reader, s->path, FILEMAN_READ | FILEMAN_SHARE_DENY_NONE, 1, 0, nullptr);
-  if (opened != 1 || !IsFileManOpen(&s->reader)) {
-    bool missing = !FileExists(s->path);
-    CloseFileMan(&s->reader);
-    TW_FREE(s);
-    // A new file keeps its name and is made by the first save; an unreadable one is dropped.
-    if (!missing) edit->docPath[0] = 0;
-    edit->docKind = 1;
-    return 0;
-  }
+  instance->pStartLoad = s;
+  return &s->reader;
+}
+
+FileMan* DocumentReader(EditorInstance* instance) {
+  return instance->pStartLoad ? &instance->pStartLoad->reader : nullptr;
+}
+
+int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int keepReaderOpen) {
+  StartDocumentLoad* s = instance->pStartLoad;
+  if (!s || !IsFileManOpen(&s->reader) || !instance->doc.text.rows) return 0;
+  DocumentPart* document = &instance->document;
   TextLoad* load = &s->load;
   load->text = &instance->doc.text;
   load->reader = &s->reader;
@@ -84,13 +98,14 @@ int OpenStartDocument(EditorInstance* instance) {
   load->settings = &s->settings;
   load->hooks = &s->hooks;
   load->path = s->path;
-  instance->pStartLoad = s;
-  if (!LoadFileIntoText(load, 0, 1)) {
-    FreeStartDocument(instance);
-    edit->docKind = 1;
-    return 0;
-  }
-  edit->docKind = 0;
+  load->requestedEncoding = requestedEncoding;
+  load->keepReaderOpen = keepReaderOpen;
+  load->partOfFile = document->request.partial;
+  load->partStart = document->request.partStart < 0 ? 0 : document->request.partStart;
+  load->partLength = document->request.partLength;
+  if (!LoadFileIntoText(load, 0, 1)) return 0;
+  s->loadBegun = 1;
+  document->partOfFile = load->partOfFile;
   instance->pLoad = load;
   if (!load->loading) {
     // Loaded whole at once: the main loop has no step to take.
@@ -100,11 +115,43 @@ int OpenStartDocument(EditorInstance* instance) {
   return 1;
 }
 
+int OpenStartDocument(EditorInstance* instance) {
+  EditPart* edit = &instance->edit;
+  if (!edit->docPath[0] || !instance->doc.text.rows || instance->pStartLoad) return 0;
+  char full[sizeof edit->docPath];
+  if (GetFullPathNameText(edit->docPath, sizeof full, full, nullptr)) lstrcpynA(edit->docPath, full, sizeof full);
+  FileDialogContext* fd = &instance->fileDialog;
+  OpenRequest* request = &instance->document.request;
+  // The start's options, as the command line left them in the file-dialog context.
+  request->readOnly = fd->readOnly;
+  request->browse = fd->browseMode;
+  request->webMode = fd->urlMode;
+  request->encoding = fd->encode;
+  if (fd->partOpen) {
+    request->partial = 1;
+    request->partStart = fd->partStart;
+    request->partLength = fd->partLength;
+    request->partMode = fd->partFlags;
+  }
+  int result = OpenNamedFile(instance, 1, 1);
+  if (result == 2) ClearDocumentView(instance, 0);
+  return result == 1 && edit->docKind == 0;
+}
+
 void FinishStartDocumentStep(EditorInstance* instance) {
   StartDocumentLoad* s = instance->pStartLoad;
-  if (!s || s->load.loading) return;
+  if (!s || !s->loadBegun || s->load.loading) return;
+  if (instance->pLoad != &s->load) return;
   instance->pLoad = nullptr;
+  CText* text = &instance->doc.text;
+  instance->edit.encodeByte = text->encoding;
+  instance->edit.bom = text->hasBom;
+  instance->document.partOfFile = s->load.partOfFile;
+  instance->document.partStart = s->load.partStart;
+  instance->document.partLength = s->load.partLength;
+  instance->document.partTruncated = s->load.partTruncated;
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
+  UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 

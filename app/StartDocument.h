@@ -1,15 +1,30 @@
-// The document a start names: opened in the window the start made and loaded into its
-// text, in steps that the main loop drives while the reader's thread reads ahead.
+// The window's document file while it is read: the window's reader (a FileMan that stays
+// open when "Sharing" keeps the file locked), the load that turns its text into rows in
+// steps the main loop drives, and the start's document, which goes through the open routine.
 #pragma once
+#include <stdint.h>
 
 struct EditorInstance;
+struct FileMan;
 
-// After the window stands. 1 when the file is being (or was) loaded, 0 when the window
+// After the window stands: the start's document goes through the open routine (another
+// window may already hold it). 1 when the file is being (or was) loaded, 0 when the window
 // keeps its empty text: a file that does not exist yet keeps the name (it is made by the
 // first save), one that cannot be read leaves the window untitled. Nothing without a name.
 int OpenStartDocument(EditorInstance* instance);
+// A fresh reader for the document, the old reader and load dropped. Null on no memory.
+FileMan* PrepareDocumentReader(EditorInstance* instance);
+// The window's reader (open or not), or null.
+FileMan* DocumentReader(EditorInstance* instance);
+// Loads from the prepared, open reader. 1 when the load runs or ran.
+int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int keepReaderOpen);
 // The main loop after each step (the view has taken the settled encoding): once the
-// load ended, its reader is closed and the text window repainted.
+// load ended, the document takes its encoding, its reader is closed (unless it is kept)
+// and the text window repainted.
 void FinishStartDocumentStep(EditorInstance* instance);
-// The load's records, when the window goes.
+// What loading and saving read of the settings and the window.
+struct TextIoSettings;
+struct FileManOwner;
+void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* settings, FileManOwner* owner);
+// The load's records, when the window goes or another file comes.
 void FreeStartDocument(EditorInstance* instance);

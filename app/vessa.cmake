@@ -24,7 +24,18 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ClipHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentClose.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentExitAll.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentOutside.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentEncoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp)
 # The shell still calls the window where it makes a frame, starts and opens a document
 # (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
 # each other until those calls move behind a host record.
@@ -106,3 +117,15 @@ set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProb
 # clipboard: the keys, the focus and the clipboard are the display's, so it runs alone.
 add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
+# The document's life: titles and command lines as tables, the open, save, close and
+# reload paths on a real window of the test, and real editors opening and saving files.
+# It starts editors that share the settings tree and the shared blocks: it runs alone.
+tw_add_test(DocumentTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentTitleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/OpenRoutineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
+set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)
+add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub)

@@ -4,15 +4,22 @@
 #pragma once
 
 enum ProgramStringId : unsigned {
+  IDS_SAVE_CHANGES = 1,              // " was changed. Save changes ?"
+  IDS_READ_ONLY_SAVE = 2,            // "Cannot save because this is read-only."
+  IDS_NEW_MARK = 7,                  // "(new)"
+  IDS_UPDATED_MARK = 8,              // "(updated)"
   IDS_NOT_ENOUGH_MEMORY = 12,        // "Not Enough memory."
   IDS_SWAP_CREATE_FAILED = 13,       // "Fatal Error: Cannot create temporary file."
   IDS_SWAP_WRITE_FAILED = 14,        // "Fatal Error: Cannot write temporary file."
   IDS_SWAP_READ_FAILED = 15,         // "Fatal Error: Cannot read temporary file."
   IDS_LINE_LIMIT = 18,               // "Line count reached limit. Change maximum lines by ..."
   IDS_CANNOT_START_EDITOR = 23,      // "Cannot execute Vessa Editor"
+  IDS_READONLY_MARK = 107,           // "(readonly)"
   IDS_INVALID_OPTION = 111,          // "Invalid option: "
   IDS_PROGRAM_CAPTION = 118,         // "Vessa Editor": the caption of the program's boxes
+  IDS_RECORDING = 128,               // "Recording !"
   IDS_PROGRAM_FILE = 154,            // "VESSA.EXE": begins every command line the program builds
+  IDS_BROWSING_MARK = 244,           // "(Browsing)"
   IDS_STOP_MACRO_QUESTION = 215,     // "Do you want to stop macro execution?"
   IDS_FATAL_INTERNAL = 287,          // "Fatal internal error."
   IDS_HELPER_LIBRARY_OLD = 356,      // "TARNMSUB.DLL is old for this vessa.exe"

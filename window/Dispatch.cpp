@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/EditHostFill.h"
+#include "app/DocumentCommands.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
@@ -69,10 +70,6 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   instance->macroRun.lastResult = 1;
   SyncEditState(instance);
   switch (command) {
-    case CMD_EXIT:
-    case CMD_QUIT_UNASKED:
-      CloseEditorWindowNow(instance);
-      break;
     case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
       break;
@@ -98,6 +95,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunWindowViewCommand(instance, command)) break;
       // The families of commands that other parts of the window carry out; each answers
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.
+      if (RunDocumentCommand(instance, command)) break;
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       Unrecord(instance);

@@ -299,9 +299,12 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = GrepRun(instance, wParam, lParam);
       return true;
     case WMX_QUERY_FRAMESTATE:
-    case WMX_OPEN_DROPPED:
-      // Both carry a mapping; what they ask comes with tab mode and the drop work.
+      // It carries a mapping; what it asks comes with tab mode.
       ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
+      return true;
+    case WMX_OPEN_DROPPED:
+      if (IsMessageFromEditor(instance, message)) DropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
+      else ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return true;
     case WMX_START_PROCESS_HERE:
       *result = StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));

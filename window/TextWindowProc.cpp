@@ -181,7 +181,8 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
     return 0;
   }
   (void)window;
-  CloseEditorWindowNow(instance);
+  // The save question comes first; a refused close keeps the window.
+  CloseEditorWindow(instance, 0);
   return 0;
 }
 
@@ -336,6 +337,7 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
     }
     if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
     g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
+    CheckFileChangedOutside(instance, 0);
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
@@ -629,7 +631,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DROPFILES:
-      DragFinish(reinterpret_cast<HDROP>(wParam));
+      DropFiles(instance, reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_VSCROLL:
       if (!inactive) HandleVScroll(instance, LOWORD(wParam));

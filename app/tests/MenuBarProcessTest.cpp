@@ -89,8 +89,8 @@ class MenuBarProcess : public ::testing::Test {
     if (mapping_) CloseHandle(mapping_);
   }
   // Starts an editor and puts the probe into it; the frame, or null.
-  HWND StartProbed(Editor* e) {
-    if (!e->Start(L"")) return nullptr;
+  HWND StartProbed(Editor* e, const std::wstring& arguments = L"") {
+    if (!e->Start(arguments)) return nullptr;
     HWND frame = FindWindowOf(e->pi.dwProcessId, L"Tarnwick32Class", 60000);
     if (!frame) return nullptr;
     std::wstring probe = BinFolder() + L"\\AppMenuProbe.dll";
@@ -142,8 +142,16 @@ TEST_F(MenuBarProcess, FirstStartShowsTheDefaultBarWithItsKeys) {
 }
 
 TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
+  // A document with a file: Save writes it in place (an untitled one would ask for a name).
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring path = std::wstring(folder) + L"tw-menu-keys.txt";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, "text\r\n", 6, &written, nullptr);
+  CloseHandle(file);
   Editor e;
-  HWND frame = StartProbed(&e);
+  HWND frame = StartProbed(&e, L"\"" + path + L"\"");
   ASSERT_NE(frame, nullptr);
   SetForegroundWindow(frame);
   // Alt, F opens the File menu; S picks "&Save".
@@ -160,6 +168,7 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   Press({}, 'X');
   EXPECT_EQ(e.Wait(10000), 0u);
   EXPECT_EQ(block_->commands[2], (UINT)CMD_EXIT);
+  DeleteFileW(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The life of a window's document: how a file gets into the window (or into another
+// editor process), how it is saved, reloaded, renamed and closed, how changes made by
+// other programs are noticed, and the window title that shows all of it.
+//
+// The document's name lives in EditPart::docPath as a full path; the window's
+// currentDirectory is its folder. Every open, from the open dialog, a drop, the
+// command line or another process, ends in BuildEditorCommandLine.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "app/RecentFiles.h"  // IsUrlName
+
+struct EditorInstance;
+struct FileMan;
+struct HDROP__;
+typedef HDROP__* HDROP;
+
+// The one-shot options of the next open (cleared before each dropped file).
+struct OpenRequest {
+  uint8_t readOnly;
+  uint8_t browse;
+  uint8_t webMode;        // 0 none, 1 web source, 2 web browse, 3 web browse without the path check
+  uint8_t encoding;       // EncodingKind in the low 6 bits, 0 automatic
+  uint8_t newWindow;      // "/n"
+  uint8_t partial;        // open only a part of the file
+  int32_t partMode;
+  int64_t partStart;
+  int64_t partLength;
+  uint8_t encodingFixed;
+  uint8_t newTabGroup;
+};
+
+// Answers of the file-changed questions.
+enum OutsideChangeResult { OUTSIDE_NOTHING = 0, OUTSIDE_RELOADED = 1, OUTSIDE_GO_ON = 1, OUTSIDE_CANCELLED = 2 };
+
+// Per-window state of the document's life (EditorInstance::document).
+struct DocumentPart {
+  EditorInstance* owner;
+  OpenRequest request;
+  FILETIME fileTime;        // last-write time seen at the open or the last save; 0 = none
+  int32_t noMoreChecks;     // "No more check while open this file" was ticked
+  int32_t windowClosed;     // the document was closed for good: later closes do nothing
+  int32_t openOrigin;       // 1: the user asked for the open
+  int32_t inQuestion;       // a file-changed question is open
+  int32_t partOfFile;       // the document is a part of its file ...
+  int64_t partStart, partLength;  // ... at this offset, this long
+  int32_t partTruncated;    // more of the file follows the part
+  uint8_t encodingFixed;
+  uint8_t saveLfOnly;       // Save As of command 231
+  uint8_t lastSaveLossy;    // the last save could not write every character
+  int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
+};
+
+// Process-wide: the tick of the last open or save of a document in this process. The
+// outside-change check stays quiet for 1000 ms after it.
+extern DWORD g_dwLastOwnFileTick;
+
+// --- the window title ---------------------------------------------------------------------
+// Path mode 0 name only, 1 folder and name, 2 name then " [" folder\name "]".
+void BuildDocumentLabel(EditorInstance* instance, char* out, int outSize, int pathMode);
+void BuildTitleHead(EditorInstance* instance, char* out, int outSize);
+void AppendTitleStatusTags(EditorInstance* instance, char* out, int outSize);
+// The whole caption (head, tags, " - Vessa", the trouble mark).
+void BuildWindowTitle(EditorInstance* instance, char* out, int outSize);
+// Sets the frame's caption when it differs, and the window-table entry.
+void UpdateWindowTitle(EditorInstance* instance);
+
+// --- the open routine ---------------------------------------------------------------------
+
+// The command line a new editor is started with for name and the request (without the
+// standby decision): "VESSA.EXE ", the position options, the request's options, the
+// encoding and the name. A name from outside (quoteName) goes in quoted; one beginning
+// with "/" is written as its full path so that it can never be read as an option.
+// rest: further text of the command line (the user's own), appended as it is. 0 when the
+// buffer is too small.
+int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize);
+// The part of a big file that is opened at once: 1 when the request became partial.
+int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fileSize);
+// A window that holds nothing (untitled, empty, unmodified) and may take the name.
+bool IsWindowReusable(EditorInstance* instance, const char* name);
+// Opens name here, brings forward the window that has it, or starts a new editor.
+// name may be followed by further names (the rest of a command line); fromOutside: the
+// name came from a drop, a desktop or another process and is quoted when passed on.
+// 1 opened, handed over or already shown; 0 nothing done.
+int BuildEditorCommandLine(EditorInstance* instance, const char* name, int restoreFolder, int forceNew,
+                           int tabStart, int fromOutside);
+// A new editor window with an untitled document. 1 when it started.
+int StartNewEditorWindow(EditorInstance* instance);
+// Opens the name in docPath in this window. 1 done, 0 refused or shown elsewhere, 2 the
+// file could not be opened (the caller clears the window).
+int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart);
+// The window that holds path (full path, compared without case), or null.
+HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
+// Entry index of the shared file history (commands 1024-1535).
+void OpenHistoryFile(EditorInstance* instance, int index);
+// The files after the first of the start's command line: each opens in a window of its own.
+void OpenCommandLineFileList(EditorInstance* instance, const char* text);
+
+// --- opening and reloading ------------------------------------------------------------------
+// 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).
+int OpenDocumentFile(EditorInstance* instance, int* readOnly);
+// Loads the file named in docPath. 0 load failed, 1 loaded, 2 could not be opened.
+int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload);
+void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding);
+bool ReloadCommand(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
+void OpenCommand(EditorInstance* instance, int partOfFile);
+// The part of the file before or after the one shown (the keys at the first or last row).
+bool LoadPreviousFilePart(EditorInstance* instance);
+bool LoadNextFilePart(EditorInstance* instance);
+void LoadCommand(EditorInstance* instance);
+void RememberFileTime(EditorInstance* instance);
+// The time of an own open or save, for the outside-change check.
+void NoteOwnFileAccess(EditorInstance* instance);
+void SetDefaultEncoding(EditorInstance* instance);
+void UpdateEncodingFlags(EditorInstance* instance, int oldKind, int newKind, int applyBomDefault);
+bool HasInvalidFileNameChars(const char* path);
+bool IsNulDeviceName(const char* path);
+
+// --- saving ---------------------------------------------------------------------------------
+// kind: 3 Save As, 5 overwrite, 7 append save, 231 LF only. True when saved.
+bool SaveCommand(EditorInstance* instance, int kind);
+bool SaveDocument(EditorInstance* instance, int kind, int automatic);
+
+// --- closing --------------------------------------------------------------------------------
+// IDYES, IDNO or IDCANCEL: the name (or "(untitled)") and " was changed. Save changes ?".
+int QuerySaveChanges(EditorInstance* instance);
+bool QueryCloseDocument(EditorInstance* instance, int exitAllRule, int skipWindowChecks);
+bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int skipWindowChecks);
+bool CloseEditorWindow(EditorInstance* instance, int exitAllRule);
+void ClearDocumentView(EditorInstance* instance, int keepEncoding);
+void ResetDocument(EditorInstance* instance);
+int QuitWithoutSaving(EditorInstance* instance, int noQuestion);
+bool CloseAndNewDocument(EditorInstance* instance);
+// The document holds only the end-of-file row.
+bool IsDocumentEmpty(EditorInstance* instance);
+// ... and has no name.
+bool IsEmptyUntitled(EditorInstance* instance);
+
+// --- exit all and save all ------------------------------------------------------------------
+void StartExitAllRelay(EditorInstance* instance, uint16_t command);
+void ExitAllWindows(EditorInstance* instance, uint16_t continuation);
+
+// --- outside changes, renaming, encodings, drops --------------------------------------------
+int CheckFileChangedOutside(EditorInstance* instance, int beforeSave);
+void RenameCommand(EditorInstance* instance);
+bool RenameDocumentFile(EditorInstance* instance, const char* newName, int renameRealFile, int fromSaveDialog);
+// noQuestion: keepText chooses instead of the "Encoding changed" dialog.
+void ReloadWithEncoding(EditorInstance* instance, uint16_t command, int noQuestion, int keepText);
+void DropFiles(EditorInstance* instance, HDROP drop);
+void DropFilesFromMapping(EditorInstance* instance, HANDLE mapping);
+// The dropped names in order; replace: the first replaces the document.
+void OpenDroppedNames(EditorInstance* instance, const char* const* names, int count, int replace, int fromFrame);

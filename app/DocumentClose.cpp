@@ -1,0 +1,171 @@
+// Giving up the document: the save question, the close of the document (the window may
+// stay with an empty untitled document) and the close of the whole window, which ends
+// the process.
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/EditHostFill.h"
+#include "app/EditorProcesses.h"
+#include "app/StartDocument.h"
+#include "config/CommandNames.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "text/CaretPlace.h"
+#include "text/TextLoad.h"
+#include "window/Dispatch.h"
+
+bool IsDocumentEmpty(EditorInstance* instance) {
+  const CText& text = instance->doc.text;
+  if (!text.rows || !text.store) return true;
+  return text.store->rowCount <= 1 && RowLength(&text.rows[0]) <= 5;
+}
+
+bool IsEmptyUntitled(EditorInstance* instance) { return !instance->edit.docPath[0] && IsDocumentEmpty(instance); }
+
+int QuerySaveChanges(EditorInstance* instance) {
+  char text[1400];
+  if (instance->edit.docPath[0]) lstrcpynA(text, instance->edit.docPath, 1040);
+  else LoadStringInternal(IDS_UNTITLED, text, 1040);
+  char tail[200];
+  LoadStringInternal(IDS_SAVE_CHANGES, tail, sizeof tail);
+  lstrcatA(text, tail);
+  HWND top = instance->hwndTop;
+  if (top) {
+    if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
+    SetForegroundWindow(top);
+  }
+  return ShowMessageEx(instance, text, nullptr, MB_YESNOCANCEL | MB_ICONWARNING);
+}
+
+namespace {
+
+// Whether closing must ask: a modified document, unless it is an empty untitled one and
+// the rule that asks even for those is off.
+bool SaveQuestionNeeded(EditorInstance* instance, int exitAllRule) {
+  if (!instance->edit.modified) return false;
+  if (!IsEmptyUntitled(instance)) return true;
+  bool askEmpty = !(instance->config.live.fields.env.DeleteAtNull[0] & 2);
+  if (exitAllRule) {
+    const TarnwickShareMem2ex* view = instance->shared.link.view;
+    askEmpty = view && ((view->macroErrorMode >> 12) & 0xF) == 1;
+  }
+  return askEmpty;
+}
+
+void StopLoading(EditorInstance* instance) {
+  if (instance->pLoad && instance->pLoad->loading) {
+    FreeStartDocument(instance);
+    ClearDocumentView(instance, 0);
+  }
+}
+
+}  // namespace
+
+bool QueryCloseDocument(EditorInstance* instance, int exitAllRule, int skipWindowChecks) {
+  if (instance->document.windowClosed) return true;
+  if (!skipWindowChecks && instance->macroRun.modal) {
+    MessageBeep(MB_ICONHAND);
+    return false;
+  }
+  if (SaveQuestionNeeded(instance, exitAllRule)) {
+    int answer = QuerySaveChanges(instance);
+    if (answer == IDCANCEL || answer == 0) return false;
+    if (answer == IDYES) {
+      SaveCommand(instance, 5);
+      if (instance->edit.modified) return false;
+    }
+  }
+  StopLoading(instance);
+  return true;
+}
+
+bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int skipWindowChecks) {
+  DocumentPart* document = &instance->document;
+  if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
+  if (endWindow) {
+    if (instance->hwndFrame) ShowWindow(instance->hwndFrame, SW_HIDE);
+    TarnwickSharedMem* helper = instance->shared.link.helper;
+    if (!document->windowClosed && helper && helper->exitAllState == 2) helper->exitAllState = 0;
+    document->windowClosed = 1;
+  }
+  return true;
+}
+
+bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
+  if (instance->document.windowClosed && !instance->hwndFrame) return true;
+  if (instance->macroRun.running && instance->macroRun.runningHere) {
+    MessageBeep(MB_ICONHAND);
+    return false;
+  }
+  HWND frame = instance->hwndFrame;
+  if (frame && !IsWindowEnabled(frame) && GetLastActivePopup(frame) != frame) return false;
+  if (!CloseDocument(instance, exitAllRule, 1, 0)) return false;
+  // Starts wait for the first window to stand; a window that goes holds them off meanwhile.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
+  bool held = false;
+  if (mutex) {
+    DWORD wait = WaitForSingleObject(mutex, 5000);
+    held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  }
+  FreeStartDocument(instance);
+  CloseEditorWindowNow(instance);
+  if (mutex) {
+    if (held) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+  return true;
+}
+
+void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  if (instance->pLoad && instance->pLoad->loading) FreeStartDocument(instance);
+  edit->docPath[0] = 0;
+  edit->docKind = 1;
+  SetWindowModified(instance, 0);
+  edit->readOnly = 0;
+  edit->selection = 0;
+  document->partOfFile = 0;
+  document->partStart = document->partLength = 0;
+  document->partTruncated = 0;
+  document->fileTime = FILETIME{0, 0};
+  document->noMoreChecks = 0;
+  instance->client.browseMode = 0;
+  if (instance->doc.text.store) InitEmptyText(&instance->doc.text);
+  if (!keepEncoding) {
+    SetDefaultEncoding(instance);
+    UpdateEncodingFlags(instance, 0xFF, edit->encodeByte & 0x3F, 1);
+  }
+  if (instance->caret.text) MoveCaretTo(&instance->caret, 0, 0, 0);
+  UpdateWindowTitle(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, TRUE);
+}
+
+void ResetDocument(EditorInstance* instance) {
+  FreeStartDocument(instance);
+  ClearDocumentView(instance, 0);
+}
+
+int QuitWithoutSaving(EditorInstance* instance, int noQuestion) {
+  if (!noQuestion && SaveQuestionNeeded(instance, 0)) {
+    char text[1400];
+    if (instance->edit.docPath[0]) lstrcpynA(text, instance->edit.docPath, 1040);
+    else LoadStringInternal(IDS_UNTITLED, text, 1040);
+    lstrcatA(text, " - Do you wish to quit without save changes?");
+    if (instance->hwndTop) SetForegroundWindow(instance->hwndTop);
+    int answer = ShowMessageEx(instance, text, nullptr, MB_ICONWARNING | MB_YESNO);
+    if (answer != IDYES) return answer;
+  }
+  SetWindowModified(instance, 0);
+  return CloseEditorWindow(instance, 0) ? 1 : 0;
+}
+
+bool CloseAndNewDocument(EditorInstance* instance) {
+  if (!CloseDocument(instance, 0, 0, 1)) return false;
+  FreeStartDocument(instance);
+  ClearDocumentView(instance, 1);
+  return true;
+}

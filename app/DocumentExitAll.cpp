@@ -1,0 +1,166 @@
+// Exit all and save all: every editor window is a process of its own, so the command runs
+// as a relay. The window where it was given lists all editor windows in the shared block,
+// handles itself and posts the continuation command to the next window of the list; each
+// window does the same until the relay comes back to the first or runs out of windows.
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/DocumentCommands.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/SharedMemLink.h"
+#include "window/Dispatch.h"
+
+namespace {
+
+uint16_t ContinuationOf(uint16_t command) {
+  switch (command) {
+    case CMD_EXIT_ALL: return CMD_EXIT_ALL_STEP;
+    case CMD_EXIT_ALL_RULED: return CMD_EXIT_ALL_RULED_STEP;
+    case CMD_SAVE_AND_EXIT_ALL: return CMD_SAVE_EXIT_ALL_STEP;
+    case CMD_SAVE_ALL: return CMD_SAVE_ALL_STEP;
+    case CMD_SAVE_ALL_UPDATED: return CMD_SAVE_UPDATED_ALL_STEP;
+    case CMD_QUIT_ALL_WITHOUT_SAVING: return CMD_QUIT_ALL_STEP;
+    case CMD_QUIT_ALL_UNASKED: return CMD_QUIT_ALL_UNASKED_STEP;
+  }
+  return 0;
+}
+
+bool IsExitVariant(uint16_t step) {
+  return step == CMD_EXIT_ALL_STEP || step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP ||
+         step == CMD_EXIT_ALL_RULED_STEP || step == CMD_QUIT_ALL_UNASKED_STEP;
+}
+
+struct Collected {
+  EditorInstance* instance;
+  uint64_t* list;
+  int count;
+};
+
+// The editor frames in z-order, topmost first: the list when no window keeps the
+// activation list.
+BOOL CALLBACK CollectFrame(HWND window, LPARAM param) {
+  auto* c = reinterpret_cast<Collected*>(param);
+  if (c->count < EXIT_LIST_MAX && IsWindowVisible(window) && IsEditorWindow(c->instance, window, false, false))
+    c->list[c->count++] = reinterpret_cast<uintptr_t>(window);
+  return TRUE;
+}
+
+int SetState(EditorInstance* instance, int32_t state) {
+  if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->exitAllState = state;
+  return state;
+}
+
+int32_t State(EditorInstance* instance) {
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  return helper ? helper->exitAllState : 0;
+}
+
+void ShowNoActivate(EditorInstance* instance) {
+  if (instance->hwndFrame && IsWindow(instance->hwndFrame)) ShowWindow(instance->hwndFrame, SW_SHOWNA);
+}
+
+}  // namespace
+
+void StartExitAllRelay(EditorInstance* instance, uint16_t command) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  uint16_t step = ContinuationOf(command);
+  if (!view || !step) return;
+  // Another window's relay is travelling to this one: its command comes next.
+  if (instance->client.exitAllPending && State(instance) == 1) {
+    DWORD start = GetTickCount();
+    MSG msg;
+    do {
+      Sleep(100);
+      if (PeekMessageW(&msg, instance->hwndFrame, WM_COMMAND, WM_COMMAND, PM_NOREMOVE)) return;
+    } while (GetTickCount() - start < 10000);
+  }
+  uint64_t frame = reinterpret_cast<uintptr_t>(instance->hwndFrame);
+  int count = view->stackingCount > 0 ? ShareClamp(view->stackingCount, EXIT_LIST_MAX) : 0;
+  if (count) {
+    memcpy(view->exitAllList, view->stackingList, static_cast<size_t>(count) * sizeof view->exitAllList[0]);
+  } else {
+    Collected c = {instance, view->exitAllList, 0};
+    EnumWindows(CollectFrame, reinterpret_cast<LPARAM>(&c));
+    count = c.count;
+  }
+  view->exitAllCount = count;
+  view->exitAllPosition = 0;
+  for (int i = 0; i < count; ++i) {
+    if (view->exitAllList[i] == frame) {
+      view->exitAllPosition = i + 1 < count ? i + 1 : 0;
+      break;
+    }
+  }
+  view->exitAllStarter = frame;
+  if (instance->config.live.fields.env.AutoSaveDesktop[0]) BroadcastToEditors(instance, WMX_EXITALL_PENDING, 0);
+  ExitAllWindows(instance, step);
+}
+
+void ExitAllWindows(EditorInstance* instance, uint16_t step) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view) return;
+  SetState(instance, 1);
+  view->exitAllCommand = step;
+  HWND self = instance->hwndFrame;
+  // The next window: after this one in list order, never the starting window.
+  int count = ShareExitCount(view);
+  int position = view->exitAllPosition;
+  if (position >= count) position -= count;
+  HWND next = nullptr;
+  for (int walked = 0; walked < count && position >= 0 && position < count; ++walked) {
+    uint64_t entry = view->exitAllList[position];
+    if (entry == view->exitAllStarter) break;
+    HWND candidate = reinterpret_cast<HWND>(static_cast<uintptr_t>(entry));
+    if (candidate != self && IsWindow(candidate) && GetLastActivePopup(candidate) == candidate) {
+      next = candidate;
+      break;
+    }
+    position = position + 1 >= count ? 0 : position + 1;
+  }
+  view->exitAllPosition = position + 1 >= count ? 0 : position + 1;
+  if (!next) SetState(instance, 2);
+
+  bool closed = false;
+  switch (step) {
+    case CMD_EXIT_ALL_STEP:
+    case CMD_EXIT_ALL_RULED_STEP:
+      if (!CloseEditorWindow(instance, step == CMD_EXIT_ALL_RULED_STEP)) {
+        SetState(instance, 0);
+        ShowNoActivate(instance);
+        return;
+      }
+      closed = true;
+      break;
+    case CMD_SAVE_EXIT_ALL_STEP:
+      ExecuteCommand(instance, CMD_SAVE_AND_EXIT);
+      if (instance->hwndFrame && IsWindow(instance->hwndFrame) && !instance->document.windowClosed) {
+        SetState(instance, 0);
+        ShowNoActivate(instance);
+        return;
+      }
+      closed = true;
+      break;
+    case CMD_QUIT_ALL_STEP:
+    case CMD_QUIT_ALL_UNASKED_STEP:
+      QuitWithoutSaving(instance, step == CMD_QUIT_ALL_UNASKED_STEP ||
+                                      (instance->config.live.fields.env.DeleteAtNull[0] & 4));
+      closed = instance->document.windowClosed != 0;
+      break;
+    case CMD_SAVE_ALL_STEP:
+    case CMD_SAVE_UPDATED_ALL_STEP:
+      if (step == CMD_SAVE_ALL_STEP || instance->edit.modified) SaveCommand(instance, 5);
+      break;
+  }
+  if (next && IsWindow(next)) {
+    if (closed) SetForegroundWindow(next);
+    PostMessageW(next, WM_COMMAND, step, 0);
+  } else {
+    if (!closed) SetState(instance, 0);
+    if (step == CMD_SAVE_ALL_STEP || step == CMD_SAVE_UPDATED_ALL_STEP) {
+      HWND starter = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->exitAllStarter));
+      if (starter && IsWindow(starter)) ActivateEditorWindow(instance, starter, nullptr);
+    }
+  }
+}

@@ -1,0 +1,16 @@
+// Dialog and item ids of the document commands' own dialogs (app/res/Document.rc).
+// The resource script includes this header too, so it holds nothing but macros.
+#pragma once
+
+#define IDD_ENCODING_CHANGED 1581   // "Encoding changed": &Reload file, &Keep contents, Cancel
+#define IDD_TIMESTAMP_RELOAD 1695   // the file changed: reload? Yes, No, Cancel
+#define IDD_TIMESTAMP_SAVE 1696     // the file changed: save over it? Yes, No
+#define IDD_RENAME 188
+#define IDC_TIMESTAMP_NAME 1001     // the file's name (read-only edit)
+#define IDC_TIMESTAMP_NO_MORE 1002  // "N&o more check while open this file"
+#define IDC_ENCODING_RELOAD 1003    // "&Reload file" ("&Force change" for a document without a file)
+#define IDC_ENCODING_KEEP 1004      // "&Keep contents"
+#define IDC_RENAME_CURRENT 236      // the current name
+#define IDC_RENAME_NEW 100          // the new name (at most 1039 characters)
+#define IDC_RENAME_REAL 1828        // "Change &real file name"
+#define IDC_RENAME_HELP 339

@@ -1,0 +1,216 @@
+// The save commands: overwrite or Save As, the empty-file rule, the backup and the write
+// through the safe save of files/ (a temporary file that takes the old file's place by
+// one rename), and what the window keeps afterwards.
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/EditHostFill.h"
+#include "app/StartDocument.h"
+#include "config/CommandNames.h"
+#include "files/DocumentSave.h"
+#include "files/EncodingKinds.h"
+#include "files/FileMan.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "text/TextSave.h"
+
+namespace {
+
+EditorInstance* Of(void* context) { return static_cast<EditorInstance*>(context); }
+
+struct SaveContext {
+  EditorInstance* instance;
+  TextSave text;
+};
+
+int WriteText(void* context, FileMan* writer, uint8_t encodeByte, uint8_t bom) {
+  auto* c = static_cast<SaveContext*>(context);
+  return SaveTextWriter(&c->text, writer, encodeByte, bom);
+}
+
+void ReportFileError(void* context, const char* path, DWORD error, const char*) {
+  ShowFileError(static_cast<SaveContext*>(context)->instance, path, error, 0);
+}
+
+int ReportWriteError(void* context, int line) {
+  return ShowFileWriteError(static_cast<SaveContext*>(context)->instance, 4, static_cast<unsigned>(line), &g_FileIoError);
+}
+
+void MarkModified(void* context) { SetWindowModified(static_cast<SaveContext*>(context)->instance, 1); }
+
+int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
+
+void ReloadAfterSave(void* context, uint8_t encodeByte) {
+  EditorInstance* instance = Of(context);
+  instance->edit.encodeByte = encodeByte;
+  ReloadDocumentInPlace(instance, 1);
+}
+
+void FillBackup(EditorInstance* instance, BackupSettings* backup) {
+  const EnvFields& env = instance->config.live.fields.env;
+  memset(backup, 0, sizeof *backup);
+  backup->enabled = instance->config.live.fields.config.more.Backup & 1;
+  backup->naming = env.BackupKind;
+  backup->numbered = env.BackupMode & 1;
+  backup->generations = env.BackupCount;
+  lstrcpynA(backup->folder, env.BackupPath, sizeof backup->folder);
+}
+
+}  // namespace
+
+bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  if (document->partOfFile && kind != 5) {
+    instance->macroRun.lastResult = 0;
+    return false;
+  }
+  // The empty-file rule: a document saved empty may delete its file instead.
+  bool deleteFile = false;
+  if ((instance->config.live.fields.env.DeleteAtNull[0] & 1) && !document->partOfFile && IsDocumentEmpty(instance) &&
+      FileExists(edit->docPath) && !automatic) {
+    char text[1200];
+    snprintf(text, sizeof text, "%s - is empty. Delete this file?", edit->docPath);
+    int answer = ShowMessageEx(instance, text, nullptr, MB_ICONINFORMATION | MB_YESNOCANCEL | MB_SETFOREGROUND);
+    if (answer == IDCANCEL) return false;
+    deleteFile = answer == IDYES;
+  }
+  SaveContext context = {};
+  context.instance = instance;
+  TextIoSettings settings = {};
+  FileManOwner owner = {};
+  FillDocumentIoSettings(instance, &settings, &owner);
+  TextIoHooks hooks = {};
+  hooks.context = instance;
+  hooks.ask = Ask;
+  hooks.reload = ReloadAfterSave;
+  context.text.text = &instance->doc.text;
+  context.text.settings = &settings;
+  context.text.hooks = &hooks;
+  BackupSettings backup;
+  FillBackup(instance, &backup);
+  FileMan local;
+  FileMan* man = DocumentReader(instance);
+  if (!man) {
+    InitFileMan(&local, &owner);
+    man = &local;
+  }
+  DocumentSave save = {};
+  save.man = man;
+  save.owner = &owner;
+  save.backup = &backup;
+  save.path = edit->docPath;
+  save.currentFolder = instance->currentDirectory;
+  save.partOfFile = document->partOfFile;
+  save.partOffset = document->partStart;
+  save.partLength = document->partLength;
+  save.encodeByte = edit->encodeByte;
+  if (document->saveLfOnly) save.encodeByte = MakeEncodeByte(edit->encodeByte, LINEEND_LF);
+  save.bom = edit->bom ? 1 : 2;
+  save.accessWord = instance->config.live.fields.env.SharingMode;
+  save.windowState = edit->docKind;
+  save.context = &context;
+  save.writeText = WriteText;
+  save.showFileError = ReportFileError;
+  save.showFileWriteError = ReportWriteError;
+  save.markModified = MarkModified;
+  int result;
+  if (deleteFile) {
+    if (man == &local) CloseFileMan(&local);
+    else CloseFileMan(man);
+    result = DeleteFileText(edit->docPath) ? DOCUMENT_WRITE_OK : 0;
+    if (!result) ShowFileError(instance, edit->docPath, GetLastError(), 0);
+  } else {
+    result = MakeBackupFile(&save, edit->docKind == 1 ? 3 : 0) ? WriteDocumentFile(&save, kind) : 0;
+  }
+  if (man == &local) CloseFileMan(&local);
+  document->saveLfOnly = 0;
+  if (!DocumentWritten(result)) return false;
+  document->partLength = save.partLength;
+  // A character the encoding lacks was written as its replacement: the file is not the
+  // document, which stays modified (the text store told the user).
+  document->lastSaveLossy = result == DOCUMENT_WRITE_LOSSY;
+  SetWindowModified(instance, document->lastSaveLossy ? 1 : 0);
+  edit->encodeByte = instance->doc.text.encoding;
+  edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
+  NoteOwnFileAccess(instance);
+  UpdateWindowTitle(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return true;
+}
+
+bool SaveCommand(EditorInstance* instance, int kind) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  if (document->partOfFile && kind != 5) {
+    ShowMessage(instance, "When opened part of file, can not save except overwrite save.");
+    return false;
+  }
+  document->saveLfOnly = 0;
+  if (CheckFileChangedOutside(instance, 1) == OUTSIDE_CANCELLED) return false;
+  if (instance->currentDirectory[0] && !SetCurrentDirectoryText(instance->currentDirectory)) {
+    ShowMessage(instance, "Can not change to current folder.\n[Updated] flag has been set.");
+    SetWindowModified(instance, 1);
+    UpdateWindowTitle(instance);
+    if (kind != 3) return false;
+  }
+  if (edit->readOnly && kind != 3) {
+    ShowMessageId(instance, IDS_READ_ONLY_SAVE);
+    return false;
+  }
+  if (!edit->docPath[0]) {
+    if (kind == 231) document->saveLfOnly = 1;
+    kind = 3;
+  }
+  if (_strnicmp(edit->docPath, "http", 4) == 0) kind = 3;
+  if (kind == 231) {
+    document->saveLfOnly = 1;
+    kind = 5;
+  }
+  if (kind == 5) return SaveDocument(instance, 5, 0);
+
+  // Save As.
+  FileDialogContext* fd = &instance->fileDialog;
+  uint8_t lfOnly = document->saveLfOnly;
+  if (RunCommandFileDialog(fd, FDMODE_SAVEAS) != 1 || !fd->path[0]) {
+    instance->macroRun.lastResult = 0;
+    return false;
+  }
+  document->saveLfOnly = lfOnly;
+  char chosen[1040];
+  lstrcpynA(chosen, fd->path, sizeof chosen);
+  size_t n = strlen(chosen);
+  while (n && chosen[n - 1] == '.') chosen[--n] = 0;
+  char full[1040];
+  if (!IsUrlName(chosen) && !GetFullPathNameText(chosen, sizeof full, full, nullptr)) {
+    ShowMessageId(instance, IDS_INVALID_FILE_NAME);
+    return false;
+  }
+  if (IsUrlName(chosen)) lstrcpynA(full, chosen, sizeof full);
+  char oldPath[sizeof edit->docPath], oldFolder[sizeof instance->currentDirectory];
+  lstrcpynA(oldPath, edit->docPath, sizeof oldPath);
+  lstrcpynA(oldFolder, instance->currentDirectory, sizeof oldFolder);
+  lstrcpynA(edit->docPath, full, sizeof edit->docPath);
+  char* last = LastPathSeparator(full);
+  if (last && !IsUrlName(full)) {
+    *last = 0;
+    lstrcpynA(instance->currentDirectory, full, sizeof instance->currentDirectory);
+  }
+  if (fd->encode) {
+    uint8_t chosenByte = fd->encode;
+    UpdateEncodingFlags(instance, edit->encodeByte, chosenByte & ENCODE_KIND_MASK, 0);
+    edit->encodeByte = (chosenByte & 0xC0) ? chosenByte : MakeEncodeByte(chosenByte, edit->encodeByte);
+  }
+  edit->readOnly = 0;
+  // The document was the old file's: the window's reader (if it kept the file) lets go.
+  FreeStartDocument(instance);
+  if (!SaveDocument(instance, 3, 0)) {
+    lstrcpynA(edit->docPath, oldPath, sizeof edit->docPath);
+    lstrcpynA(instance->currentDirectory, oldFolder, sizeof instance->currentDirectory);
+    UpdateWindowTitle(instance);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,305 @@
+// The one decision every open ends in: this window takes the file, the window that has
+// it comes forward, or a new editor process starts with a command line that carries the
+// open options.
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/EditorProcesses.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
+#include "app/SharedMemLink.h"
+#include "config/CommandNames.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsAccessors.h"
+#include "files/FileMan.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "text/TextLoad.h"
+
+namespace {
+
+bool StartsWithNoCase(const char* text, const char* prefix) { return _strnicmp(text, prefix, strlen(prefix)) == 0; }
+
+bool Add(char* out, int outSize, const char* text) {
+  size_t used = strlen(out), n = strlen(text);
+  if (used + n + 1 > static_cast<size_t>(outSize)) return false;
+  memcpy(out + used, text, n + 1);
+  return true;
+}
+
+// The centre of the window's monitor, for "/#": the new window opens on the same screen.
+void MonitorPoint(EditorInstance* instance, int* x, int* y) {
+  *x = *y = 0;
+  HWND frame = instance ? instance->hwndTop : nullptr;
+  if (!frame) return;
+  HMONITOR monitor = MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info = {sizeof info};
+  if (!monitor || !GetMonitorInfoW(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY)) return;
+  *x = (info.rcMonitor.left + info.rcMonitor.right) / 2;
+  *y = (info.rcMonitor.top + info.rcMonitor.bottom) / 2;
+}
+
+// The name as a new editor's command line must hold it: never readable as an option.
+void SafeName(const char* name, char* out, int outSize) {
+  if (name[0] == '/') {
+    // "/x" names the root of the current drive; its full path starts with the drive.
+    if (!GetFullPathNameText(name, outSize, out, nullptr)) lstrcpynA(out, name, outSize);
+    for (char* p = out; *p; ++p)
+      if (*p == '/') *p = '\\';
+    return;
+  }
+  lstrcpynA(out, name, outSize);
+}
+
+}  // namespace
+
+bool IsWindowReusable(EditorInstance* instance, const char* name) {
+  const EditPart& edit = instance->edit;
+  bool emptyName = !edit.docPath[0] || (_stricmp(edit.docPath, "http://") == 0 && StartsWithNoCase(name, "http:"));
+  if (!emptyName || name[0] == '/' || edit.modified) return false;
+  if (instance->pLoad && instance->pLoad->loading) return false;
+  return IsEmptyUntitled(instance) || (!edit.docPath[0] && instance->doc.text.store &&
+                                       instance->doc.text.store->rowCount <= 1);
+}
+
+int ChoosePartialOpen(EditorInstance* instance, OpenRequest* request, int64_t fileSize) {
+  const EnvFields& env = instance->config.live.fields.env;
+  if (request->partial || !(env.AutoBigFlags[0] & 1) || env.AutoBigSize <= 0) return 0;
+  int64_t limit = static_cast<int64_t>(env.AutoBigSize) * 1024;
+  if (fileSize < limit) return 0;
+  request->partial = 1;
+  request->partStart = 0;
+  request->partLength = limit < fileSize / 10 ? limit : fileSize / 10;
+  request->partMode = env.AutoBigRest;
+  return 1;
+}
+
+int FormatEditorCommandLine(EditorInstance* instance, const OpenRequest* request, const char* name,
+                            const char* rest, int quoteName, int positionX, int positionY, char* out, int outSize) {
+  out[0] = 0;
+  if (!Add(out, outSize, g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ")) return 0;
+  bool tabMode = instance && (instance->config.live.fields.env.TabEdit & 1);
+  char option[96];
+  if (tabMode && !request->newTabGroup && instance->nTabGroup >= 0)
+    snprintf(option, sizeof option, "/#%d,%d,%d ", positionX, positionY, instance->nTabGroup);
+  else
+    snprintf(option, sizeof option, "/#%d,%d ", positionX, positionY);
+  if (!Add(out, outSize, option)) return 0;
+  if (tabMode && request->newTabGroup && !Add(out, outSize, "/i ")) return 0;
+  if (request->readOnly && !Add(out, outSize, "/r ")) return 0;
+  if (request->browse && !Add(out, outSize, "/b ")) return 0;
+  if (request->newWindow && !Add(out, outSize, "/n ")) return 0;
+  if (request->webMode == 2 && !Add(out, outSize, "/wb ")) return 0;
+  if ((request->webMode == 1 || request->webMode == 3) && !Add(out, outSize, "/ws ")) return 0;
+  if (request->partial) {
+    snprintf(option, sizeof option, "/l%lld,%lld,%d ", static_cast<long long>(request->partStart),
+             static_cast<long long>(request->partLength), request->partMode);
+    if (!Add(out, outSize, option)) return 0;
+  }
+  int kind = request->encoding & 0x3F;
+  if (kind) {
+    snprintf(option, sizeof option, "/f%s%d ", request->encodingFixed ? "@" : "", kind);
+    if (!Add(out, outSize, option)) return 0;
+  }
+  if (name && name[0]) {
+    char safe[1100];
+    SafeName(name, safe, sizeof safe);
+    // Unquoted, a name with blanks or one followed by further names would run into them.
+    bool quote = quoteName || strchr(safe, ' ') || strchr(safe, ';') || (rest && rest[0]);
+    if (quote && !Add(out, outSize, "\"")) return 0;
+    if (!Add(out, outSize, safe)) return 0;
+    if (quote && !Add(out, outSize, "\"")) return 0;
+  }
+  if (rest && rest[0]) {
+    if (!Add(out, outSize, " ") || !Add(out, outSize, rest)) return 0;
+  }
+  return 1;
+}
+
+HWND FindWindowWithDocument(EditorInstance* instance, const char* path) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || !path[0]) return nullptr;
+  char full[1040];
+  if (!GetFullPathNameText(path, sizeof full, full, nullptr)) lstrcpynA(full, path, sizeof full);
+  int count = ShareWindowCount(view);
+  for (int i = 0; i < count; ++i) {
+    const WINDOW_RECORD& r = view->windows[i];
+    HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(r.frame));
+    if (!frame || frame == instance->hwndFrame || !IsWindow(frame)) continue;
+    char name[sizeof r.fullName + 1];
+    ShareCopyText(name, sizeof name, r.fullName, sizeof r.fullName);
+    if (name[0] && _stricmp(name, full) == 0 && IsEditorWindow(instance, frame, false, false)) return frame;
+  }
+  return nullptr;
+}
+
+int BuildEditorCommandLine(EditorInstance* instance, const char* name, int restoreFolder, int forceNew,
+                           int tabStart, int fromOutside) {
+  OpenRequest* request = &instance->document.request;
+  if (instance->fClosing) return 0;
+  // The first name of the text; what follows is passed on as it stands.
+  char first[1040] = "";
+  const char* rest = name;
+  if (IsUrlName(name)) {
+    lstrcpynA(first, name, sizeof first);
+    rest = "";
+  } else if (!ParseFileArgument(name, first, sizeof first - 1, &rest)) {
+    ShowMessageId(instance, IDS_FILE_NAME_TOO_LONG);
+    return 0;
+  }
+  if (!first[0]) return 1;
+  bool url = IsUrlName(first);
+  char full[1040];
+  if (url || first[0] == '/' || !GetFullPathNameText(first, sizeof full, full, nullptr)) lstrcpynA(full, first, sizeof full);
+
+  // 1-2. Big files open in part.
+  if (!url && !request->partial) ChoosePartialOpen(instance, request, GetFileSizeByName(full));
+
+  // 3. A window that holds nothing takes the file.
+  if (!forceNew && IsWindowReusable(instance, first)) {
+    instance->document.encodingFixed = request->encodingFixed;
+    lstrcpynA(instance->edit.docPath, full, sizeof instance->edit.docPath);
+    int result = OpenNamedFile(instance, 0, tabStart);
+    if (result == 2) ClearDocumentView(instance, 0);
+    if (*rest) return BuildEditorCommandLine(instance, rest, restoreFolder, 1, tabStart, fromOutside);
+    return 1;
+  }
+
+  // 5. The file is shown already.
+  int dupMode = GetDupOpenMode(&instance->config, 0, 0, 0);
+  if (dupMode == 2 && !url) {
+    HWND other = nullptr;
+    bool own = instance->edit.docPath[0] && _stricmp(instance->edit.docPath, full) == 0;
+    if (!own) other = FindWindowWithDocument(instance, full);
+    if (own || other) {
+      MessageBeep(0);
+      if (other) RestoreEditorWindow(instance, other, nullptr);
+      if (!*rest) return 1;
+      return BuildEditorCommandLine(instance, rest, restoreFolder, forceNew, tabStart, fromOutside);
+    }
+  }
+
+  // 6-8. A new editor.
+  size_t size = strlen(full) + strlen(rest) + 1045;
+  if (size < 2085) size = 2085;
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(size)));
+  if (!line) {
+    ShowInternalError(instance, __LINE__);
+    return 0;
+  }
+  int x = 0, y = 0;
+  MonitorPoint(instance, &x, &y);
+  if (!FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size))) {
+    TW_FREE(line);
+    return 0;
+  }
+  bool plain = !request->readOnly && !request->browse && !request->newWindow && !request->webMode &&
+               !request->partial;
+  int started;
+  size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
+  if (plain && full[0] != '/' && !forceNew && strlen(full) < 180 && CanUseStandbyEditor(instance)) {
+    // The standby editor takes the options and name; when it no longer lives the start
+    // gets a process of its own, so the open is never lost.
+    const char* arguments = line + head;
+    started = HandOverToStandbyEditor(instance, arguments, static_cast<int>(strlen(arguments)), SW_SHOWNORMAL);
+  } else {
+    started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  }
+  int result = 1;
+  if (started > 31) {
+    if (restoreFolder && instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
+  } else {
+    ShowRunError(instance, started, line);
+    result = 0;
+  }
+  TW_FREE(line);
+  return result;
+}
+
+int StartNewEditorWindow(EditorInstance* instance) {
+  OpenRequest none = {};
+  char line[200];
+  int x = 0, y = 0;
+  MonitorPoint(instance, &x, &y);
+  if (!FormatEditorCommandLine(instance, &none, nullptr, nullptr, 0, x, y, line, sizeof line)) return 0;
+  int started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  if (started > 31) return 1;
+  ShowRunError(instance, started, line);
+  return 0;
+}
+
+int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart) {
+  (void)tabStart;
+  EditPart* edit = &instance->edit;
+  OpenRequest* request = &instance->document.request;
+  bool url = IsUrlName(edit->docPath);
+  if (!url && HasInvalidFileNameChars(edit->docPath)) {
+    char message[1200];
+    snprintf(message, sizeof message, "%s\n%s", LoadStringInternal(IDS_INVALID_FILE_NAME, message, 200), edit->docPath);
+    ClearDocumentView(instance, 0);
+    ShowMessage(instance, message);
+    return 0;
+  }
+  // 2-3. Another window that holds the file takes over by the duplicate-open mode.
+  if (!url) {
+    int dupMode = GetDupOpenMode(&instance->config, 0, 0, 0);
+    HWND other = FindWindowWithDocument(instance, edit->docPath);
+    if (other && dupMode == 1) {
+      request->readOnly = 1;
+    } else if (other && dupMode != 4) {
+      ClearDocumentView(instance, 0);
+      RestoreEditorWindow(instance, other, nullptr);
+      if (dupMode == 3) PostMessageW(other, WM_COMMAND, CMD_RELOAD_IN_ENCODING, request->encoding & 0x3F);
+      if (closeAfterHandOver) PostMessageW(instance->hwndFrame, WM_CLOSE, 0, 0);
+      return 0;
+    }
+  }
+  // 4-6. The file opens here.
+  if (url) {
+    edit->docKind = 4;
+    if (request->webMode == 0) request->webMode = 1;
+  } else if (edit->docKind == 2) {
+    edit->docKind = 1;
+  }
+  int result = OpenDocumentInWindow(instance, tabStart, 0);
+  if (result == 2) return 2;
+  // 7-8.
+  if (request->readOnly && edit->docKind == 0) edit->readOnly = 1;
+  UpdateWindowTitle(instance);
+  return 1;
+}
+
+void OpenCommandLineFileList(EditorInstance* instance, const char* text) {
+  if (!text || !*text) return;
+  // A placeholder name keeps the open routine from loading into this window.
+  bool placeholder = !instance->edit.docPath[0];
+  if (placeholder) lstrcpynA(instance->edit.docPath, "?", sizeof instance->edit.docPath);
+  BuildEditorCommandLine(instance, text, 0, 1, 1, 0);
+  if (placeholder) instance->edit.docPath[0] = 0;
+  if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
+}
+
+void OpenHistoryFile(EditorInstance* instance, int index) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view) return;
+  HistoryRef list = ShareFileHistory(view);
+  char name[1100] = "";
+  ShareLock(list);
+  if (uint8_t* rec = HistoryGetAt(list, index)) {
+    uint16_t units[1100];
+    if (HistoryRecordLength(rec) && HistoryRecordText(rec, units, 1100) > 0)
+      WideToInternalN(name, reinterpret_cast<const WCHAR*>(units), 1040);
+  }
+  ShareUnlock(list);
+  if (!name[0]) return;
+  memset(&instance->document.request, 0, sizeof instance->document.request);
+  // The entry is one name, blanks and all.
+  char quoted[1100];
+  snprintf(quoted, sizeof quoted, "\"%s\"", name);
+  BuildEditorCommandLine(instance, IsUrlName(name) ? name : quoted, 1, 0, 0, 1);
+  memset(&instance->document.request, 0, sizeof instance->document.request);
+}
