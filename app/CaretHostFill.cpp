@@ -2,6 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
+#include "search/SearchState.h"
 #include "text/TextLoad.h"
 
 namespace {
@@ -44,6 +45,18 @@ void RedrawFrame(CaretHost* host) {
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+// The search state exists once the window searched; the length of its last match is what
+// a move that selects the found string shows.
+uint32_t FoundLength(CaretHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search ? search->foundLength : 0;
+}
+
+int SelectsFound(CaretHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search && search->host && search->host->settings.foundFix >= 2;
+}
+
 }  // namespace
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
@@ -58,6 +71,8 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->showMessageId = MessageId;
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
+  host->foundLength = FoundLength;
+  host->searchSelectsFound = SelectsFound;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

@@ -2,7 +2,9 @@
 
 #include <string.h>
 
+#include "app/ListHostFill.h"
 #include "app/Messages.h"
+#include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/SettingsHostFill.h"
 #include "app/WindowView.h"
@@ -79,6 +81,8 @@ void ExitInstance(EditorInstance* instance) {
     CloseHandle(instance->client.heldMacroHandover);
     instance->client.heldMacroHandover = nullptr;
   }
+  FreeWindowSearch(instance);
+  FreeWindowListHost(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);
   CloseWindowView(instance);

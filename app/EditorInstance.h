@@ -29,6 +29,13 @@ struct StartDocumentLoad;
 struct MACRO_RUN_STATE;
 struct ColorView;
 struct MacroHost;
+struct SEARCH_STATE;
+struct SearchHost;
+struct GREP_STATE;
+struct GrepHost;
+struct TAGJUMP_HOST;
+struct RunHost;
+struct ListHost;
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -155,6 +162,16 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+
+  // The window's search, grep and tag jump with the hosts that bind them to this window,
+  // made on the first command that needs them (app/SearchHostFill.h), freed with the window.
+  SEARCH_STATE* search;
+  SearchHost* searchHost;
+  GREP_STATE* grep;
+  GrepHost* grepHost;
+  TAGJUMP_HOST* tagJumpHost;
+  ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
+  char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
 };
 
 extern EditorInstance* g_pInstance;

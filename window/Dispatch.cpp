@@ -4,6 +4,7 @@
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
 #include "text/CaretCommands.h"
+#include "window/DispatchSearch.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
@@ -40,6 +41,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
       if (HandleMenuCommand(instance, command)) break;
       // Caret movement and the commands of the caret.
       if (RunCaretCommand(&instance->caret, command, 1)) break;
+      if (RunSearchWindowCommand(instance, command)) break;
       // The other commands come with the command table and their handlers.
       instance->macroRun.lastResult = 0;
       break;
