@@ -172,6 +172,7 @@ struct EditorInstance {
   TAGJUMP_HOST* tagJumpHost;
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
+  EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
 };
 
 extern EditorInstance* g_pInstance;

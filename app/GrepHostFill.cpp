@@ -33,19 +33,10 @@ INT_PTR ErrorDialog(GrepHost* host, int id, const char* text, const char* captio
   return answer;
 }
 
-// The program name the grep writes in front is replaced by this program's full path,
-// so that no program of the same name in the current folder is started instead.
+// The program name the grep writes in front is replaced by this program's full path.
 int StartProcess(GrepHost* host, const char* commandLine) {
-  char program[1040];
-  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
   const char* rest = strchr(commandLine, ' ');
-  const size_t size = strlen(program) + strlen(commandLine) + 8;
-  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)size));
-  if (!line) return 0;
-  snprintf(line, size, "\"%s\"%s", program, rest ? rest : "");
-  int code = StartEditorProcess(Instance(host), line, SW_SHOWNORMAL, 1);
-  TW_FREE(line);
-  return code;
+  return StartOwnProgram(Instance(host), rest ? rest + 1 : "");
 }
 
 void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nullptr); }
@@ -167,6 +158,20 @@ void ViewRows(GrepHost* host, uint32_t* top, int32_t* rows) {
 }
 
 }  // namespace
+
+// A new editor started by this program's full path, so that no program of the same name
+// in the current folder is started instead.
+int StartOwnProgram(EditorInstance* instance, const char* arguments) {
+  char program[1040];
+  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
+  const size_t size = strlen(program) + strlen(arguments) + 8;
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)size));
+  if (!line) return 0;
+  snprintf(line, size, "\"%s\" %s", program, arguments);
+  int code = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  TW_FREE(line);
+  return code;
+}
 
 void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->context = instance;

@@ -17,6 +17,8 @@
 #include "platform/WideApi.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
+#include "search/GrepEngine.h"
+#include "search/GrepHandOver.h"
 #include "search/GrepState.h"
 #include "search/SearchDialogs.h"
 #include "search/SearchState.h"
@@ -411,6 +413,7 @@ void FreeWindowSearch(EditorInstance* instance) {
   }
   if (instance->searchHost) instance->searchHost = static_cast<SearchHost*>(TW_FREE(instance->searchHost));
   if (instance->tagJumpHost) instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(TW_FREE(instance->tagJumpHost));
+  if (instance->startupGrep) instance->startupGrep = static_cast<EditorCommandLine*>(TW_FREE(instance->startupGrep));
 }
 
 // --- the tag jump ------------------------------------------------------------------------------
@@ -445,18 +448,8 @@ void JumpActivate(void* context, HWND window) {
   ActivateEditorWindow(JumpInstance(context), window, nullptr);
 }
 
-// The program name the jump writes in front is this program's full path, as for the grep.
 int JumpStartEditor(void* context, const char* commandLine) {
-  EditorInstance* instance = JumpInstance(context);
-  char program[1040];
-  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
-  const size_t size = strlen(program) + strlen(commandLine) + 8;
-  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(size)));
-  if (!line) return 0;
-  snprintf(line, size, "\"%s\" %s", program, commandLine);
-  int code = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
-  TW_FREE(line);
-  return code;
+  return StartOwnProgram(JumpInstance(context), commandLine);
 }
 
 void JumpRunError(void* context, int code) { ShowRunError(JumpInstance(context), code, nullptr); }
@@ -528,4 +521,90 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;
   return host;
+}
+
+// --- a grep given as a command line ------------------------------------------------------------
+
+namespace {
+
+// The "/g" letters write their bytes where the parser says: the helper block below
+// 0x10000, the second block with the flag; anything outside both is dropped.
+void WriteGrepOptions(EditorInstance* instance, const EditorCommandLine* o) {
+  for (int i = 0; i < o->grepOptionCount && i < 32; ++i) {
+    const GrepOptionWrite& w = o->grepOptions[i];
+    const bool second = (w.offset & kGrepOptionInShareMem2ex) != 0;
+    const uint32_t offset = w.offset & ~kGrepOptionInShareMem2ex;
+    uint8_t* base = second ? reinterpret_cast<uint8_t*>(instance->shared.link.view)
+                           : reinterpret_cast<uint8_t*>(instance->shared.link.helper);
+    const uint32_t size = second ? sizeof(TarnwickShareMem2ex) : sizeof(TarnwickSharedMem);
+    if (base && offset < size) base[offset] = w.value;
+  }
+  if (o->grepClearSearchExByte && instance->shared.link.view)
+    reinterpret_cast<SEARCH_EX_BLOCK*>(instance->shared.link.view->searchEx)->ruleOn = 0;
+}
+
+}  // namespace
+
+int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
+  if (o->grepKind == kGrepNotGiven || o->grepFailed) return 0;
+  GREP_STATE* grep = WindowGrep(instance);
+  if (!grep || grep->running || grep->dialogActive) {
+    ErrorBeep(instance);
+    return 0;
+  }
+  GrepHost* h = grep->host;
+  SearchHost* sh = grep->search->host;
+  WriteGrepOptions(instance, o);
+  if (o->dirGiven && o->currentDir[0]) {
+    CopyTextBounded(instance->currentDirectory, o->currentDir, sizeof instance->currentDirectory);
+    CopyTextBounded(h->folder, o->currentDir, sizeof h->folder);
+  }
+  if (o->grepKind == kGrepDialog) {
+    h->startedForDialog = 1;
+    GrepCommand(grep, 0, 0);
+    return 1;
+  }
+  if (uint16_t* searchW = sh->shared.searchW) {
+    int n = 0;
+    for (; n < SEARCH_SHARED_UNITS - 1 && o->grepSearchWide[n]; ++n) searchW[n] = o->grepSearchWide[n];
+    searchW[n] = 0;
+  }
+  SetSearchText(grep->search, o->grepSearch, static_cast<int>(strlen(o->grepSearch)));
+  if (char* target = h->shared.target) {
+    // "-" names a copy the run deletes, "+" the sending window's own unchanged file.
+    int at = 0;
+    if (o->grepTargetKind == 1) target[at++] = GREP_TARGET_TEMPORARY;
+    else if (o->grepTargetKind == 2) target[at++] = GREP_TARGET_OWN_FILE;
+    CopyTextBounded(target + at, o->grepTarget, GREP_TARGET_BYTES - at);
+  }
+  // A grep-replace never arrives this way: it saves files and asks first, in its dialog.
+  grep->replace = 0;
+  ApplyGrepConfiguration(grep);
+  RunGrep(grep, 0, 0);
+  return 1;
+}
+
+int RunGrepCommandText(EditorInstance* instance, const char* text) {
+  auto* options = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(EditorCommandLine)));
+  if (!options) return 0;
+  CommandLineContext context = {instance->fResident, SW_SHOWNORMAL, instance->config.live.fields.env.AutoShrink};
+  int ran = ParseEditorCommandLine(text, &context, options) ? RunGrepCommandLine(instance, options) : 0;
+  TW_FREE(options);
+  return ran;
+}
+
+void KeepStartupGrep(EditorInstance* instance, const EditorCommandLine* options) {
+  if (options->grepKind == kGrepNotGiven) return;
+  if (!instance->startupGrep)
+    instance->startupGrep = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED, sizeof(EditorCommandLine)));
+  if (instance->startupGrep) memcpy(instance->startupGrep, options, sizeof *options);
+}
+
+int RunStartupGrep(EditorInstance* instance) {
+  EditorCommandLine* options = instance->startupGrep;
+  if (!options) return 0;
+  instance->startupGrep = nullptr;
+  int ran = RunGrepCommandLine(instance, options);
+  TW_FREE(options);
+  return ran;
 }

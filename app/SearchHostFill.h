@@ -22,5 +22,15 @@ SEARCH_STATE* WindowSearch(EditorInstance* instance);
 GREP_STATE* WindowGrep(EditorInstance* instance);
 // The window's tag-jump host, filled again on every call; null when memory ran out.
 TAGJUMP_HOST* WindowTagJump(EditorInstance* instance);
+// A grep given by the "/g" options of a command line: the options and texts stored where
+// the grep reads them, then the grep runs into this window (or its dialog opens). 1 when it
+// ran. A grep-replace is never run this way.
+int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* options);
+// The same for a command line's text (a grep another window handed over).
+int RunGrepCommandText(EditorInstance* instance, const char* text);
+// The start's grep is kept until the window stands, then run by RunStartupGrep (0 when
+// none was kept).
+void KeepStartupGrep(EditorInstance* instance, const EditorCommandLine* options);
+int RunStartupGrep(EditorInstance* instance);
 // Frees all three at the window's end.
 void FreeWindowSearch(EditorInstance* instance);

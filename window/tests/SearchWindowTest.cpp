@@ -202,4 +202,57 @@ TEST_F(SearchWindow, AMacroSearchStatementMovesTheWindowsCaret) {
   EXPECT_GT(found.y, first.y) << "the macro stopped at the first match";
 }
 
+// A window that shows a file sends the grep to a new editor, which runs it from its
+// command line and lists the hits.
+TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {
+  std::string folder = TempPath("tw-grep-newwindow");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  files_.push_back(folder + "\\a.txt");
+  WriteFileText(files_.back(), "x\r\nthe needle\r\n");
+  std::string path = TempPath("tw-grep-source.txt");
+  files_.push_back(path);
+  WriteFileText(path, NeedleText());
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const int framesBefore = CountFrames();
+  Command(CMD_GREP);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+
+  HWND result = nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !result; Sleep(100)) {
+    struct Find {
+      HWND self, found;
+    } find = {frame_, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* f = reinterpret_cast<Find*>(p);
+          WCHAR name[64];
+          GetClassNameW(w, name, 64);
+          if (w != f->self && wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) f->found = w;
+          return f->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    result = find.found;
+  }
+  ASSERT_NE(result, nullptr) << "no new editor window took the grep (" << framesBefore << " frames before)";
+  HWND savedFrame = frame_;
+  frame_ = result;   // the queries below ask the result window
+  const bool listed = DocumentLoaded();
+  frame_ = savedFrame;
+  EXPECT_TRUE(listed) << "the new window lists no hits";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(result, &pid);
+  PostMessageW(result, WM_CLOSE, 0, 0);
+  if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
+    CloseHandle(process);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
