@@ -91,6 +91,17 @@ class SearchWindow : public ::testing::Test {
     return false;
   }
   void Command(int command) { PostMessageW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0); }
+  // Command 59, the dialog filled in and its OK pressed; false when no dialog opened.
+  bool GrepFromDialog(const std::string& text, const std::string& masks, const std::string& folder) {
+    Command(CMD_GREP);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    if (!dialog) return false;
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), Wide(text).c_str());
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), Wide(masks).c_str());
+    SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return true;
+  }
 
   Editor editor_;
   HWND frame_ = nullptr;
@@ -160,13 +171,7 @@ TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {
     WriteFileText(files_.back(), f.text);
   }
   Start(L"");
-  Command(CMD_GREP);
-  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 59 opened no grep dialog";
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
 
   Command(CMD_TOP_OF_FILE);
@@ -215,13 +220,7 @@ TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {
   Start(L"\"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
   const int framesBefore = CountFrames();
-  Command(CMD_GREP);
-  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr);
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
-  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder));
 
   HWND result = nullptr;
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !result; Sleep(100)) {
