@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
 #include "draw/CaretRows.h"
+#include "search/SearchState.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
 
@@ -55,6 +56,18 @@ int HoverHitTest(void* context, int x, int y, uint32_t* row, int32_t* byteColumn
   return HitTestPoint(&instance->caret, x, y, row, byteColumn, &column, &options) ? 1 : 0;
 }
 
+// The search state exists once the window searched; the length of its last match is what
+// a move that selects the found string shows.
+uint32_t FoundLength(CaretHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search ? search->foundLength : 0;
+}
+
+int SelectsFound(CaretHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search && search->host && search->host->settings.foundFix >= 2;
+}
+
 }  // namespace
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
@@ -70,6 +83,8 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->redrawFrame = RedrawFrame;
   host->browseMode = BrowseMode;
   FillSelectionCallbacks(host);
+  host->foundLength = FoundLength;
+  host->searchSelectsFound = SelectsFound;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

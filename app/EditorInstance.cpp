@@ -3,7 +3,9 @@
 #include <limits.h>
 #include <string.h>
 
+#include "app/ListHostFill.h"
 #include "app/Messages.h"
+#include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/SettingsHostFill.h"
 #include "app/WindowView.h"
@@ -83,6 +85,8 @@ void ExitInstance(EditorInstance* instance) {
     CloseHandle(instance->client.heldMacroHandover);
     instance->client.heldMacroHandover = nullptr;
   }
+  FreeWindowSearch(instance);
+  FreeWindowListHost(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);
   CloseWindowView(instance);

@@ -35,6 +35,13 @@ struct StartDocumentLoad;
 struct MACRO_RUN_STATE;
 struct ColorView;
 struct MacroHost;
+struct SEARCH_STATE;
+struct SearchHost;
+struct GREP_STATE;
+struct GrepHost;
+struct TAGJUMP_HOST;
+struct RunHost;
+struct ListHost;
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -203,6 +210,16 @@ struct EditorInstance {
   // The document's life in the window: the open request, file times, the close and the
   // part-of-file state (app/Document.h).
   DocumentPart document;
+  // The window's search, grep and tag jump with the hosts that bind them to this window,
+  // made on the first command that needs them (app/SearchHostFill.h), freed with the window.
+  SEARCH_STATE* search;
+  SearchHost* searchHost;
+  GREP_STATE* grep;
+  GrepHost* grepHost;
+  TAGJUMP_HOST* tagJumpHost;
+  ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
+  char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
+  EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
 };
 
 extern EditorInstance* g_pInstance;

@@ -12,6 +12,10 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "text/RowEdit.h"
+#include "text/TextLoad.h"
+#include "text/TextStore.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -29,19 +33,10 @@ INT_PTR ErrorDialog(GrepHost* host, int id, const char* text, const char* captio
   return answer;
 }
 
-// The program name the grep writes in front is replaced by this program's full path,
-// so that no program of the same name in the current folder is started instead.
+// The program name the grep writes in front is replaced by this program's full path.
 int StartProcess(GrepHost* host, const char* commandLine) {
-  char program[1040];
-  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
   const char* rest = strchr(commandLine, ' ');
-  const size_t size = strlen(program) + strlen(commandLine) + 8;
-  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)size));
-  if (!line) return 0;
-  snprintf(line, size, "\"%s\"%s", program, rest ? rest : "");
-  int code = StartEditorProcess(Instance(host), line, SW_SHOWNORMAL, 1);
-  TW_FREE(line);
-  return code;
+  return StartOwnProgram(Instance(host), rest ? rest + 1 : "");
 }
 
 void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nullptr); }
@@ -114,7 +109,69 @@ void StartOptions(GrepHost* host, char* line, int capacity) {
   }
 }
 
+// Only the end row: the document holds no text at all.
+bool DocumentEmpty(const EditorInstance* instance) {
+  const CText* text = instance->view.text;
+  return !text || !text->store || text->store->lastRow == 0;
+}
+
+// An untitled window that holds nothing, or a grep result that holds nothing, takes the
+// grep's results itself; any other document sends them to a new window.
+void DocumentInfo(GrepHost* host, GrepDocumentInfo* out) {
+  EditorInstance* instance = Instance(host);
+  const EditPart& edit = instance->edit;
+  CopyTextBounded(out->path, edit.docPath, sizeof out->path);
+  const char* dot = strrchr(edit.docPath, '.');
+  const char* slash = strrchr(edit.docPath, '\\');
+  CopyTextBounded(out->extension, dot && (!slash || dot > slash) ? dot : ".", sizeof out->extension);
+  out->kind = edit.docKind == 1 ? 0 : edit.docKind;
+  out->modified = edit.modified;
+  out->loading = instance->pLoad && instance->pLoad->loading;
+  out->encoding = static_cast<uint8_t>(edit.encodeByte & 0x3F);
+  out->emptyResult = !edit.docPath[0] && !edit.modified && (edit.docKind == 1 || edit.docKind == 2) &&
+                     DocumentEmpty(instance);
+}
+
+void MakeResultDocument(GrepHost* host, int clearText) {
+  EditorInstance* instance = Instance(host);
+  CText* text = instance->view.text;
+  if (clearText && text && text->store && text->store->lastRow > 0) {
+    DeleteRowRange(text, 0, text->store->lastRow);
+    if (instance->caret.text) PlaceCaretAt(&instance->caret, 0, 0);
+  }
+  instance->edit.docPath[0] = 0;
+  instance->edit.docKind = 2;
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void ResultsInserted(GrepHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return;
+  UpdateScrollBarsAndHBar(instance);
+  InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void ViewRows(GrepHost* host, uint32_t* top, int32_t* rows) {
+  EditorInstance* instance = Instance(host);
+  *top = instance->view.topRow;
+  *rows = instance->view.geometry.visibleRows;
+}
+
 }  // namespace
+
+// A new editor started by this program's full path, so that no program of the same name
+// in the current folder is started instead.
+int StartOwnProgram(EditorInstance* instance, const char* arguments) {
+  char program[1040];
+  if (!GetModuleFileNameText(nullptr, program, sizeof program)) return 0;
+  const size_t size = strlen(program) + strlen(arguments) + 8;
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, (uint32_t)size));
+  if (!line) return 0;
+  snprintf(line, size, "\"%s\" %s", program, arguments);
+  int code = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  TW_FREE(line);
+  return code;
+}
 
 void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->context = instance;
@@ -145,4 +202,8 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->addGrepFileHistory = AddFileHistory;
   host->directory = Directory;
   host->appendStartOptions = StartOptions;
+  host->documentInfo = DocumentInfo;
+  host->makeResultDocument = MakeResultDocument;
+  host->resultsInserted = ResultsInserted;
+  host->viewRows = ViewRows;
 }

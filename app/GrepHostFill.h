@@ -7,3 +7,7 @@
 #include "search/GrepState.h"
 
 void FillGrepHost(EditorInstance* instance, GrepHost* host);
+
+// Starts a new editor process by this program's full path with the arguments; the start
+// code (32 or more: started).
+int StartOwnProgram(EditorInstance* instance, const char* arguments);

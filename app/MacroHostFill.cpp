@@ -4,8 +4,12 @@
 
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
+#include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "platform/ShellServices.h"
+#include "search/ReplaceAll.h"
+#include "search/SearchCommands.h"
+#include "search/SearchState.h"
 #include "text/CaretPlace.h"
 #include "text/TextStore.h"
 
@@ -134,6 +138,37 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
   }
 }
 
+// A search statement: the statement has put its strings and options into the shared
+// search fields; the window's search runs on them. Its result word is what the macro reads.
+void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
+  EditorInstance* instance = Instance(host);
+  SEARCH_STATE* search = WindowSearch(instance);
+  if (!search) {
+    *host->result = 0;
+    return;
+  }
+  SEARCH_EX_BLOCK* ex = search->host->shared.ex;
+  const uint8_t loop = ex ? ex->loop : 0;
+  if (ex && !request->fromCurrent) ex->loop = request->wrap;
+  search->result = 1;
+  int found = 1;
+  switch (request->kind) {
+    case MACRO_SEARCH_FORWARD: found = SearchDownCommand(search, 0); break;
+    case MACRO_SEARCH_BACKWARD: found = SearchUpCommand(search, 0); break;
+    case MACRO_SEARCH_REPLACE_ALL:
+    case MACRO_SEARCH_REPLACE_ALL_FAST:
+      found = ReplaceAllCommand(search, request->kind == MACRO_SEARCH_REPLACE_ALL_FAST, 0, 0) > 0;
+      break;
+    default:
+      LoadSearchOptions(search);
+      if (search->replaceMode) ReplaceDialogCommand(search, 1);
+      else FindDialogCommand(search, 0, 1, 0);
+      break;
+  }
+  if (ex) ex->loop = loop;
+  *host->result = found && search->result ? 1 : 0;
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -159,4 +194,5 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->editorAction = Action;
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;
+  host->runSearch = RunSearch;
 }

@@ -18,6 +18,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp
@@ -39,7 +41,7 @@ add_library(twapp STATIC
 # The shell still calls the window where it makes a frame, starts and opens a document
 # (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
 # each other until those calls move behind a host record.
-target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)

@@ -96,6 +96,7 @@ enum TarnwickMessage : UINT {
   WMX_QUERY_DISPLAYNAME = WM_USER + 179,  // 1203: text window (the display name of the window record)
   WMX_QUERY_EDITSTATE = WM_USER + 181,  // 1205: frame
   WMX_TOPMOST_CHANGED = WM_USER + 183,  // 1207: frames of the tab group
+  WMX_SEARCH_BOX_CHANGED = WM_USER + 184,  // 1208: find or replace dialog (posted to itself): wParam the id of a box whose text changed
   WMX_FRAME_JOINTABGROUP = WM_USER + 186,  // 1210: frame
   WMX_HISTORY_MENU_COMMAND = WM_USER + 187,  // 1211: editor frame (via resident window or common frame)
   WMX_QUERY_PLACEMENT = WM_USER + 188,  // 1212: common frame
@@ -106,6 +107,9 @@ enum TarnwickMessage : UINT {
   WMX_SAVE_SCROLL = WM_USER + 199,  // 1223: frame
   WMX_COMMAND_DROPDOWN = WM_USER + 200,  // 1224: text window
   WMX_HELP_OPEN = WM_USER + 202,  // 1226: resident window; common frame
+  WMX_GREP_HANDOVER_CHECK = WM_USER + 203,  // 1227: frame that sent WMX_GREP_HANDOVER: lParam the mapping's token
+  WMX_GREP_PROGRESS_COUNT = WM_USER + 204,  // 1228: grep progress dialog: wParam a count
+  WMX_GREP_PROGRESS_REGISTER = WM_USER + 205,  // 1229: grep progress dialog (own thread only): wParam 0/1, lParam a flag
   WMX_GREP_HANDOVER = WM_USER + 206,  // 1230: frame (result window)
   WMX_GREP_RUN = WM_USER + 207,  // 1231: frame
   WMX_WORDS_REQUEST = WM_USER + 208,  // 1232: frame

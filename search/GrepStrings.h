@@ -2,6 +2,7 @@
 // templates in search/res/Grep.rc).
 #pragma once
 #include <windows.h>
+#include "platform/Messages.h"
 
 enum GrepStringId : UINT {
   IDS_GREP_READ_ERROR = 16,            // "Error at file read."
@@ -59,13 +60,13 @@ constexpr UINT GREP_MSG_QUERY_FILETITLE = 1141;   // a window's file name throug
 constexpr UINT GREP_MSG_QUERY_FILENAME = 1201;    // a window's full file name through a mapping
 constexpr UINT GREP_MSG_QUERY_TITLE = 1164;       // a window's title through a mapping
 constexpr UINT GREP_MSG_JOIN_TAB_GROUP = 1187;    // a window started for the grep dialog joins its group
-constexpr UINT GREP_MSG_COUNT = 1228;        // to the progress dialog: wParam a count
-constexpr UINT GREP_MSG_REGISTER = 1229;     // to the progress dialog: wParam 0/1, lParam a flag
-constexpr UINT GREP_MSG_HANDOVER = 1230;     // a grep as a command line through a mapping
-constexpr UINT GREP_MSG_RUN = 1231;          // the window runs the grep it accepted
+constexpr UINT GREP_MSG_COUNT = WMX_GREP_PROGRESS_COUNT;        // to the progress dialog: wParam a count
+constexpr UINT GREP_MSG_REGISTER = WMX_GREP_PROGRESS_REGISTER;     // to the progress dialog: wParam 0/1, lParam a flag
+constexpr UINT GREP_MSG_HANDOVER = WMX_GREP_HANDOVER;     // a grep as a command line through a mapping
+constexpr UINT GREP_MSG_RUN = WMX_GREP_RUN;          // the window runs the grep it accepted
 // The receiving window asks the sender whether it is handing this grep over: wParam 0,
 // lParam the token of the mapping; the sender answers GREP_HANDOVER_CONFIRMED.
-constexpr UINT GREP_MSG_HANDOVER_CHECK = 1227;
+constexpr UINT GREP_MSG_HANDOVER_CHECK = WMX_GREP_HANDOVER_CHECK;
 constexpr UINT GREP_MSG_PANE_REQUEST = 1247;      // codes 109 summary, 110 status text
 constexpr UINT GREP_MSG_OUTPANE_COMMAND = 1248;
 constexpr UINT GREP_MSG_MACRO_HANDOVER = 1133;

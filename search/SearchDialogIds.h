@@ -3,6 +3,7 @@
 // The result codes the dialogs end with are SearchDialogResult (SearchStrings.h).
 #pragma once
 #include <windows.h>
+#include "platform/Messages.h"   // WMX_SEARCH_BOX_CHANGED, WMX_COMMFRAME_CONTROL
 
 enum SearchDialogTemplate : int {
   IDD_FIND_DIALOG = 1689,
@@ -108,11 +109,8 @@ enum SearchDialogHelp : int {
   SEARCH_ENVIRONMENT_PAGE = 21,
 };
 
-// Messages. 1208 is posted to a dialog with the id of a box whose text changed (the
+// WMX_SEARCH_BOX_CHANGED is posted to a dialog with the id of a box whose text changed (the
 // history-combo hooks post it too); "TarnwickPrivate" carries the sub-codes below.
-constexpr UINT WMX_SEARCH_BOX_CHANGED = WM_USER + 184;   // 1208
-constexpr UINT WMX_COMMFRAME_CONTROL = WM_USER + 212;    // 1236 to the common frame
-constexpr WPARAM COMMFRAMECTL_DRAGACCEPT = 7;
 enum SearchPrivateCode : int {
   SEARCH_PRIVATE_SEARCH_HISTORY = 1,   // take the multi-line history box's text (search)
   SEARCH_PRIVATE_REPLACE_HISTORY = 2,  // ... (replacement)

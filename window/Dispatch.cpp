@@ -13,6 +13,7 @@
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
 #include "window/DispatchGeometry.h"
+#include "window/DispatchSearch.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
@@ -98,6 +99,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunDocumentCommand(instance, command)) break;
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
+      if (RunSearchWindowCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -13,12 +13,14 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/SearchHostFill.h"
 #include "app/ShellPaths.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/WindowUtil.h"
+#include "search/GrepHandOver.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
@@ -163,13 +165,16 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
     if (instance->shared.link.view) instance->shared.link.view->outputPaneBusy = 0;
     return 1;
   }
+  // The start's own grep, posted once the window stood.
+  if (!wParam) return RunStartupGrep(instance);
   uint32_t bytes = 0;
   char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
                                                 nullptr));
   if (!text) return 0;
-  // The grep run itself belongs to the search work; the text holds its command line.
+  // The text is the grep as an editor command line.
+  int ran = RunGrepCommandText(instance, text);
   TW_FREE(text);
-  return 0;
+  return ran;
 }
 
 // --- others ------------------------------------------------------------------------------------------
@@ -297,6 +302,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_GREP_RUN:
       *result = GrepRun(instance, wParam, lParam);
+      return true;
+    case WMX_GREP_HANDOVER_CHECK:
+      // The receiver of a grep this window handed over asks whether it was sent from here.
+      *result = instance->grep ? GrepAnswerHandOverCheck(instance->grep, lParam) : 0;
       return true;
     case WMX_QUERY_FRAMESTATE:
       // It carries a mapping; what it asks comes with tab mode.

@@ -10,6 +10,7 @@
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
+#include "text/Caret.h"
 #include "text/TextStore.h"
 #include "window/FocusCaret.h"
 #include "window/WindowDoc.h"
@@ -55,6 +56,8 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   ViewDrawState* view = &instance->view;
   view->text = &doc->text;
   view->textBase = doc->text.textBase;
+  // The caret was bound before the window had a document; an untitled window keeps this one.
+  TextViewRebase(&instance->caret, &doc->text);
   // Fonts, renderer and view resources; the document takes the font facts.
   OpenWindowView(instance, textWindow);
   // The rows are painted through the document's colouring state.

@@ -1,0 +1,623 @@
+#include "app/SearchHostFill.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+#include "app/AppShell.h"
+#include "app/EditHostFill.h"
+#include "app/EditorProcesses.h"
+#include "app/GrepHostFill.h"
+#include "app/SharedMemLink.h"
+#include "app/WindowWrappers.h"
+#include "config/KeyTable.h"
+#include "config/SettingsAccessors.h"
+#include "macro/KeyRecorder.h"
+#include "macro/MacroRun.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/HistoryList.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "platform/WideApi.h"
+#include "search/GrepEngine.h"
+#include "search/GrepHandOver.h"
+#include "search/GrepState.h"
+#include "search/SearchDialogs.h"
+#include "search/SearchState.h"
+#include "search/TagJump.h"
+#include "text/Caret.h"
+#include "text/CaretPlace.h"
+#include "text/Edit.h"
+#include "text/RowEdit.h"
+#include "text/Rows.h"
+#include "text/TextLoad.h"
+#include "text/TextStore.h"
+#include "window/DispatchSelection.h"
+#include "window/KeyDispatch.h"
+
+namespace {
+
+// The byte code of the "hilightfound" statement.
+constexpr uint8_t kHilightFoundCode = 125;
+
+EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// --- caret and selection --------------------------------------------------------------------
+
+void GetCaret(SearchHost* host, uint32_t* row, uint32_t* column) {
+  const TextView& caret = Instance(host)->caret;
+  *row = caret.nRow;
+  *column = caret.nCol < 0 ? 0 : static_cast<uint32_t>(caret.nCol);
+}
+
+// The found string is shown by the caret code: it asks the search state for the length of
+// the match (CaretHost::foundLength) when the move selects.
+void MoveCaret(SearchHost* host, uint32_t row, uint32_t column, int placement, int selectKind, uint32_t length,
+               int scroll) {
+  EditorInstance* instance = Instance(host);
+  TextView* caret = &instance->caret;
+  if (!caret->text) return;
+  if (instance->search) instance->search->foundLength = length;
+  if (!scroll) {
+    PlaceCaretAt(caret, row, static_cast<int32_t>(column));
+    UpdateCaret(caret, 0);
+    return;
+  }
+  MoveCaretEx(caret, row, static_cast<int32_t>(column), 0, selectKind != 0 && length != 0,
+              placement ? MOVE_EX_CONTEXT : MOVE_EX_PLAIN);
+}
+
+void GetSelection(SearchHost* host, SearchSelection* out) {
+  EditorInstance* instance = Instance(host);
+  memset(out, 0, sizeof *out);
+  if (!instance->edit.selection) return;
+  const ViewSelectionExtent& s = instance->view.selection;
+  out->shown = 1;
+  out->box = instance->edit.selection == 2;
+  out->firstRow = static_cast<uint32_t>(s.startRow);
+  out->firstColumn = static_cast<uint32_t>(s.startByte);
+  out->lastRow = static_cast<uint32_t>(s.endRow);
+  out->lastColumn = static_cast<uint32_t>(s.endByte);
+}
+
+void CancelSelection(SearchHost* host, int repaint) {
+  EditorInstance* instance = Instance(host);
+  if (instance->caretHost.cancelSelection) {
+    instance->caretHost.cancelSelection(&instance->caretHost, repaint);
+    return;
+  }
+  if (!instance->edit.selection) return;
+  instance->edit.selection = 0;
+  if (repaint && instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+int ReadOnly(SearchHost* host) { return Instance(host)->edit.readOnly != 0; }
+
+// --- editing ---------------------------------------------------------------------------------
+// The one place where the search changes the document: through the window's edit
+// engine, so a replacement is undone like any edit, its line breaks make lines of their
+// own kind and the rows are wrapped again.
+int WindowReplaceText(SearchHost* host, SearchEdit* edit) {
+  EditorInstance* instance = Instance(host);
+  EditState* e = EditingPart(instance);
+  CText* text = instance->view.text;
+  if (!e || !text || !text->store || edit->row > text->store->lastRow) return 0;
+  const uint32_t rowLength = RowLength(&text->store->rows[edit->row]);
+  if (edit->column > rowLength) {
+    ErrorBeep(instance);
+    return 0;
+  }
+  std::string replacement(edit->text ? edit->text : "", edit->textLength);
+  PlaceCaretAt(&instance->caret, edit->row, static_cast<int32_t>(edit->column));
+  if (edit->length) {
+    uint32_t endRow = edit->row, endColumn = edit->column + edit->length;
+    // A match may run on into the rows after its first.
+    while (endRow < text->store->lastRow && endColumn > RowLength(&text->store->rows[endRow])) {
+      endColumn -= RowLength(&text->store->rows[endRow]);
+      ++endRow;
+    }
+    EditSetSelection(e, edit->row, static_cast<int32_t>(edit->column), endRow, static_cast<int32_t>(endColumn), 0);
+  } else if (e->selectionExists) {
+    EditClearSelection(e);
+  }
+  const int done = ReplaceSelectionWithText(e, replacement.c_str());
+  SyncSelectionShown(instance);
+  if (!done) return 0;
+  edit->endRow = instance->caret.nRow;
+  edit->endColumn = static_cast<uint32_t>(instance->caret.nCol);
+  return 1;
+}
+
+// --- painting --------------------------------------------------------------------------------
+
+void ViewRows(SearchHost* host, uint32_t* topRow, int32_t* visibleRows) {
+  EditorInstance* instance = Instance(host);
+  *topRow = instance->view.topRow;
+  *visibleRows = instance->view.geometry.visibleRows;
+}
+
+void Invalidate(SearchHost* host) {
+  if (HWND text = Instance(host)->hwndClient) InvalidateRect(text, nullptr, FALSE);
+}
+
+void PaintRows(SearchHost* host, int32_t, int32_t) { Invalidate(host); }
+
+void RedrawAll(SearchHost* host) {
+  if (HWND text = Instance(host)->hwndClient) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// --- the frame, boxes, sounds ----------------------------------------------------------------
+
+int GetTitle(SearchHost* host, char* out, int size) {
+  HWND frame = Instance(host)->hwndFrame;
+  if (!frame || size <= 0) return 0;
+  return GetWindowTextA(frame, out, size);
+}
+
+void SetTitle(SearchHost* host, const char* text) {
+  if (HWND frame = Instance(host)->hwndFrame) SetWindowTextA(frame, text);
+}
+
+void EnableFrame(SearchHost* host, int enable) {
+  EditorInstance* instance = Instance(host);
+  if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) EnableWindow(top, enable);
+}
+
+void Foreground(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) SetForegroundWindow(top);
+}
+
+// The caption is the editor's title, as for every box of the window.
+int Box(SearchHost* host, const char* text, const char*, UINT flags) {
+  return ShowMessageEx(Instance(host), text, nullptr, flags);
+}
+
+void Beep(SearchHost* host) { ErrorBeep(Instance(host)); }
+
+int Loading(SearchHost* host) {
+  const TextLoad* load = Instance(host)->pLoad;
+  return load && load->loading;
+}
+
+// --- the key-macro recorder and the command channel -----------------------------------------
+
+void SendCommand(SearchHost* host, HWND target, int command, int post) {
+  EditorInstance* instance = Instance(host);
+  if (target == SEARCH_TARGET_FOREGROUND) target = GetForegroundWindow();
+  if (!target) target = instance->hwndFrame;
+  if (!target) return;
+  if (post) PostMessageW(target, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  else SendMessageW(target, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+// What the search records into a key macro being recorded (the recorder writes nothing
+// otherwise).
+RecordedSearch RecordedOf(const SEARCH_STATE* st) {
+  const SearchSharedLink& l = st->host->shared;
+  RecordedSearch r = {};
+  r.flags = static_cast<uint8_t>((st->wholeWord ? 0x01 : 0) | (st->caseSensitive ? 0x02 : 0) |
+                                 (st->replaceMode ? RECSEARCH_REPLACE_MODE : 0) | (st->regex ? 0x10 : 0) |
+                                 (st->fuzzy ? 0x20 : 0) | (st->linkNext ? 0x80 : 0));
+  r.searchText = st->searchText;
+  r.replaceText = st->replaceText;
+  const SEARCH_EX_BLOCK* ex = l.ex;
+  r.options = RecordedSearchOptions(st->replaceMode, ex && ex->highlightReplace, ex && ex->highlightSearch, st->ruleOn,
+                                    st->ruleTargets, st->ruleMode, SharedLoopOption(st));
+  return r;
+}
+
+void Record(SearchHost* host, int kind, uint32_t value) {
+  EditorInstance* instance = Instance(host);
+  MACRO_RUN_STATE* run = instance->macroRunState;
+  const SEARCH_STATE* st = instance->search;
+  if (!run || !run->recording || !st) return;
+  RecordedSearch r = RecordedOf(st);
+  switch (kind) {
+    case SEARCH_RECORD_CODE: RecordCodeByte(run, static_cast<uint8_t>(value)); break;
+    case SEARCH_RECORD_COMMAND: RecordCommand(run, static_cast<uint16_t>(value)); break;
+    case SEARCH_RECORD_KEY: RecordRepeatKey(run, static_cast<uint8_t>(value), 1); break;
+    case SEARCH_RECORD_SEARCH_DOWN: RecordSearchDown(run, &r, static_cast<int>(value)); break;
+    case SEARCH_RECORD_SEARCH_UP: RecordSearchUp(run, &r, static_cast<int>(value)); break;
+    case SEARCH_RECORD_SETSEARCH: RecordSetSearch(run, &r); break;
+    case SEARCH_RECORD_HILIGHT: RecordCommandValue(run, kHilightFoundCode, value); break;
+    case SEARCH_RECORD_REPLACE_ALL: RecordReplaceAll(run, &r, value & 1, (value >> 1) & 1); break;
+    case SEARCH_RECORD_REPLACE_GROUP: RecordCodeByte(run, value ? 151 : 150); break;
+    default: break;
+  }
+}
+
+// --- histories of the shared block -----------------------------------------------------------
+
+HistoryRef HistoryOf(SearchHost* host, int replace) {
+  TarnwickShareMem2ex* v = Instance(host)->shared.link.view;
+  if (!v) return {nullptr, 0};
+  return replace ? ShareReplaceHistory(v) : ShareSearchHistory(v);
+}
+
+void AddHistory(SearchHost* host, int replace, const char* text) {
+  HistoryRef list = HistoryOf(host, replace);
+  if (!list.area || !text || !text[0]) return;
+  WIDETEXT wide;
+  const WCHAR* units = WideTextOf(&wide, text);
+  int n = static_cast<int>(wcslen(units));
+  if (n > SEARCH_SHARED_UNITS - 1) n = SEARCH_SHARED_UNITS - 1;
+  uint8_t* record = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, static_cast<uint32_t>(8 + 2 * n + 8)));
+  if (!record) return;
+  memcpy(record + 6, units, static_cast<size_t>(n) * 2);
+  if (ShareLock(list)) {
+    HistoryAdd(list, record, 0, 1, 0);
+    ShareUnlock(list);
+  }
+  TW_FREE(record);
+}
+
+int ReadHistory(SearchHost* host, int replace, SearchHistorySink sink, void* context) {
+  HistoryRef list = HistoryOf(host, replace);
+  if (!list.area || !ShareLock(list)) return 0;
+  int given = 0;
+  uint16_t* units = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, SEARCH_SHARED_UNITS * 2));
+  if (units) {
+    for (int i = 0;; ++i) {
+      uint8_t* record = HistoryGetAt(list, i);
+      if (!record) break;
+      int n = HistoryRecordText(record, units, SEARCH_SHARED_UNITS);
+      ++given;
+      if (!sink(context, reinterpret_cast<const WCHAR*>(units), n)) break;
+    }
+    TW_FREE(units);
+  }
+  ShareUnlock(list);
+  return given;
+}
+
+// --- the dialogs' message loop ---------------------------------------------------------------
+
+int KeyCommand(SearchHost* host, UINT key, int shift, int control, int alt) {
+  uint32_t flags = (shift ? KEYFLAG_SHIFT : 0) | (control ? KEYFLAG_CTRL : 0) | (alt ? KEYFLAG_ALT : 0);
+  return KeyToCommand(Instance(host), key, flags);
+}
+
+int IsEditor(SearchHost* host, HWND window) {
+  WCHAR name[32];
+  (void)host;
+  return window && GetClassNameW(window, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0;
+}
+
+int Geometry(SearchHost* host, SearchTextGeometry* out) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return 0;
+  memset(out, 0, sizeof *out);
+  POINT origin = {0, 0};
+  ClientToScreen(instance->hwndClient, &origin);
+  out->textTop = origin.y;
+  out->lineHeight = instance->fontSet.rowPitch;
+  out->visibleRows = instance->view.geometry.visibleRows;
+  const TextView& caret = instance->caret;
+  out->caretRow = caret.nRow >= instance->view.topRow ? static_cast<int32_t>(caret.nRow - instance->view.topRow) : 0;
+  POINT at = {};
+  if (caret.text) CaretPixelPos(&instance->caret, &at, 0, 0);
+  out->caret.left = origin.x + at.x;
+  out->caret.top = origin.y + at.y;
+  out->caret.right = out->caret.left + 2;
+  out->caret.bottom = out->caret.top + out->lineHeight;
+  return 1;
+}
+
+void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
+  *l = SearchSharedLink{};
+  if (TarnwickSharedMem* h = instance->shared.link.helper) {
+    uint8_t* base = reinterpret_cast<uint8_t*>(h);
+    l->options = reinterpret_cast<SEARCH_OPTIONS_BLOCK*>(base + SEARCH_OPTIONS_BLOCK_OFFSET);
+    l->findDialogOpen = base + HM_FIND_DIALOG_OPEN;
+    l->grepFullPath = base + HM_GREP_FULL_PATH;
+    l->limitToSelection = &h->searchRange;
+    l->macroState = &h->macroState;
+    l->linkStartWindow = &h->lastSearchWindow;
+    l->linkNextWindow = &h->searchPosition;
+  }
+  if (TarnwickShareMem2ex* v = instance->shared.link.view) {
+    l->ex = reinterpret_cast<SEARCH_EX_BLOCK*>(v->searchEx);
+    l->searchW = v->searchW;
+    l->replaceW = v->replaceW;
+    l->findDialogWindow = reinterpret_cast<uint8_t*>(&v->findDialogWindow);
+    l->multiLineEdit = v->multiLineEdit;
+  }
+}
+
+}  // namespace
+
+void FillSearchHost(EditorInstance* instance, SearchHost* host) {
+  MacroRunState* run = &instance->macroRun;
+  host->context = instance;
+  host->text = instance->view.text;
+  host->colors = instance->colorView;
+  SearchSettingsDefaults(&host->settings);
+  SearchSettingsFromRecord(&instance->config.live, &host->settings);
+  SharedLink(instance, &host->shared);
+  host->codePage = instance->fontSet.codePage ? instance->fontSet.codePage : 932;
+  host->frame = instance->hwndFrame;
+  host->noText = instance->fResident || !instance->view.text;
+  host->redrawFrozen = instance->fRedrawFrozen;
+  host->macroRunsHere = run->running;
+  host->macroScreenOff = run->running && instance->fRedrawFrozen;
+  host->recording = instance->macroRunState && instance->macroRunState->recording;
+  host->hidden = instance->nWindowMode == 1;
+  host->binaryView = (instance->edit.encodeByte & 0x3F) == 26;
+  host->topWindow = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  host->textWindow = instance->hwndClient;
+
+  host->getCaret = GetCaret;
+  host->moveCaret = MoveCaret;
+  host->getSelection = GetSelection;
+  host->cancelSelection = CancelSelection;
+  host->isReadOnly = ReadOnly;
+  host->replaceText = WindowReplaceText;
+  host->viewRows = ViewRows;
+  host->paintRows = PaintRows;
+  host->redrawAll = RedrawAll;
+  host->invalidateText = Invalidate;
+  host->getTitle = GetTitle;
+  host->setTitle = SetTitle;
+  host->enableFrame = EnableFrame;
+  host->foreground = Foreground;
+  host->messageBox = Box;
+  host->beep = Beep;
+  host->loading = Loading;
+  host->sendCommand = SendCommand;
+  host->record = Record;
+  host->addHistory = AddHistory;
+  host->readHistory = ReadHistory;
+  host->keyToCommand = KeyCommand;
+  host->isEditorWindow = IsEditor;
+  host->textGeometry = Geometry;
+  SearchDialogsFillHost(host);
+}
+
+SEARCH_STATE* WindowSearch(EditorInstance* instance) {
+  if (!instance->search) {
+    auto* host = static_cast<SearchHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SearchHost)));
+    auto* state = static_cast<SEARCH_STATE*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SEARCH_STATE)));
+    if (!host || !state) {
+      TW_FREE(host);
+      TW_FREE(state);
+      return nullptr;
+    }
+    FillSearchHost(instance, host);
+    InitSearchState(state, host, instance);
+    instance->searchHost = host;
+    instance->search = state;
+    return state;
+  }
+  FillSearchHost(instance, instance->searchHost);
+  return instance->search;
+}
+
+GREP_STATE* WindowGrep(EditorInstance* instance) {
+  SEARCH_STATE* search = WindowSearch(instance);
+  if (!search) return nullptr;
+  if (!instance->grep) {
+    auto* host = static_cast<GrepHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(GrepHost)));
+    auto* state = static_cast<GREP_STATE*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(GREP_STATE)));
+    if (!host || !state) {
+      TW_FREE(host);
+      TW_FREE(state);
+      return nullptr;
+    }
+    FillGrepHost(instance, host);
+    InitGrepState(state, search, host);
+    instance->grepHost = host;
+    instance->grep = state;
+    return state;
+  }
+  if (!instance->grep->running) FillGrepHost(instance, instance->grepHost);
+  return instance->grep;
+}
+
+void FreeWindowSearch(EditorInstance* instance) {
+  if (instance->grep) {
+    FreeGrepState(instance->grep);
+    instance->grep = static_cast<GREP_STATE*>(TW_FREE(instance->grep));
+  }
+  if (instance->grepHost) instance->grepHost = static_cast<GrepHost*>(TW_FREE(instance->grepHost));
+  if (instance->search) {
+    FreeSearchState(instance->search);
+    instance->search = static_cast<SEARCH_STATE*>(TW_FREE(instance->search));
+  }
+  if (instance->searchHost) instance->searchHost = static_cast<SearchHost*>(TW_FREE(instance->searchHost));
+  if (instance->tagJumpHost) instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(TW_FREE(instance->tagJumpHost));
+  if (instance->startupGrep) instance->startupGrep = static_cast<EditorCommandLine*>(TW_FREE(instance->startupGrep));
+}
+
+// --- the tag jump ------------------------------------------------------------------------------
+
+namespace {
+
+EditorInstance* JumpInstance(void* context) { return static_cast<EditorInstance*>(context); }
+
+void JumpCaret(void* context, uint32_t* row, uint32_t* column) {
+  const TextView& caret = JumpInstance(context)->caret;
+  *row = caret.nRow;
+  *column = caret.nCol < 0 ? 0 : static_cast<uint32_t>(caret.nCol);
+}
+
+void JumpSaveCaret(void* context) {
+  TextView* caret = &JumpInstance(context)->caret;
+  if (caret->text) SaveCaretAndTopRow(caret);
+}
+
+int JumpEditorPath(void* context, HWND window, char* path, int size) {
+  EditorInstance* instance = JumpInstance(context);
+  char full[260] = "";
+  if (window == instance->hwndFrame) CopyTextBounded(full, instance->edit.docPath, sizeof full);
+  else if (!QueryEditorFilePath(instance, full, window)) return 0;
+  if (!full[0] || strstr(full, "://")) return 0;
+  CopyTextBounded(path, full, size);
+  return 1;
+}
+
+void JumpActivate(void* context, HWND window) {
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  ActivateEditorWindow(JumpInstance(context), window, nullptr);
+}
+
+int JumpStartEditor(void* context, const char* commandLine) {
+  return StartOwnProgram(JumpInstance(context), commandLine);
+}
+
+void JumpRunError(void* context, int code) { ShowRunError(JumpInstance(context), code, nullptr); }
+
+void JumpBeep(void* context) { ErrorBeep(JumpInstance(context)); }
+
+struct JumpTexts {
+  char folder[TAGJUMP_FOLDER_BYTES];
+  char name[TAGJUMP_FOLDER_BYTES];
+  char tags[TAGJUMP_FOLDER_BYTES];
+  char program[TAGJUMP_FOLDER_BYTES];
+};
+
+}  // namespace
+
+TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
+  if (!instance->tagJumpHost) {
+    instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(
+        TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(TAGJUMP_HOST) + sizeof(JumpTexts)));
+    if (!instance->tagJumpHost) return nullptr;
+  }
+  TAGJUMP_HOST* host = instance->tagJumpHost;
+  JumpTexts* texts = reinterpret_cast<JumpTexts*>(host + 1);
+  const SettingsRecord& live = instance->config.live;
+  *host = TAGJUMP_HOST{};
+  host->context = instance;
+  host->frame = instance->hwndFrame;
+  if (TarnwickShareMem2ex* v = instance->shared.link.view) {
+    host->stack = v->tagJumpStack;
+    host->lastJumpLine = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(v) + SM_LAST_TAGJUMP_LINE);
+  }
+  if (TarnwickSharedMem* h = instance->shared.link.helper) host->macroRunning = &h->macroState;
+  host->savedFolder = instance->tagJumpFolder;
+  host->messageResult = &instance->macroRun.lastResult;
+  host->commandPrefix = "";
+  RECT r;
+  if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) host->windowPosition = {r.left, r.top};
+  host->tabGroup = instance->nTabGroup;
+  host->tabMode = instance->nTabGroup >= 0;
+  // The document's folder and name.
+  CopyTextBounded(texts->folder, instance->edit.docPath, sizeof texts->folder);
+  char* slash = strrchr(texts->folder, '\\');
+  if (slash) {
+    CopyTextBounded(texts->name, slash + 1, sizeof texts->name);
+    slash[1] = 0;
+  } else {
+    CopyTextBounded(texts->name, texts->folder, sizeof texts->name);
+    texts->folder[0] = 0;
+  }
+  host->documentFolder = texts->folder;
+  host->documentName = texts->name;
+  ReadTagsFileName(texts->tags, sizeof texts->tags);
+  host->tagsSetting = texts->tags;
+  host->searchParentFolders = live.fields.env.TagsSearchRoot;
+  host->cMode = live.fields.env.TagsCmode[0] & 1;
+  host->ignoreCase = (live.fields.env.TagsCmode[0] & 2) != 0;
+  GetProgramFolder(texts->program);
+  size_t n = strlen(texts->program);
+  if (n && texts->program[n - 1] != '\\' && n + 1 < sizeof texts->program) {
+    texts->program[n] = '\\';
+    texts->program[n + 1] = 0;
+  }
+  host->programFolder = texts->program;
+  host->Caret = JumpCaret;
+  host->SaveCaretAndTop = JumpSaveCaret;
+  host->EditorFilePath = JumpEditorPath;
+  host->ActivateForJump = JumpActivate;
+  host->StartEditor = JumpStartEditor;
+  host->ShowRunError = JumpRunError;
+  host->Beep = JumpBeep;
+  return host;
+}
+
+// --- a grep given as a command line ------------------------------------------------------------
+
+namespace {
+
+// The "/g" letters write their bytes where the parser says: the helper block below
+// 0x10000, the second block with the flag; anything outside both is dropped.
+void WriteGrepOptions(EditorInstance* instance, const EditorCommandLine* o) {
+  for (int i = 0; i < o->grepOptionCount && i < 32; ++i) {
+    const GrepOptionWrite& w = o->grepOptions[i];
+    const bool second = (w.offset & kGrepOptionInShareMem2ex) != 0;
+    const uint32_t offset = w.offset & ~kGrepOptionInShareMem2ex;
+    uint8_t* base = second ? reinterpret_cast<uint8_t*>(instance->shared.link.view)
+                           : reinterpret_cast<uint8_t*>(instance->shared.link.helper);
+    const uint32_t size = second ? sizeof(TarnwickShareMem2ex) : sizeof(TarnwickSharedMem);
+    if (base && offset < size) base[offset] = w.value;
+  }
+  if (o->grepClearSearchExByte && instance->shared.link.view)
+    reinterpret_cast<SEARCH_EX_BLOCK*>(instance->shared.link.view->searchEx)->ruleOn = 0;
+}
+
+}  // namespace
+
+int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
+  if (o->grepKind == kGrepNotGiven || o->grepFailed) return 0;
+  GREP_STATE* grep = WindowGrep(instance);
+  if (!grep || grep->running || grep->dialogActive) {
+    ErrorBeep(instance);
+    return 0;
+  }
+  GrepHost* h = grep->host;
+  SearchHost* sh = grep->search->host;
+  WriteGrepOptions(instance, o);
+  if (o->dirGiven && o->currentDir[0]) {
+    CopyTextBounded(instance->currentDirectory, o->currentDir, sizeof instance->currentDirectory);
+    CopyTextBounded(h->folder, o->currentDir, sizeof h->folder);
+  }
+  if (o->grepKind == kGrepDialog) {
+    h->startedForDialog = 1;
+    GrepCommand(grep, 0, 0);
+    return 1;
+  }
+  if (uint16_t* searchW = sh->shared.searchW) {
+    int n = 0;
+    for (; n < SEARCH_SHARED_UNITS - 1 && o->grepSearchWide[n]; ++n) searchW[n] = o->grepSearchWide[n];
+    searchW[n] = 0;
+  }
+  SetSearchText(grep->search, o->grepSearch, static_cast<int>(strlen(o->grepSearch)));
+  if (char* target = h->shared.target) {
+    // "-" names a copy the run deletes, "+" the sending window's own unchanged file.
+    int at = 0;
+    if (o->grepTargetKind == 1) target[at++] = GREP_TARGET_TEMPORARY;
+    else if (o->grepTargetKind == 2) target[at++] = GREP_TARGET_OWN_FILE;
+    CopyTextBounded(target + at, o->grepTarget, GREP_TARGET_BYTES - at);
+  }
+  // A grep-replace never arrives this way: it saves files and asks first, in its dialog.
+  grep->replace = 0;
+  ApplyGrepConfiguration(grep);
+  RunGrep(grep, 0, 0);
+  return 1;
+}
+
+int RunGrepCommandText(EditorInstance* instance, const char* text) {
+  auto* options = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(EditorCommandLine)));
+  if (!options) return 0;
+  CommandLineContext context = {instance->fResident, SW_SHOWNORMAL, instance->config.live.fields.env.AutoShrink};
+  int ran = ParseEditorCommandLine(text, &context, options) ? RunGrepCommandLine(instance, options) : 0;
+  TW_FREE(options);
+  return ran;
+}
+
+void KeepStartupGrep(EditorInstance* instance, const EditorCommandLine* options) {
+  if (options->grepKind == kGrepNotGiven) return;
+  if (!instance->startupGrep)
+    instance->startupGrep = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED, sizeof(EditorCommandLine)));
+  if (instance->startupGrep) memcpy(instance->startupGrep, options, sizeof *options);
+}
+
+int RunStartupGrep(EditorInstance* instance) {
+  EditorCommandLine* options = instance->startupGrep;
+  if (!options) return 0;
+  instance->startupGrep = nullptr;
+  int ran = RunGrepCommandLine(instance, options);
+  TW_FREE(options);
+  return ran;
+}

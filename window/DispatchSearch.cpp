@@ -1,0 +1,221 @@
+#include "window/DispatchSearch.h"
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/ListHostFill.h"
+#include "app/SearchHostFill.h"
+#include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "highlight/Clist.h"
+#include "highlight/ListWindow.h"
+#include "macro/KeyRecorder.h"
+#include "macro/MacroRun.h"
+#include "search/GrepHandOver.h"
+#include "search/KeywordHelp.h"
+#include "search/SearchCommands.h"
+#include "search/SearchState.h"
+#include "search/SearchStrings.h"
+#include "search/TagJump.h"
+#include "text/Caret.h"
+#include "text/TextStore.h"
+#include "window/WindowMacro.h"
+
+namespace {
+
+// The search commands as the search engine carries them out.
+int Search(EditorInstance* instance, uint16_t command) {
+  SEARCH_STATE* state = WindowSearch(instance);
+  if (!state) {
+    ErrorBeep(instance);
+    return 1;
+  }
+  switch (command) {
+    case CMD_FIND_NEXT:
+    case CMD_FIND_PREVIOUS:
+      if (instance->grep && instance->grep->running) {
+        ErrorBeep(instance);
+        return 1;
+      }
+      break;
+    case CMD_SEARCH_CONTINUE_DOWN:
+    case CMD_SEARCH_CONTINUE_UP:
+      // A dialog that hands its search on may have left the frame disabled.
+      if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) EnableWindow(top, TRUE);
+      if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
+      break;
+    case CMD_RETURN_TO_SEARCH_START:
+      if (state->startRow < 0) {
+        ErrorBeep(instance);
+        return 1;
+      }
+      break;
+    case CMD_COLOR_MARKER_ALL_FOUND:
+      if (MACRO_RUN_STATE* run = instance->macroRunState) {
+        UnrecordLastCommand(run);
+        RecordCodeByte(run, 198);
+      }
+      break;
+    default:
+      break;
+  }
+  RunSearchCommand(state, command);
+  return 1;
+}
+
+int Grep(EditorInstance* instance, int replace) {
+  GREP_STATE* grep = WindowGrep(instance);
+  if (!grep) ErrorBeep(instance);
+  else GrepCommand(grep, 0, replace);
+  return 1;
+}
+
+// The logical line of the caret, in the document's bytes (at most size - 1).
+int CaretLine(EditorInstance* instance, char* out, int size) {
+  TextView* caret = &instance->caret;
+  CText* text = caret->text;
+  if (!text || !text->store || size <= 1) return 0;
+  TextPageStore* s = text->store;
+  uint32_t row = caret->nRow;
+  while (row > 0 && !(s->rows[row - 1].flags & ROW_LINE_END)) --row;
+  int n = 0;
+  for (; row <= s->lastRow && n < size - 1; ++row) {
+    if (!EnsureLinePage(s, row)) break;
+    uint32_t length = s->rows[row].flags & ROW_LENGTH_MASK;
+    if (row == s->lastRow) length = length >= 5 ? length - 5 : 0;   // the end mark is no text
+    const char* bytes = RowBytes(s, row);
+    for (uint32_t i = 0; i < length && n < size - 1; ++i) {
+      if (bytes[i] == '\r' || bytes[i] == '\n') break;
+      out[n++] = bytes[i];
+    }
+    if (s->rows[row].flags & ROW_LINE_END) break;
+  }
+  out[n] = 0;
+  return n;
+}
+
+int Tags(EditorInstance* instance, uint16_t command) {
+  TAGJUMP_HOST* host = WindowTagJump(instance);
+  if (!host) {
+    ErrorBeep(instance);
+    return 1;
+  }
+  switch (command) {
+    case CMD_TAG_JUMP: {
+      static char line[TAGJUMP_TEXT_MAX + 1];
+      int n = CaretLine(instance, line, sizeof line);
+      instance->macroRun.lastResult = TagJumpCommand(host, line, n, instance->fontSet.codePage, 0);
+      break;
+    }
+    case CMD_DIRECT_TAG_JUMP:
+      DirectTagJumpCommand(host);
+      break;
+    default:
+      BackTagJump(host);
+      break;
+  }
+  return 1;
+}
+
+int Lists(EditorInstance* instance, uint16_t command) {
+  ListHost* host = WindowListHost(instance);
+  if (!host) {
+    ErrorBeep(instance);
+    return 1;
+  }
+  if (command == CMD_SELECT_HIGHLIGHTED_AREA) {
+    RunFunctionListCommand(host);
+    return 1;
+  }
+  // A list of its own for the one step: the function list of the document as it is now.
+  CLIST clist = {};
+  clist.host = host;
+  clist.flags = CL_FUNCTIONS;
+  InitClistState(&clist);
+  if (command == CMD_NEXT_FUNCTION) GoNextFunction(&clist, 1);
+  else GoPrevFunction(&clist, 1);
+  FreeClistState(&clist);
+  return 1;
+}
+
+bool IsMacroFamily(uint16_t command) {
+  switch (command) {
+    case CMD_RECORD:
+    case CMD_PLAY:
+    case CMD_SAVE_RECORD:
+    case CMD_LOAD_RECORD:
+    case CMD_EXECUTE_MACRO:
+    case CMD_REPEAT_PLAY:
+      return true;
+    default:
+      return IsMacroCommand(command);
+  }
+}
+
+int Macros(EditorInstance* instance, uint16_t command) {
+  if (!IsMacroFamily(command)) return 0;
+  MACRO_RUN_STATE* run = WindowMacroRun(instance);
+  if (!run) {
+    ErrorBeep(instance);
+    return 1;
+  }
+  const int slot = MacroCommandIndex(command);
+  if (slot >= 0) {
+    UnrecordLastCommand(run);
+    RunRegisteredMacro(run, slot, nullptr);
+    return 1;
+  }
+  switch (command) {
+    case CMD_RECORD: ToggleKeyRecording(run); break;
+    case CMD_PLAY: PlayKeyMacro(run); break;
+    case CMD_SAVE_RECORD: SaveRecordCommand(run); break;
+    case CMD_LOAD_RECORD: LoadRecordCommand(run); break;
+    case CMD_EXECUTE_MACRO: ExecuteMacroCommand(run); break;
+    case CMD_REPEAT_PLAY:
+      UnrecordLastCommand(run);
+      RepeatKeyMacro(run);
+      break;
+    default: return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
+  switch (command) {
+    case CMD_FIND:
+    case CMD_FIND_NEXT:
+    case CMD_FIND_PREVIOUS:
+    case CMD_REPLACE:
+    case CMD_FIND_UP:
+    case CMD_SEARCH_CONTINUE_DOWN:
+    case CMD_SEARCH_CONTINUE_UP:
+    case CMD_RETURN_TO_SEARCH_START:
+    case CMD_FIND_WORD:
+    case CMD_GET_FIND_TEXT:
+    case CMD_SELECT_ALL_FOUND:
+    case CMD_COLOR_MARKER_ALL_FOUND:
+    case CMD_CLEAR_COLOR_MARKER_ALL_FOUND:
+    case CMD_FIND_MARKER_LIST:
+      return Search(instance, command);
+    case CMD_SEARCH_BOX:
+      // The toolbar has no search box yet.
+      if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
+      ShowMessage(instance, "Search box command need toolbar search box.");
+      return 1;
+    case CMD_GREP:
+      return Grep(instance, 0);
+    case CMD_GREP_REPLACE:
+      return Grep(instance, 1);
+    case CMD_TAG_JUMP:
+    case CMD_DIRECT_TAG_JUMP:
+    case CMD_BACK_TAG_JUMP:
+      return Tags(instance, command);
+    case CMD_SELECT_HIGHLIGHTED_AREA:
+    case CMD_NEXT_FUNCTION:
+    case CMD_PREVIOUS_FUNCTION:
+      return Lists(instance, command);
+    default:
+      return Macros(instance, command);
+  }
+}
