@@ -99,7 +99,9 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   }
   DocumentSave save = {};
   save.man = man;
-  save.owner = &owner;
+  // The reader keeps the owner it was opened with: the save reopens it afterwards, and a
+  // reader left with this call's owner would outlive it.
+  save.owner = man->owner ? man->owner : &owner;
   save.backup = &backup;
   save.path = edit->docPath;
   save.currentFolder = instance->currentDirectory;

@@ -154,6 +154,17 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   HWND frame = StartProbed(&e, L"\"" + path + L"\"");
   ASSERT_NE(frame, nullptr);
   SetForegroundWindow(frame);
+  // Nothing activates a new window on this display (no window manager): a click into its
+  // text does, as it would for a user.
+  RECT r;
+  GetWindowRect(frame, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  Sleep(300);
   // Alt, F opens the File menu; S picks "&Save".
   Press({VK_MENU}, 'F');
   Press({}, 'S');

@@ -51,7 +51,7 @@ run "$bin/Vessa.exe" "/;" "$(winepath_of "$work/small.txt")" >"$work/vessa.log" 
 editor=$!
 frame=""
 for i in $(seq 1 300); do
-  frame="$(xdotool search --onlyvisible --name 'Vessa Editor' 2>/dev/null | head -1)"
+  frame="$(xdotool search --onlyvisible --name 'small\.txt .*- Vessa' 2>/dev/null | head -1)"
   [ -n "$frame" ] && break
   sleep 0.1
 done

@@ -196,8 +196,11 @@ TEST_F(SearchWindow, AMacroSearchStatementMovesTheWindowsCaret) {
   WriteFileText(macro, "searchdown \"needle\";\r\nsearchdown \"needle\";\r\n");
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
-  POINT found = Caret();
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && found.y == 0; Sleep(100)) found = Caret();
+  // The caret starts on the first row (below the ruler, when one is shown) unless the
+  // macro already moved it.
+  const POINT initial = Caret();
+  POINT found = initial;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 5000 && found.y == initial.y; Sleep(100)) found = Caret();
   Command(CMD_TOP_OF_FILE);
   const POINT top = CaretMovedFrom(found);
   EXPECT_GT(found.y, top.y) << "the macro's searches left the caret at the top";
