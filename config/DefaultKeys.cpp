@@ -7,7 +7,7 @@
 
 // What a user of a Japanese Windows editor expects on a first start. The keys that the
 // text window gives a meaning of its own while they are unassigned (Ins, Del, the arrows,
-// Tab, Alt+Bksp and the others) stay unassigned here.
+// Tab, Alt+Bksp and the others) stay unassigned here; with Ctrl the arrows move by words.
 const DefaultKey kDefaultKeys[] = {
     {"Ctrl+N", CMD_NEW},
     {"Ctrl+O", CMD_OPEN},
@@ -30,6 +30,8 @@ const DefaultKey kDefaultKeys[] = {
     {"Ctrl+J", CMD_JUMP_TO_LINE},
     {"Ctrl+Home", CMD_TOP_OF_FILE},
     {"Ctrl+End", CMD_BOTTOM_OF_FILE},
+    {"Ctrl+Left", CMD_WORD_LEFT},
+    {"Ctrl+Right", CMD_WORD_RIGHT},
     {"F1", CMD_HELP},
 };
 const int kDefaultKeyCount = sizeof kDefaultKeys / sizeof kDefaultKeys[0];

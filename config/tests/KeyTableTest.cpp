@@ -158,6 +158,7 @@ TEST(KeyTableTest, DefaultAssignmentGivesTheExpectedKeys) {
       {VK_HOME, C, 0, 23, "Ctrl+Home top"},  {VK_END, C, 0, 24, "Ctrl+End bottom"},
       {VK_F1, 0, 0, 179, "F1 help"},         {VK_F4, C, 0, 132, "Ctrl+F4 close file"},
       {VK_F4, A, 0, 10, "Alt+F4 exit"},      {'S', C | S, 0, 3, "Ctrl+Shift+S save as"},
+      {VK_LEFT, C, 0, 19, "Ctrl+Left word left"}, {VK_RIGHT, C, 0, 18, "Ctrl+Right word right"},
       {VK_F4, 0, 0, KEY_BUILTIN_F4, "F4 keeps its built-in command"},
       {VK_DELETE, 0, 1, 0, "Del stays with the text window"},
   };
