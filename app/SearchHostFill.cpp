@@ -381,6 +381,7 @@ SEARCH_STATE* WindowSearch(EditorInstance* instance) {
     if (!host || !state) {
       TW_FREE(host);
       TW_FREE(state);
+      ReportOutOfMemory(__LINE__);
       return nullptr;
     }
     FillSearchHost(instance, host);
@@ -402,6 +403,7 @@ GREP_STATE* WindowGrep(EditorInstance* instance) {
     if (!host || !state) {
       TW_FREE(host);
       TW_FREE(state);
+      ReportOutOfMemory(__LINE__);
       return nullptr;
     }
     FillGrepHost(instance, host);

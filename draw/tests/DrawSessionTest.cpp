@@ -316,7 +316,7 @@ TEST_F(DrawSession, DrawFlagsFollowTheSettingsFontsAndText) {
   EXPECT_EQ(view->wholeRow, 0);
   strcpy(c.more.NasciiFont, "0,Face");
   UpdateDrawFlags(view);
-  EXPECT_EQ(view->twoFonts, 0) << "a specification with its switch off";
+  EXPECT_EQ(view->twoFonts, 0) << "a full-width font named, its switch off";
   c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] = 1;
   UpdateDrawFlags(view);
   EXPECT_EQ(view->twoFonts, 1);
