@@ -15,6 +15,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
+#include "window/WindowDoc.h"
 
 namespace {
 

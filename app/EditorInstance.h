@@ -8,11 +8,11 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
-#include "app/Document.h"
+#include "app/DocumentPart.h"
 #include "app/DockBars.h"
 #include "app/MenuState.h"
 #include "app/SharedMemLink.h"
-#include "app/WindowView.h"
+#include "app/ViewFontKey.h"
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
@@ -26,8 +26,8 @@
 #include "text/Flow.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
-#include "window/ClientPart.h"
-#include "window/MouseState.h"
+#include "app/ClientPart.h"
+#include "app/MouseState.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -92,8 +92,12 @@ struct SharedMemPart {
   SharedMemLink link;
 };
 
+struct ProgramHost;
+
 struct EditorInstance {
   EditorInstance* owner;
+  // The program above the windows (app/ProgramHost.h): what the window library calls up to.
+  const ProgramHost* program;
   HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
   HWND hwndTop;        // its own frame, or the common frame of its tab group
   HWND hwndClient;     // the "TW32CLIENT" text window
@@ -166,7 +170,7 @@ struct EditorInstance {
   DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
   TextDocument doc;            // the window's document: its page store and text record
   ColorView* colorView;        // the document's colouring state, made with the text window
-  ClientPart client;           // the state of the window procedures (window/ClientPart.h)
+  ClientPart client;           // the state of the window procedures (app/ClientPart.h)
   MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
   MacroHost* macroHost;
 
@@ -193,7 +197,7 @@ struct EditorInstance {
   FileManOwner insertFileOwner;
   CommandInputState input;
   // Mouse input, the editor timers and the line commands: drag state, live timers, and
-  // the drag's selection anchors (window/MouseState.h).
+  // the drag's selection anchors (app/MouseState.h).
   MouseInputState mouse;
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.

@@ -1,8 +1,7 @@
 #include "window/Dispatch.h"
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
-#include "app/DocumentCommands.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
@@ -69,7 +68,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   EditorInstance* instance = Of(gate);
   ClientPart* client = &instance->client;
   instance->macroRun.lastResult = 1;
-  SyncEditState(instance);
+  instance->program->syncEditState(instance);
   switch (command) {
     case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
@@ -96,7 +95,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunWindowViewCommand(instance, command)) break;
       // The families of commands that other parts of the window carry out; each answers
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.
-      if (RunDocumentCommand(instance, command)) break;
+      if (instance->program->runDocumentCommand(instance, command)) break;
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
@@ -147,7 +146,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   // What the command's edits left: the selection shown as the engine now has it, and the
   // scroll ranges once for all of its edits.
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
 }
 
 void CloseEditorWindowNow(EditorInstance* instance) {

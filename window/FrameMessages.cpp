@@ -13,7 +13,7 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
-#include "app/SearchHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/ShellPaths.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
@@ -24,7 +24,7 @@
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -48,7 +48,7 @@ LRESULT StandbyTakeover(EditorInstance* instance, HWND frame, WPARAM wParam, LPA
     return 0;
   }
   TarnwickShareMem2ex* view = instance->shared.link.view;
-  if (view && view->activationCount == 0 && view->stackingCount == 0) CheckForcedTermination(instance);
+  if (view && view->activationCount == 0 && view->stackingCount == 0) instance->program->checkForcedTermination(instance);
   instance->client.inactive = 0;
   SIZE_T readable = 0;
   void* record = MapReceivedBlock(block, &readable);
@@ -120,7 +120,7 @@ void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   if (!withRecord || !record.length) InitStartDirectory(instance);
   if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->standbyTakingOver = 0;
-  SignalStartMainLoop(instance, frame);
+  instance->program->signalStartMainLoop(instance, frame);
 }
 
 // --- grep hand-over ----------------------------------------------------------------------------------
@@ -166,13 +166,13 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   // The start's own grep, posted once the window stood.
-  if (!wParam) return RunStartupGrep(instance);
+  if (!wParam) return instance->program->runStartupGrep(instance);
   uint32_t bytes = 0;
   char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
                                                 nullptr));
   if (!text) return 0;
   // The text is the grep as an editor command line.
-  int ran = RunGrepCommandText(instance, text);
+  int ran = instance->program->runGrepCommandText(instance, text);
   TW_FREE(text);
   return ran;
 }
@@ -312,7 +312,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return true;
     case WMX_OPEN_DROPPED:
-      if (IsMessageFromEditor(instance, message)) DropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
+      if (IsMessageFromEditor(instance, message)) instance->program->dropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
       else ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return true;
     case WMX_START_PROCESS_HERE:

@@ -4,7 +4,7 @@
 #include "window/WindowInput.h"
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
@@ -211,7 +211,7 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
 
 void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
   EditState* e = &instance->editing;
-  SyncEditState(instance);
+  instance->program->syncEditState(instance);
   if (e->selectionExists && !e->box) DeleteSelectionIfEditable(e);
   if (asEscape) {
     if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
@@ -220,7 +220,7 @@ void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
     TypeCharacter(e, character, GetSharedModeValue(instance));
   }
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
 }
 
 // A UTF-16 character: as its code-page bytes when the code page holds it, else as an escape.
@@ -280,7 +280,7 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
   }
   // The key's own moves and selections run outside ExecuteCommand.
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
   return result == 1 ? 2 : result;
 }
 

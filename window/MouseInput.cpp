@@ -8,7 +8,7 @@
 #include <stdlib.h>
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -98,7 +98,7 @@ void ExtendTo(EditorInstance* instance, POINT p) {
   uint32_t row;
   int32_t col;
   HitTest(instance, p, &row, &col);
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e) return;
   switch (m->dragState) {
     case MOUSE_DRAG_WORDS: {
@@ -147,7 +147,7 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
 // extended to it with Shift; Ctrl alone selects everything.
 void MarginPress(EditorInstance* instance, POINT p, bool shift, bool ctrl) {
   MouseInputState* m = &instance->mouse;
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e) return;
   if (ctrl && !shift) {
     ExecuteCommand(instance, CMD_SELECT_ALL);

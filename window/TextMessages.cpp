@@ -13,7 +13,7 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/EnvSettings.h"
 #include "macro/MacroRun.h"
@@ -25,7 +25,7 @@
 #include "text/Caret.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -165,7 +165,7 @@ void ConfigChanged(EditorInstance* instance) {
     client->configSwitchPending = 1;
     return;
   }
-  WindowViewConfigChanged(instance);
+  instance->program->windowViewConfigChanged(instance);
   // The colouring state paints with the colours of the configuration now in use.
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
   ApplyDocumentLayoutSettings(instance);
@@ -358,7 +358,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_SIGNAL_STARTED: {
       int32_t hold = instance->fHoldStartSignal;
       instance->fHoldStartSignal = 0;
-      SignalStartMainLoop(instance, instance->hwndFrame);
+      instance->program->signalStartMainLoop(instance, instance->hwndFrame);
       instance->fHoldStartSignal = hold;
       *result = 1;
       return true;

@@ -11,8 +11,7 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
-#include "app/StartDocument.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
@@ -107,8 +106,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   KillTimer(window, kHangCheckTimer);
   StopAutoScroll(instance);
   RemoveWindowCaret(instance);
-  CloseWindowView(instance);
-  FreeStartDocument(instance);
+  instance->program->closeWindowView(instance);
+  instance->program->freeStartDocument(instance);
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&client->heldGrep);
@@ -182,7 +181,7 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
   }
   (void)window;
   // The save question comes first; a refused close keeps the window.
-  CloseEditorWindow(instance, 0);
+  instance->program->closeEditorWindow(instance, 0);
   return 0;
 }
 
@@ -337,7 +336,7 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
     }
     if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
     g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
-    CheckFileChangedOutside(instance, 0);
+    instance->program->checkFileChangedOutside(instance, 0);
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
@@ -515,7 +514,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_SIZE:
       if (!client->creatingTextWindow) {
         PlaceScrollBarControls(instance);
-        SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+        instance->program->sizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);
@@ -631,7 +630,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DROPFILES:
-      DropFiles(instance, reinterpret_cast<HDROP>(wParam));
+      instance->program->dropFiles(instance, reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_VSCROLL:
       if (!inactive) HandleVScroll(instance, LOWORD(wParam));

@@ -7,7 +7,7 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
@@ -258,7 +258,7 @@ int UpdateLineNumberMargin(EditorInstance* instance) {
   view->marginDigitClass =
       LineNumberDigitClass(LineNumberCount(DocumentRowCount(instance), env.LeftMarginFlags[3], env.LeftMarginNumber, binary));
   view->leftMargin = width + f.extraMargin;
-  SizeWindowView(instance, view->clientWidth, view->clientHeight);
+  instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
   return changed;
 }
 
@@ -336,7 +336,7 @@ void UpdateRulerHeight(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
   instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight, 0, 0, 0);
   ViewDrawState* view = &instance->view;
-  if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
+  if (view->textWindow) instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
 }
 
 void ToggleLineNumbers(EditorInstance* instance) {

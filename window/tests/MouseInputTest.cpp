@@ -12,7 +12,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
-#include "window/MouseState.h"
+#include "app/MouseState.h"
 #include "window/WindowInput.h"
 #include "window/tests/TextProbe.h"
 

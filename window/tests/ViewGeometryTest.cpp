@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/EditorInstance.h"
 #include "app/StartDocument.h"
+#include "app/WindowView.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
