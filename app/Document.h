@@ -87,6 +87,9 @@ bool IsNulDeviceName(const char* path);
 // kind: 3 Save As, 5 overwrite, 7 append save, 231 LF only. True when saved.
 bool SaveCommand(EditorInstance* instance, int kind);
 bool SaveDocument(EditorInstance* instance, int kind, int automatic);
+// Save As to a name already chosen (a dialog's or a macro's); encode 0 keeps the
+// document's encoding. The old name comes back when the save fails.
+bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
 
 // --- closing --------------------------------------------------------------------------------
 // IDYES, IDNO or IDCANCEL: the name (or "(untitled)") and " was changed. Save changes ?".
