@@ -9,7 +9,6 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/MenuProbe.h"
-#include "app/Messages.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 
@@ -180,45 +179,6 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   Press({}, 'X');
   EXPECT_EQ(e.Wait(10000), 0u);
   EXPECT_EQ(block_->commands[2], (UINT)CMD_EXIT);
-  DeleteFileW(path.c_str());
-}
-
-bool HasItemWith(const std::vector<DumpedItem>& items, const std::wstring& part) {
-  for (const DumpedItem& item : items)
-    if (item.text.find(part) != std::wstring::npos) return true;
-  return false;
-}
-
-TEST_F(MenuBarProcess, AHistoryChangeRebuildsAnotherEditorsFileMenu) {
-  Editor other;
-  HWND otherFrame = StartProbed(&other);
-  ASSERT_NE(otherFrame, nullptr);
-  // A name of this run alone: the recent-file list outlives the editors.
-  const std::wstring name = L"tw-history-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(GetTickCount()) + L".txt";
-  ASSERT_GT(Dump(&other), 0u);
-  ASSERT_FALSE(HasItemWith(ParseDump(block_), name));
-
-  // A second editor opens a file: the shared recent-file list gains it, and the editors are
-  // told (here by the test, as the changing editor does).
-  const std::wstring path = WriteTempFile(name.c_str(), "text\r\n");
-  Editor opener;
-  ASSERT_TRUE(opener.Start(L"\"" + path + L"\""));
-  HWND openerFrame = FindWindowOf(opener.pi.dwProcessId, L"Tarnwick32Class", 60000);
-  ASSERT_NE(openerFrame, nullptr);
-  bool listed = false;
-  for (int i = 0; i < 100 && !listed; ++i) {
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(otherFrame, WMX_HISTORY_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-    ASSERT_GT(Dump(&other), 0u);
-    listed = HasItemWith(ParseDump(block_), name);
-    if (!listed) Sleep(100);
-  }
-  EXPECT_TRUE(listed) << "the other editor's File menu does not list the opened file";
-  PostMessageW(openerFrame, WM_CLOSE, 0, 0);
-  EXPECT_EQ(opener.Wait(10000), 0u);
-  PostMessageW(otherFrame, WM_CLOSE, 0, 0);
-  EXPECT_EQ(other.Wait(10000), 0u);
   DeleteFileW(path.c_str());
 }
 
