@@ -224,6 +224,18 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+  // Keys and links (window/KeyboardInput.cpp, window/PopupLinks.cpp): the macro mode in
+  // which keys may only move the caret, the Esc prefix of Menu8 while it waits for its
+  // key (timer 5), and where the last plain click placed the caret: a double or triple
+  // click on a link looks there, as the first click already moved the caret.
+  struct {
+    uint8_t macroCaretOnly;
+    uint8_t escPrefixPending;
+    uint8_t escPrefixImeOpen;   // the input method was open when the prefix closed it
+    uint8_t clickValid;
+    uint32_t clickRow;
+    int32_t clickColumn;
+  } keys;
 };
 
 extern EditorInstance* g_pInstance;

@@ -45,6 +45,7 @@ uint32_t GateState(CommandGate* gate) {
   if (instance->fClosing || instance->client.inactive || instance->client.imeReconvert) state |= GATE_CLOSING;
   if (instance->pLoad && instance->pLoad->loading) state |= GATE_LOADING;
   if (RecordingTypedText(instance)) state |= GATE_RECORDING_TEXT;
+  if (instance->keys.macroCaretOnly && MacroRunsHere(instance)) state |= GATE_CARET_ONLY;
   return state;
 }
 
@@ -99,6 +100,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
+      if (RunKeyMenuCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

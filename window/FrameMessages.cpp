@@ -22,6 +22,7 @@
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
 #include "text/TextStore.h"
+#include "window/KeyDispatch.h"
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
@@ -290,6 +291,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_PANE_REQUEST:
     case WMX_REFRESH_SELECTION:
     case WMX_FOUNDHILIGHT_CHANGED:
+      return true;
+    case WMX_TRAY_NOTIFY:
+      if (instance->fResident && lParam == WM_LBUTTONDBLCLK) OnTrayDoubleClick(instance);
       return true;
     case WMX_PING:
       // An editor frame answers 0; the resident window says it is one.

@@ -24,8 +24,10 @@
 #include "highlight/ColorView.h"
 #include "text/Caret.h"
 #include "window/FocusCaret.h"
+#include "window/HistoryMenus.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
+#include "window/MenuParts.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -246,7 +248,11 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ReloadKeyAssignment(instance);
       return true;
     case WMX_HISTORY_CHANGED:
+      RebuildHistoryMenus(instance, 1, 1);
+      return true;
     case WMX_MENU_CHANGED:
+      if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
+      return true;
     case WMX_DIVIDED_REFRESH:
     case WMX_LINKED_REFRESH:
     case WMX_AUTOSAVE:

@@ -26,6 +26,8 @@
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
+#include "window/PopupMenus.h"
+#include "config/Links.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -252,6 +254,11 @@ void OnLeftButtonDoubleClick(EditorInstance* instance, HWND window, WPARAM wPara
     int cw = instance->fontSet.charWidth;
     int column = cw > 0 ? (p.x - instance->view.leftMargin) / cw + instance->view.leftColumn : 0;
     RulerDoubleClick(instance, p.x, p.y, column);
+    return;
+  }
+  const auto& click = instance->keys;
+  if (click.clickValid && LinkMouseGesture(instance, LINK_GESTURE_DOUBLE_CLICK, click.clickRow, click.clickColumn)) {
+    client->doubleClickTick = GetTickCount();
     return;
   }
   client->doubleClick = 1;

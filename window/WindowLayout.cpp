@@ -13,8 +13,10 @@
 #include "config/FileTypeConfig.h"
 #include "config/SettingsAccessors.h"
 #include "text/Flow.h"
+#include "text/Reflow.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"
+#include "window/MenuParts.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
@@ -172,13 +174,8 @@ void ReflowWholeDocument(EditorInstance* instance) {
   CText* text = &instance->doc.text;
   if (!text->rows || IsDocumentLoading(instance)) return;
   ApplyDocumentLayoutSettings(instance);
-  uint32_t row = 0;
-  while (static_cast<int32_t>(row) < instance->doc.store.rowCount) {
-    if (!RewrapLine(text, row)) break;
-    uint32_t before = row;
-    NextLineStartRow(text, &row);
-    if (row <= before) break;
-  }
+  // The caret, the selection and the top row stay on the text they stood on.
+  ReflowWholeDocument(text, instance->caret.text ? &instance->caret : nullptr, instance->view.text ? &instance->view : nullptr);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
@@ -392,8 +389,8 @@ void SetRangeEditState(EditorInstance* instance, int enter, int value) {
 }
 
 void ReloadKeyAssignment(EditorInstance* instance) {
-  // The other windows' toolbars follow the new keys; the menu bar is rebuilt by the menu code.
-  if (instance->hwndFrame) DrawMenuBar(instance->hwndFrame);
+  // The key texts of the menu bar come from the shared table: the bar is built again.
+  if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
 }
 
 void RulerClick(EditorInstance* instance, int x, int y, int clicks) {
