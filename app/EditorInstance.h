@@ -14,6 +14,7 @@
 #include "app/SharedMemLink.h"
 #include "app/WindowView.h"
 #include "config/SettingsRecord.h"
+#include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "files/FileDialog.h"
@@ -220,6 +221,9 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+  // The drawing of the text window (window/TextPaint.h): the off-screen image WM_PAINT
+  // copies while a long run keeps the screen still.
+  ViewSnapshot viewSnapshot;
 };
 
 extern EditorInstance* g_pInstance;
