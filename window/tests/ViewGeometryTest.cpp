@@ -17,6 +17,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "draw/FontSet.h"
+#include "draw/HoverFrame.h"
 #include "draw/PainterHelpers.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretCommands.h"
@@ -414,23 +415,95 @@ TEST_F(GeometryWindow, SelectionsRepaintOnlyWhatChanged) {
   Settle();
 }
 
-TEST_F(GeometryWindow, TheCaretRowRepaintsTheTwoRowsItLeavesAndEnters) {
+TEST_F(GeometryWindow, TheCaretLineDecorationMovesWithTheCaretWithoutWaitingForAPaint) {
   OpenDocument();
   HWND text = instance->hwndClient;
-  const int top = instance->view.geometry.textAreaTop;
+  ViewDrawState& view = instance->view;
+  const int top = view.geometry.textAreaTop;
+  const COLORREF caretLine = instance->config.live.further.CurLineColor;
+  ASSERT_NE(caretLine, view.colors.current[SLOT_NORMAL].text);
+  // Pixels of the caret-line colour over the first columns of a screen row.
+  auto decorated = [&](int screenRow) {
+    RECT r = {view.leftMargin, top + screenRow * Pitch(), view.leftMargin + 20 * Cw(), top + (screenRow + 1) * Pitch()};
+    HDC dc = GetDC(text);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == caretLine;
+    ReleaseDC(text, dc);
+    return n;
+  };
   RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
   Settle();
-  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
-  std::vector<RECT> rects = UpdateRects(text);
-  ASSERT_EQ(rects.size(), 2u);
-  EXPECT_EQ(rects[0].top, top + Pitch());
-  EXPECT_EQ(rects[0].bottom, top + 2 * Pitch());
-  EXPECT_EQ(rects[1].top, top + 4 * Pitch());
-  EXPECT_EQ(rects[1].bottom, top + 5 * Pitch());
+  struct Case {
+    const char* what;
+    uint8_t wholeRowOutput;   // the system's text output is not trusted: the rows are painted again
+    uint8_t underline;        // 0: the caret line's text takes the colour, 1: an underline
+  } cases[] = {{"text recoloured", 0, 0}, {"underline recoloured", 0, 1}, {"rows painted again", 1, 0}};
+  for (const Case& c : cases) {
+    Env().BuggyTextOut = c.wholeRowOutput;
+    Config().more.UnderLine = c.underline;
+    RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(view.caretScreenRow, 1) << c.what;
+    ASSERT_GT(decorated(1), 0) << c.what;
+    RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what << ": drawn at once, nothing left to WM_PAINT";
+    EXPECT_EQ(decorated(1), 0) << c.what << ": the row left";
+    EXPECT_GT(decorated(4), 0) << c.what << ": the row entered";
+    EXPECT_EQ(decorated(2) + decorated(3), 0) << c.what;
+    // A move along the row changes no row.
+    RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what;
+    RunCaretCommand(&instance->caret, CMD_CURSOR_LEFT, 1);
+    RunCaretCommand(&instance->caret, CMD_CURSOR_UP, 3);
+    EXPECT_EQ(decorated(4), 0) << c.what;
+    EXPECT_GT(decorated(1), 0) << c.what;
+    Settle();
+  }
+}
+
+TEST_F(GeometryWindow, TheHoverFrameFollowsThePointerAndLeavesNoTrace) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  const int top = view.geometry.textAreaTop, left = view.leftMargin;
+  const COLORREF normal = SlotBack(view, SLOT_NORMAL);
+  const COLORREF ink = view.colors.current[SLOT_NORMAL].text;
+  ASSERT_NE(normal, ink);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 8);
   Settle();
-  // A move along the row changes no row.
-  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
-  for (const RECT& r : UpdateRects(text)) EXPECT_EQ(r.top, top + 4 * Pitch());
+  auto hover = [&](int column, int screenRow) {
+    SendMessageW(text, WM_MOUSEMOVE, 0, MAKELPARAM(left + column * Cw() + Cw() / 2, top + screenRow * Pitch() + Pitch() / 2));
+  };
+  struct Case {
+    const char* what;
+    int mode;
+    int width;   // in px, of the frame round one half-width character
+  } cases[] = {{"frame", 1, 0}, {"bar", 2, 2}};
+  for (const Case& c : cases) {
+    Env().CharFrameMode = static_cast<uint8_t>(c.mode);
+    const int width = c.width ? c.width : Cw();
+    hover(2, 1);   // the "n" of "line"
+    ASSERT_EQ(view.hover.shown, 1) << c.what;
+    EXPECT_EQ(view.hover.x, left + 2 * Cw()) << c.what;
+    EXPECT_EQ(view.hover.y, top + Pitch()) << c.what;
+    EXPECT_EQ(view.hover.width, width) << c.what;
+    // The frame's top edge lies in the row's blank top pixel row.
+    RECT edge = {view.hover.x, view.hover.y, view.hover.x + width, view.hover.y + 1};
+    EXPECT_EQ(Unlike(edge, ink), 0) << c.what << ": drawn in the text colour";
+    // To another row: the old frame is painted over, the new one drawn.
+    hover(2, 3);
+    EXPECT_EQ(view.hover.y, top + 3 * Pitch()) << c.what;
+    EXPECT_EQ(Unlike(edge, normal), 0) << c.what << ": the old frame is gone";
+    // Before the screen moves the frame is erased by painting the text under it.
+    EraseHoverCharFrame(&view);
+    EXPECT_EQ(view.hover.shown, 0);
+    RECT now = {left + 2 * Cw(), top + 3 * Pitch(), left + 2 * Cw() + width, top + 3 * Pitch() + 1};
+    EXPECT_EQ(Unlike(now, normal), 0) << c.what << ": erasing paints the text back";
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what;
+  }
+  Env().CharFrameMode = 0;
+  hover(4, 4);
+  EXPECT_EQ(view.hover.shown, 0) << "the option off draws nothing";
 }
 
 TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
