@@ -23,6 +23,7 @@
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
+#include "window/TextPaint.h"
 #include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowLayout.h"
@@ -504,6 +505,41 @@ TEST_F(GeometryWindow, TheHoverFrameFollowsThePointerAndLeavesNoTrace) {
   Env().CharFrameMode = 0;
   hover(4, 4);
   EXPECT_EQ(view.hover.shown, 0) << "the option off draws nothing";
+}
+
+TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(text, &client);
+  RECT area = {view.leftMargin, view.geometry.textAreaTop, view.leftMargin + 30 * Cw(),
+               view.geometry.textAreaTop + 6 * Pitch()};
+  auto pixels = [&] {
+    std::vector<COLORREF> all;
+    HDC dc = GetDC(text);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) all.push_back(GetPixel(dc, x, y));
+    ReleaseDC(text, dc);
+    return all;
+  };
+  const std::vector<COLORREF> before = pixels();
+  ASSERT_EQ(BeginTextWindowSnapshot(instance.get()), 1);
+  EXPECT_EQ(instance->fRedrawFrozen, 1) << "the screen is frozen behind the image";
+  EXPECT_EQ(view.sessionCount, 0);
+  EXPECT_EQ(before, pixels()) << "taking the image paints nothing on the screen";
+  // The view moves on while the long run goes; the screen keeps the image.
+  view.topRow += 7;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(before, pixels());
+  EndTextWindowSnapshot(instance.get());
+  EXPECT_EQ(instance->fRedrawFrozen, 0);
+  EXPECT_EQ(instance->viewSnapshot.dc, nullptr);
+  UpdateWindow(text);
+  EXPECT_NE(before, pixels()) << "the end paints the view as it now stands";
+  view.topRow -= 7;
+  Settle();
 }
 
 TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
