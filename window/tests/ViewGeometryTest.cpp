@@ -12,6 +12,7 @@
 
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
+#include "app/Messages.h"
 #include "app/StartDocument.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
@@ -539,6 +540,50 @@ TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
   UpdateWindow(text);
   EXPECT_NE(before, pixels()) << "the end paints the view as it now stands";
   view.topRow -= 7;
+  Settle();
+}
+
+// What a scroll-linked partner is told.
+std::vector<std::pair<UINT, WPARAM>> g_linkMessages;
+LRESULT CALLBACK LinkPartnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WMX_LINKED_PAGE_DOWN && message <= WMX_LINKED_REFRESH) {
+    g_linkMessages.push_back({message, wParam});
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho) {
+  OpenDocument();
+  ViewDrawState& view = instance->view;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = LinkPartnerProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TwTestLinkPartner";
+  RegisterClassW(&wc);
+  HWND partner = CreateWindowW(L"TwTestLinkPartner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(partner, nullptr);
+  g_linkMessages.clear();
+  view.scrollLinkWindow = partner;
+  ScrollTextViewRows(instance.get(), 5);
+  ScrollTextViewRows(instance.get(), -2);
+  using Sent = std::vector<std::pair<UINT, WPARAM>>;
+  EXPECT_EQ(g_linkMessages, (Sent{{WMX_LINKED_PAGE_DOWN, 5}, {WMX_LINKED_REFRESH, 0}, {WMX_LINKED_PAGE_UP, 2},
+                                  {WMX_LINKED_REFRESH, 0}}));
+  // Told by its partner, the window scrolls and refreshes without telling it back.
+  g_linkMessages.clear();
+  const uint32_t top = view.topRow;
+  SendMessageW(instance->hwndClient, WMX_LINKED_PAGE_DOWN, 4, 0);
+  EXPECT_EQ(view.topRow, top + 4);
+  SendMessageW(instance->hwndClient, WMX_LINKED_PAGE_UP, 1, 0);
+  SendMessageW(instance->hwndClient, WMX_LINKED_REFRESH, 0, 0);
+  EXPECT_EQ(view.topRow, top + 3);
+  EXPECT_TRUE(g_linkMessages.empty());
+  EXPECT_EQ(view.scrollLinkQuiet, 0);
+  // A partner that has gone ends the link at the next scroll.
+  DestroyWindow(partner);
+  ScrollTextViewRows(instance.get(), 1);
+  EXPECT_EQ(view.scrollLinkWindow, nullptr);
   Settle();
 }
 
