@@ -24,25 +24,13 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
-winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
+. "$(dirname "$0")/EditorScript.sh"
 
 run reg add "$envKey" /v BuggyTextOut /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "the setting could not be written"
 
 for i in $(seq 1 30); do printf 'row %02d of the caret line, \xe3\x81\x82\xe3\x81\x84\xe3\x81\x86 text\r\n' "$i"; done |
   iconv -f UTF-8 -t SHIFT_JIS >"$work/caretline.txt"
-run "$bin/Vessa.exe" "$(winepath_of "$work/caretline.txt")" >"$work/vessa.log" 2>&1 &
-editor=$!
-frame=""
-for i in $(seq 1 300); do
-  frame="$(xdotool search --onlyvisible --name 'caretline\.txt .*- Vessa' 2>/dev/null | head -1)"
-  [ -n "$frame" ] && break
-  sleep 0.1
-done
-[ -n "$frame" ] || fail "the editor's window did not stand"
-sleep 1
-xdotool windowfocus --sync "$frame"
-xdotool mousemove --window "$frame" 300 200 click 1
-sleep 0.3
+EDITOR_CLICK="300 200" start_editor "$work/caretline.txt" 'caretline\.txt .*- Vessa'
 xdotool key --delay 30 ctrl+Home
 sleep 0.5
 
