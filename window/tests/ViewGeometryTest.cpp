@@ -461,6 +461,18 @@ TEST_F(GeometryWindow, TheCaretLineDecorationMovesWithTheCaretWithoutWaitingForA
     EXPECT_GT(decorated(1), 0) << c.what;
     Settle();
   }
+  // A selection takes the caret line away at once; its end gives it back.
+  CaretHost* host = &instance->caretHost;
+  host->activateSelection(host, 0);
+  EXPECT_EQ(view.caretScreenRow, -1);
+  EXPECT_EQ(decorated(1), 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
+  Settle();
+  EXPECT_EQ(decorated(2), 0) << "nor does it follow the caret while the selection stands";
+  host->cancelSelection(host, 0);
+  Settle();
+  EXPECT_EQ(view.caretScreenRow, 2);
+  EXPECT_GT(decorated(2), 0);
 }
 
 TEST_F(GeometryWindow, TheHoverFrameFollowsThePointerAndLeavesNoTrace) {
