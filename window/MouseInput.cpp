@@ -23,7 +23,6 @@
 #include "window/KeyDispatch.h"
 #include "window/LineCommands.h"
 #include "window/DispatchSelection.h"
-#include "window/ViewScrolling.h"
 #include "window/WindowInput.h"
 
 namespace {
@@ -64,9 +63,13 @@ void HitTest(EditorInstance* instance, POINT p, uint32_t* row, int32_t* col) {
   HitTestPoint(Caret(instance), p.x, p.y, row, col, &disp, nullptr);
 }
 
-// The one place the mouse scrolls the view by rows (> 0 toward the end): as the scroll
-// commands do, not past the last row, the hover frame erased and the bars kept.
-void ScrollRows(EditorInstance* instance, int rows) { ScrollTextViewRows(instance, rows); }
+// The one place the mouse scrolls the view by rows (> 0 toward the end).
+void ScrollRows(EditorInstance* instance, int rows) {
+  ViewDrawState* view = &instance->view;
+  if (rows > 0) ScrollViewDown(view, rows);
+  else if (rows < 0) ScrollViewUp(view, -rows);
+  RefreshScrollState(view);
+}
 
 bool Before(uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) { return r0 < r1 || (r0 == r1 && c0 < c1); }
 
