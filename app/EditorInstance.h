@@ -14,6 +14,7 @@
 #include "app/SharedMemLink.h"
 #include "app/ViewFontKey.h"
 #include "config/SettingsRecord.h"
+#include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "files/FileDialog.h"
@@ -236,6 +237,9 @@ struct EditorInstance {
     uint32_t clickRow;
     int32_t clickColumn;
   } keys;
+  // The drawing of the text window (window/TextPaint.h): the off-screen image WM_PAINT
+  // copies while a long run keeps the screen still.
+  ViewSnapshot viewSnapshot;
 };
 
 extern EditorInstance* g_pInstance;

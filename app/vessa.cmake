@@ -129,6 +129,8 @@ set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProb
 # clipboard: the keys, the focus and the clipboard are the display's, so it runs alone.
 add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
+add_test(NAME CaretLineTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
+set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE LABELS window)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs alone.

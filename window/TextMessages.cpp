@@ -6,6 +6,7 @@
 // program and user sends them (SenderCheck.h). Messages whose parameters point into the
 // sender's memory are taken only from code of this process.
 #include <stddef.h>
+#include <stdint.h>
 #include <initializer_list>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/EnvSettings.h"
+#include "draw/ViewScroll.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 #include "text/Rows.h"
@@ -254,7 +256,6 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
       return true;
     case WMX_DIVIDED_REFRESH:
-    case WMX_LINKED_REFRESH:
     case WMX_AUTOSAVE:
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:
@@ -265,10 +266,17 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_LINKED_PAGE_DOWN:
     case WMX_LINKED_PAGE_UP:
-      client->scrollLinkPaused = 1;
-      ScrollViewRows(instance, message == WMX_LINKED_PAGE_DOWN ? static_cast<int>(wParam) : -static_cast<int>(wParam));
-      client->scrollLinkPaused = 0;
+    case WMX_LINKED_REFRESH: {
+      // The partner scrolled: this window follows without telling it back.
+      ViewDrawState* view = &instance->view;
+      const uint8_t quiet = view->scrollLinkQuiet;
+      view->scrollLinkQuiet = 1;
+      const int rows = wParam > static_cast<WPARAM>(INT32_MAX / 2) ? INT32_MAX / 2 : static_cast<int>(wParam);
+      if (message == WMX_LINKED_REFRESH) RefreshScrollState(view);
+      else ScrollViewRows(instance, message == WMX_LINKED_PAGE_DOWN ? rows : -rows);
+      view->scrollLinkQuiet = quiet;
       return true;
+    }
     case WMX_MACRO_HANDOVER: {
       HANDLE handover = reinterpret_cast<HANDLE>(wParam);
       if (!IsMessageFromEditor(instance, message)) return true;

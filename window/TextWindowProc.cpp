@@ -159,7 +159,7 @@ void OnPaint(EditorInstance* instance, HWND window) {
   }
   // The paint covers an own-drawn caret that stood inverted in the update area.
   int caretCovered = IsOwnCaretVisible(dc);
-  PaintTextWindow(instance, dc, &ps.rcPaint);
+  if (!PaintTextWindowSnapshot(instance, dc, &ps.rcPaint)) PaintTextWindow(instance, dc, &ps.rcPaint);
   EndPaint(window, &ps);
   if (caretCovered) RepaintOwnCaret(window, &ps.rcPaint);
 }

@@ -31,7 +31,7 @@ clipboard() {
   printf "$(echo "$hex" | sed 's/\(..\)/\\x\1/g')" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'
   echo "|"
 }
-winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
+. "$(dirname "$0")/EditorScript.sh"
 
 # The whole document, as Copy gives it.
 document() {
@@ -47,21 +47,7 @@ expect_document() {
 }
 
 printf 'abc\r\n\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\r\nend\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/small.txt"
-run "$bin/Vessa.exe" "/;" "$(winepath_of "$work/small.txt")" >"$work/vessa.log" 2>&1 &
-editor=$!
-frame=""
-for i in $(seq 1 300); do
-  frame="$(xdotool search --onlyvisible --name 'small\.txt .*- Vessa' 2>/dev/null | head -1)"
-  [ -n "$frame" ] && break
-  sleep 0.1
-done
-[ -n "$frame" ] || fail "the editor's window did not stand"
-sleep 1
-# Without a window manager nothing activates the new window: a click into its text does,
-# as it would for a user.
-xdotool windowfocus --sync "$frame"
-xdotool mousemove --window "$frame" 400 300 click 1
-sleep 0.3
+start_editor "$work/small.txt" 'small\.txt .*- Vessa' "/;"
 key() { xdotool key --delay 30 "$@"; sleep 0.2; }
 type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
 
