@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "app/AppShell.h"
+#include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
 #include "app/WindowView.h"
 #include "draw/FontSet.h"
@@ -74,8 +75,8 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   view->leftColumn = 0;
   view->scrollPixels = 0;
   ApplyDocumentLayoutSettings(instance);
-  // Files dropped on the frame open in the window.
-  AcceptDroppedFiles(instance->hwndFrame, 1);
+  // Files dropped on the frame open in the window; text dropped on it goes in at the caret.
+  ApplyDropMode(instance, 1);
   UpdateRulerHeight(instance);
   UpdateLineNumberMargin(instance);
   // Without the block the window still edits; nothing can be undone then.
