@@ -543,6 +543,10 @@ bool Pinned(EditorInstance* instance, int n) {
 // the unpinned files from the chosen one to the end and keeps a pinned one; deleting a
 // pinned file asks first.
 TEST_F(DocumentWindow, TheHistoryMenuPinsAndDeletesRecentFiles) {
+  uint32_t code = 0;
+  OpenSharedMemory(&instance->shared.link, &code);
+  ASSERT_EQ(code, 0u);
+  ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
   ASSERT_NE(instance->shared.link.view, nullptr);
   std::string a = File("hist-a.txt", "a\r\n"), b = File("hist-b.txt", "b\r\n"), c = File("hist-c.txt", "c\r\n");
   for (const std::string& path : {a, b, c}) {
