@@ -71,6 +71,19 @@ close_editor() {
   sleep 0.3
 }
 
+# A visible window of the editor's process other than its frame (the dialog it shows),
+# waited for up to 30 s.
+dialog_of() {
+  local pid w i
+  pid="$(xdotool getwindowpid "$1" 2>/dev/null)"
+  for i in $(seq 1 300); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      [ "$w" != "$1" ] && [ -n "$(xdotool getwindowname "$w" 2>/dev/null)" ] && { echo "$w"; return; }
+    done
+    sleep 0.1
+  done
+}
+
 # --- typed and saved: each encoding keeps its bytes ---------------------------------------
 sjis() { printf "$1" | iconv -f UTF-8 -t SHIFT_JIS; }
 utf16() { printf '\xff\xfe'; printf "$1" | iconv -f UTF-8 -t UTF-16LE; }
@@ -97,8 +110,9 @@ sjis 'first file\r\n' >"$work/first.txt"
 sjis '二番目\r\nsecond file\r\n' >"$work/second.txt"
 frame="$(start_editor "$work/first.txt" "first\\.txt")"
 key ctrl+o
-dialog="$(window_named '^Open$')"
+dialog="$(dialog_of "$frame")"
 [ -n "$dialog" ] || fail "Ctrl+O showed no open dialog"
+echo "open dialog: $(xdotool getwindowname "$dialog")"
 sleep 0.5
 type_text "$(winepath_of "$work/second.txt")"
 key Return
@@ -111,8 +125,9 @@ activate "$second"
 key ctrl+Home
 type_text "Y"
 key shift+ctrl+s
-dialog="$(window_named '^Save')"
+dialog="$(dialog_of "$second")"
 [ -n "$dialog" ] || fail "Shift+Ctrl+S showed no save dialog"
+echo "save dialog: $(xdotool getwindowname "$dialog")"
 sleep 0.5
 key ctrl+a
 type_text "$(winepath_of "$work/saved as.txt")"
