@@ -104,6 +104,12 @@ bool CloseAndNewDocument(EditorInstance* instance);
 // ... and has no name.
 bool IsEmptyUntitled(EditorInstance* instance);
 
+// --- event macros --------------------------------------------------------------------------
+enum DocumentEventKind { DOCUMENT_EVENT_SAVE = 3, DOCUMENT_EVENT_CLOSE = 7 };
+// Runs the window's event macro of the kind with its first value; *answer gets what the
+// macro notified (0 when none ran). 1 when it ran.
+int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer);
+
 // --- exit all and save all ------------------------------------------------------------------
 void StartExitAllRelay(EditorInstance* instance, uint16_t command);
 void ExitAllWindows(EditorInstance* instance, uint16_t continuation);
@@ -114,7 +120,13 @@ void RenameCommand(EditorInstance* instance);
 bool RenameDocumentFile(EditorInstance* instance, const char* newName, int renameRealFile, int fromSaveDialog);
 // noQuestion: keepText chooses instead of the "Encoding changed" dialog.
 void ReloadWithEncoding(EditorInstance* instance, uint16_t command, int noQuestion, int keepText);
-void DropFiles(EditorInstance* instance, HDROP drop);
+// finish: the handle is the window's (WM_DROPFILES) and is released here; an OLE drop's
+// belongs to its medium.
+void DropFiles(EditorInstance* instance, HDROP drop, int finish = 1);
+// Text dropped at the caret (internal text of bytes), or, with null text, the window's own
+// selection moved there (copied when copy is set). allowUrl: the text is a web address,
+// which the network add-in opens when it is used; otherwise it is inserted as text.
+void DropText(EditorInstance* instance, const char* text, uint32_t bytes, int copy, int allowUrl);
 void DropFilesFromMapping(EditorInstance* instance, HANDLE mapping);
 // The dropped names in order; replace: the first replaces the document.
 void OpenDroppedNames(EditorInstance* instance, const char* const* names, int count, int replace, int fromFrame);

@@ -79,7 +79,13 @@ bool QueryCloseDocument(EditorInstance* instance, int exitAllRule, int skipWindo
 
 bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int skipWindowChecks) {
   DocumentPart* document = &instance->document;
-  if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
+  // The close event macro may refuse the close (1) or close without the question (2).
+  int answer = 0;
+  if (!document->windowClosed && !instance->fStandby)
+    RunDocumentEventMacro(instance, DOCUMENT_EVENT_CLOSE, 1, &answer);
+  if (answer == 1) return false;
+  if (answer == 2) StopLoading(instance);
+  else if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
   if (endWindow) {
     if (instance->hwndFrame) ShowWindow(instance->hwndFrame, SW_HIDE);
     TarnwickSharedMem* helper = instance->shared.link.helper;

@@ -1,14 +1,21 @@
 // Files dropped on the window (from the shell, or passed on by a common frame): each goes
-// through the open routine; the first may replace the document.
+// through the open routine; the first may replace the document. Text and web addresses
+// dropped on the text go in at the caret through the edit engine, undone like any edit.
 #include <string.h>
 
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "app/EditHostFill.h"
 #include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
+#include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "text/CaretPlace.h"
+#include "text/Clipboard.h"
+#include "text/Undo.h"
+#include "window/DispatchSelection.h"
 
 namespace {
 
@@ -50,7 +57,7 @@ void OpenDroppedNames(EditorInstance* instance, const char* const* names, int co
   }
 }
 
-void DropFiles(EditorInstance* instance, HDROP drop) {
+void DropFiles(EditorInstance* instance, HDROP drop, int finish) {
   UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   char** names = count ? static_cast<char**>(TW_ALLOC(LPTR, count * sizeof(char*))) : nullptr;
   UINT kept = 0;
@@ -62,7 +69,7 @@ void DropFiles(EditorInstance* instance, HDROP drop) {
     WideToInternalN(name, wide, 2100);
     names[kept++] = name;
   }
-  DragFinish(drop);
+  if (finish) DragFinish(drop);
   if (names) OpenDroppedNames(instance, names, static_cast<int>(kept), ReplaceFlag(instance), 0);
   for (UINT i = 0; i < kept; ++i) TW_FREE(names[i]);
   if (names) TW_FREE(names);
@@ -99,4 +106,101 @@ void DropFilesFromMapping(EditorInstance* instance, HANDLE mapping) {
   ReleaseReceivedBlock(mapping, const_cast<WCHAR*>(view));
   OpenDroppedNames(instance, names, count, ReplaceFlag(instance), 1);
   for (int k = 0; k < count; ++k) TW_FREE(names[k]);
+}
+
+namespace {
+
+struct TextPosition {
+  uint32_t row;
+  int32_t col;
+};
+
+bool Before(TextPosition a, TextPosition b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
+bool Same(TextPosition a, TextPosition b) { return a.row == b.row && a.col == b.col; }
+
+// The own selection as internal text; null when it cannot be had.
+char* CopyOfSelection(EditorInstance* instance, EditState* e) {
+  HGLOBAL block = nullptr;
+  if (!BuildClipboardText(e, &instance->clipHost, &block, 3) || !block) return nullptr;
+  char* copy = nullptr;
+  if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+    size_t n = strlen(p);
+    copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, n + 1));
+    if (copy) memcpy(copy, p, n + 1);
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+  return copy;
+}
+
+// Inserts at the caret and leaves the inserted text selected.
+void InsertSelected(EditorInstance* instance, EditState* e, const char* text) {
+  TextPosition start = {instance->caret.nRow, instance->caret.nCol};
+  if (!ReplaceSelectionWithText(e, text)) return;
+  SelectRange(instance, start.row, start.col, instance->caret.nRow, instance->caret.nCol);
+}
+
+}  // namespace
+
+void DropText(EditorInstance* instance, const char* text, uint32_t bytes, int copy, int allowUrl) {
+  const EnvFields& env = instance->config.live.fields.env;
+  if (env.UseTwnetex && allowUrl && text && IsUrl(text) && bytes < 260) {
+    if (ReplaceFlag(instance) && !CloseAndNewDocument(instance)) return;
+    memset(&instance->document.request, 0, sizeof instance->document.request);
+    instance->document.request.webMode = 1;
+    if (IsEmptyUntitled(instance) && instance->hwndTop) SetForegroundWindow(instance->hwndTop);
+    BuildEditorCommandLine(instance, text, 1, 0, 1, 1);
+    return;
+  }
+  EditState* e = EditingPart(instance);
+  if (!e || IsDocReadOnly(e)) return;
+  TextView* caret = &instance->caret;
+  UpdateScrollMargins(caret, 0);
+  const TextPosition drop = {caret->nRow, caret->nCol};
+  int32_t& own = instance->drop.ownDrag;
+  TextPosition s0 = {}, s1 = {};
+  const bool selected = SelectionEnds(instance, &s0.row, &s0.col, &s1.row, &s1.col) != 0;
+  if (selected && Before(s1, s0)) {
+    TextPosition t = s0;
+    s0 = s1;
+    s1 = t;
+  }
+  const bool inside = selected && !Before(drop, s0) && Before(drop, s1);
+  if (own && inside) {
+    own = 0;
+    return;
+  }
+  char* made = nullptr;
+  if (copy || !own) {
+    const char* insert = text;
+    if (!insert) insert = made = selected ? CopyOfSelection(instance, e) : nullptr;
+    if (insert) {
+      CancelSelectionNow(instance);
+      PlaceCaretAt(caret, drop.row, drop.col);
+      InsertSelected(instance, e, insert);
+    }
+  } else if (selected && !Same(drop, s0) && !Same(drop, s1) && (made = CopyOfSelection(instance, e)) != nullptr) {
+    // Moving the own selection: delete it, then insert at the drop point as the deletion
+    // shifted it.
+    UndoBeginGroup(&instance->undo);
+    TextPosition target = drop;
+    if (Before(s1, drop)) {
+      const uint32_t rowsBefore = instance->view.text->store->lastRow;
+      const uint32_t endRow = s1.row;
+      DeleteSelection(e);
+      const uint32_t removed = rowsBefore - instance->view.text->store->lastRow;
+      target.row = drop.row - removed;
+      if (drop.row == endRow) target.col = s0.col + (drop.col - s1.col);
+    } else {
+      DeleteSelection(e);
+    }
+    CancelSelectionNow(instance);
+    PlaceCaretAt(caret, target.row, target.col);
+    InsertSelected(instance, e, made);
+    UndoEndGroup(&instance->undo);
+  }
+  if (made) TW_FREE(made);
+  if (own == 1) own = 2;
+  FinishEditRelayout(instance);
+  UpdateCaret(caret, 1);
 }

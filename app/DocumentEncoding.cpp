@@ -2,6 +2,7 @@
 // only the encoding it will be saved in; binary mode; the line-end kind; the byte-order mark.
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "text/Undo.h"
 #include "app/DocumentIds.h"
 #include "app/EditHostFill.h"
 #include "app/WindowView.h"
@@ -99,9 +100,13 @@ void ReloadWithEncoding(EditorInstance* instance, uint16_t command, int noQuesti
   }
   if (choice == IDCANCEL || choice <= 0) return;
   if (choice == IDC_ENCODING_KEEP || !fromFile) {
-    // The text stays; only the encoding it is saved in changes.
+    // The text stays; only the encoding it is saved in changes. What the undo history
+    // holds was recorded in the old encoding's terms and no undo step leads back to the
+    // saved file any more.
     if (newKind != 0) Relabel(instance, byte);
+    UndoClear(&instance->undo);
     SetWindowModified(instance, 1);
+    instance->undo.savedReachable = 0;
   } else {
     ReloadCommand(instance, 1, byte);
   }

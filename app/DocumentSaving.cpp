@@ -16,6 +16,8 @@
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
 #include "window/WindowDoc.h"
+#include "macro/MacroRun.h"
+#include "window/WindowMacro.h"
 
 namespace {
 
@@ -61,6 +63,16 @@ void FillBackup(EditorInstance* instance, BackupSettings* backup) {
 
 }  // namespace
 
+int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {
+  *answer = 0;
+  MACRO_RUN_STATE* run = WindowMacroRun(instance);
+  if (!run) return 0;
+  const int32_t params[6] = {value, 0, 0, 0, 0, 0};
+  if (!RunEventMacro(run, kind, params)) return 0;
+  *answer = run->eventNotify;
+  return 1;
+}
+
 bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
@@ -68,6 +80,11 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
     instance->macroRun.lastResult = 0;
     return false;
   }
+  // The save event macro runs before and after the write; before, it may do the save
+  // itself.
+  const bool eventMacro = !automatic && !document->partOfFile;
+  int answer = 0;
+  if (eventMacro && RunDocumentEventMacro(instance, DOCUMENT_EVENT_SAVE, 0, &answer) && answer == 1) return true;
   // The empty-file rule: a document saved empty may delete its file instead.
   bool deleteFile = false;
   if ((instance->config.live.fields.env.DeleteAtNull[0] & 1) && !document->partOfFile && IsDocumentEmpty(instance) &&
@@ -141,6 +158,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   NoteOwnFileAccess(instance);
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  if (eventMacro) RunDocumentEventMacro(instance, DOCUMENT_EVENT_SAVE, 1, &answer);
   return true;
 }
 

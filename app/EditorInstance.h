@@ -17,6 +17,7 @@
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "files/DragDrop.h"
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "text/Caret.h"
@@ -240,6 +241,23 @@ struct EditorInstance {
   // The drawing of the text window (window/TextPaint.h): the off-screen image WM_PAINT
   // copies while a long run keeps the screen still.
   ViewSnapshot viewSnapshot;
+  // Drag and drop of the window (app/DropHostFill.cpp): what the drop target asks of the
+  // window, and the drag state it reads and writes.
+  struct {
+    DropHost host;
+    int32_t trackingMode;       // 4 while the caret follows a drag over the text
+    int32_t ownDrag;            // 1 while the window drags its own selection, 2 after it moved it
+    int32_t draggedAway;
+    int32_t watchCountdown;
+    uint8_t refuseDrops;        // a tab's host frame takes the drops
+    uint8_t oleTarget;          // the OLE drop target is registered on the frame
+  } drop;
+  // The input method's open state of the text window while a file dialog runs
+  // (app/FileDialogHostFill.cpp).
+  struct {
+    int32_t open;
+    uint8_t saved;
+  } dialogIme;
 };
 
 extern EditorInstance* g_pInstance;

@@ -3,7 +3,17 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <imm.h>
+
+#include "app/AppShell.h"
+#include "app/CommandLine.h"
 #include "app/DialogRunners.h"
+#include "app/Document.h"
+#include "app/EditHostFill.h"
+#include "app/EditorProcesses.h"
+#include "app/ShellPaths.h"
+#include "app/WindowWrappers.h"
+#include "files/PreRead.h"
 #include "app/EditorInstance.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
@@ -134,6 +144,104 @@ int HostMessageBox(FileDialogHost* host, HWND owner, const char* text, const cha
   return AppMessageBox(InstanceOf(host), owner, text, caption, flags);
 }
 
+// --- what the dialogs hand back to the window -----------------------------------------------
+
+// A command-line text from the open dialog (a name, quoted names, options): the user's
+// own input, so it goes to the open routine as it stands.
+int HostOpenFile(FileDialogHost* host, const char* text, int newWindow) {
+  return BuildEditorCommandLine(InstanceOf(host), text, 1, newWindow, 0, 0);
+}
+
+int HostRenameDocument(FileDialogHost* host, const char* path) {
+  return RenameDocumentFile(InstanceOf(host), path, 0, 1) ? 1 : 0;
+}
+
+void HostSetDocumentBom(FileDialogHost* host, int on) {
+  EditorInstance* instance = InstanceOf(host);
+  if (!instance->edit.bom == !on) return;
+  instance->edit.bom = on ? 1 : 0;
+  instance->doc.text.hasBom = instance->edit.bom;
+  SetWindowModified(instance, 1);
+  UpdateWindowTitle(instance);
+}
+
+void HostRunCommand(FileDialogHost* host, int command) {
+  EditorInstance* instance = InstanceOf(host);
+  if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+// --- window services around a dialog ----------------------------------------------------------
+
+void HostBeginFilter(FileDialogHost*) { BeginMsgFilterHook(); }
+void HostEndFilter(FileDialogHost*) { EndMsgFilterHook(); }
+
+// The input method's open state of the text window is kept over the dialog, which may
+// switch it for the name box.
+void HostSaveIme(FileDialogHost* host) {
+  EditorInstance* instance = InstanceOf(host);
+  instance->dialogIme.saved = 0;
+  if (!instance->hwndClient) return;
+  if (HIMC context = ImmGetContext(instance->hwndClient)) {
+    instance->dialogIme.open = ImmGetOpenStatus(context) ? 1 : 0;
+    instance->dialogIme.saved = 1;
+    ImmReleaseContext(instance->hwndClient, context);
+  }
+}
+
+void HostRestoreIme(FileDialogHost* host) {
+  EditorInstance* instance = InstanceOf(host);
+  if (!instance->dialogIme.saved || !instance->hwndClient) return;
+  instance->dialogIme.saved = 0;
+  if (HIMC context = ImmGetContext(instance->hwndClient)) {
+    if ((ImmGetOpenStatus(context) ? 1 : 0) != instance->dialogIme.open)
+      ImmSetOpenStatus(context, instance->dialogIme.open);
+    ImmReleaseContext(instance->hwndClient, context);
+  }
+}
+
+void HostErrorBeep(FileDialogHost* host) { ErrorBeep(InstanceOf(host)); }
+
+// The resident process's pre-read thread reads the start of the file under the list's
+// selection; the path goes through the shared field it watches.
+uint32_t PreReadThread(FileDialogHost* host) {
+  TarnwickSharedMem* helper = InstanceOf(host)->shared.link.helper;
+  return helper ? helper->preReadThreadId : 0;
+}
+
+void HostPreRead(FileDialogHost* host, const char* path) {
+  TarnwickSharedMem* helper = InstanceOf(host)->shared.link.helper;
+  uint32_t thread = PreReadThread(host);
+  if (!thread || !IsPreReadPath(path)) return;
+  lstrcpynA(helper->preReadPath, path, sizeof helper->preReadPath);
+  PostThreadMessageW(thread, PREREAD_REQUEST, 0, 0);
+}
+
+void HostCancelPreRead(FileDialogHost* host) {
+  if (uint32_t thread = PreReadThread(host)) PostThreadMessageW(thread, PREREAD_CANCEL, 0, 0);
+}
+
+// --- names -------------------------------------------------------------------------------------
+
+int HostHasFileArgument(FileDialogHost* host, const char* text) {
+  return HasFileArgument(InstanceOf(host), text) ? 1 : 0;
+}
+
+void HostParseFileArgument(FileDialogHost*, const char* text, char* out, int size) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (size <= 0) return;
+  out[0] = 0;
+  if (!ParseFileArgument(text, out, size - 1, nullptr)) out[0] = 0;
+}
+
+void HostNormalizeDriveLetter(FileDialogHost* host, char* path) { NormalizeDriveLetter(InstanceOf(host), path); }
+
+int HostResolveShortcut(FileDialogHost*, char* path, int check) {
+  if (!check) return ResolveShellLink(path, 0) ? 1 : 0;
+  char target[1040];
+  lstrcpynA(target, path, sizeof target);
+  return ResolveShellLink(target, 0) && !IsDirectory(target) ? 1 : 0;
+}
+
 }  // namespace
 
 void FillFileDialogHost(EditorInstance* instance) {
@@ -154,6 +262,11 @@ void FillFileDialogHost(EditorInstance* instance) {
     host->macroRunning = &helper->macroState;
     host->folderHistory = reinterpret_cast<const char*>(helper->folders);
   }
+  if (TarnwickShareMem2ex* view = instance->shared.link.view) {
+    host->dateSortState = &view->dialogDateSort;
+    host->lostCharacterFlag = &view->lostCharacterFlag;
+    host->promptLevel = &view->promptLevel;
+  }
   host->currentDirectory = instance->currentDirectory;
   host->troubleFlags = g_dwTroubleFlags;
   host->vistaOrLater = -1;
@@ -163,6 +276,22 @@ void FillFileDialogHost(EditorInstance* instance) {
   host->moveCaret = HostMoveCaret;
   host->markModified = HostMarkModified;
   host->messageBox = HostMessageBox;
+  host->openFile = HostOpenFile;
+  host->renameDocument = HostRenameDocument;
+  host->setDocumentBom = HostSetDocumentBom;
+  host->runCommand = HostRunCommand;
+  host->beginMessageFilter = HostBeginFilter;
+  host->endMessageFilter = HostEndFilter;
+  host->saveIme = HostSaveIme;
+  host->restoreIme = HostRestoreIme;
+  host->errorBeep = HostErrorBeep;
+  host->hasPreReadThread = PreReadThread(host) != 0;
+  host->preRead = HostPreRead;
+  host->cancelPreRead = HostCancelPreRead;
+  host->hasFileArgument = HostHasFileArgument;
+  host->parseFileArgument = HostParseFileArgument;
+  host->normalizeDriveLetter = HostNormalizeDriveLetter;
+  host->resolveShortcut = HostResolveShortcut;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
   instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;

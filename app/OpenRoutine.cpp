@@ -7,6 +7,7 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditorProcesses.h"
+#include "app/ShellPaths.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "app/SharedMemLink.h"
@@ -243,6 +244,19 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
     ClearDocumentView(instance, 0);
     ShowMessage(instance, message);
     return 0;
+  }
+  // A shortcut to a folder opens nothing: the load dialog shows that folder.
+  if (!url) {
+    char target[1040];
+    lstrcpynA(target, edit->docPath, sizeof target);
+    if (ResolveShellLink(target, 0) && IsDirectory(target)) {
+      ClearDocumentView(instance, 0);
+      lstrcpynA(instance->currentDirectory, target, sizeof instance->currentDirectory);
+      SetCurrentDirectoryText(target);
+      UpdateWindowTitle(instance);
+      PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_LOAD, 0);
+      return 0;
+    }
   }
   // 2-3. Another window that holds the file takes over by the duplicate-open mode.
   if (!url) {

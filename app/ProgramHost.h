@@ -25,6 +25,9 @@ struct ProgramHost {
   void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
   int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
   void (*freeStartDocument)(EditorInstance* instance);
+  // Drops on the window: the OLE drop target or plain file drops, as the drop option asks
+  // (on 0 takes both away).
+  void (*applyDropMode)(EditorInstance* instance, int on);
   // The window's edit engine and undo history.
   EditState* (*editingPart)(EditorInstance* instance);
   void (*syncEditState)(EditorInstance* instance);

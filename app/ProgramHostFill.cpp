@@ -2,6 +2,7 @@
 
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
+#include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
@@ -18,6 +19,7 @@ const ProgramHost* EditorProgramHost() {
       DropFilesFromMapping,
       CheckFileChangedOutside,
       FreeStartDocument,
+      ApplyDropMode,
       EditingPart,
       SyncEditState,
       FinishEditRelayout,

@@ -38,6 +38,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DropHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
@@ -131,6 +132,8 @@ add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
 add_test(NAME CaretLineTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
 set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE LABELS window)
+add_test(NAME FileCommandTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
+set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE LABELS window)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs alone.

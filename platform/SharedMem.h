@@ -365,7 +365,10 @@ struct TarnwickShareMem2ex {
   uint8_t desktopLoading;                          // 413556
   uint8_t ownClipboardWrite;                       // 413557
   uint16_t exitAllCommand;                         // 413558
-  uint8_t unused413560[2336];
+  uint8_t dialogDateSort;                          // 413560 the file dialogs' list: 0, 1 down, 2 up
+  uint8_t lostCharacterFlag;                       // 413561 a save met characters its encoding lacks
+  uint8_t promptLevel;                             // 413562 low four bits: the prompt level
+  uint8_t unused413563[2333];
   uint8_t bookmarkList[BOOKMARK_LIST_BYTES];       // 415896
   uint64_t standbyWindows[STANDBY_TABLE_MAX];      // 432280
   int32_t stopMacros;                              // 432520
@@ -459,7 +462,9 @@ TW_SM_AT(outputPaneShown, 413555);
 TW_SM_AT(desktopLoading, 413556);
 TW_SM_AT(ownClipboardWrite, 413557);
 TW_SM_AT(exitAllCommand, 413558);
-TW_SM_AT(unused413560, 413560);
+TW_SM_AT(dialogDateSort, 413560);
+TW_SM_AT(promptLevel, 413562);
+TW_SM_AT(unused413563, 413563);
 TW_SM_AT(bookmarkList, 415896);
 TW_SM_AT(standbyWindows, 432280);
 TW_SM_AT(stopMacros, 432520);

@@ -23,6 +23,7 @@
 #include "search/GrepHandOver.h"
 #include "text/TextStore.h"
 #include "window/KeyDispatch.h"
+#include "window/HistoryContext.h"
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
@@ -262,8 +263,11 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     }
-    case WMX_INSERTMODE_CHANGED:
     case WMX_HISTORY_MENU_COMMAND:
+      HistoryMenuCommand(instance, wParam, lParam);
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
+    case WMX_INSERTMODE_CHANGED:
     case WMX_TOPMOST_CHANGED:
     case WMX_TAB_CYCLE_END:
       *result = DefWindowProcW(frame, message, wParam, lParam);

@@ -15,7 +15,9 @@
 #include "config/Colors.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
+#include "text/TextLoad.h"
 #include "window/Dispatch.h"
+#include "window/HistoryContext.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
@@ -408,7 +410,12 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
     // --- menus and commands
     case WM_COMMAND:
       if (wParam == CMD_RELOAD_IN_ENCODING) {
-        // Reloading in another encoding comes with the file commands.
+        // Another window handed this one a file it holds, to be read in the encoding kind
+        // asked there.
+        if (!(instance->pLoad && instance->pLoad->loading)) {
+          const uint8_t byte = static_cast<uint8_t>((instance->edit.encodeByte & ~0x3F) | (LOWORD(lParam) & 0x3F));
+          ReloadCommand(instance, 1, byte);
+        }
         return DefWindowProcW(frame, message, wParam, lParam);
       }
       return ToTextWindow(instance, message, wParam, lParam);
@@ -426,6 +433,9 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
         if (--client->popupDepth < 0) client->popupDepth = 0;
       }
       return 0;
+    case WM_MENURBUTTONUP:
+      if (!inactive && HistoryMenuContext(instance, reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam))) return 0;
+      return DefWindowProcW(frame, message, wParam, lParam);
     case WM_MENUCHAR: {
       LRESULT result = MenuCharHandler(instance, LOWORD(wParam), reinterpret_cast<HMENU>(lParam));
       return result ? result : DefWindowProcW(frame, message, wParam, lParam);

@@ -271,6 +271,11 @@ void EndDrag(EditorInstance* instance) {
 
 }  // namespace
 
+void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t* row, int32_t* col) {
+  HitTest(instance, TextPoint(instance, client), row, col);
+  if (*col < 0) *col = 0;
+}
+
 LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point, int fromRightButton) {
   ClientPart* client = &instance->client;
   MouseInputState* m = &instance->mouse;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/DropHostFill.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
@@ -115,7 +116,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);
-  AcceptDroppedFiles(instance->hwndFrame, 0);
+  ApplyDropMode(instance, 0);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
   // Shared memory.
   if (link->view) RemoveWindowFromSharedTables(link);

@@ -73,8 +73,8 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   view->leftColumn = 0;
   view->scrollPixels = 0;
   ApplyDocumentLayoutSettings(instance);
-  // Files dropped on the frame open in the window.
-  AcceptDroppedFiles(instance->hwndFrame, 1);
+  // Files dropped on the frame open in the window; text dropped on it goes in at the caret.
+  instance->program->applyDropMode(instance, 1);
   UpdateRulerHeight(instance);
   UpdateLineNumberMargin(instance);
   // Without the block the window still edits; nothing can be undone then.

@@ -17,6 +17,9 @@ int KeyDownToCommand(EditorInstance* instance, UINT key, LPARAM lParam);
 LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point, int fromRightButton);
 void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT point);
 void MouseMove(EditorInstance* instance, POINT point, int fromTimer);
+// The text position under a client point of the text window (vertical writing and text
+// columns mapped), as a click would place the caret; the column is never negative.
+void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t* row, int32_t* col);
 // The effective keys of a click from the physical ones through the six values of the
 // mouse-click settings (Shift, Shift+Ctrl, Shift+Alt, Ctrl, Ctrl+Alt, Alt); a null map
 // leaves the keys as they are.

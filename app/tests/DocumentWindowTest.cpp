@@ -4,8 +4,11 @@
 // another encoding; renaming.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include "app/tests/DocumentTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,11 @@
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/DocumentIds.h"
+#include "app/DropHostFill.h"
+#include "files/DragDrop.h"
+#include "window/DispatchSelection.h"
+#include "window/HistoryContext.h"
+#include "window/WindowInput.h"
 #include "app/StartDocument.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
@@ -27,6 +35,8 @@
 #include "config/EnvSettings.h"
 #include "text/TextLoad.h"
 #include "text/Undo.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 #include "window/WindowProcs.h"
 
 namespace {
@@ -380,6 +390,38 @@ TEST_F(DocumentWindow, ReloadsInAnotherEncoding) {
   EXPECT_EQ(instance->edit.bom, 0) << "no byte-order mark for EUC";
 }
 
+// "Keep contents" keeps the edited text under the new encoding: the undo history, recorded
+// in the old one, is gone, and the document stays modified even once undo has nothing left.
+TEST_F(DocumentWindow, KeepingTheContentsClearsTheUndoHistory) {
+  std::string path = File("keep.txt", "text\r\n");
+  Open(path, ENC_SJIS);
+  Type("typed ");
+  ReloadWithEncoding(instance.get(), CMD_ENC_UTF16, 1, 1);
+  EXPECT_EQ(instance->edit.encodeByte & 0x3F, ENC_UTF16LE);
+  EXPECT_EQ(Row(0), "typed text");
+  UndoExecute(&instance->undo);
+  EXPECT_EQ(Row(0), "typed text") << "nothing to undo";
+  EXPECT_EQ(instance->edit.modified, 1);
+  ASSERT_TRUE(SaveCommand(instance.get(), 5));
+  std::string want("\xFF\xFE", 2);
+  for (char c : std::string("typed text\r\n")) want += std::string(1, c) + std::string(1, '\0');
+  EXPECT_EQ(ReadFileBytes(path), want);
+}
+
+// Another window hands this one its file with an encoding kind (command 4096 to the
+// frame): the file is read again in that kind.
+TEST_F(DocumentWindow, TheFrameReloadsInTheKindAnotherWindowAsks) {
+  const std::string euc = "\xb4\xc1\xbb\xfa";
+  std::string path = File("handed.txt", euc + "\r\n");
+  Open(path, ENC_SJIS);
+  ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
+  SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_RELOAD_IN_ENCODING, ENC_EUCJP);
+  Settle();
+  EXPECT_EQ(instance->edit.encodeByte & 0x3F, ENC_EUCJP);
+  EXPECT_EQ(instance->edit.encodeByte & 0xC0, 0) << "the line-end bits stay";
+  EXPECT_EQ(instance->edit.modified, 0);
+}
+
 TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
   std::string target = TempFolderPath() + "renamed-untitled.txt";
   DeleteFileA(target.c_str());
@@ -441,6 +483,275 @@ TEST_F(DocumentWindow, TheFrameShowsTheTitle) {
   UpdateWindowTitle(instance.get());
   GetWindowTextW(instance->hwndFrame, title, 256);
   EXPECT_STREQ(title, L"titled.txt (updated) - Vessa");
+}
+
+// A shortcut to a folder opens no file: the window stays empty and the load dialog is
+// asked for in that folder.
+TEST_F(DocumentWindow, AShortcutToAFolderAsksForAFileThere) {
+  ASSERT_TRUE(EnsureOleInitialized());
+  std::string folder = TempFolderPath() + "tw_linked_folder";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string link = TempFolderPath() + "tw_folder.lnk";
+  files.push_back(link);
+  IShellLinkA* shell = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                         reinterpret_cast<void**>(&shell))));
+  shell->SetPath(folder.c_str());
+  IPersistFile* file = nullptr;
+  shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  WCHAR wide[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+  ASSERT_TRUE(SUCCEEDED(file->Save(wide, TRUE)));
+  file->Release();
+  shell->Release();
+
+  lstrcpynA(instance->edit.docPath, link.c_str(), sizeof instance->edit.docPath);
+  EXPECT_EQ(OpenNamedFile(instance.get(), 0, 0), 0);
+  EXPECT_STREQ(instance->edit.docPath, "");
+  EXPECT_STRCASEEQ(instance->currentDirectory, folder.c_str());
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, instance->hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(CMD_LOAD));
+  RemoveDirectoryA(folder.c_str());
+}
+
+// The file history's names in order, as the menu lists them.
+std::vector<std::string> HistoryNames(EditorInstance* instance) {
+  std::vector<std::string> names;
+  HistoryRef list = ShareFileHistory(instance->shared.link.view);
+  ShareLock(list);
+  for (int i = 0; i < HistoryCount(list); ++i) {
+    uint16_t units[1100];
+    char name[1100] = "";
+    if (HistoryRecordText(HistoryGetAt(list, i), units, 1100) > 0)
+      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(units), -1, name, sizeof name, nullptr, nullptr);
+    names.push_back(name);
+  }
+  ShareUnlock(list);
+  return names;
+}
+
+bool Pinned(EditorInstance* instance, int n) {
+  HistoryRef list = ShareFileHistory(instance->shared.link.view);
+  ShareLock(list);
+  uint8_t* rec = HistoryGetAt(list, n);
+  bool pinned = rec && (HistoryRecordFlags(rec) & HISTORY_FLAG_PINNED);
+  ShareUnlock(list);
+  return pinned;
+}
+
+// The actions of a recent file's context menu: the pin toggles; "Delete after" removes
+// the unpinned files from the chosen one to the end and keeps a pinned one; deleting a
+// pinned file asks first.
+TEST_F(DocumentWindow, TheHistoryMenuPinsAndDeletesRecentFiles) {
+  uint32_t code = 0;
+  OpenSharedMemory(&instance->shared.link, &code);
+  ASSERT_EQ(code, 0u);
+  ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
+  ASSERT_NE(instance->shared.link.view, nullptr);
+  std::string a = File("hist-a.txt", "a\r\n"), b = File("hist-b.txt", "b\r\n"), c = File("hist-c.txt", "c\r\n");
+  for (const std::string& path : {a, b, c}) {
+    Open(path);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  }
+  std::vector<std::string> names = HistoryNames(instance.get());
+  ASSERT_GE(names.size(), 3u);
+  ASSERT_STRCASEEQ(names[0].c_str(), c.c_str());
+  ASSERT_STRCASEEQ(names[1].c_str(), b.c_str());
+  ASSERT_STRCASEEQ(names[2].c_str(), a.c_str());
+
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr), 1);
+  EXPECT_TRUE(Pinned(instance.get(), 1));
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr), 1);
+  EXPECT_FALSE(Pinned(instance.get(), 1)) << "a second toggle takes the pin off";
+  RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr);
+
+  g_answers = {IDNO};
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 0) << "No keeps them";
+  EXPECT_EQ(HistoryNames(instance.get()).size(), names.size());
+  g_answers = {IDYES};
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 1);
+  names = HistoryNames(instance.get());
+  ASSERT_FALSE(names.empty());
+  EXPECT_STRCASEEQ(names[0].c_str(), b.c_str()) << "the pinned file stays";
+  for (const std::string& n : names) EXPECT_TRUE(_stricmp(n.c_str(), a.c_str()) && _stricmp(n.c_str(), c.c_str())) << n;
+
+  g_boxes.clear();
+  g_answers = {IDNO};
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE, nullptr), 0);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("Resident but Delete OK?"), std::string::npos);
+  g_answers = {IDYES};
+  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE, nullptr), 1);
+  names = HistoryNames(instance.get());
+  EXPECT_TRUE(names.empty() || _stricmp(names[0].c_str(), b.c_str()) != 0);
+}
+
+// --- drops on the window ---------------------------------------------------------------------
+
+HGLOBAL WideTextBlock(const wchar_t* text) {
+  size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(GlobalLock(block), text, bytes);
+  GlobalUnlock(block);
+  return block;
+}
+
+HGLOBAL FileListBlock(const std::string& path) {
+  std::wstring wide(path.begin(), path.end());
+  size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), wide.c_str(), wide.size() * sizeof(wchar_t));
+  GlobalUnlock(block);
+  return block;
+}
+
+IDataObject* DataOf(CLIPFORMAT format, HGLOBAL block) {
+  IDataObject* data = NewDataObject();
+  FORMATETC f = {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM m = {};
+  m.tymed = TYMED_HGLOBAL;
+  m.hGlobal = block;
+  EXPECT_EQ(data->SetData(&f, &m, TRUE), S_OK);
+  return data;
+}
+
+// The right-button drop menu is answered from inside its loop: a key for an item, or
+// nothing to close it.
+WPARAM g_menuKey = 0;
+void CALLBACK AnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  if (!g_menuKey) {
+    EndMenu();
+    return;
+  }
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  PostMessageW(menu ? menu : window, WM_KEYDOWN, g_menuKey, 0);
+  PostMessageW(menu ? menu : window, WM_CHAR, g_menuKey | 0x20, 0);
+}
+
+struct DropOnWindow : DocumentWindow {
+  IDropTarget* target = nullptr;
+  void SetUp() override {
+    DocumentWindow::SetUp();
+    ASSERT_TRUE(EnsureOleInitialized());
+    // The window was made before OLE stood: the drop option is applied again.
+    ApplyDropMode(instance.get(), 1);
+    target = NewDropTarget(&instance->drop.host, instance->hwndFrame);
+    ASSERT_NE(target, nullptr);
+    target->AddRef();
+  }
+  void TearDown() override {
+    if (target) target->Release();
+    DocumentWindow::TearDown();
+  }
+  // A client point of the text window on a row, past its end.
+  POINTL PointOnRow(uint32_t wanted) {
+    RECT r;
+    GetClientRect(instance->hwndClient, &r);
+    for (int y = 0; y < r.bottom; ++y) {
+      uint32_t row;
+      int32_t col;
+      POINT p = {r.right - 40, y};
+      TextPositionAtClientPoint(instance.get(), p, &row, &col);
+      if (row == wanted) {
+        p.y += 2;
+        ClientToScreen(instance->hwndClient, &p);
+        return {p.x, p.y};
+      }
+    }
+    ADD_FAILURE() << "no point on row " << wanted;
+    return {0, 0};
+  }
+  DWORD Drop(IDataObject* data, POINTL at, DWORD buttons, DWORD keys = 0) {
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(data, buttons, at, &effect), S_OK);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragOver(buttons | keys, at, &effect), S_OK);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->Drop(data, keys, at, &effect), S_OK);
+    return effect;
+  }
+};
+
+// The frame holds the OLE drop target (a second registration is refused); with the
+// environment's plain-file option it takes WM_DROPFILES instead, and nothing once the
+// window lets go of drops.
+TEST_F(DropOnWindow, TheFrameTakesDropsAsTheOptionSays) {
+  HWND frame = instance->hwndFrame;
+  EXPECT_EQ(instance->drop.oleTarget, 1);
+  EXPECT_EQ(RegisterDragDrop(frame, target), DRAGDROP_E_ALREADYREGISTERED);
+  instance->config.live.fields.env.DragDropClear[1] = 0;
+  ApplyDropMode(instance.get(), 1);
+  EXPECT_EQ(instance->drop.oleTarget, 0);
+  EXPECT_NE(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  EXPECT_EQ(RegisterDragDrop(frame, target), S_OK) << "the OLE target was revoked";
+  RevokeDragDrop(frame);
+  ApplyDropMode(instance.get(), 0);
+  EXPECT_EQ(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+}
+
+// Text from another program goes in where the caret followed the mouse, through the edit
+// engine: it stays selected, marks the document modified and one undo takes it back.
+TEST_F(DropOnWindow, TextDroppedGoesInWhereTheCaretFollowed) {
+  Open(File("droptext.txt", "abc\r\ndef\r\n"));
+  IDataObject* data = DataOf(CF_UNICODETEXT, WideTextBlock(L"\u3042X"));
+  EXPECT_EQ(Drop(data, PointOnRow(1), MK_LBUTTON), static_cast<DWORD>(DROPEFFECT_COPY));
+  data->Release();
+  EXPECT_EQ(Row(0), "abc");
+  EXPECT_EQ(Row(1), "def\x82\xa0X");
+  EXPECT_EQ(instance->edit.modified, 1);
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1)) << "the dropped text stays selected";
+  EXPECT_EQ(std::min(c0, c1), 3);
+  EXPECT_EQ(std::max(c0, c1), 6);
+  UndoExecute(&instance->undo);
+  EXPECT_EQ(Row(1), "def");
+}
+
+// A right-button drag asks with the menu: Move and Copy insert the text, closing the menu
+// inserts nothing; a read-only document takes no text at all.
+TEST_F(DropOnWindow, ARightButtonDropAsksAndAReadOnlyDocumentRefuses) {
+  Open(File("dropmenu.txt", "line\r\n"));
+  struct Case {
+    const char* what;
+    WPARAM key;
+    DWORD effect;
+    const char* row;
+  } cases[] = {
+      {"the menu closed", 0, DROPEFFECT_NONE, "line"},
+      {"Move", 'M', DROPEFFECT_MOVE, "lineMM"},
+      {"Copy", 'C', DROPEFFECT_COPY, "lineMMMM"},
+  };
+  for (const Case& c : cases) {
+    IDataObject* data = DataOf(CF_UNICODETEXT, WideTextBlock(L"MM"));
+    g_menuKey = c.key;
+    SetTimer(instance->hwndFrame, 77, 300, AnswerMenu);
+    EXPECT_EQ(Drop(data, PointOnRow(0), MK_RBUTTON), c.effect) << c.what;
+    data->Release();
+    EXPECT_EQ(Row(0), c.row) << c.what;
+  }
+  instance->edit.readOnly = 1;
+  IDataObject* data = DataOf(CF_UNICODETEXT, WideTextBlock(L"no"));
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragEnter(data, MK_LBUTTON, PointOnRow(0), &effect), E_UNEXPECTED);
+  data->Release();
+  EXPECT_EQ(Row(0), "lineMMMM");
+}
+
+// A file dropped on an empty window opens in it.
+TEST_F(DropOnWindow, AFileDroppedOpensInTheEmptyWindow) {
+  std::string path = File("dropped file.txt", "dropped\r\n");
+  IDataObject* data = DataOf(CF_HDROP, FileListBlock(path));
+  EXPECT_EQ(Drop(data, PointOnRow(0), MK_LBUTTON), static_cast<DWORD>(DROPEFFECT_COPY));
+  data->Release();
+  Settle();
+  EXPECT_STRCASEEQ(instance->edit.docPath, path.c_str());
+  EXPECT_EQ(Row(0), "dropped");
 }
 
 }  // namespace

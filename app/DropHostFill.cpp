@@ -1,0 +1,138 @@
+#include "app/DropHostFill.h"
+
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/EditHostFill.h"
+#include "app/EditorInstance.h"
+#include "files/DragDrop.h"
+#include "text/CaretPlace.h"
+#include "window/DispatchSelection.h"
+#include "window/TextWindowSetup.h"
+#include "window/FocusCaret.h"
+#include "window/WindowInput.h"
+
+namespace {
+
+EditorInstance* Of(DropHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void Document(DropHost* host, FileDialogDocument* out) {
+  EditorInstance* instance = Of(host);
+  memset(out, 0, sizeof *out);
+  out->name = instance->edit.docPath;
+  out->state = instance->edit.docKind;
+  out->pageTitle = "";
+  EditState* e = EditingPart(instance);
+  out->editable = e && !IsDocReadOnly(e);
+}
+
+int UseNetEx(DropHost* host) { return Of(host)->config.live.fields.env.UseTwnetex != 0; }
+
+void DropFilesHere(DropHost* host, HDROP drop, int fromOle) { DropFiles(Of(host), drop, !fromOle); }
+
+void DropTextHere(DropHost* host, const char* text, uint32_t bytes, int copy, int address) {
+  DropText(Of(host), text, bytes, copy, address);
+}
+
+void TrackCaret(DropHost* host, POINT screen) {
+  EditorInstance* instance = Of(host);
+  if (!instance->hwndClient || !instance->caret.text) return;
+  POINT client = screen;
+  ScreenToClient(instance->hwndClient, &client);
+  uint32_t row;
+  int32_t col;
+  TextPositionAtClientPoint(instance, client, &row, &col);
+  MoveCaretTo(&instance->caret, row, col, PLACE_SCROLL);
+  ShowWindowCaret(instance);
+}
+
+void SetScrollMargins(DropHost* host, int drag) {
+  EditorInstance* instance = Of(host);
+  if (instance->caret.text) UpdateScrollMargins(&instance->caret, drag);
+}
+
+void DragLeft(DropHost* host) {
+  EditorInstance* instance = Of(host);
+  RemoveWindowCaret(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+int OnOwnSelection(DropHost* host, POINT screen) {
+  EditorInstance* instance = Of(host);
+  uint32_t r0, r1, row;
+  int32_t c0, c1, col;
+  if (!instance->hwndClient || !SelectionEnds(instance, &r0, &c0, &r1, &c1)) return 0;
+  if (r1 < r0 || (r1 == r0 && c1 < c0)) {
+    uint32_t r = r0;
+    int32_t c = c0;
+    r0 = r1, c0 = c1, r1 = r, c1 = c;
+  }
+  POINT client = screen;
+  ScreenToClient(instance->hwndClient, &client);
+  TextPositionAtClientPoint(instance, client, &row, &col);
+  bool afterStart = row > r0 || (row == r0 && col >= c0);
+  bool beforeEnd = row < r1 || (row == r1 && col < c1);
+  return afterStart && beforeEnd;
+}
+
+void DeleteSelectionHere(DropHost* host) {
+  if (EditState* e = EditingPart(Of(host))) DeleteSelection(e);
+  FinishEditRelayout(Of(host));
+}
+
+void CancelSelectionHere(DropHost* host) { CancelSelectionNow(Of(host)); }
+
+void Activate(DropHost* host) {
+  EditorInstance* instance = Of(host);
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (top) SetForegroundWindow(top);
+}
+
+// The OLE drop target unless the environment asks for plain file drops.
+bool OleDrops(EditorInstance* instance) { return instance->config.live.fields.env.DragDropClear[1] != 0; }
+
+}  // namespace
+
+void FillDropHost(EditorInstance* instance, DropHost* host) {
+  memset(host, 0, sizeof *host);
+  host->context = instance;
+  host->frame = instance->hwndFrame;
+  host->topWindow = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  host->textWindow = instance->hwndClient;
+  host->refuseDrops = &instance->drop.refuseDrops;
+  host->dragTrackingMode = &instance->drop.trackingMode;
+  host->ownDrag = &instance->drop.ownDrag;
+  host->draggedAway = &instance->drop.draggedAway;
+  host->watchCountdown = &instance->drop.watchCountdown;
+  host->currentDirectory = instance->currentDirectory;
+  host->document = Document;
+  host->useNetEx = UseNetEx;
+  host->dropFiles = DropFilesHere;
+  host->dropText = DropTextHere;
+  host->trackCaret = TrackCaret;
+  host->setScrollMargins = SetScrollMargins;
+  host->dragLeft = DragLeft;
+  host->onOwnSelection = OnOwnSelection;
+  host->deleteSelection = DeleteSelectionHere;
+  host->cancelSelection = CancelSelectionHere;
+  host->activate = Activate;
+}
+
+void ApplyDropMode(EditorInstance* instance, int on) {
+  HWND frame = instance->hwndFrame;
+  if (!frame) return;
+  if (instance->drop.oleTarget) {
+    RegisterDropTarget(&instance->drop.host, frame, 0);
+    instance->drop.oleTarget = 0;
+  }
+  AcceptDroppedFiles(frame, 0);
+  if (!on) return;
+  FillDropHost(instance, &instance->drop.host);
+  // Without OLE on the thread (or when the system refuses the target) plain file drops
+  // still open files.
+  if (OleDrops(instance) && g_fOleInitialized && RegisterDropTarget(&instance->drop.host, frame, 1))
+    instance->drop.oleTarget = 1;
+  else
+    AcceptDroppedFiles(frame, 1);
+}
