@@ -220,6 +220,11 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+  // The window's own small services (window/WindowServices.h, window/ImeText.h): the open
+  // About box, and where the input method's last reconversion record began.
+  HWND aboutBox;
+  uint32_t reconvertStartRow;
+  int32_t reconvertStartColumn;
 };
 
 extern EditorInstance* g_pInstance;
