@@ -258,6 +258,11 @@ struct EditorInstance {
     int32_t open;
     uint8_t saved;
   } dialogIme;
+  // The window's own small services (window/WindowServices.h, window/ImeText.h): the open
+  // About box, and where the input method's last reconversion record began.
+  HWND aboutBox;
+  uint32_t reconvertStartRow;
+  int32_t reconvertStartColumn;
 };
 
 extern EditorInstance* g_pInstance;

@@ -39,6 +39,7 @@ struct ProgramHost {
   void (*closeWindowView)(EditorInstance* instance);
   void (*sizeWindowView)(EditorInstance* instance, int width, int height);
   int (*windowViewConfigChanged)(EditorInstance* instance);
+  void (*applyViewFontSize)(EditorInstance* instance, int tenths);
   // Search, grep, tag jumps, lists and macros of the window.
   SEARCH_STATE* (*windowSearch)(EditorInstance* instance);
   GREP_STATE* (*windowGrep)(EditorInstance* instance);

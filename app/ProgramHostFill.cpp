@@ -29,6 +29,7 @@ const ProgramHost* EditorProgramHost() {
       CloseWindowView,
       SizeWindowView,
       WindowViewConfigChanged,
+      ApplyViewFontSize,
       WindowSearch,
       WindowGrep,
       WindowTagJump,

@@ -338,3 +338,18 @@ int WindowViewConfigChanged(EditorInstance* instance) {
 int WindowTextWidth(EditorInstance* instance, const char* bytes, int length) {
   return TextRunWidth(&instance->view, bytes, length, nullptr);
 }
+
+void ApplyViewFontSize(EditorInstance* instance, int tenths) {
+  ConfigFields& c = instance->config.live.fields.config;
+  c.more.FontPoint = tenths / 10;
+  c.more.FontDecimal = tenths % 10;
+  FontKeyOf(c, &instance->viewFontKey);
+  SelectTextRenderer(&instance->view);
+  RecreateViewFonts(&instance->fontSet, DocumentEncodingKind(instance));
+  RecreateViewResources(&instance->view);
+  DocumentFollowsFonts(instance);
+  if (instance->hwndClient) {
+    InvalidateRect(instance->hwndClient, nullptr, FALSE);
+    UpdateWindow(instance->hwndClient);
+  }
+}

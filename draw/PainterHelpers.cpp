@@ -82,7 +82,8 @@ const COLORMARKER_INFO* MarkerOfSlot(const ViewDrawState* v, int slot, int* laye
   const uint32_t layer = static_cast<uint32_t>(ref >> 24) & 0xFF;
   const uint32_t index = static_cast<uint32_t>(ref) & 0xFFFFFF;
   *layerOut = static_cast<int>(layer);
-  if (layer == 0 || layer >= 16) return nullptr;
+  // Layer 0 is the temporary colour markers' own.
+  if (layer >= 16) return nullptr;
   const ColorMarkerList* list = v->text->markers[layer];
   if (!list || !list->entries || index >= static_cast<uint32_t>(list->count)) return nullptr;
   return &list->entries[index];

@@ -95,6 +95,7 @@ enum TarnwickMessage : UINT {
   WMX_QUERY_FILENAME = WM_USER + 177,  // 1201: own frame (through a mapping)
   WMX_QUERY_DISPLAYNAME = WM_USER + 179,  // 1203: text window (the display name of the window record)
   WMX_QUERY_EDITSTATE = WM_USER + 181,  // 1205: frame
+  WMX_QUERY_RULER = WMX_QUERY_EDITSTATE,  // 1205: the same message as the ruler query (wParam kind, lParam a RulerQueryRequest)
   WMX_TOPMOST_CHANGED = WM_USER + 183,  // 1207: frames of the tab group
   WMX_SEARCH_BOX_CHANGED = WM_USER + 184,  // 1208: find or replace dialog (posted to itself): wParam the id of a box whose text changed
   WMX_FRAME_JOINTABGROUP = WM_USER + 186,  // 1210: frame

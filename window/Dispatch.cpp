@@ -14,6 +14,8 @@
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSearch.h"
 #include "window/MenuParts.h"
+#include "window/SmallCommands.h"
+#include "window/Folding.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -89,6 +91,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       break;
     case CMD_RANGE_EDIT_FOLDABLE_AREA:
       Unrecord(instance);
+      SelectFoldableArea(instance, FoldingFlags(instance));
       SetRangeEditState(instance, 1, 2);
       break;
     default:
@@ -101,6 +104,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
       if (RunKeyMenuCommand(instance, command)) break;
+      if (RunWindowCoreCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -27,6 +27,7 @@
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
+#include "window/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -282,8 +283,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_DEFAULT_ICON:
       *result = DefaultIcon(instance, wParam);
       return true;
+    case WMX_QUERY_RULER:
+      *result = AnswerRulerQuery(instance, wParam, lParam);
+      return true;
     case WMX_OUTLINE_SETTINGS_CHANGED:
-    case WMX_QUERY_EDITSTATE:
     case WMX_FRAME_JOINTABGROUP:
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "app/AppShell.h"
-#include "app/DropHostFill.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
@@ -34,6 +33,7 @@
 #include "window/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
+#include "window/ImeText.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
@@ -59,7 +59,7 @@ constexpr UINT_PTR kSwitchListTimer = 22;
 constexpr UINT_PTR kSearchFollowTimer = 10;
 constexpr WPARAM kSysNextWindow = 61, kSysPreviousWindow = 120, kSysFullScreen = 415;
 constexpr UINT kImeReport = 0x280, kMciNotify = 0x3B9;
-constexpr int kReconvertProbe = 72, kReconvertFilled = 92, kReconvertMaxBytes = 256;
+constexpr int kReconvertMaxBytes = 256;
 
 int g_processActive = 0;       // one of this process's windows is active
 int g_kanaLockSeen = -1;       // -1 not looked at yet
@@ -116,7 +116,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);
-  ApplyDropMode(instance, 0);
+  instance->program->applyDropMode(instance, 0);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
   // Shared memory.
   if (link->view) RemoveWindowFromSharedTables(link);
@@ -406,13 +406,29 @@ int ReconvertibleSelection(EditorInstance* instance, WCHAR* out, int capacity) {
   return DecodeInternalCp(instance->doc.text.layout.codePage, out, bytes, used, nullptr) / 2;   // bytes to units
 }
 
+// The record around the caret, built in the window's own 800-byte block and copied into
+// the input method's buffer only when all of it fits there; the size the input method
+// reserves for it when it asks without a buffer.
+LRESULT AnswerAroundCaret(EditorInstance* instance, RECONVERTSTRING* buffer, int count, int withComposition) {
+  alignas(RECONVERTSTRING) static BYTE block[kReconvertRecordBytes];
+  auto* record = reinterpret_cast<RECONVERTSTRING*>(block);
+  const uint32_t size = BuildReconvertString(instance, record, sizeof block, count, withComposition);
+  if (!size || !buffer) return size;
+  const uint32_t used = 32 + (record->dwStrLen + 1) * sizeof(WCHAR);
+  if (buffer->dwSize < used || used > size) return 0;
+  const DWORD reserved = buffer->dwSize;
+  memcpy(buffer, record, used);
+  buffer->dwSize = reserved;
+  return size;
+}
+
 LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
   auto* buffer = reinterpret_cast<RECONVERTSTRING*>(lParam);
   bool boxSelection = instance->edit.selection == 2;
   switch (wParam) {
     case IMR_RECONVERTSTRING: {
       if (instance->edit.readOnly || boxSelection) return 0;
-      if (!instance->edit.selection) return buffer ? kReconvertFilled : kReconvertProbe;
+      if (!instance->edit.selection) return AnswerAroundCaret(instance, buffer, 10, 0);
       WCHAR text[kReconvertMaxBytes + 1];
       int n = ReconvertibleSelection(instance, text, kReconvertMaxBytes);
       if (n < 0) return 0;
@@ -435,8 +451,13 @@ LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
       instance->client.imeReconvert = 1;
       return size;
     }
+    case IMR_DOCUMENTFEED:
+      if (instance->edit.readOnly || boxSelection) return 0;
+      return AnswerAroundCaret(instance, buffer, 5, 1);
     case IMR_CONFIRMRECONVERTSTRING:
-      return instance->edit.readOnly || boxSelection ? 0 : 1;
+      if (instance->edit.readOnly || boxSelection) return 0;
+      if (!instance->edit.selection && buffer) SelectReconvertRange(instance, buffer);
+      return 1;
     default:
       return DefWindowProcW(window, WM_IME_REQUEST, wParam, lParam);
   }

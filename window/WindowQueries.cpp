@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/EditorInstance.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
 #include "app/ShellPaths.h"
@@ -18,6 +19,8 @@
 #include "platform/TextUtil.h"
 #include "platform/WindowUtil.h"
 #include "window/WindowDoc.h"
+#include "text/Rows.h"
+#include "app/SenderCheck.h"
 
 namespace {
 
@@ -307,4 +310,63 @@ void UpdateWindowTableEntry(EditorInstance* instance) {
     r->tabColors[3] = TabColor(live, kColorTabB, true);
   }
   UnlockSharedSmall();
+}
+
+int RulerColumnWidths(const int32_t* bounds, int count, int charWidth, int16_t* out, int capacity) {
+  if (capacity <= 0) return 0;
+  if (!bounds || count <= 0 || charWidth <= 0) {
+    out[0] = 0;
+    return 1;
+  }
+  // The list ends one entry after the last change of width: trailing equal widths are one.
+  int lastChange = 0;
+  int32_t previous = 0, previousWidth = -1;
+  for (int i = 0; i < count; i++) {
+    const int32_t width = (bounds[i] - previous) / charWidth;
+    if (width != previousWidth) lastChange = i;
+    previousWidth = width;
+    previous = bounds[i];
+  }
+  int n = 0;
+  previous = 0;
+  for (int i = 0; i <= lastChange && n < capacity - 1; i++) {
+    out[n++] = static_cast<int16_t>((bounds[i] - previous) / charWidth);
+    previous = bounds[i];
+  }
+  out[n++] = 0;
+  return n;
+}
+
+LRESULT AnswerRulerQuery(EditorInstance* instance, WPARAM kind, LPARAM lParam) {
+  const ConfigFields& c = instance->config.live.fields.config;
+  const int charWidth = instance->fontSet.charWidth;
+  switch (kind) {
+    case 0:
+      return charWidth;
+    case 1: {
+      if (instance->edit.selection || !instance->doc.text.rows) return 0;
+      return ByteToDisplayColumn(&instance->doc.text, instance->caret.nRow, instance->caret.nCol);
+    }
+    case 2:
+      return c.TabWidth != 0 && c.TabMode == 0 ? 1 : 0;
+    case 3: {
+      if (c.TabMode == 0) return 0;
+      if (!IsInProcessSend(WMX_QUERY_RULER, kind, lParam) || !lParam) return 0;
+      auto* request = reinterpret_cast<RulerQueryRequest*>(lParam);
+      const LRESULT result = c.TabMode == 2 ? 1 : (c.more.TsvComma ? 3 : 2);
+      if (!request->buffer) {
+        request->size = kRulerQueryMaxBytes;
+        return result;
+      }
+      int32_t bytes = request->size < kRulerQueryMaxBytes ? request->size : kRulerQueryMaxBytes;
+      if (bytes < 2) return 0;
+      const TextLayout& layout = instance->doc.text.layout;
+      const int n = RulerColumnWidths(layout.columnBounds, layout.columnBoundCount, charWidth, request->buffer,
+                                      bytes / 2);
+      request->size = n * 2;
+      return result;
+    }
+    default:
+      return 0;
+  }
 }

@@ -30,3 +30,19 @@ void WindowConfigNameText(EditorInstance* instance, char* out, uint32_t size);
 // full name, display name, configuration name, file title, window title, modified and
 // hidden flags, document kind and tab colours. Nothing without the shared block.
 void UpdateWindowTableEntry(EditorInstance* instance);
+
+// The request record of the ruler query: a buffer of int16 widths in the asker's memory.
+struct RulerQueryRequest {
+  int32_t size;       // bytes of the buffer (out: the bytes used, or the most needed)
+  int16_t* buffer;    // null: only the size is asked
+};
+constexpr int32_t kRulerQueryMaxBytes = 8014;
+// Column widths in characters from the boundaries (pixels from the text's left edge),
+// cut one entry after the last change of width and ended by a 0; the entries written
+// (with the 0), at most capacity.
+int RulerColumnWidths(const int32_t* bounds, int count, int charWidth, int16_t* out, int capacity);
+// WMX_QUERY_RULER (frame): kind 0 the character width, 1 the caret's display column (0
+// with a selection), 2 whether the tab width is regular, 3 the column table into the
+// request. The request lies in the asker's memory: it is read and written only when the
+// asker is this process (sent through SendInProcess); from elsewhere kind 3 answers 0.
+LRESULT AnswerRulerQuery(EditorInstance* instance, WPARAM kind, LPARAM request);

@@ -1,0 +1,26 @@
+// Small commands of the editor window whose handlers are short and independent: word
+// selection and word copy, the fast caret moves, font size steps, the second line
+// deletion, the found-string highlight switch, the tag-file generator, the version check,
+// the clipboard-history popup of the resident process, IME word registration and the
+// About box.
+#pragma once
+#include <stdint.h>
+
+struct EditorInstance;
+
+// The next size in tenths of a point for Big font (bigger) or Small font: half points
+// below 15 pt, whole points above, never below 5 pt nor past 72 pt.
+int StepFontTenths(int tenths, int bigger);
+// Rows a fast caret move takes with so many visible rows.
+int FastCaretRows(int visibleRows);
+// Digit class of the line-number margin and the width in characters of the numbers (0
+// when line numbers are off); see UpdateLineNumberMargin.
+int LineNumberDigitClass(uint32_t lines);
+int LineNumberMarginChars(uint32_t lines, int pageNumbers);
+void SelectWord(EditorInstance* instance);
+void CopyWord(EditorInstance* instance, int count);
+// 1 when the command is one of them.
+int RunSmallCommand(EditorInstance* instance, uint16_t command);
+// The dispatcher's entry for the window's own commands: these small ones, the colour
+// markers (window/ColourMarkers.h) and folding (window/Folding.h). 1 when it took it.
+int RunWindowCoreCommand(EditorInstance* instance, uint16_t command);

@@ -1,0 +1,187 @@
+#include "window/WindowServices.h"
+
+#include <psapi.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/DialogRunners.h"
+#include "app/EditorInstance.h"
+#include "app/WindowWrappers.h"
+#include "config/RegistryApi.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/WindowUtil.h"
+
+namespace {
+
+constexpr int kVersionMajor = 8, kVersionMinor = 42;
+constexpr int kEndMarkBytes = 5;
+constexpr UINT kMemoryStatusCommand = 2373;
+constexpr char kSupportPage[] = "https://www.orvande.example/vessa/support/";
+constexpr char kDownloadPage[] = "https://www.orvande.example/vessa/download/";
+
+// Controls of dialog 1698.
+enum {
+  IDC_ABOUT_TITLE = 547,
+  IDC_ABOUT_REGISTRY = 1680,
+  IDC_ABOUT_NOTICE_GAP = 1960,
+  IDC_ABOUT_NOTICE_NEXT = 1961,
+  IDC_ABOUT_SUPPORT = 1024,
+  IDC_ABOUT_DOWNLOAD = 1025,
+  IDC_ABOUT_HELP = 1227,
+  IDC_ABOUT_EDITION = 2372,
+  IDC_ABOUT_HIDDEN = 2374,
+};
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void SetEscapeMarks(char* text, bool set) {
+  for (char* p = text; *p;) {
+    // A marked escape is still one: its marker bit is left out of the test.
+    const char probe[4] = {p[0], p[0] ? p[1] : '\0', p[0] && p[1] ? p[2] : '\0',
+                           static_cast<char>(p[0] && p[1] && p[2] ? p[3] & 0x7F : 0)};
+    if (*p == 0x1A && p[1] && p[2] && p[3] && IsEscapeSequence(probe)) {
+      if (set) p[3] = static_cast<char>(p[3] | 0x80);
+      else p[3] = static_cast<char>(p[3] & 0x7F);
+      p += 4;
+    } else {
+      p++;
+    }
+  }
+}
+
+uint64_t BusyHeapBytes(HANDLE heap) {
+  uint64_t sum = 0;
+  if (!heap || !HeapLock(heap)) return 0;
+  PROCESS_HEAP_ENTRY entry = {};
+  while (HeapWalk(heap, &entry))
+    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) sum += entry.cbData;
+  HeapUnlock(heap);
+  return sum;
+}
+
+void ShowMemoryStatus(HWND dialog, EditorInstance* instance) {
+  HMODULE psapi = GetModuleHandleW(L"psapi.dll");
+  if (!psapi) return;
+  SIZE_T workingSet = 0;
+  using GetInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  if (auto get = reinterpret_cast<GetInfo>(reinterpret_cast<void*>(GetProcAddress(psapi, "GetProcessMemoryInfo")))) {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (get(GetCurrentProcess(), &counters, sizeof counters)) workingSet = counters.WorkingSetSize;
+  }
+  // The checked allocator takes its blocks from the process heap: its total is that heap's.
+  const uint64_t heap = BusyHeapBytes(GetProcessHeap());
+  char text[160];
+  snprintf(text, sizeof text, "MemoryUse=%uMB HeapUse=%uKB/%uKB", static_cast<unsigned>(workingSet / 1024 / 1024),
+           static_cast<unsigned>(heap / 1024), static_cast<unsigned>(heap / 1024));
+  AppMessageBox(instance, dialog, text, nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+int IsModifiedForClose(EditorInstance* instance, int raw) {
+  const int flag = instance->edit.modified ? 1 : 0;
+  if (raw || !flag) return flag;
+  if (instance->edit.docPath[0]) return 1;
+  const TextPageStore* s = instance->doc.text.store;
+  if (s && s->lastRow == 0 && RowLength(&s->rows[0]) == kEndMarkBytes) return 0;
+  return 1;
+}
+
+int CanCloseWindow(EditorInstance* instance) {
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top)) return IsTabbedWindow(instance) ? 1 : 0;
+  return 1;
+}
+
+int IsDbcsTrailPosition(const char* bytes, int pos) {
+  if (pos <= 0 || !IsLeadByte(static_cast<unsigned char>(bytes[pos - 1]))) return 0;
+  int i = 0;
+  while (i < pos) i += IsLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+  return i > pos ? 1 : 0;
+}
+
+void MarkEscapes(char* text) { SetEscapeMarks(text, true); }
+void UnmarkEscapes(char* text) { SetEscapeMarks(text, false); }
+
+void ShiftControlsBelow(HWND dialog, HWND anchor, HWND reference) {
+  RECT a, r;
+  if (!anchor || !reference || !GetWindowRect(anchor, &a) || !GetWindowRect(reference, &r)) return;
+  const int d = r.top - a.top;
+  if (!d) return;
+  for (HWND child = GetWindow(anchor, GW_HWNDNEXT); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT c;
+    GetWindowRect(child, &c);
+    POINT p = {c.left, c.top};
+    ScreenToClient(dialog, &p);
+    SetWindowPos(child, nullptr, p.x, p.y + d, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT w;
+  GetWindowRect(dialog, &w);
+  SetWindowPos(dialog, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + d, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AboutTitleText(char* out, int bytes) {
+  snprintf(out, static_cast<size_t>(bytes), "Vessa Editor Version %d.%02d", kVersionMajor, kVersionMinor);
+}
+
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* instance = reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      instance = reinterpret_cast<EditorInstance*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      FitWindowToWorkArea(dialog, 0, 0, instance ? instance->hwndFrame : nullptr);
+      char title[64];
+      AboutTitleText(title, sizeof title);
+      SetDlgItemTextA(dialog, IDC_ABOUT_TITLE, title);
+      HWND hidden = GetDlgItem(dialog, IDC_ABOUT_HIDDEN);
+      SetWindowTextA(hidden, "");
+      ShowWindow(hidden, SW_HIDE);
+      EnableWindow(hidden, FALSE);
+      ShiftControlsBelow(dialog, hidden, GetDlgItem(dialog, IDC_ABOUT_TITLE));
+      SetDlgItemTextA(dialog, IDC_ABOUT_EDITION, "64bit edition");
+      SetBigIcon(dialog);
+      if (HMENU system = GetSystemMenu(dialog, FALSE)) {
+        AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(system, MF_STRING, kMemoryStatusCommand, "&Show memory status...");
+      }
+      if (const char* notice = RegistryIniCopyright()) SetDlgItemTextA(dialog, IDC_ABOUT_REGISTRY, notice);
+      SetDlgItemTextA(dialog, IDC_ABOUT_NOTICE_GAP, "");
+      ShiftControlsBelow(dialog, GetDlgItem(dialog, IDC_ABOUT_NOTICE_GAP), GetDlgItem(dialog, IDC_ABOUT_NOTICE_NEXT));
+      SetDlgItemTextA(dialog, IDC_ABOUT_SUPPORT, kSupportPage);
+      SetDlgItemTextA(dialog, IDC_ABOUT_DOWNLOAD, kDownloadPage);
+      if (instance) instance->aboutBox = dialog;
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+          EndDialog(dialog, 1);
+          return TRUE;
+        case IDC_ABOUT_SUPPORT:
+        case IDC_ABOUT_DOWNLOAD:
+          ShellOpen(LOWORD(wParam) == IDC_ABOUT_SUPPORT ? kSupportPage : kDownloadPage);
+          EndDialog(dialog, 1);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_SYSCOMMAND:
+      if (LOWORD(wParam) == kMemoryStatusCommand) {
+        ShowMemoryStatus(dialog, instance);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      if (instance && instance->aboutBox == dialog) instance->aboutBox = nullptr;
+      return FALSE;
+  }
+  return FALSE;
+}
+
+void ShowAboutBox(EditorInstance* instance) {
+  AppDialogBoxParam(instance, 1698, AboutDialogProc, reinterpret_cast<LPARAM>(instance));
+}

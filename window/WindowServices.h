@@ -1,0 +1,29 @@
+// Small services of the editor window: the modified test before a close, whether the
+// window may close now, the double-byte trail test, marking the escapes of a text for the
+// filters, shifting the controls of a dialog, and the About box.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// raw: the modified flag as it is. Otherwise an untitled document that holds only the new
+// empty text counts as not modified.
+int IsModifiedForClose(EditorInstance* instance, int raw);
+// 0 while a modal dialog of the top-level window is open (a tab in a common frame may
+// still close).
+int CanCloseWindow(EditorInstance* instance);
+// 1 when pos is the second byte of a Shift_JIS double-byte character of bytes.
+int IsDbcsTrailPosition(const char* bytes, int pos);
+// Sets or clears the marker bit (bit 7 of the fourth byte) of every escape of a
+// zero-ended internal text.
+void MarkEscapes(char* text);
+void UnmarkEscapes(char* text);
+// Every control after anchor moves by (top of reference - top of anchor); the dialog's
+// height changes by the same.
+void ShiftControlsBelow(HWND dialog, HWND anchor, HWND reference);
+// The title line of the About box: "Vessa Editor Version 8.42".
+void AboutTitleText(char* out, int bytes);
+// Dialog 1698 "About Vessa Editor"; lParam the window.
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowAboutBox(EditorInstance* instance);

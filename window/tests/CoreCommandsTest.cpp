@@ -1,0 +1,250 @@
+// The window's own commands in a real editor: a colour marker over a selection shows in
+// the painted rows and goes with "delete all"; the walk to the next marker; folding a
+// range and unfolding it; the About box opening and closing; and the ruler query, which
+// another process may ask but never with a pointer into its own memory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Messages.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "window/tests/TextProbe.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 20000;
+constexpr COLORREF kMarkerBack = RGB(255, 0, 0);   // the default marker: white on red
+
+class CoreCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  void SetUp() override {
+    HKEY key = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(key);
+    // A fresh user's marker colours.
+    if (HKEY markers = OpenSettingsKey("ColorMarker", 1)) {
+      RegDeleteValueA(markers, "crBack");
+      RegDeleteValueA(markers, "fBack");
+      CloseSettingsKey(markers);
+    }
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path_ = std::string(folder) + "tw-core-commands.txt";
+    const std::string text = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
+                                  kTextProbeBlockName);
+    ASSERT_NE(mapping_, nullptr);
+    block_ = static_cast<TextProbeBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+    ASSERT_TRUE(editor_.Start(L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
+    frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame_, nullptr);
+    text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text_, nullptr);
+    SetWindowPos(frame_, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    const std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+    ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
+    local_ = LoadLibraryW(probe.c_str());
+    ASSERT_NE(local_, nullptr);
+    // Loaded once the caret reaches the last line.
+    for (int i = 0; i < 200; ++i, Sleep(50)) {
+      const LONG top = CaretAfter(CMD_TOP_OF_FILE).y;
+      if (CaretAfter(CMD_BOTTOM_OF_FILE).y > top) break;
+    }
+    Command(CMD_TOP_OF_FILE);
+  }
+  void TearDown() override {
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
+    if (local_) FreeLibrary(local_);
+    if (block_) UnmapViewOfFile(block_);
+    if (mapping_) CloseHandle(mapping_);
+    DeleteFileA(path_.c_str());
+  }
+
+  void Command(uint16_t command) {
+    DWORD_PTR answer;
+    SendMessageTimeoutW(frame_, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+  POINT Caret() {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return POINT{static_cast<short>(LOWORD(answer)), static_cast<short>(HIWORD(answer))};
+  }
+  POINT CaretAfter(uint16_t command) {
+    Command(command);
+    return Caret();
+  }
+  std::wstring Selection() {
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadSelection", nullptr) != 1)
+      return L"<probe failed>";
+    if (block_->selectionUnits < 0) return L"<none>";
+    return std::wstring(block_->selection, static_cast<size_t>(block_->selectionUnits));
+  }
+  // Pixels of the painted text window in the colour.
+  int PixelsOf(COLORREF colour) {
+    RedrawWindow(text_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    DWORD_PTR answer;
+    SendMessageTimeoutW(text_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    RECT r;
+    GetClientRect(text_, &r);
+    POINT origin = {0, 0};
+    ClientToScreen(text_, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, screen, origin.x, origin.y, SRCCOPY);
+    int n = 0;
+    for (int y = 0; y < r.bottom; ++y)
+      for (int x = 0; x < r.right; ++x)
+        if ((GetPixel(memory, x, y) & 0xFFFFFF) == colour) ++n;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return n;
+  }
+  // The count of such pixels once it passes the test, or the last count seen: what the
+  // window paints reaches the screen a little later.
+  template <typename Test>
+  int PixelsOnceThey(COLORREF colour, Test test) {
+    int n = 0;
+    for (int i = 0; i < 50; ++i, Sleep(100))
+      if (test(n = PixelsOf(colour))) break;
+    return n;
+  }
+  HWND FindOwnDialog(const WCHAR* title) {
+    for (int i = 0; i < 100; ++i) {
+      HWND found = nullptr;
+      for (HWND w = FindWindowW(L"#32770", title); w; w = FindWindowExW(nullptr, w, L"#32770", title)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == editor_.pi.dwProcessId) found = w;
+      }
+      if (found) return found;
+      Sleep(100);
+    }
+    return nullptr;
+  }
+
+  std::string path_;
+  Editor editor_;
+  HWND frame_ = nullptr, text_ = nullptr;
+  HANDLE mapping_ = nullptr;
+  TextProbeBlock* block_ = nullptr;
+  HMODULE local_ = nullptr;
+};
+
+TEST_F(CoreCommands, AColourMarkerPaintsWalksAndGoes) {
+  ASSERT_EQ(0, PixelsOf(kMarkerBack));
+  // "three" marked: two words right, the word selected, the marker over it.
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  ASSERT_EQ(L"three", Selection());
+  Command(CMD_COLOR_MARKER);
+  EXPECT_EQ(L"<none>", Selection()) << "the marker takes the selection's place";
+  const int marked = PixelsOnceThey(kMarkerBack, [](int n) { return n > 20; });
+  EXPECT_GT(marked, 20) << "the marked word is painted on red";
+
+  // From the top the walk stops at the marker's start, then at its end.
+  Command(CMD_TOP_OF_FILE);
+  const POINT top = Caret();
+  const POINT start = CaretAfter(CMD_NEXT_COLOR_MARKER);
+  EXPECT_GT(start.x, top.x);
+  EXPECT_EQ(start.y, top.y);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"three", Selection()) << "the caret stands on the marked word";
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_NEXT_COLOR_MARKER);
+  const POINT end = CaretAfter(CMD_NEXT_COLOR_MARKER);
+  EXPECT_GT(end.x, start.x) << "then to the marker's end";
+  EXPECT_EQ(end.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "nothing after the last end";
+
+  // "Select colour markers" makes the marked ranges the selection.
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_SELECT_COLOR_MARKER);
+  EXPECT_EQ(L"three", Selection());
+  Command(CMD_TOP_OF_FILE);
+
+  Command(CMD_DELETE_ALL_COLOR_MARKERS);
+  EXPECT_EQ(0, PixelsOnceThey(kMarkerBack, [](int n) { return n == 0; })) << "delete all takes the marker away";
+  Command(CMD_TOP_OF_FILE);
+  EXPECT_EQ(top.x, CaretAfter(CMD_NEXT_COLOR_MARKER).x) << "no marker left to walk to";
+}
+
+TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
+  Command(CMD_CURSOR_DOWN);   // "head", whose next two lines are indented deeper
+  const POINT head = Caret();
+  const POINT inner = CaretAfter(CMD_CURSOR_DOWN);
+  const int pitch = inner.y - head.y;
+  ASSERT_GT(pitch, 0);
+  Command(CMD_CURSOR_UP);
+  Command(CMD_FOLD);
+  EXPECT_EQ(head.y, Caret().y) << "the caret stays on the head";
+  // Below the head the next row shown is "next line".
+  EXPECT_EQ(head.y + pitch, CaretAfter(CMD_CURSOR_DOWN).y);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"next", Selection());
+
+  Command(CMD_CURSOR_UP);
+  Command(CMD_UNFOLD);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_WORD_RIGHT);   // past the indentation
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"inner", Selection()) << "unfolded, the block's first line follows the head again";
+
+  // Fold all folds the block again; unfold all opens every fold.
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_UNFOLD_ALL);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_FOLD);
+  Command(CMD_UNFOLD_ALL);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"inner", Selection());
+}
+
+TEST_F(CoreCommands, TheAboutBoxOpensAndCloses) {
+  PostMessageW(frame_, WM_COMMAND, CMD_ABOUT, 0);
+  HWND about = FindOwnDialog(L"About Vessa Editor");
+  ASSERT_NE(about, nullptr);
+  WCHAR title[128] = L"";
+  GetDlgItemTextW(about, 547, title, 128);
+  EXPECT_STREQ(L"Vessa Editor Version 8.42", title);
+  GetDlgItemTextW(about, 2372, title, 128);
+  EXPECT_STREQ(L"64bit edition", title);
+  EXPECT_FALSE(IsWindowEnabled(frame_)) << "the box is modal over its window";
+  PostMessageW(about, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(about); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindow(about));
+  DWORD_PTR answer;
+  EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  EXPECT_TRUE(IsWindowEnabled(frame_));
+}
+
+TEST_F(CoreCommands, TheRulerQueryAnswersButTakesNoForeignPointer) {
+  DWORD_PTR width = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame_, WMX_QUERY_RULER, 0, 0, SMTO_ABORTIFHUNG, 5000, &width));
+  EXPECT_GT(width, 0u) << "the character width";
+  // In TSV mode the column table would be written through lParam: from this process it is
+  // refused.
+  Command(CMD_TSV_MODE);
+  for (LPARAM bogus : {static_cast<LPARAM>(0x10), static_cast<LPARAM>(0x7FF000000010)}) {
+    DWORD_PTR answer = 77;
+    ASSERT_TRUE(SendMessageTimeoutW(frame_, WMX_QUERY_RULER, 3, bogus, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(0u, answer);
+  }
+  DWORD_PTR answer;
+  EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the editor lives";
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The window's own small rules and records, in this process: font steps, fast caret
+// rows, the margin's digit classes, the double-byte trail test, escape marks, the ruler
+// query's column table, the input method's reconversion records, the colour-marker
+// settings' migration, and the dialogs of the markers, "fold all" and the About box run
+// as real dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "window/ColourMarkers.h"
+#include "window/Folding.h"
+#include "window/ImeText.h"
+#include "window/SmallCommands.h"
+#include "window/WindowQueries.h"
+#include "window/WindowServices.h"
+
+namespace {
+
+TEST(SmallCommands, FontStepsAndFastRowsAndMarginWidths) {
+  struct Step {
+    int from, bigger, to;
+  } const steps[] = {
+      {145, 1, 150}, {150, 1, 160}, {155, 1, 160}, {719, 1, 720}, {720, 1, 720},
+      {155, 0, 150},   // down to the previous whole point
+      {150, 0, 145}, {160, 0, 150}, {55, 0, 50}, {50, 0, 50},
+  };
+  for (const Step& s : steps) EXPECT_EQ(s.to, StepFontTenths(s.from, s.bigger)) << s.from << (s.bigger ? " up" : " down");
+
+  const int rows[][2] = {{12, 3}, {40, 5}, {1, 1}, {4, 1}, {5, 2}, {100, 5}};
+  for (const auto& r : rows) EXPECT_EQ(r[1], FastCaretRows(r[0])) << r[0];
+
+  struct Margin {
+    uint32_t lines;
+    int pages, chars;
+  } const margins[] = {
+      {999, 0, 5}, {9999, 0, 5}, {10000, 0, 6}, {99999, 0, 6}, {100000, 0, 7}, {10000, 1, 5}, {20000000, 0, 9},
+  };
+  for (const Margin& m : margins) EXPECT_EQ(m.chars, LineNumberMarginChars(m.lines, m.pages)) << m.lines;
+}
+
+TEST(WindowServices, DoubleByteTrailAndEscapeMarks) {
+  const char text[] = "a\x81\x40" "b\x82\xA0\x81";
+  struct Case {
+    int pos, want;
+  } const cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 0}, {4, 0}, {5, 1}, {6, 0}, {7, 1}};
+  for (const Case& c : cases) EXPECT_EQ(c.want, IsDbcsTrailPosition(text, c.pos)) << c.pos;
+  // A trail byte that is itself a lead value: the walk from the start decides.
+  EXPECT_EQ(1, IsDbcsTrailPosition("\x81\x81\x81", 1));
+  EXPECT_EQ(0, IsDbcsTrailPosition("\x81\x81\x81", 2));
+
+  // Two escapes around plain bytes; the marker bit of each escape's fourth byte only.
+  char escaped[] = "x\x1A\x81\x80\x04y\x1A\x82\x80\x05" "\x1A" "a\x80\x04";
+  const std::string before(escaped);
+  MarkEscapes(escaped);
+  EXPECT_EQ('\x84', escaped[4]);
+  EXPECT_EQ('\x85', escaped[9]);
+  EXPECT_EQ('x', escaped[0]);
+  EXPECT_EQ('y', escaped[5]);
+  EXPECT_EQ('\x04', escaped[13]) << "no escape: its second byte lacks the high bit";
+  UnmarkEscapes(escaped);
+  EXPECT_EQ(before, std::string(escaped));
+}
+
+TEST(WindowQueries, RulerColumnTableCollapsesTrailingEqualWidths) {
+  struct Case {
+    std::vector<int32_t> widths;   // in characters
+    std::vector<int16_t> want;
+  } const cases[] = {
+      {{8, 8, 8, 12, 12}, {8, 8, 8, 12, 0}},
+      {{4, 4, 4}, {4, 0}},
+      {{2, 6}, {2, 6, 0}},
+      {{}, {0}},
+  };
+  const int cw = 7;
+  for (const Case& c : cases) {
+    std::vector<int32_t> bounds;
+    int32_t x = 0;
+    for (int32_t w : c.widths) bounds.push_back(x += w * cw);
+    int16_t out[16];
+    const int n = RulerColumnWidths(bounds.data(), static_cast<int>(bounds.size()), cw, out, 16);
+    EXPECT_EQ(c.want, std::vector<int16_t>(out, out + n));
+  }
+  int16_t small[2];
+  const int32_t bounds[] = {7, 14, 35};
+  EXPECT_EQ(2, RulerColumnWidths(bounds, 3, 7, small, 2)) << "a short buffer still ends with the 0";
+  EXPECT_EQ(0, small[1]);
+}
+
+TEST(ImeText, ReconversionRecordsAroundTheCaret) {
+  alignas(RECONVERTSTRING) static BYTE block[kReconvertRecordBytes];
+  auto* r = reinterpret_cast<RECONVERTSTRING*>(block);
+  const WCHAR composition[] = L"\x3042\x3044";
+  struct Case {
+    const char* name;
+    const char* line;
+    int caret, caretEnd, count;
+    bool withComposition;
+    uint32_t size;
+    DWORD strLen, compOffset, compLen;
+    std::wstring text;
+  } const cases[] = {
+      {"after the third of 16 letters", "abcdefghijklmnop", 3, 3, 10, false, 92, 13, 6, 0, L"abcdefghijklm"},
+      {"ten each side of the middle", "abcdefghijklmnopqrstuvwxyz", 13, 13, 10, false, 92, 20, 20, 0,
+       L"defghijklmnopqrstuvw"},
+      {"a selection is left out of the count", "abcdefghijklmnop", 2, 5, 2, false, 44, 7, 4, 0, L"abcdefg"},
+      {"double-byte characters count once", "\x82\xA0\x82\xA2\x82\xA4x", 4, 4, 1, false, 38, 2, 2, 0,
+       L"\x3044\x3046"},
+      {"the composition between", "abcdef", 3, 3, 5, true, 62, 8, 6, 2, L"abc\x3042\x3044" L"def"},
+      {"at the line's end", "abc", 3, 3, 10, false, 92, 3, 6, 0, L"abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memset(block, 0xCC, sizeof block);
+    ReconvertSource src = {c.line, static_cast<int>(strlen(c.line)), c.caret, c.caretEnd, c.count, 932,
+                           c.withComposition ? composition : nullptr, c.withComposition ? 2 : 0};
+    int start = -1;
+    ASSERT_EQ(c.size, FillReconvertRecord(&src, r, sizeof block, &start, nullptr));
+    EXPECT_EQ(0u, r->dwVersion);
+    EXPECT_EQ(32u, r->dwStrOffset);
+    EXPECT_EQ(c.strLen, r->dwStrLen);
+    EXPECT_EQ(c.compOffset, r->dwCompStrOffset);
+    EXPECT_EQ(c.compOffset, r->dwTargetStrOffset);
+    EXPECT_EQ(c.compLen, r->dwCompStrLen);
+    EXPECT_EQ(c.compLen, r->dwTargetStrLen);
+    const WCHAR* text = reinterpret_cast<const WCHAR*>(block + 32);
+    EXPECT_EQ(c.text, std::wstring(text, r->dwStrLen));
+    EXPECT_EQ(0, text[r->dwStrLen]);
+  }
+  ReconvertSource beyond = {"abc", 3, 4, 4, 10, 932, nullptr, 0};
+  EXPECT_EQ(0u, FillReconvertRecord(&beyond, r, sizeof block, nullptr, nullptr)) << "a caret past the line";
+  ReconvertSource fine = {"abc", 3, 1, 1, 10, 932, nullptr, 0};
+  EXPECT_EQ(0u, FillReconvertRecord(&fine, r, 100, nullptr, nullptr)) << "a block smaller than the record";
+}
+
+TEST(ColourMarkers, OldStoredSetsMigrateAndOthersStay) {
+  ColorMarkerSettings fresh = {};
+  DefaultColorMarkerSettings(&fresh);
+  EXPECT_EQ(1u, fresh.textOn);
+  EXPECT_EQ(0xFFFFFFu, fresh.textColour);
+  EXPECT_EQ(0xFFu, fresh.backColour);
+  EXPECT_EQ(1u, fresh.style);
+  ColorMarkerSettings old = {{7, 9}, 0, 0xFF, 1, 0xFFFF, 0, 1, 0, 0};
+  MigrateColorMarkerSettings(&old);
+  EXPECT_EQ(0, memcmp(&old.textOn, &fresh.textOn, 7 * sizeof(uint32_t)));
+  EXPECT_EQ(7u, old.owner[0]) << "the caller's words stay";
+  ColorMarkerSettings mine = {{0, 0}, 0, 0xFF, 1, 0xFFFF, 0, 1, 2, 0};   // differs in the type only
+  const ColorMarkerSettings copy = mine;
+  MigrateColorMarkerSettings(&mine);
+  EXPECT_EQ(0, memcmp(&mine, &copy, sizeof mine));
+}
+
+// --- dialogs ------------------------------------------------------------------------------------------
+
+// A dialog procedure under test, and what the test does once the dialog stands.
+struct DialogRun {
+  DLGPROC inner;
+  LPARAM param;
+  void (*act)(HWND dialog, DialogRun* run);
+  std::string seen;
+};
+constexpr UINT kActMessage = WM_APP + 7;
+DialogRun* g_run;
+
+INT_PTR CALLBACK Driving(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const INT_PTR r = g_run->inner(dialog, message, wParam, g_run->param);
+    PostMessageW(dialog, kActMessage, 0, 0);
+    return r;
+  }
+  if (message == kActMessage) {
+    g_run->act(dialog, g_run);
+    return TRUE;
+  }
+  return g_run->inner(dialog, message, wParam, lParam);
+}
+
+INT_PTR RunDialog(int id, DialogRun* run) {
+  g_run = run;
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr, Driving, 0);
+}
+
+void Press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+TEST(FoldingDialog, OkGivesTheUncheckedKindsAndCancelNothing) {
+  // Indent and paragraph rules off at the start; the user also clears "#ifdef pair".
+  DialogRun run = {FoldAllDialogProc, 0x02 | 0x40, [](HWND d, DialogRun* r) {
+                     r->seen = std::to_string(IsDlgButtonChecked(d, 1331)) + std::to_string(IsDlgButtonChecked(d, 1563)) +
+                               std::to_string(IsDlgButtonChecked(d, 1542));
+                     CheckDlgButton(d, 1540, BST_UNCHECKED);
+                     Press(d, IDOK);
+                   }};
+  const INT_PTR result = RunDialog(1610, &run);
+  EXPECT_EQ("001", run.seen) << "a kind whose bit is set starts unchecked";
+  EXPECT_EQ(static_cast<INT_PTR>(static_cast<int32_t>(0x80000000u | 0x02 | 0x40 | 0x10)), result);
+
+  DialogRun cancel = {FoldAllDialogProc, 0, [](HWND d, DialogRun*) { Press(d, IDCANCEL); }};
+  EXPECT_EQ(0, RunDialog(1610, &cancel));
+
+  DialogRun disabled = {FoldAllDialogProc, -1, [](HWND d, DialogRun* r) {
+                          r->seen = IsWindowEnabled(GetDlgItem(d, 1542)) ? "enabled" : "disabled";
+                          Press(d, IDOK);
+                        }};
+  RunDialog(1610, &disabled);
+  EXPECT_EQ("disabled", disabled.seen);
+}
+
+TEST(ColourMarkerDialog, ShowsTheSettingsAndTakesTheChanges) {
+  ColorMarkerSettings settings = {};
+  DefaultColorMarkerSettings(&settings);
+  settings.backOn = 0;
+  settings.style = 4;
+  DialogRun run = {ColorMarkerDialogProc, reinterpret_cast<LPARAM>(&settings), [](HWND d, DialogRun* r) {
+                     r->seen = std::string(IsWindowEnabled(GetDlgItem(d, 2068)) ? "back-on " : "back-off ") +
+                               std::to_string(SendDlgItemMessageW(d, 2072, CB_GETCURSEL, 0, 0)) + " " +
+                               std::to_string(SendDlgItemMessageW(d, 2072, CB_GETCOUNT, 0, 0));
+                     CheckDlgButton(d, 2076, BST_CHECKED);
+                     CheckDlgButton(d, 2071, BST_UNCHECKED);
+                     Press(d, 2071);
+                     r->seen += IsWindowEnabled(GetDlgItem(d, 2072)) ? " style-on" : " style-off";
+                     SendDlgItemMessageW(d, 2072, CB_SETCURSEL, 9, 0);
+                     Press(d, IDOK);
+                   }};
+  EXPECT_EQ(1, RunDialog(267, &run));
+  EXPECT_EQ("back-off 4 11 style-off", run.seen);
+  EXPECT_EQ(2u, settings.type) << "\"Delete when edit\" is type 2";
+  EXPECT_EQ(0u, settings.styleOn);
+  EXPECT_EQ(9u, settings.style);
+  EXPECT_EQ(1u, settings.textOn);
+
+  ColorMarkerSettings kept = settings;
+  DialogRun cancel = {ColorMarkerDialogProc, reinterpret_cast<LPARAM>(&kept), [](HWND d, DialogRun*) {
+                        CheckDlgButton(d, 2069, BST_UNCHECKED);
+                        Press(d, IDCANCEL);
+                      }};
+  EXPECT_EQ(2, RunDialog(267, &cancel));
+  EXPECT_EQ(0, memcmp(&kept, &settings, sizeof kept));
+}
+
+TEST(AboutBox, ShowsTheVersionTextsAndCloses) {
+  DialogRun run = {AboutDialogProc, 0, [](HWND d, DialogRun* r) {
+                     char text[128];
+                     GetDlgItemTextA(d, 547, text, sizeof text);
+                     r->seen = text;
+                     GetDlgItemTextA(d, 2372, text, sizeof text);
+                     r->seen += std::string("|") + text;
+                     r->seen += IsWindowVisible(GetDlgItem(d, 2374)) ? "|shown" : "|hidden";
+                     // The edition line moved up into the hidden line's place.
+                     RECT edition, hidden;
+                     GetWindowRect(GetDlgItem(d, 2372), &edition);
+                     GetWindowRect(GetDlgItem(d, 2374), &hidden);
+                     // (one pixel apart at most: the template's units round to pixels)
+                     r->seen += abs(edition.top - hidden.top) <= 1 ? "|moved" : "|stayed";
+                     HMENU system = GetSystemMenu(d, FALSE);
+                     r->seen += GetMenuState(system, 2373, MF_BYCOMMAND) != static_cast<UINT>(-1) ? "|memory" : "|";
+                     Press(d, IDOK);
+                   }};
+  EXPECT_EQ(1, RunDialog(1698, &run));
+  EXPECT_EQ("Vessa Editor Version 8.42|64bit edition|hidden|moved|memory", run.seen);
+}
+
+}  // namespace
