@@ -21,9 +21,10 @@ struct ProgramHost {
   // the outside-change check.
   bool (*closeEditorWindow)(EditorInstance* instance, int exitAllRule);
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
-  void (*dropFiles)(EditorInstance* instance, HDROP drop);
+  void (*dropFiles)(EditorInstance* instance, HDROP drop, int finish);
   void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
   int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
+  bool (*reloadCommand)(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
   void (*freeStartDocument)(EditorInstance* instance);
   // Drops on the window: the OLE drop target or plain file drops, as the drop option asks
   // (on 0 takes both away).

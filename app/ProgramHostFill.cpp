@@ -18,6 +18,7 @@ const ProgramHost* EditorProgramHost() {
       DropFiles,
       DropFilesFromMapping,
       CheckFileChangedOutside,
+      ReloadCommand,
       FreeStartDocument,
       ApplyDropMode,
       EditingPart,

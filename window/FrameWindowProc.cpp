@@ -414,7 +414,7 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
         // asked there.
         if (!(instance->pLoad && instance->pLoad->loading)) {
           const uint8_t byte = static_cast<uint8_t>((instance->edit.encodeByte & ~0x3F) | (LOWORD(lParam) & 0x3F));
-          ReloadCommand(instance, 1, byte);
+          instance->program->reloadCommand(instance, 1, byte);
         }
         return DefWindowProcW(frame, message, wParam, lParam);
       }

@@ -659,7 +659,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DROPFILES:
-      instance->program->dropFiles(instance, reinterpret_cast<HDROP>(wParam));
+      instance->program->dropFiles(instance, reinterpret_cast<HDROP>(wParam), 1);
       return 0;
     case WM_VSCROLL:
       if (!inactive) HandleVScroll(instance, LOWORD(wParam));
