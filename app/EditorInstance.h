@@ -220,6 +220,10 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+
+  // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
+  // frame's creation, null in windows without one.
+  struct ToolbarState* toolbar;
 };
 
 extern EditorInstance* g_pInstance;

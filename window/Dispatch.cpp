@@ -16,6 +16,7 @@
 #include "window/DispatchSearch.h"
 #include "window/MenuParts.h"
 #include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 
@@ -100,6 +101,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
+      if (RunToolbarCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

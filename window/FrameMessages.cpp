@@ -26,6 +26,7 @@
 #include "window/IconWorker.h"
 #include "window/SenderCheck.h"
 #include "window/WindowInput.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
@@ -326,6 +327,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TOOLBAR_RELAYOUT:
+      if (instance->toolbar) ResizeDockedToolbar(instance->toolbar, 1);
       RelayoutClient(instance, 0);
       return true;
     case WMX_QUERY_AVAILABLE:

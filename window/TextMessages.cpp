@@ -28,6 +28,7 @@
 #include "window/SenderCheck.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -282,6 +283,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_ENV_CHANGED:
       LoadEnvSettings(&instance->config);
+      ApplyToolbarEnvironment(instance);
       RelayoutClient(instance, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
@@ -323,7 +325,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ConfigChanged(instance);
       return true;
     case WMX_TOOLBAR_CHANGED:
-      RelayoutClient(instance, 0);
+      if (instance->toolbar && instance->toolbar->shown && instance->hwndFrame)
+        ReloadToolbars(instance->toolbar, instance->hwndFrame);
+      else
+        RelayoutClient(instance, 0);
       return true;
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;
