@@ -115,6 +115,10 @@ void RegisterToolbarClasses(HINSTANCE module);
 void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM lParam);
 // The bars' own menu at a screen point (-1: at the cursor).
 void ToolbarBarMenu(ToolbarState* state, HWND bar, LPARAM at);
+// A bar window's state: stored from the creation parameter at WM_CREATE (null then), read after.
+ToolbarState* ToolbarBarState(HWND bar, UINT message, LPARAM lParam);
+// The tips of the bars' buttons (TTN_GETDISPINFO); 1 when answered.
+LRESULT ToolbarTipNotify(ToolbarState* state, LPARAM lParam);
 // The tip text of a command: its display text and its assigned key.
 void ToolbarTipText(ToolbarState* state, int command, char* out, int size);
 // The frame's start: the environment's toolbar settings, the set and the bars.

@@ -25,8 +25,6 @@ struct FloatDrag {
   RECT feedback;  // the XOR rectangle drawn while moving
 } g_drag;
 
-ToolbarState* StateOf(HWND window) { return reinterpret_cast<ToolbarState*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
-
 HWND* SharedShownBar(ToolbarState* state) {
   TarnwickSharedMem* helper = state->instance ? state->instance->shared.link.helper : nullptr;
   if (!helper) return nullptr;
@@ -198,13 +196,8 @@ void ReownFloatingToolbar(ToolbarState* state, HWND owner) {
 }
 
 LRESULT CALLBACK FloatingToolbarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return 0;
-  }
-  ToolbarState* state = StateOf(bar);
-  if (!state) return DefWindowProcW(bar, message, wParam, lParam);
+  ToolbarState* state = ToolbarBarState(bar, message, lParam);
+  if (!state) return message == WM_CREATE ? 0 : DefWindowProcW(bar, message, wParam, lParam);
   switch (message) {
     case WM_MOVE:
     case WM_SIZE: {
@@ -219,18 +212,8 @@ LRESULT CALLBACK FloatingToolbarProc(HWND bar, UINT message, WPARAM wParam, LPAR
       return 1;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->code == TTN_GETDISPINFOW && header->idFrom) {
-        auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-        char text[256];
-        ToolbarTipText(state, static_cast<int>(header->idFrom), text, sizeof text);
-        if (!MultiByteToWideChar(CP_ACP, 0, text, -1, tip->szText, 80)) tip->szText[0] = 0;
-        tip->lpszText = tip->szText;
-        return 1;
-      }
-      return 0;
-    }
+    case WM_NOTIFY:
+      return ToolbarTipNotify(state, lParam);
     case WM_COMMAND:
       PostToOwner(state, wParam);
       return 0;

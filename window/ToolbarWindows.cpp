@@ -89,13 +89,8 @@ void BarMenu(ToolbarState* state, HWND bar, LPARAM at) {
 }
 
 LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return 0;
-  }
-  ToolbarState* state = StateOf(bar);
-  if (!state) return DefWindowProcW(bar, message, wParam, lParam);
+  ToolbarState* state = ToolbarBarState(bar, message, lParam);
+  if (!state) return message == WM_CREATE ? 0 : DefWindowProcW(bar, message, wParam, lParam);
   switch (message) {
     case WM_SETFOCUS:
       if (state->instance->hwndClient && reinterpret_cast<HWND>(wParam) != state->instance->hwndClient)
@@ -105,30 +100,8 @@ LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
       return DockedPaint(bar);
     case WM_ERASEBKGND:
       return 1;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->code == TTN_GETDISPINFOW) {
-        auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-        if (header->idFrom == 0) return 0;
-        char text[256];
-        ToolbarTipText(state, static_cast<int>(header->idFrom), text, sizeof text);
-        UINT cp = state->instance->fontSet.codePage ? state->instance->fontSet.codePage : CP_ACP;
-        if (!MultiByteToWideChar(cp, 0, text, -1, tip->szText, kTipCharacters)) tip->szText[0] = 0;
-        tip->szText[kTipCharacters - 1] = 0;
-        tip->lpszText = tip->szText;
-        return 1;
-      }
-      if (header->code == TTN_GETDISPINFOA) {
-        auto* tip = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-        if (header->idFrom == 0) return 0;
-        char text[256];
-        ToolbarTipText(state, static_cast<int>(header->idFrom), text, sizeof text);
-        snprintf(tip->szText, kTipCharacters, "%s", text);
-        tip->lpszText = tip->szText;
-        return 1;
-      }
-      return 0;
-    }
+    case WM_NOTIFY:
+      return ToolbarTipNotify(state, lParam);
     case WM_COMMAND:
       if (LOWORD(wParam) == TOOLBAR_SEARCH_BOX_ID) {
         ToolbarSearchBoxNotify(state, HIWORD(wParam));
@@ -176,6 +149,38 @@ void SetEnvFloat(EditorInstance* instance, const char* name, int value) {
 }  // namespace
 
 void ToolbarBarMenu(ToolbarState* state, HWND bar, LPARAM at) { BarMenu(state, bar, at); }
+
+ToolbarState* ToolbarBarState(HWND bar, UINT message, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return nullptr;
+  }
+  return StateOf(bar);
+}
+
+LRESULT ToolbarTipNotify(ToolbarState* state, LPARAM lParam) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header->idFrom == 0) return 0;
+  char text[256];
+  if (header->code == TTN_GETDISPINFOW) {
+    auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    ToolbarTipText(state, static_cast<int>(header->idFrom), text, sizeof text);
+    UINT cp = state->instance->fontSet.codePage ? state->instance->fontSet.codePage : CP_ACP;
+    if (!MultiByteToWideChar(cp, 0, text, -1, tip->szText, kTipCharacters)) tip->szText[0] = 0;
+    tip->szText[kTipCharacters - 1] = 0;
+    tip->lpszText = tip->szText;
+    return 1;
+  }
+  if (header->code == TTN_GETDISPINFOA) {
+    auto* tip = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    ToolbarTipText(state, static_cast<int>(header->idFrom), text, sizeof text);
+    snprintf(tip->szText, kTipCharacters, "%s", text);
+    tip->lpszText = tip->szText;
+    return 1;
+  }
+  return 0;
+}
 
 void RegisterToolbarClasses(HINSTANCE module) {
   WNDCLASSEXW wc = {sizeof wc};

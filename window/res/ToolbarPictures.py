@@ -7,9 +7,12 @@ display text in a frame. Run it again after changing a picture or the image tabl
 import os
 import re
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "draw", "res"))
+from MarkPictures import line as mark_line  # noqa: E402  the same straight lines as the mark glyphs
 W, H = 25, 14
 
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -59,20 +62,10 @@ class Canvas:
                     self.dot(x, y, fill)
 
     def line(self, x0, y0, x1, y1, c):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.dot(x0, y0, c)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
+        points = set()
+        mark_line(points, x0, y0, x1, y1)
+        for x, y in points:
+            self.dot(x, y, c)
 
     def circle(self, cx, cy, r, c, fill=None):
         for y in range(cy - r, cy + r + 1):
