@@ -34,6 +34,7 @@
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
+#include "window/Toolbar.h"
 #include "window/WindowProcs.h"
 #include "draw/HoverFrame.h"
 #include "draw/ViewScroll.h"
@@ -169,6 +170,8 @@ void OnCommand(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lPar
   HWND source = reinterpret_cast<HWND>(lParam);
   if (source && source == instance->client.ignoredCommandSource) return;
   ExecuteCommand(instance, LOWORD(wParam));
+  // The toggles a command may have switched show on their toolbar buttons.
+  RefreshToolbarButton(instance->toolbar, 0);
   RestartAutoSaveTimer(instance, window);
 }
 

@@ -192,6 +192,23 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   EXPECT_EQ(Caret().y, found.y);
 }
 
+// Toggle buttons stand checked while their state is on, whoever switched it.
+TEST_F(ToolbarWindow, ToggleButtonsFollowTheirCommands) {
+  const int toggles[] = {CMD_LINE_NUMBERS, CMD_READ_ONLY, CMD_ALWAYS_ON_TOP};
+  Dword("tarnmbar\\General", "BarSelect", 0);
+  Dword("tarnmbar\\Bar0", "Sum", 3);
+  for (int i = 0; i < 3; ++i) Dword("tarnmbar\\Bar0", ("Button" + std::to_string(i)).c_str(), toggles[i]);
+  Start("text\r\n");
+  auto checked = [&](int command) { return (Send(Control(), TB_GETSTATE, command, 0) & TBSTATE_CHECKED) != 0; };
+  for (int command : toggles) {
+    const bool before = checked(command);
+    PostMessageW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    EXPECT_TRUE(WaitFor([&] { return checked(command) != before; })) << "button " << command << " after its command";
+    PostMessageW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    EXPECT_TRUE(WaitFor([&] { return checked(command) == before; })) << "button " << command << " switched back";
+  }
+}
+
 TEST_F(ToolbarWindow, FloatsAndDocksAgain) {
   Start("text\r\n");
   RECT text;
