@@ -5,6 +5,7 @@
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowQueries.h"
@@ -23,6 +24,7 @@ void ShowModified(EditorInstance* instance, int modified) {
   // Other windows (window lists, the exit-all relay) read it from the window table.
   UpdateWindowTableEntry(instance);
   if (instance->hwndFrame) UpdateWindowTitle(instance);
+  UpdateEditButtons(instance);
 }
 
 void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
@@ -32,6 +34,7 @@ void ScheduleRelayout(EditHost* host) { Instance(host)->input.relayoutPending = 
 
 void UndoStates(EditHost* host, const uint8_t states[4]) {
   EditorInstance* instance = Instance(host);
+  UpdateUndoButtons(instance, states);
   if (!instance->hMenu) return;
   static const UINT kItems[4] = {CMD_UNDO, CMD_LAST_UPDATED, CMD_REDO, CMD_RESTORE_DELETION};
   for (int i = 0; i < 4; i++)

@@ -263,6 +263,10 @@ struct EditorInstance {
   HWND aboutBox;
   uint32_t reconvertStartRow;
   int32_t reconvertStartColumn;
+
+  // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
+  // frame's creation, null in windows without one.
+  struct ToolbarState* toolbar;
 };
 
 extern EditorInstance* g_pInstance;

@@ -17,6 +17,7 @@
 #include "window/SmallCommands.h"
 #include "window/Folding.h"
 #include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 
@@ -105,6 +106,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunSearchWindowCommand(instance, command)) break;
       if (RunKeyMenuCommand(instance, command)) break;
       if (RunWindowCoreCommand(instance, command)) break;
+      if (RunToolbarCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

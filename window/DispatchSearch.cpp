@@ -17,6 +17,7 @@
 #include "search/TagJump.h"
 #include "text/Caret.h"
 #include "text/TextStore.h"
+#include "window/Toolbar.h"
 #include "window/WindowMacro.h"
 
 namespace {
@@ -198,7 +199,7 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_FIND_MARKER_LIST:
       return Search(instance, command);
     case CMD_SEARCH_BOX:
-      // The toolbar has no search box yet.
+      if (ToolbarSearchBoxCommand(instance)) return 1;
       if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
       ShowMessage(instance, "Search box command need toolbar search box.");
       return 1;

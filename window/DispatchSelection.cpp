@@ -6,6 +6,7 @@
 #include "highlight/ColorView.h"
 #include "text/CaretPlace.h"
 #include "text/TextStore.h"
+#include "window/Toolbar.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ void Publish(EditorInstance* instance) {
   uint32_t r0 = 0, r1 = 0;
   int32_t c0 = 0, c1 = 0;
   const int shown = EditSelectionRange(e, &r0, &c0, &r1, &c1);
+  const uint8_t before = instance->edit.selection;
   instance->edit.selection = shown ? (e->box ? 2 : 1) : 0;
+  if ((before != 0) != (instance->edit.selection != 0)) UpdateEditButtons(instance);
   // The view's own flags, which its geometry code (the selection repaints, the ruler) reads.
   instance->view.selectionShown = shown ? 1 : 0;
   instance->view.selectionBox = shown && e->box ? 1 : 0;

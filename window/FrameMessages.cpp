@@ -29,6 +29,7 @@
 #include "app/SenderCheck.h"
 #include "window/WindowQueries.h"
 #include "window/WindowInput.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
@@ -337,6 +338,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TOOLBAR_RELAYOUT:
+      if (instance->toolbar) ResizeDockedToolbar(instance->toolbar, 1);
       RelayoutClient(instance, 0);
       return true;
     case WMX_QUERY_AVAILABLE:

@@ -22,6 +22,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
 #include "window/SessionEnd.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
@@ -102,6 +103,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
     instance->program->sizeWindowView(instance, area.right, area.bottom);
   }
   LoadFrameMenu(instance, frame);
+  StartWindowToolbar(instance);
   return 0;
 }
 
@@ -113,6 +115,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
     client->lastClientWidth = width;
     client->lastClientHeight = height;
   }
+  ToolbarFrameMessage(instance->toolbar, frame, WM_SIZE, kind, size);
   RECT r;
   GetClientRect(frame, &r);
   const DockBarList* dock = &instance->dock;
@@ -252,6 +255,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
     return 0;
   }
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
+  ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
   if (LOWORD(wParam) && !IsIconic(frame) && client->hiddenState == 3) client->hiddenState = 0;
   return IsTabbedWindow(instance) ? 0 : DefWindowProcW(frame, WM_ACTIVATE, wParam, lParam);
 }
@@ -360,6 +364,7 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
     case WM_SYSCOLORCHANGE:
       ResolveColorTable(&instance->config);
       if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+      ToolbarFrameMessage(instance->toolbar, frame, message, wParam, lParam);
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:

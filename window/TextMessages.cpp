@@ -32,6 +32,7 @@
 #include "window/MenuParts.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -296,6 +297,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_ENV_CHANGED:
       LoadEnvSettings(&instance->config);
+      ApplyToolbarEnvironment(instance);
       RelayoutClient(instance, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
@@ -337,7 +339,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ConfigChanged(instance);
       return true;
     case WMX_TOOLBAR_CHANGED:
-      RelayoutClient(instance, 0);
+      if (instance->toolbar && instance->toolbar->shown && instance->hwndFrame)
+        ReloadToolbars(instance->toolbar, instance->hwndFrame);
+      else
+        RelayoutClient(instance, 0);
       return true;
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;

@@ -36,6 +36,7 @@
 #include "window/ImeText.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
+#include "window/Toolbar.h"
 #include "window/WindowProcs.h"
 #include "draw/HoverFrame.h"
 #include "draw/ViewScroll.h"
@@ -171,6 +172,8 @@ void OnCommand(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lPar
   HWND source = reinterpret_cast<HWND>(lParam);
   if (source && source == instance->client.ignoredCommandSource) return;
   ExecuteCommand(instance, LOWORD(wParam));
+  // The toggles a command may have switched show on their toolbar buttons.
+  RefreshToolbarButton(instance->toolbar, 0);
   RestartAutoSaveTimer(instance, window);
 }
 
