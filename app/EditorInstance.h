@@ -27,6 +27,9 @@
 #include "text/TextHost.h"
 #include "text/TextStore.h"
 #include "window/ClientPart.h"
+#include "window/FunctionKeyBar.h"
+#include "window/SplitWindow.h"
+#include "window/StatusBar.h"
 #include "window/MouseState.h"
 
 struct EditorInstance;
@@ -220,6 +223,14 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+
+  // The bars around the text and the second view of the document: the status bar, the
+  // function-key bar, the split pane's picture and the headline bar
+  // (window/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
+  StatusBarState statusBar;
+  FuncKeyBar funcKeys;
+  SplitPane splitPane;
+  HWND headlineBar;
 };
 
 extern EditorInstance* g_pInstance;

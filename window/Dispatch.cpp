@@ -9,6 +9,7 @@
 #include "macro/KeyRecorder.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
+#include "window/BarMenu.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -100,6 +101,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
+      if (RunBarCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;
