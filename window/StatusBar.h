@@ -53,7 +53,8 @@ void StatusBarCaretUpdate(EditorInstance* instance);
 // must be retried.
 int StatusBarUpdateItem(EditorInstance* instance, int kind);
 // The message part (null = empty). ownerDrawn: text is a run of zero-ended pieces ended by
-// an empty one, drawn side by side by the container.
+// an empty one, drawn side by side by the container whenever the part is painted: the
+// caller keeps them until the next text replaces them.
 void SetStatusText(EditorInstance* instance, const char* text, int ownerDrawn);
 // A message that goes after 20 s (timer 29), or null to clear it now.
 void ShowStatusMessage(EditorInstance* instance, const char* text);

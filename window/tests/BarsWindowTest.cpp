@@ -289,7 +289,7 @@ TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
   TarnwickSharedMem* keys = instance->shared.link.helper;
   WriteKeySlot(keys, KEYSLOT_F1 + 2, CMD_INSERT_OVERWRITE);   // F3
   WriteKeySlot(keys, KEYSLOT_SHIFT_F1 + 2, CMD_CURSOR_DOWN);  // Shift+F3
-  WriteKeySlot(keys, KEYSLOT_F1 + 3, 0);                      // F4: nothing
+  WriteKeySlot(keys, KEYSLOT_F1 + 4, 0);                      // F5: nothing
   EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 0), CMD_INSERT_OVERWRITE);
   EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 1), CMD_CURSOR_DOWN);
   const FuncKeyBar& bar = instance->funcKeys;
@@ -309,8 +309,9 @@ TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
   EXPECT_NE(instance->nOverwriteMode, before) << "still as the first click left it";
   // A key without a command runs nothing.
   const uint32_t row = instance->caret.nRow;
-  SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(3), y));
-  SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(3), y));
+  EXPECT_EQ(FuncKeyCommand(instance.get(), 4, 0), 0);
+  SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(4), y));
+  SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(4), y));
   EXPECT_EQ(instance->caret.nRow, row);
   // The strip is painted with the bar's buttons: its face differs from the frame's edges.
   RECT strip = {0, bar.top, bar.width, bar.top + bar.height};
