@@ -101,6 +101,9 @@ struct BarsWindow : ::testing::Test {
     Env().StatusBar = static_cast<uint8_t>(statusBar);
     Env().ShowF = static_cast<uint16_t>(keys);
     Env().DockingStatusBar = static_cast<uint8_t>(docking);
+    // The items as the stored layout's defaults give them.
+    DefaultStatusBarItems(Env().StatusBarOptions, 17, Env().StatusBarOrder);
+    StatusBarOrderToPositions(Env().StatusBarOrder, Env().StatusBarPosition);
     ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
     lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
     ASSERT_EQ(OpenStartDocument(instance.get()), 1);
@@ -239,18 +242,20 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
     items.push_back(text);
   }
   EXPECT_EQ(items[0], "Encoding(&1)");
-  EXPECT_EQ(items[8], "Lines(&9)");
-  EXPECT_EQ(items[9], "About file characters(&0)");
-  EXPECT_EQ(items[10], "Selection lines(&A)") << "the default order puts it before the selection's characters";
-  EXPECT_EQ(items[14], "Charactoer code of caret(&E)");
+  EXPECT_EQ(items[7], "Lines(&8)");
+  EXPECT_EQ(items[8], "About file characters(&9)");
+  EXPECT_EQ(items[9], "Selection lines(&0)") << "the default order puts it before the selection's characters";
+  EXPECT_EQ(items[10], "Selection characters(&A)");
+  EXPECT_EQ(items[13], "Charactoer code of caret(&D)");
+  EXPECT_EQ(items[14], "Overwrite/Insert mode(&E)");
   EXPECT_EQ(items[15], "Font size") << "no accelerator on the last";
   EXPECT_TRUE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST, MF_BYCOMMAND) & MF_CHECKED) << "Encoding is shown";
-  EXPECT_FALSE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST + 11, MF_BYCOMMAND) & MF_CHECKED) << "Caret position is not";
+  EXPECT_FALSE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST + 12, MF_BYCOMMAND) & MF_CHECKED) << "Caret position is not";
   EXPECT_EQ((GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_CHECKED) != 0, Env().DockingStatusBar != 0);
   DestroyMenu(menu);
 
   // The caret position comes in and is stored; taking it out again stores the defaults.
-  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 11);
+  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
   EXPECT_GE(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), 0);
   HKEY env = OpenSettingsKey("Env", 0);
   char stored[200] = "";
@@ -260,7 +265,7 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   int32_t order[17];
   ParseStatusBarInfo(stored, options, order);
   EXPECT_EQ(options[SBI_CARET_POSITION] & 1, 1) << stored;
-  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 11);
+  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
   EXPECT_EQ(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), -1);
   env = OpenSettingsKey("Env", 0);
   ReadSettingString(env, "StatusBarInfo", stored, sizeof stored);
