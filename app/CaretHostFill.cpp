@@ -6,6 +6,7 @@
 #include "search/SearchState.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
+#include "window/StatusBar.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ uint32_t FoundLength(CaretHost* host) {
   return search ? search->foundLength : 0;
 }
 
+// The status bar follows the caret: its position, the character under it, the selection.
+void CaretPlaced(CaretHost* host) { StatusBarCaretUpdate(Instance(host)); }
+
 int SelectsFound(CaretHost* host) {
   const SEARCH_STATE* search = Instance(host)->search;
   return search && search->host && search->host->settings.foundFix >= 2;
@@ -85,6 +89,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   FillSelectionCallbacks(host);
   host->foundLength = FoundLength;
   host->searchSelectsFound = SelectsFound;
+  host->caretPlaced = CaretPlaced;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

@@ -7,9 +7,9 @@
 // Fills what the instance has now: the frame, the window's beep and message boxes, the
 // kind of selection shown, a running macro (with the screen held), overwrite mode and a
 // load in progress, and the selection the window's commands and keys make
-// (window/DispatchSelection.h). The search, colouring, outline and
-// status-bar callbacks stay null (their fall-backs apply) until the window code that owns
-// those parts sets them.
+// (window/DispatchSelection.h), and the status bar's items that follow the caret. The
+// colouring and outline callbacks stay null (their fall-backs apply) until the window code
+// that owns those parts sets them.
 void FillCaretHost(EditorInstance* instance, CaretHost* host);
 // The host filled and instance->caret bound to the view and the text it shows (none yet
 // is fine: WindowViewFollowEncoding binds the document when it is shown).

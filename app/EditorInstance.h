@@ -30,6 +30,11 @@
 #include "text/TextStore.h"
 #include "app/ClientPart.h"
 #include "app/MouseState.h"
+#include "window/ClientPart.h"
+#include "window/FunctionKeyBar.h"
+#include "window/SplitWindow.h"
+#include "window/StatusBar.h"
+#include "window/MouseState.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -267,6 +272,14 @@ struct EditorInstance {
   // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
   // frame's creation, null in windows without one.
   struct ToolbarState* toolbar;
+
+  // The bars around the text and the second view of the document: the status bar, the
+  // function-key bar, the split pane's picture and the headline bar
+  // (window/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
+  StatusBarState statusBar;
+  FuncKeyBar funcKeys;
+  SplitPane splitPane;
+  HWND headlineBar;
 };
 
 extern EditorInstance* g_pInstance;

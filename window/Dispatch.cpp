@@ -8,6 +8,7 @@
 #include "macro/KeyRecorder.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
+#include "window/BarMenu.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -107,6 +108,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunKeyMenuCommand(instance, command)) break;
       if (RunWindowCoreCommand(instance, command)) break;
       if (RunToolbarCommand(instance, command)) break;
+      if (RunBarCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -15,15 +15,12 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, the divided views, desktops, the panes, tab mode, vertical
+// Print, print and close, desktops, the panes, tab mode, vertical
 // writing and the multi-column layout: their parts are not in this window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
     case CMD_PRINT_AND_CLOSE:
-    case CMD_DIVIDE_WINDOW:
-    case CMD_DIVIDE_WINDOW_RL:
-    case CMD_SWITCH_DIVIDED:
     case CMD_SAVE_DESKTOP:
     case CMD_RESTORE_DESKTOP:
     case CMD_SAVE_AS_DESKTOP:

@@ -15,6 +15,7 @@
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
 
@@ -180,6 +181,7 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
           (GetQueueStatus(QS_KEY | QS_MOUSE | QS_RAWINPUT) >> 16))
         return;
       StopEditorTimer(instance, TIMER_STATUS_BAR);
+      if (instance->statusBar.pendingCounts) StatusBarUpdate(instance);
       return;
     case TIMER_EVENT_UPDATE:
     case TIMER_EVENT_CURSOR:
@@ -236,8 +238,10 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
     case TIMER_FILE_WATCH:
     case TIMER_OUTLINE:
     case TIMER_FOLD_MARGIN:
-    case TIMER_IME_FOCUS:
     case TIMER_STATUS_MESSAGE:
+      ShowStatusMessage(instance, nullptr);
+      return;
+    case TIMER_IME_FOCUS:
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
       StopEditorTimer(instance, timer);

@@ -16,7 +16,9 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
+#include "window/BarMenu.h"
 #include "window/Dispatch.h"
+#include "window/HeadlineBar.h"
 #include "window/HistoryContext.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
@@ -107,6 +109,31 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
   return 0;
 }
 
+// The status bar and the function-key bar along the bottom: made or dropped as the
+// settings say, their heights given to the docked-bar list, and placed. Docked, both share
+// one line, the status bar as wide as its items at the right end.
+void LayoutBottomBars(EditorInstance* instance, const RECT& r) {
+  DockFixedBars& f = instance->dock.fixed;
+  StatusBarState* status = &instance->statusBar;
+  const int statusShown = SyncStatusBar(instance);
+  const int keyHeight = SyncFuncKeyBar(instance);
+  const int width = r.right - r.left;
+  f.funcKeyBarHeight = keyHeight;
+  f.statusBarDocking = statusShown && status->compact && keyHeight;
+  if (f.statusBarDocking) {
+    const int line = keyHeight > status->minHeight ? keyHeight : status->minHeight;
+    f.statusBarHeight = status->minHeight;
+    f.statusBarDockedHeight = line;
+    SetStatusBarHeight(instance, line);
+    PlaceFuncKeyStrip(instance, r.bottom - line, width - status->compactWidth, line);
+  } else {
+    f.statusBarHeight = statusShown ? status->minHeight : 0;
+    f.statusBarDockedHeight = 0;
+    if (statusShown) SetStatusBarHeight(instance, status->minHeight);
+    PlaceFuncKeyStrip(instance, r.bottom - f.statusBarHeight - keyHeight, width, keyHeight);
+  }
+}
+
 void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   ClientPart* client = &instance->client;
   ++client->layoutDepth;
@@ -118,6 +145,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   ToolbarFrameMessage(instance->toolbar, frame, WM_SIZE, kind, size);
   RECT r;
   GetClientRect(frame, &r);
+  if (instance->hwndClient) LayoutBottomBars(instance, r);
   const DockBarList* dock = &instance->dock;
   int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
   int bottom = GetDockBottomExtent(dock, DOCK_ALL_BARS);
@@ -125,8 +153,12 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   int right = GetDockRightExtent(dock, DOCK_ALL_BARS);
   int clientWidth = r.right - r.left, clientHeight = r.bottom - r.top;
   if (instance->hwndClient) {
-    int w = clientWidth - left - right, h = clientHeight - top - bottom;
-    SetWindowPos(instance->hwndClient, nullptr, left, top, w > 0 ? w : 0, h > 0 ? h : 0,
+    RECT area = {left, top, clientWidth - right, clientHeight - bottom};
+    if (area.right < area.left) area.right = area.left;
+    if (area.bottom < area.top) area.bottom = area.top;
+    LayoutHeadlineBar(instance, &area);
+    LayoutSplitPane(instance, &area);
+    SetWindowPos(instance->hwndClient, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
   }
   if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1 && kind != SIZE_MINIMIZED)
@@ -189,6 +221,9 @@ LRESULT OnPaint(EditorInstance* instance, HWND frame) {
       FillRect(dc, &above, GetSysColorBrush(COLOR_BTNFACE));
     }
   }
+  const FuncKeyBar* keys = &instance->funcKeys;
+  if (keys->height > 0 && ps.rcPaint.bottom > keys->top && ps.rcPaint.top < keys->top + keys->height)
+    PaintFuncKeyBar(instance, dc, ps.rcPaint.left, ps.rcPaint.right, 1);
   EndPaint(frame, &ps);
   return 0;
 }
@@ -214,6 +249,7 @@ LRESULT OnNcLeftButtonDown(EditorInstance* instance, HWND frame, UINT message, W
 }
 
 LRESULT OnMouseMove(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  if (FuncKeyBarMouseMove(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) return 0;
   if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
     POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (abs(p.x - g_sysMenuPoint.x) > 2 || abs(p.y - g_sysMenuPoint.y) > 2) {
@@ -228,6 +264,7 @@ LRESULT OnMouseMove(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM 
 }
 
 LRESULT OnLeftButtonUp(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM lParam) {
+  if (FuncKeyBarMouseUp(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))) return 0;
   if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
     ReleaseCapture();
     POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -369,6 +406,17 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
       return OnNcLeftButtonDown(instance, frame, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (FuncKeyBarMouseDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
+        return 0;
+      return DefWindowProcW(frame, message, wParam, lParam);
+    case WM_NCRBUTTONUP:
+      if (wParam == HTMENU || wParam == HTBOTTOM) {
+        BarContextMenu(instance, wParam == HTMENU ? BAR_MENU_MENU_BAR : BAR_MENU_BOTTOM_BORDER, 0, nullptr, 0);
+        return 0;
+      }
+      return DefWindowProcW(frame, message, wParam, lParam);
     case WM_MOUSEMOVE:
       return OnMouseMove(instance, frame, wParam, lParam);
     case WM_LBUTTONUP:
@@ -379,6 +427,19 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
         g_sysMenuClick = kSysMenuIdle;
         mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
         mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+        return 0;
+      }
+      if (!inactive && !instance->fResident) {
+        // The frame's own client area is the bars': the toolbar's above the docked bars,
+        // the function keys' below.
+        const int y = static_cast<short>(HIWORD(lParam));
+        RECT r;
+        GetClientRect(frame, &r);
+        if (y >= r.bottom - GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS))
+          BarContextMenu(instance, BAR_MENU_FUNCTION_KEYS, 0, nullptr, 0);
+        else if (y < instance->dock.fixed.toolbarHeight)
+          BarContextMenu(instance, BAR_MENU_TOOLBAR, 0, nullptr, 0);
+        return 0;
       }
       return DefWindowProcW(frame, message, wParam, lParam);
 

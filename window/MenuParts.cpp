@@ -108,6 +108,10 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_TOOLBAR, env.Smart != 0);
   SetMenuItemChecked(popup, CMD_TAB_MODE, (env.TabEdit & 1) != 0);
   SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
+  SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
+  SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, instance->splitPane.on && instance->splitPane.mode == 1);
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, instance->splitPane.on && instance->splitPane.mode == 2);
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
   SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
 }

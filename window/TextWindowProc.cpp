@@ -19,6 +19,7 @@
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
+#include "window/FunctionKeyBar.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"
 #include "text/CaretFound.h"
@@ -105,6 +106,9 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   }
   client->focus = 0;
   ShowHiddenCursor(instance);
+  // The bars drawn by the window's code and the split pane's picture go with the text.
+  FreeSplitPane(instance);
+  DestroyFuncKeyBar(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 2, 0);
   // Resources of the view and the document.
   KillTimer(window, kHangCheckTimer);
@@ -593,8 +597,10 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
 
     // --- keyboard
     case WM_KEYDOWN:
+      if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyDown(instance, window, wParam, lParam);
     case WM_KEYUP:
+      if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyUp(instance, window, wParam, lParam);
     case WM_CHAR:
       if (!inactive) HandleCharInput(instance, static_cast<UINT>(wParam), lParam);

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/WideApi.h"
+#include "window/StatusBar.h"
 #include "window/WindowProcs.h"
 
 int RegisterEditorClasses(HINSTANCE module) {
@@ -28,5 +29,6 @@ int RegisterEditorClasses(HINSTANCE module) {
   endSession.hIcon = frame.hIcon;
   endSession.lpszClassName = "Tarnwick32ReceiveEndSession";
   RegisterClassText(&endSession);
+  RegisterStatusBarClass(module);
   return 1;
 }

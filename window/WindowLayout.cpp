@@ -68,6 +68,12 @@ void KeepOrSaveConfig(EditorInstance* instance, int flipped) {
   SaveFileTypeConfig(&instance->config, name[0] ? name : nullptr, 0);
 }
 
+}  // namespace
+
+void KeepOrSaveViewConfig(EditorInstance* instance) { KeepOrSaveConfig(instance, 1); }
+
+namespace {
+
 LeftMarginFigures MarginFigures(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
   LeftMarginFigures f = {};

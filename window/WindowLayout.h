@@ -64,6 +64,9 @@ int AdjustWindowForNumberWidth(EditorInstance* instance);
 // Recomputes the line-number width and the text's left margin; 1 when the width changed.
 int UpdateLineNumberMargin(EditorInstance* instance);
 void UpdateWebBrowseLayout(EditorInstance* instance);
+// A view toggle changed the configuration: kept unsaved while a macro runs or the window
+// works with a temporary configuration, else saved.
+void KeepOrSaveViewConfig(EditorInstance* instance);
 void ToggleLineNumbers(EditorInstance* instance);   // command 136
 void ToggleRuler(EditorInstance* instance);         // command 348
 void ApplyOutlineOption(EditorInstance* instance);

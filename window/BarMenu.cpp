@@ -1,0 +1,220 @@
+#include "window/BarMenu.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "config/CommandNumbers.h"
+#include "config/EnvSettings.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsStore.h"
+#include "window/FunctionKeyBar.h"
+#include "window/HeadlineBar.h"
+#include "window/SplitWindow.h"
+#include "window/StatusBar.h"
+#include "window/WindowLayout.h"
+
+namespace {
+
+EnvFields& Env(EditorInstance* instance) { return instance->config.live.fields.env; }
+
+void Item(HMENU menu, UINT id, const char* text, bool checked = false, bool greyed = false) {
+  AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0) | (greyed ? MF_GRAYED : 0), id, text);
+}
+void Separator(HMENU menu) { AppendMenuA(menu, MF_SEPARATOR, 0, nullptr); }
+
+bool StatusBarOn(EditorInstance* instance) { return Env(instance).StatusBar != 0; }
+bool DockedLayout(EditorInstance* instance) {
+  return Env(instance).DockingStatusBar && FuncKeyBarShown(instance) && StatusBarOn(instance);
+}
+
+void AddBottomBarItems(EditorInstance* instance, HMENU menu) {
+  const EnvFields& env = Env(instance);
+  Item(menu, BMI_FUNCTION_KEY, "&Function key", env.ShowF != 0);
+  Item(menu, BMI_STATUS_BAR, "&Status bar", env.StatusBar != 0);
+}
+
+// Docking is offered only while both bars are on.
+void AddDocking(EditorInstance* instance, HMENU menu, const char* text) {
+  const EnvFields& env = Env(instance);
+  Item(menu, BMI_DOCKING, text, env.DockingStatusBar != 0, !(env.ShowF && env.StatusBar));
+  Separator(menu);
+}
+
+void AddStatusItems(EditorInstance* instance, HMENU menu) {
+  const EnvFields& env = Env(instance);
+  const int bit = DockedLayout(instance) ? 2 : 1;
+  static const char kAccel[] = "1234567890ABCDE";
+  for (int part = 1; part < SBI_KINDS; ++part) {
+    const int kind = env.StatusBarOrder[part];
+    const char* name = StatusBarItemName(kind);
+    if (!name) continue;
+    char text[64];
+    if (part <= 15) snprintf(text, sizeof text, "%s(&%c)", name, kAccel[part - 1]);
+    else snprintf(text, sizeof text, "%s", name);
+    Item(menu, BMI_STATUS_ITEM_FIRST + part - 1, text, (env.StatusBarOptions[kind] & bit) != 0);
+  }
+}
+
+void ToggleStatusItem(EditorInstance* instance, int part) {
+  EnvFields& env = Env(instance);
+  if (part < 1 || part >= SBI_KINDS) return;
+  const int kind = env.StatusBarOrder[part];
+  if (kind <= 0 || kind >= SBI_KINDS) return;
+  const int bit = DockedLayout(instance) ? 2 : 1;
+  env.StatusBarOptions[SBI_MESSAGE] = 1;
+  env.StatusBarOptions[kind] ^= bit;
+  StatusBarOrderToPositions(env.StatusBarOrder, env.StatusBarPosition);
+  ApplyEnvironmentChange(instance);
+  // The defaults are stored as no layout at all.
+  uint8_t options[SBI_KINDS];
+  int32_t order[SBI_KINDS];
+  DefaultStatusBarItems(options, SBI_KINDS, order);
+  if (memcmp(options, env.StatusBarOptions, sizeof options) == 0 && memcmp(order, env.StatusBarOrder, sizeof order) == 0) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingString(key, "StatusBarInfo", "");
+    CloseSettingsKey(key);
+  }
+}
+
+}  // namespace
+
+void ApplyEnvironmentChange(EditorInstance* instance) {
+  SaveEnvSettings(&instance->config);
+  RelayoutClient(instance, 0);
+  StatusBarUpdate(instance);
+  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
+}
+
+HMENU BuildBarMenu(EditorInstance* instance, int kind) {
+  const EnvFields& env = Env(instance);
+  HMENU menu = nullptr;
+  switch (kind) {
+    case BAR_MENU_TOOLBAR:
+    case BAR_MENU_MENU_BAR:
+      menu = CreatePopupMenu();
+      if (!menu) return nullptr;
+      Item(menu, BMI_TOOLBAR, "&Tool bar", env.Smart != 0);
+      Item(menu, BMI_TAB_MODE, "Ta&b mode", (env.TabEdit & 1) != 0);
+      if (kind == BAR_MENU_TOOLBAR) {
+        Separator(menu);
+        Item(menu, BMI_FLOAT, "&Float", env.Float != 0);
+      }
+      return menu;
+    case BAR_MENU_FUNCTION_KEYS:
+    case BAR_MENU_STATUS_BAR:
+    case BAR_MENU_BOTTOM_BORDER: {
+      menu = CreatePopupMenu();
+      if (!menu) return nullptr;
+      AddBottomBarItems(instance, menu);
+      if (kind == BAR_MENU_FUNCTION_KEYS) {
+        AddDocking(instance, menu, "&Docking");
+        const int count = env.ShowF;
+        Item(menu, BMI_KEYS_8, "&8", count == 8);
+        Item(menu, BMI_KEYS_10, "&10", count == 10);
+        Item(menu, BMI_KEYS_12, "1&2", count != 8 && count != 10);
+        Separator(menu);
+        // The settings dialog of the bar is not in this window.
+        Item(menu, BMI_FUNCTION_KEY_DETAIL, "D&etail...", false, true);
+      } else if (kind == BAR_MENU_STATUS_BAR) {
+        AddDocking(instance, menu, "D&ocking");
+        AddStatusItems(instance, menu);
+        Separator(menu);
+        Item(menu, BMI_STATUS_DETAIL, "De&tail...", false, true);
+      }
+      return menu;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id) {
+  EnvFields& env = Env(instance);
+  switch (id) {
+    case BMI_TOOLBAR:
+      env.Smart = env.Smart ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_FLOAT:
+      env.Float = env.Float ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_TAB_MODE:
+      if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_TAB_MODE, 0);
+      return;
+    case BMI_FUNCTION_KEY:
+      env.ShowF = env.ShowF ? 0 : 12;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_STATUS_BAR:
+      env.StatusBar = env.StatusBar ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_DOCKING:
+      if (!(env.ShowF && env.StatusBar)) return;
+      env.DockingStatusBar = env.DockingStatusBar ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_KEYS_8:
+    case BMI_KEYS_10:
+    case BMI_KEYS_12:
+      env.ShowF = static_cast<uint16_t>(id == BMI_KEYS_8 ? 8 : id == BMI_KEYS_10 ? 10 : 12);
+      ApplyEnvironmentChange(instance);
+      return;
+    default:
+      if (kind == BAR_MENU_STATUS_BAR && id >= BMI_STATUS_ITEM_FIRST && id < BMI_STATUS_ITEM_FIRST + 16)
+        ToggleStatusItem(instance, static_cast<int>(id - BMI_STATUS_ITEM_FIRST) + 1);
+      return;
+  }
+}
+
+void BarContextMenu(EditorInstance* instance, int kind, int tabIndex, HWND anchor, UINT alignment) {
+  (void)tabIndex;
+  if (!instance || !instance->hwndFrame || instance->client.modalSearch || instance->client.inactive) return;
+  HMENU menu = BuildBarMenu(instance, kind);
+  if (!menu) return;
+  POINT at;
+  GetCursorPos(&at);
+  UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON;
+  if (anchor) {
+    RECT r;
+    GetWindowRect(anchor, &r);
+    at.x = (alignment & TPM_RIGHTALIGN) ? r.right - 1 : r.left;
+    at.y = (alignment & TPM_BOTTOMALIGN) ? r.bottom - 1 : r.top;
+    flags |= alignment;
+  }
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, flags, at.x, at.y, 0, instance->hwndFrame, nullptr));
+  DestroyMenu(menu);
+  RunBarMenuChoice(instance, kind, chosen);
+}
+
+int RunBarCommand(EditorInstance* instance, uint16_t command) {
+  EnvFields& env = Env(instance);
+  switch (command) {
+    case CMD_STATUS_BAR:
+      env.StatusBar = env.StatusBar ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return 1;
+    case CMD_FUNCTION_KEY_BAR:
+      env.ShowF = env.ShowF ? 0 : 12;
+      ApplyEnvironmentChange(instance);
+      return 1;
+    case CMD_DIVIDE_WINDOW:
+      DivideWindowCommand(instance);
+      return 1;
+    case CMD_DIVIDE_WINDOW_RL:
+      DivideWindowRightLeftCommand(instance);
+      return 1;
+    case CMD_SWITCH_DIVIDED:
+      SwitchDividedCommand(instance);
+      return 1;
+    case CMD_HEADLINE_BAR:
+      ToggleHeadlineBar(instance);
+      return 1;
+    default:
+      return 0;
+  }
+}

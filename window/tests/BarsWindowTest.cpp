@@ -1,0 +1,420 @@
+// The bars of a real editor window of the test's own thread: the status bar and the
+// function-key bar take the bottom of the frame and the text window the room left, they
+// switch from their commands and their menu, the status bar's parts follow the caret, a
+// click on a function key runs its command, the split pane divides the text area, and
+// the headline bar takes the top of it in range edit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/HelperBlock.h"
+#include "app/SharedMem.h"
+#include "app/StartDocument.h"
+#include "config/CommandNumbers.h"
+#include "config/KeyTable.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsStore.h"
+#include "files/EncodingKinds.h"
+#include "platform/MessageBoxHook.h"
+#include "text/CaretPlace.h"
+#include "text/TextLoad.h"
+#include "window/BarMenu.h"
+#include "config/EnvSettings.h"
+#include "window/Dispatch.h"
+#include "window/DispatchSelection.h"
+#include "window/FunctionKeyBar.h"
+#include "window/HeadlineBar.h"
+#include "window/SplitWindow.h"
+#include "window/StatusBar.h"
+#include "window/WindowLayout.h"
+#include "window/WindowProcs.h"
+
+namespace {
+
+constexpr const char* kRoot = "Software\\TwTestBars\\";
+
+int Silent(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
+
+RECT InFrame(HWND frame, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct BarsWindow : ::testing::Test {
+  std::vector<uint8_t> helperBytes = std::vector<uint8_t>(sizeof(TarnwickSharedMem));
+  std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
+  std::unique_ptr<EditorInstance> instance;
+  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  std::string path;
+
+  void SetUp() override {
+    BindSystemRegistryApi();
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestBars");
+    SetSettingsRootPathForTest(kRoot);
+    oldBoxHook = SetPlatformMessageBoxHook(Silent);
+    instance = std::make_unique<EditorInstance>();
+    ConstructEditorInstance(instance.get());
+    ASSERT_TRUE(InitAppObject(instance.get()));
+    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helperBytes.data());
+    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(viewBytes.data());
+    instance->shared.link.helperBytes = static_cast<uint32_t>(helperBytes.size());
+    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path = std::string(folder) + "tw-bars.txt";
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the bars' document\r\n";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  void TearDown() override {
+    if (instance) {
+      if (instance->hwndFrame) DestroyWindow(instance->hwndFrame);
+      Pump();
+      ExitInstance(instance.get());
+      instance.reset();
+    }
+    SetPlatformMessageBoxHook(oldBoxHook);
+    SetSettingsRootPathForTest(nullptr);
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestBars");
+    DeleteFileA(path.c_str());
+  }
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  EnvFields& Env() { return instance->config.live.fields.env; }
+
+  void Open(int statusBar, int keys, int docking) {
+    Env().StatusBar = static_cast<uint8_t>(statusBar);
+    Env().ShowF = static_cast<uint16_t>(keys);
+    Env().DockingStatusBar = static_cast<uint8_t>(docking);
+    // The items as the stored layout's defaults give them.
+    DefaultStatusBarItems(Env().StatusBarOptions, 17, Env().StatusBarOrder);
+    StatusBarOrderToPositions(Env().StatusBarOrder, Env().StatusBarPosition);
+    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
+    lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
+    ASSERT_EQ(OpenStartDocument(instance.get()), 1);
+    for (int i = 0; i < 1000 && instance->pLoad && instance->pLoad->loading; ++i) {
+      WaitForSingleObject(instance->hLoadEvent, 100);
+      ContinueLoad(instance->pLoad);
+    }
+    TextLoad* load = instance->pLoad;
+    if (load && load->text) WindowViewFollowEncoding(instance.get(), load->text, load->text->encoding);
+    FinishStartDocumentStep(instance.get());
+    ASSERT_GT(instance->doc.store.rowCount, 150);
+    SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 720, 520, SWP_NOZORDER | SWP_NOMOVE);
+    RelayoutClient(instance.get(), 0);
+    Pump();
+  }
+  RECT Client() {
+    RECT r;
+    GetClientRect(instance->hwndFrame, &r);
+    return r;
+  }
+  RECT TextRect() { return InFrame(instance->hwndFrame, instance->hwndClient); }
+  HWND StatusContainer() {
+    return FindWindowExW(instance->hwndFrame, nullptr, L"TW32STATUSBAR", nullptr);
+  }
+  std::string Part(int kind) {
+    const int part = StatusBarPartOfKind(instance.get(), kind);
+    if (part < 0) return "(not shown)";
+    char text[256] = "";
+    SendMessageA(instance->statusBar.status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  void ShowKinds(std::initializer_list<int> kinds) {
+    for (int kind : kinds) Env().StatusBarOptions[kind] |= 3;
+    StatusBarCreate(instance.get(), instance->hwndFrame);
+    RelayoutClient(instance.get(), 0);
+  }
+};
+
+TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
+  Open(1, 12, 0);
+  HWND container = StatusContainer();
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(container), STATUS_BAR_ID);
+  const RECT client = Client();
+  const RECT status = InFrame(instance->hwndFrame, container);
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(status.left, 0);
+  EXPECT_EQ(status.right, client.right);
+  const FuncKeyBar& keys = instance->funcKeys;
+  ASSERT_EQ(keys.keyCount, 12);
+  ASSERT_GT(keys.height, 0);
+  EXPECT_EQ(keys.top + keys.height, status.top) << "the function keys sit on the status bar";
+  EXPECT_EQ(TextRect().bottom, keys.top) << "the text window ends at the function keys";
+
+  // Docked: one line, the status bar at its right end as wide as its items.
+  Env().DockingStatusBar = 1;
+  RelayoutClient(instance.get(), 0);
+  container = StatusContainer();
+  ASSERT_NE(container, nullptr);
+  const RECT docked = InFrame(instance->hwndFrame, container);
+  EXPECT_EQ(docked.right, client.right);
+  EXPECT_GT(docked.left, client.right / 2);
+  EXPECT_EQ(docked.right - docked.left, instance->statusBar.compactWidth);
+  EXPECT_EQ(keys.width, docked.left);
+  EXPECT_EQ(keys.top, docked.top);
+  EXPECT_EQ(TextRect().bottom, docked.top);
+  EXPECT_EQ(StatusBarPartOfKind(instance.get(), SBI_MESSAGE), -1) << "no message part beside the keys";
+
+  // The view commands switch them off, one after the other, and store the choice.
+  ExecuteCommand(instance.get(), CMD_STATUS_BAR);
+  EXPECT_EQ(StatusContainer(), nullptr);
+  EXPECT_EQ(TextRect().bottom, client.bottom - keys.height);
+  ExecuteCommand(instance.get(), CMD_FUNCTION_KEY_BAR);
+  EXPECT_EQ(keys.keyCount, 0);
+  EXPECT_EQ(TextRect().bottom, client.bottom);
+  HKEY env = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(ReadSettingDword(env, "StatusBar", 7), 0u);
+  EXPECT_EQ(ReadSettingDword(env, "ShowF", 7), 0u);
+  CloseSettingsKey(env);
+  ExecuteCommand(instance.get(), CMD_STATUS_BAR);
+  ASSERT_NE(StatusContainer(), nullptr);
+  EXPECT_EQ(InFrame(instance->hwndFrame, StatusContainer()).left, 0) << "alone it spans the frame again";
+  EXPECT_EQ(TextRect().bottom, InFrame(instance->hwndFrame, StatusContainer()).top);
+}
+
+TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
+  Open(1, 0, 0);
+  ShowKinds({SBI_CARET_POSITION, SBI_CHAR_CODE, SBI_LINES, SBI_SELECTION_LINES, SBI_SELECTION_CHARS});
+  const EncodingKindInfo* info = EncodingKindInfoOf(instance->edit.encodeByte & 0x3F);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Part(SBI_ENCODING), info->name);
+  EXPECT_EQ(Part(SBI_RETURN_CODE), "CR+LF");
+  EXPECT_EQ(Part(SBI_LINES), "201 lines");
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, 0, 0, PLACE_SCROLL);
+  EXPECT_EQ(Part(SBI_CARET_POSITION), "1 : 1");
+  EXPECT_EQ(Part(SBI_CHAR_CODE), "0x6C") << "the l of the first line";
+  ExecuteCommand(instance.get(), CMD_CURSOR_DOWN);
+  ExecuteCommand(instance.get(), CMD_CURSOR_RIGHT);
+  EXPECT_EQ(Part(SBI_CARET_POSITION), "2 : 2");
+  EXPECT_EQ(Part(SBI_CHAR_CODE), "0x69");
+  ExecuteCommand(instance.get(), CMD_TO_BOTTOM_OF_LINE);
+  EXPECT_EQ(Part(SBI_CHAR_CODE), "0x0D 0x0A");
+  // A selection shows its size; the insert mode its switch.
+  ExecuteCommand(instance.get(), CMD_TO_TOP_OF_LINE);
+  uint32_t row = v->nRow;
+  SelectRange(instance.get(), row, 0, row + 2, 4);
+  MoveCaretTo(v, row + 2, 4, PLACE_SCROLL);
+  EXPECT_EQ(Part(SBI_SELECTION_LINES), "Select 3 lines");
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * 29 + 4) + " chars");
+  CancelSelectionNow(instance.get());
+  MoveCaretTo(v, row, 0, PLACE_SCROLL);
+  EXPECT_EQ(Part(SBI_SELECTION_LINES), "");
+  EXPECT_EQ(Part(SBI_INSERT_MODE), "Insert");
+  ExecuteCommand(instance.get(), CMD_INSERT_OVERWRITE);
+  EXPECT_EQ(Part(SBI_INSERT_MODE), "Overwrite");
+  ExecuteCommand(instance.get(), CMD_INSERT_OVERWRITE);
+  // Typing moves the caret and the position follows.
+  SendMessageW(instance->hwndClient, WM_CHAR, 'x', 1);
+  EXPECT_EQ(Part(SBI_CARET_POSITION), std::to_string(row + 1) + " : 2");
+  // A temporary message sits in the message part until it is cleared.
+  ShowStatusMessage(instance.get(), "saved.");
+  EXPECT_EQ(Part(SBI_MESSAGE), "saved.");
+  ShowStatusMessage(instance.get(), nullptr);
+  EXPECT_EQ(Part(SBI_MESSAGE), "");
+}
+
+TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
+  Open(1, 12, 0);
+  HMENU menu = BuildBarMenu(instance.get(), BAR_MENU_STATUS_BAR);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (UINT id = BMI_STATUS_ITEM_FIRST; id < BMI_STATUS_ITEM_FIRST + 16; ++id) {
+    char text[80] = "";
+    ASSERT_GT(GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND), 0) << id;
+    items.push_back(text);
+  }
+  EXPECT_EQ(items[0], "Encoding(&1)");
+  EXPECT_EQ(items[7], "Lines(&8)");
+  EXPECT_EQ(items[8], "About file characters(&9)");
+  EXPECT_EQ(items[9], "Selection lines(&0)") << "the default order puts it before the selection's characters";
+  EXPECT_EQ(items[10], "Selection characters(&A)");
+  EXPECT_EQ(items[13], "Charactoer code of caret(&D)");
+  EXPECT_EQ(items[14], "Overwrite/Insert mode(&E)");
+  EXPECT_EQ(items[15], "Font size") << "no accelerator on the last";
+  EXPECT_TRUE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST, MF_BYCOMMAND) & MF_CHECKED) << "Encoding is shown";
+  EXPECT_FALSE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST + 12, MF_BYCOMMAND) & MF_CHECKED) << "Caret position is not";
+  EXPECT_EQ((GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_CHECKED) != 0, Env().DockingStatusBar != 0);
+  DestroyMenu(menu);
+
+  // The caret position comes in and is stored; taking it out again stores the defaults.
+  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
+  EXPECT_GE(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), 0);
+  HKEY env = OpenSettingsKey("Env", 0);
+  char stored[200] = "";
+  ReadSettingString(env, "StatusBarInfo", stored, sizeof stored);
+  CloseSettingsKey(env);
+  uint8_t options[17];
+  int32_t order[17];
+  ParseStatusBarInfo(stored, options, order);
+  EXPECT_EQ(options[SBI_CARET_POSITION] & 1, 1) << stored;
+  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
+  EXPECT_EQ(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), -1);
+  env = OpenSettingsKey("Env", 0);
+  ReadSettingString(env, "StatusBarInfo", stored, sizeof stored);
+  CloseSettingsKey(env);
+  EXPECT_STREQ(stored, "");
+
+  // The function-key menu: its count items, and the bar comes back with 12 keys.
+  ExecuteCommand(instance.get(), CMD_FUNCTION_KEY_BAR);
+  menu = BuildBarMenu(instance.get(), BAR_MENU_FUNCTION_KEYS);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(GetMenuState(menu, BMI_FUNCTION_KEY, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_GRAYED) << "docking needs both bars";
+  DestroyMenu(menu);
+  RunBarMenuChoice(instance.get(), BAR_MENU_FUNCTION_KEYS, BMI_FUNCTION_KEY);
+  EXPECT_EQ(instance->funcKeys.keyCount, 12);
+  RunBarMenuChoice(instance.get(), BAR_MENU_FUNCTION_KEYS, BMI_KEYS_10);
+  EXPECT_EQ(instance->funcKeys.keyCount, 10);
+  menu = BuildBarMenu(instance.get(), BAR_MENU_FUNCTION_KEYS);
+  EXPECT_TRUE(GetMenuState(menu, BMI_KEYS_10, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(menu, BMI_KEYS_12, MF_BYCOMMAND) & MF_CHECKED);
+  DestroyMenu(menu);
+}
+
+TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
+  Open(0, 12, 0);
+  TarnwickSharedMem* keys = instance->shared.link.helper;
+  WriteKeySlot(keys, KEYSLOT_F1 + 2, CMD_INSERT_OVERWRITE);   // F3
+  WriteKeySlot(keys, KEYSLOT_SHIFT_F1 + 2, CMD_CURSOR_DOWN);  // Shift+F3
+  WriteKeySlot(keys, KEYSLOT_F1 + 4, 0);                      // F5: nothing
+  EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 0), CMD_INSERT_OVERWRITE);
+  EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 1), CMD_CURSOR_DOWN);
+  const FuncKeyBar& bar = instance->funcKeys;
+  const int y = bar.top + bar.height / 2;
+  auto center = [&](int key) { return (bar.edges[key] + bar.edges[key + 1]) / 2; };
+  HWND frame = instance->hwndFrame;
+  const int before = instance->nOverwriteMode;
+  SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(2), y));
+  EXPECT_EQ(bar.pressed, 2);
+  SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(2), y));
+  EXPECT_NE(instance->nOverwriteMode, before) << "F3's command ran";
+  // Pressed and moved off the strip before the release: nothing runs.
+  SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(2), y));
+  SendMessageW(frame, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(center(2), bar.top - 20));
+  EXPECT_EQ(bar.pressed, -1);
+  SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(2), bar.top - 20));
+  EXPECT_NE(instance->nOverwriteMode, before) << "still as the first click left it";
+  // A key without a command runs nothing.
+  const uint32_t row = instance->caret.nRow;
+  EXPECT_EQ(FuncKeyCommand(instance.get(), 4, 0), 0);
+  SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(4), y));
+  SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(4), y));
+  EXPECT_EQ(instance->caret.nRow, row);
+  // The strip is painted with the bar's buttons: its face differs from the frame's edges.
+  RECT strip = {0, bar.top, bar.width, bar.top + bar.height};
+  InvalidateRect(frame, &strip, FALSE);
+  UpdateWindow(frame);
+  HDC dc = GetDC(frame);
+  EXPECT_EQ(GetPixel(dc, center(0), bar.top + 1), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetPixel(dc, bar.edges[1] - 1, y), GetSysColor(COLOR_WINDOWFRAME)) << "F1's right edge";
+  EXPECT_EQ(GetPixel(dc, bar.edges[4] - 2, y), GetSysColor(COLOR_BTNFACE)) << "the gap after F4";
+  ReleaseDC(frame, dc);
+}
+
+TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
+  Open(0, 0, 0);
+  const RECT whole = TextRect();
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, 0, 0, PLACE_SCROLL);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  const SplitPane& pane = instance->splitPane;
+  ASSERT_EQ(pane.on, 1);
+  ASSERT_NE(pane.window, nullptr);
+  EXPECT_EQ(pane.mode, 1);
+  const RECT text = TextRect(), picture = InFrame(instance->hwndFrame, pane.window);
+  EXPECT_EQ(text.top, whole.top);
+  EXPECT_EQ(text.bottom, picture.top) << "the caret was in the upper half: the picture is below";
+  EXPECT_EQ(picture.bottom, whole.bottom);
+  EXPECT_EQ(picture.left, whole.left);
+  EXPECT_EQ(picture.right, whole.right);
+  const uint32_t upperTop = instance->view.topRow;
+  EXPECT_EQ(upperTop, 0u);
+  EXPECT_GT(pane.frozen.topRow, upperTop) << "the picture shows the rows below the live ones";
+  const uint32_t pictureTop = pane.frozen.topRow;
+
+  // A click on the picture makes its text live; the former live text goes into the picture.
+  SendMessageW(pane.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_EQ(instance->view.topRow, pictureTop);
+  EXPECT_EQ(pane.frozen.topRow, upperTop);
+  EXPECT_GE(v->nRow, pictureTop) << "the caret went with the text it belongs to";
+  const RECT swappedText = TextRect(), swappedPicture = InFrame(instance->hwndFrame, pane.window);
+  EXPECT_EQ(swappedPicture.top, whole.top) << "the picture is the upper part now";
+  EXPECT_EQ(swappedText.top, swappedPicture.bottom);
+  EXPECT_EQ(swappedText.bottom, whole.bottom);
+  // Edits in the live text: the picture keeps its own place.
+  SendMessageW(instance->hwndClient, WM_CHAR, 'q', 1);
+  EXPECT_EQ(pane.frozen.topRow, upperTop);
+  ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+  EXPECT_EQ(instance->view.topRow, upperTop);
+
+  // Command 140 again ends it and the text window has the whole area back.
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  EXPECT_EQ(pane.on, 0);
+  EXPECT_EQ(pane.window, nullptr);
+  EXPECT_EQ(TextRect().bottom, whole.bottom);
+  EXPECT_EQ(TextRect().top, whole.top);
+
+  // Right and left: the picture takes the right half, 406 again ends it.
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  ASSERT_EQ(pane.on, 1);
+  EXPECT_EQ(pane.mode, 2);
+  const RECT right = InFrame(instance->hwndFrame, pane.window);
+  EXPECT_EQ(TextRect().right, right.left);
+  EXPECT_EQ(right.right, whole.right);
+  EXPECT_NEAR(right.right - right.left, (whole.right - whole.left) / 2, 2);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  EXPECT_EQ(pane.on, 0);
+  EXPECT_EQ(TextRect().right, whole.right);
+}
+
+TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
+  Open(0, 0, 0);
+  const RECT whole = TextRect();
+  EXPECT_EQ(instance->headlineBar, nullptr);
+  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_IN);
+  ASSERT_NE(instance->headlineBar, nullptr);
+  const RECT bar = InFrame(instance->hwndFrame, instance->headlineBar);
+  EXPECT_EQ(bar.top, whole.top);
+  EXPECT_EQ(TextRect().top, bar.bottom);
+  HeadlineFacts facts;
+  HeadlineFactsOf(instance.get(), &facts);
+  EXPECT_STREQ(HeadlineStateText(&facts), " [In Range-edit]");
+  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_OUT);
+  EXPECT_EQ(instance->headlineBar, nullptr);
+  EXPECT_EQ(TextRect().top, whole.top);
+  // The configuration's switch shows it without range edit; its close button switches it off.
+  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  ASSERT_NE(instance->headlineBar, nullptr);
+  RECT client;
+  GetClientRect(instance->headlineBar, &client);
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  POINT close = {client.right - w / 2, client.bottom / 2};
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), close), HEADLINE_CLOSE);
+  POINT previous = {client.right - 3 * w + w / 2, client.bottom / 2};
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), previous), HEADLINE_PREVIOUS);
+  SendMessageW(instance->headlineBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.x, close.y));
+  SendMessageW(instance->headlineBar, WM_LBUTTONUP, 0, MAKELPARAM(close.x, close.y));
+  Pump();
+  EXPECT_EQ(instance->headlineBar, nullptr);
+  EXPECT_EQ(instance->config.live.fields.config.OutlineBar & 1, 0u);
+}
+
+}  // namespace
