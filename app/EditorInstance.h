@@ -30,11 +30,7 @@
 #include "text/TextStore.h"
 #include "app/ClientPart.h"
 #include "app/MouseState.h"
-#include "window/ClientPart.h"
-#include "window/FunctionKeyBar.h"
-#include "window/SplitWindow.h"
-#include "window/StatusBar.h"
-#include "window/MouseState.h"
+#include "app/BarParts.h"
 
 struct EditorInstance;
 struct TextLoad;

@@ -21,6 +21,7 @@ struct ProgramHost {
   // the outside-change check.
   bool (*closeEditorWindow)(EditorInstance* instance, int exitAllRule);
   int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
+  void (*openCommand)(EditorInstance* instance, int partOfFile);   // the open dialog
   void (*dropFiles)(EditorInstance* instance, HDROP drop, int finish);
   void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
   int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);

@@ -15,6 +15,7 @@ const ProgramHost* EditorProgramHost() {
   static const ProgramHost host = {
       CloseEditorWindow,
       RunDocumentCommand,
+      OpenCommand,
       DropFiles,
       DropFilesFromMapping,
       CheckFileChangedOutside,

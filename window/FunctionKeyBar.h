@@ -6,23 +6,11 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/BarParts.h"
+
 struct EditorInstance;
 
-constexpr int FUNC_KEY_MAX = 12;
 constexpr int FUNC_KEY_GAP = 3;  // px between two groups of keys
-
-struct FuncKeyBar {
-  EditorInstance* owner;
-  HWND paintWindow;          // the frame
-  int32_t keyCount;          // 0 (no bar), 8, 10 or 12
-  int32_t top, height;       // the strip, in the frame's client coordinates
-  uint16_t modifiers;        // bit 0 Shift, bit 1 Ctrl
-  int32_t width;             // the strip's width
-  int32_t edges[FUNC_KEY_MAX + 1];
-  HFONT font;
-  int32_t pressed;           // key index, -1 none
-  int32_t captured;
-};
 
 // The key count the settings give (0 when the bar is off or the window has none).
 int FuncKeyBarCount(EditorInstance* instance);

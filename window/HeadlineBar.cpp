@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/Document.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -190,7 +190,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
       }
       const int code = HeadlineBarHitTest(instance, p);
       if (code == HEADLINE_PART_OF_FILE) {
-        OpenCommand(instance, 1);
+        instance->program->openCommand(instance, 1);
         return 0;
       }
       if (code == HEADLINE_NONE) return 0;
@@ -219,7 +219,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
       }
       const int code = HeadlineBarHitTest(instance, p);
-      if (code == HEADLINE_PART_OF_FILE) OpenCommand(instance, 1);
+      if (code == HEADLINE_PART_OF_FILE) instance->program->openCommand(instance, 1);
       else ShowOutlineMenu(instance, nullptr, code != HEADLINE_CLOSE, 1);
       return 0;
     }

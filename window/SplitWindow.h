@@ -8,36 +8,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/BarParts.h"
+
 struct EditorInstance;
-
-// The place of a view: what a swap takes from the live view and gives back to it.
-struct ViewPosition {
-  uint32_t topRow;
-  int32_t leftColumn;
-  uint32_t caretRow;
-  int32_t caretColumn;
-};
-
-struct SplitPane {
-  EditorInstance* owner;
-  int32_t on;
-  int32_t mode;          // 1 below or above, 2 right or left
-  HWND window;           // the pane, a "static" child of the frame
-  WNDPROC staticProc;
-  int32_t xOffset;       // mode 2: 0 the pane is the left part, else the left part's width
-  int32_t yOffset;       // mode 1: 0 the pane is the upper part, else the upper part's height
-  int32_t width, height;
-  HDC memoryDc;
-  HBITMAP bitmap;
-  HGDIOBJ oldBitmap;
-  ViewPosition frozen;
-  int32_t busy;
-  // The splitter drag.
-  int32_t dragging;
-  POINT dragStart;
-  int32_t trackShown;
-  int32_t trackAt;
-};
 
 // Commands 140 (Divide window), 406 (Divide window R-L) and 142 (Switch divided window).
 void DivideWindowCommand(EditorInstance* instance);

@@ -6,32 +6,14 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/BarParts.h"
+
 #include "window/StatusBarText.h"
 
 struct EditorInstance;
 
 constexpr int STATUS_BAR_ID = 125;
 constexpr int STATUS_BAR_PART_COUNT = 18;  // 17 item parts and the size grip's
-
-// The status bar part of the instance; zeroed with it.
-struct StatusBarState {
-  EditorInstance* owner;
-  HWND container;            // "TW32STATUSBAR"
-  HWND status;               // the status control inside it
-  WNDPROC statusProc;        // the control's own procedure (the subclass calls it)
-  int32_t compact;           // beside the function-key bar: only the items, at the right end
-  int32_t height, minHeight;
-  int32_t compactWidth;
-  int32_t extents[2];
-  int32_t gripWidth;
-  int32_t widths[SBI_KINDS];  // by kind; 0 for a kind not shown
-  uint8_t suppressed;        // no text is written
-  uint8_t ownerDrawnText;    // the message part shows pieces drawn by the container
-  uint8_t eraseSuppressed;
-  uint8_t clickHandling;     // a click of the bar runs its command
-  int32_t messageState;      // 0 none, 2 a temporary message, 3 a grep progress message
-  int32_t pendingCounts;     // 2 the character count, 1 the selection count wait for timer 15
-};
 
 int RegisterStatusBarClass(HINSTANCE module);
 

@@ -5,27 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-// The item kinds, in the numbering the stored layout ("StatusBarInfo") uses.
-enum StatusBarItemKind : int {
-  SBI_MESSAGE = 0,
-  SBI_ENCODING = 1,
-  SBI_RETURN_CODE = 2,
-  SBI_BOM = 3,
-  SBI_READ_ONLY = 4,
-  SBI_BROWSE = 5,
-  SBI_TATEGAKI = 6,
-  SBI_DANGUMI = 7,
-  SBI_LINES = 8,
-  SBI_FILE_CHARS = 9,
-  SBI_SELECTION_CHARS = 10,
-  SBI_CAPS_LOCK = 11,
-  SBI_CARET_POSITION = 12,
-  SBI_CHAR_CODE = 13,
-  SBI_INSERT_MODE = 14,
-  SBI_SELECTION_LINES = 15,
-  SBI_FONT_SIZE = 16,
-  SBI_KINDS = 17,
-};
+#include "app/BarParts.h"
 
 // The name of a kind as the menus and the settings list it; null for the message part.
 const char* StatusBarItemName(int kind);
@@ -45,7 +25,6 @@ const char* BomText(int encodingKind, int hasBom);
 void DangumiText(int columns, char* out, int size);
 // "%2d.%dpt", or "%2dpt" when the tenths are 0.
 void FontSizeText(int tenths, char* out, int size);
-
 
 // What the character-code item reads of the caret's row.
 struct CaretCodeFacts {

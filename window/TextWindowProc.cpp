@@ -19,6 +19,8 @@
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
+#include "window/SplitWindow.h"
+#include "window/StatusBar.h"
 #include "window/FunctionKeyBar.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"

@@ -7,7 +7,7 @@
 
 #include "app/EditorInstance.h"
 #include "app/RecentFiles.h"
-#include "app/SearchHostFill.h"
+#include "app/ProgramHost.h"
 #include "config/CommandNumbers.h"
 #include "macro/MacroRun.h"
 #include "platform/InternalText.h"
@@ -322,7 +322,7 @@ void ResetToolbarSearchBox(ToolbarState* state) {
   }
   SendMessageW(state->comboBox, CB_RESETCONTENT, 0, 0);
   if (!state->detached) {
-    SEARCH_STATE* search = WindowSearch(instance);
+    SEARCH_STATE* search = instance->program->windowSearch(instance);
     const uint16_t* wide = search && search->host ? search->host->shared.searchW : nullptr;
     SetWindowTextW(state->comboBox, wide ? reinterpret_cast<const wchar_t*>(wide) : L"");
   }
@@ -338,7 +338,7 @@ void SetToolbarSearchBoxDetached(ToolbarState* state, int detached) {
 
 void FillSearchBoxHistory(ToolbarState* state) {
   if (!state->comboBox) return;
-  SEARCH_STATE* search = WindowSearch(state->instance);
+  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
   SearchHost* host = search ? search->host : nullptr;
   if (host && host->readHistory) {
     host->readHistory(
@@ -362,7 +362,7 @@ void SearchFromToolbarBox(ToolbarState* state, int commit) {
   char* end = WideToInternal(text, wide, units);
   *end = 0;
   const int length = static_cast<int>(end - text);
-  SEARCH_STATE* search = WindowSearch(instance);
+  SEARCH_STATE* search = instance->program->windowSearch(instance);
   if (!search) return;
   LoadSearchOptions(search);
   if (search->searchLength != static_cast<uint32_t>(length) || memcmp(search->searchText, text, length) != 0) {
@@ -410,7 +410,7 @@ void ToolbarRealTimeSearch(ToolbarState* state) {
   if (state->dockedBar) KillTimer(state->dockedBar, kSearchTimer);
   if (GetInputState()) return;
   SearchFromToolbarBox(state, 0);
-  SEARCH_STATE* search = WindowSearch(state->instance);
+  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
   if (search && search->searchLength && SearchUpCommand(search, 1)) return;
   if (search) {
     SearchCancelSelection(search, 1);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
+#include "app/WindowView.h"
 #include "app/EditorInstance.h"
 #include "app/HelperBlock.h"
 #include "app/SharedMem.h"

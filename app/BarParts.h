@@ -1,0 +1,94 @@
+// The records of the bars around the text that the instance holds (status bar,
+// function-key bar, split pane); what works on them is window/StatusBar.h,
+// FunctionKeyBar.h and SplitWindow.h.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// The item kinds, in the numbering the stored layout ("StatusBarInfo") uses.
+enum StatusBarItemKind : int {
+  SBI_MESSAGE = 0,
+  SBI_ENCODING = 1,
+  SBI_RETURN_CODE = 2,
+  SBI_BOM = 3,
+  SBI_READ_ONLY = 4,
+  SBI_BROWSE = 5,
+  SBI_TATEGAKI = 6,
+  SBI_DANGUMI = 7,
+  SBI_LINES = 8,
+  SBI_FILE_CHARS = 9,
+  SBI_SELECTION_CHARS = 10,
+  SBI_CAPS_LOCK = 11,
+  SBI_CARET_POSITION = 12,
+  SBI_CHAR_CODE = 13,
+  SBI_INSERT_MODE = 14,
+  SBI_SELECTION_LINES = 15,
+  SBI_FONT_SIZE = 16,
+  SBI_KINDS = 17,
+};
+
+// The status bar part of the instance; zeroed with it.
+struct StatusBarState {
+  EditorInstance* owner;
+  HWND container;            // "TW32STATUSBAR"
+  HWND status;               // the status control inside it
+  WNDPROC statusProc;        // the control's own procedure (the subclass calls it)
+  int32_t compact;           // beside the function-key bar: only the items, at the right end
+  int32_t height, minHeight;
+  int32_t compactWidth;
+  int32_t extents[2];
+  int32_t gripWidth;
+  int32_t widths[SBI_KINDS];  // by kind; 0 for a kind not shown
+  uint8_t suppressed;        // no text is written
+  uint8_t ownerDrawnText;    // the message part shows pieces drawn by the container
+  uint8_t eraseSuppressed;
+  uint8_t clickHandling;     // a click of the bar runs its command
+  int32_t messageState;      // 0 none, 2 a temporary message, 3 a grep progress message
+  int32_t pendingCounts;     // 2 the character count, 1 the selection count wait for timer 15
+};
+
+constexpr int FUNC_KEY_MAX = 12;
+
+struct FuncKeyBar {
+  EditorInstance* owner;
+  HWND paintWindow;          // the frame
+  int32_t keyCount;          // 0 (no bar), 8, 10 or 12
+  int32_t top, height;       // the strip, in the frame's client coordinates
+  uint16_t modifiers;        // bit 0 Shift, bit 1 Ctrl
+  int32_t width;             // the strip's width
+  int32_t edges[FUNC_KEY_MAX + 1];
+  HFONT font;
+  int32_t pressed;           // key index, -1 none
+  int32_t captured;
+};
+
+// The place of a view: what a swap takes from the live view and gives back to it.
+struct ViewPosition {
+  uint32_t topRow;
+  int32_t leftColumn;
+  uint32_t caretRow;
+  int32_t caretColumn;
+};
+
+struct SplitPane {
+  EditorInstance* owner;
+  int32_t on;
+  int32_t mode;          // 1 below or above, 2 right or left
+  HWND window;           // the pane, a "static" child of the frame
+  WNDPROC staticProc;
+  int32_t xOffset;       // mode 2: 0 the pane is the left part, else the left part's width
+  int32_t yOffset;       // mode 1: 0 the pane is the upper part, else the upper part's height
+  int32_t width, height;
+  HDC memoryDc;
+  HBITMAP bitmap;
+  HGDIOBJ oldBitmap;
+  ViewPosition frozen;
+  int32_t busy;
+  // The splitter drag.
+  int32_t dragging;
+  POINT dragStart;
+  int32_t trackShown;
+  int32_t trackAt;
+};
