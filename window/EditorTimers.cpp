@@ -145,10 +145,9 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
     case TIMER_DRAG_SCROLL: {
       StopEditorTimer(instance, TIMER_DRAG_SCROLL);
       m->autoScroll = 0;
-      POINT p;
-      GetCursorPos(&p);
-      ScreenToClient(instance->hwndClient, &p);
-      MouseMove(instance, p, 1);
+      // Where the drag's last move left the pointer; the display's own cursor position can
+      // lag behind the moves already taken and would pull the selection back up.
+      MouseMove(instance, m->dragPoint, 1);
       return;
     }
     case TIMER_KEY_REPEAT_FIRST:

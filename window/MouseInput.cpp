@@ -369,6 +369,7 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
     m->hoverPoint = p;
     return;
   }
+  if (!fromTimer) m->dragPoint = clientPoint;
   if (!fromTimer && m->buttonDown.x != INT_MAX) {
     POINT screen = clientPoint;
     ClientToScreen(instance->hwndClient, &screen);

@@ -173,6 +173,15 @@ class MouseInput : public ::testing::Test {
       SendMessageTimeoutW(text_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
     }
   }
+  // Input sent with SendInput reaches the editor through the display server, some time
+  // after the call returns: settle until what the input should have done is seen, or the
+  // bound passes (the caller's assertion then tells what was not).
+  template <typename Done>
+  void SettleUntil(Done done) {
+    const DWORD start = GetTickCount();
+    do Settle();
+    while (!done() && GetTickCount() - start < 5000);
+  }
   bool WaitForLoaded() {
     // The document has loaded once the caret can go to its last line.
     for (int i = 0; i < 200; ++i) {
@@ -228,6 +237,11 @@ class MouseInput : public ::testing::Test {
     for (LONG i = 0; i < block_->timerCount && i < 64; ++i) ids.push_back(block_->timers[i]);
     return ids;
   }
+  LONG NowBottom() {
+    RECT r;
+    GetClientRect(text_, &r);
+    return r.bottom;
+  }
   static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
   std::string path_;
@@ -255,7 +269,7 @@ TEST_F(MouseInput, ClicksDragsAndDoubleClicksSelect) {
   SendMouse(0, Cell(3, 4));
   SendMouse(0, Cell(3, 8, -width_ / 2 + 1));
   SendMouse(MOUSEEVENTF_LEFTUP, Cell(3, 8, -width_ / 2 + 1));
-  Settle();
+  SettleUntil([&] { return Selection() == Wide(LineText(4).substr(0, 8)); });
   EXPECT_EQ(Wide(LineText(4).substr(0, 8)), Selection());
   EXPECT_EQ(CellCaret(3, 8).x, Caret().x) << "the caret stands at the end the drag moved";
 
@@ -322,6 +336,7 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
 
   Click(Cell(3, 3));
   ASSERT_EQ(CellCaret(3, 3).y, Caret().y) << "the window takes clicks";
+  Sleep(GetDoubleClickTime() + 50);   // the drag's press is no second click
   // Below the last whole row: in the part row at the bottom of the text window. (Past the
   // window the system hands the moves to no one under this display.)
   RECT client;
@@ -340,13 +355,14 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   SendMouse(MOUSEEVENTF_LEFTDOWN, Cell(2, 3));
   SendMouse(0, Cell(4, 3));
   SendMouse(0, below);
-  Settle();
+  SettleUntil([&] { return !Timers().empty(); });
   std::vector<UINT> dragging = Timers();
   EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(TIMER_DRAG_SCROLL)}, dragging)
-      << "caret y " << Caret().y << " client bottom " << client.bottom << " below " << below.y;
+      << "caret y " << Caret().y << " client bottom " << client.bottom << " below " << below.y
+      << " window there " << (WindowFromPoint(below) == text_ ? "text" : "other") << " now bottom " << NowBottom();
 
   SendMouse(MOUSEEVENTF_LEFTUP, below);
-  Settle();
+  SettleUntil([&] { return Timers().empty(); });
   EXPECT_EQ(std::vector<UINT>{}, Timers()) << "the button-up ends the drag and its timer";
   DoubleClick(Cell(2, 2));
   EXPECT_NE(Wide(LineText(3).substr(0, 8)), Selection()) << "the drag scrolled the view";
