@@ -32,6 +32,7 @@
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "text/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
 
@@ -126,6 +127,17 @@ int WindowReplaceText(SearchHost* host, SearchEdit* edit) {
   edit->endRow = instance->caret.nRow;
   edit->endColumn = static_cast<uint32_t>(instance->caret.nCol);
   return 1;
+}
+
+// A replacement of several edits, and a replace all as a whole, is undone in one step.
+void BeginUndoGroup(SearchHost* host) {
+  EditState* e = EditingPart(Instance(host));
+  if (e && e->undo) UndoBeginGroup(e->undo);
+}
+
+void EndUndoGroup(SearchHost* host) {
+  EditState* e = EditingPart(Instance(host));
+  if (e && e->undo) UndoEndGroup(e->undo);
 }
 
 // --- painting --------------------------------------------------------------------------------
@@ -353,6 +365,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->cancelSelection = CancelSelection;
   host->isReadOnly = ReadOnly;
   host->replaceText = WindowReplaceText;
+  host->beginUndoGroup = BeginUndoGroup;
+  host->endUndoGroup = EndUndoGroup;
   host->viewRows = ViewRows;
   host->paintRows = PaintRows;
   host->redrawAll = RedrawAll;
