@@ -224,6 +224,10 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+  // The start's "/j" jump (a tag jump's new editor asks for its line so), kept until the
+  // window stands and handed to it as a go-to-line message.
+  int32_t startJumpLine;       // 0 none, -1 the end of the document
+  int32_t startJumpColumn;     // the byte column, or minus the display column
 };
 
 extern EditorInstance* g_pInstance;

@@ -121,9 +121,9 @@ class SearchWindow : public ::testing::Test {
     }
     return "";
   }
-  // A mark typed at the caret of the text window and the file saved: the line it landed
+  // A mark (a character the file does not hold) typed at the caret of the text window and the file saved: the line it landed
   // on tells where the caret stood (-1: no save came).
-  int CaretLineBySaving(HWND frame, HWND text, const std::string& path, char mark = '#') {
+  int CaretLineBySaving(HWND frame, HWND text, const std::string& path, char mark = '@') {
     const std::string before = ReadFileText(path);
     PostMessageW(text, WM_CHAR, static_cast<WPARAM>(mark), 1);
     PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
@@ -418,11 +418,13 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
     int command;
     int line;
     char mark;
-  } steps[] = {{CMD_NEXT_FUNCTION, functionLines[0], '#'}, {CMD_NEXT_FUNCTION, functionLines[1], '$'},
+  } steps[] = {{CMD_NEXT_FUNCTION, functionLines[0], '@'}, {CMD_NEXT_FUNCTION, functionLines[1], '$'},
                {CMD_PREVIOUS_FUNCTION, functionLines[0], '%'}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.mark);
+    const POINT from = Caret();
     Command(step.command);
+    CaretMovedFrom(from);
     EXPECT_EQ(CaretLineBySaving(frame_, text_, path, step.mark), step.line);
     Command(CMD_UNDO);
   }
@@ -440,6 +442,7 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
     count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
   EXPECT_EQ(count, 3) << "the list holds the file's three functions";
   // The last item picked with the keys, then the jump.
+  const POINT beforeJump = Caret();
   SetForegroundWindow(dialog);
   PostMessageW(list, WM_KEYDOWN, VK_END, 1);
   PostMessageW(list, WM_KEYUP, VK_END, 0xC0000001);
@@ -447,6 +450,7 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
     if (SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == count - 1) break;
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1122, BN_CLICKED), 0);
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  CaretMovedFrom(beforeJump);
   EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), functionLines[2]) << "the jump went to the last function";
 }
 
