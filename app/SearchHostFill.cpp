@@ -24,6 +24,7 @@
 #include "search/GrepState.h"
 #include "search/SearchDialogs.h"
 #include "search/SearchState.h"
+#include "search/SearchStrings.h"
 #include "search/TagJump.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
@@ -37,9 +38,6 @@
 #include "window/KeyDispatch.h"
 
 namespace {
-
-// The byte code of the "hilightfound" statement.
-constexpr uint8_t kHilightFoundCode = 125;
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
 
@@ -158,6 +156,18 @@ void RedrawAll(SearchHost* host) {
   if (HWND text = Instance(host)->hwndClient) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// Where the search began, for "return to the last position" after it.
+void SaveCaretAndTop(SearchHost* host) {
+  TextView* caret = &Instance(host)->caret;
+  if (caret->text) SaveCaretAndTopRow(caret);
+}
+
+// The caret's row on the screen: where the replace prompt bar keeps clear of the match.
+int CaretScreenRow(SearchHost* host) {
+  const EditorInstance* instance = Instance(host);
+  return instance->caret.nRow >= instance->view.topRow ? static_cast<int>(instance->caret.nRow - instance->view.topRow) : 0;
+}
+
 // --- the frame, boxes, sounds ----------------------------------------------------------------
 
 int GetTitle(SearchHost* host, char* out, int size) {
@@ -232,7 +242,7 @@ void Record(SearchHost* host, int kind, uint32_t value) {
     case SEARCH_RECORD_SEARCH_DOWN: RecordSearchDown(run, &r, static_cast<int>(value)); break;
     case SEARCH_RECORD_SEARCH_UP: RecordSearchUp(run, &r, static_cast<int>(value)); break;
     case SEARCH_RECORD_SETSEARCH: RecordSetSearch(run, &r); break;
-    case SEARCH_RECORD_HILIGHT: RecordCommandValue(run, kHilightFoundCode, value); break;
+    case SEARCH_RECORD_HILIGHT: RecordCommandValue(run, MACRO_CODE_HILIGHTFOUND, value); break;
     case SEARCH_RECORD_REPLACE_ALL: RecordReplaceAll(run, &r, value & 1, (value >> 1) & 1); break;
     case SEARCH_RECORD_REPLACE_GROUP: RecordCodeByte(run, value ? 151 : 150); break;
     default: break;
@@ -385,6 +395,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->keyToCommand = KeyCommand;
   host->isEditorWindow = IsEditor;
   host->textGeometry = Geometry;
+  host->saveCaretAndTopRow = SaveCaretAndTop;
+  host->caretScreenRow = CaretScreenRow;
   SearchDialogsFillHost(host);
 }
 

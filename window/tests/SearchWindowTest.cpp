@@ -193,7 +193,7 @@ std::string NeedleText() {
   return text;
 }
 
-TEST_F(SearchWindow, FindDialogEnterAndFindNextMoveTheCaretToEachMatch) {
+TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCaret) {
   std::string path = TempPath("tw-search-window.txt");
   files_.push_back(path);
   WriteFileText(path, NeedleText());
@@ -228,6 +228,14 @@ TEST_F(SearchWindow, FindDialogEnterAndFindNextMoveTheCaretToEachMatch) {
   Command(CMD_FIND_PREVIOUS);
   const POINT back = CaretMovedFrom(second);
   EXPECT_EQ(back.y, first.y) << "find previous went back to the first match";
+
+  // The dialog's search began at the top: return to the search start goes back there.
+  Command(CMD_BOTTOM_OF_FILE);
+  const POINT bottom = CaretMovedFrom(back);
+  Command(CMD_RETURN_TO_SEARCH_START);
+  const POINT start = CaretMovedFrom(bottom);
+  EXPECT_EQ(start.y, top.y) << "command 190 did not return to where the search began";
+  EXPECT_EQ(start.x, top.x);
 }
 
 // An empty untitled window takes the grep's results itself: the result lines name the
