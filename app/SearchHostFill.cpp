@@ -326,6 +326,43 @@ int Geometry(SearchHost* host, SearchTextGeometry* out) {
   return 1;
 }
 
+// --- other editor windows (a search linked to the next editor) ------------------------------
+
+struct EditorWindowList {
+  HWND* out;
+  int capacity;
+  int count;
+};
+
+BOOL CALLBACK CollectEditor(HWND window, LPARAM context) {
+  auto* list = reinterpret_cast<EditorWindowList*>(context);
+  WCHAR name[32];
+  if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0 &&
+      list->count < list->capacity)
+    list->out[list->count++] = window;
+  return list->count < list->capacity;
+}
+
+// The editor frames from the top of the stacking order down. Tab groups have no order of
+// their own here yet: a tabbed window is listed where its frame stands.
+int ListEditorWindows(SearchHost* host, int, HWND* out, int capacity, int* self) {
+  EditorWindowList list = {out, capacity, 0};
+  EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+  *self = -1;
+  for (int i = 0; i < list.count; ++i)
+    if (out[i] == Instance(host)->hwndFrame) *self = i;
+  return list.count;
+}
+
+// The search goes on in the other window: it comes to the front and its text window takes
+// the message (the editor's own text window answers the search's messages).
+void HandOver(SearchHost* host, HWND target, UINT message, WPARAM wParam, LPARAM lParam, int) {
+  if (!target || !IsWindow(target)) return;
+  ActivateEditorWindow(Instance(host), target, nullptr);
+  HWND text = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  PostMessageW(text ? text : target, message, wParam, lParam);
+}
+
 void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
   *l = SearchSharedLink{};
   if (TarnwickSharedMem* h = instance->shared.link.helper) {
@@ -396,6 +433,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->isEditorWindow = IsEditor;
   host->textGeometry = Geometry;
   host->saveCaretAndTopRow = SaveCaretAndTop;
+  host->listWindows = ListEditorWindows;
+  host->handOver = HandOver;
   host->caretScreenRow = CaretScreenRow;
   SearchDialogsFillHost(host);
 }

@@ -462,4 +462,42 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
   EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), functionLines[2]) << "the jump went to the last function";
 }
 
+// A search linked to the next editor that finds nothing in its own window goes on in the
+// other editor, from that one's top.
+TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
+  std::string other = TempPath("tw-link-other.txt");
+  std::string own = TempPath("tw-link-own.txt");
+  files_.push_back(other);
+  files_.push_back(own);
+  WriteFileText(other, NeedleText());
+  WriteFileText(own, "hay\r\nhay hay\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherText = FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(otherText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  const LONG otherTop = static_cast<SHORT>(HIWORD(answer));
+
+  Start(L"\"" + Wide(own) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"needle");
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_CHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+
+  LONG otherNow = otherTop;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && otherNow == otherTop; Sleep(50)) {
+    SendMessageTimeoutW(otherText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    otherNow = static_cast<SHORT>(HIWORD(answer));
+  }
+  CloseOtherEditor(otherFrame);
+  EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
+}
+
 }  // namespace
