@@ -47,7 +47,27 @@ HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return FindWindowOf(pid, L"#327
 
 class SearchWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  // The editors these tests start elsewhere on the screen (a tag jump's new editor) leave
+  // their place as the next editor's; the other window tests expect the place they found.
+  static void SetUpTestSuite() {
+    BindEditorsRegistryTable();
+    HKEY key = OpenSettingsKey("WinPos", 0);
+    savedPlace_ = key != nullptr;
+    for (int i = 0; key && i < 5; ++i) place_[i] = ReadSettingDword(key, kPlaceNames[i], 0);
+    if (key) CloseSettingsKey(key);
+  }
+  static void TearDownTestSuite() {
+    if (!savedPlace_) {
+      DeleteSettingsKey("WinPos");
+      return;
+    }
+    HKEY key = OpenSettingsKey("WinPos", 1);
+    for (int i = 0; key && i < 5; ++i) WriteSettingDword(key, kPlaceNames[i], place_[i]);
+    if (key) CloseSettingsKey(key);
+  }
+  static constexpr const char* kPlaceNames[5] = {"x", "y", "cx", "cy", "max"};
+  static inline bool savedPlace_ = false;
+  static inline DWORD place_[5] = {};
   void Start(const std::wstring& arguments) {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
@@ -67,9 +87,10 @@ class SearchWindow : public ::testing::Test {
   }
 
   // The caret's pixel position in the text window (x, y).
-  POINT Caret() {
+  POINT Caret() { return CaretOf(text_); }
+  static POINT CaretOf(HWND text) {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     return {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
   }
   // Waits until the caret stands somewhere else than `from`.
@@ -477,9 +498,7 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   ASSERT_NE(otherFrame, nullptr);
   ASSERT_TRUE(DocumentLoaded(otherFrame));
   HWND otherText = FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr);
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutW(otherText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-  const LONG otherTop = static_cast<SHORT>(HIWORD(answer));
+  const LONG otherTop = CaretOf(otherText).y;
 
   Start(L"\"" + Wide(own) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
@@ -492,10 +511,8 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 
   LONG otherNow = otherTop;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && otherNow == otherTop; Sleep(50)) {
-    SendMessageTimeoutW(otherText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-    otherNow = static_cast<SHORT>(HIWORD(answer));
-  }
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && otherNow == otherTop; Sleep(50))
+    otherNow = CaretOf(otherText).y;
   CloseOtherEditor(otherFrame);
   EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
 }
