@@ -276,6 +276,10 @@ struct EditorInstance {
   FuncKeyBar funcKeys;
   SplitPane splitPane;
   HWND headlineBar;
+  // The start's "/j" jump (a tag jump's new editor asks for its line so), kept until the
+  // window stands and handed to it as a go-to-line message.
+  int32_t startJumpLine;       // 0 none, -1 the end of the document
+  int32_t startJumpColumn;     // the byte column, or minus the display column
 };
 
 extern EditorInstance* g_pInstance;

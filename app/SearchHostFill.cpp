@@ -24,6 +24,7 @@
 #include "search/GrepState.h"
 #include "search/SearchDialogs.h"
 #include "search/SearchState.h"
+#include "search/SearchStrings.h"
 #include "search/TagJump.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
@@ -32,14 +33,12 @@
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "text/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
 
 namespace {
-
-// The byte code of the "hilightfound" statement.
-constexpr uint8_t kHilightFoundCode = 125;
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
 
@@ -135,6 +134,17 @@ int WindowReplaceText(SearchHost* host, SearchEdit* edit) {
   return 1;
 }
 
+// A replacement of several edits, and a replace all as a whole, is undone in one step.
+void BeginUndoGroup(SearchHost* host) {
+  EditState* e = EditingPart(Instance(host));
+  if (e && e->undo) UndoBeginGroup(e->undo);
+}
+
+void EndUndoGroup(SearchHost* host) {
+  EditState* e = EditingPart(Instance(host));
+  if (e && e->undo) UndoEndGroup(e->undo);
+}
+
 // --- painting --------------------------------------------------------------------------------
 
 void ViewRows(SearchHost* host, uint32_t* topRow, int32_t* visibleRows) {
@@ -151,6 +161,18 @@ void PaintRows(SearchHost* host, int32_t, int32_t) { Invalidate(host); }
 
 void RedrawAll(SearchHost* host) {
   if (HWND text = Instance(host)->hwndClient) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// Where the search began, for "return to the last position" after it.
+void SaveCaretAndTop(SearchHost* host) {
+  TextView* caret = &Instance(host)->caret;
+  if (caret->text) SaveCaretAndTopRow(caret);
+}
+
+// The caret's row on the screen: where the replace prompt bar keeps clear of the match.
+int CaretScreenRow(SearchHost* host) {
+  const EditorInstance* instance = Instance(host);
+  return instance->caret.nRow >= instance->view.topRow ? static_cast<int>(instance->caret.nRow - instance->view.topRow) : 0;
 }
 
 // --- the frame, boxes, sounds ----------------------------------------------------------------
@@ -227,7 +249,7 @@ void Record(SearchHost* host, int kind, uint32_t value) {
     case SEARCH_RECORD_SEARCH_DOWN: RecordSearchDown(run, &r, static_cast<int>(value)); break;
     case SEARCH_RECORD_SEARCH_UP: RecordSearchUp(run, &r, static_cast<int>(value)); break;
     case SEARCH_RECORD_SETSEARCH: RecordSetSearch(run, &r); break;
-    case SEARCH_RECORD_HILIGHT: RecordCommandValue(run, kHilightFoundCode, value); break;
+    case SEARCH_RECORD_HILIGHT: RecordCommandValue(run, MACRO_CODE_HILIGHTFOUND, value); break;
     case SEARCH_RECORD_REPLACE_ALL: RecordReplaceAll(run, &r, value & 1, (value >> 1) & 1); break;
     case SEARCH_RECORD_REPLACE_GROUP: RecordCodeByte(run, value ? 151 : 150); break;
     default: break;
@@ -311,6 +333,43 @@ int Geometry(SearchHost* host, SearchTextGeometry* out) {
   return 1;
 }
 
+// --- other editor windows (a search linked to the next editor) ------------------------------
+
+struct EditorWindowList {
+  HWND* out;
+  int capacity;
+  int count;
+};
+
+BOOL CALLBACK CollectEditor(HWND window, LPARAM context) {
+  auto* list = reinterpret_cast<EditorWindowList*>(context);
+  WCHAR name[32];
+  if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0 &&
+      list->count < list->capacity)
+    list->out[list->count++] = window;
+  return list->count < list->capacity;
+}
+
+// The editor frames from the top of the stacking order down. Tab groups have no order of
+// their own here yet: a tabbed window is listed where its frame stands.
+int ListEditorWindows(SearchHost* host, int, HWND* out, int capacity, int* self) {
+  EditorWindowList list = {out, capacity, 0};
+  EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+  *self = -1;
+  for (int i = 0; i < list.count; ++i)
+    if (out[i] == Instance(host)->hwndFrame) *self = i;
+  return list.count;
+}
+
+// The search goes on in the other window: it comes to the front and its text window takes
+// the message (the editor's own text window answers the search's messages).
+void HandOver(SearchHost* host, HWND target, UINT message, WPARAM wParam, LPARAM lParam, int) {
+  if (!target || !IsWindow(target)) return;
+  ActivateEditorWindow(Instance(host), target, nullptr);
+  HWND text = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  PostMessageW(text ? text : target, message, wParam, lParam);
+}
+
 void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
   *l = SearchSharedLink{};
   if (TarnwickSharedMem* h = instance->shared.link.helper) {
@@ -360,6 +419,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->cancelSelection = CancelSelection;
   host->isReadOnly = ReadOnly;
   host->replaceText = WindowReplaceText;
+  host->beginUndoGroup = BeginUndoGroup;
+  host->endUndoGroup = EndUndoGroup;
   host->viewRows = ViewRows;
   host->paintRows = PaintRows;
   host->redrawAll = RedrawAll;
@@ -379,6 +440,10 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->isEditorWindow = IsEditor;
   host->textGeometry = Geometry;
   host->offscreenDraw = OffscreenDraw;
+  host->saveCaretAndTopRow = SaveCaretAndTop;
+  host->listWindows = ListEditorWindows;
+  host->handOver = HandOver;
+  host->caretScreenRow = CaretScreenRow;
   SearchDialogsFillHost(host);
 }
 

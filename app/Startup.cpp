@@ -415,6 +415,11 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   if (options->grepKind) state = options->grepKind == kGrepRun ? 2 : 1;
   KeepStartupGrep(instance, options);
+  if (options->jumpKind == kJumpEnd) instance->startJumpLine = -1;
+  else if (options->jumpKind != kJumpNone && options->jumpLine > 0) {
+    instance->startJumpLine = options->jumpLine;
+    instance->startJumpColumn = options->jumpKind == kJumpDisplayColumn ? -options->jumpColumn : options->jumpColumn;
+  }
   int desktopAction = options->desktopAction;
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
@@ -441,6 +446,10 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   ReleaseStartMutex(instance);
   // 15. The document the start names.
   if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
+  // The window keeps the jump until the document is read.
+  if (instance->startJumpLine && instance->hwndClient)
+    PostMessageW(instance->hwndClient, WMX_GOTO_LINE, static_cast<uint16_t>(static_cast<int16_t>(instance->startJumpColumn)),
+                 instance->startJumpLine);
   // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
   // The start's grep runs once the window stands.
   if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);

@@ -607,9 +607,13 @@ uint32_t RunFunctionListCommand(ListHost* host) {
   SettingsRecord* s = host->view->settings;
   uint32_t stored = s ? s->fields.config.HilightList : 0;
   c.flags = stored;
+  // Without the tree control a tree mode shows the function list, and the stored mode stays
+  // unless the user picks another.
+  uint32_t shown = stored;
+  if (IsTreeMode(&c)) shown = c.flags = (stored & ~(CL_MODE_MASK | CL_TREE_GROUPING)) | CL_FUNCTIONS;
   InitClistState(&c);
   RunListWindow(&c);
-  if (c.flags != stored) StoreFlags(&c);
+  if (c.flags != shown) StoreFlags(&c);
   FreeClistState(&c);
   return c.flags;
 }

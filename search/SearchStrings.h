@@ -58,7 +58,7 @@ enum SearchDialogResult : int {
 // Key-macro codes written by the search commands.
 enum SearchMacroCode : int {
   MACRO_CODE_FINDDOWN2 = 105, MACRO_CODE_FINDDOWN = 126, MACRO_CODE_FINDUP2 = 106, MACRO_CODE_FINDUP = 127,
-  MACRO_CODE_COLORMARKERALLFOUND = 198,
+  MACRO_CODE_COLORMARKERALLFOUND = 198, MACRO_CODE_HILIGHTFOUND = 125,
 };
 
 // Private messages of linked searches.

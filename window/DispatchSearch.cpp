@@ -12,6 +12,7 @@
 #include "search/GrepHandOver.h"
 #include "search/KeywordHelp.h"
 #include "search/SearchCommands.h"
+#include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "search/SearchStrings.h"
 #include "search/TagJump.h"
@@ -43,12 +44,28 @@ int Search(EditorInstance* instance, uint16_t command) {
       if (HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame) EnableWindow(top, TRUE);
       if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
       break;
-    case CMD_RETURN_TO_SEARCH_START:
+    case CMD_RETURN_TO_SEARCH_START: {
       if (state->startRow < 0) {
         ErrorBeep(instance);
         return 1;
       }
+      // A selection made from the keyboard stays; the caret moves only in the window
+      // whose search the start belongs to.
+      if (instance->edit.selection && !instance->input.keyboardSelection && instance->caretHost.cancelSelection)
+        instance->caretHost.cancelSelection(&instance->caretHost, 1);
+      const TarnwickSharedMem* block = instance->shared.link.helper;
+      const uint64_t searcher = block ? block->lastSearchWindow : 0;
+      if (searcher && searcher != reinterpret_cast<uintptr_t>(instance->hwndFrame)) return 1;
       break;
+    }
+    case CMD_HIGHLIGHT_FOUND:
+      if (MACRO_RUN_STATE* run = instance->macroRunState) {
+        UnrecordLastCommand(run);
+        RecordCommandValue(run, MACRO_CODE_HILIGHTFOUND, state->highlightOn ? 0 : 1);
+      }
+      state->highlightOn = !state->highlightOn;
+      UpdateFoundHighlight(state, 1);
+      return 1;
     case CMD_COLOR_MARKER_ALL_FOUND:
       if (MACRO_RUN_STATE* run = instance->macroRunState) {
         UnrecordLastCommand(run);
@@ -197,6 +214,7 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_COLOR_MARKER_ALL_FOUND:
     case CMD_CLEAR_COLOR_MARKER_ALL_FOUND:
     case CMD_FIND_MARKER_LIST:
+    case CMD_HIGHLIGHT_FOUND:
       return Search(instance, command);
     case CMD_SEARCH_BOX:
       if (ToolbarSearchBoxCommand(instance)) return 1;

@@ -2,6 +2,8 @@
 // a word typed and Enter, then find next; a grep from the window; a key macro recorded and
 // played. What moved is read back through the window's caret query.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/Messages.h"
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
+#include "search/SearchStrings.h"
 #include "window/WindowRecord.h"
 
 namespace {
@@ -33,13 +36,38 @@ void WriteFileText(const std::string& path, const std::string& text) {
 }
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::string Narrow(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
 
 // A visible dialog of the process, or null once the time is up.
 HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return FindWindowOf(pid, L"#32770", timeoutMs); }
 
 class SearchWindow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  // The editors these tests start elsewhere on the screen (a tag jump's new editor) leave
+  // their place as the next editor's; the other window tests expect the place they found.
+  static void SetUpTestSuite() {
+    BindEditorsRegistryTable();
+    HKEY key = OpenSettingsKey("WinPos", 0);
+    savedPlace_ = key != nullptr;
+    for (int i = 0; key && i < 5; ++i) place_[i] = ReadSettingDword(key, kPlaceNames[i], 0);
+    if (key) CloseSettingsKey(key);
+  }
+  static void TearDownTestSuite() {
+    if (!savedPlace_) {
+      DeleteSettingsKey("WinPos");
+      return;
+    }
+    HKEY key = OpenSettingsKey("WinPos", 1);
+    for (int i = 0; key && i < 5; ++i) WriteSettingDword(key, kPlaceNames[i], place_[i]);
+    if (key) CloseSettingsKey(key);
+  }
+  static constexpr const char* kPlaceNames[5] = {"x", "y", "cx", "cy", "max"};
+  static inline bool savedPlace_ = false;
+  static inline DWORD place_[5] = {};
   void Start(const std::wstring& arguments) {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
@@ -59,9 +87,10 @@ class SearchWindow : public ::testing::Test {
   }
 
   // The caret's pixel position in the text window (x, y).
-  POINT Caret() {
+  POINT Caret() { return CaretOf(text_); }
+  static POINT CaretOf(HWND text) {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     return {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
   }
   // Waits until the caret stands somewhere else than `from`.
@@ -73,14 +102,15 @@ class SearchWindow : public ::testing::Test {
     }
     return now;
   }
-  bool DocumentLoaded() {
+  bool DocumentLoaded() { return DocumentLoaded(frame_); }
+  static bool DocumentLoaded(HWND frame) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(100)) {
       HANDLE block = CreateSharedMemory(64);
       auto* view = static_cast<uint8_t*>(MapSharedMemory(block));
       memset(view, 0xAB, 64);
       DWORD_PTR answer = 0;
-      if (HANDLE remote = DuplicateHandleToWindow(frame_, block))
-        SendMessageTimeoutW(frame_, WMX_QUERY_STATUS, reinterpret_cast<WPARAM>(remote), 64, SMTO_ABORTIFHUNG, 5000,
+      if (HANDLE remote = DuplicateHandleToWindow(frame, block))
+        SendMessageTimeoutW(frame, WMX_QUERY_STATUS, reinterpret_cast<WPARAM>(remote), 64, SMTO_ABORTIFHUNG, 5000,
                             &answer);
       WindowStatusRecord head;
       memcpy(&head, view, offsetof(WindowStatusRecord, configName));
@@ -103,6 +133,70 @@ class SearchWindow : public ::testing::Test {
     return true;
   }
 
+  // The file as the window saves it, once it differs from `before`; "" when it never did.
+  std::string SavedAfter(const std::string& path, const std::string& before) {
+    Command(CMD_SAVE);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+      std::string now = ReadFileText(path);
+      if (now != before) return now;
+    }
+    return "";
+  }
+  // A mark (a character the file does not hold) typed at the caret of the text window and the file saved: the line it landed
+  // on tells where the caret stood (-1: no save came).
+  int CaretLineBySaving(HWND frame, HWND text, const std::string& path, char mark = '@') {
+    const std::string before = ReadFileText(path);
+    PostMessageW(text, WM_CHAR, static_cast<WPARAM>(mark), 1);
+    PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+      std::string now = ReadFileText(path);
+      if (now == before) continue;
+      size_t at = now.find(mark);
+      if (at == std::string::npos) return -1;
+      int line = 0;
+      for (size_t i = 0; i < at; ++i) line += now[i] == '\n';
+      return line;
+    }
+    return -1;
+  }
+  // A visible editor frame other than this test's own, once one shows (null: none did).
+  HWND OtherFrame() {
+    struct Find {
+      HWND self, found;
+    } find = {frame_, nullptr};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !find.found; Sleep(100))
+      EnumWindows(
+          [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(p);
+            WCHAR name[64];
+            GetClassNameW(w, name, 64);
+            if (w != f->self && wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) f->found = w;
+            return f->found == nullptr;
+          },
+          reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
+  static void CloseOtherEditor(HWND frame) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(frame, &pid);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
+      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
+      CloseHandle(process);
+    }
+  }
+  static std::string ReadFileText(const std::string& path) {
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+  }
+
   Editor editor_;
   HWND frame_ = nullptr;
   HWND text_ = nullptr;
@@ -120,7 +214,7 @@ std::string NeedleText() {
   return text;
 }
 
-TEST_F(SearchWindow, FindDialogEnterAndFindNextMoveTheCaretToEachMatch) {
+TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCaret) {
   std::string path = TempPath("tw-search-window.txt");
   files_.push_back(path);
   WriteFileText(path, NeedleText());
@@ -155,6 +249,14 @@ TEST_F(SearchWindow, FindDialogEnterAndFindNextMoveTheCaretToEachMatch) {
   Command(CMD_FIND_PREVIOUS);
   const POINT back = CaretMovedFrom(second);
   EXPECT_EQ(back.y, first.y) << "find previous went back to the first match";
+
+  // The dialog's search began at the top: return to the search start goes back there.
+  Command(CMD_BOTTOM_OF_FILE);
+  const POINT bottom = CaretMovedFrom(back);
+  Command(CMD_RETURN_TO_SEARCH_START);
+  const POINT start = CaretMovedFrom(bottom);
+  EXPECT_EQ(start.y, top.y) << "command 190 did not return to where the search began";
+  EXPECT_EQ(start.x, top.x);
 }
 
 // An empty untitled window takes the grep's results itself: the result lines name the
@@ -322,36 +424,194 @@ TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {
   const int framesBefore = CountFrames();
   ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder));
 
-  HWND result = nullptr;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !result; Sleep(100)) {
-    struct Find {
-      HWND self, found;
-    } find = {frame_, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* f = reinterpret_cast<Find*>(p);
-          WCHAR name[64];
-          GetClassNameW(w, name, 64);
-          if (w != f->self && wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) f->found = w;
-          return f->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    result = find.found;
-  }
+  HWND result = OtherFrame();
   ASSERT_NE(result, nullptr) << "no new editor window took the grep (" << framesBefore << " frames before)";
   HWND savedFrame = frame_;
   frame_ = result;   // the queries below ask the result window
   const bool listed = DocumentLoaded();
   frame_ = savedFrame;
   EXPECT_TRUE(listed) << "the new window lists no hits";
-  DWORD pid = 0;
-  GetWindowThreadProcessId(result, &pid);
-  PostMessageW(result, WM_CLOSE, 0, 0);
-  if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
-    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
-    CloseHandle(process);
-  }
+  CloseOtherEditor(result);
   RemoveDirectoryA(folder.c_str());
+}
+
+// The replace dialog filled in and one of its buttons pressed; false when none opened.
+bool ReplaceFromDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button) {
+  PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
+  HWND dialog = WaitForDialog(pid, kWaitMs);
+  if (!dialog) return false;
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), what);
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), with);
+  // Without the prompt bar a Next replaces the one match it finds.
+  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog) && IsWindowVisible(dialog);)
+    Sleep(50);
+  return true;
+}
+
+TEST_F(SearchWindow, ReplaceDialogReplacesOneThenAllAndUndoTakesBackTheWholeReplaceAll) {
+  std::string path = TempPath("tw-replace-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "cat one\r\ncat two\r\nthe cat three\r\ncat\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+
+  ASSERT_TRUE(ReplaceFromDialog(pid, frame_, L"cat", L"dog", SEARCHDLG_NEXT)) << "command 65 opened no replace dialog";
+  std::string once = SavedAfter(path, ReadFileText(path));
+  EXPECT_EQ(once, "dog one\r\ncat two\r\nthe cat three\r\ncat\r\n");
+
+  Command(CMD_TOP_OF_FILE);
+  ASSERT_TRUE(ReplaceFromDialog(pid, frame_, L"cat", L"mouse", SEARCHDLG_REPLACE_ALL));
+  // The run ends with its count in a box.
+  HWND report = nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !report; Sleep(50)) {
+    HWND box = WaitForDialog(pid, 0);
+    WCHAR said[128] = L"";
+    if (box) GetDlgItemTextW(box, 0xFFFF, said, 128);
+    if (wcsstr(said, L"items was replaced")) {
+      EXPECT_EQ(std::wstring(said), L"3 items was replaced.");
+      report = box;
+    }
+  }
+  ASSERT_NE(report, nullptr) << "the replace all reported no count";
+  PostMessageW(report, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(SavedAfter(path, once), "dog one\r\nmouse two\r\nthe mouse three\r\nmouse\r\n");
+
+  Command(CMD_UNDO);
+  EXPECT_EQ(SavedAfter(path, ReadFileText(path)), once) << "one Undo takes back every replacement of the replace all";
+}
+
+// A tags file made by TarnTags.exe over a small C tree, shown in the window: the jump on
+// one of its lines opens the named file in a new editor with the caret on that line.
+TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
+  std::string folder = TempPath("tw-tagjump-tree");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\shapes.c";
+  const std::string tags = folder + "\\tags";
+  files_.push_back(source);
+  files_.push_back(tags);
+  WriteFileText(source,
+                "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
+                "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
+  {
+    std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  const std::string listed = ReadFileText(tags);
+  const size_t at = listed.find("shapes.c(6) : ");
+  ASSERT_NE(at, std::string::npos) << "TarnTags listed no perimeter:\n" << listed;
+  int tagsLine = 0;
+  for (size_t i = 0; i < at; ++i) tagsLine += listed[i] == '\n';
+
+  Start(L"\"" + Wide(tags) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (int i = 0; i < tagsLine; ++i) Command(CMD_CURSOR_DOWN);
+  Command(CMD_TAG_JUMP);
+  HWND target = OtherFrame();
+  ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  const int line = CaretLineBySaving(target, targetText, source);
+  CloseOtherEditor(target);
+  EXPECT_EQ(line, 5) << "the caret of the opened file stands on the tag's line";
+  RemoveDirectoryA(folder.c_str());
+}
+
+// The function list of a small C file: the list window (169) lists its three functions
+// and its jump moves the caret to the one picked; next function (170) and previous
+// function (171) step between them.
+TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
+  std::string path = TempPath("tw-function-list.c");
+  files_.push_back(path);
+  const std::string text =
+      "#include <stdio.h>\r\n\r\nint first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n"
+      "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n\r\n"
+      "void third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  const int functionLines[] = {2, 7, 12};
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+
+  // Each step's mark is undone before the next step, which starts where the mark was.
+  struct Step {
+    int command;
+    int line;
+    char mark;
+  } steps[] = {{CMD_NEXT_FUNCTION, functionLines[0], '@'}, {CMD_NEXT_FUNCTION, functionLines[1], '$'},
+               {CMD_PREVIOUS_FUNCTION, functionLines[0], '%'}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.mark);
+    const POINT from = Caret();
+    Command(step.command);
+    CaretMovedFrom(from);
+    EXPECT_EQ(CaretLineBySaving(frame_, text_, path, step.mark), step.line);
+    Command(CMD_UNDO);
+  }
+
+  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  HWND list = GetDlgItem(dialog, 255);
+  WCHAR title[128] = L"", said[256] = L"";
+  GetWindowTextW(dialog, title, 128);
+  GetDlgItemTextW(dialog, 0xFFFF, said, 256);
+  ASSERT_NE(list, nullptr) << "no list in \"" << Narrow(title) << "\": " << Narrow(said);
+  LRESULT count = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
+    count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  EXPECT_EQ(count, 3) << "the list holds the file's three functions";
+  // The last item picked with the keys, then the jump.
+  const POINT beforeJump = Caret();
+  SetForegroundWindow(dialog);
+  PostMessageW(list, WM_KEYDOWN, VK_END, 1);
+  PostMessageW(list, WM_KEYUP, VK_END, 0xC0000001);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+    if (SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == count - 1) break;
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1122, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  CaretMovedFrom(beforeJump);
+  EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), functionLines[2]) << "the jump went to the last function";
+}
+
+// A search linked to the next editor that finds nothing in its own window goes on in the
+// other editor, from that one's top.
+TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
+  std::string other = TempPath("tw-link-other.txt");
+  std::string own = TempPath("tw-link-own.txt");
+  files_.push_back(other);
+  files_.push_back(own);
+  WriteFileText(other, NeedleText());
+  WriteFileText(own, "hay\r\nhay hay\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  HWND otherText = FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr);
+  const LONG otherTop = CaretOf(otherText).y;
+
+  Start(L"\"" + Wide(own) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"needle");
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_CHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+
+  LONG otherNow = otherTop;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && otherNow == otherTop; Sleep(50))
+    otherNow = CaretOf(otherText).y;
+  CloseOtherEditor(otherFrame);
+  EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
 }
 
 }  // namespace
