@@ -4,6 +4,7 @@
 
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
+#include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "platform/ShellServices.h"
@@ -195,4 +196,5 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
+  host->runState = WindowRunState(instance);
 }

@@ -17,6 +17,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp

@@ -11,6 +11,8 @@
 #include "config/SettingsStore.h"
 #include "macro/MacroConfig.h"
 #include "macro/MacroErrors.h"
+#include "macro/MacroReach.h"
+#include "macro/RunCommand.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroLoad.h"
@@ -401,16 +403,10 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       rs->stopConfirmed = 0;
       if (o == 27) {
         AnnounceWindowChange(rs);
-        WCHAR line[2080];
-        ToWideText(rs, line, 2080, s, nullptr);
-        STARTUPINFOW si = {sizeof si};
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        if (MacroRunProgram(rs, s, 0, nullptr) == RUN_FAILED) {
           ReportMacroErrorText(rs, "Error at run statement.");
           return nullptr;
         }
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
         return After(rs, p, more);
       }
       bool stopped = false;

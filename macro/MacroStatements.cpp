@@ -11,6 +11,9 @@
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroMessages.h"
+#include "macro/MacroCom.h"
+#include "macro/MacroDll.h"
+#include "macro/MacroReach.h"
 #include "macro/MacroSkip.h"
 #include "macrocompiler/MacroCode.h"
 #include "platform/InternalText.h"
@@ -47,6 +50,10 @@ struct StatementTable {
     for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
     for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
     for (int o : {114, 115, 117, 118}) fn[o] = ExecuteHistoryStatement;
+    fn[159] = RunexStatement;
+    fn[93] = LoadDllStatement;
+    fn[94] = fn[183] = FreeDllStatement;
+    for (int o : {169, 170, 171, 173, 174, 181, 184, 190}) fn[o] = ComStatement;
     // endmacro and endmacroall reach this table only as the body of a while, where they do
     // nothing; 179 is unassigned and nothing above 204 is written.
     fn[30] = fn[31] = fn[OP_UNASSIGNED] = Nothing;

@@ -13,6 +13,7 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/ShellPaths.h"
 #include "app/WindowPlacement.h"
@@ -302,6 +303,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_GREP_RUN:
       *result = GrepRun(instance, wParam, lParam);
+      return true;
+    case WMX_RUN_STARTUP_REQUEST:
+      RunStartupRequest(instance);
       return true;
     case WMX_GREP_HANDOVER_CHECK:
       // The receiver of a grep this window handed over asks whether it was sent from here.
