@@ -311,13 +311,18 @@ int WaitForProcessEnd(MACRO_RUN_STATE* rs, HANDLE process, bool minimise) {
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   rs->waitedProcess = process;
   rs->waitDone = 0;
+  // A stopped wait ends its worker through this event: a thread killed from outside could
+  // leave a lock of the process held.
+  rs->waitStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE worker = CreateThread(nullptr, 8192, ProcessWaitThread, rs, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   int ok = worker ? WaitWithMacroMessages(rs) : (WaitForSingleObject(process, INFINITE), 1);
   if (worker) {
-    if (!ok && WaitForSingleObject(worker, 1000) != WAIT_OBJECT_0) TerminateThread(worker, 0);
-    else WaitForSingleObject(worker, 1000);
+    if (!ok && rs->waitStop) SetEvent(rs->waitStop);
+    WaitForSingleObject(worker, rs->waitStop ? INFINITE : 1000);
     CloseHandle(worker);
   }
+  if (rs->waitStop) CloseHandle(rs->waitStop);
+  rs->waitStop = nullptr;
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
   return ok;
 }

@@ -125,6 +125,7 @@ struct MACRO_RUN_STATE {
   uint8_t closeRequested;   // the macro posted a close or quit command
   int32_t waitTimeout;
   HANDLE waitedProcess;
+  HANDLE waitStop;          // set when the user stops a wait: its worker ends by itself
   volatile uint8_t waitDone;
   int32_t breakDisabled;
   int32_t recorderOffsets[2];

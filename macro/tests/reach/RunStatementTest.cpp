@@ -81,4 +81,18 @@ TEST_F(RunStatements, AProgramThatCannotStartIsReportedAndNotRun) {
   EXPECT_TRUE(output.empty());
 }
 
+TEST_F(RunStatements, AStoppedWaitEndsTheMacroAndItsWorker) {
+  editor.onCommand = [&](unsigned c) {
+    if (c == 5) PostMessageW(editor.host.frame, WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  editor.answers = {IDYES};
+  ASSERT_EQ(editor.Run("save;\nrunsync2 \"" + child + " sleep 3000\";\ninsert \"after\";\n"), 1);
+  ASSERT_EQ(editor.boxes.size(), 1u);
+  EXPECT_EQ(editor.boxes[0].text, "Do you want to stop macro execution?");
+  EXPECT_EQ(editor.text, "");
+  // The worker ended on its own way out (a killed one never sets the flag).
+  EXPECT_EQ(editor.rs.waitDone, 1);
+  EXPECT_EQ(editor.rs.waitStop, nullptr);
+}
+
 }  // namespace
