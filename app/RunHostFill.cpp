@@ -60,8 +60,10 @@ int ReuseEmptyWindow(RunHost* host, const char* commandLine) {
   TextPageStore* s = text ? text->store : nullptr;
   if (!s || !s->rows || s->lastRow != 0 || static_cast<int32_t>(s->rows[0].flags & ROW_LENGTH_MASK) != kEndMarkBytes)
     return 0;
+  // The document stays without a file name: a save asks for one instead of writing to a
+  // file named like the command line.
+  (void)commandLine;
   instance->edit.docKind = 3;
-  lstrcpynA(instance->edit.docPath, commandLine, 260);
   UpdateWindowTitle(instance);
   return 1;
 }
@@ -213,7 +215,6 @@ void RunStartupRequest(EditorInstance* instance) {
     if (request->outputKind == RUN_OUT_NEW_WINDOW) request->outputKind = RUN_OUT_CARET;
     if (request->errorKind == RUN_OUT_NEW_WINDOW) request->errorKind = RUN_OUT_CARET;
     instance->edit.docKind = 3;
-    lstrcpynA(instance->edit.docPath, request->commandLine, 260);
     UpdateWindowTitle(instance);
     RunChildWithPipes(rs, request);
     if (request->tempInputFile[0]) DeleteFileA(request->tempInputFile);
