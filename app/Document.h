@@ -9,48 +9,13 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/DocumentPart.h"
 #include "app/RecentFiles.h"  // IsUrlName
 
 struct EditorInstance;
 struct FileMan;
 struct HDROP__;
 typedef HDROP__* HDROP;
-
-// The one-shot options of the next open (cleared before each dropped file).
-struct OpenRequest {
-  uint8_t readOnly;
-  uint8_t browse;
-  uint8_t webMode;        // 0 none, 1 web source, 2 web browse, 3 web browse without the path check
-  uint8_t encoding;       // EncodingKind in the low 6 bits, 0 automatic
-  uint8_t newWindow;      // "/n"
-  uint8_t partial;        // open only a part of the file
-  int32_t partMode;
-  int64_t partStart;
-  int64_t partLength;
-  uint8_t encodingFixed;
-  uint8_t newTabGroup;
-};
-
-// Answers of the file-changed questions.
-enum OutsideChangeResult { OUTSIDE_NOTHING = 0, OUTSIDE_RELOADED = 1, OUTSIDE_GO_ON = 1, OUTSIDE_CANCELLED = 2 };
-
-// Per-window state of the document's life (EditorInstance::document).
-struct DocumentPart {
-  EditorInstance* owner;
-  OpenRequest request;
-  FILETIME fileTime;        // last-write time seen at the open or the last save; 0 = none
-  int32_t noMoreChecks;     // "No more check while open this file" was ticked
-  int32_t windowClosed;     // the document was closed for good: later closes do nothing
-  int32_t openOrigin;       // 1: the user asked for the open
-  int32_t inQuestion;       // a file-changed question is open
-  int32_t partOfFile;       // the document is a part of its file ...
-  int64_t partStart, partLength;  // ... at this offset, this long
-  int32_t partTruncated;    // more of the file follows the part
-  uint8_t encodingFixed;
-  uint8_t saveLfOnly;       // Save As of command 231
-  uint8_t lastSaveLossy;    // the last save could not write every character
-  int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
-};
 
 // Process-wide: the tick of the last open or save of a document in this process. The
 // outside-change check stays quiet for 1000 ms after it.
@@ -122,6 +87,9 @@ bool IsNulDeviceName(const char* path);
 // kind: 3 Save As, 5 overwrite, 7 append save, 231 LF only. True when saved.
 bool SaveCommand(EditorInstance* instance, int kind);
 bool SaveDocument(EditorInstance* instance, int kind, int automatic);
+// Save As to a name already chosen (a dialog's or a macro's); encode 0 keeps the
+// document's encoding. The old name comes back when the save fails.
+bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
 
 // --- closing --------------------------------------------------------------------------------
 // IDYES, IDNO or IDCANCEL: the name (or "(untitled)") and " was changed. Save changes ?".
@@ -133,8 +101,6 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding);
 void ResetDocument(EditorInstance* instance);
 int QuitWithoutSaving(EditorInstance* instance, int noQuestion);
 bool CloseAndNewDocument(EditorInstance* instance);
-// The document holds only the end-of-file row.
-bool IsDocumentEmpty(EditorInstance* instance);
 // ... and has no name.
 bool IsEmptyUntitled(EditorInstance* instance);
 

@@ -16,12 +16,7 @@
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
-
-bool IsDocumentEmpty(EditorInstance* instance) {
-  const CText& text = instance->doc.text;
-  if (!text.rows || !text.store) return true;
-  return text.store->rowCount <= 1 && RowLength(&text.rows[0]) <= 5;
-}
+#include "window/WindowDoc.h"
 
 bool IsEmptyUntitled(EditorInstance* instance) { return !instance->edit.docPath[0] && IsDocumentEmpty(instance); }
 

@@ -15,6 +15,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
+#include "window/WindowDoc.h"
 
 namespace {
 
@@ -181,8 +182,13 @@ bool SaveCommand(EditorInstance* instance, int kind) {
     return false;
   }
   document->saveLfOnly = lfOnly;
+  return SaveDocumentAs(instance, fd->path, fd->encode);
+}
+
+bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) {
+  EditPart* edit = &instance->edit;
   char chosen[1040];
-  lstrcpynA(chosen, fd->path, sizeof chosen);
+  lstrcpynA(chosen, name, sizeof chosen);
   size_t n = strlen(chosen);
   while (n && chosen[n - 1] == '.') chosen[--n] = 0;
   char full[1040];
@@ -200,8 +206,8 @@ bool SaveCommand(EditorInstance* instance, int kind) {
     *last = 0;
     lstrcpynA(instance->currentDirectory, full, sizeof instance->currentDirectory);
   }
-  if (fd->encode) {
-    uint8_t chosenByte = fd->encode;
+  if (encode) {
+    uint8_t chosenByte = encode;
     UpdateEncodingFlags(instance, edit->encodeByte, chosenByte & ENCODE_KIND_MASK, 0);
     edit->encodeByte = (chosenByte & 0xC0) ? chosenByte : MakeEncodeByte(chosenByte, edit->encodeByte);
   }

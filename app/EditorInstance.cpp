@@ -6,6 +6,7 @@
 #include "app/ListHostFill.h"
 #include "app/Messages.h"
 #include "app/RunHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/SettingsHostFill.h"
@@ -16,11 +17,10 @@
 #include "window/TextWindowSetup.h"
 #include "window/WindowMacro.h"
 
-EditorInstance* g_pInstance = nullptr;
-
 void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
+  instance->program = EditorProgramHost();
   instance->edit.owner = instance;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;

@@ -8,12 +8,13 @@
 #include <stdint.h>
 
 #include "app/CommandLine.h"
-#include "app/Document.h"
+#include "app/DocumentPart.h"
 #include "app/DockBars.h"
 #include "app/MenuState.h"
 #include "app/SharedMemLink.h"
-#include "app/WindowView.h"
+#include "app/ViewFontKey.h"
 #include "config/SettingsRecord.h"
+#include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "files/FileDialog.h"
@@ -26,8 +27,8 @@
 #include "text/Flow.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
-#include "window/ClientPart.h"
-#include "window/MouseState.h"
+#include "app/ClientPart.h"
+#include "app/MouseState.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -94,8 +95,12 @@ struct SharedMemPart {
   SharedMemLink link;
 };
 
+struct ProgramHost;
+
 struct EditorInstance {
   EditorInstance* owner;
+  // The program above the windows (app/ProgramHost.h): what the window library calls up to.
+  const ProgramHost* program;
   HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
   HWND hwndTop;        // its own frame, or the common frame of its tab group
   HWND hwndClient;     // the "TW32CLIENT" text window
@@ -168,7 +173,7 @@ struct EditorInstance {
   DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
   TextDocument doc;            // the window's document: its page store and text record
   ColorView* colorView;        // the document's colouring state, made with the text window
-  ClientPart client;           // the state of the window procedures (window/ClientPart.h)
+  ClientPart client;           // the state of the window procedures (app/ClientPart.h)
   MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
   MacroHost* macroHost;
 
@@ -195,7 +200,7 @@ struct EditorInstance {
   FileManOwner insertFileOwner;
   CommandInputState input;
   // Mouse input, the editor timers and the line commands: drag state, live timers, and
-  // the drag's selection anchors (window/MouseState.h).
+  // the drag's selection anchors (app/MouseState.h).
   MouseInputState mouse;
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.
@@ -227,6 +232,21 @@ struct EditorInstance {
   // the first run, and the "/O" request of the start until the window runs it.
   RunState* run;
   RUN_REQUEST* startupRun;
+  // Keys and links (window/KeyboardInput.cpp, window/PopupLinks.cpp): the macro mode in
+  // which keys may only move the caret, the Esc prefix of Menu8 while it waits for its
+  // key (timer 5), and where the last plain click placed the caret: a double or triple
+  // click on a link looks there, as the first click already moved the caret.
+  struct {
+    uint8_t macroCaretOnly;
+    uint8_t escPrefixPending;
+    uint8_t escPrefixImeOpen;   // the input method was open when the prefix closed it
+    uint8_t clickValid;
+    uint32_t clickRow;
+    int32_t clickColumn;
+  } keys;
+  // The drawing of the text window (window/TextPaint.h): the off-screen image WM_PAINT
+  // copies while a long run keeps the screen still.
+  ViewSnapshot viewSnapshot;
 };
 
 extern EditorInstance* g_pInstance;

@@ -12,7 +12,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
 #include "platform/CrossProcess.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
 #include "platform/TextUtil.h"

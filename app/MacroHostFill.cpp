@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Document.h"
 #include "app/EditorProcesses.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
@@ -92,6 +93,12 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->modified = edit.modified;
   out->encoding = edit.encodeByte;
   out->bom = edit.bom;
+  const ViewGeometry& g = instance->view.geometry;
+  out->visibleRows = g.visibleRows;
+  out->visibleColumns = g.visibleColumns;
+  out->rowHeight = g.visibleRows > 0 ? g.textAreaHeight / g.visibleRows : 0;
+  if (instance->hwndClient && GetFocus() == instance->hwndClient && GetCaretPos(&out->caretScreen))
+    ClientToScreen(instance->hwndClient, &out->caretScreen);
   if (const TextPageStore* s = Store(instance)) {
     out->rowCount = s->lastRow + 1;
     out->lineCount = LineCount(s);
@@ -129,13 +136,19 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       if (instance->caretHost.cancelSelection) instance->caretHost.cancelSelection(&instance->caretHost, 1);
       else instance->edit.selection = 0;
       return 1;
-    case MACRO_ACT_CLEAR_MODIFIED:
-      instance->edit.modified = 0;
+    case MACRO_ACT_TITLE:
+      // The frame's title: the macro's own text while it runs, the document's again after.
+      if (args->n[0] != 0 || !instance->hwndFrame) return 0;
+      if (args->n[1] == 0 && args->s[0]) SetWindowTextA(instance->hwndFrame, args->s[0]);
+      else if (args->n[1] == 1) UpdateWindowTitle(instance);
       return 1;
-    default:
-      // The window's other routines (folding, markers, comparison, titles, ...) come with
-      // the window code; until then the statements that need them do nothing.
-      return 0;
+    default: {
+      // Folding, colour markers, comparison, outlines and the other routines of window
+      // parts this window does not have yet answer 0: the statement then did nothing.
+      bool handled;
+      const int64_t answer = MacroEditAction(instance, action, args, &handled);
+      return handled ? answer : 0;
+    }
   }
 }
 
@@ -197,4 +210,5 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
   host->runState = WindowRunState(instance);
+  FillMacroHostEditing(host);
 }

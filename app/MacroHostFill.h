@@ -6,8 +6,14 @@
 
 // Fills what the instance has now: its windows, the shared blocks, the command-context
 // bytes of instance->macroRun, the program folder, the message and beep callbacks, the
-// caret and rows of the view, the live settings and the documents' names. The window's
-// own routines answer only the caret move, the selection's cancel and the modified
-// flag; the text, search and open callbacks stay null (their fall-backs apply) until
-// the window code sets them; the code pages and folder settings stay as they are.
+// caret and rows of the view, the live settings, the documents' names, the search, the
+// text callbacks and the window routines of MacroHostEdit.cpp; the open callbacks stay
+// null (their fall-backs apply); the code pages and folder settings stay as they are.
 void FillMacroHost(EditorInstance* instance, MacroHost* host);
+
+// The text callbacks (insert, typed characters, the selection's delete and cancel) and the
+// window routines that edit or move the caret (lines, words, pages, undo groups, going to
+// a line, copying, the modified flag, drawing off and on, reloading in an encoding, saving
+// under a name); *handled false for any other routine.
+void FillMacroHostEditing(MacroHost* host);
+int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* args, bool* handled);

@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/Program.h"
 #include "app/DialogRunners.h"
 #include "app/Messages.h"
 #include "config/RegistryApi.h"
@@ -17,9 +19,6 @@
 #include "app/WindowView.h"
 #include "window/TextWindowSetup.h"
 
-int g_fHangCheckPending = 0;
-int g_fMemoryError = 0;
-char* g_pszStartDirectory = nullptr;
 
 
 // --- hang check ------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/Program.h"
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"

@@ -33,6 +33,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "window/DispatchSelection.h"
+#include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
 
 namespace {
@@ -41,6 +42,12 @@ namespace {
 constexpr uint8_t kHilightFoundCode = 125;
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// Fast replace all keeps the screen still behind an image of the text window.
+void OffscreenDraw(SearchHost* host, int begin) {
+  if (begin) BeginTextWindowSnapshot(Instance(host));
+  else EndTextWindowSnapshot(Instance(host));
+}
 
 // --- caret and selection --------------------------------------------------------------------
 
@@ -371,6 +378,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->keyToCommand = KeyCommand;
   host->isEditorWindow = IsEditor;
   host->textGeometry = Geometry;
+  host->offscreenDraw = OffscreenDraw;
   SearchDialogsFillHost(host);
 }
 

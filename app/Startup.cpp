@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/StartDocument.h"
@@ -25,31 +26,6 @@
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
-
-char g_szProgramCommand[32];
-int g_fNonJapaneseKeyboard = 1;
-UINT g_uPrivateMessage, g_uWheelMessage, g_uTaskbarCreated;
-
-int g_fOleInitialized = 0;
-
-int EnsureOleInitialized() {
-  if (!g_fOleInitialized && SUCCEEDED(OleInitialize(nullptr))) g_fOleInitialized = 1;
-  return g_fOleInitialized;
-}
-
-void EnsureCommonControls() {
-  static int done = 0;
-  if (done) return;
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-  done = InitCommonControlsEx(&controls) ? 1 : 0;
-}
-
-void ReleaseStartMutex(EditorInstance* instance) {
-  if (!instance->hStartMutex) return;
-  ReleaseMutex(instance->hStartMutex);
-  CloseHandle(instance->hStartMutex);
-  instance->hStartMutex = nullptr;
-}
 
 static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
   char text[200];

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "config/KeyFile.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"

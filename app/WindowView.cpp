@@ -24,6 +24,8 @@ constexpr int kBinaryEncodingKind = 26;
 #include "text/Reflow.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "text/Undo.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -98,6 +100,28 @@ int RowMarked(ViewDrawHost* host, uint32_t row) {
   for (int i = 0; i < count; ++i)
     if (shared->marks[i].window == frame && static_cast<uint32_t>(shared->marks[i].row) == row) return 1;
   return 0;
+}
+
+// The undo history's last edit. Its mark is held once the caret has left the edited row,
+// so the caret's row shows it too from then on.
+int LastEditPosition(ViewDrawHost* host, uint32_t* row, int32_t* byteColumn, int* held) {
+  EditorInstance* instance = OfView(host);
+  const UndoState& undo = instance->undo;
+  const CText* text = instance->view.text;
+  if (!undo.edit || undo.lastEditRow < 0 || !text || !text->store) return 0;
+  if (static_cast<uint32_t>(undo.lastEditRow) > text->store->lastRow) return 0;
+  *row = static_cast<uint32_t>(undo.lastEditRow);
+  *byteColumn = undo.lastEditCol;
+  *held = undo.lastEditMarkDrawn ? 1 : 0;
+  return 1;
+}
+
+// New fonts while the wrap follows the window width: the line-number width and the wrap
+// column are taken again. At the window's start the first WM_SIZE does it.
+void RelayoutForWrap(ViewDrawHost* host) {
+  EditorInstance* instance = OfView(host);
+  if (instance->view.startingUp || !instance->hwndClient) return;
+  UpdateLineNumberWidth(instance, 1, 0);
 }
 
 int InputMethodOpen(ViewDrawHost* host) {
@@ -202,6 +226,8 @@ void BindWindowView(EditorInstance* instance) {
   vh->selectionActive = SelectionActive;
   vh->isLineMarked = RowMarked;
   vh->imeOpen = InputMethodOpen;
+  vh->lastEdit = LastEditPosition;
+  vh->relayoutForWrap = RelayoutForWrap;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
   BindWindowCaret(instance);
   BindWindowEditing(instance);
@@ -243,6 +269,7 @@ void OpenWindowView(EditorInstance* instance, HWND textWindow) {
 
 void CloseWindowView(EditorInstance* instance) {
   ViewDrawState* view = &instance->view;
+  EndOffscreenDraw(view, &instance->viewSnapshot);
   ReleaseTextRenderer(view);
   ReleaseViewResources(view);
   view->textWindow = nullptr;

@@ -6,18 +6,10 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/ViewFontKey.h"
+
 struct EditorInstance;
 struct CText;
-
-// The configuration values the view fonts are made from, as last read from the stored
-// configuration (the live record also holds what the fonts then wrote back into it).
-struct ViewFontKey {
-  char face[32];
-  int32_t charset, height, points, tenths, lineSpacing, charSpacing, tabWidth;
-  uint8_t vertical, tabMode;
-  char fullWidthFont[63];
-  uint32_t tabStopsHash;
-};
 
 // Binds the view to the instance's font set and settings and fills both host records.
 // Nothing is drawn or created; InitAppObject calls it.

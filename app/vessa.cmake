@@ -1,23 +1,37 @@
-# The editor program: the shell in twapp, the windows above it in twwindow (window/),
-# Vessa.exe around both.
-add_library(twapp STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+# The editor program in three layers: the shell below the windows (twshell: the instance
+# record, message boxes, settings host, processes, paths, placement, wrappers and the
+# process-wide values), the windows above it (twwindow, window/), and the program above
+# both (twapp: start-up, the main window and loop, the document's life and the hosts the
+# window's parts are bound with). The windows reach the program only through the
+# instance's ProgramHost (app/ProgramHost.h); scripts/check-layers keeps it so.
+add_library(twshell STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ShellState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SenderCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClientPart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp)
+target_link_libraries(twshell PUBLIC twshared twfiledlg twdraw twconfig twtextio twcodecs twplatform
+                      comctl32 ole32 uuid imm32)
+
+add_library(twapp STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
@@ -26,7 +40,6 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
@@ -39,10 +52,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp)
-# The shell still calls the window where it makes a frame, starts and opens a document
-# (MainWindow.cpp, Startup.cpp, MainLoop.cpp, EditorInstance.cpp): the two libraries name
-# each other until those calls move behind a host record.
-target_link_libraries(twapp PUBLIC twwindow twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -120,6 +130,8 @@ set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProb
 # clipboard: the keys, the focus and the clipboard are the display's, so it runs alone.
 add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
+add_test(NAME CaretLineTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
+set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE LABELS window)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs alone.
@@ -132,3 +144,9 @@ tw_add_test(DocumentTests
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
 set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub)
+
+# The three layers of the editor program: no library calls up, no lower file includes a
+# program header.
+add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
+         $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
+set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")

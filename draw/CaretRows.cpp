@@ -1,6 +1,12 @@
 #include "draw/CaretRows.h"
 
+#include "draw/CaretRowRuns.h"
+#include "draw/DrawSession.h"
 #include "draw/FontSet.h"
+#include "draw/PaintRows.h"
+#include "draw/PainterHelpers.h"
+#include "draw/RowEnd.h"
+#include "draw/PainterInternal.h"
 #include "draw/ViewScroll.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -20,6 +26,10 @@ int ScreenRowOf(const ViewDrawState* view, uint32_t row) {
   return (int)((int64_t)row - (int64_t)view->topRow);
 }
 
+bool HasRows(const ViewDrawState* view) { return view->text && view->text->store; }
+
+uint32_t RowOfScreen(const ViewDrawState* view, int screenRow) { return painter::RowOfScreenRow(view, screenRow); }
+
 }  // namespace
 
 void InvalidateScreenRows(ViewDrawState* view, int first, int end) {
@@ -35,14 +45,81 @@ void InvalidateScreenRows(ViewDrawState* view, int first, int end) {
   InvalidateRect(view->textWindow, &r, FALSE);
 }
 
+namespace {
+
+// Painting the caret row whole instead of recolouring it: what else the row shows moves
+// with the caret (guides, the last-edit mark, the column marks, the folding bar), or the
+// system's text output cannot be recoloured reliably.
+bool CaretRowNeedsWholePaint(const ViewDrawState* view) {
+  const FileTypeFields& m = view->settings->fields.config.more;
+  return view->settings->fields.env.BuggyTextOut || view->wholeRowRepaintLevel || m.LastColor || m.GuideLine ||
+         m.OrikaeshiLine || view->columnMarks || m.FoldingTwigBar;
+}
+
+// With an underline decoration and nothing else on the row to follow, only the underline
+// pixel row is painted again.
+bool UnderlineOnlyRepaint(const ViewDrawState* view) {
+  const FileTypeFields& m = view->settings->fields.config.more;
+  return m.UnderLine == 1 && !m.LastColor && !m.GuideLine && !m.OrikaeshiLine && !view->columnMarks &&
+         !m.FoldingTwigBar;
+}
+
+void PaintCaretRow(ViewDrawState* view, int screenRow) {
+  const uint8_t underline = UnderlineOnlyRepaint(view) ? 1 : 0;
+  view->underlineOnly = underline;
+  PaintRows(view, screenRow, screenRow + 1, 0, 1);
+  view->underlineOnly = 0;
+}
+
+// The decoration taken off the row that carries it (recoloured, or the row painted again
+// when that cannot be done); no row carries it afterwards.
+void TakeOffDecoration(ViewDrawState* view) {
+  const int old = view->caretScreenRow;
+  if (old < 0) return;
+  if (CaretRowNeedsWholePaint(view) || !RemoveCaretLineDecoration(view)) {
+    view->caretScreenRow = -1;
+    if (old < view->geometry.visibleRows) PaintCaretRow(view, old);
+  }
+  view->caretScreenRow = -1;
+}
+
+bool DecorationWanted(const ViewDrawState* view, int screenRow) {
+  if (screenRow < 0 || screenRow >= view->geometry.visibleRows) return false;
+  // A selection shows its own colours; the caret line does not run through it.
+  if (view->host && view->host->selectionActive && view->host->selectionActive(view->host)) return false;
+  return true;
+}
+
+}  // namespace
+
 void RepaintCaretRows(ViewDrawState* view, int screenRow, int repaint) {
-  if (screenRow >= view->geometry.visibleRows) screenRow = -1;
-  if (screenRow < 0) screenRow = -1;
-  int old = view->caretScreenRow;
+  if (!view->settings || !HasRows(view)) {
+    view->caretScreenRow = DecorationWanted(view, screenRow) ? screenRow : -1;
+    return;
+  }
+  if (screenRow == view->caretScreenRow && !IsCaretLineDecorated(view) && !view->settings->fields.config.more.VertLine)
+    repaint = 0;
+  const bool paints = repaint && Paints(view) && !view->scrollPaintOff;
+  if (!DecorationWanted(view, screenRow)) {
+    if (paints && view->caretScreenRow >= 0) {
+      ViewDrawScope session(view);
+      TakeOffDecoration(view);
+    }
+    view->caretScreenRow = -1;
+    if (screenRow >= 0 && screenRow < view->geometry.visibleRows) CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+    return;
+  }
+  if (screenRow == view->caretScreenRow) return;
+  if (!paints) {
+    view->caretScreenRow = screenRow;
+    CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+    return;
+  }
+  ViewDrawScope session(view);
+  TakeOffDecoration(view);
   view->caretScreenRow = screenRow;
-  if (!repaint || old == screenRow) return;
-  if (old >= 0) InvalidateScreenRows(view, old, old + 1);
-  if (screenRow >= 0) InvalidateScreenRows(view, screenRow, screenRow + 1);
+  CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+  if (CaretRowNeedsWholePaint(view) || !ApplyCaretLineDecoration(view)) PaintCaretRow(view, screenRow);
 }
 
 void RedrawAllRows(ViewDrawState* view) {

@@ -8,6 +8,7 @@
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/TextRenderer.h"
+#include "draw/ViewScroll.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/Folds.h"
@@ -314,6 +315,9 @@ int RecreateViewResources(ViewDrawState* view) {
 
   UpdateTopLineNumber(view);
   if (view->host->setImeCompositionFont) view->host->setImeCompositionFont(view->host);
+  // Other widths make the old horizontal position meaningless; the window's first
+  // resources keep the one its start-up restored.
+  if (!view->startingUp && view->leftColumn > 0) ScrollLeftColumns(view, view->leftColumn);
   return 1;
 }
 
@@ -400,7 +404,15 @@ int BeginOffscreenDraw(ViewDrawState* view, ViewSnapshot* snapshot, int blank) {
   SelectObject(snapshot->dc, snapshot->bitmap);
   SetViewOrigin(view, snapshot->dc, -view->leftMargin, 0, nullptr);
   if (snapshot->paintTextArea) {
+    // The area is painted as WM_PAINT paints it, the snapshot's DC lent to the view; the
+    // session on the window's DC is set aside meanwhile, or the rows would go to the screen.
+    HDC windowDc = view->sessionDc;
+    const int32_t windowCount = view->sessionCount;
+    view->sessionDc = nullptr;
+    view->sessionCount = 0;
     snapshot->paintTextArea(view, snapshot->dc);
+    view->sessionDc = windowDc;
+    view->sessionCount = windowCount;
   } else {
     RECT area = {0, 0, client.right, client.bottom};
     OffsetRect(&area, -view->leftMargin, 0);

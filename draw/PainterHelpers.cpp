@@ -281,6 +281,8 @@ int RecolorBackground(ViewDrawState* view, const RECT* rect, uint32_t back, uint
   const COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
   HGDIOBJ oldBrush = nullptr;
   if (dotted) oldBrush = SelectObject(mono, LinePatternBrush(dotted == 2));
+  const bool vertical = Vertical(view);
+  const int rowPhase = static_cast<int>((static_cast<uint64_t>(view->topRow) * RowPitch(view)) & 1);
   for (int ty = 0; ty < height; ty += scratch.bmHeight) {
     const int th = height - ty < scratch.bmHeight ? height - ty : scratch.bmHeight;
     for (int tx = 0; tx < width; tx += scratch.bmWidth) {
@@ -290,8 +292,10 @@ int RecolorBackground(ViewDrawState* view, const RECT* rect, uint32_t back, uint
       SetBkColor(dc, back);
       BitBlt(mono, 0, 0, tw, th, dc, left, top, SRCCOPY);
       if (dotted) {
-        // Pattern pixel (0, 0) at the device pixel whose x and y are multiples of 8.
-        SetBrushOrgEx(mono, Mod8(-(left - org.x)), Mod8(-(top - org.y)), nullptr);
+        // The dots keep their place in the document: a row pitch that is odd would
+        // otherwise shift them by one pixel against the rows a scroll moved.
+        const int dx = vertical ? rowPhase : 0, dy = vertical ? 0 : rowPhase;
+        SetBrushOrgEx(mono, Mod8(-(left - org.x) - dx), Mod8(-(top - org.y) - dy), nullptr);
         PatBlt(mono, 0, 0, tw, th, 0xA000C9);
       }
       SetTextColor(dc, RGB(255, 255, 255));

@@ -9,10 +9,13 @@
 #include "draw/FontSet.h"
 #include "draw/GeometryFigures.h"
 #include "draw/Ruler.h"
+#include "platform/Messages.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
 
 namespace {
+
+constexpr UINT kScrollLinkRefreshMs = 30;  // a linked window that hangs does not hold this one
 
 FoldList* ActiveFolds(const ViewDrawState* view) {
   const CText* t = view->text;
@@ -143,6 +146,22 @@ int ScreenDistance(const ViewDrawState* view, uint32_t a, uint32_t b) {
   return b >= a ? (int)VisibleRowDistance(folds, a, b) : -(int)VisibleRowDistance(folds, b, a);
 }
 
+// The scroll-linked window follows; a window that has gone ends the link.
+void NotifyScrollLink(ViewDrawState* view, UINT message, WPARAM rows) {
+  HWND linked = view->scrollLinkWindow;
+  if (view->scrollLinkQuiet || !linked) return;
+  if (!IsWindow(linked)) {
+    view->scrollLinkWindow = nullptr;
+    return;
+  }
+  if (message == WMX_LINKED_REFRESH) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(linked, message, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kScrollLinkRefreshMs, &answer);
+  } else {
+    SendMessageW(linked, message, rows, 0);
+  }
+}
+
 // Both directions (n > 0 toward the end). Smooth scrolling with jumps moves the screen
 // in whole-row parts, each painted before the next.
 void ScrollViewBy(ViewDrawState* view, int n) {
@@ -179,6 +198,9 @@ void ScrollViewBy(ViewDrawState* view, int n) {
   }
   view->verticalBarPending = 1;
   if (m > 1 || (view->topRow & 1) == 0) UpdateVScrollPos(view);
+  if (view->topRow != before)
+    NotifyScrollLink(view, n > 0 ? WMX_LINKED_PAGE_DOWN : WMX_LINKED_PAGE_UP,
+                     static_cast<WPARAM>(ScreenDistance(view, n > 0 ? before : view->topRow, n > 0 ? view->topRow : before)));
 }
 
 }  // namespace
@@ -391,4 +413,5 @@ void RefreshScrollState(ViewDrawState* view) {
   if (view->verticalBarPending) UpdateVScrollPos(view);
   if (view->horizontalBarPending) UpdateHScrollBar(view);
   if (view->caretScreenRow >= 0) InvalidateScreenRows(view, view->caretScreenRow, view->caretScreenRow + 1);
+  NotifyScrollLink(view, WMX_LINKED_REFRESH, 0);
 }

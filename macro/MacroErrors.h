@@ -36,6 +36,13 @@ enum MacroStringId {
   MACRO_STR_FLOAT_DLL = 638,
 };
 
+// The input dialog of the value `input` (macro/res/Macro.rc) and its controls.
+enum MacroDialogId {
+  MACRO_INPUT_DIALOG = 173,
+  MACRO_INPUT_PROMPT = 1731,
+  MACRO_INPUT_TEXT = 1732,
+};
+
 constexpr int MACRO_REPORT_BYTES = 8192;
 
 // The editor's string-table text as internal text; "" when the id is missing.

@@ -121,7 +121,7 @@ enum MacroAction {
                                   // answer: the two column distances (low and high 16 bits), 0 when none
   MACRO_ACT_WORD_MOVE,            // n0 146 word start, 147 word end, 156 word left; 1 when the caret moved
   MACRO_ACT_UNDO_GROUP,           // n0 1 open, 0 close (n1 1 when the statement's flag is 1)
-  MACRO_ACT_UNDO,                 // n0 the undo kind for one step (0, 1, 2)
+  MACRO_ACT_UNDO,                 // n0 the undo kind for one step (0, 1, 2; -1 the kind as it is)
   MACRO_ACT_COLOR_MARKER,         // n0 152 a range or the selection / 198 all found; n1 text colour, n2 back,
                                   // n3 kind, n4 layer, n5 flags; s0 the marker's name or null, n6 13 for findmarker;
                                   // n7..n10 the range (-1 when absent)

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/Messages.h"
+#include "macro/MacroEditorState.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroGeneral.h"
 #include "macro/MacroWindows.h"
@@ -27,10 +28,8 @@ const uint8_t* Nothing(MACRO_RUN_STATE*, const uint8_t* cursor) { return cursor 
 //   general group   22 23 27 28 29 32 33 34 38 39 50 54 57 64 66-72 74 86 87 89-93 100 102 108 112
 //   file group      42-49 189
 //   flow group      17 18 59-63 80 83 84 107 111 119 168 (if and while are here)
-//   menu group      35 36 55 56
-//   history group   114 115 117 118
 //   grep group      75 76 132 143 144
-//   editor state    every other opcode up to 204 not listed below
+//   editor state    65 94 159 169-171 173 174 181 183 184 190 (DDE, macro DLLs, runex, COM)
 struct StatementTable {
   MacroStatementFn fn[256];
   constexpr StatementTable() : fn() {
@@ -54,6 +53,13 @@ struct StatementTable {
     fn[93] = LoadDllStatement;
     fn[94] = fn[183] = FreeDllStatement;
     for (int o : {169, 170, 171, 173, 174, 181, 184, 190}) fn[o] = ComStatement;
+    for (int o : {35, 36, 55, 56}) fn[o] = ExecuteMenuStatement;
+    for (int o : {32, 37, 40, 41, 51, 52, 53, 58, 73, 77, 78, 79, 81, 82, 85, 88, 95, 96, 97, 98, 99, 101, 109, 110,
+                  120, 121, 122, 123, 124, 125, 128, 129, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140, 141,
+                  142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 160, 161, 162, 163,
+                  164, 165, 166, 167, 172, 175, 176, 177, 178, 180, 182, 185, 186, 187, 188, 191, 192, 193, 194,
+                  195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
+      fn[o] = ExecuteEditorStateStatement;
     // endmacro and endmacroall reach this table only as the body of a while, where they do
     // nothing; 179 is unassigned and nothing above 204 is written.
     fn[30] = fn[31] = fn[OP_UNASSIGNED] = Nothing;

@@ -845,6 +845,64 @@ int InputChar(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   return SetNumberValue(rs, code);
 }
 
+// The input dialog: the prompt, an edit field of at most 255 characters with the default
+// text, OK and Cancel.
+struct InputDialogText {
+  const WCHAR* prompt;
+  const WCHAR* initial;
+  WCHAR typed[256];
+};
+
+INT_PTR CALLBACK InputDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* t = reinterpret_cast<InputDialogText*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      t = reinterpret_cast<InputDialogText*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetDlgItemTextW(dialog, MACRO_INPUT_PROMPT, t->prompt);
+      SendDlgItemMessageW(dialog, MACRO_INPUT_TEXT, EM_LIMITTEXT, 255, 0);
+      SetDlgItemTextW(dialog, MACRO_INPUT_TEXT, t->initial);
+      SendDlgItemMessageW(dialog, MACRO_INPUT_TEXT, EM_SETSEL, 0, -1);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) GetDlgItemTextW(dialog, MACRO_INPUT_TEXT, t->typed, 256);
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+int InputValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText prompt(rs), initial(rs);
+  if (!MacroArgString(rs, c, &prompt)) return 0;
+  // The second slot is always there; a lone 0 is an absent default.
+  if (**c == 0) ++*c;
+  else if (!MacroArgString(rs, c, &initial)) return 0;
+  WCHAR promptWide[1040], initialWide[260];
+  ToWideText(rs, promptWide, 1040, prompt.c_str(), nullptr);
+  ToWideText(rs, initialWide, 256, initial.c_str(), nullptr);
+  InputDialogText local = {promptWide, initialWide, {}};
+  MacroHost* host = rs->host;
+  const INT_PTR answer = DialogBoxParamW(ProgramModule ? ProgramModule : GetModuleHandleW(nullptr),
+                                         MAKEINTRESOURCEW(MACRO_INPUT_DIALOG), host->topWindow ? host->topWindow : host->frame,
+                                         InputDialogProc, reinterpret_cast<LPARAM>(&local));
+  char typed[1040] = "";
+  if (answer == IDOK) {
+    InternalFromWide(rs, typed, reinterpret_cast<const WCHAR*>(local.typed), sizeof typed);
+    typed[255] = 0;
+  }
+  *host->result = answer == IDOK ? 1 : 0;
+  if (!SetStringValue(rs, typed)) {
+    *host->result = -1;
+    return 0;
+  }
+  return 1;
+}
+
 // --- numeric keywords and extension codes -------------------------------------------------------
 
 int NumericKeyword(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
@@ -911,6 +969,7 @@ struct ValueTable {
     fn[122] = KeyDown;
     fn[158] = fn[159] = TabHandles;
     fn[110] = InputChar;
+    fn[109] = InputValue;
     for (int s : {1, 2, 3, 4}) ext[s] = IndexConversion;
     ext[11] = ext[12] = SearchExt;
     for (int s : {5, 6, 7, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 27}) ext[s] = NumericExtension;

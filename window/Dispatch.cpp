@@ -1,8 +1,7 @@
 #include "window/Dispatch.h"
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
-#include "app/DocumentCommands.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
@@ -46,6 +45,7 @@ uint32_t GateState(CommandGate* gate) {
   if (instance->fClosing || instance->client.inactive || instance->client.imeReconvert) state |= GATE_CLOSING;
   if (instance->pLoad && instance->pLoad->loading) state |= GATE_LOADING;
   if (RecordingTypedText(instance)) state |= GATE_RECORDING_TEXT;
+  if (instance->keys.macroCaretOnly && MacroRunsHere(instance)) state |= GATE_CARET_ONLY;
   return state;
 }
 
@@ -69,7 +69,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   EditorInstance* instance = Of(gate);
   ClientPart* client = &instance->client;
   instance->macroRun.lastResult = 1;
-  SyncEditState(instance);
+  instance->program->syncEditState(instance);
   switch (command) {
     case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
@@ -96,10 +96,11 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunWindowViewCommand(instance, command)) break;
       // The families of commands that other parts of the window carry out; each answers
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.
-      if (RunDocumentCommand(instance, command)) break;
+      if (instance->program->runDocumentCommand(instance, command)) break;
       if (RunLineCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
+      if (RunKeyMenuCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;
@@ -147,7 +148,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   // What the command's edits left: the selection shown as the engine now has it, and the
   // scroll ranges once for all of its edits.
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
 }
 
 void CloseEditorWindowNow(EditorInstance* instance) {

@@ -26,6 +26,10 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next);
 // mode), which are refused the way the window refuses what it cannot do.
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command);
 
+// The link commands, the environment's bar switches, the wrap-column modes and full
+// screen (window/DispatchKeys.cpp).
+int RunKeyMenuCommand(EditorInstance* instance, uint16_t command);
+
 // The key macro's side of a handler: the dispatcher's command item withdrawn, or replaced.
 void Unrecord(EditorInstance* instance);
 void RecordCodeBytes(EditorInstance* instance, const uint8_t* bytes, int count);

@@ -2,8 +2,7 @@
 
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
-#include "app/ListHostFill.h"
-#include "app/SearchHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "highlight/Clist.h"
@@ -24,7 +23,7 @@ namespace {
 
 // The search commands as the search engine carries them out.
 int Search(EditorInstance* instance, uint16_t command) {
-  SEARCH_STATE* state = WindowSearch(instance);
+  SEARCH_STATE* state = instance->program->windowSearch(instance);
   if (!state) {
     ErrorBeep(instance);
     return 1;
@@ -63,7 +62,7 @@ int Search(EditorInstance* instance, uint16_t command) {
 }
 
 int Grep(EditorInstance* instance, int replace) {
-  GREP_STATE* grep = WindowGrep(instance);
+  GREP_STATE* grep = instance->program->windowGrep(instance);
   if (!grep) ErrorBeep(instance);
   else GrepCommand(grep, 0, replace);
   return 1;
@@ -94,7 +93,7 @@ int CaretLine(EditorInstance* instance, char* out, int size) {
 }
 
 int Tags(EditorInstance* instance, uint16_t command) {
-  TAGJUMP_HOST* host = WindowTagJump(instance);
+  TAGJUMP_HOST* host = instance->program->windowTagJump(instance);
   if (!host) {
     ErrorBeep(instance);
     return 1;
@@ -117,7 +116,7 @@ int Tags(EditorInstance* instance, uint16_t command) {
 }
 
 int Lists(EditorInstance* instance, uint16_t command) {
-  ListHost* host = WindowListHost(instance);
+  ListHost* host = instance->program->windowListHost(instance);
   if (!host) {
     ErrorBeep(instance);
     return 1;

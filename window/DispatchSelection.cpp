@@ -72,6 +72,8 @@ void BeginSelectionAtCaret(EditorInstance* instance, int box) {
   e->box = box ? 1 : 0;
   e->selectionInProgress = 1;
   instance->edit.selection = box ? 2 : 1;
+  // The caret line does not run through a selection.
+  RepaintCaretRows(&instance->view, -1, 1);
 }
 
 void SelectionFollowCaret(EditorInstance* instance) {
@@ -84,10 +86,14 @@ void SelectionFollowCaret(EditorInstance* instance) {
 
 void CancelSelectionNow(EditorInstance* instance) {
   EditState* e = &instance->editing;
+  ViewDrawState* view = &instance->view;
+  const bool had = e->selectionExists || view->selectionShown;
   if (e->selectionExists) EditClearSelection(e);
   instance->input.keyboardSelection = 0;
-  if (instance->view.selectionShown) CancelSelection(&instance->view);
+  if (view->selectionShown) CancelSelection(view);
   Publish(instance);
+  // The caret's row takes the caret line again.
+  if (had && view->caretScreenRow < 0 && instance->caret.text) RepaintCaretRows(view, instance->caret.nScreenRow, 1);
 }
 
 void SelectRange(EditorInstance* instance, uint32_t startRow, int32_t startCol, uint32_t endRow, int32_t endCol) {

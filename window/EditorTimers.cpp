@@ -229,8 +229,11 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       StopEditorTimer(instance, TIMER_TAB_FOCUS);
       if (!instance->fClosing && GetFocus() == instance->hwndClient && instance->caret.text) UpdateCaret(&instance->caret, 0);
       return;
-    case TIMER_FILE_WATCH:
     case TIMER_ESC_PREFIX:
+      StopEditorTimer(instance, TIMER_ESC_PREFIX);
+      EndEscPrefix(instance);
+      return;
+    case TIMER_FILE_WATCH:
     case TIMER_OUTLINE:
     case TIMER_FOLD_MARGIN:
     case TIMER_IME_FOCUS:

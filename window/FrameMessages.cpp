@@ -13,8 +13,7 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
-#include "app/RunHostFill.h"
-#include "app/SearchHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/ShellPaths.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
@@ -23,9 +22,10 @@
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
 #include "text/TextStore.h"
+#include "window/KeyDispatch.h"
 #include "window/Dispatch.h"
 #include "window/IconWorker.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -49,7 +49,7 @@ LRESULT StandbyTakeover(EditorInstance* instance, HWND frame, WPARAM wParam, LPA
     return 0;
   }
   TarnwickShareMem2ex* view = instance->shared.link.view;
-  if (view && view->activationCount == 0 && view->stackingCount == 0) CheckForcedTermination(instance);
+  if (view && view->activationCount == 0 && view->stackingCount == 0) instance->program->checkForcedTermination(instance);
   instance->client.inactive = 0;
   SIZE_T readable = 0;
   void* record = MapReceivedBlock(block, &readable);
@@ -121,7 +121,7 @@ void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   if (!withRecord || !record.length) InitStartDirectory(instance);
   if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->standbyTakingOver = 0;
-  SignalStartMainLoop(instance, frame);
+  instance->program->signalStartMainLoop(instance, frame);
 }
 
 // --- grep hand-over ----------------------------------------------------------------------------------
@@ -167,13 +167,13 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   // The start's own grep, posted once the window stood.
-  if (!wParam) return RunStartupGrep(instance);
+  if (!wParam) return instance->program->runStartupGrep(instance);
   uint32_t bytes = 0;
   char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
                                                 nullptr));
   if (!text) return 0;
   // The text is the grep as an editor command line.
-  int ran = RunGrepCommandText(instance, text);
+  int ran = instance->program->runGrepCommandText(instance, text);
   TW_FREE(text);
   return ran;
 }
@@ -292,6 +292,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_REFRESH_SELECTION:
     case WMX_FOUNDHILIGHT_CHANGED:
       return true;
+    case WMX_TRAY_NOTIFY:
+      if (instance->fResident && lParam == WM_LBUTTONDBLCLK) OnTrayDoubleClick(instance);
+      return true;
     case WMX_PING:
       // An editor frame answers 0; the resident window says it is one.
       *result = instance->fResident ? 1 : 0;
@@ -305,7 +308,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = GrepRun(instance, wParam, lParam);
       return true;
     case WMX_RUN_STARTUP_REQUEST:
-      RunStartupRequest(instance);
+      instance->program->runStartupRequest(instance);
       return true;
     case WMX_GREP_HANDOVER_CHECK:
       // The receiver of a grep this window handed over asks whether it was sent from here.
@@ -316,7 +319,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return true;
     case WMX_OPEN_DROPPED:
-      if (IsMessageFromEditor(instance, message)) DropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
+      if (IsMessageFromEditor(instance, message)) instance->program->dropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
       else ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
       return true;
     case WMX_START_PROCESS_HERE:

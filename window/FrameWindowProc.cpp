@@ -24,7 +24,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
     PlaceScrollBarControls(instance);
     RECT area;
     GetClientRect(text, &area);
-    SizeWindowView(instance, area.right, area.bottom);
+    instance->program->sizeWindowView(instance, area.right, area.bottom);
   }
   LoadFrameMenu(instance, frame);
   return 0;

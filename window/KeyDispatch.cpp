@@ -5,6 +5,10 @@
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "platform/WideApi.h"
+#include "app/AppShell.h"
+#include "window/CommandGate.h"
+#include "window/Dispatch.h"
+#include "window/LineCommands.h"
 
 uint16_t KeyToCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags) {
   const TarnwickSharedMem* block = instance ? instance->shared.link.helper : nullptr;
@@ -34,6 +38,10 @@ int ExecuteKeyCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags,
   int command = KeyToCommand(instance, virtualKey, flags);
   if (!command) return 0;
   DiscardKeyMessages();
+  if (instance->keys.macroCaretOnly && MacroRunsHere(instance) && !IsCaretMoveCommand((uint16_t)command)) {
+    ErrorBeep(instance);
+    return command < 8000 ? command : 0;
+  }
   command = MapCloseFileCommand(instance, command);
   if (ran) *ran = 1;
   SendCommand(instance->hwndFrame, (WPARAM)command);
@@ -43,7 +51,9 @@ int ExecuteKeyCommand(EditorInstance* instance, UINT virtualKey, uint32_t flags,
 void RunMouseSlot(EditorInstance* instance, int index) {
   if (index < 0 || index > 2 || !instance->shared.link.helper) return;
   const uint16_t command = ReadKeySlot(instance->shared.link.helper, KEYSLOT_MOUSE + index);
-  if (command) SendCommand(instance->hwndFrame, command);
+  // Select line runs at once: sent, it would come after the button's own messages.
+  if (command == CMD_SELECT_LINE) RunLineCommand(instance, command);
+  else if (command) SendCommand(instance->hwndFrame, command);
 }
 
 void OnTextDoubleClick(EditorInstance* instance) { RunMouseSlot(instance, 0); }
@@ -70,5 +80,12 @@ int OnTextExtraButton(EditorInstance* instance, int button) {
   const uint16_t command = ReadKeyExWord(instance->shared.link.helper, 3 + button);
   if (!command) return 0;
   PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  return 1;
+}
+
+int OnTrayDoubleClick(EditorInstance* instance) {
+  const uint16_t command = instance->shared.link.helper ? ReadKeyExWord(instance->shared.link.helper, 0) : 0;
+  if (!command || !instance->hwndFrame) return 0;
+  SendCommand(instance->hwndFrame, command);
   return 1;
 }

@@ -25,3 +25,6 @@ void OnTextTripleClick(EditorInstance* instance);
 int OnTextRightDoubleClick(EditorInstance* instance);           // 1 when "KeyEx" word 5 was sent
 int OnTextMiddleButton(EditorInstance* instance, POINT client); // 1 when "KeyEx" word 2 was sent
 int OnTextExtraButton(EditorInstance* instance, int button);    // 1 when "KeyEx" word 3 + button was posted
+// A double click on the resident window's notification icon: "KeyEx" word 0 is sent to
+// it. 1 when a command was sent.
+int OnTrayDoubleClick(EditorInstance* instance);

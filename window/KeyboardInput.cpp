@@ -4,9 +4,10 @@
 #include "window/WindowInput.h"
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
+#include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "macro/KeyRecorder.h"
 #include "platform/InternalText.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kMaxRepeat = 5;
 constexpr LPARAM kRepeatBit = 1 << 30;
+constexpr UINT kEscPrefixMs = 800;
+constexpr int kMenu8 = 7;
+constexpr uint16_t kEscPrefixMark = 255;   // Menu8's quick-key wait that makes Esc its prefix
 
 // The key state as the keyboard handler works with it.
 struct KeyState {
@@ -163,11 +167,62 @@ void SendKeyCommand(EditorInstance* instance, uint16_t command) {
   if (command && instance->hwndClient) SendMessageW(instance->hwndClient, WM_COMMAND, command, 0);
 }
 
+bool IsArrowKey(UINT key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+
+void SetImeOpen(EditorInstance* instance, int open, int* wasOpen) {
+  HWND window = instance->hwndClient;
+  HIMC ime = window ? ImmGetContext(window) : nullptr;
+  if (!ime) return;
+  if (wasOpen) *wasOpen = ImmGetOpenStatus(ime) ? 1 : 0;
+  ImmSetOpenStatus(ime, open ? TRUE : FALSE);
+  ImmReleaseContext(window, ime);
+}
+
+// Esc as Menu8's prefix: a first Esc waits for the key of one of Menu8's items. 1 when
+// the key was the prefix's.
+int EscPrefixKey(EditorInstance* instance, UINT key, LPARAM lParam) {
+  const TarnwickSharedMem* block = instance->shared.link.helper;
+  if (instance->keys.escPrefixPending) {
+    EndEscPrefix(instance);
+    const int c = QuickKeyChar(key);
+    const int count = block ? MenuRecordItemCount(block, kMenu8) : 0;
+    for (int i = 0; i < count; ++i) {
+      int accel = MenuRecordAccel(block, kMenu8, i) & 0xFF;
+      if (accel >= 'a' && accel <= 'z') accel -= 32;
+      if (accel <= ' ' || accel == MENU_ACCEL_SEPARATOR || accel != c) continue;
+      DiscardKeyMessages();
+      SendMessageW(instance->hwndClient, WM_COMMAND, MenuRecordCommand(block, kMenu8, i), 0);
+      break;
+    }
+    return 1;
+  }
+  const bool realFirstPress = (lParam & 0xFFFF) != 0 && (lParam & 0xFFFF) < 2 && !(lParam & kRepeatBit);
+  if (key != VK_ESCAPE || !realFirstPress || !block || MenuQuickWait(block, kMenu8) != kEscPrefixMark) return 0;
+  if (instance->editing.selectionExists || MacroRunsHere(instance)) return 0;
+  int wasOpen = 0;
+  SetImeOpen(instance, 0, &wasOpen);
+  instance->keys.escPrefixImeOpen = static_cast<uint8_t>(wasOpen);
+  instance->keys.escPrefixPending = 1;
+  StartEditorTimer(instance, TIMER_ESC_PREFIX, kEscPrefixMs);
+  return 1;
+}
+
 int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
   if (instance->caret.fMouseDown) return 0;
+  MouseInputState* m = &instance->mouse;
+  if (m->repeatTimer && m->repeatKey != key) {
+    StopEditorTimer(instance, m->repeatTimer);
+    m->repeatTimer = 0;
+  }
   if (key == VK_SHIFT || key == VK_CONTROL) return 0;
   if (key == VK_CAPITAL) return 1;
+  if (EscPrefixKey(instance, key, lParam)) return 1;
   const KeyState k = ReadKeyState(instance, lParam);
+  if (IsArrowKey(key) && k.real) {
+    // With the own key repeat the keyboard's repeats give way to the window's timers.
+    if (k.repeat && m->repeatTimer && m->repeatKey == key) return 1;
+    if (!k.repeat) StartOwnKeyRepeat(instance, key);
+  }
   switch (key) {
     case VK_CANCEL:
       if (k.ctrl) DiscardKeyMessages();
@@ -211,7 +266,7 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
 
 void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
   EditState* e = &instance->editing;
-  SyncEditState(instance);
+  instance->program->syncEditState(instance);
   if (e->selectionExists && !e->box) DeleteSelectionIfEditable(e);
   if (asEscape) {
     if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
@@ -220,7 +275,7 @@ void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
     TypeCharacter(e, character, GetSharedModeValue(instance));
   }
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
 }
 
 // A UTF-16 character: as its code-page bytes when the code page holds it, else as an escape.
@@ -272,6 +327,14 @@ void ControlCharacter(EditorInstance* instance, UINT character, LPARAM lParam) {
 
 }  // namespace
 
+void EndEscPrefix(EditorInstance* instance) {
+  if (!instance->keys.escPrefixPending) return;
+  instance->keys.escPrefixPending = 0;
+  StopEditorTimer(instance, TIMER_ESC_PREFIX);
+  if (instance->keys.escPrefixImeOpen) SetImeOpen(instance, 1, nullptr);
+  instance->keys.escPrefixImeOpen = 0;
+}
+
 int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
   const int result = HandleKeyDownCore(instance, key, lParam);
   if (result == 1) {
@@ -280,7 +343,7 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
   }
   // The key's own moves and selections run outside ExecuteCommand.
   SyncSelectionShown(instance);
-  FinishEditRelayout(instance);
+  instance->program->finishEditRelayout(instance);
   return result == 1 ? 2 : result;
 }
 

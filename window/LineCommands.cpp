@@ -1,6 +1,6 @@
 #include "window/LineCommands.h"
 
-#include "app/EditHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -50,7 +50,7 @@ void Form(EditorInstance* instance, EditState* e, uint16_t command) {
 int RunLineOptionCopyCut(EditorInstance* instance, uint16_t command) {
   if (command != CMD_COPY && command != CMD_CUT) return 0;
   if (!instance->config.live.fields.env.ExEnv2[kLineOptionByte] || MacroRuns(instance)) return 0;
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e || e->selectionExists) return 0;
   if (command == CMD_COPY) {
     SelectLine(e, 0);
@@ -81,7 +81,7 @@ int RunLineCommand(EditorInstance* instance, uint16_t command) {
     ToggleFormLine(instance);
     return 1;
   }
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e) return 1;
   const int with = WithSelection(instance, e);
   MouseInputState* m = &instance->mouse;

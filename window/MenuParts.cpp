@@ -8,6 +8,7 @@
 #include "app/EditorInstance.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -16,6 +17,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "text/Undo.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
@@ -123,9 +125,9 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemEnabled(popup, CMD_RELOAD, instance->edit.docPath[0] != 0);
   SetMenuItemEnabled(popup, CMD_CLIPBOARD_HISTORY, env.ClipHistOn != 0);
   const bool tabMode = (env.TabEdit & 1) != 0;
-  SetMenuItemEnabled(popup, 342, tabMode);
-  SetMenuItemEnabled(popup, 487, tabMode);
-  SetMenuItemEnabled(popup, 340, tabMode);
+  SetMenuItemEnabled(popup, CMD_SEPARATE_TAB, tabMode);
+  SetMenuItemEnabled(popup, CMD_SEPARATE_TAB_NO_DIALOG, tabMode);
+  SetMenuItemEnabled(popup, CMD_MINIMIZE_TAB, tabMode);
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   SetMenuItemChecked(popup, CMD_ALWAYS_ON_TOP, top && (GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST));
   SetMenuItemChecked(popup, CMD_TAB_MODE, tabMode);
@@ -135,6 +137,10 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_FREE_CURSOR, config.FreeCursor != 0);
   SetMenuItemChecked(popup, CMD_TATEGAKI, config.Tategaki[0] != 0);
   SetMenuItemChecked(popup, CMD_MULTI_COLUMN, config.more.Dangumi > 1);
+  SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
+  SetMenuItemChecked(popup, CMD_FULL_SCREEN, top && IsZoomedOverWorkArea(top));
+  // Undo, redo and the last-edit jump follow the window's undo history.
+  if (instance->undo.edit) UndoUpdateMenu(&instance->undo, popup);
 }
 
 struct CachedIcon {

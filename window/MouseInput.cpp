@@ -8,7 +8,7 @@
 #include <stdlib.h>
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -21,11 +21,16 @@
 #include "text/EditLines.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
+#include "window/PopupMenus.h"
+#include "config/Links.h"
 #include "window/LineCommands.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
 
 namespace {
+
+// Cursor resources of the program.
+constexpr int kFreeCursorCursor = 152, kLineSelectCursor = 153, kVerticalTextCursor = 237;
 
 constexpr int kWheelNotch = 120;
 constexpr int kWheelBurst = 100;   // queued wheel messages dropped for one font step
@@ -98,7 +103,7 @@ void ExtendTo(EditorInstance* instance, POINT p) {
   uint32_t row;
   int32_t col;
   HitTest(instance, p, &row, &col);
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e) return;
   switch (m->dragState) {
     case MOUSE_DRAG_WORDS: {
@@ -135,10 +140,19 @@ void ExtendTo(EditorInstance* instance, POINT p) {
   }
 }
 
+// One of the program's own cursors, or fallback when the program lacks it.
+HCURSOR OwnCursor(int id, HCURSOR fallback) {
+  HCURSOR cursor = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+  return cursor ? cursor : fallback;
+}
+
 void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   HCURSOR cursor = instance->cursors[2] ? instance->cursors[2] : LoadCursorW(nullptr, IDC_IBEAM);
-  if (inMargin || p.y < instance->client.rulerHeight || instance->mouse.dragState == MOUSE_DRAG_TEXT)
-    cursor = instance->cursors[1] ? instance->cursors[1] : LoadCursorW(nullptr, IDC_ARROW);
+  HCURSOR arrow = instance->cursors[1] ? instance->cursors[1] : LoadCursorW(nullptr, IDC_ARROW);
+  if (ViewIsVertical(&instance->view)) cursor = OwnCursor(kVerticalTextCursor, cursor);
+  else if (instance->config.live.fields.config.FreeCursor) cursor = OwnCursor(kFreeCursorCursor, cursor);
+  if (inMargin) cursor = OwnCursor(kLineSelectCursor, arrow);
+  if (p.y < instance->client.rulerHeight || instance->mouse.dragState == MOUSE_DRAG_TEXT) cursor = arrow;
   if (instance->pLoad && instance->cursors[0]) cursor = instance->cursors[0];
   SetCursor(cursor);
 }
@@ -147,7 +161,7 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
 // extended to it with Shift; Ctrl alone selects everything.
 void MarginPress(EditorInstance* instance, POINT p, bool shift, bool ctrl) {
   MouseInputState* m = &instance->mouse;
-  EditState* e = EditingPart(instance);
+  EditState* e = instance->program->editingPart(instance);
   if (!e) return;
   if (ctrl && !shift) {
     ExecuteCommand(instance, CMD_SELECT_ALL);
@@ -279,13 +293,28 @@ LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point,
   if (!fromRightButton && IsTripleClick(instance, screen)) {
     client->doubleClickTick = 0;
     EndDrag(instance);
-    OnTextTripleClick(instance);
+    const auto& click = instance->keys;
+    if (!click.clickValid || !LinkMouseGesture(instance, LINK_GESTURE_TRIPLE_CLICK, click.clickRow, click.clickColumn))
+      OnTextTripleClick(instance);
     return 0;
   }
   if (fromRightButton && client->doubleClickTick && GetTickCount() - client->doubleClickTick <= GetDoubleClickTime() &&
       instance->edit.selection)
     return 0;
   MouseButtonDown(instance, buttons, p);
+  instance->keys.clickValid = 0;
+  if (!fromRightButton && !(buttons & (MK_SHIFT | MK_CONTROL)) && p.x >= instance->view.leftMargin &&
+      Caret(instance)->fMouseDown) {
+    // Where the click put the caret is where a double or triple click looks for a link.
+    instance->keys.clickValid = 1;
+    instance->keys.clickRow = Caret(instance)->nRow;
+    instance->keys.clickColumn = Caret(instance)->nCol;
+    if (LinkMouseGesture(instance, LINK_GESTURE_CLICK, Caret(instance)->nRow, Caret(instance)->nCol)) {
+      EndDrag(instance);
+      if (GetCapture() == instance->hwndClient) ReleaseCapture();
+      return 0;
+    }
+  }
   if (!instance->edit.selection && p.x >= instance->view.leftMargin) m->clickOnText = 1;
   RefreshScrollState(&instance->view);
   return 0;

@@ -9,6 +9,7 @@
 #include "app/ShellPaths.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNames.h"
+#include "config/CommandNumbers.h"
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "config/Links.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr UINT kShellCallNotice = 1571;  // to the frame around a shell call: wParam 1 before, 0 after
+constexpr UINT kShellCallNotice = 1571;
+  // to the frame around a shell call: wParam 1 before, 0 after
 
 const TarnwickSharedMem* KeyBlock(EditorInstance* instance) { return instance->shared.link.helper; }
 
@@ -92,6 +94,31 @@ int CopyOffset(HMENU menu) {
 int MenuHeight(HMENU menu) {
   const int items = GetMenuItemCount(menu);
   return items * GetSystemMetrics(SM_CYMENU);
+}
+
+// The items for the link under the caret, behind a separator that goes again when none
+// was added.
+void AppendLinkItems(EditorInstance* instance, HMENU menu) {
+  int fileName = 0;
+  char link[4207];
+  if (!CaretLinkKind(instance, &fileName, link, sizeof link)) return;
+  const int before = GetMenuItemCount(menu);
+  AppendNoDoubleSeparator(menu);
+  const int separated = GetMenuItemCount(menu) > before;
+  int added = 0;
+  auto add = [&](int command, const char* text) {
+    if (MenuHas(menu, command)) return;
+    AppendMenuText(menu, MF_STRING, (UINT_PTR)command, text);
+    ++added;
+  };
+  add(CMD_OPEN_IT, "Open it(&J)");
+  if (fileName) add(CMD_OPEN_IT_IN_EDITOR, "Open it by &Vessa Editor");
+  add(CMD_COPY_IT, "Copy it(&Z)");
+  if (IsNetworkAddinAvailable(instance) && IsUrl(link) && _strnicmp(link, "ftp:", 4) != 0) {
+    add(CMD_WEB_OPEN_BY_BROWSER, "Open by browser");
+    add(CMD_WEB_SAVE_AS_LINK, "Sa&ve as link...");
+  }
+  if (!added && separated) DeleteMenu(menu, GetMenuItemCount(menu) - 1, MF_BYPOSITION);
 }
 
 }  // namespace
@@ -190,10 +217,22 @@ void PopupMenuPosition(EditorInstance* instance, int atCursor, POINT* out, int c
   }
   out->x = out->y = 0;
   if (IsIconic(instance->hwndFrame)) return;
-  // The caret's place belongs to the text window; until it reports one the menu opens
-  // one third across and in the middle of the frame.
   RECT frame;
   GetWindowRect(instance->hwndFrame, &frame);
+  // Below and right of the caret's character, kept clear of the right edge.
+  const int cw = instance->fontSet.charWidth, pitch = instance->fontSet.rowPitch;
+  if (instance->hwndClient && instance->caret.text && cw > 0 && pitch > 0) {
+    int column = instance->caret.nScreenCol + 1;
+    const int limit = instance->view.geometry.visibleColumns - 15;
+    if (column > limit) column = limit > 0 ? limit : 0;
+    POINT p = {column * cw + instance->view.leftMargin, (instance->caret.nScreenRow + 1) * pitch + instance->client.rulerHeight};
+    ClientToScreen(instance->hwndClient, &p);
+    if (PtInRect(&frame, p)) {
+      *out = p;
+      return;
+    }
+  }
+  // No caret in the frame: one third across and in the middle.
   out->x = frame.left + (frame.right - frame.left) / 3;
   out->y = frame.top + (frame.bottom - frame.top - menuHeight) / 2;
 }
@@ -217,9 +256,10 @@ void TrackEditorPopupMenu(EditorInstance* instance, int command, const POINT* po
     menu = BuildRightClickMenu(instance, selection, ReadShowKeyRightMenu());
   } else {
     menu = BuildTrackedUserMenu(instance, index, byMouse);
-    if (menu && byMouse && instance->edit.docKind == 4 && !MenuHas(menu, 4116)) {
+    if (menu && byMouse) AppendLinkItems(instance, menu);
+    if (menu && byMouse && instance->edit.docKind == 4 && !MenuHas(menu, CMD_WEB_OPEN_PAGE_SOURCE)) {
       AppendNoDoubleSeparator(menu);
-      AppendMenuText(menu, MF_STRING, 4116, "O&pen source of this page");
+      AppendMenuText(menu, MF_STRING, CMD_WEB_OPEN_PAGE_SOURCE, "O&pen source of this page");
     }
   }
   if (!menu) return;

@@ -6,6 +6,7 @@
 // program and user sends them (SenderCheck.h). Messages whose parameters point into the
 // sender's memory are taken only from code of this process.
 #include <stddef.h>
+#include <stdint.h>
 #include <initializer_list>
 #include <string.h>
 
@@ -13,9 +14,10 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/EnvSettings.h"
+#include "draw/ViewScroll.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 #include "text/Rows.h"
@@ -24,8 +26,10 @@
 #include "highlight/ColorView.h"
 #include "text/Caret.h"
 #include "window/FocusCaret.h"
+#include "window/HistoryMenus.h"
 #include "window/IconWorker.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
+#include "window/MenuParts.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -165,7 +169,7 @@ void ConfigChanged(EditorInstance* instance) {
     client->configSwitchPending = 1;
     return;
   }
-  WindowViewConfigChanged(instance);
+  instance->program->windowViewConfigChanged(instance);
   // The colouring state paints with the colours of the configuration now in use.
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
   ApplyDocumentLayoutSettings(instance);
@@ -246,9 +250,12 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ReloadKeyAssignment(instance);
       return true;
     case WMX_HISTORY_CHANGED:
+      RebuildHistoryMenus(instance, 1, 1);
+      return true;
     case WMX_MENU_CHANGED:
+      if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
+      return true;
     case WMX_DIVIDED_REFRESH:
-    case WMX_LINKED_REFRESH:
     case WMX_AUTOSAVE:
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:
@@ -259,10 +266,17 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_LINKED_PAGE_DOWN:
     case WMX_LINKED_PAGE_UP:
-      client->scrollLinkPaused = 1;
-      ScrollViewRows(instance, message == WMX_LINKED_PAGE_DOWN ? static_cast<int>(wParam) : -static_cast<int>(wParam));
-      client->scrollLinkPaused = 0;
+    case WMX_LINKED_REFRESH: {
+      // The partner scrolled: this window follows without telling it back.
+      ViewDrawState* view = &instance->view;
+      const uint8_t quiet = view->scrollLinkQuiet;
+      view->scrollLinkQuiet = 1;
+      const int rows = wParam > static_cast<WPARAM>(INT32_MAX / 2) ? INT32_MAX / 2 : static_cast<int>(wParam);
+      if (message == WMX_LINKED_REFRESH) RefreshScrollState(view);
+      else ScrollViewRows(instance, message == WMX_LINKED_PAGE_DOWN ? rows : -rows);
+      view->scrollLinkQuiet = quiet;
       return true;
+    }
     case WMX_MACRO_HANDOVER: {
       HANDLE handover = reinterpret_cast<HANDLE>(wParam);
       if (!IsMessageFromEditor(instance, message)) return true;
@@ -358,7 +372,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_SIGNAL_STARTED: {
       int32_t hold = instance->fHoldStartSignal;
       instance->fHoldStartSignal = 0;
-      SignalStartMainLoop(instance, instance->hwndFrame);
+      instance->program->signalStartMainLoop(instance, instance->hwndFrame);
       instance->fHoldStartSignal = hold;
       *result = 1;
       return true;

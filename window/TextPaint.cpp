@@ -2,6 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "config/Colors.h"
+#include "draw/DrawSession.h"
 #include "draw/Ruler.h"
 
 COLORREF TextBackgroundColor(EditorInstance* instance) {
@@ -21,4 +22,43 @@ void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
   COLORREF old = SetBkColor(dc, TextBackgroundColor(instance));
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, update, nullptr, 0, nullptr);
   SetBkColor(dc, old);
+}
+
+namespace {
+
+void PaintSnapshotArea(ViewDrawState* view, HDC dc) {
+  EditorInstance* instance = view->owner;
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  RECT client = {0, 0, view->clientWidth, view->clientHeight};
+  if (view->textWindow) GetClientRect(view->textWindow, &client);
+  PaintTextWindow(instance, dc, &client);
+}
+
+int ScreenFrozen(ViewDrawState* view) { return view->owner->fRedrawFrozen ? 1 : 0; }
+
+void FreezeScreen(ViewDrawState* view, int on) { view->owner->fRedrawFrozen = on ? 1 : 0; }
+
+}  // namespace
+
+int BeginTextWindowSnapshot(EditorInstance* instance) {
+  ViewSnapshot* snapshot = &instance->viewSnapshot;
+  snapshot->paintTextArea = PaintSnapshotArea;
+  snapshot->screenFrozen = ScreenFrozen;
+  snapshot->freezeScreen = FreezeScreen;
+  return BeginOffscreenDraw(&instance->view, snapshot, 0);
+}
+
+void EndTextWindowSnapshot(EditorInstance* instance) {
+  ViewSnapshot* snapshot = &instance->viewSnapshot;
+  if (!snapshot->dc) return;
+  EndOffscreenDraw(&instance->view, snapshot);
+  if (instance->hwndClient && !instance->fRedrawFrozen) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+int PaintTextWindowSnapshot(EditorInstance* instance, HDC dc, const RECT* update) {
+  const ViewSnapshot* snapshot = &instance->viewSnapshot;
+  if (!snapshot->dc) return 0;
+  if (!PaintFromSnapshot(snapshot, dc, update))
+    PatBlt(dc, update->left, update->top, update->right - update->left, update->bottom - update->top, WHITENESS);
+  return 1;
 }

@@ -9,3 +9,13 @@ struct EditorInstance;
 void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update);
 // The text background colour of the window's configuration.
 COLORREF TextBackgroundColor(EditorInstance* instance);
+
+// The off-screen image of the text window (fast replace all): while it stands, WM_PAINT
+// copies it and the screen stays as it was when it was taken. Begin paints the client
+// area into it and freezes the screen; end gives the freeze back (unless a macro held it
+// before) and repaints the window.
+int BeginTextWindowSnapshot(EditorInstance* instance);
+void EndTextWindowSnapshot(EditorInstance* instance);
+// WM_PAINT while an image stands: 1 when it was copied (or, without a bitmap, the area
+// whitened).
+int PaintTextWindowSnapshot(EditorInstance* instance, HDC dc, const RECT* update);

@@ -11,8 +11,7 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
-#include "app/StartDocument.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
@@ -27,6 +26,8 @@
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
+#include "window/PopupMenus.h"
+#include "config/Links.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WindowDoc.h"
@@ -107,8 +108,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   KillTimer(window, kHangCheckTimer);
   StopAutoScroll(instance);
   RemoveWindowCaret(instance);
-  CloseWindowView(instance);
-  FreeStartDocument(instance);
+  instance->program->closeWindowView(instance);
+  instance->program->freeStartDocument(instance);
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&client->heldGrep);
@@ -158,7 +159,7 @@ void OnPaint(EditorInstance* instance, HWND window) {
   }
   // The paint covers an own-drawn caret that stood inverted in the update area.
   int caretCovered = IsOwnCaretVisible(dc);
-  PaintTextWindow(instance, dc, &ps.rcPaint);
+  if (!PaintTextWindowSnapshot(instance, dc, &ps.rcPaint)) PaintTextWindow(instance, dc, &ps.rcPaint);
   EndPaint(window, &ps);
   if (caretCovered) RepaintOwnCaret(window, &ps.rcPaint);
 }
@@ -182,7 +183,7 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
   }
   (void)window;
   // The save question comes first; a refused close keeps the window.
-  CloseEditorWindow(instance, 0);
+  instance->program->closeEditorWindow(instance, 0);
   return 0;
 }
 
@@ -253,6 +254,11 @@ void OnLeftButtonDoubleClick(EditorInstance* instance, HWND window, WPARAM wPara
     int cw = instance->fontSet.charWidth;
     int column = cw > 0 ? (p.x - instance->view.leftMargin) / cw + instance->view.leftColumn : 0;
     RulerDoubleClick(instance, p.x, p.y, column);
+    return;
+  }
+  const auto& click = instance->keys;
+  if (click.clickValid && LinkMouseGesture(instance, LINK_GESTURE_DOUBLE_CLICK, click.clickRow, click.clickColumn)) {
+    client->doubleClickTick = GetTickCount();
     return;
   }
   client->doubleClick = 1;
@@ -337,7 +343,7 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
     }
     if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
     g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
-    CheckFileChangedOutside(instance, 0);
+    instance->program->checkFileChangedOutside(instance, 0);
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
@@ -515,7 +521,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_SIZE:
       if (!client->creatingTextWindow) {
         PlaceScrollBarControls(instance);
-        SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+        instance->program->sizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);
@@ -631,7 +637,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (CursorOverWindow(window) && OnTextExtraButton(instance, g_lastXButton)) return 1;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_DROPFILES:
-      DropFiles(instance, reinterpret_cast<HDROP>(wParam));
+      instance->program->dropFiles(instance, reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_VSCROLL:
       if (!inactive) HandleVScroll(instance, LOWORD(wParam));

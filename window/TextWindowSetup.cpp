@@ -5,8 +5,7 @@
 #include <stdlib.h>
 
 #include "app/AppShell.h"
-#include "app/EditHostFill.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
@@ -59,7 +58,7 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   // The caret was bound before the window had a document; an untitled window keeps this one.
   TextViewRebase(&instance->caret, &doc->text);
   // Fonts, renderer and view resources; the document takes the font facts.
-  OpenWindowView(instance, textWindow);
+  instance->program->openWindowView(instance, textWindow);
   // The rows are painted through the document's colouring state.
   if (!instance->colorView) {
     instance->colorView = static_cast<ColorView*>(TW_ALLOC(LPTR, sizeof(ColorView)));
@@ -79,13 +78,13 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   UpdateRulerHeight(instance);
   UpdateLineNumberMargin(instance);
   // Without the block the window still edits; nothing can be undone then.
-  OpenWindowUndo(instance);
+  instance->program->openWindowUndo(instance);
   return 1;
 }
 
 void FreeTextWindowDocument(EditorInstance* instance) {
   TextDocument* doc = &instance->doc;
-  CloseWindowUndo(instance);
+  instance->program->closeWindowUndo(instance);
   if (instance->colorView) {
     FreeColorView(instance->colorView);
     instance->colorView = static_cast<ColorView*>(TW_FREE(instance->colorView));

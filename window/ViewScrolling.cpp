@@ -2,7 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "app/DockBars.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "platform/WindowUtil.h"
 #include "config/SettingsRecord.h"

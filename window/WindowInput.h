@@ -37,6 +37,9 @@ int EditorTimerLive(const EditorInstance* instance, UINT_PTR id);
 int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity);
 // All timer work waits while this is raised (the emergency save after a crash).
 void BlockEditorTimers(int on);
+// Menu8's Esc prefix ends (its key came, or timer 5 ran out): the input method is open
+// again when the prefix closed it.
+void EndEscPrefix(EditorInstance* instance);
 // With "AccelCursor": the key repeats by the window's own timers 2 and 3.
 void StartOwnKeyRepeat(EditorInstance* instance, UINT key);
 // The result string of the input method, typed into the document.

@@ -7,14 +7,16 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/WindowPlacement.h"
-#include "app/WindowView.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
 #include "config/SettingsAccessors.h"
 #include "text/Flow.h"
+#include "text/Reflow.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"
+#include "window/MenuParts.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
@@ -172,13 +174,8 @@ void ReflowWholeDocument(EditorInstance* instance) {
   CText* text = &instance->doc.text;
   if (!text->rows || IsDocumentLoading(instance)) return;
   ApplyDocumentLayoutSettings(instance);
-  uint32_t row = 0;
-  while (static_cast<int32_t>(row) < instance->doc.store.rowCount) {
-    if (!RewrapLine(text, row)) break;
-    uint32_t before = row;
-    NextLineStartRow(text, &row);
-    if (row <= before) break;
-  }
+  // The caret, the selection and the top row stay on the text they stood on.
+  ReflowWholeDocument(text, instance->caret.text ? &instance->caret : nullptr, instance->view.text ? &instance->view : nullptr);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
@@ -258,7 +255,7 @@ int UpdateLineNumberMargin(EditorInstance* instance) {
   view->marginDigitClass =
       LineNumberDigitClass(LineNumberCount(DocumentRowCount(instance), env.LeftMarginFlags[3], env.LeftMarginNumber, binary));
   view->leftMargin = width + f.extraMargin;
-  SizeWindowView(instance, view->clientWidth, view->clientHeight);
+  instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
   return changed;
 }
 
@@ -336,7 +333,7 @@ void UpdateRulerHeight(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
   instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight, 0, 0, 0);
   ViewDrawState* view = &instance->view;
-  if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
+  if (view->textWindow) instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
 }
 
 void ToggleLineNumbers(EditorInstance* instance) {
@@ -392,8 +389,8 @@ void SetRangeEditState(EditorInstance* instance, int enter, int value) {
 }
 
 void ReloadKeyAssignment(EditorInstance* instance) {
-  // The other windows' toolbars follow the new keys; the menu bar is rebuilt by the menu code.
-  if (instance->hwndFrame) DrawMenuBar(instance->hwndFrame);
+  // The key texts of the menu bar come from the shared table: the bar is built again.
+  if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
 }
 
 void RulerClick(EditorInstance* instance, int x, int y, int clicks) {

@@ -3,14 +3,14 @@
 #include <string.h>
 
 #include "app/EditorInstance.h"
-#include "app/MacroHostFill.h"
+#include "app/ProgramHost.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 
 MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
   if (instance->macroRunState) {
     // The windows may have been made after the first use.
-    FillMacroHost(instance, instance->macroHost);
+    instance->program->fillMacroHost(instance, instance->macroHost);
     return instance->macroRunState;
   }
   auto* host = static_cast<MacroHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroHost)));
@@ -20,7 +20,7 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
     TW_FREE(run);
     return nullptr;
   }
-  FillMacroHost(instance, host);
+  instance->program->fillMacroHost(instance, host);
   MacroRunInit(run, host);
   instance->macroHost = host;
   instance->macroRunState = run;

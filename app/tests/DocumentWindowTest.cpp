@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/DocumentIds.h"

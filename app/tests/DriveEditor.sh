@@ -1,8 +1,7 @@
 # Shared by the whole-program tests that drive a real Vessa.exe with xdotool (sourced, not
-# run). The caller sets bin, root and work, and defines fail. start_editor starts the editor
-# on a file and clicks into its text; document reads the whole document as Copy gives it.
+# run). The caller sets bin, root and work, and defines fail. start_editor (app/tests/EditorScript.sh)
+# starts the editor on a file and clicks into its text; document reads the whole document as Copy gives it.
 run() { "$root/scripts/wine-run" "$@"; }
-winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
 editor=""
 frame=""
 
@@ -12,23 +11,8 @@ stop_editor() {
   [ -n "$editor" ] && kill "$editor" 2>/dev/null
 }
 
-# start_editor FILE TITLE-PATTERN
-start_editor() {
-  run "$bin/Vessa.exe" "/;" "$(winepath_of "$1")" >"$work/vessa.log" 2>&1 &
-  editor=$!
-  for i in $(seq 1 300); do
-    frame="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)"
-    [ -n "$frame" ] && break
-    sleep 0.1
-  done
-  [ -n "$frame" ] || fail "the editor's window did not stand"
-  sleep 1
-  # Without a window manager nothing activates the new window: a click into its text does,
-  # as it would for a user.
-  xdotool windowfocus --sync "$frame"
-  xdotool mousemove --window "$frame" 400 300 click 1
-  sleep 0.3
-}
+# start_editor and winepath_of
+. "$root/app/tests/EditorScript.sh"
 
 # The clipboard's CF_UNICODETEXT as UTF-8 (line ends as LF).
 clipboard() {

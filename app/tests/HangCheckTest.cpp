@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/Messages.h"
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/StandInFrame.h"

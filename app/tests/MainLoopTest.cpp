@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "platform/MessageBoxHook.h"
 #include "text/tests/TextIoTestSupport.h"
 

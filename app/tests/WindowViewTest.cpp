@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/Charsets.h"
 #include "app/Messages.h"
 #include "app/WindowView.h"

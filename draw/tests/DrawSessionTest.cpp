@@ -281,6 +281,21 @@ TEST_F(DrawSession, ResourcesAreMadeForTheFontAndTheWritingDirection) {
   EXPECT_EQ(view->backWidth, 0);
 }
 
+TEST_F(DrawSession, NewResourcesScrollBackToTheFirstColumnExceptAtStartUp) {
+  fontSet->charWidth = 8;
+  view->geometry.textAreaWidth = 320;
+  view->leftColumn = 24;
+  view->scrollPixels = 24 * 8;
+  view->startingUp = 1;
+  RecreateViewResources(view);
+  EXPECT_EQ(view->leftColumn, 24) << "the start-up keeps the position it restored";
+  view->startingUp = 0;
+  RecreateViewResources(view);
+  EXPECT_EQ(view->leftColumn, 0);
+  EXPECT_EQ(view->scrollPixels, 0);
+  EXPECT_EQ(view->sessionCount, 0);
+}
+
 TEST_F(DrawSession, DrawFlagsFollowTheSettingsFontsAndText) {
   ConfigFields& c = settings->fields.config;
   struct Case {

@@ -205,6 +205,30 @@ TEST_F(Helpers, DottedRecolouringTakesEverySecondLineOrColumn) {
   }
 }
 
+TEST_F(Helpers, DottedRowsKeepTheirPlaceInTheDocumentWhenThePitchIsOdd) {
+  view->geometry.textAreaWidth = 400;
+  RecreateViewResources(view);
+  // Whether pixel row 0 of the canvas takes the dots, for a view scrolled by one row.
+  auto firstRowDotted = [&](int pitch, uint32_t topRow) {
+    fontSet->rowPitch = pitch;
+    view->topRow = topRow;
+    MemoryCanvas canvas(12, 6);
+    ViewDcLoan loan;
+    ViewBeginDcLoan(view, canvas.dc, &loan);
+    RECT r = {0, 0, 10, 4};
+    RecolorBackground(view, &r, kNormalBack, 0, RGB(255, 0, 0), 1);
+    ViewEndDcLoan(view, &loan);
+    return PixelOf(canvas.dc, 3, 0) == RGB(255, 0, 0);
+  };
+  struct Case {
+    int pitch;
+    bool shifts;
+  } cases[] = {{17, true}, {15, true}, {16, false}, {18, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(firstRowDotted(c.pitch, 0) != firstRowDotted(c.pitch, 1), c.shifts) << c.pitch;
+  view->topRow = 0;
+}
+
 TEST_F(Helpers, PatternFillsDotEverySecondPixel) {
   MemoryCanvas canvas(20, 10);
   ViewDcLoan loan;

@@ -75,6 +75,20 @@ void Search(MacroHost* host, const MacroSearchRequest* r) {
   *host->result = 1;
 }
 
+// Each window routine is logged as "act N n0 n1 n2 n3 s0" and answered by onAction (0, as
+// a window without the routine, when there is none).
+int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
+  FakeEditor* f = Self(host);
+  MacroActionArgs none = {};
+  if (!args) args = &none;
+  char line[400];
+  snprintf(line, sizeof line, "act %d %lld %lld %lld %lld %s", action, static_cast<long long>(args->n[0]),
+           static_cast<long long>(args->n[1]), static_cast<long long>(args->n[2]), static_cast<long long>(args->n[3]),
+           args->s[0] ? args->s[0] : "-");
+  f->log.push_back(line);
+  return f->onAction ? f->onAction(action, args) : 0;
+}
+
 void RemoveFolder(const std::string& folder) {
   WIN32_FIND_DATAA d;
   HANDLE h = FindFirstFileA((folder + "*").c_str(), &d);
@@ -197,6 +211,7 @@ FakeEditor::FakeEditor() {
   host.typeChar = Type;
   host.overwriteMode = Overwrite;
   host.runSearch = Search;
+  host.editorAction = Action;
   MacroRunInit(&rs, &host);
 }
 

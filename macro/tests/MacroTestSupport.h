@@ -44,10 +44,11 @@ class FakeEditor {
   std::string text;          // the document, lines split by '\n'
   size_t caret = 0;          // byte offset into text
   bool overwrite = false;
-  std::vector<std::string> log;   // "cmd 5", "key 40 n3", "insert abc", "type 0x41", "search 2", "box ..."
+  std::vector<std::string> log;   // "cmd 5", "key 40 n3", "insert abc", "type 0x41", "search 2", "box ...", "act 12 0 0 0 0 -"
   std::vector<RecordedBox> boxes;
   std::deque<int> answers;        // box answers in order; IDOK when empty
   std::function<void(unsigned command)> onCommand;
+  std::function<int64_t(int action, MacroActionArgs* args)> onAction;   // the window routines' answers
   std::string folder;        // the test folder with its trailing backslash
 
   int LineNumber() const;

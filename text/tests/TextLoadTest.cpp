@@ -515,6 +515,33 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
   }
 }
 
+// The pages a load cannot keep in memory go to a swap file in the temporary folder. When
+// that file cannot be made, the load stops with the rows it has, says so once as a file
+// error, and names the swap file as the cause, not the line limit.
+TEST_F(LoadAndCompare, ASwapFileThatCannotBeMadeIsItsOwnCause) {
+  std::string text;
+  for (int i = 0; text.size() < (4u << 20); ++i) text += "row " + std::to_string(i) + " of a file too big for the pages\r\n";
+  ASSERT_TRUE(WriteBytes(path, text));
+  WCHAR oldTmp[MAX_PATH] = L"", oldTemp[MAX_PATH] = L"";
+  GetEnvironmentVariableW(L"TMP", oldTmp, MAX_PATH);
+  GetEnvironmentVariableW(L"TEMP", oldTemp, MAX_PATH);
+  SetEnvironmentVariableW(L"TMP", L"C:\\no such folder for swap files\\");
+  SetEnvironmentVariableW(L"TEMP", L"C:\\no such folder for swap files\\");
+  IoHarness h(1);   // a page budget of 1 MB
+  h.Load(path, ENC_SJIS);
+  SetEnvironmentVariableW(L"TMP", oldTmp[0] ? oldTmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", oldTemp[0] ? oldTemp : nullptr);
+  EXPECT_EQ(LOAD_REFUSED_SWAP_FILE, h.load.refusal);
+  EXPECT_EQ(1, h.doc.host.fileErrors);
+  EXPECT_EQ(0, h.questions) << "the line-limit question is not asked";
+  EXPECT_FALSE(h.doc.t->lineLimitReached);
+  EXPECT_EQ("", h.doc.Check());
+  std::vector<TestLine> got = h.doc.Lines(), want = ExpectedLines(text);
+  ASSERT_GT(got.size(), 1u);
+  ASSERT_LT(got.size(), want.size());
+  for (size_t i = 0; i + 1 < got.size(); ++i) ASSERT_TRUE(got[i] == want[i]) << "line " << i;
+}
+
 // Part of a file: from the start of the line the part begins in to the end of the line it
 // ends in, and nothing after it, however far the reader reads ahead of the rows.
 TEST_F(LoadAndCompare, PartOfAFileIsItsWholeLinesAndNothingElse) {

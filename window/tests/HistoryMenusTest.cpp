@@ -7,7 +7,9 @@
 #include "platform/HistoryList.h"
 #include "app/RecentFiles.h"
 #include "config/CommandNumbers.h"
+#include "app/Messages.h"
 #include "window/HistoryMenus.h"
+#include "window/WindowProcs.h"
 #include "window/MenuHelpers.h"
 #include "window/tests/MenuTestSupport.h"
 
@@ -115,6 +117,18 @@ TEST(HistoryMenus, TheInlineListComesAndGoesWithItsSeparator) {
   f.t.env().FileHist = 0;
   RebuildHistoryMenus(f.t.get(), 1, 0);  // after the settings changed: a full clear
   EXPECT_EQ(f.Texts(), (std::vector<std::string>{"&New", "E&xit"})) << "FileHist 0 removes the block and its separator";
+}
+
+// Another editor changed a history and told every editor: the lists are built again.
+TEST(HistoryMenus, AHistoryChangedMessageRebuildsTheLists) {
+  FileMenuFixture f;
+  f.t.env().FileHist = 2;
+  RebuildHistoryMenus(f.t.get(), 0, 0);
+  ASSERT_EQ(f.Texts(), (std::vector<std::string>{"&New", "E&xit"}));
+  AddFile(ShareFileHistory(f.t.view()), L"C:\\a\\one.txt", false);
+  LRESULT result = -1;
+  EXPECT_TRUE(TextPrivateMessage(f.t.get(), nullptr, WMX_HISTORY_CHANGED, 0, 0, &result));
+  EXPECT_EQ(f.Texts(), (std::vector<std::string>{"&New", "E&xit", "-", "&1 C:\\a\\one.txt"}));
 }
 
 TEST(HistoryMenus, TheMorePopupListsTheRest) {

@@ -5,6 +5,7 @@
 
 #include "config/CommandNumbers.h"
 #include "window/KeyDispatch.h"
+#include "window/WindowInput.h"
 #include "window/MenuKeys.h"
 #include "window/tests/MenuTestSupport.h"
 
@@ -135,6 +136,7 @@ TEST(ExecuteKeyCommand, SendsTheCommandToTheFrame) {
     int returned;
     std::vector<int> sent;
     const char* what;
+    int caretOnlyMacro = 0;   // a macro runs that lets keys only move the caret
   };
   const Case cases[] = {
       {0, 0, 0, 0, {}, "nothing assigned: nothing sent"},
@@ -143,11 +145,15 @@ TEST(ExecuteKeyCommand, SendsTheCommandToTheFrame) {
       {CMD_CLOSE_FILE, 1, 2, CMD_EXIT, {CMD_EXIT}, "close file in a tab group of two exits the window"},
       {CMD_CLOSE_FILE, 1, 1, CMD_CLOSE_FILE, {CMD_CLOSE_FILE}, "alone in its group it closes the file"},
       {CMD_CLOSE_FILE, 0, 2, CMD_CLOSE_FILE, {CMD_CLOSE_FILE}, "without tab mode it closes the file"},
+      {CMD_SAVE, 0, 0, CMD_SAVE, {}, "the caret-only macro mode refuses other commands", 1},
+      {CMD_TOP_OF_FILE, 0, 0, CMD_TOP_OF_FILE, {CMD_TOP_OF_FILE}, "... and lets caret moves through", 1},
   };
   for (const Case& c : cases) {
     MenuTestInstance t;
     WriteKeySlot(t.helper(), KEYSLOT_ROW_CTRL + KEYROW_A + ('S' - 'A'), c.assigned);
     t.env().TabEdit = c.tabMode;
+    t.instance->keys.macroCaretOnly = (uint8_t)c.caretOnlyMacro;
+    t.instance->macroRun.running = (uint8_t)c.caretOnlyMacro;
     t.instance->nTabGroup = 3;
     t.view()->tabGroups[3].windowCount = c.groupWindows;
     int ran = -1;
@@ -159,7 +165,7 @@ TEST(ExecuteKeyCommand, SendsTheCommandToTheFrame) {
 
 TEST(MouseSlots, ButtonsRunWhatTheTableAndKeyExAssign) {
   MenuTestInstance t;
-  WriteKeySlot(t.helper(), KEYSLOT_MOUSE + 0, CMD_SELECT_LINE);
+  WriteKeySlot(t.helper(), KEYSLOT_MOUSE + 0, CMD_SELECT_WORD);
   WriteKeySlot(t.helper(), KEYSLOT_MOUSE + 1, CMD_MENU1);
   auto keyEx = [&](int word, uint16_t command) { memcpy(t.helper()->keyEx + 2 * word, &command, 2); };
   keyEx(2, CMD_PASTE);
@@ -170,7 +176,12 @@ TEST(MouseSlots, ButtonsRunWhatTheTableAndKeyExAssign) {
   OnTextDoubleClick(t.get());
   OnTextRightClick(t.get());
   OnTextTripleClick(t.get());  // slot 67 is empty
-  EXPECT_EQ(ReceivedCommands(), (std::vector<int>{CMD_SELECT_LINE, CMD_MENU1}));
+  EXPECT_EQ(ReceivedCommands(), (std::vector<int>{CMD_SELECT_WORD, CMD_MENU1}));
+  // Select line runs in place: a sent command would come after the button's own messages.
+  ReceivedCommands().clear();
+  WriteKeySlot(t.helper(), KEYSLOT_MOUSE + 2, CMD_SELECT_LINE);
+  OnTextTripleClick(t.get());
+  EXPECT_TRUE(ReceivedCommands().empty());
 
   ReceivedCommands().clear();
   EXPECT_EQ(1, OnTextRightDoubleClick(t.get()));
@@ -183,6 +194,56 @@ TEST(MouseSlots, ButtonsRunWhatTheTableAndKeyExAssign) {
   EXPECT_TRUE(ReceivedCommands().empty()) << "the extra buttons post, they do not send";
   PumpMessages();
   EXPECT_EQ(ReceivedCommands(), (std::vector<int>{CMD_UNDO}));
+
+  // Word 0 is the resident window's: a double click on its notification icon.
+  ReceivedCommands().clear();
+  EXPECT_EQ(0, OnTrayDoubleClick(t.get()));
+  keyEx(0, CMD_NEW);
+  EXPECT_EQ(1, OnTrayDoubleClick(t.get()));
+  EXPECT_EQ(ReceivedCommands(), (std::vector<int>{CMD_NEW}));
+}
+
+// Menu8 with the quick-key wait 255 makes a first Esc its prefix: the next key runs the
+// item with that accelerator, without a menu.
+TEST(EscPrefix, TheNextKeyRunsMenuEightsItem) {
+  struct Case {
+    uint16_t wait;
+    UINT second;
+    int pending;              // the Esc started the prefix
+    std::vector<int> sent;
+    const char* what;
+  };
+  const Case cases[] = {
+      {255, 'U', 1, {CMD_UNDO}, "the accelerator's key runs its item"},
+      {255, 'Q', 1, {}, "another key ends the prefix and does nothing"},
+      {10, 'U', 0, {}, "another wait: Esc is no prefix"},
+  };
+  KeyboardReset reset;
+  HoldKeys(false, false);
+  for (const Case& c : cases) {
+    MenuTestInstance t;
+    t.instance->hwndClient = t.frame;   // the item's command goes to the text window
+    t.SetMenuRecord(7, {{'S', CMD_SAVE}, {'U', CMD_UNDO}});
+    WriteKeySlot(t.helper(), KEYSLOT_QUICK_WAIT + 7, c.wait);
+    HandleKeyDown(t.get(), VK_ESCAPE, 1 | (1 << 16));
+    EXPECT_EQ(c.pending, t.instance->keys.escPrefixPending) << c.what;
+    EXPECT_EQ(c.pending, EditorTimerLive(t.get(), TIMER_ESC_PREFIX)) << c.what;
+    HandleKeyDown(t.get(), c.second, 1 | (0x16 << 16));
+    EXPECT_EQ(0, t.instance->keys.escPrefixPending) << c.what;
+    EXPECT_EQ(0, EditorTimerLive(t.get(), TIMER_ESC_PREFIX)) << c.what;
+    EXPECT_EQ(c.sent, ReceivedCommands()) << c.what;
+    t.instance->hwndClient = nullptr;
+  }
+  // When its timer runs out first, the prefix ends with nothing run.
+  MenuTestInstance t;
+  t.instance->hwndClient = t.frame;
+  t.SetMenuRecord(7, {{'U', CMD_UNDO}});
+  WriteKeySlot(t.helper(), KEYSLOT_QUICK_WAIT + 7, 255);
+  HandleKeyDown(t.get(), VK_ESCAPE, 1 | (1 << 16));
+  HandleEditorTimer(t.get(), TIMER_ESC_PREFIX);
+  EXPECT_EQ(0, t.instance->keys.escPrefixPending);
+  EXPECT_TRUE(ReceivedCommands().empty());
+  t.instance->hwndClient = nullptr;
 }
 
 TEST(MenuKeyHook, KeysWhileAPopupIsTracked) {

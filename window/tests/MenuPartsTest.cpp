@@ -10,6 +10,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"
+#include "window/WindowLayout.h"
 #include "window/tests/MenuTestSupport.h"
 
 namespace {
@@ -52,6 +53,24 @@ TEST(LoadMainMenu, ACustomisedRecordBuildsTheUsersBar) {
   EXPECT_EQ(13, GetMenuItemCount(bar));
   EXPECT_EQ(1, t.view()->menuBar.customised);
   EXPECT_EQ(1, IsMenuBarItemShown(&t.view()->menuBar, MENU_EDIT, CMD_CLIPBOARD_HISTORY));
+}
+
+TEST(LoadMainMenu, AChangedKeyAssignmentRebuildsTheBarWithItsKeys) {
+  MenuTestInstance t;
+  SetMenu(t.frame, CreateMenu());
+  t.view()->menuBar.customised = 0;
+  ASSERT_EQ(1, LoadMainMenu(t.get(), 0));
+  HMENU before = GetMenu(t.frame);
+  FillOpeningPopup(t.get(), before, GetSubMenu(before, 0));
+  ASSERT_EQ("&Save", TextOfCommand(GetSubMenu(before, 0), CMD_SAVE));
+  // Another window assigned F2 to Save and told every editor.
+  WriteKeySlot(t.helper(), KEYSLOT_F1 + 1, CMD_SAVE);
+  ReloadKeyAssignment(t.get());
+  HMENU bar = GetMenu(t.frame);
+  EXPECT_EQ(bar, t.instance->hMenu);
+  HMENU file = GetSubMenu(bar, 0);
+  FillOpeningPopup(t.get(), bar, file);
+  EXPECT_EQ("&Save\tF2", TextOfCommand(file, CMD_SAVE));
 }
 
 TEST(PopupStates, EncodingAndReturnMarks) {

@@ -12,7 +12,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
-#include "window/MouseState.h"
+#include "app/MouseState.h"
 #include "window/WindowInput.h"
 #include "window/tests/TextProbe.h"
 
@@ -73,6 +73,41 @@ TEST(ClickModifiers, SettingsMapThePhysicalKeys) {
   EXPECT_EQ(1, ctrl) << "without settings the keys stay";
 }
 
+// The text window's own cursors are in the program: the left margin's line selection
+// (153, its hot spot at the arrow's tip, up and right), the free-cursor mode (152) and
+// vertical writing (237).
+TEST(OwnCursors, TheProgramCarriesThemWithTheirHotSpots) {
+  HMODULE program = LoadLibraryExW((BinFolder() + L"\\Vessa.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  struct Case {
+    int id;
+    int minX, maxX, maxY;   // where the hot spot may stand
+  } cases[] = {{153, 16, 31, 4}, {152, 4, 20, 31}, {237, 4, 28, 31}};
+  for (const Case& c : cases) {
+    HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(c.id), RT_GROUP_CURSOR);
+    ASSERT_NE(group, nullptr) << c.id;
+    auto* directory = static_cast<PBYTE>(LockResource(LoadResource(program, group)));
+    ASSERT_NE(directory, nullptr) << c.id;
+    const int image = LookupIconIdFromDirectoryEx(directory, FALSE, 32, 32, LR_MONOCHROME);
+    HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(image), RT_CURSOR);
+    ASSERT_NE(found, nullptr) << c.id;
+    auto* bytes = static_cast<PBYTE>(LockResource(LoadResource(program, found)));
+    HCURSOR cursor = reinterpret_cast<HCURSOR>(
+        CreateIconFromResourceEx(bytes, SizeofResource(program, found), FALSE, 0x00030000, 32, 32, LR_MONOCHROME));
+    ASSERT_NE(cursor, nullptr) << c.id;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(cursor, &info)) << c.id;
+    EXPECT_FALSE(info.fIcon) << c.id;
+    EXPECT_GE((int)info.xHotspot, c.minX) << c.id;
+    EXPECT_LE((int)info.xHotspot, c.maxX) << c.id;
+    EXPECT_LE((int)info.yHotspot, c.maxY) << c.id;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DestroyCursor(cursor);
+  }
+  FreeLibrary(program);
+}
+
 class MouseInput : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
@@ -83,8 +118,7 @@ class MouseInput : public ::testing::Test {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     path_ = std::string(folder) + "tw-mouse-input.txt";
-    std::string text;
-    for (int i = 1; i <= kLines; ++i) text += LineText(i) + (i < kLines ? "\r\n" : "");
+    const std::string text = DocumentText();
     HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -120,6 +154,12 @@ class MouseInput : public ::testing::Test {
     DeleteFileA(path_.c_str());
   }
 
+  // The document the editor opens.
+  virtual std::string DocumentText() {
+    std::string text;
+    for (int i = 1; i <= kLines; ++i) text += LineText(i) + (i < kLines ? "\r\n" : "");
+    return text;
+  }
   POINT Caret() {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
@@ -310,6 +350,157 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   EXPECT_EQ(std::vector<UINT>{}, Timers()) << "the button-up ends the drag and its timer";
   DoubleClick(Cell(2, 2));
   EXPECT_NE(Wide(LineText(3).substr(0, 8)), Selection()) << "the drag scrolled the view";
+}
+
+// Links and the wrap-column commands on a document that holds a URL, a mail address and a
+// line long enough to wrap. The browser and the mail program are a stand-in
+// (WindowLinkHandler.exe) that writes down the command line it was given.
+constexpr const char* kUrl = "http://example.com/a?b=1&c=2";
+constexpr const char* kMail = "me@example.org";
+
+class LinkInput : public MouseInput {
+ protected:
+  static void SetUpTestSuite() {
+    BindEditorsRegistryTable();
+    WCHAR folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    handlerOut_ = std::wstring(folder) + L"tw-link-handler.txt";
+    SetEnvironmentVariableW(L"TW_LINK_HANDLER_OUT", handlerOut_.c_str());
+    const std::wstring handler = L"\"" + BinFolder() + L"\\WindowLinkHandler.exe\" %1";
+    char path[MAX_PATH * 3];
+    WideCharToMultiByte(CP_UTF8, 0, handler.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "Mybrowser", 1);
+    WriteSettingDword(key, "Mymailer", 1);
+    WriteSettingStringWide(key, "MybrowserPath", path);
+    WriteSettingStringWide(key, "MymailerPath", path);
+    CloseSettingsKey(key);
+  }
+  static void TearDownTestSuite() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "Mybrowser", 0);
+    WriteSettingDword(key, "Mymailer", 0);
+    WriteSettingStringWide(key, "MybrowserPath", "");
+    WriteSettingStringWide(key, "MymailerPath", "");
+    CloseSettingsKey(key);
+    SetEnvironmentVariableW(L"TW_LINK_HANDLER_OUT", nullptr);
+  }
+  std::string DocumentText() override {
+    std::string text = std::string("see ") + kUrl + " now\r\nmail " + kMail + " now\r\n";
+    for (int i = 0; i < 60; ++i) {
+      char word[8];
+      snprintf(word, sizeof word, "w%03d ", i);
+      text += word;
+    }
+    return text + "\r\ntail";
+  }
+  void SetUp() override {
+    DeleteFileW(handlerOut_.c_str());
+    MouseInput::SetUp();
+  }
+  void TearDown() override {
+    MouseInput::TearDown();
+    DeleteFileW(handlerOut_.c_str());
+  }
+  void Command(int command, int times = 1) {
+    for (int i = 0; i < times; ++i) SendMessageW(frame_, WM_COMMAND, command, 0);
+  }
+  // The caret to (line, byte column) of the first lines, by caret commands.
+  void CaretTo(int line, int column) {
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_CURSOR_DOWN, line - 1);
+    Command(CMD_CURSOR_RIGHT, column);
+  }
+  // The command line the stand-in was started with (waits up to 10 s, not a measured time).
+  std::wstring HandedOver() {
+    for (int i = 0; i < 200; ++i) {
+      HANDLE file = CreateFileW(handlerOut_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        WCHAR line[2048] = {};
+        DWORD read = 0;
+        ReadFile(file, line, sizeof line - sizeof(WCHAR), &read, nullptr);
+        CloseHandle(file);
+        DeleteFileW(handlerOut_.c_str());
+        return std::wstring(line, read / sizeof(WCHAR));
+      }
+      Sleep(50);
+    }
+    return L"<not started>";
+  }
+  static std::wstring Argument(const char* link) { return L" \"" + Wide(link) + L"\""; }
+  static bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+
+  static std::wstring handlerOut_;
+};
+std::wstring LinkInput::handlerOut_;
+
+TEST_F(LinkInput, OpenItHandsTheLinkUnderTheCaretOverAsOneArgument) {
+  struct Case {
+    int line, column;
+    const char* argument;   // the mail program takes the bare address
+  } cases[] = {{1, 8, kUrl}, {1, 4, kUrl}, {2, 6, kMail}};
+  for (const Case& c : cases) {
+    CaretTo(c.line, c.column);
+    Command(CMD_OPEN_IT);
+    const std::wstring line = HandedOver();
+    EXPECT_TRUE(EndsWith(line, Argument(c.argument))) << "line " << c.line << " column " << c.column << ": " << line.c_str();
+  }
+  // Off the link nothing is started.
+  CaretTo(1, 1);
+  Command(CMD_OPEN_IT);
+  Settle();
+  Sleep(300);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(handlerOut_.c_str()));
+}
+
+TEST_F(LinkInput, CopyItPutsTheLinkOnTheClipboard) {
+  CaretTo(2, 8);
+  Command(CMD_COPY_IT);
+  Settle();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "<none>";
+  if (data) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(kMail, text) << "a copied mail address has no mailto:";
+}
+
+TEST_F(LinkInput, AClickSelectsTheLinkAndADoubleClickOpensIt) {
+  // The link-click mode's default: a click selects the link, a double click opens it.
+  Click(Cell(0, 10));
+  EXPECT_EQ(Wide(kUrl), Selection());
+  DoubleClick(Cell(0, 12));
+  EXPECT_TRUE(EndsWith(HandedOver(), Argument(kUrl)));
+  // Beside the link a click keeps its meaning.
+  Click(Cell(0, 1));
+  EXPECT_EQ(L"<none>", Selection());
+}
+
+TEST_F(LinkInput, WrapColumnCommandsKeepTheCaretOnItsText) {
+  // The long third line wraps; its second row begins a few words in.
+  CaretTo(3, 0);
+  const POINT lineStart = Caret();
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_RIGHT, 4);
+  Settle();
+  const std::wstring selected = Selection();
+  ASSERT_EQ(4u, selected.size()) << selected.c_str();
+  ASSERT_NE(std::wstring::npos, Wide(DocumentText()).find(selected));
+  ASSERT_NE(L"tail", selected) << "the long line does not wrap";
+  ASSERT_GT(Caret().y, lineStart.y) << "the long line does not wrap";
+  // No wrap: the line is one row, the caret and the selection stay on their text.
+  Command(CMD_COLUMN_MAX);
+  Settle();
+  EXPECT_EQ(lineStart.y, Caret().y);
+  EXPECT_EQ(selected, Selection());
+  // The configured column wraps it again.
+  Command(CMD_COLUMN_FIX);
+  Settle();
+  EXPECT_GT(Caret().y, lineStart.y);
+  EXPECT_EQ(selected, Selection());
 }
 
 }  // namespace

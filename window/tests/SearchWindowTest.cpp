@@ -210,6 +210,103 @@ TEST_F(SearchWindow, AMacroSearchStatementMovesTheWindowsCaret) {
   EXPECT_GT(found.y, first.y) << "the macro stopped at the first match";
 }
 
+std::string ReadFileText(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string text(GetFileSize(file, nullptr), '\0');
+  DWORD read = 0;
+  if (!text.empty()) ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(file);
+  text.resize(read);
+  return text;
+}
+
+// The file as it stands once it has become `expected`, or as it stands when the time is up.
+std::string WaitForFileText(const std::string& path, const std::string& expected) {
+  std::string now = ReadFileText(path);
+  for (DWORD start = GetTickCount(); now != expected && GetTickCount() - start < kWaitMs; Sleep(100))
+    now = ReadFileText(path);
+  return now;
+}
+
+struct MacroRunCase {
+  const char* name;
+  const char* document;
+  const char* macro;   // Shift-JIS source
+  const char* saved;   // the file afterwards, byte for byte
+};
+
+// A start-up macro moves the caret, inserts Japanese text, replaces and saves; the other
+// runs edit through the window's own engine (its undo groups, its line commands) with
+// drawing switched off meanwhile.
+const MacroRunCase kMacroRuns[] = {
+    {"move_insert_replace_save", "first line\r\nsecond old line\r\nthird old\r\n",
+     "movetolineno 6, 2;\r\ninsert \"\x93\xfa\x96\x7b\x8c\xea\";\r\nreplaceallfast \"old\", \"new\";\r\nsave;\r\n",
+     "first line\r\nsecond\x93\xfa\x96\x7b\x8c\xea new line\r\nthird new\r\n"},
+    {"group_undo_and_line_commands", "one\r\ntwo\r\nthree\r\n",
+     "disabledraw;\r\nbegingroupundo;\r\ninsert \"A\";\r\ninsert \"B\";\r\nendgroupundo;\r\nundo;\r\n"
+     "movetolineno 0, 2;\r\ndeleteline;\r\ntitle \"\x83\x7d\x83\x4e\x83\x8d\";\r\nenabledraw;\r\n"
+     "clearupdated;\r\ninsert \"\x81\x9a\";\r\nsave;\r\n",
+     "one\r\n\x81\x9athree\r\n"},
+};
+
+class MacroRuns : public SearchWindow, public ::testing::WithParamInterface<MacroRunCase> {};
+
+TEST_P(MacroRuns, TheFileOnDiskIsWhatTheMacroMadeOfIt) {
+  const MacroRunCase& c = GetParam();
+  std::string path = TempPath((std::string("tw-macro-") + c.name + ".txt").c_str());
+  std::string macro = TempPath((std::string("tw-macro-") + c.name + ".mac").c_str());
+  files_.push_back(path);
+  files_.push_back(macro);
+  WriteFileText(path, c.document);
+  WriteFileText(macro, c.macro);
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(path) + L"\"");
+  EXPECT_EQ(WaitForFileText(path, c.saved), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MacroRuns, ::testing::ValuesIn(kMacroRuns),
+                         [](const ::testing::TestParamInfo<MacroRunCase>& i) { return std::string(i.param.name); });
+
+// Every text of a dialog's controls, joined.
+std::string DialogTexts(HWND dialog) {
+  std::string all;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[512] = "";
+    GetWindowTextA(child, text, sizeof text);
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+// One macro at a time across editors: while the first editor's macro waits in its box,
+// the second editor's start-up macro is refused and its file stays as it was.
+TEST_F(SearchWindow, ASecondEditorsMacroIsRefusedWhileOneRuns) {
+  std::string first = TempPath("tw-macro-hold.txt"), holding = TempPath("tw-macro-hold.mac");
+  std::string second = TempPath("tw-macro-refused.txt"), editing = TempPath("tw-macro-refused.mac");
+  for (const std::string* p : {&first, &holding, &second, &editing}) files_.push_back(*p);
+  WriteFileText(first, "a\r\n");
+  WriteFileText(second, "b\r\n");
+  WriteFileText(holding, "message \"hold\";\r\n");
+  WriteFileText(editing, "insert \"x\";\r\nsave;\r\n");
+  Start(L"/x \"" + Wide(holding) + L"\" \"" + Wide(first) + L"\"");
+  HWND hold = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(hold, nullptr) << "the first macro's box did not show";
+
+  Editor other;
+  ASSERT_TRUE(other.Start(L"/x \"" + Wide(editing) + L"\" \"" + Wide(second) + L"\""));
+  HWND refusal = WaitForDialog(other.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(refusal, nullptr) << "the second editor showed no refusal";
+  EXPECT_NE(DialogTexts(refusal).find("Other Vessa Editor is executing macro."), std::string::npos)
+      << DialogTexts(refusal);
+  PostMessageW(refusal, WM_COMMAND, IDOK, 0);
+  if (HWND frame = FindWindowOf(other.pi.dwProcessId, L"Tarnwick32Class", kWaitMs)) PostMessageW(frame, WM_CLOSE, 0, 0);
+  other.Wait(10000);
+  EXPECT_EQ(ReadFileText(second), "b\r\n");
+  PostMessageW(hold, WM_COMMAND, IDOK, 0);
+}
+
 // A window that shows a file sends the grep to a new editor, which runs it from its
 // command line and lists the hits.
 TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {

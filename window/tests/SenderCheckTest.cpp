@@ -12,7 +12,7 @@
 #include "app/EditorInstance.h"
 #include "app/Messages.h"
 #include "app/tests/EditorTestSupport.h"
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 
 namespace {
 

@@ -11,17 +11,22 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/Program.h"
 #include "app/EditorInstance.h"
+#include "app/Messages.h"
 #include "app/StartDocument.h"
+#include "app/WindowView.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "draw/FontSet.h"
+#include "draw/HoverFrame.h"
 #include "draw/PainterHelpers.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
+#include "window/TextPaint.h"
 #include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowLayout.h"
@@ -414,23 +419,186 @@ TEST_F(GeometryWindow, SelectionsRepaintOnlyWhatChanged) {
   Settle();
 }
 
-TEST_F(GeometryWindow, TheCaretRowRepaintsTheTwoRowsItLeavesAndEnters) {
+TEST_F(GeometryWindow, TheCaretLineDecorationMovesWithTheCaretWithoutWaitingForAPaint) {
   OpenDocument();
   HWND text = instance->hwndClient;
-  const int top = instance->view.geometry.textAreaTop;
+  ViewDrawState& view = instance->view;
+  const int top = view.geometry.textAreaTop;
+  const COLORREF caretLine = instance->config.live.further.CurLineColor;
+  ASSERT_NE(caretLine, view.colors.current[SLOT_NORMAL].text);
+  // Pixels of the caret-line colour over the first columns of a screen row.
+  auto decorated = [&](int screenRow) {
+    RECT r = {view.leftMargin, top + screenRow * Pitch(), view.leftMargin + 20 * Cw(), top + (screenRow + 1) * Pitch()};
+    HDC dc = GetDC(text);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == caretLine;
+    ReleaseDC(text, dc);
+    return n;
+  };
   RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
   Settle();
-  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
-  std::vector<RECT> rects = UpdateRects(text);
-  ASSERT_EQ(rects.size(), 2u);
-  EXPECT_EQ(rects[0].top, top + Pitch());
-  EXPECT_EQ(rects[0].bottom, top + 2 * Pitch());
-  EXPECT_EQ(rects[1].top, top + 4 * Pitch());
-  EXPECT_EQ(rects[1].bottom, top + 5 * Pitch());
+  struct Case {
+    const char* what;
+    uint8_t wholeRowOutput;   // the system's text output is not trusted: the rows are painted again
+    uint8_t underline;        // 0: the caret line's text takes the colour, 1: an underline
+  } cases[] = {{"text recoloured", 0, 0}, {"underline recoloured", 0, 1}, {"rows painted again", 1, 0}};
+  for (const Case& c : cases) {
+    Env().BuggyTextOut = c.wholeRowOutput;
+    Config().more.UnderLine = c.underline;
+    RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(view.caretScreenRow, 1) << c.what;
+    ASSERT_GT(decorated(1), 0) << c.what;
+    RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what << ": drawn at once, nothing left to WM_PAINT";
+    EXPECT_EQ(decorated(1), 0) << c.what << ": the row left";
+    EXPECT_GT(decorated(4), 0) << c.what << ": the row entered";
+    EXPECT_EQ(decorated(2) + decorated(3), 0) << c.what;
+    // A move along the row changes no row.
+    RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what;
+    RunCaretCommand(&instance->caret, CMD_CURSOR_LEFT, 1);
+    RunCaretCommand(&instance->caret, CMD_CURSOR_UP, 3);
+    EXPECT_EQ(decorated(4), 0) << c.what;
+    EXPECT_GT(decorated(1), 0) << c.what;
+    Settle();
+  }
+  // A selection takes the caret line away at once; its end gives it back.
+  CaretHost* host = &instance->caretHost;
+  host->activateSelection(host, 0);
+  EXPECT_EQ(view.caretScreenRow, -1);
+  EXPECT_EQ(decorated(1), 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
   Settle();
-  // A move along the row changes no row.
-  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 1);
-  for (const RECT& r : UpdateRects(text)) EXPECT_EQ(r.top, top + 4 * Pitch());
+  EXPECT_EQ(decorated(2), 0) << "nor does it follow the caret while the selection stands";
+  host->cancelSelection(host, 0);
+  Settle();
+  EXPECT_EQ(view.caretScreenRow, 2);
+  EXPECT_GT(decorated(2), 0);
+}
+
+TEST_F(GeometryWindow, TheHoverFrameFollowsThePointerAndLeavesNoTrace) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  const int top = view.geometry.textAreaTop, left = view.leftMargin;
+  const COLORREF normal = SlotBack(view, SLOT_NORMAL);
+  const COLORREF ink = view.colors.current[SLOT_NORMAL].text;
+  ASSERT_NE(normal, ink);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 8);
+  Settle();
+  auto hover = [&](int column, int screenRow) {
+    SendMessageW(text, WM_MOUSEMOVE, 0, MAKELPARAM(left + column * Cw() + Cw() / 2, top + screenRow * Pitch() + Pitch() / 2));
+  };
+  struct Case {
+    const char* what;
+    int mode;
+    int width;   // in px, of the frame round one half-width character
+  } cases[] = {{"frame", 1, 0}, {"bar", 2, 2}};
+  for (const Case& c : cases) {
+    Env().CharFrameMode = static_cast<uint8_t>(c.mode);
+    const int width = c.width ? c.width : Cw();
+    hover(2, 1);   // the "n" of "line"
+    ASSERT_EQ(view.hover.shown, 1) << c.what;
+    EXPECT_EQ(view.hover.x, left + 2 * Cw()) << c.what;
+    EXPECT_EQ(view.hover.y, top + Pitch()) << c.what;
+    EXPECT_EQ(view.hover.width, width) << c.what;
+    // The frame's top edge lies in the row's blank top pixel row.
+    RECT edge = {view.hover.x, view.hover.y, view.hover.x + width, view.hover.y + 1};
+    EXPECT_EQ(Unlike(edge, ink), 0) << c.what << ": drawn in the text colour";
+    // To another row: the old frame is painted over, the new one drawn.
+    hover(2, 3);
+    EXPECT_EQ(view.hover.y, top + 3 * Pitch()) << c.what;
+    EXPECT_EQ(Unlike(edge, normal), 0) << c.what << ": the old frame is gone";
+    // Before the screen moves the frame is erased by painting the text under it.
+    EraseHoverCharFrame(&view);
+    EXPECT_EQ(view.hover.shown, 0);
+    RECT now = {left + 2 * Cw(), top + 3 * Pitch(), left + 2 * Cw() + width, top + 3 * Pitch() + 1};
+    EXPECT_EQ(Unlike(now, normal), 0) << c.what << ": erasing paints the text back";
+    EXPECT_TRUE(UpdateRects(text).empty()) << c.what;
+  }
+  Env().CharFrameMode = 0;
+  hover(4, 4);
+  EXPECT_EQ(view.hover.shown, 0) << "the option off draws nothing";
+}
+
+TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(text, &client);
+  RECT area = {view.leftMargin, view.geometry.textAreaTop, view.leftMargin + 30 * Cw(),
+               view.geometry.textAreaTop + 6 * Pitch()};
+  auto pixels = [&] {
+    std::vector<COLORREF> all;
+    HDC dc = GetDC(text);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) all.push_back(GetPixel(dc, x, y));
+    ReleaseDC(text, dc);
+    return all;
+  };
+  const std::vector<COLORREF> before = pixels();
+  ASSERT_EQ(BeginTextWindowSnapshot(instance.get()), 1);
+  EXPECT_EQ(instance->fRedrawFrozen, 1) << "the screen is frozen behind the image";
+  EXPECT_EQ(view.sessionCount, 0);
+  EXPECT_EQ(before, pixels()) << "taking the image paints nothing on the screen";
+  // The view moves on while the long run goes; the screen keeps the image.
+  view.topRow += 7;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(before, pixels());
+  EndTextWindowSnapshot(instance.get());
+  EXPECT_EQ(instance->fRedrawFrozen, 0);
+  EXPECT_EQ(instance->viewSnapshot.dc, nullptr);
+  UpdateWindow(text);
+  EXPECT_NE(before, pixels()) << "the end paints the view as it now stands";
+  view.topRow -= 7;
+  Settle();
+}
+
+// What a scroll-linked partner is told.
+std::vector<std::pair<UINT, WPARAM>> g_linkMessages;
+LRESULT CALLBACK LinkPartnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WMX_LINKED_PAGE_DOWN && message <= WMX_LINKED_REFRESH) {
+    g_linkMessages.push_back({message, wParam});
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho) {
+  OpenDocument();
+  ViewDrawState& view = instance->view;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = LinkPartnerProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TwTestLinkPartner";
+  RegisterClassW(&wc);
+  HWND partner = CreateWindowW(L"TwTestLinkPartner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(partner, nullptr);
+  g_linkMessages.clear();
+  view.scrollLinkWindow = partner;
+  ScrollTextViewRows(instance.get(), 5);
+  ScrollTextViewRows(instance.get(), -2);
+  using Sent = std::vector<std::pair<UINT, WPARAM>>;
+  EXPECT_EQ(g_linkMessages, (Sent{{WMX_LINKED_PAGE_DOWN, 5}, {WMX_LINKED_REFRESH, 0}, {WMX_LINKED_PAGE_UP, 2},
+                                  {WMX_LINKED_REFRESH, 0}}));
+  // Told by its partner, the window scrolls and refreshes without telling it back.
+  g_linkMessages.clear();
+  const uint32_t top = view.topRow;
+  SendMessageW(instance->hwndClient, WMX_LINKED_PAGE_DOWN, 4, 0);
+  EXPECT_EQ(view.topRow, top + 4);
+  SendMessageW(instance->hwndClient, WMX_LINKED_PAGE_UP, 1, 0);
+  SendMessageW(instance->hwndClient, WMX_LINKED_REFRESH, 0, 0);
+  EXPECT_EQ(view.topRow, top + 3);
+  EXPECT_TRUE(g_linkMessages.empty());
+  EXPECT_EQ(view.scrollLinkQuiet, 0);
+  // A partner that has gone ends the link at the next scroll.
+  DestroyWindow(partner);
+  ScrollTextViewRows(instance.get(), 1);
+  EXPECT_EQ(view.scrollLinkWindow, nullptr);
+  Settle();
 }
 
 TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {

@@ -1,4 +1,4 @@
-#include "window/SenderCheck.h"
+#include "app/SenderCheck.h"
 
 #include <string.h>
 

@@ -80,8 +80,6 @@ struct ClientPart {
   uint8_t configSwitchHeld;  // configuration switching is held back
   uint8_t configSwitchPending;
   uint8_t configChanged;     // a toggle changed the configuration without saving it
-  HWND scrollLinkWindow;     // the scroll-linked partner
-  uint8_t scrollLinkPaused;
   uint8_t macroResumePending;  // 2: resume the handed-over macro when idle
   HANDLE heldMacroHandover;    // a hand-over that came while a macro ran here
   uint8_t undoOverflowShown;

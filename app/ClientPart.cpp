@@ -1,4 +1,4 @@
-#include "window/ClientPart.h"
+#include "app/ClientPart.h"
 
 #include <string.h>
 

@@ -1,0 +1,43 @@
+// The records of a window's document life that the instance holds (EditorInstance::document);
+// what works on them is app/Document.h.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// The one-shot options of the next open (cleared before each dropped file).
+struct OpenRequest {
+  uint8_t readOnly;
+  uint8_t browse;
+  uint8_t webMode;        // 0 none, 1 web source, 2 web browse, 3 web browse without the path check
+  uint8_t encoding;       // EncodingKind in the low 6 bits, 0 automatic
+  uint8_t newWindow;      // "/n"
+  uint8_t partial;        // open only a part of the file
+  int32_t partMode;
+  int64_t partStart;
+  int64_t partLength;
+  uint8_t encodingFixed;
+  uint8_t newTabGroup;
+};
+
+// Answers of the file-changed questions.
+enum OutsideChangeResult { OUTSIDE_NOTHING = 0, OUTSIDE_RELOADED = 1, OUTSIDE_GO_ON = 1, OUTSIDE_CANCELLED = 2 };
+
+// Per-window state of the document's life (EditorInstance::document).
+struct DocumentPart {
+  EditorInstance* owner;
+  OpenRequest request;
+  FILETIME fileTime;        // last-write time seen at the open or the last save; 0 = none
+  int32_t noMoreChecks;     // "No more check while open this file" was ticked
+  int32_t windowClosed;     // the document was closed for good: later closes do nothing
+  int32_t openOrigin;       // 1: the user asked for the open
+  int32_t inQuestion;       // a file-changed question is open
+  int32_t partOfFile;       // the document is a part of its file ...
+  int64_t partStart, partLength;  // ... at this offset, this long
+  int32_t partTruncated;    // more of the file follows the part
+  uint8_t encodingFixed;
+  uint8_t saveLfOnly;       // Save As of command 231
+  uint8_t lastSaveLossy;    // the last save could not write every character
+  int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
+};

@@ -1,0 +1,55 @@
+// What the editor's windows need of the program above them: its document lifecycle, the
+// window's edit engine and view, its search, list and macro parts, and the start-up steps.
+// The windows call these through the instance's host, filled by the program when it
+// builds an instance, so the window library never names the program's files.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+struct HDROP__;
+typedef HDROP__* HDROP;
+struct EditState;
+struct ListHost;
+struct MacroHost;
+struct SEARCH_STATE;
+struct GREP_STATE;
+struct TAGJUMP_HOST;
+
+struct ProgramHost {
+  // The document: close the window (asking to save), run a file command, drops, and
+  // the outside-change check.
+  bool (*closeEditorWindow)(EditorInstance* instance, int exitAllRule);
+  int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
+  void (*dropFiles)(EditorInstance* instance, HDROP drop);
+  void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
+  int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
+  void (*freeStartDocument)(EditorInstance* instance);
+  // The window's edit engine and undo history.
+  EditState* (*editingPart)(EditorInstance* instance);
+  void (*syncEditState)(EditorInstance* instance);
+  void (*finishEditRelayout)(EditorInstance* instance);
+  int (*openWindowUndo)(EditorInstance* instance);
+  void (*closeWindowUndo)(EditorInstance* instance);
+  // The window's view of its document.
+  void (*openWindowView)(EditorInstance* instance, HWND textWindow);
+  void (*closeWindowView)(EditorInstance* instance);
+  void (*sizeWindowView)(EditorInstance* instance, int width, int height);
+  int (*windowViewConfigChanged)(EditorInstance* instance);
+  // Search, grep, tag jumps, lists and macros of the window.
+  SEARCH_STATE* (*windowSearch)(EditorInstance* instance);
+  GREP_STATE* (*windowGrep)(EditorInstance* instance);
+  TAGJUMP_HOST* (*windowTagJump)(EditorInstance* instance);
+  int (*runGrepCommandText)(EditorInstance* instance, const char* text);
+  int (*runStartupGrep)(EditorInstance* instance);
+  ListHost* (*windowListHost)(EditorInstance* instance);
+  void (*fillMacroHost)(EditorInstance* instance, MacroHost* host);
+  // Start-up: the main loop may start, and the check after a run that did not end.
+  void (*signalStartMainLoop)(EditorInstance* instance, HWND window);
+  void (*checkForcedTermination)(EditorInstance* instance);
+  // Program runs: a window started with "/O" runs its command line's request into itself.
+  void (*runStartupRequest)(EditorInstance* instance);
+};
+
+// The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.
+const ProgramHost* EditorProgramHost();

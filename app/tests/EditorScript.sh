@@ -1,0 +1,26 @@
+# Sourced by the whole-program test scripts: starting a real Vessa.exe on a file and
+# making its frame the one the keys go to. Needs run, fail and work of the script.
+
+winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+# start_editor FILE TITLE-PATTERN [ARGUMENT...]: sets editor (the process) and frame (the
+# X window), and clicks into the text at x y of EDITOR_CLICK ("400 300" unless set).
+start_editor() {
+  local file="$1" pattern="$2"
+  shift 2
+  run "$bin/Vessa.exe" "$@" "$(winepath_of "$file")" >"$work/vessa.log" 2>&1 &
+  editor=$!
+  frame=""
+  for i in $(seq 1 300); do
+    frame="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)"
+    [ -n "$frame" ] && break
+    sleep 0.1
+  done
+  [ -n "$frame" ] || fail "the editor's window did not stand"
+  sleep 1
+  # Without a window manager nothing activates the new window: a click into its text does,
+  # as it would for a user.
+  xdotool windowfocus --sync "$frame"
+  xdotool mousemove --window "$frame" ${EDITOR_CLICK:-400 300} click 1
+  sleep 0.3
+}

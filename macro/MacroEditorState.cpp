@@ -1,0 +1,812 @@
+#include "macro/MacroEditorState.h"
+
+#include <string.h>
+
+#include <windows.h>
+#include <shellapi.h>  // after windows.h, which it needs
+
+#include "macro/MacroErrors.h"
+#include "macro/MacroGeneral.h"
+#include "macro/MacroHelpers.h"
+#include "macro/MacroStatements.h"
+#include "macro/MacroValueArgs.h"
+#include "macro/MacroWindows.h"
+#include "macrocompiler/MacroCode.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// The operands of one statement, read front to back whatever the statement's form: a list
+// (each operand ended by 0, the list by a further 0), a sequence (operands joined by 240)
+// or a single operand that may be the compiler's empty-argument token. An operand that is
+// not there reads as its default.
+struct Operands {
+  MACRO_RUN_STATE* rs;
+  const uint8_t* p;
+  bool list;
+  bool more;   // (single and sequence forms) an operand is still to be read
+
+  // Of this module's statements, inputpos, enabledraw and debuginfo take one operand,
+  // title a sequence, those of the compiler's bare form none; all others are lists. An
+  // absent single operand is a lone end byte or the empty-argument token, consumed here.
+  Operands(MACRO_RUN_STATE* r, const uint8_t* cursor) : rs(r), p(cursor + 1), list(false), more(false) {
+    const unsigned op = *cursor;
+    const bool single = op == 32 || op == 41 || op == 79 || op == 82;
+    if (!single) {
+      list = !IsBare(op);
+      return;
+    }
+    if (*p == TOK_END) {
+      ++p;
+    } else if (MacroOperandEmpty(p)) {
+      p += 3;
+      more = p[-1] == TOK_CONTINUE;
+    } else {
+      more = true;
+    }
+  }
+  static bool IsBare(unsigned op) {
+    switch (op) {
+      case 37: case 40: case 51: case 52: case 53: case 58: case 73: case 77: case 78: case 81: case 85: case 88:
+      case 95: case 96: case 97: case 98: case 99: case 101: case 110: case 187: case 188:
+        return true;
+      default:
+        return false;
+    }
+  }
+  bool Has() const { return list ? *p != 0 : more; }
+  // 0 after a failed evaluation (reported).
+  bool Number(int64_t* out, int64_t fallback) {
+    if (!Has()) {
+      *out = fallback;
+      return true;
+    }
+    return MacroOperandNumber(rs, &p, out, list ? nullptr : &more) != 0;
+  }
+  bool Text(MacroTempText* out) {
+    if (!Has()) return out->Copy("") != 0;
+    return MacroOperandString(rs, &p, out, list ? nullptr : &more) != 0;
+  }
+  // A value of either kind: *isText tells which.
+  bool Any(MacroTempText* text, int64_t* number, bool* isText) {
+    *isText = false;
+    *number = 0;
+    if (!Has()) return true;
+    if (!EvaluateExpression(rs, &p)) return false;
+    if (!list) more = p[-1] == TOK_CONTINUE;
+    *isText = (rs->kinds[0] & MACRO_KIND_STRING) && !(rs->kinds[0] & MACRO_KIND_NUMBER);
+    if (*isText) return text->Copy(ReadLevelString(rs, 0)) != 0;
+    *number = ReadLevelNumber(rs, 0);
+    return true;
+  }
+  // Past whatever the statement did not use.
+  const uint8_t* End() {
+    if (list) return SkipRestOfList(rs, p);
+    while (more) {
+      p = SkipExpression(rs, p);
+      more = p[-1] == TOK_CONTINUE;
+    }
+    return p;
+  }
+};
+
+int32_t* Result(MACRO_RUN_STATE* rs) { return rs->host->result; }
+
+// A command the statement sends to its window, as the window's own menus send it; null
+// when the user's answer in a dialog of the command asked to end the macro.
+const uint8_t* SendCommand(MACRO_RUN_STATE* rs, unsigned command, const uint8_t* next) {
+  MacroHostSendCommand(rs->host, command);
+  return *Result(rs) == -3 ? nullptr : next;
+}
+
+// The marker operand of the colour-marker statements: the number 13 (findmarker) or a
+// marker's name; any other number names none.
+bool MarkerOperand(Operands& o, MacroActionArgs* a, MacroTempText* name) {
+  int64_t n;
+  bool isText;
+  if (!o.Any(name, &n, &isText)) return false;
+  a->s[0] = isText ? name->c_str() : nullptr;
+  a->n[6] = !isText && n == 13 ? 13 : 0;
+  return true;
+}
+
+// The fold mask of the folding statements: the window's own when the number is 0.
+int64_t FoldMask(MACRO_RUN_STATE* rs, int64_t options) {
+  if (options == 0) {
+    MacroViewState v;
+    MacroHostViewState(rs->host, &v);
+    return v.foldOptions;
+  }
+  uint32_t x = static_cast<uint32_t>(options);
+  uint32_t mask = 3 - (x & 3);
+  for (int bit = 2; bit <= 7; ++bit)
+    if (!(x & (1u << bit))) mask |= 1u << bit;
+  return mask;
+}
+
+const uint8_t* StaticVariable(MACRO_RUN_STATE* rs, Operands& o) {
+  MacroTempText name(rs), value(rs);
+  int64_t global = 0;
+  if (!o.Text(&name) || !o.Text(&value) || !o.Number(&global, 0)) return nullptr;
+  *Result(rs) = 0;
+  HistoryRef list = MacroStaticList(rs, (global & 1) != 0);
+  if (!list.area) return o.End();
+  WCHAR wide[1040];
+  int units = ToWideText(rs, wide, 1040, name.c_str(), nullptr);
+  const char* v = value.c_str();
+  if (!*v) {
+    if (!units) {
+      HistoryClear(list, 0);
+      return o.End();
+    }
+    int index = -1;
+    if (HistoryFind(list, reinterpret_cast<uint16_t*>(wide), &index)) {
+      HistoryRemoveAt(list, index);
+      *Result(rs) = 1;
+    }
+    return o.End();
+  }
+  if (!units) return o.End();
+  const size_t valueBytes = strlen(v) + 1;
+  const uint32_t total = 2u * units + static_cast<uint32_t>(valueBytes) + 8;
+  if (total + 8 > list.capacity) return o.End();
+  uint8_t record[4096 + 16];
+  memset(record, 0, sizeof record);
+  HistoryMakeStringRecord(record, reinterpret_cast<uint16_t*>(wide), units, 0);
+  memcpy(record + 6 + 2 * units + 2, v, valueBytes);
+  record[0] = static_cast<uint8_t>(total);
+  record[1] = static_cast<uint8_t>(total >> 8);
+  // The same name is replaced, whatever the case it was written in.
+  int index = -1;
+  if (HistoryFind(list, reinterpret_cast<uint16_t*>(wide), &index)) HistoryRemoveAt(list, index);
+  *Result(rs) = HistoryInsert(list, record, 1, 0, 0, 0) ? 1 : 0;
+  return o.End();
+}
+
+const uint8_t* DeleteFileStatement(MACRO_RUN_STATE* rs, Operands& o) {
+  MacroTempText name(rs);
+  int64_t recycle = 0;
+  if (!o.Text(&name) || !o.Number(&recycle, 0)) return nullptr;
+  *Result(rs) = 0;
+  if (!(recycle & 1)) {
+    *Result(rs) = DeleteFileA(name.c_str()) ? 1 : 0;
+    return o.End();
+  }
+  WCHAR wide[MAX_PATH], full[MAX_PATH + 2];
+  ToWideText(rs, wide, MAX_PATH, name.c_str(), nullptr);
+  memset(full, 0, sizeof full);
+  if (!GetFullPathNameW(wide, MAX_PATH, full, nullptr)) return o.End();
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = full;   // the zeroed buffer ends the list with a double zero
+  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+  *Result(rs) = SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted ? 1 : 0;
+  return o.End();
+}
+
+// Pairs of hex digits; any other character counts as 0.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+const uint8_t* WriteRegBinary(MACRO_RUN_STATE* rs, Operands& o) {
+  if (EditModeGuard(rs)) return nullptr;
+  MacroTempText name(rs), hex(rs);
+  int64_t offset = 0, keep = 0;
+  if (!o.Text(&name) || !o.Text(&hex) || !o.Number(&offset, 0) || !o.Number(&keep, 0)) return nullptr;
+  *Result(rs) = 0;
+  rs->effects[5] = 1;
+  HKEY key = MacroOpenRegistryKey();
+  if (!key || offset < 0 || offset > 0x100000) return o.End();
+  const size_t digits = strlen(hex.c_str());
+  DWORD current = 0, type = 0;
+  const bool known = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &current) == ERROR_SUCCESS;
+  DWORD size = static_cast<DWORD>(offset + digits / 2);
+  if (known && keep && current > size) size = current;
+  auto* data = reinterpret_cast<uint8_t*>(MacroTempAlloc(rs, size + 1));
+  if (!data) {
+    ReportMacroError(rs, MACRO_STR_NO_MEMORY);
+    return nullptr;
+  }
+  memset(data, 0, size + 1);
+  if (known) {
+    DWORD have = size;
+    RegQueryValueExA(key, name.c_str(), nullptr, nullptr, data, &have);
+  }
+  const char* h = hex.c_str();
+  for (size_t i = 0; i + 1 < digits + 1 && i / 2 + offset < size; i += 2)
+    data[offset + i / 2] = static_cast<uint8_t>(HexDigit(h[i]) << 4 | HexDigit(h[i + 1]));
+  *Result(rs) = RegSetValueExA(key, name.c_str(), 0, REG_BINARY, data, size) == ERROR_SUCCESS ? 1 : 0;
+  MacroTempFree(rs, reinterpret_cast<char*>(data));
+  return o.End();
+}
+
+const uint8_t* TitleStatement(MACRO_RUN_STATE* rs, Operands& o) {
+  MacroTempText text(rs);
+  int64_t n, place;
+  bool isText;
+  if (!o.Any(&text, &n, &isText) || !o.Number(&place, 0)) return nullptr;
+  const uint8_t* next = o.End();
+  if (place < 0 || place > 3) return next;
+  MacroActionArgs a = {};
+  a.n[0] = place;
+  if (isText) {
+    char cut[260];
+    lstrcpynA(cut, text.c_str(), sizeof cut);
+    a.n[1] = 0;
+    a.s[0] = cut;
+    MacroHostAction(rs->host, MACRO_ACT_TITLE, &a);
+    rs->titleChanged = 1;
+    return next;
+  }
+  if (n > 0) {
+    ResetMacroTitles(rs, 1);
+    return next;
+  }
+  a.n[1] = n == 0 ? 1 : 2;
+  MacroHostAction(rs->host, MACRO_ACT_TITLE, &a);
+  return next;
+}
+
+const uint8_t* SetEncoding(MACRO_RUN_STATE* rs, Operands& o) {
+  if (EditModeGuard(rs)) return nullptr;
+  int64_t kind, mode, bom;
+  if (!o.Number(&kind, 0) || !o.Number(&mode, 0) || !o.Number(&bom, 0)) return nullptr;
+  const uint8_t* next = o.End();
+  const unsigned k = static_cast<unsigned>(kind) & 0x3F;
+  auto reload = [&](unsigned command) { MacroHostAction1(rs->host, MACRO_ACT_RELOAD_ENCODING, command, mode); };
+  if (k == 26) reload(332);
+  else if (k <= 25) reload(306 + k);
+  switch (static_cast<unsigned>(kind) & 0xC0) {
+    case 0x40: reload(335); break;
+    case 0x80: reload(334); break;
+    case 0xC0: reload(333); break;
+  }
+  if (bom == 1 || bom == 2) {
+    MacroViewState v;
+    MacroHostViewState(rs->host, &v);
+    if ((v.bom != 0) != (bom == 1)) reload(459);
+  }
+  return next;
+}
+
+// The key-assignment file of the window's keys, written from the program folder (or the
+// settings folder); the file's CUA byte is the negation of the window's not-CUA byte.
+bool SaveKeyAssignment(MACRO_RUN_STATE* rs, const char* name, bool withMacros, bool inSettingFolder) {
+  MacroHost* host = rs->host;
+  if (!host->writeKeyFile) return false;
+  char kept[MAX_PATH], folder[1040];
+  GetCurrentDirectoryA(sizeof kept, kept);
+  if (inSettingFolder) SettingFolderPath(rs, folder, true);
+  else lstrcpynA(folder, host->programFolder, sizeof folder);
+  SetCurrentDirectoryA(folder);
+  const uint8_t cua = host->notCua && *host->notCua ? 0 : 1;
+  const int done = host->writeKeyFile(host, name, withMacros, cua);
+  SetCurrentDirectoryA(kept);
+  return done != 0;
+}
+
+constexpr WCHAR kRunStateProp[] = L"TarnwickMacroRunState";
+constexpr UINT kImeReport = 0x0280;   // the old IME report message, never passed on
+
+// While inputpos waits: Enter (2 with Ctrl), Escape and a double click end the wait with
+// their answer, typed characters only beep, closing is refused; the caret moves as usual.
+LRESULT CALLBACK PositionInputProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* rs = static_cast<MACRO_RUN_STATE*>(GetPropW(window, kRunStateProp));
+  auto end = [&](int32_t answer) {
+    if (rs) *rs->host->result = answer;
+    MSG drop;
+    while (PeekMessageW(&drop, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    PostQuitMessage(0);
+    return 0;
+  };
+  switch (message) {
+    case WM_CLOSE:
+    case WM_SYSCOMMAND:
+    case kImeReport:
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) return end(GetKeyState(VK_CONTROL) < 0 ? 2 : 1);
+      if (wParam == VK_ESCAPE) return end(0);
+      break;
+    case WM_LBUTTONDBLCLK:
+      return end(1);
+    case WM_CHAR:
+      if (wParam >= 0x20) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      if (wParam == '\r' || wParam == 0x1B) return 0;
+      break;
+  }
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, MACRO_PREVPROC_PROP));
+  return previous ? CallWindowProcW(previous, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+const uint8_t* InputPosition(MACRO_RUN_STATE* rs, Operands& o) {
+  MacroHost* host = rs->host;
+  MacroTempText prompt(rs);
+  if (!o.Text(&prompt)) return nullptr;
+  const uint8_t* next = o.End();
+  WCHAR title[1040];
+  ToWideText(rs, title, 1040, prompt.c_str(), nullptr);
+  SetWindowTextW(host->topWindow ? host->topWindow : host->frame, title);
+  HWND target = host->textWindow ? host->textWindow : host->frame;
+  rs->waitingForInput = 1;
+  const UINT closeBefore = GreyCloseItem(rs, 1);
+  const uint8_t running = *host->macroRunning;
+  *host->macroRunning = 0;
+  *host->result = 0;
+  SetPropW(target, kRunStateProp, rs);
+  const LONG_PTR kept = SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PositionInputProc));
+  SetPropW(target, MACRO_PREVPROC_PROP, reinterpret_cast<HANDLE>(kept));
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (host->dispatchMessage) {
+      host->dispatchMessage(host, &m);
+    } else {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+  SetWindowLongPtrW(target, GWLP_WNDPROC, kept);
+  RemovePropW(target, MACRO_PREVPROC_PROP);
+  RemovePropW(target, kRunStateProp);
+  *host->macroRunning = running;
+  if (closeBefore != static_cast<UINT>(-1) && !(closeBefore & MF_GRAYED)) GreyCloseItem(rs, 0);
+  rs->waitingForInput = 0;
+  ResetMacroTitles(rs, 0);
+  return next;
+}
+
+}  // namespace
+
+const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
+  MacroHost* host = rs->host;
+  const unsigned op = *cursor;
+  Operands o(rs, cursor);
+  MacroActionArgs a = {};
+  int64_t n = 0, m = 0;
+  switch (op) {
+    case 32:
+      return InputPosition(rs, o);
+    case 37:
+      MessageBeep(MB_OK);
+      return o.End();
+    case 40:
+      if (!rs->drawingDisabled) MacroHostAction(host, MACRO_ACT_SAVE_VIEW);
+      rs->drawingDisabled = 1;
+      return o.End();
+    case 41: {
+      const bool given = o.Has();
+      if (!o.Number(&n, 0)) return nullptr;
+      if (n < 0) n = 0;
+      rs->drawingDisabled = 0;
+      MacroHostAction1(host, MACRO_ACT_RESTORE_VIEW, given ? n : 0x80000000LL);
+      return o.End();
+    }
+    case 51: case 187:
+      rs->breakDisabled = op == 51;
+      GreyCloseItem(rs, op == 51);
+      return o.End();
+    case 52:
+      MacroHostAction(host, MACRO_ACT_INVERT_OFF);
+      return o.End();
+    case 53:
+      MacroHostAction(host, MACRO_ACT_INVERT_ON);
+      return o.End();
+    case 58: {
+      // Only "SelectFound" written into the environment key: the light path.
+      const uint8_t* e = rs->effects;
+      MacroHostAction1(host, MACRO_ACT_ENV_CHANGED, e[2] && e[4] && !e[3] && !e[5] ? 1 : 0);
+      return o.End();
+    }
+    case 73:
+      rs->clipboardLine = 0;
+      return o.End();
+    case 77: case 78:
+      *host->errorsOff = op == 77;
+      return o.End();
+    case 79: {
+      MacroTempText text(rs);
+      bool isText;
+      if (!o.Any(&text, &n, &isText)) return nullptr;
+      if (!isText) rs->debugOutput = n != 0;
+      else if (rs->debugOutput) OutputDebugStringA(text.c_str());
+      return o.End();
+    }
+    case 81:
+      if (rs->debugOutput && rs->engine->module)
+        if (auto show = reinterpret_cast<void (WINAPI*)()>(GetProcAddress(rs->engine->module, "ShowVars"))) show();
+      return o.End();
+    case 82:
+      return TitleStatement(rs, o);
+    case 85: case 178: {
+      if (op == 178 && !o.Number(&n, -1)) return nullptr;
+      *host->result = 0;
+      HWND resident = host->helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(host->helper->residentWindow)) : nullptr;
+      if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
+        *host->result = 1;
+        SendMessageW(resident, WMX_CLIPHIST_CLEAR, op == 85 ? 0 : static_cast<WPARAM>(n + 1), 0);
+      }
+      return o.End();
+    }
+    case 88:
+      MacroCloseRegistryKey();
+      return o.End();
+    case 95:
+      GetLocalTime(&rs->startTime);
+      return o.End();
+    case 96:
+      if (EditModeGuard(rs)) return nullptr;
+      PostMessageW(host->frame, WM_COMMAND, 59, 0);
+      return nullptr;
+    case 97:
+      *host->result = 1;
+      MacroHostAction1(host, MACRO_ACT_COPY, 2);
+      return o.End();
+    case 98:
+      MacroHostAction(host, MACRO_ACT_END_KEY_SELECTION);
+      return o.End();
+    case 99:
+      MacroHostAction(host, MACRO_ACT_CLEAR_MODIFIED);
+      return o.End();
+    case 101:
+      MacroHostAction(host, MACRO_ACT_CLEAR_MARKS);
+      return o.End();
+    case 109:
+      MacroHostAction(host, MACRO_ACT_SAVE_CONFIG);
+      return o.End();
+    case 110:
+      MacroHostAction(host, MACRO_ACT_ESCAPE_INSELECT);
+      return o.End();
+    case 120:
+      return SetEncoding(rs, o);
+    case 121: {
+      if (!o.Has()) return o.End();
+      MacroTempText name(rs);
+      int64_t withMacros, settingsFolder;
+      if (!o.Text(&name) || !o.Number(&withMacros, 0) || !o.Number(&settingsFolder, 0)) return nullptr;
+      if (!SaveKeyAssignment(rs, name.c_str(), withMacros != 0, settingsFolder == 1)) {
+        ReportMacroErrorText(rs, "Key-assign file saving failed.");
+        return nullptr;
+      }
+      return o.End();
+    }
+    case 124: {
+      if (EditModeGuard(rs)) return nullptr;
+      MacroTempText parts[3] = {MacroTempText(rs), MacroTempText(rs), MacroTempText(rs)};
+      for (int i = 0; i < 3; ++i) {
+        if (!o.Text(&parts[i])) return nullptr;
+        a.s[i] = strlen(parts[i].c_str()) <= 260 ? parts[i].c_str() : "";
+      }
+      *host->result = 1;
+      MacroHostAction(host, MACRO_ACT_FILTER, &a);
+      return o.End();
+    }
+    case 145: {
+      int64_t mode, options, flags;
+      MacroTempText word(rs);
+      const bool given = o.Has();
+      if (!o.Number(&mode, -1) || !o.Number(&options, 0) || !o.Number(&flags, -1)) return nullptr;
+      const bool hasWord = o.Has();
+      if (!o.Text(&word)) return nullptr;
+      const uint8_t* next = o.End();
+      *host->result = 0;
+      if (!given || mode <= 0) a.n[0] = 386;
+      else if (mode <= 9) a.n[0] = 386 + mode;
+      else a.n[0] = 387, a.n[1] = mode;
+      a.n[2] = options, a.n[3] = flags, a.n[4] = given && mode < 0;
+      char cut[521];
+      lstrcpynA(cut, word.c_str(), sizeof cut);
+      a.s[0] = hasWord ? cut : nullptr;
+      *host->result = static_cast<int32_t>(MacroHostAction(host, MACRO_ACT_COMPLETE, &a));
+      // Mode 0 leaves the completion list open for the user: the macro ends here.
+      return given && mode == 0 ? nullptr : next;
+    }
+    case 122: case 123: {
+      AnnounceWindowChange(rs);
+      const uint8_t* next = o.End();
+      MacroHostSendCommand(host, op == 122 ? 61 : 120);
+      return SwitchMacroWindow(rs, next, op == 122 ? 61 : 120);
+    }
+    case 125:
+      if (!o.Number(&n, 2)) return nullptr;
+      MacroHostAction1(host, MACRO_ACT_FOUND_HIGHLIGHT, n);
+      return o.End();
+    case 128: {
+      if (!o.Number(&n, 2)) return nullptr;
+      *host->result = 1;
+      const bool on = MacroHostTabMode(host) != 0;
+      if ((on && n == 0) || (!on && n == 1) || n == 2)
+        if (!MacroHostAction(host, MACRO_ACT_TOGGLE_TAB_MODE)) return nullptr;
+      return o.End();
+    }
+    case 129: case 130: {
+      int64_t window = 0, value = 0;
+      if (!o.Number(&window, 0)) return nullptr;
+      const bool both = o.Has();
+      if (!o.Number(&value, 0)) return nullptr;
+      const uint8_t* next = o.End();
+      if (!MacroHostTabMode(host)) {
+        *host->result = 0;
+        return next;
+      }
+      *host->result = 1;
+      HWND target = host->frame;
+      if (op == 129 && !both) value = -3;
+      else target = ResolveEditorWindow(rs, window, false);
+      if (op == 129 && both && (value >= 64 || value < 0)) value = -1;
+      if (target) SendMessageW(target, WMX_TABS_UPDATE, op == 129 ? 5 : 6, static_cast<LPARAM>(value));
+      return next;
+    }
+    case 131: {
+      MacroTempText name(rs);
+      if (!o.Text(&name) || !o.Number(&n, 0)) return nullptr;
+      *host->result = 1;
+      if (strlen(name.c_str()) > 8190) {
+        ReportMacroError(rs, MACRO_STR_TOO_LONG);
+        return nullptr;
+      }
+      a.s[0] = name.c_str();
+      a.n[0] = n == 1;
+      MacroHostAction(host, MACRO_ACT_LOAD_CONFIG, &a);
+      return o.End();
+    }
+    case 133: case 134: case 135: case 136: case 137: {
+      int64_t options;
+      if (!o.Number(&options, 0)) return nullptr;
+      if (op == 137 && !o.Number(&m, 0)) return nullptr;
+      *host->result = 1;
+      a.n[0] = op;
+      a.n[1] = FoldMask(rs, options);
+      a.n[2] = m == 0 ? 2 : m == 1 ? 1 : 0;
+      const int64_t moved = MacroHostAction(host, MACRO_ACT_FOLD, &a);
+      if ((op == 134 || op == 135) && !moved) *host->result = 0;
+      return o.End();
+    }
+    case 138: {
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = 1;
+      rs->runFlags = static_cast<uint32_t>(n) | (rs->runFlags & MACRO_RUNFLAG_SEARCH_PER_MACRO);
+      SyncAfterStatement(rs);
+      ApplyCompatibilityCleanup(rs);
+      if (n & MACRO_RUNFLAG_SEARCH_PER_MACRO) SaveSearchStateToVariables(rs);
+      return o.End();
+    }
+    case 139: {
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = 0;
+      HWND target = nullptr;
+      if (n == 1) target = host->textWindow;
+      else if (n >= 2 && n <= 5) target = reinterpret_cast<HWND>(static_cast<intptr_t>(MacroHostAction1(host, MACRO_ACT_FOCUS_CHILD, n)));
+      else target = reinterpret_cast<HWND>(static_cast<intptr_t>(n));
+      if (target && IsWindow(target) && IsWindowVisible(target)) {
+        SetFocus(target);
+        *host->result = 1;
+      }
+      return o.End();
+    }
+    case 140: case 141: {
+      if (!o.Number(&n, -1)) return nullptr;
+      MacroViewState v;
+      MacroHostViewState(host, &v);
+      *host->result = MacroHostAction1(host, MACRO_ACT_PAGE, n + v.visibleRows, op == 140) ? 1 : 0;
+      return o.End();
+    }
+    case 142:
+      if (!o.Number(&n, 0)) return nullptr;
+      rs->eventNotify = static_cast<int32_t>(n);
+      return o.End();
+    case 146: case 147: case 156:
+      *host->result = MacroHostAction1(host, MACRO_ACT_WORD_MOVE, op) ? 1 : 0;
+      return o.End();
+    case 148: {
+      if (EditModeGuard(rs)) return nullptr;
+      const bool given = o.Has();
+      MacroTempText name(rs);
+      if (!o.Text(&name)) return nullptr;
+      *host->result = 0;
+      const uint8_t* next = o.End();
+      if (!given || !*name.c_str()) return SendCommand(rs, 117, next);
+      WCHAR wide[1040];
+      ToWideText(rs, wide, 1040, name.c_str(), nullptr);
+      const INT_PTR shell = reinterpret_cast<INT_PTR>(ShellExecuteW(host->frame, nullptr, wide, nullptr, nullptr, SW_SHOWNORMAL));
+      *host->result = shell > 32 ? 1 : 0;
+      return next;
+    }
+    case 149:
+      if (!o.Number(&n, 0)) return nullptr;
+      return o.End();
+    case 150:
+      *host->result = 1;
+      ++rs->groupUndoDepth;
+      MacroHostAction1(host, MACRO_ACT_UNDO_GROUP, 1);
+      return o.End();
+    case 151:
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = 1;
+      if (rs->groupUndoDepth <= 0) {
+        *host->result = 0;
+        return o.End();
+      }
+      --rs->groupUndoDepth;
+      MacroHostAction1(host, MACRO_ACT_UNDO_GROUP, 0, n == 1);
+      return o.End();
+    case 152: case 198: {
+      int64_t text, back, kind, layer, flags;
+      MacroTempText name(rs);
+      if (!o.Number(&text, 0) || !o.Number(&back, -1) || !o.Number(&kind, 11) || !o.Number(&layer, 0) ||
+          !o.Number(&flags, 0) || !MarkerOperand(o, &a, &name))
+        return nullptr;
+      for (int i = 7; i <= 10; ++i) a.n[i] = -1;
+      if (op == 152)
+        for (int i = 7; i <= 10; ++i)
+          if (!o.Number(&a.n[i], -1)) return nullptr;
+      *host->result = 1;
+      a.n[0] = op;
+      a.n[1] = text, a.n[2] = back, a.n[3] = kind < 0 ? 11 : kind, a.n[4] = layer, a.n[5] = flags;
+      MacroHostAction(host, MACRO_ACT_COLOR_MARKER, &a);
+      return o.End();
+    }
+    case 153:
+      if (!o.Number(&n, 1)) return nullptr;
+      MacroHostAction1(host, MACRO_ACT_UNDO, n == 1 || n == 2 ? n : n == 3 ? -1 : 0);
+      return o.End();
+    case 154: case 155: {
+      int64_t flags, kind;
+      MacroTempText name(rs);
+      if (!o.Number(&flags, 1) || !o.Number(&kind, 0) || !MarkerOperand(o, &a, &name)) return nullptr;
+      *host->result = 1;
+      a.n[0] = op == 154, a.n[1] = flags, a.n[2] = kind;
+      MacroHostAction(host, MACRO_ACT_GO_COLOR_MARKER, &a);
+      return o.End();
+    }
+    case 157:
+      if (!o.Number(&n, 0) || !o.Number(&m, 0)) return nullptr;
+      SetMacroErrorMode(rs, static_cast<int>(n), m);
+      return o.End();
+    case 158:
+      if (!o.Number(&n, 0)) return nullptr;
+      MacroHostAction1(host, MACRO_ACT_SPLIT, n);
+      return o.End();
+    case 160: case 161: {
+      const bool given = o.Has();
+      MacroTempText name(rs);
+      if (!o.Text(&name)) return nullptr;
+      const uint8_t* next = o.End();
+      if (op == 161) AnnounceWindowChange(rs);
+      a.n[0] = op == 160;
+      a.s[0] = given ? name.c_str() : nullptr;
+      const int64_t done = MacroHostAction(host, MACRO_ACT_DESKTOP, &a);
+      if (op == 161) return done ? SwitchMacroWindow(rs, next, 131) : nullptr;
+      return next;
+    }
+    case 162:
+      return DeleteFileStatement(rs, o);
+    case 163:
+      if (!o.Number(&n, 0)) return nullptr;
+      if (n & 0x100) MacroHostAction(host, MACRO_ACT_SET_READ_ONLY);
+      if (host->shared) host->shared->historySwitches = static_cast<int32_t>(n);
+      *host->result = 1;
+      return o.End();
+    case 164:
+      return WriteRegBinary(rs, o);
+    case 165: {
+      int64_t kind, x, y;
+      if (!o.Number(&kind, 0) || !o.Number(&x, 0) || !o.Number(&y, 0)) return nullptr;
+      a.n[0] = kind & 15, a.n[1] = x, a.n[2] = y;
+      *host->result = MacroHostAction(host, MACRO_ACT_FIND_SPECIAL, &a) ? 1 : 0;
+      return o.End();
+    }
+    case 166:
+      if (EditModeGuard(rs)) return nullptr;
+      return StaticVariable(rs, o);
+    case 167: case 199: case 200: case 201: case 202: case 203: case 204: {
+      if (!o.Number(&n, 0)) return nullptr;
+      a.n[0] = op, a.n[1] = n;
+      const int64_t done = MacroHostAction(host, MACRO_ACT_LINE_COMMAND, &a);
+      *host->result = op == 167 || op == 199 || op == 200 ? (done ? 1 : 0) : 0;
+      return o.End();
+    }
+    case 172:
+      if (!o.Number(&n, 0)) return nullptr;
+      Sleep(n > 0 ? static_cast<DWORD>(n) : 0);
+      *host->result = 1;
+      return o.End();
+    case 175: {
+      if (EditModeGuard(rs)) return nullptr;
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = 1;
+      rs->printAutoConfirm = n == 0;
+      const uint8_t* next = SendCommand(rs, 125, o.End());
+      rs->printAutoConfirm = 0;
+      return next;
+    }
+    case 176: case 177:
+      if (!o.Number(&n, 1)) return nullptr;
+      *host->result = 1;
+      MacroHostAction1(host, MACRO_ACT_COMPARE_STEP, op == 176, n);
+      return *host->result == -3 ? nullptr : o.End();
+    case 180: {
+      const bool given = o.Has();
+      if (!o.Number(&n, -2)) return nullptr;
+      if (!given || n == -2) a.n[0] = -2;
+      else if (n == -1) a.n[0] = -1;
+      else a.n[0] = ResolveEditorWindowOr(rs, n);
+      MacroHostAction(host, MACRO_ACT_SCROLL_LINK, &a);
+      MacroHostSendCommand(host, 165);
+      return o.End();
+    }
+    case 182: {
+      MacroTempText text(rs);
+      if (!o.Text(&text)) return nullptr;
+      const size_t length = strlen(text.c_str());
+      char* kept = static_cast<char*>(TW_ALLOC(LMEM_FIXED, length + 1));
+      if (!kept) {
+        ReportMacroError(rs, MACRO_STR_NO_MEMORY);
+        return nullptr;
+      }
+      memcpy(kept, text.c_str(), length + 1);
+      TW_FREE(rs->endText);
+      rs->endText = kept;
+      return o.End();
+    }
+    case 185: case 186: {
+      MacroTempText name(rs);
+      if (!o.Text(&name)) return nullptr;
+      a.n[0] = op == 186;
+      a.s[0] = name.c_str();
+      *host->result = MacroHostAction(host, MACRO_ACT_BOOKMARKS, &a) ? 1 : 0;
+      return o.End();
+    }
+    case 188:
+      *host->result = 1;
+      MacroHostAction(host, MACRO_ACT_REFRESH_OUTLINE);
+      return o.End();
+    case 191: case 192:
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = MacroHostAction1(host, MACRO_ACT_OUTLINE_ITEM, op == 191, n) ? 1 : 0;
+      return o.End();
+    case 193:
+      if (!o.Number(&n, 0)) return nullptr;
+      *host->result = 1;
+      MacroHostAction1(host, MACRO_ACT_COPY, 3, n);
+      return o.End();
+    case 194: case 195: case 197: {
+      MacroTempText name(rs);
+      if (!MarkerOperand(o, &a, &name)) return nullptr;
+      *host->result = 1;
+      a.n[0] = op == 194 ? 399 : op == 195 ? 448 : 490;
+      MacroHostAction(host, MACRO_ACT_COLOR_MARKER_COMMAND, &a);
+      return o.End();
+    }
+    case 196: {
+      int64_t from, to;
+      if (!o.Number(&from, -1)) return nullptr;
+      const bool hasTo = o.Has();
+      if (!o.Number(&to, from)) return nullptr;
+      *host->result = 1;
+      if (from < 0) {
+        MacroViewState v;
+        MacroHostViewState(host, &v);
+        from = v.caretX;
+        if (!hasTo) to = from;
+      }
+      if (from < 0) {
+        *host->result = 0;
+        return o.End();
+      }
+      MacroHostAction1(host, MACRO_ACT_SELECT_COLUMNS, from, to);
+      return o.End();
+    }
+    default:
+      ReportMacroError(rs, MACRO_STR_INTERNAL);
+      return nullptr;
+  }
+}

@@ -1,0 +1,113 @@
+// The commands of the menus' own switches that the dispatcher carries out in place: the
+// link under the caret, the environment's bar switches, the wrap-column modes and full
+// screen.
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowWrappers.h"
+#include "config/EnvSettings.h"
+#include "config/SettingsAccessors.h"
+#include "platform/Messages.h"
+#include "platform/WideApi.h"
+#include "text/CaretPlace.h"
+#include "window/Dispatch.h"
+#include "window/PopupMenus.h"
+#include "window/WindowLayout.h"
+
+namespace {
+
+constexpr int kNoWrapColumn = 4000;
+constexpr uint16_t kFunctionKeyBarShown = 12;   // "ShowF": the bar with twelve keys
+
+// Saves the environment, applies it here and tells the other editors.
+void SaveApplyBroadcastEnv(EditorInstance* instance) {
+  SaveEnvSettings(&instance->config);
+  RelayoutClient(instance, 0);
+  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
+}
+
+void SwitchEnvironment(EditorInstance* instance, uint16_t command) {
+  Unrecord(instance);
+  EnvFields& env = instance->config.live.fields.env;
+  switch (command) {
+    case CMD_TOOLBAR:
+      env.Smart = env.Smart ? 0 : 1;
+      break;
+    case CMD_STATUS_BAR:
+      env.StatusBar = env.StatusBar ? 0 : 1;
+      break;
+    default:
+      env.ShowF = env.ShowF ? 0 : kFunctionKeyBarShown;
+      break;
+  }
+  SaveApplyBroadcastEnv(instance);
+}
+
+// 380 the wrap column follows the window width, 381 the configured column, 382 no wrap.
+void SetWrapColumnMode(EditorInstance* instance, uint16_t command) {
+  Unrecord(instance);
+  ConfigFields& c = instance->config.live.fields.config;
+  if (IsTsvMode(&instance->config)) {
+    ShowMessageEx(instance, "When TSV mode, column is ignored.", nullptr, MB_ICONERROR);
+    instance->macroRun.lastResult = 0;
+    return;
+  }
+  const uint8_t mode = command == CMD_COLUMN_WINDOW_WIDTH ? 1 : command == CMD_COLUMN_FIX ? 0 : 2;
+  if (mode != c.AutoAdjustOrikaeshi) {
+    const int before = c.EffectiveWrapColumn;
+    c.AutoAdjustOrikaeshi = mode;
+    if (mode == 1) {
+      UpdateLineNumberWidth(instance, 0, 0);
+    } else {
+      c.WrapColumn = mode == 2 ? kNoWrapColumn : c.more.ConfiguredWrapColumn;
+      EffectiveWrapColumn(&instance->config, 0);
+    }
+    if (c.EffectiveWrapColumn != before) {
+      ReflowWholeDocument(instance);
+      UpdateScrollBarsAndHBar(instance);
+    }
+  }
+  CopySettingsRecord(&instance->config.live, &instance->config.snapshot, &instance->config);
+}
+
+void FullScreen(EditorInstance* instance) {
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (!top) return;
+  if (IsTabbedWindow(instance) && top != instance->hwndFrame) {
+    SendCommand(top, CMD_FULL_SCREEN);
+    return;
+  }
+  if (IsZoomedOverWorkArea(top)) {
+    SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return;
+  }
+  if (IsZoomed(top)) SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EnvFields& env = instance->config.live.fields.env;
+  env.SuperMax = 1;
+  SendMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  env.SuperMax = 0;
+}
+
+}  // namespace
+
+int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
+  if (RunLinkCommand(instance, command)) return 1;
+  switch (command) {
+    case CMD_TOOLBAR:
+    case CMD_STATUS_BAR:
+    case CMD_FUNCTION_KEY_BAR:
+      SwitchEnvironment(instance, command);
+      return 1;
+    case CMD_COLUMN_WINDOW_WIDTH:
+    case CMD_COLUMN_FIX:
+    case CMD_COLUMN_MAX:
+      SetWrapColumnMode(instance, command);
+      return 1;
+    case CMD_FULL_SCREEN:
+      FullScreen(instance);
+      return 1;
+    default:
+      return 0;
+  }
+}
