@@ -13,6 +13,7 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroLoad.h"
 #include "macro/WakeupCode.h"
+#include "macrocompiler/MacroCode.h"
 
 namespace {
 
@@ -161,13 +162,9 @@ TEST_F(Recorder, PlayedBackGivesTheSameDocument) {
   RecordRepeatKey(&rs, VK_LEFT, 1);
   RecordTypedText(&rs, 'X');
   ToggleKeyRecording(&rs);
-  // The header's setcompatiblemode belongs to the general statements, which come with
-  // another module: the body alone is played here.
-  KEYMACRO_BUFFER& b = shared->keyMacro;
-  memmove(b.code, b.code + 12, b.length - 12);
-  b.length = static_cast<uint16_t>(b.length - 12);
-  memcpy(helper->recordCopy, &b.length, 2);
-  memcpy(helper->recordCopy + 2, b.code, b.length);
+  // The recording is played whole, its setcompatiblemode header included: a statement of
+  // the header that the player cannot run ends the playback before the first key.
+  ASSERT_EQ(OP_SETCOMPATIBLEMODE, shared->keyMacro.code[0]);
   // What the user did, by hand: typed "one", inserted "\ntwo", Left, typed X.
   const std::string expected = "one\ntwXo";
   FakeEditor player;
