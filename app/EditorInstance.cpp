@@ -5,6 +5,7 @@
 
 #include "app/ListHostFill.h"
 #include "app/Messages.h"
+#include "app/RunHostFill.h"
 #include "app/ProgramHost.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
@@ -86,6 +87,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->client.heldMacroHandover = nullptr;
   }
   FreeWindowSearch(instance);
+  FreeWindowRunState(instance);
   FreeWindowListHost(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);

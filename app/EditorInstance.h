@@ -44,6 +44,8 @@ struct GREP_STATE;
 struct GrepHost;
 struct TAGJUMP_HOST;
 struct RunHost;
+struct RunState;
+struct RUN_REQUEST;
 struct ListHost;
 
 // Editing state: the document's path and kind.
@@ -227,6 +229,11 @@ struct EditorInstance {
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
+
+  // Program runs of the window (app/RunHostFill.h): the run state with its host, made on
+  // the first run, and the "/O" request of the start until the window runs it.
+  RunState* run;
+  RUN_REQUEST* startupRun;
   // Keys and links (window/KeyboardInput.cpp, window/PopupLinks.cpp): the macro mode in
   // which keys may only move the caret, the Esc prefix of Menu8 while it waits for its
   // key (timer 5), and where the last plain click placed the caret: a double or triple

@@ -5,6 +5,7 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditorProcesses.h"
+#include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "platform/ShellServices.h"
@@ -208,5 +209,6 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
+  host->runState = WindowRunState(instance);
   FillMacroHostEditing(host);
 }

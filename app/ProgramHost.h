@@ -53,6 +53,8 @@ struct ProgramHost {
   // Start-up: the main loop may start, and the check after a run that did not end.
   void (*signalStartMainLoop)(EditorInstance* instance, HWND window);
   void (*checkForcedTermination)(EditorInstance* instance);
+  // Program runs: a window started with "/O" runs its command line's request into itself.
+  void (*runStartupRequest)(EditorInstance* instance);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -7,6 +7,7 @@
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
 #include "app/Program.h"
+#include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
@@ -41,6 +42,7 @@ const ProgramHost* EditorProgramHost() {
       FillMacroHost,
       SignalStartMainLoop,
       CheckForcedTermination,
+      RunStartupRequest,
   };
   return &host;
 }

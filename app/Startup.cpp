@@ -13,6 +13,7 @@
 #include "app/StartDocument.h"
 #include "app/RecentFiles.h"
 #include "app/SearchHostFill.h"
+#include "app/RunHostFill.h"
 #include "app/SharedDat.h"
 #include "app/ShellPaths.h"
 #include "config/EnvSettings.h"
@@ -420,6 +421,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     instance->startJumpLine = options->jumpLine;
     instance->startJumpColumn = options->jumpKind == kJumpDisplayColumn ? -options->jumpColumn : options->jumpColumn;
   }
+  KeepStartupRun(instance, options);
   int desktopAction = options->desktopAction;
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
@@ -453,6 +455,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
   // The start's grep runs once the window stands.
   if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);
+  if (instance->startupRun) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
   if (instance->pszStartupMacro && instance->pszStartupMacro[0])
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (desktopAction != 1)

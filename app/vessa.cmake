@@ -30,6 +30,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp

@@ -11,6 +11,8 @@
 #include "config/SettingsStore.h"
 #include "macro/MacroConfig.h"
 #include "macro/MacroErrors.h"
+#include "macro/MacroReach.h"
+#include "macro/RunCommand.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroLoad.h"
@@ -309,13 +311,18 @@ int WaitForProcessEnd(MACRO_RUN_STATE* rs, HANDLE process, bool minimise) {
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   rs->waitedProcess = process;
   rs->waitDone = 0;
+  // A stopped wait ends its worker through this event: a thread killed from outside could
+  // leave a lock of the process held.
+  rs->waitStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE worker = CreateThread(nullptr, 8192, ProcessWaitThread, rs, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   int ok = worker ? WaitWithMacroMessages(rs) : (WaitForSingleObject(process, INFINITE), 1);
   if (worker) {
-    if (!ok && WaitForSingleObject(worker, 1000) != WAIT_OBJECT_0) TerminateThread(worker, 0);
-    else WaitForSingleObject(worker, 1000);
+    if (!ok && rs->waitStop) SetEvent(rs->waitStop);
+    WaitForSingleObject(worker, rs->waitStop ? INFINITE : 1000);
     CloseHandle(worker);
   }
+  if (rs->waitStop) CloseHandle(rs->waitStop);
+  rs->waitStop = nullptr;
   if (minimise) SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
   return ok;
 }
@@ -401,16 +408,10 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       rs->stopConfirmed = 0;
       if (o == 27) {
         AnnounceWindowChange(rs);
-        WCHAR line[2080];
-        ToWideText(rs, line, 2080, s, nullptr);
-        STARTUPINFOW si = {sizeof si};
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        if (MacroRunProgram(rs, s, 0, nullptr) == RUN_FAILED) {
           ReportMacroErrorText(rs, "Error at run statement.");
           return nullptr;
         }
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
         return After(rs, p, more);
       }
       bool stopped = false;

@@ -498,7 +498,8 @@ void UnpackCompletionFlags(uint8_t* r, uint32_t w) {
 
 DWORD WINAPI ProcessWaitThread(void* runState) {
   auto* rs = static_cast<MACRO_RUN_STATE*>(runState);
-  WaitForSingleObject(rs->waitedProcess, INFINITE);
+  HANDLE both[2] = {rs->waitedProcess, rs->waitStop};
+  WaitForMultipleObjects(rs->waitStop ? 2 : 1, both, FALSE, INFINITE);
   PostMessageW(rs->host->frame, WMX_MACRO_WAKEUP, 0, 0);
   rs->waitDone = 1;
   return 0;

@@ -378,6 +378,11 @@ struct MacroHost {
   // The full name of the document of an editor window (this one or another): the name
   // itself for a URL or a UNC name, else folder + title; 0 when it has none. Null: none.
   int (*windowFileName)(MacroHost* host, HWND window, char* out, int outBytes);
+
+  // --- what the run, runex and the periphery statements reach ---------------------------
+  // The window's program runs (RunHost.h). Null: a run with no document behind it (no
+  // "%" codes, output captured nowhere but files).
+  struct RunState* runState;
 };
 
 // Host fall-backs and the small services every module of the engine uses.

@@ -5,6 +5,8 @@
 
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
+#include "macro/MacroCom.h"
+#include "macro/MacroDll.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
@@ -328,6 +330,8 @@ void RunMacroLoop(MACRO_RUN_STATE* rs) {
 
 void StopMacroRun(MACRO_RUN_STATE* rs) {
   MacroFreeLevels(rs);
+  ClearMacroDllTable();
+  ReleaseRunObjects(rs);
   rs->endText = static_cast<char*>(TW_FREE(rs->endText));
   rs->argCount = 0;
 }

@@ -125,6 +125,7 @@ struct MACRO_RUN_STATE {
   uint8_t closeRequested;   // the macro posted a close or quit command
   int32_t waitTimeout;
   HANDLE waitedProcess;
+  HANDLE waitStop;          // set when the user stops a wait: its worker ends by itself
   volatile uint8_t waitDone;
   int32_t breakDisabled;
   int32_t recorderOffsets[2];
@@ -172,6 +173,11 @@ struct MACRO_RUN_STATE {
   char* staticVars;         // 4096 bytes, made on first use
   uint8_t printAutoConfirm;
   int32_t comResult[2];
+  // allowobjparam of this run: the retry mode (used once set, else 1) and the hints.
+  uint8_t comRetrySet;
+  int32_t comRetryMode;
+  int32_t comHintCount;
+  uint8_t comHints[64];
   uint8_t effects[6];
   uint8_t repeatPlay;
   uint8_t repeatStopReason; // 0 none, 1 the user stopped, 2 a statement had no effect

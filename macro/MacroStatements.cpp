@@ -12,6 +12,9 @@
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroMessages.h"
+#include "macro/MacroCom.h"
+#include "macro/MacroDll.h"
+#include "macro/MacroReach.h"
 #include "macro/MacroSkip.h"
 #include "macrocompiler/MacroCode.h"
 #include "platform/InternalText.h"
@@ -46,6 +49,10 @@ struct StatementTable {
     for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
     for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
     for (int o : {114, 115, 117, 118}) fn[o] = ExecuteHistoryStatement;
+    fn[159] = RunexStatement;
+    fn[93] = LoadDllStatement;
+    fn[94] = fn[183] = FreeDllStatement;
+    for (int o : {169, 170, 171, 173, 174, 181, 184, 190}) fn[o] = ComStatement;
     for (int o : {35, 36, 55, 56}) fn[o] = ExecuteMenuStatement;
     for (int o : {32, 37, 40, 41, 51, 52, 53, 58, 73, 77, 78, 79, 81, 82, 85, 88, 95, 96, 97, 98, 99, 101, 109, 110,
                   120, 121, 122, 123, 124, 125, 128, 129, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140, 141,

@@ -1,7 +1,8 @@
 // The value keywords and value functions of the evaluator's primary layer. Literals,
 // variables, groups and the no-value extension are the evaluator's own; every other
 // token comes to a routine of these tables. The macro-DLL, COM and DDE functions belong
-// to the periphery of the engine and stay unassigned here (error 207) until it comes.
+// to the periphery of the engine (MacroDll.h and its neighbours); what is not built yet
+// stays unassigned here (error 207).
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +12,8 @@
 #include "platform/Messages.h"
 #include "config/SettingsRecord.h"
 #include "macro/MacroConfig.h"
+#include "macro/MacroCom.h"
+#include "macro/MacroDll.h"
 #include "macro/MacroGeneral.h"
 #include "macrocompiler/MacroCode.h"
 #include "macro/MacroErrors.h"
@@ -973,6 +976,11 @@ struct ValueTable {
     ext[8] = ArgCount;
     ext[22] = ext[24] = ActionTextExt;
     ext[26] = EventNotify;
+    fn[143] = fn[144] = fn[252] = fn[253] = DllFuncValue;
+    fn[208] = LoadDllFileValue;
+    range(225, 234, ComValue);
+    ext[9] = LoadDllValue;
+    ext[10] = GetLoadDllFileValue;
   }
 };
 constexpr ValueTable kValues;

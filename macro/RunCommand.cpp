@@ -445,6 +445,7 @@ int StartRun(RunState* rs, RUN_REQUEST* request) {
 
 int RunProgram(RunState* rs, const char* commandLine, int useOptions, const EXEC_PROGRAM_OPTIONS* options) {
   if (strlen(commandLine) >= sizeof(RUN_REQUEST::commandLine)) return RUN_FAILED;
+  if (rs->host->refresh) rs->host->refresh(rs->host);
   RUN_REQUEST* request = new (std::nothrow) RUN_REQUEST;
   if (!request) return RUN_FAILED;
   int place = RUN_FAILED;

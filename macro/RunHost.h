@@ -61,6 +61,9 @@ struct RunHost {
   int32_t* macroErrorWord;
 
   // --- callbacks ----------------------------------------------------------------------
+  // Brings the document values above up to date; called at the start of every run.
+  // Null: they stand as the owner left them.
+  void (*refresh)(RunHost* host);
   // The editor's message box. Null: MessageBoxA on the frame.
   int (*messageBox)(RunHost* host, const char* text, const char* caption, UINT flags);
   // The window takes the output itself when it is a fresh, empty, unmodified special

@@ -156,6 +156,7 @@ enum TarnwickMessage : UINT {
   WMX_TAB_CYCLE_END = WM_USER + 253,  // 1277: frame
   WMX_REGEX_ERROR = WM_USER + 254,  // 1278: frame
   WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (app/SenderCheck.h)
+  WMX_RUN_STARTUP_REQUEST = WM_USER + 256,  // 1280: own frame: run the start's "/O" request into the window
   WMX_AUTOCOMP_SHOW = WM_USER + 530,  // 1554: editor frame window
   WMX_AUTOCOMP_QUERYCHAR = WM_USER + 531,  // 1555: editor frame window
   WMX_AUTOCOMP_SIZE = WM_USER + 532,  // 1556: editor frame window

@@ -315,6 +315,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_GREP_RUN:
       *result = GrepRun(instance, wParam, lParam);
       return true;
+    case WMX_RUN_STARTUP_REQUEST:
+      instance->program->runStartupRequest(instance);
+      return true;
     case WMX_GREP_HANDOVER_CHECK:
       // The receiver of a grep this window handed over asks whether it was sent from here.
       *result = instance->grep ? GrepAnswerHandOverCheck(instance->grep, lParam) : 0;

@@ -6,45 +6,14 @@
 set -u
 bin="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-run() { "$root/scripts/wine-run" "$@"; }
 work="$(mktemp -d)"
-editor=""
+fail() { echo "FAILED: $*"; exit 1; }
+. "$root/app/tests/DriveEditor.sh"
 cleanup() {
-  # Wine runs the program in a process of its own: the window names it.
-  [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  stop_editor
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; exit 1; }
-
-# The clipboard's CF_UNICODETEXT as UTF-8 (line ends as LF).
-clipboard() {
-  rm -f "$work/clip.txt"
-  run "$bin/ClipPeer.exe" read "$(winepath_of "$work/clip.txt")" >/dev/null 2>&1
-  local hex
-  hex="$(sed -n 's/^UNICODE //p' "$work/clip.txt")"
-  # UTF-16 units up to the terminator (the block may be longer); the escapes go in as
-  # printf's format, since as an argument of %b a NUL would end the text. A closing "|"
-  # keeps the text's own last line end through the command substitution.
-  hex="$(echo "$hex" | sed 's/..../&\n/g' | sed '/^0000$/,$d' | tr -d '\n')"
-  printf "$(echo "$hex" | sed 's/\(..\)/\\x\1/g')" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'
-  echo "|"
-}
-. "$(dirname "$0")/EditorScript.sh"
-
-# The whole document, as Copy gives it.
-document() {
-  xdotool key --window "$frame" ctrl+a ctrl+c
-  sleep 0.4
-  clipboard
-}
-
-expect_document() {
-  local want="$1" got
-  got="$(document)"
-  [ "$got" = "$want|" ] || fail "$2: expected [$want], got [$got]"
-}
 
 printf 'abc\r\n\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\r\nend\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/small.txt"
 start_editor "$work/small.txt" 'small\.txt .*- Vessa' "/;"

@@ -12,6 +12,8 @@
 #include "../MacroTestSupport.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroLoad.h"
+#include "macro/WakeupCode.h"
+#include "macrocompiler/MacroCode.h"
 
 namespace {
 
@@ -160,13 +162,9 @@ TEST_F(Recorder, PlayedBackGivesTheSameDocument) {
   RecordRepeatKey(&rs, VK_LEFT, 1);
   RecordTypedText(&rs, 'X');
   ToggleKeyRecording(&rs);
-  // The header's setcompatiblemode belongs to the general statements, which come with
-  // another module: the body alone is played here.
-  KEYMACRO_BUFFER& b = shared->keyMacro;
-  memmove(b.code, b.code + 12, b.length - 12);
-  b.length = static_cast<uint16_t>(b.length - 12);
-  memcpy(helper->recordCopy, &b.length, 2);
-  memcpy(helper->recordCopy + 2, b.code, b.length);
+  // The recording is played whole, its setcompatiblemode header included: a statement of
+  // the header that the player cannot run ends the playback before the first key.
+  ASSERT_EQ(OP_SETCOMPATIBLEMODE, shared->keyMacro.code[0]);
   // What the user did, by hand: typed "one", inserted "\ntwo", Left, typed X.
   const std::string expected = "one\ntwXo";
   FakeEditor player;
@@ -176,6 +174,92 @@ TEST_F(Recorder, PlayedBackGivesTheSameDocument) {
   std::string log;
   for (const auto& l : player.log) log += l + "\n";
   EXPECT_EQ(player.text, expected) << log;
+}
+
+// --- the wake-up code of a standby editor ------------------------------------------------------
+
+struct Wakeup : ::testing::Test {
+  FakeEditor editor;
+  MacroOpenRequest request{};
+  static std::vector<std::string> opened;
+  static std::vector<int64_t> lines;
+  void SetUp() override {
+    opened.clear();
+    lines.clear();
+    editor.host.openRequest = &request;
+    editor.host.openElsewhere = [](MacroHost* h, const char* name) {
+      opened.push_back(std::string(name) + "/" + std::to_string(h->openRequest->encoding));
+      return 1;
+    };
+    editor.host.editorAction = [](MacroHost*, int action, MacroActionArgs* a) -> int64_t {
+      if (action == MACRO_ACT_GOTO_LINE) lines.push_back(a->n[0] * 1000 + a->n[1]);
+      return 1;
+    };
+  }
+  static std::vector<uint8_t> Open(uint8_t opcode, uint8_t encoding, const char* name) {
+    std::vector<uint8_t> item = {opcode, encoding, 90};
+    item.insert(item.end(), name, name + strlen(name) + 1);
+    item.push_back(0);
+    return item;
+  }
+  static std::vector<uint8_t> GoTo(int64_t column, int64_t line) {
+    std::vector<uint8_t> item = {18, 91};
+    for (int i = 0; i < 8; ++i) item.push_back(static_cast<uint8_t>(column >> (8 * i)));
+    item.push_back(0);
+    item.push_back(91);
+    for (int i = 0; i < 8; ++i) item.push_back(static_cast<uint8_t>(line >> (8 * i)));
+    item.push_back(0);
+    return item;
+  }
+  void Play(std::vector<uint8_t> code) {
+    PlayWakeupCode(&editor.rs, code.data(), static_cast<int>(code.size()), 0x1234);
+    EXPECT_EQ(editor.rs.directMode, 0);
+    EXPECT_EQ(editor.rs.directOption, 0);
+  }
+};
+std::vector<std::string> Wakeup::opened;
+std::vector<int64_t> Wakeup::lines;
+
+TEST_F(Wakeup, OpensAndGoesToTheLineInAnyOrder) {
+  std::vector<uint8_t> code = Open(42, 0xC5, "c:\\t\\a.txt");
+  std::vector<uint8_t> go = GoTo(3, 0);
+  code.insert(code.end(), go.begin(), go.end());
+  std::vector<uint8_t> second = Open(189, 2, "b.txt");
+  code.insert(code.end(), second.begin(), second.end());
+  code.push_back(30);
+  code.push_back(42);   // after the end: never read
+  Play(code);
+  EXPECT_EQ(opened, (std::vector<std::string>{"c:\\t\\a.txt/5", "b.txt/2"}));
+  // Line 0 goes to line 1.
+  EXPECT_EQ(lines, (std::vector<int64_t>{1003}));
+  EXPECT_TRUE(editor.boxes.empty());
+}
+
+TEST_F(Wakeup, BrokenItemsAreReportedAndEndThePlayer) {
+  struct {
+    const char* name;
+    std::vector<uint8_t> code;
+    const char* box;   // null: ends quietly
+  } cases[] = {
+      {"open without its last 0", {42, 0, 90, 'a', 0, 7, 30}, "PlayMemoryWakeup error code=29780"},
+      {"open without a string", {42, 0, 91}, "PlayMemoryWakeup error code=29773"},
+      {"go-to without its first number", {18, 90}, "PlayMemoryWakeup error code=29796"},
+      {"go-to without its second number", {18, 91, 1, 0, 0, 0, 0, 0, 0, 0, 0, 90}, "PlayMemoryWakeup error code=29813"},
+      {"unknown item followed by 0", {77, 0, 42, 0, 90, 'x', 0, 0}, nullptr},
+      {"unknown item followed by more", {77, 5}, "PlayMemoryWakeup error code=77"},
+  };
+  for (auto& c : cases) {
+    editor.boxes.clear();
+    opened.clear();
+    Play(c.code);
+    EXPECT_TRUE(opened.empty()) << c.name;
+    if (c.box) {
+      ASSERT_EQ(editor.boxes.size(), 1u) << c.name;
+      EXPECT_EQ(editor.boxes[0].text, c.box) << c.name;
+    } else {
+      EXPECT_TRUE(editor.boxes.empty()) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   args               writes each of its arguments after the first on a line of its own
 //   exit N             ends with exit code N
 //   wait               waits until it is ended from outside
+//   sleep MS           waits that long, then ends
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!strcmp(argv[i], "exit") && i + 1 < argc) {
       return atoi(argv[++i]);
+    } else if (!strcmp(argv[i], "sleep") && i + 1 < argc) {
+      Sleep(static_cast<DWORD>(atoi(argv[++i])));
     } else if (!strcmp(argv[i], "wait")) {
       Sleep(INFINITE);
     }

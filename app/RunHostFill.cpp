@@ -1,0 +1,223 @@
+#include "app/RunHostFill.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/Document.h"
+#include "app/EditHostFill.h"
+#include "app/EditorProcesses.h"
+#include "app/WindowWrappers.h"
+#include "macro/ChildPipes.h"
+#include "macro/RunCommand.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/ShellServices.h"
+#include "text/CaretPlace.h"
+#include "text/Clipboard.h"
+#include "text/TextStore.h"
+
+namespace {
+
+struct WindowRun {
+  RunState state;
+  RunHost host;
+};
+
+EditorInstance* Of(RunHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// The last row carries the 5-byte end mark, which is no text of the document.
+constexpr int32_t kEndMarkBytes = 5;
+
+void Refresh(RunHost* host) {
+  EditorInstance* instance = Of(host);
+  host->frame = instance->hwndFrame;
+  host->textWindow = instance->hwndClient;
+  lstrcpynA(host->documentPath, instance->edit.docKind == 0 ? instance->edit.docPath : "", sizeof host->documentPath);
+  host->caretLine = instance->caret.nLine > 0 ? instance->caret.nLine : 1;
+  host->caretColumn = static_cast<int32_t>(instance->caret.nDispCol) + 1;
+  host->hasSelection = instance->edit.selection != 0;
+  const SettingsRecord& live = instance->config.live;
+  host->captureErrors = live.fields.env.OutputStderr != 0;
+  host->nulReplacement = live.fields.env.NullCharConv;
+  host->macroRunning = instance->macroRun.running;
+  host->fontCodePage = static_cast<uint16_t>(instance->fontSet.codePage);
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  host->lastExitCode = view ? &view->macroResults[9] : nullptr;
+}
+
+int Box(RunHost* host, const char* text, const char*, UINT flags) {
+  return ShowMessageEx(Of(host), text, nullptr, flags);
+}
+
+void Beep(RunHost* host) { ErrorBeep(Of(host)); }
+
+// A fresh, empty, unmodified untitled or result document takes the output itself.
+int ReuseEmptyWindow(RunHost* host, const char* commandLine) {
+  EditorInstance* instance = Of(host);
+  if (instance->fResident || instance->fCommonFrame || instance->edit.modified) return 0;
+  if (instance->edit.docKind != 1 && instance->edit.docKind != 3) return 0;
+  CText* text = instance->view.text;
+  TextPageStore* s = text ? text->store : nullptr;
+  if (!s || !s->rows || s->lastRow != 0 || static_cast<int32_t>(s->rows[0].flags & ROW_LENGTH_MASK) != kEndMarkBytes)
+    return 0;
+  // The document stays without a file name: a save asks for one instead of writing to a
+  // file named like the command line.
+  (void)commandLine;
+  instance->edit.docKind = 3;
+  UpdateWindowTitle(instance);
+  return 1;
+}
+
+int WriteDocument(RunHost* host, HANDLE file, int selectionOnly, unsigned encoding) {
+  EditorInstance* instance = Of(host);
+  EditState* e = EditingPart(instance);
+  CText* text = instance->view.text;
+  TextPageStore* s = text ? text->store : nullptr;
+  if (!e || !s || !s->rows) return 0;
+  const int form = encoding == RUN_ENC_UTF16LE ? CLIP_FORM_UTF16 : encoding == RUN_ENC_UTF8 ? CLIP_FORM_UTF8
+                                                                                              : CLIP_FORM_CODE_PAGE;
+  HGLOBAL block = nullptr;
+  int built;
+  if (selectionOnly) {
+    built = BuildClipboardText(e, &instance->clipHost, &block, form);
+  } else {
+    int32_t lastColumn = static_cast<int32_t>(s->rows[s->lastRow].flags & ROW_LENGTH_MASK) - kEndMarkBytes;
+    built = BuildClipboardTextRange(e, &instance->clipHost, &block, form, 0, 0, s->lastRow,
+                                    lastColumn > 0 ? lastColumn : 0);
+  }
+  if (!built || !block) return 0;
+  const void* bytes = GlobalLock(block);
+  DWORD size = 0;
+  if (bytes) {
+    size = form == CLIP_FORM_UTF16 ? static_cast<DWORD>(wcslen(static_cast<const WCHAR*>(bytes)) * 2)
+                                   : static_cast<DWORD>(strlen(static_cast<const char*>(bytes)));
+  }
+  DWORD written = 0;
+  BOOL ok = bytes && (size == 0 || WriteFile(file, bytes, size, &written, nullptr)) && written == size;
+  if (bytes) GlobalUnlock(block);
+  GlobalFree(block);
+  return ok ? 1 : 0;
+}
+
+// "/O..." and the rest, as options of a new editor process beside this one.
+UINT_PTR StartEditorWindow(RunHost* host, const char* options) {
+  EditorInstance* instance = Of(host);
+  size_t n = strlen(options);
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, n + 8));
+  if (!line) return 0;
+  snprintf(line, n + 8, "/O%s", options);
+  int started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  TW_FREE(line);
+  return static_cast<UINT_PTR>(started);
+}
+
+int InsertText(RunHost* host, const char* text, int bytes) {
+  EditorInstance* instance = Of(host);
+  if (instance->edit.readOnly) return 0;
+  EditState* e = EditingPart(instance);
+  if (!e) return 0;
+  char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<size_t>(bytes) + 1));
+  if (!copy) return 0;
+  memcpy(copy, text, static_cast<size_t>(bytes));
+  copy[bytes] = 0;
+  int ok = ReplaceSelectionWithText(e, copy);
+  TW_FREE(copy);
+  return ok;
+}
+
+void CancelSelection(RunHost* host) {
+  EditorInstance* instance = Of(host);
+  if (EditState* e = EditingPart(instance)) EditClearSelection(e);
+}
+
+void DeleteSelectionNow(RunHost* host) {
+  if (EditState* e = EditingPart(Of(host))) DeleteSelectionIfEditable(e);
+}
+
+void CaretPosition(RunHost* host, int32_t* row, int32_t* column) {
+  EditorInstance* instance = Of(host);
+  *row = static_cast<int32_t>(instance->caret.nRow);
+  *column = instance->caret.nCol;
+}
+
+void MoveCaret(RunHost* host, int32_t row, int32_t column) {
+  EditorInstance* instance = Of(host);
+  if (instance->caret.text) JumpCaretTo(&instance->caret, static_cast<uint32_t>(row), column);
+}
+
+void OutputDone(RunHost* host, int32_t, int32_t) {
+  EditorInstance* instance = Of(host);
+  FinishEditRelayout(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void RefreshTitle(RunHost* host) { UpdateWindowTitle(Of(host)); }
+
+void FillRunHost(EditorInstance* instance, RunHost* host) {
+  host->context = instance;
+  host->refresh = Refresh;
+  host->messageBox = Box;
+  host->beep = Beep;
+  host->reuseEmptyWindow = ReuseEmptyWindow;
+  host->writeDocument = WriteDocument;
+  host->startEditorWindow = StartEditorWindow;
+  // The output pane is not part of this edition: a run asked of it goes to a new window.
+  host->sendToOutputPane = nullptr;
+  host->insertText = InsertText;
+  host->cancelSelection = CancelSelection;
+  host->deleteSelection = DeleteSelectionNow;
+  host->caretPosition = CaretPosition;
+  host->moveCaret = MoveCaret;
+  host->outputDone = OutputDone;
+  host->refreshTitle = RefreshTitle;
+  Refresh(host);
+}
+
+}  // namespace
+
+RunState* WindowRunState(EditorInstance* instance) {
+  if (!instance->run) {
+    auto* run = static_cast<WindowRun*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(WindowRun)));
+    if (!run) {
+      ShowMessageEx(instance, "Out of memory.", nullptr, MB_ICONERROR);
+      return nullptr;
+    }
+    run->state.host = &run->host;
+    FillRunHost(instance, &run->host);
+    instance->run = &run->state;
+  }
+  return instance->run;
+}
+
+void FreeWindowRunState(EditorInstance* instance) {
+  if (!instance->run) return;
+  FreeRunState(instance->run);
+  // The state is the record's first member.
+  TW_FREE(reinterpret_cast<WindowRun*>(instance->run));
+  instance->run = nullptr;
+  if (instance->startupRun) instance->startupRun = static_cast<RUN_REQUEST*>(TW_FREE(instance->startupRun));
+}
+
+void KeepStartupRun(EditorInstance* instance, const EditorCommandLine* options) {
+  if (!options->runRequestGiven) return;
+  if (!instance->startupRun) instance->startupRun = static_cast<RUN_REQUEST*>(TW_ALLOC(LMEM_FIXED, sizeof(RUN_REQUEST)));
+  if (instance->startupRun) memcpy(instance->startupRun, &options->runRequest, sizeof(RUN_REQUEST));
+}
+
+void RunStartupRequest(EditorInstance* instance) {
+  RUN_REQUEST* request = instance->startupRun;
+  if (!request) return;
+  instance->startupRun = nullptr;
+  RunState* rs = WindowRunState(instance);
+  if (rs) {
+    rs->host->refresh(rs->host);
+    // The new window's own document is where the output goes.
+    if (request->outputKind == RUN_OUT_NEW_WINDOW) request->outputKind = RUN_OUT_CARET;
+    if (request->errorKind == RUN_OUT_NEW_WINDOW) request->errorKind = RUN_OUT_CARET;
+    instance->edit.docKind = 3;
+    UpdateWindowTitle(instance);
+    RunChildWithPipes(rs, request);
+    if (request->tempInputFile[0]) DeleteFileA(request->tempInputFile);
+  }
+  TW_FREE(request);
+}

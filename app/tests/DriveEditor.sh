@@ -1,0 +1,42 @@
+# Shared by the whole-program tests that drive a real Vessa.exe with xdotool (sourced, not
+# run). The caller sets bin, root and work, and defines fail. start_editor (app/tests/EditorScript.sh)
+# starts the editor on a file and clicks into its text; document reads the whole document as Copy gives it.
+run() { "$root/scripts/wine-run" "$@"; }
+editor=""
+frame=""
+
+stop_editor() {
+  # Wine runs the program in a process of its own: the window names it.
+  [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+}
+
+# start_editor and winepath_of
+. "$root/app/tests/EditorScript.sh"
+
+# The clipboard's CF_UNICODETEXT as UTF-8 (line ends as LF).
+clipboard() {
+  rm -f "$work/clip.txt"
+  run "$bin/ClipPeer.exe" read "$(winepath_of "$work/clip.txt")" >/dev/null 2>&1
+  local hex
+  hex="$(sed -n 's/^UNICODE //p' "$work/clip.txt")"
+  # UTF-16 units up to the terminator (the block may be longer); the escapes go in as
+  # printf's format, since as an argument of %b a NUL would end the text. A closing "|"
+  # keeps the text's own last line end through the command substitution.
+  hex="$(echo "$hex" | sed 's/..../&\n/g' | sed '/^0000$/,$d' | tr -d '\n')"
+  printf "$(echo "$hex" | sed 's/\(..\)/\\x\1/g')" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'
+  echo "|"
+}
+
+# The whole document, as Copy gives it.
+document() {
+  xdotool key --window "$frame" ctrl+a ctrl+c
+  sleep 0.4
+  clipboard
+}
+
+expect_document() {
+  local want="$1" got
+  got="$(document)"
+  [ "$got" = "$want|" ] || fail "$2: expected [$want], got [$got]"
+}
