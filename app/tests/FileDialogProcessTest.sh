@@ -17,6 +17,11 @@ cleanup() {
   for f in "${frames[@]}"; do
     pid="$(xdotool getwindowpid "$f" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
   done
+  # The frames are noted in the subshells that started them, so the list above can be
+  # empty: the test runs alone, and every editor left (one the open dialog started too)
+  # must end, or the next program finds the shared blocks still held.
+  pkill -f '[Vv]essa\.exe' 2>/dev/null
+  for _ in $(seq 50); do pgrep -f '[Vv]essa\.exe' >/dev/null || break; sleep 0.1; done
   rm -rf "$work"
 }
 trap cleanup EXIT
