@@ -143,8 +143,8 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
   const EnvFields& env = instance->config.live.fields.env;
   switch (timer) {
     case TIMER_DRAG_SCROLL: {
-      StopEditorTimer(instance, TIMER_DRAG_SCROLL);
-      m->autoScroll = 0;
+      // The timer runs for as long as the pointer stays past the rows; the move stops it
+      // once the pointer is back over them.
       // Where the drag's last move left the pointer; the display's own cursor position can
       // lag behind the moves already taken and would pull the selection back up.
       MouseMove(instance, m->dragPoint, 1);

@@ -401,6 +401,9 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
       m->autoScroll = 1;
       StartEditorTimer(instance, TIMER_DRAG_SCROLL, m->dragActive == 2 ? kBoxDragScrollMs : kDragScrollMs);
     }
+  } else if (m->autoScroll) {
+    m->autoScroll = 0;
+    StopEditorTimer(instance, TIMER_DRAG_SCROLL);
   }
   ExtendTo(instance, p);
 }

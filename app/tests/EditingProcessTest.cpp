@@ -24,14 +24,25 @@ TEST(EditingProcess, EditsMarkTheDocumentModifiedAndUndoTakesItBack) {
   ASSERT_NE(frame, nullptr);
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   ASSERT_NE(text, nullptr);
-  // The document is loaded when it takes a character; the load is refused with a beep.
+  // The document is loaded once the caret can go down to its last line. (Keys typed while it
+  // loads are kept and replayed after, so typing is no probe.)
+  auto caretY = [&] {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<short>(HIWORD(answer));
+  };
   bool loaded = false;
-  for (int i = 0; i < 100 && !loaded; ++i) {
-    SendMessageW(text, WM_CHAR, 'x', 1);
-    loaded = Modified(text) != 0;
-    if (!loaded) Sleep(100);
+  for (int i = 0; i < 200 && !loaded; ++i) {
+    SendMessageW(text, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    const short top = caretY();
+    SendMessageW(text, WM_COMMAND, CMD_BOTTOM_OF_FILE, 0);
+    loaded = caretY() > top;
+    if (!loaded) Sleep(50);
   }
-  ASSERT_TRUE(loaded) << "a typed character never changed the document";
+  ASSERT_TRUE(loaded) << "the document never loaded";
+  ASSERT_EQ(Modified(text), 0) << "moving the caret is no edit";
+  SendMessageW(text, WM_CHAR, 'x', 1);
+  ASSERT_EQ(Modified(text), 1) << "a typed character changes the document";
   SendMessageW(text, WM_COMMAND, CMD_UNDO, 0);
   ASSERT_EQ(Modified(text), 0) << "undo of the only edit is the saved state";
 

@@ -355,10 +355,11 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   SendMouse(MOUSEEVENTF_LEFTDOWN, Cell(2, 3));
   SendMouse(0, Cell(4, 3));
   SendMouse(0, below);
-  SettleUntil([&] { return !Timers().empty(); });
+  const std::vector<UINT> scrolling = {static_cast<UINT>(TIMER_DRAG_SCROLL)};
+  SettleUntil([&] { return Timers() == scrolling; });
   std::vector<UINT> dragging = Timers();
-  EXPECT_EQ(std::vector<UINT>{static_cast<UINT>(TIMER_DRAG_SCROLL)}, dragging)
-      << "caret y " << Caret().y << " client bottom " << client.bottom << " below " << below.y
+  EXPECT_EQ(scrolling, dragging)
+      << "caret y " << Caret().y << " origin " << origin_.y << " pitch " << pitch_ << " client bottom " << client.bottom << " below " << below.y
       << " window there " << (WindowFromPoint(below) == text_ ? "text" : "other") << " now bottom " << NowBottom();
 
   SendMouse(MOUSEEVENTF_LEFTUP, below);
