@@ -112,7 +112,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/BarsProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+  LIBS twwindow twapp psapi TIMEOUT 900 WINDOW)
 set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
 add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 

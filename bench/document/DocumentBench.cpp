@@ -11,90 +11,30 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchEditor.h"
+#include "platform/Messages.h"
 #include "config/CommandNumbers.h"
-#include "config/RegistryApi.h"
-#include "config/SettingsStore.h"
 
 namespace {
 
-constexpr UINT kQueryModified = WM_USER + 221;
-
 double Now() { return BenchSeconds() * 1000.0; }
-
-std::wstring Folder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
 
 // About `bytes` of Shift-JIS lines, kana and kanji among ASCII.
 bool WriteDocument(const std::wstring& path, long long bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  std::string block;
-  char line[192];
-  int n = 0;
-  for (long long written = 0; written < bytes;) {
-    block.clear();
-    for (int i = 0; i < 4096 && written + (long long)block.size() < bytes; i++, n++) {
-      snprintf(line, sizeof line,
-               "%08d \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 \x8a\xbf\x8e\x9a\x82\xcc\x8d\x73 "
-               "The quick brown fox jumps over the lazy dog \x83\x65\x83\x4c\x83\x58\x83\x67\r\n",
-               n);
-      block += line;
-    }
-    DWORD done = 0;
-    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &done, nullptr);
-    written += block.size();
-  }
-  CloseHandle(f);
-  return true;
+  return BenchWriteLines(path, bytes,
+                         "%08d \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 \x8a\xbf\x8e\x9a\x82\xcc\x8d\x73 "
+                         "The quick brown fox jumps over the lazy dog \x83\x65\x83\x4c\x83\x58\x83\x67\r\n") != 0;
 }
 
-HWND WindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
-  struct S {
-    DWORD pid;
-    const WCHAR* cls;
-    HWND found;
-  } s = {pid, cls, nullptr};
-  auto visit = [](HWND w, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<S*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    WCHAR name[32];
-    GetClassNameW(w, name, 32);
-    if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
-      s->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  };
-  if (parent) EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&s));
-  else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  HWND frame = nullptr, text = nullptr;
-
+struct Editor : BenchEditorProcess {
   // ms from the start of the process until a typed character reaches the document (the
   // window refuses typing while the document loads); -1 when it never did.
   double Open(const std::wstring& file) {
-    std::wstring line = L"\"" + Folder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
-    STARTUPINFOW si = {sizeof si};
     double t0 = Now();
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    for (int i = 0; i < 200000 && !text; i++) {
-      Sleep(1);
-      if (!frame) frame = WindowOf(pi.dwProcessId, L"Tarnwick32Class", nullptr);
-      if (frame) text = WindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
-    }
-    if (!text) return -1;
+    if (!Launch(file, 200000, 1)) return -1;
     for (int i = 0; i < 600000; i++) {
       SendMessageW(text, WM_CHAR, 'X', 1);
-      if (SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
+      if (SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;
@@ -105,18 +45,10 @@ struct Editor {
     double t0 = Now();
     PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
     for (int i = 0; i < 600000; i++) {
-      if (!SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
+      if (!SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;
-  }
-
-  ~Editor() {
-    if (!pi.hProcess) return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
   }
 };
 
@@ -139,29 +71,6 @@ void PlainReadWrite(const std::wstring& path, const std::wstring& copy, double* 
   *write = Now() - t0;
 }
 
-// The editors of the run need more editable rows than the default for 100 MB; the old
-// value is put back at the end.
-struct MaxLineSetting {
-  DWORD old = 0;
-  bool had = false;
-  MaxLineSetting() {
-    std::wstring dll = Folder() + L"\\TwRegIni.dll";
-    char path[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
-    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
-    HKEY key = OpenSettingsKey("Env", 1);
-    old = ReadSettingDword(key, "MaxLine", 0);
-    had = old != 0;
-    WriteSettingDword(key, "MaxLine", 10000000);
-    CloseSettingsKey(key);
-  }
-  ~MaxLineSetting() {
-    HKEY key = OpenSettingsKey("Env", 1);
-    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
-    CloseSettingsKey(key);
-  }
-};
-
 }  // namespace
 
 int main() {
@@ -171,7 +80,7 @@ int main() {
   const std::wstring copy = std::wstring(temp) + L"TwDocumentBenchCopy.txt";
   const std::wstring small = std::wstring(temp) + L"TwDocumentBench1K.txt";
   if (!WriteDocument(big, 100LL * 1024 * 1024) || !WriteDocument(small, 1024)) return 1;
-  MaxLineSetting maxLine;
+  BenchMaxLineSetting maxLine;
   double read = 0, write = 0;
   PlainReadWrite(big, copy, &read, &write);
   double start = -1, open = -1, save = -1;

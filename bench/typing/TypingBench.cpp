@@ -9,82 +9,23 @@
 #include <string>
 
 #include "bench/BenchClock.h"
-#include "config/RegistryApi.h"
-#include "config/SettingsStore.h"
+#include "bench/BenchEditor.h"
+#include "platform/Messages.h"
 
 namespace {
 
 double Now() { return BenchSeconds() * 1000.0; }
 
-std::wstring Folder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
-
 // A document of about `bytes` of 160-byte lines; its line count.
 int WriteDocument(const std::wstring& path, long long bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return 0;
-  std::string block;
-  int lines = 0;
-  char line[192];
-  for (long long written = 0; written < bytes;) {
-    block.clear();
-    for (int i = 0; i < 4096 && written + (long long)block.size() < bytes; i++) {
-      snprintf(line, sizeof line,
-               "%08d The quick brown fox jumps over the lazy dog; typing bench text..... "
-               "Pack my box with five dozen liquor jugs; the five boxing wizards jump quickly.\r\n",
-               lines);
-      block += line;
-      lines++;
-    }
-    DWORD done = 0;
-    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &done, nullptr);
-    written += block.size();
-  }
-  CloseHandle(f);
-  return lines;
+  return BenchWriteLines(path, bytes,
+                         "%08d The quick brown fox jumps over the lazy dog; typing bench text..... "
+                         "Pack my box with five dozen liquor jugs; the five boxing wizards jump quickly.\r\n");
 }
 
-HWND WindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
-  struct S {
-    DWORD pid;
-    const WCHAR* cls;
-    HWND found;
-  } s = {pid, cls, nullptr};
-  auto visit = [](HWND w, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<S*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    WCHAR name[32];
-    GetClassNameW(w, name, 32);
-    if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
-      s->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  };
-  if (parent) EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&s));
-  else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  HWND frame = nullptr, text = nullptr;
-
+struct Editor : BenchEditorProcess {
   bool Start(const std::wstring& file, int middleLine) {
-    std::wstring line = L"\"" + Folder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
-    STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    for (int i = 0; i < 600 && !text; i++) {
-      Sleep(50);
-      if (!frame) frame = WindowOf(pi.dwProcessId, L"Tarnwick32Class", nullptr);
-      if (frame) text = WindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
-    }
-    if (!text) {
+    if (!Launch(file, 600, 50)) {
       fprintf(stderr, "no text window (frame %p)\n", (void*)frame);
       return false;
     }
@@ -93,7 +34,7 @@ struct Editor {
     bool typed = false;
     for (int i = 0; i < 6000 && !typed; i++) {
       SendMessageW(text, WM_CHAR, '#', 1);
-      typed = SendMessageW(text, WM_USER + 221, 0, 0) != 0;
+      typed = SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0) != 0;
       if (!typed) Sleep(100);
     }
     if (!typed) {
@@ -102,7 +43,7 @@ struct Editor {
     }
 
     // The caret to the middle line.
-    SendMessageW(frame, WM_USER + 101, 0, middleLine);
+    SendMessageW(frame, WMX_GOTO_LINE, 0, middleLine);
     RedrawWindow(text, nullptr, nullptr, RDW_UPDATENOW);
     return true;
   }
@@ -121,38 +62,6 @@ struct Editor {
     for (int i = 0; i < count; i++) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     return (Now() - t0) / count;
   }
-
-  ~Editor() {
-    if (!pi.hProcess) return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
-};
-
-// The editors of the run read their settings where the program's own registry table
-// keeps them; a 100 MB document of wrapped rows needs more than the default million
-// editable rows. The old value is put back at the end.
-struct MaxLineSetting {
-  DWORD old = 0;
-  bool had = false;
-  MaxLineSetting() {
-    std::wstring dll = Folder() + L"\\TwRegIni.dll";
-    char path[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
-    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
-    HKEY key = OpenSettingsKey("Env", 1);
-    old = ReadSettingDword(key, "MaxLine", 0);
-    had = old != 0;
-    WriteSettingDword(key, "MaxLine", 10000000);
-    CloseSettingsKey(key);
-  }
-  ~MaxLineSetting() {
-    HKEY key = OpenSettingsKey("Env", 1);
-    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
-    CloseSettingsKey(key);
-  }
 };
 
 }  // namespace
@@ -165,7 +74,7 @@ int main(int argc, char** argv) {
   const std::wstring small = std::wstring(temp) + L"TwTypingBench1K.txt";
   const int bigLines = WriteDocument(big, 100LL * 1024 * 1024);
   const int smallLines = WriteDocument(small, 1024);
-  MaxLineSetting maxLine;
+  BenchMaxLineSetting maxLine;
   double onSmall = -1, onBig = -1, paint = -1;
   {
     Editor e;
