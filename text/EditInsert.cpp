@@ -1,7 +1,10 @@
 #include <string.h>
 
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "files/CodecJapanese.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "text/Caret.h"
 #include "text/CaretFixup.h"
@@ -10,6 +13,7 @@
 #include "text/Edit.h"
 #include "text/EditInt.h"
 #include "text/Flow.h"
+#include "text/Folds.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
@@ -139,11 +143,59 @@ int ConvertOne(Converter* c, const char* p) {
   return 1;
 }
 
+// Text that arrives in ISO-2022-JP (a mail copied as it was sent): from its first
+// ESC $ B on, every byte but the line breaks goes through the decoder into Shift-JIS.
+struct JisPaste {
+  int on;                 // the setting: decode from the first ESC $ B
+  int active;
+  JisCodecRecord codec;
+};
+
+int IsJisStart(const char* p) { return p[0] == 0x1B && p[1] == '$' && p[2] == 'B'; }
+
+void PutDecoded(Converter* c, JisPaste* jis, const char* p) {
+  unsigned char out[4 + CODEC_OUTPUT_SLACK];
+  int n = Iso2022JpCodec(&jis->codec, reinterpret_cast<const unsigned char*>(p), 1, out);
+  unsigned char sep = c->t->layout.commaSeparator ? ',' : '\t';
+  for (int i = 0; i < n; i++)
+    if (out[i] == '"' || out[i] == sep) c->quoteOrSeparator = 1;
+  if (n > 0) Put(c, reinterpret_cast<char*>(out), (uint32_t)n);
+}
+
+// The smooth-edit animation: the rows below the caret slide down over the rows a
+// block added, in ten steps of at most about 200 ms of pauses in all.
+int AnimationAllowed(EditState* e, int redrawMode) {
+  SettingsRecord* s = EditSettings(e);
+  ViewDrawState* view = e->view;
+  return s && (s->fields.env.SmoothEdit[0] & 1) && redrawMode != INSERT_SILENT && !e->macroRunning && view &&
+         view->textWindow && view->fontSet && !ViewIsVertical(view) && view->geometry.textColumns <= 1;
+}
+
+void AnimateInsertedRows(EditState* e, int32_t caretScreenRow, int32_t added) {
+  ViewDrawState* view = e->view;
+  const int32_t pitch = view->fontSet->rowPitch;
+  if (pitch <= 0) return;
+  RECT clip;
+  clip.left = view->leftMargin;
+  clip.right = view->leftMargin + view->geometry.textAreaWidth;
+  clip.top = view->geometry.textAreaTop + caretScreenRow * pitch;
+  clip.bottom = view->geometry.textAreaTop + view->geometry.textAreaHeight;
+  const DWORD start = GetTickCount();
+  for (int k = 1; k <= 10 && clip.top < clip.bottom; k++) {
+    const int32_t step = k * added / 10 - (k - 1) * added / 10;
+    if (step > 0) {
+      ScrollWindowEx(view->textWindow, 0, step * pitch, &clip, &clip, nullptr, nullptr, SW_INVALIDATE);
+      UpdateWindow(view->textWindow);
+    }
+    clip.top += pitch;
+    if (GetTickCount() - start < 200) Sleep(2);
+  }
+}
+
 }  // namespace
 
 int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redrawMode, const char* foldInfo,
                     int keepLineEnds, int keepEscapes) {
-  (void)foldInfo;
   CText* t = e->text;
   TextPageStore* s = t->store;
   TextView* v = e->caret;
@@ -166,6 +218,23 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   const uint32_t kChunk = 4185;
   char scratch[8192];
   Converter conv = {t, keepEscapes, scratch, 0, sizeof scratch, 0};
+  SettingsRecord* settings = EditSettings(e);
+  JisPaste jis = {};
+  jis.on = settings && (settings->fields.env.AutoJisPaste[0] & 1);
+  // Lines of the text ended by a break that were hidden in a fold when they were copied:
+  // runs of them, as (first, last) line indexes from the start of the text.
+  const char* fold = foldInfo && *foldInfo ? foldInfo : nullptr;
+  uint32_t* hiddenRuns = nullptr;
+  uint32_t runCount = 0;
+  if (fold) {
+    hiddenRuns = static_cast<uint32_t*>(
+        CheckedAlloc(LMEM_FIXED, (uint32_t)(strlen(fold) / 2 + 1) * 2 * sizeof(uint32_t), __FILE__, __LINE__));
+    if (!hiddenRuns) fold = nullptr;   // the text still goes in, unfolded
+  }
+  int foldOpen = 0;
+  uint32_t foldFirst = 0;
+  const int animate = AnimationAllowed(e, redrawMode);
+  const int32_t caretScreenRow = animate && v ? v->nScreenRow : 0;
   int ok = 1;
   int breaks = 0;
   uint32_t lastLineBytes = 0;    // bytes of the last line of the text (after its last break)
@@ -205,6 +274,13 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         }
         p++;
       }
+    } else if (jis.active || (jis.on && IsJisStart(p))) {
+      if (!jis.active) {
+        InitIso2022JpCodec(&jis.codec, 0, nullptr);
+        jis.active = 1;
+      }
+      PutDecoded(&conv, &jis, p);
+      p++;
     } else {
       p += ConvertOne(&conv, p);
     }
@@ -224,10 +300,27 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         if (!ReserveSpareRows(t, cur, 64)) ok = 0;
       }
       if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
+      if (fold) {
+        const int hidden = *fold == '1';
+        if (!foldOpen && hidden) {
+          foldOpen = 1;
+          foldFirst = (uint32_t)breaks;
+        } else if (foldOpen && !hidden) {
+          hiddenRuns[2 * runCount] = foldFirst;
+          hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
+          foldOpen = 0;
+        }
+        if (*++fold == 0) fold = nullptr;
+      }
       cur++;
       breaks++;
       lastLineBytes = 0;
     }
+  }
+  if (jis.active) conv.used += (uint32_t)FlushIso2022Jp(&jis.codec, 0, reinterpret_cast<unsigned char*>(conv.out + conv.used));
+  if (foldOpen && breaks > 0) {
+    hiddenRuns[2 * runCount] = foldFirst;
+    hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
   }
   if (ok && conv.used) {
     if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
@@ -267,11 +360,26 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   int32_t added = s->rowCount - rowsBefore;
   if (v) SetCaretRowCol(v, r0, c0);
   EditFixPositions(e, r0, c0, added);
+  // The folds come back over the rows their lines have now.
+  if (runCount)
+    if (FoldList* folds = TextFoldList(t))
+      for (uint32_t i = 0; i < runCount; i++) {
+        const uint32_t first = LineNumberToRow(t, startLine + hiddenRuns[2 * i]);
+        const uint32_t next = LineNumberToRow(t, startLine + hiddenRuns[2 * i + 1] + 1);
+        if (next > first && !FoldInfoAdd(folds, first, next - 1)) break;
+      }
+  CheckedFree(hiddenRuns, __FILE__, __LINE__);
   if (!ok) e->pendingRepaint |= REPAINT_ALL;
   if (redrawMode == INSERT_SILENT) {
     ClearColorStateOfLine(t, r0);
     ClearColorStateOfLine(t, r1);
     return ok;
+  }
+  if (animate && added > 1 && v) {
+    const int32_t visible = e->view->geometry.visibleRows;
+    const int32_t below = caretScreenRow + added;
+    if (below < visible && (EditPasteCursorFix(e) || below < visible - v->nMarginBottom))
+      AnimateInsertedRows(e, caretScreenRow, added);
   }
   ClearColorStateOfLine(t, r0);
   if (added || breaks) {

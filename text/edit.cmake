@@ -10,7 +10,7 @@ add_library(twedit STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UndoExec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reflow.cpp)
-target_link_libraries(twedit PUBLIC twcaret twtext twconfig twplatform)
+target_link_libraries(twedit PUBLIC twcaret twtext twcodecs twconfig twplatform)
 target_compile_options(twedit PRIVATE -O2)
 
 tw_add_test(EditTests

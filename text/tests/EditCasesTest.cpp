@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "text/Folds.h"
+#include "text/Rows.h"
 #include "text/TextSave.h"
 #include "text/tests/EditTestSupport.h"
 
@@ -149,6 +151,55 @@ TEST_F(EditCases, BoxDelete) {
   EXPECT_EQ("adef\na\nadef\n", Doc());
   UndoExecute(u);
   EXPECT_EQ("abcdef\nab\nabcdef\n", Doc());
+}
+
+// Text copied from a mail in ISO-2022-JP: with the setting on, from the first ESC $ B the
+// text is decoded into Shift-JIS (line breaks stay breaks); off, the bytes go in as they are.
+TEST_F(EditCases, IsoJisPasteDecodesFromTheFirstEscape) {
+  const std::string mail = "Re: \x1b$B$\"4A;z\x1b(B ok\r\n\x1b$B$J\x1b(B";
+  struct Case {
+    int setting;
+    std::string want;
+  } cases[] = {
+      {1, "Re: " SJ_A SJ_KAN SJ_JI " ok\n" SJ_NA "\n"},
+      {0, "Re: \x1b$B$\"4A;z\x1b(B ok\n\x1b$B$J\x1b(B\n"},
+  };
+  for (const Case& c : cases) {
+    Text("\n");
+    env().AutoJisPaste[0] = static_cast<uint8_t>(c.setting);
+    ASSERT_EQ(1, InsertTextBlock(e, mail.c_str(), INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0));
+    EXPECT_EQ(c.want, Doc()) << "setting " << c.setting;
+    TearDown();
+    SetUp();
+  }
+  env().AutoJisPaste[0] = 0;
+}
+
+// Lines that were folded when they were copied are folded again where they go in; a run
+// still open at the text's last break ends with the last inserted line.
+TEST_F(EditCases, FoldInformationFoldsTheInsertedLines) {
+  struct Case {
+    const char* info;
+    std::vector<std::pair<uint32_t, uint32_t>> hidden;   // line numbers, inclusive
+  } cases[] = {
+      {"0110", {{3, 4}}},
+      {"1001", {{2, 2}, {5, 5}}},
+      {"0", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Text("top\nend\n");
+    Put(1, 0);
+    ASSERT_EQ(1, InsertTextBlock(e, "a\nb\nc\nd\n", INSERT_ANY_BREAK, INSERT_NORMAL, c.info, 0, 0));
+    ASSERT_EQ("top\na\nb\nc\nd\nend\n", Doc()) << c.info;
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    FoldList* f = doc->t->folds;
+    for (int32_t i = 0; f && i < f->count; i++)
+      got.push_back({RowToLineNumber(doc->t, f->entries[i].firstRow), RowToLineNumber(doc->t, f->entries[i].lastRow)});
+    EXPECT_EQ(c.hidden, got) << c.info;
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
