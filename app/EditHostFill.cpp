@@ -5,6 +5,7 @@
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "window/DispatchSelection.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -57,6 +58,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->scheduleRelayout = ScheduleRelayout;
   host->undoStatesChanged = UndoStates;
   host->copySelection = CopyForCut;
+  host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
 }
 
 void BindWindowEditing(EditorInstance* instance) {

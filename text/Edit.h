@@ -77,6 +77,9 @@ struct EditState {
   int32_t typedCount;
   int32_t nestedEdits;            // raised around nested undo steps: no update event
   int32_t cursorFixOverride;      // 0 PasteCursorFix as set, 1 off, 2 on (undo replays)
+  uint8_t multiMode;              // the selection was turned into ranges, one per line
+  uint8_t rangesEmpty;            // 0 some range has text, 1 all are empty, 2 not known
+  uint8_t rangeBatch;             // the ranges are being edited one after another
 
   // --- boundary: the parts of the window the edits work on; EditBind sets them
   CText* text;
@@ -122,6 +125,9 @@ struct EditHost {
   int (*copySelection)(EditHost* host, int append);
   // The input method's composition window follows the caret. Null: nothing.
   void (*imeFollowCaret)(EditHost* host);
+  // The edit put the selection somewhere else (the ranges of a multiple selection were
+  // edited): the window's copies of it follow. Null: nothing.
+  void (*selectionMoved)(EditHost* host);
 };
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.
@@ -189,6 +195,29 @@ void DeleteRowCommand(EditState* e, int kind);
 void DeleteToLineEnd(EditState* e);
 void DeleteToLineStart(EditState* e);
 void UndoSaveRangeText(EditState* e, int caretAtEnd);
+
+// --- the multiple selection: ranges of colour-marker layer 15 ---------------------------
+// 1 when ranges exist for the next command. While a macro runs (unless ignoreMacro) the
+// ranges are dropped and the answer is 0.
+int IsSelectionActive(EditState* e, int ignoreMacro);
+// The selection joins the ranges: whole, one range per row of a box, or with perLine one
+// range per logical line.
+void SelectionToMarkers(EditState* e, int perLine);
+int AreRangesEmpty(EditState* e);
+// The caret and an empty selection on the start of range `index` (-1: the caret's range).
+void CaretToRange(EditState* e, int32_t index);
+// '\'' moves every range's start to its end, '%' every end to its start.
+void CollapseRanges(EditState* e, char which);
+// The text of every range goes (one undo group); the ranges stay, empty.
+void DeleteAllRanges(EditState* e, int noFinalRepaint);
+// Delete (0) or Backspace (1) at every range.
+void DeleteAtAllRanges(EditState* e, int backward);
+// The text replaces every range's text; the ranges end up empty after it.
+int InsertAtAllRanges(EditState* e, const char* text);
+int InsertNewlineAtAllRanges(EditState* e);
+// Overwrite-mode typing at every range: the ranges' text goes, then the character
+// overwrites the one at each range's start.
+void TypeCharAtAllRanges(EditState* e, uint32_t character, int asEscape);
 
 // --- typing ------------------------------------------------------------------------------
 // character: a byte, a double-byte character (lead in bits 8-15), or with asEscape a UTF-16

@@ -100,6 +100,12 @@ void UndoSaveRangeText(EditState* e, int caretAtEnd) {
 }
 
 void DeleteSelection(EditState* e) {
+  if (!e->rangeBatch && IsSelectionActive(e, 0)) {
+    SelectionToMarkers(e, 0);
+    if (IsDocReadOnly(e)) EditBeep(e);
+    else DeleteAllRanges(e, 0);
+    return;
+  }
   uint32_t r0, r1;
   int32_t c0, c1;
   if (!EditSelectionRange(e, &r0, &c0, &r1, &c1) || IsDocReadOnly(e)) {
@@ -234,6 +240,11 @@ void DeleteCharAtCaret(EditState* e, int kind) {
 }
 
 void BackspaceCommand(EditState* e) {
+  if (!e->rangeBatch && IsSelectionActive(e, 0)) {
+    DeleteAtAllRanges(e, 1);
+    if (e->typedCount > 0) e->typedCount--;
+    return;
+  }
   if (!CheckSelection(e)) return;
   TextView* v = e->caret;
   if (v->nRow == 0 && v->nCol == 0) {

@@ -404,6 +404,7 @@ void RefreshRangeEndRows(EditState* e) {
 }
 
 int InsertStringAtCaret(EditState* e, const char* text) {
+  if (!e->rangeBatch && IsSelectionActive(e, 0)) return InsertAtAllRanges(e, text);
   if (e->selectionExists) DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return 0;
   SearchAreaRange area;

@@ -269,6 +269,10 @@ int ComputeCloseBraceIndent(EditState* e) {
 }
 
 void InsertNewline(EditState* e) {
+  if (!e->rangeBatch && IsSelectionActive(e, 0)) {
+    InsertNewlineAtAllRanges(e);
+    return;
+  }
   DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return;
   TextView* v = e->caret;

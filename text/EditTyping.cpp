@@ -169,6 +169,14 @@ int FillFreeCursorGap(EditState* e) {
 
 void InsertCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   NoteTyped(e, ch, asEscape);
+  if (!e->rangeBatch && !asEscape && IsSelectionActive(e, 0)) {
+    char bytes[3] = {};
+    if (ch > 0xFF) bytes[0] = (char)(ch >> 8), bytes[1] = (char)ch;
+    else bytes[0] = (char)ch;
+    InsertAtAllRanges(e, bytes);
+    e->typedCount++;
+    return;
+  }
   if (e->selectionExists && e->box && !asEscape) {
     SettingsRecord* s = EditSettings(e);
     (void)s;
@@ -246,6 +254,10 @@ void InsertCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
 
 void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   NoteTyped(e, ch, asEscape);
+  if (!e->rangeBatch && IsSelectionActive(e, 0)) {
+    TypeCharAtAllRanges(e, ch, asEscape);
+    return;
+  }
   DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return;
   FillFreeCursorGap(e);

@@ -121,3 +121,10 @@ int CopyLayerToMultiSelection(CText* t, int layer, uint32_t textColor, uint32_t 
   t->markerLayersExist = 1;
   return 1;
 }
+
+namespace {
+uint32_t g_lastMarkerId;
+}
+
+uint32_t NextColorMarkerId() { return ++g_lastMarkerId; }
+uint32_t* ColorMarkerIdCounter() { return &g_lastMarkerId; }

@@ -38,6 +38,9 @@ int32_t FindMarkerTarget(ColorMarkerList* list, uint32_t* line, uint32_t* offset
                          uint32_t id);
 // Frees the layer's markers; 1 when it held any. The document's layer flag follows.
 int FreeMarkerLayer(CText* text, int layer);
+// Marker identifiers come from one counter of the process; the first is 1.
+uint32_t NextColorMarkerId();
+uint32_t* ColorMarkerIdCounter();
 // The multi-range selection (layer 15) becomes a copy of the layer's ranges in the given
 // colours, each with an identifier from *nextId; 0 when the layer is empty or memory ran out.
 int CopyLayerToMultiSelection(CText* text, int layer, uint32_t textColor, uint32_t backColor, uint32_t style,

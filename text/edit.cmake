@@ -6,6 +6,7 @@ add_library(twedit STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditInsert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditDelete.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditTyping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditMulti.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditNewline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UndoExec.cpp

@@ -38,7 +38,6 @@ enum {
 // Key-macro codes of the marker walk and of the layer selection.
 constexpr uint8_t kCodeNextMarker = 154, kCodePreviousMarker = 155, kCodeSelectMarkers = 197;
 
-uint32_t g_lastMarkerId;
 
 CText* Text(EditorInstance* instance) { return &instance->doc.text; }
 
@@ -122,7 +121,7 @@ int AddOverBox(EditorInstance* instance, uint32_t r0, int32_t c0, uint32_t r1, i
 
 }  // namespace
 
-uint32_t NextMarkerId() { return ++g_lastMarkerId; }
+uint32_t NextMarkerId() { return NextColorMarkerId(); }
 
 void DefaultColorMarkerSettings(ColorMarkerSettings* s) {
   s->textOn = 1, s->textColour = 0xFFFFFF, s->backOn = 1, s->backColour = 0xFF;
@@ -350,22 +349,27 @@ namespace {
 // The layer's markers become the multi-range selection; the caret's range is the selection.
 void SelectLayer(EditorInstance* instance, int layer) {
   CText* t = Text(instance);
-  const ColorEntry& selection = ColourEntry(instance, 17);
-  const uint32_t style = selection.style == 11 ? MARKER_NO_STYLE : selection.style;
-  if (!CopyLayerToMultiSelection(t, layer, selection.text, selection.back, style, &g_lastMarkerId)) {
+  ColorMarkerList* from = MarkerLayerList(t, layer, 0);
+  if (!from || from->count <= 0 || layer == MARKER_LAYER_MULTI_SELECTION) {
     Fail(instance);
     return;
   }
-  ColorMarkerList* ranges = MarkerLayerList(t, MARKER_LAYER_MULTI_SELECTION, 0);
   TextView* v = &instance->caret;
   uint32_t line = v->nRow, offset = static_cast<uint32_t>(v->nCol);
   TextRowColToLineCol(t, &line, &offset);
-  const COLORMARKER_INFO& m = ranges->entries[ColorMarkerFind(ranges, line, offset, nullptr)];
+  const COLORMARKER_INFO m = from->entries[ColorMarkerFind(from, line, offset, nullptr)];
   uint32_t r0 = m.startLine, c0 = m.startOffset, r1 = m.endLine, c1 = m.endOffset;
   TextLineColToRowCol(t, &r0, &c0);
   TextLineColToRowCol(t, &r1, &c1);
+  // The old selection and its ranges go first: cancelling frees the range layer.
   CancelSelectionNow(instance);
   SelectRange(instance, r0, static_cast<int32_t>(c0), r1, static_cast<int32_t>(c1));
+  const ColorEntry& selection = ColourEntry(instance, 17);
+  const uint32_t style = selection.style == 11 ? MARKER_NO_STYLE : selection.style;
+  if (!CopyLayerToMultiSelection(t, layer, selection.text, selection.back, style, ColorMarkerIdCounter())) {
+    Fail(instance);
+    return;
+  }
   MoveCaretTo(v, r0, static_cast<int32_t>(c0), PLACE_SCROLL);
   RedrawAll(instance);
 }

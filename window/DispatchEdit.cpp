@@ -109,13 +109,21 @@ void Paste(EditorInstance* instance, int withReference) {
   PasteCommand(Edit(instance), &instance->clipHost, withReference);
 }
 
+// With a multiple selection whose ranges are empty (carets), Delete and Backspace work at
+// every range; with text in the ranges, that text goes.
+bool RangesAreCarets(EditorInstance* instance) {
+  EditState* e = Edit(instance);
+  return IsSelectionActive(e, 0) && AreRangesEmpty(e);
+}
+
 void DeleteKey(EditorInstance* instance) {
-  if (HasSelection(instance)) DeleteSelection(Edit(instance));
+  if (RangesAreCarets(instance)) DeleteAtAllRanges(Edit(instance), 0);
+  else if (HasSelection(instance)) DeleteSelection(Edit(instance));
   else DeleteCharAtCaret(Edit(instance), 0);
 }
 
 void Backspace(EditorInstance* instance) {
-  if (HasSelection(instance)) DeleteSelection(Edit(instance));
+  if (!RangesAreCarets(instance) && HasSelection(instance)) DeleteSelection(Edit(instance));
   else BackspaceCommand(Edit(instance));
 }
 
@@ -252,6 +260,14 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       return 1;
     case CMD_SELECT_ALL:
       SelectAllText(instance);
+      return 1;
+    case CMD_TO_MULTI_SELECT:
+      // The selection becomes ranges, one per line, which typing then edits together.
+      if (HasSelection(instance) && !IsSelectionActive(Edit(instance), 0)) {
+        SelectionToMarkers(Edit(instance), 1);
+        ShowSelectionChange(instance);
+        if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+      }
       return 1;
     case CMD_COPY:
       if (!RunLineOptionCopyCut(instance, command)) Copy(instance);

@@ -5,6 +5,7 @@
 #include "draw/SelectionRepaint.h"
 #include "highlight/ColorView.h"
 #include "text/CaretPlace.h"
+#include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "window/Toolbar.h"
 
@@ -90,6 +91,11 @@ void SelectionFollowCaret(EditorInstance* instance) {
 void CancelSelectionNow(EditorInstance* instance) {
   EditState* e = &instance->editing;
   ViewDrawState* view = &instance->view;
+  // The ranges of a multiple selection end with it.
+  if (instance->doc.text.store && FreeMarkerLayer(&instance->doc.text, MARKER_LAYER_MULTI_SELECTION)) {
+    e->multiMode = 0;
+    if (view->textWindow) InvalidateRect(view->textWindow, nullptr, FALSE);
+  }
   const bool had = e->selectionExists || view->selectionShown;
   if (e->selectionExists) EditClearSelection(e);
   instance->input.keyboardSelection = 0;

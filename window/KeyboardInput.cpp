@@ -267,7 +267,8 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
 void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
   EditState* e = &instance->editing;
   instance->program->syncEditState(instance);
-  if (e->selectionExists && !e->box) DeleteSelectionIfEditable(e);
+  // With several ranges the typing itself replaces their text, in the same undo step.
+  if (e->selectionExists && !e->box && !IsSelectionActive(e, 0)) DeleteSelectionIfEditable(e);
   if (asEscape) {
     if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
     else InsertCharAtCaret(e, character, 1);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "text/Folds.h"
+#include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "text/TextSave.h"
 #include "text/tests/EditTestSupport.h"
@@ -197,6 +200,68 @@ TEST_F(EditCases, FoldInformationFoldsTheInsertedLines) {
     for (int32_t i = 0; f && i < f->count; i++)
       got.push_back({RowToLineNumber(doc->t, f->entries[i].firstRow), RowToLineNumber(doc->t, f->entries[i].lastRow)});
     EXPECT_EQ(c.hidden, got) << c.info;
+    TearDown();
+    SetUp();
+  }
+}
+
+// A multiple selection: ranges of the range layer, in (1-based line, offset).
+struct MultiCase {
+  const char* what;
+  std::vector<std::vector<uint32_t>> ranges;   // {line, offset, end line, end offset}
+  std::function<void(EditState*)> act;
+  const char* after;
+  std::vector<std::vector<uint32_t>> rangesAfter;
+};
+
+// Typing, Enter, Delete and Backspace act at every range in one undo step, and the ranges
+// follow the text: they end up empty after what was typed.
+TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
+  const char* original = "ab cd\nef gh\nij\n";
+  const MultiCase cases[] = {
+      {"typing at three carets", {{1, 2, 1, 2}, {2, 2, 2, 2}, {3, 0, 3, 0}}, [](EditState* e) { InsertCharAtCaret(e, 'X', 0); },
+       "abX cd\nefX gh\nXij\n", {{1, 3, 1, 3}, {2, 3, 2, 3}, {3, 1, 3, 1}}},
+      {"typing over two ranges", {{1, 0, 1, 2}, {2, 3, 2, 5}}, [](EditState* e) { InsertCharAtCaret(e, 'Z', 0); },
+       "Z cd\nef Z\nij\n", {{1, 1, 1, 1}, {2, 4, 2, 4}}},
+      {"a string", {{1, 2, 1, 2}, {2, 2, 2, 2}}, [](EditState* e) { InsertStringAtCaret(e, "--"); },
+       "ab-- cd\nef-- gh\nij\n", {{1, 4, 1, 4}, {2, 4, 2, 4}}},
+      {"Enter", {{1, 2, 1, 2}, {2, 2, 2, 2}}, [](EditState* e) { InsertNewline(e); },
+       "ab\n cd\nef\n gh\nij\n", {{2, 0, 2, 0}, {4, 0, 4, 0}}},
+      {"Delete", {{1, 2, 1, 2}, {2, 0, 2, 0}, {3, 1, 3, 1}}, [](EditState* e) { DeleteAtAllRanges(e, 0); },
+       "abcd\nf gh\ni\n", {{1, 2, 1, 2}, {2, 0, 2, 0}, {3, 1, 3, 1}}},
+      {"Delete joins at a line end", {{1, 5, 1, 5}, {2, 5, 2, 5}}, [](EditState* e) { DeleteAtAllRanges(e, 0); },
+       "ab cdef ghij\n", {{1, 5, 1, 5}, {1, 10, 1, 10}}},
+      {"Backspace", {{1, 2, 1, 2}, {2, 0, 2, 0}, {3, 1, 3, 1}}, [](EditState* e) { BackspaceCommand(e); },
+       "a cdef gh\nj\n", {{1, 1, 1, 1}, {1, 4, 1, 4}, {2, 0, 2, 0}}},
+      {"two carets at one place delete once", {{1, 1, 1, 1}, {1, 1, 1, 1}}, [](EditState* e) { DeleteAtAllRanges(e, 0); },
+       "a cd\nef gh\nij\n", {{1, 1, 1, 1}}},
+      {"deleting the ranges' text", {{1, 0, 1, 2}, {2, 3, 2, 5}, {3, 0, 3, 1}}, [](EditState* e) { DeleteSelection(e); },
+       " cd\nef \nj\n", {{1, 0, 1, 0}, {2, 3, 2, 3}, {3, 0, 3, 0}}},
+      {"overwriting", {{1, 0, 1, 0}, {2, 1, 2, 1}}, [](EditState* e) { OverwriteCharAtCaret(e, 'Q', 0); },
+       "Qb cd\neQ gh\nij\n", {{1, 1, 1, 1}, {2, 2, 2, 2}}},
+  };
+  for (const MultiCase& c : cases) {
+    Text(original);
+    ColorMarkerList* layer = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 1);
+    ASSERT_NE(nullptr, layer);
+    for (const auto& r : c.ranges) {
+      ASSERT_TRUE(GrowColorMarkerList(layer));
+      layer->entries[layer->count - 1] = {r[0], r[1], r[2], r[3], MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
+                                          NextColorMarkerId()};
+    }
+    doc->t->markerLayersExist = 1;
+    ASSERT_EQ(1, IsSelectionActive(e, 0)) << c.what;
+    c.act(e);
+    EXPECT_EQ(c.after, Doc()) << c.what;
+    std::vector<std::vector<uint32_t>> got;
+    if (ColorMarkerList* now = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 0))
+      for (int32_t i = 0; i < now->count; i++) {
+        const COLORMARKER_INFO& m = now->entries[i];
+        got.push_back({m.startLine, m.startOffset, m.endLine, m.endOffset});
+      }
+    EXPECT_EQ(c.rangesAfter, got) << c.what;
+    UndoExecute(u);
+    EXPECT_EQ(original, Doc()) << c.what << ": one undo takes it all back";
     TearDown();
     SetUp();
   }

@@ -247,4 +247,33 @@ TEST_F(CoreCommands, TheRulerQueryAnswersButTakesNoForeignPointer) {
   EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the editor lives";
 }
 
+// A selection over two lines made into ranges, one per line: a typed character replaces
+// the text of both, the file saved holds both edits, and one undo takes them back.
+TEST_F(CoreCommands, TypingGoesIntoEveryRangeOfAMultipleSelection) {
+  auto onDisk = [&] {
+    Command(CMD_SAVE);
+    std::string bytes;
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    char buffer[256];
+    DWORD got = 0;
+    if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return bytes;
+  };
+  const std::string original = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
+  // From "inner a" to just before "inner b".
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nhead\r\n  X\r\nXinner b\r\nnext line\r\n", onDisk());
+  Command(CMD_UNDO);
+  EXPECT_EQ(original, onDisk()) << "one undo takes both edits back";
+}
+
 }  // namespace
