@@ -77,8 +77,48 @@ void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t
   if (redrawMode == 1) FlushEditRedraw(e, row, col);
 }
 
+namespace {
+
+// With smooth editing a deletion of a few rows on screen is taken away from its end in nine
+// steps, each shown, within about 100 ms of pauses.
+bool PacedDeletion(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1) {
+  SettingsRecord* settings = EditSettings(e);
+  ViewDrawState* view = e->view;
+  if (!settings || !(settings->fields.env.SmoothEdit[0] & 1) || e->macroRunning || !view || !view->textWindow ||
+      ViewIsVertical(view) || view->geometry.textColumns > 1)
+    return false;
+  const int32_t rows = (int32_t)(r1 - r0) + 1;
+  const int32_t visible = view->geometry.visibleRows;
+  if (rows <= 1 || rows >= visible || r0 < view->topRow || (int64_t)r1 >= (int64_t)view->topRow + visible - 1) return false;
+  CText* t = e->text;
+  // Where each step starts, in (line, offset), which the steps behind it do not move.
+  const int32_t skip = c0 != 0 ? 1 : 0;
+  uint32_t lines[9], offsets[9], endLine, endOffset;
+  EditLineOf(t, r1, c1, &endLine, &endOffset);
+  for (int k = 0; k < 9; k++) {
+    const int64_t row = (int64_t)r1 - (int64_t)k * (rows - skip) / 8;
+    if (row <= (int64_t)r0 + skip) EditLineOf(t, r0, c0, &lines[k], &offsets[k]);
+    else EditLineOf(t, (uint32_t)row, 0, &lines[k], &offsets[k]);
+  }
+  const DWORD start = GetTickCount();
+  for (int k = 0; k < 9; k++) {
+    const uint32_t toLine = k ? lines[k - 1] : endLine, toOffset = k ? offsets[k - 1] : endOffset;
+    if (lines[k] == toLine && offsets[k] == toOffset) continue;
+    uint32_t fromRow, toRow;
+    int32_t fromCol, toCol;
+    EditRowOf(t, lines[k], offsets[k], &fromRow, &fromCol);
+    EditRowOf(t, toLine, toOffset, &toRow, &toCol);
+    DeleteRangeCore(e, fromRow, toRow, fromCol, toCol, 1, 1, 0);
+    UpdateWindow(view->textWindow);
+    if (GetTickCount() - start < 100) Sleep(1);
+  }
+  return true;
+}
+
+}  // namespace
+
 void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redraw, int fixPositions) {
-  DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
+  if (!redraw || !PacedDeletion(e, r0, r1, c0, c1)) DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
   if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
   if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
 }

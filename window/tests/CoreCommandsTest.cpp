@@ -120,6 +120,18 @@ class CoreCommands : public ::testing::Test {
       if (test(n = PixelsOf(colour))) break;
     return n;
   }
+  // Saves the document and reads the file back.
+  std::string SavedBytes() {
+    Command(CMD_SAVE);
+    std::string bytes;
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    char buffer[256];
+    DWORD got = 0;
+    if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return bytes;
+  }
   HWND FindOwnDialog(const WCHAR* title) {
     for (int i = 0; i < 100; ++i) {
       HWND found = nullptr;
@@ -250,17 +262,6 @@ TEST_F(CoreCommands, TheRulerQueryAnswersButTakesNoForeignPointer) {
 // A selection over two lines made into ranges, one per line: a typed character replaces
 // the text of both, the file saved holds both edits, and one undo takes them back.
 TEST_F(CoreCommands, TypingGoesIntoEveryRangeOfAMultipleSelection) {
-  auto onDisk = [&] {
-    Command(CMD_SAVE);
-    std::string bytes;
-    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    char buffer[256];
-    DWORD got = 0;
-    if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    return bytes;
-  };
   const std::string original = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
   // From "inner a" to just before "inner b".
   Command(CMD_CURSOR_DOWN);
@@ -271,9 +272,40 @@ TEST_F(CoreCommands, TypingGoesIntoEveryRangeOfAMultipleSelection) {
   Command(CMD_CURSOR_DOWN);
   Command(CMD_TO_MULTI_SELECT);
   SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
-  EXPECT_EQ("one two three four\r\nhead\r\n  X\r\nXinner b\r\nnext line\r\n", onDisk());
+  EXPECT_EQ("one two three four\r\nhead\r\n  X\r\nXinner b\r\nnext line\r\n", SavedBytes());
   Command(CMD_UNDO);
-  EXPECT_EQ(original, onDisk()) << "one undo takes both edits back";
+  EXPECT_EQ(original, SavedBytes()) << "one undo takes both edits back";
+}
+
+// Smooth editing takes a deletion of several rows away in steps and slides the rows below
+// a pasted block down: the text that results is the same.
+class SmoothEditing : public CoreCommands {
+ protected:
+  void SetUp() override {
+    if (HKEY env = OpenSettingsKey("Env", 1)) {
+      WriteSettingDword(env, "SmoothEdit", 1);
+      CloseSettingsKey(env);
+    }
+    CoreCommands::SetUp();
+  }
+  void TearDown() override {
+    CoreCommands::TearDown();
+    if (HKEY env = OpenSettingsKey("Env", 1)) {
+      RegDeleteValueA(env, "SmoothEdit");
+      CloseSettingsKey(env);
+    }
+  }
+};
+
+TEST_F(SmoothEditing, CutAndPasteOfSeveralRowsKeepTheText) {
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_BEGIN_SELECTION);
+  for (int i = 0; i < 3; ++i) Command(CMD_CURSOR_DOWN);
+  Command(CMD_CUT);
+  EXPECT_EQ("one two three four\r\nnext line\r\n", SavedBytes());
+  Command(CMD_BOTTOM_OF_FILE);
+  Command(CMD_PASTE);
+  EXPECT_EQ("one two three four\r\nnext line\r\nhead\r\n  inner a\r\n  inner b\r\n", SavedBytes());
 }
 
 }  // namespace
