@@ -2,6 +2,7 @@
 
 #include "config/SettingsRecord.h"
 #include "draw/ViewDrawState.h"
+#include "highlight/ColorRuns.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
 #include "text/CharClass.h"
@@ -185,6 +186,20 @@ int FindBlockIndent(EditState* e, int anyCharacter) {
   }
 }
 
+namespace {
+
+// Whether the byte at `offset` of logical line `line` is coloured as a comment.
+bool IsCommentByte(EditState* e, uint32_t line, int offset) {
+  CaretHost* host = e->caret ? e->caret->host : nullptr;
+  if (!host || !host->colorAttrAt) return false;
+  uint32_t row;
+  int32_t col;
+  EditRowOf(e->text, line, (uint32_t)offset, &row, &col);
+  return (host->colorAttrAt(host, row, col) & CLASS_MASK) == CLASS_COMMENT;
+}
+
+}  // namespace
+
 int ComputeLineIndent(EditState* e, int flags, char* dest, int destSize, int* width) {
   CText* t = e->text;
   TextView* v = e->caret;
@@ -197,10 +212,31 @@ int ComputeLineIndent(EditState* e, int flags, char* dest, int destSize, int* wi
   EditLineOf(t, v->nRow, v->nCol, &line, &offset);
   int upTo = (int)offset < n ? (int)offset : n;
   if (flags & INDENT_SMART_C) {
+    // The last code before the caret: blanks and a trailing comment are passed over, back
+    // into earlier lines when the comment began there.
+    char code[4096];
+    memcpy(code, b, (size_t)n + 1);
+    uint32_t codeLine = line;
     int i = upTo;
-    while (i > 0 && (b[i - 1] == ' ' || b[i - 1] == '\t')) i--;
-    if (i > 0 && b[i - 1] == '{' && !IsInsideMultiByte(t, b, i - 1)) {
+    for (int lines = 0; lines < 1000; lines++) {
+      while (i > 0 && (code[i - 1] == ' ' || code[i - 1] == '\t' || IsCommentByte(e, codeLine, i - 1))) i--;
+      if (i > 0 || codeLine <= 1 || !IsCommentByte(e, codeLine, 0)) break;
+      codeLine--;
+      i = LineBytes(t, LineNumberToRow(t, codeLine), code, sizeof code);
+    }
+    if (i > 0 && code[i - 1] == '{' && !IsInsideMultiByte(t, code, i - 1)) {
+      // The block's level is that of the line holding the "{", which a comment may have
+      // put lines above the caret.
+      const uint32_t caretRow = v->nRow;
+      const int32_t caretCol = v->nCol;
+      if (codeLine != line) {
+        uint32_t braceRow;
+        int32_t braceCol;
+        EditRowOf(t, codeLine, (uint32_t)i, &braceRow, &braceCol);
+        SetCaretRowCol(v, braceRow, braceCol);
+      }
       int level = FindBlockIndent(e, 0);
+      if (codeLine != line) SetCaretRowCol(v, caretRow, caretCol);
       if (level >= 0) {
         int count = level + 1;
         if (g_switchBlock && s && s->fields.env.SwitchNo) count = level;

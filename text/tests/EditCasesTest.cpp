@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "highlight/ColorRuns.h"
 #include "text/Folds.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
@@ -73,6 +75,50 @@ TEST_F(EditCases, EnterIndentation) {
 }
 
 // A "}" typed on a blank line moves out to the block's opening line, as one undo step.
+std::pair<int, int> g_commentFrom, g_commentTo;
+
+// Smart indentation looks past a comment after the "{", also one that began on a line
+// before the caret's: the comment is what the colouring marks as one.
+TEST_F(EditCases, SmartIndentLooksPastATrailingComment) {
+  struct Case {
+    const char* before;   // the caret at '|'; the comment from the first '/' on
+    const char* after;
+  } cases[] = {
+      {"\tif (a) { // go|\n", "\tif (a) { // go\n\t\t|\n"},
+      {"\tif (a) { /* one\n  two */ |\n", "\tif (a) { /* one\n  two */ \n\t\t|\n"},
+      {"\tif (a) // {|\n", "\tif (a) // {\n\t|\n"},
+  };
+  for (const Case& c : cases) {
+    std::string before = c.before;
+    const size_t at = before.find('|');
+    before.erase(at, 1);
+    Text(before);
+    // Comment bytes: from the first '/' to the "*/" that closes it, or to the line's end,
+    // as (row, column): the lines are short, each one row.
+    auto rowCol = [&](size_t pos) {
+      const size_t lineStart = before.rfind('\n', pos ? pos - 1 : 0);
+      const int row = (int)std::count(before.begin(), before.begin() + (long)pos, '\n');
+      const int col = (int)(lineStart == std::string::npos || row == 0 ? pos : pos - lineStart - 1);
+      return std::make_pair(row, col);
+    };
+    const size_t close = before.find("*/");
+    g_commentFrom = rowCol(before.find('/'));
+    g_commentTo = rowCol(close == std::string::npos ? before.find('\n') : close + 2);
+    caretHost.colors = [](uint32_t row, int column) -> uint32_t {
+      const std::pair<int, int> at = {(int)row, column};
+      return at >= g_commentFrom && at < g_commentTo ? CLASS_COMMENT : 0;
+    };
+    config().more.Indent = INDENT_AUTO | INDENT_SMART_C;
+    CaretAt(at);
+    InsertNewline(e);
+    std::string got = Doc();
+    got.insert(CaretOffset(), "|");
+    EXPECT_EQ(c.after, got) << c.before;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(EditCases, CloseBraceOutdent) {
   Text("\tif (a) {\n\t\tx;\n\t\t\n");
   config().more.Indent = INDENT_AUTO | INDENT_SMART_C;
