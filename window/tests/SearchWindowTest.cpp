@@ -94,6 +94,18 @@ class SearchWindow : public ::testing::Test {
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 
+  // The dialog cancelled and the editor closed, so the next Start begins a new one.
+  void EndEditorAfter(HWND dialog) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    PostMessageW(frame_, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
+    CloseHandle(editor_.pi.hProcess);
+    CloseHandle(editor_.pi.hThread);
+    editor_.pi = {};
+    frame_ = nullptr;
+  }
+
   // The caret's pixel position in the text window (x, y).
   POINT Caret() { return CaretOf(text_); }
   static POINT CaretOf(HWND text) {
@@ -703,16 +715,6 @@ TEST_F(SearchWindow, TheFindDialogsSizeComesBackInTheNextEditor) {
     GetWindowRect(window, &r);
     return static_cast<int>(r.right - r.left);
   };
-  auto endEditor = [&](HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
-    PostMessageW(frame_, WM_CLOSE, 0, 0);
-    EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
-    CloseHandle(editor_.pi.hProcess);
-    CloseHandle(editor_.pi.hThread);
-    editor_.pi = {};
-    frame_ = nullptr;
-  };
 
   HWND dialog = openFind();
   ASSERT_NE(dialog, nullptr);
@@ -721,12 +723,12 @@ TEST_F(SearchWindow, TheFindDialogsSizeComesBackInTheNextEditor) {
   const int wanted = width(dialog) + 80;
   SetWindowPos(dialog, nullptr, 0, 0, wanted, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && width(dialog) != wanted;) Sleep(50);
-  endEditor(dialog);
+  EndEditorAfter(dialog);
 
   dialog = openFind();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(width(dialog), wanted) << "the next editor's find dialog lost the stored width";
-  endEditor(dialog);
+  EndEditorAfter(dialog);
 
   HKEY key = OpenSettingsKey("SearchDlg", 1);
   for (const Value& v : kept) {
@@ -759,16 +761,6 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
     Command(CMD_SELECT_HIGHLIGHTED_AREA);
     return WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
   };
-  auto closeEditor = [&](HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
-    PostMessageW(frame_, WM_CLOSE, 0, 0);
-    EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
-    CloseHandle(editor_.pi.hProcess);
-    CloseHandle(editor_.pi.hThread);
-    editor_.pi = {};
-    frame_ = nullptr;
-  };
 
   HWND dialog = openList();
   ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
@@ -776,12 +768,12 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   const int picked = startedAsFunctions ? kHighlightsRadio : kFunctionsRadio;
   SendMessageW(GetDlgItem(dialog, picked), BM_CLICK, 0, 0);
   EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED);
-  closeEditor(dialog);
+  EndEditorAfter(dialog);
 
   dialog = openList();
   ASSERT_NE(dialog, nullptr) << "command 169 opened no list window after the restart";
   EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED) << "the restarted editor lost the picked list mode";
-  closeEditor(dialog);
+  EndEditorAfter(dialog);
 
   // (A value that was missing reads as the default flags again once it is 0.)
   for (int i = 0; i < 2; ++i) {
