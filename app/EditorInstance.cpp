@@ -15,6 +15,7 @@
 #include "window/ClientAcc.h"
 #include "window/IconWorker.h"
 #include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowMacro.h"
 
 void ConstructEditorInstance(EditorInstance* instance) {
@@ -89,6 +90,7 @@ void ExitInstance(EditorInstance* instance) {
   FreeWindowSearch(instance);
   FreeWindowRunState(instance);
   FreeWindowListHost(instance);
+  FreeWindowToolbar(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);
   CloseWindowView(instance);

@@ -3,10 +3,18 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/DialogFont.h"
+#include "app/DialogRunners.h"
+#include "app/EditorProcesses.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
+#include "config/ConfigChoice.h"
 #include "config/KeyTable.h"
+#include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/Messages.h"
+#include "search/SearchCommands.h"
+#include "search/SearchMatch.h"
 #include "search/SearchState.h"
 #include "text/CaretPlace.h"
 #include "window/KeyDispatch.h"
@@ -63,6 +71,50 @@ int HighlightOn(ListHost* host) {
   return search && search->highlightOn;
 }
 
+// The list window's Find button: the find dialog over the list, which leaves the
+// window's search string set for the list's own search.
+int AskSearch(ListHost* host, HWND owner) {
+  SEARCH_STATE* search = WindowSearch(Instance(host));
+  return search ? AskSearchString(search, owner, 0) : 0;
+}
+
+// The matcher folds the text in place when case is ignored, so it works on a copy.
+int MatchSearch(ListHost* host, const char* text, int length) {
+  SEARCH_STATE* search = Instance(host)->search;
+  if (!search || !search->searchLength || length < 0) return 0;
+  char small[512];
+  char* copy = length < static_cast<int>(sizeof small) ? small : static_cast<char*>(TW_ALLOC(LMEM_FIXED, length + 1));
+  if (!copy) return 0;
+  memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = 0;
+  const int found = MatchSearchInText(search, copy, 0, nullptr, nullptr);
+  if (copy != small) TW_FREE(copy);
+  return found;
+}
+
+// The list flags belong to the configuration the live record was read from: its
+// "HilightList" value, so the next start and every editor of the type open the same list.
+void SaveListFlags(ListHost* host, uint32_t flags) {
+  EditorInstance* instance = Instance(host);
+  instance->config.live.fields.config.HilightList = flags;
+  char name[CONFIG_NAME_BYTES];
+  DocumentConfigName(&instance->config, name);
+  WriteHilightListSetting(&instance->config, name);
+  BroadcastToEditors(instance, WMX_OUTLINE_SETTINGS_CHANGED, 0);
+}
+
+void ListDialogFont(ListHost* host, HWND dialog, int item) { SetDialogFont(Instance(host), dialog, item, 0, 0); }
+void ListReleaseFont(ListHost* host) { ReleaseDialogFont(Instance(host), 0); }
+
+INT_PTR RunListDialog(ListHost* host, int id, DLGPROC proc, LPARAM param) {
+  return AppDialogBoxParam(Instance(host), id, proc, param);
+}
+
+void KeyFilter(ListHost*, int install) {
+  if (install) BeginMsgFilterHook();
+  else EndMsgFilterHook();
+}
+
 }  // namespace
 
 void FillListHost(EditorInstance* instance, ListHost* host) {
@@ -80,6 +132,13 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->keyToCommand = KeyCommand;
   host->searchString = SearchString;
   host->searchHighlightOn = HighlightOn;
+  host->askSearchString = AskSearch;
+  host->matchSearch = MatchSearch;
+  host->saveListFlags = SaveListFlags;
+  host->setDialogFont = ListDialogFont;
+  host->releaseDialogFont = ListReleaseFont;
+  host->runDialog = RunListDialog;
+  host->dialogKeyFilter = KeyFilter;
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {

@@ -14,6 +14,7 @@
 #include "search/SearchState.h"
 #include "text/CaretPlace.h"
 #include "text/TextStore.h"
+#include "window/Toolbar.h"
 
 namespace {
 
@@ -183,6 +184,9 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
   *host->result = found && search->result ? 1 : 0;
 }
 
+// Toolbar states a run held back while it drew nothing are brought up to date.
+void RunEnded(MacroHost* host, int, int) { FlushToolbarPending(Instance(host)); }
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -210,5 +214,6 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
   host->runState = WindowRunState(instance);
+  host->runEnded = RunEnded;
   FillMacroHostEditing(host);
 }

@@ -10,6 +10,7 @@
 #include "app/ShellPaths.h"
 #include "app/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
+#include "window/Toolbar.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -53,6 +54,15 @@ HICON ProgramDocumentIcon(HMODULE module) {
   return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(DEFAULT_DOCUMENT_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
 }
 
+// The program's own icon, or the one the toolbar's design file gives in its place (a copy:
+// the caller owns what it gets).
+HICON ProgramIconOf(const ICONREQUEST* r) {
+  if (r->customIcon) {
+    if (HICON copy = CopyIcon(r->customIcon)) return copy;
+  }
+  return ProgramDocumentIcon(r->module);
+}
+
 // Every WMX_ICON_EXTRACTED still queued for the window belongs to an older request.
 void DropQueuedResults(HWND textWindow) {
   MSG msg;
@@ -92,6 +102,7 @@ void FillIconRequest(EditorInstance* instance, ICONREQUEST* r) {
     lstrcpynA(r->fullPath, instance->edit.docPath, sizeof r->fullPath);
   GetProgramFolder(r->programFolder);
   r->module = GetModuleHandleW(nullptr);
+  r->customIcon = instance->toolbar ? instance->toolbar->customIcon : nullptr;
 }
 
 HICON DefaultDocumentIcon(const ICONREQUEST* r) {
@@ -102,7 +113,7 @@ HICON DefaultDocumentIcon(const ICONREQUEST* r) {
     WIDETEXT w;
     HICON large = nullptr;
     if (ExtractIconExW(WideTextOf(&w, tags), 0, &large, nullptr, 1) > 0 && large) return large;
-    return ProgramDocumentIcon(r->module);
+    return ProgramIconOf(r);
   }
   const char* path = r->fullPath[0] ? r->fullPath : r->typeKey;
   char copy[1040], extension[260];
@@ -117,7 +128,7 @@ HICON DefaultDocumentIcon(const ICONREQUEST* r) {
   WCHAR wideExtension[260];
   WIDETEXT we;
   lstrcpynW(wideExtension, WideTextOf(&we, extension), 260);
-  if (!FileTypeHasIcon(wideExtension)) return ProgramDocumentIcon(r->module);
+  if (!FileTypeHasIcon(wideExtension)) return ProgramIconOf(r);
   SHFILEINFOW info = {};
   WIDETEXT wp;
   const WCHAR* widePath = WideTextOf(&wp, path);
@@ -130,7 +141,7 @@ HICON DefaultDocumentIcon(const ICONREQUEST* r) {
     flags |= SHGFI_USEFILEATTRIBUTES;
   }
   if (SHGetFileInfoW(widePath, attributes, &info, sizeof info, flags) && info.hIcon) return info.hIcon;
-  return ProgramDocumentIcon(r->module);
+  return ProgramIconOf(r);
 }
 
 DWORD WINAPI IconWorkerThread(void* parameter) {
@@ -156,7 +167,7 @@ HICON RequestDocumentIcon(EditorInstance* instance) {
     TW_FREE(request);
     return icon;
   }
-  HICON shown = ProgramDocumentIcon(request->module);
+  HICON shown = ProgramIconOf(request);
   if (WorkerRunning(client)) {
     // The running worker's answer arrives later and is checked against the document.
     TW_FREE(request);

@@ -24,6 +24,7 @@ struct ICONREQUEST {
   char configName[260];
   char programFolder[260];  // with its trailing backslash
   HMODULE module;           // where icon 238 lives
+  HICON customIcon;         // the toolbar design file's window icon, shown instead of 238
 };
 
 // Fills the request from the window's document.

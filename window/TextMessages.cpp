@@ -249,6 +249,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_KEYASSIGN_CHANGED:
       ReloadKeyAssignment(instance);
+      ToolbarKeyAssignChanged(instance);
       return true;
     case WMX_HISTORY_CHANGED:
       RebuildHistoryMenus(instance, 1, 1);

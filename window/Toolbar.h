@@ -99,6 +99,10 @@ HBITMAP ToolbarButtonPicture(ToolbarState* state, int command);
 // --- the bar windows -------------------------------------------------------------------
 // The window's toolbar state, made on first use (null when it cannot be had).
 ToolbarState* WindowToolbar(EditorInstance* instance);
+// The window's end: the bars' bitmaps and font, the loaded set and the state itself.
+void FreeWindowToolbar(EditorInstance* instance);
+// A changed key assignment: a set holding registered-macro buttons is loaded again.
+void ToolbarKeyAssignChanged(EditorInstance* instance);
 // Copies the toolbar settings of the environment into the state.
 void ToolbarApplySettings(ToolbarState* state);
 int ToolbarInit(ToolbarState* state);

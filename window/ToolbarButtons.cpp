@@ -109,6 +109,44 @@ void PostToFrame(EditorInstance* instance, int command) {
   if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
+// The search box's own settings ("SearchDetail" bits 1 to 3).
+struct BoxOptions {
+  bool realTime, blankAtStart, enterToFind;
+};
+BoxOptions BoxOptionsOf(const EditorInstance* instance) {
+  const uint8_t* detail = instance->config.live.fields.env.SearchDetail;
+  return {detail[1] != 0, detail[2] != 0, detail[3] != 0};
+}
+
+bool CaretLeftFocusPlace(EditorInstance* instance, ToolbarState* state) {
+  return static_cast<int32_t>(instance->caret.nRow) != state->focusRow || instance->caret.nCol != state->focusColumn;
+}
+
+// The caret back where it stood when the box got the focus, the selection gone.
+void ReturnToFocusPlace(ToolbarState* state) {
+  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
+  if (!search) return;
+  SearchCancelSelection(search, 1);
+  search->caret.row = static_cast<uint32_t>(state->focusRow);
+  search->caret.column = static_cast<uint32_t>(state->focusColumn);
+  SearchPutCaret(search, 0, 0, 0, 1);
+}
+
+// Runs a search command with the box's edit taken out of the state, so the search's own
+// reset of the box does not replace what the user typed; fromCaret searches from the
+// caret itself instead of the character after it.
+void RunKeepingTheBox(EditorInstance* instance, ToolbarState* state, int command, bool fromCaret) {
+  SEARCH_STATE* search = fromCaret ? instance->program->windowSearch(instance) : nullptr;
+  SearchHost* host = search ? search->host : nullptr;
+  const int32_t cursorNext = host ? host->settings.searchCursorNext : 0;
+  if (host) host->settings.searchCursorNext = 2;
+  HWND edit = state->comboEdit;
+  state->comboEdit = nullptr;
+  ExecuteCommand(instance, command);
+  state->comboEdit = edit;
+  if (host) host->settings.searchCursorNext = cursorNext;
+}
+
 // The keys the box handles itself; true when taken.
 bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
   if (state->comboBox && SendMessageW(state->comboBox, CB_GETDROPPEDSTATE, 0, 0)) return false;
@@ -142,23 +180,35 @@ bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
     PostToFrame(instance, ctrl ? (shift ? CMD_PREVIOUS_EDITOR : CMD_NEXT_EDITOR) : CMD_SEARCH_BOX);
     return true;
   }
+  const BoxOptions options = BoxOptionsOf(instance);
   if (key == VK_ESCAPE) {
+    if (!options.enterToFind && options.realTime && CaretLeftFocusPlace(instance, state)) ReturnToFocusPlace(state);
     if (instance->hwndClient) SetFocus(instance->hwndClient);
     return true;
   }
-  // Enter: the box's text is searched from the caret on (Shift: upwards).
   wchar_t text[2];
-  if (!GetWindowTextW(state->comboBox, text, 2)) {
+  const bool empty = !GetWindowTextW(state->comboBox, text, 2);
+  if (options.enterToFind) {
+    // Enter searches the box's text and the box keeps it (Shift: upwards).
+    SearchFromToolbarBox(state, 0);
+    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    if (search && search->searchLength) {
+      const UINT cp = instance->fontSet.codePage ? instance->fontSet.codePage : 932;
+      AddSearchHistory(&instance->shared.link, search->searchText, cp, 0);
+    }
+    RunKeepingTheBox(instance, state, shift ? CMD_FIND_PREVIOUS : CMD_FIND_NEXT, 0);
+    return true;
+  }
+  if (empty) {
+    // An empty box stays empty until the next search instead of showing the old string.
     state->detached = 1;
     if (instance->hwndClient) SetFocus(instance->hwndClient);
     return true;
   }
   SearchFromToolbarBox(state, 1);
-  // The box keeps its text while the search runs.
-  HWND edit = state->comboEdit;
-  state->comboEdit = nullptr;
-  ExecuteCommand(instance, shift ? CMD_FIND_PREVIOUS : CMD_FIND_NEXT);
-  state->comboEdit = edit;
+  // With real-time search the typing has already moved to a match; Enter searches from
+  // the caret itself rather than one character on.
+  RunKeepingTheBox(instance, state, shift ? CMD_FIND_PREVIOUS : CMD_FIND_NEXT, options.realTime);
   return true;
 }
 
@@ -331,6 +381,7 @@ void ResetToolbarSearchBox(ToolbarState* state) {
 
 void SetToolbarSearchBoxDetached(ToolbarState* state, int detached) {
   if (!state) return;
+  if (!BoxOptionsOf(state->instance).blankAtStart) detached = 0;
   if (state->detached == (detached ? 1 : 0)) return;
   state->detached = detached ? 1 : 0;
   ResetToolbarSearchBox(state);
@@ -398,8 +449,8 @@ void ToolbarSearchBoxNotify(ToolbarState* state, int code) {
     case CBN_SELCHANGE:
     case CBN_EDITCHANGE:
     case CBN_CLOSEUP:
-      // Real-time search is an option of the search box settings, off by default; the
-      // timer runs only when it is on.
+      // The search runs once the typing pauses: each change starts the timer again.
+      if (BoxOptionsOf(state->instance).realTime && state->dockedBar) SetTimer(state->dockedBar, kSearchTimer, 1, nullptr);
       break;
     default:
       break;
@@ -411,11 +462,18 @@ void ToolbarRealTimeSearch(ToolbarState* state) {
   if (GetInputState()) return;
   SearchFromToolbarBox(state, 0);
   SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
-  if (search && search->searchLength && SearchUpCommand(search, 1)) return;
-  if (search) {
-    SearchCancelSelection(search, 1);
-    search->caret.row = static_cast<uint32_t>(state->focusRow);
-    search->caret.column = static_cast<uint32_t>(state->focusColumn);
-    SearchPutCaret(search, 0, 0, 0, 1);
+  if (!search) return;
+  if (search->searchLength) {
+    // Forward, quietly, and from the caret itself, so a longer word keeps the match it
+    // grew from.
+    SearchHost* host = search->host;
+    const int32_t notFound = host->settings.notFoundPrompt, cursorNext = host->settings.searchCursorNext;
+    host->settings.notFoundPrompt = 2;
+    host->settings.searchCursorNext = 2;
+    const int found = SearchDownCommand(search, 1);
+    host->settings.notFoundPrompt = notFound;
+    host->settings.searchCursorNext = cursorNext;
+    if (found) return;
   }
+  ReturnToFocusPlace(state);
 }

@@ -12,6 +12,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
+#include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
@@ -120,6 +121,11 @@ LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+// Bars drawn without visual styles when the environment says so ("XPStyle" off).
+void ThemeOff(ToolbarState* state, HWND window) {
+  if (!state->themed && window) LateSetWindowTheme(window, L"", L"");
+}
+
 HWND CreateControl(ToolbarState* state, HWND bar, int floating) {
   DWORD style = WS_CHILD | WS_VISIBLE | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN | TBSTYLE_TOOLTIPS;
   if ((g_dwComctlVersion == 0 || g_dwComctlVersion >= ((4u << 16) | 71u)) && state->margin == 0) style |= TBSTYLE_LIST;
@@ -222,6 +228,7 @@ void ToolbarApplySettings(ToolbarState* state) {
   state->showMenuNames = env.TbFlatFlags[2];
   state->multiLine = env.TbFlatFlags[3];
   state->designIcon = env.TbFlatFlags[4];
+  state->themed = env.XPStyle ? 1 : 0;
   int width = env.TbFlatSize ? env.TbFlatSize : 150;
   state->searchBoxWidth = width < 50 ? 50 : width > 300 ? 300 : width;
   state->margin = env.TbFlatNumber < 0 ? 0 : env.TbFlatNumber > 100 ? 100 : env.TbFlatNumber;
@@ -240,6 +247,14 @@ int ToolbarInit(ToolbarState* state) {
   LoadToolbarImages(state);
   state->ready = 1;
   return 1;
+}
+
+void FreeWindowToolbar(EditorInstance* instance) {
+  ToolbarState* state = instance->toolbar;
+  if (!state) return;
+  DestroyToolbars(state, nullptr);
+  FreeToolbarButtons(state);
+  instance->toolbar = static_cast<ToolbarState*>(TW_FREE(state));
 }
 
 int IsToolbarReady(const ToolbarState* state) { return state && state->ready; }
@@ -287,6 +302,7 @@ void CreateToolbars(ToolbarState* state, HWND frame, int floating) {
   SendMessageW(state->control, TB_SETBITMAPSIZE, 0, MAKELPARAM(state->imageWidth, state->imageHeight));
   AddToolbarButtons(state);
   UpdateFileButtons(state);
+  ThemeOff(state, state->control);
   if (floating) {
     SetWindowPos(state->control, nullptr, 0, state->titleHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT rect;
@@ -298,6 +314,7 @@ void CreateToolbars(ToolbarState* state, HWND frame, int floating) {
   state->backgroundBar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_NORESIZE,
                                          0, 0, 100, 39, bar, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (state->backgroundBar) SetWindowPos(state->backgroundBar, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ThemeOff(state, state->backgroundBar);
   int top = 4;
   RECT item;
   if (state->buttonCount && SendMessageW(state->control, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) {
@@ -363,6 +380,12 @@ LRESULT ToolbarFrameMessage(ToolbarState* state, HWND frame, UINT message, WPARA
   }
 }
 
+void ToolbarKeyAssignChanged(EditorInstance* instance) {
+  ToolbarState* state = instance->toolbar;
+  if (state && state->shown && state->builtIn && state->macroButtons && instance->hwndFrame)
+    ReloadToolbars(state, instance->hwndFrame);
+}
+
 void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM lParam) {
   (void)bar;
   (void)lParam;
@@ -405,12 +428,15 @@ void ApplyToolbarEnvironment(EditorInstance* instance) {
   ToolbarState* state = WindowToolbar(instance);
   if (!state || !instance->hwndFrame || instance->fResident || instance->fCommonFrame) return;
   DestroyToolbars(state, instance->hwndFrame);
+  const HICON icon = state->customIcon;
   ToolbarApplySettings(state);
   if (state->shown) {
     // The set again: the search box entry's width depends on the form.
     ToolbarInit(state);
     CreateToolbars(state, instance->hwndFrame, state->floating);
   }
+  // A design file's icon stands where the frame would show the program's.
+  if (state->customIcon != icon) SetWindowDocumentIcon(instance, RequestDocumentIcon(instance));
   RelayoutClient(instance, 0);
 }
 

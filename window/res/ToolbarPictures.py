@@ -2,7 +2,8 @@
 """Draws the toolbar's button pictures: the program's own strip (bitmap 221, 156 pictures of
 25 x 14 in the order of the toolbar's image table) and the strips of the image modules
 installed beside the program (100 %, 150 % and 200 %), all as 16-colour BMP files beside
-this script. Commands without a drawing of their own get the first letters of their
+this script, and the 256-colour strip of the last-resort module, whose palette entry 0
+stands for the button face. Commands without a drawing of their own get the first letters of their
 display text in a frame. Run it again after changing a picture or the image table."""
 import os
 import re
@@ -323,12 +324,33 @@ def write_bmp4(path, rows):
         f.write(header + info + palette + data)
 
 
+def write_bmp8(path, rows):
+    """Palette index 0 is transparent (the toolbar puts the button face there); the 16
+    colours follow it, so the grey background becomes index 0."""
+    h, w = len(rows), len(rows[0])
+    stride = (w + 3) // 4 * 4
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray(stride)
+        for x, c in enumerate(row):
+            line[x] = 0 if c == BACK else c + 1
+        data += line
+    colours = [PALETTE[BACK]] + PALETTE
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(data), 2835, 2835, len(colours), 0)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + data)
+
+
 def main():
     names = command_names()
     pictures = [picture(c, names) for c in image_table()]
     write_bmp4(os.path.join(HERE, "ToolbarStrip221.bmp"), scaled_strip(pictures, 1))
     for suffix, scale in (("", 1), ("_150", 1.5), ("_200", 2)):
         write_bmp4(os.path.join(HERE, "twm", "TwToolbar32%s.bmp" % suffix), scaled_strip(pictures, scale))
+    write_bmp8(os.path.join(HERE, "twm", "TwToolbar8.bmp"), scaled_strip(pictures, 1))
 
 
 if __name__ == "__main__":

@@ -36,6 +36,14 @@ void WriteFileText(const std::string& path, const std::string& text) {
 }
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+// A control's text, asked of the window's own process (GetWindowText only reads captions
+// across processes).
+std::wstring TextOf(HWND window) {
+  WCHAR text[256] = L"";
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &ignored);
+  return text;
+}
 std::string Narrow(const std::wstring& s) {
   std::string out;
   for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
@@ -84,6 +92,18 @@ class SearchWindow : public ::testing::Test {
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
     editor_.Wait(10000);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
+  }
+
+  // The dialog cancelled and the editor closed, so the next Start begins a new one.
+  void EndEditorAfter(HWND dialog) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    PostMessageW(frame_, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
+    CloseHandle(editor_.pi.hProcess);
+    CloseHandle(editor_.pi.hThread);
+    editor_.pi = {};
+    frame_ = nullptr;
   }
 
   // The caret's pixel position in the text window (x, y).
@@ -578,6 +598,189 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
   CaretMovedFrom(beforeJump);
   EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), functionLines[2]) << "the jump went to the last function";
+}
+
+// The find dialog of a real editor hands over to the replace dialog (2168) with its text,
+// the replace dialog does its work on the window's document and hands back again.
+TEST_F(SearchWindow, TheFindDialogExchangesWithTheReplaceDialogAndBack) {
+  std::string path = TempPath("tw-exchange-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "cat one\r\ncat two\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+  // The dialog of the process other than `old` once it shows, and whether it replaces.
+  auto nextDialog = [&](HWND old) -> HWND {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+      HWND now = WaitForDialog(pid, 0);
+      if (now && now != old && IsWindowVisible(now)) return now;
+    }
+    return nullptr;
+  };
+
+  Command(CMD_FIND);
+  HWND find = nextDialog(nullptr);
+  ASSERT_NE(find, nullptr) << "command 62 opened no find dialog";
+  EXPECT_EQ(GetDlgItem(find, IDC_SD_REPLACE), nullptr) << "62 opened the replace dialog";
+  SetWindowTextW(GetDlgItem(find, IDC_SD_SEARCH), L"cat");
+  PostMessageW(find, WM_COMMAND, MAKEWPARAM(SDCMD_EXCHANGE, BN_CLICKED), 0);
+  HWND replace = nextDialog(find);
+  ASSERT_NE(replace, nullptr) << "2168 opened no replace dialog";
+  ASSERT_NE(GetDlgItem(replace, IDC_SD_REPLACE), nullptr) << "2168 opened a dialog without a replacement";
+  EXPECT_EQ(TextOf(GetDlgItem(replace, IDC_SD_SEARCH)), L"cat") << "the search text went over to the replace dialog";
+
+  // Back to the find dialog, which shows the text again.
+  PostMessageW(replace, WM_COMMAND, MAKEWPARAM(SDCMD_EXCHANGE, BN_CLICKED), 0);
+  HWND again = nextDialog(replace);
+  ASSERT_NE(again, nullptr) << "2168 in the replace dialog opened no find dialog";
+  EXPECT_EQ(GetDlgItem(again, IDC_SD_REPLACE), nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(again, IDC_SD_SEARCH)), L"cat");
+
+  // Over once more, and the replace dialog replaces in the document.
+  PostMessageW(again, WM_COMMAND, MAKEWPARAM(SDCMD_EXCHANGE, BN_CLICKED), 0);
+  replace = nextDialog(again);
+  ASSERT_NE(replace, nullptr);
+  SetWindowTextW(GetDlgItem(replace, IDC_SD_REPLACE), L"dog");
+  SendMessageW(GetDlgItem(replace, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(replace, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED), 0);
+  EXPECT_EQ(SavedAfter(path, ReadFileText(path)), "dog one\r\ncat two\r\n");
+}
+
+// Two lines pasted into the find box of a real editor turn it into a multi-line input,
+// and the search finds the two lines in the document.
+TEST_F(SearchWindow, ATwoLinePasteMakesTheFindBoxMultiLineAndFindsBothLines) {
+  std::string path = TempPath("tw-paste-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "one\r\nzero\r\none\r\ntwo\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const POINT top = Caret();
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
+  SetWindowTextW(box, L"");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const wchar_t pasted[] = L"one\r\ntwo";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+  memcpy(GlobalLock(memory), pasted, sizeof pasted);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  SendMessageW(edit ? edit : box, WM_PASTE, 0, 0);
+
+  HWND multi = nullptr;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !multi; Sleep(50)) {
+    HWND now = GetDlgItem(dialog, IDC_SD_SEARCH);
+    if (now && (GetWindowLongW(now, GWL_STYLE) & ES_MULTILINE)) multi = now;
+  }
+  ASSERT_NE(multi, nullptr) << "the pasted line break left a one-line box";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SD_MULTILINE), BST_CHECKED);
+  EXPECT_EQ(TextOf(multi), L"one\r\ntwo");
+
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED), 0);
+  const POINT found = CaretMovedFrom(top);
+  EXPECT_GT(found.y, top.y) << "the two-line string is not the first \"one\" but the one above \"two\"";
+  EXPECT_EQ(CaretLineBySaving(frame_, text_, path), 2);
+}
+
+// The find dialog's size is kept in the settings: widened in one editor, it opens as wide
+// in the next editor started.
+TEST_F(SearchWindow, TheFindDialogsSizeComesBackInTheNextEditor) {
+  struct Value {
+    const char* name;
+    bool present;
+    DWORD value;
+  } kept[] = {{"SearchDlgCX", false, 0}, {"SearchDlgCY", false, 0}, {"Ext", false, 0}};
+  if (HKEY key = OpenSettingsKey("SearchDlg", 0)) {
+    for (Value& v : kept) {
+      DWORD size = sizeof v.value;
+      v.present = RegQueryValueExA(key, v.name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v.value), &size) == ERROR_SUCCESS;
+    }
+    CloseSettingsKey(key);
+  }
+  std::string path = TempPath("tw-geometry-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "hay\r\n");
+  auto openFind = [&]() -> HWND {
+    Start(L"\"" + Wide(path) + L"\"");
+    if (!DocumentLoaded()) return nullptr;
+    Command(CMD_FIND);
+    return WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  };
+  auto width = [](HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    return static_cast<int>(r.right - r.left);
+  };
+
+  HWND dialog = openFind();
+  ASSERT_NE(dialog, nullptr);
+  RECT r;
+  GetWindowRect(dialog, &r);
+  const int wanted = width(dialog) + 80;
+  SetWindowPos(dialog, nullptr, 0, 0, wanted, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && width(dialog) != wanted;) Sleep(50);
+  EndEditorAfter(dialog);
+
+  dialog = openFind();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(width(dialog), wanted) << "the next editor's find dialog lost the stored width";
+  EndEditorAfter(dialog);
+
+  HKEY key = OpenSettingsKey("SearchDlg", 1);
+  for (const Value& v : kept) {
+    if (v.present) WriteSettingDword(key, v.name, v.value);
+    else RegDeleteValueA(key, v.name);
+  }
+  CloseSettingsKey(key);
+}
+
+// The list mode picked in the list window belongs to the file type: an editor started
+// again on the same file opens the list window in that mode.
+TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
+  constexpr int kFunctionsRadio = 1126, kHighlightsRadio = 1127;
+  // The stored list flags of the configurations a C file may use are put back afterwards.
+  constexpr DWORD kAbsent = 0xDEADBEEF;
+  const char* const keys[] = {"Default", "Config\\C source file"};
+  DWORD stored[2];
+  for (int i = 0; i < 2; ++i) {
+    HKEY k = OpenSettingsKey(keys[i], 0);
+    stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
+    CloseSettingsKey(k);
+  }
+
+  std::string path = TempPath("tw-list-mode.c");
+  files_.push_back(path);
+  WriteFileText(path, "int first(void)\r\n{\r\n  return 1;\r\n}\r\n");
+  auto openList = [&]() -> HWND {
+    Start(L"\"" + Wide(path) + L"\"");
+    if (!DocumentLoaded()) return nullptr;
+    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    return WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  };
+
+  HWND dialog = openList();
+  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  const bool startedAsFunctions = IsDlgButtonChecked(dialog, kFunctionsRadio) == BST_CHECKED;
+  const int picked = startedAsFunctions ? kHighlightsRadio : kFunctionsRadio;
+  SendMessageW(GetDlgItem(dialog, picked), BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED);
+  EndEditorAfter(dialog);
+
+  dialog = openList();
+  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window after the restart";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED) << "the restarted editor lost the picked list mode";
+  EndEditorAfter(dialog);
+
+  // (A value that was missing reads as the default flags again once it is 0.)
+  for (int i = 0; i < 2; ++i) {
+    HKEY k = OpenSettingsKey(keys[i], 0);
+    if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
+    CloseSettingsKey(k);
+  }
 }
 
 // A search linked to the next editor that finds nothing in its own window goes on in the

@@ -7,6 +7,7 @@
 
 #include "app/tests/EditorTestSupport.h"
 #include "config/SettingsStore.h"
+#include "window/IconWorker.h"
 #include "window/Toolbar.h"
 
 namespace {
@@ -164,7 +165,11 @@ TEST(ToolbarImages, InstalledModulesGiveTheirStripSizes) {
   const struct {
     const wchar_t* file;
     int width, height;
-  } cases[] = {{L"TwToolbar32.twm", 25, 14}, {L"TwToolbar32_150.twm", 37, 21}, {L"TwToolbar32_200.twm", 50, 28}};
+    bool eightBit;
+  } cases[] = {{L"TwToolbar32.twm", 25, 14, false},
+               {L"TwToolbar32_150.twm", 37, 21, false},
+               {L"TwToolbar32_200.twm", 50, 28, false},
+               {L"TwToolbar8.twm", 25, 14, true}};
   for (const auto& c : cases) {
     ToolbarState state = {};
     state.useDesignFile = 1;
@@ -177,6 +182,7 @@ TEST(ToolbarImages, InstalledModulesGiveTheirStripSizes) {
     ASSERT_EQ(state.stripCount, 2);
     EXPECT_EQ(state.strips[0].count, TOOLBAR_IMAGE_COUNT);
     EXPECT_EQ(state.strips[0].resourceId, TOOLBAR_STRIP_FIRST_ID);
+    EXPECT_EQ(state.strips[0].is8Bit != 0, c.eightBit);
     EXPECT_EQ(state.programStripIndex, 1);
     EXPECT_EQ(state.strips[1].resourceId, TOOLBAR_PROGRAM_STRIP_ID);
     EXPECT_EQ(state.strips[1].firstIndex, TOOLBAR_IMAGE_COUNT);
@@ -194,6 +200,9 @@ TEST(ToolbarImages, InstalledModulesGiveTheirStripSizes) {
       for (int x = 0; x < bm.bmWidth; ++x) navy += GetPixel(dc, x, y) == RGB(0, 0, 128);
     EXPECT_EQ(GetPixel(dc, 1, 1), GetSysColor(COLOR_BTNFACE));
     EXPECT_GT(navy, c.width * c.height / 10) << "the disk of Save is drawn in navy";
+    // Inside the picture the strip's background is the face too, whether it was the grey
+    // of a 16-colour strip or the transparent entry of a 256-colour one.
+    EXPECT_EQ(GetPixel(dc, 3, 3), GetSysColor(COLOR_BTNFACE));
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(picture);
@@ -213,6 +222,55 @@ TEST(ToolbarImages, WithoutAnImageFileTheProgramsStripServes) {
   EXPECT_EQ(state.strips[0].resourceId, TOOLBAR_PROGRAM_STRIP_ID);
   EXPECT_EQ(state.imageWidth, 25);
   EXPECT_EQ(state.imageHeight, 14);
+}
+
+// The pixels of an icon drawn at 32 x 32 on white.
+std::vector<COLORREF> IconPixels(HICON icon) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, 32, 32};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// A design file's icon 100 becomes the window's icon pair, and a document without an
+// icon of its own shows it where the program's icon would stand.
+TEST(ToolbarImages, TheDesignFilesIconStandsInForTheProgramsIcon) {
+  ToolbarState state = {};
+  state.useDesignFile = 1;
+  state.designIcon = 1;
+  std::wstring path = BinFolder() + L"\\ToolbarIconModule.twm";
+  WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, state.designFile, sizeof state.designFile, nullptr, nullptr);
+  LoadToolbarImages(&state);
+  ASSERT_NE(state.customIcon, nullptr) << "icon 100 of the design file was not loaded";
+  EXPECT_NE(state.customSmallIcon, nullptr);
+  EXPECT_EQ(state.strips[0].count, TOOLBAR_IMAGE_COUNT) << "the design file's strip serves as well";
+
+  ICONREQUEST request = {};
+  request.docKind = 1;
+  request.module = GetModuleHandleW(nullptr);
+  request.customIcon = state.customIcon;
+  HICON shown = DefaultDocumentIcon(&request);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, state.customIcon) << "the window gets a copy it may destroy";
+  EXPECT_EQ(IconPixels(shown), IconPixels(state.customIcon));
+  DestroyIcon(shown);
+
+  // Switched off, the design file gives no icon.
+  ToolbarState plain = state;
+  plain.designIcon = 0;
+  LoadToolbarImages(&plain);
+  EXPECT_EQ(plain.customIcon, nullptr);
 }
 
 TEST(ToolbarImages, RecellingCentresEachPictureInItsCell) {

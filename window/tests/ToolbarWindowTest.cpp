@@ -47,6 +47,7 @@ class ToolbarWindow : public ::testing::Test {
     editor_.Wait(10000);
     if (!path_.empty()) DeleteFileW(path_.c_str());
     Dword("Env", "Float", 0);
+    Dword("Env", "SearchDetail", 0);
     Dword("tarnmbar\\General", "BarSelect", 0xFFFFFFFF);
   }
   static void Dword(const char* key, const char* name, DWORD value) {
@@ -190,6 +191,33 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   PostMessageW(frame_, WM_COMMAND, CMD_FIND_NEXT, 0);
   Sleep(500);
   EXPECT_EQ(Caret().y, found.y);
+}
+
+// With "Real time search" on, the box searches as its text changes, from where the caret
+// stood when the box got the focus, and goes back there when nothing matches.
+TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
+  Dword("Env", "SearchDetail", 2);
+  Dword("tarnmbar\\General", "BarSelect", 0);
+  Dword("tarnmbar\\Bar0", "Sum", 2);
+  Dword("tarnmbar\\Bar0", "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  Dword("tarnmbar\\Bar0", "Button1", CMD_FIND_NEXT);
+  Start("hay hay\r\nhay\r\nhay hay\r\n   needle\r\n");
+  HWND box = ChildWithId(Control(), L"ComboBox", TOOLBAR_SEARCH_BOX_ID);
+  ASSERT_NE(box, nullptr);
+  const POINT before = Caret();
+  PostMessageW(frame_, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  auto typed = [&](const wchar_t* text) {
+    Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    PostMessageW(Docked(), WM_COMMAND, MAKEWPARAM(TOOLBAR_SEARCH_BOX_ID, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(box));
+  };
+  typed(L"needle");
+  ASSERT_TRUE(WaitFor([&] { return Caret().y > before.y; })) << "the box's text was not searched as it changed";
+  typed(L"needlezz");
+  ASSERT_TRUE(WaitFor([&] { return Caret().y == before.y && Caret().x == before.x; }))
+      << "with nothing found the caret did not go back to where it stood";
+  Dword("Env", "SearchDetail", 0);
 }
 
 // Toggle buttons stand checked while their state is on, whoever switched it.
