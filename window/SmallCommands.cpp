@@ -295,8 +295,8 @@ int SelectWholeLines(EditorInstance* instance) {
     endColumn = rowEnd(end);
   }
   if (end == first && endColumn == 0) return 0;
-  SelectRange(instance, first, 0, end, endColumn);
   MoveCaretTo(&instance->caret, end, endColumn, PLACE_SCROLL);
+  SelectRange(instance, first, 0, end, endColumn);
   return 1;
 }
 

@@ -277,7 +277,7 @@ TEST(SmallCommands, TheEncodingMenuListsReloadsLineEndsAndBom) {
   HMENU menu = BuildEncodingMenu(nullptr);
   ASSERT_NE(menu, nullptr);
   const int n = GetMenuItemCount(menu);
-  ASSERT_EQ(35, n);
+  ASSERT_EQ(34, n);   // 26 encodings, UTF-32 twice, a separator, three line ends, a separator, BOM
   EXPECT_EQ(306u, GetMenuItemID(menu, 0));
   EXPECT_EQ(307u, GetMenuItemID(menu, 1));
   EXPECT_EQ(478u, GetMenuItemID(menu, 27));
