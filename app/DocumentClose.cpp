@@ -17,6 +17,7 @@
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/WindowDoc.h"
+#include "window/WindowServices.h"
 
 bool IsEmptyUntitled(EditorInstance* instance) { return !instance->edit.docPath[0] && IsDocumentEmpty(instance); }
 
@@ -40,8 +41,8 @@ namespace {
 // Whether closing must ask: a modified document, unless it is an empty untitled one and
 // the rule that asks even for those is off.
 bool SaveQuestionNeeded(EditorInstance* instance, int exitAllRule) {
-  if (!instance->edit.modified) return false;
-  if (!IsEmptyUntitled(instance)) return true;
+  if (!IsModifiedForClose(instance, 1)) return false;
+  if (IsModifiedForClose(instance, 0)) return true;
   bool askEmpty = !(instance->config.live.fields.env.DeleteAtNull[0] & 2);
   if (exitAllRule) {
     const TarnwickShareMem2ex* view = instance->shared.link.view;
@@ -101,8 +102,7 @@ bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
     MessageBeep(MB_ICONHAND);
     return false;
   }
-  HWND frame = instance->hwndFrame;
-  if (frame && !IsWindowEnabled(frame) && GetLastActivePopup(frame) != frame) return false;
+  if (!CanCloseWindow(instance)) return false;
   if (!CloseDocument(instance, exitAllRule, 1, 0)) return false;
   // Starts wait for the first window to stand; a window that goes holds them off meanwhile.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");

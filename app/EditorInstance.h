@@ -287,6 +287,9 @@ struct EditorInstance {
   // window stands and handed to it as a go-to-line message.
   int32_t startJumpLine;       // 0 none, -1 the end of the document
   int32_t startJumpColumn;     // the byte column, or minus the display column
+  // The window core's small commands: the byte column where typing began when Caps Lock
+  // was switched on (its row is input.capsLockRow).
+  int32_t capsLockColumn;
 };
 
 extern EditorInstance* g_pInstance;

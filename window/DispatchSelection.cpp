@@ -141,12 +141,19 @@ void ShowSelectionChange(EditorInstance* instance) {
 void SelectAllText(EditorInstance* instance) {
   CText* t = &instance->doc.text;
   if (!t->rows || !t->store) return;
-  // The last row ends in the 5-byte "[EOF]" mark, which no selection takes.
-  const uint32_t last = t->store->lastRow;
+  // In range edit only the range is the text.
+  const ClientPart* client = &instance->client;
+  uint32_t first = 0, last = t->store->lastRow;
+  if (client->rangeEditState) {
+    first = client->rangeFirstRow < last ? client->rangeFirstRow : last;
+    if (client->rangeLastRow < last && client->rangeLastRow >= first) last = client->rangeLastRow;
+  }
+  // The document's last row ends in the 5-byte "[EOF]" mark, which no selection takes.
   const int32_t length = (int32_t)RowLength(&t->store->rows[last]);
-  const int32_t end = length >= 5 ? length - 5 : length;
-  SelectRange(instance, 0, 0, last, end);
-  MoveCaretTo(&instance->caret, last, end, PLACE_SCROLL);
+  const int32_t end = last == t->store->lastRow && length >= 5 ? length - 5 : length;
+  SelectRange(instance, first, 0, last, end);
+  // The caret goes to the start, where the view then stands.
+  MoveCaretTo(&instance->caret, first, 0, PLACE_SCROLL);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 

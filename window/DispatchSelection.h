@@ -26,7 +26,7 @@ int SelectionEnds(EditorInstance* instance, uint32_t* row0, int32_t* col0, uint3
 // After an engine changed the selection (line commands): the displays follow, and the rows
 // it covered before and covers now are painted again.
 void ShowSelectionChange(EditorInstance* instance);
-// The whole document is selected, the caret at its end.
+// The whole document (in range edit the range) is selected, the caret at its start.
 void SelectAllText(EditorInstance* instance);
 // After an edit: an engine that dropped the selection (cut, delete, typing over it) leaves
 // the colouring and the edit part to follow here.

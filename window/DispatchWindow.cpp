@@ -15,8 +15,8 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops, the panes, tab mode, vertical
-// writing and the multi-column layout: their parts are not in this window.
+// Print, print and close, desktops, the panes and tab mode: their parts are not in this
+// window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
@@ -29,11 +29,8 @@ bool IsCommandOfAbsentPart(uint16_t command) {
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
     case CMD_MINIMIZE_TAB:
-    case CMD_TATEGAKI:
-    case CMD_MULTI_COLUMN:
     case CMD_OUTLINE_PANE:
     case CMD_SYNC_OUTLINE_PANE:
-    case CMD_SWITCH_PANE_FOCUS:
       return true;
     default:
       return false;

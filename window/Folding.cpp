@@ -3,6 +3,8 @@
 #include "app/AppShell.h"
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
+#include "app/ProgramHost.h"
+#include "highlight/Clist.h"
 #include "text/CaretPlace.h"
 #include "text/FoldRanges.h"
 #include "text/Folds.h"
@@ -375,6 +377,79 @@ void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row) {
   }
 }
 
+int GoHeadline(EditorInstance* instance, int previous, int withPane) {
+  ListHost* host = instance->program->windowListHost(instance);
+  if (!host || !HasText(instance)) return 0;
+  CText* t = Text(instance);
+  // The pane's list when it shows the headlines, else one of this call's own.
+  CLIST own = {};
+  CLIST* list = host->paneList;
+  if (!list) {
+    own.host = host;
+    own.flags = instance->config.live.fields.config.HilightList;
+    InitClistState(&own);
+    list = &own;
+  }
+  const uint32_t caret = Caret(instance)->nRow;
+  uint32_t first = 0, end = 0, target;
+  ClistEntryLineRange(list, caret, &first, &end, 2, nullptr, 0);
+  if (!previous) {
+    target = end;
+  } else {
+    target = first;
+    if (first == caret && caret > 0) {
+      uint32_t above = caret - 1;
+      LineStartRow(t, &above);
+      ClistEntryLineRange(list, above, &first, &end, 2, nullptr, 0);
+      target = first;
+    }
+  }
+  if (list == &own) FreeClistState(&own);
+  const ClientPart* client = &instance->client;
+  if (client->rangeEditState < 0 && (target < client->rangeFirstRow || target > client->rangeLastRow))
+    target = previous ? client->rangeFirstRow : client->rangeLastRow;
+  if (target > t->store->lastRow) target = t->store->lastRow;
+  const int mode = withPane && host->paneList && host->outlinePane ? 2 : 1;
+  if (host->moveCaret) host->moveCaret(host, target, 0, instance->config.live.fields.env.FoundFix, mode);
+  return 0;
+}
+
+int FoldMarginHitTest(EditorInstance* instance, POINT text, uint32_t* row) {
+  const ViewDrawState* view = &instance->view;
+  if (!HasText(instance) || !Config(instance).more.FoldingTwigBar || !view->foldBarShown) return 0;
+  if (text.x < view->foldBarX || text.x >= view->foldBarRight) return 0;
+  uint32_t hit;
+  int32_t column, display;
+  HitTestPoint(Caret(instance), text.x, text.y, &hit, &column, &display, nullptr);
+  if (hit >= RowCount(instance) || LineOf(Text(instance), hit) != hit) return 0;
+  if (row) *row = hit;
+  if (IsFoldedAt(instance, hit, 0)) return 1;
+  if (MacroRunsHere(instance)) return 0;
+  return GetFoldRange(instance, hit, FoldingFlags(instance) | FOLD_BRACKET, nullptr, nullptr) ? 2 : 0;
+}
+
+int FoldMarginPress(EditorInstance* instance, POINT text) {
+  uint32_t row = 0;
+  const int hit = FoldMarginHitTest(instance, text, &row);
+  if (!hit) return 0;
+  CaretToLine(instance, row);
+  FoldOrUnfold(instance, hit == 2, FoldingFlags(instance) | FOLD_BRACKET);
+  if (instance->edit.selection) CancelSelectionNow(instance);
+  return 1;
+}
+
+int FoldMarginMenu(EditorInstance* instance, POINT text) {
+  if (!HasText(instance) || text.x >= instance->view.leftMargin) return 0;
+  const ViewDrawState* view = &instance->view;
+  uint32_t row;
+  int32_t column, display;
+  HitTestPoint(Caret(instance), text.x, text.y, &row, &column, &display, nullptr);
+  const bool onStrip = Config(instance).more.FoldingTwigBar && view->foldBarShown && text.x >= view->foldBarX &&
+                       text.x < view->foldBarRight;
+  ShowFoldingMenu(instance, onStrip ? 1 : 0, row < RowCount(instance) ? LineOf(Text(instance), row) : -1);
+  return 1;
+}
+
 int RunFoldingCommand(EditorInstance* instance, uint16_t command) {
   const uint32_t flags = FoldingFlags(instance);
   auto code = [&](uint8_t c) {
@@ -412,6 +487,10 @@ int RunFoldingCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_FOLDING_MARGIN:
       ToggleFoldingMargin(instance);
+      return 1;
+    case CMD_NEXT_HEADLINE:
+    case CMD_PREVIOUS_HEADLINE:
+      GoHeadline(instance, command == CMD_PREVIOUS_HEADLINE, 1);
       return 1;
     default:
       return 0;

@@ -30,5 +30,19 @@ INT_PTR CALLBACK FoldAllDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 // menu; the item to make the default, or 0.
 UINT BuildFoldingMenu(EditorInstance* instance, HMENU menu, int onMargin, uint32_t row);
 void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row);
-// Commands 367-374 and 400: 1 when it is one of them.
+// What a point of the text (after the mapping of vertical writing and text columns) hits
+// in the folding strip: 0 nothing (strip off, outside it, a row inside a logical line),
+// 1 a folded line, 2 a foldable line with its mark; *row the row hit.
+int FoldMarginHitTest(EditorInstance* instance, POINT text, uint32_t* row);
+// A left press at that point: a folded line unfolds, a foldable one folds, the caret on
+// the line and no selection left; 1 when the press was taken so.
+int FoldMarginPress(EditorInstance* instance, POINT text);
+// A right click in the left margin at the point: the folding menu, in its margin form in
+// the folding strip, its line-number form elsewhere. 0 when the point is right of the margin.
+int FoldMarginMenu(EditorInstance* instance, POINT text);
+// Commands 376 and 377: the caret to the start of the next headline entry, or of the
+// entry holding the caret (the one before when the caret is at its start). withPane: the
+// outline pane follows. Always 0.
+int GoHeadline(EditorInstance* instance, int previous, int withPane);
+// Commands 367-374, 376, 377 and 400: 1 when it is one of them.
 int RunFoldingCommand(EditorInstance* instance, uint16_t command);

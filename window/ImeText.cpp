@@ -2,11 +2,17 @@
 
 #include <string.h>
 
+#include "app/AppShell.h"
 #include "app/EditorInstance.h"
+#include "app/ProgramHost.h"
+#include "app/WindowWrappers.h"
+#include "text/Convert.h"
+#include "text/Edit.h"
 #include "platform/InternalText.h"
 #include "text/CaretPlace.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
+#include "window/WindowDoc.h"
 
 namespace {
 
@@ -206,4 +212,167 @@ void SelectReconvertRange(EditorInstance* instance, const RECONVERTSTRING* recor
   CancelSelectionNow(instance);
   MoveCaretTo(&instance->caret, r0, c0, PLACE_SCROLL);
   if (r1 != r0 || c1 != c0) SelectRange(instance, r0, c0, r1, c1);
+}
+
+void AdjustSelectionToReconvertRange(EditorInstance* instance, const RECONVERTSTRING* record) {
+  if (!record || record->dwCompStrLen == record->dwStrLen) return;
+  // The chosen range counts from the remembered start, so the record is read from there.
+  RECONVERTSTRING fromStart = *record;
+  fromStart.dwCompStrOffset = 0;
+  CancelSelectionNow(instance);
+  SelectReconvertRange(instance, &fromStart);
+}
+
+int TrimReconvertBytes(const char* bytes, int length, int* skip, int* keep) {
+  int start = 0, end = length;
+  const char* stop = bytes + length;
+  bool seenText = false;
+  for (int i = 0; i < length;) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    const int n = CharBytes(bytes + i, stop);
+    if (n == 1 && b < 0x20) {
+      if (!seenText) {
+        start = i + 1;
+      } else {
+        end = i;
+        break;
+      }
+    } else {
+      seenText = true;
+    }
+    i += n;
+  }
+  if (end < start) end = start;
+  *skip = start;
+  *keep = end - start;
+  return start == 0 && end == length ? 1 : 0;
+}
+
+int TrimSelectionForReconvert(EditorInstance* instance) {
+  CText* t = &instance->doc.text;
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  if (!t->rows || !t->store || !SelectionEnds(instance, &r0, &c0, &r1, &c1)) return 1;
+  static char line[kMaxLineBytes];
+  int start = 0, end = 0;
+  uint32_t firstRow = 0, endFirst = 0;
+  const int length = LineBytes(instance, r0, c0, line, kMaxLineBytes, &start, &firstRow);
+  if (length < 0) return 1;
+  static char scratch[kMaxLineBytes];
+  bool cut = false;
+  // A selection past the first logical line stops at that line's end.
+  if (LineBytes(instance, r1, c1, scratch, kMaxLineBytes, &end, &endFirst) < 0 || endFirst != firstRow) {
+    end = length;
+    cut = true;
+  }
+  int skip = 0, keep = 0;
+  if (!TrimReconvertBytes(line + start, end - start, &skip, &keep)) cut = true;
+  if (!cut) return 1;
+  auto toRowCol = [&](int offset, uint32_t* row, int32_t* column) {
+    uint32_t r = firstRow;
+    int32_t c = offset;
+    TextPageStore* s = t->store;
+    while (r < s->lastRow && c > static_cast<int32_t>(RowLength(&s->rows[r])) && !(s->rows[r].flags & ROW_LINE_END)) {
+      c -= static_cast<int32_t>(RowLength(&s->rows[r]));
+      r++;
+    }
+    *row = r, *column = c;
+  };
+  uint32_t a, b;
+  int32_t ac, bc;
+  toRowCol(start + skip, &a, &ac);
+  toRowCol(start + skip + keep, &b, &bc);
+  CancelSelectionNow(instance);
+  MoveCaretTo(&instance->caret, a, ac, PLACE_SCROLL);
+  if (keep > 0) SelectRange(instance, a, ac, b, bc);
+  AppMessageBox(instance, instance->hwndFrame, "Include control-code.\nSelection was auto adjusted.", nullptr,
+                MB_OK | MB_ICONWARNING);
+  return 0;
+}
+
+namespace {
+
+constexpr int kReconvertLimit = 256;
+constexpr uint32_t kAroundCaretSize = 92;
+
+// The text handed to the input method as new input, to be converted there.
+void ImeConvertText(EditorInstance* instance, const WCHAR* text, int units) {
+  HIMC context = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
+  if (!context) return;
+  ImmSetOpenStatus(context, TRUE);
+  if (ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<WCHAR*>(text), static_cast<DWORD>(units * sizeof(WCHAR)),
+                               nullptr, 0))
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CONVERT, 0);
+  ImmReleaseContext(instance->hwndClient, context);
+}
+
+// The record the input method is asked with, then told to reconvert.
+void QueryAndReconvert(EditorInstance* instance, RECONVERTSTRING* record, bool adjust) {
+  HIMC context = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
+  if (!context) return;
+  const DWORD size = record->dwSize;
+  if (ImmSetCompositionStringW(context, SCS_QUERYRECONVERTSTRING, record, size, nullptr, 0)) {
+    if (adjust) AdjustSelectionToReconvertRange(instance, record);
+    else SelectReconvertRange(instance, record);
+    instance->client.imeReconvert = 1;
+    ImmSetCompositionStringW(context, SCS_SETRECONVERTSTRING, record, size, nullptr, 0);
+  }
+  ImmReleaseContext(instance->hwndClient, context);
+}
+
+}  // namespace
+
+void ReconvertCommand(EditorInstance* instance) {
+  EditState* e = instance->program->editingPart(instance);
+  alignas(RECONVERTSTRING) static BYTE block[kReconvertRecordBytes];
+  auto* record = reinterpret_cast<RECONVERTSTRING*>(block);
+  if (!e || !instance->doc.text.rows || IsDocReadOnly(e)) {
+    ErrorBeep(instance);
+    return;
+  }
+  if (instance->edit.selection != 1) {
+    // Around the caret: the input method picks the range within ten characters each side.
+    memset(block, 0, sizeof block);
+    if (BuildReconvertString(instance, record, sizeof block, 10, 0)) {
+      record->dwSize = kAroundCaretSize;
+      record->dwCompStrLen = record->dwTargetStrLen = 0;
+      record->dwTargetStrOffset = record->dwCompStrOffset;
+      QueryAndReconvert(instance, record, false);
+    }
+    return;
+  }
+  if (!TrimSelectionForReconvert(instance)) return;
+  char bytes[kReconvertLimit + 1];
+  const int used = OneLineSelectionBytes(instance, bytes, kReconvertLimit - 1);
+  if (used < 0) {
+    ErrorBeep(instance);
+    return;
+  }
+  bytes[used] = 0;
+  const int length = ConvertStringWidth(bytes, 0);
+  bool plain = true;
+  for (int i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(bytes[i]) < 0x20 || static_cast<unsigned char>(bytes[i]) > 0x7E) plain = false;
+  const UINT codePage = instance->doc.text.layout.codePage ? instance->doc.text.layout.codePage : 932;
+  WCHAR text[kReconvertLimit + 1];
+  const int units = Units(codePage, bytes, length, text, kReconvertLimit);
+  HKL layout = GetKeyboardLayout(0);
+  const bool canSet = (ImmGetProperty(layout, IGP_SETCOMPSTR) & SCS_CAP_SETRECONVERTSTRING) != 0;
+  if (!plain && canSet) {
+    memset(block, 0, sizeof block);
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    SelectionEnds(instance, &r0, &c0, &r1, &c1);
+    instance->reconvertStartRow = r0;
+    instance->reconvertStartColumn = c0;
+    record->dwSize = static_cast<DWORD>(kHeaderBytes + (units + 1) * sizeof(WCHAR));
+    record->dwStrLen = record->dwCompStrLen = record->dwTargetStrLen = static_cast<DWORD>(units);
+    record->dwStrOffset = kHeaderBytes;
+    memcpy(block + kHeaderBytes, text, static_cast<size_t>(units) * sizeof(WCHAR));
+    QueryAndReconvert(instance, record, true);
+    return;
+  }
+  DeleteSelection(e);
+  SyncSelectionShown(instance);
+  ImeConvertText(instance, text, units);
 }

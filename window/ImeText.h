@@ -38,3 +38,19 @@ uint32_t BuildReconvertString(EditorInstance* instance, RECONVERTSTRING* record,
 // (dwCompStrOffset and dwCompStrLen from the remembered start) becomes the selection,
 // the caret at its start.
 void SelectReconvertRange(EditorInstance* instance, const RECONVERTSTRING* record);
+// IMR_CONFIRMRECONVERTSTRING with a selection: when the input method chose less than the
+// whole string, the selection becomes its dwCompStrLen characters from the remembered
+// start, the caret at its start.
+void AdjustSelectionToReconvertRange(EditorInstance* instance, const RECONVERTSTRING* record);
+// Of length selected bytes, what a reconversion may take: control characters (below 0x20)
+// at the start are skipped (*skip bytes) and the first one after other text ends the run
+// (*keep bytes from the skip). Double-byte pairs and escapes are stepped over whole.
+// 1 when nothing was cut.
+int TrimReconvertBytes(const char* bytes, int length, int* skip, int* keep);
+// The selection cut to its first logical line and to the run TrimReconvertBytes keeps;
+// 0 (after the warning "Include control-code.\nSelection was auto adjusted.") when it was cut.
+int TrimSelectionForReconvert(EditorInstance* instance);
+// Command 114: the selection (shorter than 256 bytes) is reconverted in place, or as
+// plain ASCII deleted and handed to the input method as new input; without one the input
+// method reconverts around the caret.
+void ReconvertCommand(EditorInstance* instance);

@@ -342,6 +342,11 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
     instance->input.reconvertAnchor = -1;
     instance->input.capsLockRow = -1;
   }
+  // Caps Lock switched on: where the typing in capitals begins ("resume CapsLock forgot").
+  if (key == VK_CAPITAL && (GetKeyState(VK_CAPITAL) & 1) && instance->doc.text.rows) {
+    instance->input.capsLockRow = static_cast<int32_t>(instance->caret.nRow);
+    instance->capsLockColumn = instance->caret.nCol;
+  }
   // The key's own moves and selections run outside ExecuteCommand.
   SyncSelectionShown(instance);
   instance->program->finishEditRelayout(instance);

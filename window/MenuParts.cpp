@@ -1,4 +1,5 @@
 #include "window/MenuParts.h"
+#include "window/WindowServices.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -225,6 +226,7 @@ int LoadMainMenu(EditorInstance* instance, int keep) {
   if (!instance->hMenu) return 0;
   menus->ready = 1;
   FindMenuHandles(instance);
+  UpdateWebMenu(instance);
   SetMenuItemEnabled(instance->hMenu, CMD_LAST_UPDATED, instance->edit.modified != 0);
   RebuildHistoryMenus(instance, 0, 0);
   AddKeyNamesToMenu(instance, instance->hMenu);

@@ -25,6 +25,7 @@
 #include "config/Links.h"
 #include "window/LineCommands.h"
 #include "window/DispatchSelection.h"
+#include "window/Folding.h"
 #include "window/WindowInput.h"
 
 namespace {
@@ -276,6 +277,10 @@ void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t*
   if (*col < 0) *col = 0;
 }
 
+int MarginRightClick(EditorInstance* instance, POINT client) {
+  return FoldMarginMenu(instance, TextPoint(instance, client));
+}
+
 LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point, int fromRightButton) {
   ClientPart* client = &instance->client;
   MouseInputState* m = &instance->mouse;
@@ -346,8 +351,12 @@ void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT clientPoint
   shift = s != 0, ctrl = c != 0, alt = a != 0;
   const bool box = ctrl || alt;
   Caret(instance)->fMouseDown = 1;
-  if (p.x < instance->view.leftMargin) MarginPress(instance, p, shift, ctrl);
-  else TextPress(instance, p, shift, box && !instance->client.doubleClick, previousDrag);
+  if (p.x < instance->view.leftMargin) {
+    if (!shift && !ctrl && FoldMarginPress(instance, p)) return;
+    MarginPress(instance, p, shift, ctrl);
+  } else {
+    TextPress(instance, p, shift, box && !instance->client.doubleClick, previousDrag);
+  }
   if (m->dragActive) SetCapture(window);
 }
 

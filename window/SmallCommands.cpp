@@ -24,7 +24,12 @@
 #include "window/DispatchSelection.h"
 #include "window/ColourMarkers.h"
 #include "window/Folding.h"
+#include "window/ImeText.h"
+#include "window/Toolbar.h"
+#include "window/WindowLayout.h"
 #include "window/WindowServices.h"
+#include "config/CommandNames.h"
+#include "highlight/Clist.h"
 
 namespace {
 
@@ -65,21 +70,7 @@ void StepFont(EditorInstance* instance, int bigger) {
 // Delete line 2: the caret's line, or with the selection widened to whole lines, is
 // selected and deleted as one edit.
 void DeleteLineSelected(EditorInstance* instance) {
-  CText* t = &instance->doc.text;
-  uint32_t r0 = instance->caret.nRow, r1 = r0;
-  int32_t c0, c1;
-  if (instance->edit.selection) SelectionEnds(instance, &r0, &c0, &r1, &c1);
-  LineStartRow(t, &r0);
-  uint32_t end = r1;
-  NextLineStartRow(t, &end);
-  int32_t endColumn = 0;
-  if (end > t->store->lastRow) {
-    end = t->store->lastRow;
-    const int32_t n = static_cast<int32_t>(RowLength(&t->store->rows[end]));
-    endColumn = n >= 5 ? n - 5 : 0;
-  }
-  if (end == r0 && endColumn == 0) return;
-  SelectRange(instance, r0, 0, end, endColumn);
+  if (!SelectWholeLines(instance)) return;
   DeleteSelection(&instance->editing);
   SyncSelectionShown(instance);
 }
@@ -155,7 +146,179 @@ void RegisterImeWord(EditorInstance* instance) {
   ImmConfigureIMEA(GetKeyboardLayout(0), instance->hwndClient, IME_CONFIG_REGISTERWORD, &entry);
 }
 
+// The encoding menu: the reload encodings, the line ends and the BOM.
+constexpr uint16_t kEncodingMenu[] = {
+    CMD_RELOAD_AUTO,    CMD_ENC_SJIS,        CMD_ENC_EUC,      CMD_ENC_JIS,         CMD_ENC_UTF16,  CMD_ENC_UTF16BE,
+    CMD_ENC_UTF8,       CMD_ENC_UTF7,        CMD_ENC_EUROPEAN, CMD_ENC_GB2312,      CMD_ENC_BIG5,   CMD_ENC_HANGUL,
+    CMD_ENC_JOHAB,      CMD_ENC_EAST_EUROPE, CMD_ENC_BALTIC,   CMD_ENC_GREEK,       CMD_ENC_RUSSIAN, CMD_ENC_SYMBOL,
+    CMD_ENC_TURKISH,    CMD_ENC_HEBREW,      CMD_ENC_ARABIC,   CMD_ENC_THAI,        CMD_ENC_VIETNAMESE,
+    CMD_ENC_MACINTOSH,  CMD_ENC_OEM,         CMD_ENC_OTHER,    CMD_ENC_UTF32,       CMD_ENC_UTF32BE, 0,
+    CMD_RETURN_CRLF,    CMD_RETURN_CR,       CMD_RETURN_LF,    0,                   CMD_BOM};
+
+void ShowEncodingMenu(EditorInstance* instance, int atPoint, const POINT* point) {
+  if (!instance->hwndFrame) return;
+  ReclaimFocus(instance);
+  HMENU menu = BuildEncodingMenu(instance->shared.link.helper);
+  if (!menu) return;
+  POINT p;
+  if (atPoint && point) p = *point;
+  else if (atPoint) GetCursorPos(&p);
+  else {
+    RECT frame;
+    GetWindowRect(instance->hwndFrame, &frame);
+    POINT left = {instance->view.leftMargin, 0};
+    if (instance->hwndClient) ClientToScreen(instance->hwndClient, &left);
+    p = {left.x, frame.top};
+  }
+  if (!atPoint) instance->menus.menuOpen = 1;
+  TrackPopupMenu(menu, TPM_LEFTBUTTON, p.x, p.y, 0, instance->hwndFrame, nullptr);
+  instance->menus.menuOpen = 0;
+  DestroyMenu(menu);
+}
+
+void ToggleVerticalWriting(EditorInstance* instance) {
+  ConfigFields& c = instance->config.live.fields.config;
+  c.Tategaki[0] = c.Tategaki[0] ? 0 : 1;
+  instance->client.configChanged = 1;
+  // The fonts turn with the writing direction; the layout follows them.
+  instance->program->applyViewFontSize(instance, c.more.FontPoint * 10 + c.more.FontDecimal);
+  RelayoutClient(instance, 0);
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_TATEGAKI);
+  if (instance->hwndClient) SetFocus(instance->hwndClient);
+}
+
+void ToggleMultiColumn(EditorInstance* instance) {
+  ConfigFields& c = instance->config.live.fields.config;
+  c.more.Dangumi = static_cast<int16_t>(ToggledColumnCount(c.more.Dangumi));
+  instance->client.configChanged = 1;
+  RelayoutClient(instance, 0);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_MULTI_COLUMN);
+}
+
+// The focus steps through the text window and the shown panes (outline, explorer,
+// output); the text window is always one of them.
+void SwitchPaneFocus(EditorInstance* instance, int backwards) {
+  ListHost* lists = instance->program->windowListHost(instance);
+  HWND slots[4] = {instance->hwndClient, lists && instance->config.live.fields.config.Outline ? lists->outlinePane : nullptr,
+                   nullptr, nullptr};
+  for (HWND& w : slots)
+    if (w && !IsWindowVisible(w)) w = nullptr;
+  int at = 0;
+  for (HWND focus = GetFocus(); focus; focus = (GetWindowLongPtrW(focus, GWL_STYLE) & WS_CHILD) ? GetParent(focus) : nullptr) {
+    int found = -1;
+    for (int i = 0; i < 4; ++i)
+      if (slots[i] && slots[i] == focus) found = i;
+    if (found >= 0) {
+      at = found;
+      break;
+    }
+  }
+  for (int step = 1; step <= 3; ++step) {
+    const int next = (at + (backwards ? 4 - step : step)) % 4;
+    if (slots[next]) {
+      SetFocus(slots[next]);
+      return;
+    }
+  }
+  if (slots[0]) SetFocus(slots[0]);
+}
+
+// Case turned for the ASCII letters of bytes; double-byte characters are stepped over whole.
+void InvertLetterCase(char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ++i;
+    else if (b >= 'a' && b <= 'z') bytes[i] = static_cast<char>(b - 32);
+    else if (b >= 'A' && b <= 'Z') bytes[i] = static_cast<char>(b + 32);
+  }
+}
+
+void FixForgottenCapsLock(EditorInstance* instance) {
+  CommandInputState* input = &instance->input;
+  CText* t = &instance->doc.text;
+  const TextView* v = &instance->caret;
+  const int32_t startRow = input->capsLockRow, startColumn = instance->capsLockColumn;
+  input->capsLockRow = -1;
+  if (startRow < 0 || !HasText(instance)) return;
+  const uint32_t row = static_cast<uint32_t>(startRow);
+  const bool sameRow = v->nRow == row && v->nCol > startColumn;
+  const bool nextRow = v->nRow == row + 1 && row <= t->store->lastRow && !(t->store->rows[row].flags & ROW_LINE_END);
+  if (sameRow || nextRow) {
+    // The typed run, case turned, goes back in as one edit.
+    char run[2048];
+    int n = 0;
+    for (uint32_t r = row; r <= v->nRow && n < static_cast<int>(sizeof run) - 1; ++r) {
+      if (!EnsureLinePage(t->store, r)) return;
+      const int32_t from = r == row ? startColumn : 0;
+      const int32_t to = r == v->nRow ? v->nCol : static_cast<int32_t>(RowLength(&t->store->rows[r]));
+      for (int32_t c = from; c < to && n < static_cast<int>(sizeof run) - 1; ++c) run[n++] = RowBytes(t->store, r)[c];
+    }
+    run[n] = 0;
+    InvertLetterCase(run, n);
+    const uint32_t endRow = v->nRow;
+    const int32_t endColumn = v->nCol;
+    SelectRange(instance, row, startColumn, endRow, endColumn);
+    ReplaceSelectionWithText(instance->program->editingPart(instance), run);
+    SyncSelectionShown(instance);
+  }
+  if (GetKeyState(VK_CAPITAL) & 1) SendKeyEvent(VK_CAPITAL, 0);
+}
+
 }  // namespace
+
+int SelectWholeLines(EditorInstance* instance) {
+  CText* t = &instance->doc.text;
+  if (!HasText(instance)) return 0;
+  TextPageStore* s = t->store;
+  uint32_t r0 = instance->caret.nRow, r1 = r0;
+  int32_t c0 = instance->caret.nCol, c1 = c0;
+  const bool had = instance->edit.selection && SelectionEnds(instance, &r0, &c0, &r1, &c1);
+  uint32_t first = r0;
+  LineStartRow(t, &first);
+  uint32_t end = r1;
+  int32_t endColumn = 0;
+  // A selection that already ends where a line starts takes no more of the next line.
+  if (!(had && c1 == 0 && r1 > first && IsLineStartRow(t, r1))) NextLineStartRow(t, &end);
+  auto rowEnd = [&](uint32_t row) {
+    const int32_t n = static_cast<int32_t>(RowLength(&s->rows[row]));
+    return row == s->lastRow ? (n >= 5 ? n - 5 : 0) : n;
+  };
+  const ClientPart* client = &instance->client;
+  if (client->rangeEditState && client->rangeLastRow >= first && end > client->rangeLastRow &&
+      client->rangeLastRow <= s->lastRow) {
+    end = client->rangeLastRow;
+    endColumn = rowEnd(end);
+  }
+  if (end > s->lastRow) {
+    end = s->lastRow;
+    endColumn = rowEnd(end);
+  }
+  if (end == first && endColumn == 0) return 0;
+  MoveCaretTo(&instance->caret, end, endColumn, PLACE_SCROLL);
+  SelectRange(instance, first, 0, end, endColumn);
+  return 1;
+}
+
+int ToggledColumnCount(int columns) {
+  if (columns > 1) return -columns;
+  if (columns < 0) return -columns;
+  return 2;
+}
+
+HMENU BuildEncodingMenu(const TarnwickSharedMem* names) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  for (uint16_t command : kEncodingMenu) {
+    if (!command) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const char* text = CommandNameText(names, command, 0);
+    AppendMenuA(menu, MF_STRING, command, text ? text : "");
+  }
+  return menu;
+}
 
 int StepFontTenths(int d, int bigger) {
   if (bigger) {
@@ -273,6 +436,24 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_KANJI_REGIST:
       RegisterImeWord(instance);
+      return 1;
+    case CMD_ENCODING:
+      ShowEncodingMenu(instance, 0, nullptr);
+      return 1;
+    case CMD_TATEGAKI:
+      ToggleVerticalWriting(instance);
+      return 1;
+    case CMD_MULTI_COLUMN:
+      ToggleMultiColumn(instance);
+      return 1;
+    case CMD_SWITCH_PANE_FOCUS:
+      SwitchPaneFocus(instance, 0);
+      return 1;
+    case CMD_RECONVERT:
+      ReconvertCommand(instance);
+      return 1;
+    case CMD_RESUME_CAPSLOCK:
+      FixForgottenCapsLock(instance);
       return 1;
     case CMD_ABOUT:
       Unrecord(instance);

@@ -4,9 +4,11 @@
 // the clipboard-history popup of the resident process, IME word registration and the
 // About box.
 #pragma once
+#include <windows.h>
 #include <stdint.h>
 
 struct EditorInstance;
+struct TarnwickSharedMem;
 
 // The next size in tenths of a point for Big font (bigger) or Small font: half points
 // below 15 pt, whole points above, never below 5 pt nor past 72 pt.
@@ -17,6 +19,15 @@ int FastCaretRows(int visibleRows);
 // when line numbers are off); see UpdateLineNumberMargin.
 int LineNumberDigitClass(uint32_t lines);
 int LineNumberMarginChars(uint32_t lines, int pageNumbers);
+// Multi-column mode switched: a count above 1 is kept negated (off), a negated one comes
+// back, 0 and 1 become two columns.
+int ToggledColumnCount(int columns);
+// The popup of the encoding command: reload encodings, line ends, BOM, with the command
+// names (the user's own titles from names, when given).
+HMENU BuildEncodingMenu(const TarnwickSharedMem* names);
+// The selection (or the caret's line) widened to whole logical lines, within the range
+// edit's rows and before the end mark; the caret at its end. 0 when nothing is selected.
+int SelectWholeLines(EditorInstance* instance);
 void SelectWord(EditorInstance* instance);
 void CopyWord(EditorInstance* instance, int count);
 // 1 when the command is one of them.

@@ -302,6 +302,7 @@ void OnRightButtonUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     RulerMenu(instance, p.x, p.y);
     return;
   }
+  if (CursorOverWindow(window) && MarginRightClick(instance, p)) return;
   if (CursorOverWindow(window)) {
     client->contextMenu = 1;
     if (instance->edit.selection) ExecuteCommand(instance, CMD_MENU1);
@@ -447,6 +448,15 @@ LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
         return size;
       }
       if (buffer->dwSize < size) return 0;
+      // The selection's start is where the input method's chosen range counts from.
+      {
+        uint32_t r0, r1;
+        int32_t c0, c1;
+        if (SelectionEnds(instance, &r0, &c0, &r1, &c1)) {
+          instance->reconvertStartRow = r0;
+          instance->reconvertStartColumn = c0;
+        }
+      }
       buffer->dwVersion = 0;
       buffer->dwStrLen = n;
       buffer->dwStrOffset = 32;
@@ -466,6 +476,7 @@ LRESULT OnImeRequest(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     case IMR_CONFIRMRECONVERTSTRING:
       if (instance->edit.readOnly || boxSelection) return 0;
       if (!instance->edit.selection && buffer) SelectReconvertRange(instance, buffer);
+      else if (buffer) AdjustSelectionToReconvertRange(instance, buffer);
       return 1;
     default:
       return DefWindowProcW(window, WM_IME_REQUEST, wParam, lParam);

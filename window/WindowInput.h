@@ -28,6 +28,8 @@ void RemapClickModifiers(const uint8_t* map, int* shift, int* ctrl, int* alt);
 void MouseButtonUp(EditorInstance* instance);
 // delta: the wheel's distance (120 a notch), > 0 away from the user.
 void MouseWheel(EditorInstance* instance, int delta);
+// A right click at the client point: in the left margin the folding menu runs (1).
+int MarginRightClick(EditorInstance* instance, POINT client);
 // A right click on the ruler strip at the client point.
 void RulerMenu(EditorInstance* instance, int x, int y);
 

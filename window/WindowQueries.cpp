@@ -370,3 +370,97 @@ LRESULT AnswerRulerQuery(EditorInstance* instance, WPARAM kind, LPARAM lParam) {
       return 0;
   }
 }
+
+namespace {
+
+// The other window's record in the shared table, or null.
+const WINDOW_RECORD* ListedWindow(EditorInstance* instance, HWND other) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || !other) return nullptr;
+  return ShareWindowRecord(view, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(other)), 0);
+}
+
+// A field of the shared table: the other process may be writing it, so the copy stops at
+// the field's end whether or not a terminator came.
+void CopyField(char* out, int length, const char* field, int fieldBytes) {
+  if (length <= 0) return;
+  int n = 0;
+  while (n < fieldBytes && n < length - 1 && field[n]) ++n;
+  memcpy(out, field, static_cast<size_t>(n));
+  out[n] = 0;
+}
+
+void AskText(HWND other, UINT message, char* buffer, int length) {
+  if (length <= 0) return;
+  if (!RequestTextViaMapping(other, message, buffer, static_cast<uint32_t>(length)) ||
+      static_cast<unsigned char>(buffer[0]) == NO_ANSWER_MARK0)
+    buffer[0] = 0;
+}
+
+}  // namespace
+
+void GetOtherWindowTitle(EditorInstance* instance, HWND other, char* buffer, int length) {
+  if (const WINDOW_RECORD* r = ListedWindow(instance, other))
+    CopyField(buffer, length, r->windowTitle, sizeof r->windowTitle);
+  else
+    AskText(other, WMX_QUERY_TITLE, buffer, length);
+}
+
+void GetOtherFileTitle(EditorInstance* instance, HWND other, char* buffer, int length) {
+  if (const WINDOW_RECORD* r = ListedWindow(instance, other))
+    CopyField(buffer, length, r->fileTitle, sizeof r->fileTitle);
+  else
+    AskText(other, WMX_QUERY_FILETITLE, buffer, length);
+}
+
+int GetWindowListInfo(EditorInstance* instance, HWND other, WindowInfoRecord* record) {
+  memset(record, 0, sizeof *record);
+  if (const WINDOW_RECORD* r = ListedWindow(instance, other)) {
+    record->status = 0;
+    CopyField(record->fullPath, sizeof record->fullPath, r->fullName, sizeof r->fullName);
+    CopyField(record->displayName, sizeof record->displayName, r->displayName, sizeof r->displayName);
+    CopyField(record->configName, sizeof record->configName, r->configName, sizeof r->configName);
+    record->modified = r->modified;
+    record->hidden = r->hidden;
+    record->tabText52 = r->tabColors[0];
+    record->tabBack52 = r->tabColors[1];
+    record->tabText61 = r->tabColors[2];
+    record->tabBack61 = r->tabColors[3];
+    return 1;
+  }
+  HANDLE mapping = RequestViaMapping(other, WMX_QUERY_WINDOWINFO, sizeof *record);
+  if (!mapping) return 0;
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof *record);
+  int filled = 0;
+  if (view) {
+    memcpy(record, view, sizeof *record);
+    UnmapViewOfFile(view);
+    filled = reinterpret_cast<const unsigned char*>(record)[0] != NO_ANSWER_MARK0;
+    // The answer's texts are the other process's: each is ended inside its field here.
+    record->fullPath[sizeof record->fullPath - 1] = 0;
+    record->displayName[sizeof record->displayName - 1] = 0;
+    record->configName[sizeof record->configName - 1] = 0;
+  }
+  CloseHandle(mapping);
+  if (!filled) memset(record, 0, sizeof *record);
+  return filled;
+}
+
+HICON GetTabIcon(EditorInstance* instance, HWND other) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  const uint64_t listed = view ? ShareWindowIcon(view, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(other))) : 0;
+  if (listed) return reinterpret_cast<HICON>(static_cast<uintptr_t>(listed));
+  DWORD_PTR answer = 0;
+  if (!other || !SendMessageTimeoutW(other, WMX_DEFAULT_ICON, 0, 0, SMTO_ABORTIFHUNG, REQUEST_VIA_MAPPING_TIMEOUT_MS, &answer))
+    return nullptr;
+  return reinterpret_cast<HICON>(answer);
+}
+
+void ReleaseTabIcon(EditorInstance* instance, HWND other, HICON icon) {
+  if (!icon || !other) return;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (view && ShareWindowIcon(view, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(other)))) return;
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(other, WMX_DEFAULT_ICON, reinterpret_cast<WPARAM>(icon), 0, SMTO_ABORTIFHUNG,
+                      REQUEST_VIA_MAPPING_TIMEOUT_MS, &answer);
+}

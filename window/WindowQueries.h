@@ -46,3 +46,15 @@ int RulerColumnWidths(const int32_t* bounds, int count, int charWidth, int16_t* 
 // request. The request lies in the asker's memory: it is read and written only when the
 // asker is this process (sent through SendInProcess); from elsewhere kind 3 answers 0.
 LRESULT AnswerRulerQuery(EditorInstance* instance, WPARAM kind, LPARAM request);
+
+// --- the asking side: what this window learns of another editor window (its frame).
+// The shared window table answers first; a window not listed there is asked itself
+// through a mapping. Texts are cut to length bytes and zero-ended.
+void GetOtherWindowTitle(EditorInstance* instance, HWND other, char* buffer, int length);
+void GetOtherFileTitle(EditorInstance* instance, HWND other, char* buffer, int length);
+// 1 when the record was filled; 0 when the window did not answer or no mapping could be made.
+int GetWindowListInfo(EditorInstance* instance, HWND other, WindowInfoRecord* record);
+// The icon of the other window's tab: the shared tab-icon table's, else a new one the
+// frame makes (given back with ReleaseTabIcon, which leaves a listed one alone).
+HICON GetTabIcon(EditorInstance* instance, HWND other);
+void ReleaseTabIcon(EditorInstance* instance, HWND other, HICON icon);

@@ -9,7 +9,10 @@
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/RegistryApi.h"
+#include "config/SettingsRecord.h"
+#include "search/ConversionFilter.h"
 #include "platform/CheckedAlloc.h"
+#include "window/MenuHelpers.h"
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 
@@ -79,7 +82,86 @@ void ShowMemoryStatus(HWND dialog, EditorInstance* instance) {
   AppMessageBox(instance, dialog, text, nullptr, MB_OK | MB_ICONINFORMATION);
 }
 
+// The four list submenus and five inline lists that follow the Web submenu in the File menu.
+constexpr int kSlotsAfterWeb[] = {MENUSLOT_FILE_SUBMENU,   MENUSLOT_FOLDER_SUBMENU,  MENUSLOT_DESKTOP_SUBMENU,
+                                  MENUSLOT_PROJECT_SUBMENU, MENUSLOT_INLINE_FILES,   MENUSLOT_INLINE_MORE,
+                                  MENUSLOT_INLINE_FOLDERS,  MENUSLOT_INLINE_DESKTOPS, MENUSLOT_INLINE_PROJECTS};
+
+void MoveSlotsAfterWeb(MenuPart* menus, int by) {
+  for (int slot : kSlotsAfterWeb)
+    if (menus->slots[slot] != -1) menus->slots[slot] += by;
+}
+
 }  // namespace
+
+void GetTextAreaRect(EditorInstance* instance, RECT* out) {
+  *out = RECT{0, 0, 0, 0};
+  if (!instance->hwndClient) return;
+  GetClientRect(instance->hwndClient, out);
+  const EnvFields& env = instance->config.live.fields.env;
+  const bool vertical = instance->config.live.fields.config.Tategaki[0] != 0;
+  const bool horizontalOn = (IsHorzScrollBarShown(&instance->config.live) & 1) != 0;
+  const bool verticalOn = env.VertScroll != 0;
+  // In vertical writing the text runs down the window, so the bars change roles.
+  if (vertical ? horizontalOn : verticalOn) out->right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (vertical ? verticalOn : horizontalOn) out->bottom -= GetSystemMetrics(SM_CYHSCROLL);
+  if (out->right < out->left) out->right = out->left;
+  if (out->bottom < out->top) out->bottom = out->top;
+}
+
+void UpdateWebMenu(EditorInstance* instance) {
+  MenuPart* menus = &instance->menus;
+  int& web = menus->slots[MENUSLOT_WEB_SUBMENU];
+  const int fileIndex = menus->slots[MENUSLOT_FILE_MENU];
+  HMENU file = instance->hMenu && fileIndex >= 0 ? GetSubMenu(instance->hMenu, fileIndex) : nullptr;
+  if (web == -1 || !file) return;
+  const EnvFields& env = instance->config.live.fields.env;
+  const bool wanted = env.UseTwnetex && (env.TwnetexDetail[0] & 2);
+  const bool present = menus->webSubmenu && GetSubMenu(file, web) == menus->webSubmenu;
+  if (wanted && !present) {
+    if (!menus->webSubmenu) return;
+    int inserted = InsertSeparatorBefore(file, web);
+    if (InsertMenuA(file, static_cast<UINT>(web), MF_BYPOSITION | MF_POPUP,
+                    reinterpret_cast<UINT_PTR>(menus->webSubmenu), "&Web"))
+      ++inserted;
+    if (InsertSeparatorAfter(file, web)) {
+      ++inserted;
+      ++web;
+    }
+    MoveSlotsAfterWeb(menus, inserted);
+  } else if (!wanted && present) {
+    RemoveMenu(file, static_cast<UINT>(web), MF_BYPOSITION);
+    const int removed = 1 + DeleteSeparatorAt(file, web);
+    MoveSlotsAfterWeb(menus, -removed);
+    DestroyMenu(menus->webSubmenu);
+    menus->webSubmenu = nullptr;
+    web = -1;
+  }
+}
+
+int LoadFilterDll(EditorInstance* instance, FilterLibrary* library) {
+  (void)instance;
+  if (!library->module) {
+    // Only the program folder is searched, by full path: a bare name handed to the
+    // system would be looked for in the current folder and along the PATH too.
+    const char* name = library->fileName[0] ? library->fileName : "TwFilter.twf64";
+    WCHAR program[MAX_PATH];
+    char folder[MAX_PATH * 2] = "";
+    if (GetModuleFileNameW(nullptr, program, MAX_PATH)) {
+      if (WCHAR* slash = wcsrchr(program, L'\\')) *slash = 0;
+      WideToInternalN(folder, program, sizeof folder);
+    }
+    WCHAR path[MAX_PATH];
+    // No 64/32-bit helper runs beside this program: only a native library loads.
+    library->bridged = 0;
+    if (folder[0] && ResolveConversionModule(name, folder, "", path, MAX_PATH))
+      library->module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  library->enumerate = library->module ? reinterpret_cast<FilterEntry* (WINAPI*)(void)>(reinterpret_cast<void*>(
+                                             GetProcAddress(library->module, "EnumTarnwickFilter")))
+                                       : nullptr;
+  return library->module ? 1 : 0;
+}
 
 int IsModifiedForClose(EditorInstance* instance, int raw) {
   const int flag = instance->edit.modified ? 1 : 0;

@@ -6,6 +6,15 @@
 #include <stdint.h>
 
 struct EditorInstance;
+struct FilterEntry;
+
+// A filter library of the filter commands: loaded once, kept while the record lives.
+struct FilterLibrary {
+  char fileName[MAX_PATH];   // empty: "TwFilter.twf64"
+  HMODULE module;
+  FilterEntry* (WINAPI* enumerate)(void);   // its "EnumTarnwickFilter", or null
+  uint8_t bridged;           // loaded through the 64/32-bit helper (never here: no helper)
+};
 
 // raw: the modified flag as it is. Otherwise an untitled document that holds only the new
 // empty text counts as not modified.
@@ -22,6 +31,15 @@ void UnmarkEscapes(char* text);
 // Every control after anchor moves by (top of reference - top of anchor); the dialog's
 // height changes by the same.
 void ShiftControlsBelow(HWND dialog, HWND anchor, HWND reference);
+// The text window's client rectangle less the scroll bars that are on (in vertical writing
+// the two settings change places).
+void GetTextAreaRect(EditorInstance* instance, RECT* out);
+// Puts the kept Web submenu into the File menu or takes it out by "UseTwnetex" and
+// "TwnetexDetail" bit 1, moving the File menu's slots after it.
+void UpdateWebMenu(EditorInstance* instance);
+// Loads the library from the program folder by its full path (a name with a folder part
+// is refused) and finds its enumeration entry. 1 when the module is loaded.
+int LoadFilterDll(EditorInstance* instance, FilterLibrary* library);
 // The title line of the About box: "Vessa Editor Version 8.42".
 void AboutTitleText(char* out, int bytes);
 // Dialog 1698 "About Vessa Editor"; lParam the window.

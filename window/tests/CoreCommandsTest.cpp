@@ -1,15 +1,22 @@
 // The window's own commands in a real editor: a colour marker over a selection shows in
 // the painted rows and goes with "delete all"; the walk to the next marker; folding a
-// range and unfolding it; the About box opening and closing; and the ruler query, which
-// another process may ask but never with a pointer into its own memory.
+// range and unfolding it, also by a click in the folding strip; select all; delete line 2
+// by whole lines; the About box opening and closing; a close held by a modal box and the
+// save question of a close; the questions one editor asks another; and the ruler query,
+// which another process may ask but never with a pointer into its own memory.
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 
 #include "app/Messages.h"
+#include "app/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
+#include "app/tests/LocalInstance.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "window/WindowQueries.h"
 #include "window/tests/TextProbe.h"
 
 namespace {
@@ -225,6 +232,74 @@ TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   EXPECT_EQ(L"inner", Selection());
 }
 
+TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {
+  Command(CMD_CURSOR_DOWN);   // "head"
+  const POINT head = Caret();
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - head.y;
+  ASSERT_GT(pitch, 0);
+  Command(CMD_CURSOR_UP);
+  Command(CMD_FOLD);          // the first fold puts the folding strip in the margin
+  Command(CMD_TOP_OF_FILE);
+  // The strip is the margin's first 14 pixels (a few more with an extra left margin).
+  auto click = [&]() {
+    const LPARAM at = MAKELPARAM(8, head.y + pitch / 2);
+    DWORD_PTR answer;
+    SendMessageTimeoutW(text_, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 10000, &answer);
+    SendMessageTimeoutW(text_, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 10000, &answer);
+  };
+  click();
+  EXPECT_EQ(head.y, Caret().y) << "the caret goes to the clicked line";
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"inner", Selection()) << "the folded line opened";
+  Command(CMD_TOP_OF_FILE);
+  click();
+  EXPECT_EQ(head.y, Caret().y);
+  EXPECT_EQ(L"<none>", Selection());
+  EXPECT_EQ(head.y + pitch, CaretAfter(CMD_CURSOR_DOWN).y);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"next", Selection()) << "the foldable line folded";
+  Command(CMD_UNFOLD_ALL);
+}
+
+TEST_F(CoreCommands, SelectAllLeavesTheCaretAtTheStart) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  const POINT bottom = CaretAfter(CMD_BOTTOM_OF_FILE);
+  ASSERT_GT(bottom.y, top.y);
+  Command(CMD_SELECT_ALL);
+  EXPECT_EQ(top.x, Caret().x);
+  EXPECT_EQ(top.y, Caret().y);
+}
+
+TEST_F(CoreCommands, DeleteLineTakesWholeLinesButNotTheLineASelectionEndsBefore) {
+  auto secondLineWord = [&](bool indented) {
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_CURSOR_DOWN);
+    if (indented) Command(CMD_WORD_RIGHT);
+    Command(CMD_SELECT_WORD);
+    return Selection();
+  };
+  Command(CMD_CURSOR_DOWN);        // "head"
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);        // ends where "  inner a" starts
+  Command(CMD_DELETE_LINE_2);
+  EXPECT_EQ(L"inner", secondLineWord(true)) << "only the head went";
+  // From inside one line to inside the next: both lines go.
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_DELETE_LINE_2);
+  EXPECT_EQ(L"next", secondLineWord(false));
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ(L"head", secondLineWord(false));
+}
+
 TEST_F(CoreCommands, TheAboutBoxOpensAndCloses) {
   PostMessageW(frame_, WM_COMMAND, CMD_ABOUT, 0);
   HWND about = FindOwnDialog(L"About Vessa Editor");
@@ -241,6 +316,84 @@ TEST_F(CoreCommands, TheAboutBoxOpensAndCloses) {
   DWORD_PTR answer;
   EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
   EXPECT_TRUE(IsWindowEnabled(frame_));
+}
+
+TEST_F(CoreCommands, AModalBoxHoldsTheCloseAndAModifiedDocumentAsks) {
+  // While the About box is open the window refuses to close, without a question.
+  PostMessageW(frame_, WM_COMMAND, CMD_ABOUT, 0);
+  HWND about = FindOwnDialog(L"About Vessa Editor");
+  ASSERT_NE(about, nullptr);
+  DWORD_PTR answer;
+  ASSERT_TRUE(SendMessageTimeoutW(frame_, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+  EXPECT_TRUE(IsWindow(frame_));
+  EXPECT_EQ(STILL_ACTIVE, editor_.Wait(0));
+  PostMessageW(about, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(about); ++i) Sleep(50);
+  ASSERT_FALSE(IsWindow(about));
+
+  // A typed character: the close asks; "No" closes without saving.
+  ASSERT_TRUE(SendMessageTimeoutW(text_, WM_CHAR, 'x', 1, SMTO_ABORTIFHUNG, 10000, &answer));
+  ASSERT_TRUE(SendMessageTimeoutW(text_, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+  ASSERT_NE(0u, answer);
+  PostMessageW(frame_, WM_CLOSE, 0, 0);
+  HWND question = FindOwnDialog(nullptr);
+  ASSERT_NE(question, nullptr) << "the close asks whether to save";
+  EXPECT_EQ(STILL_ACTIVE, editor_.Wait(0));
+  PostMessageW(question, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(0u, editor_.Wait(kWaitMs)) << "the editor ends once answered";
+  char saved[64] = "";
+  HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD read = 0;
+  ReadFile(file, saved, sizeof saved - 1, &read, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(0, strncmp(saved, "one two three four", 18)) << "the file was left as it was";
+}
+
+TEST_F(CoreCommands, AnotherEditorIsAskedUnlessTheWindowTableListsIt) {
+  // The asking window's blocks are its own: the editor is not in its table and is asked.
+  LocalLinkedInstance asker;
+  char text[300];
+  GetOtherFileTitle(asker.get(), frame_, text, sizeof text);
+  EXPECT_STREQ("tw-core-commands.txt", text);
+  GetOtherWindowTitle(asker.get(), frame_, text, sizeof text);
+  EXPECT_NE(nullptr, strstr(text, "tw-core-commands.txt")) << text;
+  char cut[5];
+  GetOtherFileTitle(asker.get(), frame_, cut, sizeof cut);
+  EXPECT_STREQ("tw-c", cut) << "bounded by the asker's buffer";
+  WindowInfoRecord info;
+  ASSERT_EQ(1, GetWindowListInfo(asker.get(), frame_, &info));
+  EXPECT_EQ(0, info.status);
+  EXPECT_NE(nullptr, strstr(info.fullPath, "tw-core-commands.txt")) << info.fullPath;
+  EXPECT_EQ(0, info.modified);
+  HICON icon = GetTabIcon(asker.get(), frame_);
+  EXPECT_NE(nullptr, icon) << "the frame makes one";
+  ReleaseTabIcon(asker.get(), frame_, icon);
+
+  // Listed, a window is read from the table: a frame handle that is no window at all
+  // still gives the table's texts, so nothing was sent.
+  const HWND listedOnly = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF1230));
+  WINDOW_RECORD* record = ShareWindowRecord(asker.view(), reinterpret_cast<uintptr_t>(listedOnly), 1);
+  ASSERT_NE(nullptr, record);
+  strcpy(record->windowTitle, "listed - Vessa");
+  strcpy(record->fileTitle, "listed.txt");
+  strcpy(record->fullName, "C:\\listed.txt");
+  record->modified = 1;
+  GetOtherWindowTitle(asker.get(), listedOnly, text, sizeof text);
+  EXPECT_STREQ("listed - Vessa", text);
+  GetOtherFileTitle(asker.get(), listedOnly, text, sizeof text);
+  EXPECT_STREQ("listed.txt", text);
+  ASSERT_EQ(1, GetWindowListInfo(asker.get(), listedOnly, &info));
+  EXPECT_STREQ("C:\\listed.txt", info.fullPath);
+  EXPECT_EQ(1, info.modified);
+  // A field the other process left without its terminator stops at the field's end.
+  memset(record->fileTitle, 'a', sizeof record->fileTitle);
+  GetOtherFileTitle(asker.get(), listedOnly, text, sizeof text);
+  EXPECT_EQ(sizeof record->fileTitle, strlen(text));
+  // Neither listed nor a window: no answer, an empty text and no record.
+  const HWND gone = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF1234));
+  GetOtherWindowTitle(asker.get(), gone, text, sizeof text);
+  EXPECT_STREQ("", text);
+  EXPECT_EQ(0, GetWindowListInfo(asker.get(), gone, &info));
 }
 
 TEST_F(CoreCommands, TheRulerQueryAnswersButTakesNoForeignPointer) {

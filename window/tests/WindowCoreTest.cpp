@@ -1,9 +1,13 @@
 // The window's own small rules and records, in this process: font steps, fast caret
 // rows, the margin's digit classes, the double-byte trail test, escape marks, the ruler
 // query's column table, the input method's reconversion records, the colour-marker
-// settings' migration, and the dialogs of the markers, "fold all" and the About box run
-// as real dialogs.
+// settings' migration, the multi-column toggle, the encoding menu, the control codes a
+// reconversion leaves out, menu separators and the Web submenu, the text area without its
+// scroll bars, the filter library's load, and the dialogs of the markers, "fold all" and
+// the About box run as real dialogs.
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -11,9 +15,11 @@
 #include "window/ColourMarkers.h"
 #include "window/Folding.h"
 #include "window/ImeText.h"
+#include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
 #include "window/WindowQueries.h"
 #include "window/WindowServices.h"
+#include "window/tests/MenuTestSupport.h"
 
 namespace {
 
@@ -257,6 +263,167 @@ TEST(AboutBox, ShowsTheVersionTextsAndCloses) {
                    }};
   EXPECT_EQ(1, RunDialog(1698, &run));
   EXPECT_EQ("Vessa Editor Version 8.42|64bit edition|hidden|moved|memory", run.seen);
+}
+
+TEST(SmallCommands, MultiColumnToggleKeepsTheCount) {
+  struct Case {
+    int from, to;
+  } const cases[] = {{3, -3}, {-3, 3}, {2, -2}, {0, 2}, {1, 2}};
+  for (const Case& c : cases) EXPECT_EQ(c.to, ToggledColumnCount(c.from)) << c.from;
+  EXPECT_EQ(3, ToggledColumnCount(ToggledColumnCount(3))) << "twice from three columns";
+}
+
+TEST(SmallCommands, TheEncodingMenuListsReloadsLineEndsAndBom) {
+  HMENU menu = BuildEncodingMenu(nullptr);
+  ASSERT_NE(menu, nullptr);
+  const int n = GetMenuItemCount(menu);
+  ASSERT_EQ(34, n);   // 26 encodings, UTF-32 twice, a separator, three line ends, a separator, BOM
+  EXPECT_EQ(306u, GetMenuItemID(menu, 0));
+  EXPECT_EQ(307u, GetMenuItemID(menu, 1));
+  EXPECT_EQ(478u, GetMenuItemID(menu, 27));
+  EXPECT_TRUE(GetMenuState(menu, 28, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(333u, GetMenuItemID(menu, 29));
+  EXPECT_EQ(459u, GetMenuItemID(menu, n - 1));
+  char text[64] = "";
+  GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ("Reload by &Auto", text);
+  DestroyMenu(menu);
+}
+
+TEST(ImeText, ControlCodesTrimTheReconvertedRun) {
+  struct Case {
+    const char* bytes;
+    int skip, keep, whole;
+  } const cases[] = {
+      {"abc", 0, 3, 1},
+      {"\tabc", 1, 3, 0},          // a leading TAB is stepped past
+      {"\t\tab\tcd", 2, 2, 0},     // ... and the first control after text ends the run
+      {"ab\x01", 0, 2, 0},
+      {"\x82\xA0\x82\xA2", 0, 4, 1},   // double-byte pairs whole
+      {"\t", 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int skip = -1, keep = -1;
+    EXPECT_EQ(c.whole, TrimReconvertBytes(c.bytes, static_cast<int>(strlen(c.bytes)), &skip, &keep)) << c.bytes;
+    EXPECT_EQ(c.skip, skip) << c.bytes;
+    EXPECT_EQ(c.keep, keep) << c.bytes;
+  }
+}
+
+TEST(WindowServices, SeparatorsByPosition) {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "one");
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "sub");
+  AppendMenuA(menu, MF_STRING, 2, "two");
+  struct Case {
+    int pos;
+    bool separator, separatorOrPopup;
+  } const cases[] = {{0, false, false}, {1, true, true}, {2, false, true}, {3, false, false}, {9, false, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.separator, IsSeparatorAt(menu, c.pos)) << c.pos;
+    EXPECT_EQ(c.separatorOrPopup, IsSeparatorOrPopupAt(menu, c.pos)) << c.pos;
+  }
+  EXPECT_EQ(0, InsertSeparatorBefore(menu, 1)) << "a separator is there already";
+  EXPECT_EQ(0, InsertSeparatorAfter(menu, 2)) << "the item before is a separator";
+  EXPECT_EQ(0, InsertSeparatorBefore(menu, 9)) << "no item there";
+  EXPECT_EQ(1, InsertSeparatorBefore(menu, 3));
+  EXPECT_TRUE(IsSeparatorAt(menu, 3));
+  EXPECT_EQ(1, DeleteSeparatorAt(menu, 3));
+  EXPECT_EQ(0, DeleteSeparatorAt(menu, 2)) << "a submenu is no separator";
+  EXPECT_EQ(0, DeleteSeparatorAt(menu, 0));
+  EXPECT_EQ(4, GetMenuItemCount(menu));
+  DestroyMenu(menu);
+}
+
+TEST(WindowServices, TheWebSubmenuComesAndGoesWithTheOption) {
+  MenuTestInstance t;
+  EditorInstance* instance = t.get();
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  for (const char* item : {"&Open", "&Save", "Recent", "E&xit"}) AppendMenuA(file, MF_STRING, 100, item);
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  instance->hMenu = bar;
+  MenuPart* menus = &instance->menus;
+  for (int& slot : menus->slots) slot = -1;
+  menus->slots[MENUSLOT_FILE_MENU] = 0;
+  menus->slots[MENUSLOT_WEB_SUBMENU] = 2;
+  menus->slots[MENUSLOT_INLINE_FILES] = 2;
+  menus->webSubmenu = CreatePopupMenu();
+  AppendMenuA(menus->webSubmenu, MF_STRING, 101, "address");
+  t.env().UseTwnetex = 1;
+  t.env().TwnetexDetail[0] = 2;
+
+  UpdateWebMenu(instance);
+  ASSERT_EQ(7, GetMenuItemCount(file));
+  EXPECT_TRUE(IsSeparatorAt(file, 2));
+  EXPECT_EQ(menus->webSubmenu, GetSubMenu(file, 3));
+  EXPECT_TRUE(IsSeparatorAt(file, 4));
+  EXPECT_EQ(3, menus->slots[MENUSLOT_WEB_SUBMENU]);
+  EXPECT_EQ(5, menus->slots[MENUSLOT_INLINE_FILES]) << "the list after it moves by the three items";
+  EXPECT_EQ(-1, menus->slots[MENUSLOT_FOLDER_SUBMENU]) << "slots not in the menu stay out";
+  UpdateWebMenu(instance);
+  EXPECT_EQ(7, GetMenuItemCount(file)) << "nothing the second time";
+
+  t.env().TwnetexDetail[0] = 0;
+  UpdateWebMenu(instance);
+  EXPECT_EQ(5, GetMenuItemCount(file));
+  EXPECT_EQ(-1, menus->slots[MENUSLOT_WEB_SUBMENU]);
+  EXPECT_EQ(nullptr, menus->webSubmenu);
+  EXPECT_EQ(3, menus->slots[MENUSLOT_INLINE_FILES]);
+  t.env().TwnetexDetail[0] = 2;
+  UpdateWebMenu(instance);
+  EXPECT_EQ(5, GetMenuItemCount(file)) << "once out it stays out";
+  instance->hMenu = nullptr;
+  DestroyMenu(bar);
+}
+
+TEST(WindowServices, TheTextAreaLeavesOutTheScrollBarsThatAreOn) {
+  MenuTestInstance t;
+  EditorInstance* instance = t.get();
+  instance->hwndClient = t.frame;
+  RECT client;
+  GetClientRect(t.frame, &client);
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  EnvFields& env = t.env();
+  ConfigFields& config = instance->config.live.fields.config;
+  struct Case {
+    int vertical, verticalBar, horizontalBar;
+    int lessRight, lessBottom;
+  } const cases[] = {
+      {0, 0, 0, 0, 0}, {0, 1, 0, cx, 0}, {0, 0, 1, 0, cy}, {0, 1, 1, cx, cy},
+      // Written downwards the bars change roles.
+      {1, 1, 0, 0, cy}, {1, 0, 1, cx, 0},
+  };
+  for (const Case& c : cases) {
+    config.Tategaki[0] = static_cast<uint8_t>(c.vertical);
+    env.VertScroll = static_cast<uint8_t>(c.verticalBar);
+    env.HorzScrollWanted = env.HorzScrollShown = static_cast<uint8_t>(c.horizontalBar);
+    config.TabMode = 0, config.AutoAdjustOrikaeshi = 0, config.FreeCursor = 0;
+    RECT r;
+    GetTextAreaRect(instance, &r);
+    EXPECT_EQ(client.right - c.lessRight, r.right) << c.vertical << c.verticalBar << c.horizontalBar;
+    EXPECT_EQ(client.bottom - c.lessBottom, r.bottom) << c.vertical << c.verticalBar << c.horizontalBar;
+  }
+  instance->hwndClient = nullptr;
+}
+
+TEST(WindowServices, AFilterLibraryLoadsFromTheProgramFolderOnly) {
+  MenuTestInstance t;
+  FilterLibrary library = {};
+  strcpy(library.fileName, "TwTestFilter");
+  EXPECT_EQ(1, LoadFilterDll(t.get(), &library));
+  EXPECT_NE(nullptr, library.enumerate);
+  EXPECT_EQ(0, library.bridged);
+  FreeLibrary(library.module);
+  for (const char* refused : {"..\\bin\\TwTestFilter", "C:\\windows\\system32\\kernel32.dll", "NoSuchFilter"}) {
+    FilterLibrary other = {};
+    strcpy(other.fileName, refused);
+    EXPECT_EQ(0, LoadFilterDll(t.get(), &other)) << refused;
+    EXPECT_EQ(nullptr, other.module);
+    EXPECT_EQ(nullptr, other.enumerate);
+  }
 }
 
 }  // namespace
