@@ -1,0 +1,313 @@
+// The caret keys of a real editor: keys typed on the keyboard reach the program through
+// the display server, and the caret is read back where the window itself says it stands
+// (its caret-pixel query), as a screen row and a column of the fixed-pitch text.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/Messages.h"
+#include "app/MouseState.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsStore.h"
+#include "window/tests/TextProbe.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 20000;
+constexpr int kLines = 400;
+
+// Every line "line0001 alpha beta": words start at columns 0, 9 and 15; 19 columns long.
+std::string LineText(int n) {
+  char text[64];
+  snprintf(text, sizeof text, "line%04d alpha beta", n);
+  return text;
+}
+
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(1, &in, sizeof in);
+}
+
+void Press(std::initializer_list<WORD> held, WORD vk) {
+  for (WORD h : held) Key(h, false);
+  Key(vk, false);
+  Key(vk, true);
+  for (auto h = held.end(); h != held.begin();) Key(*--h, true);
+}
+
+struct Cell {
+  int row, column;
+  bool operator==(const Cell& o) const { return row == o.row && column == o.column; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Cell& c) { return out << "(" << c.row << "," << c.column << ")"; }
+
+class CaretKeys : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  void SetUp() override {
+    HKEY key = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(key);
+    Configure();
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    path_ = std::string(folder) + "tw-caret-keys.txt";
+    std::string text;
+    for (int i = 1; i <= kLines; ++i) text += LineText(i) + (i < kLines ? "\r\n" : "");
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
+                                  kTextProbeBlockName);
+    ASSERT_NE(mapping_, nullptr);
+    block_ = static_cast<TextProbeBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+    ASSERT_NE(block_, nullptr);
+
+    ASSERT_TRUE(editor_.Start(L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
+    frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame_, nullptr);
+    text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
+    ASSERT_NE(text_, nullptr);
+    SetWindowPos(frame_, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    SetForegroundWindow(frame_);
+    std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+    ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
+    local_ = LoadLibraryW(probe.c_str());
+    ASSERT_NE(local_, nullptr);
+    ASSERT_TRUE(WaitForLoaded());
+    // The text's origin, row pitch and column width, from where the caret stands.
+    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    origin_ = Pixel();
+    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+    pitch_ = Pixel().y - origin_.y;
+    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
+    width_ = Pixel().x - origin_.x;
+    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    ASSERT_GT(pitch_, 0);
+    ASSERT_GT(width_, 0);
+    RECT client;
+    GetClientRect(text_, &client);
+    pageRows_ = (client.bottom - origin_.y) / pitch_;
+    ASSERT_GT(pageRows_, 4);
+  }
+  void TearDown() override {
+    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
+    editor_.Wait(10000);
+    if (local_) FreeLibrary(local_);
+    if (block_) UnmapViewOfFile(block_);
+    if (mapping_) CloseHandle(mapping_);
+    DeleteFileA(path_.c_str());
+    Unconfigure();
+  }
+  // Settings the editor reads at its start.
+  virtual void Configure() {}
+  virtual void Unconfigure() {}
+
+  bool WaitForLoaded() {
+    for (int i = 0; i < 200; ++i) {
+      SendMessageW(frame_, WM_COMMAND, CMD_BOTTOM_OF_FILE, 0);
+      SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+      if (IsWindowVisible(text_)) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+  POINT Pixel() {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return POINT{static_cast<short>(LOWORD(answer)), static_cast<short>(HIWORD(answer))};
+  }
+  Cell Caret() {
+    const POINT p = Pixel();
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    return Cell{floorDiv(p.y - origin_.y, pitch_), floorDiv(p.x - origin_.x, width_)};
+  }
+  // Typed keys arrive through the display server some time after SendInput returns:
+  // wait (at most 5 s, not a measured time) until the caret shows what is expected; the
+  // caller's assertion then tells what was not.
+  Cell CaretAfter(const Cell& want) {
+    const DWORD start = GetTickCount();
+    Cell now = Caret();
+    while (!(now == want) && GetTickCount() - start < 5000) {
+      Sleep(30);
+      DWORD_PTR answer;
+      SendMessageTimeoutW(text_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+      now = Caret();
+    }
+    return now;
+  }
+  std::vector<UINT> Timers() {
+    std::vector<UINT> ids;
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadTimers", nullptr) != 1) return {9999};
+    for (LONG i = 0; i < block_->timerCount && i < 64; ++i) ids.push_back(block_->timers[i]);
+    return ids;
+  }
+  bool TimerLive(UINT id) {
+    for (UINT t : Timers())
+      if (t == id) return true;
+    return false;
+  }
+
+  std::string path_;
+  Editor editor_;
+  HWND frame_ = nullptr, text_ = nullptr;
+  HANDLE mapping_ = nullptr;
+  TextProbeBlock* block_ = nullptr;
+  HMODULE local_ = nullptr;
+  POINT origin_ = {};
+  int pitch_ = 0, width_ = 0, pageRows_ = 0;
+};
+
+// Arrows, Home/End, Ctrl+arrows and Ctrl+Home/End as typed: each step from where the
+// one before left the caret.
+TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
+  struct Step {
+    std::initializer_list<WORD> held;
+    WORD key;
+    Cell want;
+    const char* what;
+  } steps[] = {
+      {{}, VK_RIGHT, {0, 1}, "right"},
+      {{}, VK_RIGHT, {0, 2}, "right again"},
+      {{}, VK_DOWN, {1, 2}, "down keeps the column"},
+      {{}, VK_END, {1, 19}, "End: after the line's last character"},
+      {{}, VK_LEFT, {1, 18}, "left"},
+      {{}, VK_HOME, {1, 0}, "Home"},
+      {{VK_CONTROL}, VK_RIGHT, {1, 9}, "Ctrl+Right: the next word"},
+      {{VK_CONTROL}, VK_RIGHT, {1, 15}, "Ctrl+Right: the last word"},
+      {{VK_CONTROL}, VK_LEFT, {1, 9}, "Ctrl+Left: back to the word's start"},
+      {{}, VK_UP, {0, 9}, "up keeps the column"},
+      {{}, VK_LEFT, {0, 8}, "left"},
+  };
+  for (const Step& s : steps) {
+    Press(s.held, s.key);
+    EXPECT_EQ(s.want, CaretAfter(s.want)) << s.what;
+  }
+  // Ctrl+End: after the last line's last character, on a screen row of the window.
+  Press({VK_CONTROL}, VK_END);
+  const DWORD start = GetTickCount();
+  Cell end = Caret();
+  while (end.row < 2 && GetTickCount() - start < 5000) {
+    Sleep(30);
+    end = Caret();
+  }
+  EXPECT_EQ(19, end.column);
+  EXPECT_GE(end.row, 2);
+  EXPECT_LT(end.row, pageRows_ + 1);
+  Press({VK_CONTROL}, VK_HOME);
+  EXPECT_EQ((Cell{0, 0}), CaretAfter(Cell{0, 0})) << "Ctrl+Home";
+}
+
+// A page key moves the caret with the page: it stays on the window, on the column it had.
+TEST_F(CaretKeys, PageKeysCarryTheCaretAlong) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  Press({}, VK_NEXT);
+  const DWORD start = GetTickCount();
+  Cell c = Caret();
+  // Whatever the scroll margins, the caret is below the top now (the first page is past).
+  while (c.row == 0 && GetTickCount() - start < 5000) {
+    Sleep(30);
+    c = Caret();
+  }
+  EXPECT_GE(c.row, 0);
+  EXPECT_LT(c.row, pageRows_);
+  EXPECT_EQ(1, c.column);
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "no cursor-moved event macro is set";
+}
+
+// "DontMoveCur": the page scrolls while the caret stays on its text, above the window
+// now; the next caret key brings the view back to it.
+class CaretKeysDontMoveCur : public CaretKeys {
+ protected:
+  void Configure() override { SetDontMoveCur(1); }
+  void Unconfigure() override { SetDontMoveCur(0); }
+  static void SetDontMoveCur(DWORD on) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "DontMoveCur", on);
+    CloseSettingsKey(key);
+  }
+};
+
+TEST_F(CaretKeysDontMoveCur, PageKeysScrollPastTheCaret) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  Press({}, VK_NEXT);
+  const DWORD start = GetTickCount();
+  Cell c = Caret();
+  while (c.row >= 0 && GetTickCount() - start < 5000) {
+    Sleep(30);
+    c = Caret();
+  }
+  EXPECT_LT(c.row, 0) << "the caret's line scrolled out at the top";
+  EXPECT_EQ(1, c.column);
+  Press({}, VK_RIGHT);
+  EXPECT_EQ((Cell{0, 2}), CaretAfter(Cell{0, 2})) << "the move brings the caret's line back";
+}
+
+// The cursor-moved event macro: with a delay it waits on timer 18 after a move; without
+// one it runs at once (its title statement shows the caret's column in the frame's
+// caption; the load placed the caret on column 0 already).
+class CaretKeysCursorEvent : public CaretKeys {
+ protected:
+  void Configure() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    macro_ = std::string(folder) + "tw-cursor-event.mac";
+    const char* text = "title \"cursor-event-\" + str(column) + \"-\";\r\n";
+    HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+    WriteEventMacro(nullptr, kCursorEvent, 0, macro_.c_str(), Delay());
+    WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kCursorEvent - 1)), nullptr, 0);
+  }
+  void Unconfigure() override {
+    WriteEventMacro(nullptr, 0, 0, nullptr, 0);
+    WriteEventMacro(nullptr, kCursorEvent, 0, "", 0);
+    DeleteFileA(macro_.c_str());
+  }
+  virtual int Delay() { return 60000; }
+  static constexpr int kCursorEvent = 6;
+  std::string macro_;
+};
+
+TEST_F(CaretKeysCursorEvent, AMoveStartsTheDelayTimer) {
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR));
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  EXPECT_TRUE(TimerLive(TIMER_EVENT_CURSOR));
+}
+
+class CaretKeysCursorEventAtOnce : public CaretKeysCursorEvent {
+ protected:
+  int Delay() override { return 0; }
+};
+
+TEST_F(CaretKeysCursorEventAtOnce, AMoveRunsTheMacro) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  WCHAR title[256] = L"";
+  const DWORD start = GetTickCount();
+  do {
+    Sleep(30);
+    GetWindowTextW(frame_, title, 256);
+  } while (!wcsstr(title, L"cursor-event-1-") && GetTickCount() - start < 5000);
+  EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-1-")) << "caption: " << title;
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR));
+}
+
+}  // namespace
