@@ -13,6 +13,7 @@
 #include "app/SharedMem.h"
 #include "app/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
+#include "files/DragDrop.h"
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
@@ -271,11 +272,20 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       EndEscPrefix(instance);
       return;
     case TIMER_FILE_WATCH:
-    case TIMER_OUTLINE:
-    case TIMER_FOLD_MARGIN:
+      // The file dragged away from the window: once a second, for thirty seconds, the
+      // window asks to close when the file is gone.
+      if (--instance->drop.watchCountdown <= 0) {
+        instance->drop.watchCountdown = 0;
+        StopEditorTimer(instance, TIMER_FILE_WATCH);
+        return;
+      }
+      WatchFileRemoved(&instance->drop.host);
+      return;
     case TIMER_STATUS_MESSAGE:
       ShowStatusMessage(instance, nullptr);
       return;
+    case TIMER_OUTLINE:
+    case TIMER_FOLD_MARGIN:
     case TIMER_IME_FOCUS:
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
