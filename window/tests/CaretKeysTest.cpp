@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "app/MouseState.h"
-#include "app/tests/EditorProcessSupport.h"
-#include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
-#include "config/SettingsStore.h"
-#include "window/tests/TextProbe.h"
+#include "window/tests/OnScreenEditor.h"
 
 namespace {
 
-constexpr DWORD kWaitMs = 20000;
 constexpr int kLines = 400;
 
 // Every line "line0001 alpha beta": words start at columns 0, 9 and 15; 19 columns long.
@@ -51,51 +46,17 @@ struct Cell {
 
 std::ostream& operator<<(std::ostream& out, const Cell& c) { return out << "(" << c.row << "," << c.column << ")"; }
 
-class CaretKeys : public ::testing::Test {
+class CaretKeys : public OnScreenEditor {
  protected:
-  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
-  void SetUp() override {
-    HKEY key = OpenSettingsKey(nullptr, 1);
-    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
-    CloseSettingsKey(key);
-    Configure();
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    path_ = std::string(folder) + "tw-caret-keys.txt";
+  const char* DocumentName() override { return "tw-caret-keys.txt"; }
+  std::string DocumentText() override {
     std::string text;
     for (int i = 1; i <= kLines; ++i) text += LineText(i) + (i < kLines ? "\r\n" : "");
-    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-
-    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
-                                  kTextProbeBlockName);
-    ASSERT_NE(mapping_, nullptr);
-    block_ = static_cast<TextProbeBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
-    ASSERT_NE(block_, nullptr);
-
-    ASSERT_TRUE(editor_.Start(L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
-    frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-    ASSERT_NE(frame_, nullptr);
-    text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
-    ASSERT_NE(text_, nullptr);
-    SetWindowPos(frame_, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
-    SetForegroundWindow(frame_);
-    std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
-    ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
-    local_ = LoadLibraryW(probe.c_str());
-    ASSERT_NE(local_, nullptr);
-    ASSERT_TRUE(WaitForLoaded());
-    // The text's origin, row pitch and column width, from where the caret stands.
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
-    origin_ = Pixel();
-    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
-    pitch_ = Pixel().y - origin_.y;
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
-    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
-    width_ = Pixel().x - origin_.x;
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    return text;
+  }
+  void SetUp() override {
+    OnScreenEditor::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_GT(pitch_, 0);
     ASSERT_GT(width_, 0);
     RECT client;
@@ -103,57 +64,24 @@ class CaretKeys : public ::testing::Test {
     pageRows_ = (client.bottom - origin_.y) / pitch_;
     ASSERT_GT(pageRows_, 4);
   }
-  void TearDown() override {
-    if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
-    editor_.Wait(10000);
-    if (local_) FreeLibrary(local_);
-    if (block_) UnmapViewOfFile(block_);
-    if (mapping_) CloseHandle(mapping_);
-    DeleteFileA(path_.c_str());
-    Unconfigure();
-  }
-  // Settings the editor reads at its start.
-  virtual void Configure() {}
-  virtual void Unconfigure() {}
-
-  bool WaitForLoaded() {
-    for (int i = 0; i < 200; ++i) {
-      SendMessageW(frame_, WM_COMMAND, CMD_BOTTOM_OF_FILE, 0);
-      SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
-      if (IsWindowVisible(text_)) return true;
-      Sleep(50);
-    }
-    return false;
-  }
-  POINT Pixel() {
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-    return POINT{static_cast<short>(LOWORD(answer)), static_cast<short>(HIWORD(answer))};
-  }
-  Cell Caret() {
-    const POINT p = Pixel();
+  Cell CaretCell() {
+    const POINT p = Caret();
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     return Cell{floorDiv(p.y - origin_.y, pitch_), floorDiv(p.x - origin_.x, width_)};
   }
   // Typed keys arrive through the display server some time after SendInput returns:
-  // wait (at most 5 s, not a measured time) until the caret shows what is expected; the
-  // caller's assertion then tells what was not.
+  // wait until the caret shows what is expected (or the bound of SettleUntil passes).
   Cell CaretAfter(const Cell& want) {
-    const DWORD start = GetTickCount();
-    Cell now = Caret();
-    while (!(now == want) && GetTickCount() - start < 5000) {
-      Sleep(30);
-      DWORD_PTR answer;
-      SendMessageTimeoutW(text_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-      now = Caret();
-    }
+    Cell now = CaretCell();
+    SettleUntil([&] { return (now = CaretCell()) == want; });
     return now;
   }
-  std::vector<UINT> Timers() {
-    std::vector<UINT> ids;
-    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadTimers", nullptr) != 1) return {9999};
-    for (LONG i = 0; i < block_->timerCount && i < 64; ++i) ids.push_back(block_->timers[i]);
-    return ids;
+  // Waits the same way until the caret's cell satisfies done.
+  template <typename Done>
+  Cell CaretWhen(Done done) {
+    Cell now = CaretCell();
+    SettleUntil([&] { return done(now = CaretCell()); });
+    return now;
   }
   bool TimerLive(UINT id) {
     for (UINT t : Timers())
@@ -161,14 +89,7 @@ class CaretKeys : public ::testing::Test {
     return false;
   }
 
-  std::string path_;
-  Editor editor_;
-  HWND frame_ = nullptr, text_ = nullptr;
-  HANDLE mapping_ = nullptr;
-  TextProbeBlock* block_ = nullptr;
-  HMODULE local_ = nullptr;
-  POINT origin_ = {};
-  int pitch_ = 0, width_ = 0, pageRows_ = 0;
+  int pageRows_ = 0;
 };
 
 // Arrows, Home/End, Ctrl+arrows and Ctrl+Home/End as typed: each step from where the
@@ -198,12 +119,7 @@ TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
   }
   // Ctrl+End: after the last line's last character, on a screen row of the window.
   Press({VK_CONTROL}, VK_END);
-  const DWORD start = GetTickCount();
-  Cell end = Caret();
-  while (end.row < 2 && GetTickCount() - start < 5000) {
-    Sleep(30);
-    end = Caret();
-  }
+  const Cell end = CaretWhen([](const Cell& c) { return c.row >= 2; });
   EXPECT_EQ(19, end.column);
   EXPECT_GE(end.row, 2);
   EXPECT_LT(end.row, pageRows_ + 1);
@@ -216,13 +132,8 @@ TEST_F(CaretKeys, PageKeysCarryTheCaretAlong) {
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   Press({}, VK_NEXT);
-  const DWORD start = GetTickCount();
-  Cell c = Caret();
   // Whatever the scroll margins, the caret is below the top now (the first page is past).
-  while (c.row == 0 && GetTickCount() - start < 5000) {
-    Sleep(30);
-    c = Caret();
-  }
+  const Cell c = CaretWhen([](const Cell& at) { return at.row != 0; });
   EXPECT_GE(c.row, 0);
   EXPECT_LT(c.row, pageRows_);
   EXPECT_EQ(1, c.column);
@@ -246,12 +157,7 @@ TEST_F(CaretKeysDontMoveCur, PageKeysScrollPastTheCaret) {
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   Press({}, VK_NEXT);
-  const DWORD start = GetTickCount();
-  Cell c = Caret();
-  while (c.row >= 0 && GetTickCount() - start < 5000) {
-    Sleep(30);
-    c = Caret();
-  }
+  const Cell c = CaretWhen([](const Cell& at) { return at.row < 0; });
   EXPECT_LT(c.row, 0) << "the caret's line scrolled out at the top";
   EXPECT_EQ(1, c.column);
   Press({}, VK_RIGHT);
@@ -301,11 +207,10 @@ TEST_F(CaretKeysCursorEventAtOnce, AMoveRunsTheMacro) {
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   WCHAR title[256] = L"";
-  const DWORD start = GetTickCount();
-  do {
-    Sleep(30);
+  SettleUntil([&] {
     GetWindowTextW(frame_, title, 256);
-  } while (!wcsstr(title, L"cursor-event-1-") && GetTickCount() - start < 5000);
+    return wcsstr(title, L"cursor-event-1-") != nullptr;
+  });
   EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-1-")) << "caption: " << title;
   EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR));
 }
