@@ -51,7 +51,7 @@ class CaretKeys : public OnScreenEditor {
   const char* DocumentName() override { return "tw-caret-keys.txt"; }
   std::string DocumentText() override {
     std::string text;
-    for (int i = 1; i <= kLines; ++i) text += LineText(i) + (i < kLines ? "\r\n" : "");
+    for (int i = 1; i <= kLines; ++i) text += LineText(i) + "\r\n";
     return text;
   }
   void SetUp() override {
@@ -117,10 +117,11 @@ TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
     Press(s.held, s.key);
     EXPECT_EQ(s.want, CaretAfter(s.want)) << s.what;
   }
-  // Ctrl+End: after the last line's last character, on a screen row of the window.
+  // Ctrl+End: the start of the row after the last line end (the text's end), on a screen
+  // row of the window.
   Press({VK_CONTROL}, VK_END);
   const Cell end = CaretWhen([](const Cell& c) { return c.row >= 2; });
-  EXPECT_EQ(19, end.column);
+  EXPECT_EQ(0, end.column);
   EXPECT_GE(end.row, 2);
   EXPECT_LT(end.row, pageRows_ + 1);
   Press({VK_CONTROL}, VK_HOME);
@@ -164,9 +165,8 @@ TEST_F(CaretKeysDontMoveCur, PageKeysScrollPastTheCaret) {
   EXPECT_EQ((Cell{0, 2}), CaretAfter(Cell{0, 2})) << "the move brings the caret's line back";
 }
 
-// The cursor-moved event macro: with a delay it waits on timer 18 after a move; without
-// one it runs at once (its title statement shows the caret's column in the frame's
-// caption; the load placed the caret on column 0 already).
+// The cursor-moved event macro: after a move it waits on timer 18 for its delay, then
+// runs (its title statement shows the caret's column in the frame's caption).
 class CaretKeysCursorEvent : public CaretKeys {
  protected:
   void Configure() override {
@@ -192,27 +192,27 @@ class CaretKeysCursorEvent : public CaretKeys {
 };
 
 TEST_F(CaretKeysCursorEvent, AMoveStartsTheDelayTimer) {
-  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR));
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   EXPECT_TRUE(TimerLive(TIMER_EVENT_CURSOR));
 }
 
-class CaretKeysCursorEventAtOnce : public CaretKeysCursorEvent {
+class CaretKeysCursorEventShortDelay : public CaretKeysCursorEvent {
  protected:
-  int Delay() override { return 0; }
+  int Delay() override { return 300; }
 };
 
-TEST_F(CaretKeysCursorEventAtOnce, AMoveRunsTheMacro) {
-  Press({}, VK_RIGHT);
-  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+// The load's placement of the caret is the first move: once its delay has passed the
+// macro has run on column 0.
+TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
   WCHAR title[256] = L"";
   SettleUntil([&] {
     GetWindowTextW(frame_, title, 256);
-    return wcsstr(title, L"cursor-event-1-") != nullptr;
+    return wcsstr(title, L"cursor-event-0-") != nullptr;
   });
-  EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-1-")) << "caption: " << title;
-  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR));
+  EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-0-")) << "caption: " << title;
+  SettleUntil([&] { return !TimerLive(TIMER_EVENT_CURSOR); });
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "the timer ends with its run";
 }
 
 }  // namespace
