@@ -3,10 +3,13 @@
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
 #include "draw/CaretRows.h"
+#include "highlight/ColorEngine.h"
 #include "search/SearchState.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
 #include "window/StatusBar.h"
+#include "window/WindowDoc.h"
+#include "window/WindowInput.h"
 
 namespace {
 
@@ -72,6 +75,22 @@ int SelectsFound(CaretHost* host) {
   return search && search->host && search->host->settings.foundFix >= 2;
 }
 
+// The colouring's attribute of the run at a byte of the row: what bracket matching, the
+// tag jump and the marked-area jump read.
+uint32_t ColorAttrAt(CaretHost* host, uint32_t row, int column) {
+  EditorInstance* instance = Instance(host);
+  ColorView* cv = instance->colorView;
+  if (!cv || !cv->text || !instance->doc.text.rows || row >= (uint32_t)DocumentRowCount(instance)) return 0;
+  if (!ColorRunsForLine(cv, row)) return 0;
+  return ColorAtColumn(cv, column);
+}
+
+int MenuActive(CaretHost* host) { return WindowMenuActive(Instance(host)); }
+
+void CursorEventMacro(CaretHost* host, int stop, int macroRunning) {
+  ScheduleCursorEventMacro(Instance(host), stop, macroRunning);
+}
+
 }  // namespace
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
@@ -90,6 +109,9 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->foundLength = FoundLength;
   host->searchSelectsFound = SelectsFound;
   host->caretPlaced = CaretPlaced;
+  host->colorAttrAt = ColorAttrAt;
+  host->menuActive = MenuActive;
+  host->cursorEventMacro = CursorEventMacro;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

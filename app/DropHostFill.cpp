@@ -92,6 +92,10 @@ void Activate(DropHost* host) {
 // The OLE drop target unless the environment asks for plain file drops.
 bool OleDrops(EditorInstance* instance) { return instance->config.live.fields.env.DragDropClear[1] != 0; }
 
+// The dragged-away file's watch: the text window's timer 6, once a second.
+void StartWatch(DropHost* host) { StartEditorTimer(static_cast<EditorInstance*>(host->context), TIMER_FILE_WATCH, 1000); }
+void StopWatch(DropHost* host) { StopEditorTimer(static_cast<EditorInstance*>(host->context), TIMER_FILE_WATCH); }
+
 }  // namespace
 
 void FillDropHost(EditorInstance* instance, DropHost* host) {
@@ -105,6 +109,8 @@ void FillDropHost(EditorInstance* instance, DropHost* host) {
   host->ownDrag = &instance->drop.ownDrag;
   host->draggedAway = &instance->drop.draggedAway;
   host->watchCountdown = &instance->drop.watchCountdown;
+  host->startWatch = StartWatch;
+  host->stopWatch = StopWatch;
   host->currentDirectory = instance->currentDirectory;
   host->document = Document;
   host->useNetEx = UseNetEx;

@@ -8,6 +8,7 @@
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
+#include "config/SettingsAccessors.h"
 #include "platform/ShellServices.h"
 #include "search/ReplaceAll.h"
 #include "search/SearchCommands.h"
@@ -187,6 +188,15 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
 // Toolbar states a run held back while it drew nothing are brought up to date.
 void RunEnded(MacroHost* host, int, int) { FlushToolbarPending(Instance(host)); }
 
+// The event macro of a kind from the settings: bit 0 when events are on, that one is
+// enabled and names a file.
+unsigned EventMacro(MacroHost*, int kind, char* path359) {
+  path359[0] = 0;
+  const uint32_t flags = GetEventMacro(nullptr, kind, path359, nullptr, 1);
+  const uint32_t bit = 1u << (2 + kind - 1);
+  return (flags & 1) && (flags & bit) && path359[0] ? 1u : 0u;
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -213,6 +223,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
+  host->eventMacro = EventMacro;
   host->runState = WindowRunState(instance);
   host->runEnded = RunEnded;
   FillMacroHostEditing(host);

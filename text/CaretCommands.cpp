@@ -2,9 +2,19 @@
 
 #include "config/CommandNumbers.h"
 #include "text/CaretFound.h"
+#include "text/CaretInt.h"
 #include "text/CaretLayer.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+
+namespace {
+
+int HalfPageRows(const TextView* v) {
+  const int rows = caret::RowsPerColumn(v) / 2;
+  return rows > 0 ? rows : 1;
+}
+
+}  // namespace
 
 int RunCaretCommand(TextView* v, int command, int count) {
   if (!v || !v->text || !v->view || !v->host) return 0;
@@ -34,6 +44,9 @@ int RunCaretCommand(TextView* v, int command, int count) {
     case CMD_BOTTOM_OF_FILE: GoFileBottom(v); break;
     case CMD_NEXT_PAGE: CaretPageDown(v, 0, 0); break;
     case CMD_PREVIOUS_PAGE: CaretPageUp(v, 0, 0); break;
+    // Half a window's rows whatever "Half" says (it decides only the full page).
+    case CMD_HALF_NEXT_PAGE: CaretPageDown(v, HalfPageRows(v), 0); break;
+    case CMD_HALF_PREV_PAGE: CaretPageUp(v, HalfPageRows(v), 0); break;
     // The text rolls while the caret keeps its text row (27, 28) or moves along (type 2).
     case CMD_SCROLL_UP:
     case CMD_SCROLL_UP_2: ScrollLineDown(v, command, n); break;

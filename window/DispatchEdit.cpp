@@ -2,6 +2,7 @@
 // between operations by the window's state, or the key macro records them differently
 // from their number.
 #include <stdio.h>
+#include <string.h>
 
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
@@ -161,7 +162,47 @@ void InsertTab(EditorInstance* instance) {
     }
     DeleteSelectionIfEditable(e);
   }
-  TypeCharacter(e, '\t', GetSharedModeValue(instance) != 0);
+  const ConfigFields& config = instance->config.live.fields.config;
+  // Spaces stand in for the tab character unless the columns are the TSV or CSV cells
+  // that the tab character separates.
+  const bool spaces = config.more.TabInsertsSpaces && config.TabMode != 1;
+  TextView* v = &instance->caret;
+  const bool overwrite = GetSharedModeValue(instance) != 0;
+  bool onTab = false;
+  const TextPageStore* store = instance->doc.text.store;
+  if (overwrite && store && v->nRow < store->lastRow) {
+    const uint32_t length = RowLength(&store->rows[v->nRow]);
+    onTab = static_cast<uint32_t>(v->nCol) < length && RowBytes(store, v->nRow)[v->nCol] == '\t';
+  }
+  if (onTab && !spaces) {
+    CaretRightCommand(v);
+    return;
+  }
+  if (!spaces) {
+    TypeCharacter(e, '\t', overwrite);
+    return;
+  }
+  if (!CheckSelection(e)) return;
+  UndoState* u = &instance->undo;
+  UndoBeginGroup(u);
+  // The tab the caret stands on in overwrite mode gives way to the spaces.
+  if (onTab) DeleteCharAtCaret(e, 0);
+  const int width = config.TabWidth > 0 ? config.TabWidth : 8;
+  int count = width - v->nDispCol % width;
+  char blanks[260];
+  if (count > static_cast<int>(sizeof blanks) - 1) count = sizeof blanks - 1;
+  memset(blanks, ' ', static_cast<size_t>(count));
+  blanks[count] = 0;
+  SettingsRecord* settings = &instance->config.live;
+  const uint8_t cursorFix = settings->fields.env.PasteCursorFix;
+  settings->fields.env.PasteCursorFix = 0;
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  InsertTextBlock(e, blanks, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+  UndoSaveCaret(u, &area);
+  RefreshRangeEndRows(e);
+  settings->fields.env.PasteCursorFix = cursorFix;
+  UndoEndGroup(u);
 }
 
 // Date and time as typed text, in the user's short formats.

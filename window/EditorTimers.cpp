@@ -12,6 +12,8 @@
 #include "app/Messages.h"
 #include "app/SharedMem.h"
 #include "app/WindowWrappers.h"
+#include "config/SettingsAccessors.h"
+#include "files/DragDrop.h"
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kEventUpdate = 5, kEventCursor = 6, kEventActive = 8;
 constexpr int kTicksBeforeEvent = 3;
+constexpr uint32_t kCursorEventBit = 1u << (2 + kEventCursor - 1);   // in the event-macro flags
+constexpr int kMacroCursorEventMs = 10, kMenuCursorEventMs = 50;
 constexpr int kTitleUnits = 520;
 constexpr UINT kReenableMs = 300;
 constexpr uint32_t kSearchFollowFlag = 58084;     // TarnwickSharedMem: a search window asks to follow
@@ -54,6 +58,14 @@ bool ThirdTick(EditorInstance* instance, int slot) {
 void RunEvent(EditorInstance* instance, int kind, const int32_t* params) {
   if (!FrameInFront(instance)) return;
   if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kind, params);
+}
+
+struct EventParams {
+  int32_t values[6];
+};
+
+EventParams CursorEventParams(EditorInstance* instance) {
+  return EventParams{{static_cast<int32_t>(instance->caret.nRow), instance->caret.nCol, 0, 0, 0, 0}};
 }
 
 // Own key repeat: the repeated key is posted again while it is held.
@@ -127,6 +139,32 @@ void BlockEditorTimers(int on) {
   else InterlockedDecrement(&g_timerBlock);
 }
 
+int WindowMenuActive(const EditorInstance* instance) {
+  return instance->client.menuLoopDepth > 0 || instance->client.popupDepth > 0;
+}
+
+void ScheduleCursorEventMacro(EditorInstance* instance, int stop, int macroRunning) {
+  if (stop) {
+    if (EditorTimerLive(instance, TIMER_EVENT_CURSOR)) StopEditorTimer(instance, TIMER_EVENT_CURSOR);
+    return;
+  }
+  int delay = 0;
+  const uint32_t flags = GetEventMacro(nullptr, kEventCursor, nullptr, &delay, 1);
+  if (!(flags & 1) || !(flags & kCursorEventBit)) return;
+  if (delay < 0) delay = 0;
+  if (macroRunning && delay == 0) delay = kMacroCursorEventMs;
+  // A macro run from inside a menu loop would act on a menu still open.
+  if (delay == 0 && WindowMenuActive(instance)) delay = kMenuCursorEventMs;
+  if (delay == 0) {
+    RunEvent(instance, kEventCursor, CursorEventParams(instance).values);
+    return;
+  }
+  if (EditorTimerLive(instance, TIMER_EVENT_CURSOR)) return;
+  instance->mouse.tickCount[1] = 0;
+  // The timer acts on its third tick.
+  StartEditorTimer(instance, TIMER_EVENT_CURSOR, delay / kTicksBeforeEvent > 0 ? delay / kTicksBeforeEvent : 1);
+}
+
 void StartOwnKeyRepeat(EditorInstance* instance, UINT key) {
   const EnvFields& env = instance->config.live.fields.env;
   if (!env.AccelCursor) return;
@@ -190,8 +228,7 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       StopEditorTimer(instance, timer);
       if (timer == TIMER_EVENT_UPDATE) RunEvent(instance, kEventUpdate, nullptr);
       else if (timer == TIMER_EVENT_CURSOR) {
-        const int32_t params[6] = {static_cast<int32_t>(instance->caret.nRow), instance->caret.nCol};
-        RunEvent(instance, kEventCursor, params);
+        RunEvent(instance, kEventCursor, CursorEventParams(instance).values);
       }
       return;
     }
@@ -235,11 +272,20 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       EndEscPrefix(instance);
       return;
     case TIMER_FILE_WATCH:
-    case TIMER_OUTLINE:
-    case TIMER_FOLD_MARGIN:
+      // The file dragged away from the window: once a second, for thirty seconds, the
+      // window asks to close when the file is gone.
+      if (--instance->drop.watchCountdown <= 0) {
+        instance->drop.watchCountdown = 0;
+        StopEditorTimer(instance, TIMER_FILE_WATCH);
+        return;
+      }
+      WatchFileRemoved(&instance->drop.host);
+      return;
     case TIMER_STATUS_MESSAGE:
       ShowStatusMessage(instance, nullptr);
       return;
+    case TIMER_OUTLINE:
+    case TIMER_FOLD_MARGIN:
     case TIMER_IME_FOCUS:
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.

@@ -14,6 +14,7 @@
 #include "platform/WideApi.h"
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
+#include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -102,6 +103,15 @@ void PrepareSelection(EditorInstance* instance, const KeyState& k) {
   }
 }
 
+// A page key goes into a key macro by "Half": 1 as the half-page command, another value
+// as a move by that many rows, 0 as the page key itself.
+void RecordPageKey(MACRO_RUN_STATE* rs, UINT key, int half) {
+  const bool down = key == VK_NEXT;
+  if (half == 1) RecordCommand(rs, down ? CMD_HALF_NEXT_PAGE : CMD_HALF_PREV_PAGE);
+  else if (half) RecordRepeatKey(rs, down ? VK_DOWN : VK_UP, half);
+  else RecordRepeatKey(rs, static_cast<uint8_t>(key), 1);
+}
+
 int CaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
   if (RanAssignedCaretKey(instance, key, k)) return 1;
   TextView* v = &instance->caret;
@@ -112,8 +122,20 @@ int CaretKey(EditorInstance* instance, UINT key, const KeyState& k) {
     case VK_RIGHT: CaretRightCommand(v); break;
     case VK_UP: CaretUp(v, k.count); break;
     case VK_DOWN: CaretDown(v, k.count); break;
-    case VK_PRIOR: CaretPageUp(v, 0, 0); break;
-    case VK_NEXT: CaretPageDown(v, 0, 0); break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // "DontMoveCur": the page scrolls past the caret, which stays on its text until the
+      // next move brings the view back to it.
+      int placeMode = 0;
+      if (instance->config.live.fields.env.DontMoveCur) {
+        DetachView(v);
+        placeMode = 1;
+      }
+      if (key == VK_NEXT) CaretPageDown(v, 0, placeMode);
+      else CaretPageUp(v, 0, placeMode);
+      if (rs) RecordPageKey(rs, key, instance->config.live.fields.env.Half);
+      return 1;
+    }
     case VK_HOME:
       if (k.ctrl) GoFileTop(v);
       else CaretToRowStart(v);

@@ -412,22 +412,31 @@ void ShowBookmarkPopup(EditorInstance* instance) {
   DestroyMenu(popup);
 }
 
+// Copy and cut take the caret's line when nothing is selected, with the line option on.
+bool CopiesLineWithoutSelection(const EditorInstance* instance) {
+  return instance->config.live.fields.env.ExEnv2[kCopyLineOptionByte] != 0;
+}
+
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu) {
   const bool selection = instance->edit.selection != 0;
   const bool box = instance->edit.selection == 2;
   const bool writable = !instance->edit.readOnly;
-  SetMenuItemEnabled(menu, CMD_COPY, selection);
+  const bool line = CopiesLineWithoutSelection(instance);
+  SetMenuItemEnabled(menu, CMD_COPY, selection || line);
   for (UINT id : {CMD_COPY_APPEND, CMD_COPY_WITH_RETURNS, CMD_UNFORM}) SetMenuItemEnabled(menu, id, selection);
   for (UINT id : {CMD_COLOR_MARKER_DETAIL, CMD_COLOR_MARKER, CMD_DELETE_COLOR_MARKER})
     SetMenuItemEnabled(menu, id, selection && !box);
-  SetMenuItemEnabled(menu, CMD_CUT, writable && selection);
-  static const UINT kNeedEditableSelection[] = {CMD_CUT_APPEND, CMD_DELETE, 108, 126, 127, 128, 129, 137, 138,
-                                                166,            167,        351, 352, 353, 354};
+  SetMenuItemEnabled(menu, CMD_CUT, writable && (selection || line));
   for (UINT id : kNeedEditableSelection) SetMenuItemEnabled(menu, id, writable && selection);
+  // Without "UseRefCopy" the item keeps the state the menu gave it.
+  if (instance->config.live.fields.env.UseRefCopy) SetMenuItemEnabled(menu, CMD_COPY_WITH_REFERENCE, selection);
 }
 
 int CanPasteText(EditorInstance* instance) {
   if (instance->edit.readOnly) return 0;
+  // Asked without opening the clipboard: the toolbar asks on every change of the
+  // selection, and a retry box each time another program holds the clipboard would be
+  // worse than the answer.
   return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // commands' enabled states, the file-type icon cache of owner-drawn items, and the
 // system menu's items.
 #pragma once
+#include "config/CommandNumbers.h"
 #include <windows.h>
 
 struct EditorInstance;
@@ -34,6 +35,12 @@ void ShowBookmarkPopup(EditorInstance* instance);
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu);
 // 1 when text can be pasted: the document may be edited and the clipboard holds text.
 int CanPasteText(EditorInstance* instance);
+// What the menu and the toolbar share of the edit commands' states.
+constexpr int kCopyLineOptionByte = 75;   // of "ExEnv2": copy and cut take the line when nothing is selected
+// Cut for append, delete and the conversions: a selection in a document that may be edited.
+constexpr unsigned kNeedEditableSelection[] = {CMD_CUT_APPEND, CMD_DELETE, 108, 126, 127, 128, 129, 137, 138,
+                                               166,            167,        351, 352, 353, 354};
+bool CopiesLineWithoutSelection(const EditorInstance* instance);
 // Opens the File menu again (Alt, F) unless Ctrl is held.
 void ReopenFileMenu(EditorInstance* instance);
 

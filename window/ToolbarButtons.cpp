@@ -280,13 +280,12 @@ void UpdateEditButtons(EditorInstance* instance) {
   if (!Usable(state) || !state->shown) return;
   const bool selection = instance->edit.selection != 0;
   const bool writable = !instance->edit.readOnly;
-  EnableToolbarButton(state, CMD_COPY, selection);
+  const bool line = CopiesLineWithoutSelection(instance);
+  EnableToolbarButton(state, CMD_COPY, selection || line);
   for (int id : {CMD_COPY_APPEND, CMD_COPY_WITH_RETURNS, CMD_UNFORM, CMD_COPY_WITH_REFERENCE})
     EnableToolbarButton(state, id, selection);
-  EnableToolbarButton(state, CMD_CUT, writable && selection);
-  static const int kNeedEditableSelection[] = {CMD_CUT_APPEND, CMD_DELETE, 108, 126, 127, 128, 129, 137, 138,
-                                               166,            167,        351, 352, 353, 354};
-  for (int id : kNeedEditableSelection) EnableToolbarButton(state, id, writable && selection);
+  EnableToolbarButton(state, CMD_CUT, writable && (selection || line));
+  for (unsigned id : kNeedEditableSelection) EnableToolbarButton(state, static_cast<int>(id), writable && selection);
   const int paste = CanPasteText(instance);
   EnableToolbarButton(state, CMD_PASTE, paste);
   EnableToolbarButton(state, CMD_BOX_PASTE, paste);

@@ -40,6 +40,12 @@ void StopEditorTimer(EditorInstance* instance, UINT_PTR id);
 int EditorTimerLive(const EditorInstance* instance, UINT_PTR id);
 // The ids live, ascending, into ids; the number live (may exceed capacity).
 int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity);
+// After a caret move: the cursor-moved event macro runs now or after its delay (timer
+// 18) when it is enabled; stop ends a waiting run. macroRunning: a macro that asked for
+// cursor events is running.
+void ScheduleCursorEventMacro(EditorInstance* instance, int stop, int macroRunning);
+// A menu bar menu or a popup of the window is open.
+int WindowMenuActive(const EditorInstance* instance);
 // All timer work waits while this is raised (the emergency save after a crash).
 void BlockEditorTimers(int on);
 // Menu8's Esc prefix ends (its key came, or timer 5 ran out): the input method is open

@@ -35,6 +35,8 @@
 #include "config/EnvSettings.h"
 #include "text/TextLoad.h"
 #include "text/Undo.h"
+#include "text/CaretPlace.h"
+#include "app/WindowWrappers.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "window/WindowProcs.h"
@@ -406,6 +408,43 @@ TEST_F(DocumentWindow, KeepingTheContentsClearsTheUndoHistory) {
   std::string want("\xFF\xFE", 2);
   for (char c : std::string("typed text\r\n")) want += std::string(1, c) + std::string(1, '\0');
   EXPECT_EQ(ReadFileBytes(path), want);
+}
+
+// Tab with the tab-inserts-spaces switch: spaces up to the next stop, and in overwrite
+// mode they take the place of a tab the caret stands on; without the switch, overwrite
+// steps over that tab. Each is one undo step.
+TEST_F(DocumentWindow, TabInsertsSpacesOrATab) {
+  struct Case {
+    int spaces, overwrite, tsv;
+    int column;
+    const char* after;
+    int caretAfter;
+  } cases[] = {
+      {1, 0, 0, 1, "a   b\tc", 4},
+      {1, 0, 0, 0, "    ab\tc", 4},
+      {1, 1, 0, 2, "ab  c", 4},     // the tab under the caret becomes the spaces
+      {0, 1, 0, 2, "ab\tc", 3},    // overwrite steps over the tab
+      {0, 0, 0, 1, "a\tb\tc", 2},
+      {1, 0, 1, 1, "a\tb\tc", 2},  // TSV cells keep their tab character
+  };
+  std::string path = File("tabs.txt", "ab\tc\r\n");
+  Open(path, ENC_SJIS);
+  for (const Case& c : cases) {
+    ConfigFields& config = instance->config.live.fields.config;
+    config.more.TabInsertsSpaces = static_cast<uint8_t>(c.spaces);
+    config.TabMode = static_cast<uint8_t>(c.tsv);
+    config.TabWidth = 4;
+    SetSharedModeValue(instance.get(), c.overwrite);
+    MoveCaretTo(&instance->caret, 0, c.column, PLACE_SCROLL);
+    SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_INSERT_TAB, 0);
+    EXPECT_EQ(Row(0), c.after) << "spaces " << c.spaces << " overwrite " << c.overwrite << " column " << c.column;
+    EXPECT_EQ(instance->caret.nCol, c.caretAfter) << c.after;
+    if (Row(0) != "ab\tc") {
+      UndoExecute(&instance->undo);
+      EXPECT_EQ(Row(0), "ab\tc") << "one undo step: " << c.after;
+    }
+  }
+  SetSharedModeValue(instance.get(), 0);
 }
 
 // Another window hands this one its file with an encoding kind (command 4096 to the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "config/CommandNumbers.h"
+#include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
 #include "text/RowEdit.h"
@@ -298,6 +300,22 @@ TEST_F(CaretMove, PageSizeByTheHalfSetting) {
     CaretPageUp(v, 0, 1);
     EXPECT_EQ(view->topRow, 0u) << "Half " << c.half;
     EXPECT_EQ(tv.nRow, 0u) << "Half " << c.half;
+  }
+}
+
+// The half-page commands move half the window's rows whatever "Half" sets for a page.
+TEST_F(CaretMove, HalfPageCommandsMoveHalfTheWindow) {
+  const std::vector<PageCase> cases = {{0, 30, 15}, {5, 30, 15}, {0, 7, 3}};
+  for (const PageCase& c : cases) {
+    TearDown();
+    SetUp();
+    env().Half = (uint8_t)c.half;
+    Start(c.rows, 400, 0);
+    ASSERT_EQ(1, RunCaretCommand(v, CMD_HALF_NEXT_PAGE, 1));
+    EXPECT_EQ(tv.nRow, (uint32_t)c.paged) << "Half " << c.half << ", " << c.rows << " rows";
+    EXPECT_EQ(view->topRow, (uint32_t)c.paged) << "Half " << c.half << ", " << c.rows << " rows";
+    ASSERT_EQ(1, RunCaretCommand(v, CMD_HALF_PREV_PAGE, 1));
+    EXPECT_EQ(tv.nRow, 0u) << "Half " << c.half << ", " << c.rows << " rows";
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "platform/HistoryList.h"
 #include "config/CommandNumbers.h"
 #include "config/MenuDef.h"
@@ -129,28 +131,40 @@ TEST(PopupStates, TabWidthAndColumnMarks) {
   }
 }
 
+// lineOption: copy and cut take the caret's line without a selection; refCopy: "UseRefCopy"
+// lets the selection decide Copy with reference, which otherwise keeps its state (grey here).
 TEST(PopupStates, EditCommandsFollowTheSelectionAndReadOnly) {
   struct Case {
-    int selection, readOnly;
-    bool copy, cut, convert, marker;
+    int selection, readOnly, lineOption, refCopy;
+    bool copy, cut, convert, marker, reference;
   };
   const Case cases[] = {
-      {0, 0, false, false, false, false},
-      {1, 0, true, true, true, true},
-      {2, 0, true, true, true, false},
-      {1, 1, true, false, false, true},
+      {0, 0, 0, 0, false, false, false, false, false},
+      {1, 0, 0, 0, true, true, true, true, false},
+      {2, 0, 0, 0, true, true, true, false, false},
+      {1, 1, 0, 0, true, false, false, true, false},
+      {0, 0, 1, 0, true, true, false, false, false},
+      {0, 1, 1, 0, true, false, false, false, false},
+      {1, 0, 0, 1, true, true, true, true, true},
+      {0, 0, 0, 1, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     MenuTestInstance t;
     t.instance->edit.selection = (uint8_t)c.selection;
     t.instance->edit.readOnly = (uint8_t)c.readOnly;
+    t.instance->config.live.fields.env.ExEnv2[kCopyLineOptionByte] = (uint8_t)c.lineOption;
+    t.instance->config.live.fields.env.UseRefCopy = (uint8_t)c.refCopy;
     HMENU menu = MenuOf({CMD_COPY, CMD_CUT, CMD_DELETE, 108, 137, CMD_COLOR_MARKER, CMD_READ_ONLY});
+    AppendMenuText(menu, MF_STRING | MF_GRAYED, CMD_COPY_WITH_REFERENCE, "x");
     InitMenuPopupStates(t.get(), menu, 0);
-    EXPECT_EQ(!c.copy, Grey(menu, CMD_COPY)) << c.selection << c.readOnly;
-    EXPECT_EQ(!c.cut, Grey(menu, CMD_CUT)) << c.selection << c.readOnly;
-    EXPECT_EQ(!c.convert, Grey(menu, 108)) << c.selection << c.readOnly;
-    EXPECT_EQ(!c.convert, Grey(menu, CMD_DELETE)) << c.selection << c.readOnly;
-    EXPECT_EQ(!c.marker, Grey(menu, CMD_COLOR_MARKER)) << c.selection << c.readOnly;
+    const std::string what = std::to_string(c.selection) + std::to_string(c.readOnly) + std::to_string(c.lineOption) +
+                             std::to_string(c.refCopy);
+    EXPECT_EQ(!c.copy, Grey(menu, CMD_COPY)) << what;
+    EXPECT_EQ(!c.cut, Grey(menu, CMD_CUT)) << what;
+    EXPECT_EQ(!c.convert, Grey(menu, 108)) << what;
+    EXPECT_EQ(!c.convert, Grey(menu, CMD_DELETE)) << what;
+    EXPECT_EQ(!c.marker, Grey(menu, CMD_COLOR_MARKER)) << what;
+    EXPECT_EQ(!c.reference, Grey(menu, CMD_COPY_WITH_REFERENCE)) << what;
     EXPECT_EQ(c.readOnly != 0, Checked(menu, CMD_READ_ONLY));
     DestroyMenu(menu);
   }

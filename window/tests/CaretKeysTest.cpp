@@ -1,0 +1,218 @@
+// The caret keys of a real editor: keys typed on the keyboard reach the program through
+// the display server, and the caret is read back where the window itself says it stands
+// (its caret-pixel query), as a screen row and a column of the fixed-pitch text.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/MouseState.h"
+#include "config/SettingsAccessors.h"
+#include "window/tests/OnScreenEditor.h"
+
+namespace {
+
+constexpr int kLines = 400;
+
+// Every line "line0001 alpha beta": words start at columns 0, 9 and 15; 19 columns long.
+std::string LineText(int n) {
+  char text[64];
+  snprintf(text, sizeof text, "line%04d alpha beta", n);
+  return text;
+}
+
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(1, &in, sizeof in);
+}
+
+void Press(std::initializer_list<WORD> held, WORD vk) {
+  for (WORD h : held) Key(h, false);
+  Key(vk, false);
+  Key(vk, true);
+  for (auto h = held.end(); h != held.begin();) Key(*--h, true);
+}
+
+struct Cell {
+  int row, column;
+  bool operator==(const Cell& o) const { return row == o.row && column == o.column; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Cell& c) { return out << "(" << c.row << "," << c.column << ")"; }
+
+class CaretKeys : public OnScreenEditor {
+ protected:
+  const char* DocumentName() override { return "tw-caret-keys.txt"; }
+  std::string DocumentText() override {
+    std::string text;
+    for (int i = 1; i <= kLines; ++i) text += LineText(i) + "\r\n";
+    return text;
+  }
+  void SetUp() override {
+    OnScreenEditor::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(pitch_, 0);
+    ASSERT_GT(width_, 0);
+    RECT client;
+    GetClientRect(text_, &client);
+    pageRows_ = (client.bottom - origin_.y) / pitch_;
+    ASSERT_GT(pageRows_, 4);
+  }
+  Cell CaretCell() {
+    const POINT p = Caret();
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    return Cell{floorDiv(p.y - origin_.y, pitch_), floorDiv(p.x - origin_.x, width_)};
+  }
+  // Typed keys arrive through the display server some time after SendInput returns:
+  // wait until the caret shows what is expected (or the bound of SettleUntil passes).
+  Cell CaretAfter(const Cell& want) {
+    Cell now = CaretCell();
+    SettleUntil([&] { return (now = CaretCell()) == want; });
+    return now;
+  }
+  // Waits the same way until the caret's cell satisfies done.
+  template <typename Done>
+  Cell CaretWhen(Done done) {
+    Cell now = CaretCell();
+    SettleUntil([&] { return done(now = CaretCell()); });
+    return now;
+  }
+  bool TimerLive(UINT id) {
+    for (UINT t : Timers())
+      if (t == id) return true;
+    return false;
+  }
+
+  int pageRows_ = 0;
+};
+
+// Arrows, Home/End, Ctrl+arrows and Ctrl+Home/End as typed: each step from where the
+// one before left the caret.
+TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
+  struct Step {
+    std::initializer_list<WORD> held;
+    WORD key;
+    Cell want;
+    const char* what;
+  } steps[] = {
+      {{}, VK_RIGHT, {0, 1}, "right"},
+      {{}, VK_RIGHT, {0, 2}, "right again"},
+      {{}, VK_DOWN, {1, 2}, "down keeps the column"},
+      {{}, VK_END, {1, 19}, "End: after the line's last character"},
+      {{}, VK_LEFT, {1, 18}, "left"},
+      {{}, VK_HOME, {1, 0}, "Home"},
+      {{VK_CONTROL}, VK_RIGHT, {1, 9}, "Ctrl+Right: the next word"},
+      {{VK_CONTROL}, VK_RIGHT, {1, 15}, "Ctrl+Right: the last word"},
+      {{VK_CONTROL}, VK_LEFT, {1, 9}, "Ctrl+Left: back to the word's start"},
+      {{}, VK_UP, {0, 9}, "up keeps the column"},
+      {{}, VK_LEFT, {0, 8}, "left"},
+  };
+  for (const Step& s : steps) {
+    Press(s.held, s.key);
+    EXPECT_EQ(s.want, CaretAfter(s.want)) << s.what;
+  }
+  // Ctrl+End: the start of the row after the last line end (the text's end), on a screen
+  // row of the window.
+  Press({VK_CONTROL}, VK_END);
+  const Cell end = CaretWhen([](const Cell& c) { return c.row >= 2; });
+  EXPECT_EQ(0, end.column);
+  EXPECT_GE(end.row, 2);
+  EXPECT_LT(end.row, pageRows_ + 1);
+  Press({VK_CONTROL}, VK_HOME);
+  EXPECT_EQ((Cell{0, 0}), CaretAfter(Cell{0, 0})) << "Ctrl+Home";
+}
+
+// A page key moves the caret with the page: it stays on the window, on the column it had.
+TEST_F(CaretKeys, PageKeysCarryTheCaretAlong) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  Press({}, VK_NEXT);
+  // Whatever the scroll margins, the caret is below the top now (the first page is past).
+  const Cell c = CaretWhen([](const Cell& at) { return at.row != 0; });
+  EXPECT_GE(c.row, 0);
+  EXPECT_LT(c.row, pageRows_);
+  EXPECT_EQ(1, c.column);
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "no cursor-moved event macro is set";
+}
+
+// "DontMoveCur": the page scrolls while the caret stays on its text, above the window
+// now; the next caret key brings the view back to it.
+class CaretKeysDontMoveCur : public CaretKeys {
+ protected:
+  void Configure() override { SetDontMoveCur(1); }
+  void Unconfigure() override { SetDontMoveCur(0); }
+  static void SetDontMoveCur(DWORD on) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "DontMoveCur", on);
+    CloseSettingsKey(key);
+  }
+};
+
+TEST_F(CaretKeysDontMoveCur, PageKeysScrollPastTheCaret) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  Press({}, VK_NEXT);
+  const Cell c = CaretWhen([](const Cell& at) { return at.row < 0; });
+  EXPECT_LT(c.row, 0) << "the caret's line scrolled out at the top";
+  EXPECT_EQ(1, c.column);
+  Press({}, VK_RIGHT);
+  EXPECT_EQ((Cell{0, 2}), CaretAfter(Cell{0, 2})) << "the move brings the caret's line back";
+}
+
+// The cursor-moved event macro: after a move it waits on timer 18 for its delay, then
+// runs (its title statement shows the caret's column in the frame's caption).
+class CaretKeysCursorEvent : public CaretKeys {
+ protected:
+  void Configure() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    macro_ = std::string(folder) + "tw-cursor-event.mac";
+    const char* text = "title \"cursor-event-\" + str(column) + \"-\";\r\n";
+    HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+    WriteEventMacro(nullptr, kCursorEvent, 0, macro_.c_str(), Delay());
+    WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kCursorEvent - 1)), nullptr, 0);
+  }
+  void Unconfigure() override {
+    WriteEventMacro(nullptr, 0, 0, nullptr, 0);
+    WriteEventMacro(nullptr, kCursorEvent, 0, "", 0);
+    DeleteFileA(macro_.c_str());
+  }
+  virtual int Delay() { return 60000; }
+  static constexpr int kCursorEvent = 6;
+  std::string macro_;
+};
+
+TEST_F(CaretKeysCursorEvent, AMoveStartsTheDelayTimer) {
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  EXPECT_TRUE(TimerLive(TIMER_EVENT_CURSOR));
+}
+
+class CaretKeysCursorEventShortDelay : public CaretKeysCursorEvent {
+ protected:
+  int Delay() override { return 300; }
+};
+
+// The load's placement of the caret is the first move: once its delay has passed the
+// macro has run on column 0.
+TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
+  WCHAR title[256] = L"";
+  SettleUntil([&] {
+    GetWindowTextW(frame_, title, 256);
+    return wcsstr(title, L"cursor-event-0-") != nullptr;
+  });
+  EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-0-")) << "caption: " << title;
+  SettleUntil([&] { return !TimerLive(TIMER_EVENT_CURSOR); });
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "the timer ends with its run";
+}
+
+}  // namespace
