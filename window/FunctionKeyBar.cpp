@@ -14,7 +14,6 @@
 #include "platform/InternalText.h"
 #include "window/BarMenu.h"
 #include "window/KeyDispatch.h"
-#include "window/MenuKeys.h"
 
 namespace {
 
@@ -123,13 +122,6 @@ LRESULT CALLBACK ToolbarSubclass(HWND window, UINT message, WPARAM wParam, LPARA
   return CallWindowProcW(g_toolbarProc, window, message, wParam, lParam);
 }
 
-// The command's name and, after a blank, its key as the menus show it.
-void CommandTip(EditorInstance* instance, int command, char* out, int size) {
-  const char* name = CommandNameText(instance->shared.link.helper, command, 0);
-  char key[128];
-  if (CommandKeyText(instance, command, key, sizeof key)) snprintf(out, static_cast<size_t>(size), "%s %s", name, key);
-  else snprintf(out, static_cast<size_t>(size), "%s", name);
-}
 
 // The commands under every modifier state, as the toolbars are made with them.
 void KeyCommands(EditorInstance* instance, int count, uint16_t commands[4][FUNC_KEY_MAX]) {
@@ -240,7 +232,7 @@ LRESULT CALLBACK FuncKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       if (head->code == TTN_GETDISPINFOW || head->code == TTN_GETDISPINFOA) {
         // The tool id of a toolbar's tip is the button's command.
         char text[256];
-        CommandTip(instance, static_cast<int>(head->idFrom), text, sizeof text);
+        BarCommandTip(instance, static_cast<int>(head->idFrom), text, sizeof text);
         if (head->code == TTN_GETDISPINFOW) {
           auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
           WCHAR wide[kTipChars + 1];

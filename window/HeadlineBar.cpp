@@ -9,7 +9,7 @@
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
-#include "window/MenuKeys.h"
+#include "window/BarMenu.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -116,13 +116,6 @@ void DestroyTip() {
   if (tip) DestroyWindow(tip);
 }
 
-// The command's name and, after a blank, its key as the menus show it.
-void TipText(EditorInstance* instance, int command, char* out, int size) {
-  const char* name = CommandNameText(instance->shared.link.helper, command, 0);
-  char key[128];
-  if (CommandKeyText(instance, command, key, sizeof key)) snprintf(out, static_cast<size_t>(size), "%s %s", name, key);
-  else snprintf(out, static_cast<size_t>(size), "%s", name);
-}
 
 void MakeTip(EditorInstance* instance, HWND window) {
   g_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -138,7 +131,7 @@ void MakeTip(EditorInstance* instance, HWND window) {
   for (const auto& tool : kTools) {
     char text[256];
     WCHAR wide[256];
-    TipText(instance, tool.command, text, sizeof text);
+    BarCommandTip(instance, tool.command, text, sizeof text);
     if (!MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 256)) wide[0] = 0;
     TOOLINFOW info = {};
     info.cbSize = sizeof info;
