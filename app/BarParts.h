@@ -62,6 +62,15 @@ struct FuncKeyBar {
   HFONT font;
   int32_t pressed;           // key index, -1 none
   int32_t captured;
+  // The toolbar form: a "TW32FUNCKEY" child of the frame holding one toolbar per modifier
+  // state, the one of the held modifiers shown. Drawn-form operations do nothing in it.
+  int32_t toolbarForm;
+  int32_t oldControls;       // the common controls are too old for list toolbars
+  HWND window;               // "TW32FUNCKEY", id 124
+  HWND toolbars[4];          // by modifier state
+  int32_t shownToolbar;      // -1 none
+  int32_t separatorWidth;
+  uint16_t commands[4][FUNC_KEY_MAX];  // what the toolbars' buttons were made with
 };
 
 // The place of a view: what a swap takes from the live view and gives back to it.

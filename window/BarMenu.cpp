@@ -6,12 +6,14 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
+#include "window/MenuKeys.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"
@@ -217,4 +219,11 @@ int RunBarCommand(EditorInstance* instance, uint16_t command) {
     default:
       return 0;
   }
+}
+
+void BarCommandTip(EditorInstance* instance, int command, char* out, int size) {
+  const char* name = CommandNameText(instance->shared.link.helper, command, 0);
+  char key[128];
+  if (CommandKeyText(instance, command, key, sizeof key)) snprintf(out, static_cast<size_t>(size), "%s %s", name, key);
+  else snprintf(out, static_cast<size_t>(size), "%s", name);
 }

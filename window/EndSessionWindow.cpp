@@ -10,10 +10,12 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"
+#include "window/HeadlineBar.h"
 #include "window/SessionEnd.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"
@@ -53,7 +55,138 @@ HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits) {
   return bitmap;
 }
 
-// The tab's picture for the taskbar: the text area drawn into a bitmap of the size.
+// What drawing the picture changes in the view, put back afterwards.
+struct SavedViewSize {
+  int32_t lineNumberWidth, leftMargin, extraLeftMargin;
+  uint8_t foldBarShown;
+  int32_t rightLimit, textLeft, textRight, clientWidth, clientHeight, originBaseX, originBaseY, rulerHeight;
+  ViewGeometry geometry;
+};
+
+SavedViewSize SaveViewSize(const ViewDrawState& v) {
+  return {v.lineNumberWidth, v.leftMargin,  v.extraLeftMargin, v.foldBarShown, v.rightLimit, v.textLeft,   v.textRight,
+          v.clientWidth,     v.clientHeight, v.originBaseX,    v.originBaseY,  v.rulerHeight, v.geometry};
+}
+
+void RestoreViewSize(ViewDrawState* v, const SavedViewSize& s) {
+  v->lineNumberWidth = s.lineNumberWidth;
+  v->leftMargin = s.leftMargin;
+  v->extraLeftMargin = s.extraLeftMargin;
+  v->foldBarShown = s.foldBarShown;
+  v->rightLimit = s.rightLimit;
+  v->textLeft = s.textLeft;
+  v->textRight = s.textRight;
+  v->clientWidth = s.clientWidth;
+  v->clientHeight = s.clientHeight;
+  v->originBaseX = s.originBaseX;
+  v->originBaseY = s.originBaseY;
+  v->rulerHeight = s.rulerHeight;
+  v->geometry = s.geometry;
+}
+
+// The text area (and the headline bar above it) painted on dc at the area's size: the
+// view takes that size for the paint and the window's own afterwards.
+void PaintPictureArea(EditorInstance* instance, HDC dc, bool thumbnail, const RECT& area, POINT shift) {
+  ViewDrawState* view = &instance->view;
+  const SavedViewSize saved = SaveViewSize(*view);
+  if (thumbnail) {
+    // A picture that small reads better without the line numbers.
+    view->lineNumberWidth = 0;
+    view->leftMargin = 0;
+    view->extraLeftMargin = 0;
+    view->foldBarShown = 0;
+  }
+  // The painter sets the DC's window origin itself (the ruler resets it to 0, 0), so the
+  // picture's offsets go on the viewport origin, which both leave alone.
+  int barReserve = 0;
+  if (const int barHeight = HeadlineBarHeight(instance)) {
+    SetViewportOrgEx(dc, shift.x, shift.y, nullptr);
+    PaintHeadlineBar(instance, dc, area.right - area.left, barHeight);
+    barReserve = barHeight + (thumbnail ? 2 : 0);
+  }
+  const int width = area.right - area.left, height = area.bottom - area.top - barReserve;
+  if (height > 0) {
+    instance->program->sizeWindowView(instance, width, height);
+    // No scroll bars in a picture: the text runs to its right edge.
+    const int textWidth = width - view->leftMargin > 0 ? width - view->leftMargin : 0;
+    view->rightLimit = textWidth;
+    view->geometry.textAreaWidth = textWidth;
+    SetViewportOrgEx(dc, shift.x, shift.y + barReserve, nullptr);
+    RECT text = {0, 0, width, height};
+    PaintTextWindow(instance, dc, &text);
+  }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  RECT client = {};
+  if (instance->hwndClient) GetClientRect(instance->hwndClient, &client);
+  instance->program->sizeWindowView(instance, client.right, client.bottom);
+  RestoreViewSize(view, saved);
+}
+
+}  // namespace
+
+HBITMAP DrawTaskbarPicture(EditorInstance* instance, HWND window, int thumbnail, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  HDC windowDc = GetDC(window);
+  HDC dc = CreateCompatibleDC(windowDc);
+  ReleaseDC(window, windowDc);
+  if (!dc) return nullptr;
+  uint32_t* bits = nullptr;
+  HBITMAP bitmap = MakeDib(dc, width, height, &bits);
+  uint32_t* drawBits = bits;
+  HBITMAP drawBitmap = bitmap;
+  int drawWidth = width, drawHeight = height;
+  if (thumbnail && bitmap) {
+    // Drawn at twice the size and halved with halftone: small text stays legible.
+    drawWidth = width * 2;
+    drawHeight = height * 2;
+    drawBitmap = MakeDib(dc, drawWidth, drawHeight, &drawBits);
+  }
+  if (!bitmap || !drawBitmap) {
+    if (drawBitmap && drawBitmap != bitmap) DeleteObject(drawBitmap);
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(dc);
+    return nullptr;
+  }
+  COLORREF back = TextBackgroundColor(instance);
+  uint32_t pixel = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+  for (int i = 0; i < drawWidth * drawHeight; ++i) drawBits[i] = pixel;
+  HGDIOBJ old = SelectObject(dc, drawBitmap);
+  RECT area = {0, 0, drawWidth, drawHeight};
+  POINT shift = {0, 0};
+  if (!thumbnail) {
+    area.right -= 4;
+    area.bottom -= 4;
+    shift = {2, 2};
+  }
+  PaintPictureArea(instance, dc, thumbnail != 0, area, shift);
+  if (!thumbnail) {
+    RECT edge = {0, 0, width, height};
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  }
+  SelectObject(dc, old);
+  if (thumbnail) {
+    HDC half = CreateCompatibleDC(dc);
+    HGDIOBJ oldHalf = SelectObject(half, bitmap);
+    HGDIOBJ oldDraw = SelectObject(dc, drawBitmap);
+    SetStretchBltMode(half, HALFTONE);
+    SetBrushOrgEx(half, 0, 0, nullptr);
+    StretchBlt(half, 0, 0, width, height, dc, 0, 0, drawWidth, drawHeight, SRCCOPY);
+    SelectObject(dc, oldDraw);
+    SelectObject(half, oldHalf);
+    DeleteDC(half);
+    DeleteObject(drawBitmap);
+  }
+  GdiFlush();
+  for (int i = 0; i < width * height; ++i) bits[i] |= 0xFF000000u;
+  DeleteDC(dc);
+  return bitmap;
+}
+
+namespace {
+
+// The tab's picture for the taskbar, of the size the taskbar asks or the front window
+// leaves.
 void SendTaskbarPicture(EditorInstance* instance, HWND window, bool thumbnail, LPARAM lParam) {
   int width, height;
   POINT offset = {0, 0};
@@ -67,60 +200,11 @@ void SendTaskbarPicture(EditorInstance* instance, HWND window, bool thumbnail, L
     offset.x = -GetSystemMetrics(SM_CXFRAME);
     offset.y = -GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME);
   }
-  if (width <= 0 || height <= 0) return;
-  HDC windowDc = GetDC(window);
-  HDC dc = CreateCompatibleDC(windowDc);
-  ReleaseDC(window, windowDc);
-  uint32_t* bits = nullptr;
-  HBITMAP bitmap = MakeDib(dc, width, height, &bits);
-  uint32_t* drawBits = bits;
-  HBITMAP drawBitmap = bitmap;
-  int drawWidth = width, drawHeight = height;
-  if (thumbnail && bitmap) {
-    drawWidth = width * 2;
-    drawHeight = height * 2;
-    drawBitmap = MakeDib(dc, drawWidth, drawHeight, &drawBits);
-  }
-  if (!bitmap || !drawBitmap) {
-    if (drawBitmap && drawBitmap != bitmap) DeleteObject(drawBitmap);
-    if (bitmap) DeleteObject(bitmap);
-    DeleteDC(dc);
-    return;
-  }
-  COLORREF back = TextBackgroundColor(instance);
-  uint32_t pixel = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
-  for (int i = 0; i < drawWidth * drawHeight; ++i) drawBits[i] = pixel;
-  HGDIOBJ old = SelectObject(dc, drawBitmap);
-  RECT area = {0, 0, drawWidth, drawHeight};
-  if (!thumbnail) {
-    area.right -= 4;
-    area.bottom -= 4;
-    SetWindowOrgEx(dc, -2, -2, nullptr);
-  }
-  PaintTextWindow(instance, dc, &area);
-  SetWindowOrgEx(dc, 0, 0, nullptr);
-  if (!thumbnail) {
-    RECT edge = {0, 0, width, height};
-    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-  }
-  SelectObject(dc, old);
-  if (thumbnail) {
-    HDC half = CreateCompatibleDC(dc);
-    HGDIOBJ oldHalf = SelectObject(half, bitmap);
-    HGDIOBJ oldDraw = SelectObject(dc, drawBitmap);
-    SetStretchBltMode(half, HALFTONE);
-    StretchBlt(half, 0, 0, width, height, dc, 0, 0, drawWidth, drawHeight, SRCCOPY);
-    SelectObject(dc, oldDraw);
-    SelectObject(half, oldHalf);
-    DeleteDC(half);
-    DeleteObject(drawBitmap);
-  }
-  GdiFlush();
-  for (int i = 0; i < width * height; ++i) bits[i] |= 0xFF000000u;
+  HBITMAP bitmap = DrawTaskbarPicture(instance, window, thumbnail, width, height);
+  if (!bitmap) return;
   if (thumbnail) LateDwmSetIconicThumbnail(window, bitmap, 1);
   else LateDwmSetIconicLivePreviewBitmap(window, bitmap, &offset, 0);
   DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 LRESULT OnSysCommand(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,15 @@
 struct EditorInstance;
 
 constexpr int FUNC_KEY_GAP = 3;  // px between two groups of keys
+constexpr int FUNC_KEY_BAR_ID = 124;  // the toolbar form's "TW32FUNCKEY" window
+
+// The toolbar form or the drawn form, from the bar style setting ("Flat" the toolbar form,
+// "Auto" while visual styles are allowed and active); stored in the bar, and returned.
+int FuncKeyBarUseToolbarStyle(EditorInstance* instance);
+int RegisterFuncKeyBarClass(HINSTANCE module);
+// The toolbar form for the frame: the "TW32FUNCKEY" window with one toolbar of text
+// buttons per modifier state. Nothing (0) in the drawn form or without keys.
+int CreateFuncKeyToolbars(EditorInstance* instance, HWND frame);
 
 // The key count the settings give (0 when the bar is off or the window has none).
 int FuncKeyBarCount(EditorInstance* instance);

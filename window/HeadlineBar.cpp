@@ -1,12 +1,15 @@
 #include "window/HeadlineBar.h"
 
+#include <commctrl.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "app/ProgramHost.h"
 #include "app/EditorInstance.h"
+#include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
+#include "window/BarMenu.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -22,6 +25,12 @@ WNDPROC g_staticProc = nullptr;
 int g_pressed = HEADLINE_NONE;
 HBITMAP g_backBuffer = nullptr;
 int g_backWidth = 0, g_backHeight = 0;
+
+// The bar's tooltip, made on a mouse move over a button while the frame is in front and
+// torn down on every resize; after it popped it is made again with fresh rectangles on
+// the next move (not inside its own notification, which the control still works in).
+HWND g_tip = nullptr;
+bool g_tipPopped = false;
 
 int64_t RoundedQuotient(int64_t a, int64_t b) { return b > 0 ? (2 * a + b) / (2 * b) : 0; }
 
@@ -56,16 +65,19 @@ int64_t DocumentFileSize(EditorInstance* instance) {
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// The right-end buttons, each a scroll bar wide, rightmost first: close, next, previous,
-// range edit.
+// The right-end buttons of a bar of the width, each a scroll bar wide, rightmost first:
+// close, next, previous, range edit.
+RECT ButtonRect(int width, int height, int code) {
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  const int fromRight = 5 - code;  // close 1, next 2, previous 3, range edit 4
+  RECT r = {width - fromRight * w, 0, width - fromRight * w + w, height};
+  return r;
+}
+
 RECT ButtonRect(HWND window, int code) {
   RECT r;
   GetClientRect(window, &r);
-  const int w = GetSystemMetrics(SM_CXVSCROLL);
-  const int fromRight = 5 - code;  // close 1, next 2, previous 3, range edit 4
-  r.left = r.right - fromRight * w;
-  r.right = r.left + w;
-  return r;
+  return ButtonRect(r.right, r.bottom, code);
 }
 
 void PartOfFileArea(EditorInstance* instance, HDC dc, const HeadlineFacts& f, int x, int height, RECT* out) {
@@ -90,58 +102,55 @@ void Paint(EditorInstance* instance, HWND window) {
   }
   HDC back = CreateCompatibleDC(dc);
   HGDIOBJ oldBitmap = SelectObject(back, g_backBuffer);
-  const bool focused = GetFocus() == instance->hwndClient;
-  const COLORREF textColor = GetSysColor(focused ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
-  HBRUSH background = GetSysColorBrush(focused ? COLOR_ACTIVECAPTION : COLOR_BTNFACE);
-  FillRect(back, &r, background);
-  RECT line = {0, 0, r.right, 1};
-  FillRect(back, &line, GetSysColorBrush(COLOR_BTNSHADOW));
-  line = {0, 1, r.right, 2};
-  FillRect(back, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-
-  HeadlineFacts f;
-  HeadlineFactsOf(instance, &f);
-  HGDIOBJ oldFont = SelectObject(back, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(back, TRANSPARENT);
-  SetTextColor(back, textColor);
-  RECT textArea = {kTextInset, 0, r.right - (f.outlineActive ? 4 * GetSystemMetrics(SM_CXVSCROLL) : 0), r.bottom};
-  if (f.partOfFile) {
-    char text[96];
-    PartOfFileText(f.partStart, f.partLength, f.fileSize, text, sizeof text);
-    RECT area;
-    PartOfFileArea(instance, back, f, textArea.left, r.bottom, &area);
-    DrawTextA(back, text, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
-    RECT edge = {area.right - kTextInset, 2, area.right - kTextInset + 2, r.bottom};
-    DrawEdge(back, &edge, BDR_SUNKENOUTER, BF_LEFT);
-    textArea.left = area.right;
-  }
-  const char* state = HeadlineStateText(&f);
-  if (*state) {
-    // Drawn twice a pixel apart: a bold look in any font.
-    DrawTextA(back, state, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
-    RECT shifted = textArea;
-    OffsetRect(&shifted, 1, 0);
-    DrawTextA(back, state, -1, &shifted, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
-  }
-  if (f.outlineActive) {
-    POINT mouse;
-    GetCursorPos(&mouse);
-    ScreenToClient(window, &mouse);
-    const int under = g_pressed ? HeadlineBarHitTest(instance, mouse) : HEADLINE_NONE;
-    static const UINT kGlyph[] = {0, DFCS_SCROLLRIGHT, DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_CAPTIONCLOSE};
-    for (int code = HEADLINE_RANGE_EDIT; code <= HEADLINE_CLOSE; ++code) {
-      RECT b = ButtonRect(window, code);
-      UINT state = kGlyph[code];
-      if (code == HEADLINE_RANGE_EDIT && f.rangeEdit) state = DFCS_SCROLLLEFT;
-      if (g_pressed == code && under == code) state |= DFCS_PUSHED;
-      DrawFrameControl(back, &b, code == HEADLINE_CLOSE ? DFC_CAPTION : DFC_SCROLL, state);
-    }
-  }
-  SelectObject(back, oldFont);
+  PaintHeadlineBar(instance, back, r.right, r.bottom);
   BitBlt(dc, 0, 0, r.right, r.bottom, back, 0, 0, SRCCOPY);
   SelectObject(back, oldBitmap);
   DeleteDC(back);
   EndPaint(window, &ps);
+}
+
+void DestroyTip() {
+  HWND tip = g_tip;
+  g_tip = nullptr;
+  g_tipPopped = false;
+  if (tip) DestroyWindow(tip);
+}
+
+
+void MakeTip(EditorInstance* instance, HWND window) {
+  g_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
+  if (!g_tip) return;
+  // The close button has no tip.
+  static const struct {
+    int code;
+    uint16_t command;
+  } kTools[] = {{HEADLINE_RANGE_EDIT, CMD_RANGE_EDIT_IN}, {HEADLINE_PREVIOUS, CMD_PREVIOUS_HEADLINE},
+                {HEADLINE_NEXT, CMD_NEXT_HEADLINE}};
+  for (const auto& tool : kTools) {
+    char text[256];
+    WCHAR wide[256];
+    BarCommandTip(instance, tool.command, text, sizeof text);
+    if (!MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 256)) wide[0] = 0;
+    TOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_SUBCLASS;
+    info.hwnd = window;
+    info.uId = static_cast<UINT_PTR>(tool.code);
+    info.rect = ButtonRect(window, tool.code);
+    info.lpszText = wide;
+    SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+void MouseOver(EditorInstance* instance, HWND window, POINT p) {
+  if (g_tipPopped) DestroyTip();
+  if (g_tip || !instance->hwndFrame || GetForegroundWindow() != GetAncestor(instance->hwndFrame, GA_ROOT)) return;
+  HeadlineFacts f;
+  HeadlineFactsOf(instance, &f);
+  if (!f.outlineActive || HeadlineBarHitTest(instance, p) == HEADLINE_NONE) return;
+  MakeTip(instance, window);
 }
 
 void PostCommand(EditorInstance* instance, uint16_t command) {
@@ -201,7 +210,17 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_MOUSEMOVE:
       if (g_pressed) InvalidateRect(window, nullptr, FALSE);
+      else MouseOver(instance, window, p);
       return 0;
+    case WM_NOTIFY: {
+      const auto* head = reinterpret_cast<const NMHDR*>(lParam);
+      if (g_tip && head->hwndFrom == g_tip && head->code == TTN_POP) g_tipPopped = true;
+      return 0;
+    }
+    case WM_SIZE:
+    case WM_DESTROY:
+      DestroyTip();
+      break;
     case WM_LBUTTONUP: {
       const int code = g_pressed;
       if (GetCapture() == window) ReleaseCapture();
@@ -316,6 +335,14 @@ void LayoutHeadlineBar(EditorInstance* instance, RECT* area) {
   area->top += height;
 }
 
+HWND HeadlineBarTipWindow() { return g_tip; }
+
+int HeadlineBarHeight(EditorInstance* instance) {
+  RECT r;
+  if (!instance->headlineBar || !GetClientRect(instance->headlineBar, &r)) return 0;
+  return r.bottom;
+}
+
 void ToggleHeadlineBar(EditorInstance* instance) {
   instance->config.live.fields.config.OutlineBar ^= 1;
   KeepOrSaveViewConfig(instance);
@@ -367,4 +394,56 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
     case kRangeOut: PostCommand(instance, CMD_RANGE_EDIT_OUT); break;
     default: break;
   }
+}
+
+void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height) {
+  const RECT r = {0, 0, width, height};
+  const bool focused = GetFocus() == instance->hwndClient;
+  const COLORREF textColor = GetSysColor(focused ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
+  HBRUSH background = GetSysColorBrush(focused ? COLOR_ACTIVECAPTION : COLOR_BTNFACE);
+  FillRect(back, &r, background);
+  RECT line = {0, 0, r.right, 1};
+  FillRect(back, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+  line = {0, 1, r.right, 2};
+  FillRect(back, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+
+  HeadlineFacts f;
+  HeadlineFactsOf(instance, &f);
+  HGDIOBJ oldFont = SelectObject(back, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(back, TRANSPARENT);
+  SetTextColor(back, textColor);
+  RECT textArea = {kTextInset, 0, r.right - (f.outlineActive ? 4 * GetSystemMetrics(SM_CXVSCROLL) : 0), r.bottom};
+  if (f.partOfFile) {
+    char text[96];
+    PartOfFileText(f.partStart, f.partLength, f.fileSize, text, sizeof text);
+    RECT area;
+    PartOfFileArea(instance, back, f, textArea.left, r.bottom, &area);
+    DrawTextA(back, text, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    RECT edge = {area.right - kTextInset, 2, area.right - kTextInset + 2, r.bottom};
+    DrawEdge(back, &edge, BDR_SUNKENOUTER, BF_LEFT);
+    textArea.left = area.right;
+  }
+  const char* state = HeadlineStateText(&f);
+  if (*state) {
+    // Drawn twice a pixel apart: a bold look in any font.
+    DrawTextA(back, state, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    RECT shifted = textArea;
+    OffsetRect(&shifted, 1, 0);
+    DrawTextA(back, state, -1, &shifted, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+  }
+  if (f.outlineActive) {
+    POINT mouse;
+    GetCursorPos(&mouse);
+    if (instance->headlineBar) ScreenToClient(instance->headlineBar, &mouse);
+    const int under = g_pressed ? HeadlineBarHitTest(instance, mouse) : HEADLINE_NONE;
+    static const UINT kGlyph[] = {0, DFCS_SCROLLRIGHT, DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_CAPTIONCLOSE};
+    for (int code = HEADLINE_RANGE_EDIT; code <= HEADLINE_CLOSE; ++code) {
+      RECT b = ButtonRect(width, height, code);
+      UINT state = kGlyph[code];
+      if (code == HEADLINE_RANGE_EDIT && f.rangeEdit) state = DFCS_SCROLLLEFT;
+      if (g_pressed == code && under == code) state |= DFCS_PUSHED;
+      DrawFrameControl(back, &b, code == HEADLINE_CLOSE ? DFC_CAPTION : DFC_SCROLL, state);
+    }
+  }
+  SelectObject(back, oldFont);
 }

@@ -39,6 +39,13 @@ void PartOfFileText(int64_t offset, int64_t partLength, int64_t fileSize, char* 
 void LayoutHeadlineBar(EditorInstance* instance, RECT* area);
 // Command 375: the configuration's headline-bar switch.
 void ToggleHeadlineBar(EditorInstance* instance);
+// The bar's picture on a DC, at (0, 0) and of the size given: the window paints it
+// through its back buffer, the taskbar picture of a tab into its own bitmap.
+void PaintHeadlineBar(EditorInstance* instance, HDC dc, int width, int height);
+// Height in px of the bar as laid out, 0 while there is none.
+int HeadlineBarHeight(EditorInstance* instance);
+// The bar's tooltip while it stands (one bar per process), else null.
+HWND HeadlineBarTipWindow();
 // The bar's hit code at a client point.
 int HeadlineBarHitTest(EditorInstance* instance, POINT point);
 // The facts of the window now.

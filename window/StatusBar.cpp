@@ -425,6 +425,7 @@ int StatusBarCreate(EditorInstance* instance, HWND parent) {
 
 void DestroyStatusBar(EditorInstance* instance) {
   StatusBarState* bar = &instance->statusBar;
+  CloseFontSizePopup();
   if (bar->container) DestroyWindow(bar->container);
   bar->container = bar->status = nullptr;
   bar->statusProc = nullptr;
@@ -609,6 +610,8 @@ void ShowStatusMessage(EditorInstance* instance, const char* text) {
 void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
   StatusBarState* bar = &instance->statusBar;
   if (Env(instance).StatusBarOptions[SBI_MESSAGE] & kClicksOff) return;
+  // A click anywhere on the bar ends the font-size popup first.
+  CloseFontSizePopup();
   const int kind = KindOfPart(instance, part);
   if (kind < 0) return;
   bar->clickHandling = 1;
@@ -640,6 +643,14 @@ void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
     case SBI_SELECTION_CHARS:
       if (instance->edit.selection) ExecuteCommand(instance, CMD_COUNT_CHARACTERS);
       break;
+    case SBI_FONT_SIZE: {
+      // The click that closed the popup does not open it again.
+      MSG closed;
+      if (!bar->container ||
+          !PeekMessageW(&closed, bar->container, WMX_FONT_POPUP_CLOSED, WMX_FONT_POPUP_CLOSED, PM_REMOVE))
+        OpenFontSizePopup(instance);
+      break;
+    }
     default:
       break;
   }

@@ -44,3 +44,12 @@ void ShowStatusMessage(EditorInstance* instance, const char* text);
 int StatusBarPartOfKind(EditorInstance* instance, int kind);
 // The bar's click on a part, as the status control reports it (tests send it too).
 void StatusBarClick(EditorInstance* instance, int part, POINT screen);
+
+// The font-size popup above the bar's font-size item: a slider that zooms the view font
+// while it is moved and a "Reset" button that gives back the configured size. It closes
+// on a key, when the focus leaves it, and after 5 s without a change; closing posts
+// WMX_FONT_POPUP_CLOSED to the bar's container.
+void OpenFontSizePopup(EditorInstance* instance);
+void CloseFontSizePopup();
+// The popup while it is open, else null.
+HWND FontSizePopupWindow();

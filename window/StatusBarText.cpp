@@ -87,6 +87,12 @@ void FontSizeText(int tenths, char* out, int size) {
   else snprintf(out, static_cast<size_t>(size), "%2dpt", tenths / 10);
 }
 
+int FontSliderScale(int tenths) { return tenths < 200 ? 240 : 720; }
+
+int FontSliderPosition(int scale, int tenths) { return scale / 5 - tenths / 5 + 10; }
+
+int FontSliderTenths(int scale, int position) { return scale - 5 * position + 50; }
+
 void CaretCodeText(const CaretCodeFacts* f, char* out, int size) {
   out[0] = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(f->bytes);

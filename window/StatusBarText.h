@@ -26,6 +26,13 @@ void DangumiText(int columns, char* out, int size);
 // "%2d.%dpt", or "%2dpt" when the tenths are 0.
 void FontSizeText(int tenths, char* out, int size);
 
+// The font-size slider: the top is the largest size, each position half a point. Sizes
+// below 20 points get the scale 240 (positions 10..48, 24 to 5 points), larger ones 720
+// (positions 10..144, 72 to 5 points); sizes are in tenths of a point.
+int FontSliderScale(int tenths);
+int FontSliderPosition(int scale, int tenths);
+int FontSliderTenths(int scale, int position);
+
 // What the character-code item reads of the caret's row.
 struct CaretCodeFacts {
   const char* bytes;     // the row's bytes (resident)

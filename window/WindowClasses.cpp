@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/WideApi.h"
+#include "window/FunctionKeyBar.h"
 #include "window/StatusBar.h"
 #include "window/WindowProcs.h"
 
@@ -30,5 +31,6 @@ int RegisterEditorClasses(HINSTANCE module) {
   endSession.lpszClassName = "Tarnwick32ReceiveEndSession";
   RegisterClassText(&endSession);
   RegisterStatusBarClass(module);
+  RegisterFuncKeyBarClass(module);
   return 1;
 }

@@ -70,6 +70,28 @@ TEST(StatusBarText, LineEndsBomAndModes) {
   EXPECT_EQ(StatusBarItemName(0), nullptr);
 }
 
+TEST(StatusBarText, TheFontSliderRunsFromTheLargestSizeDownInHalfPoints) {
+  struct Case {
+    int tenths, scale, position;
+  };
+  const Case cases[] = {
+      {105, 240, 37}, {240, 720, 106}, {199, 240, 19}, {200, 720, 114},
+      {50, 240, 48},   // the bottom of the small scale
+      {720, 720, 10},  // the top of the large one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tenths);
+    EXPECT_EQ(FontSliderScale(c.tenths), c.scale);
+    EXPECT_EQ(FontSliderPosition(c.scale, c.tenths), c.position);
+  }
+  // Every position of both scales gives back its size, half a point a step.
+  for (int scale : {240, 720}) {
+    EXPECT_EQ(FontSliderTenths(scale, 10), scale) << "top";
+    EXPECT_EQ(FontSliderTenths(scale, scale / 5), 50) << "bottom: 5 points";
+    for (int p = 10; p <= scale / 5; ++p) EXPECT_EQ(FontSliderPosition(scale, FontSliderTenths(scale, p)), p);
+  }
+}
+
 TEST(StatusBarText, CodeOfTheCharacterAtTheCaret) {
   const std::string pair = Escaped(0xD840) + Escaped(0xDC0B);
   struct Case {

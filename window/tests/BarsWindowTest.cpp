@@ -9,16 +9,19 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <string.h>
 #include <string>
 #include <vector>
 
 #include "app/AppShell.h"
 #include "app/Program.h"
+#include "app/ProgramHost.h"
 #include "app/WindowView.h"
 #include "app/EditorInstance.h"
 #include "app/HelperBlock.h"
 #include "app/SharedMem.h"
 #include "app/StartDocument.h"
+#include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "config/RegistryApi.h"
@@ -34,8 +37,10 @@
 #include "window/DispatchSelection.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
+#include "window/SessionEnd.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
+#include "window/TextPaint.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 
@@ -98,6 +103,7 @@ struct BarsWindow : ::testing::Test {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
   EnvFields& Env() { return instance->config.live.fields.env; }
+  int CurrentFontTenths() { return instance->fontSet.pointSize * 10 + instance->fontSet.pointTenths; }
 
   void Open(int statusBar, int keys, int docking) {
     Env().StatusBar = static_cast<uint8_t>(statusBar);
@@ -331,6 +337,90 @@ TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
   ReleaseDC(frame, dc);
 }
 
+TEST_F(BarsWindow, TheToolbarFormOfTheFunctionKeysShowsTheKeysOfTheHeldModifiers) {
+  Env().FnFlatNumber = 1;  // "Flat"
+  Open(0, 12, 0);
+  TarnwickSharedMem* keys = instance->shared.link.helper;
+  WriteKeySlot(keys, KEYSLOT_F1 + 2, CMD_INSERT_OVERWRITE);   // F3
+  WriteKeySlot(keys, KEYSLOT_SHIFT_F1 + 2, CMD_CURSOR_DOWN);  // Shift+F3
+  WriteKeySlot(keys, KEYSLOT_F1 + 4, 0);                      // F5: nothing
+  RelayoutClient(instance.get(), 0);  // the buttons follow the new assignment
+  const FuncKeyBar& bar = instance->funcKeys;
+  HWND frame = instance->hwndFrame;
+  HWND window = GetDlgItem(frame, FUNC_KEY_BAR_ID);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window, bar.window);
+  WCHAR className[32];
+  GetClassNameW(window, className, 32);
+  EXPECT_STREQ(className, L"TW32FUNCKEY");
+  const RECT placed = InFrame(frame, window);
+  EXPECT_EQ(placed.top, bar.top);
+  EXPECT_EQ(placed.right - placed.left, Client().right);
+  EXPECT_EQ(TextRect().bottom, bar.top) << "the text area ends on the bar";
+  for (int state = 0; state < 4; ++state) {
+    ASSERT_EQ(GetDlgItem(window, state), bar.toolbars[state]);
+    EXPECT_EQ(SendMessageW(bar.toolbars[state], TB_BUTTONCOUNT, 0, 0), 14) << "12 keys and the gaps after F4 and F8";
+  }
+  EXPECT_TRUE(IsWindowVisible(bar.toolbars[0]));
+  EXPECT_FALSE(IsWindowVisible(bar.toolbars[1]));
+  auto button = [&](int state, int index) {
+    TBBUTTON b = {};
+    SendMessageW(bar.toolbars[state], TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&b));
+    return b;
+  };
+  auto wide = [](const char* text) {
+    WCHAR out[128];
+    MultiByteToWideChar(CP_ACP, 0, text, -1, out, 128);
+    return std::wstring(out);
+  };
+  EXPECT_EQ(button(0, 2).idCommand, CMD_INSERT_OVERWRITE);
+  EXPECT_EQ(button(1, 2).idCommand, CMD_CURSOR_DOWN);
+  EXPECT_TRUE(button(0, 4).fsStyle & BTNS_SEP);
+  EXPECT_TRUE(button(0, 9).fsStyle & BTNS_SEP);
+  EXPECT_EQ(button(0, 5).idCommand, 0) << "F5 without a command";
+  WCHAR label[128] = L"";
+  SendMessageW(bar.toolbars[0], TB_GETBUTTONTEXTW, CMD_INSERT_OVERWRITE, reinterpret_cast<LPARAM>(label));
+  const std::wstring name = wide(CommandNameText(keys, CMD_INSERT_OVERWRITE, 0));
+  EXPECT_EQ(std::wstring(label), name);
+  // The tip of a button: its command's name (and key).
+  NMTTDISPINFOW tip = {};
+  tip.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageW(bar.toolbars[0], TB_GETTOOLTIPS, 0, 0));
+  tip.hdr.idFrom = CMD_INSERT_OVERWRITE;
+  tip.hdr.code = TTN_GETDISPINFOW;
+  SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  ASSERT_NE(tip.lpszText, nullptr);
+  EXPECT_EQ(std::wstring(tip.lpszText).rfind(name, 0), 0u);
+  // A click on F3 runs its command.
+  const int before = instance->nOverwriteMode;
+  RECT f3 = {};
+  SendMessageW(bar.toolbars[0], TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&f3));
+  const LPARAM at = MAKELPARAM((f3.left + f3.right) / 2, (f3.top + f3.bottom) / 2);
+  SendMessageW(bar.toolbars[0], WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(bar.toolbars[0], WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_NE(instance->nOverwriteMode, before) << "F3's command ran";
+  EXPECT_EQ(FuncKeyBarMouseDown(instance.get(), (f3.left + f3.right) / 2, bar.top + 2), 0) << "no drawn form";
+  // Shift held: the Shift toolbar in place of the plain one.
+  BYTE state[256];
+  GetKeyboardState(state);
+  BYTE held[256];
+  memcpy(held, state, sizeof held);
+  held[VK_SHIFT] = 0x80;
+  SetKeyboardState(held);
+  UpdateFuncKeyBarModifiers(instance.get(), 0);
+  SetKeyboardState(state);
+  EXPECT_TRUE(IsWindowVisible(bar.toolbars[1]));
+  EXPECT_FALSE(IsWindowVisible(bar.toolbars[0]));
+  UpdateFuncKeyBarModifiers(instance.get(), 1);
+  EXPECT_TRUE(IsWindowVisible(bar.toolbars[0]));
+  // "Not flat": the drawn form again, without the window.
+  Env().FnFlatNumber = 2;
+  RelayoutClient(instance.get(), 0);
+  EXPECT_EQ(GetDlgItem(frame, FUNC_KEY_BAR_ID), nullptr);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_GT(bar.height, 0);
+}
+
 TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
   Open(0, 0, 0);
   const RECT whole = TextRect();
@@ -417,6 +507,199 @@ TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
   Pump();
   EXPECT_EQ(instance->headlineBar, nullptr);
   EXPECT_EQ(instance->config.live.fields.config.OutlineBar & 1, 0u);
+}
+
+TEST_F(BarsWindow, TheHeadlineBarsButtonsCarryTheTipsOfTheirCommands) {
+  Open(0, 0, 0);
+  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  HWND bar = instance->headlineBar;
+  ASSERT_NE(bar, nullptr);
+  SetForegroundWindow(instance->hwndFrame);
+  Pump();
+  ASSERT_EQ(GetForegroundWindow(), instance->hwndFrame);
+  RECT client;
+  GetClientRect(bar, &client);
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  const POINT previous = {client.right - 3 * w + w / 2, client.bottom / 2};
+  SendMessageW(bar, WM_MOUSEMOVE, 0, MAKELPARAM(previous.x, previous.y));
+  HWND tip = HeadlineBarTipWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 3) << "range edit, previous, next; the close button has none";
+  WCHAR text[256] = L"";
+  TOOLINFOW info = {};
+  info.cbSize = sizeof info;
+  info.hwnd = bar;
+  info.uId = HEADLINE_PREVIOUS;
+  info.lpszText = text;
+  ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(info.rect.left, client.right - 3 * w);
+  EXPECT_EQ(info.rect.right, client.right - 2 * w);
+  SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+  WCHAR name[128];
+  MultiByteToWideChar(CP_ACP, 0, CommandNameText(instance->shared.link.helper, CMD_PREVIOUS_HEADLINE, 0), -1, name, 128);
+  ASSERT_NE(name[0], 0);
+  EXPECT_EQ(std::wstring(text).rfind(name, 0), 0u) << "the command's name first";
+  // A second move keeps it; a resize tears it down, to be made again with new places.
+  SendMessageW(bar, WM_MOUSEMOVE, 0, MAKELPARAM(previous.x, previous.y));
+  EXPECT_EQ(HeadlineBarTipWindow(), tip);
+  SendMessageW(bar, WM_SIZE, 0, 0);
+  EXPECT_EQ(HeadlineBarTipWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(tip));
+}
+
+TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
+  Open(1, 0, 0);
+  ShowKinds({SBI_FONT_SIZE});
+  Pump();
+  const int configured = CurrentFontTenths();
+  const int part = StatusBarPartOfKind(instance.get(), SBI_FONT_SIZE);
+  ASSERT_GE(part, 0);
+  StatusBarClick(instance.get(), part, POINT{0, 0});
+  HWND popup = FontSizePopupWindow();
+  ASSERT_NE(popup, nullptr);
+  HWND slider = FindWindowExW(popup, nullptr, TRACKBAR_CLASSW, nullptr);
+  HWND reset = FindWindowExW(popup, nullptr, L"button", L"Reset");
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(reset, nullptr);
+  // It stands on the item, its right edge at the item's.
+  RECT item, shown;
+  SendMessageW(instance->statusBar.status, SB_GETRECT, part, reinterpret_cast<LPARAM>(&item));
+  MapWindowPoints(instance->statusBar.status, nullptr, reinterpret_cast<POINT*>(&item), 2);
+  GetWindowRect(popup, &shown);
+  EXPECT_EQ(shown.right, item.right);
+  EXPECT_EQ(shown.bottom, item.top);
+  const int scale = FontSliderScale(configured);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), FontSliderPosition(scale, configured));
+
+  // A moved slider zooms the view font on the popup's next tick; the item follows.
+  const int bigger = configured + 40;
+  SendMessageW(slider, TBM_SETPOS, TRUE, FontSliderPosition(scale, bigger));
+  SendMessageW(popup, WM_TIMER, 100, 0);
+  EXPECT_EQ(CurrentFontTenths(), FontSliderTenths(scale, FontSliderPosition(scale, bigger)));
+  EXPECT_EQ(instance->config.live.fields.config.more.FontPoint * 10 + instance->config.live.fields.config.more.FontDecimal,
+            CurrentFontTenths())
+      << "the view fonts were made again at that size";
+  // Reset gives back the configured size and puts the slider there.
+  SendMessageW(popup, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(reset));
+  EXPECT_EQ(CurrentFontTenths(), configured);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), FontSliderPosition(scale, configured));
+
+  // A click on the item while it is open closes it and does not open it again; the next
+  // click does. A key closes it too.
+  StatusBarClick(instance.get(), part, POINT{0, 0});
+  EXPECT_EQ(FontSizePopupWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(popup));
+  StatusBarClick(instance.get(), part, POINT{0, 0});
+  ASSERT_NE(FontSizePopupWindow(), nullptr);
+  slider = FindWindowExW(FontSizePopupWindow(), nullptr, TRACKBAR_CLASSW, nullptr);
+  SendMessageW(slider, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(FontSizePopupWindow(), nullptr);
+  Pump();
+}
+
+// The taskbar picture of a tabbed window. A picture's pixels, 0x00RRGGBB.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; }
+};
+
+uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// Takes the bitmap's pixels and deletes it.
+Picture PixelsOf(HBITMAP bitmap) {
+  Picture p;
+  DIBSECTION dib = {};
+  if (!bitmap || GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits) return p;
+  p.width = dib.dsBm.bmWidth;
+  p.height = dib.dsBm.bmHeight;
+  const uint32_t* bits = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+  p.pixels.assign(bits, bits + static_cast<size_t>(p.width) * p.height);
+  DeleteObject(bitmap);
+  return p;
+}
+
+// What paint draws on a DC of the size, as pixels.
+template <typename Paint>
+Picture Painted(int width, int height, Paint paint) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  paint(dc);
+  GdiFlush();
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return PixelsOf(bitmap);
+}
+
+// The view values the picture borrows, to see they come back.
+std::vector<int> ViewSizeOf(const ViewDrawState& v) {
+  const ViewGeometry& g = v.geometry;
+  return {v.lineNumberWidth, v.leftMargin,    v.extraLeftMargin, v.rightLimit,     v.textRight,      v.clientWidth,
+          v.clientHeight,    v.originBaseY,   g.textAreaWidth,   g.textAreaHeight, g.visibleRows,    g.visibleColumns,
+          g.textAreaTop,     g.textExtent};
+}
+
+TEST_F(BarsWindow, TheTaskbarPictureIsTheTextUnderTheHeadlineBarAndLeavesTheViewAlone) {
+  Open(0, 0, 0);
+  ViewDrawState& view = instance->view;
+  if (view.rulerHeight > 0) ExecuteCommand(instance.get(), CMD_RULER);
+  if (!instance->config.live.fields.config.more.ShowLineNo) ExecuteCommand(instance.get(), CMD_LINE_NUMBERS);
+  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_IN);
+  Pump();
+  const int bar = HeadlineBarHeight(instance.get());
+  ASSERT_GT(bar, 0);
+  ASSERT_GT(view.lineNumberWidth, 0);
+  ASSERT_EQ(view.rulerHeight, 0);
+  const std::vector<int> before = ViewSizeOf(view);
+  RECT client;
+  GetClientRect(instance->hwndClient, &client);
+
+  // The live preview: inside a 2-px frame, the bar as it paints itself, then the text
+  // window's own picture with its line numbers, cut at the preview's size.
+  const int pw = 300, ph = 200;
+  const Picture preview = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 0, pw, ph));
+  ASSERT_EQ(preview.width, pw);
+  EXPECT_EQ(ViewSizeOf(view), before);
+  const Picture barPaint = Painted(pw - 4, bar, [&](HDC dc) { PaintHeadlineBar(instance.get(), dc, pw - 4, bar); });
+  const Picture own = Painted(client.right, client.bottom, [&](HDC dc) {
+    // On the background the window's erase leaves, as the picture's bitmap starts.
+    HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance.get()));
+    FillRect(dc, &client, back);
+    DeleteObject(back);
+    PaintTextWindow(instance.get(), dc, &client);
+  });
+  int barDiffers = 0, textDiffers = 0;
+  for (int y = 0; y < bar; ++y)
+    for (int x = 0; x < pw - 4; ++x) barDiffers += preview.At(x + 2, y + 2) != barPaint.At(x, y);
+  const int textWidth = pw - 4 - 8;  // short of the right edge, where the narrower view cuts its rows
+  ASSERT_LT(textWidth, client.right);
+  for (int y = 0; y < ph - 4 - bar; ++y)
+    for (int x = 0; x < textWidth; ++x) textDiffers += preview.At(x + 2, y + 2 + bar) != own.At(x, y);
+  EXPECT_EQ(barDiffers, 0);
+  EXPECT_EQ(textDiffers, 0);
+  EXPECT_EQ(preview.At(0, ph / 2), Rgb(GetSysColor(COLOR_BTNSHADOW))) << "the sunken edge";
+
+  // The thumbnail leaves the line numbers out: it is the same whether the window shows
+  // them or not; the bar's strip stands above the text.
+  const int tw = 240, th = 160;
+  const Picture withNumbers = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 1, tw, th));
+  ASSERT_EQ(withNumbers.width, tw);
+  EXPECT_EQ(ViewSizeOf(view), before);
+  ExecuteCommand(instance.get(), CMD_LINE_NUMBERS);
+  Pump();
+  ASSERT_EQ(view.lineNumberWidth, 0);
+  const Picture without = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 1, tw, th));
+  EXPECT_TRUE(withNumbers.pixels == without.pixels);
+  const uint32_t back = Rgb(TextBackgroundColor(instance.get()));
+  EXPECT_EQ(without.At(tw - 40, bar / 4), barPaint.At(2 * (tw - 40), bar / 2)) << "the bar's strip";
+  EXPECT_EQ(without.At(tw - 40, (bar + 2) / 2 + 2), back) << "the text area below it";
+  int ink = 0;
+  for (int x = 0; x < tw / 2; ++x) ink += without.At(x, (bar + 2) / 2 + 4) != back;
+  EXPECT_GT(ink, 0) << "the first row's text";
 }
 
 }  // namespace
