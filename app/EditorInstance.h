@@ -287,6 +287,10 @@ struct EditorInstance {
   // window stands and handed to it as a go-to-line message.
   int32_t startJumpLine;       // 0 none, -1 the end of the document
   int32_t startJumpColumn;     // the byte column, or minus the display column
+
+  // The macro file statements' open request (macro/MacroHost.h), made with the window's
+  // macro host and kept with it: the host is filled again before every run.
+  struct MacroOpenRequest* macroOpenRequest;
 };
 
 extern EditorInstance* g_pInstance;
