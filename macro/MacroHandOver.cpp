@@ -81,7 +81,7 @@ HWND WaitForNewWindow(MACRO_RUN_STATE* rs, bool* stopped) {
   }
 }
 
-// Fills the record from the run state; false when a position does not fit its field.
+// Fills the record from the run state; the code mapping is duplicated into the target.
 void FillSwitchInfo(MACRO_RUN_STATE* rs, MACRO_SWITCH_INFO* info, HWND target, unsigned kind) {
   memset(info, 0, sizeof *info);
   info->codeEnd = static_cast<uint32_t>(rs->codeEnd - rs->codeStart);
