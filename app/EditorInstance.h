@@ -290,6 +290,10 @@ struct EditorInstance {
   // The window core's small commands: the byte column where typing began when Caps Lock
   // was switched on (its row is input.capsLockRow).
   int32_t capsLockColumn;
+
+  // The macro file statements' open request (macro/MacroHost.h), made with the window's
+  // macro host and kept with it: the host is filled again before every run.
+  struct MacroOpenRequest* macroOpenRequest;
 };
 
 extern EditorInstance* g_pInstance;

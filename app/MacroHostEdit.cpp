@@ -12,10 +12,13 @@
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
 #include "text/Edit.h"
+#include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "text/Undo.h"
+#include "window/ColourMarkers.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/Folding.h"
 
 namespace {
 
@@ -102,6 +105,67 @@ int GotoLine(EditorInstance* instance, int64_t line, int64_t column) {
   return 1;
 }
 
+// fold, nextfoldable, prevfoldable, selectfoldable and foldall with the statement's fold
+// mask (the window's own folding flags when the macro gave none). foldall's state picks
+// the question: 2 never asks, 1 asks, 0 by the mask.
+int64_t FoldAction(EditorInstance* instance, const MacroActionArgs* args) {
+  TextView* caret = &instance->caret;
+  if (!caret->text) return 0;
+  const uint32_t mask = static_cast<uint32_t>(args->n[1]);
+  switch (args->n[0]) {
+    case 133:
+      FoldOrUnfold(instance, 1, mask);
+      return 1;
+    case 134:
+    case 135: {
+      const int64_t to = args->n[0] == 134 ? NextFoldableLine(instance, caret->nRow, mask)
+                                           : PrevFoldableLine(instance, caret->nRow, mask);
+      if (to < 0) return 0;
+      const uint32_t row = caret->nRow;
+      const int32_t column = caret->nCol;
+      JumpCaretTo(caret, static_cast<uint32_t>(to), 0);
+      return CaretMoved(*caret, row, column);
+    }
+    case 136:
+      SelectFoldableArea(instance, mask);
+      SyncSelectionShown(instance);
+      return 1;
+    case 137:
+      FoldAll(instance, 1, mask, 1, static_cast<int>(args->n[2]));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// The colour-marker statements on the temporary layer the marker commands use. A marker
+// over the selection; the statement's range form and named markers are not kept apart
+// from the selection's markers by this window, so they answer 0.
+int64_t ColorMarkerAction(EditorInstance* instance, int action, const MacroActionArgs* args) {
+  switch (action) {
+    case MACRO_ACT_COLOR_MARKER: {
+      if (args->n[0] != 152 || args->s[0] || args->n[6] == 13) return 0;
+      for (int i = 7; i <= 10; ++i)
+        if (args->n[i] >= 0) return 0;
+      const uint32_t back = args->n[2] < 0 ? static_cast<uint32_t>(-1) : static_cast<uint32_t>(args->n[2]);
+      return AddColorMarker(instance, static_cast<uint32_t>(args->n[1]), back, static_cast<uint32_t>(args->n[3]),
+                            0, 0, static_cast<int>(args->n[4]));
+    }
+    case MACRO_ACT_GO_COLOR_MARKER: {
+      if (args->s[0] || args->n[6] == 13) return 0;
+      uint32_t found = 0;
+      return GoColorMarker(instance, args->n[0] != 0, static_cast<int>(args->n[1]), 0, &found,
+                           MARKER_LAYER_TEMPORARY);
+    }
+    case MACRO_ACT_COLOR_MARKER_COMMAND:
+      if (args->s[0] || args->n[6] == 13) return 0;
+      ColorMarkerCommand(instance, static_cast<uint16_t>(args->n[0]), 0, MARKER_LAYER_TEMPORARY, 1, nullptr);
+      return instance->macroRun.lastResult;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void FillMacroHostEditing(MacroHost* host) {
@@ -175,6 +239,12 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
       if (args->n[1]) instance->edit.bom = args->n[1] == 1;
       instance->macroRun.lastResult = SaveDocumentAs(instance, args->s[0], static_cast<uint8_t>(args->n[0])) ? 1 : 0;
       return instance->macroRun.lastResult;
+    case MACRO_ACT_FOLD:
+      return FoldAction(instance, args);
+    case MACRO_ACT_COLOR_MARKER:
+    case MACRO_ACT_GO_COLOR_MARKER:
+    case MACRO_ACT_COLOR_MARKER_COMMAND:
+      return ColorMarkerAction(instance, action, args);
     default:
       *handled = false;
       return 0;

@@ -1,5 +1,6 @@
 #include "app/MacroHostFill.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "app/AppShell.h"
@@ -7,15 +8,21 @@
 #include "app/EditorProcesses.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
+#include "app/SenderCheck.h"
 #include "app/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
+#include "macro/MacroHandOver.h"
+#include "draw/TextRenderer.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
+#include "platform/WideApi.h"
 #include "search/ReplaceAll.h"
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
 #include "text/CaretPlace.h"
 #include "text/TextStore.h"
 #include "window/Toolbar.h"
+#include "window/Folding.h"
 
 namespace {
 
@@ -95,6 +102,7 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->modified = edit.modified;
   out->encoding = edit.encodeByte;
   out->bom = edit.bom;
+  out->foldOptions = FoldingFlags(instance);
   const ViewGeometry& g = instance->view.geometry;
   out->visibleRows = g.visibleRows;
   out->visibleColumns = g.visibleColumns;
@@ -144,9 +152,18 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       if (args->n[1] == 0 && args->s[0]) SetWindowTextA(instance->hwndFrame, args->s[0]);
       else if (args->n[1] == 1) UpdateWindowTitle(instance);
       return 1;
+    case MACRO_ACT_AFTER_DLL_CALL: {
+      // A library that drew with GDI suspends the renderer by 4096 at a time; what it left
+      // of that comes off, and the renderer is resumed as after any suspension.
+      ViewDrawState* view = &instance->view;
+      if (view->rendererSuspend <= 4095) return 0;
+      view->rendererSuspend -= 4095;
+      ResumeTextRenderer(view);
+      return 1;
+    }
     default: {
-      // Folding, colour markers, comparison, outlines and the other routines of window
-      // parts this window does not have yet answer 0: the statement then did nothing.
+      // Comparison, outlines, desktops and the other routines of window parts this window
+      // does not have yet answer 0: the statement then did nothing.
       bool handled;
       const int64_t answer = MacroEditAction(instance, action, args, &handled);
       return handled ? answer : 0;
@@ -197,6 +214,90 @@ unsigned EventMacro(MacroHost*, int kind, char* path359) {
   return (flags & 1) && (flags & bit) && path359[0] ? 1u : 0u;
 }
 
+// --- the file statements' opens --------------------------------------------------------------
+
+// The statement's one-shot options become the document's open request, which the open
+// routine reads and clears.
+void TakeOpenOptions(EditorInstance* instance, const MacroOpenRequest* r) {
+  OpenRequest* request = &instance->document.request;
+  memset(request, 0, sizeof *request);
+  request->encoding = r->encoding & 0x3F;
+  request->readOnly = r->readOnly;
+  if (r->option == 2) request->webMode = 2;
+}
+
+// loadfile and its kin: the save question is asked before the name is evaluated further.
+int AskSaveModified(MacroHost* host) { return QueryCloseDocument(Instance(host), 0, 0) ? 1 : 0; }
+
+// The macro's result word reads 0 when nothing was opened, unless the user stopped it.
+void OpenFailed(MacroHost* host) {
+  if (*host->result != -3) *host->result = 0;
+}
+
+// The file replaces this window's document (the save question was asked already). A name
+// that starts with options goes through the open routine like a command line.
+void OpenHere(MacroHost* host) {
+  EditorInstance* instance = Instance(host);
+  const MacroOpenRequest* r = host->openRequest;
+  TakeOpenOptions(instance, r);
+  int opened;
+  if (r->path[0] == '/') {
+    opened = BuildEditorCommandLine(instance, r->path, 0, 0, 0, 0) == 1;
+  } else {
+    char full[1040];
+    if (!GetFullPathNameText(r->path, sizeof full, full, nullptr)) lstrcpynA(full, r->path, sizeof full);
+    ResetDocument(instance);
+    lstrcpynA(instance->edit.docPath, full, sizeof instance->edit.docPath);
+    const int result = OpenNamedFile(instance, 0, 0);
+    if (result == 2) ClearDocumentView(instance, 0);
+    opened = result == 1;
+  }
+  memset(&instance->document.request, 0, sizeof instance->document.request);
+  if (!opened) OpenFailed(host);
+}
+
+// openfile: this window takes the file when it holds nothing, the window that shows it
+// comes forward, or a new editor opens it. A plain name is passed on quoted, so that a
+// blank or an option-like name stays one name.
+int OpenElsewhere(MacroHost* host, const char* name) {
+  EditorInstance* instance = Instance(host);
+  const MacroOpenRequest* r = host->openRequest;
+  TakeOpenOptions(instance, r);
+  const bool options = name[0] == '/';
+  const size_t bytes = strlen(name) + 3;
+  char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes)));
+  int done = 0;
+  if (line) {
+    if (options) lstrcpynA(line, name, static_cast<int>(bytes));
+    else snprintf(line, bytes, "\"%s\"", name);
+    // The macro follows the file: to the window that shows it already, or to the new
+    // editor, whose message loop it waits for.
+    char full[1040] = "";
+    HWND shown = nullptr;
+    if (!options && !IsUrlName(name)) {
+      if (!GetFullPathNameText(name, sizeof full, full, nullptr)) lstrcpynA(full, name, sizeof full);
+      shown = FindWindowWithDocument(instance, full);
+    }
+    const bool following = *host->macroRunning != 0;
+    if (following) PrepareNewWindowWait(host);
+    done = BuildEditorCommandLine(instance, line, 1, r->newWindow, 0, options ? 0 : 1);
+    TW_FREE(line);
+    if (following) {
+      const bool here = full[0] && _stricmp(instance->edit.docPath, full) == 0;
+      if (!done || here || shown) CancelNewWindowWait();
+      if (done && !here && shown) SetMacroFollowWindow(shown);
+    }
+  }
+  memset(&instance->document.request, 0, sizeof instance->document.request);
+  if (!done) OpenFailed(host);
+  return done;
+}
+
+LRESULT SendToEditor(MacroHost*, HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
+                     DWORD_PTR* answer) {
+  return SendAsEditor(target, message, wParam, lParam, timeoutMs, answer);
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -226,5 +327,13 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->eventMacro = EventMacro;
   host->runState = WindowRunState(instance);
   host->runEnded = RunEnded;
+  if (!instance->macroOpenRequest)
+    instance->macroOpenRequest =
+        static_cast<MacroOpenRequest*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroOpenRequest)));
+  host->openRequest = instance->macroOpenRequest;
+  host->askSaveModified = AskSaveModified;
+  host->sendToEditor = SendToEditor;
+  host->openHere = OpenHere;
+  host->openElsewhere = OpenElsewhere;
   FillMacroHostEditing(host);
 }

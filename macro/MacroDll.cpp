@@ -358,6 +358,7 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
   // given sees zeros.
   count = count + 5 < MACRO_DLL_SLOTS ? count + 5 : MACRO_DLL_SLOTS;
   const int64_t answer = CallDirect(fn, slots, count);
+  MacroHostAction(rs->host, MACRO_ACT_AFTER_DLL_CALL);
   int ok;
   if (numeric) {
     ok = SetNumberValue(rs, answer);

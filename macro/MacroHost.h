@@ -178,6 +178,7 @@ enum MacroAction {
   MACRO_ACT_CLIPBOARD_WRITTEN,    // after setclipboard / addclipboard: let the clipboard history take it
   MACRO_ACT_FORCE_INSELECT,       // forceinselect: n0 the limit-to-selection option
   MACRO_ACT_OPEN_BY_SHELL,        // openbyshell without a name: the shell-open command
+  MACRO_ACT_AFTER_DLL_CALL,       // a macro DLL function returned: undo what it left of the renderer's suspension
 };
 
 struct MacroActionArgs {
@@ -378,6 +379,12 @@ struct MacroHost {
   // The full name of the document of an editor window (this one or another): the name
   // itself for a URL or a UNC name, else folder + title; 0 when it has none. Null: none.
   int (*windowFileName)(MacroHost* host, HWND window, char* out, int outBytes);
+
+  // A message that makes another editor act (the macro's hand-over), sent so that the
+  // receiver can tell it comes from an editor; SendMessageTimeout's result, the answer in
+  // *answer. Null: a plain SendMessageTimeout, which another editor refuses.
+  LRESULT (*sendToEditor)(MacroHost* host, HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
+                          DWORD_PTR* answer);
 
   // --- what the run, runex and the periphery statements reach ---------------------------
   // The window's program runs (RunHost.h). Null: a run with no document behind it (no

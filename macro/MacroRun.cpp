@@ -1,5 +1,7 @@
 #include "macro/MacroRun.h"
 
+#include "macro/MacroHandOver.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -9,6 +11,7 @@
 #include "macro/MacroDll.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"
+#include "macro/MacroHandOver.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroLoad.h"
 #include "macro/MacroMessages.h"
@@ -254,6 +257,7 @@ void BeginMacroRun(MACRO_RUN_STATE* rs) {
   rs->startTick = GetTickCount();
   GetLocalTime(&rs->startTime);
   rs->runFlags = 0;
+  SetMacroFollowWindow(nullptr);
   if (TarnwickShareMem2ex* shared = host->shared) {
     shared->historySwitches = 0;
     shared->macroSwitchFlagInverted = 0;

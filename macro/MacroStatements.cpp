@@ -686,7 +686,3 @@ int PasteModeOverride(MACRO_RUN_STATE* rs) {
     default: return rs->host->pasteOption;
   }
 }
-
-const uint8_t* SwitchMacroWindow(MACRO_RUN_STATE*, const uint8_t* next, unsigned) { return next; }
-
-const uint8_t* FollowSearchWindow(MACRO_RUN_STATE*, const uint8_t* next) { return next; }

@@ -7,7 +7,8 @@ target_sources(twmacro PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MacroReach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroDll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroCom.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WakeupCode.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WakeupCode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroHandOver.cpp)
 target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid)
 
 # The child of the pipe tests: writes what its arguments ask for.
@@ -20,6 +21,7 @@ tw_add_test(MacroReachTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/RunStatementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroDllTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroComTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroHandOverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTests.rc
   LIBS twapp TIMEOUT 300 WINDOW)

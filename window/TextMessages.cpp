@@ -18,6 +18,7 @@
 #include "app/WindowWrappers.h"
 #include "config/EnvSettings.h"
 #include "draw/ViewScroll.h"
+#include "macro/MacroHandOver.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 #include "text/Rows.h"
@@ -282,14 +283,15 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_MACRO_HANDOVER: {
       HANDLE handover = reinterpret_cast<HANDLE>(wParam);
       if (!IsMessageFromEditor(instance, message)) return true;
-      if (instance->macroRun.running) {
-        if (client->heldMacroHandover) CloseHandle(client->heldMacroHandover);
-        client->heldMacroHandover = handover;
-        *result = 1;
+      // A window busy with a macro of its own takes none: the sender keeps its macro and
+      // asks again, instead of handing it to a window that would never run it.
+      MACRO_RUN_STATE* run = instance->macroRun.running ? nullptr : WindowMacroRun(instance);
+      if (!run) {
+        if (handover) CloseHandle(handover);
+        *result = instance->macroRun.running ? MACRO_HANDOVER_BUSY : MACRO_HANDOVER_FAILED;
         return true;
       }
-      // The switched macro is received by the macro hand-over work; the mapping is ours.
-      if (handover) CloseHandle(handover);
+      *result = ReceiveSwitchedMacro(run, handover);
       return true;
     }
     case WMX_MACRO_RESUME:

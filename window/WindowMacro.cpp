@@ -33,6 +33,7 @@ void FreeWindowMacroRun(EditorInstance* instance) {
     TW_FREE(instance->macroRunState);
     instance->macroRunState = nullptr;
   }
+  if (instance->macroOpenRequest) instance->macroOpenRequest = static_cast<MacroOpenRequest*>(TW_FREE(instance->macroOpenRequest));
   if (instance->macroHost) {
     TW_FREE(instance->macroHost);
     instance->macroHost = nullptr;

@@ -2,7 +2,8 @@
 // vocabulary: every statement keyword in each operand form of its family, every value
 // keyword and every value function in each of its argument forms, and the statements
 // the printer spells itself. Each line is one statement; its byte length is what the
-// compiler adds for it, and the walk must step from boundary to boundary.
+// compiler adds for it, and the walk must step from boundary to boundary. The same lines
+// are also run, one macro each, on the fake editor.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -251,6 +252,64 @@ TEST(Skipper, ReportsAnInvalidToken) {
     }
   }
   EXPECT_NE(bad, 0u);
+}
+
+// --- running the corpus ------------------------------------------------------------------------
+
+// A dialog a statement opens on this thread is cancelled as soon as it comes up.
+HHOOK g_dialogHook = nullptr;
+int g_dialogsCancelled = 0;
+
+LRESULT CALLBACK CancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    if (lstrcmpW(name, L"#32770") == 0) {
+      ++g_dialogsCancelled;
+      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+  return CallNextHookEx(g_dialogHook, code, wParam, lParam);
+}
+
+// Lines that reach past the fake editor (programs, the clipboard, the settings tree and
+// files, other windows and processes, DDE, libraries, objects, waits for keys and the
+// program's end) or hand the macro on: their own tests run them.
+bool ReachesOutside(const std::string& line) {
+  static const char* const kWords[] = {"run", "exit", "quit", "close", "clip", "ini", "reg", "delete", "dde",
+                                       "sleep", "wait", "play", "execmacro", "dll", "object", "shell", "window",
+                                       "activ", "tab", "grep", "record", "key", "input", "file", "save", "open",
+                                       "new", "hidemaru", "setfocus", "sound", "desktop", "bookmark", "filter",
+                                       "config", "highlight", "hilight", "env", "monitor", "print", "menu",
+                                       "compare", "split", "title", "message", "question", "pos", "kill"};
+  for (const char* w : kWords)
+    if (line.find(w) != std::string::npos) return true;
+  return false;
+}
+
+UINT NoMenuChoice(MacroHost*, HMENU, UINT, int, int, const TPMPARAMS*) { return 0; }
+
+// Every statement and value of the vocabulary that acts on the editor itself runs: none
+// of them falls through to the internal error of an unknown opcode or token.
+TEST(Corpus, RunsStatementByStatement) {
+  FakeEditor editor;
+  editor.host.trackPopupMenu = NoMenuChoice;
+  g_dialogHook = SetWindowsHookExW(WH_CBT, CancelDialogs, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_dialogHook, nullptr);
+  int ran = 0;
+  for (const std::string& line : Corpus()) {
+    if (ReachesOutside(line)) continue;
+    editor.boxes.clear();
+    editor.Run(line + "\n");
+    ++ran;
+    for (const RecordedBox& box : editor.boxes)
+      EXPECT_EQ(box.text.find("internal error"), std::string::npos) << line << "\n" << box.text;
+    EXPECT_EQ(editor.running, 0) << line;
+  }
+  UnhookWindowsHookEx(g_dialogHook);
+  g_dialogHook = nullptr;
+  EXPECT_GT(ran, 250);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,50 @@ TEST_P(MacroRuns, TheFileOnDiskIsWhatTheMacroMadeOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MacroRuns, ::testing::ValuesIn(kMacroRuns),
                          [](const ::testing::TestParamInfo<MacroRunCase>& i) { return std::string(i.param.name); });
+
+BOOL CALLBACK CollectFrame(HWND window, LPARAM list) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  if (lstrcmpW(name, L"Tarnwick32Class") == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> EditorFrames() {
+  std::vector<HWND> frames;
+  EnumWindows(CollectFrame, reinterpret_cast<LPARAM>(&frames));
+  return frames;
+}
+
+// A macro name with forward slashes: the macro's strings need no escapes then.
+std::string MacroName(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// loadfile replaces this window's document; openfile of a file no window shows opens a
+// new editor, and the rest of the macro runs there (its insert and save reach that file).
+TEST_F(SearchWindow, AMacroLoadsAFileHereAndFollowsTheNextIntoANewEditor) {
+  const std::string first = TempPath("tw-macro-open-a.txt"), loaded = TempPath("tw-macro-open-b.txt");
+  const std::string opened = TempPath("tw-macro-open-c.txt"), macro = TempPath("tw-macro-open.mac");
+  for (const std::string* p : {&first, &loaded, &opened, &macro}) files_.push_back(*p);
+  WriteFileText(first, "a\r\n");
+  WriteFileText(loaded, "b\r\n");
+  WriteFileText(opened, "c\r\n");
+  WriteFileText(macro, "loadfile \"" + MacroName(loaded) + "\";\r\ninsert \"L\";\r\nsave;\r\nopenfile \"" +
+                           MacroName(opened) + "\";\r\ninsert \"H\";\r\nsave;\r\n");
+  const std::vector<HWND> before = EditorFrames();
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(first) + L"\"");
+  EXPECT_EQ(WaitForFileText(loaded, "Lb\r\n"), "Lb\r\n") << "loadfile did not open the file in this window";
+  EXPECT_EQ(WaitForFileText(opened, "Hc\r\n"), "Hc\r\n") << "the macro did not go on in the new editor";
+  EXPECT_EQ(ReadFileText(first), "a\r\n");
+  // The new editor holds a saved document: it closes without a question.
+  for (HWND frame : EditorFrames()) {
+    if (frame == frame_ || std::find(before.begin(), before.end(), frame) != before.end()) continue;
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    for (DWORD start = GetTickCount(); IsWindow(frame) && GetTickCount() - start < kWaitMs;) Sleep(100);
+  }
+}
 
 // Every text of a dialog's controls, joined.
 std::string DialogTexts(HWND dialog) {
