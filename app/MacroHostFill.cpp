@@ -8,6 +8,7 @@
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
+#include "config/SettingsAccessors.h"
 #include "platform/ShellServices.h"
 #include "search/ReplaceAll.h"
 #include "search/SearchCommands.h"
@@ -183,6 +184,19 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
   *host->result = found && search->result ? 1 : 0;
 }
 
+// The event macro configured for a kind: bit 0 when event macros and this event's switch
+// are on and a path is set, bit 1 when its compiled cache is to be made. The flags come
+// from the cache in the shared block, so a change made in the settings of another editor
+// counts here at once.
+unsigned EventMacro(MacroHost* host, int kind, char* path359) {
+  path359[0] = 0;
+  if (kind < 1 || kind > 8) return 0;
+  int argument = 0;
+  uint32_t flags = GetEventMacro(&Instance(host)->config, kind, path359, &argument, 1);
+  if (!(flags & 1) || !(flags & (1u << (2 + kind - 1))) || !path359[0]) return 0;
+  return 1u | (flags & 2u);
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -209,6 +223,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;
   host->runSearch = RunSearch;
+  host->eventMacro = EventMacro;
   host->runState = WindowRunState(instance);
   FillMacroHostEditing(host);
 }

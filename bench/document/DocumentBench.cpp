@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchEditor.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr UINT kQueryModified = WM_USER + 221;
 
 double Now() { return BenchSeconds() * 1000.0; }
-
-std::wstring Folder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
 
 // About `bytes` of Shift-JIS lines, kana and kanji among ASCII.
 bool WriteDocument(const std::wstring& path, long long bytes) {
@@ -52,46 +46,12 @@ bool WriteDocument(const std::wstring& path, long long bytes) {
   return true;
 }
 
-HWND WindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
-  struct S {
-    DWORD pid;
-    const WCHAR* cls;
-    HWND found;
-  } s = {pid, cls, nullptr};
-  auto visit = [](HWND w, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<S*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    WCHAR name[32];
-    GetClassNameW(w, name, 32);
-    if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
-      s->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  };
-  if (parent) EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&s));
-  else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  HWND frame = nullptr, text = nullptr;
-
+struct Editor : BenchEditor {
   // ms from the start of the process until a typed character reaches the document (the
   // window refuses typing while the document loads); -1 when it never did.
   double Open(const std::wstring& file) {
-    std::wstring line = L"\"" + Folder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
-    STARTUPINFOW si = {sizeof si};
     double t0 = Now();
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    for (int i = 0; i < 200000 && !text; i++) {
-      Sleep(1);
-      if (!frame) frame = WindowOf(pi.dwProcessId, L"Tarnwick32Class", nullptr);
-      if (frame) text = WindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
-    }
-    if (!text) return -1;
+    if (!Start(file)) return -1;
     for (int i = 0; i < 600000; i++) {
       SendMessageW(text, WM_CHAR, 'X', 1);
       if (SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
@@ -109,14 +69,6 @@ struct Editor {
       Sleep(1);
     }
     return -1;
-  }
-
-  ~Editor() {
-    if (!pi.hProcess) return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
   }
 };
 
@@ -145,7 +97,7 @@ struct MaxLineSetting {
   DWORD old = 0;
   bool had = false;
   MaxLineSetting() {
-    std::wstring dll = Folder() + L"\\TwRegIni.dll";
+    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
     char path[MAX_PATH * 2];
     WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
     if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();

@@ -1,0 +1,69 @@
+// What the benchmarks that drive a real Vessa.exe share: the program folder, the windows of
+// an editor process, and an editor started on a file and ended with the benchmark.
+#pragma once
+#include <windows.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+
+// The folder of the benchmark program, which is the program folder (build/bin).
+inline std::wstring BenchFolder() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  *wcsrchr(path, L'\\') = 0;
+  return path;
+}
+
+// The visible window of class cls that belongs to the process (a top-level window, or a
+// child of parent when one is given).
+inline HWND BenchWindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
+  struct S {
+    DWORD pid;
+    const WCHAR* cls;
+    HWND found;
+  } s = {pid, cls, nullptr};
+  auto visit = [](HWND w, LPARAM p) -> BOOL {
+    auto* s = reinterpret_cast<S*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    WCHAR name[32];
+    GetClassNameW(w, name, 32);
+    if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
+      s->found = w;
+      return FALSE;
+    }
+    return TRUE;
+  };
+  if (parent) EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&s));
+  else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// An editor process on a file; it is ended with the object.
+struct BenchEditor {
+  PROCESS_INFORMATION pi = {};
+  HWND frame = nullptr, text = nullptr;
+
+  // Starts Vessa.exe on the file and waits for its frame and text window; false when they
+  // did not stand.
+  bool Start(const std::wstring& file) {
+    std::wstring line = L"\"" + BenchFolder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
+    STARTUPINFOW si = {sizeof si};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    for (int i = 0; i < 200000 && !text; i++) {
+      Sleep(1);
+      if (!frame) frame = BenchWindowOf(pi.dwProcessId, L"Tarnwick32Class", nullptr);
+      if (frame) text = BenchWindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
+    }
+    return text != nullptr;
+  }
+
+  ~BenchEditor() {
+    if (!pi.hProcess) return;
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+};
