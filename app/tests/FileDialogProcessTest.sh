@@ -146,6 +146,8 @@ cmp -s "$work/second.txt" "$work/second.want" || fail "Save As changed the file 
 
 # --- Save As in another encoding: the dialog's encoding list, moved from Shift-JIS three rows
 # down to UTF-16, writes the document in UTF-16 with its byte-order mark -----------------------
+# (the closed dialog left no window active: a click gives the frame the keys again)
+activate "$second"
 key shift+ctrl+s
 dialog="$(dialog_of "$second")"
 [ -n "$dialog" ] || fail "the second Shift+Ctrl+S showed no save dialog"

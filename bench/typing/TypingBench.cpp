@@ -9,19 +9,13 @@
 #include <string>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchEditor.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 
 namespace {
 
 double Now() { return BenchSeconds() * 1000.0; }
-
-std::wstring Folder() {
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = 0;
-  return path;
-}
 
 // A document of about `bytes` of 160-byte lines; its line count.
 int WriteDocument(const std::wstring& path, long long bytes) {
@@ -48,42 +42,9 @@ int WriteDocument(const std::wstring& path, long long bytes) {
   return lines;
 }
 
-HWND WindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
-  struct S {
-    DWORD pid;
-    const WCHAR* cls;
-    HWND found;
-  } s = {pid, cls, nullptr};
-  auto visit = [](HWND w, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<S*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    WCHAR name[32];
-    GetClassNameW(w, name, 32);
-    if (owner == s->pid && wcscmp(name, s->cls) == 0 && IsWindowVisible(w)) {
-      s->found = w;
-      return FALSE;
-    }
-    return TRUE;
-  };
-  if (parent) EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&s));
-  else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-struct Editor {
-  PROCESS_INFORMATION pi = {};
-  HWND frame = nullptr, text = nullptr;
-
+struct Editor : BenchEditor {
   bool Start(const std::wstring& file, int middleLine) {
-    std::wstring line = L"\"" + Folder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
-    STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    for (int i = 0; i < 600 && !text; i++) {
-      Sleep(50);
-      if (!frame) frame = WindowOf(pi.dwProcessId, L"Tarnwick32Class", nullptr);
-      if (frame) text = WindowOf(pi.dwProcessId, L"TW32CLIENT", frame);
-    }
+    BenchEditor::Start(file);
     if (!text) {
       fprintf(stderr, "no text window (frame %p)\n", (void*)frame);
       return false;
@@ -121,14 +82,6 @@ struct Editor {
     for (int i = 0; i < count; i++) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     return (Now() - t0) / count;
   }
-
-  ~Editor() {
-    if (!pi.hProcess) return;
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
 };
 
 // The editors of the run read their settings where the program's own registry table
@@ -138,7 +91,7 @@ struct MaxLineSetting {
   DWORD old = 0;
   bool had = false;
   MaxLineSetting() {
-    std::wstring dll = Folder() + L"\\TwRegIni.dll";
+    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
     char path[MAX_PATH * 2];
     WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
     if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
