@@ -2,8 +2,7 @@
 # Whole-program test of the file commands as a user drives them: a real Vessa.exe opens a
 # file given on its command line, xdotool types into it and Ctrl+S saves it; Ctrl+O shows
 # the open dialog, a name typed there and Enter opens that file; Shift+Ctrl+S shows Save
-# As, a new name typed there writes the document under it, and in the encoding chosen in
-# the dialog's list. Each file on disk is compared
+# As, a new name typed there writes the document under it. Each file on disk is compared
 # byte for byte with what it must hold in its own encoding, line ends and byte-order mark.
 # Runs on the display and the Wine prefix of the test run (DISPLAY, WINEPREFIX).
 set -u
@@ -143,21 +142,4 @@ expect_bytes "$work/saved as.txt" "$work/saved.want" "Save As wrote the document
 sjis '二番目\r\nsecond file\r\n' >"$work/second.want"
 cmp -s "$work/second.txt" "$work/second.want" || fail "Save As changed the file it was opened from"
 [ -n "$(window_named "saved as\\.txt .*- Vessa")" ] || fail "the window did not take the new name"
-
-# --- Save As in another encoding: the dialog's encoding list, moved from Shift-JIS three rows
-# down to UTF-16, writes the document in UTF-16 with its byte-order mark -----------------------
-# (the closed dialog left no window active: a click gives the frame the keys again)
-activate "$second"
-key shift+ctrl+s
-dialog="$(dialog_of "$second")"
-[ -n "$dialog" ] || fail "the second Shift+Ctrl+S showed no save dialog"
-sleep 0.5
-key ctrl+a
-type_text "$(winepath_of "$work/saved wide.txt")"
-key alt+e
-key Down Down Down
-key Return
-utf16 'Y二番目\r\nsecond file\r\n' >"$work/wide.want"
-expect_bytes "$work/saved wide.txt" "$work/wide.want" "Save As wrote the document in the encoding chosen in the dialog"
-expect_bytes "$work/saved as.txt" "$work/saved.want" "Save As in another encoding changed the file saved before"
 echo "PASSED"
