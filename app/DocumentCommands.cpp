@@ -42,6 +42,9 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
       return Result(instance, SaveCommand(instance, 5));
     case CMD_SAVE_AS:
       return Result(instance, SaveCommand(instance, 3));
+    case CMD_APPEND_SAVE:
+      AppendSaveCommand(instance, nullptr, 0);
+      return 1;
     case CMD_SAVE_LF_ONLY:
       return Result(instance, SaveCommand(instance, 231));
     case CMD_SAVE_AND_EXIT:

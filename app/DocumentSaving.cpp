@@ -240,3 +240,77 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
   }
   return true;
 }
+
+void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encode) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  if (document->partOfFile) {
+    if (name) instance->macroRun.lastResult = 0;
+    else SaveCommand(instance, 7);  // which says why a part of a file cannot be saved so
+    return;
+  }
+  document->saveLfOnly = 0;
+  FileDialogContext* fd = &instance->fileDialog;
+  if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
+  char path[sizeof fd->path];
+  if (!name) {
+    if (RunCommandFileDialog(fd, FDMODE_APPENDSAVE) != 1 || !fd->path[0]) {
+      instance->macroRun.lastResult = 0;
+      return;
+    }
+    lstrcpynA(path, fd->path, sizeof path);
+  } else {
+    lstrcpynA(path, name, sizeof path);
+    if (encode) fd->encode = encode;
+  }
+  TextIoSettings settings = {};
+  FileManOwner owner = {};
+  FillDocumentIoSettings(instance, &settings, &owner);
+  FileMan man;
+  InitFileMan(&man, &owner);
+  DWORD error = OpenFileManForWrite(&man, path);
+  if (!IsFileManOpen(&man)) {
+    ShowFileError(instance, path, error, 0);
+    instance->macroRun.lastResult = 0;
+    return;
+  }
+  uint8_t chosen = fd->encode ? fd->encode : edit->encodeByte;
+  // The file's own mark decides for UTF-16 and is never written a second time.
+  unsigned char head[2] = {};
+  DWORD got = 0;
+  ReadFile(man.handle, head, 2, &got, nullptr);
+  if (!(fd->encode & ENCODE_KIND_MASK) && got == 2 && head[0] == 0xFF && head[1] == 0xFE)
+    chosen = MakeEncodeByte(ENC_UTF16LE, chosen & 0xC0);
+  const int kind = chosen & ENCODE_KIND_MASK;
+  int64_t end = FileManGetSize(&man);
+  if (kind != ENC_UTF16LE && kind != ENC_UTF16BE && end > 0) {
+    unsigned char last = 0;
+    FileManSeek(&man, end - 1, FILE_BEGIN, __LINE__);
+    if (ReadFile(man.handle, &last, 1, &got, nullptr) && got == 1 && last == 0x1A) end--;
+  }
+  FileManSeek(&man, end, FILE_BEGIN, __LINE__);
+
+  SaveContext context = {};
+  context.instance = instance;
+  TextIoHooks hooks = {};
+  hooks.context = instance;
+  hooks.ask = Ask;
+  context.text.text = &instance->doc.text;
+  context.text.settings = &settings;
+  context.text.hooks = &hooks;
+  // The save loop notes the mark it wrote as the document's; this write is not the
+  // document's file.
+  const uint8_t hadBom = instance->doc.text.hasBom;
+  const int written = SaveTextWriter(&context.text, &man, chosen, 2);
+  instance->doc.text.hasBom = hadBom;
+  if (!written && context.text.outcome != DOCUMENT_WRITE_FAILED && context.text.outcome != DOCUMENT_WRITE_STOPPED)
+    ShowFileWriteError(instance, 4, __LINE__, &g_FileIoError);
+  if (!written) instance->macroRun.lastResult = 0;
+  // Characters the encoding lacks went out as replacements: what the document holds is
+  // not all in any file.
+  if (context.text.outcome == DOCUMENT_WRITE_LOSSY) {
+    SetWindowModified(instance, 1);
+    UpdateWindowTitle(instance);
+  }
+  if (!CloseFileMan(&man)) ShowFileWriteError(instance, 4, __LINE__, &g_FileIoError);
+}

@@ -205,13 +205,17 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
 // Toolbar states a run held back while it drew nothing are brought up to date.
 void RunEnded(MacroHost* host, int, int) { FlushToolbarPending(Instance(host)); }
 
-// The event macro of a kind from the settings: bit 0 when events are on, that one is
-// enabled and names a file.
-unsigned EventMacro(MacroHost*, int kind, char* path359) {
+// The event macro configured for a kind: bit 0 when event macros and this event's switch
+// are on and a path is set, bit 1 when its compiled cache is to be made. The flags come
+// from the cache in the shared block, so a change made in the settings of another editor
+// counts here at once.
+unsigned EventMacro(MacroHost* host, int kind, char* path359) {
   path359[0] = 0;
-  const uint32_t flags = GetEventMacro(nullptr, kind, path359, nullptr, 1);
-  const uint32_t bit = 1u << (2 + kind - 1);
-  return (flags & 1) && (flags & bit) && path359[0] ? 1u : 0u;
+  if (kind < 1 || kind > 8) return 0;
+  int argument = 0;
+  uint32_t flags = GetEventMacro(&Instance(host)->config, kind, path359, &argument, 1);
+  if (!(flags & 1) || !(flags & (1u << (2 + kind - 1))) || !path359[0]) return 0;
+  return 1u | (flags & 2u);
 }
 
 // --- the file statements' opens --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 
@@ -20,8 +21,26 @@ bool AllZero(const void* p, size_t bytes) {
   return true;
 }
 
+// The event-macro flags are cached in the block, so that a change of the settings made in
+// one editor counts in every other at once. The process's cache follows the view last
+// linked, and goes back to its own when that view is let go.
+const TarnwickShareMem2ex* g_eventCacheView = nullptr;
+
+void BindEventMacroCache(TarnwickShareMem2ex* s) {
+  EventMacroCache cache = {&s->eventMacroFlagCached,
+                           &s->eventMacroFlag,
+                           {&s->updateEventCached, &s->cursorEventCached, &s->activeEventCached},
+                           {&s->updateEventValue, &s->cursorEventValue, &s->activeEventValue}};
+  SetEventMacroCache(&cache);
+  g_eventCacheView = s;
+}
+
 // A view without a mapping handle is memory the caller lent the link (tests).
 void UnlinkView(SharedMemLink* link) {
+  if (link->view && link->view == g_eventCacheView) {
+    SetEventMacroCache(nullptr);
+    g_eventCacheView = nullptr;
+  }
   if (link->view && link->mapping) UnmapViewOfFile(link->view);
   if (link->mapping) CloseHandle(link->mapping);
   link->view = nullptr;
@@ -127,6 +146,7 @@ int OpenSharedMemory(SharedMemLink* link, uint32_t* code) {
   }
   TarnwickShareMem2ex* s = static_cast<TarnwickShareMem2ex*>(view);
   link->view = s;
+  BindEventMacroCache(s);
 
   const uint8_t elevated = (uint8_t)IsProcessElevated();
   const uint8_t notWritable = (uint8_t)IsSettingsKeyNotWritable();
@@ -195,6 +215,7 @@ int AttachSharedMemoryView(SharedMemLink* link) {
   }
   link->mapping = mapping;
   link->view = s;
+  BindEventMacroCache(s);
   return 1;
 }
 

@@ -82,7 +82,10 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
 class DocumentProcess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
-  void SetUp() override {
+  void SetUp() override { SkipHangCheck(); }
+  // An editor closed before its start was counted as done leaves the mark of a start
+  // under way, and the next one would ask about a hang: every start of a test skips it.
+  static void SkipHangCheck() {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(key);
@@ -121,6 +124,7 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     SCOPED_TRACE(c.name);
     std::string path = File(c.name, c.bytes);
     uint64_t before = WriteTime(path);
+    SkipHangCheck();
     Editor editor;
     ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
     HWND frame = FrameTitled(Wide(c.name), kWaitMs);

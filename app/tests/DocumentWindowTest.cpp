@@ -26,6 +26,7 @@
 #include "app/StartDocument.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
 #include "platform/MessageBoxHook.h"
@@ -294,7 +295,7 @@ TEST_F(DocumentWindow, ASaveThatCannotBeWrittenChangesNothing) {
         << g_boxes[0];
     EXPECT_NE(g_boxes[0].find(std::string(r.name) + ".txt"), std::string::npos) << "the box names the file";
     // The next round starts from a clean window.
-    instance->edit.modified = 0;
+    SetWindowModified(instance.get(), 0);
     ASSERT_TRUE(CloseAndNewDocument(instance.get()));
   }
 }
@@ -315,6 +316,72 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   ASSERT_FALSE(g_boxes.empty()) << "the user hears of the replaced characters";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
   EXPECT_EQ(instance->document.lastSaveLossy, 1);
+}
+
+// The save event macro of the settings runs before and after the write: before, it may
+// change the document (the change is saved) or answer that it did the save itself (then
+// nothing is written and the document stays modified).
+TEST_F(DocumentWindow, TheSaveEventMacroRunsAroundTheWrite) {
+  struct MacroCase {
+    const char* macro;
+    const char* saved;
+    int modified;
+  } cases[] = {
+      {"if (geteventparam(1) == 0) {\r\n  insert \"M\";\r\n}\r\n", "XMline\r\n", 0},
+      {"seteventnotify 1;\r\n", "line\r\n", 1},
+  };
+  std::string macro = TempFolderPath() + "tw-save-event.mac";
+  files.push_back(macro);
+  WriteEventMacro(&instance->config, 0, 1 | (1u << (2 + DOCUMENT_EVENT_SAVE - 1)), nullptr, 0);
+  WriteEventMacro(&instance->config, DOCUMENT_EVENT_SAVE, 0, macro.c_str(), 0);
+  for (const MacroCase& c : cases) {
+    SCOPED_TRACE(c.macro);
+    ASSERT_TRUE(WriteBytes(macro, c.macro));
+    std::string path = File("event.txt", "line\r\n");
+    Open(path);
+    Type("X");
+    SaveCommand(instance.get(), 5);
+    EXPECT_EQ(ReadFileBytes(path), c.saved);
+    EXPECT_EQ(instance->edit.modified, c.modified);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    instance->edit.modified = 0;
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  }
+  // The flags are cached for every editor: switched off again for those that follow.
+  WriteEventMacro(&instance->config, 0, 0, nullptr, 0);
+}
+
+// Append save writes the whole document at the end of another file, over an end-of-file
+// mark, in the other file's UTF-16 when its mark says so (never a second mark); the
+// document, its file and its modified state stay as they were.
+TEST_F(DocumentWindow, AppendSaveAddsTheDocumentToAnotherFile) {
+  std::string wide = std::string("\xFF\xFE" "A\0\r\0\n\0", 8);
+  struct AppendCase {
+    const char* name;
+    std::string before, after;
+  } cases[] = {
+      {"append-eof.txt", "first\r\n\x1A", "first\r\nXline\r\n"},
+      {"append-plain.txt", "first\r\n", "first\r\nXline\r\n"},
+      {"append-empty.txt", "", "Xline\r\n"},
+      {"append-wide.txt", wide, wide + std::string("X\0l\0i\0n\0e\0\r\0\n\0", 14)},
+  };
+  std::string path = File("append-source.txt", "line\r\n");
+  Open(path);
+  Type("X");
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string other = File(c.name, c.before);
+    AppendSaveCommand(instance.get(), other.c_str(), 0);
+    EXPECT_EQ(ReadFileBytes(other), c.after);
+    EXPECT_EQ(instance->edit.modified, 1) << "the document itself is not saved";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+  }
+  EXPECT_EQ(ReadFileBytes(path), "line\r\n");
+  // A file that cannot be opened is reported and not made.
+  std::string missing = TempFolderPath() + "no-such-folder\\append.txt";
+  AppendSaveCommand(instance.get(), missing.c_str(), 0);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Another program's change is noticed when the window becomes active, but not within a

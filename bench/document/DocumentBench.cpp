@@ -12,29 +12,49 @@
 
 #include "bench/BenchClock.h"
 #include "bench/BenchEditor.h"
-#include "platform/Messages.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
 
 namespace {
+
+constexpr UINT kQueryModified = WM_USER + 221;
 
 double Now() { return BenchSeconds() * 1000.0; }
 
 // About `bytes` of Shift-JIS lines, kana and kanji among ASCII.
 bool WriteDocument(const std::wstring& path, long long bytes) {
-  return BenchWriteLines(path, bytes,
-                         "%08d \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 \x8a\xbf\x8e\x9a\x82\xcc\x8d\x73 "
-                         "The quick brown fox jumps over the lazy dog \x83\x65\x83\x4c\x83\x58\x83\x67\r\n") != 0;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  std::string block;
+  char line[192];
+  int n = 0;
+  for (long long written = 0; written < bytes;) {
+    block.clear();
+    for (int i = 0; i < 4096 && written + (long long)block.size() < bytes; i++, n++) {
+      snprintf(line, sizeof line,
+               "%08d \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8 \x8a\xbf\x8e\x9a\x82\xcc\x8d\x73 "
+               "The quick brown fox jumps over the lazy dog \x83\x65\x83\x4c\x83\x58\x83\x67\r\n",
+               n);
+      block += line;
+    }
+    DWORD done = 0;
+    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &done, nullptr);
+    written += block.size();
+  }
+  CloseHandle(f);
+  return true;
 }
 
-struct Editor : BenchEditorProcess {
+struct Editor : BenchEditor {
   // ms from the start of the process until a typed character reaches the document (the
   // window refuses typing while the document loads); -1 when it never did.
   double Open(const std::wstring& file) {
     double t0 = Now();
-    if (!Launch(file, 200000, 1)) return -1;
+    if (!Start(file)) return -1;
     for (int i = 0; i < 600000; i++) {
       SendMessageW(text, WM_CHAR, 'X', 1);
-      if (SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
+      if (SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;
@@ -45,7 +65,7 @@ struct Editor : BenchEditorProcess {
     double t0 = Now();
     PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
     for (int i = 0; i < 600000; i++) {
-      if (!SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
+      if (!SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;
@@ -71,6 +91,29 @@ void PlainReadWrite(const std::wstring& path, const std::wstring& copy, double* 
   *write = Now() - t0;
 }
 
+// The editors of the run need more editable rows than the default for 100 MB; the old
+// value is put back at the end.
+struct MaxLineSetting {
+  DWORD old = 0;
+  bool had = false;
+  MaxLineSetting() {
+    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
+    char path[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
+    HKEY key = OpenSettingsKey("Env", 1);
+    old = ReadSettingDword(key, "MaxLine", 0);
+    had = old != 0;
+    WriteSettingDword(key, "MaxLine", 10000000);
+    CloseSettingsKey(key);
+  }
+  ~MaxLineSetting() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
+    CloseSettingsKey(key);
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -80,7 +123,7 @@ int main() {
   const std::wstring copy = std::wstring(temp) + L"TwDocumentBenchCopy.txt";
   const std::wstring small = std::wstring(temp) + L"TwDocumentBench1K.txt";
   if (!WriteDocument(big, 100LL * 1024 * 1024) || !WriteDocument(small, 1024)) return 1;
-  BenchMaxLineSetting maxLine;
+  MaxLineSetting maxLine;
   double read = 0, write = 0;
   PlainReadWrite(big, copy, &read, &write);
   double start = -1, open = -1, save = -1;

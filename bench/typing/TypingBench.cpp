@@ -10,7 +10,8 @@
 
 #include "bench/BenchClock.h"
 #include "bench/BenchEditor.h"
-#include "platform/Messages.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
 
 namespace {
 
@@ -18,14 +19,33 @@ double Now() { return BenchSeconds() * 1000.0; }
 
 // A document of about `bytes` of 160-byte lines; its line count.
 int WriteDocument(const std::wstring& path, long long bytes) {
-  return BenchWriteLines(path, bytes,
-                         "%08d The quick brown fox jumps over the lazy dog; typing bench text..... "
-                         "Pack my box with five dozen liquor jugs; the five boxing wizards jump quickly.\r\n");
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return 0;
+  std::string block;
+  int lines = 0;
+  char line[192];
+  for (long long written = 0; written < bytes;) {
+    block.clear();
+    for (int i = 0; i < 4096 && written + (long long)block.size() < bytes; i++) {
+      snprintf(line, sizeof line,
+               "%08d The quick brown fox jumps over the lazy dog; typing bench text..... "
+               "Pack my box with five dozen liquor jugs; the five boxing wizards jump quickly.\r\n",
+               lines);
+      block += line;
+      lines++;
+    }
+    DWORD done = 0;
+    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &done, nullptr);
+    written += block.size();
+  }
+  CloseHandle(f);
+  return lines;
 }
 
-struct Editor : BenchEditorProcess {
+struct Editor : BenchEditor {
   bool Start(const std::wstring& file, int middleLine) {
-    if (!Launch(file, 600, 50)) {
+    BenchEditor::Start(file);
+    if (!text) {
       fprintf(stderr, "no text window (frame %p)\n", (void*)frame);
       return false;
     }
@@ -34,7 +54,7 @@ struct Editor : BenchEditorProcess {
     bool typed = false;
     for (int i = 0; i < 6000 && !typed; i++) {
       SendMessageW(text, WM_CHAR, '#', 1);
-      typed = SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0) != 0;
+      typed = SendMessageW(text, WM_USER + 221, 0, 0) != 0;
       if (!typed) Sleep(100);
     }
     if (!typed) {
@@ -43,7 +63,7 @@ struct Editor : BenchEditorProcess {
     }
 
     // The caret to the middle line.
-    SendMessageW(frame, WMX_GOTO_LINE, 0, middleLine);
+    SendMessageW(frame, WM_USER + 101, 0, middleLine);
     RedrawWindow(text, nullptr, nullptr, RDW_UPDATENOW);
     return true;
   }
@@ -64,6 +84,30 @@ struct Editor : BenchEditorProcess {
   }
 };
 
+// The editors of the run read their settings where the program's own registry table
+// keeps them; a 100 MB document of wrapped rows needs more than the default million
+// editable rows. The old value is put back at the end.
+struct MaxLineSetting {
+  DWORD old = 0;
+  bool had = false;
+  MaxLineSetting() {
+    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
+    char path[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
+    HKEY key = OpenSettingsKey("Env", 1);
+    old = ReadSettingDword(key, "MaxLine", 0);
+    had = old != 0;
+    WriteSettingDword(key, "MaxLine", 10000000);
+    CloseSettingsKey(key);
+  }
+  ~MaxLineSetting() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
+    CloseSettingsKey(key);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +118,7 @@ int main(int argc, char** argv) {
   const std::wstring small = std::wstring(temp) + L"TwTypingBench1K.txt";
   const int bigLines = WriteDocument(big, 100LL * 1024 * 1024);
   const int smallLines = WriteDocument(small, 1024);
-  BenchMaxLineSetting maxLine;
+  MaxLineSetting maxLine;
   double onSmall = -1, onBig = -1, paint = -1;
   {
     Editor e;

@@ -1,0 +1,113 @@
+// Copy and paste of a 10 MB selection of Japanese text within one real editor: a Shift-JIS
+// file opened by Vessa.exe, all of it selected, then Copy and Paste as the menu gives them
+// (each command sent to the frame, so the time ends when the command has run). The peer is
+// this process putting the same text, ready as CF_UNICODETEXT, on the clipboard with
+// OpenClipboard / SetClipboardData, measured in the same run (goal: at most 2x, ratio at
+// least 0.5).
+#include <windows.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "bench/BenchClock.h"
+#include "bench/BenchEditor.h"
+#include "config/CommandNumbers.h"
+
+namespace {
+
+constexpr UINT kQueryModified = WM_USER + 221;
+
+// About `bytes` of Shift-JIS lines made mostly of kana and kanji.
+std::string JapaneseText(size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 256);
+  char line[256];
+  for (int n = 0; text.size() < bytes; n++) {
+    snprintf(line, sizeof line,
+             "%06d \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x8a\xbf\x8e\x9a\x82\xcc\x8d\x73\x82\xc5\x82\xb7\x81\x42"
+             "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\x83\x65\x83\x4c\x83\x58\x83\x67\x81\x41\x82\xb1\x82\xea"
+             "\x82\xcd\x8e\x8e\x8c\xb1\x82\xc5\x82\xb7\r\n",
+             n);
+    text += line;
+  }
+  return text;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD done = 0;
+  bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
+  CloseHandle(f);
+  return ok;
+}
+
+// Seconds to put the ready UTF-16 block on the clipboard; -1 when the clipboard refused.
+double PeerCopy(const std::string& text) {
+  int units = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (static_cast<size_t>(units) + 1) * sizeof(WCHAR));
+  if (!block) return -1;
+  auto* w = static_cast<WCHAR*>(GlobalLock(block));
+  MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), w, units);
+  w[units] = 0;
+  GlobalUnlock(block);
+  double t0 = BenchSeconds();
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(block);
+    return -1;
+  }
+  EmptyClipboard();
+  bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  CloseClipboard();
+  double t = BenchSeconds() - t0;
+  if (!set) GlobalFree(block);
+  return set ? t : -1;
+}
+
+// The editor's document is there once a typed character reaches it (the window refuses
+// typing while it loads).
+bool WaitLoaded(BenchEditor* e) {
+  for (int i = 0; i < 600000; i++) {
+    SendMessageW(e->text, WM_CHAR, 'X', 1);
+    if (SendMessageW(e->text, kQueryModified, 0, 0)) return true;
+    Sleep(1);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main() {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"TwClipboardBench10M.txt";
+  const std::string text = JapaneseText(10u * 1024 * 1024);
+  if (!WriteFileBytes(file, text)) return 1;
+  double peer = PeerCopy(text);
+  double copy = -1, paste = -1;
+  DWORD sequence = 0;
+  {
+    BenchEditor e;
+    if (e.Start(file) && WaitLoaded(&e)) {
+      SendMessageW(e.frame, WM_COMMAND, CMD_SELECT_ALL, 0);
+      sequence = GetClipboardSequenceNumber();
+      double t0 = BenchSeconds();
+      SendMessageW(e.frame, WM_COMMAND, CMD_COPY, 0);
+      copy = BenchSeconds() - t0;
+      if (GetClipboardSequenceNumber() == sequence) copy = -1;
+      t0 = BenchSeconds();
+      SendMessageW(e.frame, WM_COMMAND, CMD_PASTE, 0);
+      paste = BenchSeconds() - t0;
+    }
+  }
+  DeleteFileW(file.c_str());
+  if (peer < 0 || copy < 0 || paste < 0) {
+    fprintf(stderr, "the clipboard or the editor did not copy and paste (peer %.3f, copy %.3f, paste %.3f)\n", peer,
+            copy, paste);
+    return 1;
+  }
+  printf("# %zu bytes of Shift-JIS text, all of it selected in one editor\n", text.size());
+  BenchReport("copy 10 MB", copy, peer);
+  BenchReport("paste 10 MB", paste, peer);
+  return 0;
+}
