@@ -12,6 +12,7 @@
 #include "app/Messages.h"
 #include "app/SharedMem.h"
 #include "app/WindowWrappers.h"
+#include "draw/Margin.h"
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
@@ -234,9 +235,11 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       StopEditorTimer(instance, TIMER_ESC_PREFIX);
       EndEscPrefix(instance);
       return;
+    case TIMER_FOLD_MARGIN:
+      if (!FoldMarginTick(&instance->view)) StopEditorTimer(instance, TIMER_FOLD_MARGIN);
+      return;
     case TIMER_FILE_WATCH:
     case TIMER_OUTLINE:
-    case TIMER_FOLD_MARGIN:
     case TIMER_STATUS_MESSAGE:
       ShowStatusMessage(instance, nullptr);
       return;
