@@ -23,6 +23,7 @@
 #include "draw/HoverFrame.h"
 #include "draw/Margin.h"
 #include "draw/PainterHelpers.h"
+#include "draw/Ruler.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
@@ -838,6 +839,44 @@ TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
   (void)normal;
   // The rows moved down by the ruler: the caret's text starts below it.
   EXPECT_EQ(instance->caretHost.textAreaTop, 10);
+}
+
+TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCaretsMark) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  Config().more.ShowLineNo = 1;
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  UpdateLineNumberMargin(instance.get());
+  Relayout();
+  ViewDrawState& view = instance->view;
+  ASSERT_EQ(view.rulerHeight, 10);
+  ASSERT_GT(view.leftMargin, 9);
+  Config().FormLine = 12;
+  view.formLineShown = 1;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const COLORREF back = Pixel(view.leftMargin + 3 * Cw() + 2, 0);
+  RECT corner = {0, 0, 12, 10};
+  EXPECT_GT(Unlike(corner, back), 20) << "the corner box";
+  const int x = view.leftMargin + 12 * Cw();
+  const COLORREF outline = GetSysColor(COLOR_BTNTEXT);
+  RECT top = {x - 3, 0, x + 4, 1};
+  EXPECT_EQ(Like(top, outline), 7) << "the marker's outline over the form line's column";
+  RECT elsewhere = {x + 3 * Cw() - 3, 0, x + 3 * Cw() + 4, 1};
+  EXPECT_LT(Like(elsewhere, outline), 7);
+  // The caret's mark is an inversion on the scale; painting the ruler again keeps it.
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  ASSERT_GE(instance->caret.xRulerMark, 0);
+  auto scale = [&] {
+    std::vector<COLORREF> all;
+    for (int px = view.leftMargin; px < view.leftMargin + 10 * Cw(); ++px) all.push_back(Pixel(px, 3));
+    return all;
+  };
+  const std::vector<COLORREF> marked = scale();
+  DrawRuler(&view, 1, nullptr);
+  EXPECT_EQ(marked, scale()) << "the mark drawn again over the new strip";
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
 }
 
 TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
