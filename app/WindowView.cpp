@@ -25,6 +25,11 @@ constexpr int kBinaryEncodingKind = 26;
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "text/Undo.h"
+#include "app/MouseState.h"
+#include "text/Caret.h"
+#include "text/CaretDisplay.h"
+#include "window/Folding.h"
+#include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -114,6 +119,32 @@ int LastEditPosition(ViewDrawHost* host, uint32_t* row, int32_t* byteColumn, int
   *byteColumn = undo.lastEditCol;
   *held = undo.lastEditMarkDrawn ? 1 : 0;
   return 1;
+}
+
+int TextWindowFocused(ViewDrawHost* host) { return OfView(host)->client.focus ? 1 : 0; }
+
+int CaretClientX(ViewDrawHost* host, int* x) {
+  EditorInstance* instance = OfView(host);
+  TextView* caret = &instance->caret;
+  if (!caret->text || !caret->view || !caret->host) return 0;
+  POINT at = {};
+  CaretPixelPos(caret, &at, 0, 1);
+  *x = at.x;
+  return 1;
+}
+
+uint32_t WindowFoldRange(ViewDrawHost* host, uint32_t row, uint32_t exclude, uint32_t* first, uint32_t* last) {
+  return GetFoldRange(OfView(host), row, exclude, first, last);
+}
+
+void StartFoldMarginTimer(ViewDrawHost* host) { StartEditorTimer(OfView(host), TIMER_FOLD_MARGIN, 50); }
+
+// The caret's mark on the ruler is an inversion: once the strip under it is painted anew
+// it is inverted there again, or the next move would invert a clean place.
+void RulerRedrawn(ViewDrawHost* host) {
+  TextView* caret = &OfView(host)->caret;
+  if (caret->text && caret->view && caret->fFocus && caret->xRulerMark >= 0 && !caret->view->noDraw)
+    DrawRulerMark(caret, caret->xRulerMark, caret->nRulerMarkRow, 1);
 }
 
 // New fonts while the wrap follows the window width: the line-number width and the wrap
@@ -228,6 +259,11 @@ void BindWindowView(EditorInstance* instance) {
   vh->imeOpen = InputMethodOpen;
   vh->lastEdit = LastEditPosition;
   vh->relayoutForWrap = RelayoutForWrap;
+  vh->hasFocus = TextWindowFocused;
+  vh->caretClientX = CaretClientX;
+  vh->foldRange = WindowFoldRange;
+  vh->startFoldMarginTimer = StartFoldMarginTimer;
+  vh->rulerRedrawn = RulerRedrawn;
   InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
   BindWindowCaret(instance);
   BindWindowEditing(instance);

@@ -1,8 +1,11 @@
 #include "draw/CaretRows.h"
 
+#include <string.h>
+
 #include "draw/CaretRowRuns.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
+#include "draw/Margin.h"
 #include "draw/PaintRows.h"
 #include "draw/PainterHelpers.h"
 #include "draw/RowEnd.h"
@@ -83,11 +86,50 @@ void TakeOffDecoration(ViewDrawState* view) {
   view->caretScreenRow = -1;
 }
 
+constexpr uint32_t kOnlyWhileFocused = 1;   // "CurLineEx": the caret line and guide only in the focused window
+
+bool SelectionShown(const ViewDrawState* view) {
+  return view->host && view->host->selectionActive && view->host->selectionActive(view->host);
+}
+
+bool Focused(const ViewDrawState* view) {
+  return !view->host || !view->host->hasFocus || view->host->hasFocus(view->host);
+}
+
+bool HiddenWithoutFocus(const ViewDrawState* view) {
+  return view->settings && (view->settings->fields.config.more.CurLineEx & kOnlyWhileFocused) && !Focused(view);
+}
+
 bool DecorationWanted(const ViewDrawState* view, int screenRow) {
   if (screenRow < 0 || screenRow >= view->geometry.visibleRows) return false;
   // A selection shows its own colours; the caret line does not run through it.
-  if (view->host && view->host->selectionActive && view->host->selectionActive(view->host)) return false;
-  return true;
+  if (SelectionShown(view)) return false;
+  return !HiddenWithoutFocus(view);
+}
+
+// The configured shift of the caret-column guide from the caret, in px.
+int32_t GuideOffset(const ViewDrawState* view) {
+  int32_t offset = 0;
+  memcpy(&offset, view->settings->fields.config.more.ExConfig2 + 15, sizeof offset);
+  return offset;
+}
+
+// Rows [first, end) painted again in one or two vertical strips (x < 0: no strip).
+void RepaintColumnStrips(ViewDrawState* view, int first, int end, int x1, int width1, int x2, int width2) {
+  if (!Paints(view) || view->scrollPaintOff) return;
+  const int area = view->geometry.textAreaWidth;
+  ViewDrawScope session(view);
+  for (int s = first; s < end; ++s) {
+    const int xs[2] = {x1, x2}, ws[2] = {width1, width2};
+    for (int i = 0; i < 2; ++i) {
+      if (xs[i] < 0 || ws[i] <= 0) continue;
+      view->textLeft = xs[i];
+      view->textRight = xs[i] + ws[i] < area ? xs[i] + ws[i] : area;
+      if (view->textLeft < view->textRight) PaintRows(view, s, s + 1, 0, 0);
+    }
+  }
+  view->textLeft = 0;
+  view->textRight = area;
 }
 
 }  // namespace
@@ -97,8 +139,11 @@ void RepaintCaretRows(ViewDrawState* view, int screenRow, int repaint) {
     view->caretScreenRow = DecorationWanted(view, screenRow) ? screenRow : -1;
     return;
   }
-  if (screenRow == view->caretScreenRow && !IsCaretLineDecorated(view) && !view->settings->fields.config.more.VertLine)
-    repaint = 0;
+  const FileTypeFields& m = view->settings->fields.config.more;
+  const bool onScreen = screenRow >= 0 && screenRow < view->geometry.visibleRows;
+  // The bar along the foldable range follows the caret's line.
+  if (m.FoldingTwigBar && onScreen) UpdateFoldRangeMark(view, RowOfScreen(view, screenRow));
+  if (screenRow == view->caretScreenRow && !IsCaretLineDecorated(view) && !m.VertLine) repaint = 0;
   const bool paints = repaint && Paints(view) && !view->scrollPaintOff;
   if (!DecorationWanted(view, screenRow)) {
     if (paints && view->caretScreenRow >= 0) {
@@ -106,20 +151,61 @@ void RepaintCaretRows(ViewDrawState* view, int screenRow, int repaint) {
       TakeOffDecoration(view);
     }
     view->caretScreenRow = -1;
-    if (screenRow >= 0 && screenRow < view->geometry.visibleRows) CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+    if (onScreen) CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+    UpdateCaretColumnGuide(view, 0, repaint, 0);
     return;
   }
-  if (screenRow == view->caretScreenRow) return;
-  if (!paints) {
-    view->caretScreenRow = screenRow;
-    CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+  if (screenRow != view->caretScreenRow) {
+    if (!paints) {
+      view->caretScreenRow = screenRow;
+      CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+    } else {
+      ViewDrawScope session(view);
+      TakeOffDecoration(view);
+      view->caretScreenRow = screenRow;
+      CacheCaretRowColors(view, RowOfScreen(view, screenRow));
+      if (CaretRowNeedsWholePaint(view) || !ApplyCaretLineDecoration(view)) PaintCaretRow(view, screenRow);
+    }
+  }
+  UpdateCaretColumnGuide(view, 1, repaint, 0);
+}
+
+void UpdateCaretColumnGuide(ViewDrawState* view, int show, int repaint, int force) {
+  if (!view->settings || !HasRows(view)) return;
+  const FileTypeFields& m = view->settings->fields.config.more;
+  const bool on = m.VertLine && !SelectionShown(view) && !HiddenWithoutFocus(view) && (!force || show);
+  int x = -1;
+  if (on) {
+    int caretX = 0;
+    if (view->host && view->host->caretClientX && view->host->caretClientX(view->host, &caretX)) {
+      x = caretX - view->leftMargin + GuideOffset(view);
+      if (x < 0) x = -1;
+    }
+  } else if (view->caretGuideX < 0) {
     return;
   }
-  ViewDrawScope session(view);
-  TakeOffDecoration(view);
-  view->caretScreenRow = screenRow;
-  CacheCaretRowColors(view, RowOfScreen(view, screenRow));
-  if (CaretRowNeedsWholePaint(view) || !ApplyCaretLineDecoration(view)) PaintCaretRow(view, screenRow);
+  const bool paints = repaint && Paints(view) && !view->scrollPaintOff;
+  const int rows = view->geometry.visibleRows;
+  const int old = view->caretGuideX;
+  const int oldRow = view->guideRow;
+  view->guideRow = view->caretScreenRow;
+  if (x != old || view->geometry.textColumns > 1) {
+    view->caretGuideX = x;
+    if (!paints) return;
+    const int closeBy = 2 * (view->fontSet && view->fontSet->charWidth > 0 ? view->fontSet->charWidth : 8);
+    if (old >= 0 && x >= 0 && (x > old ? x - old : old - x) <= closeBy) {
+      const int left = x < old ? x : old, right = x < old ? old : x;
+      RepaintColumnStrips(view, 0, rows, left, right - left + 1, -1, 0);
+    } else {
+      RepaintColumnStrips(view, 0, rows, old, 1, x, 1);
+    }
+    return;
+  }
+  // The same column: only where the caret row crossed the guide is there anything to redo.
+  if (paints && x >= 0 && oldRow != view->caretScreenRow) {
+    if (oldRow >= 0 && oldRow < rows) RepaintColumnStrips(view, oldRow, oldRow + 1, x, 1, -1, 0);
+    if (view->caretScreenRow >= 0) RepaintColumnStrips(view, view->caretScreenRow, view->caretScreenRow + 1, x, 1, -1, 0);
+  }
 }
 
 void RedrawAllRows(ViewDrawState* view) {

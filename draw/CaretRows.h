@@ -10,7 +10,13 @@
 
 // The caret's screen row becomes screenRow (-1, or a row outside the window: none); with
 // repaint, the old and the new caret row are invalidated when they differ.
+// The caret line is not decorated while a selection shows, nor (with the "only while
+// focused" option) while the window has no focus; the caret-column guide follows.
 void RepaintCaretRows(ViewDrawState* view, int screenRow, int repaint);
+// The caret-column guide (the VertLine option) moves to the caret's x, or goes when it is
+// not wanted; with repaint the 1-px strips of the old and the new guide are painted again
+// (one strip when they stand within two characters). force: show decides.
+void UpdateCaretColumnGuide(ViewDrawState* view, int show, int repaint, int force);
 // Every visible row again, the caret kept where it stands.
 void RedrawAllRows(ViewDrawState* view);
 // Screen rows [first, end) of the text area invalidated.

@@ -71,6 +71,7 @@ void InitViewDrawState(ViewDrawState* view, EditorInstance* owner, ViewDrawHost*
   view->columnSeparator = '\t';
   view->pairs[0].row = view->pairs[1].row = -1;
   view->caretScreenRow = view->caretGuideX = -1;
+  view->foldRangeFirst = view->foldRangeLast = -1;
   view->verticalScrollDivisor = 1;
   view->topLineNumber = 1;
   InitTateconv(&view->tateconv, owner, &view->geometry.textExtent);

@@ -7,6 +7,7 @@
 #include "draw/PainterHelpers.h"
 #include "draw/PainterInternal.h"
 #include "draw/PaintRows.h"
+#include "platform/WindowUtil.h"
 
 using namespace painter;
 
@@ -46,6 +47,43 @@ HFONT RulerFont(ViewDrawState* v) {
   return v->rulerFont;
 }
 
+// The box in the margin's corner of the ruler: as wide as the margin allows (none in a
+// margin under 4 px); over the folding strip that strip's colours stand behind it.
+void DrawRulerCorner(ViewDrawState* v, HDC dc, int scaleBottom) {
+  const int margin = v->leftMargin;
+  if (margin < 4) return;
+  const int width = margin > 9 ? 12 : margin >= 8 ? 8 : 4;
+  const int height = scaleBottom < 10 ? scaleBottom : 10;
+  if (v->foldBarShown) {
+    RECT strip = {v->foldBarX, 0, v->foldBarRight, scaleBottom - 1};
+    Fill(dc, strip, Slot(v, SLOT_FOLD_MARGIN).back);
+  }
+  HBRUSH brush = CreateSolidBrush(v->foldBarShown ? Slot(v, SLOT_FOLD_MARGIN).text : RulerText(v));
+  if (!brush) return;
+  const int left = v->foldBarShown ? v->foldBarX : 0;
+  RECT box = {left, (scaleBottom - height) / 2, left + (width < margin ? width : margin), (scaleBottom - height) / 2 + height};
+  FrameRect(dc, &box, brush);
+  if (box.right - box.left > 4) {
+    // The inner mark: a short bar along the box's bottom, as the scale's base line runs.
+    RECT inner = {box.left + 2, box.bottom - 3, box.right - 2, box.bottom - 2};
+    FillRect(dc, &inner, brush);
+  }
+  DeleteObject(brush);
+}
+
+// The marker over a column on the scale: a 7 x 5 box, outlined, lit at its top, with the
+// mark colour down its middle.
+void DrawColumnMarker(HDC dc, int x, int top, COLORREF outline, COLORREF fill, COLORREF light, COLORREF mark) {
+  RECT box = {x - 3, top, x + 4, top + 5};
+  Fill(dc, box, outline);
+  RECT inside = {x - 2, top + 1, x + 3, top + 4};
+  Fill(dc, inside, fill);
+  RECT lit = {x - 2, top + 1, x + 3, top + 2};
+  Fill(dc, lit, light);
+  RECT middle = {x, top + 1, x + 1, top + 4};
+  Fill(dc, middle, mark);
+}
+
 // The ruler over one text column, in client px of the window (the ruler does not move
 // with the text area's origin).
 void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
@@ -69,6 +107,7 @@ void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
   Fill(dc, scale, RulerBack(v));
   RECT base = {scale.left, scaleBottom - 1, right, scaleBottom};
   Fill(dc, base, RulerText(v));
+  if (column == 0) DrawRulerCorner(v, dc, scaleBottom);
 
   HGDIOBJ oldFont = SelectObject(dc, RulerFont(v));
   COLORREF oldText = SetTextColor(dc, RulerText(v));
@@ -80,6 +119,11 @@ void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
   // Cell k starts at column 0 (k = 0) or at the right edge of cell k - 1.
   auto cellStart = [&](int k) { return k == 0 ? 0 : v->fontSet->columnX[k - 1] / cw; };
   int cell = 0;
+  // The form line's column carries a marker that a drag takes hold of; in cell mode, with
+  // the column marks on, every cell boundary carries one.
+  const int formColumn = v->formLineShown && Config(v).FormLine > 0 ? Config(v).FormLine : -1;
+  const int markerTop = baseline < 18 ? 0 : baseline - 17;
+  const COLORREF formColor = Slot(v, SLOT_FORM_LINE).text != NO_COLOR ? Slot(v, SLOT_FORM_LINE).text : RulerText(v);
   for (int c = 0; c <= n; ++c) {
     const int col = c + v->leftColumn;
     const int x = textLeft + c * cw;
@@ -107,6 +151,12 @@ void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
       RECT tick = {x, scaleBottom - (half ? 7 : 4), x + 1, scaleBottom - 1};
       Fill(dc, tick, RulerText(v));
     }
+    if (col == formColumn)
+      DrawColumnMarker(dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), BlendColorHalf(RGB(255, 255, 255), formColor),
+                       RGB(255, 255, 255), formColor);
+    else if (cells && label && col > 0 && v->columnMarks)
+      DrawColumnMarker(dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE),
+                       GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
   }
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
@@ -142,6 +192,8 @@ void DrawRuler(ViewDrawState* view, int force, HDC dc) {
   }
   SetWindowOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
   if (owned) ReleaseDC(view->textWindow, owned);
+  // The strip painted over the caret's mark on the scale: it is drawn again.
+  if (view->host->rulerRedrawn) view->host->rulerRedrawn(view->host);
 }
 
 void PaintTextArea(ViewDrawState* view, HDC dc, const RECT* rect) {

@@ -110,6 +110,20 @@ struct ViewDrawHost {
   int (*imeOpen)(ViewDrawHost* host);
   // A selection (or a multi-range selection) is active for the next command. Null: none.
   int (*selectionActive)(ViewDrawHost* host);
+  // The text window has the keyboard focus. Null: it has.
+  int (*hasFocus)(ViewDrawHost* host);
+  // The caret's client x (the left margin included): 1 with it, 0 when the window has no
+  // caret position to give. Null: none (no caret-column guide is drawn).
+  int (*caretClientX)(ViewDrawHost* host, int* x);
+  // The fold analysis of the window (its own rules besides the text's): the kind bit by
+  // which the line at row heads a foldable range (0: none) with the range's rows; exclude
+  // switches rules off. Null: no line heads a range.
+  uint32_t (*foldRange)(ViewDrawHost* host, uint32_t row, uint32_t exclude, uint32_t* first, uint32_t* last);
+  // Starts (or restarts) the window's fold-margin timer of 50 ms, whose ticks call
+  // FoldMarginTick. Null: the text window's own timer, untracked.
+  void (*startFoldMarginTimer)(ViewDrawHost* host);
+  // The ruler strip was painted again over the caret's mark on it. Null: nothing.
+  void (*rulerRedrawn)(ViewDrawHost* host);
 };
 
 // Row height, row pitch, character and column widths and the column stops are the font
@@ -237,6 +251,14 @@ struct ViewDrawState {
   uint8_t selectionBox;         // ... as a box
   uint8_t selectionHold;        // a selection is being built: no repaints
   HoverFrameState hover;
+
+  // --- the folding margin's glyph pass (Margin.h); rows are row-table indices
+  int32_t foldRangeFirst, foldRangeLast;  // the foldable range around the caret; -1: none
+  uint8_t foldFullPass;         // a pass that computes the fold glyphs is running
+  uint8_t foldPassPending;      // an interrupted pass must run again over every screen row
+  uint8_t foldPassTicked;       // the resume timer has ticked once since it was started
+  uint8_t foldPassResume;       // the timer is to resume a pass
+  int32_t foldNoInterrupt;      // the pass does not stop for waiting input
 };
 
 // Binds a zero-filled view to its instance, host and fonts; no GDI object is made.

@@ -10,7 +10,12 @@
 #include "draw/FontSet.h"
 #include "draw/GeometryFigures.h"
 #include "draw/Ruler.h"
+#include "draw/CaretRows.h"
 #include "draw/ViewScroll.h"
+#include "text/CaretPlace.h"
+#include "text/Edit.h"
+#include "text/Rows.h"
+#include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 
@@ -218,4 +223,41 @@ void EndRulerDrag(EditorInstance* instance) {
   SetTabMode(instance, kTabModeFree);
   instance->geometry.tabSettingsChanged = 1;
   ApplyTabSettings(instance);
+}
+
+void SelectColumnRange(EditorInstance* instance, int first, int last) {
+  CText* t = &instance->doc.text;
+  if (!t->rows || !t->store || !instance->caret.text) return;
+  if (first > last) {
+    const int c = first;
+    first = last, last = c;
+  }
+  if (first < 0) first = 0;
+  uint32_t row0 = 0, row1 = t->store->lastRow;
+  const CaretEditableRange* range = instance->caretHost.editable;
+  if (range && range->on) {
+    row0 = range->first;
+    if (range->last < row1) row1 = range->last;
+  }
+  ViewDrawState* view = &instance->view;
+  if (instance->edit.selection) CancelSelectionNow(instance);
+  // The caret goes to the box's corner before the box exists, so the move does not
+  // drag an end of it along.
+  view->selectionHold = 1;
+  MoveCaretToColumn(&instance->caret, row0, first, PLACE_SCROLL);
+  const int right = last + 1;
+  EditSetSelection(&instance->editing, row0, DisplayColumnToByte(t, row0, first), row1,
+                   DisplayColumnToByte(t, row1, right), 1);
+  // The box's columns are the ones asked for, not those the end rows happen to reach.
+  view->selection.startColumn = first;
+  view->selection.endColumn = right;
+  const int32_t* stops = instance->fontSet.columnX;
+  view->selection.startX = first == 0 ? 0 : stops[first - 1 < FONT_COLUMN_STOPS ? first - 1 : FONT_COLUMN_STOPS - 1];
+  view->selection.endX = stops[last < FONT_COLUMN_STOPS ? last : FONT_COLUMN_STOPS - 1];
+  view->caretAtSelectionStart = 1;
+  instance->editing.tsvColumnSelection = 1;
+  view->selectionHold = 0;
+  ShowSelectionChange(instance);
+  RepaintCaretRows(view, instance->caret.nScreenRow, 1);
+  RedrawAllRows(view);
 }

@@ -20,3 +20,6 @@ void EndRulerDrag(EditorInstance* instance);
 // The tab mode becomes manual (free stops), asking first unless it is not the fixed-width
 // mode; 1 when the stops are manual now.
 int ConfirmManualTabStops(EditorInstance* instance);
+// Columns first..last (display columns, in either order) of every row, or of the rows of
+// the edited range, selected as a box; the caret at the box's top left.
+void SelectColumnRange(EditorInstance* instance, int first, int last);

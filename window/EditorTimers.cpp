@@ -14,6 +14,7 @@
 #include "app/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
 #include "files/DragDrop.h"
+#include "draw/Margin.h"
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
@@ -271,6 +272,9 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       StopEditorTimer(instance, TIMER_ESC_PREFIX);
       EndEscPrefix(instance);
       return;
+    case TIMER_FOLD_MARGIN:
+      if (!FoldMarginTick(&instance->view)) StopEditorTimer(instance, TIMER_FOLD_MARGIN);
+      return;
     case TIMER_FILE_WATCH:
       // The file dragged away from the window: once a second, for thirty seconds, the
       // window asks to close when the file is gone.
@@ -285,7 +289,6 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       ShowStatusMessage(instance, nullptr);
       return;
     case TIMER_OUTLINE:
-    case TIMER_FOLD_MARGIN:
     case TIMER_IME_FOCUS:
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.

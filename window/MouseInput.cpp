@@ -27,6 +27,7 @@
 #include "window/DispatchSelection.h"
 #include "window/Folding.h"
 #include "window/WindowInput.h"
+#include "window/ViewScrolling.h"
 
 namespace {
 
@@ -69,13 +70,10 @@ void HitTest(EditorInstance* instance, POINT p, uint32_t* row, int32_t* col) {
   HitTestPoint(Caret(instance), p.x, p.y, row, col, &disp, nullptr);
 }
 
-// The one place the mouse scrolls the view by rows (> 0 toward the end).
-void ScrollRows(EditorInstance* instance, int rows) {
-  ViewDrawState* view = &instance->view;
-  if (rows > 0) ScrollViewDown(view, rows);
-  else if (rows < 0) ScrollViewUp(view, -rows);
-  RefreshScrollState(view);
-}
+// The one place the mouse scrolls the view by rows (> 0 toward the end): as the bars
+// scroll it, so the hover frame goes, the last row stays on screen and the caret and the
+// scroll-linked window follow.
+void ScrollRows(EditorInstance* instance, int rows) { ScrollTextViewRows(instance, rows); }
 
 bool Before(uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) { return r0 < r1 || (r0 == r1 && c0 < c1); }
 

@@ -41,6 +41,7 @@
 #include "window/WindowMacro.h"
 #include "window/Toolbar.h"
 #include "window/WindowProcs.h"
+#include "draw/CaretRows.h"
 #include "draw/HoverFrame.h"
 #include "draw/ViewScroll.h"
 #include "window/DispatchGeometry.h"
@@ -361,6 +362,14 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   (void)kEventActiveTimer;
 }
 
+// With the "only while focused" caret-line option the caret line and the caret-column
+// guide come and go with the focus.
+void CaretRowFollowsFocus(EditorInstance* instance) {
+  const FileTypeFields& m = instance->config.live.fields.config.more;
+  if (!(m.CurLineEx & 1) || !instance->caret.text || !instance->doc.text.rows) return;
+  RepaintCaretRows(&instance->view, instance->caret.nScreenRow, 1);
+}
+
 void OnSetFocus(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
   if (Env(instance).Linkscout && !client->linkscoutLoaded) SetTimer(window, kLinkscoutTimer, 30, nullptr);
@@ -372,6 +381,7 @@ void OnSetFocus(EditorInstance* instance, HWND window) {
   UpdateCaretAfterSelection(&instance->caret);
   HighlightBracketAtCaret(&instance->caret);
   ShowWindowCaret(instance);
+  CaretRowFollowsFocus(instance);
 }
 
 void OnKillFocus(EditorInstance* instance, HWND window, WPARAM wParam) {
@@ -388,6 +398,7 @@ void OnKillFocus(EditorInstance* instance, HWND window, WPARAM wParam) {
     for (ViewPairHighlight& pair : instance->view.pairs) pair.row = -1;
   }
   client->focus = 0;
+  CaretRowFollowsFocus(instance);
   ShowHiddenCursor(instance);
 }
 

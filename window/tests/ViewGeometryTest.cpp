@@ -21,14 +21,19 @@
 #include "config/SettingsStore.h"
 #include "draw/FontSet.h"
 #include "draw/HoverFrame.h"
+#include "draw/Margin.h"
 #include "draw/PainterHelpers.h"
+#include "draw/Ruler.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/TextPaint.h"
 #include "window/DispatchGeometry.h"
+#include "window/DispatchSelection.h"
 #include "window/ViewScrolling.h"
+#include "window/Folding.h"
+#include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 
@@ -172,6 +177,50 @@ struct GeometryWindow : ::testing::Test {
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(instance->hwndClient, dc);
     return c;
+  }
+  // Pixels of a client rectangle in the colour given.
+  int Like(RECT r, COLORREF color) {
+    HDC dc = GetDC(instance->hwndClient);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == color;
+    ReleaseDC(instance->hwndClient, dc);
+    return n;
+  }
+  // Caret-line coloured pixels over the first columns of a screen row.
+  int CaretLinePixels(int screenRow) {
+    const ViewDrawState& view = instance->view;
+    const int top = view.geometry.textAreaTop;
+    RECT r = {view.leftMargin, top + screenRow * Pitch(), view.leftMargin + 20 * Cw(), top + (screenRow + 1) * Pitch()};
+    return Like(r, instance->config.live.further.CurLineColor);
+  }
+  void WriteDocument(const std::string& text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  bool TimerLive(UINT id) {
+    UINT ids[64];
+    int n = EditorLiveTimersOf(instance.get(), ids, 64);
+    for (int i = 0; i < n && i < 64; ++i)
+      if (ids[i] == id) return true;
+    return false;
+  }
+  // Messages pumped until the fold-margin pass the timer resumes has run (the timer's
+  // ticks are the only thing that ends it); false when it never did.
+  bool FoldPassDone() {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+      if (!instance->view.foldPassResume && !TimerLive(TIMER_FOLD_MARGIN)) return true;
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      } else {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      }
+    }
+    return false;
   }
   // Pixels of a client rectangle unlike the colour given.
   int Unlike(RECT r, COLORREF color) {
@@ -423,19 +472,9 @@ TEST_F(GeometryWindow, TheCaretLineDecorationMovesWithTheCaretWithoutWaitingForA
   OpenDocument();
   HWND text = instance->hwndClient;
   ViewDrawState& view = instance->view;
-  const int top = view.geometry.textAreaTop;
   const COLORREF caretLine = instance->config.live.further.CurLineColor;
   ASSERT_NE(caretLine, view.colors.current[SLOT_NORMAL].text);
-  // Pixels of the caret-line colour over the first columns of a screen row.
-  auto decorated = [&](int screenRow) {
-    RECT r = {view.leftMargin, top + screenRow * Pitch(), view.leftMargin + 20 * Cw(), top + (screenRow + 1) * Pitch()};
-    HDC dc = GetDC(text);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == caretLine;
-    ReleaseDC(text, dc);
-    return n;
-  };
+  auto decorated = [&](int screenRow) { return CaretLinePixels(screenRow); };
   RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
   Settle();
   struct Case {
@@ -475,6 +514,183 @@ TEST_F(GeometryWindow, TheCaretLineDecorationMovesWithTheCaretWithoutWaitingForA
   Settle();
   EXPECT_EQ(view.caretScreenRow, 2);
   EXPECT_GT(decorated(2), 0);
+}
+
+TEST_F(GeometryWindow, WithTheFocusOptionTheCaretLineGoesAndComesWithTheFocus) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  ASSERT_NE(instance->config.live.further.CurLineColor, view.colors.current[SLOT_NORMAL].text);
+  // The focus messages as the system sends them when another window takes the focus and
+  // gives it back; the process's activation (which later tests rely on) stays as it was.
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 700, 0, 40, 40, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  auto gain = [&] { SendMessageW(text, WM_SETFOCUS, reinterpret_cast<WPARAM>(other), 0); };
+  auto lose = [&] { SendMessageW(text, WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0); };
+  Config().more.CurLineEx = 1;
+  gain();
+  ASSERT_EQ(instance->client.focus, 1);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 2);
+  Settle();
+  ASSERT_GT(CaretLinePixels(2), 0);
+  lose();
+  ASSERT_EQ(instance->client.focus, 0);
+  EXPECT_EQ(view.caretScreenRow, -1);
+  EXPECT_EQ(CaretLinePixels(2), 0) << "taken off at once";
+  EXPECT_TRUE(UpdateRects(text).empty());
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
+  Settle();
+  EXPECT_EQ(CaretLinePixels(3), 0) << "nor does the caret's new row get it without the focus";
+  gain();
+  EXPECT_EQ(view.caretScreenRow, 3);
+  EXPECT_GT(CaretLinePixels(3), 0) << "given back with the focus";
+  // Without the option an unfocused window keeps its caret line.
+  Config().more.CurLineEx = 0;
+  lose();
+  Settle();
+  EXPECT_EQ(view.caretScreenRow, 3);
+  EXPECT_GT(CaretLinePixels(3), 0);
+  DestroyWindow(other);
+}
+
+TEST_F(GeometryWindow, TheCaretColumnGuideFollowsTheCaretAndLeavesNoTrace) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  const COLORREF guide = RGB(200, 0, 200);
+  instance->config.live.further.EffectiveColors[SLOT_CARET_COLUMN].text = guide;
+  Config().more.VertLine = 2;   // solid
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 2);
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const int top = view.geometry.textAreaTop;
+  // Guide pixels down the column at text x, over rows the caret is not on.
+  auto column = [&](int x) {
+    RECT r = {view.leftMargin + x, top + 4 * Pitch(), view.leftMargin + x + 1, top + 14 * Pitch()};
+    return Like(r, guide);
+  };
+  const int first = view.caretGuideX;
+  ASSERT_EQ(first, 2 * Cw());
+  EXPECT_GT(column(first), 5 * Pitch()) << "the guide runs through the rows behind the text";
+  struct Step {
+    const char* what;
+    int command, count;
+  } steps[] = {{"a step of one character (the strips are painted as one)", CMD_CURSOR_RIGHT, 1},
+               {"a jump of many characters (two strips)", CMD_CURSOR_RIGHT, 12},
+               {"back left", CMD_CURSOR_LEFT, 5}};
+  for (const Step& step : steps) {
+    const int old = view.caretGuideX;
+    RunCaretCommand(&instance->caret, step.command, step.count);
+    const int now = view.caretGuideX;
+    ASSERT_NE(now, old) << step.what;
+    EXPECT_TRUE(UpdateRects(text).empty()) << step.what << ": painted at once";
+    EXPECT_EQ(column(old), 0) << step.what << ": the old guide is gone";
+    EXPECT_GT(column(now), 5 * Pitch()) << step.what;
+  }
+  // Moving down keeps the column: nothing of the guide changes rows away from the caret.
+  const int x = view.caretGuideX;
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
+  EXPECT_EQ(view.caretGuideX, x);
+  EXPECT_GT(column(x), 5 * Pitch());
+  // A selection takes the guide away; its end gives it back.
+  CaretHost* host = &instance->caretHost;
+  host->activateSelection(host, 0);
+  EXPECT_EQ(view.caretGuideX, -1);
+  EXPECT_EQ(column(x), 0);
+  host->cancelSelection(host, 0);
+  Settle();
+  EXPECT_EQ(view.caretGuideX, x);
+  EXPECT_GT(column(x), 5 * Pitch());
+}
+
+TEST_F(GeometryWindow, TheFoldingMarginShowsItsGlyphsAndTheBarOfTheCaretsRange) {
+  std::string doc;
+  for (int i = 0; i < 100; ++i) doc += "block " + std::to_string(i) + "\r\n\tinside one\r\n\tinside two\r\n";
+  WriteDocument(doc);
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  const COLORREF strip = RGB(0, 0, 160);
+  instance->config.live.further.EffectiveColors[SLOT_FOLD_MARGIN].text = strip;
+  Config().Folding = 0;
+  Config().more.ShowLineNo = 1;
+  Config().more.FoldingTwigBar = 1;
+  UpdateLineNumberMargin(instance.get());
+  AdjustWindowForNumberWidth(instance.get());
+  Relayout();
+  ASSERT_GT(view.lineNumberWidth, 0);
+  ASSERT_GE(view.leftMargin - view.lineNumberWidth, 17) << "room for the folding strip";
+  const int top = view.geometry.textAreaTop;
+  const int numberLeft = view.leftMargin - view.lineNumberWidth;   // client x
+  auto glyph = [&](int screenRow) {
+    RECT r = {numberLeft - 15, top + screenRow * Pitch(), numberLeft - 6, top + (screenRow + 1) * Pitch()};
+    return Like(r, strip);
+  };
+  auto bar = [&](int screenRow) {
+    RECT r = {numberLeft - 11, top + screenRow * Pitch(), numberLeft - 10, top + (screenRow + 1) * Pitch()};
+    return Like(r, strip);
+  };
+  // A paint does not find the glyphs itself; it asks the timer for a pass.
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(view.foldPassResume);
+  EXPECT_TRUE(TimerLive(TIMER_FOLD_MARGIN));
+  ASSERT_TRUE(FoldPassDone());
+  EXPECT_TRUE(view.foldMarkCacheValid);
+  EXPECT_EQ(view.foldMarkCache[0] & 0x0F, FOLD_GLYPH_OPEN);
+  EXPECT_EQ(view.foldMarkCache[1] & 0x0F, FOLD_GLYPH_NONE);
+  EXPECT_GT(glyph(0), 12) << "the open box of a line heading a range";
+  EXPECT_EQ(glyph(1), 0);
+  EXPECT_GT(glyph(3), 12);
+  // The caret on a line heading a range: the bar runs along the rows the range would
+  // hide, and moves with the caret at once.
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 3);
+  EXPECT_EQ(view.foldRangeFirst, 4);
+  EXPECT_EQ(view.foldRangeLast, 5);
+  EXPECT_GT(bar(4), 0);
+  EXPECT_GT(bar(5), 0);
+  EXPECT_EQ(bar(1) + bar(7), 0) << "rows of other ranges";
+  RunCaretCommand(&instance->caret, CMD_CURSOR_UP, 3);
+  EXPECT_EQ(view.foldRangeFirst, 1);
+  EXPECT_EQ(bar(4) + bar(5), 0) << "the old range's bar is gone";
+  EXPECT_GT(bar(1), 0);
+  EXPECT_GT(bar(2), 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 1);
+  EXPECT_EQ(view.foldRangeFirst, -1) << "a line heading nothing has no bar";
+  EXPECT_EQ(bar(1) + bar(2), 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 2);
+  // Folded: the box takes its plus sign once the next pass has run.
+  RECT down = {numberLeft - 15 + 4, top + 3 * Pitch(), numberLeft - 15 + 5, top + 4 * Pitch()};
+  const int minus = Like(down, strip);
+  FoldOrUnfold(instance.get(), 1, 0);
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_TRUE(FoldPassDone());
+  EXPECT_EQ(view.foldMarkCache[3] & 0x0F, FOLD_GLYPH_FOLDED);
+  EXPECT_GT(Like(down, strip), minus + 2) << "the plus sign's upright";
+}
+
+TEST_F(GeometryWindow, SelectingColumnsMakesABoxOverEveryRow) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 7);
+  SelectColumnRange(instance.get(), 5, 2);
+  uint32_t r0 = 9, r1 = 9;
+  int32_t c0 = 0, c1 = 0;
+  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  EXPECT_EQ(r0, 0u);
+  EXPECT_EQ(r1, instance->doc.store.lastRow) << "every row";
+  EXPECT_TRUE(view.selectionBox);
+  EXPECT_EQ(view.selection.startColumn, 2);
+  EXPECT_EQ(view.selection.endColumn, 6);
+  EXPECT_EQ(instance->caret.nRow, 0u);
+  EXPECT_EQ(instance->caret.nDispCol, 2);
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const COLORREF selected = SlotBack(view, SLOT_SELECTION);
+  const int top = view.geometry.textAreaTop + 5 * Pitch();
+  RECT inside = {view.leftMargin + 2 * Cw(), top, view.leftMargin + 6 * Cw(), top + Pitch()};
+  RECT outside = {view.leftMargin + 7 * Cw(), top, view.leftMargin + 12 * Cw(), top + Pitch()};
+  EXPECT_GT(Like(inside, selected), 0) << "columns 2 to 5 shown selected";
+  EXPECT_EQ(Like(outside, selected), 0);
 }
 
 TEST_F(GeometryWindow, TheHoverFrameFollowsThePointerAndLeavesNoTrace) {
@@ -623,6 +839,44 @@ TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
   (void)normal;
   // The rows moved down by the ruler: the caret's text starts below it.
   EXPECT_EQ(instance->caretHost.textAreaTop, 10);
+}
+
+TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCaretsMark) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  Config().more.ShowLineNo = 1;
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  UpdateLineNumberMargin(instance.get());
+  Relayout();
+  ViewDrawState& view = instance->view;
+  ASSERT_EQ(view.rulerHeight, 10);
+  ASSERT_GT(view.leftMargin, 9);
+  Config().FormLine = 12;
+  view.formLineShown = 1;
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const COLORREF back = Pixel(view.leftMargin + 3 * Cw() + 2, 0);
+  RECT corner = {0, 0, 12, 10};
+  EXPECT_GT(Unlike(corner, back), 20) << "the corner box";
+  const int x = view.leftMargin + 12 * Cw();
+  const COLORREF outline = GetSysColor(COLOR_BTNTEXT);
+  RECT top = {x - 3, 0, x + 4, 1};
+  EXPECT_EQ(Like(top, outline), 7) << "the marker's outline over the form line's column";
+  RECT elsewhere = {x + 3 * Cw() - 3, 0, x + 3 * Cw() + 4, 1};
+  EXPECT_LT(Like(elsewhere, outline), 7);
+  // The caret's mark is an inversion on the scale; painting the ruler again keeps it.
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  ASSERT_GE(instance->caret.xRulerMark, 0);
+  auto scale = [&] {
+    std::vector<COLORREF> all;
+    for (int px = view.leftMargin; px < view.leftMargin + 10 * Cw(); ++px) all.push_back(Pixel(px, 3));
+    return all;
+  };
+  const std::vector<COLORREF> marked = scale();
+  DrawRuler(&view, 1, nullptr);
+  EXPECT_EQ(marked, scale()) << "the mark drawn again over the new strip";
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
 }
 
 TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
