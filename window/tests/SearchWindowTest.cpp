@@ -614,4 +614,169 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
 }
 
+
+// How often each of two words stands in a text.
+std::pair<size_t, size_t> Counts(const std::string& text, const std::string& a, const std::string& b) {
+  auto count = [&](const std::string& w) {
+    size_t n = 0;
+    for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + w.size())) ++n;
+    return n;
+  };
+  return {count(a), count(b)};
+}
+
+// The first box of the process whose static text holds `part`, once one shows (null: none).
+HWND BoxSaying(DWORD pid, const wchar_t* part, std::wstring* said) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    HWND box = WaitForDialog(pid, 0);
+    WCHAR text[128] = L"";
+    if (box) GetDlgItemTextW(box, 0xFFFF, text, 128);
+    if (wcsstr(text, part)) {
+      if (said) *said = text;
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+// Saves posted while a replace all runs wait for its end: the file on disk is the text
+// before the run or the text after it, never one replaced in part, and the save that
+// waited is made once the run is over.
+TEST_F(SearchWindow, ASavePostedDuringAReplaceAllWaitsForItsEnd) {
+  std::string path = TempPath("tw-replace-guard.txt");
+  files_.push_back(path);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "cat and cat and cat\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+
+  PostMessageW(frame_, WM_COMMAND, CMD_REPLACE, 0);
+  HWND dialog = WaitForDialog(pid, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 65 opened no replace dialog";
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"cat");
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"dog");
+  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_REPLACE_ALL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_REPLACE_ALL)));
+
+  // Saves keep coming until the run reports its count; each file seen is whole.
+  HWND report = nullptr;
+  int looks = 0;
+  std::wstring lastSeen;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !report; Sleep(20)) {
+    Command(CMD_SAVE);
+    const auto [cats, dogs] = Counts(ReadFileText(path), "cat", "dog");
+    ++looks;
+    ASSERT_TRUE(cats == 0 || dogs == 0) << "a save wrote a file replaced in part: " << cats << " cat, " << dogs
+                                        << " dog";
+    HWND box = WaitForDialog(pid, 0);
+    WCHAR said[128] = L"";
+    if (box && box != dialog) GetDlgItemTextW(box, 0xFFFF, said, 128);
+    if (box) {
+      WCHAR caption[64] = L"";
+      GetWindowTextW(box, caption, 64);
+      lastSeen = std::wstring(caption) + L": " + said;
+    }
+    if (wcsstr(said, L"items was replaced")) {
+      EXPECT_EQ(std::wstring(said), L"900 items was replaced.");
+      report = box;
+    }
+  }
+  ASSERT_NE(report, nullptr) << "the replace all reported no count after " << looks << " looks; last box "
+                             << Narrow(lastSeen);
+  PostMessageW(report, WM_COMMAND, IDOK, 0);
+  std::string replaced;
+  for (int i = 0; i < 300; ++i) replaced += "dog and dog and dog\r\n";
+  EXPECT_EQ(WaitForFileText(path, replaced), replaced) << "the saves that waited were never made";
+}
+
+// A replace all linked to the next editor goes on there from its top once this window's
+// matches are done, and the count at the end is the run's whole count, shown by the window
+// where the run ended.
+TEST_F(SearchWindow, ALinkedReplaceAllGoesOnInTheNextEditor) {
+  std::string other = TempPath("tw-link-replace-other.txt");
+  std::string own = TempPath("tw-link-replace-own.txt");
+  files_.push_back(other);
+  files_.push_back(own);
+  WriteFileText(other, "cat\r\nno\r\ncat cat\r\ncat\r\n");
+  WriteFileText(own, "a cat\r\ncat\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+
+  Start(L"\"" + Wide(own) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  PostMessageW(frame_, WM_COMMAND, CMD_REPLACE, 0);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"cat");
+  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"dog");
+  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_CHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_REPLACE_ALL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_REPLACE_ALL)));
+
+  std::wstring said;
+  HWND report = BoxSaying(second.pi.dwProcessId, L"items was replaced", &said);
+  EXPECT_NE(report, nullptr) << "the other editor reported no count";
+  EXPECT_EQ(said, L"6 items was replaced.");
+  if (report) PostMessageW(report, WM_COMMAND, IDOK, 0);
+  PostMessageW(otherFrame, WM_COMMAND, CMD_SAVE, 0);
+  EXPECT_EQ(WaitForFileText(other, "dog\r\nno\r\ndog dog\r\ndog\r\n"), "dog\r\nno\r\ndog dog\r\ndog\r\n");
+  CloseOtherEditor(otherFrame);
+  Command(CMD_SAVE);
+  EXPECT_EQ(WaitForFileText(own, "a dog\r\ndog\r\n"), "a dog\r\ndog\r\n");
+}
+
+// The direct tag jump (67) looks the word at the caret up in the tags file and opens the
+// file of its definition at the definition's line.
+TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
+  std::string folder = TempPath("tw-direct-tagjump");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\shapes.c", user = folder + "\\main.c", tags = folder + "\\tags";
+  for (const std::string* p : {&source, &user, &tags}) files_.push_back(*p);
+  WriteFileText(source,
+                "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
+                "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
+  WriteFileText(user, "perimeter(1, 2);\r\n");
+  {
+    std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  ASSERT_NE(ReadFileText(tags).find("perimeter"), std::string::npos);
+  // The tags setting names the file by its full path; the earlier value comes back after.
+  char kept[MAX_PATH] = "";
+  HKEY key = OpenSettingsKey("Env", 1);
+  LoadSettingString(key, "Tags", kept, sizeof kept);
+  WriteSettingString(key, "Tags", ("\"" + tags + "\"").c_str());
+  CloseSettingsKey(key);
+
+  Start(L"\"" + Wide(user) + L"\"");
+  const bool loaded = DocumentLoaded();
+  if (loaded) Command(CMD_DIRECT_TAG_JUMP);
+  HWND target = loaded ? OtherFrame() : nullptr;
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingString(key, "Tags", kept[0] ? kept : "Tags");
+  CloseSettingsKey(key);
+  ASSERT_TRUE(loaded);
+  ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  const int line = CaretLineBySaving(target, targetText, source);
+  CloseOtherEditor(target);
+  EXPECT_EQ(line, 5) << "the caret of the opened file stands on the definition's line";
+  RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
