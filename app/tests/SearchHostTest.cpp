@@ -22,6 +22,9 @@ struct EditorFrames {
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"Tarnwick32Class";
+    // The editor's own class may stand from an earlier test: these frames take its name
+    // for their lifetime only.
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
     RegisterClassW(&wc);
     for (int i = 0; i < n; ++i)
       windows.push_back(CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
@@ -29,6 +32,7 @@ struct EditorFrames {
   }
   ~EditorFrames() {
     for (HWND w : windows) DestroyWindow(w);
+    UnregisterClassW(L"Tarnwick32Class", GetModuleHandleW(nullptr));
   }
   static inline std::vector<UINT> seen;
   static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

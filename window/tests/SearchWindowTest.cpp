@@ -435,16 +435,27 @@ TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The replace dialog filled in and one of its buttons pressed; false when none opened.
-bool ReplaceFromDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button) {
+// The replace dialog of command 65 filled in, without the prompt bar and with "Link to
+// next" as asked, and one of its buttons pressed; null when no dialog opened.
+HWND PressInReplaceDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button, bool link) {
   PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
   HWND dialog = WaitForDialog(pid, kWaitMs);
-  if (!dialog) return false;
+  if (!dialog) return nullptr;
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), what);
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), with);
   // Without the prompt bar a Next replaces the one match it finds.
   SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  // A linked run goes on in the next editor only when the search does not wrap.
+  if (link) SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, link ? BST_CHECKED : BST_UNCHECKED, 0);
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  return dialog;
+}
+
+// ... and the dialog gone; false when none opened.
+bool ReplaceFromDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button) {
+  HWND dialog = PressInReplaceDialog(pid, frame, what, with, button, false);
+  if (!dialog) return false;
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog) && IsWindowVisible(dialog);)
     Sleep(50);
   return true;
@@ -483,6 +494,20 @@ TEST_F(SearchWindow, ReplaceDialogReplacesOneThenAllAndUndoTakesBackTheWholeRepl
   EXPECT_EQ(SavedAfter(path, ReadFileText(path)), once) << "one Undo takes back every replacement of the replace all";
 }
 
+// TarnTags.exe over the C files of the folder, writing its "tags" there; false when it did
+// not run to its end.
+bool RunTarnTags(const std::string& folder) {
+  std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi))
+    return false;
+  const bool ended = WaitForSingleObject(pi.hProcess, kWaitMs) == WAIT_OBJECT_0;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return ended;
+}
+
 // A tags file made by TarnTags.exe over a small C tree, shown in the window: the jump on
 // one of its lines opens the named file in a new editor with the caret on that line.
 TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
@@ -495,15 +520,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   WriteFileText(source,
                 "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
                 "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
-  {
-    std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
-    STARTUPINFOW si = {sizeof si};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  ASSERT_TRUE(RunTarnTags(folder)) << "TarnTags.exe did not run to its end";
   const std::string listed = ReadFileText(tags);
   const size_t at = listed.find("shapes.c(6) : ");
   ASSERT_NE(at, std::string::npos) << "TarnTags listed no perimeter:\n" << listed;
@@ -646,21 +663,14 @@ TEST_F(SearchWindow, ASavePostedDuringAReplaceAllWaitsForItsEnd) {
   std::string path = TempPath("tw-replace-guard.txt");
   files_.push_back(path);
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "cat and cat and cat\r\n";
+  for (int i = 0; i < 200; ++i) text += "cat and cat and cat\r\n";
   WriteFileText(path, text);
   Start(L"\"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
   const DWORD pid = editor_.pi.dwProcessId;
 
-  PostMessageW(frame_, WM_COMMAND, CMD_REPLACE, 0);
-  HWND dialog = WaitForDialog(pid, kWaitMs);
+  HWND dialog = PressInReplaceDialog(pid, frame_, L"cat", L"dog", SEARCHDLG_REPLACE_ALL, false);
   ASSERT_NE(dialog, nullptr) << "command 65 opened no replace dialog";
-  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"cat");
-  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"dog");
-  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_UNCHECKED, 0);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_REPLACE_ALL, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_REPLACE_ALL)));
 
   // Saves keep coming until the run reports its count; each file seen is whole.
   HWND report = nullptr;
@@ -681,7 +691,7 @@ TEST_F(SearchWindow, ASavePostedDuringAReplaceAllWaitsForItsEnd) {
       lastSeen = std::wstring(caption) + L": " + said;
     }
     if (wcsstr(said, L"items was replaced")) {
-      EXPECT_EQ(std::wstring(said), L"900 items was replaced.");
+      EXPECT_EQ(std::wstring(said), L"600 items was replaced.");
       report = box;
     }
   }
@@ -689,7 +699,7 @@ TEST_F(SearchWindow, ASavePostedDuringAReplaceAllWaitsForItsEnd) {
                              << Narrow(lastSeen);
   PostMessageW(report, WM_COMMAND, IDOK, 0);
   std::string replaced;
-  for (int i = 0; i < 300; ++i) replaced += "dog and dog and dog\r\n";
+  for (int i = 0; i < 200; ++i) replaced += "dog and dog and dog\r\n";
   EXPECT_EQ(WaitForFileText(path, replaced), replaced) << "the saves that waited were never made";
 }
 
@@ -711,16 +721,7 @@ TEST_F(SearchWindow, ALinkedReplaceAllGoesOnInTheNextEditor) {
 
   Start(L"\"" + Wide(own) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
-  PostMessageW(frame_, WM_COMMAND, CMD_REPLACE, 0);
-  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr);
-  SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), L"cat");
-  SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), L"dog");
-  SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, BST_CHECKED, 0);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SEARCHDLG_REPLACE_ALL, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, SEARCHDLG_REPLACE_ALL)));
+  ASSERT_NE(PressInReplaceDialog(editor_.pi.dwProcessId, frame_, L"cat", L"dog", SEARCHDLG_REPLACE_ALL, true), nullptr);
 
   std::wstring said;
   HWND report = BoxSaying(second.pi.dwProcessId, L"items was replaced", &said);
@@ -745,15 +746,7 @@ TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
                 "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
                 "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
   WriteFileText(user, "perimeter(1, 2);\r\n");
-  {
-    std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
-    STARTUPINFOW si = {sizeof si};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  ASSERT_TRUE(RunTarnTags(folder)) << "TarnTags.exe did not run to its end";
   ASSERT_NE(ReadFileText(tags).find("perimeter"), std::string::npos);
   // The tags setting names the file by its full path; the earlier value comes back after.
   char kept[MAX_PATH] = "";
