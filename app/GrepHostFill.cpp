@@ -9,12 +9,15 @@
 #include "app/EditorProcesses.h"
 #include "app/SharedMemLink.h"
 #include "app/ShellPaths.h"
+#include "app/Document.h"
+#include "app/Program.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/RowEdit.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "window/StatusBar.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -157,6 +160,45 @@ void ViewRows(GrepHost* host, uint32_t* top, int32_t* rows) {
   *rows = instance->view.geometry.visibleRows;
 }
 
+// --- the frame while a grep runs ---------------------------------------------------------------
+
+HWND Top(GrepHost* host) {
+  EditorInstance* instance = Instance(host);
+  return instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+}
+
+// "Minimize" of the grep dialog: the window goes down to the taskbar without taking the
+// activation while the grep runs, and comes back when it ends.
+void Minimise(GrepHost* host, int on) {
+  if (HWND top = Top(host)) ShowWindow(top, on ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+}
+
+// The system menu's Close is greyed while the grep writes into the window.
+void EnableClose(GrepHost* host, int on) {
+  HWND top = Top(host);
+  if (HMENU menu = top ? GetSystemMenu(top, FALSE) : nullptr)
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+// The summary line (kind 3) and the other messages go to the status bar's message part.
+void SetStatus(GrepHost* host, const char* text, int) { ShowStatusMessage(Instance(host), text); }
+
+void RefreshTitle(GrepHost* host) { UpdateWindowTitle(Instance(host)); }
+
+// Messages the grep's own loop does not take go through the window's procedures.
+void Dispatch(GrepHost* host, MSG* msg) { DispatchEditorMessage(Instance(host), msg); }
+
+int TabModeOn(GrepHost* host) {
+  const EditorInstance* instance = Instance(host);
+  return (instance->config.live.fields.env.TabEdit & 1) && instance->nTabGroup >= 0;
+}
+
+int32_t TabGroup(GrepHost* host) { return Instance(host)->nTabGroup; }
+
+void Activate(GrepHost* host, HWND window) {
+  if (window && IsWindow(window)) ActivateEditorWindow(Instance(host), window, nullptr);
+}
+
 }  // namespace
 
 // A new editor started by this program's full path, so that no program of the same name
@@ -206,4 +248,12 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->makeResultDocument = MakeResultDocument;
   host->resultsInserted = ResultsInserted;
   host->viewRows = ViewRows;
+  host->minimise = Minimise;
+  host->enableClose = EnableClose;
+  host->setStatus = SetStatus;
+  host->refreshTitle = RefreshTitle;
+  host->dispatch = Dispatch;
+  host->tabMode = TabModeOn;
+  host->tabGroup = TabGroup;
+  host->activateWindow = Activate;
 }

@@ -17,6 +17,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/HistoryList.h"
 #include "platform/InternalText.h"
+#include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "search/GrepEngine.h"
@@ -35,6 +36,9 @@
 #include "text/TextStore.h"
 #include "text/Undo.h"
 #include "window/DispatchSelection.h"
+#include "window/PopupMenus.h"
+#include "search/SearchLinks.h"
+#include "app/Program.h"
 #include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
 
@@ -204,6 +208,32 @@ int Box(SearchHost* host, const char* text, const char*, UINT flags) {
 
 void Beep(SearchHost* host) { ErrorBeep(Instance(host)); }
 
+// "Processing..." with Cancel around a marking of every match: the box stands only when
+// the marking runs past a second. Its record follows the host in the host's allocation.
+static_assert(sizeof(SearchHost) % alignof(ProgressDialog) == 0, "the progress record follows the host");
+ProgressDialog* ProgressOf(SearchHost* host) { return reinterpret_cast<ProgressDialog*>(host + 1); }
+
+void Progress(SearchHost* host, int open) {
+  ProgressDialog* p = ProgressOf(host);
+  if (!open) {
+    ProgressClose(p);
+    return;
+  }
+  EditorInstance* instance = Instance(host);
+  memset(p, 0, sizeof *p);
+  ProgressBind(p, instance->hwndTop ? instance->hwndTop : instance->hwndFrame);
+  ProgressInit(p, 0, 0, 0);
+  ProgressSetText(p, "Processing...");
+  ProgressEnableCancel(p, 1);
+}
+
+// Each look is one step of the run.
+int ProgressCancelled(SearchHost* host) {
+  ProgressDialog* p = ProgressOf(host);
+  ProgressStep(p, static_cast<uint32_t>(ProgressGetPosition(p)) + 1);
+  return p->cancelled;
+}
+
 int Loading(SearchHost* host) {
   const TextLoad* load = Instance(host)->pLoad;
   return load && load->loading;
@@ -350,15 +380,75 @@ BOOL CALLBACK CollectEditor(HWND window, LPARAM context) {
   return list->count < list->capacity;
 }
 
-// The editor frames from the top of the stacking order down. Tab groups have no order of
-// their own here yet: a tabbed window is listed where its frame stands.
-int ListEditorWindows(SearchHost* host, int, HWND* out, int capacity, int* self) {
-  EditorWindowList list = {out, capacity, 0};
-  EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+bool IsEditorFrame(HWND window) {
+  WCHAR name[32];
+  return window && IsWindow(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0;
+}
+
+// The tab group the window stands in, as the shared block keeps it (null outside tab mode).
+const TAB_GROUP* GroupOf(const EditorInstance* instance, int group) {
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || group < 0 || group >= TAB_GROUP_COUNT) return nullptr;
+  const TAB_GROUP* g = &view->tabGroups[group];
+  return g->windowCount > 0 && g->windowCount <= TAB_GROUP_WINDOWS ? g : nullptr;
+}
+
+// A group's live editor frames from its leftmost tab to its rightmost (the block keeps the
+// leftmost tab last).
+int GroupWindows(const TAB_GROUP* group, HWND* out, int capacity) {
+  int n = 0;
+  for (int i = group->windowCount - 1; i >= 0 && n < capacity; --i) {
+    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(group->order[i]));
+    if (IsEditorFrame(window)) out[n++] = window;
+  }
+  return n;
+}
+
+int TabModeOn(SearchHost* host) {
+  const EditorInstance* instance = Instance(host);
+  return (instance->config.live.fields.env.TabEdit & 1) && GroupOf(instance, instance->nTabGroup) != nullptr;
+}
+
+// The editor frames from the top of the stacking order down, or in tab mode the windows of
+// this window's tab group from the left.
+int ListEditorWindows(SearchHost* host, int tabOrder, HWND* out, int capacity, int* self) {
+  EditorInstance* instance = Instance(host);
+  int count = 0;
+  const TAB_GROUP* group = tabOrder ? GroupOf(instance, instance->nTabGroup) : nullptr;
+  if (group) {
+    count = GroupWindows(group, out, capacity);
+  } else {
+    EditorWindowList list = {out, capacity, 0};
+    EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+    count = list.count;
+  }
   *self = -1;
-  for (int i = 0; i < list.count; ++i)
-    if (out[i] == Instance(host)->hwndFrame) *self = i;
-  return list.count;
+  for (int i = 0; i < count; ++i)
+    if (out[i] == instance->hwndFrame) *self = i;
+  return count;
+}
+
+// The leftmost window of the next (or previous) tab group that holds one, cycling through
+// the groups; null when no other group does.
+HWND NeighbourGroupWindow(SearchHost* host, int next) {
+  const EditorInstance* instance = Instance(host);
+  const int own = instance->nTabGroup;
+  if (own < 0 || own >= TAB_GROUP_COUNT) return nullptr;
+  for (int step = 1; step < TAB_GROUP_COUNT; ++step) {
+    const int g = (own + (next ? step : TAB_GROUP_COUNT - step)) % TAB_GROUP_COUNT;
+    HWND first = nullptr;
+    if (const TAB_GROUP* group = GroupOf(instance, g); group && GroupWindows(group, &first, 1) == 1) return first;
+  }
+  return nullptr;
+}
+
+// A linked replace all tells every editor, this one included: they leave the topmost band
+// while it runs (1) and go back when it ends (0), so each window it moves to can come to
+// the front.
+void Broadcast(SearchHost* host, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = Instance(host);
+  if (instance->hwndFrame) SendMessageW(instance->hwndFrame, message, wParam, lParam);
+  BroadcastToEditors(instance, message, wParam);
 }
 
 // The search goes on in the other window: it comes to the front and its text window takes
@@ -432,6 +522,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->messageBox = Box;
   host->beep = Beep;
   host->loading = Loading;
+  host->progress = Progress;
+  host->progressCancelled = ProgressCancelled;
   host->sendCommand = SendCommand;
   host->record = Record;
   host->addHistory = AddHistory;
@@ -442,6 +534,9 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->offscreenDraw = OffscreenDraw;
   host->saveCaretAndTopRow = SaveCaretAndTop;
   host->listWindows = ListEditorWindows;
+  host->tabMode = TabModeOn;
+  host->neighbourGroupWindow = NeighbourGroupWindow;
+  host->broadcast = Broadcast;
   host->handOver = HandOver;
   host->caretScreenRow = CaretScreenRow;
   SearchDialogsFillHost(host);
@@ -449,7 +544,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
 
 SEARCH_STATE* WindowSearch(EditorInstance* instance) {
   if (!instance->search) {
-    auto* host = static_cast<SearchHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SearchHost)));
+    auto* host = static_cast<SearchHost*>(
+        TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SearchHost) + sizeof(ProgressDialog)));
     auto* state = static_cast<SEARCH_STATE*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SEARCH_STATE)));
     if (!host || !state) {
       TW_FREE(host);
@@ -544,6 +640,52 @@ void JumpRunError(void* context, int code) { ShowRunError(JumpInstance(context),
 
 void JumpBeep(void* context) { ErrorBeep(JumpInstance(context)); }
 
+// The editor frames from the top of the stacking order: where the jump looks for a window
+// that already shows its file.
+HWND JumpWindowInOrder(void* context, int index) {
+  (void)context;
+  HWND windows[256];
+  EditorWindowList list = {windows, 256, 0};
+  EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+  return index >= 0 && index < list.count ? windows[index] : nullptr;
+}
+
+// The direct tag jump and the keyword help open a link at the caret instead of looking
+// the word up.
+int JumpOpenLink(void* context) {
+  EditorInstance* instance = JumpInstance(context);
+  char link[1040];
+  int isFileName = 0;
+  if (!CaretLinkKind(instance, &isFileName, link, sizeof link)) return 0;
+  if (!OpenLinkAtCursor(instance, 4, 0, 0, nullptr)) ErrorBeep(instance);
+  return 1;
+}
+
+// The word at the caret as the search's pick-up takes it (a selection as it stands),
+// leaving the search text as it was.
+int JumpWordAtCaret(void* context, char* word, int size) {
+  EditorInstance* instance = JumpInstance(context);
+  if (size <= 0) return 0;
+  word[0] = 0;
+  SEARCH_STATE* st = WindowSearch(instance);
+  if (!st) return 0;
+  std::string kept(st->searchText, st->searchLength);
+  st->pickWords = 0;
+  int n = 0;
+  if (PickSearchWord(st, nullptr, 1, 0, 0) && st->searchLength) {
+    n = static_cast<int>(st->searchLength) < size - 1 ? static_cast<int>(st->searchLength) : size - 1;
+    memcpy(word, st->searchText, static_cast<size_t>(n));
+    word[n] = 0;
+  }
+  SetSearchText(st, kept.data(), static_cast<int>(kept.size()));
+  if (instance->edit.selection && !instance->input.keyboardSelection && instance->caretHost.cancelSelection)
+    instance->caretHost.cancelSelection(&instance->caretHost, 1);
+  return n;
+}
+
+// The selection dialog waits in its own loop; what it does not take the editor handles.
+void JumpDispatch(void* context, MSG* message) { DispatchEditorMessage(JumpInstance(context), message); }
+
 struct JumpTexts {
   char folder[TAGJUMP_FOLDER_BYTES];
   char name[TAGJUMP_FOLDER_BYTES];
@@ -608,6 +750,13 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->StartEditor = JumpStartEditor;
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;
+  host->WindowInOrder = JumpWindowInOrder;
+  host->OpenLinkAtCaret = JumpOpenLink;
+  host->WordAtCaret = JumpWordAtCaret;
+  host->DispatchEditorMessage = JumpDispatch;
+  // Help through the resident process unless SpecialFlags bit 10 asks for it here.
+  host->residentWindow = GetLiveResidentWindow(instance);
+  host->helpHere = (live.fields.env.SpecialFlags & 0x400) != 0;
   return host;
 }
 

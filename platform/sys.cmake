@@ -6,6 +6,7 @@ list(APPEND TW_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CrossProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgressDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HistoryList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShareLock.cpp)
 list(APPEND TW_PLATFORM_TEST_SOURCES
@@ -13,6 +14,7 @@ list(APPEND TW_PLATFORM_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrossProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CrashReportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ProgressDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowUtilTest.rc)
 
 # The second process of the two-process tests (crash report, hand-over, parent process).

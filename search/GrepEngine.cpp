@@ -149,7 +149,7 @@ int PumpGrepMessages(GREP_STATE* st) {
       st->stop = 1;
       break;
     }
-    if (msg.message == WMX_CLOSE_REQUEST) {
+    if (msg.message == WMX_CLOSE_DEFERRED) {
       st->stop = 1;
       continue;
     }

@@ -256,7 +256,7 @@ void RunReportLoop(GREP_STATE* st, HWND dialog, ProgressData* d) {
       if (got == 0) PostQuitMessage((int)msg.wParam);
       break;
     }
-    if (msg.message == WMX_CLOSE_REQUEST) break;
+    if (msg.message == WMX_CLOSE_DEFERRED) break;
     if (IsDialogMessageW(dialog, &msg)) continue;
     if (h->dispatch) {
       h->dispatch(h, &msg);

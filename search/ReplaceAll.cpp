@@ -88,6 +88,7 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
     return -2;
   }
   st->replaceAllRunning = 1;
+  st->heldCount = 0;
   st->sharedCount = countBefore;
   const bool macro = MacroRunsAnywhere(st) != 0;
   st->stop = 0;
@@ -208,10 +209,13 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
       SearchMessageBox(st, text, LoadSearchString(IDS_SEARCH_FIND_CAPTION), MB_OK | MB_ICONERROR);
     }
   }
+  ReleaseHeldMessages(st);
   return stopped ? -1 : count;
 }
 
-int ReplaceAllCommand(SEARCH_STATE* st, int fast, int countBefore, int interactive) {
+namespace {
+
+int ReplaceAll(SEARCH_STATE* st, int fast, int countBefore, int interactive, bool mayPrompt) {
   SearchHost* h = st->host;
   if (h->noText) return 0;
   if (!st->linked) {
@@ -245,10 +249,24 @@ int ReplaceAllCommand(SEARCH_STATE* st, int fast, int countBefore, int interacti
     st->caret.column = 0;
     SearchPutCaret(st, 0, 0, 0, 1);
   }
-  if (st->prompt) return SearchDownRecordedFull(st, interactive);
+  if (st->prompt && mayPrompt) return SearchDownRecordedFull(st, interactive);
   BeginReplaceGroup(st);
   int r = ReplaceAllLoop(st, countBefore, interactive, 0, nullptr);
   EndReplaceGroup(st);
+  return r;
+}
+
+}  // namespace
+
+int ReplaceAllCommand(SEARCH_STATE* st, int fast, int countBefore, int interactive) {
+  return ReplaceAll(st, fast, countBefore, interactive, true);
+}
+
+int ContinueHandedOverReplaceAll(SEARCH_STATE* st, int countBefore) {
+  if (st->host->noText) return 0;
+  st->linked = 1;
+  const int r = ReplaceAll(st, st->host->settings.fastReplaceAll, countBefore, 1, false);
+  st->linked = 0;
   return r;
 }
 
@@ -421,6 +439,41 @@ void SpeedUpReplaceAll(SEARCH_STATE* st) {
   if (!st->fastMode) BeginFast(st);
 }
 
+namespace {
+
+// Keys, mouse buttons and moves: the run drops them unless they are meant for its box.
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// Messages that would make the editor act on its document (save it, close it, run a
+// command): they wait for the end of the run.
+bool IsHeldMessage(UINT message) {
+  return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_CLOSE || message == WM_QUIT;
+}
+
+void HoldMessage(SEARCH_STATE* st, const MSG& msg) {
+  if (st->heldCount < static_cast<int32_t>(sizeof st->heldMessages / sizeof st->heldMessages[0])) {
+    st->heldMessages[st->heldCount++] = msg;
+    return;
+  }
+  // More than the run can keep: the rest is refused, and the user hears it.
+  SearchBeep(st);
+}
+
+}  // namespace
+
+void ReleaseHeldMessages(SEARCH_STATE* st) {
+  const int32_t n = st->heldCount;
+  st->heldCount = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const MSG& msg = st->heldMessages[i];
+    if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
+    else if (!msg.hwnd || IsWindow(msg.hwnd)) PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  }
+}
+
 int PumpReplaceAll(SEARCH_STATE* st) {
   SearchHost* h = st->host;
   // Looking into the queue costs more than a replacement: it is done every 20 ms of a run.
@@ -430,7 +483,7 @@ int PumpReplaceAll(SEARCH_STATE* st) {
   MSG msg;
   HWND box = st->progressWindow;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WMX_CLOSE_REQUEST) {
+    if (msg.message == WMX_CLOSE_DEFERRED) {
       st->stop = 1;
       continue;
     }
@@ -445,7 +498,13 @@ int PumpReplaceAll(SEARCH_STATE* st) {
         continue;
       }
     }
-    if (box && IsDialogMessageW(box, &msg)) continue;
+    const bool forBox = box && msg.hwnd && (msg.hwnd == box || IsChild(box, msg.hwnd));
+    if (forBox && IsDialogMessageW(box, &msg)) continue;
+    if (!forBox && IsHeldMessage(msg.message)) {
+      HoldMessage(st, msg);
+      continue;
+    }
+    if (!forBox && IsUserInput(msg.message)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -23,6 +23,10 @@ struct GrepLineWriter {
 // 0 after a compile error, else the loop's result. fast: no progress count and
 // off-screen drawing from the start.
 int ReplaceAllCommand(SEARCH_STATE* state, int fast, int countBefore, int interactive);
+// A replace all that the window before this one handed on with "Link to next" (message
+// 1155 with bit 31): it goes on here from the top, counting on from countBefore, without
+// the prompt (the user chose all), and stops when the next window is where it began.
+int ContinueHandedOverReplaceAll(SEARCH_STATE* state, int countBefore);
 // The number of replacements (counting from countBefore), -1 when stopped, -2 when the
 // document may not be edited. quiet suppresses the closing report; grepProgress stands
 // for the loop's own progress box.
@@ -42,4 +46,6 @@ void LabelReplacePrompt(HWND prompt, int layout, int direction);
 // fast mode when "Speed up" was pressed.
 INT_PTR CALLBACK ReplaceAllProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int PumpReplaceAll(SEARCH_STATE* state);
+// Posts again, in their order, the commands and close requests a run kept back.
+void ReleaseHeldMessages(SEARCH_STATE* state);
 void SpeedUpReplaceAll(SEARCH_STATE* state);

@@ -287,7 +287,7 @@ int ContinueSearchInNextWindow(SEARCH_STATE* st) {
   HWND target = FindLinkTarget(st, forward);
   if (!target) return 0;
   if (uint64_t* next = h->shared.linkNextWindow) *next = (uint64_t)(uintptr_t)target;
-  if (h->handOver) h->handOver(h, target, WMX_CONTINUE_SEARCH, (WPARAM)forward, 0, forward);
+  if (h->handOver) h->handOver(h, target, WMX_SEARCH_WRAP, (WPARAM)forward, 0, forward);
   if (st->promptWindow) SendMessageW(st->promptWindow, WM_COMMAND, IDCANCEL, 0);
   return 1;
 }
@@ -295,19 +295,23 @@ int ContinueSearchInNextWindow(SEARCH_STATE* st) {
 int ContinueReplaceAllInNextWindow(SEARCH_STATE* st, int wholeFile, int count) {
   SearchHost* h = st->host;
   if (LinkBlocked(st)) return 0;
-  if (h->broadcast) h->broadcast(h, WMX_LINKED_REPLACE, 1, 0);
+  if (h->broadcast) h->broadcast(h, WMX_TOPMOST_SUSPEND, 1, 0);
   HWND target = FindLinkTarget(st, 1);
-  if (!target) return 0;
+  if (!target) {
+    // No window to go on in: the editors go back into the topmost band they left.
+    if (h->broadcast) h->broadcast(h, WMX_TOPMOST_SUSPEND, 0, 0);
+    return 0;
+  }
   uint64_t* start = h->shared.linkStartWindow;
   if (st->linked && start && *start == (uint64_t)(uintptr_t)target) {
     if (uint64_t* next = h->shared.linkNextWindow) *next = (uint64_t)(uintptr_t)h->frame;
     *start = 0;
-    if (h->broadcast) h->broadcast(h, WMX_LINKED_REPLACE, 0, 0);
+    if (h->broadcast) h->broadcast(h, WMX_TOPMOST_SUSPEND, 0, 0);
     return 0;
   }
   if (uint64_t* next = h->shared.linkNextWindow) *next = (uint64_t)-1;
   if (h->handOver)
-    h->handOver(h, target, WMX_CONTINUE_SEARCH, 0x80000000u | (wholeFile ? 1u : 0u), (LPARAM)count, 1);
+    h->handOver(h, target, WMX_SEARCH_WRAP, 0x80000000u | (wholeFile ? 1u : 0u), (LPARAM)count, 1);
   return 1;
 }
 

@@ -176,6 +176,11 @@ struct SEARCH_STATE {
   HWND progressWindow;
   int32_t sharedCount;         // the running count, as published
   DWORD pumpTick;              // when the run last looked into the message queue
+  // Commands, system commands and close requests posted to the editor while the run
+  // changes the text: they wait here and are posted again once it ends, so a Save or a
+  // close never sees a document that is half replaced.
+  MSG heldMessages[16];
+  int32_t heldCount;
   GrepLineWriter* grepWriter;  // a grep's load mode: where the loop writes the lines (null otherwise)
 
   int32_t result;              // the window's result value read by macros

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/Messages.h"
+
 enum SearchStringId : UINT {
   IDS_SEARCH_NEXT_EDITOR = 101,        // "Next Vessa Editor\tCtrl+Tab"
   IDS_SEARCH_NOT_FOUND = 108,          // " - was not found"
@@ -61,10 +63,11 @@ enum SearchMacroCode : int {
   MACRO_CODE_COLORMARKERALLFOUND = 198, MACRO_CODE_HILIGHTFOUND = 125,
 };
 
-// Private messages of linked searches.
-constexpr UINT WMX_CONTINUE_SEARCH = 1155;
-constexpr UINT WMX_LINKED_REPLACE = 1195;
-constexpr UINT WMX_CLOSE_REQUEST = 1175;
+// The private messages of linked searches are the windows' own (platform/Messages.h):
+// WMX_SEARCH_WRAP goes on with a search (bit 31: a replace all) in the next editor,
+// WMX_TOPMOST_SUSPEND takes every editor out of the topmost band while a linked replace
+// all moves from window to window and puts them back after, and WMX_CLOSE_DEFERRED is
+// the close request that stops a long run.
 
 // The "All Replace" box.
 enum : int { IDD_ALL_REPLACE = 196, IDC_ALL_REPLACE_COUNT = 242, IDC_ALL_REPLACE_SPEED = 443 };

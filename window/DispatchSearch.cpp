@@ -126,11 +126,30 @@ int Tags(EditorInstance* instance, uint16_t command) {
     case CMD_DIRECT_TAG_JUMP:
       DirectTagJumpCommand(host);
       break;
-    default:
+    case CMD_BACK_TAG_JUMP:
       BackTagJump(host);
+      break;
+    default:
+      ExternalHelpCommand(host, command);
       break;
   }
   return 1;
+}
+
+bool IsHelpCommand(uint16_t command) {
+  switch (command) {
+    case CMD_HELP1:
+    case CMD_MSDN_LIBRARY:
+    case CMD_HELP2:
+    case CMD_MACRO_HELP:
+    case CMD_HELP3:
+    case CMD_HELP4:
+    case CMD_HELP5:
+    case CMD_HELP6:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int Lists(EditorInstance* instance, uint16_t command) {
@@ -234,6 +253,20 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_PREVIOUS_FUNCTION:
       return Lists(instance, command);
     default:
+      if (IsHelpCommand(command)) return Tags(instance, command);
       return Macros(instance, command);
   }
+}
+
+int RefusedDuringReplaceAll(EditorInstance* instance, UINT message, WPARAM wParam) {
+  const SEARCH_STATE* state = instance->search;
+  if (!state || !state->replaceAllRunning) return 0;
+  if (message == WM_COMMAND) {
+    const uint16_t command = LOWORD(wParam);
+    if (command == CMD_SEARCH_NEXT_WINDOW || command == CMD_SEARCH_PREVIOUS_WINDOW) return 0;
+  } else if (message != WM_CLOSE && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+    return 0;
+  }
+  ErrorBeep(instance);
+  return 1;
 }

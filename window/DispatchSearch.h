@@ -3,9 +3,17 @@
 // and the macro commands (run a macro file, record and play the key macro, the
 // registered-macro slots). Each reaches its engine through the window's host records.
 #pragma once
+#include <windows.h>
 #include <stdint.h>
 
 struct EditorInstance;
 
 // 1 when the command is one of this family (it has then run), else 0.
 int RunSearchWindowCommand(EditorInstance* instance, uint16_t command);
+
+// While a replace all changes this window's text, a command, system command or close
+// request that reaches the window without passing the run's own queue (sent from another
+// thread or process) is refused, with a beep: 1 when the message must be dropped. The
+// posted ones wait in the run (PumpReplaceAll). The run's box still switches to the next
+// and previous editor.
+int RefusedDuringReplaceAll(EditorInstance* instance, UINT message, WPARAM wParam);

@@ -21,6 +21,7 @@
 #include "macro/MacroHandOver.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
+#include "search/ReplaceAll.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
@@ -152,8 +153,11 @@ void SearchWrapNow(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   bool macro = instance->macroRun.running != 0;
   if (!macro) ErrorBeep(instance);
   client->wrapInProgress = 1;
-  if (static_cast<INT_PTR>(wParam) < 0) {
-    ExecuteCommand(instance, (lParam & 1) ? kCmdFindNext : kCmdFindPrevious);
+  // The sender's word is 32 bits wide: on x64 its bit 31 does not make the WPARAM negative.
+  if (static_cast<uint32_t>(wParam) & 0x80000000u) {
+    // A linked replace all handed on by the window before this one, with the count so far.
+    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    if (search) ContinueHandedOverReplaceAll(search, static_cast<int>(lParam));
     if (macro) client->searchWrapped = static_cast<uint8_t>(lParam);
   } else {
     if (macro) client->searchWrapped = 1;

@@ -24,6 +24,7 @@
 #include "window/FunctionKeyBar.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"
+#include "window/DispatchSearch.h"
 #include "text/CaretFound.h"
 #include "text/CaretLayer.h"
 #include "window/FocusCaret.h"
@@ -562,6 +563,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
   bool busyInput = IsKeyboardMessage(message) || IsMouseMessage(message) || message == WM_COMMAND ||
                    (g_uWheelMessage && message == g_uWheelMessage) || message == WM_VSCROLL || message == WM_HSCROLL;
   if ((client->printHold || client->ddeBusy) && busyInput) return DefWindowProcW(window, message, wParam, lParam);
+  if (RefusedDuringReplaceAll(instance, message, wParam)) return 0;
   bool inactive = client->inactive != 0;
 
   switch (message) {

@@ -500,16 +500,27 @@ TEST_F(SearchWindow, GrepFromAWindowWithADocumentOpensANewResultWindow) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The replace dialog filled in and one of its buttons pressed; false when none opened.
-bool ReplaceFromDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button) {
+// The replace dialog of command 65 filled in, without the prompt bar and with "Link to
+// next" as asked, and one of its buttons pressed; null when no dialog opened.
+HWND PressInReplaceDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button, bool link) {
   PostMessageW(frame, WM_COMMAND, CMD_REPLACE, 0);
   HWND dialog = WaitForDialog(pid, kWaitMs);
-  if (!dialog) return false;
+  if (!dialog) return nullptr;
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_SEARCH), what);
   SetWindowTextW(GetDlgItem(dialog, IDC_SD_REPLACE), with);
   // Without the prompt bar a Next replaces the one match it finds.
   SendMessageW(GetDlgItem(dialog, IDC_SD_PROMPT), BM_SETCHECK, BST_UNCHECKED, 0);
+  // A linked run goes on in the next editor only when the search does not wrap.
+  if (link) SendMessageW(GetDlgItem(dialog, IDC_SD_LOOP), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(GetDlgItem(dialog, IDC_SD_LINK), BM_SETCHECK, link ? BST_CHECKED : BST_UNCHECKED, 0);
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  return dialog;
+}
+
+// ... and the dialog gone; false when none opened.
+bool ReplaceFromDialog(DWORD pid, HWND frame, const wchar_t* what, const wchar_t* with, int button) {
+  HWND dialog = PressInReplaceDialog(pid, frame, what, with, button, false);
+  if (!dialog) return false;
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog) && IsWindowVisible(dialog);)
     Sleep(50);
   return true;
@@ -548,6 +559,20 @@ TEST_F(SearchWindow, ReplaceDialogReplacesOneThenAllAndUndoTakesBackTheWholeRepl
   EXPECT_EQ(SavedAfter(path, ReadFileText(path)), once) << "one Undo takes back every replacement of the replace all";
 }
 
+// TarnTags.exe over the C files of the folder, writing its "tags" there; false when it did
+// not run to its end.
+bool RunTarnTags(const std::string& folder) {
+  std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi))
+    return false;
+  const bool ended = WaitForSingleObject(pi.hProcess, kWaitMs) == WAIT_OBJECT_0;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return ended;
+}
+
 // A tags file made by TarnTags.exe over a small C tree, shown in the window: the jump on
 // one of its lines opens the named file in a new editor with the caret on that line.
 TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
@@ -560,15 +585,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   WriteFileText(source,
                 "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
                 "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
-  {
-    std::wstring line = L"\"" + BinFolder() + L"\\TarnTags.exe\" /A /N*.c /Rc /Otags";
-    STARTUPINFOW si = {sizeof si};
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(folder).c_str(), &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  ASSERT_TRUE(RunTarnTags(folder)) << "TarnTags.exe did not run to its end";
   const std::string listed = ReadFileText(tags);
   const size_t at = listed.find("shapes.c(6) : ");
   ASSERT_NE(at, std::string::npos) << "TarnTags listed no perimeter:\n" << listed;
@@ -860,6 +877,147 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
     otherNow = CaretOf(otherText).y;
   CloseOtherEditor(otherFrame);
   EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
+}
+
+
+// How often each of two words stands in a text.
+std::pair<size_t, size_t> Counts(const std::string& text, const std::string& a, const std::string& b) {
+  auto count = [&](const std::string& w) {
+    size_t n = 0;
+    for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + w.size())) ++n;
+    return n;
+  };
+  return {count(a), count(b)};
+}
+
+// The first box of the process whose static text holds `part`, once one shows (null: none).
+HWND BoxSaying(DWORD pid, const wchar_t* part, std::wstring* said) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    HWND box = WaitForDialog(pid, 0);
+    WCHAR text[128] = L"";
+    if (box) GetDlgItemTextW(box, 0xFFFF, text, 128);
+    if (wcsstr(text, part)) {
+      if (said) *said = text;
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+// Saves posted while a replace all runs wait for its end: the file on disk is the text
+// before the run or the text after it, never one replaced in part, and the save that
+// waited is made once the run is over.
+TEST_F(SearchWindow, ASavePostedDuringAReplaceAllWaitsForItsEnd) {
+  std::string path = TempPath("tw-replace-guard.txt");
+  files_.push_back(path);
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "cat and cat and cat\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+
+  HWND dialog = PressInReplaceDialog(pid, frame_, L"cat", L"dog", SEARCHDLG_REPLACE_ALL, false);
+  ASSERT_NE(dialog, nullptr) << "command 65 opened no replace dialog";
+
+  // Saves keep coming until the run reports its count; each file seen is whole.
+  HWND report = nullptr;
+  int looks = 0;
+  std::wstring lastSeen;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !report; Sleep(20)) {
+    Command(CMD_SAVE);
+    const auto [cats, dogs] = Counts(ReadFileText(path), "cat", "dog");
+    ++looks;
+    ASSERT_TRUE(cats == 0 || dogs == 0) << "a save wrote a file replaced in part: " << cats << " cat, " << dogs
+                                        << " dog";
+    HWND box = WaitForDialog(pid, 0);
+    WCHAR said[128] = L"";
+    if (box && box != dialog) GetDlgItemTextW(box, 0xFFFF, said, 128);
+    if (box) {
+      WCHAR caption[64] = L"";
+      GetWindowTextW(box, caption, 64);
+      lastSeen = std::wstring(caption) + L": " + said;
+    }
+    if (wcsstr(said, L"items was replaced")) {
+      EXPECT_EQ(std::wstring(said), L"600 items was replaced.");
+      report = box;
+    }
+  }
+  ASSERT_NE(report, nullptr) << "the replace all reported no count after " << looks << " looks; last box "
+                             << Narrow(lastSeen);
+  PostMessageW(report, WM_COMMAND, IDOK, 0);
+  std::string replaced;
+  for (int i = 0; i < 200; ++i) replaced += "dog and dog and dog\r\n";
+  EXPECT_EQ(WaitForFileText(path, replaced), replaced) << "the saves that waited were never made";
+}
+
+// A replace all linked to the next editor goes on there from its top once this window's
+// matches are done, and the count at the end is the run's whole count, shown by the window
+// where the run ended.
+TEST_F(SearchWindow, ALinkedReplaceAllGoesOnInTheNextEditor) {
+  std::string other = TempPath("tw-link-replace-other.txt");
+  std::string own = TempPath("tw-link-replace-own.txt");
+  files_.push_back(other);
+  files_.push_back(own);
+  WriteFileText(other, "cat\r\nno\r\ncat cat\r\ncat\r\n");
+  WriteFileText(own, "a cat\r\ncat\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+
+  Start(L"\"" + Wide(own) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  ASSERT_NE(PressInReplaceDialog(editor_.pi.dwProcessId, frame_, L"cat", L"dog", SEARCHDLG_REPLACE_ALL, true), nullptr);
+
+  std::wstring said;
+  HWND report = BoxSaying(second.pi.dwProcessId, L"items was replaced", &said);
+  EXPECT_NE(report, nullptr) << "the other editor reported no count";
+  EXPECT_EQ(said, L"6 items was replaced.");
+  if (report) PostMessageW(report, WM_COMMAND, IDOK, 0);
+  PostMessageW(otherFrame, WM_COMMAND, CMD_SAVE, 0);
+  EXPECT_EQ(WaitForFileText(other, "dog\r\nno\r\ndog dog\r\ndog\r\n"), "dog\r\nno\r\ndog dog\r\ndog\r\n");
+  CloseOtherEditor(otherFrame);
+  Command(CMD_SAVE);
+  EXPECT_EQ(WaitForFileText(own, "a dog\r\ndog\r\n"), "a dog\r\ndog\r\n");
+}
+
+// The direct tag jump (67) looks the word at the caret up in the tags file and opens the
+// file of its definition at the definition's line.
+TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
+  std::string folder = TempPath("tw-direct-tagjump");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\shapes.c", user = folder + "\\main.c", tags = folder + "\\tags";
+  for (const std::string* p : {&source, &user, &tags}) files_.push_back(*p);
+  WriteFileText(source,
+                "int area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
+                "static int perimeter(int w, int h)\r\n{\r\n  return 2 * (w + h);\r\n}\r\n");
+  WriteFileText(user, "perimeter(1, 2);\r\n");
+  ASSERT_TRUE(RunTarnTags(folder)) << "TarnTags.exe did not run to its end";
+  ASSERT_NE(ReadFileText(tags).find("perimeter"), std::string::npos);
+  // The tags setting names the file by its full path; the earlier value comes back after.
+  char kept[MAX_PATH] = "";
+  HKEY key = OpenSettingsKey("Env", 1);
+  LoadSettingString(key, "Tags", kept, sizeof kept);
+  WriteSettingString(key, "Tags", ("\"" + tags + "\"").c_str());
+  CloseSettingsKey(key);
+
+  Start(L"\"" + Wide(user) + L"\"");
+  const bool loaded = DocumentLoaded();
+  if (loaded) Command(CMD_DIRECT_TAG_JUMP);
+  HWND target = loaded ? OtherFrame() : nullptr;
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingString(key, "Tags", kept[0] ? kept : "Tags");
+  CloseSettingsKey(key);
+  ASSERT_TRUE(loaded);
+  ASSERT_NE(target, nullptr) << "the jump opened no editor on shapes.c";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  const int line = CaretLineBySaving(target, targetText, source);
+  CloseOtherEditor(target);
+  EXPECT_EQ(line, 5) << "the caret of the opened file stands on the definition's line";
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
