@@ -747,11 +747,17 @@ TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
   GetClientRect(text, &client);
   RECT area = {view.leftMargin, view.geometry.textAreaTop, view.leftMargin + 30 * Cw(),
                view.geometry.textAreaTop + 6 * Pitch()};
+  // The system caret blinks on its own (and shows at once when a paint gives it back):
+  // its pixels are left out of the comparisons.
+  POINT caretAt = {};
+  GetCaretPos(&caretAt);
+  const RECT caret = {caretAt.x, caretAt.y, caretAt.x + 2 * Cw(), caretAt.y + Pitch()};
   auto pixels = [&] {
     std::vector<COLORREF> all;
     HDC dc = GetDC(text);
     for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) all.push_back(GetPixel(dc, x, y));
+      for (int x = area.left; x < area.right; ++x)
+        all.push_back(PtInRect(&caret, POINT{x, y}) ? CLR_INVALID : GetPixel(dc, x, y));
     ReleaseDC(text, dc);
     return all;
   };
