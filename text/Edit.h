@@ -225,6 +225,9 @@ int IsSelectionActive(EditState* e, int ignoreMacro);
 // range per logical line.
 void SelectionToMarkers(EditState* e, int perLine);
 int AreRangesEmpty(EditState* e);
+// The ranges in document order, and one of them as (row, column) ends; 0 past the last.
+int32_t RangeCount(EditState* e);
+int RangeRows(EditState* e, int32_t index, uint32_t* firstRow, int32_t* firstCol, uint32_t* lastRow, int32_t* lastCol);
 // The caret and an empty selection on the start of range `index` (-1: the caret's range).
 void CaretToRange(EditState* e, int32_t index);
 // '\'' moves every range's start to its end, '%' every end to its start.
