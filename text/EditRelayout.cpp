@@ -13,6 +13,7 @@
 #include "draw/ViewDrawState.h"
 #include "draw/WidthCache.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalError.h"
 #include "text/Caret.h"
 #include "text/Edit.h"
 #include "text/EditInt.h"
@@ -226,7 +227,7 @@ int ComputeTsvColumnWidths(EditState* e, int32_t* widths, int32_t* count, uint32
     const char* line = buffer.Gather(s, row, &next, &length);
     if (!line) {
       // The long line's block is refused: what was measured so far stands.
-      EditMessageBox(e, "Not enough memory to calculate the column widths.", MB_OK | MB_ICONEXCLAMATION);
+      TW_INTERNAL_ERROR(nullptr);
       return 1;
     }
     const int fields = SplitTsvFields(line, (int)length, sep, 1, starts, lengths, RELAYOUT_MAX_COLUMNS);
