@@ -7,6 +7,7 @@
 #include "config/CommandNumbers.h"
 #include "window/DispatchSelection.h"
 #include "window/Toolbar.h"
+#include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowQueries.h"
@@ -42,6 +43,20 @@ void UndoStates(EditHost* host, const uint8_t states[4]) {
     EnableMenuItem(instance->hMenu, kItems[i], MF_BYCOMMAND | (states[i] ? MF_ENABLED : MF_GRAYED));
 }
 
+// Timer 23 acts on its third tick; a fresh start counts from nothing.
+void RelayoutTimer(EditHost* host, UINT periodMs) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return;
+  StopEditorTimer(instance, TIMER_REWRAP);
+  instance->mouse.tickCount[2] = 0;
+  if (periodMs) StartEditorTimer(instance, TIMER_REWRAP, periodMs);
+}
+
+int NoLayout(EditHost* host) {
+  EditorInstance* instance = Instance(host);
+  return instance->fClosing || !instance->hwndClient;
+}
+
 int CopyForCut(EditHost* host, int append) {
   EditorInstance* instance = Instance(host);
   return ClipboardCopyForCut(&instance->editing, &instance->clipHost, append);
@@ -59,6 +74,8 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->undoStatesChanged = UndoStates;
   host->copySelection = CopyForCut;
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
+  host->relayoutTimer = RelayoutTimer;
+  host->noLayout = NoLayout;
 }
 
 void BindWindowEditing(EditorInstance* instance) {
@@ -79,7 +96,10 @@ int OpenWindowUndo(EditorInstance* instance) {
   return UndoBufferInit(&instance->undo, 0);
 }
 
-void CloseWindowUndo(EditorInstance* instance) { UndoBufferFree(&instance->undo); }
+void CloseWindowUndo(EditorInstance* instance) {
+  UndoBufferFree(&instance->undo);
+  RelayoutFree(&instance->editing);
+}
 
 void SyncEditState(EditorInstance* instance) {
   EditState* e = &instance->editing;

@@ -101,6 +101,9 @@ int BuildClipboardTextRange(EditState* e, ClipHost* h, HGLOBAL* out, int form, u
 int CopyCommand(EditState* e, ClipHost* h, int clearAfterCopy, int flags);
 int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags);
 int AppendSelectionToClipboard(EditState* e, ClipHost* h);
+// The ranges of a multiple selection as one UTF-16 text, each range on lines of its own
+// (appended to the clipboard's text with append). 1 also when nothing could be copied.
+int CopyRangesToClipboard(EditState* e, ClipHost* h, int flags, int append);
 void AppendCopyCommand(EditState* e, ClipHost* h);
 // What EditHost::copySelection of the window calls for Cut and append Cut.
 int ClipboardCopyForCut(EditState* e, ClipHost* h, int append);

@@ -382,6 +382,7 @@ static void WaitSync(ClipHost* h) {
 
 // --- copy ---------------------------------------------------------------------------------------
 int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
+  if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, flags, 0);
   ClipTrace(e, h, "----\x83\x52\x83\x73\x81\x5b\x8e\xc0\x8d\x73");   // "----コピー実行" in code page 932
   Range r;
   if (!SelectionOf(e, &r)) {
@@ -539,6 +540,7 @@ HGLOBAL Appended(EditState* e, ClipHost* h, const Range& r, const OldText& old, 
 }  // namespace
 
 int AppendSelectionToClipboard(EditState* e, ClipHost* h) {
+  if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, 0, 1);
   Range r;
   if (!SelectionOf(e, &r)) {
     EditBeep(e);
@@ -729,4 +731,97 @@ void DumpClipboard(EditState* e, ClipHost* h) {
   CloseClipboard();
   if (h && h->trace) h->trace(h, b.data);
   else OutputDebugStringA(b.data);
+}
+
+int CopyRangesToClipboard(EditState* e, ClipHost* h, int flags, int append) {
+  ClipTrace(e, h, "----\x95\xa1\x90\x94\x83\x52\x83\x73\x81\x5b\x8e\xc0\x8d\x73");  // "----複数コピー実行"
+  if (!IsSelectionActive(e, 0)) {
+    ClipTrace(e, h, "not selecting");
+    EditBeep(e);
+    return 1;
+  }
+  SelectionToMarkers(e, 0);
+  BeginSync(h);
+  const int32_t ranges = RangeCount(e);
+  if (h && h->progressBegin) h->progressBegin(h, "Processing...", ranges);
+  int64_t sum = 0;
+  bool cancelled = false;
+  for (int32_t i = 0; i < ranges && !cancelled; i++) {
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    if (RangeRows(e, i, &r0, &c0, &r1, &c1)) sum += SelectionByteSizeOf(e, flags, r0, c0, r1, c1) + 2;
+    if (h && h->progressStep && h->progressStep(h)) cancelled = true;
+  }
+  if (h && h->progressEnd) h->progressEnd(h);
+  if (cancelled) return 1;
+  if (!OpenClipboardWithCheck(h)) {
+    ClipTrace(e, h, "OpenClipboardWithCheck failed");
+    return 1;
+  }
+  OldText old = {};
+  if (append) OpenOldUnicode(h, &old);
+  const SIZE_T capacity = (SIZE_T)old.length * 2 + (SIZE_T)sum * 2 + 2;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, capacity);
+  char* dest = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!dest) {
+    CloseOld(&old);
+    if (block) GlobalFree(block);
+    ClipTrace(e, h, "hGlobal == NULL");
+    CloseClipboard();
+    InternalError(h, __LINE__);
+    return 1;
+  }
+  SIZE_T used = 0;
+  if (old.length > 0) {
+    memcpy(dest, old.bytes, (size_t)old.length * 2);
+    used = (SIZE_T)old.length * 2;
+  }
+  CloseOld(&old);
+  for (int32_t i = 0; i < ranges; i++) {
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    if (!RangeRows(e, i, &r0, &c0, &r1, &c1)) continue;
+    int bytes = 0;
+    if (!CopyRangeIfFits(e, h, dest + used, (int)(capacity - used), CLIP_FORM_UTF16, r0, c0, r1, c1, &bytes, flags))
+      continue;
+    if (bytes >= 2) bytes -= 2;   // the range's own NUL unit
+    used += (SIZE_T)bytes;
+    const WCHAR* w = reinterpret_cast<const WCHAR*>(dest);
+    const bool endsWithBreak = used >= 4 && w[used / 2 - 2] == L'\r' && w[used / 2 - 1] == L'\n';
+    if (!endsWithBreak && capacity - used > 5) {
+      memcpy(dest + used, L"\r\n", 4);
+      used += 4;
+    }
+  }
+  memset(dest + used, 0, 2);
+  used += 2;
+  GlobalUnlock(block);
+  if (HGLOBAL shrunk = GlobalReAlloc(block, used, GMEM_MOVEABLE)) block = shrunk;
+
+  if (!EmptyClipboard()) ClipTrace(e, h, "EmptyClipboard failed code=%u", (unsigned)GetLastError());
+  bool set = false;
+  if (AddinActive(h)) {
+    HGLOBAL book = h->addinEncode ? h->addinEncode(h, block) : nullptr;
+    GlobalFree(block);
+    if (book && SetData(e, h, ClipFormatId(kBookFormatName), book)) {
+      set = true;
+      if (h->addinWritten) h->addinWritten(h);
+    } else if (book) {
+      GlobalFree(book);
+    }
+  } else if (SetData(e, h, CF_UNICODETEXT, block)) {
+    set = true;
+  } else {
+    GlobalFree(block);
+  }
+  if (!set) {
+    ClipTrace(e, h, "hSet == NULL");
+    CloseClipboard();
+    InternalError(h, __LINE__);
+    return 1;
+  }
+  CloseClipboardNotify(h);
+  WaitSync(h);
+  DumpClipboard(e, h);
+  return 1;
 }

@@ -64,10 +64,13 @@ int IsBoxMarker(HGLOBAL marker) {
 int PasteCommand(EditState* e, ClipHost* h, int withRefMark) {
   ClipTrace(e, h, "----\x93\x5c\x82\xe8\x95\x74\x82\xaf\x8e\xc0\x8d\x73");   // "----貼り付け実行" in code page 932
   DumpClipboard(e, h);
-  DeleteSelectionIfEditable(e);
-  if (!CheckSelection(e)) {
-    ClipTrace(e, h, "Paste failed by CheckSelection()");
-    return 0;
+  const int ranges = IsSelectionActive(e, 0);
+  if (!ranges) {
+    DeleteSelectionIfEditable(e);
+    if (!CheckSelection(e)) {
+      ClipTrace(e, h, "Paste failed by CheckSelection()");
+      return 0;
+    }
   }
   if (!OpenClipboard2(h ? h->owner : nullptr, 0)) {
     ClipTrace(e, h, "Paste failed by OpenClipboard2()");
@@ -138,9 +141,14 @@ int PasteCommand(EditState* e, ClipHost* h, int withRefMark) {
   EnvFields* env = Env(e);
   SearchAreaRange area;
   EditSearchArea(e, &area);
-  InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, fold, env && (env->SenseReturn & 2) ? 1 : 0, 0);
-  UndoSaveCaret(e->undo, &area);
-  RefreshRangeEndRows(e);
+  if (ranges) {
+    // Every range takes the text in place of its own; one undo group.
+    InsertAtAllRanges(e, text);
+  } else {
+    InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, fold, env && (env->SenseReturn & 2) ? 1 : 0, 0);
+    UndoSaveCaret(e->undo, &area);
+    RefreshRangeEndRows(e);
+  }
   if (fold) GlobalUnlock(foldBlock);
   GlobalUnlock(data);
   CloseClipboard();

@@ -81,6 +81,19 @@ struct EditState {
   uint8_t rangesEmpty;            // 0 some range has text, 1 all are empty, 2 not known
   uint8_t rangeBatch;             // the ranges are being edited one after another
 
+  // --- column widths of the TSV/CSV layout and the widest line (EditRelayout.cpp)
+  uint8_t relayoutBusy;           // a full computation runs: no re-entry from its own pumping
+  uint8_t widthsCached;           // an interrupted computation left its partial result
+  uint8_t relayoutAfterMacro;     // a macro edited in auto-width mode: lay out once it ends
+  uint8_t relayoutTimerPending;   // timer 23 runs for a deferred full computation
+  int32_t columnCount;            // columns seen by the last computation (at most 4006)
+  int32_t widestLine;             // px of the widest line, fields' padding included
+  int32_t widestLineApplied;      // what the horizontal scroll bar was last given
+  int32_t autoWidthTop;           // highest column number seen with TSV auto width
+  int32_t* cachedWidths;          // RELAYOUT_COLUMNS widths of the interrupted computation
+  int32_t cachedCount;
+  uint32_t cachedResumeRow;       // the row the interrupted computation goes on from
+
   // --- boundary: the parts of the window the edits work on; EditBind sets them
   CText* text;
   TextView* caret;
@@ -128,6 +141,14 @@ struct EditHost {
   // The edit put the selection somewhere else (the ranges of a multiple selection were
   // edited): the window's copies of it follow. Null: nothing.
   void (*selectionMoved)(EditHost* host);
+  // Timer 23 of the text window (the deferred full column computation): started with the
+  // period in ms, or stopped. Null: nothing (the computation then waits for the next edit).
+  void (*relayoutTimer)(EditHost* host, UINT periodMs);
+  // 1 while the window is being made or closed: no layout then. Null: 0.
+  int (*noLayout)(EditHost* host);
+  // One waiting message of the thread through the window's dispatcher; 0 when none was
+  // waiting. Null: PeekMessageW and DispatchMessageW.
+  int (*pumpOneMessage)(EditHost* host);
 };
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.
@@ -204,6 +225,9 @@ int IsSelectionActive(EditState* e, int ignoreMacro);
 // range per logical line.
 void SelectionToMarkers(EditState* e, int perLine);
 int AreRangesEmpty(EditState* e);
+// The ranges in document order, and one of them as (row, column) ends; 0 past the last.
+int32_t RangeCount(EditState* e);
+int RangeRows(EditState* e, int32_t index, uint32_t* firstRow, int32_t* firstCol, uint32_t* lastRow, int32_t* lastCol);
 // The caret and an empty selection on the start of range `index` (-1: the caret's range).
 void CaretToRange(EditState* e, int32_t index);
 // '\'' moves every range's start to its end, '%' every end to its start.
@@ -243,6 +267,38 @@ int ComputeCloseBraceIndent(EditState* e);
 int IsBlockKeywordLine(EditState* e, uint32_t row, const char* bytes, int length, int column);
 int IsLabelLine(EditState* e, uint32_t row);
 int IsBlankBeforeCaret(EditState* e);
+
+// --- re-layout after edits: TSV/CSV column widths and the widest line --------------------
+constexpr int RELAYOUT_COLUMNS = 4007;      // entries of a width buffer
+constexpr int RELAYOUT_MAX_COLUMNS = 4006;  // a line contributes at most this many fields
+constexpr int RELAYOUT_TEXT_WIDTHS = 1000;  // columns whose text width auto width tracks
+enum RelayoutMode { RELAYOUT_WITH_PROGRESS = 0, RELAYOUT_COOPERATIVE = 1, RELAYOUT_FOLLOW_UPS_ONLY = 2 };
+// The fields of a line: (start, length) of each, split at the separator. A double quote at
+// a field's start opens a quoted field (quoteAware, or when the line starts with one) in
+// which the separator is text; a quote closes it, a doubled quote reopens it; a quote
+// inside an unquoted field is text. At most maxFields are given; the count of them back.
+int SplitTsvFields(const char* line, int length, char separator, int quoteAware, int32_t* starts, int32_t* lengths,
+                   int maxFields);
+// Widest field per column over the logical lines of rows first..last into widths (count
+// in/out). Cooperative: stops as soon as a key or mouse button waits (0, *resumeLine set);
+// with resume it starts from *resumeLine. 1 when finished.
+int ComputeTsvColumnWidths(EditState* e, int32_t* widths, int32_t* count, uint32_t firstRow, uint32_t lastRow,
+                           int cooperative, uint32_t* resumeLine, int resume);
+// Widens the font set's column positions to the widths; positions never shrink here.
+// 1 when a position moved.
+int MergeTsvColumnWidths(EditState* e, const int32_t* widths, int32_t count);
+// The full computation over the document (RelayoutMode) and its follow-ups.
+void RelayoutAfterEdit(EditState* e, int forceColumns, int mode, int keepCache, int fromTimer, int noRepaint);
+// After an edit: timer 23 for a deferred full computation, or one at once.
+void ScheduleAutoRelayout(EditState* e);
+// The rows an edit touched widen their columns; 0 when a full computation was scheduled
+// instead, 1 when measured, -1 when nothing applied.
+int UpdateTsvWidthsAfterEdit(EditState* e, uint32_t firstRow, uint32_t lastRow, int allowManual);
+// Timer 23 reached its third tick: go on with the deferred computation.
+void RelayoutTimerFired(EditState* e);
+void InvalidateTextWindow(EditState* e);
+// Frees the cache of an interrupted computation (the window's end).
+void RelayoutFree(EditState* e);
 
 // --- undo and redo ------------------------------------------------------------------------
 void UndoExecute(UndoState* u);

@@ -120,7 +120,7 @@ bool PacedDeletion(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c
 void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redraw, int fixPositions) {
   if (!redraw || !PacedDeletion(e, r0, r1, c0, c1)) DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
   if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
-  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+  ScheduleAutoRelayout(e);
 }
 
 void UndoSaveRangeText(EditState* e, int caretAtEnd) {
@@ -217,7 +217,7 @@ void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t lef
   FlushEditRedraw(e, firstRow, 0);
   if (e->caret) MoveCaretToColumn(e->caret, firstRow, left, PLACE_SCROLL);
   NoteEditDone(e);
-  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+  ScheduleAutoRelayout(e);
 }
 
 void CutCommand(EditState* e) {

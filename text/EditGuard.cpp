@@ -174,7 +174,9 @@ void SetDocModified(EditState* e) {
     e->modified = 1;
     if (e->host->modifiedChanged) e->host->modifiedChanged(e->host, 1);
   }
-  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+  // What an interrupted column computation measured no longer holds.
+  e->widthsCached = 0;
+  ScheduleAutoRelayout(e);
 }
 
 void NoteEditDone(EditState* e) {

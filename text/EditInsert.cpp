@@ -63,6 +63,7 @@ void EditFixPositions(EditState* e, uint32_t startRow, int32_t startCol, int32_t
     fx->editRange->startCol = (uint32_t)startCol;
   }
   AdjustPositionsAfterEdit(e->caret, delta, 1);
+  if (delta > 0) UpdateTsvWidthsAfterEdit(e, startRow, startRow + (uint32_t)delta - 1, 0);
 }
 
 int EditPasteCursorFix(EditState* e) {

@@ -200,6 +200,20 @@ int IsSelectionActive(EditState* e, int ignoreMacro) {
   return 1;
 }
 
+int32_t RangeCount(EditState* e) {
+  ColorMarkerList* list = Layer(e);
+  return list && list->count > 0 ? list->count : 0;
+}
+
+int RangeRows(EditState* e, int32_t index, uint32_t* r0, int32_t* c0, uint32_t* r1, int32_t* c1) {
+  ColorMarkerList* list = Layer(e);
+  if (!list || index < 0 || index >= list->count) return 0;
+  const COLORMARKER_INFO& m = list->entries[index];
+  EditRowOf(e->text, m.startLine, m.startOffset, r0, c0);
+  EditRowOf(e->text, m.endLine, m.endOffset, r1, c1);
+  return 1;
+}
+
 void SelectionToMarkers(EditState* e, int perLine) {
   uint32_t r0, r1;
   int32_t c0, c1;

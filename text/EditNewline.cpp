@@ -373,7 +373,7 @@ void InsertNewline(EditState* e) {
   RefreshRangeEndRows(e);
   e->newlineFlag = 0;
   if (e->host->imeFollowCaret) e->host->imeFollowCaret(e->host);
-  if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
+  ScheduleAutoRelayout(e);
 }
 
 void InsertLineAbove(EditState* e) {

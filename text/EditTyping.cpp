@@ -81,6 +81,8 @@ int EditInsertBytesAt(EditState* e, uint32_t row, int32_t col, const char* bytes
   EditRowOf(t, line, offset, &r0, &c0);
   EditFixPositions(e, r0, c0, s->rowCount - rowsBefore);
   e->pendingRepaint |= s->rowCount != rowsBefore ? REPAINT_FROM_ROW : REPAINT_ROW_FROM_COLUMN;
+  // The same rows: the fields of the line may have grown past their columns.
+  if (s->rowCount == rowsBefore) UpdateTsvWidthsAfterEdit(e, r0, *endRow, 0);
   return ok;
 }
 

@@ -8,6 +8,7 @@ add_library(twedit STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EditTyping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditMulti.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditNewline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditRelayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Undo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UndoExec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reflow.cpp)
@@ -20,6 +21,7 @@ tw_add_test(EditTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EditCasesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ReflowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RelayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CaretTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextTestSupport.cpp
   LIBS twedit twtextio twtext TIMEOUT 300 WINDOW)

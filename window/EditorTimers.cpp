@@ -11,6 +11,7 @@
 #include "app/EditorInstance.h"
 #include "app/Messages.h"
 #include "app/SharedMem.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
 #include "files/DragDrop.h"
@@ -226,6 +227,17 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
     case TIMER_REWRAP: {
       const int slot = timer == TIMER_EVENT_UPDATE ? 0 : timer == TIMER_EVENT_CURSOR ? 1 : 2;
       if (!ThirdTick(instance, slot)) return;
+      if (timer == TIMER_REWRAP) {
+        // The column computation waits while another window or a modal state has the user.
+        if (!FrameInFront(instance)) return;
+        if (EditState* e = instance->program->editingPart(instance)) {
+          RelayoutTimerFired(e);
+          instance->program->finishEditRelayout(instance);
+        } else {
+          StopEditorTimer(instance, timer);
+        }
+        return;
+      }
       StopEditorTimer(instance, timer);
       if (timer == TIMER_EVENT_UPDATE) RunEvent(instance, kEventUpdate, nullptr);
       else if (timer == TIMER_EVENT_CURSOR) {

@@ -277,3 +277,32 @@ TEST_F(ClipTest, BoxPastePadsShortRowsAndMakesLinesAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copy of a multiple selection: the ranges' texts one after another, each on lines of its
+// own; append copy adds them to the text that is there; a paste replaces every range's
+// text, undone in one step.
+TEST_F(ClipTest, MultipleSelectionCopyJoinsTheRangesAndPasteFillsEveryRange) {
+  NewText("alpha beta\ngamma delta\nend\n");
+  for (auto range : {std::make_pair(6, 10), std::make_pair(11, 16)}) {
+    Select(range.first, range.second);
+    SelectionToMarkers(e, 0);
+    EditClearSelection(e);
+  }
+  ASSERT_EQ(1, IsSelectionActive(e, 0));
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  EXPECT_EQ(L"beta\r\ngamma\r\n", WText(ReadBack()["UNICODE"]));
+
+  ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"old\r\n"))));
+  ASSERT_EQ(1, AppendSelectionToClipboard(e, h));
+  EXPECT_EQ(L"old\r\nbeta\r\ngamma\r\n", WText(ReadBack()["UNICODE"]));
+
+  ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"X"))));
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("alpha X\nX delta\nend\n", Doc());
+  UndoExecute(u);
+  EXPECT_EQ("alpha beta\ngamma delta\nend\n", Doc());
+}
+
+}  // namespace

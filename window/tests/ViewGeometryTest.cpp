@@ -24,7 +24,9 @@
 #include "draw/Margin.h"
 #include "draw/PainterHelpers.h"
 #include "draw/Ruler.h"
+#include "draw/WidthCache.h"
 #include "platform/MessageBoxHook.h"
+#include "text/Caret.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
@@ -1053,3 +1055,23 @@ TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
 }
 
 }  // namespace
+
+// In TSV/CSV mode a field that typing makes wider than its column widens the column at
+// once, and the fields of the other rows move with it.
+TEST_F(GeometryWindow, TypingIntoATsvFieldWidensItsColumn) {
+  OpenDocument();
+  Config().TabMode = 1;
+  Env().TsvAutoFlags[1] = Env().TsvAutoFlags[2] = Env().TsvAutoFlags[3] = 1;
+  Env().TsvAutoNumber = 50;
+  ApplyDocumentLayoutSettings(instance.get());
+  Relayout();
+  SetCaretRowCol(&instance->caret, 3, 0);
+  const int before = instance->fontSet.columnX[0];
+  for (int i = 0; i < 30; ++i) SendMessageW(instance->hwndClient, WM_CHAR, 'w', 0);
+  const std::string field = std::string(30, 'w') + "line 3";
+  const int text = TextRunWidth(&instance->view, field.data(), static_cast<int>(field.size()), nullptr);
+  EXPECT_GT(instance->fontSet.columnX[0], before);
+  EXPECT_GE(instance->fontSet.columnX[0], text);
+  EXPECT_EQ(RowPrefixWidth(&instance->view, 10, 8, nullptr), instance->fontSet.columnX[0]) << "\"cell\" of another row";
+  Config().TabMode = 0;
+}
