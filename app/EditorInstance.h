@@ -287,6 +287,12 @@ struct EditorInstance {
   // window stands and handed to it as a go-to-line message.
   int32_t startJumpLine;       // 0 none, -1 the end of the document
   int32_t startJumpColumn;     // the byte column, or minus the display column
+
+  // The document's file-type configuration (app/SettingsHostFill.cpp, DocumentConfig.cpp):
+  // the extension the settings part is answered with, and the name of the configuration
+  // the document was last given ("" for the default one).
+  char settingsExtension[260];
+  char documentConfigName[256];
 };
 
 extern EditorInstance* g_pInstance;

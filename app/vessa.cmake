@@ -8,7 +8,6 @@ add_library(twshell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShellState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SenderCheck.cpp
@@ -29,6 +28,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
