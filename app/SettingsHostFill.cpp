@@ -103,12 +103,6 @@ int NextListValue(void* context) {
   return helper ? helper->autoSmooth[6] : 0;
 }
 
-int WindowFontPixelHeight(void* context) {
-  const CFontSet& fonts = Of(context)->fontSet;
-  if (!fonts.viewFont) return 0;
-  return fonts.logicalHeight < 0 ? -fonts.logicalHeight : fonts.logicalHeight;
-}
-
 int SharedCommFrame(void* context, uint32_t* value) {
   const TarnwickShareMem2ex* view = Of(context)->shared.link.view;
   if (!view) return 0;
@@ -209,7 +203,6 @@ void FillSettingsHost(SettingsHost* host, EditorInstance* instance) {
   host->documentExtension = DocumentExtension;
   host->searchOptionByte4 = SearchRuleOn;
   host->autoSmoothLevelByte6 = NextListValue;
-  host->windowFontPixelHeight = WindowFontPixelHeight;
   host->sharedCommFrame = SharedCommFrame;
   host->setSharedTabMode = SetSharedTabMode;
   host->setSharedTabWidth = SetSharedTabWidth;

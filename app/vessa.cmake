@@ -145,6 +145,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/OpenRoutineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
 set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)

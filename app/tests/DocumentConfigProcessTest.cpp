@@ -144,9 +144,15 @@ TEST(DocumentConfigProcess, ACFileUsesItsOwnConfigurationAndARenameChoosesAgain)
   ends = LineEnds(text);
   EXPECT_GT(ends.first, ends.second) << "the renamed document kept the C configuration";
 
-  TerminateProcess(editor.pi.hProcess, 0);
-  editor.Wait(kWaitMs);
+  // The renamed document is modified: saved under its new name, it closes without a question.
+  PostMessageW(frame, WM_COMMAND, 5, 0);
+  for (DWORD start = GetTickCount(); GetFileAttributesA(renamed.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                                     GetTickCount() - start < kWaitMs;)
+    Sleep(50);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
   DeleteFileA(path.c_str());
+  DeleteFileA(renamed.c_str());
 }
 
 }  // namespace
