@@ -12,6 +12,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 
 namespace {
@@ -24,8 +25,9 @@ class KeptValues {
   void Write(const char* key, const char* name, DWORD value) {
     HKEY k = OpenSettingsKey(key, 1);
     Kept kept = {key, name, 0, false};
+    // Through the editors' table, which is not the system's registry.
     DWORD type = 0, size = sizeof kept.value;
-    kept.present = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&kept.value), &size) ==
+    kept.present = RegistryApi.QueryValueEx(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&kept.value), &size) ==
                    ERROR_SUCCESS && type == REG_DWORD;
     kept_.push_back(kept);
     WriteSettingDword(k, name, value);
@@ -35,7 +37,7 @@ class KeptValues {
     for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
       HKEY k = OpenSettingsKey(it->key, 1);
       if (it->present) WriteSettingDword(k, it->name, it->value);
-      else RegDeleteValueA(k, it->name);
+      else RegistryApi.DeleteValue(k, it->name);
       CloseSettingsKey(k);
     }
   }
