@@ -5,6 +5,7 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "app/DocumentConfig.h"
 #include "app/DocumentIds.h"
 #include "app/EditHostFill.h"
 #include "app/StartDocument.h"
@@ -143,11 +144,13 @@ bool RenameDocumentFile(EditorInstance* instance, const char* newName, int renam
       return false;
     }
     takeName(full);
+    ReapplyFileTypeConfig(instance);
     RememberFileTime(instance);
     UpdateWindowTitle(instance);
     return true;
   }
   takeName(full);
+  ReapplyFileTypeConfig(instance);
   edit->readOnly = 0;
   edit->docKind = FileExists(full) ? 0 : 1;
   SetWindowModified(instance, 1);  // saved under the new name by the next save

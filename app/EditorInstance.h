@@ -294,6 +294,12 @@ struct EditorInstance {
   // The macro file statements' open request (macro/MacroHost.h), made with the window's
   // macro host and kept with it: the host is filled again before every run.
   struct MacroOpenRequest* macroOpenRequest;
+
+  // The document's file-type configuration (app/SettingsHostFill.cpp, DocumentConfig.cpp):
+  // the extension the settings part is answered with, and the name of the configuration
+  // the document was last given ("" for the default one).
+  char settingsExtension[260];
+  char documentConfigName[256];
 };
 
 extern EditorInstance* g_pInstance;

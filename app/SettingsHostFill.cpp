@@ -4,16 +4,186 @@
 
 #include "app/AppShell.h"
 #include "app/Charsets.h"
+#include "app/EditorInstance.h"
+#include "app/SearchHostFill.h"
+#include "app/WindowView.h"
+#include "draw/DrawSession.h"
 #include "draw/FontList.h"
+#include "draw/FontSet.h"
+#include "draw/TextRenderer.h"
+#include "highlight/ColorView.h"
+#include "platform/LateBound.h"
+#include "platform/Messages.h"
 #include "platform/ShellServices.h"
+#include "search/RegexCalls.h"
+#include "search/SearchCompile.h"
+#include "text/CaretLayer.h"
+#include "text/Rows.h"
+#include "window/IconWorker.h"
+#include "window/WindowDoc.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
+EditorInstance* Of(void* context) { return static_cast<EditorInstance*>(context); }
+
+// The window's parts that settings changes reach exist only once its text window does;
+// settings read at start-up, before it, are taken up when the window is made.
+bool HasTextWindow(const EditorInstance* instance) { return instance->hwndClient && instance->view.textWindow; }
+
 void ShowSettingsFileError(void* context, const char* path, DWORD error, UINT stringId) {
-  ShowFileError(static_cast<EditorInstance*>(context), path, error, stringId);
+  ShowFileError(Of(context), path, error, stringId);
 }
 
 int WindowScreenDpi(void*) { return g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi(); }
+
+// The settings compare against 0x0400 and 0x0446: major in the high byte, minor in the low.
+int CommonControlsVersion(void*) {
+  static DWORD version = 0;
+  if (!version) version = g_dwComctlVersion ? g_dwComctlVersion : GetDllVersion("comctl32.dll");
+  if (!version) return 0x0600;
+  return static_cast<int>(((version >> 16) & 0xFF) << 8 | (version & 0xFF));
+}
+
+// --- the regular-expression layer: the window's search library, bound on first use
+
+UINT TextCodePage(const EditorInstance* instance) {
+  UINT cp = instance->doc.text.layout.codePage;
+  return cp ? cp : 932;
+}
+
+int OpenSettingsRegex(void* context, RegexSlot* slot, const char* text) {
+  SEARCH_STATE* search = WindowSearch(Of(context));
+  if (!search || !BindSearchLibrary(search)) return 0;
+  uint32_t error = 0;
+  int ok = OpenHilightRegex(&search->library, TextCodePage(Of(context)), reinterpret_cast<JRE2_RECORD*>(slot), text,
+                            &error);
+  // ReportSearchError tells the library's text of the last failure.
+  if (!ok) search->record.error = error;
+  return ok;
+}
+
+void CloseSettingsRegex(void* context, RegexSlot* slot) {
+  // A record opened here came from the window's search state: without one nothing is open.
+  SEARCH_STATE* search = Of(context)->search;
+  if (search) CloseHilightRegex(&search->library, reinterpret_cast<JRE2_RECORD*>(slot));
+}
+
+void ReportSettingsSearchError(void* context) {
+  SEARCH_STATE* search = WindowSearch(Of(context));
+  if (search) ReportSearchError(search);
+}
+
+void PostRegexError(void* context) {
+  EditorInstance* instance = Of(context);
+  if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_REGEX_ERROR, 0, 0);
+}
+
+void InvalidateDocumentColorCache(void* context) {
+  EditorInstance* instance = Of(context);
+  if (instance->doc.text.rows) InvalidateColorCache(&instance->doc.text);
+}
+
+// --- the window's document and states
+
+const char* DocumentExtension(void* context, int* code) {
+  EditorInstance* instance = Of(context);
+  *code = DocumentConfigCodeOf(instance, instance->settingsExtension, sizeof instance->settingsExtension);
+  return *code ? nullptr : instance->settingsExtension;
+}
+
+int SearchRuleOn(void* context) {
+  const TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+  return view ? view->searchEx[SM_SEARCHEX_RULE_ON - SM_SEARCHEX_HIGHLIGHT_SEARCH] : 0;
+}
+
+// The 6-bit outline-list value the next configuration load starts from.
+int NextListValue(void* context) {
+  const TarnwickSharedMem* helper = Of(context)->shared.link.helper;
+  return helper ? helper->autoSmooth[6] : 0;
+}
+
+int SharedCommFrame(void* context, uint32_t* value) {
+  const TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+  if (!view) return 0;
+  *value = static_cast<uint32_t>(view->tabEditCommFrame);
+  return 1;
+}
+
+void SetSharedTabMode(void* context, int on) {
+  TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+  if (view) view->tabMode = on ? 1 : 0;
+}
+
+void SetSharedTabWidth(void* context, int width) {
+  TarnwickSharedMem* helper = Of(context)->shared.link.helper;
+  if (helper) helper->general[HM_GENERAL_TAB_WIDTH - HM_GENERAL_OVERWRITE] = static_cast<uint8_t>(width);
+}
+
+// --- what the window redoes
+
+void RulerAndMarginsChanged(void* context) {
+  EditorInstance* instance = Of(context);
+  if (!HasTextWindow(instance)) return;
+  UpdateLineNumberMargin(instance);
+  UpdateRulerHeight(instance);
+}
+
+void RulerHeightChanged(void* context) {
+  EditorInstance* instance = Of(context);
+  if (HasTextWindow(instance)) UpdateRulerHeight(instance);
+}
+
+void SetOwnCaret(void*, int on) { SetOwnCaretMode(on); }
+
+void RelayoutForAutoWrap(void* context) {
+  EditorInstance* instance = Of(context);
+  if (HasTextWindow(instance)) UpdateLineNumberWidth(instance, 1, 0);
+}
+
+void RecomputeLeftMargin(void* context) {
+  EditorInstance* instance = Of(context);
+  if (HasTextWindow(instance)) UpdateLineNumberMargin(instance);
+}
+
+void UpdateWindowIcon(void* context) {
+  EditorInstance* instance = Of(context);
+  if (instance->hwndFrame && HasTextWindow(instance)) SetWindowDocumentIcon(instance, RequestDocumentIcon(instance));
+}
+
+void SetWindowColorTable(void* context, const ColorEntry* table) {
+  EditorInstance* instance = Of(context);
+  instance->view.colors.current = instance->view.colors.configured = table;
+  if (instance->colorView) instance->colorView->colors = instance->view.colors;
+}
+
+void ApplyWindowViewConfig(void* context) {
+  EditorInstance* instance = Of(context);
+  if (!HasTextWindow(instance)) return;
+  ApplyDocumentViewConfig(instance);
+  ApplyDocumentLayoutSettings(instance);
+  UpdateRulerHeight(instance);
+  AdjustWindowForNumberWidth(instance);
+  InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void RecreateWindowViewResources(void* context) {
+  EditorInstance* instance = Of(context);
+  if (HasTextWindow(instance)) RecreateViewResources(&instance->view);
+}
+
+// The ruler height follows the configurations just made.
+void AfterDefaultConfigs(void* context) { RulerHeightChanged(context); }
+
+// The document's icon, its encoding's face and the drawing flags after a configuration load.
+void RefreshDocument(SettingsPart* part) {
+  EditorInstance* instance = part->instance;
+  if (!instance || !HasTextWindow(instance)) return;
+  UpdateWindowIcon(instance);
+  if (ChangeFontForEncoding(&instance->fontSet, DocumentEncodingKindOf(instance), 0))
+    RecreateViewResources(&instance->view);
+  SelectTextRenderer(&instance->view);
+}
 
 }  // namespace
 
@@ -23,6 +193,29 @@ void FillSettingsHost(SettingsHost* host, EditorInstance* instance) {
   host->isUnicodeEncodingKind = IsUnicodeEncodingKind;
   host->encodingKindToCharset = EncodingKindToCharset;
   host->charsetToFontSlot = CharsetTableIndex;
+  host->commonControlsVersion = CommonControlsVersion;
   host->screenDpi = WindowScreenDpi;
+  host->openRegex = OpenSettingsRegex;
+  host->closeRegex = CloseSettingsRegex;
+  host->reportSearchError = ReportSettingsSearchError;
+  host->postRegexError = PostRegexError;
+  host->invalidateColorCache = InvalidateDocumentColorCache;
+  host->documentExtension = DocumentExtension;
+  host->searchOptionByte4 = SearchRuleOn;
+  host->autoSmoothLevelByte6 = NextListValue;
+  host->sharedCommFrame = SharedCommFrame;
+  host->setSharedTabMode = SetSharedTabMode;
+  host->setSharedTabWidth = SetSharedTabWidth;
+  host->rulerAndMarginsChanged = RulerAndMarginsChanged;
+  host->rulerHeightChanged = RulerHeightChanged;
+  host->setOwnCaretMode = SetOwnCaret;
+  host->relayoutForAutoWrap = RelayoutForAutoWrap;
+  host->recomputeLeftMargin = RecomputeLeftMargin;
+  host->updateWindowIcon = UpdateWindowIcon;
+  host->setWindowColorTable = SetWindowColorTable;
+  host->applyViewConfig = ApplyWindowViewConfig;
+  host->recreateViewResources = RecreateWindowViewResources;
+  host->afterDefaultConfigs = AfterDefaultConfigs;
   host->showFileError = ShowSettingsFileError;
+  host->refreshDocument = RefreshDocument;
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "app/DocumentConfig.h"
 #include "app/EditorInstance.h"
 #include "app/WindowView.h"
 #include "files/FileMan.h"
@@ -103,6 +104,8 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->partOfFile = document->request.partial;
   load->partStart = document->request.partStart < 0 ? 0 : document->request.partStart;
   load->partLength = document->request.partLength;
+  // The rows are laid out with the tab width and wrap of the document's own type.
+  ChooseDocumentConfig(instance);
   if (!LoadFileIntoText(load, 0, 1)) return 0;
   s->loadBegun = 1;
   document->partOfFile = load->partOfFile;
@@ -151,6 +154,8 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   instance->document.partLength = s->load.partLength;
   instance->document.partTruncated = s->load.partTruncated;
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
+  // Only the load tells a binary document: it takes the binary-mode configuration now.
+  ReapplyFileTypeConfig(instance);
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

@@ -363,12 +363,17 @@ int WindowViewConfigChanged(EditorInstance* instance) {
     if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
     return 0;
   }
+  ApplyDocumentViewConfig(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return 1;
+}
+
+void ApplyDocumentViewConfig(EditorInstance* instance) {
+  FontKeyOf(instance->config.live.fields.config, &instance->viewFontKey);
   SelectTextRenderer(&instance->view);
   RecreateViewFonts(&instance->fontSet, DocumentEncodingKind(instance));
   RecreateViewResources(&instance->view);
   DocumentFollowsFonts(instance);
-  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  return 1;
 }
 
 int WindowTextWidth(EditorInstance* instance, const char* bytes, int length) {

@@ -26,6 +26,9 @@ int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encoding
 // Another window saved a configuration (WMX_CONFIG_CHANGED): the document's configuration
 // is read again and the view fonts are made again when their values changed. 1 when they were.
 int WindowViewConfigChanged(EditorInstance* instance);
+// The view takes the configuration now in the live record: its renderer, fonts and drawing
+// resources are made again and the document takes the font facts.
+void ApplyDocumentViewConfig(EditorInstance* instance);
 // The view font in a new size (tenths of a point): the configuration takes it and the
 // fonts are made again.
 void ApplyViewFontSize(EditorInstance* instance, int tenths);

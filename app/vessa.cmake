@@ -8,7 +8,6 @@ add_library(twshell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShellState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SenderCheck.cpp
@@ -29,6 +28,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
@@ -145,6 +146,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/OpenRoutineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
 set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)

@@ -8,6 +8,7 @@
 #include "app/ProgramHost.h"
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
+#include "search/SearchState.h"
 #include "platform/CheckedAlloc.h"
 #include "text/Caret.h"
 #include "text/TextStore.h"
@@ -64,6 +65,11 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
     instance->colorView = static_cast<ColorView*>(TW_ALLOC(LPTR, sizeof(ColorView)));
     if (!instance->colorView) return 0;
     InitColorView(instance->colorView, &doc->text, &instance->config.live);
+    // Expressions of the configuration are compiled through the settings part's host
+    // and matched with the window's search library.
+    instance->colorView->settingsHost = &instance->config.host;
+    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    instance->colorView->regex = search ? &search->library : nullptr;
     instance->colorView->colors = view->colors;
   }
   StoreFontInConfig(&instance->fontSet, DocumentEncodingKindOf(instance));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppShell.h"
+#include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/FontList.h"
 #include "files/EncodingKinds.h"
@@ -86,6 +87,33 @@ TEST(EditorInstance, TheSettingsFaceFollowsTheEncodingThroughTheWindowsHost) {
     char face[32];
     snprintf(face, sizeof face, "Face %d", CharsetTableIndex(k.charset));
     EXPECT_STREQ(face, c.FontFace) << k.encoding;
+  }
+}
+
+// The settings choose a document's configuration by what the window's host tells of the
+// document: its extension, or the code of a special kind.
+TEST(EditorInstance, TheSettingsLearnTheDocumentsTypeThroughTheWindowsHost) {
+  auto instance = DirtyInstance();
+  ConstructEditorInstance(instance.get());
+  struct Case {
+    uint8_t docKind;
+    const char* path;
+    int code;
+    const char* extension;
+  } cases[] = {
+      {1, "", 0, ""},                            // untitled: the default configuration
+      {0, "C:\\work\\main.c", 0, ".c"},
+      {0, "C:\\work.d\\README", 0, "."},         // no extension of its own
+      {0, "C:\\work\\Page.HTML", 0, ".HTML"},
+      {2, "C:\\work\\main.c", -1, ""},           // grep results
+      {3, "", -2, ""},                           // an execution's output
+  };
+  for (const Case& k : cases) {
+    instance->edit.docKind = k.docKind;
+    strcpy(instance->edit.docPath, k.path);
+    const char* extension = nullptr;
+    EXPECT_EQ(DocumentConfigCode(&instance->config, &extension), k.code) << k.path;
+    EXPECT_STREQ(extension, k.extension) << k.path;
   }
 }
 
