@@ -14,6 +14,7 @@
 #include "window/LineCommands.h"
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSearch.h"
+#include "window/FilterCommands.h"
 #include "window/MenuParts.h"
 #include "window/SmallCommands.h"
 #include "window/Folding.h"
@@ -109,6 +110,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunWindowCoreCommand(instance, command)) break;
       if (RunToolbarCommand(instance, command)) break;
       if (RunBarCommand(instance, command)) break;
+      if (RunConversionCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -8,12 +8,14 @@
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
+#include "draw/FontSet.h"
 #include "macro/KeyRecorder.h"
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/FilterCommands.h"
 #include "window/LineCommands.h"
 #include "window/KeyDispatch.h"
 #include "window/WindowInput.h"
@@ -23,6 +25,9 @@ namespace {
 // Key state of a key the dispatcher sends to the keyboard handler: no real key (low word
 // 0), one repeat.
 constexpr LPARAM kSynthesizedKey = 1 << 18;
+
+// The tab mode of the configuration whose stops the user sets on the ruler.
+constexpr uint8_t kManualTabStops = 2;
 
 void Beep(EditorInstance* instance) { ErrorBeep(instance); }
 
@@ -149,25 +154,49 @@ void SwitchOverwrite(EditorInstance* instance) {
   UpdateCaret(&instance->caret, 1);
 }
 
+// Blanks from the caret's display column to the next stop: the fixed width's, or with
+// manual stops the first stop past the caret (none past it: none).
+int BlanksToNextStop(EditorInstance* instance) {
+  const ConfigFields& config = instance->config.live.fields.config;
+  const int column = instance->caret.nDispCol;
+  if (config.TabMode == kManualTabStops) {
+    const int cw = instance->fontSet.charWidth > 0 ? instance->fontSet.charWidth : 1;
+    for (int i = 0; i < FONT_COLUMN_STOPS; ++i) {
+      const int stop = instance->fontSet.columnX[i] / cw;
+      if (stop > column) return stop - column;
+    }
+    return 0;
+  }
+  const int width = config.TabWidth > 0 ? config.TabWidth : 8;
+  return width - column % width;
+}
+
 void InsertTab(EditorInstance* instance) {
   EditState* e = Edit(instance);
-  if (HasSelection(instance)) {
-    uint32_t r0, r1;
-    int32_t c0, c1;
-    // A tab over several rows indents them: that is the "Indent" filter's, which this
-    // window does not have; the rows stay as they are.
-    if (EditSelectionRange(e, &r0, &c0, &r1, &c1) && r0 != r1) {
-      Beep(instance);
-      return;
-    }
-    DeleteSelectionIfEditable(e);
+  const bool overwrite = GetSharedModeValue(instance) != 0;
+  const bool ranges = IsSelectionActive(e, 0) != 0;
+  if (ranges && overwrite) {
+    InsertAtAllRanges(e, "\t");
+    return;
+  }
+  if (!MacroRunsHere(instance) && HasSelection(instance) && e->box) {
+    BoxTyping(e, '\t', 0);
+    return;
+  }
+  uint32_t r0 = 0, r1 = 0;
+  int32_t c0, c1;
+  const bool rows = HasSelection(instance) && EditSelectionRange(e, &r0, &c0, &r1, &c1) && r0 != r1;
+  // A tab over several rows, or over one range of a multiple selection, indents the lines.
+  if (rows || (ranges && RangeCount(e) == 1)) {
+    Unrecord(instance);
+    RunFilterCommand(instance, 0, "Indent");
+    return;
   }
   const ConfigFields& config = instance->config.live.fields.config;
   // Spaces stand in for the tab character unless the columns are the TSV or CSV cells
   // that the tab character separates.
   const bool spaces = config.more.TabInsertsSpaces && config.TabMode != 1;
   TextView* v = &instance->caret;
-  const bool overwrite = GetSharedModeValue(instance) != 0;
   bool onTab = false;
   const TextPageStore* store = instance->doc.text.store;
   if (overwrite && store && v->nRow < store->lastRow) {
@@ -179,29 +208,32 @@ void InsertTab(EditorInstance* instance) {
     return;
   }
   if (!spaces) {
+    if (HasSelection(instance)) DeleteSelectionIfEditable(e);
     TypeCharacter(e, '\t', overwrite);
     return;
   }
+  if (HasSelection(instance)) DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return;
   UndoState* u = &instance->undo;
   UndoBeginGroup(u);
   // The tab the caret stands on in overwrite mode gives way to the spaces.
   if (onTab) DeleteCharAtCaret(e, 0);
-  const int width = config.TabWidth > 0 ? config.TabWidth : 8;
-  int count = width - v->nDispCol % width;
+  int count = BlanksToNextStop(instance);
   char blanks[260];
   if (count > static_cast<int>(sizeof blanks) - 1) count = sizeof blanks - 1;
-  memset(blanks, ' ', static_cast<size_t>(count));
-  blanks[count] = 0;
-  SettingsRecord* settings = &instance->config.live;
-  const uint8_t cursorFix = settings->fields.env.PasteCursorFix;
-  settings->fields.env.PasteCursorFix = 0;
-  SearchAreaRange area;
-  EditSearchArea(e, &area);
-  InsertTextBlock(e, blanks, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
-  UndoSaveCaret(u, &area);
-  RefreshRangeEndRows(e);
-  settings->fields.env.PasteCursorFix = cursorFix;
+  if (count > 0) {
+    memset(blanks, ' ', static_cast<size_t>(count));
+    blanks[count] = 0;
+    SettingsRecord* settings = &instance->config.live;
+    const uint8_t cursorFix = settings->fields.env.PasteCursorFix;
+    settings->fields.env.PasteCursorFix = 0;
+    SearchAreaRange area;
+    EditSearchArea(e, &area);
+    InsertTextBlock(e, blanks, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0);
+    UndoSaveCaret(u, &area);
+    RefreshRangeEndRows(e);
+    settings->fields.env.PasteCursorFix = cursorFix;
+  }
   UndoEndGroup(u);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
 #include "text/CaretPlace.h"
+#include "window/WindowPick.h"
 #include "window/Dispatch.h"
 #include "window/PopupMenus.h"
 #include "window/WindowLayout.h"
@@ -106,6 +107,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_FULL_SCREEN:
       FullScreen(instance);
+      return 1;
+    case CMD_SCROLL_LINK:
+      ScrollLinkCommand(instance, 0);
       return 1;
     default:
       return 0;

@@ -102,31 +102,6 @@ bool FolderPinned(EditorInstance* instance, int n) {
   return helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES && (helper->folders[n].text[FOLDER_FLAG_OFFSET] & 1);
 }
 
-// The editor windows the Window menu lists (at most 30), in the window table's order.
-int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total) {
-  const TarnwickShareMem2ex* view = instance->shared.link.view;
-  *total = 0;
-  if (!view) return 0;
-  int n = 0;
-  const int count = ShareWindowCount(view);
-  for (int i = 0; i < count; ++i) {
-    const WINDOW_RECORD* rec = &view->windows[i];
-    HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame));
-    if (!rec->frame || rec->hidden || !IsWindow(frame)) continue;
-    if (n < max) out[n++] = rec;
-    (*total)++;
-  }
-  return n;
-}
-
-void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes) {
-  ShareCopyText(out, bytes, rec->windowTitle, sizeof rec->windowTitle);
-  if (!out[0]) {
-    WCHAR text[300];
-    GetWindowTextW(reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame)), text, 300);
-    WideToInternalN(out, text, bytes);
-  }
-}
 
 // The text of a list item; the list's lock is held by the caller for files, desktops and
 // projects.
@@ -333,6 +308,34 @@ void ClearTop(HMENU menu, int count) {
 }
 
 }  // namespace
+
+// The window's title from the table, else from the frame itself.
+void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes) {
+  ShareCopyText(out, bytes, rec->windowTitle, sizeof rec->windowTitle);
+  if (!out[0]) {
+    WCHAR text[300];
+    GetWindowTextW(reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame)), text, 300);
+    WideToInternalN(out, text, bytes);
+  }
+}
+
+// The editor windows the Window menu lists (at most 30), in the window table's order.
+int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total) {
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  *total = 0;
+  if (!view) return 0;
+  int n = 0;
+  const int count = ShareWindowCount(view);
+  for (int i = 0; i < count; ++i) {
+    const WINDOW_RECORD* rec = &view->windows[i];
+    HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(rec->frame));
+    if (!rec->frame || rec->hidden || !IsWindow(frame)) continue;
+    if (n < max) out[n++] = rec;
+    (*total)++;
+  }
+  return n;
+}
+
 
 void LayOutFileHistory(const uint8_t* pinned, int recordCount, int shownCount, FileHistoryLayout* out) {
   for (int k = 0; k < FILE_HISTORY_SLOTS; ++k) out->slotRecord[k] = -1;

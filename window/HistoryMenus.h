@@ -7,6 +7,13 @@
 #include <stdint.h>
 
 struct EditorInstance;
+struct WINDOW_RECORD;
+
+// The editor windows the Window menu lists (at most max), in the window table's order;
+// *total counts them all.
+int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total);
+// The window's title from the table, else from the frame itself.
+void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes);
 
 // Where the recent files go with shownCount slots (FileHist): slotRecord[k] is the record
 // that menu slot k shows (-1 none), moreRecord the records of the "More" popup in order.

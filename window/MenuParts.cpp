@@ -19,11 +19,14 @@
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 #include "text/Undo.h"
+#include "search/SearchState.h"
+#include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
+#include "window/WindowPick.h"
 
 namespace {
 
@@ -111,6 +114,7 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
+  SetMenuItemChecked(popup, CMD_SCROLL_LINK, IsScrollLinked(instance) != 0);
   SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, instance->splitPane.on && instance->splitPane.mode == 1);
   SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, instance->splitPane.on && instance->splitPane.mode == 2);
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
@@ -144,6 +148,10 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_MULTI_COLUMN, config.more.Dangumi > 1);
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_FULL_SCREEN, top && IsZoomedOverWorkArea(top));
+  SetMenuItemChecked(popup, CMD_BROWSE_MODE, instance->client.browseMode != 0);
+  SetMenuItemChecked(popup, CMD_HIGHLIGHT_FOUND, instance->search && instance->search->highlightOn);
+  SetMenuItemChecked(popup, CMD_FOLDING_MARGIN, config.more.FoldingTwigBar != 0);
+  SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
   // Undo, redo and the last-edit jump follow the window's undo history.
   if (instance->undo.edit) UndoUpdateMenu(&instance->undo, popup);
 }
@@ -227,6 +235,7 @@ int LoadMainMenu(EditorInstance* instance, int keep) {
   menus->ready = 1;
   FindMenuHandles(instance);
   UpdateWebMenu(instance);
+  SetMenuItemChecked(instance->hMenu, CMD_SCROLL_LINK, IsScrollLinked(instance) != 0);
   SetMenuItemEnabled(instance->hMenu, CMD_LAST_UPDATED, instance->edit.modified != 0);
   RebuildHistoryMenus(instance, 0, 0);
   AddKeyNamesToMenu(instance, instance->hMenu);
@@ -247,6 +256,8 @@ void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
   if (InRange(first, CMD_RULER_10_UNITS, CMD_SHOW_TAB_STOP))
     SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP,
                        instance->config.live.fields.config.TabMode != 1 && !instance->config.live.fields.env.ExEnv2[5]);
+  if ((menus->filterMenu && popup == menus->filterMenu) || first == CMD_CONVERT) FillFilterMenu(instance, popup);
+  SetMenuItemChecked(popup, CMD_SHOW_FORM_LINE, instance->view.formLineShown != 0);
   if (popup == menus->bookmarkPopup && menus->bookmarkPopup) FillBookmarkMenu(instance, popup);
   if (menus->pendingDown) {
     menus->pendingDown = 0;

@@ -345,7 +345,9 @@ void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT clientPoint
   bool shift = (buttons & MK_SHIFT) != 0, ctrl = (buttons & MK_CONTROL) != 0;
   bool alt = IsKeyDownAsync(instance, VK_MENU);
   int s = shift, c = ctrl, a = alt;
-  RemapClickModifiers(nullptr, &s, &c, &a);
+  uint8_t map[6];
+  ClickModifierMap(instance->config.live.fields.env.ExEnv2, map);
+  RemapClickModifiers(map, &s, &c, &a);
   shift = s != 0, ctrl = c != 0, alt = a != 0;
   const bool box = ctrl || alt;
   Caret(instance)->fMouseDown = 1;
@@ -413,6 +415,15 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
     StopEditorTimer(instance, TIMER_DRAG_SCROLL);
   }
   ExtendTo(instance, p);
+}
+
+void ClickModifierMap(const uint8_t* exEnv2, uint8_t* map) {
+  // The stored bytes go Shift, Ctrl, Alt, Ctrl+Shift, Ctrl+Alt, Alt+Shift; 0 is the default.
+  static const struct {
+    int stored, index;
+    uint8_t byDefault;
+  } kBytes[6] = {{62, 0, 2}, {63, 3, 4}, {64, 5, 4}, {65, 1, 5}, {66, 4, 3}, {67, 2, 6}};
+  for (const auto& b : kBytes) map[b.index] = exEnv2[b.stored] ? exEnv2[b.stored] : b.byDefault;
 }
 
 void RemapClickModifiers(const uint8_t* map, int* shift, int* ctrl, int* alt) {

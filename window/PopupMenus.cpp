@@ -14,6 +14,7 @@
 #include "config/KeyTable.h"
 #include "config/Links.h"
 #include "config/SettingsStore.h"
+#include "files/FileDialog.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -336,6 +337,21 @@ int OpenInEditor(EditorInstance* instance, const char* link, int quiet) {
       if (IsDBCSLeadByte((BYTE)*p) && p[1]) ++p;
       else if (*p == '/') *p = '\\';
     }
+  if (!IsUrl(name) && GetFileAttributesText(name) == INVALID_FILE_ATTRIBUTES) {
+    // A bare name may stand in one of the file search folders; the open request carries it
+    // there and back, and is put back as it was.
+    FileDialogContext* fd = &instance->fileDialog;
+    char kept[FD_PATH_BYTES];
+    memcpy(kept, fd->path, sizeof kept);
+    const uint32_t keptMode = fd->mode;
+    snprintf(fd->path, sizeof fd->path, "%s", name);
+    fd->mode = FDMODE_OPEN;
+    const int found = FindInSearchPath(fd, nullptr);
+    if (found == 6) snprintf(name, sizeof name, "%s", fd->path);
+    memcpy(fd->path, kept, sizeof kept);
+    fd->mode = keptMode;
+    if (found == 2) return 0;
+  }
   if (!IsUrl(name) && GetFileAttributesText(name) == INVALID_FILE_ATTRIBUTES) {
     char text[1400];
     snprintf(text, sizeof text, "%s%s", name, LoadResTextShort(IDS_IS_NOT_FOUND));

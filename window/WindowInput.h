@@ -20,6 +20,9 @@ void MouseMove(EditorInstance* instance, POINT point, int fromTimer);
 // The text position under a client point of the text window (vertical writing and text
 // columns mapped), as a click would place the caret; the column is never negative.
 void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t* row, int32_t* col);
+// The six drag-select settings (bytes 62-67 of ExEnv2) in the order RemapClickModifiers
+// reads them.
+void ClickModifierMap(const uint8_t* exEnv2, uint8_t* map);
 // The effective keys of a click from the physical ones through the six values of the
 // mouse-click settings (Shift, Shift+Ctrl, Shift+Alt, Ctrl, Ctrl+Alt, Alt); a null map
 // leaves the keys as they are.

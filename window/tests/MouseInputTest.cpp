@@ -4,6 +4,8 @@
 // timers it runs.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -71,6 +73,38 @@ TEST(ClickModifiers, SettingsMapThePhysicalKeys) {
   shift = 0, ctrl = 1, alt = 0;
   RemapClickModifiers(nullptr, &shift, &ctrl, &alt);
   EXPECT_EQ(1, ctrl) << "without settings the keys stay";
+}
+
+// The drag-select settings are six bytes of ExEnv2 (Shift, Ctrl, Alt, Ctrl+Shift, Ctrl+Alt,
+// Alt+Shift), each an action code; 0 stands for the combination's default.
+TEST(ClickModifiers, TheDragSelectSettingsAreReadFromTheirBytes) {
+  struct Case {
+    uint8_t bytes[6];        // ExEnv2 62..67
+    int shift, ctrl, alt;    // pressed
+    int wantShift, wantCtrl, wantAlt;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 0}, 1, 0, 0, 1, 0, 0},   // Shift: selection end
+      {{0, 0, 0, 0, 0, 0}, 0, 1, 0, 0, 1, 0},   // Ctrl: box
+      {{0, 0, 0, 0, 0, 0}, 0, 0, 1, 0, 1, 0},   // Alt: box as well
+      {{0, 0, 0, 0, 0, 0}, 1, 1, 0, 0, 1, 1},   // Ctrl+Shift: multi selected box
+      {{0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 0, 1},   // Ctrl+Alt: multi select
+      {{0, 0, 0, 0, 0, 0}, 1, 0, 1, 1, 1, 0},   // Alt+Shift: box selection end
+      {{1, 0, 0, 0, 0, 0}, 1, 0, 0, 0, 0, 0},   // Shift set to "None"
+      {{0, 2, 0, 0, 0, 0}, 0, 1, 0, 1, 0, 0},   // Ctrl set to "Selection end"
+      {{0, 0, 6, 0, 0, 0}, 0, 0, 1, 1, 1, 0},   // Alt set to "Box selection end"
+      {{0, 0, 0, 0, 0, 1}, 1, 0, 1, 0, 0, 0},   // Alt+Shift set to "None"
+  };
+  for (const Case& c : cases) {
+    uint8_t env[78] = {};
+    memcpy(env + 62, c.bytes, 6);
+    uint8_t map[6];
+    ClickModifierMap(env, map);
+    int shift = c.shift, ctrl = c.ctrl, alt = c.alt;
+    RemapClickModifiers(map, &shift, &ctrl, &alt);
+    EXPECT_EQ(c.wantShift, shift) << c.shift << c.ctrl << c.alt << " byte " << (int)c.bytes[0];
+    EXPECT_EQ(c.wantCtrl, ctrl) << c.shift << c.ctrl << c.alt;
+    EXPECT_EQ(c.wantAlt, alt) << c.shift << c.ctrl << c.alt;
+  }
 }
 
 // The text window's own cursors are in the program: the left margin's line selection
