@@ -346,6 +346,9 @@ int OpenInEditor(EditorInstance* instance, const char* link, int quiet) {
     const uint32_t keptMode = fd->mode;
     snprintf(fd->path, sizeof fd->path, "%s", name);
     fd->mode = FDMODE_OPEN;
+    // The folders are the window's settings, also before the first file dialog of the
+    // window has filled the rest of its host.
+    if (fd->host && !fd->host->settings) fd->host->settings = &instance->config;
     const int found = FindInSearchPath(fd, nullptr);
     if (found == 6) snprintf(name, sizeof name, "%s", fd->path);
     memcpy(fd->path, kept, sizeof kept);

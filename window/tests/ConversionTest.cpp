@@ -35,8 +35,7 @@ class KeptSettings {
   }
   void Dword(const char* key, const char* name, DWORD value) { Write(key, name, REG_DWORD, &value, sizeof value); }
   void Text(const char* key, const char* name, const std::string& text) {
-    const std::wstring wide(text.begin(), text.end());
-    Write(key, name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(WCHAR)));
+    Write(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
   }
   void Restore() {
     for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {

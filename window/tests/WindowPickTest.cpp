@@ -1,5 +1,5 @@
 // Two real editors: with exactly two open, scroll link pairs them without asking, the
-// partner's view follows a page scroll of the linked one, and a second scroll link ends
+// partner's view follows a scroll of the linked one, and a second scroll link ends
 // the pairing.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,21 @@ struct RunningEditor {
     DWORD_PTR answer;
     SendMessageTimeoutW(frame, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &answer);
   }
+  void ScrollDown(int rows) {
+    DWORD_PTR answer;
+    for (int i = 0; i < rows; ++i) SendMessageTimeoutW(text, WM_VSCROLL, SB_LINEDOWN, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+  // Where the view stands: its vertical scroll bar's position, asked of the bar control.
+  int BarPosition() {
+    for (HWND bar = FindWindowExW(text, nullptr, L"ScrollBar", nullptr); bar;
+         bar = FindWindowExW(text, bar, L"ScrollBar", nullptr))
+      if (GetWindowLongW(bar, GWL_STYLE) & SBS_VERT) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(bar, SBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        return static_cast<int>(answer);
+      }
+    return -1;
+  }
   int CaretY() {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
@@ -50,7 +65,7 @@ struct RunningEditor {
   }
 };
 
-TEST(ScrollLink, PairsTheTwoEditorsAndAPageScrollCarriesThePartnerAlong) {
+TEST(ScrollLink, PairsTheTwoEditorsAndAScrollCarriesThePartnerAlong) {
   BindEditorsRegistryTable();
   ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
   {
@@ -70,16 +85,14 @@ TEST(ScrollLink, PairsTheTwoEditorsAndAPageScrollCarriesThePartnerAlong) {
     SetWindowPos(b.frame, HWND_TOP, 600, 0, 600, 400, SWP_SHOWWINDOW);
     ASSERT_TRUE(a.Loaded());
     ASSERT_TRUE(b.Loaded());
-    const int resting = b.CaretY();
-
+    const int resting = b.BarPosition();
     a.Command(CMD_SCROLL_LINK);
-    a.Command(CMD_NEXT_PAGE);
-    const int carried = b.CaretY();
-    EXPECT_LT(carried, resting) << "the partner's view scrolled down: its caret moved up the screen";
-
+    a.ScrollDown(3);
+    const int carried = b.BarPosition();
+    EXPECT_GT(carried, resting) << "the partner's view follows";
     a.Command(CMD_SCROLL_LINK);
-    a.Command(CMD_NEXT_PAGE);
-    EXPECT_EQ(carried, b.CaretY()) << "unlinked: the partner stays";
+    a.ScrollDown(3);
+    EXPECT_EQ(carried, b.BarPosition()) << "unlinked: the partner stays";
   }
   DeleteFileW(first.c_str());
   DeleteFileW(second.c_str());
