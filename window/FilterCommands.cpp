@@ -362,8 +362,12 @@ int RunConversionCommand(EditorInstance* instance, uint16_t command) {
   if (command == CMD_SHIFT_TAB) {
     Unrecord(instance);
     const int ran = RunNamedFilter(instance, "UnIndent", true);
-    // No pane to move the focus to here.
-    if (!ran) ErrorBeep(instance);
+    // Nothing to unindent: the focus goes back to the previous pane, if one is shown.
+    if (!ran) {
+      HWND before = GetFocus();
+      SwitchPaneFocus(instance, 1);
+      if (GetFocus() == before) ErrorBeep(instance);
+    }
     return 1;
   }
   if (command >= CMD_FILTER_FIRST && command < CMD_FILTER_FIRST + 1000) {

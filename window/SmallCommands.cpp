@@ -196,6 +196,8 @@ void ToggleMultiColumn(EditorInstance* instance) {
   if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_MULTI_COLUMN);
 }
 
+}  // namespace
+
 // The focus steps through the text window and the shown panes (outline, explorer,
 // output); the text window is always one of them.
 void SwitchPaneFocus(EditorInstance* instance, int backwards) {
@@ -223,6 +225,8 @@ void SwitchPaneFocus(EditorInstance* instance, int backwards) {
   }
   if (slots[0]) SetFocus(slots[0]);
 }
+
+namespace {
 
 // Case turned for the ASCII letters of bytes; double-byte characters are stepped over whole.
 void InvertLetterCase(char* bytes, int length) {

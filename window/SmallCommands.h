@@ -29,6 +29,8 @@ HMENU BuildEncodingMenu(const TarnwickSharedMem* names);
 // edit's rows and before the end mark; the caret at its end. 0 when nothing is selected.
 int SelectWholeLines(EditorInstance* instance);
 void SelectWord(EditorInstance* instance);
+// The focus to the next (backwards: previous) of the text window and the shown panes.
+void SwitchPaneFocus(EditorInstance* instance, int backwards);
 void CopyWord(EditorInstance* instance, int count);
 // 1 when the command is one of them.
 int RunSmallCommand(EditorInstance* instance, uint16_t command);
