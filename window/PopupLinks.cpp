@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
@@ -15,6 +17,8 @@
 #include "highlight/ColorEngine.h"
 #include "platform/TextUtil.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
+#include "text/TextStore.h"
 #include "window/DispatchSelection.h"
 #include "window/MenuBar.h"
 #include "window/WindowDoc.h"
@@ -37,6 +41,63 @@ struct LinkRun {
   int32_t firstCol, lastCol;
   uint32_t attribute;
 };
+
+}  // namespace
+
+int ReferenceNumberOf(const char* link, char* ref, int size, int* form) {
+  ref[0] = 0;
+  if (form) *form = 0;
+  const size_t n = strlen(link);
+  if (n < 3 || link[n - 1] != ']') return 0;
+  size_t open = n - 1;
+  while (open > 0 && link[open - 1] >= '0' && link[open - 1] <= '9') --open;
+  if (open == n - 1 || open == 0) return 0;
+  // A form's reference is "[form" and its number.
+  const bool isForm = open >= 5 && _strnicmp(link + open - 5, "[form", 5) == 0;
+  if (isForm) open -= 5;
+  else if (link[open - 1] == '[') --open;
+  else return 0;
+  if (n - open >= static_cast<size_t>(size)) return 0;
+  memcpy(ref, link + open, n - open);
+  ref[n - open] = 0;
+  if (form) *form = isForm ? 1 : 0;
+  return 1;
+}
+
+int ReferenceLineTarget(const char* ref, const char* line, int length, char* out, int size) {
+  const int r = static_cast<int>(strlen(ref));
+  if (length <= r || memcmp(line, ref, static_cast<size_t>(r)) != 0 || line[r] != ':') return 0;
+  int from = r + 1;
+  while (from < length && (line[from] == ' ' || line[from] == '\t')) ++from;
+  int to = length;
+  while (to > from && (line[to - 1] == '\r' || line[to - 1] == '\n' || line[to - 1] == ' ')) --to;
+  if (to <= from || to - from >= size) return 0;
+  memcpy(out, line + from, static_cast<size_t>(to - from));
+  out[to - from] = 0;
+  return 1;
+}
+
+namespace {
+
+// The reference lines of a web page shown as text: a logical line that begins with the
+// reference and a colon holds the address, over all the rows of that line.
+bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int size) {
+  CText* t = &instance->doc.text;
+  const TextPageStore* s = t->store;
+  if (!s) return false;
+  const size_t refLength = strlen(ref);
+  for (uint32_t row = 0; row < s->lastRow; ++row) {
+    if (!IsLineStartRow(t, row) || RowLength(&s->rows[row]) <= refLength) continue;
+    if (memcmp(RowBytes(s, row), ref, refLength) != 0) continue;
+    std::string line;
+    for (uint32_t r = row; r < s->lastRow; ++r) {
+      line.append(RowBytes(s, r), RowLength(&s->rows[r]));
+      if (s->rows[r].flags & ROW_LINE_END) break;
+    }
+    if (ReferenceLineTarget(ref, line.data(), static_cast<int>(line.size()), out, size)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -87,6 +148,17 @@ int FindLinkAtCursor(EditorInstance* instance, int gesture, uint32_t row, int32_
   }
   // A relative link of a web page stands for an address on the page's server.
   if (instance->edit.docKind == 4 && _strnicmp(textOut, "file:", 5) != 0) {
+    // "text[12]" stands for the address of reference line 12; a form's "[form3]" for
+    // "<" its line ">", which is handed on as it stands.
+    char ref[32], target[kLinkBytes];
+    int form = 0;
+    if (ReferenceNumberOf(textOut, ref, sizeof ref, &form) && LookUpReference(instance, ref, target, sizeof target)) {
+      if (form) {
+        snprintf(textOut, (size_t)size, "<%s>", target);
+        return 1;
+      }
+      snprintf(textOut, (size_t)size, "%s", target);
+    }
     char absolute[kLinkBytes];
     ResolveDocumentLink(instance->edit.docPath, 0, textOut, absolute, sizeof absolute);
     snprintf(textOut, (size_t)size, "%s", absolute);

@@ -32,6 +32,13 @@ void WriteShowKeyRightMenu(int value);
 // movable global block into *block). Returns 0 when nothing was done. quiet: no messages.
 int OpenLinkText(EditorInstance* instance, int mode, const char* link, int quiet, HGLOBAL* block);
 
+// The reference a link ends in ("[12]", or a form's "[form3]" with *form set), into ref;
+// 0 when it ends in none.
+int ReferenceNumberOf(const char* link, char* ref, int size, int* form);
+// The address a reference line ("[12]: http://...", length bytes with its line end) gives
+// for ref; 0 when the line is not that reference's.
+int ReferenceLineTarget(const char* ref, const char* line, int length, char* out, int size);
+
 // The link the colouring marks at row/column (byte column of the row) in textOut: a mail
 // address as "mailto:" and the address (the bare address for mode 6, copying), a relative
 // link of a web page made absolute against the page's address. When the link-click mode

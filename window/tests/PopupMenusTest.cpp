@@ -140,4 +140,42 @@ TEST(Links, TheLinkTextAsAGlobalBlock) {
   EXPECT_EQ(0, OpenLinkText(t.get(), 7, std::string(1040, 'a').c_str(), 1, &block)) << "longer than 1039 bytes";
 }
 
+// A link of a web page shown as text that ends in a reference number stands for the
+// address of the reference line "[n]: ..." of the page.
+TEST(Links, AReferenceNumberGivesTheAddressOfItsLine) {
+  struct Number {
+    const char* link;
+    const char* ref;   // "" when the link ends in no reference
+    int form;
+  } numbers[] = {
+      {"Home[12]", "[12]", 0}, {"[3]", "[3]", 0},         {"Send[form2]", "[form2]", 1}, {"Send[FORM2]", "[FORM2]", 1},
+      {"Home[]", "", 0},       {"Home[1a]", "", 0},        {"Home12]", "", 0},            {"Home", "", 0},
+      {"Send[form]", "", 0},   {"Sendform2]", "", 0},
+  };
+  for (const Number& n : numbers) {
+    char ref[32];
+    int form = -1;
+    EXPECT_EQ(n.ref[0] ? 1 : 0, ReferenceNumberOf(n.link, ref, sizeof ref, &form)) << n.link;
+    EXPECT_STREQ(n.ref, ref) << n.link;
+    EXPECT_EQ(n.form, form) << n.link;
+  }
+  struct Line {
+    const char* line;
+    const char* want;   // "" when the line is not the reference's
+  } lines[] = {
+      {"[12]: http://example.org/a\r\n", "http://example.org/a"},
+      {"[12]:http://example.org/b", "http://example.org/b"},
+      {"[12]:   \r\n", ""},                          // no address after it
+      {"[1]: http://example.org/c\r\n", ""},         // another reference
+      {"[123]: http://example.org/d\r\n", ""},       // a longer number
+      {"see [12]: http://example.org/e\r\n", ""},    // not at the line's start
+  };
+  for (const Line& l : lines) {
+    char out[100] = "";
+    EXPECT_EQ(l.want[0] ? 1 : 0, ReferenceLineTarget("[12]", l.line, static_cast<int>(strlen(l.line)), out, sizeof out))
+        << l.line;
+    if (l.want[0]) EXPECT_STREQ(l.want, out);
+  }
+}
+
 }  // namespace
