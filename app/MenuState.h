@@ -56,6 +56,8 @@ struct MenuPart {
   DWORD keyHookTick;           // when the hook was put in
   int32_t commandsMenuX;       // where the menu of all commands opens
   int32_t openBookmarkFolder;  // bookmark-list index of the folder submenu last filled, -1
+  char* bookmarkFolderNames;   // ... the names of the files it lists, each with its terminator
+  uint32_t bookmarkFolderNamesBytes;
   uint8_t ready;               // the bar is loaded and its slots are valid
   uint8_t menuOpen;            // a popup of the window is being tracked
   uint8_t keyboardMenu;        // ... and it was opened from the keyboard

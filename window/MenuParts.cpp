@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "app/EditorInstance.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "app/WindowPlacement.h"
@@ -18,14 +20,17 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "platform/SharedMem.h"
 #include "text/Undo.h"
 #include "search/SearchState.h"
+#include "window/BookmarkFolders.h"
 #include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
+#include "window/WindowDoc.h"
 #include "window/WindowPick.h"
 
 namespace {
@@ -97,6 +102,49 @@ void SetTabStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP, !tsv && !instance->config.live.fields.env.ExEnv2[5]);
 }
 
+// The ruler's unit and the tab-stop lines (a TSV document has no stops of its own).
+void SetTabStopStates(EditorInstance* instance, HMENU popup) {
+  const ConfigFields& config = instance->config.live.fields.config;
+  const bool tsv = config.TabMode == 1;
+  SetMenuItemEnabled(popup, CMD_RULER_10_UNITS, !tsv);
+  SetMenuItemEnabled(popup, CMD_RULER_8_UNITS, !tsv);
+  if (!tsv) {
+    const UINT marked = config.more.TabRuler == 1 ? CMD_RULER_8_UNITS : CMD_RULER_10_UNITS;
+    SetMenuItemRadio(popup, CMD_RULER_10_UNITS, marked == CMD_RULER_10_UNITS);
+    SetMenuItemRadio(popup, CMD_RULER_8_UNITS, marked == CMD_RULER_8_UNITS);
+    SetMenuItemChecked(popup, CMD_SHOW_TAB_STOP, instance->geometry.tabStopLines != 0);
+  }
+  SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP, !tsv && !instance->config.live.fields.env.ExEnv2[5]);
+}
+
+// A web page (an address, or a file whose extension names a page), or a new untitled
+// document that holds nothing yet, can be switched between its source and the page.
+bool CanShowAsWebPage(EditorInstance* instance) {
+  const EditPart& edit = instance->edit;
+  if (edit.docKind == 4) return true;
+  if (edit.docKind == 1 && !edit.docPath[0]) return IsDocumentEmpty(instance);
+  const char* dot = strrchr(edit.docPath, '.');
+  return dot && !strpbrk(dot, "\\/") && IsWebPageExtension(dot);
+}
+
+void SetWebStates(EditorInstance* instance, HMENU popup) {
+  // Pages are browsed by the network add-in, which keeps the history; the window keeps
+  // none of its own, so back and next stay grey.
+  SetMenuItemEnabled(popup, CMD_WEB_BACK, FALSE);
+  SetMenuItemEnabled(popup, CMD_WEB_NEXT, FALSE);
+  const bool page = CanShowAsWebPage(instance);
+  for (UINT id : {CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE}) SetMenuItemEnabled(popup, id, page);
+  if (GetMenuState(popup, CMD_WEB_SOURCE, MF_BYCOMMAND) != (UINT)-1) {
+    MENUITEMINFOW info = {sizeof info};
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<LPWSTR>(L"&Source");
+    SetMenuItemInfoW(popup, CMD_WEB_SOURCE, FALSE, &info);
+  }
+  const bool shown = instance->client.webBrowseLayout != 0;
+  SetMenuItemRadio(popup, CMD_WEB_BROWSE_MODE, shown);
+  SetMenuItemRadio(popup, CMD_WEB_SOURCE, !shown);
+}
+
 void SetColumnStates(EditorInstance* instance, HMENU popup) {
   const ConfigFields& config = instance->config.live.fields.config;
   if (config.TabMode == 1) return;
@@ -119,6 +167,16 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, instance->splitPane.on && instance->splitPane.mode == 2);
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
   SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
+  SetMenuItemEnabled(popup, CMD_WEB_SWITCH_SOURCE, CanShowAsWebPage(instance));
+  SetMenuItemChecked(popup, CMD_WEB_SWITCH_SOURCE, instance->client.webBrowseLayout != 0);
+}
+
+// A back tag jump has somewhere to go: the window at the top of the shared jump stack.
+bool HasTagJumpReturn(EditorInstance* instance) {
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view) return false;
+  const HWND window = reinterpret_cast<HWND>((uintptr_t)view->tagJumpStack[0].window);
+  return window && IsWindow(window);
 }
 
 // The states every popup takes.
@@ -152,6 +210,10 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_HIGHLIGHT_FOUND, instance->search && instance->search->highlightOn);
   SetMenuItemChecked(popup, CMD_FOLDING_MARGIN, config.more.FoldingTwigBar != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
+  SetMenuItemChecked(popup, CMD_OUTLINE_PANE, config.Outline != 0);
+  SetMenuItemEnabled(popup, CMD_SWITCH_PANE_FOCUS, config.Outline != 0);
+  SetMenuItemEnabled(popup, CMD_RETURN_TO_SEARCH_START, instance->search && instance->search->startRow >= 0);
+  SetMenuItemEnabled(popup, CMD_BACK_TAG_JUMP, HasTagJumpReturn(instance));
   // Undo, redo and the last-edit jump follow the window's undo history.
   if (instance->undo.edit) UndoUpdateMenu(&instance->undo, popup);
 }
@@ -167,6 +229,7 @@ int g_iconCount = 0;
 // child count and a u8 kind.
 struct BookmarkRecord {
   char name[300];
+  char path[1040];  // a folder list's folder and wildcards
   int children;
   int kind;
 };
@@ -183,7 +246,31 @@ bool ReadBookmark(HistoryRef list, int n, BookmarkRecord* out) {
   const int extra = 6 + 2 * units + 2;
   out->children = extra + 2 <= len ? rec[extra] | (rec[extra + 1] << 8) : 0;
   out->kind = extra + 3 <= len ? rec[extra + 2] : 0;
+  // After the kind: the expanded byte, 4 reserved bytes, a u32 of flags, then the path.
+  out->path[0] = 0;
+  const int pathAt = extra + 12;
+  if (pathAt + 2 <= len) {
+    const int pathUnits = rec[pathAt] | (rec[pathAt + 1] << 8);
+    if (pathAt + 2 + 2 * pathUnits <= len && pathUnits < 1040) {
+      WCHAR wide[1040];
+      memcpy(wide, rec + pathAt + 2, 2 * static_cast<size_t>(pathUnits));
+      wide[pathUnits] = 0;
+      WideToInternalN(out->path, wide, sizeof out->path);
+    }
+  }
   return true;
+}
+
+// The one grey "(none)" item a folder list's submenu holds until it opens; its data is
+// the folder list's index in the bookmark list.
+void PutNoneItem(HMENU sub, int k) {
+  MENUITEMINFOW info = {sizeof info};
+  info.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | MIIM_STATE;
+  info.fState = MFS_GRAYED;
+  info.wID = CMD_BOOKMARK_FOLDER_FIRST;
+  info.dwItemData = (ULONG_PTR)k;
+  info.dwTypeData = const_cast<LPWSTR>(L"(none)");
+  InsertMenuItemW(sub, 0, TRUE, &info);
 }
 
 }  // namespace
@@ -248,17 +335,19 @@ void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
   const UINT first = GetMenuItemID(popup, 0);
   if (popup == BarPopup(instance, MENUSLOT_VIEW_MENU)) SetViewStates(instance, popup);
   if (popup == BarPopup(instance, MENUSLOT_WINDOW_MENU) && !menus->memoryShort) RebuildWindowMenu(instance);
+  // The probe can turn the network option off: the Web submenu then leaves the File menu.
+  if (popup == BarPopup(instance, MENUSLOT_FILE_MENU) && !CheckNetExAvailable(instance)) UpdateWebMenu(instance);
+  if (popup && popup == menus->webSubmenu) SetWebStates(instance, popup);
   if (InRange(first, CMD_RELOAD_AUTO, CMD_RETURN_LF) || first == CMD_BOM || first == CMD_ENC_UTF32 || first == CMD_ENC_UTF32BE)
     SetEncodingStates(instance, popup);
   if (popup && (popup == menus->moreFiles || popup == menus->moreInline)) FillMoreFilesPopup(instance, popup);
   if (InRange(first, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_WINDOW_WIDTH + 2)) SetColumnStates(instance, popup);
   if (InRange(first, CMD_TAB_WIDTH_2, CMD_TAB_FREE)) SetTabStates(instance, popup);
-  if (InRange(first, CMD_RULER_10_UNITS, CMD_SHOW_TAB_STOP))
-    SetMenuItemEnabled(popup, CMD_SHOW_TAB_STOP,
-                       instance->config.live.fields.config.TabMode != 1 && !instance->config.live.fields.env.ExEnv2[5]);
+  if (InRange(first, CMD_RULER_10_UNITS, CMD_SHOW_TAB_STOP)) SetTabStopStates(instance, popup);
   if ((menus->filterMenu && popup == menus->filterMenu) || first == CMD_CONVERT) FillFilterMenu(instance, popup);
   SetMenuItemChecked(popup, CMD_SHOW_FORM_LINE, instance->view.formLineShown != 0);
   if (popup == menus->bookmarkPopup && menus->bookmarkPopup) FillBookmarkMenu(instance, popup);
+  if (first == CMD_BOOKMARK_FOLDER_FIRST) FillBookmarkFolderMenu(instance, popup);
   if (menus->pendingDown) {
     menus->pendingDown = 0;
     SendKeyEvent(VK_DOWN, 0);
@@ -382,13 +471,7 @@ int FillBookmarkMenu(EditorInstance* instance, HMENU menu) {
     } else if (rec.kind == 3) {
       HMENU sub = CreatePopupMenu();
       if (!sub) break;
-      MENUITEMINFOW info = {sizeof info};
-      info.fMask = MIIM_STRING | MIIM_ID | MIIM_DATA | MIIM_STATE;
-      info.fState = MFS_GRAYED;
-      info.wID = CMD_BOOKMARK_FOLDER_FIRST;
-      info.dwItemData = (ULONG_PTR)k;
-      info.dwTypeData = const_cast<LPWSTR>(L"(none)");
-      InsertMenuItemW(sub, 0, TRUE, &info);
+      PutNoneItem(sub, k);
       AppendMenuText(current, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), rec.name);
     } else {
       AppendMenuText(current, MF_STRING, CMD_BOOKMARK_FIRST + k, rec.name);
@@ -401,6 +484,89 @@ int FillBookmarkMenu(EditorInstance* instance, HMENU menu) {
     slot++;
     return 1;
   }
+  return 0;
+}
+
+void FreeBookmarkFolderNames(MenuPart* menus) {
+  menus->bookmarkFolderNames = static_cast<char*>(TW_FREE(menus->bookmarkFolderNames));
+  menus->bookmarkFolderNamesBytes = 0;
+}
+
+void FillBookmarkFolderMenu(EditorInstance* instance, HMENU menu) {
+  MenuPart* menus = &instance->menus;
+  FreeBookmarkFolderNames(menus);
+  MENUITEMINFOW first = {sizeof first};
+  first.fMask = MIIM_DATA;
+  if (!GetMenuItemInfoW(menu, 0, TRUE, &first)) return;
+  const int k = static_cast<int>(first.dwItemData);
+  while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+  BookmarkRecord rec = {};
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  bool found = false;
+  if (view) {
+    HistoryRef list = ShareBookmarkList(view);
+    ShareLock(list);
+    found = ReadBookmark(list, k, &rec);
+    ShareUnlock(list);
+  }
+  std::string names;
+  const int added = found && rec.kind == 3 ? ExpandFolderList(rec.path[0] ? rec.path : rec.name, menu,
+                                                              CMD_BOOKMARK_FOLDER_FIRST, (ULONG_PTR)k, &names)
+                                           : 0;
+  if (added) {
+    menus->bookmarkFolderNames = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(names.size())));
+    if (menus->bookmarkFolderNames) {
+      memcpy(menus->bookmarkFolderNames, names.data(), names.size());
+      menus->bookmarkFolderNamesBytes = static_cast<uint32_t>(names.size());
+    }
+    menus->openBookmarkFolder = k;
+    return;
+  }
+  PutNoneItem(menu, k);
+  menus->openBookmarkFolder = -1;
+}
+
+namespace {
+
+// The add-in's class names its class id in the registry.
+bool NetExClassRegistered() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls\\CLSID", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The add-in's class is registered, or its library (beside the program only) registers it
+// once when asked.
+bool ProbeNetExAddin() {
+  if (NetExClassRegistered()) return true;
+  WCHAR path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  WCHAR* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : nullptr;
+  if (!slash || (slash - path) + 12 >= MAX_PATH) return false;
+  wcscpy(slash + 1, L"twnetex.dll");
+  HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!library) return false;
+  using Register = HRESULT(STDAPICALLTYPE*)();
+  if (auto registerServer = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer"))))
+    registerServer();
+  FreeLibrary(library);
+  return NetExClassRegistered();
+}
+
+}  // namespace
+
+int CheckNetExAvailable(EditorInstance* instance) {
+  EnvFields& env = instance->config.live.fields.env;
+  if (!env.UseTwnetex) return 1;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view) return 1;
+  if (!view->netAddinProbed) {
+    view->netAddinProbed = 1;
+    view->netAddinAvailable = ProbeNetExAddin() ? 1 : 0;
+  }
+  if (view->netAddinAvailable) return 1;
+  env.UseTwnetex = 0;
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 struct EditorInstance;
+struct MenuPart;
 
 // Sets the menu bar on the frame: the user's menu built from the shared menu-bar record
 // (lazily, popups filled when they open) or, when it is not customised or fails, menu
@@ -30,6 +31,15 @@ void InsertRegisteredMacroItems(EditorInstance* instance, HMENU menu);
 // The shared bookmark list from slot MENUSLOT_BOOKMARK_LIST on (folders as popups, at
 // most 256 levels). 1 when a separator was put before the list.
 int FillBookmarkMenu(EditorInstance* instance, HMENU menu);
+// Fills a folder list's submenu of the bookmark menu as it opens (its first item's data is
+// the list index) with the files the folder list matches, ids from 3840; with none, the grey
+// "(none)" item stays. The names listed are kept until the next fill or the window's end.
+void FillBookmarkFolderMenu(EditorInstance* instance, HMENU menu);
+void FreeBookmarkFolderNames(MenuPart* menus);
+// The network add-in is probed once for all editors (the shared block keeps the answer);
+// when it is missing the window's network option is switched off. 1 when it is there or
+// the option is off.
+int CheckNetExAvailable(EditorInstance* instance);
 void ShowBookmarkPopup(EditorInstance* instance);
 // Copy, cut and the commands that need a selection.
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu);

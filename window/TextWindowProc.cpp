@@ -19,6 +19,7 @@
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
+#include "window/MenuParts.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/FunctionKeyBar.h"
@@ -122,6 +123,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   instance->program->freeStartDocument(instance);
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
+  FreeBookmarkFolderNames(&instance->menus);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);

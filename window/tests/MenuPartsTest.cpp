@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/HistoryList.h"
+#include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
 #include "config/MenuDef.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"
 #include "window/WindowLayout.h"
+#include "window/WindowServices.h"
 #include "window/tests/MenuTestSupport.h"
 
 namespace {
@@ -194,18 +196,23 @@ TEST(RegisteredMacros, TheFirstTenAndTheNamedGroups) {
   DestroyMenu(menu);
 }
 
-// A bookmark record: the name, then the child count and the kind.
-void AddBookmark(HistoryRef list, const wchar_t* name, int children, int kind) {
-  uint8_t rec[600];
+// A bookmark record: the name, then the child count and the kind; with a path the whole
+// item record (expanded byte, reserved bytes, flags, the path, no stored text).
+void AddBookmark(HistoryRef list, const wchar_t* name, int children, int kind, const wchar_t* path = nullptr) {
+  uint8_t rec[1200] = {};
   const int n = (int)wcslen(name);
-  const int len = 6 + 2 * n + 2 + 3;
+  const int m = path ? (int)wcslen(path) : 0;
+  const int len = path ? 2 * (n + m + 16) : 6 + 2 * n + 2 + 3;
   rec[0] = (uint8_t)len, rec[1] = (uint8_t)(len >> 8);
-  rec[2] = rec[3] = 0;
   rec[4] = (uint8_t)n, rec[5] = (uint8_t)(n >> 8);
   memcpy(rec + 6, name, 2 * n + 2);
-  rec[6 + 2 * n + 2] = (uint8_t)children;
-  rec[6 + 2 * n + 3] = (uint8_t)(children >> 8);
-  rec[6 + 2 * n + 4] = (uint8_t)kind;
+  rec[8 + 2 * n] = (uint8_t)children;
+  rec[9 + 2 * n] = (uint8_t)(children >> 8);
+  rec[10 + 2 * n] = (uint8_t)kind;
+  if (path) {
+    rec[20 + 2 * n] = (uint8_t)m, rec[21 + 2 * n] = (uint8_t)(m >> 8);
+    memcpy(rec + 22 + 2 * n, path, 2 * m + 2);
+  }
   HistoryAppend(list, rec);
 }
 
@@ -228,6 +235,165 @@ TEST(Bookmarks, FoldersBecomePopupsHoldingTheirChildren) {
   EXPECT_EQ(CMD_BOOKMARK_FIRST + 1, (int)GetMenuItemID(folder, 0));
   EXPECT_EQ(CMD_BOOKMARK_FIRST + 3, (int)GetMenuItemID(menu, 3));
   DestroyMenu(menu);
+}
+
+// A folder list's submenu holds "(none)" until it opens; then the files its wildcards
+// match, in pattern order, numbered from 3840, and the names are kept for opening them.
+TEST(Bookmarks, AFolderListsSubmenuListsItsFilesWhenItOpens) {
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"twbookmarks\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW((folder + L"sub.c").c_str(), nullptr);  // a folder is never listed
+  for (const wchar_t* file : {L"b.c", L"a.h", L"c.txt", L"d.cpp"}) {
+    HANDLE h = CreateFileW((folder + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(h);
+  }
+  MenuTestInstance t;
+  HistoryRef list = ShareBookmarkList(t.view());
+  HistoryInit(list);
+  AddBookmark(list, L"first", 0, 0);
+  AddBookmark(list, L"Sources", 0, 3, (folder + L"*.c;*.h").c_str());
+  AddBookmark(list, L"Nothing", 0, 3, (folder + L"*.none").c_str());
+  HMENU menu = MenuOf({CMD_BOOKMARK_POPUP});
+  t.instance->menus.slots[MENUSLOT_BOOKMARK_LIST] = 1;
+  FillBookmarkMenu(t.get(), menu);
+  HMENU sources = GetSubMenu(menu, 3), nothing = GetSubMenu(menu, 4);
+  ASSERT_NE(sources, nullptr);
+  ASSERT_NE(nothing, nullptr);
+  EXPECT_EQ("(none)", MenuText(sources, 0));
+  EXPECT_TRUE(Grey(sources, CMD_BOOKMARK_FOLDER_FIRST));
+
+  InitMenuPopupStates(t.get(), sources, 0);
+  ASSERT_EQ(2, GetMenuItemCount(sources)) << "d.cpp is not a .c file";
+  EXPECT_EQ("b.c", MenuText(sources, 0));
+  EXPECT_EQ("a.h", MenuText(sources, 1));
+  EXPECT_EQ(CMD_BOOKMARK_FOLDER_FIRST + 1, (int)GetMenuItemID(sources, 1));
+  EXPECT_EQ(1, t.instance->menus.openBookmarkFolder);
+  ASSERT_NE(nullptr, t.instance->menus.bookmarkFolderNames);
+  EXPECT_EQ(std::string("b.c\0a.h\0", 8),
+            std::string(t.instance->menus.bookmarkFolderNames, t.instance->menus.bookmarkFolderNamesBytes));
+  InitMenuPopupStates(t.get(), sources, 0);
+  EXPECT_EQ(2, GetMenuItemCount(sources)) << "opened again it lists the same files once";
+
+  InitMenuPopupStates(t.get(), nothing, 0);
+  ASSERT_EQ(1, GetMenuItemCount(nothing));
+  EXPECT_EQ("(none)", MenuText(nothing, 0));
+  EXPECT_EQ(-1, t.instance->menus.openBookmarkFolder);
+  EXPECT_EQ(nullptr, t.instance->menus.bookmarkFolderNames);
+  InitMenuPopupStates(t.get(), nothing, 0);
+  EXPECT_EQ("(none)", MenuText(nothing, 0)) << "the item keeps its list index";
+  DestroyMenu(menu);
+  for (const wchar_t* file : {L"b.c", L"a.h", L"c.txt", L"d.cpp"}) DeleteFileW((folder + file).c_str());
+  RemoveDirectoryW((folder + L"sub.c").c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+// The Web submenu and the View menu's switch follow what the document is and how it is shown.
+TEST(PopupStates, WebItemsFollowTheDocument) {
+  struct Case {
+    int docKind;
+    const char* path;
+    int shownAsPage;
+    bool page;
+  };
+  const Case cases[] = {
+      {4, "http://example.org/", 0, true}, {4, "http://example.org/", 1, true}, {0, "C:\\a\\index.HTML", 0, true},
+      {0, "C:\\a.htm\\notes.txt", 0, false}, {1, "", 0, true}, {0, "C:\\a\\b.txt", 0, false},
+  };
+  for (const Case& c : cases) {
+    MenuTestInstance t;
+    t.instance->edit.docKind = (uint8_t)c.docKind;
+    snprintf(t.instance->edit.docPath, sizeof t.instance->edit.docPath, "%s", c.path);
+    t.instance->client.webBrowseLayout = (uint8_t)c.shownAsPage;
+    HMENU web = MenuOf({CMD_WEB_BACK, CMD_WEB_NEXT, CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE});
+    t.instance->menus.webSubmenu = web;
+    InitMenuPopupStates(t.get(), web, 0);
+    const std::string what = std::to_string(c.docKind) + " " + c.path + " " + std::to_string(c.shownAsPage);
+    EXPECT_TRUE(Grey(web, CMD_WEB_BACK)) << what;
+    EXPECT_TRUE(Grey(web, CMD_WEB_NEXT)) << what;
+    for (int id : {CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE}) EXPECT_EQ(!c.page, Grey(web, id)) << what;
+    EXPECT_EQ(c.shownAsPage != 0, Checked(web, CMD_WEB_BROWSE_MODE)) << what;
+    EXPECT_EQ(c.shownAsPage == 0, Checked(web, CMD_WEB_SOURCE)) << what;
+    EXPECT_EQ("&Source", TextOfCommand(web, CMD_WEB_SOURCE));
+    t.instance->menus.webSubmenu = nullptr;
+    DestroyMenu(web);
+  }
+}
+
+TEST(PopupStates, TabStopsSearchStartTagJumpAndOutline) {
+  struct Case {
+    int tabMode, ruler, lines;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{1, 1, 1}}) {
+    MenuTestInstance t;
+    t.instance->config.live.fields.config.TabMode = (uint8_t)c.tabMode;
+    t.instance->config.live.fields.config.more.TabRuler = (uint8_t)c.ruler;
+    t.instance->geometry.tabStopLines = (uint8_t)c.lines;
+    HMENU menu = MenuOf({CMD_RULER_10_UNITS, CMD_RULER_8_UNITS, CMD_SHOW_TAB_STOP});
+    InitMenuPopupStates(t.get(), menu, 0);
+    const bool tsv = c.tabMode == 1;
+    for (int id : {CMD_RULER_10_UNITS, CMD_RULER_8_UNITS, CMD_SHOW_TAB_STOP}) EXPECT_EQ(tsv, Grey(menu, id)) << c.tabMode;
+    if (!tsv) {
+      EXPECT_EQ(c.ruler == 0, Checked(menu, CMD_RULER_10_UNITS));
+      EXPECT_EQ(c.ruler == 1, Checked(menu, CMD_RULER_8_UNITS));
+      EXPECT_EQ(c.lines != 0, Checked(menu, CMD_SHOW_TAB_STOP));
+    }
+    DestroyMenu(menu);
+  }
+  MenuTestInstance t;
+  HMENU menu = MenuOf({CMD_RETURN_TO_SEARCH_START, CMD_BACK_TAG_JUMP, CMD_OUTLINE_PANE, CMD_SWITCH_PANE_FOCUS});
+  InitMenuPopupStates(t.get(), menu, 0);
+  EXPECT_TRUE(Grey(menu, CMD_BACK_TAG_JUMP)) << "an empty jump stack";
+  EXPECT_TRUE(Grey(menu, CMD_SWITCH_PANE_FOCUS));
+  EXPECT_FALSE(Checked(menu, CMD_OUTLINE_PANE));
+  t.view()->tagJumpStack[0].window = (uint64_t)(uintptr_t)t.frame;
+  t.instance->config.live.fields.config.Outline = 1;
+  InitMenuPopupStates(t.get(), menu, 0);
+  EXPECT_FALSE(Grey(menu, CMD_BACK_TAG_JUMP));
+  EXPECT_FALSE(Grey(menu, CMD_SWITCH_PANE_FOCUS));
+  EXPECT_TRUE(Checked(menu, CMD_OUTLINE_PANE));
+  t.view()->tagJumpStack[0].window = 0x7ffff0;  // a window that is gone
+  InitMenuPopupStates(t.get(), menu, 0);
+  EXPECT_TRUE(Grey(menu, CMD_BACK_TAG_JUMP));
+  t.view()->tagJumpStack[0].window = 0;
+  DestroyMenu(menu);
+}
+
+// The network add-in is probed once for every editor; found missing, the option goes off
+// and an opening File menu gives the Web submenu up.
+TEST(PopupStates, AMissingNetworkAddInTakesTheWebSubmenuOut) {
+  MenuTestInstance t;
+  EditorInstance* instance = t.get();
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  for (const char* item : {"&Open", "&Save", "E&xit"}) AppendMenuA(file, MF_STRING, 100, item);
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  instance->hMenu = bar;
+  MenuPart* menus = &instance->menus;
+  for (int& slot : menus->slots) slot = -1;
+  menus->slots[MENUSLOT_FILE_MENU] = 0;
+  menus->slots[MENUSLOT_WEB_SUBMENU] = 2;
+  menus->webSubmenu = CreatePopupMenu();
+  AppendMenuA(menus->webSubmenu, MF_STRING, CMD_WEB_BACK, "&Back");
+  t.env().UseTwnetex = 1;
+  t.env().TwnetexDetail[0] = 2;
+  t.view()->netAddinProbed = 1;  // an earlier editor found it there
+  t.view()->netAddinAvailable = 1;
+  UpdateWebMenu(instance);
+  ASSERT_EQ(menus->webSubmenu, GetSubMenu(file, 3));
+  InitMenuPopupStates(instance, file, 0);
+  EXPECT_EQ(menus->webSubmenu, GetSubMenu(file, 3)) << "available: it stays";
+  EXPECT_EQ(1, t.env().UseTwnetex);
+
+  t.view()->netAddinAvailable = 0;
+  InitMenuPopupStates(instance, file, 0);
+  EXPECT_EQ(0, t.env().UseTwnetex);
+  EXPECT_EQ(-1, menus->slots[MENUSLOT_WEB_SUBMENU]);
+  for (int i = 0; i < GetMenuItemCount(file); ++i) EXPECT_EQ(nullptr, GetSubMenu(file, i)) << i;
+  EXPECT_EQ(1, CheckNetExAvailable(instance)) << "with the option off nothing is asked";
+  instance->hMenu = nullptr;
+  DestroyMenu(bar);
 }
 
 TEST(SystemMenu, FullScreenAndTheWindowSwitchesGoBeforeTheLastSeparator) {
