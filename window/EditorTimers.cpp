@@ -121,6 +121,20 @@ void HoverCheck(EditorInstance* instance) {
   if (!PtInRect(&area, p)) instance->mouse.hoverPoint = POINT{INT_MAX, INT_MAX};
 }
 
+// A tabbed window in a common frame shares the frame's input-method context with its
+// neighbours; the focus going to nothing and back makes the input method take this
+// window's state again. Systems from Vista on keep the open state across that themselves.
+void RefreshImeFocus(EditorInstance* instance) {
+  static bool running = false;
+  if (!instance->fCommonFrame || running) return;
+  running = true;
+  if (HWND had = GetFocus()) {
+    SetFocus(nullptr);
+    SetFocus(had);
+  }
+  running = false;
+}
+
 }  // namespace
 
 void StartEditorTimer(EditorInstance* instance, UINT_PTR id, UINT ms) {
@@ -300,8 +314,11 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
     case TIMER_STATUS_MESSAGE:
       ShowStatusMessage(instance, nullptr);
       return;
-    case TIMER_OUTLINE:
     case TIMER_IME_FOCUS:
+      StopEditorTimer(instance, timer);
+      RefreshImeFocus(instance);
+      return;
+    case TIMER_OUTLINE:
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
       StopEditorTimer(instance, timer);
