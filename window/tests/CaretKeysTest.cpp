@@ -9,6 +9,7 @@
 
 #include "app/MouseState.h"
 #include "config/SettingsAccessors.h"
+#include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
 
 namespace {
@@ -20,23 +21,6 @@ std::string LineText(int n) {
   char text[64];
   snprintf(text, sizeof text, "line%04d alpha beta", n);
   return text;
-}
-
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-}
-
-void Press(std::initializer_list<WORD> held, WORD vk) {
-  for (WORD h : held) Key(h, false);
-  Key(vk, false);
-  Key(vk, true);
-  for (auto h = held.end(); h != held.begin();) Key(*--h, true);
 }
 
 struct Cell {

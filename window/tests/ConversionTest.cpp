@@ -15,6 +15,7 @@
 #include "search/ConversionFilter.h"
 #include "window/FilterCommands.h"
 #include "window/tests/MenuTestSupport.h"
+#include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
 
 namespace {
@@ -193,23 +194,6 @@ TEST(FilterMenu, ListsEveryLibrarysFiltersByTheirCommands) {
 }
 
 // --- a real editor ----------------------------------------------------------------------------
-
-void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  const bool extended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-}
-
-void Press(std::initializer_list<WORD> held, WORD vk) {
-  for (WORD h : held) Key(h, false);
-  Key(vk, false);
-  Key(vk, true);
-  for (auto h = held.end(); h != held.begin();) Key(*--h, true);
-}
 
 class ConversionEditor : public OnScreenEditor {
  protected:
