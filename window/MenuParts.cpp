@@ -140,7 +140,7 @@ void SetWebStates(EditorInstance* instance, HMENU popup) {
     info.dwTypeData = const_cast<LPWSTR>(L"&Source");
     SetMenuItemInfoW(popup, CMD_WEB_SOURCE, FALSE, &info);
   }
-  const bool shown = instance->client.webBrowseLayout != 0;
+  const bool shown = IsWebPageDocument(instance);
   SetMenuItemRadio(popup, CMD_WEB_BROWSE_MODE, shown);
   SetMenuItemRadio(popup, CMD_WEB_SOURCE, !shown);
 }
@@ -168,7 +168,7 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
   SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
   SetMenuItemEnabled(popup, CMD_WEB_SWITCH_SOURCE, CanShowAsWebPage(instance));
-  SetMenuItemChecked(popup, CMD_WEB_SWITCH_SOURCE, instance->client.webBrowseLayout != 0);
+  SetMenuItemChecked(popup, CMD_WEB_SWITCH_SOURCE, IsWebPageDocument(instance));
 }
 
 // A back tag jump has somewhere to go: the window at the top of the shared jump stack.

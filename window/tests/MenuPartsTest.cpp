@@ -305,7 +305,7 @@ TEST(PopupStates, WebItemsFollowTheDocument) {
     MenuTestInstance t;
     t.instance->edit.docKind = (uint8_t)c.docKind;
     snprintf(t.instance->edit.docPath, sizeof t.instance->edit.docPath, "%s", c.path);
-    t.instance->client.webBrowseLayout = (uint8_t)c.shownAsPage;
+    t.instance->fileDialog.urlMode = (uint8_t)(c.shownAsPage ? 2 : 1);
     HMENU web = MenuOf({CMD_WEB_BACK, CMD_WEB_NEXT, CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE});
     t.instance->menus.webSubmenu = web;
     InitMenuPopupStates(t.get(), web, 0);
@@ -318,6 +318,16 @@ TEST(PopupStates, WebItemsFollowTheDocument) {
     EXPECT_EQ("&Source", TextOfCommand(web, CMD_WEB_SOURCE));
     t.instance->menus.webSubmenu = nullptr;
     DestroyMenu(web);
+    HMENU view = MenuOf({CMD_LINE_NUMBERS, CMD_WEB_SWITCH_SOURCE});
+    t.instance->menus.slots[MENUSLOT_VIEW_MENU] = 0;
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    t.instance->hMenu = bar;
+    InitMenuPopupStates(t.get(), view, 0);
+    EXPECT_EQ(!c.page, Grey(view, CMD_WEB_SWITCH_SOURCE)) << what;
+    EXPECT_EQ(c.shownAsPage != 0, Checked(view, CMD_WEB_SWITCH_SOURCE)) << what;
+    t.instance->hMenu = nullptr;
+    DestroyMenu(bar);
   }
 }
 
