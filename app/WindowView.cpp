@@ -326,13 +326,27 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
   view->rulerBaseline = instance->config.live.fields.config.more.Ruler;
   g.textAreaTop = ruler < height ? ruler : 0;
   g.textExtent = width;
-  g.textAreaWidth = width - barWidth - view->leftMargin > 0 ? width - barWidth - view->leftMargin : 0;
+  // The multi-column layout ("Dangumi") divides the width among its text columns, each
+  // with its own margin; the text flows down one column and on at the top of the next.
+  const ConfigFields& c = instance->config.live.fields.config;
+  const int columns = c.more.Dangumi > 1 && !c.Tategaki[0] ? c.more.Dangumi : 1;
+  const int columnWidth = (width - barWidth) / columns;
+  g.textAreaWidth = columnWidth - view->leftMargin > 0 ? columnWidth - view->leftMargin : 0;
   g.textAreaHeight = height - g.textAreaTop - barHeight > 0 ? height - g.textAreaTop - barHeight : 0;
   const CFontSet& fs = instance->fontSet;
   TextAreaFigures figures = {};
   ComputeTextAreaFigures(g.textAreaWidth, g.textAreaHeight, fs.charWidth, fs.rowPitch, &figures);
   g.visibleRows = figures.rows;
   g.visibleColumns = figures.columns;
+  g.textColumns = columns;
+  g.textColumnWidth = figures.roundedWidth > g.textAreaWidth ? figures.roundedWidth : g.textAreaWidth;
+  g.textColumnHeight = figures.roundedHeight;
+  if (columns > 1) {
+    // A column shows whole rows only: its cut last row goes to the top of the next.
+    const int rows = figures.rows > 1 ? figures.rows - 1 : 0;
+    g.textColumnHeight = rows * fs.rowPitch;
+    g.visibleRows = rows * columns;
+  }
   view->rightLimit = g.textAreaWidth;
   view->textRight = g.textAreaWidth;
   // Rows are painted below the ruler: the view's origin starts there.

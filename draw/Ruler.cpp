@@ -205,7 +205,32 @@ void PaintTextArea(ViewDrawState* view, HDC dc, const RECT* rect) {
       Fill(dc, strip, GetSysColor(COLOR_BTNFACE));
     }
   }
-  RECT r = *rect;
-  if (r.top < view->geometry.textAreaTop) r.top = view->geometry.textAreaTop;
-  if (r.bottom > r.top) PaintTextRows(view, dc, &r);
+  const ViewGeometry& g = view->geometry;
+  const int n = More(view).Dangumi;
+  if (n < 2 || g.textColumns < 2 || Vertical(view)) {
+    RECT r = *rect;
+    if (r.top < g.textAreaTop) r.top = g.textAreaTop;
+    if (r.bottom > r.top) PaintTextRows(view, dc, &r);
+    return;
+  }
+  // Several text columns side by side: each gets its part of the rectangle, taken to
+  // where the column would stand below the one before it.
+  const int ruler = g.textAreaTop, cw = g.textColumnWidth, ch = g.textColumnHeight, m = view->leftMargin;
+  if (ruler + ch < rect->bottom) {
+    RECT below = {rect->left, ruler + ch > rect->top ? ruler + ch : rect->top, rect->right, rect->bottom};
+    Fill(dc, below, Slot(view, SLOT_NORMAL).back);
+  }
+  if ((cw + m) * n < rect->right) {
+    RECT right = {(cw + m) * n > rect->left ? (cw + m) * n : rect->left, rect->top, rect->right, rect->bottom};
+    Fill(dc, right, Slot(view, SLOT_NORMAL).back);
+  }
+  for (int i = 0; i < n && i * (cw + m) < rect->right; ++i) {
+    RECT r = *rect;
+    OffsetRect(&r, -i * (cw + m), i * ch);
+    if (r.left < 0) r.left = 0;
+    if (r.right > cw + m) r.right = cw + m;
+    if (r.top < i * ch + ruler) r.top = i * ch + ruler;
+    if (r.bottom > i * ch + ch + ruler) r.bottom = i * ch + ch + ruler;
+    if (r.right > r.left && r.bottom > r.top) PaintTextColumnRows(view, dc, &r, i);
+  }
 }
