@@ -18,12 +18,12 @@
 #include "text/Clipboard.h"
 #include "text/Rows.h"
 #include "platform/CheckedAlloc.h"
-#include "platform/InternalText.h"
 #include "search/ConversionFilter.h"
 #include "window/WindowInput.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"
 #include "window/ViewScrolling.h"
+#include "window/WindowServices.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -331,14 +331,8 @@ int RunWholeDocumentFilter(EditorInstance* instance, const char* function, char*
     if (!ShowReadOnlyMessage(e)) EditBeep(e);
     return 0;
   }
-  WCHAR program[MAX_PATH];
-  char folder[MAX_PATH * 2] = "";
-  if (GetModuleFileNameW(nullptr, program, MAX_PATH)) {
-    if (WCHAR* slash = wcsrchr(program, L'\\')) *slash = 0;
-    WideToInternalN(folder, program, sizeof folder);
-  }
   WCHAR path[MAX_PATH];
-  if (!folder[0] || !ResolveConversionModule("TwFilter.twf64", folder, "", path, MAX_PATH)) {
+  if (!ProgramFilterLibraryPath(kDefaultFilterLibrary, path, MAX_PATH)) {
     EditBeep(e);
     return 0;
   }

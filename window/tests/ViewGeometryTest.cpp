@@ -990,6 +990,18 @@ std::vector<COLORREF> Strip(HWND window, int y, int height, int width) {
   return pixels;
 }
 
+// The file written and a real editor started on it, with its frame and text window.
+void StartEditorOn(const std::string& path, const std::string& text, Editor* editor, HWND* frame, HWND* client) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_TRUE(editor->Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
+  *frame = FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(*frame, nullptr);
+  *client = FindWindowExW(*frame, nullptr, L"TW32CLIENT", nullptr);
+}
+
 TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   BindEditorsRegistryTable();
   char folder[MAX_PATH];
@@ -997,15 +1009,9 @@ TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   const std::string path = std::string(folder) + "tw-geometry-program.txt";
   std::string text;
   for (int i = 0; i < 400; ++i) text += "row " + std::to_string(i * 7919 % 1000) + " of the geometry file\r\n";
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
   Editor editor;
-  ASSERT_TRUE(editor.Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
-  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-  ASSERT_NE(frame, nullptr);
-  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  HWND frame = nullptr, client = nullptr;
+  StartEditorOn(path, text, &editor, &frame, &client);
   ASSERT_NE(client, nullptr);
   HWND bar = nullptr;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(100)) {
@@ -1469,16 +1475,9 @@ TEST(ViewGeometryProgram, ASortedTsvFileIsSavedSorted) {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
   const std::string path = std::string(folder) + "tw-geometry-sort.tsv";
-  const std::string text = "b\t2\r\na\t3\r\nc\t1\r\n";
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
   Editor editor;
-  ASSERT_TRUE(editor.Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
-  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-  ASSERT_NE(frame, nullptr);
-  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  HWND frame = nullptr, client = nullptr;
+  StartEditorOn(path, "b\t2\r\na\t3\r\nc\t1\r\n", &editor, &frame, &client);
   ASSERT_NE(client, nullptr);
   DWORD_PTR answer = 0;
   auto command = [&](uint16_t id) { SendMessageTimeoutW(frame, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 10000, &answer); };
@@ -1497,7 +1496,7 @@ TEST(ViewGeometryProgram, ASortedTsvFileIsSavedSorted) {
   command(CMD_SORT_COLUMN_UP);
   command(CMD_SAVE);
   std::string saved;
-  file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   char buffer[256];
   DWORD got = 0;
   if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) saved.assign(buffer, got);
