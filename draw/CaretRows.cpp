@@ -45,12 +45,12 @@ void InvalidateScreenRows(ViewDrawState* view, int first, int end) {
   ViewTextAreaRect(view, &area);
   if (view->geometry.textColumns > 1) {
     // The rows run through several text columns: the columns are painted again whole.
-    InvalidateRect(view->textWindow, &area, FALSE);
+    InvalidateViewRect(view, &area);
     return;
   }
   RECT r = {area.left, area.top + first * Pitch(view), area.right, area.top + end * Pitch(view)};
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  InvalidateRect(view->textWindow, &r, FALSE);
+  InvalidateViewRect(view, &r);
 }
 
 namespace {

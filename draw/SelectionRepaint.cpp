@@ -39,7 +39,7 @@ void InvalidateRowPart(ViewDrawState* v, int screenRow, int x1, int x2) {
   RECT area;
   ViewTextAreaRect(v, &area);
   if (v->geometry.textColumns > 1) {
-    InvalidateRect(v->textWindow, &area, FALSE);
+    InvalidateViewRect(v, &area);
     return;
   }
   const int pitch = RowPitch(v);
@@ -47,7 +47,7 @@ void InvalidateRowPart(ViewDrawState* v, int screenRow, int x1, int x2) {
             x2 < 0 ? area.right : v->leftMargin + x2, area.top + (screenRow + 1) * pitch};
   if (r.right > area.right) r.right = area.right;
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  if (r.right > r.left && r.bottom > r.top) InvalidateRect(v->textWindow, &r, FALSE);
+  if (r.right > r.left && r.bottom > r.top) InvalidateViewRect(v, &r);
 }
 
 void InvalidateRows(ViewDrawState* v, int first, int end, int x1, int x2) {
@@ -58,7 +58,7 @@ void InvalidateRows(ViewDrawState* v, int first, int end, int x1, int x2) {
   RECT area;
   ViewTextAreaRect(v, &area);
   if (v->geometry.textColumns > 1) {
-    InvalidateRect(v->textWindow, &area, FALSE);
+    InvalidateViewRect(v, &area);
     return;
   }
   const int pitch = RowPitch(v);
@@ -67,7 +67,7 @@ void InvalidateRows(ViewDrawState* v, int first, int end, int x1, int x2) {
   if (r.left < v->leftMargin) r.left = v->leftMargin;
   if (r.right > area.right) r.right = area.right;
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  if (r.right > r.left && r.bottom > r.top) InvalidateRect(v->textWindow, &r, FALSE);
+  if (r.right > r.left && r.bottom > r.top) InvalidateViewRect(v, &r);
 }
 
 // The colouring state marks the selected runs from this copy of the ends.

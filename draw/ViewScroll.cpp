@@ -9,6 +9,7 @@
 #include "draw/FontSet.h"
 #include "draw/GeometryFigures.h"
 #include "draw/Ruler.h"
+#include "draw/Tateconv.h"
 #include "platform/Messages.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -67,10 +68,10 @@ void ScrollScreenRows(ViewDrawState* view, int n) {
   const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
   const bool whole = env && env->NewScroll == 2;
   if (m >= rows || whole || view->geometry.textColumns > 1) {
-    InvalidateRect(view->textWindow, &area, FALSE);
+    InvalidateViewRect(view, &area);
     return;
   }
-  ScrollWindowEx(view->textWindow, 0, -n * Pitch(view), &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  ScrollViewRect(view, 0, -n * Pitch(view), &area);
   if (n > 0 && view->bottomExtraRows > 0) InvalidateScreenRows(view, rows - n - view->bottomExtraRows, rows);
 }
 
@@ -79,8 +80,7 @@ void ScrollScreenColumns(ViewDrawState* view, int columns) {
   RECT area;
   ViewTextAreaRect(view, &area);
   area.left = view->leftMargin;
-  ScrollWindowEx(view->textWindow, -columns * CellWidth(view), 0, &area, &area, nullptr, nullptr,
-                 SW_INVALIDATE | SW_ERASE);
+  ScrollViewRect(view, -columns * CellWidth(view), 0, &area);
 }
 
 void SetLeftColumn(ViewDrawState* view, int column) {
@@ -98,14 +98,39 @@ int WrapColumns(const ViewDrawState* view) {
 
 void ViewTextAreaRect(const ViewDrawState* view, RECT* out) {
   const ViewGeometry& g = view->geometry;
+  // Written downwards the client's height is the length of a line and the turn's axis the
+  // extent across the lines.
+  const bool vertical = ViewIsVertical(view) != 0;
+  const int width = vertical ? view->clientHeight : view->clientWidth;
+  const int height = vertical ? g.textExtent : view->clientHeight;
   int top = g.textAreaTop;
-  if (top < 0 || top > view->clientHeight) top = 0;
+  if (top < 0 || top > height) top = 0;
   out->left = 0;
   out->top = top;
-  int right = g.textAreaWidth > 0 ? view->leftMargin + g.textAreaWidth : view->clientWidth;
+  int right = g.textAreaWidth > 0 ? view->leftMargin + g.textAreaWidth : width;
   if (g.textColumns > 1) right = g.textColumns * (view->leftMargin + g.textColumnWidth);
-  out->right = right < view->clientWidth ? right : view->clientWidth;
-  out->bottom = top + (g.textAreaHeight > 0 ? g.textAreaHeight : view->clientHeight - top);
+  out->right = right < width ? right : width;
+  out->bottom = top + (g.textAreaHeight > 0 ? g.textAreaHeight : height - top);
+}
+
+void InvalidateViewRect(ViewDrawState* view, const RECT* rect) {
+  if (!view->textWindow) return;
+  RECT r = *rect;
+  if (ViewIsVertical(view)) TateToDeviceRect(view, &r);
+  InvalidateRect(view->textWindow, &r, FALSE);
+}
+
+void ScrollViewRect(ViewDrawState* view, int dx, int dy, const RECT* rect) {
+  if (!view->textWindow) return;
+  RECT r = *rect;
+  if (ViewIsVertical(view)) {
+    // Along the line is down the window; toward later rows is to the left.
+    TateToDeviceRect(view, &r);
+    const int x = -dy;
+    dy = dx;
+    dx = x;
+  }
+  ScrollWindowEx(view->textWindow, dx, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
 
 void MoveTopRowDown(ViewDrawState* view, int n) {
@@ -225,8 +250,7 @@ void SmoothScrollPixels(ViewDrawState* view, int n, int steps, Move move) {
         move(rows - covered);
         if (view->topRow == top) break;  // the document's end: nothing more to uncover
       }
-      ScrollWindowEx(view->textWindow, 0, n > 0 ? -(t - done) : t - done, &area, &area, nullptr, nullptr,
-                     SW_INVALIDATE | SW_ERASE);
+      ScrollViewRect(view, 0, n > 0 ? -(t - done) : t - done, &area);
       view->rowShiftY = n > 0 ? rows * pitch - t : t - rows * pitch;
       view->originBaseY = baseY - view->rowShiftY;
       UpdateWindow(view->textWindow);
@@ -239,7 +263,7 @@ void SmoothScrollPixels(ViewDrawState* view, int n, int steps, Move move) {
   view->rowShiftY = 0;
   view->originBaseY = baseY;
   // Stopped between two rows (the document ended first): the rows take their places again.
-  if (done != covered * pitch) InvalidateRect(view->textWindow, &area, FALSE);
+  if (done != covered * pitch) InvalidateViewRect(view, &area);
   if (n > 0 && view->bottomExtraRows > 0)
     InvalidateScreenRows(view, view->geometry.visibleRows - m - view->bottomExtraRows, view->geometry.visibleRows);
   const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
@@ -352,7 +376,7 @@ void ScrollViewDiagonal(ViewDrawState* view, int rows, int columns) {
   if (ScreenFollows(view)) {
     RECT area;
     ViewTextAreaRect(view, &area);
-    InvalidateRect(view->textWindow, &area, FALSE);
+    InvalidateViewRect(view, &area);
   }
 }
 

@@ -877,15 +877,17 @@ TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCarets
   RECT elsewhere = {x + 3 * Cw() - 3, 0, x + 3 * Cw() + 4, 1};
   EXPECT_LT(Like(elsewhere, outline), 7);
   // The caret's mark is an inversion on the scale; painting the ruler again keeps it.
-  SendMessageW(text, WM_SETFOCUS, 0, 0);
-  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
-  ASSERT_GE(instance->caret.xRulerMark, 0);
   auto scale = [&] {
     std::vector<COLORREF> all;
     for (int px = view.leftMargin; px < view.leftMargin + 10 * Cw(); ++px) all.push_back(Pixel(px, 3));
     return all;
   };
+  const std::vector<COLORREF> plain = scale();
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  ASSERT_GE(instance->caret.xRulerMark, 0);
   const std::vector<COLORREF> marked = scale();
+  EXPECT_NE(marked, plain) << "the mark stands on the scale";
   DrawRuler(&view, 1, nullptr);
   EXPECT_EQ(marked, scale()) << "the mark drawn again over the new strip";
   SendMessageW(text, WM_KILLFOCUS, 0, 0);
@@ -1505,4 +1507,79 @@ TEST(ViewGeometryProgram, ASortedTsvFileIsSavedSorted) {
   PostMessageW(frame, WM_CLOSE, 0, 0);
   editor.Wait(10000);
   DeleteFileA(path.c_str());
+}
+
+
+// Written downwards the lines run down the window from its right edge: the ruler stands
+// along that edge left of the vertical bar, its base line toward the text, the caret's
+// mark on it; a scroll moves the rows sideways and leaves only the uncovered ones to paint.
+TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  Config().more.ShowLineNo = 1;
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  UpdateLineNumberMargin(instance.get());
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ASSERT_EQ(Config().Tategaki[0], 1);
+  Relayout();
+  ViewDrawState& view = instance->view;
+  const ViewGeometry& g = view.geometry;
+  RECT client;
+  GetClientRect(text, &client);
+  const int W = client.right - GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_EQ(g.textExtent, W) << "the turn's axis is the width left of the bar";
+  EXPECT_EQ(g.textAreaTop, 10);
+  EXPECT_EQ(g.textAreaHeight, W - 10);
+  EXPECT_EQ(g.textAreaWidth, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - view.leftMargin);
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+  // The scale's base line: one column of px, 10 px in from the text's right edge, along
+  // the lines' length; beside it the scale's background with ticks and labels.
+  const int from = view.leftMargin, to = view.leftMargin + 30 * Cw();
+  const COLORREF baseLine = Pixel(W - 10, from + 2);
+  RECT base = {W - 10, from, W - 9, to};
+  EXPECT_EQ(Like(base, baseLine), to - from);
+  const COLORREF back = Pixel(W - 2, from + 3 * Cw() + 3);
+  EXPECT_NE(back, baseLine);
+  RECT scale = {W - 9, from, W, to};
+  EXPECT_GT(Unlike(scale, back), 20) << "ticks and labels";
+  RECT tick = {W - 9, from + 5 * Cw(), W - 2, from + 5 * Cw() + 1};
+  EXPECT_EQ(Like(tick, baseLine), 6) << "the half-way tick at column 5 points across the strip";
+  // The first row stands left of the ruler, not under it.
+  RECT firstRow = {W - 10 - Pitch(), from, W - 10, to};
+  EXPECT_GT(Unlike(firstRow, SlotBack(view, SLOT_NORMAL)), 20);
+
+  // The caret's mark: an inversion over its column of the scale.
+  auto strip = [&] {
+    std::vector<COLORREF> all;
+    for (int y = from + 5 * Cw(); y < from + 6 * Cw(); ++y) all.push_back(Pixel(W - 5, y));
+    return all;
+  };
+  const std::vector<COLORREF> plain = strip();
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  EXPECT_NE(strip(), plain) << "the mark over column 5";
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
+
+  // Three rows on: the rows move toward the ruler, the strip uncovered on the left is
+  // all that is left to paint.
+  Settle();
+  ScrollTextViewRows(instance.get(), 3);
+  ASSERT_EQ(view.topRow, 3u);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_FALSE(rects.empty());
+  RECT left = {W - 10 - g.textAreaHeight, 0, W - 10 - g.textAreaHeight + 3 * Pitch(), client.bottom};
+  RECT bounds = rects[0];
+  for (const RECT& r : rects) UnionRect(&bounds, &bounds, &r);
+  EXPECT_GE(bounds.left, left.left);
+  EXPECT_LE(bounds.right, left.right + Pitch()) << "the uncovered rows (and the cut one) only";
+  EXPECT_EQ(bounds.top, 0);
+  Settle();
+
+  // Back to horizontal writing: the ruler along the top again.
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  Relayout();
+  EXPECT_EQ(g.textExtent, client.right);
+  EXPECT_EQ(g.textAreaHeight, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - 10);
 }
