@@ -1532,6 +1532,13 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   EXPECT_EQ(g.textAreaTop, 10);
   EXPECT_EQ(g.textAreaHeight, W - 10);
   EXPECT_EQ(g.textAreaWidth, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - view.leftMargin);
+  // Over a window filled red first: the paint leaves none of it behind the turned text.
+  const COLORREF red = RGB(255, 0, 0);
+  HDC dc = GetDC(text);
+  HBRUSH brush = CreateSolidBrush(red);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  ReleaseDC(text, dc);
   RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
   // The scale's base line: one column of px, 10 px in from the text's right edge, along
@@ -1547,8 +1554,9 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   RECT tick = {W - 9, from + 5 * Cw(), W - 2, from + 5 * Cw() + 1};
   EXPECT_EQ(Like(tick, baseLine), 6) << "the half-way tick at column 5 points across the strip";
   // The first row stands left of the ruler, not under it.
-  RECT firstRow = {W - 10 - Pitch(), from, W - 10, to};
-  EXPECT_GT(Unlike(firstRow, SlotBack(view, SLOT_NORMAL)), 20);
+  RECT rows = {W - 10 - 3 * Pitch(), from, W - 10, to};
+  EXPECT_GT(Unlike(rows, SlotBack(view, SLOT_NORMAL)), 20);
+  EXPECT_EQ(Like(rows, red), 0) << "the runs' background is laid under the turned text";
 
   // The caret's mark: an inversion over its column of the scale.
   auto strip = [&] {
