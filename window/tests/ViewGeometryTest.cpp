@@ -173,6 +173,13 @@ struct GeometryWindow : ::testing::Test {
     UpdateWindow(instance->hwndClient);
     ValidateRect(instance->hwndClient, nullptr);
   }
+  // The ruler and the line numbers on (laid out by the next Relayout).
+  void ShowRulerAndNumbers() {
+    Config().more.ShowLineNo = 1;
+    Config().more.Ruler = 1;
+    UpdateRulerHeight(instance.get());
+    UpdateLineNumberMargin(instance.get());
+  }
   int Pitch() { return instance->fontSet.rowPitch; }
   int Cw() { return instance->fontSet.charWidth; }
   COLORREF Pixel(int x, int y) {
@@ -831,10 +838,7 @@ TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho
 
 TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
   OpenDocument();
-  Config().more.ShowLineNo = 1;
-  Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  UpdateLineNumberMargin(instance.get());
+  ShowRulerAndNumbers();
   Relayout();
   ViewDrawState& view = instance->view;
   ASSERT_EQ(view.rulerHeight, 10);
@@ -856,10 +860,7 @@ TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
 TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCaretsMark) {
   OpenDocument();
   HWND text = instance->hwndClient;
-  Config().more.ShowLineNo = 1;
-  Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  UpdateLineNumberMargin(instance.get());
+  ShowRulerAndNumbers();
   Relayout();
   ViewDrawState& view = instance->view;
   ASSERT_EQ(view.rulerHeight, 10);
@@ -1516,10 +1517,7 @@ TEST(ViewGeometryProgram, ASortedTsvFileIsSavedSorted) {
 TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   OpenDocument();
   HWND text = instance->hwndClient;
-  Config().more.ShowLineNo = 1;
-  Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  UpdateLineNumberMargin(instance.get());
+  ShowRulerAndNumbers();
   ExecuteCommand(instance.get(), CMD_TATEGAKI);
   ASSERT_EQ(Config().Tategaki[0], 1);
   Relayout();
