@@ -207,8 +207,10 @@ struct EditorInstance {
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.
   struct {
-    int32_t dragKind;           // 0 none, 6 a tab stop or the form line is dragged
-    int32_t dragIndex;          // the stop dragged, -1 the form line
+    int32_t dragKind;           // 0 none, 6 a tab stop or the form line, 7 TSV columns are selected
+    int32_t dragIndex;          // the stop dragged, -1 the form line; kind 7: the 1-based first column
+    int32_t lastColumn;         // kind 7: the 1-based column last selected to
+    int32_t columnFirst;        // the 0-based first column of the last column selection
     int32_t dragX;              // client x of the inverted drag line
     uint8_t dragLineShown;
     uint8_t tabStopLines;       // the tab-stop lines are shown
@@ -300,6 +302,17 @@ struct EditorInstance {
   // the document was last given ("" for the default one).
   char settingsExtension[260];
   char documentConfigName[256];
+
+  // The frame's size limits and the small windows beside the scroll bars
+  // (window/ViewScrolling.cpp): the frame was given its min/max values, it stands super-
+  // maximised, a shrink to the wrap column is under way, and the headline bar's toggle
+  // button above the vertical bar.
+  struct {
+    uint8_t minMaxGiven;
+    uint8_t superMaximised;
+    uint8_t shrinking;
+    HWND toggleButton;
+  } frameLimits;
 };
 
 extern EditorInstance* g_pInstance;

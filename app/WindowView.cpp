@@ -322,21 +322,43 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
   const int barWidth = view->verticalBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   const int barHeight = view->horizontalBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
   const int ruler = instance->client.rulerHeight > 0 ? instance->client.rulerHeight : 0;
+  const ConfigFields& c = instance->config.live.fields.config;
+  // Written downwards the lines run along the window's height and follow each other from
+  // its right edge, left of the vertical bar: the text area's sizes are taken in that
+  // turned frame, and the width left of the bar is the axis of the turn.
+  const bool vertical = c.Tategaki[0] != 0;
+  const int along = vertical ? height - barHeight : width - barWidth;
+  const int across = vertical ? width - barWidth : height - barHeight;
   view->rulerHeight = ruler;
-  view->rulerBaseline = instance->config.live.fields.config.more.Ruler;
-  g.textAreaTop = ruler < height ? ruler : 0;
-  g.textExtent = width;
-  g.textAreaWidth = width - barWidth - view->leftMargin > 0 ? width - barWidth - view->leftMargin : 0;
-  g.textAreaHeight = height - g.textAreaTop - barHeight > 0 ? height - g.textAreaTop - barHeight : 0;
+  view->rulerBaseline = c.more.Ruler;
+  g.textAreaTop = ruler < (vertical ? across : height) ? ruler : 0;
+  g.textExtent = vertical ? (across > 0 ? across : 0) : width;
+  // The multi-column layout ("Dangumi") divides the width among its text columns, each
+  // with its own margin; the text flows down one column and on at the top of the next.
+  const int columns = c.more.Dangumi > 1 && !vertical ? c.more.Dangumi : 1;
+  const int columnWidth = along / columns;
+  g.textAreaWidth = columnWidth - view->leftMargin > 0 ? columnWidth - view->leftMargin : 0;
+  g.textAreaHeight = across - g.textAreaTop > 0 ? across - g.textAreaTop : 0;
   const CFontSet& fs = instance->fontSet;
   TextAreaFigures figures = {};
   ComputeTextAreaFigures(g.textAreaWidth, g.textAreaHeight, fs.charWidth, fs.rowPitch, &figures);
   g.visibleRows = figures.rows;
   g.visibleColumns = figures.columns;
+  g.textColumns = columns;
+  g.textColumnWidth = figures.roundedWidth > g.textAreaWidth ? figures.roundedWidth : g.textAreaWidth;
+  g.textColumnHeight = figures.roundedHeight;
+  if (columns > 1) {
+    // A column shows whole rows only: its cut last row goes to the top of the next.
+    const int rows = figures.rows > 1 ? figures.rows - 1 : 0;
+    g.textColumnHeight = rows * fs.rowPitch;
+    g.visibleRows = rows * columns;
+  }
   view->rightLimit = g.textAreaWidth;
   view->textRight = g.textAreaWidth;
-  // Rows are painted below the ruler: the view's origin starts there.
-  view->originBaseY = -g.textAreaTop;
+  // Rows are painted below the ruler: the view's origin starts there (turned, the ruler
+  // lies along the right edge and the rows follow it leftwards).
+  view->originBaseX = vertical ? g.textAreaTop : 0;
+  view->originBaseY = vertical ? 0 : -g.textAreaTop;
   instance->caretHost.textAreaTop = g.textAreaTop;
 }
 

@@ -364,6 +364,9 @@ enum : CommandNumber {
   CMD_SMALL_FONT                   = 472,  // Small font
   CMD_DELETE_LINE_2                = 473,  // Delete line 2
   CMD_TSV_DETAIL                   = 475,  // detail of TSV/CSV
+  CMD_SORT_COLUMN_DOWN             = 7601, // sort by the TSV/CSV column, top-down
+  CMD_SORT_COLUMN_UP               = 7602, // ... bottom-up
+  CMD_SORT_COLUMN_DIALOG           = 7603, // ... with the sort dialog
   CMD_ENC_UTF32                    = 477,  // Unicode(UTF-32)
   CMD_ENC_UTF32BE                  = 478,  // Unicode(UTF-32,Big-Endian)
   CMD_SWITCH_EXPLORER_PANE         = 479,  // Switch explorer pane

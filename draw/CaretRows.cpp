@@ -43,9 +43,14 @@ void InvalidateScreenRows(ViewDrawState* view, int first, int end) {
   if (first >= end) return;
   RECT area;
   ViewTextAreaRect(view, &area);
+  if (view->geometry.textColumns > 1) {
+    // The rows run through several text columns: the columns are painted again whole.
+    InvalidateViewRect(view, &area);
+    return;
+  }
   RECT r = {area.left, area.top + first * Pitch(view), area.right, area.top + end * Pitch(view)};
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  InvalidateRect(view->textWindow, &r, FALSE);
+  InvalidateViewRect(view, &r);
 }
 
 namespace {

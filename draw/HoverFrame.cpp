@@ -124,6 +124,7 @@ void HoverFrameTimer(ViewDrawState* view) {
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(view->textWindow, &p);
+  if (ViewIsVertical(view)) TateFromDevicePoint(view, reinterpret_cast<int32_t*>(&p.x), reinterpret_cast<int32_t*>(&p.y));
   RECT area;
   ViewTextAreaRect(view, &area);
   area.left += view->leftMargin;

@@ -25,11 +25,13 @@ constexpr uint32_t kFoldNoUnderline = 1u << 21;    // "Folding": no line under a
 constexpr uint32_t kFoldNoRangeBar = 1u << 19;     // "Folding": no bar along the caret's range
 constexpr uint32_t kFoldNoSelectionStart = 1u << 0;
 constexpr int kGlyphSide = 9;
+constexpr uint8_t kHeadlineBits = 0x0C;  // glyph bits: the range is a headline's (open 4, folded 8)
 constexpr UINT kWaitingInput = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_SENDMESSAGE | QS_RAWINPUT;
 
 bool TwigBar(const ViewDrawState* view) { return More(view).FoldingTwigBar != 0; }
 uint32_t FoldOptions(const ViewDrawState* view) { return Config(view).Folding & 0xFFFFFF; }
 bool FoldsActive(const CText* t) { return t->foldActive && t->folds; }
+bool OutlinePaneShown(const ViewDrawState* view) { return Config(view).Outline != 0; }
 
 // Screen row of a row, fold-aware; may lie outside the window.
 int ScreenRowOf(const ViewDrawState* view, uint32_t row) {
@@ -87,11 +89,13 @@ void PaintFoldCell(ViewDrawState* view, int screenRow, uint8_t code) {
   if ((code & 0x80) || !glyph) return;
   const int x = TwigBar(view) ? numberLeft - 15 : numberLeft;
   const int y = top + (TextHeight(view) - 8) / 2;
-  if (glyph == FOLD_GLYPH_OPEN || glyph == FOLD_GLYPH_FOLDED) {
-    if (strip != NO_COLOR) DrawFoldBox(dc, x, y, strip, glyph == FOLD_GLYPH_FOLDED);
+  // A headline's range takes the tree expander, any other the small box.
+  const bool folded = (glyph & 0x03) == FOLD_GLYPH_FOLDED;
+  if (!(glyph & kHeadlineBits)) {
+    if (strip != NO_COLOR) DrawFoldBox(dc, x, y, strip, folded);
   } else if (view->foldBoxDc) {
     DrawExpanderGlyph(Env(view).XPStyle ? view->textWindow : nullptr, dc, x, y, kGlyphSide, kGlyphSide,
-                      view->foldBoxDc, glyph == FOLD_GLYPH_OPEN_HEADLINE);
+                      view->foldBoxDc, !folded);
   }
 }
 
@@ -163,6 +167,9 @@ void PaintLineNumberMargin(ViewDrawState* view, int firstScreenRow, int endScree
       if (logical && row <= last && (t->rows[row].flags & ROW_LINE_END)) ++line;
       continue;
     }
+    if (view->geometry.textColumns > 1 && view->geometry.textColumnHeight > 0)
+      SetColumnOrigin(view, s / (view->geometry.textColumnHeight / RowPitch(view) > 0
+                                     ? view->geometry.textColumnHeight / RowPitch(view) : 1));
     if (row > last || row >= (uint32_t)t->store->rowCount) {
       const int pitch = RowPitch(view);
       RECT cell = {-view->leftMargin, s * pitch, 0, (s + 1) * pitch};
@@ -191,7 +198,13 @@ void PaintLineNumberMargin(ViewDrawState* view, int firstScreenRow, int endScree
       if (BeginsLine(t, row)) code = GlyphOfLine(view, row);
       if (view->foldRangeFirst >= 0 && (int64_t)row >= view->foldRangeFirst && (int64_t)row <= view->foldRangeLast)
         code |= (int64_t)row == view->foldRangeLast ? FOLD_GLYPH_RANGE_END : FOLD_GLYPH_IN_RANGE;
-      if (s < VIEW_FOLD_CACHE_ROWS) view->foldMarkCache[s] = code;
+      if (s < VIEW_FOLD_CACHE_ROWS) {
+        // While the outline pane stands, which lines its headlines govern is the pane's
+        // knowledge, kept from the pass that had it.
+        if (OutlinePaneShown(view) && view->foldMarkCacheValid)
+          code = (uint8_t)((code & ~kHeadlineBits) | (view->foldMarkCache[s] & kHeadlineBits));
+        view->foldMarkCache[s] = code;
+      }
     } else if (twig && s < VIEW_FOLD_CACHE_ROWS && view->foldMarkCacheValid) {
       code = view->foldMarkCache[s];
     }

@@ -48,7 +48,10 @@ uint32_t BandOfRow(ViewDrawState* v, uint32_t row) {
   return row + 1;
 }
 
-int RowsPerColumn(const ViewDrawState* v) { return v->geometry.visibleRows > 0 ? v->geometry.visibleRows : 1; }
+int RowsPerColumn(const ViewDrawState* v) {
+  const int rows = v->geometry.textColumnHeight / RowPitch(v);
+  return rows > 0 ? rows : 1;
+}
 bool MultiColumn(const ViewDrawState* v) { return More(v).Dangumi > 1 && v->geometry.textColumns > 1 && v->geometry.visibleRows > 0; }
 
 bool CombiningStart(const ViewDrawState* v) {
@@ -572,15 +575,18 @@ void RepaintRow(ViewDrawState* view, uint32_t row, int byteColumn) {
 
 // --- the window's paint --------------------------------------------------------------------------
 
-void PaintTextRows(ViewDrawState* view, HDC dc, const RECT* rect) {
+void PaintTextRows(ViewDrawState* view, HDC dc, const RECT* rect) { PaintTextColumnRows(view, dc, rect, 0); }
+
+void PaintTextColumnRows(ViewDrawState* view, HDC dc, const RECT* rect, int column) {
   RECT r = *rect;
   if (Vertical(view)) TateFromDeviceRect(view, &r);
-  const int lent = ViewLendDc(view, dc, 0);
+  const int lent = ViewLendDc(view, dc, column);
   HDC session = view->sessionDc;
   if (session) {
     SetBkColor(session, Slot(view, SLOT_NORMAL).back);
     SetTextColor(session, Slot(view, SLOT_NORMAL).text);
-    OffsetRect(&r, -view->leftMargin, -view->geometry.textAreaTop);
+    // Part way through a smooth scroll the rows stand rowShiftY below their places.
+    OffsetRect(&r, -view->leftMargin, -view->geometry.textAreaTop - view->rowShiftY);
     if (r.top < 0) r.top = 0;
     // Right of the wrap column nothing is ever painted but the background.
     const int limit = view->rightLimit > 0 ? view->rightLimit : view->geometry.textAreaWidth;

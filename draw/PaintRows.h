@@ -34,3 +34,7 @@ void PaintWrapIndent(ViewDrawState* view, int x, int screenRow, int columns);
 // background. dc is lent to the view's draw session unless one is open. The text-area
 // paint of the window (ruler, margin, columns) wraps this entry.
 void PaintTextRows(ViewDrawState* view, HDC dc, const RECT* rect);
+// The same for text column `column` of the multi-column layout: rect is in the client px
+// the columns would have stacked below each other (moved left by the columns before it
+// and down by their heights), so its rows are the column's screen rows.
+void PaintTextColumnRows(ViewDrawState* view, HDC dc, const RECT* rect, int column);

@@ -7,6 +7,7 @@
 #include "draw/PainterHelpers.h"
 #include "draw/PainterInternal.h"
 #include "draw/PaintRows.h"
+#include "draw/Tateconv.h"
 #include "platform/WindowUtil.h"
 
 using namespace painter;
@@ -25,11 +26,29 @@ COLORREF RulerBack(const ViewDrawState* v) {
   return v->rulerBackColor != 0xFFFFFFFFu && v->rulerBackBrush ? v->rulerBackColor : GetSysColor(COLOR_BTNFACE);
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF color) {
+// The ruler is laid out as in horizontal writing, in client px with the scale along the
+// top; written downwards every rectangle and point is turned onto the window, so the
+// strip stands along the right edge of the text and its labels read downwards.
+RECT Turned(const ViewDrawState* v, RECT r) {
+  if (Vertical(v)) TateToDeviceRect(v, &r);
+  return r;
+}
+
+void Fill(const ViewDrawState* v, HDC dc, const RECT& r, COLORREF color) {
+  const RECT d = Turned(v, r);
   COLORREF old = SetBkColor(dc, color);
-  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
+  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &d, "", 0, nullptr);
   SetBkColor(dc, old);
 }
+
+void Label(const ViewDrawState* v, HDC dc, int x, int y, const char* text) {
+  int32_t px = x, py = y;
+  if (Vertical(v)) TateToDevicePoint(v, &px, &py);
+  TabbedTextOutA(dc, px, py, text, lstrlenA(text), 0, nullptr, 0);
+}
+
+// The client's extent along the lines.
+int LineExtent(const ViewDrawState* v) { return Vertical(v) ? v->clientHeight : v->clientWidth; }
 
 HFONT RulerFont(ViewDrawState* v) {
   const bool vertical = Vertical(v);
@@ -56,16 +75,17 @@ void DrawRulerCorner(ViewDrawState* v, HDC dc, int scaleBottom) {
   const int height = scaleBottom < 10 ? scaleBottom : 10;
   if (v->foldBarShown) {
     RECT strip = {v->foldBarX, 0, v->foldBarRight, scaleBottom - 1};
-    Fill(dc, strip, Slot(v, SLOT_FOLD_MARGIN).back);
+    Fill(v, dc, strip, Slot(v, SLOT_FOLD_MARGIN).back);
   }
   HBRUSH brush = CreateSolidBrush(v->foldBarShown ? Slot(v, SLOT_FOLD_MARGIN).text : RulerText(v));
   if (!brush) return;
   const int left = v->foldBarShown ? v->foldBarX : 0;
   RECT box = {left, (scaleBottom - height) / 2, left + (width < margin ? width : margin), (scaleBottom - height) / 2 + height};
-  FrameRect(dc, &box, brush);
+  const RECT frame = Turned(v, box);
+  FrameRect(dc, &frame, brush);
   if (box.right - box.left > 4) {
     // The inner mark: a short bar along the box's bottom, as the scale's base line runs.
-    RECT inner = {box.left + 2, box.bottom - 3, box.right - 2, box.bottom - 2};
+    const RECT inner = Turned(v, RECT{box.left + 2, box.bottom - 3, box.right - 2, box.bottom - 2});
     FillRect(dc, &inner, brush);
   }
   DeleteObject(brush);
@@ -73,15 +93,12 @@ void DrawRulerCorner(ViewDrawState* v, HDC dc, int scaleBottom) {
 
 // The marker over a column on the scale: a 7 x 5 box, outlined, lit at its top, with the
 // mark colour down its middle.
-void DrawColumnMarker(HDC dc, int x, int top, COLORREF outline, COLORREF fill, COLORREF light, COLORREF mark) {
-  RECT box = {x - 3, top, x + 4, top + 5};
-  Fill(dc, box, outline);
-  RECT inside = {x - 2, top + 1, x + 3, top + 4};
-  Fill(dc, inside, fill);
-  RECT lit = {x - 2, top + 1, x + 3, top + 2};
-  Fill(dc, lit, light);
-  RECT middle = {x, top + 1, x + 1, top + 4};
-  Fill(dc, middle, mark);
+void DrawColumnMarker(const ViewDrawState* v, HDC dc, int x, int top, COLORREF outline, COLORREF fill, COLORREF light,
+                      COLORREF mark) {
+  Fill(v, dc, RECT{x - 3, top, x + 4, top + 5}, outline);
+  Fill(v, dc, RECT{x - 2, top + 1, x + 3, top + 4}, fill);
+  Fill(v, dc, RECT{x - 2, top + 1, x + 3, top + 2}, light);
+  Fill(v, dc, RECT{x, top + 1, x + 1, top + 4}, mark);
 }
 
 // The ruler over one text column, in client px of the window (the ruler does not move
@@ -99,14 +116,14 @@ void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
   v->rulerLeftColumn = v->leftColumn;
   if (right >= wrapX) {
     RECT beyond = {wrapX, 0, right, v->rulerHeight};
-    Fill(dc, beyond, Slot(v, SLOT_NORMAL).back);
+    Fill(v, dc, beyond, Slot(v, SLOT_NORMAL).back);
     right = wrapX;
   }
   // Background of the scale and of the margin part, the base line under both.
   RECT scale = {column == 0 ? 0 : textLeft - v->leftMargin, 0, right, scaleBottom};
-  Fill(dc, scale, RulerBack(v));
+  Fill(v, dc, scale, RulerBack(v));
   RECT base = {scale.left, scaleBottom - 1, right, scaleBottom};
-  Fill(dc, base, RulerText(v));
+  Fill(v, dc, base, RulerText(v));
   if (column == 0) DrawRulerCorner(v, dc, scaleBottom);
 
   HGDIOBJ oldFont = SelectObject(dc, RulerFont(v));
@@ -141,21 +158,21 @@ void DrawRulerColumn(ViewDrawState* v, HDC dc, int column) {
     }
     if (label) {
       RECT tick = {x, scaleBottom - kLabelTick - 1, x + 1, scaleBottom - 1};
-      Fill(dc, tick, RulerText(v));
-      TabbedTextOutA(dc, x + 1, scaleBottom - kRulerFontHeight - 1, text, lstrlenA(text), 0, nullptr, 0);
+      Fill(v, dc, tick, RulerText(v));
+      Label(v, dc, x + 1, scaleBottom - kRulerFontHeight - 1, text);
       SIZE size = {};
       GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
       labelEnd = x + 1 + size.cx;
     } else if (x > labelEnd) {
       const bool half = col % interval == interval / 2;
       RECT tick = {x, scaleBottom - (half ? 7 : 4), x + 1, scaleBottom - 1};
-      Fill(dc, tick, RulerText(v));
+      Fill(v, dc, tick, RulerText(v));
     }
     if (col == formColumn)
-      DrawColumnMarker(dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), BlendColorHalf(RGB(255, 255, 255), formColor),
+      DrawColumnMarker(v, dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), BlendColorHalf(RGB(255, 255, 255), formColor),
                        RGB(255, 255, 255), formColor);
     else if (cells && label && col > 0 && v->columnMarks)
-      DrawColumnMarker(dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE),
+      DrawColumnMarker(v, dc, x, markerTop, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE),
                        GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
   }
   SetBkMode(dc, oldMode);
@@ -171,7 +188,7 @@ void ReleaseRulerFont(ViewDrawState* view) {
 }
 
 void DrawRuler(ViewDrawState* view, int force, HDC dc) {
-  if (view->rulerHeight <= 0 || Vertical(view)) return;
+  if (view->rulerHeight <= 0) return;
   if (!force && view->rulerLeftColumn == view->leftColumn) return;
   HDC target = dc;
   HDC owned = nullptr;
@@ -187,8 +204,8 @@ void DrawRuler(ViewDrawState* view, int force, HDC dc) {
   for (int k = 0; k < columns; ++k) DrawRulerColumn(view, target, k);
   const int baseline = view->rulerBaseline > 0 ? view->rulerBaseline : 10;
   if (baseline < view->rulerHeight) {
-    RECT below = {0, baseline, view->clientWidth, view->rulerHeight};
-    Fill(target, below, Slot(view, SLOT_NORMAL).back);
+    RECT below = {0, baseline, LineExtent(view), view->rulerHeight};
+    Fill(view, target, below, Slot(view, SLOT_NORMAL).back);
   }
   SetWindowOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
   if (owned) ReleaseDC(view->textWindow, owned);
@@ -197,15 +214,47 @@ void DrawRuler(ViewDrawState* view, int force, HDC dc) {
 }
 
 void PaintTextArea(ViewDrawState* view, HDC dc, const RECT* rect) {
-  if (rect->top < view->rulerHeight && view->rulerHeight > 0) {
+  // Written downwards the rectangle is taken in the turned frame first: the ruler is then
+  // the strip above the rows there too.
+  RECT logical = *rect;
+  if (Vertical(view)) TateFromDeviceRect(view, &logical);
+  if (logical.top < view->rulerHeight && view->rulerHeight > 0) {
     if (view->colors.current) {
       DrawRuler(view, 1, dc);
     } else {
-      RECT strip = {rect->left, rect->top, rect->right, view->rulerHeight};
-      Fill(dc, strip, GetSysColor(COLOR_BTNFACE));
+      RECT strip = {logical.left, logical.top, logical.right, view->rulerHeight};
+      Fill(view, dc, strip, GetSysColor(COLOR_BTNFACE));
     }
   }
-  RECT r = *rect;
-  if (r.top < view->geometry.textAreaTop) r.top = view->geometry.textAreaTop;
-  if (r.bottom > r.top) PaintTextRows(view, dc, &r);
+  const ViewGeometry& g = view->geometry;
+  const int n = More(view).Dangumi;
+  if (n < 2 || g.textColumns < 2 || Vertical(view)) {
+    RECT r = logical;
+    if (r.top < g.textAreaTop) r.top = g.textAreaTop;
+    if (r.bottom <= r.top) return;
+    // The row painter takes the window's rectangle.
+    if (Vertical(view)) TateToDeviceRect(view, &r);
+    PaintTextRows(view, dc, &r);
+    return;
+  }
+  // Several text columns side by side: each gets its part of the rectangle, taken to
+  // where the column would stand below the one before it.
+  const int ruler = g.textAreaTop, cw = g.textColumnWidth, ch = g.textColumnHeight, m = view->leftMargin;
+  if (ruler + ch < rect->bottom) {
+    RECT below = {rect->left, ruler + ch > rect->top ? ruler + ch : rect->top, rect->right, rect->bottom};
+    Fill(view, dc, below, Slot(view, SLOT_NORMAL).back);
+  }
+  if ((cw + m) * n < rect->right) {
+    RECT right = {(cw + m) * n > rect->left ? (cw + m) * n : rect->left, rect->top, rect->right, rect->bottom};
+    Fill(view, dc, right, Slot(view, SLOT_NORMAL).back);
+  }
+  for (int i = 0; i < n && i * (cw + m) < rect->right; ++i) {
+    RECT r = *rect;
+    OffsetRect(&r, -i * (cw + m), i * ch);
+    if (r.left < 0) r.left = 0;
+    if (r.right > cw + m) r.right = cw + m;
+    if (r.top < i * ch + ruler) r.top = i * ch + ruler;
+    if (r.bottom > i * ch + ch + ruler) r.bottom = i * ch + ch + ruler;
+    if (r.right > r.left && r.bottom > r.top) PaintTextColumnRows(view, dc, &r, i);
+  }
 }

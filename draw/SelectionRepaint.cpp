@@ -9,6 +9,8 @@ using namespace painter;
 
 namespace {
 
+constexpr int32_t kEndMarkBytes = 5;  // the "[EOF]" mark that ends the last row; never selected
+
 bool Before(uint32_t r1, int32_t c1, uint32_t r2, int32_t c2) { return r1 < r2 || (r1 == r2 && c1 < c2); }
 
 int ScreenRow(const ViewDrawState* v, uint32_t row) {
@@ -36,12 +38,16 @@ void InvalidateRowPart(ViewDrawState* v, int screenRow, int x1, int x2) {
   if (screenRow < 0 || screenRow >= rows) return;
   RECT area;
   ViewTextAreaRect(v, &area);
+  if (v->geometry.textColumns > 1) {
+    InvalidateViewRect(v, &area);
+    return;
+  }
   const int pitch = RowPitch(v);
   RECT r = {v->leftMargin + (x1 > 0 ? x1 : 0), area.top + screenRow * pitch,
             x2 < 0 ? area.right : v->leftMargin + x2, area.top + (screenRow + 1) * pitch};
   if (r.right > area.right) r.right = area.right;
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  if (r.right > r.left && r.bottom > r.top) InvalidateRect(v->textWindow, &r, FALSE);
+  if (r.right > r.left && r.bottom > r.top) InvalidateViewRect(v, &r);
 }
 
 void InvalidateRows(ViewDrawState* v, int first, int end, int x1, int x2) {
@@ -51,13 +57,17 @@ void InvalidateRows(ViewDrawState* v, int first, int end, int x1, int x2) {
   if (first >= end) return;
   RECT area;
   ViewTextAreaRect(v, &area);
+  if (v->geometry.textColumns > 1) {
+    InvalidateViewRect(v, &area);
+    return;
+  }
   const int pitch = RowPitch(v);
   RECT r = {x1 < 0 ? area.left + v->leftMargin : v->leftMargin + x1, area.top + first * pitch,
             x2 < 0 ? area.right : v->leftMargin + x2, area.top + end * pitch};
   if (r.left < v->leftMargin) r.left = v->leftMargin;
   if (r.right > area.right) r.right = area.right;
   if (r.bottom > area.bottom) r.bottom = area.bottom;
-  if (r.right > r.left && r.bottom > r.top) InvalidateRect(v->textWindow, &r, FALSE);
+  if (r.right > r.left && r.bottom > r.top) InvalidateViewRect(v, &r);
 }
 
 // The colouring state marks the selected runs from this copy of the ends.
@@ -109,6 +119,60 @@ void RepaintWholeSelection(ViewDrawState* v) {
   }
 }
 
+
+// The end of the anchor's logical line: the first row of the next line, or the end of
+// the text before its end mark.
+SelectionCaret LineEndAfter(ViewDrawState* v, uint32_t row) {
+  const CText* t = v->text;
+  const uint32_t last = t->store->lastRow;
+  if (row > last) row = last;
+  while (row < last && !(t->rows[row].flags & ROW_LINE_END)) ++row;
+  SelectionCaret end = {};
+  if (row < last) {
+    end.row = row + 1;
+  } else {
+    const int32_t length = Length(v, last);
+    end.row = last;
+    end.byteColumn = length >= kEndMarkBytes ? length - kEndMarkBytes : length;
+  }
+  end.column = ByteToDisplayColumn(v->text, end.row, end.byteColumn);
+  end.x = Proportional(v) ? RowPrefixWidth(v, end.row, end.byteColumn, nullptr) : 0;
+  return end;
+}
+
+void RepaintOrdered(ViewDrawState* v, uint32_t r1, int32_t c1, uint32_t r2, int32_t c2) {
+  if (r1 == r2 && c1 == c2) return;
+  if (Before(r1, c1, r2, c2)) RepaintTextRange(v, r1, c1, r2, c2);
+  else RepaintTextRange(v, r2, c2, r1, c1);
+}
+
+// A selection by whole lines: its fixed end is the start of the anchor's line while the
+// caret is on or below that line, and that line's end while the caret is above it, so the
+// anchor's line stays selected whichever way the caret goes. The text between the old and
+// the new place of each end that moved is repainted.
+void RepaintLineSelectionChange(ViewDrawState* v, const SelectionCaret* caret) {
+  ViewSelectionExtent& s = v->selection;
+  const bool atStart = v->caretAtSelectionStart != 0;
+  const uint32_t oldFixedRow = (uint32_t)(atStart ? s.endRow : s.startRow);
+  const int32_t oldFixedByte = atStart ? s.endByte : s.startByte;
+  const uint32_t oldMovingRow = (uint32_t)(atStart ? s.startRow : s.endRow);
+  const int32_t oldMovingByte = atStart ? s.startByte : s.endByte;
+  const bool above = caret->row < v->lineAnchorRow;
+  SelectionCaret fixed = {};
+  if (above) {
+    fixed = LineEndAfter(v, v->lineAnchorRow);
+  } else {
+    fixed.row = v->lineAnchorRow;
+    fixed.column = ByteToDisplayColumn(v->text, fixed.row, 0);
+  }
+  SetEnd(&s, above, caret);
+  SetEnd(&s, !above, &fixed);
+  v->caretAtSelectionStart = above ? 1 : 0;
+  Publish(v);
+  RepaintOrdered(v, oldFixedRow, oldFixedByte, fixed.row, fixed.byteColumn);
+  RepaintOrdered(v, oldMovingRow, oldMovingByte, caret->row, caret->byteColumn);
+}
+
 }  // namespace
 
 int IsPosInSelection(const ViewDrawState* view, uint32_t row, int32_t byteColumn) {
@@ -143,6 +207,10 @@ void ActivateSelection(ViewDrawState* view, int box, const SelectionCaret* caret
 void RepaintSelectionChange(ViewDrawState* view, const SelectionCaret* caret) {
   if (!view->selectionShown || !view->text) return;
   ViewSelectionExtent& s = view->selection;
+  if (!view->selectionBox && view->lineSelecting) {
+    RepaintLineSelectionChange(view, caret);
+    return;
+  }
   if (!view->selectionBox) {
     const bool atStart = view->caretAtSelectionStart != 0;
     const uint32_t oldRow = (uint32_t)(atStart ? s.startRow : s.endRow);

@@ -269,6 +269,9 @@ struct VerticalPen {
 };
 
 void VerticalWholeRun(const TEXTOUT_REQUEST* r, int x, int y, UINT options, const RECT* clip, int* subPixel) {
+  // The system leaves the cells of a turned font unfilled in opaque mode: the run's
+  // background is laid first, as for the run drawn by character.
+  FillRunBackground(r, x, y, clip, true);
   int32_t dx = x, dy = y;
   RECT deviceClip;
   const RECT* c = nullptr;

@@ -246,10 +246,13 @@ struct ViewDrawState {
   int32_t bottomExtraRows;      // rows below the visible ones that a scroll repaints too
   int32_t exactHorizontalScroll;  // non-zero: horizontal scrolls are exact and the bar waits
   int32_t smoothSpeed;          // adaptive smooth-scroll speed index 0-10
+  int32_t rowShiftY;            // px the rows stand below their places during a smooth scroll's step
   int32_t keyRepeatCount;       // key auto-repeats in a row (bar updates skip while repeating)
   uint8_t selectionShown;       // the painter shows view->selection
   uint8_t selectionBox;         // ... as a box
   uint8_t selectionHold;        // a selection is being built: no repaints
+  uint8_t lineSelecting;        // the selection grows by whole lines from lineAnchorRow's line
+  uint32_t lineAnchorRow;       // first row of the line a line selection began on
   HoverFrameState hover;
 
   // --- the folding margin's glyph pass (Margin.h); rows are row-table indices

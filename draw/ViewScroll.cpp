@@ -9,6 +9,7 @@
 #include "draw/FontSet.h"
 #include "draw/GeometryFigures.h"
 #include "draw/Ruler.h"
+#include "draw/Tateconv.h"
 #include "platform/Messages.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -67,10 +68,10 @@ void ScrollScreenRows(ViewDrawState* view, int n) {
   const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
   const bool whole = env && env->NewScroll == 2;
   if (m >= rows || whole || view->geometry.textColumns > 1) {
-    InvalidateRect(view->textWindow, &area, FALSE);
+    InvalidateViewRect(view, &area);
     return;
   }
-  ScrollWindowEx(view->textWindow, 0, -n * Pitch(view), &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  ScrollViewRect(view, 0, -n * Pitch(view), &area);
   if (n > 0 && view->bottomExtraRows > 0) InvalidateScreenRows(view, rows - n - view->bottomExtraRows, rows);
 }
 
@@ -79,8 +80,7 @@ void ScrollScreenColumns(ViewDrawState* view, int columns) {
   RECT area;
   ViewTextAreaRect(view, &area);
   area.left = view->leftMargin;
-  ScrollWindowEx(view->textWindow, -columns * CellWidth(view), 0, &area, &area, nullptr, nullptr,
-                 SW_INVALIDATE | SW_ERASE);
+  ScrollViewRect(view, -columns * CellWidth(view), 0, &area);
 }
 
 void SetLeftColumn(ViewDrawState* view, int column) {
@@ -98,13 +98,39 @@ int WrapColumns(const ViewDrawState* view) {
 
 void ViewTextAreaRect(const ViewDrawState* view, RECT* out) {
   const ViewGeometry& g = view->geometry;
+  // Written downwards the client's height is the length of a line and the turn's axis the
+  // extent across the lines.
+  const bool vertical = ViewIsVertical(view) != 0;
+  const int width = vertical ? view->clientHeight : view->clientWidth;
+  const int height = vertical ? g.textExtent : view->clientHeight;
   int top = g.textAreaTop;
-  if (top < 0 || top > view->clientHeight) top = 0;
+  if (top < 0 || top > height) top = 0;
   out->left = 0;
   out->top = top;
-  const int right = g.textAreaWidth > 0 ? view->leftMargin + g.textAreaWidth : view->clientWidth;
-  out->right = right < view->clientWidth ? right : view->clientWidth;
-  out->bottom = top + (g.textAreaHeight > 0 ? g.textAreaHeight : view->clientHeight - top);
+  int right = g.textAreaWidth > 0 ? view->leftMargin + g.textAreaWidth : width;
+  if (g.textColumns > 1) right = g.textColumns * (view->leftMargin + g.textColumnWidth);
+  out->right = right < width ? right : width;
+  out->bottom = top + (g.textAreaHeight > 0 ? g.textAreaHeight : height - top);
+}
+
+void InvalidateViewRect(ViewDrawState* view, const RECT* rect) {
+  if (!view->textWindow) return;
+  RECT r = *rect;
+  if (ViewIsVertical(view)) TateToDeviceRect(view, &r);
+  InvalidateRect(view->textWindow, &r, FALSE);
+}
+
+void ScrollViewRect(ViewDrawState* view, int dx, int dy, const RECT* rect) {
+  if (!view->textWindow) return;
+  RECT r = *rect;
+  if (ViewIsVertical(view)) {
+    // Along the line is down the window; toward later rows is to the left.
+    TateToDeviceRect(view, &r);
+    const int x = -dy;
+    dy = dx;
+    dx = x;
+  }
+  ScrollWindowEx(view->textWindow, dx, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
 
 void MoveTopRowDown(ViewDrawState* view, int n) {
@@ -162,6 +188,89 @@ void NotifyScrollLink(ViewDrawState* view, UINT message, WPARAM rows) {
   }
 }
 
+// A key came while a smooth scroll runs: the rest of the scroll goes at once. An auto-
+// repeated key-down is taken out of the queue now and then (so that holding a key does
+// not pile scrolls up) and slows the next smooth scrolls down.
+bool KeyCameDuringScroll(ViewDrawState* view) {
+  const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+  if (env && env->SmoothScroll) return false;
+  if (HIWORD(GetQueueStatus(QS_KEY)) == 0) return false;
+  MSG msg;
+  if (!PeekMessageW(&msg, view->textWindow, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) return true;
+  if (msg.message == WM_KEYDOWN && (msg.lParam & (1 << 30))) {
+    const int repeats = view->keyRepeatCount;
+    if (repeats < 13 || (repeats < 30 && (repeats & 1) == 0))
+      PeekMessageW(&msg, view->textWindow, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    if (view->smoothSpeed > 0) --view->smoothSpeed;
+  }
+  return true;
+}
+
+// Waits until more than ms milliseconds passed since *mark (busy, as the steps are
+// shorter than the system's timer), then takes the new mark.
+void WaitStep(LARGE_INTEGER* mark, int ms) {
+  LARGE_INTEGER frequency, now;
+  if (ms <= 0 || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return;
+  const LONGLONG ticks = frequency.QuadPart * ms / 1000;
+  for (int reads = 0; reads < (1 << 24); ++reads) {
+    QueryPerformanceCounter(&now);
+    if (now.QuadPart - mark->QuadPart > ticks) break;
+  }
+  *mark = now;
+}
+
+// The screen moves |n| rows in `steps` pixel steps. Each step scrolls the text area by
+// the pixels it adds, takes the top row past the rows now covered, and paints the
+// uncovered strip with the rows drawn where they stand part-way (rowShiftY below their
+// places), so the text glides instead of jumping a row at a time.
+template <typename Move>
+void SmoothScrollPixels(ViewDrawState* view, int n, int steps, Move move) {
+  const int m = n < 0 ? -n : n;
+  const int pitch = Pitch(view);
+  const int total = m * pitch;
+  if (steps > total) steps = total;
+  const DWORD started = GetTickCount();
+  int delay = steps - pitch;
+  delay = delay < 0 ? 0 : delay > 10 ? 10 : delay;
+  RECT area;
+  ViewTextAreaRect(view, &area);
+  const int32_t baseY = view->originBaseY;
+  LARGE_INTEGER mark;
+  QueryPerformanceCounter(&mark);
+  int done = 0, covered = 0;
+  bool key = false;
+  for (int i = 1; i <= steps; ++i) {
+    int t = (int)((int64_t)total * i / steps);
+    if (!key && KeyCameDuringScroll(view)) key = true;
+    if (key) t = total;
+    if (t > done) {
+      const int rows = (t + pitch - 1) / pitch;
+      if (rows > covered) {
+        const uint32_t top = view->topRow;
+        move(rows - covered);
+        if (view->topRow == top) break;  // the document's end: nothing more to uncover
+      }
+      ScrollViewRect(view, 0, n > 0 ? -(t - done) : t - done, &area);
+      view->rowShiftY = n > 0 ? rows * pitch - t : t - rows * pitch;
+      view->originBaseY = baseY - view->rowShiftY;
+      UpdateWindow(view->textWindow);
+      done = t;
+      covered = rows;
+    }
+    if (key) break;
+    if (i < steps) WaitStep(&mark, delay / 4);
+  }
+  view->rowShiftY = 0;
+  view->originBaseY = baseY;
+  // Stopped between two rows (the document ended first): the rows take their places again.
+  if (done != covered * pitch) InvalidateViewRect(view, &area);
+  if (n > 0 && view->bottomExtraRows > 0)
+    InvalidateScreenRows(view, view->geometry.visibleRows - m - view->bottomExtraRows, view->geometry.visibleRows);
+  const EnvFields* env = view->settings ? &view->settings->fields.env : nullptr;
+  if (!key && env && env->SmoothScroll == 0)
+    view->smoothSpeed = AdaptSmoothSpeed(view->smoothSpeed, m, GetTickCount() - started, env->AccelCursor);
+}
+
 // Both directions (n > 0 toward the end). Smooth scrolling with jumps moves the screen
 // in whole-row parts, each painted before the next.
 void ScrollViewBy(ViewDrawState* view, int n) {
@@ -191,6 +300,8 @@ void ScrollViewBy(ViewDrawState* view, int n) {
         ScrollScreenRows(view, ScreenDistance(view, top, view->topRow));
         UpdateWindow(view->textWindow);
       }
+    } else if (steps > 1 && ScreenFollows(view)) {
+      SmoothScrollPixels(view, n, steps, move);
     } else {
       move(m);
       if (view->topRow != before) ScrollScreenRows(view, ScreenDistance(view, before, view->topRow));
@@ -265,7 +376,7 @@ void ScrollViewDiagonal(ViewDrawState* view, int rows, int columns) {
   if (ScreenFollows(view)) {
     RECT area;
     ViewTextAreaRect(view, &area);
-    InvalidateRect(view->textWindow, &area, FALSE);
+    InvalidateViewRect(view, &area);
   }
 }
 

@@ -42,5 +42,10 @@ void UpdateHScrollBar(ViewDrawState* view);
 // Vertical writing: the row bar is the horizontal control and the column bar the vertical
 // one while entered (nesting counted).
 void SwapScrollBarRoles(ViewDrawState* view, int enter);
-// The text area in client px (below the ruler); empty without geometry.
+// The text area in client px (below the ruler), in the turned frame of vertical writing
+// (x along the lines); empty without geometry.
 void ViewTextAreaRect(const ViewDrawState* view, RECT* out);
+// A rectangle of the client in that frame invalidated / its pixels moved by (dx, dy) of
+// the frame, turned to the window in vertical writing.
+void InvalidateViewRect(ViewDrawState* view, const RECT* rect);
+void ScrollViewRect(ViewDrawState* view, int dx, int dy, const RECT* rect);

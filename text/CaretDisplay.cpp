@@ -339,13 +339,15 @@ void DrawRulerMark(TextView* v, int x, int screenRow, int draw) {
   ViewDrawScope session(v->view);
   HDC dc = session.dc();
   if (!dc) return;
+  // The ruler is drawn in the window's own px: the view's origin (which starts below the
+  // ruler) does not apply to its mark.
   POINT old;
-  SetViewOrigin(v->view, dc, 0, 0, &old);
+  SetWindowOrgEx(dc, 0, 0, &old);
   int32_t px = v->view->leftMargin + columnX + x, py = height - 10;
   RECT block = {px, py, px + CharWidth(v) - 1, py + 9};
   if (ViewIsVertical(v->view)) TateToDeviceRect(v->view, &block);
   PatBlt(dc, block.left, block.top, block.right - block.left, block.bottom - block.top, DSTINVERT);
-  SetViewOrigin(v->view, dc, old.x, old.y, nullptr);
+  SetWindowOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void RedrawRulerMark(TextView* v, int draw) {

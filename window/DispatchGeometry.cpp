@@ -1,5 +1,6 @@
 #include "window/DispatchGeometry.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "app/AppShell.h"
@@ -14,14 +15,20 @@
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
 #include "text/Edit.h"
+#include "text/Clipboard.h"
 #include "text/Rows.h"
+#include "platform/CheckedAlloc.h"
+#include "search/ConversionFilter.h"
+#include "window/WindowInput.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"
+#include "window/ViewScrolling.h"
+#include "window/WindowServices.h"
 #include "window/WindowLayout.h"
 
 namespace {
 
-constexpr int kDragTabStop = 6;
+constexpr int kDragTabStop = 6, kDragColumns = 7;
 constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
 constexpr int kFormLineMinimum = 10;
 constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
@@ -132,6 +139,13 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       c.more.TsvComma = 0;
       applies = true;
       break;
+    case CMD_SORT_COLUMN_DOWN:
+    case CMD_SORT_COLUMN_UP:
+    case CMD_SORT_COLUMN_DIALOG:
+      // From the keys or a menu the column is the one the columns' selection holds.
+      if (!IsDocumentLoading(instance))
+        SortByColumn(instance, command, instance->editing.tsvColumnSelection ? instance->geometry.columnFirst : -1);
+      return 1;
     default:
       return 0;
   }
@@ -155,7 +169,19 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
   int onFormLine = 0;
   const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
   const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
-  if (!stop && !onFormLine) return 0;
+  if (!stop && !onFormLine) {
+    // Over a TSV/CSV column's head: the column is selected, and a drag takes the columns
+    // up to the one under the pointer.
+    if (TabMode(instance) != kTabModeCells || x < view->leftMargin) return 0;
+    const int cell = CellAtX(instance->fontSet.columnX, TabStopsInUse(instance), textX);
+    if (cell <= 0) return 0;
+    instance->geometry.dragKind = kDragColumns;
+    instance->geometry.dragIndex = cell;
+    instance->geometry.lastColumn = cell;
+    SelectColumnRange(instance, cell - 1, cell - 1);
+    if (instance->hwndClient) SetCapture(instance->hwndClient);
+    return 1;
+  }
   instance->geometry.dragKind = kDragTabStop;
   instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;
   instance->geometry.dragX = SnapRulerX(x, view->leftMargin, cw, view->geometry.textAreaWidth);
@@ -166,8 +192,17 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
 }
 
 int RulerDragMove(EditorInstance* instance, int x, int y) {
-  if (instance->geometry.dragKind != kDragTabStop) return 0;
   ViewDrawState* view = &instance->view;
+  if (instance->geometry.dragKind == kDragColumns) {
+    const int cell = CellAtX(instance->fontSet.columnX, TabStopsInUse(instance), x - view->leftMargin + view->scrollPixels);
+    if (cell > 0 && cell != instance->geometry.lastColumn) {
+      instance->geometry.lastColumn = cell;
+      SelectColumnRange(instance, instance->geometry.dragIndex - 1, cell - 1);
+    }
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return 1;
+  }
+  if (instance->geometry.dragKind != kDragTabStop) return 0;
   const int snapped = SnapRulerX(x, view->leftMargin, CharWidth(instance), view->geometry.textAreaWidth);
   const bool removing = instance->geometry.dragIndex >= 0 && CtrlDown() && (y < 0 || y >= view->rulerHeight);
   if (removing) {
@@ -186,6 +221,11 @@ int RulerDragMove(EditorInstance* instance, int x, int y) {
 }
 
 void EndRulerDrag(EditorInstance* instance) {
+  if (instance->geometry.dragKind == kDragColumns) {
+    instance->geometry.dragKind = 0;
+    if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
+    return;
+  }
   if (instance->geometry.dragKind != kDragTabStop) return;
   EraseDragLine(instance);
   instance->geometry.dragKind = 0;
@@ -241,23 +281,118 @@ void SelectColumnRange(EditorInstance* instance, int first, int last) {
   }
   ViewDrawState* view = &instance->view;
   if (instance->edit.selection) CancelSelectionNow(instance);
+  const int32_t* stops = instance->fontSet.columnX;
+  auto stop = [&](int k) { return k <= 0 ? 0 : stops[k - 1 < FONT_COLUMN_STOPS ? k - 1 : FONT_COLUMN_STOPS - 1]; };
+  // Columns are display columns, or in TSV/CSV mode the cells between the column stops.
+  int left = first, right = last + 1;
+  if (TabMode(instance) == kTabModeCells) {
+    const int cw = CharWidth(instance);
+    left = stop(first) / cw;
+    right = stop(last + 1) / cw;
+  }
   // The caret goes to the box's corner before the box exists, so the move does not
   // drag an end of it along.
   view->selectionHold = 1;
-  MoveCaretToColumn(&instance->caret, row0, first, PLACE_SCROLL);
-  const int right = last + 1;
-  EditSetSelection(&instance->editing, row0, DisplayColumnToByte(t, row0, first), row1,
+  MoveCaretToColumn(&instance->caret, row0, left, PLACE_SCROLL);
+  EditSetSelection(&instance->editing, row0, DisplayColumnToByte(t, row0, left), row1,
                    DisplayColumnToByte(t, row1, right), 1);
   // The box's columns are the ones asked for, not those the end rows happen to reach.
-  view->selection.startColumn = first;
+  view->selection.startColumn = left;
   view->selection.endColumn = right;
-  const int32_t* stops = instance->fontSet.columnX;
-  view->selection.startX = first == 0 ? 0 : stops[first - 1 < FONT_COLUMN_STOPS ? first - 1 : FONT_COLUMN_STOPS - 1];
-  view->selection.endX = stops[last < FONT_COLUMN_STOPS ? last : FONT_COLUMN_STOPS - 1];
+  view->selection.startX = stop(first);
+  view->selection.endX = stop(last + 1);
   view->caretAtSelectionStart = 1;
   instance->editing.tsvColumnSelection = 1;
+  instance->geometry.columnFirst = first;
   view->selectionHold = 0;
   ShowSelectionChange(instance);
   RepaintCaretRows(view, instance->caret.nScreenRow, 1);
   RedrawAllRows(view);
+}
+
+void ColumnSortParameter(char out[18], uint16_t command, int column, int csv, int tsv) {
+  const char direction = command == CMD_SORT_COLUMN_DOWN ? '0' : command == CMD_SORT_COLUMN_UP ? '1' : ' ';
+  const bool dialog = command == CMD_SORT_COLUMN_DIALOG;
+  const char cells = tsv ? '1' : '0';
+  char digits[8] = "    ";
+  if (column >= 0) snprintf(digits, sizeof digits, "%04X", column & 0xFFFF);
+  snprintf(out, 18, "%c    %c%c%c%s%c%c%c%c%c", direction, ' ', column >= 0 ? '1' : ' ', csv ? '1' : '0', digits,
+           dialog ? '1' : '0', dialog ? '0' : '1', cells, '"', cells);
+}
+
+namespace {
+
+// The default filter library's function run over the whole document, whose text it
+// replaces as one undo step (the filter's own column sort reads the whole text). 1 when
+// the text was replaced.
+int RunWholeDocumentFilter(EditorInstance* instance, const char* function, char* parameter) {
+  EditState* e = &instance->editing;
+  if (IsDocReadOnly(e)) {
+    if (!ShowReadOnlyMessage(e)) EditBeep(e);
+    return 0;
+  }
+  WCHAR path[MAX_PATH];
+  if (!ProgramFilterLibraryPath(kDefaultFilterLibrary, path, MAX_PATH)) {
+    EditBeep(e);
+    return 0;
+  }
+  SelectAllText(instance);
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  if (!EditSelectionRange(e, &r0, &c0, &r1, &c1)) return 0;
+  HGLOBAL block = nullptr;
+  if (!BuildClipboardText(e, &instance->clipHost, &block, CLIP_FORM_INTERNAL) || !block) return 0;
+  const char* text = static_cast<const char*>(GlobalLock(block));
+  const int length = text ? (int)strnlen(text, GlobalSize(block)) : 0;
+  // A sort keeps the text's size; a last line given a line end of its own may grow it.
+  const int capacity = length + 4096;
+  char* out = text ? static_cast<char*>(CheckedAlloc(LMEM_FIXED, (uint32_t)capacity + 1, __FILE__, __LINE__)) : nullptr;
+  int written = 0;
+  const int status =
+      out ? RunConversion(instance->hwndFrame, path, function, parameter, text, length, out, capacity, &written) : 0;
+  if (text) GlobalUnlock(block);
+  GlobalFree(block);
+  int replaced = 0;
+  if (status == CONVERSION_DONE) {
+    out[written] = 0;
+    // A text that ends with a line end is put in place of the lines before the end mark's
+    // row with its last line end left standing: a replacement reaching the start of that
+    // row would leave an empty line behind.
+    const TextPageStore* store = instance->doc.text.store;
+    if (r1 == store->lastRow && c1 == 0 && r1 > r0 && written > 0 && (out[written - 1] == '\n' || out[written - 1] == '\r')) {
+      written -= written > 1 && out[written - 2] == '\r' && out[written - 1] == '\n' ? 2 : 1;
+      out[written] = 0;
+      EditSetSelection(e, r0, c0, r1 - 1, (int32_t)RowLength(&store->rows[r1 - 1]), 0);
+    }
+    replaced = ReplaceSelectionWithText(e, out);
+  } else if (status != CONVERSION_NO_TEXT) {
+    EditBeep(e);
+  }
+  CheckedFree(out, __FILE__, __LINE__);
+  return replaced;
+}
+
+}  // namespace
+
+int SortByColumn(EditorInstance* instance, uint16_t command, int column) {
+  if (!instance->doc.text.store || !instance->caret.text) return 0;
+  const ConfigFields& c = Config(instance);
+  const bool tsv = TabMode(instance) == kTabModeCells;
+  char parameter[261] = "";
+  ColumnSortParameter(parameter, command, column, tsv && c.more.TsvComma, tsv);
+  // The view stands where it stood, unless the dialog's sort moved it.
+  const bool keepView = command != CMD_SORT_COLUMN_DIALOG && !instance->fRedrawFrozen;
+  const uint32_t top = instance->view.topRow, row = instance->caret.nRow;
+  const int32_t byteColumn = instance->caret.nCol;
+  const int sorted = RunWholeDocumentFilter(instance, "Sort", parameter);
+  // The full column computation the edit scheduled is already done by the replacement.
+  StopEditorTimer(instance, TIMER_REWRAP);
+  instance->editing.relayoutTimerPending = 0;
+  if (sorted && column >= 0) SelectColumnRange(instance, column, column);
+  if (sorted && keepView) {
+    const uint32_t last = instance->doc.text.store->lastRow;
+    if (column < 0) MoveCaretTo(&instance->caret, row < last ? row : last, byteColumn, PLACE_SCROLL_QUIET);
+    ScrollTextViewToRow(instance, top < last ? top : last);
+  }
+  return sorted;
 }

@@ -23,3 +23,12 @@ int ConfirmManualTabStops(EditorInstance* instance);
 // Columns first..last (display columns, in either order) of every row, or of the rows of
 // the edited range, selected as a box; the caret at the box's top left.
 void SelectColumnRange(EditorInstance* instance, int first, int last);
+
+// The parameter the "Sort" filter of the default filter library reads for a sort by
+// column (17 characters and a terminator): the direction, whether a column is given and
+// which (4 hexadecimal digits), CSV, the dialog, and TSV/CSV mode. column < 0: none.
+void ColumnSortParameter(char out[18], uint16_t command, int column, int csv, int tsv);
+// Commands 7601-7603: the document sorted by a TSV/CSV column (0-based, < 0 for none)
+// through the default filter library's "Sort", as one undo step; the column is then
+// selected. 1 when the document was sorted.
+int SortByColumn(EditorInstance* instance, uint16_t command, int column);

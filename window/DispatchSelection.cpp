@@ -84,6 +84,9 @@ void SelectionFollowCaret(EditorInstance* instance) {
   EditState* e = &instance->editing;
   if (!e->selectionExists || !e->selectionInProgress) return;
   const SelectionCaret caret = CaretPlace(instance);
+  // A line selection (Begin line selection) keeps its anchor's line whichever way it grows.
+  instance->view.lineSelecting = instance->mouse.lineSelection && !e->box;
+  instance->view.lineAnchorRow = instance->mouse.lineAnchor;
   if (!instance->view.selectionShown) ActivateSelection(&instance->view, e->box, &caret);
   else RepaintSelectionChange(&instance->view, &caret);
 }
@@ -99,6 +102,8 @@ void CancelSelectionNow(EditorInstance* instance) {
   const bool had = e->selectionExists || view->selectionShown;
   if (e->selectionExists) EditClearSelection(e);
   instance->input.keyboardSelection = 0;
+  instance->mouse.lineSelection = 0;
+  view->lineSelecting = 0;
   if (view->selectionShown) CancelSelection(view);
   Publish(instance);
   // The caret's row takes the caret line again.

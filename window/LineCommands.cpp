@@ -109,6 +109,11 @@ int RunLineCommand(EditorInstance* instance, uint16_t command) {
     case CMD_BEGIN_LINE_SELECTION:
       m->lineAnchor = BeginLineSelection(e, with);
       m->lineSelection = 1;
+      // The caret keys go on extending it, line by line, until it is cancelled.
+      e->selectionInProgress = 1;
+      instance->input.keyboardSelection = 1;
+      instance->view.caretAtSelectionStart = instance->caret.nRow == (uint32_t)instance->view.selection.startRow &&
+                                             instance->caret.nCol == instance->view.selection.startByte;
       break;
     case CMD_DUPLICATE_LINE:
       DuplicateLineCommand(e, with);

@@ -579,6 +579,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!client->creatingTextWindow) {
         PlaceScrollBarControls(instance);
         instance->program->sizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+        if (ShrinkFrameToWrapColumn(instance)) return 0;
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);
         InvalidateRect(window, nullptr, FALSE);

@@ -13,6 +13,7 @@
 #include "text/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
+#include "config/CommandNumbers.h"
 #include "window/WindowDoc.h"
 
 namespace {
@@ -47,6 +48,129 @@ void AfterScroll(EditorInstance* instance) {
 
 }  // namespace
 
+namespace {
+
+constexpr const WCHAR* kOldProcProperty = L"TwBarOldProc";
+constexpr int kToggleButtonHeight = 10;  // px of each button of the toggle window
+
+EditorInstance* InstanceOfChild(HWND window) {
+  return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CallOld(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC old = reinterpret_cast<WNDPROC>(GetPropW(window, kOldProcProperty));
+  return old ? CallWindowProcW(old, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Subclass(HWND window, EditorInstance* instance, WNDPROC proc) {
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(instance));
+  SetPropW(window, kOldProcProperty,
+           reinterpret_cast<HANDLE>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc))));
+}
+
+bool HeadlineBarOn(EditorInstance* instance) { return (instance->config.live.fields.config.OutlineBar & 1) != 0; }
+bool OutlinePaneOn(EditorInstance* instance) { return instance->config.live.fields.config.Outline != 0; }
+
+// The buttons the toggle window shows, top first: the bars that are off.
+int ToggleButtons(EditorInstance* instance, uint16_t* commands) {
+  int n = 0;
+  if (!HeadlineBarOn(instance)) commands[n++] = CMD_HEADLINE_BAR;
+  if (!OutlinePaneOn(instance)) commands[n++] = CMD_OUTLINE_PANE;
+  return n;
+}
+
+// The small window above the vertical bar: one button for each of the headline bar and
+// the outline pane that is off; a click turns that one on, a right click opens the
+// menu of the bar toggles.
+LRESULT CALLBACK ToggleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = InstanceOfChild(window);
+  if (!instance) return CallOld(window, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT client;
+      GetClientRect(window, &client);
+      uint16_t commands[2];
+      const int n = ToggleButtons(instance, commands);
+      for (int i = 0; i < n; ++i) {
+        RECT button = {0, i * kToggleButtonHeight, client.right, (i + 1) * kToggleButtonHeight};
+        DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH);
+      }
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_LBUTTONDOWN: {
+      uint16_t commands[2];
+      const int n = ToggleButtons(instance, commands);
+      const int i = static_cast<short>(HIWORD(lParam)) / kToggleButtonHeight;
+      if (i >= 0 && i < n && instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, commands[i], 0);
+      return 0;
+    }
+    case WM_RBUTTONUP: {
+      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(window, &p);
+      HMENU menu = CreatePopupMenu();
+      if (!menu) return 0;
+      AppendMenuA(menu, MF_STRING | (HeadlineBarOn(instance) ? MF_CHECKED : 0), CMD_HEADLINE_BAR, "&Headline bar");
+      AppendMenuA(menu, MF_STRING | (OutlinePaneOn(instance) ? MF_CHECKED : 0), CMD_OUTLINE_PANE, "&Outline pane");
+      const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
+      DestroyMenu(menu);
+      if (chosen && instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, chosen, 0);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      RemovePropW(window, kOldProcProperty);
+      break;
+  }
+  return CallOld(window, message, wParam, lParam);
+}
+
+// The grip between the two bars resizes the frame from its bottom-right corner; in a tab
+// the common frame is resized.
+LRESULT CALLBACK SizeBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = InstanceOfChild(window);
+  if (!instance) return CallOld(window, message, wParam, lParam);
+  const bool tabbed = IsTabbedWindow(instance);
+  switch (message) {
+    case WM_NCHITTEST:
+      if (tabbed) return HTCLIENT;
+      break;
+    case WM_SETCURSOR:
+      if (tabbed) {
+        POINT p;
+        GetCursorPos(&p);
+        if (CallOld(window, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTBOTTOMRIGHT) {
+          SetCursor(LoadCursorW(nullptr, IDC_SIZENWSE));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: {
+      HWND top = tabbed && instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+      if (!top) break;
+      ReleaseCapture();
+      POINT p;
+      GetCursorPos(&p);
+      if (tabbed) PostMessageW(top, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, MAKELPARAM(p.x, p.y));
+      else SendMessageW(top, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, MAKELPARAM(p.x, p.y));
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK:
+      return 0;
+    case WM_NCDESTROY:
+      RemovePropW(window, kOldProcProperty);
+      break;
+  }
+  return CallOld(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 void PlaceScrollBarControls(EditorInstance* instance) {
   HWND window = instance->hwndClient;
   if (!window) return;
@@ -68,6 +192,7 @@ void PlaceScrollBarControls(EditorInstance* instance) {
       instance->geometry.sizeBox = boxKind ? MakeBar(instance, L"static", 0)
                               : MakeBar(instance, L"SCROLLBAR", SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN);
       instance->geometry.sizeBoxKind = boxKind;
+      if (instance->geometry.sizeBox && !boxKind) Subclass(instance->geometry.sizeBox, instance, SizeBoxProc);
     }
     if (instance->geometry.sizeBox) MoveWindow(instance->geometry.sizeBox, client.right - cx, client.bottom - cy, cx, cy, TRUE);
   } else {
@@ -83,19 +208,33 @@ void PlaceScrollBarControls(EditorInstance* instance) {
   }
   view->horizontalBar = hbar;
 
+  // Room above the vertical bar for the toggle buttons of the bars that are off.
+  const int on = (HeadlineBarOn(instance) ? 1 : 0) + (OutlinePaneOn(instance) ? 1 : 0);
+  const int room = on == 0 ? kToggleRoomNone : on == 1 ? kToggleRoomOne : 0;
   HWND vbar = view->verticalBar;
   if (vertical) {
     if (!vbar) vbar = MakeBar(instance, L"SCROLLBAR", SBS_VERT);
     const int bottom = client.bottom - (horizontal ? cy : 0);
-    // Room for the headline bar's toggle button above the bar.
-    const int outline = instance->config.live.fields.config.Outline != 0;
-    const int room = outline ? kToggleRoomOne : kToggleRoomNone;
     const int top = client.top - 1 + room;
     if (vbar) MoveWindow(vbar, client.right - cx, top, cx, bottom - top, TRUE);
   } else {
     Destroy(&vbar);
   }
   view->verticalBar = vbar;
+
+  HWND& toggle = instance->frameLimits.toggleButton;
+  if (vertical && room > 0) {
+    if (!toggle) {
+      toggle = MakeBar(instance, L"static", SS_NOTIFY);
+      if (toggle) Subclass(toggle, instance, ToggleWindowProc);
+    }
+    if (toggle) {
+      MoveWindow(toggle, client.right - cx, client.top, cx, on == 0 ? 2 * kToggleButtonHeight : kToggleButtonHeight, TRUE);
+      InvalidateRect(toggle, nullptr, TRUE);
+    }
+  } else {
+    Destroy(&toggle);
+  }
 }
 
 int TextWindowWidthForWrap(EditorInstance* instance) {
@@ -109,25 +248,72 @@ int TextWindowWidthForWrap(EditorInstance* instance) {
          GetDockLeftExtent(&instance->dock, DOCK_ALL_BARS) + GetDockRightExtent(&instance->dock, DOCK_ALL_BARS);
 }
 
-int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
-  if (instance->client.printHold || !instance->hwndFrame) return 0;
+int ShrinksToWrapColumn(EditorInstance* instance) {
   const EnvFields& env = Env(instance);
   const ConfigFields& c = instance->config.live.fields.config;
-  const bool narrow = env.AutoShrink && !IsTabbedWindow(instance) && instance->fontSet.charWidth > 0 && !env.SuperMax &&
-                      (c.TabMode & 0x0F) == 0 && !instance->fSizeSet && !c.Tategaki[0] &&
-                      instance->view.geometry.textColumns <= 1;
-  if (!narrow) return 0;
+  return env.AutoShrink && !IsTabbedWindow(instance) && instance->fontSet.charWidth > 0 && !env.SuperMax &&
+         (c.TabMode & 0x0F) == 0 && !instance->fSizeSet && !c.Tategaki[0] && instance->view.geometry.textColumns <= 1;
+}
+
+int FrameWidthForWrap(EditorInstance* instance, int* width, int* height) {
+  RECT monitor, work;
+  if (!instance->hwndFrame || !GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
+  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+  int w = TextWindowWidthForWrap(instance);
+  if (w > workWidth) w = workWidth;
+  *width = w + 2 * GetSystemMetrics(SM_CXFRAME);
+  *height = workHeight + GetSystemMetrics(SM_CYFRAME) + 2;
+  return 1;
+}
+
+int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
+  if (instance->client.printHold || !instance->hwndFrame) return 0;
+  instance->frameLimits.minMaxGiven = 1;
   RECT monitor, work;
   if (!GetWindowMonitorRects(instance->hwndFrame, &monitor, &work)) return 0;
   const int cxFrame = GetSystemMetrics(SM_CXFRAME), cyFrame = GetSystemMetrics(SM_CYFRAME);
-  const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
-  int width = TextWindowWidthForWrap(instance);
-  if (width > workWidth) width = workWidth;
-  info->ptMaxPosition.x = work.left - monitor.left - cxFrame;
-  info->ptMaxPosition.y = work.top - monitor.top - cyFrame;
-  info->ptMaxSize.x = width + 2 * cxFrame;
-  info->ptMaxSize.y = workHeight + cyFrame + 2;
-  info->ptMaxTrackSize.x = info->ptMaxSize.x;
+  if (ShrinksToWrapColumn(instance)) {
+    int width = 0, height = 0;
+    if (!FrameWidthForWrap(instance, &width, &height)) return 0;
+    info->ptMaxPosition.x = work.left - monitor.left - cxFrame;
+    info->ptMaxPosition.y = work.top - monitor.top - cyFrame;
+    info->ptMaxSize.x = width;
+    info->ptMaxSize.y = height;
+    info->ptMaxTrackSize.x = info->ptMaxSize.x;
+    return 1;
+  }
+  if (!Env(instance).SuperMax) return 0;
+  // Caption, menu and the bars below the text go past the monitor's edges: the text
+  // alone fills the screen.
+  const int caption = GetSystemMetrics(SM_CYCAPTION), menu = GetSystemMetrics(SM_CYMENU);
+  const int cxEdge = GetSystemMetrics(SM_CXEDGE), cyEdge = GetSystemMetrics(SM_CYEDGE);
+  const int below = GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS);
+  info->ptMaxSize.x = (monitor.right - monitor.left) + 2 * cxFrame + 2 * cxEdge;
+  info->ptMaxSize.y = (monitor.bottom - monitor.top) + 2 * cyFrame + menu + caption + below + 2 * cyEdge;
+  info->ptMaxPosition.x -= cxEdge;
+  info->ptMaxPosition.y = -(menu + caption + cyFrame) - cyEdge;
+  info->ptMaxTrackSize = info->ptMaxSize;
+  instance->frameLimits.superMaximised = 1;
+  return 1;
+}
+
+int ShrinkFrameToWrapColumn(EditorInstance* instance) {
+  if (!ShrinksToWrapColumn(instance) || !instance->hwndFrame || IsIconic(instance->hwndFrame) ||
+      IsZoomed(instance->hwndFrame) || instance->frameLimits.shrinking)
+    return 0;
+  const ConfigFields& c = instance->config.live.fields.config;
+  const int wrap = c.EffectiveWrapColumn > 0 ? c.EffectiveWrapColumn : c.WrapColumn;
+  if (wrap <= 0 || wrap >= instance->view.geometry.visibleColumns) return 0;
+  int width = 0, height = 0;
+  if (!FrameWidthForWrap(instance, &width, &height)) return 0;
+  RECT frame;
+  GetWindowRect(instance->hwndFrame, &frame);
+  const int newWidth = width < frame.right - frame.left ? width : frame.right - frame.left;
+  if (newWidth >= frame.right - frame.left) return 0;
+  instance->frameLimits.shrinking = 1;
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, newWidth, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  instance->frameLimits.shrinking = 0;
   return 1;
 }
 

@@ -14,10 +14,18 @@ void PlaceScrollBarControls(EditorInstance* instance);
 // The width the text window needs to show the wrap column: its client edge, the columns,
 // the margin, the vertical bar and the bars docked beside the text.
 int TextWindowWidthForWrap(EditorInstance* instance);
-// WM_GETMINMAXINFO of the frame in narrow-maximise mode ("AutoShrink"): a maximised
-// frame is as wide as the wrap column needs (at most the work area) and as tall as the
-// work area. 1 when the values were set.
+// The frame's size for the wrap column on its monitor: the text window's width for it (at
+// most the work area's) and the work area's height, each with the frame's borders.
+int FrameWidthForWrap(EditorInstance* instance, int* width, int* height);
+// WM_GETMINMAXINFO of the frame. Narrow maximise ("AutoShrink"): a maximised frame is as
+// wide as the wrap column needs (at most the work area) and as tall as the work area.
+// Super maximise ("SuperMax"): caption, menu and the bars below the text lie past the
+// monitor's edges. 1 when the values were set.
 int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
+// "AutoShrink": a frame wider than the wrap column needs is made that narrow (not while
+// maximised, iconic, tabbed, in a column mode, vertical writing or with a size given at
+// the start). 1 when the frame was resized.
+int ShrinkFrameToWrapColumn(EditorInstance* instance);
 
 // WM_VSCROLL / WM_HSCROLL of the text window (code = LOWORD(wParam)); the thumb position
 // is read from the control.

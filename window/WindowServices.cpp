@@ -139,22 +139,25 @@ void UpdateWebMenu(EditorInstance* instance) {
   }
 }
 
+int ProgramFilterLibraryPath(const char* name, WCHAR* path, int units) {
+  // Only the program folder is searched, by full path: a bare name handed to the
+  // system would be looked for in the current folder and along the PATH too.
+  WCHAR program[MAX_PATH];
+  char folder[MAX_PATH * 2] = "";
+  if (GetModuleFileNameW(nullptr, program, MAX_PATH)) {
+    if (WCHAR* slash = wcsrchr(program, L'\\')) *slash = 0;
+    WideToInternalN(folder, program, sizeof folder);
+  }
+  return folder[0] && ResolveConversionModule(name[0] ? name : kDefaultFilterLibrary, folder, "", path, units);
+}
+
 int LoadFilterDll(EditorInstance* instance, FilterLibrary* library) {
   (void)instance;
   if (!library->module) {
-    // Only the program folder is searched, by full path: a bare name handed to the
-    // system would be looked for in the current folder and along the PATH too.
-    const char* name = library->fileName[0] ? library->fileName : "TwFilter.twf64";
-    WCHAR program[MAX_PATH];
-    char folder[MAX_PATH * 2] = "";
-    if (GetModuleFileNameW(nullptr, program, MAX_PATH)) {
-      if (WCHAR* slash = wcsrchr(program, L'\\')) *slash = 0;
-      WideToInternalN(folder, program, sizeof folder);
-    }
     WCHAR path[MAX_PATH];
     // No 64/32-bit helper runs beside this program: only a native library loads.
     library->bridged = 0;
-    if (folder[0] && ResolveConversionModule(name, folder, "", path, MAX_PATH))
+    if (ProgramFilterLibraryPath(library->fileName, path, MAX_PATH))
       library->module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   library->enumerate = library->module ? reinterpret_cast<FilterEntry* (WINAPI*)(void)>(reinterpret_cast<void*>(

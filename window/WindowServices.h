@@ -40,6 +40,11 @@ void UpdateWebMenu(EditorInstance* instance);
 // Loads the library from the program folder by its full path (a name with a folder part
 // is refused) and finds its enumeration entry. 1 when the module is loaded.
 int LoadFilterDll(EditorInstance* instance, FilterLibrary* library);
+// The default filter library (the built-in conversions are its functions).
+constexpr const char* kDefaultFilterLibrary = "TwFilter.twf64";
+// The full path of a filter library of the program folder, the only folder searched
+// ("" names the default library). 1 when it stands there.
+int ProgramFilterLibraryPath(const char* name, WCHAR* path, int units);
 // The title line of the About box: "Vessa Editor Version 8.42".
 void AboutTitleText(char* out, int bytes);
 // Dialog 1698 "About Vessa Editor"; lParam the window.

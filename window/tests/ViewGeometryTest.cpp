@@ -26,6 +26,7 @@
 #include "draw/Ruler.h"
 #include "draw/WidthCache.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/WindowUtil.h"
 #include "text/Caret.h"
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
@@ -172,6 +173,13 @@ struct GeometryWindow : ::testing::Test {
     UpdateWindow(instance->hwndClient);
     ValidateRect(instance->hwndClient, nullptr);
   }
+  // The ruler and the line numbers on (laid out by the next Relayout).
+  void ShowRulerAndNumbers() {
+    Config().more.ShowLineNo = 1;
+    Config().more.Ruler = 1;
+    UpdateRulerHeight(instance.get());
+    UpdateLineNumberMargin(instance.get());
+  }
   int Pitch() { return instance->fontSet.rowPitch; }
   int Cw() { return instance->fontSet.charWidth; }
   COLORREF Pixel(int x, int y) {
@@ -280,7 +288,10 @@ TEST_F(GeometryWindow, TheScrollBarsAreChildControlsWhereTheLayoutPutsThem) {
   Env().HorzScrollShown = 1;
   Env().StatusBar = 1;
   Relayout();
-  EXPECT_EQ(ChildrenOfClass(text, L"Static").size(), 1u);
+  // (Besides the toggle buttons above the vertical bar, the other static child.)
+  std::vector<HWND> statics = ChildrenOfClass(text, L"Static");
+  EXPECT_EQ(statics.size(), 1u + (instance->frameLimits.toggleButton ? 1u : 0u));
+  EXPECT_NE(std::find(statics.begin(), statics.end(), instance->geometry.sizeBox), statics.end());
   EXPECT_EQ(ChildrenOfClass(text, L"ScrollBar").size(), 2u);
 }
 
@@ -827,10 +838,7 @@ TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho
 
 TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
   OpenDocument();
-  Config().more.ShowLineNo = 1;
-  Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  UpdateLineNumberMargin(instance.get());
+  ShowRulerAndNumbers();
   Relayout();
   ViewDrawState& view = instance->view;
   ASSERT_EQ(view.rulerHeight, 10);
@@ -852,10 +860,7 @@ TEST_F(GeometryWindow, TheMarginAndTheRulerArePainted) {
 TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCaretsMark) {
   OpenDocument();
   HWND text = instance->hwndClient;
-  Config().more.ShowLineNo = 1;
-  Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  UpdateLineNumberMargin(instance.get());
+  ShowRulerAndNumbers();
   Relayout();
   ViewDrawState& view = instance->view;
   ASSERT_EQ(view.rulerHeight, 10);
@@ -873,15 +878,17 @@ TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCarets
   RECT elsewhere = {x + 3 * Cw() - 3, 0, x + 3 * Cw() + 4, 1};
   EXPECT_LT(Like(elsewhere, outline), 7);
   // The caret's mark is an inversion on the scale; painting the ruler again keeps it.
-  SendMessageW(text, WM_SETFOCUS, 0, 0);
-  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
-  ASSERT_GE(instance->caret.xRulerMark, 0);
   auto scale = [&] {
     std::vector<COLORREF> all;
     for (int px = view.leftMargin; px < view.leftMargin + 10 * Cw(); ++px) all.push_back(Pixel(px, 3));
     return all;
   };
+  const std::vector<COLORREF> plain = scale();
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  ASSERT_GE(instance->caret.xRulerMark, 0);
   const std::vector<COLORREF> marked = scale();
+  EXPECT_NE(marked, plain) << "the mark stands on the scale";
   DrawRuler(&view, 1, nullptr);
   EXPECT_EQ(marked, scale()) << "the mark drawn again over the new strip";
   SendMessageW(text, WM_KILLFOCUS, 0, 0);
@@ -986,6 +993,18 @@ std::vector<COLORREF> Strip(HWND window, int y, int height, int width) {
   return pixels;
 }
 
+// The file written and a real editor started on it, with its frame and text window.
+void StartEditorOn(const std::string& path, const std::string& text, Editor* editor, HWND* frame, HWND* client) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_TRUE(editor->Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
+  *frame = FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(*frame, nullptr);
+  *client = FindWindowExW(*frame, nullptr, L"TW32CLIENT", nullptr);
+}
+
 TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   BindEditorsRegistryTable();
   char folder[MAX_PATH];
@@ -993,15 +1012,9 @@ TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   const std::string path = std::string(folder) + "tw-geometry-program.txt";
   std::string text;
   for (int i = 0; i < 400; ++i) text += "row " + std::to_string(i * 7919 % 1000) + " of the geometry file\r\n";
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
   Editor editor;
-  ASSERT_TRUE(editor.Start(L"\"" + std::wstring(path.begin(), path.end()) + L"\""));
-  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-  ASSERT_NE(frame, nullptr);
-  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  HWND frame = nullptr, client = nullptr;
+  StartEditorOn(path, text, &editor, &frame, &client);
   ASSERT_NE(client, nullptr);
   HWND bar = nullptr;
   for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(100)) {
@@ -1074,4 +1087,505 @@ TEST_F(GeometryWindow, TypingIntoATsvFieldWidensItsColumn) {
   EXPECT_GE(instance->fontSet.columnX[0], text);
   EXPECT_EQ(RowPrefixWidth(&instance->view, 10, 8, nullptr), instance->fontSet.columnX[0]) << "\"cell\" of another row";
   Config().TabMode = 0;
+}
+
+namespace {
+
+int g_paints = 0;
+WNDPROC g_textProc = nullptr;
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ++g_paints;
+  return CallWindowProcW(g_textProc, window, message, wParam, lParam);
+}
+
+// The client pixels of a rectangle of a window, as its DC reads them.
+std::vector<COLORREF> Pixels(HWND window, RECT r) {
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> out;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return out;
+}
+
+}  // namespace
+
+// A smooth scroll moves the text in pixel steps, each painting only the strip it
+// uncovered with the rows where they stand part-way; afterwards the screen is what a
+// full paint of the new place shows, in both directions.
+TEST_F(GeometryWindow, SmoothScrollingGlidesInPixelStepsAndLeavesWhatAFullPaintShows) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ViewDrawState& view = instance->view;
+  Env().ExScroll = 1;
+  Env().SmoothScroll = 1;
+  Env().SmoothLevel = 5;  // 8 steps for a row or two
+  Env().FastScroll = 0;
+  ASSERT_GE(Pitch(), 8);
+  const int32_t baseY = view.originBaseY;
+  RECT area = {view.leftMargin + 2 * Cw(), view.geometry.textAreaTop, view.leftMargin + 30 * Cw(),
+               view.geometry.textAreaTop + (view.geometry.visibleRows - 1) * Pitch()};
+  g_textProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountPaints)));
+  struct Case {
+    int code;
+    uint32_t top;
+  } cases[] = {{SB_LINEDOWN, 1}, {SB_LINEDOWN, 2}, {SB_LINEUP, 1}};
+  for (const Case& c : cases) {
+    Settle();
+    g_paints = 0;
+    SendMessageW(text, WM_VSCROLL, c.code, 0);
+    EXPECT_EQ(view.topRow, c.top);
+    EXPECT_EQ(g_paints, 8) << "one paint per step";
+    EXPECT_EQ(view.rowShiftY, 0);
+    EXPECT_EQ(view.originBaseY, baseY);
+    Settle();
+    const std::vector<COLORREF> glided = Pixels(text, area);
+    RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(glided == Pixels(text, area)) << "the rows ended in their places, scroll " << c.code << " to " << c.top;
+  }
+  SetWindowLongPtrW(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_textProc));
+  // Level 0 of the table: one step, as plain scrolling.
+  Env().SmoothLevel = 0;
+  Settle();
+  SendMessageW(text, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(UpdateRects(text).size(), 1u) << "the uncovered row only";
+  Env().ExScroll = 0;
+  Env().SmoothScroll = 0;
+}
+
+// Begin line selection: the anchor's line stays selected whichever way the caret goes,
+// and only the text between the old and the new place of an end that moved is repainted.
+TEST_F(GeometryWindow, ALineSelectionKeepsItsAnchorsLineAndRepaintsTheMovedEndsOnly) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  const ViewDrawState& view = instance->view;
+  const int top = view.geometry.textAreaTop;
+  RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 5);
+  ExecuteCommand(instance.get(), CMD_BEGIN_LINE_SELECTION);
+  uint32_t r0 = 0, r1 = 0;
+  int32_t c0 = -1, c1 = -1;
+  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  EXPECT_EQ(r0, 5u);
+  EXPECT_EQ(r1, 6u);
+  Settle();
+  struct Step {
+    int command, count;
+    uint32_t row0, row1;     // the selection after the step, from column 0 to column 0
+    int firstRow, endRow;    // screen rows the repaint may touch
+  } steps[] = {
+      {CMD_CURSOR_DOWN, 2, 5, 7, 5, 8},  // grows downward: rows 6 and 7 newly covered
+      {CMD_CURSOR_UP, 2, 5, 5, 5, 7},    // back on the anchor's row
+      {CMD_CURSOR_UP, 1, 4, 6, 4, 6},    // above it: the anchor's line stays in
+      {CMD_CURSOR_UP, 1, 3, 6, 3, 4},    // one more line on top: only that line
+  };
+  for (const Step& s : steps) {
+    RunCaretCommand(&instance->caret, s.command, s.count);
+    ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1) || s.row0 == s.row1);
+    if (s.row0 != s.row1) {
+      EXPECT_EQ(r0, s.row0);
+      EXPECT_EQ(r1, s.row1);
+      EXPECT_EQ(c0, 0);
+      EXPECT_EQ(c1, 0);
+    }
+    std::vector<RECT> rects = UpdateRects(text);
+    ASSERT_FALSE(rects.empty());
+    for (const RECT& r : rects) {
+      EXPECT_GE(r.top, top + s.firstRow * Pitch()) << "step to " << s.row0;
+      // A part row is repainted up to a character past the changed place: at column 0 of
+      // the row below, one character of it.
+      EXPECT_LE(r.bottom, top + (s.endRow + 1) * Pitch()) << "step to " << s.row0;
+      if (r.bottom > top + s.endRow * Pitch()) EXPECT_LE(r.right, view.leftMargin + Cw()) << "step to " << s.row0;
+    }
+    UpdateWindow(text);
+  }
+  const COLORREF selected = SlotBack(view, SLOT_SELECTION);
+  EXPECT_EQ(Pixel(view.leftMargin + Cw() / 2, top + 5 * Pitch() + Pitch() / 2), selected) << "the anchor's line";
+  EXPECT_NE(Pixel(view.leftMargin + Cw() / 2, top + 6 * Pitch() + Pitch() / 2), selected);
+  CancelSelectionNow(instance.get());
+  EXPECT_FALSE(instance->view.lineSelecting);
+  EXPECT_FALSE(instance->mouse.lineSelection);
+}
+
+// In TSV mode a press on a column's head in the ruler selects that column as a box over
+// every row, and dragging along the ruler takes the columns up to the pointer.
+TEST_F(GeometryWindow, PressingAndDraggingOnTheRulerSelectsTsvColumns) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  Config().TabMode = 1;
+  ApplyDocumentLayoutSettings(instance.get());
+  Relayout();
+  const ViewDrawState& view = instance->view;
+  const int32_t* stops = instance->fontSet.columnX;
+  ASSERT_GT(view.rulerHeight, 3);
+  ASSERT_GT(stops[1], stops[0] + 2 * Cw());
+  const int y = 3;
+  const int inSecond = view.leftMargin + (stops[0] + stops[1]) / 2;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inSecond, y));
+  EXPECT_EQ(GetCapture(), text);
+  uint32_t r0 = 9, r1 = 9;
+  int32_t c0 = 0, c1 = 0;
+  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  EXPECT_TRUE(view.selectionBox);
+  EXPECT_EQ(r0, 0u);
+  EXPECT_EQ(r1, instance->doc.store.lastRow);
+  EXPECT_EQ(view.selection.startX, stops[0]);
+  EXPECT_EQ(view.selection.endX, stops[1]);
+  EXPECT_EQ(c0, 7) << "\"line 0\\t\": the second field's first byte";
+  // The drag over the third column's head, then back to the first.
+  const int inThird = view.leftMargin + (stops[1] + stops[2]) / 2;
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inThird, y));
+  EXPECT_EQ(view.selection.startX, stops[0]);
+  EXPECT_EQ(view.selection.endX, stops[2]);
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(view.leftMargin + stops[0] / 2, y));
+  EXPECT_EQ(view.selection.startX, 0);
+  EXPECT_EQ(view.selection.endX, stops[1]);
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(view.leftMargin + stops[0] / 2, y));
+  EXPECT_NE(GetCapture(), text);
+  EXPECT_EQ(instance->geometry.dragKind, 0);
+  EXPECT_TRUE(view.selectionBox) << "the release keeps the columns selected";
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const int rowY = view.geometry.textAreaTop + 3 * Pitch() + Pitch() / 2;
+  EXPECT_EQ(Pixel(view.leftMargin + stops[0] + Cw() / 2, rowY), SlotBack(view, SLOT_SELECTION));
+  EXPECT_NE(Pixel(view.leftMargin + stops[1] + Cw() / 2, rowY), SlotBack(view, SLOT_SELECTION));
+  CancelSelectionNow(instance.get());
+  Config().TabMode = 0;
+}
+
+// Two text columns: the rows that leave the first column's bottom go on at the top of
+// the second, which is painted as the first would paint them.
+TEST_F(GeometryWindow, TheMultiColumnLayoutPaintsTheRowsOnInTheNextColumn) {
+  std::string doc;
+  for (int i = 0; i < 300; ++i) doc += "every row reads the same\r\n";
+  WriteDocument(doc);
+  OpenDocument();
+  Config().more.Dangumi = 2;
+  Relayout();
+  HWND text = instance->hwndClient;
+  const ViewDrawState& view = instance->view;
+  const ViewGeometry& g = view.geometry;
+  ASSERT_EQ(g.textColumns, 2);
+  const int perColumn = g.textColumnHeight / Pitch();
+  ASSERT_GT(perColumn, 4);
+  EXPECT_EQ(g.visibleRows, 2 * perColumn);
+  RECT client;
+  GetClientRect(text, &client);
+  EXPECT_LE(2 * (view.leftMargin + g.textAreaWidth), client.right - GetSystemMetrics(SM_CXVSCROLL));
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const int second = view.leftMargin + g.textColumnWidth + view.leftMargin;  // client x of column 2's text
+  const int rowTop = g.textAreaTop + 2 * Pitch();
+  RECT first = {view.leftMargin + Cw(), rowTop, view.leftMargin + 20 * Cw(), rowTop + Pitch()};
+  RECT other = {second + Cw(), rowTop, second + 20 * Cw(), rowTop + Pitch()};
+  const COLORREF normal = SlotBack(view, SLOT_NORMAL);
+  EXPECT_GT(Unlike(other, normal), 0) << "the second column shows text";
+  EXPECT_TRUE(Pixels(text, first) == Pixels(text, other));
+  // Below the last whole row of a column nothing of a cut row shows.
+  RECT below = {second, g.textAreaTop + perColumn * Pitch(), second + 20 * Cw(), g.textAreaTop + g.textAreaHeight};
+  EXPECT_EQ(Unlike(below, normal), 0);
+  Config().more.Dangumi = 0;
+  Relayout();
+}
+
+// Super maximise puts caption, menu and the bars below the text past the monitor's
+// edges; with "AutoShrink" a frame wider than the wrap column needs is made that narrow.
+TEST_F(GeometryWindow, SuperMaximiseAndAutoShrinkSizeTheFrame) {
+  OpenDocument();
+  Env().SuperMax = 1;
+  MINMAXINFO info = {};
+  SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  RECT monitor, work;
+  ASSERT_TRUE(GetWindowMonitorRects(instance->hwndFrame, &monitor, &work));
+  const int caption = GetSystemMetrics(SM_CYCAPTION), menu = GetSystemMetrics(SM_CYMENU);
+  EXPECT_EQ(info.ptMaxPosition.y, -(menu + caption + GetSystemMetrics(SM_CYFRAME)) - GetSystemMetrics(SM_CYEDGE));
+  EXPECT_EQ(info.ptMaxSize.x, monitor.right - monitor.left + 2 * GetSystemMetrics(SM_CXFRAME) + 2 * GetSystemMetrics(SM_CXEDGE));
+  EXPECT_GE(info.ptMaxSize.y, monitor.bottom - monitor.top + menu + caption);
+  EXPECT_EQ(info.ptMaxTrackSize.y, info.ptMaxSize.y);
+  EXPECT_TRUE(instance->frameLimits.superMaximised);
+  Env().SuperMax = 0;
+
+  Env().AutoShrink = 1;
+  Config().EffectiveWrapColumn = 40;
+  ASSERT_GT(instance->view.geometry.visibleColumns, 40);
+  Relayout();
+  int width = 0, height = 0;
+  ASSERT_TRUE(FrameWidthForWrap(instance.get(), &width, &height));
+  RECT frame;
+  GetWindowRect(instance->hwndFrame, &frame);
+  EXPECT_EQ(frame.right - frame.left, width);
+  EXPECT_LT(width, 640);
+  // Column mode 1 keeps the frame's width.
+  Env().AutoShrink = 0;
+  SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
+  Env().AutoShrink = 1;
+  Config().TabMode = 1;
+  Relayout();
+  GetWindowRect(instance->hwndFrame, &frame);
+  EXPECT_EQ(frame.right - frame.left, 640);
+  Config().TabMode = 0;
+  Env().AutoShrink = 0;
+}
+
+// Above the vertical bar stand the toggle buttons of the headline bar and the outline
+// pane while they are off; a click on one turns its bar on and the buttons make room.
+TEST_F(GeometryWindow, TheToggleButtonsAboveTheBarTurnTheHeadlineBarOn) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  Config().OutlineBar = 0;
+  Config().Outline = 0;
+  Relayout();
+  HWND toggle = instance->frameLimits.toggleButton;
+  ASSERT_NE(toggle, nullptr);
+  RECT client;
+  GetClientRect(text, &client);
+  const int cx = GetSystemMetrics(SM_CXVSCROLL);
+  RECT t = ChildRect(text, toggle);
+  EXPECT_EQ(t.left, client.right - cx);
+  EXPECT_EQ(t.top, 0);
+  EXPECT_EQ(t.bottom - t.top, 20) << "two buttons";
+  EXPECT_EQ(ChildRect(text, instance->view.verticalBar).top, 20);
+  // The upper button: the headline bar.
+  SendMessageW(toggle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(Config().OutlineBar & 1, 1u);
+  Relayout();
+  toggle = instance->frameLimits.toggleButton;
+  ASSERT_NE(toggle, nullptr);
+  t = ChildRect(text, toggle);
+  EXPECT_EQ(t.bottom - t.top, 10) << "the outline pane's button is left";
+  EXPECT_EQ(ChildRect(text, instance->view.verticalBar).top, 10);
+  Config().Outline = 1;
+  Relayout();
+  EXPECT_EQ(instance->frameLimits.toggleButton, nullptr) << "both on: no room";
+  EXPECT_EQ(ChildRect(text, instance->view.verticalBar).top, -1);
+  Config().Outline = 0;
+  Config().OutlineBar = 0;
+  Relayout();
+  // The size box between the bars swallows double clicks and is the frame's grip.
+  HWND box = instance->geometry.sizeBox;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(box, GWLP_USERDATA)), instance.get());
+  EXPECT_EQ(SendMessageW(box, WM_NCLBUTTONDBLCLK, HTBOTTOMRIGHT, 0), 0);
+}
+
+// While the outline pane stands, a fold pass keeps the headline bits of the glyphs it
+// cached (the pane knows which lines its headlines govern); without it they are found anew.
+TEST_F(GeometryWindow, TheFoldPassKeepsTheHeadlineBitsWhileTheOutlinePaneStands) {
+  std::string doc;
+  for (int i = 0; i < 150; ++i) doc += "block " + std::to_string(i) + "\r\n\tinside\r\n";
+  WriteDocument(doc);
+  OpenDocument();
+  ViewDrawState& view = instance->view;
+  Config().Folding = 0;
+  Config().more.FoldingTwigBar = 1;
+  UpdateLineNumberMargin(instance.get());
+  Relayout();
+  const int rows = view.geometry.visibleRows;
+  ASSERT_EQ(RepaintFoldMargin(&view, 0, rows, 0, 1), 1);
+  ASSERT_TRUE(view.foldMarkCacheValid);
+  ASSERT_EQ(view.foldMarkCache[0] & 0x0F, FOLD_GLYPH_OPEN);
+  struct Case {
+    uint8_t outline;
+    uint8_t glyph;  // what the pass leaves for row 0 when its cache said "a headline's"
+  } cases[] = {{1, FOLD_GLYPH_OPEN_HEADLINE}, {0, FOLD_GLYPH_OPEN}};
+  for (const Case& c : cases) {
+    Config().Outline = c.outline;
+    view.foldMarkCache[0] = FOLD_GLYPH_OPEN_HEADLINE;
+    view.foldMarkCache[2] = FOLD_GLYPH_NONE;
+    ASSERT_EQ(RepaintFoldMargin(&view, 0, rows, 0, 1), 1);
+    EXPECT_EQ(view.foldMarkCache[0] & 0x0F, c.glyph) << "outline pane " << int(c.outline);
+    EXPECT_EQ(view.foldMarkCache[2] & 0x0F, FOLD_GLYPH_OPEN) << "the low bits are found anew";
+  }
+  Config().Outline = 0;
+}
+
+TEST(ColumnSort, TheSortParameterNamesDirectionColumnAndMode) {
+  struct Case {
+    uint16_t command;
+    int column, csv, tsv;
+    const char* parameter;
+  } cases[] = {
+      {CMD_SORT_COLUMN_DOWN, 5, 1, 1, "0     110005011\"1"},
+      {CMD_SORT_COLUMN_UP, -1, 0, 0, "1      0    010\"0"},
+      {CMD_SORT_COLUMN_DIALOG, 0, 0, 1, "      100000101\"1"},
+      {CMD_SORT_COLUMN_DOWN, 0x1A2B, 0, 1, "0     101A2B011\"1"},
+  };
+  for (const Case& c : cases) {
+    char out[18];
+    ColumnSortParameter(out, c.command, c.column, c.csv, c.tsv);
+    EXPECT_STREQ(out, c.parameter) << c.command << " column " << c.column;
+  }
+}
+
+// A column picked on the ruler: the document sorted by it through the default filter
+// library, as one undo step, the column selected afterwards.
+TEST_F(GeometryWindow, SortingByARulerColumnOrdersTheLinesByThatField) {
+  // Every line's second field differs: 3 digits, in no order.
+  std::string doc;
+  char line[32];
+  for (int i = 0; i < 300; ++i) {
+    snprintf(line, sizeof line, "n%d\t%03d\tx\r\n", i, i * 919 % 1000);
+    doc += line;
+  }
+  WriteDocument(doc);
+  OpenDocument();
+  Config().more.Ruler = 1;
+  UpdateRulerHeight(instance.get());
+  ExecuteCommand(instance.get(), CMD_TSV_MODE);
+  Relayout();
+  const int32_t* stops = instance->fontSet.columnX;
+  HWND text = instance->hwndClient;
+  const int inSecond = instance->view.leftMargin + (stops[0] + stops[1]) / 2;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inSecond, 3));
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(inSecond, 3));
+  ASSERT_TRUE(instance->editing.tsvColumnSelection);
+  auto Row = [&](uint32_t row) {
+    const TextPageStore* s = instance->doc.text.store;
+    return std::string(RowBytes(s, row), RowLength(&s->rows[row]));
+  };
+  auto Field = [&](uint32_t row) {
+    const std::string r = Row(row);
+    return r.substr(r.find('\t') + 1, 3);
+  };
+  // The lines in the order of the field, top-down or bottom-up, each line whole.
+  auto Ordered = [&](bool down) {
+    for (uint32_t row = 1; row < 300; ++row)
+      if (down ? Field(row - 1) >= Field(row) : Field(row - 1) <= Field(row)) return false;
+    return true;
+  };
+  const int rows = instance->doc.store.rowCount;
+  for (uint16_t command : {CMD_SORT_COLUMN_DOWN, CMD_SORT_COLUMN_UP}) {
+    ExecuteCommand(instance.get(), command);
+    EXPECT_TRUE(Ordered(command == CMD_SORT_COLUMN_DOWN)) << command;
+    EXPECT_EQ(instance->doc.store.rowCount, rows) << "the same lines";
+    EXPECT_TRUE(instance->editing.tsvColumnSelection) << "the column is selected again";
+    EXPECT_EQ(instance->geometry.columnFirst, 1);
+  }
+  EXPECT_NE(Field(0), "000");
+  // One undo step takes the last sort back.
+  ExecuteCommand(instance.get(), CMD_UNDO);
+  EXPECT_TRUE(Ordered(true));
+  EXPECT_EQ(Field(0), "000");
+  EXPECT_EQ(Row(0), "n0\t000\tx");
+  Config().TabMode = 0;
+}
+
+// The user's path in the real program: a TSV file switched to TSV mode, sorted bottom-up
+// by its first column and saved: the file on disk holds the sorted lines.
+TEST(ViewGeometryProgram, ASortedTsvFileIsSavedSorted) {
+  BindEditorsRegistryTable();
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + "tw-geometry-sort.tsv";
+  Editor editor;
+  HWND frame = nullptr, client = nullptr;
+  StartEditorOn(path, "b\t2\r\na\t3\r\nc\t1\r\n", &editor, &frame, &client);
+  ASSERT_NE(client, nullptr);
+  DWORD_PTR answer = 0;
+  auto command = [&](uint16_t id) { SendMessageTimeoutW(frame, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 10000, &answer); };
+  auto caretY = [&]() {
+    SendMessageTimeoutW(client, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<short>(HIWORD(answer));
+  };
+  // Loaded once the caret reaches the last line.
+  for (int i = 0; i < 200; ++i, Sleep(50)) {
+    command(CMD_TOP_OF_FILE);
+    const int top = caretY();
+    command(CMD_BOTTOM_OF_FILE);
+    if (caretY() > top) break;
+  }
+  command(CMD_TSV_MODE);
+  command(CMD_SORT_COLUMN_UP);
+  command(CMD_SAVE);
+  std::string saved;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  char buffer[256];
+  DWORD got = 0;
+  if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) saved.assign(buffer, got);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  EXPECT_EQ(saved, "c\t1\r\nb\t2\r\na\t3\r\n");
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  editor.Wait(10000);
+  DeleteFileA(path.c_str());
+}
+
+
+// Written downwards the lines run down the window from its right edge: the ruler stands
+// along that edge left of the vertical bar, its base line toward the text, the caret's
+// mark on it; a scroll moves the rows sideways and leaves only the uncovered ones to paint.
+TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ShowRulerAndNumbers();
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ASSERT_EQ(Config().Tategaki[0], 1);
+  Relayout();
+  ViewDrawState& view = instance->view;
+  const ViewGeometry& g = view.geometry;
+  RECT client;
+  GetClientRect(text, &client);
+  const int W = client.right - GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_EQ(g.textExtent, W) << "the turn's axis is the width left of the bar";
+  EXPECT_EQ(g.textAreaTop, 10);
+  EXPECT_EQ(g.textAreaHeight, W - 10);
+  EXPECT_EQ(g.textAreaWidth, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - view.leftMargin);
+  // Over a window filled red first: the paint leaves none of it behind the turned text.
+  const COLORREF red = RGB(255, 0, 0);
+  HDC dc = GetDC(text);
+  HBRUSH brush = CreateSolidBrush(red);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  ReleaseDC(text, dc);
+  RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+  // The scale's base line: one column of px, 10 px in from the text's right edge, along
+  // the lines' length; beside it the scale's background with ticks and labels.
+  const int from = view.leftMargin, to = view.leftMargin + 30 * Cw();
+  const COLORREF baseLine = Pixel(W - 10, from + 2);
+  RECT base = {W - 10, from, W - 9, to};
+  EXPECT_EQ(Like(base, baseLine), to - from);
+  const COLORREF back = Pixel(W - 2, from + 3 * Cw() + 3);
+  EXPECT_NE(back, baseLine);
+  RECT scale = {W - 9, from, W, to};
+  EXPECT_GT(Unlike(scale, back), 20) << "ticks and labels";
+  RECT tick = {W - 9, from + 5 * Cw(), W - 2, from + 5 * Cw() + 1};
+  EXPECT_EQ(Like(tick, baseLine), 6) << "the half-way tick at column 5 points across the strip";
+  // The first row stands left of the ruler, not under it.
+  RECT rows = {W - 10 - 3 * Pitch(), from, W - 10, to};
+  EXPECT_GT(Unlike(rows, SlotBack(view, SLOT_NORMAL)), 20);
+  EXPECT_EQ(Like(rows, red), 0) << "the runs' background is laid under the turned text";
+
+  // The caret's mark: an inversion over its column of the scale.
+  auto strip = [&] {
+    std::vector<COLORREF> all;
+    for (int y = from + 5 * Cw(); y < from + 6 * Cw(); ++y) all.push_back(Pixel(W - 5, y));
+    return all;
+  };
+  const std::vector<COLORREF> plain = strip();
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
+  EXPECT_NE(strip(), plain) << "the mark over column 5";
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
+
+  // Three rows on: the rows move toward the ruler, the strip uncovered on the left is
+  // all that is left to paint.
+  Settle();
+  ScrollTextViewRows(instance.get(), 3);
+  ASSERT_EQ(view.topRow, 3u);
+  std::vector<RECT> rects = UpdateRects(text);
+  ASSERT_FALSE(rects.empty());
+  RECT left = {W - 10 - g.textAreaHeight, 0, W - 10 - g.textAreaHeight + 3 * Pitch(), client.bottom};
+  RECT bounds = rects[0];
+  for (const RECT& r : rects) UnionRect(&bounds, &bounds, &r);
+  EXPECT_GE(bounds.left, left.left);
+  EXPECT_LE(bounds.right, left.right + Pitch()) << "the uncovered rows (and the cut one) only";
+  EXPECT_EQ(bounds.top, 0);
+  Settle();
+
+  // Back to horizontal writing: the ruler along the top again.
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  Relayout();
+  EXPECT_EQ(g.textExtent, client.right);
+  EXPECT_EQ(g.textAreaHeight, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - 10);
 }
