@@ -130,6 +130,18 @@ std::wstring MapRuns(const WCHAR* text, DWORD flags, Take take) {
   return out;
 }
 
+// The field COLUMN (0-based) of a line, fields parted by SEPARATOR.
+std::wstring FieldOf(const std::wstring& line, WCHAR separator, int column) {
+  size_t start = 0;
+  for (int i = 0; i < column; ++i) {
+    const size_t next = line.find(separator, start);
+    if (next == std::wstring::npos) return std::wstring();
+    start = next + 1;
+  }
+  const size_t end = line.find(separator, start);
+  return line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
 }  // namespace
 
 extern "C" {
@@ -257,17 +269,29 @@ __declspec(dllexport) HGLOBAL WINAPI ToZenkakuKataOnly(HWND, const WCHAR* text, 
 }
 
 // The lines in the order of the user's locale; each position keeps its own line end, so a
-// last line without one stays without one.
+// last line without one stays without one. The editor's column sort passes the column
+// form of the parameter (at least 12 characters): byte 6 '1' when a column is named,
+// byte 7 '1' when fields are parted by commas (else tabs), bytes 8-11 the column in
+// hexadecimal; without a named column the first field orders the lines.
 __declspec(dllexport) HGLOBAL WINAPI Sort(HWND, const WCHAR* text, char* parameter, UINT) {
   std::vector<Line<std::wstring>> lines = SplitLines(std::wstring(text), false);
   const bool down = parameter && parameter[0] == '1';
-  std::vector<std::wstring> bodies;
+  const bool byField = parameter && strlen(parameter) >= 12;
+  const WCHAR separator = byField && parameter[7] == '1' ? L',' : L'\t';
+  int column = 0;
+  if (byField && parameter[6] == '1') column = static_cast<int>(strtol(std::string(parameter + 8, 4).c_str(), nullptr, 16));
+  std::vector<std::wstring> bodies, keys;
   for (const Line<std::wstring>& l : lines) bodies.push_back(l.body);
-  std::stable_sort(bodies.begin(), bodies.end(), [down](const std::wstring& a, const std::wstring& b) {
-    const int order = CompareStringW(LOCALE_USER_DEFAULT, 0, a.c_str(), -1, b.c_str(), -1) - CSTR_EQUAL;
-    return down ? order > 0 : order < 0;
+  std::vector<size_t> order(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    order[i] = i;
+    keys.push_back(byField ? FieldOf(bodies[i], separator, column) : bodies[i]);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int compared = CompareStringW(LOCALE_USER_DEFAULT, 0, keys[a].c_str(), -1, keys[b].c_str(), -1) - CSTR_EQUAL;
+    return down ? compared > 0 : compared < 0;
   });
-  for (size_t i = 0; i < lines.size(); ++i) lines[i].body = bodies[i];
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].body = bodies[order[i]];
   return WideBlock(JoinLines(lines));
 }
 

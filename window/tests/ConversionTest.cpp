@@ -134,6 +134,9 @@ TEST(DefaultFilters, ConvertTheTextTheEditorGivesThem) {
       // Each position keeps its line end: the last line stays without one.
       {"Sort", "0", L"b\r\nc\na", L"a\r\nb\nc"},
       {"Sort", "1", L"b\r\nc\r\na\r\n", L"c\r\nb\r\na\r\n"},
+      // The column sort's form: by a named TSV field upwards, by a CSV field downwards.
+      {"Sort", "0     100001011\"1", L"x\t2\r\ny\t1\r\nz\t3", L"y\t1\r\nx\t2\r\nz\t3"},
+      {"Sort", "1     110001011\"1", L"a,2\nb,3\nc,1", L"b,3\na,2\nc,1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.want, library.Run(c.function, c.parameter, c.text)) << c.function << " " << c.parameter;
