@@ -9,15 +9,20 @@
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/ConfigChoice.h"
+#include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
+#include "search/KeywordHelp.h"
 #include "search/SearchCommands.h"
 #include "search/SearchMatch.h"
 #include "search/SearchState.h"
+#include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
+#include "window/ViewScrolling.h"
 
 namespace {
 
@@ -103,6 +108,64 @@ void SaveListFlags(ListHost* host, uint32_t flags) {
   BroadcastToEditors(instance, WMX_OUTLINE_SETTINGS_CHANGED, 0);
 }
 
+// The lines of an entry: a stream selection with the caret at its start, which the
+// selection's moving end then is.
+void SelectRows(ListHost* host, uint32_t firstRow, uint32_t firstColumn, uint32_t endRow, uint32_t endColumn) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->caret.text) return;
+  SelectRange(instance, firstRow, static_cast<int32_t>(firstColumn), endRow, static_cast<int32_t>(endColumn));
+  instance->view.caretAtSelectionStart = 1;
+  MoveCaretTo(&instance->caret, firstRow, 0, PLACE_SCROLL);
+}
+
+// The binary view's wheel turns the text window as its own wheel would.
+void ScrollByWheel(ListHost* host, int delta) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return;
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  SendMessageW(instance->hwndClient, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+               MAKELPARAM(cursor.x, cursor.y));
+}
+
+// The binary view's click moves the caret by words; the text window stays where it stood.
+void SaveViewPosition(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  instance->listSavedTopRow = instance->view.topRow;
+}
+void RestoreViewPosition(ListHost* host, uint32_t top) {
+  EditorInstance* instance = Instance(host);
+  ScrollTextViewToRow(instance, top == 0x80000000u ? instance->listSavedTopRow : top);
+}
+
+// The list lowers the beep for its steps in its own copy of the window's byte.
+void CaretWordRightStep(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->caret.text) return;
+  const uint8_t kept = instance->fBeepOff;
+  instance->fBeepOff = host->beepSuppressed;
+  CaretWordRight(&instance->caret);
+  instance->fBeepOff = kept;
+}
+
+int PaintingSuspended(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  return instance->fRedrawFrozen || instance->view.noDraw;
+}
+
+void HeadlineChanged(ListHost* host) {
+  if (HWND bar = Instance(host)->headlineBar) InvalidateRect(bar, nullptr, FALSE);
+}
+
+void ShowSearchKeys(ListHost* host, HWND dialog) {
+  ShowKeysOnSearchButtons(dialog, Instance(host)->shared.link.helper, g_fNonJapaneseKeyboard);
+}
+
+void ShowHelp(ListHost* host, int context) {
+  if (TAGJUMP_HOST* help = WindowTagJump(Instance(host)))
+    OpenHelpContext(help, static_cast<uint32_t>(context), GetActiveWindow());
+}
+
 void ListDialogFont(ListHost* host, HWND dialog, int item) { SetDialogFont(Instance(host), dialog, item, 0, 0); }
 void ListReleaseFont(ListHost* host) { ReleaseDialogFont(Instance(host), 0); }
 
@@ -139,6 +202,16 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->releaseDialogFont = ListReleaseFont;
   host->runDialog = RunListDialog;
   host->dialogKeyFilter = KeyFilter;
+  host->headlineShown = instance->headlineBar && IsWindowVisible(instance->headlineBar);
+  host->selectRows = SelectRows;
+  host->scrollByWheel = ScrollByWheel;
+  host->saveViewPosition = SaveViewPosition;
+  host->restoreViewPosition = RestoreViewPosition;
+  host->caretWordRight = CaretWordRightStep;
+  host->paintingSuspended = PaintingSuspended;
+  host->headlineChanged = HeadlineChanged;
+  host->showKeysOnSearchButtons = ShowSearchKeys;
+  host->showHelp = ShowHelp;
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {

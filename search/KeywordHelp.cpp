@@ -462,6 +462,12 @@ INT_PTR OpenHelpFile(TAGJUMP_HOST* host, int kind, const char* keyword) {
   return result;
 }
 
+INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
+  char file[TAGJUMP_FOLDER_BYTES];
+  CombinePath(file, sizeof file, host->programFolder ? host->programFolder : "", kHelpFiles[0]);
+  return ShowHelpFile(host, file, nullptr, context, owner ? owner : host->frame);
+}
+
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
   char word[TAGJUMP_TEXT_MAX + 1] = "";
   if (host->WordAtCaret) host->WordAtCaret(host->context, word, sizeof word);

@@ -313,4 +313,44 @@ TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
   }
 }
 
+// Key-in search: with the option on, a character typed while a selection stands moves the
+// caret and the selection's moving end to the character's next occurrence and leaves the
+// text alone; nothing found (or a control character) beeps and moves nothing.
+TEST_F(EditCases, KeyInSearchMovesTheSelectionsEnd) {
+  const char* original = "one two three\nfour\n";
+  const struct {
+    const char* keys;   // '\r' is Enter
+    size_t caret;
+    int beeps;
+  } cases[] = {
+      {"T", 4, 0},  {"Tz", 4, 1}, {"Tt", 8, 0}, {"T\r", 13, 0}, {"f", 14, 0},
+      {"E", 2, 0},  {"\x01", 1, 1},
+  };
+  for (const auto& c : cases) {
+    Text(original);
+    settings->fields.env.SrchSel[0] = 1;
+    Select(0, 1);
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == '\r') InsertNewline(e);
+      else InsertCharAtCaret(e, (unsigned char)*k, 0);
+    }
+    EXPECT_EQ(original, Doc()) << c.keys;
+    EXPECT_EQ(c.caret, CaretOffset()) << c.keys;
+    EXPECT_EQ(c.beeps, editHost.beeps) << c.keys;
+    ASSERT_TRUE(e->selectionExists) << c.keys;
+    const ViewSelectionExtent& x = e->view->selection;
+    EXPECT_EQ(0, x.startRow) << c.keys;
+    EXPECT_EQ(0, x.startByte) << c.keys;
+    EXPECT_EQ((int32_t)tv.nRow, x.endRow) << c.keys;
+    EXPECT_EQ(tv.nCol, x.endByte) << c.keys;
+    TearDown();
+    SetUp();
+  }
+  // With the option off the character replaces the selection.
+  Text(original);
+  Select(0, 4);
+  InsertCharAtCaret(e, 'X', 0);
+  EXPECT_EQ("Xtwo three\nfour\n", Doc());
+}
+
 }  // namespace

@@ -95,10 +95,10 @@ class SearchWindow : public ::testing::Test {
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 
-  // The dialog cancelled and the editor closed, so the next Start begins a new one.
+  // The dialog (if any) cancelled and the editor closed, so the next Start begins a new one.
   void EndEditorAfter(HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); dialog && GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
     PostMessageW(frame_, WM_CLOSE, 0, 0);
     EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
     CloseHandle(editor_.pi.hProcess);
@@ -843,6 +843,99 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
     if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
     CloseSettingsKey(k);
   }
+}
+
+// The list window of a real editor names the keys of its search buttons, and its Select
+// button selects the lines of the function picked: up to the line after its closing brace,
+// and for the document's last function up to the end-of-file mark. A typed character then
+// replaces exactly those lines.
+TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
+  constexpr int kFunctionsRadio = 1126, kSelectButton = 188, kFindNext = 1, kFindPrevious = 142;
+  std::string path = TempPath("tw-function-select.c");
+  files_.push_back(path);
+  const std::string head = "#include <stdio.h>\r\n\r\nint first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string third = "void third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  const struct Case {
+    int item;
+    std::string expected;
+  } cases[] = {{1, head + "X\r\n" + third}, {2, head + second + "\r\nX"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    WriteFileText(path, head + second + "\r\n" + third);
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+    SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
+    // The default keys: F3 finds the next, Shift+F3 the previous.
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindNext)), L"Find &Next F3");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindPrevious)), L"Find &Prev. Shift+F3");
+    HWND list = GetDlgItem(dialog, 255);
+    ASSERT_NE(list, nullptr);
+    LRESULT count = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
+      count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    ASSERT_EQ(count, 3);
+    SetForegroundWindow(dialog);
+    PostMessageW(list, WM_KEYDOWN, VK_HOME, 1);
+    for (int i = 0; i < c.item; ++i) PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      if (SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == c.item) break;
+    ASSERT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.item);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSelectButton, BN_CLICKED), 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    const std::string before = ReadFileText(path);
+    PostMessageW(text_, WM_CHAR, 'X', 1);
+    EXPECT_EQ(SavedAfter(path, before), c.expected);
+    EndEditorAfter(nullptr);
+  }
+}
+
+// Key-in search (the edit option "Cursor searches Key-In character when selecting"): while a
+// selection stands, a typed character moves the caret and the selection's end to its next
+// occurrence (a letter in either case) instead of replacing the selection; one not found
+// leaves everything and Enter goes to the end of the line.
+TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  const DWORD kept = QuerySettingDword(key, "SrchSel", 0);
+  WriteSettingDword(key, "SrchSel", 1);
+  CloseSettingsKey(key);
+  std::string path = TempPath("tw-keyin-search.txt");
+  files_.push_back(path);
+  const struct Case {
+    const char* keys;     // typed after the selection of the first character
+    const char* expected;
+  } cases[] = {
+      {"T", "two three\r\nfour\r\n"},       // to the "t" of "two": "one " goes
+      {"Tz", "two three\r\nfour\r\n"},      // "z" is nowhere: nothing moves
+      {"Tt", "three\r\nfour\r\n"},          // the next "t" after the first
+      {"T\r", "\r\nfour\r\n"},              // Enter: to the line's end
+      {"f", "four\r\n"},                    // over the line end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WriteFileText(path, "one two three\r\nfour\r\n");
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_RIGHT);
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == '\r') {
+        PostMessageW(text_, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(text_, WM_KEYUP, VK_RETURN, 0xC01C0001);
+      } else {
+        PostMessageW(text_, WM_CHAR, static_cast<WPARAM>(*k), 1);
+      }
+    }
+    Command(CMD_DELETE);
+    EXPECT_EQ(SavedAfter(path, ReadFileText(path)), c.expected);
+    EndEditorAfter(nullptr);
+  }
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "SrchSel", kept);
+  CloseSettingsKey(key);
 }
 
 // A search linked to the next editor that finds nothing in its own window goes on in the
