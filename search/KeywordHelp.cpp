@@ -517,11 +517,7 @@ INT_PTR CALLBACK HelpOkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       return TRUE;
     case IDC_HELP_OK_HELP: {
       TAGJUMP_HOST* host = reinterpret_cast<TAGJUMP_HOST*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      if (host) {
-        char file[TAGJUMP_FOLDER_BYTES];
-        CombinePath(file, sizeof file, host->programFolder ? host->programFolder : "", kHelpFiles[0]);
-        ShowHelpFile(host, file, nullptr, HELP_OK_CONTEXT, dialog);
-      }
+      if (host) OpenHelpContext(host, HELP_OK_CONTEXT, dialog);
       return TRUE;
     }
   }
