@@ -486,6 +486,11 @@ TEST_F(HelpCommandTest, OpenHelpFileByKind) {
   EXPECT_EQ(1, OpenHelpFile(&editor.host, 3, "x"));
   ASSERT_FALSE(HelpCalls().empty());
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"twjre.chm", HelpCalls().back().file);
+  // The Help buttons of the editor's dialogs: its own file at the dialog's context id.
+  OpenHelpContext(&editor.host, 49258, nullptr);
+  EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls().back().command);
+  EXPECT_EQ((DWORD_PTR)49258, HelpCalls().back().data);
+  EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls().back().file);
 }
 
 TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {
@@ -509,21 +514,6 @@ TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {
   EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls()[1].command);
   EXPECT_EQ((DWORD_PTR)HELP_OK_CONTEXT, HelpCalls()[1].data);
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls()[1].file);
-}
-
-// The Help buttons of the editor's dialogs: the editor's own help file of the program
-// folder at the dialog's context id.
-TEST_F(HelpCommandTest, HelpAtAContextOpensTheEditorsHelpFile) {
-  std::string program = dir + "\\";
-  FakeEditor editor;
-  editor.host.programFolder = program.c_str();
-  editor.host.help = &kFakeLaunch;
-  HelpCalls().clear();
-  OpenHelpContext(&editor.host, 49258, nullptr);
-  ASSERT_FALSE(HelpCalls().empty());
-  EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls().back().command);
-  EXPECT_EQ((DWORD_PTR)49258, HelpCalls().back().data);
-  EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls().back().file);
 }
 
 }  // namespace
