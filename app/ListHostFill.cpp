@@ -6,15 +6,14 @@
 #include "app/DialogFont.h"
 #include "app/DialogRunners.h"
 #include "app/EditorProcesses.h"
+#include "app/SearchDialogHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/ConfigChoice.h"
-#include "config/KeyNames.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
-#include "search/KeywordHelp.h"
 #include "search/SearchCommands.h"
 #include "search/SearchMatch.h"
 #include "search/SearchState.h"
@@ -157,14 +156,8 @@ void HeadlineChanged(ListHost* host) {
   if (HWND bar = Instance(host)->headlineBar) InvalidateRect(bar, nullptr, FALSE);
 }
 
-void ShowSearchKeys(ListHost* host, HWND dialog) {
-  ShowKeysOnSearchButtons(dialog, Instance(host)->shared.link.helper, g_fNonJapaneseKeyboard);
-}
-
-void ShowHelp(ListHost* host, int context) {
-  if (TAGJUMP_HOST* help = WindowTagJump(Instance(host)))
-    OpenHelpContext(help, static_cast<uint32_t>(context), GetActiveWindow());
-}
+void ShowSearchKeys(ListHost* host, HWND dialog) { ShowWindowSearchKeys(Instance(host), dialog); }
+void ShowHelp(ListHost* host, int context) { ShowEditorHelpAt(Instance(host), context); }
 
 void ListDialogFont(ListHost* host, HWND dialog, int item) { SetDialogFont(Instance(host), dialog, item, 0, 0); }
 void ListReleaseFont(ListHost* host) { ReleaseDialogFont(Instance(host), 0); }

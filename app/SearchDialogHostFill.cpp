@@ -10,13 +10,8 @@ namespace {
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
 
-void ShowKeys(SearchHost* host, HWND dialog) {
-  ShowKeysOnSearchButtons(dialog, Instance(host)->shared.link.helper, g_fNonJapaneseKeyboard);
-}
-
-void ShowHelp(SearchHost* host, int topic) {
-  if (TAGJUMP_HOST* help = WindowTagJump(Instance(host))) OpenHelpContext(help, static_cast<uint32_t>(topic), GetActiveWindow());
-}
+void ShowKeys(SearchHost* host, HWND dialog) { ShowWindowSearchKeys(Instance(host), dialog); }
+void ShowHelp(SearchHost* host, int topic) { ShowEditorHelpAt(Instance(host), topic); }
 
 // No stored value holds the states, so they last as long as the window: the next dialog
 // of this window opens with the state the last one closed with.
@@ -25,6 +20,15 @@ void RememberLimit(SearchHost* host, int replace, int checked) {
 }
 
 }  // namespace
+
+void ShowWindowSearchKeys(EditorInstance* instance, HWND dialog) {
+  ShowKeysOnSearchButtons(dialog, instance->shared.link.helper, instance->config.live.fields.env.NotCUA ? 1 : 0,
+                          g_fNonJapaneseKeyboard);
+}
+
+void ShowEditorHelpAt(EditorInstance* instance, int context) {
+  if (TAGJUMP_HOST* help = WindowTagJump(instance)) OpenHelpContext(help, static_cast<uint32_t>(context), GetActiveWindow());
+}
 
 void FillSearchDialogCallbacks(EditorInstance* instance, SearchHost* host) {
   host->settings.findLimitChecked = instance->searchLimitRemembered[0];

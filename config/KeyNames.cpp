@@ -298,7 +298,7 @@ int QuickKeyChar(UINT vk) {
   }
 }
 
-void FindSearchButtonKeys(const TarnwickSharedMem* block, int englishLayout, SearchButtonKeys* out) {
+void FindSearchButtonKeys(const TarnwickSharedMem* block, int extended, int englishLayout, SearchButtonKeys* out) {
   memset(out, 0, sizeof *out);
   if (!block) return;
   struct Walk {
@@ -311,7 +311,7 @@ void FindSearchButtonKeys(const TarnwickSharedMem* block, int englishLayout, Sea
     bool found;
   } targets[] = {{64, out->previous, false}, {63, out->next, false}, {488, out->marker, false}};
   for (const Walk& w : kWalk) {
-    KeyListState state = {0, w.modifier, 0, englishLayout};
+    KeyListState state = {0, w.modifier, extended, englishLayout};
     for (int i = w.first; i <= w.last; ++i) {
       const uint16_t command = ReadKeyLocation(block, KeyEntryLocation(&state, w.kind, i));
       for (Target& t : targets) {
@@ -323,9 +323,9 @@ void FindSearchButtonKeys(const TarnwickSharedMem* block, int englishLayout, Sea
   }
 }
 
-void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int englishLayout) {
+void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int extended, int englishLayout) {
   SearchButtonKeys keys;
-  FindSearchButtonKeys(block, englishLayout, &keys);
+  FindSearchButtonKeys(block, extended, englishLayout, &keys);
   const struct {
     int id;
     const char* name;

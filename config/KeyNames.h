@@ -80,8 +80,9 @@ struct SearchButtonKeys {
   char next[64];
   char marker[64];
 };
-void FindSearchButtonKeys(const TarnwickSharedMem* block, int englishLayout, SearchButtonKeys* out);
+// extended: the extended keys are in use ("NotCUA"), without which some keys have no name.
+void FindSearchButtonKeys(const TarnwickSharedMem* block, int extended, int englishLayout, SearchButtonKeys* out);
 // Puts those names behind the texts of the dialog's buttons 142, 1 and 2334 (a blank and
 // the key's name; a text that ends so already stays); buttons the dialog lacks and
 // commands without a named key stay as they are.
-void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int englishLayout);
+void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int extended, int englishLayout);

@@ -164,12 +164,15 @@ TEST(KeyNamesTest, SearchButtonsNameTheFirstKeyOfEachSearchCommand) {
     const char* what;
     std::vector<Slot> slots;
     const char *previous, *next, *marker;
+    int extended = 0;
   } cases[] = {
       {"nothing assigned", {}, "", "", ""},
       {"F3 and Shift+F3", {{KEYSLOT_F1 + 2, CMD_FIND_NEXT}, {KEYSLOT_SHIFT_F1 + 2, CMD_FIND_PREVIOUS}}, "Shift+F3", "F3", ""},
       {"a plain key before the Ctrl row", {{ctrlF, CMD_FIND_NEXT}, {KEYSLOT_F1 + 2, CMD_FIND_NEXT}}, "", "F3", ""},
       {"the Ctrl row alone", {{ctrlF, CMD_FIND_NEXT}}, "", "Ctrl+F", ""},
-      {"Home before End", {{KEYSLOT_HOME + 1, CMD_FIND_PREVIOUS}, {KEYSLOT_HOME, CMD_FIND_PREVIOUS}}, "Home", "", ""},
+      {"Home before End", {{KEYSLOT_HOME + 1, CMD_FIND_PREVIOUS}, {KEYSLOT_HOME, CMD_FIND_PREVIOUS}}, "Home", "", "", 1},
+      // Without the extended keys Home has no name, and End, later in the walk, does not count.
+      {"Home unnamed", {{KEYSLOT_HOME + 1, CMD_FIND_PREVIOUS}, {KEYSLOT_HOME, CMD_FIND_PREVIOUS}}, "", "", ""},
       {"the marker search on Ctrl+Shift", {{ctrlShiftN, CMD_SELECT_ALL_FOUND}}, "", "", "Shift+Ctrl+N"},
       {"an Alt key is not walked", {{altF3, CMD_FIND_NEXT}}, "", "", ""},
   };
@@ -177,7 +180,7 @@ TEST(KeyNamesTest, SearchButtonsNameTheFirstKeyOfEachSearchCommand) {
     std::unique_ptr<TarnwickSharedMem> block(new TarnwickSharedMem());
     for (const Slot& s : c.slots) WriteKeySlot(block.get(), s.slot, s.command);
     SearchButtonKeys keys;
-    FindSearchButtonKeys(block.get(), 0, &keys);
+    FindSearchButtonKeys(block.get(), c.extended, 0, &keys);
     EXPECT_STREQ(c.previous, keys.previous) << c.what;
     EXPECT_STREQ(c.next, keys.next) << c.what;
     EXPECT_STREQ(c.marker, keys.marker) << c.what;
@@ -186,7 +189,7 @@ TEST(KeyNamesTest, SearchButtonsNameTheFirstKeyOfEachSearchCommand) {
   std::unique_ptr<TarnwickSharedMem> block(new TarnwickSharedMem());
   ASSERT_EQ(1, FillDefaultKeyAssignment(block.get(), nullptr));
   SearchButtonKeys keys;
-  FindSearchButtonKeys(block.get(), 0, &keys);
+  FindSearchButtonKeys(block.get(), 0, 0, &keys);
   EXPECT_STREQ("F3", keys.next);
   EXPECT_STREQ("Shift+F3", keys.previous);
 }
