@@ -938,6 +938,85 @@ TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
   CloseSettingsKey(key);
 }
 
+// The find and replace dialogs of a real editor name the keys of their search buttons, and
+// with the limit mode "Memory" each opens with the "Limit selected area" state its last
+// dialog in this window closed with.
+TEST_F(SearchWindow, TheSearchDialogsNameTheirKeysAndRememberTheLimitState) {
+  constexpr int kMemoryMode = 1;
+  uint8_t stored[78] = {};
+  HKEY key = OpenSettingsKey("Env", 1);
+  int storedSize = 0;
+  const bool present = ReadSettingBinary(key, "ExEnv2", stored, sizeof stored, &storedSize) && storedSize == 78;
+  uint8_t changed[78];
+  memcpy(changed, stored, sizeof changed);
+  if (!present) {
+    // The bytes a first start reads (what the settings loader takes for a missing value).
+    memset(changed, 0, sizeof changed);
+    const uint8_t inverted[] = {24, 40, 41, 49, 55, 57, 71, 72};
+    for (uint8_t i : inverted) changed[i] = 1;
+    changed[6] = 1;
+  }
+  changed[35] = changed[32] = kMemoryMode;   // the find and the replace dialog's limit modes
+  WriteSettingBinary(key, "ExEnv2", changed, sizeof changed);
+  CloseSettingsKey(key);
+
+  std::string path = TempPath("tw-limit-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "bee one\r\nbee two\r\nbee three\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+  auto open = [&](int command) -> HWND {
+    // The first line with its line end selected afresh (a search ends the last selection;
+    // one of several lines would become the search text instead).
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_DOWN);
+    Command(command);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      if (HWND d = WaitForDialog(pid, 0)) if (IsWindowVisible(d)) return d;
+    return nullptr;
+  };
+  auto limit = [](HWND d) { return SendMessageW(GetDlgItem(d, IDC_SD_LIMIT), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  // Next ends the dialog; its state is what the next one opens with. The replace dialog
+  // goes with an empty search text, so that nothing is replaced.
+  auto closeWithNext = [&](HWND d, bool checked) {
+    SendMessageW(GetDlgItem(d, IDC_SD_LIMIT), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const bool replace = GetDlgItem(d, IDC_SD_REPLACE) != nullptr;
+    SetWindowTextW(GetDlgItem(d, IDC_SD_SEARCH), replace ? L"" : L"bee");
+    PostMessageW(d, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED), 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(d);) Sleep(50);
+    return !IsWindow(d);
+  };
+
+  for (int command : {CMD_FIND, CMD_REPLACE}) {
+    SCOPED_TRACE(command);
+    HWND dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    // The default keys: F3 finds the next, Shift+F3 the previous.
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, SEARCHDLG_NEXT)), L"&Next F3");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, SEARCHDLG_PREVIOUS)), L"&Prev Shift+F3");
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_SD_LIMIT))) << "a selection stands";
+    EXPECT_FALSE(limit(dialog)) << "nothing remembered yet";
+    ASSERT_TRUE(closeWithNext(dialog, true));
+    dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(limit(dialog)) << "the last dialog closed with the box checked";
+    ASSERT_TRUE(closeWithNext(dialog, false));
+    dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(limit(dialog)) << "the last dialog closed with the box clear";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  }
+  EndEditorAfter(nullptr);
+
+  key = OpenSettingsKey("Env", 1);
+  if (present) WriteSettingBinary(key, "ExEnv2", stored, sizeof stored);
+  else RegDeleteValueA(key, "ExEnv2");
+  CloseSettingsKey(key);
+}
+
 // A search linked to the next editor that finds nothing in its own window goes on in the
 // other editor, from that one's top.
 TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
