@@ -196,6 +196,10 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->runDialog = RunListDialog;
   host->dialogKeyFilter = KeyFilter;
   host->headlineShown = instance->headlineBar && IsWindowVisible(instance->headlineBar);
+  // The margin's own width in digits ("LeftMargin" 4-7), when the user set one; 0 leaves
+  // the binary view's address column at its narrowest.
+  const EnvFields& env = instance->config.live.fields.env;
+  host->lineNumberDigits = env.LeftMarginFlags[3] ? env.LeftMarginNumber : 0;
   host->selectRows = SelectRows;
   host->scrollByWheel = ScrollByWheel;
   host->saveViewPosition = SaveViewPosition;
