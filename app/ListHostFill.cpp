@@ -21,6 +21,7 @@
 #include "text/CaretPlace.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
+#include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
 
 namespace {
@@ -117,14 +118,12 @@ void SelectRows(ListHost* host, uint32_t firstRow, uint32_t firstColumn, uint32_
   MoveCaretTo(&instance->caret, firstRow, 0, PLACE_SCROLL);
 }
 
-// The binary view's wheel turns the text window as its own wheel would.
+// The binary view's wheel turns the text window as its own wheel would. Not through the
+// text window's WM_MOUSEWHEEL: that one leaves the wheel to a bar of the frame the cursor
+// stands over, and the cursor stands over the binary view.
 void ScrollByWheel(ListHost* host, int delta) {
   EditorInstance* instance = Instance(host);
-  if (!instance->hwndClient) return;
-  POINT cursor = {};
-  GetCursorPos(&cursor);
-  SendMessageW(instance->hwndClient, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
-               MAKELPARAM(cursor.x, cursor.y));
+  if (instance->hwndClient) MouseWheel(instance, delta);
 }
 
 // The binary view's click moves the caret by words; the text window stays where it stood.

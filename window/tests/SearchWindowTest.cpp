@@ -893,6 +893,56 @@ TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
   }
 }
 
+// A document opened as binary shows the binary view in the list window of a real editor: a
+// click on its data moves the text window's caret along the clicked row by words while the
+// text window stays where it stood, and its wheel scrolls the text window (with the caret
+// left where it stands, so that its place on the screen shows the scroll).
+TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  const DWORD kept = QuerySettingDword(key, "DontMoveCur", 0);
+  WriteSettingDword(key, "DontMoveCur", 1);
+  CloseSettingsKey(key);
+  std::string path = TempPath("tw-binary-view.bin");
+  files_.push_back(path);
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>('A' + i % 26);
+  WriteFileText(path, bytes);
+  Start(L"/fb \"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  HWND view = GetDlgItem(dialog, 255);
+  ASSERT_NE(view, nullptr);
+  WCHAR className[64] = L"";
+  GetClassNameW(view, className, 64);
+  ASSERT_STREQ(className, L"TW32BINARYVIEW");
+
+  const POINT start = Caret();
+  RECT client;
+  GetClientRect(view, &client);
+  // A few cells into the data column of the first row, short of its 16 bytes.
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right / 4, 4));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 4, 4));
+  const POINT clicked = CaretMovedFrom(start);
+  EXPECT_GT(clicked.x, start.x) << "the click moved the caret along its row";
+  EXPECT_EQ(clicked.y, start.y) << "the text window kept its place";
+
+  // The wheel is the binary view's (its focus), wherever the cursor stands: here over the
+  // editor frame's caption, which is no part of the text window.
+  RECT frame;
+  GetWindowRect(frame_, &frame);
+  SetCursorPos((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) + 2);
+  PostMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  const POINT scrolled = CaretMovedFrom(clicked);
+  EXPECT_EQ(scrolled.x, clicked.x);
+  EXPECT_LT(scrolled.y, clicked.y) << "the wheel scrolled the text window down";
+  EndEditorAfter(dialog);
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "DontMoveCur", kept);
+  CloseSettingsKey(key);
+}
+
 // Key-in search (the edit option "Cursor searches Key-In character when selecting"): while a
 // selection stands, a typed character moves the caret and the selection's end to its next
 // occurrence (a letter in either case) instead of replacing the selection; one not found
