@@ -222,7 +222,8 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
 
 // Toggle buttons stand checked while their state is on, whoever switched it.
 TEST_F(ToolbarWindow, ToggleButtonsFollowTheirCommands) {
-  const int toggles[] = {CMD_LINE_NUMBERS, CMD_READ_ONLY, CMD_ALWAYS_ON_TOP, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE};
+  const int toggles[] = {CMD_LINE_NUMBERS,   CMD_READ_ONLY,   CMD_ALWAYS_ON_TOP,
+                         CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_HEADLINE_BAR};
   constexpr int kToggles = static_cast<int>(sizeof toggles / sizeof toggles[0]);
   Dword("tarnmbar\\General", "BarSelect", 0);
   Dword("tarnmbar\\Bar0", "Sum", kToggles);
