@@ -14,6 +14,7 @@
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
@@ -50,6 +51,44 @@ std::string Narrow(const std::wstring& s) {
   for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
   return out;
 }
+
+// A value of the settings' "Env" key as a test sets it, put back as it was (or taken away
+// when there was none) however the test ends. Through the settings' own registry table,
+// which the editors share (the INI file when the settings live there).
+class KeptEnvValue {
+ public:
+  KeptEnvValue(const char* name, DWORD type, const void* data, DWORD size) : name_(name) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    DWORD length = sizeof kept_;
+    present_ = RegistryApi.QueryValueEx(key, name, nullptr, &type_, kept_, &length) == ERROR_SUCCESS;
+    length_ = length;
+    RegistryApi.SetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    CloseSettingsKey(key);
+  }
+  KeptEnvValue(const char* name, DWORD value) : KeptEnvValue(name, REG_DWORD, &value, sizeof value) {}
+  // The value the settings hold now, when it is `size` bytes long.
+  static bool Read(const char* name, void* out, DWORD size) {
+    HKEY key = OpenSettingsKey("Env", 0);
+    if (!key) return false;
+    DWORD length = size;
+    const bool read =
+        RegistryApi.QueryValueEx(key, name, nullptr, nullptr, static_cast<BYTE*>(out), &length) == ERROR_SUCCESS;
+    CloseSettingsKey(key);
+    return read && length == size;
+  }
+  ~KeptEnvValue() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (present_) RegistryApi.SetValueEx(key, name_, 0, type_, kept_, length_);
+    else RegistryApi.DeleteValue(key, name_);
+    CloseSettingsKey(key);
+  }
+
+ private:
+  const char* name_;
+  bool present_ = false;
+  DWORD type_ = 0, length_ = 0;
+  BYTE kept_[256] = {};
+};
 
 // A visible dialog of the process, or null once the time is up.
 HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return FindWindowOf(pid, L"#32770", timeoutMs); }
@@ -898,10 +937,7 @@ TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
 // text window stays where it stood, and its wheel scrolls the text window (with the caret
 // left where it stands, so that its place on the screen shows the scroll).
 TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
-  HKEY key = OpenSettingsKey("Env", 1);
-  const DWORD kept = QuerySettingDword(key, "DontMoveCur", 0);
-  WriteSettingDword(key, "DontMoveCur", 1);
-  CloseSettingsKey(key);
+  KeptEnvValue caretStays("DontMoveCur", 1);
   std::string path = TempPath("tw-binary-view.bin");
   files_.push_back(path);
   std::string bytes;
@@ -938,9 +974,6 @@ TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
   EXPECT_EQ(scrolled.x, clicked.x);
   EXPECT_LT(scrolled.y, clicked.y) << "the wheel scrolled the text window down";
   EndEditorAfter(dialog);
-  key = OpenSettingsKey("Env", 1);
-  WriteSettingDword(key, "DontMoveCur", kept);
-  CloseSettingsKey(key);
 }
 
 // Key-in search (the edit option "Cursor searches Key-In character when selecting"): while a
@@ -948,10 +981,7 @@ TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
 // occurrence (a letter in either case) instead of replacing the selection; one not found
 // leaves everything and Enter goes to the end of the line.
 TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
-  HKEY key = OpenSettingsKey("Env", 1);
-  const DWORD kept = QuerySettingDword(key, "SrchSel", 0);
-  WriteSettingDword(key, "SrchSel", 1);
-  CloseSettingsKey(key);
+  KeptEnvValue keyInSearch("SrchSel", 1);
   std::string path = TempPath("tw-keyin-search.txt");
   files_.push_back(path);
   const struct Case {
@@ -983,9 +1013,6 @@ TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
     EXPECT_EQ(SavedAfter(path, ReadFileText(path)), c.expected);
     EndEditorAfter(nullptr);
   }
-  key = OpenSettingsKey("Env", 1);
-  WriteSettingDword(key, "SrchSel", kept);
-  CloseSettingsKey(key);
 }
 
 // The find and replace dialogs of a real editor name the keys of their search buttons, and
@@ -993,13 +1020,8 @@ TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
 // dialog in this window closed with.
 TEST_F(SearchWindow, TheSearchDialogsNameTheirKeysAndRememberTheLimitState) {
   constexpr int kMemoryMode = 1;
-  uint8_t stored[78] = {};
-  HKEY key = OpenSettingsKey("Env", 1);
-  int storedSize = 0;
-  const bool present = ReadSettingBinary(key, "ExEnv2", stored, sizeof stored, &storedSize) && storedSize == 78;
-  uint8_t changed[78];
-  memcpy(changed, stored, sizeof changed);
-  if (!present) {
+  uint8_t changed[78] = {};
+  if (!KeptEnvValue::Read("ExEnv2", changed, sizeof changed)) {
     // The bytes a first start reads (what the settings loader takes for a missing value).
     memset(changed, 0, sizeof changed);
     const uint8_t inverted[] = {24, 40, 41, 49, 55, 57, 71, 72};
@@ -1007,8 +1029,7 @@ TEST_F(SearchWindow, TheSearchDialogsNameTheirKeysAndRememberTheLimitState) {
     changed[6] = 1;
   }
   changed[35] = changed[32] = kMemoryMode;   // the find and the replace dialog's limit modes
-  WriteSettingBinary(key, "ExEnv2", changed, sizeof changed);
-  CloseSettingsKey(key);
+  KeptEnvValue limitModes("ExEnv2", REG_BINARY, changed, sizeof changed);
 
   std::string path = TempPath("tw-limit-window.txt");
   files_.push_back(path);
@@ -1060,11 +1081,6 @@ TEST_F(SearchWindow, TheSearchDialogsNameTheirKeysAndRememberTheLimitState) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
   }
   EndEditorAfter(nullptr);
-
-  key = OpenSettingsKey("Env", 1);
-  if (present) WriteSettingBinary(key, "ExEnv2", stored, sizeof stored);
-  else RegDeleteValueA(key, "ExEnv2");
-  CloseSettingsKey(key);
 }
 
 // A search linked to the next editor that finds nothing in its own window goes on in the
