@@ -313,6 +313,12 @@ struct EditorInstance {
     uint8_t shrinking;
     HWND toggleButton;
   } frameLimits;
+  // The lists (app/ListHostFill.cpp): the text window's top row that the binary view's
+  // click keeps while it moves the caret.
+  uint32_t listSavedTopRow;
+  // The find (0) and replace (1) dialogs' last state of "Limit selected area", which the
+  // "Memory" limit mode opens them with (app/SearchDialogHostFill.cpp).
+  uint8_t searchLimitRemembered[2];
 };
 
 extern EditorInstance* g_pInstance;

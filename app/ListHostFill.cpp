@@ -6,6 +6,7 @@
 #include "app/DialogFont.h"
 #include "app/DialogRunners.h"
 #include "app/EditorProcesses.h"
+#include "app/SearchDialogHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/ConfigChoice.h"
@@ -16,8 +17,12 @@
 #include "search/SearchCommands.h"
 #include "search/SearchMatch.h"
 #include "search/SearchState.h"
+#include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
+#include "window/WindowInput.h"
+#include "window/ViewScrolling.h"
 
 namespace {
 
@@ -103,6 +108,56 @@ void SaveListFlags(ListHost* host, uint32_t flags) {
   BroadcastToEditors(instance, WMX_OUTLINE_SETTINGS_CHANGED, 0);
 }
 
+// The lines of an entry: a stream selection with the caret at its start, which the
+// selection's moving end then is.
+void SelectRows(ListHost* host, uint32_t firstRow, uint32_t firstColumn, uint32_t endRow, uint32_t endColumn) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->caret.text) return;
+  SelectRange(instance, firstRow, static_cast<int32_t>(firstColumn), endRow, static_cast<int32_t>(endColumn));
+  instance->view.caretAtSelectionStart = 1;
+  MoveCaretTo(&instance->caret, firstRow, 0, PLACE_SCROLL);
+}
+
+// The binary view's wheel turns the text window as its own wheel would. Not through the
+// text window's WM_MOUSEWHEEL: that one leaves the wheel to a bar of the frame the cursor
+// stands over, and the cursor stands over the binary view.
+void ScrollByWheel(ListHost* host, int delta) {
+  EditorInstance* instance = Instance(host);
+  if (instance->hwndClient) MouseWheel(instance, delta);
+}
+
+// The binary view's click moves the caret by words; the text window stays where it stood.
+void SaveViewPosition(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  instance->listSavedTopRow = instance->view.topRow;
+}
+void RestoreViewPosition(ListHost* host, uint32_t top) {
+  EditorInstance* instance = Instance(host);
+  ScrollTextViewToRow(instance, top == 0x80000000u ? instance->listSavedTopRow : top);
+}
+
+// The list lowers the beep for its steps in its own copy of the window's byte.
+void CaretWordRightStep(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->caret.text) return;
+  const uint8_t kept = instance->fBeepOff;
+  instance->fBeepOff = host->beepSuppressed;
+  CaretWordRight(&instance->caret);
+  instance->fBeepOff = kept;
+}
+
+int PaintingSuspended(ListHost* host) {
+  EditorInstance* instance = Instance(host);
+  return instance->fRedrawFrozen || instance->view.noDraw;
+}
+
+void HeadlineChanged(ListHost* host) {
+  if (HWND bar = Instance(host)->headlineBar) InvalidateRect(bar, nullptr, FALSE);
+}
+
+void ShowSearchKeys(ListHost* host, HWND dialog) { ShowWindowSearchKeys(Instance(host), dialog); }
+void ShowHelp(ListHost* host, int context) { ShowEditorHelpAt(Instance(host), context); }
+
 void ListDialogFont(ListHost* host, HWND dialog, int item) { SetDialogFont(Instance(host), dialog, item, 0, 0); }
 void ListReleaseFont(ListHost* host) { ReleaseDialogFont(Instance(host), 0); }
 
@@ -139,6 +194,20 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->releaseDialogFont = ListReleaseFont;
   host->runDialog = RunListDialog;
   host->dialogKeyFilter = KeyFilter;
+  host->headlineShown = instance->headlineBar && IsWindowVisible(instance->headlineBar);
+  // The margin's own width in digits ("LeftMargin" 4-7), when the user set one; 0 leaves
+  // the binary view's address column at its narrowest.
+  const EnvFields& env = instance->config.live.fields.env;
+  host->lineNumberDigits = env.LeftMarginFlags[3] ? env.LeftMarginNumber : 0;
+  host->selectRows = SelectRows;
+  host->scrollByWheel = ScrollByWheel;
+  host->saveViewPosition = SaveViewPosition;
+  host->restoreViewPosition = RestoreViewPosition;
+  host->caretWordRight = CaretWordRightStep;
+  host->paintingSuspended = PaintingSuspended;
+  host->headlineChanged = HeadlineChanged;
+  host->showKeysOnSearchButtons = ShowSearchKeys;
+  host->showHelp = ShowHelp;
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {

@@ -8,6 +8,7 @@
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
 #include "app/GrepHostFill.h"
+#include "app/SearchDialogHostFill.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
 #include "config/KeyTable.h"
@@ -540,6 +541,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->handOver = HandOver;
   host->caretScreenRow = CaretScreenRow;
   SearchDialogsFillHost(host);
+  FillSearchDialogCallbacks(instance, host);
 }
 
 SEARCH_STATE* WindowSearch(EditorInstance* instance) {

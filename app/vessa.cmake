@@ -36,6 +36,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp

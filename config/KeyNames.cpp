@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "config/CommandNames.h"
 #include "config/KeyTable.h"
@@ -294,5 +295,55 @@ int QuickKeyChar(UINT vk) {
     case 0xDD: return ']';
     case 0xDE: return '^';
     default: return (int)vk;
+  }
+}
+
+void FindSearchButtonKeys(const TarnwickSharedMem* block, int extended, int englishLayout, SearchButtonKeys* out) {
+  memset(out, 0, sizeof *out);
+  if (!block) return;
+  struct Walk {
+    int modifier, kind, first, last;
+  };
+  static const Walk kWalk[] = {{0, 0, 0, 13}, {1, 2, 0, 21}, {2, 3, 0, 55}, {3, 3, 0, 55}};
+  struct Target {
+    uint16_t command;
+    char* name;
+    bool found;
+  } targets[] = {{64, out->previous, false}, {63, out->next, false}, {488, out->marker, false}};
+  for (const Walk& w : kWalk) {
+    KeyListState state = {0, w.modifier, extended, englishLayout};
+    for (int i = w.first; i <= w.last; ++i) {
+      const uint16_t command = ReadKeyLocation(block, KeyEntryLocation(&state, w.kind, i));
+      for (Target& t : targets) {
+        if (t.found || command != t.command) continue;
+        t.found = true;
+        snprintf(t.name, sizeof out->next, "%s", KeyName(&state, w.kind, i));
+      }
+    }
+  }
+}
+
+void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int extended, int englishLayout) {
+  SearchButtonKeys keys;
+  FindSearchButtonKeys(block, extended, englishLayout, &keys);
+  const struct {
+    int id;
+    const char* name;
+  } buttons[] = {{142, keys.previous}, {1, keys.next}, {2334, keys.marker}};
+  for (const auto& b : buttons) {
+    HWND button = b.name[0] ? GetDlgItem(dialog, b.id) : nullptr;
+    if (!button) continue;
+    WCHAR suffix[66];
+    int k = 0;
+    suffix[k++] = L' ';
+    for (const char* p = b.name; *p && k < 65; ++p) suffix[k++] = (WCHAR)(unsigned char)*p;
+    suffix[k] = 0;
+    // A text of several words ("Find &Next") keeps them: only a key name put there
+    // before is replaced, never the words before the first blank.
+    WCHAR text[31 + 66];
+    int n = GetWindowTextW(button, text, 31);
+    if (n >= k && wcscmp(text + n - k, suffix) == 0) continue;
+    memcpy(text + n, suffix, (size_t)(k + 1) * sizeof(WCHAR));
+    SetWindowTextW(button, text);
   }
 }

@@ -69,3 +69,20 @@ const KeyWalkEntry* MenuKeyWalk(int* count);
 // The accelerator character of a key-down's virtual key (letters upper case, the OEM
 // keys as the characters they carry on the Japanese layout).
 int QuickKeyChar(UINT virtualKey);
+
+// The keys the search buttons of the find, replace and list dialogs name: the first key
+// holding find previous (64), find next (63) and the marker search (488), walking plain
+// F1-F12, Home and End, the Shift slots, the Ctrl row and the Ctrl+Shift row (Alt rows
+// and extended keys are not walked). A later key of the same command never counts, also
+// when the first one has no name. Empty texts where no key holds the command.
+struct SearchButtonKeys {
+  char previous[64];
+  char next[64];
+  char marker[64];
+};
+// extended: the extended keys are in use ("NotCUA"), without which some keys have no name.
+void FindSearchButtonKeys(const TarnwickSharedMem* block, int extended, int englishLayout, SearchButtonKeys* out);
+// Puts those names behind the texts of the dialog's buttons 142, 1 and 2334 (a blank and
+// the key's name; a text that ends so already stays); buttons the dialog lacks and
+// commands without a named key stay as they are.
+void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int extended, int englishLayout);

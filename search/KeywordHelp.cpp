@@ -462,6 +462,12 @@ INT_PTR OpenHelpFile(TAGJUMP_HOST* host, int kind, const char* keyword) {
   return result;
 }
 
+INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
+  char file[TAGJUMP_FOLDER_BYTES];
+  CombinePath(file, sizeof file, host->programFolder ? host->programFolder : "", kHelpFiles[0]);
+  return ShowHelpFile(host, file, nullptr, context, owner ? owner : host->frame);
+}
+
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
   char word[TAGJUMP_TEXT_MAX + 1] = "";
   if (host->WordAtCaret) host->WordAtCaret(host->context, word, sizeof word);
@@ -511,11 +517,7 @@ INT_PTR CALLBACK HelpOkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       return TRUE;
     case IDC_HELP_OK_HELP: {
       TAGJUMP_HOST* host = reinterpret_cast<TAGJUMP_HOST*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      if (host) {
-        char file[TAGJUMP_FOLDER_BYTES];
-        CombinePath(file, sizeof file, host->programFolder ? host->programFolder : "", kHelpFiles[0]);
-        ShowHelpFile(host, file, nullptr, HELP_OK_CONTEXT, dialog);
-      }
+      if (host) OpenHelpContext(host, HELP_OK_CONTEXT, dialog);
       return TRUE;
     }
   }

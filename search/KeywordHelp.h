@@ -47,6 +47,9 @@ INT_PTR ShowHelpTopic(const HELP_LAUNCH* launch, HWND frame, const char* file, c
 // One of the help files of the program folder by kind: 0 the editor's, 1 the macro
 // help, 2 the second macro help, 3 the regular-expression library's; others open nothing.
 INT_PTR OpenHelpFile(TAGJUMP_HOST* host, int kind, const char* keyword);
+// The editor's own help file at a context id (the Help buttons of the editor's dialogs),
+// owned by the dialog asking.
+INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner);
 
 // The request block to the resident process: the help file's path, a zero byte, then
 // the keyword and a zero byte, or the byte 1, the topic as u32 and a zero byte.

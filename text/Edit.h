@@ -149,6 +149,9 @@ struct EditHost {
   // One waiting message of the thread through the window's dispatcher; 0 when none was
   // waiting. Null: PeekMessageW and DispatchMessageW.
   int (*pumpOneMessage)(EditHost* host);
+  // The clock of the progress boxes of long edits (the loops over the ranges of a multiple
+  // selection). Null: GetTickCount; tests step it.
+  DWORD (*progressTick)();
 };
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.
@@ -253,6 +256,12 @@ void TypeCharacter(EditState* e, uint32_t character, int overwrite);
 int FillFreeCursorGap(EditState* e);
 int ReplaceBytesAtCaret(EditState* e, int removeCount, int insertCount, const char* bytes, char* removedOut,
                         int outCapacity);
+// While a selection is shown, a typed character may not go into the text: with box typing
+// on it goes into every row of a box selection; with key-in search on the caret, and the
+// selection's moving end with it, goes to the next occurrence of the character (letters
+// without case; Enter: the end of the logical line), beeping and staying when there is
+// none. 1 when the character was taken so (flag: Backspace may not go into the box).
+int KeyInSearchOrBoxTyping(EditState* e, uint32_t character, int flag);
 // Typing into every row of a box selection (character 0xFFFF: Backspace).
 void BoxTyping(EditState* e, uint32_t character, int asEscape);
 

@@ -8,6 +8,7 @@
 #include "config/SettingsRecord.h"
 #include "draw/ViewDrawState.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/ProgressDialog.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
 #include "text/Edit.h"
@@ -158,11 +159,41 @@ struct Batch {
   }
 };
 
-// The text of every non-empty range goes; the ranges become empty at their starts.
-void DeleteRangeTexts(EditState* e, RangeSet* set) {
+// The "Processing..." box of a loop over the ranges, shown once the loop has run for a
+// second (never in a window-less view or while a macro runs); Cancel ends the loop with
+// the ranges done so far, all within the loop's one undo step.
+struct RangeProgress {
+  ProgressDialog box = {};
+  bool open = false;
+  uint32_t done = 0;
+  RangeProgress(EditState* e, int32_t total) {
+    HWND window = e->view ? e->view->textWindow : nullptr;
+    if (!window || e->macroRunning) return;
+    ProgressBind(&box, window);
+    box.tick = e->host->progressTick;
+    ProgressInit(&box, 0, total, IDD_PROGRESS);
+    ProgressSetText(&box, "Processing...");
+    ProgressEnableCancel(&box, 1);
+    open = true;
+  }
+  ~RangeProgress() {
+    if (open) ProgressClose(&box);
+  }
+  // After one range: false once the user cancelled.
+  bool Step() {
+    if (!open) return true;
+    ProgressStep(&box, ++done);
+    return !box.cancelled;
+  }
+};
+
+// The text of every non-empty range goes; the ranges become empty at their starts. False
+// when the progress was cancelled.
+bool DeleteRangeTexts(EditState* e, RangeSet* set, RangeProgress* progress) {
   const SearchAreaRange area = NoArea();
   UndoState* u = e->undo;
   for (int32_t i = 0; i < set->count; i++) {
+    if (!progress->Step()) return false;
     if (set->Empty(i)) continue;
     const Pos s = set->Start(i), end = set->End(i);
     uint32_t r0, r1;
@@ -175,6 +206,7 @@ void DeleteRangeTexts(EditState* e, RangeSet* set) {
     MarkChangedRowsQuiet(e, r0, r0);
     set->AfterDelete(s, end);
   }
+  return true;
 }
 
 // The caret and an empty selection on the range it stood in; everything repaints.
@@ -321,7 +353,8 @@ void DeleteAllRanges(EditState* e, int noFinalRepaint) {
   e->multipleDeletion = 1;
   {
     Batch batch(e);
-    DeleteRangeTexts(e, &set);
+    RangeProgress progress(e, set.count);
+    DeleteRangeTexts(e, &set, &progress);
   }
   set.Store(e);
   CaretToRange(e, -1);
@@ -347,9 +380,10 @@ void DeleteAtAllRanges(EditState* e, int backward) {
   e->multipleDeletion = 1;
   {
     Batch batch(e);
+    RangeProgress progress(e, set.count);
     // Backspace walks from the first range, Delete from the last; of several ranges at the
     // same place one deletes.
-    for (int32_t k = 0; k < set.count; k++) {
+    for (int32_t k = 0; k < set.count && progress.Step(); k++) {
       const int32_t i = backward ? k : set.count - 1 - k;
       const Pos p = set.Start(i);
       bool repeated = false;
@@ -399,10 +433,11 @@ int InsertAtAllRanges(EditState* e, const char* text) {
   int ok = 1;
   {
     Batch batch(e);
-    DeleteRangeTexts(e, &set);
+    RangeProgress progress(e, 2 * set.count);
+    const bool whole = DeleteRangeTexts(e, &set, &progress);
     const SearchAreaRange area = NoArea();
     UndoState* u = e->undo;
-    for (int32_t i = 0; i < set.count; i++) {
+    for (int32_t i = 0; whole && i < set.count && progress.Step(); i++) {
       if (i > 0 && Same(set.Start(i), set.Start(i - 1))) continue;   // one insertion per place
       const Pos s = set.Start(i);
       uint32_t row;
@@ -436,8 +471,9 @@ void TypeCharAtAllRanges(EditState* e, uint32_t character, int asEscape) {
   if (settings) settings->fields.config.FreeCursor = 0;
   {
     Batch batch(e);
-    DeleteRangeTexts(e, &set);
-    for (int32_t i = 0; i < set.count; i++) {
+    RangeProgress progress(e, 2 * set.count);
+    const bool whole = DeleteRangeTexts(e, &set, &progress);
+    for (int32_t i = 0; whole && i < set.count && progress.Step(); i++) {
       if (i > 0 && Same(set.Start(i), set.Start(i - 1))) continue;
       const Pos p = set.Start(i);
       uint32_t row;

@@ -305,6 +305,7 @@ int ComputeCloseBraceIndent(EditState* e) {
 }
 
 void InsertNewline(EditState* e) {
+  if (KeyInSearchOrBoxTyping(e, '\r', 0)) return;
   if (!e->rangeBatch && IsSelectionActive(e, 0)) {
     InsertNewlineAtAllRanges(e);
     return;

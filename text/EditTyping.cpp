@@ -179,10 +179,7 @@ void InsertCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
     e->typedCount++;
     return;
   }
-  if (e->selectionExists && e->box && !asEscape) {
-    SettingsRecord* s = EditSettings(e);
-    (void)s;
-  }
+  if (!asEscape && KeyInSearchOrBoxTyping(e, ch, 0)) return;
   DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return;
   TextView* v = e->caret;
@@ -260,6 +257,7 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
     TypeCharAtAllRanges(e, ch, asEscape);
     return;
   }
+  if (!asEscape && KeyInSearchOrBoxTyping(e, ch, 0)) return;
   DeleteSelectionIfEditable(e);
   if (!CheckSelection(e)) return;
   FillFreeCursorGap(e);
@@ -313,11 +311,91 @@ void OverwriteCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   if (e->host->imeFollowCaret) e->host->imeFollowCaret(e->host);
 }
 
-void TypeCharacter(EditState* e, uint32_t character, int overwrite) {
-  if (e->selectionExists && e->box) {
-    BoxTyping(e, character, 0);
-    return;
+namespace {
+
+bool Before(uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) { return r0 < r1 || (r0 == r1 && c0 < c1); }
+
+// The selection's moving end goes to (row, col) with the caret; the other end stays.
+void ExtendSelectionTo(EditState* e, uint32_t row, int32_t col) {
+  ViewDrawState* view = e->view;
+  if (view) {
+    const ViewSelectionExtent& x = view->selection;
+    const bool caretAtStart = view->caretAtSelectionStart != 0;
+    const uint32_t fixedRow = (uint32_t)(caretAtStart ? x.endRow : x.startRow);
+    const int32_t fixedCol = caretAtStart ? x.endByte : x.startByte;
+    const bool before = Before(row, col, fixedRow, fixedCol);
+    if (before) EditSetSelection(e, row, col, fixedRow, fixedCol, 0);
+    else EditSetSelection(e, fixedRow, fixedCol, row, col, 0);
+    view->caretAtSelectionStart = before ? 1 : 0;
   }
+  EditPlaceCaret(e, row, col, PLACE_SCROLL);
+  if (e->host->selectionMoved) e->host->selectionMoved(e->host);
+}
+
+// Whether the character at (row, col) is the typed one: letters without case, a
+// double-byte character by its two bytes; a line end matches nothing.
+bool TypedCharacterAt(CText* t, uint32_t row, int32_t col, uint32_t ch) {
+  TextPageStore* s = t->store;
+  const uint32_t len = Len(t, row);
+  if ((uint32_t)col >= len) return false;
+  EnsureLinePage(s, row);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(RowBytes(s, row)) + col;
+  if (ch > 0xFF) return (uint32_t)col + 1 < len && p[0] == (ch >> 8) && p[1] == (ch & 0xFF);
+  if (IsLeadByte(t, p[0]) && (uint32_t)col + 1 < len) return false;
+  const uint32_t c = p[0] >= 'a' && p[0] <= 'z' ? p[0] - 32u : p[0];
+  return c == ch;
+}
+
+}  // namespace
+
+int KeyInSearchOrBoxTyping(EditState* e, uint32_t ch, int flag) {
+  if (!e->selectionExists) return 0;
+  const SettingsRecord* settings = EditSettings(e);
+  // Without settings both switches stand as a first start leaves them: box typing on.
+  const int boxTyping = settings ? settings->fields.env.SrchSel[1] : 1;
+  const int keyInSearch = settings ? settings->fields.env.SrchSel[0] : 0;
+  if (e->box && boxTyping && !IsDocReadOnly(e) &&
+      ((ch >= 32 && ch != 0xFFFF) || ch == '\t' || (ch == 0xFFFF && e->typedCount > 0 && !flag))) {
+    BoxTyping(e, ch, 0);
+    return 1;
+  }
+  if (!keyInSearch) return 0;
+  if (e->box || e->tsvColumnSelection) {
+    EditBeep(e);
+    return 1;
+  }
+  TextView* v = e->caret;
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  uint32_t row = v->nRow;
+  int32_t col = v->nCol;
+  if (ch == '\r' || ch == '\n') {
+    // Enter goes to the end of the caret's logical line, past the character it stands on;
+    // it does not search for a line end, which no row's text holds.
+    StepRightAt(v, &row, &col);
+    while (row < s->lastRow && !(s->rows[row].flags & ROW_LINE_END)) row++;
+    uint32_t end = Len(t, row);
+    if (row == s->lastRow) end = end >= 5 ? end - 5 : 0;
+    ExtendSelectionTo(e, row, (int32_t)end);
+    return 1;
+  }
+  if (ch < 32 && ch != '\t') {
+    EditBeep(e);
+    return 1;
+  }
+  if (ch >= 'a' && ch <= 'z') ch -= 32;
+  while (StepRightAt(v, &row, &col)) {
+    if (TypedCharacterAt(t, row, col, ch)) {
+      ExtendSelectionTo(e, row, col);
+      return 1;
+    }
+  }
+  // Not found: the caret and the selection stay where the search began.
+  EditBeep(e);
+  return 1;
+}
+
+void TypeCharacter(EditState* e, uint32_t character, int overwrite) {
   if (overwrite) OverwriteCharAtCaret(e, character, 0);
   else InsertCharAtCaret(e, character, 0);
 }

@@ -289,13 +289,16 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
 void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
   EditState* e = &instance->editing;
   instance->program->syncEditState(instance);
-  // With several ranges the typing itself replaces their text, in the same undo step.
-  if (e->selectionExists && !e->box && !IsSelectionActive(e, 0)) DeleteSelectionIfEditable(e);
-  if (asEscape) {
-    if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
-    else InsertCharAtCaret(e, character, 1);
-  } else {
-    TypeCharacter(e, character, GetSharedModeValue(instance));
+  // A character that searches (key-in search) or goes into a box leaves the selection.
+  if (asEscape || !KeyInSearchOrBoxTyping(e, character, 0)) {
+    // With several ranges the typing itself replaces their text, in the same undo step.
+    if (e->selectionExists && !e->box && !IsSelectionActive(e, 0)) DeleteSelectionIfEditable(e);
+    if (asEscape) {
+      if (GetSharedModeValue(instance)) OverwriteCharAtCaret(e, character, 1);
+      else InsertCharAtCaret(e, character, 1);
+    } else {
+      TypeCharacter(e, character, GetSharedModeValue(instance));
+    }
   }
   SyncSelectionShown(instance);
   instance->program->finishEditRelayout(instance);

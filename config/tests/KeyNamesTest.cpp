@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/DefaultKeys.h"
 #include "config/KeyNames.h"
@@ -147,3 +149,47 @@ TEST(KeyNamesTest, QuickKeyCharacters) {
 }
 
 }  // namespace
+
+// The keys the search buttons name: the first key of the walk (plain F-keys and Home/End,
+// Shift slots, Ctrl row, Ctrl+Shift row) that holds each command; Alt rows never count.
+TEST(KeyNamesTest, SearchButtonsNameTheFirstKeyOfEachSearchCommand) {
+  struct Slot {
+    int slot;
+    uint16_t command;
+  };
+  const int ctrlF = KEYSLOT_ROW_CTRL + KEYROW_A + ('F' - 'A');
+  const int ctrlShiftN = KEYSLOT_ROW_CTRL_SHIFT + KEYROW_A + ('N' - 'A');
+  const int altF3 = KEYSLOT_ROW_ALT + 2;
+  const struct Case {
+    const char* what;
+    std::vector<Slot> slots;
+    const char *previous, *next, *marker;
+    int extended = 0;
+  } cases[] = {
+      {"nothing assigned", {}, "", "", ""},
+      {"F3 and Shift+F3", {{KEYSLOT_F1 + 2, CMD_FIND_NEXT}, {KEYSLOT_SHIFT_F1 + 2, CMD_FIND_PREVIOUS}}, "Shift+F3", "F3", ""},
+      {"a plain key before the Ctrl row", {{ctrlF, CMD_FIND_NEXT}, {KEYSLOT_F1 + 2, CMD_FIND_NEXT}}, "", "F3", ""},
+      {"the Ctrl row alone", {{ctrlF, CMD_FIND_NEXT}}, "", "Ctrl+F", ""},
+      {"Home before End", {{KEYSLOT_HOME + 1, CMD_FIND_PREVIOUS}, {KEYSLOT_HOME, CMD_FIND_PREVIOUS}}, "Home", "", "", 1},
+      // Without the extended keys Home has no name, and End, later in the walk, does not count.
+      {"Home unnamed", {{KEYSLOT_HOME + 1, CMD_FIND_PREVIOUS}, {KEYSLOT_HOME, CMD_FIND_PREVIOUS}}, "", "", ""},
+      {"the marker search on Ctrl+Shift", {{ctrlShiftN, CMD_SELECT_ALL_FOUND}}, "", "", "Shift+Ctrl+N"},
+      {"an Alt key is not walked", {{altF3, CMD_FIND_NEXT}}, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TarnwickSharedMem> block(new TarnwickSharedMem());
+    for (const Slot& s : c.slots) WriteKeySlot(block.get(), s.slot, s.command);
+    SearchButtonKeys keys;
+    FindSearchButtonKeys(block.get(), c.extended, 0, &keys);
+    EXPECT_STREQ(c.previous, keys.previous) << c.what;
+    EXPECT_STREQ(c.next, keys.next) << c.what;
+    EXPECT_STREQ(c.marker, keys.marker) << c.what;
+  }
+  // The default assignment: F3 finds the next, Shift+F3 the previous.
+  std::unique_ptr<TarnwickSharedMem> block(new TarnwickSharedMem());
+  ASSERT_EQ(1, FillDefaultKeyAssignment(block.get(), nullptr));
+  SearchButtonKeys keys;
+  FindSearchButtonKeys(block.get(), 0, 0, &keys);
+  EXPECT_STREQ("F3", keys.next);
+  EXPECT_STREQ("Shift+F3", keys.previous);
+}

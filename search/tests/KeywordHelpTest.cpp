@@ -486,6 +486,11 @@ TEST_F(HelpCommandTest, OpenHelpFileByKind) {
   EXPECT_EQ(1, OpenHelpFile(&editor.host, 3, "x"));
   ASSERT_FALSE(HelpCalls().empty());
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"twjre.chm", HelpCalls().back().file);
+  // The Help buttons of the editor's dialogs: its own file at the dialog's context id.
+  OpenHelpContext(&editor.host, 49258, nullptr);
+  EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls().back().command);
+  EXPECT_EQ((DWORD_PTR)49258, HelpCalls().back().data);
+  EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls().back().file);
 }
 
 TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {

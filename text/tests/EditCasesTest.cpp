@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "highlight/ColorRuns.h"
 #include "text/Folds.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "text/TextSave.h"
+#include "platform/ProgressDialog.h"
+#include "platform/TextUtil.h"
 #include "text/tests/EditTestSupport.h"
 
 namespace {
@@ -313,4 +316,129 @@ TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
   }
 }
 
+// Key-in search: with the option on, a character typed while a selection stands moves the
+// caret and the selection's moving end to the character's next occurrence and leaves the
+// text alone; nothing found (or a control character) beeps and moves nothing.
+TEST_F(EditCases, KeyInSearchMovesTheSelectionsEnd) {
+  const char* original = "one two three\nfour\n";
+  const struct {
+    const char* keys;   // '\r' is Enter
+    size_t caret;
+    int beeps;
+  } cases[] = {
+      {"T", 4, 0},  {"Tz", 4, 1}, {"Tt", 8, 0}, {"T\r", 13, 0}, {"f", 14, 0},
+      {"E", 2, 0},  {"\x01", 1, 1},
+  };
+  for (const auto& c : cases) {
+    Text(original);
+    settings->fields.env.SrchSel[0] = 1;
+    Select(0, 1);
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == '\r') InsertNewline(e);
+      else InsertCharAtCaret(e, (unsigned char)*k, 0);
+    }
+    EXPECT_EQ(original, Doc()) << c.keys;
+    EXPECT_EQ(c.caret, CaretOffset()) << c.keys;
+    EXPECT_EQ(c.beeps, editHost.beeps) << c.keys;
+    ASSERT_TRUE(e->selectionExists) << c.keys;
+    const ViewSelectionExtent& x = e->view->selection;
+    EXPECT_EQ(0, x.startRow) << c.keys;
+    EXPECT_EQ(0, x.startByte) << c.keys;
+    EXPECT_EQ((int32_t)tv.nRow, x.endRow) << c.keys;
+    EXPECT_EQ(tv.nCol, x.endByte) << c.keys;
+    TearDown();
+    SetUp();
+  }
+  // With the option off the character replaces the selection.
+  Text(original);
+  Select(0, 4);
+  InsertCharAtCaret(e, 'X', 0);
+  EXPECT_EQ("Xtwo three\nfour\n", Doc());
+}
+
 }  // namespace
+
+namespace {
+
+// The progress box of the loops over the ranges: time runs a second per step of the box's
+// clock, and once the box stands its Cancel is pressed.
+DWORD g_progressNow = 0;
+HWND g_progressBox = nullptr;
+std::string g_progressCaption;
+DWORD SteppedTick() {
+  g_progressNow += 1001;
+  if (!g_progressBox) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM) -> BOOL {
+          if (!GetDlgItem(w, IDC_PROGRESS_CANCEL)) return TRUE;
+          g_progressBox = w;
+          char caption[64] = "";
+          GetDlgItemTextA(w, IDC_PROGRESS_CAPTION, caption, sizeof caption);
+          g_progressCaption = caption;
+          PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(w, IDC_PROGRESS_CANCEL)));
+          return FALSE;
+        },
+        0);
+  }
+  return g_progressNow;
+}
+
+}  // namespace
+
+// A long loop over the ranges shows the "Processing..." box; its Cancel ends the loop with
+// the ranges done so far, and one undo takes back what was done.
+TEST_F(EditCases, TheRangeLoopsProgressBoxCancels) {
+  // The box's template is the program's.
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring program(path);
+  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Vessa.exe";
+  HMODULE resources = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!resources) GTEST_SKIP() << "the program is not built beside the tests";
+  const HINSTANCE kept = ProgramModule;
+  ProgramModule = resources;
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+
+  constexpr int kRanges = 400;
+  std::string original;
+  for (int i = 0; i < kRanges; i++) original += "ab\n";
+  Text(original);
+  e->view->textWindow = owner;
+  editHost.progressTick = SteppedTick;
+  g_progressNow = 0;
+  g_progressBox = nullptr;
+  ColorMarkerList* layer = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 1);
+  ASSERT_NE(nullptr, layer);
+  for (uint32_t row = 0; row < kRanges; row++) {
+    ASSERT_TRUE(GrowColorMarkerList(layer));
+    layer->entries[layer->count - 1] = {row, 0, row, 2, MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
+                                        NextColorMarkerId()};
+  }
+  doc->t->markerLayersExist = 1;
+  ASSERT_EQ(1, IsSelectionActive(e, 0));
+  DeleteSelection(e);
+
+  EXPECT_NE(nullptr, g_progressBox) << "the box never showed";
+  EXPECT_EQ("Processing...", g_progressCaption);
+  EXPECT_FALSE(IsWindow(g_progressBox)) << "the box closes with the loop";
+  EXPECT_TRUE(IsWindowEnabled(owner)) << "the window is enabled again";
+  // The ranges before the cancel lost their text, the others kept it.
+  const std::string now = Doc();
+  size_t emptied = 0;
+  while (now.compare(emptied, 1, "\n") == 0) emptied++;
+  EXPECT_GT(emptied, 0u);
+  EXPECT_LT(emptied, static_cast<size_t>(kRanges)) << "the cancel did not end the loop";
+  std::string expected(emptied, '\n');
+  for (size_t i = emptied; i < kRanges; i++) expected += "ab\n";
+  EXPECT_EQ(expected, now);
+  UndoExecute(u);
+  EXPECT_EQ(original, Doc()) << "one undo takes back the ranges done";
+
+  e->view->textWindow = nullptr;
+  DestroyWindow(owner);
+  ProgramModule = kept;
+  FreeLibrary(resources);
+}

@@ -14,6 +14,7 @@
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
@@ -50,6 +51,44 @@ std::string Narrow(const std::wstring& s) {
   for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
   return out;
 }
+
+// A value of the settings' "Env" key as a test sets it, put back as it was (or taken away
+// when there was none) however the test ends. Through the settings' own registry table,
+// which the editors share (the INI file when the settings live there).
+class KeptEnvValue {
+ public:
+  KeptEnvValue(const char* name, DWORD type, const void* data, DWORD size) : name_(name) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    DWORD length = sizeof kept_;
+    present_ = RegistryApi.QueryValueEx(key, name, nullptr, &type_, kept_, &length) == ERROR_SUCCESS;
+    length_ = length;
+    RegistryApi.SetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    CloseSettingsKey(key);
+  }
+  KeptEnvValue(const char* name, DWORD value) : KeptEnvValue(name, REG_DWORD, &value, sizeof value) {}
+  // The value the settings hold now, when it is `size` bytes long.
+  static bool Read(const char* name, void* out, DWORD size) {
+    HKEY key = OpenSettingsKey("Env", 0);
+    if (!key) return false;
+    DWORD length = size;
+    const bool read =
+        RegistryApi.QueryValueEx(key, name, nullptr, nullptr, static_cast<BYTE*>(out), &length) == ERROR_SUCCESS;
+    CloseSettingsKey(key);
+    return read && length == size;
+  }
+  ~KeptEnvValue() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (present_) RegistryApi.SetValueEx(key, name_, 0, type_, kept_, length_);
+    else RegistryApi.DeleteValue(key, name_);
+    CloseSettingsKey(key);
+  }
+
+ private:
+  const char* name_;
+  bool present_ = false;
+  DWORD type_ = 0, length_ = 0;
+  BYTE kept_[256] = {};
+};
 
 // A visible dialog of the process, or null once the time is up.
 HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return FindWindowOf(pid, L"#32770", timeoutMs); }
@@ -95,10 +134,10 @@ class SearchWindow : public ::testing::Test {
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 
-  // The dialog cancelled and the editor closed, so the next Start begins a new one.
+  // The dialog (if any) cancelled and the editor closed, so the next Start begins a new one.
   void EndEditorAfter(HWND dialog) {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); dialog && GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
     PostMessageW(frame_, WM_CLOSE, 0, 0);
     EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
     CloseHandle(editor_.pi.hProcess);
@@ -843,6 +882,205 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
     if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
     CloseSettingsKey(k);
   }
+}
+
+// The list window of a real editor names the keys of its search buttons, and its Select
+// button selects the lines of the function picked: up to the line after its closing brace,
+// and for the document's last function up to the end-of-file mark. A typed character then
+// replaces exactly those lines.
+TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
+  constexpr int kFunctionsRadio = 1126, kSelectButton = 188, kFindNext = 1, kFindPrevious = 142;
+  std::string path = TempPath("tw-function-select.c");
+  files_.push_back(path);
+  const std::string head = "#include <stdio.h>\r\n\r\nint first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string third = "void third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  const struct Case {
+    int item;
+    std::string expected;
+  } cases[] = {{1, head + "X\r\n" + third}, {2, head + second + "\r\nX"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    WriteFileText(path, head + second + "\r\n" + third);
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+    SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
+    // The default keys: F3 finds the next, Shift+F3 the previous.
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindNext)), L"Find &Next F3");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindPrevious)), L"Find &Prev. Shift+F3");
+    HWND list = GetDlgItem(dialog, 255);
+    ASSERT_NE(list, nullptr);
+    LRESULT count = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
+      count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    ASSERT_EQ(count, 3);
+    SetForegroundWindow(dialog);
+    PostMessageW(list, WM_KEYDOWN, VK_HOME, 1);
+    for (int i = 0; i < c.item; ++i) PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      if (SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == c.item) break;
+    ASSERT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.item);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSelectButton, BN_CLICKED), 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    const std::string before = ReadFileText(path);
+    PostMessageW(text_, WM_CHAR, 'X', 1);
+    EXPECT_EQ(SavedAfter(path, before), c.expected);
+    EndEditorAfter(nullptr);
+  }
+}
+
+// A document opened as binary shows the binary view in the list window of a real editor: a
+// click on its data moves the text window's caret along the clicked row by words while the
+// text window stays where it stood, and its wheel scrolls the text window (with the caret
+// left where it stands, so that its place on the screen shows the scroll).
+TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
+  KeptEnvValue caretStays("DontMoveCur", 1);
+  std::string path = TempPath("tw-binary-view.bin");
+  files_.push_back(path);
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>('A' + i % 26);
+  WriteFileText(path, bytes);
+  Start(L"/fb \"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  HWND view = GetDlgItem(dialog, 255);
+  ASSERT_NE(view, nullptr);
+  WCHAR className[64] = L"";
+  GetClassNameW(view, className, 64);
+  ASSERT_STREQ(className, L"TW32BINARYVIEW");
+
+  const POINT start = Caret();
+  RECT client;
+  GetClientRect(view, &client);
+  // A few cells into the data column of the first row, short of its 16 bytes.
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right / 4, 4));
+  PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 4, 4));
+  const POINT clicked = CaretMovedFrom(start);
+  EXPECT_GT(clicked.x, start.x) << "the click moved the caret along its row";
+  EXPECT_EQ(clicked.y, start.y) << "the text window kept its place";
+
+  // The wheel is the binary view's (its focus), wherever the cursor stands: here over the
+  // editor frame's caption, which is no part of the text window.
+  RECT frame;
+  GetWindowRect(frame_, &frame);
+  SetCursorPos((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) + 2);
+  PostMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  const POINT scrolled = CaretMovedFrom(clicked);
+  EXPECT_EQ(scrolled.x, clicked.x);
+  EXPECT_LT(scrolled.y, clicked.y) << "the wheel scrolled the text window down";
+  EndEditorAfter(dialog);
+}
+
+// Key-in search (the edit option "Cursor searches Key-In character when selecting"): while a
+// selection stands, a typed character moves the caret and the selection's end to its next
+// occurrence (a letter in either case) instead of replacing the selection; one not found
+// leaves everything and Enter goes to the end of the line.
+TEST_F(SearchWindow, KeyInSearchMovesTheSelectionsEndToTheTypedCharacter) {
+  KeptEnvValue keyInSearch("SrchSel", 1);
+  std::string path = TempPath("tw-keyin-search.txt");
+  files_.push_back(path);
+  const struct Case {
+    const char* keys;     // typed after the selection of the first character
+    const char* expected;
+  } cases[] = {
+      {"T", "two three\r\nfour\r\n"},       // to the "t" of "two": "one " goes
+      {"Tz", "two three\r\nfour\r\n"},      // "z" is nowhere: nothing moves
+      {"Tt", "three\r\nfour\r\n"},          // the next "t" after the first
+      {"T\r", "\r\nfour\r\n"},              // Enter: to the line's end
+      {"f", "four\r\n"},                    // over the line end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WriteFileText(path, "one two three\r\nfour\r\n");
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_RIGHT);
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == '\r') {
+        PostMessageW(text_, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(text_, WM_KEYUP, VK_RETURN, 0xC01C0001);
+      } else {
+        PostMessageW(text_, WM_CHAR, static_cast<WPARAM>(*k), 1);
+      }
+    }
+    Command(CMD_DELETE);
+    EXPECT_EQ(SavedAfter(path, ReadFileText(path)), c.expected);
+    EndEditorAfter(nullptr);
+  }
+}
+
+// The find and replace dialogs of a real editor name the keys of their search buttons, and
+// with the limit mode "Memory" each opens with the "Limit selected area" state its last
+// dialog in this window closed with.
+TEST_F(SearchWindow, TheSearchDialogsNameTheirKeysAndRememberTheLimitState) {
+  constexpr int kMemoryMode = 1;
+  uint8_t changed[78] = {};
+  if (!KeptEnvValue::Read("ExEnv2", changed, sizeof changed)) {
+    // The bytes a first start reads (what the settings loader takes for a missing value).
+    memset(changed, 0, sizeof changed);
+    const uint8_t inverted[] = {24, 40, 41, 49, 55, 57, 71, 72};
+    for (uint8_t i : inverted) changed[i] = 1;
+    changed[6] = 1;
+  }
+  changed[35] = changed[32] = kMemoryMode;   // the find and the replace dialog's limit modes
+  KeptEnvValue limitModes("ExEnv2", REG_BINARY, changed, sizeof changed);
+
+  std::string path = TempPath("tw-limit-window.txt");
+  files_.push_back(path);
+  WriteFileText(path, "bee one\r\nbee two\r\nbee three\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+  auto open = [&](int command) -> HWND {
+    // The first line with its line end selected afresh (a search ends the last selection;
+    // one of several lines would become the search text instead).
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_DOWN);
+    Command(command);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      if (HWND d = WaitForDialog(pid, 0)) if (IsWindowVisible(d)) return d;
+    return nullptr;
+  };
+  auto limit = [](HWND d) { return SendMessageW(GetDlgItem(d, IDC_SD_LIMIT), BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  // Next ends the dialog; its state is what the next one opens with. The replace dialog
+  // goes with an empty search text, so that nothing is replaced.
+  auto closeWithNext = [&](HWND d, bool checked) {
+    SendMessageW(GetDlgItem(d, IDC_SD_LIMIT), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const bool replace = GetDlgItem(d, IDC_SD_REPLACE) != nullptr;
+    SetWindowTextW(GetDlgItem(d, IDC_SD_SEARCH), replace ? L"" : L"bee");
+    PostMessageW(d, WM_COMMAND, MAKEWPARAM(SEARCHDLG_NEXT, BN_CLICKED), 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(d);) Sleep(50);
+    return !IsWindow(d);
+  };
+
+  for (int command : {CMD_FIND, CMD_REPLACE}) {
+    SCOPED_TRACE(command);
+    HWND dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    // The default keys: F3 finds the next, Shift+F3 the previous.
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, SEARCHDLG_NEXT)), L"&Next F3");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, SEARCHDLG_PREVIOUS)), L"&Prev Shift+F3");
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_SD_LIMIT))) << "a selection stands";
+    EXPECT_FALSE(limit(dialog)) << "nothing remembered yet";
+    ASSERT_TRUE(closeWithNext(dialog, true));
+    dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(limit(dialog)) << "the last dialog closed with the box checked";
+    ASSERT_TRUE(closeWithNext(dialog, false));
+    dialog = open(command);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(limit(dialog)) << "the last dialog closed with the box clear";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  }
+  EndEditorAfter(nullptr);
 }
 
 // A search linked to the next editor that finds nothing in its own window goes on in the

@@ -222,10 +222,12 @@ TEST_F(ToolbarWindow, RealTimeSearchFollowsTheBoxAndReturnsWhenNothingMatches) {
 
 // Toggle buttons stand checked while their state is on, whoever switched it.
 TEST_F(ToolbarWindow, ToggleButtonsFollowTheirCommands) {
-  const int toggles[] = {CMD_LINE_NUMBERS, CMD_READ_ONLY, CMD_ALWAYS_ON_TOP};
+  const int toggles[] = {CMD_LINE_NUMBERS,   CMD_READ_ONLY,   CMD_ALWAYS_ON_TOP,
+                         CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_HEADLINE_BAR};
+  constexpr int kToggles = static_cast<int>(sizeof toggles / sizeof toggles[0]);
   Dword("tarnmbar\\General", "BarSelect", 0);
-  Dword("tarnmbar\\Bar0", "Sum", 3);
-  for (int i = 0; i < 3; ++i) Dword("tarnmbar\\Bar0", ("Button" + std::to_string(i)).c_str(), toggles[i]);
+  Dword("tarnmbar\\Bar0", "Sum", kToggles);
+  for (int i = 0; i < kToggles; ++i) Dword("tarnmbar\\Bar0", ("Button" + std::to_string(i)).c_str(), toggles[i]);
   Start("text\r\n");
   auto checked = [&](int command) { return (Send(Control(), TB_GETSTATE, command, 0) & TBSTATE_CHECKED) != 0; };
   for (int command : toggles) {

@@ -1,0 +1,39 @@
+#include "app/SearchDialogHostFill.h"
+
+#include "app/AppShell.h"
+#include "app/SearchHostFill.h"
+#include "config/KeyNames.h"
+#include "search/KeywordHelp.h"
+#include "search/SearchHost.h"
+
+namespace {
+
+EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void ShowKeys(SearchHost* host, HWND dialog) { ShowWindowSearchKeys(Instance(host), dialog); }
+void ShowHelp(SearchHost* host, int topic) { ShowEditorHelpAt(Instance(host), topic); }
+
+// No stored value holds the states, so they last as long as the window: the next dialog
+// of this window opens with the state the last one closed with.
+void RememberLimit(SearchHost* host, int replace, int checked) {
+  Instance(host)->searchLimitRemembered[replace ? 1 : 0] = checked ? 1 : 0;
+}
+
+}  // namespace
+
+void ShowWindowSearchKeys(EditorInstance* instance, HWND dialog) {
+  ShowKeysOnSearchButtons(dialog, instance->shared.link.helper, instance->config.live.fields.env.NotCUA ? 1 : 0,
+                          g_fNonJapaneseKeyboard);
+}
+
+void ShowEditorHelpAt(EditorInstance* instance, int context) {
+  if (TAGJUMP_HOST* help = WindowTagJump(instance)) OpenHelpContext(help, static_cast<uint32_t>(context), GetActiveWindow());
+}
+
+void FillSearchDialogCallbacks(EditorInstance* instance, SearchHost* host) {
+  host->settings.findLimitChecked = instance->searchLimitRemembered[0];
+  host->settings.replaceLimitChecked = instance->searchLimitRemembered[1];
+  host->showKeysOnButtons = ShowKeys;
+  host->showHelp = ShowHelp;
+  host->rememberLimit = RememberLimit;
+}
