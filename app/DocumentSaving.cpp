@@ -7,15 +7,19 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
+#include "app/FileDialogHostFill.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
 #include "files/DocumentSave.h"
 #include "files/EncodingKinds.h"
+#include "files/EncodingOptions.h"
 #include "files/FileMan.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
+#include "app/MouseState.h"
 #include "window/WindowDoc.h"
+#include "window/WindowInput.h"
 #include "macro/MacroRun.h"
 #include "window/WindowMacro.h"
 
@@ -61,6 +65,35 @@ void FillBackup(EditorInstance* instance, BackupSettings* backup) {
   lstrcpynA(backup->folder, env.BackupPath, sizeof backup->folder);
 }
 
+// The check before an overwrite writes anything: characters the document's encoding
+// cannot hold are asked about (Save As asked in its dialog). The user may let them go
+// out as replacements, save in another encoding (which becomes the document's), or
+// stop with the caret on the first of them. An automatic save never asks: it leaves
+// such a document unsaved, so that no replacement reaches the file unseen.
+// True when the save goes on.
+bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
+  EditPart* edit = &instance->edit;
+  FillFileDialogHost(instance);
+  FileDialogContext* fd = &instance->fileDialog;
+  fd->encode = edit->encodeByte;
+  fd->bomChoice = 0;
+  if (automatic) {
+    uint32_t row = 0, column = 0;
+    return !FindUnconvertibleChar(fd, fd->encode, 0, 0, &row, &column, 0);
+  }
+  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (CheckLostCharacters(fd, owner, 0) != 0) return false;
+  const int kind = fd->encode & ENCODE_KIND_MASK;
+  if (kind && kind != (edit->encodeByte & ENCODE_KIND_MASK)) {
+    UpdateEncodingFlags(instance, edit->encodeByte & ENCODE_KIND_MASK, kind, 0);
+    edit->encodeByte = MakeEncodeByte(kind, edit->encodeByte & 0xC0);
+    instance->doc.text.encoding = edit->encodeByte;
+    if (fd->bomChoice) edit->bom = fd->bomChoice == 1 ? 1 : 0;
+    instance->doc.text.hasBom = edit->bom;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {
@@ -94,6 +127,10 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
     int answer = ShowMessageEx(instance, text, nullptr, MB_ICONINFORMATION | MB_YESNOCANCEL | MB_SETFOREGROUND);
     if (answer == IDCANCEL) return false;
     deleteFile = answer == IDYES;
+  }
+  if (kind != 3 && !deleteFile && !CheckCharactersBeforeWrite(instance, automatic)) {
+    instance->macroRun.lastResult = 0;
+    return false;
   }
   SaveContext context = {};
   context.instance = instance;
@@ -153,6 +190,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   // document, which stays modified (the text store told the user).
   document->lastSaveLossy = result == DOCUMENT_WRITE_LOSSY;
   SetWindowModified(instance, document->lastSaveLossy ? 1 : 0);
+  document->autoSaveRequest = 0;
   edit->encodeByte = instance->doc.text.encoding;
   edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
   NoteOwnFileAccess(instance);
@@ -313,4 +351,136 @@ void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encod
     UpdateWindowTitle(instance);
   }
   if (!CloseFileMan(&man)) ShowFileWriteError(instance, 4, __LINE__, &g_FileIoError);
+}
+
+// --- automatic saving ---------------------------------------------------------------------
+
+namespace {
+
+// The drive of the window's folder is a removable one (a letter drive only).
+bool OnRemovableDrive(EditorInstance* instance) {
+  const char* folder = instance->currentDirectory[0] ? instance->currentDirectory : instance->edit.docPath;
+  if (!folder[0] || folder[1] != ':') return false;
+  WCHAR root[4] = {static_cast<WCHAR>(folder[0]), L':', L'\\', 0};
+  return GetDriveTypeW(root) == DRIVE_REMOVABLE;
+}
+
+// The auto-save copy: the document in its encoding, written beside the file, into the
+// temporary folder or into the configured folder by "TempAutoSave"; the file itself and
+// the document's state are not touched. The copy's name is kept for the next round.
+bool WriteAutoSaveCopy(EditorInstance* instance) {
+  EditPart* edit = &instance->edit;
+  SaveContext context = {};
+  context.instance = instance;
+  TextIoSettings settings = {};
+  FileManOwner owner = {};
+  FillDocumentIoSettings(instance, &settings, &owner);
+  // No question and no reload: the copy is not the document's file.
+  settings.noPrompt = 1;
+  TextIoHooks hooks = {};
+  hooks.context = instance;
+  context.text.text = &instance->doc.text;
+  context.text.settings = &settings;
+  context.text.hooks = &hooks;
+  BackupSettings backup;
+  FillBackup(instance, &backup);
+  const EnvFields& env = instance->config.live.fields.env;
+  backup.autoSavePlace = env.TempAutoSave;
+  lstrcpynA(backup.autoSaveFolder, env.TempAutoSaveFolder, sizeof backup.autoSaveFolder);
+  FileMan local;
+  InitFileMan(&local, &owner);
+  DocumentSave save = {};
+  save.man = &local;
+  save.owner = &owner;
+  save.backup = &backup;
+  save.path = edit->docPath;
+  save.currentFolder = instance->currentDirectory;
+  save.encodeByte = edit->encodeByte;
+  save.bom = edit->bom ? 1 : 2;
+  save.windowState = edit->docKind;
+  save.context = &context;
+  save.writeText = WriteText;
+  save.showFileError = ReportFileError;
+  save.showFileWriteError = ReportWriteError;
+  const uint8_t encoding = instance->doc.text.encoding, hadBom = instance->doc.text.hasBom;
+  int written = SaveDocumentCopy(&save, instance->document.autoSaveCopy, 0);
+  // The save loop notes what it wrote as the document's own; this was a copy.
+  instance->doc.text.encoding = encoding;
+  instance->doc.text.hasBom = hadBom;
+  CloseFileMan(&local);
+  return written != 0 || context.text.outcome == DOCUMENT_WRITE_LOSSY;
+}
+
+}  // namespace
+
+void ScheduleAutoSave(EditorInstance* instance) {
+  const EnvFields& env = instance->config.live.fields.env;
+  if (!env.TempAutoSave) {
+    if (!instance->edit.docPath[0]) return;
+    if (!env.FloppyAutoSave && OnRemovableDrive(instance)) return;
+  }
+  instance->document.autoSaveRequest = 1;
+  if (env.AutoSaveTime) {
+    instance->document.autoSavePending = 1;
+    StartEditorTimer(instance, TIMER_AUTO_SAVE, env.AutoSaveTime * 1000u);
+  } else {
+    AutoSaveNow(instance);
+  }
+}
+
+void NoteEditForAutoSave(EditorInstance* instance, int edits) {
+  const uint16_t every = instance->config.live.fields.env.AutoSaveUpdates;
+  if (!every) return;
+  EditState* e = &instance->editing;
+  e->autoSaveCount += edits;
+  if (e->autoSaveCount < every) return;
+  e->autoSaveCount = 0;
+  ScheduleAutoSave(instance);
+}
+
+bool AutoSaveNow(EditorInstance* instance) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  const EnvFields& env = instance->config.live.fields.env;
+  document->autoSavePending = 0;
+  StopEditorTimer(instance, TIMER_AUTO_SAVE);
+  // A saved document has nothing to save; the save would only move the file's time.
+  if (!edit->modified) return false;
+  if (edit->docPath[0] && (IsNulDeviceName(edit->docPath) || HasInvalidFileNameChars(edit->docPath))) return false;
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (IsDocumentEmpty(instance) || edit->docKind == 2 || edit->docKind == 4 || IsUrlName(edit->docPath) ||
+      document->partOfFile || (helper && helper->macroState) || instance->macroRun.running)
+    return false;
+  if (env.TempAutoSave) {
+    bool done = WriteAutoSaveCopy(instance);
+    if (done) document->autoSaveRequest = 0;
+    return done;
+  }
+  if (!edit->docPath[0] || (!env.FloppyAutoSave && OnRemovableDrive(instance))) return false;
+  if (instance->currentDirectory[0] && !SetCurrentDirectoryText(instance->currentDirectory)) return false;
+  // Unless an automatic save counts as a real one, the changed-line marks stay and the
+  // document still shows as changed: the user has not saved it.
+  EnvFields& live = instance->config.live.fields.env;
+  const uint8_t clearMarks = live.ClrUpdMark;
+  if (!env.ClearUpdates) live.ClrUpdMark = 0;
+  const bool saved = SaveDocument(instance, 5, 1);
+  live.ClrUpdMark = clearMarks;
+  if (saved) document->autoSaveRequest = 0;
+  if (saved && !env.ClearUpdates) {
+    SetWindowModified(instance, 1);
+    UpdateWindowTitle(instance);
+  }
+  return saved;
+}
+
+bool AutoSaveMessage(EditorInstance* instance) {
+  if (!instance->document.autoSaveRequest) {
+    instance->document.autoSavePending = 0;
+    return false;
+  }
+  return AutoSaveNow(instance);
+}
+
+bool RunAutoSave(EditorInstance* instance, int onlyWhenRequested) {
+  return onlyWhenRequested ? AutoSaveMessage(instance) : AutoSaveNow(instance);
 }

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/DocumentIds.h"
 #include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -79,6 +82,36 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
   return true;
 }
 
+// The editor's visible dialog with this caption, waited for.
+HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  do {
+    HWND found = nullptr;
+    struct Search {
+      DWORD pid;
+      const wchar_t* caption;
+      HWND* found;
+    } search = {pid, caption, &found};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          WCHAR cls[16], text[128] = L"";
+          GetClassNameW(w, cls, 16);
+          GetWindowTextW(w, text, 128);
+          if (owner != s->pid || wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(w) || wcscmp(text, s->caption) != 0)
+            return TRUE;
+          *s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (found) return found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
 class DocumentProcess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
@@ -138,6 +171,54 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
   }
+}
+
+// A real editor asked to save characters its file's encoding cannot hold asks before
+// writing: Cancel leaves the file as it was, "Save by other encoding" with UTF-8 writes
+// every character.
+TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
+  const std::string original = "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC\r\n";
+  std::string path = File("tw-doc-lost.txt", original);
+  HKEY key = OpenSettingsKey("ConvertEncodeDlg", 1);
+  WriteSettingDword(key, "Select", 1);
+  WriteSettingDword(key, "Encode", 6);
+  CloseSettingsKey(key);
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-lost.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  // Keep the text, to be saved as Shift-JIS from now on.
+  PostMessageW(frame, WM_COMMAND, CMD_ENC_SJIS, 0);
+  HWND changed = DialogOf(editor.pi.dwProcessId, L"Encoding changed", kWaitMs);
+  ASSERT_NE(changed, nullptr);
+  PostMessageW(changed, WM_COMMAND, IDC_ENCODING_KEEP, 0);
+  ASSERT_TRUE(WaitGone(changed, kWaitMs));
+
+  PostMessageW(frame, WM_COMMAND, 5, 0);
+  HWND ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  ASSERT_NE(ask, nullptr) << "asked before the write";
+  PostMessageW(ask, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitGone(ask, kWaitMs));
+  EXPECT_EQ(ReadFileBytes(path), original) << "Cancel writes nothing";
+  DWORD_PTR modified = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 1u);
+
+  uint64_t before = WriteTime(path);
+  PostMessageW(frame, WM_COMMAND, 5, 0);
+  ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  ASSERT_NE(ask, nullptr);
+  PostMessageW(ask, WM_COMMAND, IDOK, 0);
+  DWORD start = GetTickCount();
+  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(path), "caf\xC3\xA9 \xE2\x82\xAC\r\n") << "every character, in UTF-8";
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 0u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  key = OpenSettingsKey("ConvertEncodeDlg", 1);
+  WriteSettingDword(key, "Select", 0);
+  CloseSettingsKey(key);
 }
 
 // Every file of one command line gets a window of its own.
