@@ -17,6 +17,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
+#include "app/Messages.h"
 #include "app/MouseState.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
@@ -63,6 +64,45 @@ void FillBackup(EditorInstance* instance, BackupSettings* backup) {
   backup->numbered = env.BackupMode & 1;
   backup->generations = env.BackupCount;
   lstrcpynA(backup->folder, env.BackupPath, sizeof backup->folder);
+}
+
+// What every write of the document needs: the save loop's settings and hooks, the
+// backup settings and the save record for the document's file. The parts point into
+// each other: the record is filled in place and never copied.
+struct SaveSetup {
+  SaveContext context;
+  TextIoSettings settings;
+  FileManOwner owner;
+  TextIoHooks hooks;
+  BackupSettings backup;
+  DocumentSave save;
+};
+
+void PrepareSave(EditorInstance* instance, SaveSetup* s) {
+  EditPart* edit = &instance->edit;
+  s->context = SaveContext{};
+  s->context.instance = instance;
+  s->settings = TextIoSettings{};
+  s->owner = FileManOwner{};
+  FillDocumentIoSettings(instance, &s->settings, &s->owner);
+  s->hooks = TextIoHooks{};
+  s->hooks.context = instance;
+  s->context.text.text = &instance->doc.text;
+  s->context.text.settings = &s->settings;
+  s->context.text.hooks = &s->hooks;
+  FillBackup(instance, &s->backup);
+  s->save = DocumentSave{};
+  s->save.owner = &s->owner;
+  s->save.backup = &s->backup;
+  s->save.path = edit->docPath;
+  s->save.currentFolder = instance->currentDirectory;
+  s->save.encodeByte = edit->encodeByte;
+  s->save.bom = edit->bom ? 1 : 2;
+  s->save.windowState = edit->docKind;
+  s->save.context = &s->context;
+  s->save.writeText = WriteText;
+  s->save.showFileError = ReportFileError;
+  s->save.showFileWriteError = ReportWriteError;
 }
 
 // The check before an overwrite writes anything: characters the document's encoding
@@ -132,46 +172,26 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
     instance->macroRun.lastResult = 0;
     return false;
   }
-  SaveContext context = {};
-  context.instance = instance;
-  TextIoSettings settings = {};
-  FileManOwner owner = {};
-  FillDocumentIoSettings(instance, &settings, &owner);
-  TextIoHooks hooks = {};
-  hooks.context = instance;
-  hooks.ask = Ask;
-  hooks.reload = ReloadAfterSave;
-  context.text.text = &instance->doc.text;
-  context.text.settings = &settings;
-  context.text.hooks = &hooks;
-  BackupSettings backup;
-  FillBackup(instance, &backup);
+  SaveSetup setup;
+  PrepareSave(instance, &setup);
+  setup.hooks.ask = Ask;
+  setup.hooks.reload = ReloadAfterSave;
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {
-    InitFileMan(&local, &owner);
+    InitFileMan(&local, &setup.owner);
     man = &local;
   }
-  DocumentSave save = {};
+  DocumentSave& save = setup.save;
   save.man = man;
   // The reader keeps the owner it was opened with: the save reopens it afterwards, and a
   // reader left with this call's owner would outlive it.
-  save.owner = man->owner ? man->owner : &owner;
-  save.backup = &backup;
-  save.path = edit->docPath;
-  save.currentFolder = instance->currentDirectory;
+  if (man->owner) save.owner = man->owner;
   save.partOfFile = document->partOfFile;
   save.partOffset = document->partStart;
   save.partLength = document->partLength;
-  save.encodeByte = edit->encodeByte;
   if (document->saveLfOnly) save.encodeByte = MakeEncodeByte(edit->encodeByte, LINEEND_LF);
-  save.bom = edit->bom ? 1 : 2;
   save.accessWord = instance->config.live.fields.env.SharingMode;
-  save.windowState = edit->docKind;
-  save.context = &context;
-  save.writeText = WriteText;
-  save.showFileError = ReportFileError;
-  save.showFileWriteError = ReportWriteError;
   save.markModified = MarkModified;
   int result;
   if (deleteFile) {
@@ -369,46 +389,23 @@ bool OnRemovableDrive(EditorInstance* instance) {
 // temporary folder or into the configured folder by "TempAutoSave"; the file itself and
 // the document's state are not touched. The copy's name is kept for the next round.
 bool WriteAutoSaveCopy(EditorInstance* instance) {
-  EditPart* edit = &instance->edit;
-  SaveContext context = {};
-  context.instance = instance;
-  TextIoSettings settings = {};
-  FileManOwner owner = {};
-  FillDocumentIoSettings(instance, &settings, &owner);
+  SaveSetup setup;
+  PrepareSave(instance, &setup);
   // No question and no reload: the copy is not the document's file.
-  settings.noPrompt = 1;
-  TextIoHooks hooks = {};
-  hooks.context = instance;
-  context.text.text = &instance->doc.text;
-  context.text.settings = &settings;
-  context.text.hooks = &hooks;
-  BackupSettings backup;
-  FillBackup(instance, &backup);
+  setup.settings.noPrompt = 1;
   const EnvFields& env = instance->config.live.fields.env;
-  backup.autoSavePlace = env.TempAutoSave;
-  lstrcpynA(backup.autoSaveFolder, env.TempAutoSaveFolder, sizeof backup.autoSaveFolder);
+  setup.backup.autoSavePlace = env.TempAutoSave;
+  lstrcpynA(setup.backup.autoSaveFolder, env.TempAutoSaveFolder, sizeof setup.backup.autoSaveFolder);
   FileMan local;
-  InitFileMan(&local, &owner);
-  DocumentSave save = {};
-  save.man = &local;
-  save.owner = &owner;
-  save.backup = &backup;
-  save.path = edit->docPath;
-  save.currentFolder = instance->currentDirectory;
-  save.encodeByte = edit->encodeByte;
-  save.bom = edit->bom ? 1 : 2;
-  save.windowState = edit->docKind;
-  save.context = &context;
-  save.writeText = WriteText;
-  save.showFileError = ReportFileError;
-  save.showFileWriteError = ReportWriteError;
+  InitFileMan(&local, &setup.owner);
+  setup.save.man = &local;
   const uint8_t encoding = instance->doc.text.encoding, hadBom = instance->doc.text.hasBom;
-  int written = SaveDocumentCopy(&save, instance->document.autoSaveCopy, 0);
+  int written = SaveDocumentCopy(&setup.save, instance->document.autoSaveCopy, 0);
   // The save loop notes what it wrote as the document's own; this was a copy.
   instance->doc.text.encoding = encoding;
   instance->doc.text.hasBom = hadBom;
   CloseFileMan(&local);
-  return written != 0 || context.text.outcome == DOCUMENT_WRITE_LOSSY;
+  return written != 0 || setup.context.text.outcome == DOCUMENT_WRITE_LOSSY;
 }
 
 }  // namespace
@@ -423,6 +420,10 @@ void ScheduleAutoSave(EditorInstance* instance) {
   if (env.AutoSaveTime) {
     instance->document.autoSavePending = 1;
     StartEditorTimer(instance, TIMER_AUTO_SAVE, env.AutoSaveTime * 1000u);
+  } else if (instance->hwndClient) {
+    // Not from inside the edit that asked: the save pages rows in and out, which an
+    // edit under way (a replace-all, a paste) must not meet. It runs right after it.
+    PostMessageW(instance->hwndClient, WMX_AUTOSAVE, 0, 0);
   } else {
     AutoSaveNow(instance);
   }

@@ -221,6 +221,38 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
   CloseSettingsKey(key);
 }
 
+// With "AutoSaveUpdates" 3 a real editor saves its file by itself after the third typed
+// character; the window still shows the document as changed.
+TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "AutoSaveUpdates", 3);
+  WriteSettingDword(key, "AutoSaveTime", 0);
+  CloseSettingsKey(key);
+  std::string path = File("tw-doc-autosave.txt", "line\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-autosave.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  uint64_t before = WriteTime(path);
+  for (wchar_t c : std::wstring(L"abc")) PostMessageW(text, WM_CHAR, c, 1);
+  DWORD start = GetTickCount();
+  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(path), "abcline\r\n");
+  DWORD_PTR modified = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 1u) << "an automatic save is not the user's";
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "AutoSaveUpdates", 0);
+  CloseSettingsKey(key);
+  PostMessageW(frame, WM_COMMAND, 133, 0);  // quit without saving
+  HWND ask = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
+  ASSERT_NE(ask, nullptr) << "the quit question";
+  PostMessageW(ask, WM_COMMAND, IDYES, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+}
+
 // Every file of one command line gets a window of its own.
 TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
   std::string a = File("tw-doc-multi-a.txt", "a\r\n");

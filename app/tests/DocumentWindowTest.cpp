@@ -164,6 +164,11 @@ struct DocumentWindow : ::testing::Test {
       FinishStartDocumentStep(instance.get());
     }
   }
+  // The messages the window has posted itself.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
   // The window's own edit engine, as its typing calls it.
   void Type(const char* text) {
     EditState* e = EditingPart(instance.get());
@@ -417,8 +422,10 @@ TEST_F(DocumentWindow, EveryFewEditsTheDocumentIsSavedByItself) {
     Open(path);
     Type("a");
     Type("b");
+    Pump();
     EXPECT_EQ(ReadFileBytes(path), "line\r\n") << "two edits: not yet";
     ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), "c"));
+    Pump();
     EXPECT_EQ(ReadFileBytes(path), c.file);
     EXPECT_EQ(c.copy[0] ? ReadFileBytes(copy) : std::string(), c.copy);
     EXPECT_EQ(instance->edit.modified, c.modified);
