@@ -131,6 +131,10 @@ int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* an
 // --- exit all and save all ------------------------------------------------------------------
 void StartExitAllRelay(EditorInstance* instance, uint16_t command);
 void ExitAllWindows(EditorInstance* instance, uint16_t continuation);
+// Command 343: this window closes (asking as any close does) and, when it did, passes the
+// command on to the next window: of a running relay's list, else the next editor window
+// below this one. So the command closes window after window until one refuses.
+void CloseAndPassOnExit(EditorInstance* instance);
 
 // --- outside changes, renaming, encodings, drops --------------------------------------------
 int CheckFileChangedOutside(EditorInstance* instance, int beforeSave);

@@ -311,4 +311,22 @@ TEST_F(DocumentProcess, ExitAllClosesEveryEditor) {
     EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
 }
 
+// Command 343 closes the window it is given to and passes itself on to the next, until
+// every editor has ended.
+TEST_F(DocumentProcess, CloseAndPassOnClosesWindowAfterWindow) {
+  std::vector<Editor> editors(3);
+  std::vector<HWND> frames;
+  for (int i = 0; i < 3; ++i) {
+    std::string name = "tw-doc-passon-" + std::to_string(i) + ".txt";
+    std::string path = File(name, "text\r\n");
+    ASSERT_TRUE(editors[static_cast<size_t>(i)].Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FrameTitled(Wide(name), kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    frames.push_back(frame);
+  }
+  PostMessageW(frames[1], WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
+}
+
 }  // namespace
