@@ -193,6 +193,16 @@ BOOL CALLBACK FindNextBelow(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// The chain's last window closed without a window to hand the activation to: a window
+// shown and hidden again without taking it lets the system give it to the next one.
+void PassActivationOn() {
+  HWND w = CreateWindowExW(0, L"static", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (!w) return;
+  ShowWindow(w, SW_SHOWNA);
+  ShowWindow(w, SW_HIDE);
+  DestroyWindow(w);
+}
+
 }  // namespace
 
 void CloseAndPassOnExit(EditorInstance* instance) {
@@ -216,4 +226,5 @@ void CloseAndPassOnExit(EditorInstance* instance) {
   }
   if (!CloseEditorWindow(instance, 0)) return;
   if (next && IsWindow(next)) PostMessageW(next, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  else PassActivationOn();
 }
