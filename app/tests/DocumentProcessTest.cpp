@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "app/DocumentIds.h"
+#include "app/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/HistoryList.h"
 #include "platform/Messages.h"
+#include "platform/ShareLock.h"
 
 namespace {
 
@@ -110,6 +113,22 @@ HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
     Sleep(50);
   } while (GetTickCount() - start < timeoutMs);
   return nullptr;
+}
+
+// The place of path in the file history the editors share; -1 when it is not there.
+int HistoryIndex(SharedMemLink* link, const std::string& path) {
+  HistoryRef list = ShareFileHistory(link->view);
+  int found = -1;
+  ShareLock(list);
+  for (int i = 0; i < HistoryCount(list) && found < 0; ++i) {
+    uint16_t units[1100];
+    char name[1100] = "";
+    if (HistoryRecordText(HistoryGetAt(list, i), units, 1100) > 0)
+      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(units), -1, name, sizeof name, nullptr, nullptr);
+    if (_stricmp(name, path.c_str()) == 0) found = i;
+  }
+  ShareUnlock(list);
+  return found;
 }
 
 class DocumentProcess : public ::testing::Test {
@@ -329,6 +348,71 @@ TEST_F(DocumentProcess, CloseAndPassOnClosesWindowAfterWindow) {
   PostMessageW(frames[1], WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
   for (int i = 0; i < 3; ++i)
     EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
+}
+
+// A recent file that is gone asks in a real editor before anything opens: "Delete
+// history" takes the entry away and opens nothing; "New file" opens an empty document
+// under the name, and Save then makes the file.
+TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
+  struct GoneCase {
+    const char* label;
+    int button;
+    bool entryKept;
+  } cases[] = {
+      {"delete history", IDC_HISTORY_DELETE, false},
+      {"new file", IDC_HISTORY_NEW_FILE, true},
+  };
+  for (const GoneCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = File("tw-doc-gone.txt", "soon gone\r\n");
+    {
+      SkipHangCheck();
+      Editor first;
+      ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+      HWND frame = FrameTitled(L"tw-doc-gone.txt", kWaitMs);
+      ASSERT_NE(frame, nullptr);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    }
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    SharedMemLink link = {};
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    ASSERT_EQ(code, 0u) << "the editor's block";
+    const int index = HistoryIndex(&link, path);
+    ASSERT_GE(index, 0) << "the closed file is in the history";
+    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+    HWND ask = DialogOf(editor.pi.dwProcessId, L"Open by history", kWaitMs);
+    ASSERT_NE(ask, nullptr);
+    PostMessageW(ask, WM_COMMAND, c.button, 0);
+    ASSERT_TRUE(WaitGone(ask, kWaitMs));
+    if (c.entryKept) {
+      DWORD shown = GetTickCount();
+      while (Title(frame).find(L"tw-doc-gone.txt") == std::wstring::npos && GetTickCount() - shown < kWaitMs) Sleep(50);
+      ASSERT_NE(Title(frame).find(L"tw-doc-gone.txt"), std::wstring::npos) << "the name in this window";
+      HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+      ASSERT_NE(text, nullptr);
+      PostMessageW(text, WM_CHAR, L'x', 1);
+      PostMessageW(frame, WM_COMMAND, 5, 0);
+      DWORD start = GetTickCount();
+      while (ReadFileBytes(path) != "x" && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_EQ(ReadFileBytes(path), "x");
+    } else {
+      DWORD start = GetTickCount();
+      while (HistoryIndex(&link, path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_LT(HistoryIndex(&link, path), 0);
+      EXPECT_EQ(ReadFileBytes(path), "<missing>") << "nothing was made";
+    }
+    EXPECT_EQ(HistoryIndex(&link, path) >= 0, c.entryKept);
+    CloseSharedMemory(&link);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
 }
 
 }  // namespace
