@@ -13,6 +13,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "files/EncodingKinds.h"
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
@@ -113,6 +114,16 @@ HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
     Sleep(50);
   } while (GetTickCount() - start < timeoutMs);
   return nullptr;
+}
+
+// Waits for the frame's title to name the file (an active window shows the folder too).
+bool WaitTitleNames(HWND frame, const std::wstring& name) {
+  DWORD start = GetTickCount();
+  while (Title(frame).find(name) == std::wstring::npos) {
+    if (GetTickCount() - start > kWaitMs) return false;
+    Sleep(50);
+  }
+  return true;
 }
 
 // The place of path in the file history the editors share; -1 when it is not there.
@@ -392,9 +403,7 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
     PostMessageW(ask, WM_COMMAND, c.button, 0);
     ASSERT_TRUE(WaitGone(ask, kWaitMs));
     if (c.entryKept) {
-      DWORD shown = GetTickCount();
-      while (Title(frame).find(L"tw-doc-gone.txt") == std::wstring::npos && GetTickCount() - shown < kWaitMs) Sleep(50);
-      ASSERT_NE(Title(frame).find(L"tw-doc-gone.txt"), std::wstring::npos) << "the name in this window";
+      ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-gone.txt")) << "the name in this window";
       HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
       ASSERT_NE(text, nullptr);
       PostMessageW(text, WM_CHAR, L'x', 1);
@@ -410,6 +419,81 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
     }
     EXPECT_EQ(HistoryIndex(&link, path) >= 0, c.entryKept);
     CloseSharedMemory(&link);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+}
+
+// A recent file reopened in another real editor: with the setting it opens in the
+// encoding it had when it was closed, and when the question is asked for, "History open"
+// comes first and its detection choice gives the detected kind.
+TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
+  // The setting goes back to a first start's however the test ends.
+  struct RestoreSetting {
+    ~RestoreSetting() {
+      HKEY key = OpenSettingsKey("Env", 1);
+      WriteSettingDword(key, "HistOpenRecycleEncode", 2);
+      CloseSettingsKey(key);
+    }
+  } restore;
+  std::string path = File("tw-doc-histenc.txt", "plain text\r\n");
+  {
+    // Read as EUC-JP and closed: the history remembers EUC-JP.
+    SkipHangCheck();
+    Editor first;
+    ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt"));
+    PostMessageW(frame, WM_COMMAND, CMD_ENC_EUC, 0);
+    HWND changed = DialogOf(first.pi.dwProcessId, L"Encoding changed", kWaitMs);
+    ASSERT_NE(changed, nullptr);
+    PostMessageW(changed, WM_COMMAND, IDC_ENCODING_RELOAD, 0);
+    ASSERT_TRUE(WaitGone(changed, kWaitMs));
+    DWORD_PTR kind = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
+    ASSERT_EQ(kind & 0x3F, static_cast<DWORD_PTR>(ENC_EUCJP));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  struct EncodingCase {
+    const char* label;
+    DWORD setting;  // "HistOpenRecycleEncode": bit 0 the last encoding, bit 1 set: no question
+    bool asks;
+    bool euc;
+  } cases[] = {
+      // (in this order: a close records the kind the file was shown in)
+      {"setting: last", 3, false, true},
+      {"question: detection", 0, true, false},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "HistOpenRecycleEncode", c.setting);
+    CloseSettingsKey(key);
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    SharedMemLink link = {};
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    ASSERT_EQ(code, 0u) << "the editor's block";
+    const int index = HistoryIndex(&link, path);
+    CloseSharedMemory(&link);
+    ASSERT_GE(index, 0);
+    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+    if (c.asks) {
+      HWND ask = DialogOf(editor.pi.dwProcessId, L"History open", kWaitMs);
+      ASSERT_NE(ask, nullptr);
+      PostMessageW(ask, WM_COMMAND, IDOK, 0);
+      ASSERT_TRUE(WaitGone(ask, kWaitMs));
+    }
+    ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt")) << "opened in this window";
+    DWORD_PTR kind = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
+    EXPECT_EQ((kind & 0x3F) == ENC_EUCJP, c.euc) << "kind " << (kind & 0x3F);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
