@@ -93,8 +93,8 @@ extern "C" __declspec(dllexport) DWORD WINAPI DumpMenuBar(void*) {
   return (DWORD)count;
 }
 
-// The screen rectangle of the item block->queryId of the bar's popups, which must be open
-// (a closed popup has no place on the screen); 1 when found.
+// The popup of the bar holding item block->queryId and the item's place in it, and its
+// screen rectangle; 1 when the popup is open (a closed one has no place on the screen).
 extern "C" __declspec(dllexport) DWORD WINAPI FindItemRect(void*) {
   HWND frame = FindOwnFrame();
   HMENU bar = frame ? GetMenu(frame) : nullptr;
