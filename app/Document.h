@@ -95,6 +95,20 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
 // given, encode 0 keeps the dialog context's encoding). The document itself is not saved.
 void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encode);
 
+// --- automatic saving -----------------------------------------------------------------------
+// Every "AutoSaveUpdates" edits (edits: how many this one counts for): the automatic
+// save is requested, and runs once the window has been left alone for "AutoSaveTime"
+// seconds (timer 4), or at once without a time.
+void NoteEditForAutoSave(EditorInstance* instance, int edits);
+void ScheduleAutoSave(EditorInstance* instance);
+// The automatic save itself: the file (left looking modified unless "ClearUpdates"), or
+// with "TempAutoSave" a copy of it elsewhere. True when something was written.
+bool AutoSaveNow(EditorInstance* instance);
+// Timer 4's message: the automatic save when one was requested.
+bool AutoSaveMessage(EditorInstance* instance);
+// Either of the two, for the window (ProgramHost::autoSave).
+bool RunAutoSave(EditorInstance* instance, int onlyWhenRequested);
+
 // --- closing --------------------------------------------------------------------------------
 // IDYES, IDNO or IDCANCEL: the name (or "(untitled)") and " was changed. Save changes ?".
 int QuerySaveChanges(EditorInstance* instance);
@@ -117,6 +131,10 @@ int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* an
 // --- exit all and save all ------------------------------------------------------------------
 void StartExitAllRelay(EditorInstance* instance, uint16_t command);
 void ExitAllWindows(EditorInstance* instance, uint16_t continuation);
+// Command 343: this window closes (asking as any close does) and, when it did, passes the
+// command on to the next window: of a running relay's list, else the next editor window
+// below this one. So the command closes window after window until one refuses.
+void CloseAndPassOnExit(EditorInstance* instance);
 
 // --- outside changes, renaming, encodings, drops --------------------------------------------
 int CheckFileChangedOutside(EditorInstance* instance, int beforeSave);

@@ -8,8 +8,11 @@
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
+#include "app/ShellPaths.h"
+#include "app/SharedMemLink.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
+#include "config/SettingsRecord.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -96,6 +99,48 @@ bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int
   return true;
 }
 
+namespace {
+
+// A window started in advance ("/!", "/-") may, when it closes, wait hidden for the next
+// start instead of ending its process, while the resident process runs and the table of
+// waiting editors has room.
+bool MayBecomeStandby(EditorInstance* instance) {
+  const EnvFields& env = instance->config.live.fields.env;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!helper || !view || !instance->fTabStart || !env.Resident || !env.PreExecOn || (env.TabEdit & 1)) return false;
+  HWND resident = reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow));
+  if (!resident || !IsWindow(resident) || resident == instance->hwndFrame) return false;
+  if (instance->nWindowMode == 1 || view->explorerPaneShown || view->outputPaneShown) return false;
+  const int count = ShareStandbyCount(helper);
+  return count < env.PreExecCount && count < STANDBY_TABLE_MAX && !instance->fStandby;
+}
+
+void BecomeStandby(EditorInstance* instance) {
+  HWND frame = instance->hwndFrame;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  KillTimer(instance->hwndClient, 6);
+  ShowOwnedPopups(frame, FALSE);
+  ShowWindow(frame, SW_HIDE);
+  SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowLongPtrW(frame, GWL_STYLE, GetWindowLongPtrW(frame, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
+  ClearDocumentView(instance, 0);
+  // The live settings go back to what the window started with.
+  CopySettingsRecord(&instance->config.snapshot, &instance->config.live, &instance->config);
+  const int count = ShareStandbyCount(helper);
+  view->standbyWindows[count] = reinterpret_cast<uintptr_t>(frame);
+  helper->standbyCount = count + 1;
+  ResetCurrentDirectory();
+  instance->fStandby = 1;
+  instance->client.inactive = 1;
+  // The old document is gone for good; the empty one in its place belongs to whatever
+  // start takes the window over, and its close asks as any close does.
+  instance->document.windowClosed = 0;
+}
+
+}  // namespace
+
 bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
   if (instance->document.windowClosed && !instance->hwndFrame) return true;
   if (instance->macroRun.running && instance->macroRun.runningHere) {
@@ -104,6 +149,11 @@ bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
   }
   if (!CanCloseWindow(instance)) return false;
   if (!CloseDocument(instance, exitAllRule, 1, 0)) return false;
+  if (MayBecomeStandby(instance)) {
+    FreeStartDocument(instance);
+    BecomeStandby(instance);
+    return true;
+  }
   // Starts wait for the first window to stand; a window that goes holds them off meanwhile.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
   bool held = false;
@@ -127,6 +177,7 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   edit->docPath[0] = 0;
   edit->docKind = 1;
   SetWindowModified(instance, 0);
+  document->autoSaveRequest = 0;
   edit->readOnly = 0;
   edit->selection = 0;
   document->partOfFile = 0;
@@ -161,6 +212,7 @@ int QuitWithoutSaving(EditorInstance* instance, int noQuestion) {
     if (answer != IDYES) return answer;
   }
   SetWindowModified(instance, 0);
+  instance->document.autoSaveRequest = 0;
   return CloseEditorWindow(instance, 0) ? 1 : 0;
 }
 

@@ -89,6 +89,9 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
     case CMD_QUIT_ALL_UNASKED_STEP:
       ExitAllWindows(instance, command);
       return 1;
+    case CMD_CLOSE_AND_PASS_ON:
+      CloseAndPassOnExit(instance);
+      return 1;
     case CMD_RELOAD_IN_ENCODING:
       return 0;  // the frame's own message; it arrives with the kind in lParam
   }

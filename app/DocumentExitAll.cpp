@@ -164,3 +164,67 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
     }
   }
 }
+
+namespace {
+
+struct NextBelow {
+  EditorInstance* instance;
+  HWND self;
+  bool passedSelf;
+  HWND first;       // the topmost other window, when this one is not listed
+  HWND found;
+};
+
+// A window that waits in a dialog of its own is passed over.
+bool Usable(HWND window) { return IsWindow(window) && GetLastActivePopup(window) == window; }
+
+BOOL CALLBACK FindNextBelow(HWND window, LPARAM param) {
+  auto* n = reinterpret_cast<NextBelow*>(param);
+  if (window == n->self) {
+    n->passedSelf = true;
+    return TRUE;
+  }
+  if (!IsWindowVisible(window) || !IsEditorWindow(n->instance, window, false, false) || !Usable(window)) return TRUE;
+  if (n->passedSelf) {
+    n->found = window;
+    return FALSE;
+  }
+  if (!n->first) n->first = window;
+  return TRUE;
+}
+
+// The chain's last window closed without a window to hand the activation to: a window
+// shown and hidden again without taking it lets the system give it to the next one.
+void PassActivationOn() {
+  HWND w = CreateWindowExW(0, L"static", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (!w) return;
+  ShowWindow(w, SW_SHOWNA);
+  ShowWindow(w, SW_HIDE);
+  DestroyWindow(w);
+}
+
+}  // namespace
+
+void CloseAndPassOnExit(EditorInstance* instance) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  HWND self = instance->hwndFrame;
+  HWND next = nullptr;
+  // The list of a relay is read only while one runs: a finished relay's list names
+  // windows that are gone or were never asked to go.
+  const int count = view && State(instance) != 0 ? ShareExitCount(view) : 0;
+  if (count > 0) {
+    const int position = view->exitAllPosition + 1;
+    view->exitAllPosition = position;
+    if (position < count) {
+      HWND candidate = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->exitAllList[position]));
+      if (candidate != self && Usable(candidate)) next = candidate;
+    }
+  } else {
+    NextBelow n = {instance, self, false, nullptr, nullptr};
+    EnumWindows(FindNextBelow, reinterpret_cast<LPARAM>(&n));
+    next = n.found ? n.found : n.first;
+  }
+  if (!CloseEditorWindow(instance, 0)) return;
+  if (next && IsWindow(next)) PostMessageW(next, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  else PassActivationOn();
+}

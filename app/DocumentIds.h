@@ -14,3 +14,14 @@
 #define IDC_RENAME_NEW 100          // the new name (at most 1039 characters)
 #define IDC_RENAME_REAL 1828        // "Change &real file name"
 #define IDC_RENAME_HELP 339
+#define IDD_HISTORY_MISSING 1674    // "Open by history": the entry's file was not found
+#define IDC_HISTORY_MISSING_TEXT 1929
+#define IDC_HISTORY_DELETE IDYES    // "&Delete history"
+#define IDC_HISTORY_NEW_FILE IDNO   // "&New file"
+#define IDD_HISTORY_ENCODING 1587   // "History open": the entry's last encoding or detection
+#define IDC_HISTENC_NO_MORE 1443    // "&No more this message"
+#define IDC_HISTENC_NAME 1444       // the entry's last encoding
+#define IDC_HISTENC_LAST 1445       // "&Use last encoding"
+#define IDC_HISTENC_AUTO 1446       // "&Automatic encoding sense"
+#define IDC_HISTENC_LABEL 1448
+#define IDC_HISTENC_PATH 1449

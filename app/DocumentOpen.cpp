@@ -205,10 +205,14 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
   if (opened == 3) {
     // A new file (or one that could not be read: its name is gone then).
     FreeStartDocument(instance);
-    bool named = edit->docPath[0] != 0;
+    char name[sizeof edit->docPath];
+    lstrcpynA(name, edit->docPath, sizeof name);
     ClearDocumentView(instance, 0);
-    if (named) {
-      // ClearDocumentView forgot the name; a new file keeps it.
+    if (name[0] && edit->docPath[0] == 0) {
+      // ClearDocumentView forgot the name; a new file keeps it, so that its first save
+      // makes the file the user asked for.
+      lstrcpynA(edit->docPath, name, sizeof edit->docPath);
+      SetFolderFromPath(instance);
       edit->docKind = 1;
     }
     if (document->request.encoding) {
@@ -219,6 +223,7 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
     return 1;
   }
   edit->docKind = 0;
+  instance->document.autoSaveRequest = 0;
   SetWindowModified(instance, 0);
   if (!reload) edit->readOnly = static_cast<uint8_t>(readOnly);
   document->noMoreChecks = reload ? document->noMoreChecks : 0;

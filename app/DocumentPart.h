@@ -40,4 +40,7 @@ struct DocumentPart {
   uint8_t saveLfOnly;       // Save As of command 231
   uint8_t lastSaveLossy;    // the last save could not write every character
   int32_t sizeTypeInProgress;  // the frame's WM_SIZE type while it rebuilds the title (1 minimised)
+  uint8_t autoSaveRequest;  // enough edits were made: the next automatic save writes
+  uint8_t autoSavePending;  // ... once timer 4 fires (restarted by input while set)
+  char autoSaveCopy[MAX_PATH];  // the auto-save copy's name, kept from one copy to the next
 };

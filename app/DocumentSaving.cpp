@@ -7,15 +7,20 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
+#include "app/FileDialogHostFill.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
 #include "files/DocumentSave.h"
 #include "files/EncodingKinds.h"
+#include "files/EncodingOptions.h"
 #include "files/FileMan.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
+#include "app/Messages.h"
+#include "app/MouseState.h"
 #include "window/WindowDoc.h"
+#include "window/WindowInput.h"
 #include "macro/MacroRun.h"
 #include "window/WindowMacro.h"
 
@@ -61,6 +66,74 @@ void FillBackup(EditorInstance* instance, BackupSettings* backup) {
   lstrcpynA(backup->folder, env.BackupPath, sizeof backup->folder);
 }
 
+// What every write of the document needs: the save loop's settings and hooks, the
+// backup settings and the save record for the document's file. The parts point into
+// each other: the record is filled in place and never copied.
+struct SaveSetup {
+  SaveContext context;
+  TextIoSettings settings;
+  FileManOwner owner;
+  TextIoHooks hooks;
+  BackupSettings backup;
+  DocumentSave save;
+};
+
+void PrepareSave(EditorInstance* instance, SaveSetup* s) {
+  EditPart* edit = &instance->edit;
+  s->context = SaveContext{};
+  s->context.instance = instance;
+  s->settings = TextIoSettings{};
+  s->owner = FileManOwner{};
+  FillDocumentIoSettings(instance, &s->settings, &s->owner);
+  s->hooks = TextIoHooks{};
+  s->hooks.context = instance;
+  s->context.text.text = &instance->doc.text;
+  s->context.text.settings = &s->settings;
+  s->context.text.hooks = &s->hooks;
+  FillBackup(instance, &s->backup);
+  s->save = DocumentSave{};
+  s->save.owner = &s->owner;
+  s->save.backup = &s->backup;
+  s->save.path = edit->docPath;
+  s->save.currentFolder = instance->currentDirectory;
+  s->save.encodeByte = edit->encodeByte;
+  s->save.bom = edit->bom ? 1 : 2;
+  s->save.windowState = edit->docKind;
+  s->save.context = &s->context;
+  s->save.writeText = WriteText;
+  s->save.showFileError = ReportFileError;
+  s->save.showFileWriteError = ReportWriteError;
+}
+
+// The check before an overwrite writes anything: characters the document's encoding
+// cannot hold are asked about (Save As asked in its dialog). The user may let them go
+// out as replacements, save in another encoding (which becomes the document's), or
+// stop with the caret on the first of them. An automatic save never asks: it leaves
+// such a document unsaved, so that no replacement reaches the file unseen.
+// True when the save goes on.
+bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
+  EditPart* edit = &instance->edit;
+  FillFileDialogHost(instance);
+  FileDialogContext* fd = &instance->fileDialog;
+  fd->encode = edit->encodeByte;
+  fd->bomChoice = 0;
+  if (automatic) {
+    uint32_t row = 0, column = 0;
+    return !FindUnconvertibleChar(fd, fd->encode, 0, 0, &row, &column, 0);
+  }
+  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (CheckLostCharacters(fd, owner, 0) != 0) return false;
+  const int kind = fd->encode & ENCODE_KIND_MASK;
+  if (kind && kind != (edit->encodeByte & ENCODE_KIND_MASK)) {
+    UpdateEncodingFlags(instance, edit->encodeByte & ENCODE_KIND_MASK, kind, 0);
+    edit->encodeByte = MakeEncodeByte(kind, edit->encodeByte & 0xC0);
+    instance->doc.text.encoding = edit->encodeByte;
+    if (fd->bomChoice) edit->bom = fd->bomChoice == 1 ? 1 : 0;
+    instance->doc.text.hasBom = edit->bom;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* answer) {
@@ -95,46 +168,30 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
     if (answer == IDCANCEL) return false;
     deleteFile = answer == IDYES;
   }
-  SaveContext context = {};
-  context.instance = instance;
-  TextIoSettings settings = {};
-  FileManOwner owner = {};
-  FillDocumentIoSettings(instance, &settings, &owner);
-  TextIoHooks hooks = {};
-  hooks.context = instance;
-  hooks.ask = Ask;
-  hooks.reload = ReloadAfterSave;
-  context.text.text = &instance->doc.text;
-  context.text.settings = &settings;
-  context.text.hooks = &hooks;
-  BackupSettings backup;
-  FillBackup(instance, &backup);
+  if (kind != 3 && !deleteFile && !CheckCharactersBeforeWrite(instance, automatic)) {
+    instance->macroRun.lastResult = 0;
+    return false;
+  }
+  SaveSetup setup;
+  PrepareSave(instance, &setup);
+  setup.hooks.ask = Ask;
+  setup.hooks.reload = ReloadAfterSave;
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {
-    InitFileMan(&local, &owner);
+    InitFileMan(&local, &setup.owner);
     man = &local;
   }
-  DocumentSave save = {};
+  DocumentSave& save = setup.save;
   save.man = man;
   // The reader keeps the owner it was opened with: the save reopens it afterwards, and a
   // reader left with this call's owner would outlive it.
-  save.owner = man->owner ? man->owner : &owner;
-  save.backup = &backup;
-  save.path = edit->docPath;
-  save.currentFolder = instance->currentDirectory;
+  if (man->owner) save.owner = man->owner;
   save.partOfFile = document->partOfFile;
   save.partOffset = document->partStart;
   save.partLength = document->partLength;
-  save.encodeByte = edit->encodeByte;
   if (document->saveLfOnly) save.encodeByte = MakeEncodeByte(edit->encodeByte, LINEEND_LF);
-  save.bom = edit->bom ? 1 : 2;
   save.accessWord = instance->config.live.fields.env.SharingMode;
-  save.windowState = edit->docKind;
-  save.context = &context;
-  save.writeText = WriteText;
-  save.showFileError = ReportFileError;
-  save.showFileWriteError = ReportWriteError;
   save.markModified = MarkModified;
   int result;
   if (deleteFile) {
@@ -153,6 +210,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   // document, which stays modified (the text store told the user).
   document->lastSaveLossy = result == DOCUMENT_WRITE_LOSSY;
   SetWindowModified(instance, document->lastSaveLossy ? 1 : 0);
+  document->autoSaveRequest = 0;
   edit->encodeByte = instance->doc.text.encoding;
   edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
   NoteOwnFileAccess(instance);
@@ -313,4 +371,117 @@ void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encod
     UpdateWindowTitle(instance);
   }
   if (!CloseFileMan(&man)) ShowFileWriteError(instance, 4, __LINE__, &g_FileIoError);
+}
+
+// --- automatic saving ---------------------------------------------------------------------
+
+namespace {
+
+// The drive of the window's folder is a removable one (a letter drive only).
+bool OnRemovableDrive(EditorInstance* instance) {
+  const char* folder = instance->currentDirectory[0] ? instance->currentDirectory : instance->edit.docPath;
+  if (!folder[0] || folder[1] != ':') return false;
+  WCHAR root[4] = {static_cast<WCHAR>(folder[0]), L':', L'\\', 0};
+  return GetDriveTypeW(root) == DRIVE_REMOVABLE;
+}
+
+// The auto-save copy: the document in its encoding, written beside the file, into the
+// temporary folder or into the configured folder by "TempAutoSave"; the file itself and
+// the document's state are not touched. The copy's name is kept for the next round.
+bool WriteAutoSaveCopy(EditorInstance* instance) {
+  SaveSetup setup;
+  PrepareSave(instance, &setup);
+  // No question and no reload: the copy is not the document's file.
+  setup.settings.noPrompt = 1;
+  const EnvFields& env = instance->config.live.fields.env;
+  setup.backup.autoSavePlace = env.TempAutoSave;
+  lstrcpynA(setup.backup.autoSaveFolder, env.TempAutoSaveFolder, sizeof setup.backup.autoSaveFolder);
+  FileMan local;
+  InitFileMan(&local, &setup.owner);
+  setup.save.man = &local;
+  const uint8_t encoding = instance->doc.text.encoding, hadBom = instance->doc.text.hasBom;
+  int written = SaveDocumentCopy(&setup.save, instance->document.autoSaveCopy, 0);
+  // The save loop notes what it wrote as the document's own; this was a copy.
+  instance->doc.text.encoding = encoding;
+  instance->doc.text.hasBom = hadBom;
+  CloseFileMan(&local);
+  return written != 0 || setup.context.text.outcome == DOCUMENT_WRITE_LOSSY;
+}
+
+}  // namespace
+
+void ScheduleAutoSave(EditorInstance* instance) {
+  const EnvFields& env = instance->config.live.fields.env;
+  if (!env.TempAutoSave) {
+    if (!instance->edit.docPath[0]) return;
+    if (!env.FloppyAutoSave && OnRemovableDrive(instance)) return;
+  }
+  instance->document.autoSaveRequest = 1;
+  if (env.AutoSaveTime) {
+    instance->document.autoSavePending = 1;
+    StartEditorTimer(instance, TIMER_AUTO_SAVE, env.AutoSaveTime * 1000u);
+  } else if (instance->hwndClient) {
+    // Not from inside the edit that asked: the save pages rows in and out, which an
+    // edit under way (a replace-all, a paste) must not meet. It runs right after it.
+    PostMessageW(instance->hwndClient, WMX_AUTOSAVE, 0, 0);
+  } else {
+    AutoSaveNow(instance);
+  }
+}
+
+void NoteEditForAutoSave(EditorInstance* instance, int edits) {
+  const uint16_t every = instance->config.live.fields.env.AutoSaveUpdates;
+  if (!every) return;
+  EditState* e = &instance->editing;
+  e->autoSaveCount += edits;
+  if (e->autoSaveCount < every) return;
+  e->autoSaveCount = 0;
+  ScheduleAutoSave(instance);
+}
+
+bool AutoSaveNow(EditorInstance* instance) {
+  EditPart* edit = &instance->edit;
+  DocumentPart* document = &instance->document;
+  const EnvFields& env = instance->config.live.fields.env;
+  document->autoSavePending = 0;
+  StopEditorTimer(instance, TIMER_AUTO_SAVE);
+  // A saved document has nothing to save; the save would only move the file's time.
+  if (!edit->modified) return false;
+  if (edit->docPath[0] && (IsNulDeviceName(edit->docPath) || HasInvalidFileNameChars(edit->docPath))) return false;
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (IsDocumentEmpty(instance) || edit->docKind == 2 || edit->docKind == 4 || IsUrlName(edit->docPath) ||
+      document->partOfFile || (helper && helper->macroState) || instance->macroRun.running)
+    return false;
+  if (env.TempAutoSave) {
+    bool done = WriteAutoSaveCopy(instance);
+    if (done) document->autoSaveRequest = 0;
+    return done;
+  }
+  if (!edit->docPath[0] || (!env.FloppyAutoSave && OnRemovableDrive(instance))) return false;
+  if (instance->currentDirectory[0] && !SetCurrentDirectoryText(instance->currentDirectory)) return false;
+  // Unless an automatic save counts as a real one, the changed-line marks stay and the
+  // document still shows as changed: the user has not saved it.
+  EnvFields& live = instance->config.live.fields.env;
+  const uint8_t clearMarks = live.ClrUpdMark;
+  if (!env.ClearUpdates) live.ClrUpdMark = 0;
+  const bool saved = SaveDocument(instance, 5, 1);
+  live.ClrUpdMark = clearMarks;
+  if (saved) document->autoSaveRequest = 0;
+  if (saved && !env.ClearUpdates) {
+    SetWindowModified(instance, 1);
+    UpdateWindowTitle(instance);
+  }
+  return saved;
+}
+
+bool AutoSaveMessage(EditorInstance* instance) {
+  if (!instance->document.autoSaveRequest) {
+    instance->document.autoSavePending = 0;
+    return false;
+  }
+  return AutoSaveNow(instance);
+}
+
+bool RunAutoSave(EditorInstance* instance, int onlyWhenRequested) {
+  return onlyWhenRequested ? AutoSaveMessage(instance) : AutoSaveNow(instance);
 }

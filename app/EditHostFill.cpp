@@ -76,6 +76,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->noLayout = NoLayout;
+  host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };
 }
 
 void BindWindowEditing(EditorInstance* instance) {

@@ -109,6 +109,12 @@ void HostDocument(FileDialogHost* host, FileDialogDocument* out) {
   out->bom = edit.bom;
   out->editable = !edit.readOnly;
   out->pageTitle = "";
+  // Internal text is in the system's code page; what the encodings are measured against
+  // is the view font's character set. A text holding escapes has characters outside it,
+  // so the search runs even for an encoding of that same set.
+  out->codePage = GetACP();
+  out->fontCharset = instance->fontSet.charset;
+  out->checkEqualCharset = instance->doc.text.escapesPresent;
 }
 
 // The document's rows as the name proposal and the lost-character search read them; the
@@ -268,6 +274,8 @@ void FillFileDialogHost(EditorInstance* instance) {
     host->promptLevel = &view->promptLevel;
   }
   host->currentDirectory = instance->currentDirectory;
+  // A running macro gets plain questions, never a dialog of choices.
+  host->noDialog = instance->macroRun.running;
   host->troubleFlags = g_dwTroubleFlags;
   host->vistaOrLater = -1;
   host->document = HostDocument;

@@ -5,8 +5,11 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/DialogRunners.h"
 #include "app/Document.h"
+#include "app/DocumentIds.h"
 #include "app/EditorProcesses.h"
+#include "app/Messages.h"
 #include "app/ShellPaths.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
@@ -19,7 +22,10 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "text/EncodingChoice.h"
 #include "text/TextLoad.h"
+#include "window/BarMenu.h"
+#include "window/HistoryMenus.h"
 
 namespace {
 
@@ -297,6 +303,118 @@ void OpenCommandLineFileList(EditorInstance* instance, const char* text) {
   if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
 }
 
+namespace {
+
+struct HistoryEncodingAsk {
+  const char* path;
+  int kind;           // the entry's last encoding
+  int choice;         // IDC_HISTENC_LAST or IDC_HISTENC_AUTO at the start
+  int noMore;         // "&No more this message" was ticked
+};
+
+void EnableLastEncoding(HWND dialog) {
+  const BOOL last = IsDlgButtonChecked(dialog, IDC_HISTENC_LAST) == BST_CHECKED;
+  EnableWindow(GetDlgItem(dialog, IDC_HISTENC_NAME), last);
+  EnableWindow(GetDlgItem(dialog, IDC_HISTENC_LABEL), last);
+}
+
+INT_PTR CALLBACK HistoryEncodingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* ask = reinterpret_cast<HistoryEncodingAsk*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  switch (message) {
+    case WM_INITDIALOG: {
+      ask = reinterpret_cast<HistoryEncodingAsk*>(lParam);
+      SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+      WIDETEXT w;
+      SetDlgItemTextW(dialog, IDC_HISTENC_PATH, WideTextOf(&w, ask->path));
+      char name[200] = "";
+      GetEncodingName(name, sizeof name, ask->kind);
+      SetDlgItemTextW(dialog, IDC_HISTENC_NAME, WideTextOf(&w, name));
+      CheckRadioButton(dialog, IDC_HISTENC_LAST, IDC_HISTENC_AUTO, ask->choice);
+      EnableLastEncoding(dialog);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (!ask) return FALSE;
+      if (id == IDC_HISTENC_LAST || id == IDC_HISTENC_AUTO) {
+        EnableLastEncoding(dialog);
+        return TRUE;
+      }
+      if (id == IDOK) {
+        ask->noMore = IsDlgButtonChecked(dialog, IDC_HISTENC_NO_MORE) == BST_CHECKED;
+        EndDialog(dialog, IsDlgButtonChecked(dialog, IDC_HISTENC_LAST) == BST_CHECKED ? IDC_HISTENC_LAST
+                                                                                      : IDC_HISTENC_AUTO);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK HistoryMissingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      char text[1100];
+      snprintf(text, sizeof text, "%s was not found.", reinterpret_cast<const char*>(lParam));
+      WIDETEXT w;
+      SetDlgItemTextW(dialog, IDC_HISTORY_MISSING_TEXT, WideTextOf(&w, text));
+      MessageBeep(MB_ICONWARNING);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDC_HISTORY_DELETE || id == IDC_HISTORY_NEW_FILE || id == IDCANCEL) {
+        EndDialog(dialog, id);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+bool HasWildcards(const char* name) { return strchr(name, '?') || strchr(name, '*'); }
+
+bool FileIsThere(const char* name) {
+  FINDDATATEXT found;
+  HANDLE h = FindFirstFileText(name, &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return true;
+}
+
+// The encoding to open a history entry in: its last one, or detection, as the settings
+// or the question say. -1: the user cancelled.
+int HistoryEntryEncoding(EditorInstance* instance, const char* name) {
+  SharedMemLink* link = &instance->shared.link;
+  RecentDocument doc = {};
+  doc.name = name;
+  doc.folder = instance->currentDirectory;
+  const int record = link->helper ? FindRecentFile(link, &doc, nullptr, nullptr) : -1;
+  if (record < 0) return 0;
+  const int last = static_cast<int>(link->helper->recent[record].flags & ENCODE_KIND_MASK);
+  EnvFields& env = instance->config.live.fields.env;
+  if (!env.HistOpenRecycleEncode[1]) return env.HistOpenRecycleEncode[0] ? last : 0;
+  HistoryEncodingAsk ask = {name, last, env.HistOpenRecycleEncode[0] ? IDC_HISTENC_LAST : IDC_HISTENC_AUTO, 0};
+  const INT_PTR answer =
+      AppDialogBoxParam(instance, IDD_HISTORY_ENCODING, HistoryEncodingProc, reinterpret_cast<LPARAM>(&ask));
+  if (answer != IDC_HISTENC_LAST && answer != IDC_HISTENC_AUTO) return -1;
+  if (ask.noMore) {
+    // The choice becomes the setting, asked no more.
+    env.HistOpenRecycleEncode[0] = answer == IDC_HISTENC_LAST;
+    env.HistOpenRecycleEncode[1] = 0;
+    ApplyEnvironmentChange(instance);
+  }
+  return answer == IDC_HISTENC_LAST ? last : 0;
+}
+
+}  // namespace
+
 void OpenHistoryFile(EditorInstance* instance, int index) {
   TarnwickShareMem2ex* view = instance->shared.link.view;
   if (!view) return;
@@ -310,7 +428,22 @@ void OpenHistoryFile(EditorInstance* instance, int index) {
   }
   ShareUnlock(list);
   if (!name[0]) return;
+  // The entry's file is gone: keep the entry, delete it, or make the file anew.
+  const bool plainName = !IsUrlName(name) && !(name[0] == '\\' && name[1] == '\\') && !HasWildcards(name);
+  if (plainName && !FileIsThere(name) && instance->config.live.fields.env.NewFilePrompt[0]) {
+    const INT_PTR answer =
+        AppDialogBoxParam(instance, IDD_HISTORY_MISSING, HistoryMissingProc, reinterpret_cast<LPARAM>(name));
+    if (answer == IDC_HISTORY_DELETE && index < 512) {
+      DeleteFileHistoryEntry(&instance->shared.link, index);
+      RebuildHistoryMenus(instance, 0, 1);
+      BroadcastToEditors(instance, WMX_HISTORY_CHANGED, 0);
+    }
+    if (answer != IDC_HISTORY_NEW_FILE) return;
+  }
+  const int encoding = HistoryEntryEncoding(instance, name);
+  if (encoding < 0) return;
   memset(&instance->document.request, 0, sizeof instance->document.request);
+  instance->document.request.encoding = static_cast<uint8_t>(encoding);
   // The entry is one name, blanks and all.
   char quoted[1100];
   snprintf(quoted, sizeof quoted, "\"%s\"", name);

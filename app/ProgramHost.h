@@ -55,6 +55,9 @@ struct ProgramHost {
   void (*checkForcedTermination)(EditorInstance* instance);
   // Program runs: a window started with "/O" runs its command line's request into itself.
   void (*runStartupRequest)(EditorInstance* instance);
+  // The automatic save: on leaving the window (always), on timer 4's message (only when
+  // enough edits asked for it). True when something was written.
+  bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

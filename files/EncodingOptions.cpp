@@ -376,7 +376,14 @@ int CharUnits(UINT codePage, const char* p, const char* end, WCHAR* u, int* byte
 int ScanRow(UINT sourceCp, UINT targetCp, const char* text, uint32_t length, uint32_t from, int64_t before) {
   const char* end = text + length;
   int last = -1;
+  // Into its own code page only an escape can fail, and an escape's lead byte is never
+  // part of another character: the row is searched for those alone.
+  const bool escapesOnly = sourceCp == targetCp;
   for (const char* p = text; p < end;) {
+    if (escapesOnly) {
+      p = static_cast<const char*>(memchr(p, ESCAPE_LEAD, static_cast<size_t>(end - p)));
+      if (!p) break;
+    }
     WCHAR u = 0;
     int bytes = 1;
     int column = (int)(p - text);

@@ -17,6 +17,7 @@
 #include "platform/SharedMem.h"
 #include "platform/WideApi.h"
 #include "window/HistoryMenus.h"
+#include "window/MenuParts.h"
 
 namespace {
 
@@ -79,6 +80,19 @@ bool DeleteFolder(EditorInstance* instance, int n) {
 void Changed(EditorInstance* instance) {
   RebuildHistoryMenus(instance, 0, 1);
   BroadcastToEditors(instance, WMX_HISTORY_CHANGED, 0);
+}
+
+// Whether sub is a popup of the bar (to two levels down).
+bool IsBarPopup(HMENU bar, HMENU sub) {
+  if (!bar) return false;
+  for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+    HMENU popup = GetSubMenu(bar, i);
+    if (!popup) continue;
+    if (popup == sub) return true;
+    for (int j = 0, m = GetMenuItemCount(popup); j < m; ++j)
+      if (GetSubMenu(popup, j) == sub) return true;
+  }
+  return false;
 }
 
 void AppendItem(HMENU menu, UINT flags, UINT id, const char* text) {
@@ -161,10 +175,14 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
   if (action == HISTCTX_OPEN_BY_FOLDER) {
     SendMessageW(owner, WM_CANCELMODE, 0, 0);
     PostMessageW(owner, WMX_HISTORY_MENU_COMMAND, static_cast<WPARAM>(action), MAKELPARAM(n, 1));
-  } else if (action) {
-    if (RunHistoryItemAction(instance, id, action, owner) && action == HISTCTX_PIN) {
+  } else if (action && RunHistoryItemAction(instance, id, action, owner)) {
+    if (action == HISTCTX_PIN) {
       // The open menu shows the pin mark: paint it again.
       if (HWND shown = FindWindowW(L"#32768", nullptr)) InvalidateRect(shown, nullptr, TRUE);
+    } else if (IsBarPopup(GetMenu(owner), menu)) {
+      // A deletion ended the menu mode to rebuild the lists; the user was working in the
+      // File menu, so it opens again with the entry gone.
+      ReopenFileMenu(instance);
     }
   }
   return 1;

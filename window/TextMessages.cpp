@@ -262,8 +262,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_MENU_CHANGED:
       if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
       return true;
-    case WMX_DIVIDED_REFRESH:
     case WMX_AUTOSAVE:
+      instance->program->autoSave(instance, 1);
+      return true;
+    case WMX_DIVIDED_REFRESH:
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:
     case WMX_NOP:

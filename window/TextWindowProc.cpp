@@ -81,9 +81,12 @@ bool TabMode(EditorInstance* instance) { return (Env(instance).TabEdit & 1) != 0
 bool IsKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message <= 0x109; }
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= 0x20E; }
 
-void RestartAutoSaveTimer(EditorInstance* instance, HWND window) {
+// An automatic save waits until the window has been left alone for the set time: input
+// starts the wait again.
+void RestartAutoSaveTimer(EditorInstance* instance, HWND) {
   const EnvFields& env = Env(instance);
-  if (env.AutoSaveTime) SetTimer(window, kAutoSaveTimer, env.AutoSaveTime * 1000u, nullptr);
+  if (env.AutoSaveTime && instance->document.autoSavePending)
+    StartEditorTimer(instance, kAutoSaveTimer, env.AutoSaveTime * 1000u);
 }
 
 bool CursorOverWindow(HWND window) {
@@ -359,6 +362,9 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
     if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
     g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
     instance->program->checkFileChangedOutside(instance, 0);
+  } else if (Env(instance).AutoSaveUpdates) {
+    // Leaving the window saves what the automatic save would.
+    instance->program->autoSave(instance, 0);
   }
   client->activationGuard = 0;
   client->doubleClick = 0;

@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/DocumentIds.h"
+#include "app/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "files/EncodingKinds.h"
+#include "platform/HistoryList.h"
+#include "platform/Messages.h"
+#include "platform/ShareLock.h"
 
 namespace {
 
@@ -79,6 +86,62 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
   return true;
 }
 
+// The editor's visible dialog with this caption, waited for.
+HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  do {
+    HWND found = nullptr;
+    struct Search {
+      DWORD pid;
+      const wchar_t* caption;
+      HWND* found;
+    } search = {pid, caption, &found};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          WCHAR cls[16], text[128] = L"";
+          GetClassNameW(w, cls, 16);
+          GetWindowTextW(w, text, 128);
+          if (owner != s->pid || wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(w) || wcscmp(text, s->caption) != 0)
+            return TRUE;
+          *s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (found) return found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+// Waits for the frame's title to name the file (an active window shows the folder too).
+bool WaitTitleNames(HWND frame, const std::wstring& name) {
+  DWORD start = GetTickCount();
+  while (Title(frame).find(name) == std::wstring::npos) {
+    if (GetTickCount() - start > kWaitMs) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+// The place of path in the file history the editors share; -1 when it is not there.
+int HistoryIndex(SharedMemLink* link, const std::string& path) {
+  HistoryRef list = ShareFileHistory(link->view);
+  int found = -1;
+  ShareLock(list);
+  for (int i = 0; i < HistoryCount(list) && found < 0; ++i) {
+    uint16_t units[1100];
+    char name[1100] = "";
+    if (HistoryRecordText(HistoryGetAt(list, i), units, 1100) > 0)
+      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const WCHAR*>(units), -1, name, sizeof name, nullptr, nullptr);
+    if (_stricmp(name, path.c_str()) == 0) found = i;
+  }
+  ShareUnlock(list);
+  return found;
+}
+
 class DocumentProcess : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
@@ -142,6 +205,86 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
   }
 }
 
+// A real editor asked to save characters its file's encoding cannot hold asks before
+// writing: Cancel leaves the file as it was, "Save by other encoding" with UTF-8 writes
+// every character.
+TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
+  const std::string original = "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC\r\n";
+  std::string path = File("tw-doc-lost.txt", original);
+  HKEY key = OpenSettingsKey("ConvertEncodeDlg", 1);
+  WriteSettingDword(key, "Select", 1);
+  WriteSettingDword(key, "Encode", 6);
+  CloseSettingsKey(key);
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-lost.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  // Keep the text, to be saved as Shift-JIS from now on.
+  PostMessageW(frame, WM_COMMAND, CMD_ENC_SJIS, 0);
+  HWND changed = DialogOf(editor.pi.dwProcessId, L"Encoding changed", kWaitMs);
+  ASSERT_NE(changed, nullptr);
+  PostMessageW(changed, WM_COMMAND, IDC_ENCODING_KEEP, 0);
+  ASSERT_TRUE(WaitGone(changed, kWaitMs));
+
+  PostMessageW(frame, WM_COMMAND, 5, 0);
+  HWND ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  ASSERT_NE(ask, nullptr) << "asked before the write";
+  PostMessageW(ask, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitGone(ask, kWaitMs));
+  EXPECT_EQ(ReadFileBytes(path), original) << "Cancel writes nothing";
+  DWORD_PTR modified = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 1u);
+
+  uint64_t before = WriteTime(path);
+  PostMessageW(frame, WM_COMMAND, 5, 0);
+  ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  ASSERT_NE(ask, nullptr);
+  PostMessageW(ask, WM_COMMAND, IDOK, 0);
+  DWORD start = GetTickCount();
+  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(path), "caf\xC3\xA9 \xE2\x82\xAC\r\n") << "every character, in UTF-8";
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 0u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  key = OpenSettingsKey("ConvertEncodeDlg", 1);
+  WriteSettingDword(key, "Select", 0);
+  CloseSettingsKey(key);
+}
+
+// With "AutoSaveUpdates" 3 a real editor saves its file by itself after the third typed
+// character; the window still shows the document as changed.
+TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "AutoSaveUpdates", 3);
+  WriteSettingDword(key, "AutoSaveTime", 0);
+  CloseSettingsKey(key);
+  std::string path = File("tw-doc-autosave.txt", "line\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-autosave.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  uint64_t before = WriteTime(path);
+  for (wchar_t c : std::wstring(L"abc")) PostMessageW(text, WM_CHAR, c, 1);
+  DWORD start = GetTickCount();
+  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(path), "abcline\r\n");
+  DWORD_PTR modified = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
+  EXPECT_EQ(modified, 1u) << "an automatic save is not the user's";
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "AutoSaveUpdates", 0);
+  CloseSettingsKey(key);
+  PostMessageW(frame, WM_COMMAND, 133, 0);  // quit without saving
+  HWND ask = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
+  ASSERT_NE(ask, nullptr) << "the quit question";
+  PostMessageW(ask, WM_COMMAND, IDYES, 0);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+}
+
 // Every file of one command line gets a window of its own.
 TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
   std::string a = File("tw-doc-multi-a.txt", "a\r\n");
@@ -183,21 +326,171 @@ TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   CloseSettingsKey(key);
 }
 
-// Exit all given in one window travels through all of them: every editor closes.
-TEST_F(DocumentProcess, ExitAllClosesEveryEditor) {
-  std::vector<Editor> editors(3);
-  std::vector<HWND> frames;
-  for (int i = 0; i < 3; ++i) {
-    std::string name = "tw-doc-exitall-" + std::to_string(i) + ".txt";
-    std::string path = File(name, "text\r\n");
-    ASSERT_TRUE(editors[static_cast<size_t>(i)].Start(L"\"" + Wide(path) + L"\""));
-    HWND frame = FrameTitled(Wide(name), kWaitMs);
-    ASSERT_NE(frame, nullptr);
-    frames.push_back(frame);
+// Exit all given in one window travels through all of them, and command 343 closes the
+// window it is given to and passes itself on to the next: either way every editor ends.
+TEST_F(DocumentProcess, ExitAllAndCloseAndPassOnCloseEveryEditor) {
+  struct ChainCase {
+    const char* label;
+    WPARAM command;
+  } cases[] = {
+      {"exit all", 11},
+      {"close and pass on", CMD_CLOSE_AND_PASS_ON},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<Editor> editors(3);
+    std::vector<HWND> frames;
+    for (int i = 0; i < 3; ++i) {
+      std::string name = "tw-doc-chain-" + std::to_string(i) + ".txt";
+      std::string path = File(name, "text\r\n");
+      SkipHangCheck();
+      ASSERT_TRUE(editors[static_cast<size_t>(i)].Start(L"\"" + Wide(path) + L"\""));
+      HWND frame = FrameTitled(Wide(name), kWaitMs);
+      ASSERT_NE(frame, nullptr);
+      frames.push_back(frame);
+    }
+    PostMessageW(frames[1], WM_COMMAND, c.command, 0);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
   }
-  PostMessageW(frames[1], WM_COMMAND, 11, 0);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
+}
+
+// A recent file that is gone asks in a real editor before anything opens: "Delete
+// history" takes the entry away and opens nothing; "New file" opens an empty document
+// under the name, and Save then makes the file.
+TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
+  struct GoneCase {
+    const char* label;
+    int button;
+    bool entryKept;
+  } cases[] = {
+      {"delete history", IDC_HISTORY_DELETE, false},
+      {"new file", IDC_HISTORY_NEW_FILE, true},
+  };
+  for (const GoneCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = File("tw-doc-gone.txt", "soon gone\r\n");
+    {
+      SkipHangCheck();
+      Editor first;
+      ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+      HWND frame = FrameTitled(L"tw-doc-gone.txt", kWaitMs);
+      ASSERT_NE(frame, nullptr);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    }
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    SharedMemLink link = {};
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    ASSERT_EQ(code, 0u) << "the editor's block";
+    const int index = HistoryIndex(&link, path);
+    ASSERT_GE(index, 0) << "the closed file is in the history";
+    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+    HWND ask = DialogOf(editor.pi.dwProcessId, L"Open by history", kWaitMs);
+    ASSERT_NE(ask, nullptr);
+    PostMessageW(ask, WM_COMMAND, c.button, 0);
+    ASSERT_TRUE(WaitGone(ask, kWaitMs));
+    if (c.entryKept) {
+      ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-gone.txt")) << "the name in this window";
+      HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+      ASSERT_NE(text, nullptr);
+      PostMessageW(text, WM_CHAR, L'x', 1);
+      PostMessageW(frame, WM_COMMAND, 5, 0);
+      DWORD start = GetTickCount();
+      while (ReadFileBytes(path) != "x" && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_EQ(ReadFileBytes(path), "x");
+    } else {
+      DWORD start = GetTickCount();
+      while (HistoryIndex(&link, path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_LT(HistoryIndex(&link, path), 0);
+      EXPECT_EQ(ReadFileBytes(path), "<missing>") << "nothing was made";
+    }
+    EXPECT_EQ(HistoryIndex(&link, path) >= 0, c.entryKept);
+    CloseSharedMemory(&link);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+}
+
+// A recent file reopened in another real editor: with the setting it opens in the
+// encoding it had when it was closed, and when the question is asked for, "History open"
+// comes first and its detection choice gives the detected kind.
+TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
+  // The setting goes back to a first start's however the test ends.
+  struct RestoreSetting {
+    ~RestoreSetting() {
+      HKEY key = OpenSettingsKey("Env", 1);
+      WriteSettingDword(key, "HistOpenRecycleEncode", 2);
+      CloseSettingsKey(key);
+    }
+  } restore;
+  std::string path = File("tw-doc-histenc.txt", "plain text\r\n");
+  {
+    // Read as EUC-JP and closed: the history remembers EUC-JP.
+    SkipHangCheck();
+    Editor first;
+    ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt"));
+    PostMessageW(frame, WM_COMMAND, CMD_ENC_EUC, 0);
+    HWND changed = DialogOf(first.pi.dwProcessId, L"Encoding changed", kWaitMs);
+    ASSERT_NE(changed, nullptr);
+    PostMessageW(changed, WM_COMMAND, IDC_ENCODING_RELOAD, 0);
+    ASSERT_TRUE(WaitGone(changed, kWaitMs));
+    DWORD_PTR kind = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
+    ASSERT_EQ(kind & 0x3F, static_cast<DWORD_PTR>(ENC_EUCJP));
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  struct EncodingCase {
+    const char* label;
+    DWORD setting;  // "HistOpenRecycleEncode": bit 0 the last encoding, bit 1 set: no question
+    bool asks;
+    bool euc;
+  } cases[] = {
+      // (in this order: a close records the kind the file was shown in)
+      {"setting: last", 3, false, true},
+      {"question: detection", 0, true, false},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "HistOpenRecycleEncode", c.setting);
+    CloseSettingsKey(key);
+    SkipHangCheck();
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    SharedMemLink link = {};
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    ASSERT_EQ(code, 0u) << "the editor's block";
+    const int index = HistoryIndex(&link, path);
+    CloseSharedMemory(&link);
+    ASSERT_GE(index, 0);
+    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+    if (c.asks) {
+      HWND ask = DialogOf(editor.pi.dwProcessId, L"History open", kWaitMs);
+      ASSERT_NE(ask, nullptr);
+      PostMessageW(ask, WM_COMMAND, IDOK, 0);
+      ASSERT_TRUE(WaitGone(ask, kWaitMs));
+    }
+    ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt")) << "opened in this window";
+    DWORD_PTR kind = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
+    EXPECT_EQ((kind & 0x3F) == ENC_EUCJP, c.euc) << "kind " << (kind & 0x3F);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
 }
 
 }  // namespace

@@ -164,6 +164,11 @@ struct DocumentWindow : ::testing::Test {
       FinishStartDocumentStep(instance.get());
     }
   }
+  // The messages the window has posted itself.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
   // The window's own edit engine, as its typing calls it.
   void Type(const char* text) {
     EditState* e = EditingPart(instance.get());
@@ -312,10 +317,149 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   EXPECT_EQ(instance->edit.modified, 1);
   g_boxes.clear();
   g_answers = {IDNO};
+  // The question before the write: the replacements are accepted.
+  g_dialogsSeen = 0;
+  g_dialogAnswer = IDOK;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
   SaveCommand(instance.get(), 5);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_dialogsSeen, 1);
   ASSERT_FALSE(g_boxes.empty()) << "the user hears of the replaced characters";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
   EXPECT_EQ(instance->document.lastSaveLossy, 1);
+}
+
+// Before an overwrite touches the file, characters its encoding cannot hold are asked
+// about; each answer, and what is on disk afterwards.
+TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
+  const std::string original = "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC\r\n";
+  struct LostCase {
+    const char* label;
+    DWORD select;            // the dialog's choice: 0 replacements, 1 other encoding, 2 jump
+    int button;
+    bool saved;
+    std::string file;
+    int kind;                // the document's encoding afterwards
+    int modified;
+  } cases[] = {
+      {"other encoding", 1, IDOK, true, "caf\xC3\xA9 \xE2\x82\xAC\r\n", ENC_UTF8, 0},
+      {"jump", 2, IDOK, false, original, ENC_SJIS, 1},
+      {"cancel", 0, IDCANCEL, false, original, ENC_SJIS, 1},
+  };
+  for (const LostCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string path = File("lost.txt", original);
+    Open(path);
+    ReloadWithEncoding(instance.get(), CMD_ENC_SJIS, 1, 1);
+    ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
+    HKEY key = OpenSettingsKey("ConvertEncodeDlg", 1);
+    ASSERT_NE(key, nullptr);
+    WriteSettingDword(key, "Select", c.select);
+    WriteSettingDword(key, "Encode", ENC_UTF8);
+    CloseSettingsKey(key);
+    MoveCaretTo(&instance->caret, 0, 0, 0);
+    g_boxes.clear();
+    g_answers.clear();
+    g_dialogsSeen = 0;
+    g_dialogAnswer = c.button;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    EXPECT_EQ(SaveCommand(instance.get(), 5), c.saved);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_EQ(ReadFileBytes(path), c.file);
+    EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
+    EXPECT_EQ(instance->edit.modified, c.modified);
+    if (c.select == 2 && c.button == IDOK) {
+      EXPECT_EQ(instance->caret.nRow, 0u);
+      EXPECT_EQ(instance->caret.nCol, 3) << "the caret stands on the first character lost";
+    }
+    SetWindowModified(instance.get(), 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  }
+}
+
+// An automatic save never asks and never writes a replacement: a document holding
+// characters its encoding lacks stays unsaved.
+TEST_F(DocumentWindow, AnAutomaticSaveLeavesALossyDocumentUnsaved) {
+  std::string path = File("auto-lost.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
+  Open(path);
+  ReloadWithEncoding(instance.get(), CMD_ENC_SJIS, 1, 1);
+  g_boxes.clear();
+  EXPECT_FALSE(SaveDocument(instance.get(), 5, 1));
+  EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
+  EXPECT_EQ(instance->edit.modified, 1);
+}
+
+// Every "AutoSaveUpdates" edits the document is saved by itself: into its file (which
+// still shows as changed unless "ClearUpdates" says an automatic save counts), or with
+// "TempAutoSave" into a copy beside it, the file untouched.
+TEST_F(DocumentWindow, EveryFewEditsTheDocumentIsSavedByItself) {
+  struct AutoCase {
+    const char* label;
+    uint16_t clearUpdates;
+    uint8_t copyPlace;
+    const char* file;       // the file after three typed characters
+    const char* copy;       // the copy beside it ("" none)
+    int modified;
+  } cases[] = {
+      {"file", 0, 0, "abcline\r\n", "", 1},
+      {"file, counted as saved", 1, 0, "abcline\r\n", "", 0},
+      {"copy beside the file", 0, 3, "line\r\n", "abcline\r\n", 1},
+  };
+  EnvFields& env = instance->config.live.fields.env;
+  env.AutoSaveUpdates = 3;
+  env.AutoSaveTime = 0;
+  for (const AutoCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    env.ClearUpdates = c.clearUpdates;
+    env.TempAutoSave = c.copyPlace;
+    std::string path = File("autosave.txt", "line\r\n");
+    std::string copy = path + ".SAV";
+    files.push_back(copy);
+    DeleteFileA(copy.c_str());
+    Open(path);
+    Type("a");
+    Type("b");
+    Pump();
+    EXPECT_EQ(ReadFileBytes(path), "line\r\n") << "two edits: not yet";
+    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), "c"));
+    Pump();
+    EXPECT_EQ(ReadFileBytes(path), c.file);
+    EXPECT_EQ(c.copy[0] ? ReadFileBytes(copy) : std::string(), c.copy);
+    EXPECT_EQ(instance->edit.modified, c.modified);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    SetWindowModified(instance.get(), 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  }
+  env.AutoSaveUpdates = 0;
+  env.ClearUpdates = 0;
+  env.TempAutoSave = 0;
+}
+
+// With a time set, the requested save waits until the window has been left alone that
+// long (timer 4); input in between starts the wait again.
+TEST_F(DocumentWindow, TheAutomaticSaveWaitsForTheWindowToBeLeftAlone) {
+  EnvFields& env = instance->config.live.fields.env;
+  env.AutoSaveUpdates = 2;
+  env.AutoSaveTime = 1;
+  std::string path = File("autosave-timed.txt", "line\r\n");
+  Open(path);
+  Type("a");
+  Type("b");
+  EXPECT_EQ(instance->document.autoSavePending, 1);
+  EXPECT_EQ(ReadFileBytes(path), "line\r\n") << "not before the time is up";
+  MSG msg;
+  for (DWORD start = GetTickCount(); instance->document.autoSavePending && GetTickCount() - start < 15000;) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(instance->document.autoSavePending, 0);
+  EXPECT_EQ(ReadFileBytes(path), "abline\r\n");
+  EXPECT_EQ(instance->edit.modified, 1) << "the user has not saved it";
+  env.AutoSaveUpdates = 0;
+  env.AutoSaveTime = 0;
 }
 
 // The save event macro of the settings runs before and after the write: before, it may
@@ -691,6 +835,153 @@ TEST_F(DocumentWindow, TheHistoryMenuPinsAndDeletesRecentFiles) {
   EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE, nullptr), 1);
   names = HistoryNames(instance.get());
   EXPECT_TRUE(names.empty() || _stricmp(names[0].c_str(), b.c_str()) != 0);
+}
+
+// A window started in advance, closed while the resident process runs, waits hidden
+// with an empty document in the table of waiting editors instead of ending; once the
+// table holds as many as the setting allows, a close ends the window.
+TEST_F(DocumentWindow, AClosedWindowMayWaitForTheNextStart) {
+  uint32_t code = 0;
+  OpenSharedMemory(&instance->shared.link, &code);
+  ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  HWND resident = CreateWindowW(L"static", L"resident", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const uint64_t oldResident = helper->residentWindow;
+  const int32_t oldCount = helper->standbyCount;
+  helper->residentWindow = reinterpret_cast<uintptr_t>(resident);
+  helper->standbyCount = 0;
+  EnvFields& env = instance->config.live.fields.env;
+  env.Resident = 1;
+  env.PreExecOn = 1;
+  env.PreExecCount = 1;
+  instance->config.snapshot.fields.env.Resident = 1;
+  instance->config.snapshot.fields.env.PreExecOn = 1;
+  instance->config.snapshot.fields.env.PreExecCount = 1;
+  instance->fTabStart = 1;
+  std::string path = File("standby.txt", "kept\r\n");
+  Open(path);
+  Type("changed ");
+  HWND frame = instance->hwndFrame;
+  g_answers = {IDNO};
+  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  EXPECT_TRUE(IsWindow(frame)) << "the process goes on";
+  EXPECT_FALSE(IsWindowVisible(frame));
+  EXPECT_EQ(instance->fStandby, 1);
+  EXPECT_EQ(helper->standbyCount, 1);
+  EXPECT_EQ(view->standbyWindows[0], reinterpret_cast<uintptr_t>(frame));
+  EXPECT_EQ(instance->edit.docPath[0], 0) << "an empty untitled document";
+  EXPECT_EQ(instance->edit.modified, 0);
+  EXPECT_EQ(ReadFileBytes(path), "kept\r\n") << "No wrote nothing";
+
+  // Taken over (as a start hands it a file), it asks again before its next close.
+  instance->fStandby = 0;
+  instance->client.inactive = 0;
+  ShowWindow(frame, SW_SHOW);
+  Open(path);
+  Type("again ");
+  g_boxes.clear();
+  g_answers = {IDCANCEL};
+  EXPECT_FALSE(CloseEditorWindow(instance.get(), 0));
+  EXPECT_EQ(g_boxes.size(), 1u) << "the save question";
+  g_answers = {IDNO};
+  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  EXPECT_FALSE(IsWindow(frame)) << "the table is full: the window ends";
+  view->standbyWindows[0] = 0;
+  helper->standbyCount = oldCount;
+  helper->residentWindow = oldResident;
+  DestroyWindow(resident);
+}
+
+// A history entry whose file is gone asks first: Cancel opens nothing and keeps the
+// entry, "Delete history" takes the entry away, "New file" opens the name as a new file.
+TEST_F(DocumentWindow, AHistoryEntryWhoseFileIsGoneAsks) {
+  uint32_t code = 0;
+  OpenSharedMemory(&instance->shared.link, &code);
+  ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
+  instance->config.live.fields.env.NewFilePrompt[0] = 1;
+  struct MissingCase {
+    const char* label;
+    int answer;
+    bool entryKept;
+    bool opened;
+  } cases[] = {
+      {"cancel", IDCANCEL, true, false},
+      {"delete history", IDYES, false, false},
+      {"new file", IDNO, true, true},
+  };
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string gone = File("hist-gone.txt", "soon gone\r\n");
+    Open(gone);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    ASSERT_STRCASEEQ(HistoryNames(instance.get())[0].c_str(), gone.c_str());
+    DeleteFileA(gone.c_str());
+    g_dialogsSeen = 0;
+    g_dialogAnswer = c.answer;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    OpenHistoryFile(instance.get(), 0);
+    Settle();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_dialogsSeen, 1);
+    std::vector<std::string> names = HistoryNames(instance.get());
+    EXPECT_EQ(!names.empty() && _stricmp(names[0].c_str(), gone.c_str()) == 0, c.entryKept);
+    EXPECT_EQ(_stricmp(instance->edit.docPath, gone.c_str()) == 0, c.opened) << instance->edit.docPath;
+    SetWindowModified(instance.get(), 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  }
+}
+
+// A history entry opens in its last encoding or by detection: by the setting, or by the
+// "History open" question when it is asked for (Cancel opens nothing).
+TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
+  uint32_t code = 0;
+  OpenSharedMemory(&instance->shared.link, &code);
+  ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
+  // Plain ASCII: detection gives the configuration's kind; the entry remembers EUC-JP.
+  std::string path = File("hist-encoding.txt", "plain text\r\n");
+  Open(path, ENC_EUCJP);
+  ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_EUCJP);
+  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  Open(path);
+  const int detected = instance->edit.encodeByte & 0x3F;
+  ASSERT_NE(detected, ENC_EUCJP);
+  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  Open(path, ENC_EUCJP);
+  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  struct EncodingCase {
+    const char* label;
+    uint8_t recycle, ask;
+    int answer;             // the question's button (0: no question)
+    bool opened;
+    int kind;
+  } cases[] = {
+      {"setting: last", 1, 0, 0, true, ENC_EUCJP},
+      {"question: last", 1, 1, IDOK, true, ENC_EUCJP},
+      {"question: detection", 0, 1, IDOK, true, detected},
+      {"question cancelled", 1, 1, IDCANCEL, false, 0},
+  };
+  EnvFields& env = instance->config.live.fields.env;
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    env.HistOpenRecycleEncode[0] = c.recycle;
+    env.HistOpenRecycleEncode[1] = c.ask;
+    g_dialogsSeen = 0;
+    g_dialogAnswer = c.answer;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    OpenHistoryFile(instance.get(), 0);
+    Settle();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_dialogsSeen, c.answer ? 1 : 0);
+    EXPECT_EQ(_stricmp(instance->edit.docPath, path.c_str()) == 0, c.opened) << instance->edit.docPath;
+    if (c.opened) EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
+    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    // The entry keeps remembering EUC-JP for the next round.
+    if (c.opened && c.kind != ENC_EUCJP) {
+      Open(path, ENC_EUCJP);
+      ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    }
+  }
 }
 
 // --- drops on the window ---------------------------------------------------------------------

@@ -52,6 +52,21 @@ void DumpItems(HWND frame, HMENU menu, int level, int index) {
   }
 }
 
+// The popup of menu (to two levels down) holding id, and the item's position in it.
+HMENU FindItem(HMENU menu, UINT id, int level, int* position) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (!sub && level > 0 && GetMenuItemID(menu, i) == id) {
+      *position = i;
+      return menu;
+    }
+    if (sub && level < 2)
+      if (HMENU found = FindItem(sub, id, level + 1, position)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) DWORD WINAPI WatchFrameCommands(void*) {
@@ -76,4 +91,17 @@ extern "C" __declspec(dllexport) DWORD WINAPI DumpMenuBar(void*) {
     if (HMENU sub = GetSubMenu(bar, i)) DumpItems(frame, sub, 1, i);
   }
   return (DWORD)count;
+}
+
+// The popup of the bar holding item block->queryId and the item's place in it, and its
+// screen rectangle; 1 when the popup is open (a closed one has no place on the screen).
+extern "C" __declspec(dllexport) DWORD WINAPI FindItemRect(void*) {
+  HWND frame = FindOwnFrame();
+  HMENU bar = frame ? GetMenu(frame) : nullptr;
+  if (!bar || !Block()) return 0;
+  int position = -1;
+  HMENU menu = FindItem(bar, g_block->queryId, 0, &position);
+  g_block->itemMenu = reinterpret_cast<UINT_PTR>(menu);
+  g_block->itemPosition = static_cast<UINT>(position);
+  return menu && GetMenuItemRect(frame, menu, static_cast<UINT>(position), &g_block->itemRect) ? 1 : 0;
 }

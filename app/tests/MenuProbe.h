@@ -13,4 +13,10 @@ struct MenuProbeBlock {
   // One line per item: level ('0' bar, '1' popup, '2' submenu), a tab, the id in decimal,
   // a tab and the item's text (its own tab kept), ended by '\n'.
   WCHAR dump[30000];
+  // FindItemRect: the item the test asks for, where it stands on the screen while its
+  // popup is open, and which popup holds it.
+  UINT queryId;
+  RECT itemRect;
+  UINT64 itemMenu;  // the popup's handle in the editor, and the item's place in it
+  UINT itemPosition;
 };
