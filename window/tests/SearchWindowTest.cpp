@@ -911,6 +911,30 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
 }
 
 
+// A macro's linked search that goes on in the other editor takes the macro along: the
+// statements after it edit and save the other editor's document, not this one's. (The
+// search must not wrap: searchdown2, not searchdown.)
+TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
+  std::string other = TempPath("tw-link-macro-other.txt");
+  std::string own = TempPath("tw-link-macro-own.txt");
+  std::string macro = TempPath("tw-link-macro.mac");
+  for (const std::string* p : {&other, &own, &macro}) files_.push_back(*p);
+  WriteFileText(other, "hay\r\nthe needle\r\n");
+  WriteFileText(own, "hay\r\n");
+  WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\nescape;\r\ngolinetop;\r\ninsert \"X\";\r\nsave;\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
+  EXPECT_EQ(WaitForFileText(other, "hay\r\nXthe needle\r\n"), "hay\r\nXthe needle\r\n")
+      << "the macro did not go on in the editor its search went on in";
+  EXPECT_EQ(ReadFileText(own), "hay\r\n");
+  CloseOtherEditor(otherFrame);
+}
+
 // How often each of two words stands in a text.
 std::pair<size_t, size_t> Counts(const std::string& text, const std::string& a, const std::string& b) {
   auto count = [&](const std::string& w) {
