@@ -405,6 +405,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->errorsOff = &run->errorsOff;
   host->inCommand = &run->inCommand;
   host->messageShown = &run->boxShown;
+  host->ddeBusy = &instance->client.ddeBusy;
   GetProgramFolder(host->programFolder);
   host->messageBox = Box;
   host->showFileError = FileError;

@@ -7,9 +7,10 @@ target_sources(twmacro PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MacroReach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroDll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroCom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroDde.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WakeupCode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHandOver.cpp)
-target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid)
+target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid user32)
 
 # The child of the pipe tests: writes what its arguments ask for.
 add_executable(RunReachChild ${CMAKE_CURRENT_LIST_DIR}/tests/reach/RunReachChild.cpp)
@@ -21,6 +22,7 @@ tw_add_test(MacroReachTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/RunStatementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroDllTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroComTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroDdeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroHandOverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTests.rc
