@@ -55,6 +55,8 @@ struct ProgramHost {
   void (*checkForcedTermination)(EditorInstance* instance);
   // Program runs: a window started with "/O" runs its command line's request into itself.
   void (*runStartupRequest)(EditorInstance* instance);
+  // The commands of program runs (execute program); 1 when the number is one of them.
+  int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -43,6 +43,7 @@ const ProgramHost* EditorProgramHost() {
       SignalStartMainLoop,
       CheckForcedTermination,
       RunStartupRequest,
+      RunProgramCommand,
   };
   return &host;
 }
