@@ -227,9 +227,38 @@ void KeepStartupRun(EditorInstance* instance, const EditorCommandLine* options) 
   if (instance->startupRun) memcpy(instance->startupRun, &options->runRequest, sizeof(RUN_REQUEST));
 }
 
+namespace {
+
+// The process's standard input is read once, by its first editor window.
+volatile LONG g_standardInputTaken = 0;
+
+HANDLE StandardInputPipe() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!in || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_PIPE) return nullptr;
+  return in;
+}
+
+void ReadStartupInput(EditorInstance* instance) {
+  HANDLE in = StandardInputPipe();
+  if (!in || !StartupInputIsPipe(instance) || InterlockedExchange(&g_standardInputTaken, 1)) return;
+  RunState* rs = WindowRunState(instance);
+  if (!rs) return;
+  rs->host->refresh(rs->host);
+  ReadInputPipes(rs, in, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool StartupInputIsPipe(EditorInstance* instance) {
+  return !instance->fResident && !g_standardInputTaken && StandardInputPipe();
+}
+
 void RunStartupRequest(EditorInstance* instance) {
   RUN_REQUEST* request = instance->startupRun;
-  if (!request) return;
+  if (!request) {
+    ReadStartupInput(instance);
+    return;
+  }
   instance->startupRun = nullptr;
   RunState* rs = WindowRunState(instance);
   if (rs) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Messages.h"
+#include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
@@ -79,6 +80,43 @@ TEST(EditingProcess, EditsMarkTheDocumentModifiedAndUndoTakesItBack) {
   }
   TerminateProcess(e.pi.hProcess, 0);
   e.Wait(5000);
+  DeleteFileW(file.c_str());
+}
+
+// An editor started at the end of a pipe takes what comes through it into its document.
+TEST(EditingProcess, StandardInputFromAPipeGoesIntoTheDocument) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  std::wstring file = WriteTempFile(L"tw_piped.txt", "");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  Editor e;
+  std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
+  STARTUPINFOW si = {sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = read;
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, BinFolder().c_str(), &si, &e.pi));
+  CloseHandle(read);
+  const char text[] = "piped one\r\npiped two\r\nlast";
+  DWORD written = 0;
+  WriteFile(write, text, sizeof text - 1, &written, nullptr);
+  CloseHandle(write);
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  bool modified = false;
+  for (int i = 0; i < 400 && !modified; ++i) {
+    modified = Modified(client) == 1;
+    if (!modified) Sleep(50);
+  }
+  ASSERT_TRUE(modified) << "nothing came in from the pipe";
+  SendMessageW(client, WM_COMMAND, CMD_SAVE, 0);
+  for (int i = 0; i < 200 && Modified(client) != 0; ++i) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(std::string(file.begin(), file.end())), text);
+  TerminateProcess(e.pi.hProcess, 0);
   DeleteFileW(file.c_str());
 }
 
