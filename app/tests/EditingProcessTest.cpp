@@ -120,4 +120,28 @@ TEST(EditingProcess, StandardInputFromAPipeGoesIntoTheDocument) {
   DeleteFileW(file.c_str());
 }
 
+// Execute program (command 113) opens its dialog over the editor; Cancel closes it.
+TEST(EditingProcess, ExecuteProgramOpensItsDialog) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  Editor e;
+  ASSERT_TRUE(e.Start(L"/;"));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  PostMessageW(client, WM_COMMAND, CMD_EXECUTE_PROGRAM, 0);
+  HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(dialog, nullptr) << "no dialog came up";
+  wchar_t title[64] = L"";
+  GetWindowTextW(dialog, title, 64);
+  EXPECT_STREQ(title, L"Execute program");
+  EXPECT_NE(GetDlgItem(dialog, 509), nullptr) << "the command line box";
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), frame);
+  SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindow(dialog));
+  TerminateProcess(e.pi.hProcess, 0);
+}
+
 }  // namespace
