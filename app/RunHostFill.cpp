@@ -232,7 +232,12 @@ namespace {
 // The process's standard input is read once, by its first editor window.
 volatile LONG g_standardInputTaken = 0;
 
+// Only a start that was handed its standard handles (a pipeline does that) reads one: a
+// handle merely left over from the starting process is no input meant for the editor.
 HANDLE StandardInputPipe() {
+  STARTUPINFOW start = {sizeof start};
+  GetStartupInfoW(&start);
+  if (!(start.dwFlags & STARTF_USESTDHANDLES)) return nullptr;
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (!in || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_PIPE) return nullptr;
   return in;

@@ -29,7 +29,7 @@ const uint8_t* Nothing(MACRO_RUN_STATE*, const uint8_t* cursor) { return cursor 
 //   file group      42-49 189
 //   flow group      17 18 59-63 80 83 84 107 111 119 168 (if and while are here)
 //   grep group      75 76 132 143 144
-//   editor state    65 94 159 169-171 173 174 181 183 184 190 (DDE, macro DLLs, runex, COM)
+//   editor state    65 94 159 169-171 173 174 181 183 184 190 (ddeterminate, macro DLLs, runex, COM)
 struct StatementTable {
   MacroStatementFn fn[256];
   constexpr StatementTable() : fn() {
