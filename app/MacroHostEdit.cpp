@@ -5,9 +5,14 @@
 
 #include <string.h>
 
+#include <utility>
+
 #include "app/Document.h"
 #include "app/EditHostFill.h"
+#include "app/SearchHostFill.h"
 #include "config/CommandNumbers.h"
+#include "draw/FontSet.h"
+#include "search/ColorMarking.h"
 #include "text/Caret.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
@@ -23,6 +28,8 @@
 namespace {
 
 EditorInstance* Instance(MacroHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+constexpr int32_t kEndMarkBytes = 5;   // "[EOF]" at the end of the last row, no text of the document
 
 // After an engine edit: the selection's displays and the scroll ranges follow.
 void AfterEdit(EditorInstance* instance) {
@@ -138,29 +145,94 @@ int64_t FoldAction(EditorInstance* instance, const MacroActionArgs* args) {
   }
 }
 
-// The colour-marker statements on the temporary layer the marker commands use. A marker
-// over the selection; the statement's range form and named markers are not kept apart
-// from the selection's markers by this window, so they answer 0.
+// The layer a colour-marker statement names: findmarker's found-all layer, a layer by its
+// name (made on request when the statement adds markers), or the temporary layer when the
+// statement names none. -1: the name has no layer (and none was to be made).
+int StatementLayer(EditorInstance* instance, const MacroActionArgs* args, int create) {
+  if (args->n[6] == FOUND_ALL_LAYER) return FOUND_ALL_LAYER;
+  if (!args->s[0] || !args->s[0][0]) return MARKER_LAYER_TEMPORARY;
+  const int layer = GetMarkerLayer(&instance->doc.text, args->s[0], create);
+  return layer > 0 ? layer : -1;
+}
+
+uint32_t MarkerColour(int64_t value) { return value < 0 ? MARKER_NO_COLOR : static_cast<uint32_t>(value); }
+
+// colormarker's range form: two display positions (x a display column of row y; a byte
+// column with a proportional font), each limited to the document, in either order.
+int MarkRange(EditorInstance* instance, const MacroActionArgs* args, int layer) {
+  CText* t = &instance->doc.text;
+  if (!t->rows || !t->store) return 0;
+  const TextPageStore* s = t->store;
+  const bool proportional = instance->view.fontSet && instance->view.fontSet->proportional;
+  uint32_t row[2];
+  int32_t column[2];
+  for (int i = 0; i < 2; ++i) {
+    row[i] = args->n[8 + 2 * i] > s->lastRow ? s->lastRow : static_cast<uint32_t>(args->n[8 + 2 * i]);
+    int32_t end = static_cast<int32_t>(RowLength(&s->rows[row[i]]));
+    if (row[i] == s->lastRow) end = end >= kEndMarkBytes ? end - kEndMarkBytes : 0;
+    const int64_t x = args->n[7 + 2 * i] > INT32_MAX ? INT32_MAX : args->n[7 + 2 * i];
+    column[i] = proportional ? static_cast<int32_t>(x) : DisplayColumnToByte(t, row[i], static_cast<int>(x));
+    if (column[i] > end) column[i] = end;
+  }
+  if (row[1] < row[0] || (row[1] == row[0] && column[1] < column[0])) {
+    std::swap(row[0], row[1]);
+    std::swap(column[0], column[1]);
+  }
+  COLORMARKER_INFO m = {};
+  uint32_t line0 = row[0], offset0 = static_cast<uint32_t>(column[0]);
+  uint32_t line1 = row[1], offset1 = static_cast<uint32_t>(column[1]);
+  TextRowColToLineCol(t, &line0, &offset0);
+  TextRowColToLineCol(t, &line1, &offset1);
+  m.startLine = line0, m.startOffset = offset0, m.endLine = line1, m.endOffset = offset1;
+  m.color1 = MarkerColour(args->n[1]), m.color2 = MarkerColour(args->n[2]);
+  m.style = static_cast<uint32_t>(args->n[3]), m.kind = static_cast<uint32_t>(args->n[4]);
+  m.user = static_cast<uint32_t>(args->n[5]);
+  const int stored = PutColorMarker(t, layer, &m);
+  InvalidateFoundMarks(t);
+  InvalidateColorCache(t);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return stored;
+}
+
+// The colour-marker statements. Their operands after the colours and style are the
+// marker's kind word and its identifier, then the layer (findmarker, a name or none).
 int64_t ColorMarkerAction(EditorInstance* instance, int action, const MacroActionArgs* args) {
+  int32_t& result = instance->macroRun.lastResult;
+  const int layer = StatementLayer(instance, args, action == MACRO_ACT_COLOR_MARKER);
+  if (layer < 0) {
+    result = 0;
+    return 0;
+  }
   switch (action) {
     case MACRO_ACT_COLOR_MARKER: {
-      if (args->n[0] != 152 || args->s[0] || args->n[6] == 13) return 0;
-      for (int i = 7; i <= 10; ++i)
-        if (args->n[i] >= 0) return 0;
-      const uint32_t back = args->n[2] < 0 ? static_cast<uint32_t>(-1) : static_cast<uint32_t>(args->n[2]);
-      return AddColorMarker(instance, static_cast<uint32_t>(args->n[1]), back, static_cast<uint32_t>(args->n[3]),
-                            0, 0, static_cast<int>(args->n[4]));
+      if (args->n[0] == 198) {
+        SEARCH_STATE* search = WindowSearch(instance);
+        if (!search) {
+          result = 0;
+          return 0;
+        }
+        ColorMarkAllFound(search, 1, MarkerColour(args->n[1]), MarkerColour(args->n[2]),
+                          static_cast<int32_t>(args->n[3]), static_cast<uint32_t>(args->n[5]), layer);
+        result = search->result > 0 ? 1 : 0;
+        return result;
+      }
+      bool range = true;
+      for (int i = 7; i <= 10; ++i) range = range && args->n[i] >= 0;
+      const int stored = range ? MarkRange(instance, args, layer)
+                               : AddColorMarker(instance, MarkerColour(args->n[1]), MarkerColour(args->n[2]),
+                                                static_cast<uint32_t>(args->n[3]), static_cast<uint32_t>(args->n[4]),
+                                                static_cast<uint32_t>(args->n[5]), layer);
+      if (!stored) result = 0;
+      return stored;
     }
     case MACRO_ACT_GO_COLOR_MARKER: {
-      if (args->s[0] || args->n[6] == 13) return 0;
       uint32_t found = 0;
-      return GoColorMarker(instance, args->n[0] != 0, static_cast<int>(args->n[1]), 0, &found,
-                           MARKER_LAYER_TEMPORARY);
+      return GoColorMarker(instance, args->n[0] != 0, static_cast<int>(args->n[1]), static_cast<uint32_t>(args->n[2]),
+                           &found, layer);
     }
     case MACRO_ACT_COLOR_MARKER_COMMAND:
-      if (args->s[0] || args->n[6] == 13) return 0;
-      ColorMarkerCommand(instance, static_cast<uint16_t>(args->n[0]), 0, MARKER_LAYER_TEMPORARY, 1, nullptr);
-      return instance->macroRun.lastResult;
+      ColorMarkerCommand(instance, static_cast<uint16_t>(args->n[0]), 0, layer, 1, nullptr);
+      return result;
     default:
       return 0;
   }
@@ -241,6 +313,16 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
       return instance->macroRun.lastResult;
     case MACRO_ACT_FOLD:
       return FoldAction(instance, args);
+    case MACRO_ACT_FOLD_RANGE: {
+      if (!caret->text) return 0;
+      uint32_t first = 0, last = 0;
+      return GetFoldRange(instance, static_cast<uint32_t>(args->n[0]), static_cast<uint32_t>(args->n[1]), &first, &last);
+    }
+    case MACRO_ACT_COLOR_CODE: {
+      CaretHost* h = &instance->caretHost;
+      if (!caret->text || !h->colorAttrAt) return 0;
+      return h->colorAttrAt(h, static_cast<uint32_t>(args->n[0]), static_cast<int>(args->n[1]));
+    }
     case MACRO_ACT_COLOR_MARKER:
     case MACRO_ACT_GO_COLOR_MARKER:
     case MACRO_ACT_COLOR_MARKER_COMMAND:

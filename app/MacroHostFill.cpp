@@ -19,7 +19,11 @@
 #include "search/ReplaceAll.h"
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
+#include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
+#include "draw/FontSet.h"
+#include "window/DispatchSelection.h"
 #include "text/TextStore.h"
 #include "window/Toolbar.h"
 #include "window/Folding.h"
@@ -97,6 +101,31 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->foundTopColumn = static_cast<int32_t>(caret.nFoundCol);
   out->foundEndRow = caret.nFoundEndRow;
   out->foundEndColumn = static_cast<int32_t>(caret.nFoundEndCol);
+  if (caret.text && caret.text->store && caret.text->store->rows) {
+    TextView* v = &instance->caret;
+    // The caret keeps its line number only while the line numbers count logical lines.
+    out->lineNumber = static_cast<int32_t>(RowToLineNumber(caret.text, caret.nRow));
+    out->caretLineColumn = CaretLineDisplayColumn(v);
+    MacroRow row;
+    out->emptyLineEnd = Row(host, caret.nRow, &row) && row.length == 0 && row.endsLine;
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    if (SelectionEnds(instance, &r0, &c0, &r1, &c1)) {
+      out->selTopRow = r0, out->selTopColumn = c0, out->selEndRow = r1, out->selEndColumn = c1;
+      const ViewSelectionExtent& x = instance->view.selection;
+      out->selTopPixel = x.startX < x.endX ? x.startX : x.endX;
+      out->selEndPixel = x.startX < x.endX ? x.endX : x.startX;
+      out->selOpenRow = x.startRow < 0 ? 0 : static_cast<uint32_t>(x.startRow);
+      out->selOpenColumn = x.startByte;
+    } else {
+      out->selTopRow = out->selEndRow = out->selOpenRow = caret.nRow;
+      out->selTopColumn = out->selEndColumn = out->selOpenColumn = caret.nCol;
+    }
+    out->foldingActive = caret.text->foldActive != 0;
+    out->foldedAfterCaret = IsFoldedAt(instance, caret.nRow, 0) != 0;
+    out->selecting = instance->editing.selectionInProgress;
+    out->keyboardSelect = instance->input.keyboardSelection;
+  }
   out->overwrite = instance->nOverwriteMode != 0;
   out->readOnly = edit.readOnly;
   out->modified = edit.modified;
@@ -107,6 +136,13 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->visibleRows = g.visibleRows;
   out->visibleColumns = g.visibleColumns;
   out->rowHeight = g.visibleRows > 0 ? g.textAreaHeight / g.visibleRows : 0;
+  if (const CFontSet* fonts = instance->view.fontSet) {
+    out->charWidth = fonts->charWidth;
+    out->rowHeight = fonts->rowPitch > 0 ? fonts->rowPitch : out->rowHeight;
+    out->proportional = fonts->proportional != 0;
+  }
+  out->leftMargin = instance->view.leftMargin;
+  out->topMargin = g.textAreaTop;
   if (instance->hwndClient && GetFocus() == instance->hwndClient && GetCaretPos(&out->caretScreen))
     ClientToScreen(instance->hwndClient, &out->caretScreen);
   if (const TextPageStore* s = Store(instance)) {
@@ -114,6 +150,58 @@ void ViewState(MacroHost* host, MacroViewState* out) {
     out->lineCount = LineCount(s);
   } else {
     out->rowCount = out->lineCount = 1;
+  }
+}
+
+// The text store's column conversions on the window's rows.
+int32_t ConvertColumn(MacroHost* host, int kind, uint32_t r, int32_t value) {
+  EditorInstance* instance = Instance(host);
+  TextView* v = &instance->caret;
+  TextPageStore* s = Store(instance);
+  if (!s || !v->text) return value;
+  if (r > s->lastRow) r = s->lastRow;
+  switch (kind) {
+    case MACRO_COL_BYTE_TO_DISPLAY: return ByteToDisplayColumn(v->text, r, value < 0 ? 0 : value);
+    case MACRO_COL_DISPLAY_TO_BYTE: return DisplayColumnToByte(v->text, r, value < 0 ? 0 : value);
+    case MACRO_COL_PIXEL_TO_BYTE: return PixelToColumn(v->text, r, value);
+    case MACRO_COL_LINE_COLUMN: return static_cast<int32_t>(RowColToLineDisplayColumn(v, r, value < 0 ? 0 : value));
+    case MACRO_COL_ROW_TO_LINE: {
+      uint32_t row = r, column = 0;
+      RowColToLineCol(v, &row, &column);
+      return static_cast<int32_t>(row);
+    }
+    default: return value;
+  }
+}
+
+// A display column within a 1-based logical line: the row of the line it falls on (a
+// wrapped line goes on over several rows) and the byte column there.
+void LineColumnToRow(MacroHost* host, int32_t line, int32_t column, uint32_t* r, int32_t* byteColumn) {
+  EditorInstance* instance = Instance(host);
+  TextView* v = &instance->caret;
+  TextPageStore* s = Store(instance);
+  *r = 0;
+  *byteColumn = 0;
+  if (!s || !v->text) return;
+  int beyond = 0;
+  uint32_t row = LineToRow(v, line < 1 ? 1u : static_cast<uint32_t>(line), 1, &beyond);
+  if (beyond) {
+    *r = row;
+    return;
+  }
+  int32_t left = column < 0 ? 0 : column;
+  for (;;) {
+    MacroRow part;
+    if (!Row(host, row, &part)) break;
+    const int32_t width = ByteToDisplayColumnEx(v->text, row, part.length, 0);
+    if (left < width || part.endsLine || row >= s->lastRow) {
+      *r = row;
+      *byteColumn = DisplayColumnToByte(v->text, row, left + WrapIndentColumns(v->text, row));
+      if (*byteColumn > part.length) *byteColumn = part.length;
+      return;
+    }
+    left -= width;
+    ++row;
   }
 }
 
@@ -317,6 +405,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->errorsOff = &run->errorsOff;
   host->inCommand = &run->inCommand;
   host->messageShown = &run->boxShown;
+  host->ddeBusy = &instance->client.ddeBusy;
   GetProgramFolder(host->programFolder);
   host->messageBox = Box;
   host->showFileError = FileError;
@@ -324,6 +413,8 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->overwriteMode = Overwrite;
   host->viewState = ViewState;
   host->row = Row;
+  host->convertColumn = ConvertColumn;
+  host->lineColumnToRow = LineColumnToRow;
   host->editorAction = Action;
   host->settings = &instance->config;
   host->windowFileName = WindowFileName;

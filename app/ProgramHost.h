@@ -58,6 +58,8 @@ struct ProgramHost {
   // The automatic save: on leaving the window (always), on timer 4's message (only when
   // enough edits asked for it). True when something was written.
   bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
+  // The commands of program runs (execute program); 1 when the number is one of them.
+  int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -44,6 +44,7 @@ const ProgramHost* EditorProgramHost() {
       CheckForcedTermination,
       RunStartupRequest,
       RunAutoSave,
+      RunProgramCommand,
   };
   return &host;
 }

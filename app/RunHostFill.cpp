@@ -7,8 +7,12 @@
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
+#include "app/RecentFiles.h"
+#include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "macro/ChildPipes.h"
+#include "macro/ExecProgramDialog.h"
 #include "macro/RunCommand.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
@@ -43,6 +47,7 @@ void Refresh(RunHost* host) {
   host->fontCodePage = static_cast<uint16_t>(instance->fontSet.codePage);
   TarnwickShareMem2ex* view = instance->shared.link.view;
   host->lastExitCode = view ? &view->macroResults[9] : nullptr;
+  host->documentEncoding = instance->edit.encodeByte & 0x3F;
 }
 
 int Box(RunHost* host, const char* text, const char*, UINT flags) {
@@ -153,6 +158,21 @@ void OutputDone(RunHost* host, int32_t, int32_t) {
 
 void RefreshTitle(RunHost* host) { UpdateWindowTitle(Of(host)); }
 
+int ProgramHistory(RunHost* host, int n, char* buffer) {
+  const SharedMemLink& link = Of(host)->shared.link;
+  buffer[0] = 0;
+  if (!link.helper || n < 0 || n >= PROGRAM_HISTORY_ENTRIES) return 0;
+  ShareCopyText(buffer, 261, link.helper->programs[n].text, 260);
+  return buffer[0] != 0;
+}
+
+void AddProgramHistory(RunHost* host, const char* text) { AddExecProgramHistory(&Of(host)->shared.link, text); }
+
+void ClearProgramHistory(RunHost* host) {
+  const SharedMemLink& link = Of(host)->shared.link;
+  if (link.helper) memset(link.helper->programs, 0, sizeof link.helper->programs);
+}
+
 void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->context = instance;
   host->refresh = Refresh;
@@ -170,6 +190,9 @@ void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->moveCaret = MoveCaret;
   host->outputDone = OutputDone;
   host->refreshTitle = RefreshTitle;
+  host->programHistory = ProgramHistory;
+  host->addProgramHistory = AddProgramHistory;
+  host->clearProgramHistory = ClearProgramHistory;
   Refresh(host);
 }
 
@@ -204,9 +227,43 @@ void KeepStartupRun(EditorInstance* instance, const EditorCommandLine* options) 
   if (instance->startupRun) memcpy(instance->startupRun, &options->runRequest, sizeof(RUN_REQUEST));
 }
 
+namespace {
+
+// The process's standard input is read once, by its first editor window.
+volatile LONG g_standardInputTaken = 0;
+
+// Only a start that was handed its standard handles (a pipeline does that) reads one: a
+// handle merely left over from the starting process is no input meant for the editor.
+HANDLE StandardInputPipe() {
+  STARTUPINFOW start = {sizeof start};
+  GetStartupInfoW(&start);
+  if (!(start.dwFlags & STARTF_USESTDHANDLES)) return nullptr;
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!in || in == INVALID_HANDLE_VALUE || GetFileType(in) != FILE_TYPE_PIPE) return nullptr;
+  return in;
+}
+
+void ReadStartupInput(EditorInstance* instance) {
+  HANDLE in = StandardInputPipe();
+  if (!in || !StartupInputIsPipe(instance) || InterlockedExchange(&g_standardInputTaken, 1)) return;
+  RunState* rs = WindowRunState(instance);
+  if (!rs) return;
+  rs->host->refresh(rs->host);
+  ReadInputPipes(rs, in, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool StartupInputIsPipe(EditorInstance* instance) {
+  return !instance->fResident && !g_standardInputTaken && StandardInputPipe();
+}
+
 void RunStartupRequest(EditorInstance* instance) {
   RUN_REQUEST* request = instance->startupRun;
-  if (!request) return;
+  if (!request) {
+    ReadStartupInput(instance);
+    return;
+  }
   instance->startupRun = nullptr;
   RunState* rs = WindowRunState(instance);
   if (rs) {
@@ -220,4 +277,10 @@ void RunStartupRequest(EditorInstance* instance) {
     if (request->tempInputFile[0]) DeleteFileA(request->tempInputFile);
   }
   TW_FREE(request);
+}
+
+int RunProgramCommand(EditorInstance* instance, uint16_t command) {
+  if (command != CMD_EXECUTE_PROGRAM) return 0;
+  if (RunState* rs = WindowRunState(instance)) ShowExecProgramDialog(rs);
+  return 1;
 }

@@ -455,7 +455,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
   // The start's grep runs once the window stands.
   if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);
-  if (instance->startupRun) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
+  if (instance->startupRun || StartupInputIsPipe(instance)) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
   if (instance->pszStartupMacro && instance->pszStartupMacro[0])
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (desktopAction != 1)

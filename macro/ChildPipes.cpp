@@ -7,6 +7,7 @@
 
 #include "platform/Messages.h"
 #include "macro/RunCommand.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -634,4 +635,180 @@ int RunChildWithPipes(RunState* rs, RUN_REQUEST* r) {
       h->moveCaret(h, rs->nulRow, rs->nulColumn);
   }
   return result;
+}
+
+// --- the editor's own standard input -------------------------------------------------------
+
+namespace {
+
+constexpr int kReaderBytes = 32768;
+constexpr int kReaderStep = 100;
+constexpr int kLineBytes = 8192;
+
+// One pipe read on a thread of its own; the window's thread takes whole lines out of the
+// buffer under the lock.
+struct PipeReader {
+  HANDLE pipe;
+  HANDLE thread;
+  CRITICAL_SECTION lock;
+  char buffer[kReaderBytes];
+  int fill;                 // under the lock
+  volatile LONG ended;      // the pipe gave no more
+  volatile LONG inRead;     // the reader waits inside ReadFile
+  volatile LONG stop;
+};
+
+DWORD WINAPI PipeReaderThread(void* parameter) {
+  auto* r = static_cast<PipeReader*>(parameter);
+  while (!r->stop) {
+    EnterCriticalSection(&r->lock);
+    const int fill = r->fill;
+    LeaveCriticalSection(&r->lock);
+    if (fill > kReaderBytes - kReaderStep) {
+      Sleep(500);   // the window has not taken the lines yet
+      continue;
+    }
+    char chunk[kReaderStep];
+    DWORD got = 0;
+    InterlockedExchange(&r->inRead, 1);
+    const BOOL ok = ReadFile(r->pipe, chunk, kReaderStep, &got, nullptr);
+    InterlockedExchange(&r->inRead, 0);
+    if (!ok || !got) break;
+    EnterCriticalSection(&r->lock);
+    memcpy(r->buffer + r->fill, chunk, got);
+    r->fill += static_cast<int>(got);
+    LeaveCriticalSection(&r->lock);
+  }
+  InterlockedExchange(&r->ended, 1);
+  return 0;
+}
+
+// The length of the next line the reader holds: through the first LF or NUL, at most
+// kLineBytes and never through half a double-byte pair. A piece without a line end
+// goes only when the reader has ended or the piece fills the line. 0: nothing yet.
+int NextLineLength(const char* text, int fill, bool ended) {
+  const int limit = fill < kLineBytes ? fill : kLineBytes;
+  int safe = 0;   // the last cut that splits no pair
+  for (int i = 0; i < limit;) {
+    if (text[i] == '\n' || text[i] == 0) return i + 1;
+    const int step = IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < fill ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
+    safe = i;
+  }
+  if (ended || limit == kLineBytes) return safe;
+  return 0;
+}
+
+// Takes the next line out of the reader into out; its length.
+int TakeLine(PipeReader* r, char* out, bool endedNow) {
+  EnterCriticalSection(&r->lock);
+  const int n = NextLineLength(r->buffer, r->fill, endedNow);
+  if (n) {
+    memcpy(out, r->buffer, n);
+    memmove(r->buffer, r->buffer + n, r->fill - n);
+    r->fill -= n;
+  }
+  LeaveCriticalSection(&r->lock);
+  return n;
+}
+
+bool Holds(PipeReader* r) {
+  EnterCriticalSection(&r->lock);
+  const bool holds = r->fill > 0;
+  LeaveCriticalSection(&r->lock);
+  return holds;
+}
+
+void StopReader(PipeReader* r) {
+  r->stop = 1;
+  if (!r->thread) {
+    DeleteCriticalSection(&r->lock);
+    TW_FREE(r);
+    return;
+  }
+  // A reader still inside ReadFile is woken by cancelling its read; one that cannot be
+  // woken keeps its record, which is then left to it rather than freed under it.
+  if (WaitForSingleObject(r->thread, 0) == WAIT_TIMEOUT) CancelSynchronousIo(r->thread);
+  if (WaitForSingleObject(r->thread, 1000) == WAIT_TIMEOUT) {
+    CloseHandle(r->thread);
+    r->thread = nullptr;
+    r->pipe = nullptr;
+    return;
+  }
+  CloseHandle(r->thread);
+  r->thread = nullptr;
+  DeleteCriticalSection(&r->lock);
+  TW_FREE(r);
+}
+
+}  // namespace
+
+int ReadInputPipes(RunState* rs, HANDLE first, HANDLE second, const char* outputFile, RUN_REQUEST* request) {
+  RunHost* h = rs->host;
+  RUN_REQUEST none{};
+  RUN_REQUEST* r = request ? request : &none;
+  HANDLE file = nullptr;
+  int32_t startRow = 0, startColumn = 0;
+  if (outputFile && outputFile[0]) {
+    file = CreateFileA(outputFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+  } else if (h->caretPosition) {
+    h->caretPosition(h, &startRow, &startColumn);
+  }
+  PipeReader* readers[2] = {};
+  const HANDLE pipes[2] = {first, second};
+  int ok = 1;
+  for (int i = 0; i < 2 && ok; ++i) {
+    if (!pipes[i]) continue;
+    auto* reader = static_cast<PipeReader*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PipeReader)));
+    if (!reader) {
+      ok = 0;
+      break;
+    }
+    InitializeCriticalSection(&reader->lock);
+    reader->pipe = pipes[i];
+    reader->thread = CreateThread(nullptr, 8192, PipeReaderThread, reader, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    readers[i] = reader;
+    if (!reader->thread) ok = 0;
+  }
+  bool inserted = false;
+  if (ok) {
+    if (h->textWindow) HideCaret(h->textWindow);
+    char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, kLineBytes));
+    while (line) {
+      if (PumpRunMessages(rs, r, nullptr, nullptr, 1)) break;
+      HANDLE process = RunProcess(rs, r);
+      const bool processEnded = process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+      int n = 0;
+      bool allDone = true;
+      for (PipeReader* reader : readers) {
+        if (!reader) continue;
+        // Once the program has ended, a reader still waiting for data gets none.
+        const bool ended = reader->ended || (processEnded && reader->inRead);
+        if (!n) n = TakeLine(reader, line, ended);
+        if (!ended || Holds(reader)) allDone = false;
+      }
+      if (n) {
+        if (file) {
+          DWORD written = 0;
+          WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+        } else {
+          InsertRunOutput(rs, line, n);
+          inserted = true;
+        }
+        continue;
+      }
+      if (allDone) break;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    TW_FREE(line);
+    if (h->textWindow) ShowCaret(h->textWindow);
+  }
+  for (PipeReader* reader : readers)
+    if (reader) StopReader(reader);
+  if (file) CloseHandle(file);
+  if (inserted && h->outputDone) h->outputDone(h, startRow, startColumn);
+  return ok;
 }

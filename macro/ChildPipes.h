@@ -36,5 +36,11 @@ void InsertRunOutput(RunState* rs, const char* text, int bytes);
 // Shows each complete line of text as the window's text (error lines of pane grep jobs).
 void ShowRunStatusLine(RunState* rs, HWND window, const char* text, int bytes);
 
+// The editor's own standard input (one or two pipe read ends; second may be null) into
+// outputFile when one is named, else in at the caret, line by line while the window
+// keeps serving messages. A request with a process ends the reading once that process
+// has ended. 0 when the file cannot be made or a reader cannot start.
+int ReadInputPipes(RunState* rs, HANDLE first, HANDLE second, const char* outputFile, RUN_REQUEST* request);
+
 // Frees what a window's run state keeps between runs.
 void FreeRunState(RunState* rs);

@@ -1,3 +1,4 @@
+#include "macro/MacroDde.h"
 #include "macro/MacroEditorState.h"
 
 #include <string.h>
@@ -48,7 +49,7 @@ struct Operands {
   }
   static bool IsBare(unsigned op) {
     switch (op) {
-      case 37: case 40: case 51: case 52: case 53: case 58: case 73: case 77: case 78: case 81: case 85: case 88:
+      case 37: case 40: case 51: case 52: case 53: case 58: case 65: case 73: case 77: case 78: case 81: case 85: case 88:
       case 95: case 96: case 97: case 98: case 99: case 101: case 110: case 187: case 188:
         return true;
       default:
@@ -377,6 +378,9 @@ const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* c
       return InputPosition(rs, o);
     case 37:
       MessageBeep(MB_OK);
+      return o.End();
+    case 65:
+      if (rs->dde) DdeClientDisconnect(rs->dde);
       return o.End();
     case 40:
       if (!rs->drawingDisabled) MacroHostAction(host, MACRO_ACT_SAVE_VIEW);

@@ -1,3 +1,4 @@
+#include "macro/MacroDde.h"
 #include "macro/MacroGeneral.h"
 
 #include <stdio.h>
@@ -518,8 +519,9 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       if (!host->settings || !WriteHilightText(host->settings, s, static_cast<uint32_t>(flags))) return nullptr;
       return After(rs, p, more);
     }
+    case 64: case 66: case 67: case 68: case 69: case 70:
+      return DdeStatement(rs, o, s, p, more);
     default:
-      // The DDE conversation and the macro DLL come with the engine's periphery.
       ReportMacroError(rs, MACRO_STR_INTERNAL);
       return nullptr;
   }

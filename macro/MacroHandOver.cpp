@@ -221,7 +221,30 @@ const uint8_t* SwitchMacroWindow(MACRO_RUN_STATE* rs, const uint8_t* next, unsig
   return nullptr;
 }
 
-const uint8_t* FollowSearchWindow(MACRO_RUN_STATE*, const uint8_t* next) { return next; }
+const uint8_t* FollowSearchWindow(MACRO_RUN_STATE* rs, const uint8_t* next) {
+  MacroHost* host = rs->host;
+  TarnwickSharedMem* h = host->helper;
+  if (!h || !h->searchLinkNext || !h->searchPosition) return next;
+  // The search marks the field while it is still telling the next window; that window
+  // may be sending to this one meanwhile, so sent messages are served while waiting.
+  const volatile uint64_t* field = &h->searchPosition;
+  for (const DWORD start = GetTickCount(); *field == static_cast<uint64_t>(-1);) {
+    MSG m;
+    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE))) PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    Sleep(10);
+    if (GetTickCount() - start > kNewWindowWaitMs) return next;
+  }
+  HWND target = reinterpret_cast<HWND>(static_cast<uintptr_t>(*field));
+  if (!target || target == host->frame || !IsWindow(target)) return next;
+  AnnounceWindowChange(rs);
+  HWND top = GetAncestor(target, GA_ROOT);
+  if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
+  SetForegroundWindow(top);
+  HWND own = host->topWindow ? host->topWindow : host->frame;
+  if (GetForegroundWindow() == own) return next;
+  g_followWindow = target;
+  return SwitchMacroWindow(rs, next, 0);
+}
 
 int ReceiveSwitchedMacro(MACRO_RUN_STATE* rs, HANDLE mapping) {
   MacroHost* host = rs->host;

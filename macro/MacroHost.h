@@ -247,6 +247,7 @@ struct MacroHost {
   uint8_t* messageShown;    // the message routine showed a box during the run
   uint8_t* fromMacroSearch; // find next / previous run for a macro (may be null)
   uint8_t* closeGreyed;     // a macro keeps the Close item of the system menu grey (may be null)
+  uint8_t* ddeBusy;         // set while a DDE transaction waits, the window refusing input (may be null)
 
   // --- settings values ----------------------------------------------------------------
   char programFolder[260];  // with its trailing backslash

@@ -1,3 +1,4 @@
+#include "macro/MacroDde.h"
 #include "macro/MacroRun.h"
 
 #include "macro/MacroHandOver.h"
@@ -172,6 +173,7 @@ void MacroRunInit(MACRO_RUN_STATE* rs, MacroHost* host) {
 }
 
 void MacroRunDestroy(MACRO_RUN_STATE* rs) {
+  FreeMacroDde(rs);
   MacroFreeLevels(rs);
   rs->pointerBuffer = static_cast<char*>(TW_FREE(rs->pointerBuffer));
   rs->endText = static_cast<char*>(TW_FREE(rs->endText));
@@ -333,6 +335,7 @@ void RunMacroLoop(MACRO_RUN_STATE* rs) {
 }
 
 void StopMacroRun(MACRO_RUN_STATE* rs) {
+  EndMacroDde(rs);
   MacroFreeLevels(rs);
   ClearMacroDllTable();
   ReleaseRunObjects(rs);

@@ -194,6 +194,10 @@ struct MACRO_RUN_STATE {
   uint32_t lastCheckTick;   // when the message check last looked at the queue
   int32_t ownErrorWord;     // the error word while no shared block is linked
 
+  // The window's DDE client and its advice loop (MacroDde.h), made on first use.
+  struct DDE_CLIENT* dde;
+  struct DDE_ADVICE_STATE* ddeAdvice;
+
   // The key-macro recorder's own (recording, recorderOffsets and recentCommands above).
   int32_t lastTypedChar;
   uint8_t recordOverwrite;  // typed text goes in overwriting

@@ -29,7 +29,7 @@ const uint8_t* Nothing(MACRO_RUN_STATE*, const uint8_t* cursor) { return cursor 
 //   file group      42-49 189
 //   flow group      17 18 59-63 80 83 84 107 111 119 168 (if and while are here)
 //   grep group      75 76 132 143 144
-//   editor state    65 94 159 169-171 173 174 181 183 184 190 (DDE, macro DLLs, runex, COM)
+//   editor state    65 94 159 169-171 173 174 181 183 184 190 (ddeterminate, macro DLLs, runex, COM)
 struct StatementTable {
   MacroStatementFn fn[256];
   constexpr StatementTable() : fn() {
@@ -44,7 +44,8 @@ struct StatementTable {
     fn[19] = fn[20] = InsertStatement;
     fn[21] = OverwriteStatement;
     fn[OP_STRING_ASSIGN] = fn[OP_NUMBER_ASSIGN] = AssignStatement;
-    for (int o : {22, 23, 27, 28, 29, 33, 34, 38, 39, 50, 54, 57, 71, 72, 74, 86, 87, 89, 90, 91, 92, 100, 102, 108, 112})
+    for (int o : {22, 23, 27, 28, 29, 33, 34, 38, 39, 50, 54, 57, 64, 66, 67, 68, 69, 70, 71, 72, 74, 86, 87, 89, 90, 91,
+                  92, 100, 102, 108, 112})
       fn[o] = ExecuteGeneralStatement;
     for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
     for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
@@ -54,7 +55,7 @@ struct StatementTable {
     fn[94] = fn[183] = FreeDllStatement;
     for (int o : {169, 170, 171, 173, 174, 181, 184, 190}) fn[o] = ComStatement;
     for (int o : {35, 36, 55, 56}) fn[o] = ExecuteMenuStatement;
-    for (int o : {32, 37, 40, 41, 51, 52, 53, 58, 73, 77, 78, 79, 81, 82, 85, 88, 95, 96, 97, 98, 99, 101, 109, 110,
+    for (int o : {32, 37, 40, 41, 65, 51, 52, 53, 58, 73, 77, 78, 79, 81, 82, 85, 88, 95, 96, 97, 98, 99, 101, 109, 110,
                   120, 121, 122, 123, 124, 125, 128, 129, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140, 141,
                   142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 160, 161, 162, 163,
                   164, 165, 166, 167, 172, 175, 176, 177, 178, 180, 182, 185, 186, 187, 188, 191, 192, 193, 194,

@@ -11,6 +11,7 @@
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "config/SettingsRecord.h"
+#include "macro/MacroDde.h"
 #include "macro/MacroConfig.h"
 #include "macro/MacroCom.h"
 #include "macro/MacroDll.h"
@@ -978,6 +979,7 @@ struct ValueTable {
     ext[26] = EventNotify;
     fn[143] = fn[144] = fn[252] = fn[253] = DllFuncValue;
     fn[208] = LoadDllFileValue;
+    fn[114] = DdeRequestValue;
     range(225, 234, ComValue);
     ext[9] = LoadDllValue;
     ext[10] = GetLoadDllFileValue;

@@ -96,4 +96,15 @@ struct RunHost {
   void (*beep)(RunHost* host);
   // Title bar (and tab bar in tab mode) after the executing flag changed. Null: nothing.
   void (*refreshTitle)(RunHost* host);
+
+  // --- the execute-program dialog ---------------------------------------------------
+  uint8_t documentEncoding; // the document's encoding kind (1 Shift-JIS, 2 UTF-16, 6 UTF-8, ...)
+  // Entry n of the older nine-command history (system code page) into buffer (261
+  // bytes); 0 when it is empty. Null: there is no older history.
+  int (*programHistory)(RunHost* host, int n, char* buffer);
+  // Puts a command line (system code page) first in the older history, unless a running
+  // macro has switched that history off. Null: nothing.
+  void (*addProgramHistory)(RunHost* host, const char* text);
+  // Empties the older history. Null: nothing.
+  void (*clearProgramHistory)(RunHost* host);
 };

@@ -2,14 +2,16 @@
 # the key-macro recorder and the hand-over to another window. Part of twmacro.
 target_sources(twmacro PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RunCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExecProgramDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChildPipes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroReach.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroDll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroCom.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroDde.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WakeupCode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHandOver.cpp)
-target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid)
+target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid user32 comdlg32)
 
 # The child of the pipe tests: writes what its arguments ask for.
 add_executable(RunReachChild ${CMAKE_CURRENT_LIST_DIR}/tests/reach/RunReachChild.cpp)
@@ -21,6 +23,8 @@ tw_add_test(MacroReachTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/RunStatementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroDllTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroComTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroDdeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/reach/ExecProgramDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/reach/MacroHandOverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTests.rc

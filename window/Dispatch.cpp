@@ -111,6 +111,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunToolbarCommand(instance, command)) break;
       if (RunBarCommand(instance, command)) break;
       if (RunConversionCommand(instance, command)) break;
+      if (instance->program->runProgramCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

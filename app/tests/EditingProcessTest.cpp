@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Messages.h"
+#include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
@@ -80,6 +81,67 @@ TEST(EditingProcess, EditsMarkTheDocumentModifiedAndUndoTakesItBack) {
   TerminateProcess(e.pi.hProcess, 0);
   e.Wait(5000);
   DeleteFileW(file.c_str());
+}
+
+// An editor started at the end of a pipe takes what comes through it into its document.
+TEST(EditingProcess, StandardInputFromAPipeGoesIntoTheDocument) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  std::wstring file = WriteTempFile(L"tw_piped.txt", "");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  Editor e;
+  std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" /; \"" + file + L"\"";
+  STARTUPINFOW si = {sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = read;
+  ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, BinFolder().c_str(), &si, &e.pi));
+  CloseHandle(read);
+  const char text[] = "piped one\r\npiped two\r\nlast";
+  DWORD written = 0;
+  WriteFile(write, text, sizeof text - 1, &written, nullptr);
+  CloseHandle(write);
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  bool modified = false;
+  for (int i = 0; i < 400 && !modified; ++i) {
+    modified = Modified(client) == 1;
+    if (!modified) Sleep(50);
+  }
+  ASSERT_TRUE(modified) << "nothing came in from the pipe";
+  SendMessageW(client, WM_COMMAND, CMD_SAVE, 0);
+  for (int i = 0; i < 200 && Modified(client) != 0; ++i) Sleep(50);
+  EXPECT_EQ(ReadFileBytes(std::string(file.begin(), file.end())), text);
+  TerminateProcess(e.pi.hProcess, 0);
+  DeleteFileW(file.c_str());
+}
+
+// Execute program (command 113) opens its dialog over the editor; Cancel closes it.
+TEST(EditingProcess, ExecuteProgramOpensItsDialog) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  Editor e;
+  ASSERT_TRUE(e.Start(L"/;"));
+  HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frame, nullptr);
+  HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  PostMessageW(client, WM_COMMAND, CMD_EXECUTE_PROGRAM, 0);
+  HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
+  ASSERT_NE(dialog, nullptr) << "no dialog came up";
+  wchar_t title[64] = L"";
+  GetWindowTextW(dialog, title, 64);
+  EXPECT_STREQ(title, L"Execute program");
+  EXPECT_NE(GetDlgItem(dialog, 509), nullptr) << "the command line box";
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), frame);
+  SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindow(dialog));
+  TerminateProcess(e.pi.hProcess, 0);
 }
 
 }  // namespace

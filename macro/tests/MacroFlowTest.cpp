@@ -154,7 +154,8 @@ TEST(EditorStatements, CommandsAreMarkedAsTheMacros) {
 // error rather than being passed over.
 TEST(EditorStatements, StatementsNotBuiltAreReported) {
   FakeEditor editor;
-  editor.Run("insert \"a\";\nddeterminate;\ninsert \"b\";\n");
+  // The grep statements come with the window's grep side.
+  editor.Run("insert \"a\";\nlocalgrep \"needle\", \"*.txt\", \"c:\\\\\";\ninsert \"b\";\n");
   ASSERT_EQ(editor.boxes.size(), 1u);
   EXPECT_EQ(editor.boxes[0].text.substr(0, editor.boxes[0].text.find('\n')), "Macro error: Vessa Editor internal error");
   EXPECT_EQ(editor.text, "a");

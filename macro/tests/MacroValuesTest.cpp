@@ -172,6 +172,86 @@ TEST(ConfigString, ColoursByPaletteAndText) {
   EXPECT_EQ(ParseColorConfigString(s.part, "0][0]:1", &titled), 0);
 }
 
+// A value set by name and read back: what the storage keeps of it, its limits and the
+// fields it moves with it.
+struct ConfigRoundTrip {
+  const char* name;
+  int32_t set;
+  int ok;            // the set is taken
+  const char* read;  // the name read back afterwards
+  int32_t value;     // ... and its value
+};
+const ConfigRoundTrip kRoundTrips[] = {
+    {"FontSize", 3, 1, "FontSize", 5},          {"FontSize", 5000, 1, "s", 1000},
+    {"Orikaeshi", 5, 1, "w", 10},               {"Orikaeshi", 9999, 1, "Orikaeshi", 4000},
+    {"LF", -1, 1, "d", 4},                      {"LF", 12, 0, "LF", 0},
+    {"i", 3, 1, "Indent", 5},                   {"i", 4, 1, "Indent", 7},
+    {"ShowPageNo", 1, 1, "p", 2},               {"ShowEOF", 1, 1, "HideEOF", 0},
+    {"ShowCR", 0, 1, "HideCR", 1},              {"BoldFace", 7, 1, "b", 1},
+    {"GuideLine", 0xC7, 1, "GuideLine", 0xC7},  {"GuideLineInterval", 0, 1, "GuideLineInterval", 1},
+    {"Stripe", 0x30001, 1, "Stripe", 0x30001},  {"Stripe", 0, 1, "Stripe", 0},
+    {"Ruler", 3, 1, "rs", 10},                  {"Hilight", 2, 1, "y", 2},
+    {"Hilight", 5, 1, "Hilight", 1},            {"FONTSIZE", 12, 1, "fontsize", 12},
+    {"Tab", 17, 0, "Tab", 0},                   {"NoSuchSetting", 1, 0, "NoSuchSetting", 0},
+};
+
+TEST(ConfigByName, SetAndReadBack) {
+  for (const ConfigRoundTrip& k : kRoundTrips) {
+    SettingsHolder s;
+    int isText = 0;
+    int32_t v = k.set;
+    char text[1041] = "";
+    EXPECT_EQ(SetConfigByName(s.part, 96, true, k.name, &isText, &v, text, nullptr), k.ok) << k.name << " " << k.set;
+    isText = 0;
+    v = -12345;
+    const int read = SetConfigByName(s.part, 96, false, k.read, &isText, &v, text, nullptr);
+    if (k.ok) EXPECT_EQ(v, k.value) << k.name << " " << k.set << " read as " << k.read;
+    else if (read) EXPECT_NE(v, k.set) << k.name << ": a refused value is not stored";
+  }
+}
+
+// Settings that move others with them: the comment kind follows the preprocessor switch,
+// and the script kinds exclude each other.
+TEST(ConfigByName, LinkedSettings) {
+  SettingsHolder s;
+  auto set = [&](const char* name, int32_t v) {
+    int isText = 0;
+    char text[1041];
+    return SetConfigByName(s.part, 96, true, name, &isText, &v, text, nullptr);
+  };
+  auto get = [&](const char* name) {
+    int isText = 0;
+    int32_t v = -1;
+    char text[1041];
+    SetConfigByName(s.part, 96, false, name, &isText, &v, text, nullptr);
+    return v;
+  };
+  ASSERT_EQ(set("ColorComment", 5), 1);
+  ASSERT_EQ(set("ColorIfdef", 1), 1);
+  EXPECT_EQ(get("ColorComment"), 21);
+  ASSERT_EQ(set("ColorIfdef", 0), 1);
+  EXPECT_EQ(get("ColorComment"), 5);
+  ASSERT_EQ(set("Asp", 1), 1);
+  ASSERT_EQ(set("Php", 1), 1);
+  EXPECT_EQ(get("Asp"), 0);
+  EXPECT_EQ(get("Php"), 1);
+  ASSERT_EQ(set("Xml", 1), 1);
+  EXPECT_EQ(get("Php"), 0);
+  ASSERT_EQ(set("JspComment", 1), 1);
+  EXPECT_EQ(get("Xml"), 0);
+  EXPECT_EQ(get("Asp"), 1);
+  // Items before a failing one stay applied.
+  unsigned fx = 0;
+  EXPECT_EQ(ParseConfigString(s.part, 96, "t6 l+ zz9", &fx), 0);
+  EXPECT_EQ(get("Tab"), 6);
+  EXPECT_EQ(get("ShowLineNo"), 1);
+  // A palette index of two digits and the vertical-writing flags as one number.
+  EXPECT_EQ(ParseConfigString(s.part, 96, "rc12", &fx), 1);
+  EXPECT_EQ(s.c().RulerColorEx, RGB(0, 0, 255));
+  ASSERT_EQ(set("Tategaki", 0x05), 1);
+  EXPECT_EQ(get("Tategaki"), 0x05);
+}
+
 TEST(ConfigStatement, FailureReportsAndStops) {
   FakeEditor editor;
   SettingsHolder s;

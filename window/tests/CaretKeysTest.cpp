@@ -197,6 +197,15 @@ TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
   EXPECT_NE(nullptr, wcsstr(title, L"cursor-event-0-")) << "caption: " << title;
   SettleUntil([&] { return !TimerLive(TIMER_EVENT_CURSOR); });
   EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "the timer ends with its run";
+  // Every later move runs it again, each time on the column the caret then has.
+  for (const wchar_t* want : {L"cursor-event-1-", L"cursor-event-2-"}) {
+    Press({}, VK_RIGHT);
+    SettleUntil([&] {
+      GetWindowTextW(frame_, title, 256);
+      return wcsstr(title, want) != nullptr;
+    });
+    EXPECT_NE(nullptr, wcsstr(title, want)) << "caption: " << title;
+  }
 }
 
 }  // namespace

@@ -411,6 +411,37 @@ const MacroRunCase kMacroRuns[] = {
      "movetolineno 0, 2;\r\ndeleteline;\r\ntitle \"\x83\x7d\x83\x4e\x83\x8d\";\r\nenabledraw;\r\n"
      "clearupdated;\r\ninsert \"\x81\x9a\";\r\nsave;\r\n",
      "one\r\n\x81\x9athree\r\n"},
+    // The caret's column counts display columns from its line's start (a tab is eight);
+    // gettext's x values are display columns too.
+    {"positions_in_display_columns", "\tab\r\nxyz\r\n",
+     "golineend;\r\n$c = str(column) + \",\" + str(x);\r\n$t = gettext(8, 0, 9, 0);\r\n"
+     "gofileend;\r\ninsert $c + $t;\r\nsave;\r\n",
+     "\tab\r\nxyz\r\n10,10a"},
+    // A marker over a range in a named layer: the walk finds it by the name (not in the
+    // layer of unnamed markers), its start and then its end; deleting the layer's markers
+    // leaves nothing to walk to.
+    {"named_marker_over_a_range", "one two three\r\n",
+     "colormarker 255, -1, 1, 0, 0, \"mine\", 4, 0, 7, 0;\r\ngofiletop;\r\n"
+     "nextcolormarker 3;\r\nif (result) insert \"T\";\r\n"
+     "nextcolormarker 3, 0, \"mine\";\r\ninsert \"[\";\r\n"
+     "nextcolormarker 3, 0, \"mine\";\r\ninsert \"]\";\r\n"
+     "deletecolormarkerall \"mine\";\r\nnextcolormarker 3, 0, \"mine\";\r\nif (!result) insert \"!\";\r\n"
+     "save;\r\n",
+     "one [two]! three\r\n"},
+    // The selection's marker in the find-marker layer, walked backwards from the line's end.
+    {"find_marker_over_the_selection", "alpha beta\r\n",
+     "selectword;\r\ncolormarker 255, -1, 1, 0, 0, findmarker;\r\nescape;\r\ngolineend;\r\n"
+     "prevcolormarker 3, 0, findmarker;\r\ninsert \"!\";\r\nprevcolormarker 3, 0, findmarker;\r\n"
+     "insert \"<\";\r\nsave;\r\n",
+     "<alpha! beta\r\n"},
+    // The folding statements on indented blocks: the walk between the lines that head a
+    // block (past the last one the caret stays), folding the one the caret is on, and
+    // what foldable and folded then read.
+    {"folding_statements", "a\r\n  b\r\n  c\r\nd\r\n  e\r\nf\r\n",
+     "gofiletop;\r\nnextfoldable;\r\n$a = str(lineno);\r\nnextfoldable;\r\n$b = str(lineno);\r\n"
+     "prevfoldable;\r\n$c = str(lineno);\r\n$d = str(foldable != 0) + str(folded);\r\nfold;\r\n"
+     "$e = str(folded);\r\ngofileend;\r\ninsert $a + $b + $c + \",\" + $d + $e;\r\nsave;\r\n",
+     "a\r\n  b\r\n  c\r\nd\r\n  e\r\nf\r\n441,101"},
 };
 
 class MacroRuns : public SearchWindow, public ::testing::WithParamInterface<MacroRunCase> {};
@@ -1117,6 +1148,30 @@ TEST_F(SearchWindow, ALinkedSearchGoesOnInTheNextEditor) {
   EXPECT_GT(otherNow, otherTop) << "the other editor's caret did not go to its match";
 }
 
+
+// A macro's linked search that goes on in the other editor takes the macro along: the
+// statements after it edit and save the other editor's document, not this one's. (The
+// search must not wrap: searchdown2, not searchdown.)
+TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
+  std::string other = TempPath("tw-link-macro-other.txt");
+  std::string own = TempPath("tw-link-macro-own.txt");
+  std::string macro = TempPath("tw-link-macro.mac");
+  for (const std::string* p : {&other, &own, &macro}) files_.push_back(*p);
+  WriteFileText(other, "hay\r\nthe needle\r\n");
+  WriteFileText(own, "hay\r\n");
+  WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\nescape;\r\ngolinetop;\r\ninsert \"X\";\r\nsave;\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
+  EXPECT_EQ(WaitForFileText(other, "hay\r\nXthe needle\r\n"), "hay\r\nXthe needle\r\n")
+      << "the macro did not go on in the editor its search went on in";
+  EXPECT_EQ(ReadFileText(own), "hay\r\n");
+  CloseOtherEditor(otherFrame);
+}
 
 // How often each of two words stands in a text.
 std::pair<size_t, size_t> Counts(const std::string& text, const std::string& a, const std::string& b) {

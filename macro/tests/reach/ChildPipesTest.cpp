@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,75 @@ TEST(ConvertOutputChunk, KeepsWhatIsNotYetWhole) {
   feed("\x82", 1);
   EXPECT_EQ(ConvertOutputChunk(carry, &fill, out, sizeof out, RUN_ENC_DBCS, 1, 1), 1);
   EXPECT_EQ(out[0], '?');
+}
+
+// --- the editor's own standard input ------------------------------------------------------
+
+// Writes its pieces into a pipe, a short pause between them, then closes its end.
+struct PipeWriter {
+  HANDLE read = nullptr, write = nullptr, thread = nullptr;
+  std::vector<std::string> pieces;
+  explicit PipeWriter(std::vector<std::string> p) : pieces(std::move(p)) {
+    CreatePipe(&read, &write, nullptr, 0);
+    thread = CreateThread(nullptr, 0, Write, this, 0, nullptr);
+  }
+  static DWORD WINAPI Write(void* p) {
+    auto* w = static_cast<PipeWriter*>(p);
+    for (const std::string& piece : w->pieces) {
+      DWORD n = 0;
+      WriteFile(w->write, piece.data(), static_cast<DWORD>(piece.size()), &n, nullptr);
+      Sleep(20);
+    }
+    CloseHandle(w->write);
+    return 0;
+  }
+  ~PipeWriter() {
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(read);
+  }
+};
+
+// What comes through the pipes goes in whole lines (a line end or a NUL ends one, the last
+// piece goes without), from both pipes, or into a file.
+TEST(ReadInputPipes, LinesArriveWholeFromEachPipeOrIntoAFile) {
+  struct Case {
+    std::vector<std::string> first, second;
+    std::vector<std::string> inserts;   // the pieces handed to the document
+  } cases[] = {
+      {{"one\r\n", "tw", "o\nthr", "ee"}, {}, {"one\r\n", "two\n", "three"}},
+      {{std::string("a\0b\n", 4)}, {}, {"a", " ", "b\n"}},
+      {{"x\n"}, {"y\n", "z"}, {"x\n", "y\n", "z"}},
+  };
+  for (const Case& c : cases) {
+    FakeDocument d;
+    std::vector<std::string> inserts;
+    d.host.context = &inserts;
+    d.host.insertText = [](RunHost* h, const char* t, int n) {
+      static_cast<std::vector<std::string>*>(h->context)->push_back(std::string(t, n));
+      return 1;
+    };
+    d.host.caretPosition = nullptr;
+    PipeWriter a(c.first);
+    std::unique_ptr<PipeWriter> b(c.second.empty() ? nullptr : new PipeWriter(c.second));
+    ASSERT_EQ(ReadInputPipes(&d.rs, a.read, b ? b->read : nullptr, nullptr, nullptr), 1);
+    std::vector<std::string> got = inserts;
+    if (b) std::sort(got.begin(), got.end());   // the two pipes interleave as they come
+    EXPECT_EQ(got, c.inserts);
+  }
+  FakeDocument d;
+  const std::string file = TempName("rip");
+  PipeWriter a({"first\n", "second"});
+  ASSERT_EQ(ReadInputPipes(&d.rs, a.read, nullptr, file.c_str(), nullptr), 1);
+  char text[64] = "";
+  FILE* f = fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  text[fread(text, 1, sizeof text - 1, f)] = 0;
+  fclose(f);
+  DeleteFileA(file.c_str());
+  EXPECT_STREQ(text, "first\nsecond");
+  EXPECT_EQ(d.text, "");
+  EXPECT_EQ(ReadInputPipes(&d.rs, a.read, nullptr, "Z:\\no\\such\\folder\\x.txt", nullptr), 0);
 }
 
 }  // namespace
