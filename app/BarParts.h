@@ -100,4 +100,31 @@ struct SplitPane {
   POINT dragStart;
   int32_t trackShown;
   int32_t trackAt;
+  // The pane's picture no longer shows the document (an edit came after it was painted).
+  int32_t stale;
+};
+
+// The divided view: the text window cut in two halves one above the other. One half is the
+// live view; the other is a picture of the text at another place (the frozen position),
+// painted by the text window's own painter into a bitmap and copied in at every paint.
+// The geometry of the view (text-area top, height and rows) is the live half's while on.
+struct DividedView {
+  EditorInstance* owner;
+  int32_t on;
+  int32_t liveOffset;     // 0: the live half is the upper one; else the y (below the ruler) it starts at
+  int32_t bitmapHeight;   // px; holds the 2-px divider when the picture is the upper half
+  int32_t bitmapRows;     // text rows the picture shows
+  int32_t areaTop, areaHeight;  // the whole text area of both halves (client y, px)
+  HDC memoryDc;
+  HBITMAP bitmap;
+  HGDIOBJ oldBitmap;
+  int32_t pictureWidth, pictureHeight;  // px of the bitmap (text area and left margin)
+  int32_t pictureLeft;    // the horizontal scroll (display column) the picture was painted at
+  int32_t stale;          // an edit came after the picture was painted
+  ViewPosition frozen;
+  // The drag of the divider: the drag line's y in the text area (px, whole rows) and the
+  // largest y it may take.
+  int32_t dragging;
+  int32_t dragY, dragMaxY, dragStartY;
+  int32_t dragLineShown;
 };

@@ -6,6 +6,7 @@
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "window/DispatchSelection.h"
+#include "window/SplitWindow.h"
 #include "window/Toolbar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
@@ -31,8 +32,12 @@ void ShowModified(EditorInstance* instance, int modified) {
 
 void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
 
-// Every edit asks; the scroll ranges are computed once when the command ends.
-void ScheduleRelayout(EditHost* host) { Instance(host)->input.relayoutPending = 1; }
+// Every edit asks; the scroll ranges are computed once when the command ends. The second
+// view's picture shows the edit too.
+void ScheduleRelayout(EditHost* host) {
+  Instance(host)->input.relayoutPending = 1;
+  SplitViewsTextChanged(Instance(host));
+}
 
 void UndoStates(EditHost* host, const uint8_t states[4]) {
   EditorInstance* instance = Instance(host);

@@ -300,6 +300,10 @@ struct EditorInstance {
   // the document was last given ("" for the default one).
   char settingsExtension[260];
   char documentConfigName[256];
+
+  // The divided view of the text window: its halves, the frozen half's picture and the
+  // divider's drag (window/SplitWindow.h).
+  DividedView dividedView;
 };
 
 extern EditorInstance* g_pInstance;

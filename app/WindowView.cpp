@@ -29,6 +29,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "text/Caret.h"
 #include "text/CaretDisplay.h"
 #include "window/Folding.h"
+#include "window/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 
@@ -338,6 +339,7 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
   // Rows are painted below the ruler: the view's origin starts there.
   view->originBaseY = -g.textAreaTop;
   instance->caretHost.textAreaTop = g.textAreaTop;
+  FitDividedView(instance);
 }
 
 int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {

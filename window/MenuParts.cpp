@@ -24,6 +24,7 @@
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
+#include "window/SplitWindow.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
-  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, instance->splitPane.on && instance->splitPane.mode == 1);
-  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, instance->splitPane.on && instance->splitPane.mode == 2);
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, SplitButtonPressed(instance, CMD_DIVIDE_WINDOW));
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, SplitButtonPressed(instance, CMD_DIVIDE_WINDOW_RL));
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
   SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
 }

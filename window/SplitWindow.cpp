@@ -3,7 +3,10 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "draw/DrawSession.h"
 #include "draw/Ruler.h"
+#include "macro/KeyRecorder.h"
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
@@ -21,6 +24,7 @@ constexpr int kGrip = 4;            // px of the strip that drags the split
 constexpr int kTrack = 3;           // px of the drag line
 constexpr int kEdgeSnap = 8;        // px from the edge that ends the split on release
 constexpr uint32_t kDividedViewFlag = 0x8000;  // "SpecialFlags": command 140 divides the view
+constexpr uint8_t kSplitStatement = 158;        // the macro statement `split`
 
 int g_upperHeight = 0;  // the last split of mode 1: the upper part's height
 int g_leftWidth = 0;    // the last split of mode 2: the left part's width
@@ -72,11 +76,20 @@ void RenderPicture(EditorInstance* instance, uint32_t topRow, int32_t leftColumn
   ViewDrawState* view = &instance->view;
   const uint32_t keptTop = view->topRow;
   const int32_t keptLeft = view->leftColumn;
+  const uint32_t keptLine = view->topLineNumber;
+  const int32_t keptCaretRow = view->caretScreenRow;
   view->topRow = topRow;
   view->leftColumn = leftColumn;
+  UpdateTopLineNumber(view);
+  view->caretScreenRow = -1;    // the picture has no caret row
+  view->foldMarkCacheValid = 0;
   PaintTextWindow(instance, pane->memoryDc, &all);
   view->topRow = keptTop;
   view->leftColumn = keptLeft;
+  view->topLineNumber = keptLine;
+  view->caretScreenRow = keptCaretRow;
+  view->foldMarkCacheValid = 0;
+  pane->stale = 0;
 }
 
 void RelayoutFrame(EditorInstance* instance) {
@@ -149,6 +162,7 @@ void EndDrag(EditorInstance* instance, POINT screen) {
 
 void PaintPane(EditorInstance* instance, HWND window) {
   SplitPane* pane = Pane(instance);
+  if (pane->stale && !pane->busy) RenderPicture(instance, pane->frozen.topRow, pane->frozen.leftColumn);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   RECT r;
@@ -297,6 +311,7 @@ int CreateSplitPane(EditorInstance* instance, int mode) {
   SplitPane* pane = Pane(instance);
   pane->owner = instance;
   EndSplitPane(instance);
+  EndDividedView(instance, 0);
   if (!instance->hwndClient || !instance->hwndFrame || !instance->caret.text) return 0;
   if (instance->edit.selection) CancelSelectionNow(instance);
   pane->mode = mode;
@@ -477,18 +492,31 @@ void LayoutSplitPane(EditorInstance* instance, RECT* area) {
                paneRect.bottom - paneRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+namespace {
+
+// The key macro takes a split as the split statement with its mode, not as the command.
+void RecordSplit(EditorInstance* instance, int mode) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  if (!rs || !rs->recording) return;
+  Unrecord(instance);
+  RecordCommandValue(rs, kSplitStatement, mode);
+}
+
+}  // namespace
+
 void DivideWindowCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
   const bool dividedViewWanted =
       MacroRunsHere(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
   if (dividedViewWanted) {
-    // The divided view inside the text window is not in this window: a split pane that
-    // is on still ends, anything else is refused.
     if (pane->on) EndSplitPane(instance);
-    else {
-      ErrorBeep(instance);
-      instance->macroRun.lastResult = 0;
-    }
+    else if (DividedViewOn(instance)) EndDividedView(instance, 0);
+    else if (!CreateDividedView(instance)) instance->macroRun.lastResult = 0;
+    return;
+  }
+  RecordSplit(instance, 1);
+  if (DividedViewOn(instance)) {
+    EndDividedView(instance, 0);
     return;
   }
   if (pane->on && pane->mode == 1) {
@@ -500,6 +528,7 @@ void DivideWindowCommand(EditorInstance* instance) {
 
 void DivideWindowRightLeftCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
+  RecordSplit(instance, 2);
   if (pane->on && pane->mode == 2) {
     EndSplitPane(instance);
     return;
@@ -509,6 +538,37 @@ void DivideWindowRightLeftCommand(EditorInstance* instance) {
 }
 
 void SwitchDividedCommand(EditorInstance* instance) {
-  if (Pane(instance)->on) SwapSplitPane(instance, 1);
+  if (DividedViewOn(instance)) SwapDividedView(instance, 1);
+  else if (Pane(instance)->on) SwapSplitPane(instance, 1);
   else instance->macroRun.lastResult = 0;
+}
+
+void SplitStatement(EditorInstance* instance, int mode) {
+  SplitPane* pane = Pane(instance);
+  if (mode == 1 || mode == 2) {
+    if (pane->on && pane->mode == mode) EndSplitPane(instance);
+    else if (!CreateSplitPane(instance, mode)) instance->macroRun.lastResult = 0;
+    return;
+  }
+  if (pane->on) EndSplitPane(instance);
+  else if (DividedViewOn(instance)) EndDividedView(instance, 0);
+  else if (!CreateDividedView(instance)) instance->macroRun.lastResult = 0;
+}
+
+int SplitButtonPressed(const EditorInstance* instance, int command) {
+  const SplitPane& pane = instance->splitPane;
+  if (command == CMD_DIVIDE_WINDOW) return (pane.on && pane.mode == 1) || DividedViewOn(instance);
+  if (command == CMD_DIVIDE_WINDOW_RL) return pane.on && pane.mode == 2;
+  return 0;
+}
+
+int SplitMode(const EditorInstance* instance) {
+  if (instance->splitPane.on) return instance->splitPane.mode;
+  return DividedViewOn(instance) ? 3 : 0;
+}
+
+int SplitState(const EditorInstance* instance) {
+  const SplitPane& pane = instance->splitPane;
+  if (pane.on) return PaneBelowOrRight(&pane) ? 1 : 2;
+  return DividedViewState(instance);
 }

@@ -477,6 +477,195 @@ TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
   EXPECT_EQ(TextRect().right, whole.right);
 }
 
+// The divided view: the text area of exactly 21 rows, cut with the caret on a screen row.
+struct DividedCase {
+  const char* name;
+  int caretScreenRow;        // 0-based
+  bool pictureBelow;
+  int liveRows;              // rows of the live half
+  int pictureTopAdvance;     // the picture's first row, from the view's top before
+  int liveTopAdvance;        // the live half's first row, from the view's top before
+};
+
+class BarsWindowDivided : public BarsWindow {
+ protected:
+  // The frame grown or shrunk until the text area holds rows whole rows.
+  void SizeTextAreaToRows(int rows) {
+    const int pitch = instance->fontSet.rowPitch;
+    const int delta = rows * pitch - instance->view.geometry.textAreaHeight;
+    RECT frame;
+    GetWindowRect(instance->hwndFrame, &frame);
+    SetWindowPos(instance->hwndFrame, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + delta,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    RelayoutClient(instance.get(), 0);
+    Pump();
+  }
+  void OpenDividable() {
+    Open(0, 0, 0);
+    Env().SpecialFlags |= 0x8000;   // command 140 divides the view
+    SizeTextAreaToRows(21);
+    ASSERT_EQ(instance->view.geometry.textAreaHeight, 21 * instance->fontSet.rowPitch);
+  }
+  COLORREF PixelAt(int x, int y) {
+    RedrawWindow(instance->hwndClient, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(instance->hwndClient);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(instance->hwndClient, dc);
+    return c;
+  }
+};
+
+TEST_F(BarsWindowDivided, TheDividedViewFreezesTheHalfWithoutTheCaret) {
+  const DividedCase cases[] = {
+      {"caret in the upper half", 2, true, 11, 11, 0},
+      {"caret in the lower half", 14, false, 11, 0, 10},
+  };
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const int pitch = instance->fontSet.rowPitch, ruler = view.geometry.textAreaTop;
+  const DividedView& dv = instance->dividedView;
+  for (const DividedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextView* v = &instance->caret;
+    MoveCaretTo(v, 100, 0, PLACE_JUMP);
+    const uint32_t top = view.topRow;
+    MoveCaretTo(v, top + c.caretScreenRow, 0, PLACE_SCROLL);
+    ASSERT_EQ(view.topRow, top);
+    const uint32_t caretRow = v->nRow;
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(dv.on, 1);
+    EXPECT_EQ(instance->splitPane.on, 0) << "the flag asks for the divided view, not the pane";
+    EXPECT_EQ(dv.bitmapRows, 10);
+    EXPECT_EQ(dv.liveOffset == 0, c.pictureBelow);
+    EXPECT_EQ(dv.frozen.topRow, top + c.pictureTopAdvance);
+    EXPECT_EQ(view.topRow, top + c.liveTopAdvance);
+    EXPECT_EQ(view.geometry.visibleRows, c.liveRows);
+    EXPECT_EQ(v->nRow, caretRow) << "the caret stays on its row";
+    EXPECT_EQ(DividedViewState(instance.get()), c.pictureBelow ? 1 : 2);
+    // The live half starts below an upper picture and its divider; the caret stands in it.
+    EXPECT_EQ(view.geometry.textAreaTop, c.pictureBelow ? ruler : ruler + 10 * pitch + 2);
+    const int caretY = v->nScreenRow * pitch + view.geometry.textAreaTop;
+    EXPECT_EQ(caretY, ruler + c.caretScreenRow * pitch + (c.pictureBelow ? 0 : 2));
+    // The divider is drawn between the halves in the ruler's colour.
+    const int dividerY = c.pictureBelow ? ruler + 11 * pitch : ruler + 10 * pitch;
+    EXPECT_EQ(PixelAt(view.leftMargin + 5, dividerY), view.rulerTextColor);
+    EXPECT_NE(PixelAt(view.leftMargin + 5, dividerY + (c.pictureBelow ? 2 : -1)), view.rulerTextColor);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(dv.on, 0);
+    EXPECT_EQ(view.topRow, top) << "ending it puts the rows back where they stood";
+    EXPECT_EQ(view.geometry.visibleRows, 21);
+    EXPECT_EQ(view.geometry.textAreaTop, ruler);
+  }
+}
+
+TEST_F(BarsWindowDivided, SwitchingMakesTheFrozenHalfLiveAndNextWindowServesTheOtherHalfFirst) {
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const DividedView& dv = instance->dividedView;
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, 0, 0, PLACE_JUMP);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  const uint32_t upperTop = view.topRow, lowerTop = dv.frozen.topRow;
+  const int dividerY = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  // Next window: the lower half becomes live and the switch stays in this window.
+  ExecuteCommand(instance.get(), CMD_NEXT_EDITOR);
+  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  EXPECT_EQ(view.topRow, lowerTop);
+  EXPECT_EQ(dv.frozen.topRow, upperTop);
+  EXPECT_EQ(view.geometry.textAreaTop, dividerY) << "the divider stays where it was";
+  EXPECT_GE(v->nRow, lowerTop) << "the caret went with the text it belongs to";
+  // Typing goes to the live half; the picture keeps its place.
+  const uint32_t typedRow = v->nRow;
+  SendMessageW(instance->hwndClient, WM_CHAR, 'q', 1);
+  EXPECT_EQ(dv.frozen.topRow, upperTop);
+  EXPECT_EQ(dv.stale, 1) << "the picture is painted again with the edit";
+  // Previous window: back to the upper half, the caret there where it was left.
+  ExecuteCommand(instance.get(), CMD_PREVIOUS_EDITOR);
+  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  EXPECT_EQ(view.topRow, upperTop);
+  EXPECT_EQ(dv.frozen.topRow, lowerTop);
+  EXPECT_EQ(dv.frozen.caretRow, typedRow);
+  // Switch divided window (142) swaps too; a click on the picture as well.
+  ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  const int pictureY = instance->view.geometry.textAreaTop / 2;
+  SendMessageW(instance->hwndClient, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.leftMargin + 20, pictureY));
+  SendMessageW(instance->hwndClient, WM_LBUTTONUP, 0, MAKELPARAM(view.leftMargin + 20, pictureY));
+  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  EXPECT_EQ(view.topRow, upperTop);
+  EXPECT_LT(v->nRow, lowerTop) << "the click put the caret into the half it made live";
+  // A split pane ends the divided view.
+  Env().SpecialFlags &= ~0x8000;
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  EXPECT_EQ(dv.on, 0);
+  EXPECT_EQ(instance->splitPane.on, 1);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+}
+
+TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivision) {
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const DividedView& dv = instance->dividedView;
+  const int pitch = instance->fontSet.rowPitch;
+  MoveCaretTo(&instance->caret, 50, 0, PLACE_JUMP);
+  MoveCaretTo(&instance->caret, view.topRow + 1, 0, PLACE_SCROLL);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  const uint32_t pictureTop = dv.frozen.topRow, liveTop = view.topRow;
+  const int divider = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  HWND text = instance->hwndClient;
+  EXPECT_TRUE(IsPointOnDivider(instance.get(), divider + pitch / 2));
+  EXPECT_FALSE(IsPointOnDivider(instance.get(), divider + pitch));
+  // 1.4 rows down moves the drag line by one row; the release moves the border there.
+  const int x = view.leftMargin + 30;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, divider));
+  ASSERT_EQ(dv.dragging, 1);
+  const int start = dv.dragY;
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, divider + pitch * 14 / 10));
+  EXPECT_EQ(dv.dragY, start + pitch);
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(x, divider + pitch * 14 / 10));
+  EXPECT_EQ(dv.dragging, 0);
+  EXPECT_EQ(dv.bitmapRows, 9);
+  EXPECT_EQ(view.geometry.visibleRows, 12);
+  EXPECT_EQ(dv.frozen.topRow, pictureTop + 1) << "the picture's rows stay where they stand";
+  EXPECT_EQ(view.topRow, liveTop);
+  // Dragged to the top edge: the upper half goes; as it was the live one, the picture's
+  // text becomes live first and stays where it stood.
+  const int moved = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, moved));
+  ASSERT_EQ(dv.dragging, 1);
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 0));
+  EXPECT_EQ(dv.dragY, 0);
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(x, 0));
+  EXPECT_EQ(dv.on, 0);
+  EXPECT_EQ(view.topRow, pictureTop + 1 - 12);
+  EXPECT_GE(instance->caret.nRow, pictureTop + 1) << "the caret is the picture's";
+  EXPECT_EQ(view.geometry.visibleRows, 21);
+}
+
+TEST_F(BarsWindowDivided, TooFewRowsRefuseItAndAKeyMacroRecordsTheSplitStatement) {
+  OpenDividable();
+  SizeTextAreaToRows(2);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  EXPECT_EQ(instance->dividedView.on, 0);
+  EXPECT_EQ(instance->macroRun.lastResult, 0);
+  SizeTextAreaToRows(21);
+  // Without the flag the split pane comes, and the key macro holds `split 1`.
+  Env().SpecialFlags &= ~0x8000;
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  const KEYMACRO_BUFFER& keys = instance->shared.link.view->keyMacro;
+  const int before = keys.length;
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(instance->splitPane.on, 1);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  const uint8_t split1[] = {158, 0x5B, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(keys.length, before + 24);
+  EXPECT_EQ(memcmp(keys.code + before, split1, sizeof split1), 0);
+  EXPECT_EQ(memcmp(keys.code + before + 12, split1, sizeof split1), 0);
+}
+
 TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
   Open(0, 0, 0);
   const RECT whole = TextRect();
