@@ -49,6 +49,11 @@ uint32_t RowsBack(EditorInstance* instance, uint32_t row, int n) {
   return row > static_cast<uint32_t>(n) ? row - n : 0;
 }
 bool PictureAbove(const DividedView* dv) { return dv->liveOffset != 0; }
+// The row places a picture of that height covers (the divider of an upper one counts in).
+int SlotRows(int height, int pitch) {
+  const int rows = (height + pitch / 2) / pitch;
+  return rows > 0 ? rows : 1;
+}
 
 void FreePicture(DividedView* dv) {
   if (dv->memoryDc) {
@@ -195,6 +200,10 @@ void PaintDividedViewBitmap(EditorInstance* instance, HDC dc, const RECT* update
   band.right = instance->view.clientWidth;
   RECT hit;
   if (!IntersectRect(&hit, &band, update)) return;
+  // The live half's paint left the DC at the view's origin; the picture is placed in
+  // client coordinates.
+  POINT origin;
+  SetWindowOrgEx(dc, 0, 0, &origin);
   if (dv->stale || !dv->memoryDc || dv->pictureLeft != instance->view.leftColumn ||
       dv->pictureWidth != picture.right - picture.left || dv->pictureHeight != dv->bitmapHeight)
     RenderPicture(instance);
@@ -213,11 +222,12 @@ void PaintDividedViewBitmap(EditorInstance* instance, HDC dc, const RECT* update
   const int y = DividerY(instance);
   RECT line = {0, y, picture.right, y + kDivider};
   if (IntersectRect(&copy, &line, update)) {
-    const COLORREF color = instance->view.rulerTextColor ? instance->view.rulerTextColor : GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF color = instance->view.rulerTextBrush ? instance->view.rulerTextColor : GetSysColor(COLOR_BTNSHADOW);
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &copy, brush);
     DeleteObject(brush);
   }
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
 void FreeDividedViewBitmap(EditorInstance* instance) {
@@ -230,8 +240,10 @@ void KeepCaretInLiveHalf(EditorInstance* instance) {
   TextView* caret = &instance->caret;
   if (!caret->text || MacroRunsHere(instance)) return;
   ViewDrawState* view = &instance->view;
-  const int pitch = Pitch(instance);
-  int rows = view->geometry.textAreaHeight / pitch;   // rows shown whole
+  // The margins as the caret keeps them for the live half's height (a cut last row adds
+  // one to the bottom margin).
+  UpdateScrollMargins(caret, 0);
+  int rows = view->geometry.visibleRows;
   if (rows < 1) rows = 1;
   int topMargin = caret->nMarginTop > 0 ? caret->nMarginTop : 0;
   int bottomMargin = caret->nMarginBottom > 0 ? caret->nMarginBottom : 0;
@@ -245,8 +257,8 @@ void KeepCaretInLiveHalf(EditorInstance* instance) {
   int32_t wanted = at;
   if (wanted < topMargin) wanted = topMargin;
   if (wanted > rows - 1 - bottomMargin) wanted = rows - 1 - bottomMargin;
-  if (wanted == at) return;
-  const uint32_t target = RowsForward(instance, view->topRow, wanted);
+  // Placed again also when it stays: its screen row counts from the live half's top.
+  const uint32_t target = wanted == at ? row : RowsForward(instance, view->topRow, wanted);
   MoveCaretTo(caret, target, caret->nCol, PLACE_SCROLL_QUIET);
 }
 
@@ -338,8 +350,7 @@ void SwapDividedView(EditorInstance* instance, int redraw) {
   const int pitch = Pitch(instance);
   dv->bitmapHeight = liveHeight;
   dv->liveOffset = pictureWasAbove ? 0 : dv->bitmapHeight;
-  dv->bitmapRows = (dv->bitmapHeight - (pictureWasAbove ? 0 : kDivider)) / pitch;
-  if (dv->bitmapRows < 1) dv->bitmapRows = 1;
+  dv->bitmapRows = SlotRows(dv->bitmapHeight, pitch);
   const ViewPosition frozen = dv->frozen;
   dv->frozen = live;
   Relayout(instance);
