@@ -107,6 +107,20 @@ void RenderPicture(EditorInstance* instance) {
   dv->stale = 0;
 }
 
+// Off, the live rows left where they stand on the screen, the picture freed.
+void Undivide(EditorInstance* instance) {
+  DividedView* dv = &instance->dividedView;
+  ViewDrawState* view = &instance->view;
+  dv->on = 0;
+  if (PictureAbove(dv)) {
+    view->topRow = RowsBack(instance, view->topRow, dv->bitmapRows);
+    UpdateTopLineNumber(view);
+  }
+  dv->liveOffset = 0;
+  dv->dragging = 0;
+  FreePicture(dv);
+}
+
 void InvalidatePicture(EditorInstance* instance) {
   if (!instance->hwndClient) return;
   RECT r = PictureRect(instance);
@@ -165,13 +179,7 @@ void FitDividedView(EditorInstance* instance) {
   const int liveHeight = g.textAreaHeight - dv->bitmapHeight;
   if (liveHeight < pitch) {
     // The window became too low for two halves: the whole area is the view's again.
-    dv->on = 0;
-    if (PictureAbove(dv)) {
-      view->topRow = RowsBack(instance, view->topRow, dv->bitmapRows);
-      UpdateTopLineNumber(view);
-    }
-    dv->liveOffset = 0;
-    FreePicture(dv);
+    Undivide(instance);
     return;
   }
   if (PictureAbove(dv)) {
@@ -321,14 +329,7 @@ void EndDividedView(EditorInstance* instance, int keepLayout) {
   DividedView* dv = Divided(instance);
   if (!dv->on) return;
   ViewDrawState* view = &instance->view;
-  dv->on = 0;
-  if (PictureAbove(dv)) {
-    view->topRow = RowsBack(instance, view->topRow, dv->bitmapRows);
-    UpdateTopLineNumber(view);
-  }
-  dv->liveOffset = 0;
-  FreePicture(dv);
-  dv->dragging = 0;
+  Undivide(instance);
   Relayout(instance);
   view->foldMarkCacheValid = 0;
   if (!keepLayout && view->textWindow) UpdateScrollBars(view);

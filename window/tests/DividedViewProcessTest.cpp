@@ -146,4 +146,41 @@ TEST_F(DividedViewProcess, AnEditInTheLiveHalfShowsInTheFrozenHalfAndIsSavedByte
   EXPECT_EQ(saved.find("ZQZ", at + 1), std::string::npos);
 }
 
+// Next window goes to the other half of a divided view first and only then to the other
+// editor; with two editors, repeated switches alternate between them.
+TEST_F(DividedViewProcess, NextWindowServesTheOtherHalfFirstAndThenAlternatesBetweenEditors) {
+  const std::wstring second = WriteTempFile(L"tw-divided-second.txt", "the second editor\r\n");
+  Editor other;
+  ASSERT_TRUE(other.Start(L"\"" + second + L"\""));
+  HWND otherFrame = FindWindowOf(other.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  SetWindowPos(otherFrame, HWND_TOP, 720, 0, 400, 300, SWP_SHOWWINDOW);
+  SetForegroundWindow(frame_);
+  SettleUntil([&] { return GetForegroundWindow() == frame_; });
+  ASSERT_EQ(GetForegroundWindow(), frame_);
+
+  Command(CMD_DIVIDE_WINDOW);
+  const int upperY = Caret().y;
+  Command(CMD_NEXT_EDITOR);
+  EXPECT_GT(Caret().y, upperY) << "the lower half became live";
+  EXPECT_EQ(GetForegroundWindow(), frame_) << "and the switch stayed in this window";
+  // Then the other editor, and from there back here, where a switch that came forward
+  // finds the upper half live; the next one goes to the lower half again before it leaves.
+  auto next = [&](HWND from, HWND expected) {
+    SendMessageW(from, WM_COMMAND, CMD_NEXT_EDITOR, 0);
+    SettleUntil([&] { return GetForegroundWindow() == expected; });
+    EXPECT_EQ(GetForegroundWindow(), expected);
+  };
+  next(frame_, otherFrame);
+  next(otherFrame, frame_);
+  EXPECT_EQ(Caret().y, upperY);
+  Command(CMD_NEXT_EDITOR);
+  EXPECT_GT(Caret().y, upperY);
+  EXPECT_EQ(GetForegroundWindow(), frame_);
+  next(frame_, otherFrame);
+  PostMessageW(otherFrame, WM_CLOSE, 0, 0);
+  other.Wait(10000);
+  DeleteFileW(second.c_str());
+}
+
 }  // namespace
