@@ -73,6 +73,17 @@ struct FuncKeyBar {
   uint16_t commands[4][FUNC_KEY_MAX];  // what the toolbars' buttons were made with
 };
 
+// Where an interrupted character count stopped: the next interruptible count of the same
+// mode and range goes on at the start of that row with the counters so far.
+struct CharCountResume {
+  int32_t valid;
+  int32_t selectionMode;
+  uint32_t startRow, endRow;
+  int32_t startColumn, endColumn;
+  uint32_t nextRow;
+  uint32_t counts[6];   // full, half, full space, half space, tabs, line ends
+};
+
 // The place of a view: what a swap takes from the live view and gives back to it.
 struct ViewPosition {
   uint32_t topRow;

@@ -5,6 +5,7 @@
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "window/CharCount.h"
 #include "window/DispatchSelection.h"
 #include "window/SplitWindow.h"
 #include "window/Toolbar.h"
@@ -33,10 +34,11 @@ void ShowModified(EditorInstance* instance, int modified) {
 void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
 
 // Every edit asks; the scroll ranges are computed once when the command ends. The second
-// view's picture shows the edit too.
+// view's picture shows the edit too, and a count that was interrupted starts again.
 void ScheduleRelayout(EditHost* host) {
   Instance(host)->input.relayoutPending = 1;
   SplitViewsTextChanged(Instance(host));
+  ForgetCountResume(Instance(host));
 }
 
 void UndoStates(EditHost* host, const uint8_t states[4]) {

@@ -304,6 +304,8 @@ struct EditorInstance {
   // The divided view of the text window: its halves, the frozen half's picture and the
   // divider's drag (window/SplitWindow.h).
   DividedView dividedView;
+  // Where the status bar's interrupted character count goes on (window/CharCount.h).
+  CharCountResume charCountResume;
 };
 
 extern EditorInstance* g_pInstance;

@@ -9,6 +9,7 @@
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
+#include "window/CharCount.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -109,6 +110,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunWindowCoreCommand(instance, command)) break;
       if (RunToolbarCommand(instance, command)) break;
       if (RunBarCommand(instance, command)) break;
+      if (RunCharCountCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

@@ -18,6 +18,7 @@
 #include "app/ProgramHost.h"
 #include "app/WindowView.h"
 #include "app/EditorInstance.h"
+#include "app/EditHostFill.h"
 #include "app/HelperBlock.h"
 #include "app/SharedMem.h"
 #include "app/StartDocument.h"
@@ -28,10 +29,12 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
+#include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
+#include "window/CharCount.h"
 #include "config/EnvSettings.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -221,7 +224,8 @@ TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
   SelectRange(instance.get(), row, 0, row + 2, 4);
   MoveCaretTo(v, row + 2, 4, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "Select 3 lines");
-  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * 29 + 4) + " chars");
+  // 28 characters a row; line ends are worth two under the default counting rule.
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * (28 + 2) + 4) + " chars");
   CancelSelectionNow(instance.get());
   MoveCaretTo(v, row, 0, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "");
@@ -664,6 +668,185 @@ TEST_F(BarsWindowDivided, TooFewRowsRefuseItAndAKeyMacroRecordsTheSplitStatement
   ASSERT_GE(keys.length, before + 24);
   EXPECT_EQ(memcmp(keys.code + before, split1, sizeof split1), 0);
   EXPECT_EQ(memcmp(keys.code + before + 12, split1, sizeof split1), 0);
+}
+
+// A document with every class the count knows: half- and full-width characters, both
+// spaces, a tab, characters the code page lacks (one narrow, one wide, one surrogate pair)
+// and 200 line ends.
+struct BarsWindowCount : BarsWindow {
+  static constexpr uint32_t kFull = 3, kHalf = 2 + 1 + 2 * 198, kLineEnds = 200;
+  void OpenCounted() {
+    std::string text = "ab\x82\xA0 \x81\x40\t\r\n\r\n";   // ab, a kana, both spaces, a tab; an empty row
+    for (int i = 0; i < 198; ++i) text += "xy\r\n";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    Open(1, 0, 0);
+    // Into the empty row what the code page lacks: an e-acute, a Hangul syllable and a
+    // character beyond the first plane (a surrogate pair).
+    std::string escapes;
+    for (WCHAR u : {0x00E9, 0xAC00, 0xD842, 0xDF9F}) {
+      unsigned char bytes[4];
+      EncodeEscapeChar(u, bytes);
+      escapes.append(reinterpret_cast<char*>(bytes), 4);
+    }
+    MoveCaretTo(&instance->caret, 1, 0, PLACE_SCROLL);
+    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), escapes.c_str()));
+    ShowKinds({SBI_FILE_CHARS, SBI_SELECTION_CHARS});
+  }
+  TextStats Count(int selectionMode, int* stored = nullptr) {
+    TextStats stats = {instance.get(), 99, 99, 99, 99, 99, 99, kDefaultCountRules};
+    const int r = CountTextStats(instance.get(), &stats, selectionMode, 0);
+    if (stored) *stored = r;
+    return stats;
+  }
+  static std::string Counters(const TextStats& s) {
+    return std::to_string(s.fullWidth) + " " + std::to_string(s.halfWidth) + " " + std::to_string(s.fullSpace) + " " +
+           std::to_string(s.halfSpace) + " " + std::to_string(s.tabs) + " " + std::to_string(s.lineEnds);
+  }
+};
+
+TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
+  OpenCounted();
+  int stored = 0;
+  TextStats all = Count(0, &stored);
+  ASSERT_EQ(stored, 1);
+  EXPECT_EQ(Counters(all), std::to_string(kFull) + " " + std::to_string(kHalf) + " 1 1 1 " + std::to_string(kLineEnds))
+      << "the end-of-file marker is not counted";
+  const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
+  EXPECT_EQ(SumTextStats(&all), sum);
+  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(sum) + " chars") << "the status bar shows the same sum";
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "");
+
+  // From the b of the first row into the second: b, the kana, both spaces, the tab, one
+  // line end, the e-acute and the Hangul syllable (byte columns: each escape is 4 bytes).
+  SelectRange(instance.get(), 0, 1, 1, 8);
+  MoveCaretTo(&instance->caret, 1, 8, PLACE_SCROLL);
+  TextStats selected = Count(1);
+  EXPECT_EQ(Counters(selected), "2 2 1 1 1 1");
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select 12 chars");
+  EXPECT_EQ(Counters(Count(0)), Counters(all)) << "the document mode ignores the selection";
+
+  // A box counts nothing: the counters stay as they were.
+  CancelSelectionNow(instance.get());
+  SetSelectionEnds(instance.get(), 0, 0, 2, 1, 1);
+  ASSERT_EQ(instance->edit.selection, 2);
+  TextStats box = Count(1, &stored);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(box.fullWidth, 99u);
+  CancelSelectionNow(instance.get());
+}
+
+TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
+  OpenCounted();
+  // Selections that begin inside a row and past it; the whole document.
+  struct Range {
+    uint32_t row0;
+    int32_t col0;
+    uint32_t row1;
+    int32_t col1;
+  };
+  const Range ranges[] = {{0, 1, 150, 1}, {1, 4, 199, 2}, {0, 0, 0, 0}};
+  for (const Range& range : ranges) {
+    const int selectionMode = range.row1 != 0;
+    if (selectionMode) SelectRange(instance.get(), range.row0, range.col0, range.row1, range.col1);
+    else CancelSelectionNow(instance.get());
+    const TextStats whole = Count(selectionMode);
+    // A message sent from another thread waits in the queue: the count stops after its
+    // first hundred rows.
+    HWND frame = instance->hwndFrame;
+    HANDLE sender = CreateThread(nullptr, 0, [](void* w) -> DWORD {
+      SendMessageW(static_cast<HWND>(w), WM_NULL, 0, 0);
+      return 0;
+    }, frame, 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    for (int i = 0; i < 500 && !HIWORD(GetQueueStatus(QS_SENDMESSAGE)); ++i) Sleep(10);
+    ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)));
+    TextStats stats = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+    EXPECT_EQ(CountTextStats(instance.get(), &stats, selectionMode, 1), 0) << range.row0;
+    EXPECT_TRUE(instance->charCountResume.valid);
+    EXPECT_EQ(instance->charCountResume.nextRow, range.row0 + 100);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // takes the sent message
+    WaitForSingleObject(sender, 10000);
+    CloseHandle(sender);
+    // Other input may stop it again; each time it goes on from where it stood.
+    int done = 0;
+    for (int i = 0; i < 50 && !done; ++i) {
+      done = CountTextStats(instance.get(), &stats, selectionMode, 1);
+      if (!done) Pump();
+    }
+    ASSERT_EQ(done, 1);
+    EXPECT_EQ(Counters(stats), Counters(whole)) << "resumed at the start of row " << range.row0 + 100;
+  }
+  // An edit between the two halves of a count makes the next one start afresh.
+  CancelSelectionNow(instance.get());
+  instance->charCountResume = {1, 0, 0, instance->doc.store.lastRow, 0, 0x7FFFFFFF, 100, {1000, 1000, 0, 0, 0, 0}};
+  MoveCaretTo(&instance->caret, 5, 0, PLACE_SCROLL);
+  SendMessageW(instance->hwndClient, WM_CHAR, 'z', 1);
+  TextStats after = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+  ASSERT_EQ(CountTextStats(instance.get(), &after, 0, 1), 1);
+  EXPECT_EQ(after.halfWidth, kHalf + 1);
+}
+
+struct CountDialogSeen {
+  std::string total, half, afterHalf;
+};
+
+TEST_F(BarsWindowCount, TheCountCommandShowsTheCountersAndStoresAChangedRule) {
+  OpenCounted();
+  // The dialog is modal: a second thread finds it, reads it, makes half-width characters
+  // worth a half and presses OK.
+  CountDialogSeen seen;
+  HANDLE driver = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+    CountDialogSeen* seen = static_cast<CountDialogSeen*>(p);
+    HWND dialog = nullptr;
+    // Shown once its WM_INITDIALOG is done.
+    for (int i = 0; i < 1000 && !(dialog && IsWindowVisible(dialog)); ++i) {
+      dialog = FindWindowW(L"#32770", L"Count characters");
+      if (!(dialog && IsWindowVisible(dialog))) Sleep(10);
+    }
+    if (!dialog) return 1;
+    auto text = [&](int id) {
+      char buffer[64] = "";
+      GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+      return std::string(buffer);
+    };
+    seen->total = text(2061);
+    seen->half = text(2081);
+    CheckDlgButton(dialog, 2064, BST_UNCHECKED);
+    CheckDlgButton(dialog, 2213, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2213, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2213)));
+    seen->afterHalf = text(2061);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }, &seen, 0, nullptr);
+  ASSERT_NE(driver, nullptr);
+  ExecuteCommand(instance.get(), CMD_COUNT_CHARACTERS);
+  ASSERT_EQ(WaitForSingleObject(driver, 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeThread(driver, &code);
+  CloseHandle(driver);
+  ASSERT_EQ(code, 0u) << "no dialog";
+
+  const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
+  char grouped[32];
+  GroupDigits(sum, grouped, sizeof grouped);
+  EXPECT_EQ(seen.total, grouped);
+  EXPECT_EQ(seen.half, std::to_string(kHalf));
+  const int64_t halved = sum - kHalf + (kHalf + 1) / 2;
+  EXPECT_EQ(seen.afterHalf, std::to_string(halved));
+  EXPECT_EQ(CountRulesOf(instance.get()) & 0xFFFFFF, 0x100131u);
+  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(halved) + " chars") << "the status bar counts under the new rule";
+  HKEY env = OpenSettingsKey("Env", 0);
+  uint8_t stored[78] = {};
+  ReadSettingBinary(env, "ExEnv2", stored, sizeof stored, nullptr);
+  CloseSettingsKey(env);
+  uint32_t word;
+  memcpy(&word, stored + 10, 4);
+  EXPECT_EQ(word & 0xFFFFFF, 0x100131u) << "and the rule is stored";
+
 }
 
 TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
