@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "draw/ViewDrawState.h"
+
 struct EditorInstance;
 
 // The item kinds, in the numbering the stored layout ("StatusBarInfo") uses.
@@ -90,6 +92,12 @@ struct ViewPosition {
   int32_t leftColumn;
   uint32_t caretRow;
   int32_t caretColumn;
+  // The selection of that place: 0 none, 1 a stream, 2 a box; its ends as the view keeps
+  // them (the anchor first), and whether caret moves still extend it.
+  uint8_t selection;
+  uint8_t extending;
+  uint8_t keyboardSelection;
+  ViewSelectionExtent extent;
 };
 
 struct SplitPane {

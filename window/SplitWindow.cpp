@@ -284,6 +284,38 @@ void DropPane(EditorInstance* instance) {
   FreePicture(pane);
 }
 
+// The saved selection back in the live view. The text may have changed since it was saved:
+// ends past the last row come to the document's end, and such a selection no longer
+// follows the caret.
+int32_t ClampColumn(EditorInstance* instance, uint32_t row, int32_t column) {
+  const TextPageStore* store = instance->doc.text.store;
+  int32_t length = static_cast<int32_t>(RowLength(&store->rows[row]));
+  if (row == store->lastRow) length = length >= 5 ? length - 5 : 0;
+  return column < 0 ? 0 : column > length ? length : column;
+}
+
+void RestoreSelection(EditorInstance* instance, const ViewPosition* position) {
+  const TextPageStore* store = instance->doc.text.store;
+  if (!store || store->rowCount == 0 || !instance->editing.view) return;
+  ViewSelectionExtent x = position->extent;
+  const uint32_t last = store->lastRow;
+  int extending = position->extending;
+  if (static_cast<uint32_t>(x.startRow) > last || static_cast<uint32_t>(x.endRow) > last) {
+    extending = 0;
+    if (static_cast<uint32_t>(x.startRow) > last) x.startRow = static_cast<int32_t>(last), x.startByte = 0x7FFFFFFF;
+    if (static_cast<uint32_t>(x.endRow) > last) x.endRow = static_cast<int32_t>(last), x.endByte = 0x7FFFFFFF;
+  }
+  x.startByte = ClampColumn(instance, static_cast<uint32_t>(x.startRow), x.startByte);
+  x.endByte = ClampColumn(instance, static_cast<uint32_t>(x.endRow), x.endByte);
+  if (x.startRow == x.endRow && x.startByte == x.endByte && !extending) return;
+  instance->view.selection = x;   // the pixel ends as they were; rows, bytes and columns below
+  EditSetSelection(&instance->editing, static_cast<uint32_t>(x.startRow), x.startByte, static_cast<uint32_t>(x.endRow),
+                   x.endByte, position->selection == 2);
+  instance->editing.selectionInProgress = static_cast<uint8_t>(extending);
+  instance->input.keyboardSelection = extending ? position->keyboardSelection : 0;
+  ShowSelectionChange(instance);
+}
+
 }  // namespace
 
 void FreeSplitPane(EditorInstance* instance) { DropPane(instance); }
@@ -296,13 +328,20 @@ void CaptureViewPosition(EditorInstance* instance, ViewPosition* position) {
   position->leftColumn = instance->view.leftColumn;
   position->caretRow = instance->caret.nRow;
   position->caretColumn = instance->caret.nCol;
+  position->selection = instance->edit.selection;
+  position->extending = instance->editing.selectionInProgress;
+  position->keyboardSelection = instance->input.keyboardSelection;
+  position->extent = instance->view.selection;
 }
 
 void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position) {
   ViewDrawState* view = &instance->view;
+  // The live selection belongs to the place being left.
+  if (instance->edit.selection || instance->editing.selectionExists) CancelSelectionNow(instance);
   view->topRow = ClampRow(instance, position->topRow);
   view->leftColumn = position->leftColumn > 0 ? position->leftColumn : 0;
   if (instance->caret.text) MoveCaretTo(&instance->caret, ClampRow(instance, position->caretRow), position->caretColumn, PLACE_SCROLL);
+  if (position->selection) RestoreSelection(instance, position);
   if (view->textWindow) UpdateScrollBars(view);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
@@ -410,7 +449,6 @@ void SwapSplitPane(EditorInstance* instance, int user) {
   RECT text;
   GetWindowRect(instance->hwndClient, &text);
   if (text.right <= text.left || text.bottom <= text.top) return;
-  if (instance->edit.selection) CancelSelectionNow(instance);
   ViewPosition live;
   CaptureViewPosition(instance, &live);
   if (pane->mode == 1) {

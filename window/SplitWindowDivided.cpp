@@ -295,6 +295,7 @@ int CreateDividedView(EditorInstance* instance) {
   const int32_t caretColumn = caret->nCol;
   const uint32_t top = view->topRow;
   dv->bitmapRows = n / 2;
+  dv->frozen = ViewPosition{};   // the frozen half starts without a selection
   dv->frozen.leftColumn = view->leftColumn;
   dv->frozen.caretColumn = 0;
   if (caret->nScreenRow < n / 2) {
@@ -342,7 +343,6 @@ void SwapDividedView(EditorInstance* instance, int redraw) {
   DividedView* dv = Divided(instance);
   if (!dv->on || instance->fRedrawFrozen) return;
   ViewDrawState* view = &instance->view;
-  if (instance->edit.selection) CancelSelectionNow(instance);
   ViewPosition live;
   CaptureViewPosition(instance, &live);
   // The halves exchange roles; the divider stays where it is.

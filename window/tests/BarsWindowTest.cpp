@@ -29,6 +29,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
+#include "highlight/ColorView.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretPlace.h"
@@ -605,6 +606,56 @@ TEST_F(BarsWindowDivided, SwitchingMakesTheFrozenHalfLiveAndNextWindowServesTheO
   EXPECT_EQ(dv.on, 0);
   EXPECT_EQ(instance->splitPane.on, 1);
   ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+}
+
+// Each part of a divided view or split pane keeps its own selection: a swap takes the live
+// one into the frozen place and gives back the one that was there.
+TEST_F(BarsWindowDivided, EachPartKeepsItsOwnSelectionAcrossSwaps) {
+  OpenDividable();
+  TextView* v = &instance->caret;
+  struct Ends {
+    uint32_t r0;
+    int32_t c0;
+    uint32_t r1;
+    int32_t c1;
+  };
+  auto ends = [&] {
+    Ends e = {};
+    SelectionEnds(instance.get(), &e.r0, &e.c0, &e.r1, &e.c1);
+    return e;
+  };
+  for (const bool divided : {true, false}) {
+    SCOPED_TRACE(divided ? "divided view" : "split pane");
+    if (divided) Env().SpecialFlags |= 0x8000;
+    else Env().SpecialFlags &= ~0x8000;
+    CancelSelectionNow(instance.get());
+    MoveCaretTo(v, 0, 0, PLACE_JUMP);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    const uint32_t top = instance->view.topRow;
+    SelectRange(instance.get(), top + 2, 1, top + 3, 4);
+    MoveCaretTo(v, top + 3, 4, PLACE_SCROLL);
+    ASSERT_EQ(instance->edit.selection, 1);
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 0) << "the other part had none";
+    const uint32_t other = instance->view.topRow;
+    ASSERT_NE(other, top);
+    SetSelectionEnds(instance.get(), other + 1, 0, other + 2, 3, 1);
+    ASSERT_EQ(instance->edit.selection, 2);
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 1);
+    Ends e = ends();
+    EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
+              std::to_string(top + 2) + ",1-" + std::to_string(top + 3) + ",4");
+    EXPECT_EQ(instance->colorView ? instance->colorView->selection.shown : 1, 1) << "and it is shown";
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 2) << "the box came back with its part";
+    e = ends();
+    EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
+              std::to_string(other + 1) + ",0-" + std::to_string(other + 2) + ",3");
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance.get()), 0);
+  }
 }
 
 TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivision) {
