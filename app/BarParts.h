@@ -98,6 +98,9 @@ struct ViewPosition {
   uint8_t extending;
   uint8_t keyboardSelection;
   ViewSelectionExtent extent;
+  // While the document is re-wrapped the rows above are logical lines and the byte columns
+  // offsets in them; this is the top row's offset.
+  uint32_t topOffset;
 };
 
 struct SplitPane {

@@ -277,6 +277,8 @@ void BindWindowView(EditorInstance* instance) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
+  th->rewrapStarting = [](TextHost* host) { SplitPaneRowsToLines(static_cast<EditorInstance*>(host->context)); };
+  th->rewrapEnded = [](TextHost* host) { SplitPaneLinesToRows(static_cast<EditorInstance*>(host->context)); };
 }
 
 void OpenWindowView(EditorInstance* instance, HWND textWindow) {

@@ -9,6 +9,7 @@
 #include "macro/KeyRecorder.h"
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/TextPaint.h"
@@ -316,12 +317,67 @@ void RestoreSelection(EditorInstance* instance, const ViewPosition* position) {
   ShowSelectionChange(instance);
 }
 
+void PositionToLines(CText* text, ViewPosition* p) {
+  uint32_t row = p->topRow, column = 0;
+  TextRowColToLineCol(text, &row, &column);
+  p->topRow = row;
+  p->topOffset = column;
+  row = p->caretRow, column = static_cast<uint32_t>(p->caretColumn > 0 ? p->caretColumn : 0);
+  TextRowColToLineCol(text, &row, &column);
+  p->caretRow = row, p->caretColumn = static_cast<int32_t>(column);
+  if (!p->selection) return;
+  row = static_cast<uint32_t>(p->extent.startRow), column = static_cast<uint32_t>(p->extent.startByte);
+  TextRowColToLineCol(text, &row, &column);
+  p->extent.startRow = static_cast<int32_t>(row), p->extent.startByte = static_cast<int32_t>(column);
+  row = static_cast<uint32_t>(p->extent.endRow), column = static_cast<uint32_t>(p->extent.endByte);
+  TextRowColToLineCol(text, &row, &column);
+  p->extent.endRow = static_cast<int32_t>(row), p->extent.endByte = static_cast<int32_t>(column);
+}
+
+void PositionToRows(CText* text, ViewPosition* p) {
+  uint32_t line = p->topRow, offset = p->topOffset;
+  TextLineColToRowCol(text, &line, &offset);
+  p->topRow = line;
+  p->topOffset = 0;
+  line = p->caretRow, offset = static_cast<uint32_t>(p->caretColumn);
+  TextLineColToRowCol(text, &line, &offset);
+  p->caretRow = line, p->caretColumn = static_cast<int32_t>(offset);
+  if (!p->selection) return;
+  line = static_cast<uint32_t>(p->extent.startRow), offset = static_cast<uint32_t>(p->extent.startByte);
+  TextLineColToRowCol(text, &line, &offset);
+  p->extent.startRow = static_cast<int32_t>(line), p->extent.startByte = static_cast<int32_t>(offset);
+  line = static_cast<uint32_t>(p->extent.endRow), offset = static_cast<uint32_t>(p->extent.endByte);
+  TextLineColToRowCol(text, &line, &offset);
+  p->extent.endRow = static_cast<int32_t>(line), p->extent.endByte = static_cast<int32_t>(offset);
+}
+
 }  // namespace
 
 void FreeSplitPane(EditorInstance* instance) { DropPane(instance); }
 
 int RememberedSplitUpperHeight() { return g_upperHeight; }
 int RememberedSplitLeftWidth() { return g_leftWidth; }
+
+void SplitPaneRowsToLines(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  if (!text->store) return;
+  if (instance->splitPane.on) PositionToLines(text, &instance->splitPane.frozen);
+  if (instance->dividedView.on) PositionToLines(text, &instance->dividedView.frozen);
+}
+
+void SplitPaneLinesToRows(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  if (!text->store) return;
+  if (instance->splitPane.on) {
+    PositionToRows(text, &instance->splitPane.frozen);
+    instance->splitPane.stale = 1;
+    if (instance->splitPane.window) InvalidateRect(instance->splitPane.window, nullptr, FALSE);
+  }
+  if (instance->dividedView.on) {
+    PositionToRows(text, &instance->dividedView.frozen);
+    instance->dividedView.stale = 1;
+  }
+}
 
 void CaptureViewPosition(EditorInstance* instance, ViewPosition* position) {
   position->topRow = instance->view.topRow;
@@ -339,8 +395,20 @@ void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position) {
   // The live selection belongs to the place being left.
   if (instance->edit.selection || instance->editing.selectionExists) CancelSelectionNow(instance);
   view->topRow = ClampRow(instance, position->topRow);
+  UpdateTopLineNumber(view);
   view->leftColumn = position->leftColumn > 0 ? position->leftColumn : 0;
-  if (instance->caret.text) MoveCaretTo(&instance->caret, ClampRow(instance, position->caretRow), position->caretColumn, PLACE_SCROLL);
+  // The place's rows stay where they were; a caret that is no longer among them (the text
+  // was re-wrapped or edited meanwhile) comes to the top, below the scroll margin.
+  uint32_t caretRow = ClampRow(instance, position->caretRow);
+  int32_t caretColumn = position->caretColumn;
+  const int rows = view->geometry.visibleRows;
+  if (!position->selection && rows > 0 && (caretRow < view->topRow || caretRow - view->topRow >= static_cast<uint32_t>(rows))) {
+    int margin = instance->caret.nMarginTop > 0 && view->topRow > 0 ? instance->caret.nMarginTop : 0;
+    if (margin >= rows) margin = 0;
+    caretRow = ClampRow(instance, static_cast<int64_t>(view->topRow) + margin);
+    caretColumn = 0;
+  }
+  if (instance->caret.text) MoveCaretTo(&instance->caret, caretRow, caretColumn, PLACE_SCROLL);
   if (position->selection) RestoreSelection(instance, position);
   if (view->textWindow) UpdateScrollBars(view);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);

@@ -38,6 +38,11 @@ void RefreshSplitPane(EditorInstance* instance);
 // is reduced to the rest. Ends the split when the text window would be 8 px or smaller.
 void LayoutSplitPane(EditorInstance* instance, RECT* area);
 
+// Around a re-wrap of the whole document: the frozen places of the split pane and the
+// divided view go to logical lines and back to the rows those lines now have.
+void SplitPaneRowsToLines(EditorInstance* instance);
+void SplitPaneLinesToRows(EditorInstance* instance);
+
 void CaptureViewPosition(EditorInstance* instance, ViewPosition* position);
 void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position);
 // The remembered sizes of the last split of each mode (process-wide).

@@ -33,6 +33,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
 #include "window/CharCount.h"
@@ -656,6 +657,43 @@ TEST_F(BarsWindowDivided, EachPartKeepsItsOwnSelectionAcrossSwaps) {
     ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
     EXPECT_EQ(SplitMode(instance.get()), 0);
   }
+}
+
+// A re-wrap of the whole document cuts the lines into other rows: the frozen part keeps
+// the text it showed.
+TEST_F(BarsWindowDivided, TheFrozenPartStaysOnItsTextThroughARewrap) {
+  OpenDividable();
+  TextView* v = &instance->caret;
+  ConfigFields& config = instance->config.live.fields.config;
+  const int wrapBefore = config.EffectiveWrapColumn;
+  for (const bool divided : {true, false}) {
+    SCOPED_TRACE(divided ? "divided view" : "split pane");
+    if (divided) Env().SpecialFlags |= 0x8000;
+    else Env().SpecialFlags &= ~0x8000;
+    config.EffectiveWrapColumn = wrapBefore;
+    ReflowWholeDocument(instance.get());
+    MoveCaretTo(v, 0, 0, PLACE_JUMP);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    ViewPosition& frozen = divided ? instance->dividedView.frozen : instance->splitPane.frozen;
+    CText* text = &instance->doc.text;
+    const uint32_t topLine = RowToLineNumber(text, frozen.topRow);
+    const uint32_t caretLine = RowToLineNumber(text, frozen.caretRow);
+    ASSERT_GT(topLine, 1u);
+    // Every line of the document is longer than ten columns: each is now several rows.
+    config.EffectiveWrapColumn = 10;
+    ReflowWholeDocument(instance.get());
+    ASSERT_GT(instance->doc.store.lastRow, 400u);
+    EXPECT_EQ(frozen.topRow, LineNumberToRow(text, topLine)) << "the frozen top is its line's first row";
+    EXPECT_EQ(RowToLineNumber(text, frozen.caretRow), caretLine);
+    // Its text comes back live with it.
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(RowToLineNumber(text, instance->view.topRow), topLine);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance.get()), 0);
+  }
+  config.EffectiveWrapColumn = wrapBefore;
+  ReflowWholeDocument(instance.get());
 }
 
 TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivision) {
