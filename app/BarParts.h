@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "draw/ViewDrawState.h"
+
 struct EditorInstance;
 
 // The item kinds, in the numbering the stored layout ("StatusBarInfo") uses.
@@ -73,12 +75,32 @@ struct FuncKeyBar {
   uint16_t commands[4][FUNC_KEY_MAX];  // what the toolbars' buttons were made with
 };
 
+// Where an interrupted character count stopped: the next interruptible count of the same
+// mode and range goes on at the start of that row with the counters so far.
+struct CharCountResume {
+  int32_t valid;
+  int32_t selectionMode;
+  uint32_t startRow, endRow;
+  int32_t startColumn, endColumn;
+  uint32_t nextRow;
+  uint32_t counts[6];   // full, half, full space, half space, tabs, line ends
+};
+
 // The place of a view: what a swap takes from the live view and gives back to it.
 struct ViewPosition {
   uint32_t topRow;
   int32_t leftColumn;
   uint32_t caretRow;
   int32_t caretColumn;
+  // The selection of that place: 0 none, 1 a stream, 2 a box; its ends as the view keeps
+  // them (the anchor first), and whether caret moves still extend it.
+  uint8_t selection;
+  uint8_t extending;
+  uint8_t keyboardSelection;
+  ViewSelectionExtent extent;
+  // While the document is re-wrapped the rows above are logical lines and the byte columns
+  // offsets in them; this is the top row's offset.
+  uint32_t topOffset;
 };
 
 struct SplitPane {
@@ -100,4 +122,31 @@ struct SplitPane {
   POINT dragStart;
   int32_t trackShown;
   int32_t trackAt;
+  // The pane's picture no longer shows the document (an edit came after it was painted).
+  int32_t stale;
+};
+
+// The divided view: the text window cut in two halves one above the other. One half is the
+// live view; the other is a picture of the text at another place (the frozen position),
+// painted by the text window's own painter into a bitmap and copied in at every paint.
+// The geometry of the view (text-area top, height and rows) is the live half's while on.
+struct DividedView {
+  EditorInstance* owner;
+  int32_t on;
+  int32_t liveOffset;     // 0: the live half is the upper one; else the y (below the ruler) it starts at
+  int32_t bitmapHeight;   // px; holds the 2-px divider when the picture is the upper half
+  int32_t bitmapRows;     // text rows the picture shows
+  int32_t areaTop, areaHeight;  // the whole text area of both halves (client y, px)
+  HDC memoryDc;
+  HBITMAP bitmap;
+  HGDIOBJ oldBitmap;
+  int32_t pictureWidth, pictureHeight;  // px of the bitmap (text area and left margin)
+  int32_t pictureLeft;    // the horizontal scroll (display column) the picture was painted at
+  int32_t stale;          // an edit came after the picture was painted
+  ViewPosition frozen;
+  // The drag of the divider: the drag line's y in the text area (px, whole rows) and the
+  // largest y it may take.
+  int32_t dragging;
+  int32_t dragY, dragMaxY, dragStartY;
+  int32_t dragLineShown;
 };

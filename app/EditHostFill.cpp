@@ -5,7 +5,9 @@
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "window/CharCount.h"
 #include "window/DispatchSelection.h"
+#include "window/SplitWindow.h"
 #include "window/Toolbar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
@@ -31,8 +33,13 @@ void ShowModified(EditorInstance* instance, int modified) {
 
 void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
 
-// Every edit asks; the scroll ranges are computed once when the command ends.
-void ScheduleRelayout(EditHost* host) { Instance(host)->input.relayoutPending = 1; }
+// Every edit asks; the scroll ranges are computed once when the command ends. The second
+// view's picture shows the edit too, and a count that was interrupted starts again.
+void ScheduleRelayout(EditHost* host) {
+  Instance(host)->input.relayoutPending = 1;
+  SplitViewsTextChanged(Instance(host));
+  ForgetCountResume(Instance(host));
+}
 
 void UndoStates(EditHost* host, const uint8_t states[4]) {
   EditorInstance* instance = Instance(host);

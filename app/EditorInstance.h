@@ -319,6 +319,11 @@ struct EditorInstance {
   // The find (0) and replace (1) dialogs' last state of "Limit selected area", which the
   // "Memory" limit mode opens them with (app/SearchDialogHostFill.cpp).
   uint8_t searchLimitRemembered[2];
+  // The divided view of the text window: its halves, the frozen half's picture and the
+  // divider's drag (window/SplitWindow.h).
+  DividedView dividedView;
+  // Where the status bar's interrupted character count goes on (window/CharCount.h).
+  CharCountResume charCountResume;
 };
 
 extern EditorInstance* g_pInstance;

@@ -25,6 +25,7 @@
 #include "draw/FontSet.h"
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
+#include "window/SplitWindow.h"
 #include "window/Toolbar.h"
 #include "window/Folding.h"
 
@@ -132,6 +133,8 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->encoding = edit.encodeByte;
   out->bom = edit.bom;
   out->foldOptions = FoldingFlags(instance);
+  out->splitMode = SplitMode(instance);
+  out->splitState = SplitState(instance);
   const ViewGeometry& g = instance->view.geometry;
   out->visibleRows = g.visibleRows;
   out->visibleColumns = g.visibleColumns;
@@ -239,6 +242,9 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       if (args->n[0] != 0 || !instance->hwndFrame) return 0;
       if (args->n[1] == 0 && args->s[0]) SetWindowTextA(instance->hwndFrame, args->s[0]);
       else if (args->n[1] == 1) UpdateWindowTitle(instance);
+      return 1;
+    case MACRO_ACT_SPLIT:
+      SplitStatement(instance, static_cast<int>(args->n[0]));
       return 1;
     case MACRO_ACT_AFTER_DLL_CALL: {
       // A library that drew with GDI suspends the renderer by 4096 at a time; what it left

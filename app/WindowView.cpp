@@ -29,6 +29,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "text/Caret.h"
 #include "text/CaretDisplay.h"
 #include "window/Folding.h"
+#include "window/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 
@@ -276,6 +277,8 @@ void BindWindowView(EditorInstance* instance) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
+  th->rewrapStarting = [](TextHost* host) { SplitPaneRowsToLines(static_cast<EditorInstance*>(host->context)); };
+  th->rewrapEnded = [](TextHost* host) { SplitPaneLinesToRows(static_cast<EditorInstance*>(host->context)); };
 }
 
 void OpenWindowView(EditorInstance* instance, HWND textWindow) {
@@ -360,6 +363,7 @@ void SizeWindowView(EditorInstance* instance, int width, int height) {
   view->originBaseX = vertical ? g.textAreaTop : 0;
   view->originBaseY = vertical ? 0 : -g.textAreaTop;
   instance->caretHost.textAreaTop = g.textAreaTop;
+  FitDividedView(instance);
 }
 
 int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encodingKind) {

@@ -44,6 +44,8 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view) {
     selEnd = Keep(t, static_cast<uint32_t>(view->selection.endRow), view->selection.endByte);
   }
   if (t->folds) FoldsToLineNumbers(t->folds);
+  TextHost* host = t->instance;
+  if (host && host->rewrapStarting) host->rewrapStarting(host);
 
   int ok = 1;
   t->lineCacheLine = 0;
@@ -57,6 +59,7 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view) {
   t->lineCacheLine = 0;
 
   if (t->folds) FoldsFromLineNumbers(t->folds);
+  if (host && host->rewrapEnded) host->rewrapEnded(host);
   if (view) {
     uint32_t row;
     int32_t col;

@@ -63,4 +63,10 @@ struct TextHost {
   const struct PipelineKnobs* knobs;
 
   int32_t lineLimitNoticePending; // set when the notice was posted, cleared by the window once shown
+
+  // Around a re-wrap of the whole document: the places the window keeps in rows besides the
+  // caret, the top row and the selection (a second view's) go to logical lines first and
+  // come back to rows after. Null: nothing else is kept.
+  void (*rewrapStarting)(TextHost* host);
+  void (*rewrapEnded)(TextHost* host);
 };

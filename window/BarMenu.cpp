@@ -13,6 +13,7 @@
 #include "config/SettingsStore.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
+#include "window/Dispatch.h"
 #include "window/MenuKeys.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
@@ -212,6 +213,15 @@ int RunBarCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_SWITCH_DIVIDED:
       SwitchDividedCommand(instance);
+      return 1;
+    case CMD_NEXT_EDITOR:
+    case CMD_PREVIOUS_EDITOR:
+    case CMD_NEXT_EDITOR_MINIMIZE:
+    case CMD_PREVIOUS_EDITOR_MINIMIZE:
+    case CMD_NEXT_TAB:
+    case CMD_PREVIOUS_TAB:
+      Unrecord(instance);
+      if (!SwitchEditorWindow(instance, command, 0)) instance->macroRun.lastResult = 0;
       return 1;
     case CMD_HEADLINE_BAR:
       ToggleHeadlineBar(instance);

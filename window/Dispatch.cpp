@@ -9,6 +9,7 @@
 #include "text/CaretCommands.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
+#include "window/CharCount.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -112,6 +113,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunBarCommand(instance, command)) break;
       if (RunConversionCommand(instance, command)) break;
       if (instance->program->runProgramCommand(instance, command)) break;
+      if (RunCharCountCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

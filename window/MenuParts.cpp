@@ -32,6 +32,7 @@
 #include "window/PopupMenus.h"
 #include "window/WindowDoc.h"
 #include "window/WindowPick.h"
+#include "window/SplitWindow.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
   SetMenuItemChecked(popup, CMD_SCROLL_LINK, IsScrollLinked(instance) != 0);
-  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, instance->splitPane.on && instance->splitPane.mode == 1);
-  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, instance->splitPane.on && instance->splitPane.mode == 2);
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW, SplitButtonPressed(instance, CMD_DIVIDE_WINDOW));
+  SetMenuItemChecked(popup, CMD_DIVIDE_WINDOW_RL, SplitButtonPressed(instance, CMD_DIVIDE_WINDOW_RL));
   SetMenuItemChecked(popup, CMD_LINE_NUMBERS, config.more.ShowLineNo != 0);
   SetMenuItemChecked(popup, CMD_RULER, config.more.Ruler != 0);
   SetMenuItemEnabled(popup, CMD_WEB_SWITCH_SOURCE, CanShowAsWebPage(instance));

@@ -3,9 +3,13 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "draw/DrawSession.h"
 #include "draw/Ruler.h"
+#include "macro/KeyRecorder.h"
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/TextPaint.h"
@@ -21,6 +25,7 @@ constexpr int kGrip = 4;            // px of the strip that drags the split
 constexpr int kTrack = 3;           // px of the drag line
 constexpr int kEdgeSnap = 8;        // px from the edge that ends the split on release
 constexpr uint32_t kDividedViewFlag = 0x8000;  // "SpecialFlags": command 140 divides the view
+constexpr uint8_t kSplitStatement = 158;        // the macro statement `split`
 
 int g_upperHeight = 0;  // the last split of mode 1: the upper part's height
 int g_leftWidth = 0;    // the last split of mode 2: the left part's width
@@ -72,11 +77,20 @@ void RenderPicture(EditorInstance* instance, uint32_t topRow, int32_t leftColumn
   ViewDrawState* view = &instance->view;
   const uint32_t keptTop = view->topRow;
   const int32_t keptLeft = view->leftColumn;
+  const uint32_t keptLine = view->topLineNumber;
+  const int32_t keptCaretRow = view->caretScreenRow;
   view->topRow = topRow;
   view->leftColumn = leftColumn;
+  UpdateTopLineNumber(view);
+  view->caretScreenRow = -1;    // the picture has no caret row
+  view->foldMarkCacheValid = 0;
   PaintTextWindow(instance, pane->memoryDc, &all);
   view->topRow = keptTop;
   view->leftColumn = keptLeft;
+  view->topLineNumber = keptLine;
+  view->caretScreenRow = keptCaretRow;
+  view->foldMarkCacheValid = 0;
+  pane->stale = 0;
 }
 
 void RelayoutFrame(EditorInstance* instance) {
@@ -149,6 +163,7 @@ void EndDrag(EditorInstance* instance, POINT screen) {
 
 void PaintPane(EditorInstance* instance, HWND window) {
   SplitPane* pane = Pane(instance);
+  if (pane->stale && !pane->busy) RenderPicture(instance, pane->frozen.topRow, pane->frozen.leftColumn);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   RECT r;
@@ -270,6 +285,72 @@ void DropPane(EditorInstance* instance) {
   FreePicture(pane);
 }
 
+// The saved selection back in the live view. The text may have changed since it was saved:
+// ends past the last row come to the document's end, and such a selection no longer
+// follows the caret.
+int32_t ClampColumn(EditorInstance* instance, uint32_t row, int32_t column) {
+  const TextPageStore* store = instance->doc.text.store;
+  int32_t length = static_cast<int32_t>(RowLength(&store->rows[row]));
+  if (row == store->lastRow) length = length >= 5 ? length - 5 : 0;
+  return column < 0 ? 0 : column > length ? length : column;
+}
+
+void RestoreSelection(EditorInstance* instance, const ViewPosition* position) {
+  const TextPageStore* store = instance->doc.text.store;
+  if (!store || store->rowCount == 0 || !instance->editing.view) return;
+  ViewSelectionExtent x = position->extent;
+  const uint32_t last = store->lastRow;
+  int extending = position->extending;
+  if (static_cast<uint32_t>(x.startRow) > last || static_cast<uint32_t>(x.endRow) > last) {
+    extending = 0;
+    if (static_cast<uint32_t>(x.startRow) > last) x.startRow = static_cast<int32_t>(last), x.startByte = 0x7FFFFFFF;
+    if (static_cast<uint32_t>(x.endRow) > last) x.endRow = static_cast<int32_t>(last), x.endByte = 0x7FFFFFFF;
+  }
+  x.startByte = ClampColumn(instance, static_cast<uint32_t>(x.startRow), x.startByte);
+  x.endByte = ClampColumn(instance, static_cast<uint32_t>(x.endRow), x.endByte);
+  if (x.startRow == x.endRow && x.startByte == x.endByte && !extending) return;
+  instance->view.selection = x;   // the pixel ends as they were; rows, bytes and columns below
+  EditSetSelection(&instance->editing, static_cast<uint32_t>(x.startRow), x.startByte, static_cast<uint32_t>(x.endRow),
+                   x.endByte, position->selection == 2);
+  instance->editing.selectionInProgress = static_cast<uint8_t>(extending);
+  instance->input.keyboardSelection = extending ? position->keyboardSelection : 0;
+  ShowSelectionChange(instance);
+}
+
+void PositionToLines(CText* text, ViewPosition* p) {
+  uint32_t row = p->topRow, column = 0;
+  TextRowColToLineCol(text, &row, &column);
+  p->topRow = row;
+  p->topOffset = column;
+  row = p->caretRow, column = static_cast<uint32_t>(p->caretColumn > 0 ? p->caretColumn : 0);
+  TextRowColToLineCol(text, &row, &column);
+  p->caretRow = row, p->caretColumn = static_cast<int32_t>(column);
+  if (!p->selection) return;
+  row = static_cast<uint32_t>(p->extent.startRow), column = static_cast<uint32_t>(p->extent.startByte);
+  TextRowColToLineCol(text, &row, &column);
+  p->extent.startRow = static_cast<int32_t>(row), p->extent.startByte = static_cast<int32_t>(column);
+  row = static_cast<uint32_t>(p->extent.endRow), column = static_cast<uint32_t>(p->extent.endByte);
+  TextRowColToLineCol(text, &row, &column);
+  p->extent.endRow = static_cast<int32_t>(row), p->extent.endByte = static_cast<int32_t>(column);
+}
+
+void PositionToRows(CText* text, ViewPosition* p) {
+  uint32_t line = p->topRow, offset = p->topOffset;
+  TextLineColToRowCol(text, &line, &offset);
+  p->topRow = line;
+  p->topOffset = 0;
+  line = p->caretRow, offset = static_cast<uint32_t>(p->caretColumn);
+  TextLineColToRowCol(text, &line, &offset);
+  p->caretRow = line, p->caretColumn = static_cast<int32_t>(offset);
+  if (!p->selection) return;
+  line = static_cast<uint32_t>(p->extent.startRow), offset = static_cast<uint32_t>(p->extent.startByte);
+  TextLineColToRowCol(text, &line, &offset);
+  p->extent.startRow = static_cast<int32_t>(line), p->extent.startByte = static_cast<int32_t>(offset);
+  line = static_cast<uint32_t>(p->extent.endRow), offset = static_cast<uint32_t>(p->extent.endByte);
+  TextLineColToRowCol(text, &line, &offset);
+  p->extent.endRow = static_cast<int32_t>(line), p->extent.endByte = static_cast<int32_t>(offset);
+}
+
 }  // namespace
 
 void FreeSplitPane(EditorInstance* instance) { DropPane(instance); }
@@ -277,18 +358,58 @@ void FreeSplitPane(EditorInstance* instance) { DropPane(instance); }
 int RememberedSplitUpperHeight() { return g_upperHeight; }
 int RememberedSplitLeftWidth() { return g_leftWidth; }
 
+void SplitPaneRowsToLines(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  if (!text->store) return;
+  if (instance->splitPane.on) PositionToLines(text, &instance->splitPane.frozen);
+  if (instance->dividedView.on) PositionToLines(text, &instance->dividedView.frozen);
+}
+
+void SplitPaneLinesToRows(EditorInstance* instance) {
+  CText* text = &instance->doc.text;
+  if (!text->store) return;
+  if (instance->splitPane.on) {
+    PositionToRows(text, &instance->splitPane.frozen);
+    instance->splitPane.stale = 1;
+    if (instance->splitPane.window) InvalidateRect(instance->splitPane.window, nullptr, FALSE);
+  }
+  if (instance->dividedView.on) {
+    PositionToRows(text, &instance->dividedView.frozen);
+    instance->dividedView.stale = 1;
+  }
+}
+
 void CaptureViewPosition(EditorInstance* instance, ViewPosition* position) {
   position->topRow = instance->view.topRow;
   position->leftColumn = instance->view.leftColumn;
   position->caretRow = instance->caret.nRow;
   position->caretColumn = instance->caret.nCol;
+  position->selection = instance->edit.selection;
+  position->extending = instance->editing.selectionInProgress;
+  position->keyboardSelection = instance->input.keyboardSelection;
+  position->extent = instance->view.selection;
 }
 
 void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position) {
   ViewDrawState* view = &instance->view;
+  // The live selection belongs to the place being left.
+  if (instance->edit.selection || instance->editing.selectionExists) CancelSelectionNow(instance);
   view->topRow = ClampRow(instance, position->topRow);
+  UpdateTopLineNumber(view);
   view->leftColumn = position->leftColumn > 0 ? position->leftColumn : 0;
-  if (instance->caret.text) MoveCaretTo(&instance->caret, ClampRow(instance, position->caretRow), position->caretColumn, PLACE_SCROLL);
+  // The place's rows stay where they were; a caret that is no longer among them (the text
+  // was re-wrapped or edited meanwhile) comes to the top, below the scroll margin.
+  uint32_t caretRow = ClampRow(instance, position->caretRow);
+  int32_t caretColumn = position->caretColumn;
+  const int rows = view->geometry.visibleRows;
+  if (!position->selection && rows > 0 && (caretRow < view->topRow || caretRow - view->topRow >= static_cast<uint32_t>(rows))) {
+    int margin = instance->caret.nMarginTop > 0 && view->topRow > 0 ? instance->caret.nMarginTop : 0;
+    if (margin >= rows) margin = 0;
+    caretRow = ClampRow(instance, static_cast<int64_t>(view->topRow) + margin);
+    caretColumn = 0;
+  }
+  if (instance->caret.text) MoveCaretTo(&instance->caret, caretRow, caretColumn, PLACE_SCROLL);
+  if (position->selection) RestoreSelection(instance, position);
   if (view->textWindow) UpdateScrollBars(view);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
@@ -297,6 +418,7 @@ int CreateSplitPane(EditorInstance* instance, int mode) {
   SplitPane* pane = Pane(instance);
   pane->owner = instance;
   EndSplitPane(instance);
+  EndDividedView(instance, 0);
   if (!instance->hwndClient || !instance->hwndFrame || !instance->caret.text) return 0;
   if (instance->edit.selection) CancelSelectionNow(instance);
   pane->mode = mode;
@@ -395,7 +517,6 @@ void SwapSplitPane(EditorInstance* instance, int user) {
   RECT text;
   GetWindowRect(instance->hwndClient, &text);
   if (text.right <= text.left || text.bottom <= text.top) return;
-  if (instance->edit.selection) CancelSelectionNow(instance);
   ViewPosition live;
   CaptureViewPosition(instance, &live);
   if (pane->mode == 1) {
@@ -477,18 +598,31 @@ void LayoutSplitPane(EditorInstance* instance, RECT* area) {
                paneRect.bottom - paneRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+namespace {
+
+// The key macro takes a split as the split statement with its mode, not as the command.
+void RecordSplit(EditorInstance* instance, int mode) {
+  MACRO_RUN_STATE* rs = instance->macroRunState;
+  if (!rs || !rs->recording) return;
+  Unrecord(instance);
+  RecordCommandValue(rs, kSplitStatement, mode);
+}
+
+}  // namespace
+
 void DivideWindowCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
   const bool dividedViewWanted =
       MacroRunsHere(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
   if (dividedViewWanted) {
-    // The divided view inside the text window is not in this window: a split pane that
-    // is on still ends, anything else is refused.
     if (pane->on) EndSplitPane(instance);
-    else {
-      ErrorBeep(instance);
-      instance->macroRun.lastResult = 0;
-    }
+    else if (DividedViewOn(instance)) EndDividedView(instance, 0);
+    else if (!CreateDividedView(instance)) instance->macroRun.lastResult = 0;
+    return;
+  }
+  RecordSplit(instance, 1);
+  if (DividedViewOn(instance)) {
+    EndDividedView(instance, 0);
     return;
   }
   if (pane->on && pane->mode == 1) {
@@ -500,6 +634,7 @@ void DivideWindowCommand(EditorInstance* instance) {
 
 void DivideWindowRightLeftCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
+  RecordSplit(instance, 2);
   if (pane->on && pane->mode == 2) {
     EndSplitPane(instance);
     return;
@@ -509,6 +644,37 @@ void DivideWindowRightLeftCommand(EditorInstance* instance) {
 }
 
 void SwitchDividedCommand(EditorInstance* instance) {
-  if (Pane(instance)->on) SwapSplitPane(instance, 1);
+  if (DividedViewOn(instance)) SwapDividedView(instance, 1);
+  else if (Pane(instance)->on) SwapSplitPane(instance, 1);
   else instance->macroRun.lastResult = 0;
+}
+
+void SplitStatement(EditorInstance* instance, int mode) {
+  SplitPane* pane = Pane(instance);
+  if (mode == 1 || mode == 2) {
+    if (pane->on && pane->mode == mode) EndSplitPane(instance);
+    else if (!CreateSplitPane(instance, mode)) instance->macroRun.lastResult = 0;
+    return;
+  }
+  if (pane->on) EndSplitPane(instance);
+  else if (DividedViewOn(instance)) EndDividedView(instance, 0);
+  else if (!CreateDividedView(instance)) instance->macroRun.lastResult = 0;
+}
+
+int SplitButtonPressed(const EditorInstance* instance, int command) {
+  const SplitPane& pane = instance->splitPane;
+  if (command == CMD_DIVIDE_WINDOW) return (pane.on && pane.mode == 1) || DividedViewOn(instance);
+  if (command == CMD_DIVIDE_WINDOW_RL) return pane.on && pane.mode == 2;
+  return 0;
+}
+
+int SplitMode(const EditorInstance* instance) {
+  if (instance->splitPane.on) return instance->splitPane.mode;
+  return DividedViewOn(instance) ? 3 : 0;
+}
+
+int SplitState(const EditorInstance* instance) {
+  const SplitPane& pane = instance->splitPane;
+  if (pane.on) return PaneBelowOrRight(&pane) ? 1 : 2;
+  return DividedViewState(instance);
 }

@@ -21,6 +21,7 @@
 #include "text/Rows.h"
 #include "text/CaretDisplay.h"
 #include "window/BarMenu.h"
+#include "window/CharCount.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FunctionKeyBar.h"
@@ -80,33 +81,13 @@ int EncodingKindShown(EditorInstance* instance) {
   return kind ? kind : 1;
 }
 
-// Characters of a row's bytes: a double-byte character, an escape (or a pair of them) and
-// a combining sequence's parts count one each.
-int64_t CountRowChars(const CText* text, const char* p, int length) {
-  const char* end = p + length;
-  int64_t n = 0;
-  while (p < end) {
-    p += CharBytesAt(text, p, end);
-    ++n;
-  }
-  return n;
-}
-
-// Characters from (row0, col0) to (row1, col1); a line end counts one.
-int64_t CountCharsBetween(EditorInstance* instance, uint32_t row0, int32_t col0, uint32_t row1, int32_t col1) {
-  CText* text = &instance->doc.text;
-  TextPageStore* store = text->store;
-  int64_t n = 0;
-  for (uint32_t row = row0; row <= row1 && row <= store->lastRow; ++row) {
-    if (!(store->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(store, row)) return -1;
-    int32_t length = static_cast<int32_t>(RowLength(&store->rows[row]));
-    if (row == store->lastRow && length >= 5) length -= 5;
-    const int32_t from = row == row0 ? col0 : 0;
-    const int32_t to = row == row1 ? (col1 < length ? col1 : length) : length;
-    if (to > from) n += CountRowChars(text, RowBytes(store, row) + from, to - from);
-    if (row != row1 && (store->rows[row].flags & ROW_LINE_END)) ++n;
-  }
-  return n;
+// The document's or the selection's characters as the count command sums them; -1 when
+// the count was interrupted and must be asked again.
+int64_t CountedChars(EditorInstance* instance, int selectionMode) {
+  TextStats stats = {};
+  stats.instance = instance;
+  stats.rules = CountRulesOf(instance);
+  return CountTextStats(instance, &stats, selectionMode, 1) ? SumTextStats(&stats) : -1;
 }
 
 void UpdateCharCode(EditorInstance* instance) {
@@ -159,8 +140,7 @@ void UpdateLines(EditorInstance* instance) {
 int UpdateFileChars(EditorInstance* instance) {
   if (!KindShown(instance, SBI_FILE_CHARS)) return 1;
   if (!CaretReady(instance)) return 0;
-  const TextPageStore* store = instance->doc.text.store;
-  int64_t n = CountCharsBetween(instance, 0, 0, store->lastRow, 0x7FFFFFFF);
+  const int64_t n = CountedChars(instance, 0);
   if (n < 0) return 0;
   char out[48];
   GroupedCountText("", n, " chars", out, sizeof out);
@@ -191,7 +171,7 @@ int UpdateSelectionSizes(EditorInstance* instance) {
         snprintf(charText, sizeof charText, "%d x %d", columns, static_cast<int>(rows));
     } else {
       if (chars) {
-        const int64_t n = CountCharsBetween(instance, r0, c0, r1, c1);
+        const int64_t n = CountedChars(instance, 1);
         if (n < 0) return 0;
         GroupedCountText("Select ", n, " chars", charText, sizeof charText);
       }

@@ -25,6 +25,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
+#include "window/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "text/Caret.h"
 #include "window/FocusCaret.h"
@@ -262,10 +263,12 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_MENU_CHANGED:
       if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
       return true;
+    case WMX_DIVIDED_REFRESH:
+      ShowSwitchedPart(instance, static_cast<int>(wParam));
+      return true;
     case WMX_AUTOSAVE:
       instance->program->autoSave(instance, 1);
       return true;
-    case WMX_DIVIDED_REFRESH:
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:
     case WMX_NOP:

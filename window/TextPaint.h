@@ -1,6 +1,7 @@
 // What WM_PAINT of the text window paints once the paint holds let it through.
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 
 struct EditorInstance;
 
@@ -9,6 +10,11 @@ struct EditorInstance;
 void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update);
 // The text background colour of the window's configuration.
 COLORREF TextBackgroundColor(EditorInstance* instance);
+// The rows of the view as they stand from topRow (the current horizontal scroll), painted
+// into a DC of the caller's from its y 0 over width x height px, the margin included and
+// without the ruler, the caret row's decoration or the selection: the picture of a second
+// view. The view is put back as it was.
+void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int width, int height);
 
 // The off-screen image of the text window (fast replace all): while it stands, WM_PAINT
 // copies it and the screen stays as it was when it was taken. Begin paints the client

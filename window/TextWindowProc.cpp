@@ -116,6 +116,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   ShowHiddenCursor(instance);
   // The bars drawn by the window's code and the split pane's picture go with the text.
   FreeSplitPane(instance);
+  FreeDividedViewBitmap(instance);
   DestroyFuncKeyBar(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 2, 0);
   // Resources of the view and the document.
@@ -267,6 +268,10 @@ LRESULT OnMouseActivate(EditorInstance* instance, HWND window, WPARAM wParam, LP
 void OnLeftButtonDoubleClick(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
   POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   ClientPart* client = &instance->client;
+  if (IsPointOnDivider(instance, p.y)) {
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    return;
+  }
   if (p.y < client->rulerHeight) {
     int cw = instance->fontSet.charWidth;
     int column = cw > 0 ? (p.x - instance->view.leftMargin) / cw + instance->view.leftColumn : 0;
@@ -662,6 +667,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       client->refocus = 0;
       POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (RulerDragMove(instance, p.x, p.y)) return 0;
+      if (DividerDragMove(instance, p.x, p.y)) return 0;
       DrawHoverCharFrame(&instance->view, p.x, p.y);
       MouseMove(instance, p, 0);
       RestartAutoSaveTimer(instance, window);
@@ -670,8 +676,11 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_LBUTTONDOWN:
       if (!inactive && RulerButtonDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
         return 0;
+      if (!inactive && DividerButtonDown(instance, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))))
+        return 0;
       return OnLeftButtonDown(instance, wParam, lParam, 0);
     case WM_LBUTTONUP:
+      if (EndDividerDrag(instance)) return 0;
       MouseButtonUp(instance);
       EndRulerDrag(instance);
       if (GetCapture() == window) ReleaseCapture();

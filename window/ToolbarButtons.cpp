@@ -10,6 +10,7 @@
 #include "app/ProgramHost.h"
 #include "config/CommandNumbers.h"
 #include "macro/MacroRun.h"
+#include "window/SplitWindow.h"
 #include "platform/InternalText.h"
 #include "search/SearchCommands.h"
 #include "search/SearchHost.h"
@@ -271,9 +272,8 @@ void RefreshToolbarButton(ToolbarState* state, int command) {
   }
   EditorInstance* instance = state->instance;
   if (command == 0 || command == kCmdDivideWindow || command == kCmdDivideSideBySide) {
-    // The split window is not part of this window yet: both buttons stand released.
-    SetPressed(state, kCmdDivideWindow, false);
-    SetPressed(state, kCmdDivideSideBySide, false);
+    SetPressed(state, kCmdDivideWindow, SplitButtonPressed(instance, kCmdDivideWindow) != 0);
+    SetPressed(state, kCmdDivideSideBySide, SplitButtonPressed(instance, kCmdDivideSideBySide) != 0);
   }
   for (int c : kToggleCommands) {
     if (command != 0 && command != c) continue;

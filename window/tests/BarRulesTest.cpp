@@ -1,5 +1,5 @@
 // The rules of the bars as pure functions: the status bar's item texts, the function-key
-// bar's cells and the headline bar's texts.
+// bar's cells, the headline bar's texts and the character count's sum and numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "platform/InternalText.h"
 #include "text/TextStore.h"
+#include "window/CharCount.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
 #include "window/StatusBarText.h"
@@ -189,6 +190,52 @@ TEST(HeadlineBar, StateAndPartOfFileTexts) {
     PartOfFileText(p.offset, p.length, p.size, out, sizeof out);
     EXPECT_STREQ(out, p.shown) << p.offset << "/" << p.size;
   }
+}
+
+TEST(CharCount, TheRuleWordWeighsEachClass) {
+  struct Case {
+    uint32_t full, half, fullSpace, halfSpace, tabs, lineEnds, rules;
+    int64_t sum;
+  };
+  const Case cases[] = {
+      {1, 2, 0, 0, 0, 0, kDefaultCountRules, 4},
+      {1, 2, 0, 0, 0, 0, 0x100131, 3},          // half-width worth a half
+      {0, 3, 0, 0, 0, 0, 0x000030, 2},          // three halves round up
+      {0, 0, 0, 3, 3, 0, 0x033000, 3},          // six halves are three
+      {2, 0, 1, 1, 1, 4, kDefaultCountRules, 4 + 2 + 1 + 1 + 8},
+      {2, 5, 1, 1, 1, 4, 0x222222, 0},          // nothing counted
+      {2, 5, 1, 1, 1, 4, 0x111111, 28},         // everything twice
+      {3, 0, 2, 0, 0, 2, 0x300303, 3 + 2 + 2},  // a half is never offered for these classes: once
+  };
+  for (const Case& c : cases) {
+    TextStats stats = {nullptr, c.full, c.half, c.fullSpace, c.halfSpace, c.tabs, c.lineEnds, c.rules};
+    EXPECT_EQ(SumTextStats(&stats), c.sum) << std::hex << c.rules;
+  }
+}
+
+TEST(CharCount, DialogNumbersAreGroupedAndReadBack) {
+  HWND parent = CreateWindowExW(0, L"static", L"", WS_POPUP, 0, 0, 100, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND edit = CreateWindowExW(0, L"edit", L"", WS_CHILD, 0, 0, 100, 20, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(2061)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    int64_t value;
+    int grouped;
+    const char* shown;
+  };
+  const Case cases[] = {{0, 1, "0"},         {999, 1, "999"},          {1000, 1, "1,000"},
+                        {1234567, 1, "1,234,567"}, {1234567, 0, "1234567"}, {9000000000LL, 1, "9,000,000,000"}};
+  for (const Case& c : cases) {
+    SetDlgItemNumber(parent, 2061, c.value, c.grouped);
+    char text[64] = "";
+    GetDlgItemTextA(parent, 2061, text, sizeof text);
+    EXPECT_STREQ(text, c.shown);
+    EXPECT_EQ(GetDlgItemDigits(parent, 2061), c.value) << c.shown;
+  }
+  SetDlgItemTextA(parent, 2061, "about 12 and 3");
+  EXPECT_EQ(GetDlgItemDigits(parent, 2061), 123) << "everything but digits is skipped";
+  DestroyWindow(parent);
 }
 
 }  // namespace

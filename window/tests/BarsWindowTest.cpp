@@ -18,6 +18,7 @@
 #include "app/ProgramHost.h"
 #include "app/WindowView.h"
 #include "app/EditorInstance.h"
+#include "app/EditHostFill.h"
 #include "app/HelperBlock.h"
 #include "app/SharedMem.h"
 #include "app/StartDocument.h"
@@ -28,10 +29,14 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
+#include "highlight/ColorView.h"
+#include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
+#include "window/CharCount.h"
 #include "config/EnvSettings.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -221,7 +226,8 @@ TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
   SelectRange(instance.get(), row, 0, row + 2, 4);
   MoveCaretTo(v, row + 2, 4, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "Select 3 lines");
-  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * 29 + 4) + " chars");
+  // 28 characters a row; line ends are worth two under the default counting rule.
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * (28 + 2) + 4) + " chars");
   CancelSelectionNow(instance.get());
   MoveCaretTo(v, row, 0, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "");
@@ -475,6 +481,461 @@ TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
   ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
   EXPECT_EQ(pane.on, 0);
   EXPECT_EQ(TextRect().right, whole.right);
+}
+
+// The divided view: the text area of exactly 21 rows, cut with the caret on a screen row.
+struct DividedCase {
+  const char* name;
+  int caretScreenRow;        // 0-based
+  bool pictureBelow;
+  int liveRows;              // rows of the live half
+  int pictureTopAdvance;     // the picture's first row, from the view's top before
+  int liveTopAdvance;        // the live half's first row, from the view's top before
+};
+
+class BarsWindowDivided : public BarsWindow {
+ protected:
+  // The frame grown or shrunk until the text area holds rows whole rows.
+  void SizeTextAreaToRows(int rows) {
+    const int pitch = instance->fontSet.rowPitch;
+    const int delta = rows * pitch - instance->view.geometry.textAreaHeight;
+    RECT frame;
+    GetWindowRect(instance->hwndFrame, &frame);
+    SetWindowPos(instance->hwndFrame, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + delta,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    RelayoutClient(instance.get(), 0);
+    Pump();
+  }
+  void OpenDividable() {
+    Open(0, 0, 0);
+    Env().SpecialFlags |= 0x8000;   // command 140 divides the view
+    SizeTextAreaToRows(21);
+    ASSERT_EQ(instance->view.geometry.textAreaHeight, 21 * instance->fontSet.rowPitch);
+  }
+  COLORREF PixelAt(int x, int y) {
+    RedrawWindow(instance->hwndClient, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(instance->hwndClient);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(instance->hwndClient, dc);
+    return c;
+  }
+};
+
+TEST_F(BarsWindowDivided, TheDividedViewFreezesTheHalfWithoutTheCaret) {
+  const DividedCase cases[] = {
+      {"caret in the upper half", 2, true, 11, 11, 0},
+      {"caret in the lower half", 14, false, 11, 0, 10},
+  };
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const int pitch = instance->fontSet.rowPitch, ruler = view.geometry.textAreaTop;
+  const DividedView& dv = instance->dividedView;
+  for (const DividedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextView* v = &instance->caret;
+    MoveCaretTo(v, 100, 0, PLACE_JUMP);
+    const uint32_t top = view.topRow;
+    MoveCaretTo(v, top + c.caretScreenRow, 0, PLACE_SCROLL);
+    ASSERT_EQ(view.topRow, top);
+    const uint32_t caretRow = v->nRow;
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(dv.on, 1);
+    EXPECT_EQ(instance->splitPane.on, 0) << "the flag asks for the divided view, not the pane";
+    EXPECT_EQ(dv.bitmapRows, 10);
+    EXPECT_EQ(dv.liveOffset == 0, c.pictureBelow);
+    EXPECT_EQ(dv.frozen.topRow, top + c.pictureTopAdvance);
+    EXPECT_EQ(view.topRow, top + c.liveTopAdvance);
+    EXPECT_EQ(view.geometry.visibleRows, c.liveRows);
+    EXPECT_EQ(v->nRow, caretRow) << "the caret stays on its row";
+    EXPECT_EQ(DividedViewState(instance.get()), c.pictureBelow ? 1 : 2);
+    // The live half starts below an upper picture and its divider; the caret stands in it.
+    EXPECT_EQ(view.geometry.textAreaTop, c.pictureBelow ? ruler : ruler + 10 * pitch + 2);
+    const int caretY = v->nScreenRow * pitch + view.geometry.textAreaTop;
+    EXPECT_EQ(caretY, ruler + c.caretScreenRow * pitch + (c.pictureBelow ? 0 : 2));
+    // The divider is drawn between the halves in the ruler's colour.
+    const int dividerY = c.pictureBelow ? ruler + 11 * pitch : ruler + 10 * pitch;
+    EXPECT_EQ(PixelAt(view.leftMargin + 5, dividerY), view.rulerTextColor);
+    EXPECT_NE(PixelAt(view.leftMargin + 5, dividerY + (c.pictureBelow ? 2 : -1)), view.rulerTextColor);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(dv.on, 0);
+    EXPECT_EQ(view.topRow, top) << "ending it puts the rows back where they stood";
+    EXPECT_EQ(view.geometry.visibleRows, 21);
+    EXPECT_EQ(view.geometry.textAreaTop, ruler);
+  }
+}
+
+TEST_F(BarsWindowDivided, SwitchingMakesTheFrozenHalfLiveAndNextWindowServesTheOtherHalfFirst) {
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const DividedView& dv = instance->dividedView;
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, 0, 0, PLACE_JUMP);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  const uint32_t upperTop = view.topRow, lowerTop = dv.frozen.topRow;
+  const int dividerY = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  // Next window: the lower half becomes live and the switch stays in this window.
+  ExecuteCommand(instance.get(), CMD_NEXT_EDITOR);
+  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  EXPECT_EQ(view.topRow, lowerTop);
+  EXPECT_EQ(dv.frozen.topRow, upperTop);
+  EXPECT_EQ(view.geometry.textAreaTop, dividerY) << "the divider stays where it was";
+  EXPECT_GE(v->nRow, lowerTop) << "the caret went with the text it belongs to";
+  // Typing goes to the live half; the picture keeps its place.
+  const uint32_t typedRow = v->nRow;
+  SendMessageW(instance->hwndClient, WM_CHAR, 'q', 1);
+  EXPECT_EQ(dv.frozen.topRow, upperTop);
+  EXPECT_EQ(dv.stale, 1) << "the picture is painted again with the edit";
+  // Previous window: back to the upper half, the caret there where it was left.
+  ExecuteCommand(instance.get(), CMD_PREVIOUS_EDITOR);
+  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  EXPECT_EQ(view.topRow, upperTop);
+  EXPECT_EQ(dv.frozen.topRow, lowerTop);
+  EXPECT_EQ(dv.frozen.caretRow, typedRow);
+  // Switch divided window (142) swaps too; a click on the picture as well.
+  ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  const int pictureY = instance->view.geometry.textAreaTop / 2;
+  SendMessageW(instance->hwndClient, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.leftMargin + 20, pictureY));
+  SendMessageW(instance->hwndClient, WM_LBUTTONUP, 0, MAKELPARAM(view.leftMargin + 20, pictureY));
+  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  EXPECT_EQ(view.topRow, upperTop);
+  EXPECT_LT(v->nRow, lowerTop) << "the click put the caret into the half it made live";
+  // A split pane ends the divided view.
+  Env().SpecialFlags &= ~0x8000;
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  EXPECT_EQ(dv.on, 0);
+  EXPECT_EQ(instance->splitPane.on, 1);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+}
+
+// Each part of a divided view or split pane keeps its own selection: a swap takes the live
+// one into the frozen place and gives back the one that was there.
+TEST_F(BarsWindowDivided, EachPartKeepsItsOwnSelectionAcrossSwaps) {
+  OpenDividable();
+  TextView* v = &instance->caret;
+  struct Ends {
+    uint32_t r0;
+    int32_t c0;
+    uint32_t r1;
+    int32_t c1;
+  };
+  auto ends = [&] {
+    Ends e = {};
+    SelectionEnds(instance.get(), &e.r0, &e.c0, &e.r1, &e.c1);
+    return e;
+  };
+  for (const bool divided : {true, false}) {
+    SCOPED_TRACE(divided ? "divided view" : "split pane");
+    if (divided) Env().SpecialFlags |= 0x8000;
+    else Env().SpecialFlags &= ~0x8000;
+    CancelSelectionNow(instance.get());
+    MoveCaretTo(v, 0, 0, PLACE_JUMP);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    const uint32_t top = instance->view.topRow;
+    SelectRange(instance.get(), top + 2, 1, top + 3, 4);
+    MoveCaretTo(v, top + 3, 4, PLACE_SCROLL);
+    ASSERT_EQ(instance->edit.selection, 1);
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 0) << "the other part had none";
+    const uint32_t other = instance->view.topRow;
+    ASSERT_NE(other, top);
+    SetSelectionEnds(instance.get(), other + 1, 0, other + 2, 3, 1);
+    ASSERT_EQ(instance->edit.selection, 2);
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 1);
+    Ends e = ends();
+    EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
+              std::to_string(top + 2) + ",1-" + std::to_string(top + 3) + ",4");
+    EXPECT_EQ(instance->colorView ? instance->colorView->selection.shown : 1, 1) << "and it is shown";
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(instance->edit.selection, 2) << "the box came back with its part";
+    e = ends();
+    EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
+              std::to_string(other + 1) + ",0-" + std::to_string(other + 2) + ",3");
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance.get()), 0);
+  }
+}
+
+// A re-wrap of the whole document cuts the lines into other rows: the frozen part keeps
+// the text it showed.
+TEST_F(BarsWindowDivided, TheFrozenPartStaysOnItsTextThroughARewrap) {
+  OpenDividable();
+  TextView* v = &instance->caret;
+  ConfigFields& config = instance->config.live.fields.config;
+  const int wrapBefore = config.EffectiveWrapColumn;
+  for (const bool divided : {true, false}) {
+    SCOPED_TRACE(divided ? "divided view" : "split pane");
+    if (divided) Env().SpecialFlags |= 0x8000;
+    else Env().SpecialFlags &= ~0x8000;
+    config.EffectiveWrapColumn = wrapBefore;
+    ReflowWholeDocument(instance.get());
+    MoveCaretTo(v, 0, 0, PLACE_JUMP);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    ViewPosition& frozen = divided ? instance->dividedView.frozen : instance->splitPane.frozen;
+    CText* text = &instance->doc.text;
+    const uint32_t topLine = RowToLineNumber(text, frozen.topRow);
+    const uint32_t caretLine = RowToLineNumber(text, frozen.caretRow);
+    ASSERT_GT(topLine, 1u);
+    // Every line of the document is longer than ten columns: each is now several rows.
+    config.EffectiveWrapColumn = 10;
+    ReflowWholeDocument(instance.get());
+    ASSERT_GT(instance->doc.store.lastRow, 400u);
+    EXPECT_EQ(frozen.topRow, LineNumberToRow(text, topLine)) << "the frozen top is its line's first row";
+    EXPECT_EQ(RowToLineNumber(text, frozen.caretRow), caretLine);
+    // Its text comes back live with it.
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    EXPECT_EQ(RowToLineNumber(text, instance->view.topRow), topLine);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance.get()), 0);
+  }
+  config.EffectiveWrapColumn = wrapBefore;
+  ReflowWholeDocument(instance.get());
+}
+
+TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivision) {
+  OpenDividable();
+  const ViewDrawState& view = instance->view;
+  const DividedView& dv = instance->dividedView;
+  const int pitch = instance->fontSet.rowPitch;
+  MoveCaretTo(&instance->caret, 50, 0, PLACE_JUMP);
+  MoveCaretTo(&instance->caret, view.topRow + 1, 0, PLACE_SCROLL);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  const uint32_t pictureTop = dv.frozen.topRow, liveTop = view.topRow;
+  const int divider = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  HWND text = instance->hwndClient;
+  EXPECT_TRUE(IsPointOnDivider(instance.get(), divider + pitch / 2));
+  EXPECT_FALSE(IsPointOnDivider(instance.get(), divider + pitch));
+  // 1.4 rows down moves the drag line by one row; the release moves the border there.
+  const int x = view.leftMargin + 30;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, divider));
+  ASSERT_EQ(dv.dragging, 1);
+  const int start = dv.dragY;
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, divider + pitch * 14 / 10));
+  EXPECT_EQ(dv.dragY, start + pitch);
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(x, divider + pitch * 14 / 10));
+  EXPECT_EQ(dv.dragging, 0);
+  EXPECT_EQ(dv.bitmapRows, 9);
+  EXPECT_EQ(view.geometry.visibleRows, 12);
+  EXPECT_EQ(dv.frozen.topRow, pictureTop + 1) << "the picture's rows stay where they stand";
+  EXPECT_EQ(view.topRow, liveTop);
+  // Dragged to the top edge: the upper half goes; as it was the live one, the picture's
+  // text becomes live first and stays where it stood.
+  const int moved = view.geometry.textAreaTop + view.geometry.textAreaHeight;
+  SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, moved));
+  ASSERT_EQ(dv.dragging, 1);
+  SendMessageW(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 0));
+  EXPECT_EQ(dv.dragY, 0);
+  SendMessageW(text, WM_LBUTTONUP, 0, MAKELPARAM(x, 0));
+  EXPECT_EQ(dv.on, 0);
+  EXPECT_EQ(view.topRow, pictureTop + 1 - 12);
+  EXPECT_GE(instance->caret.nRow, pictureTop + 1) << "the caret is the picture's";
+  EXPECT_EQ(view.geometry.visibleRows, 21);
+}
+
+TEST_F(BarsWindowDivided, TooFewRowsRefuseItAndAKeyMacroRecordsTheSplitStatement) {
+  OpenDividable();
+  SizeTextAreaToRows(2);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  EXPECT_EQ(instance->dividedView.on, 0);
+  EXPECT_EQ(instance->macroRun.lastResult, 0);
+  SizeTextAreaToRows(21);
+  // Without the flag the split pane comes, and the key macro holds `split 1`.
+  Env().SpecialFlags &= ~0x8000;
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  const KEYMACRO_BUFFER& keys = instance->shared.link.view->keyMacro;
+  const int before = keys.length;
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(instance->splitPane.on, 1);
+  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  const uint8_t split1[] = {158, 0x5B, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(keys.length, before + 24);
+  EXPECT_EQ(memcmp(keys.code + before, split1, sizeof split1), 0);
+  EXPECT_EQ(memcmp(keys.code + before + 12, split1, sizeof split1), 0);
+}
+
+// A document with every class the count knows: half- and full-width characters, both
+// spaces, a tab, characters the code page lacks (one narrow, one wide, one surrogate pair)
+// and 200 line ends.
+struct BarsWindowCount : BarsWindow {
+  static constexpr uint32_t kFull = 3, kHalf = 2 + 1 + 2 * 198, kLineEnds = 200;
+  void OpenCounted() {
+    std::string text = "ab\x82\xA0 \x81\x40\t\r\n\r\n";   // ab, a kana, both spaces, a tab; an empty row
+    for (int i = 0; i < 198; ++i) text += "xy\r\n";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    Open(1, 0, 0);
+    // Into the empty row what the code page lacks: an e-acute, a Hangul syllable and a
+    // character beyond the first plane (a surrogate pair).
+    std::string escapes;
+    for (WCHAR u : {0x00E9, 0xAC00, 0xD842, 0xDF9F}) {
+      unsigned char bytes[4];
+      EncodeEscapeChar(u, bytes);
+      escapes.append(reinterpret_cast<char*>(bytes), 4);
+    }
+    MoveCaretTo(&instance->caret, 1, 0, PLACE_SCROLL);
+    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), escapes.c_str()));
+    ShowKinds({SBI_FILE_CHARS, SBI_SELECTION_CHARS});
+  }
+  TextStats Count(int selectionMode, int* stored = nullptr) {
+    TextStats stats = {instance.get(), 99, 99, 99, 99, 99, 99, kDefaultCountRules};
+    const int r = CountTextStats(instance.get(), &stats, selectionMode, 0);
+    if (stored) *stored = r;
+    return stats;
+  }
+  static std::string Counters(const TextStats& s) {
+    return std::to_string(s.fullWidth) + " " + std::to_string(s.halfWidth) + " " + std::to_string(s.fullSpace) + " " +
+           std::to_string(s.halfSpace) + " " + std::to_string(s.tabs) + " " + std::to_string(s.lineEnds);
+  }
+};
+
+TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
+  OpenCounted();
+  int stored = 0;
+  TextStats all = Count(0, &stored);
+  ASSERT_EQ(stored, 1);
+  EXPECT_EQ(Counters(all), std::to_string(kFull) + " " + std::to_string(kHalf) + " 1 1 1 " + std::to_string(kLineEnds))
+      << "the end-of-file marker is not counted";
+  const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
+  EXPECT_EQ(SumTextStats(&all), sum);
+  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(sum) + " chars") << "the status bar shows the same sum";
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "");
+
+  // From the b of the first row into the second: b, the kana, both spaces, the tab, one
+  // line end, the e-acute and the Hangul syllable (byte columns: each escape is 4 bytes).
+  SelectRange(instance.get(), 0, 1, 1, 8);
+  MoveCaretTo(&instance->caret, 1, 8, PLACE_SCROLL);
+  TextStats selected = Count(1);
+  EXPECT_EQ(Counters(selected), "2 2 1 1 1 1");
+  EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select 12 chars");
+  EXPECT_EQ(Counters(Count(0)), Counters(all)) << "the document mode ignores the selection";
+
+  // A box counts nothing: the counters stay as they were.
+  CancelSelectionNow(instance.get());
+  SetSelectionEnds(instance.get(), 0, 0, 2, 1, 1);
+  ASSERT_EQ(instance->edit.selection, 2);
+  TextStats box = Count(1, &stored);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(box.fullWidth, 99u);
+  CancelSelectionNow(instance.get());
+}
+
+TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
+  OpenCounted();
+  // Selections that begin inside a row and past it; the whole document.
+  struct Range {
+    uint32_t row0;
+    int32_t col0;
+    uint32_t row1;
+    int32_t col1;
+  };
+  const Range ranges[] = {{0, 1, 150, 1}, {1, 4, 199, 2}, {0, 0, 0, 0}};
+  for (const Range& range : ranges) {
+    const int selectionMode = range.row1 != 0;
+    if (selectionMode) SelectRange(instance.get(), range.row0, range.col0, range.row1, range.col1);
+    else CancelSelectionNow(instance.get());
+    const TextStats whole = Count(selectionMode);
+    // A message sent from another thread waits in the queue: the count stops after its
+    // first hundred rows.
+    HWND frame = instance->hwndFrame;
+    HANDLE sender = CreateThread(nullptr, 0, [](void* w) -> DWORD {
+      SendMessageW(static_cast<HWND>(w), WM_NULL, 0, 0);
+      return 0;
+    }, frame, 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    for (int i = 0; i < 500 && !HIWORD(GetQueueStatus(QS_SENDMESSAGE)); ++i) Sleep(10);
+    ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)));
+    TextStats stats = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+    EXPECT_EQ(CountTextStats(instance.get(), &stats, selectionMode, 1), 0) << range.row0;
+    EXPECT_TRUE(instance->charCountResume.valid);
+    EXPECT_EQ(instance->charCountResume.nextRow, range.row0 + 100);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // takes the sent message
+    WaitForSingleObject(sender, 10000);
+    CloseHandle(sender);
+    // Other input may stop it again; each time it goes on from where it stood.
+    int done = 0;
+    for (int i = 0; i < 50 && !done; ++i) {
+      done = CountTextStats(instance.get(), &stats, selectionMode, 1);
+      if (!done) Pump();
+    }
+    ASSERT_EQ(done, 1);
+    EXPECT_EQ(Counters(stats), Counters(whole)) << "resumed at the start of row " << range.row0 + 100;
+  }
+  // An edit between the two halves of a count makes the next one start afresh.
+  CancelSelectionNow(instance.get());
+  instance->charCountResume = {1, 0, 0, instance->doc.store.lastRow, 0, 0x7FFFFFFF, 100, {1000, 1000, 0, 0, 0, 0}};
+  MoveCaretTo(&instance->caret, 5, 0, PLACE_SCROLL);
+  SendMessageW(instance->hwndClient, WM_CHAR, 'z', 1);
+  TextStats after = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+  ASSERT_EQ(CountTextStats(instance.get(), &after, 0, 1), 1);
+  EXPECT_EQ(after.halfWidth, kHalf + 1);
+}
+
+struct CountDialogSeen {
+  std::string total, half, afterHalf;
+};
+
+TEST_F(BarsWindowCount, TheCountCommandShowsTheCountersAndStoresAChangedRule) {
+  OpenCounted();
+  // The dialog is modal: a second thread finds it, reads it, makes half-width characters
+  // worth a half and presses OK.
+  CountDialogSeen seen;
+  HANDLE driver = CreateThread(nullptr, 0, [](void* p) -> DWORD {
+    CountDialogSeen* seen = static_cast<CountDialogSeen*>(p);
+    HWND dialog = nullptr;
+    // Shown once its WM_INITDIALOG is done.
+    for (int i = 0; i < 1000 && !(dialog && IsWindowVisible(dialog)); ++i) {
+      dialog = FindWindowW(L"#32770", L"Count characters");
+      if (!(dialog && IsWindowVisible(dialog))) Sleep(10);
+    }
+    if (!dialog) return 1;
+    auto text = [&](int id) {
+      char buffer[64] = "";
+      GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+      return std::string(buffer);
+    };
+    seen->total = text(2061);
+    seen->half = text(2081);
+    CheckDlgButton(dialog, 2064, BST_UNCHECKED);
+    CheckDlgButton(dialog, 2213, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2213, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2213)));
+    seen->afterHalf = text(2061);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }, &seen, 0, nullptr);
+  ASSERT_NE(driver, nullptr);
+  ExecuteCommand(instance.get(), CMD_COUNT_CHARACTERS);
+  ASSERT_EQ(WaitForSingleObject(driver, 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeThread(driver, &code);
+  CloseHandle(driver);
+  ASSERT_EQ(code, 0u) << "no dialog";
+
+  const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
+  char grouped[32];
+  GroupDigits(sum, grouped, sizeof grouped);
+  EXPECT_EQ(seen.total, grouped);
+  EXPECT_EQ(seen.half, std::to_string(kHalf));
+  const int64_t halved = sum - kHalf + (kHalf + 1) / 2;
+  EXPECT_EQ(seen.afterHalf, std::to_string(halved));
+  EXPECT_EQ(CountRulesOf(instance.get()) & 0xFFFFFF, 0x100131u);
+  EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(halved) + " chars") << "the status bar counts under the new rule";
+  HKEY env = OpenSettingsKey("Env", 0);
+  uint8_t stored[78] = {};
+  ReadSettingBinary(env, "ExEnv2", stored, sizeof stored, nullptr);
+  CloseSettingsKey(env);
+  uint32_t word;
+  memcpy(&word, stored + 10, 4);
+  EXPECT_EQ(word & 0xFFFFFF, 0x100131u) << "and the rule is stored";
+
 }
 
 TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
