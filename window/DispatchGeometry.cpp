@@ -13,7 +13,9 @@
 #include "draw/CaretRows.h"
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
+#include "text/Convert.h"
 #include "text/Edit.h"
+#include "app/ProgramHost.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr int kDragTabStop = 6;
+constexpr int kDragColumnSelect = 7, kDragColumnMove = 8;   // TSV/CSV column headers of the ruler
+constexpr int kColumnMoveCursor = 266;
 constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
 constexpr int kFormLineMinimum = 10;
 constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
@@ -77,6 +81,76 @@ void EraseDragLine(EditorInstance* instance) {
 }
 
 bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// The TSV/CSV column (0-based) under a client x: column i + 1 begins at columnX[i].
+int ColumnAtX(EditorInstance* instance, int x) {
+  const int textX = x - instance->view.leftMargin + instance->view.scrollPixels;
+  if (textX < 0) return -1;
+  const int32_t* stops = instance->fontSet.columnX;
+  int column = 0;
+  while (column < FONT_COLUMN_STOPS - 1 && stops[column] <= textX) ++column;
+  return column;
+}
+
+int ColumnLeftX(EditorInstance* instance, int column) {
+  const int32_t left = column <= 0 ? 0 : instance->fontSet.columnX[column - 1 < FONT_COLUMN_STOPS ? column - 1 : FONT_COLUMN_STOPS - 1];
+  return instance->view.leftMargin - instance->view.scrollPixels + left;
+}
+
+bool ColumnSelected(EditorInstance* instance, int column) {
+  const EditState* e = &instance->editing;
+  return e->selectionExists && e->box && e->tsvColumnSelection && column >= e->tsvFirstColumn &&
+         column <= e->tsvLastColumn;
+}
+
+// A press on a column header in TSV/CSV mode: on a selected column the selected columns
+// are dragged to another place, elsewhere columns are selected from that one.
+int ColumnHeaderDown(EditorInstance* instance, int x) {
+  if (TabMode(instance) != kTabModeCells || !instance->caret.text) return 0;
+  const int column = ColumnAtX(instance, x);
+  if (column < 0) return 0;
+  if (ColumnSelected(instance, column)) {
+    instance->geometry.dragKind = kDragColumnMove;
+    instance->geometry.dragIndex = -1;
+  } else {
+    SelectColumnRange(instance, column, column);
+    instance->geometry.dragKind = kDragColumnSelect;
+    instance->geometry.dragIndex = column;
+  }
+  instance->geometry.dragLineShown = 0;
+  if (instance->hwndClient) SetCapture(instance->hwndClient);
+  return 1;
+}
+
+int ColumnHeaderMove(EditorInstance* instance, int x, int y) {
+  auto* g = &instance->geometry;
+  const int column = ColumnAtX(instance, x);
+  if (g->dragKind == kDragColumnSelect) {
+    const EditState* e = &instance->editing;
+    const int start = g->dragIndex;
+    const int end = column < 0 ? 0 : column;
+    const int first = start < end ? start : end, last = start < end ? end : start;
+    if (!(e->tsvColumnSelection && e->tsvFirstColumn == first && e->tsvLastColumn == last))
+      SelectColumnRange(instance, start, end);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return 1;
+  }
+  RECT client = {};
+  if (instance->hwndClient) GetClientRect(instance->hwndClient, &client);
+  const POINT p = {x, y};
+  const int target = column >= 0 && PtInRect(&client, p) ? column : -1;
+  EraseDragLine(instance);
+  g->dragIndex = target;
+  if (target < 0) {
+    SetCursor(LoadCursorW(nullptr, IDC_NO));
+    return 1;
+  }
+  g->dragX = ColumnLeftX(instance, target);
+  DrawDragLine(instance);
+  HCURSOR cursor = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kColumnMoveCursor));
+  SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_SIZEWE));
+  return 1;
+}
 
 }  // namespace
 
@@ -155,7 +229,7 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
   int onFormLine = 0;
   const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
   const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
-  if (!stop && !onFormLine) return 0;
+  if (!stop && !onFormLine) return ColumnHeaderDown(instance, x);
   instance->geometry.dragKind = kDragTabStop;
   instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;
   instance->geometry.dragX = SnapRulerX(x, view->leftMargin, cw, view->geometry.textAreaWidth);
@@ -166,6 +240,8 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
 }
 
 int RulerDragMove(EditorInstance* instance, int x, int y) {
+  if (instance->geometry.dragKind == kDragColumnSelect || instance->geometry.dragKind == kDragColumnMove)
+    return ColumnHeaderMove(instance, x, y);
   if (instance->geometry.dragKind != kDragTabStop) return 0;
   ViewDrawState* view = &instance->view;
   const int snapped = SnapRulerX(x, view->leftMargin, CharWidth(instance), view->geometry.textAreaWidth);
@@ -186,6 +262,15 @@ int RulerDragMove(EditorInstance* instance, int x, int y) {
 }
 
 void EndRulerDrag(EditorInstance* instance) {
+  if (instance->geometry.dragKind == kDragColumnSelect || instance->geometry.dragKind == kDragColumnMove) {
+    const bool move = instance->geometry.dragKind == kDragColumnMove;
+    EraseDragLine(instance);
+    instance->geometry.dragKind = 0;
+    if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
+    if (move && instance->geometry.dragIndex >= 0 && !IsDocumentLoading(instance))
+      MoveSelectedTsvColumns(instance, instance->geometry.dragIndex);
+    return;
+  }
   if (instance->geometry.dragKind != kDragTabStop) return;
   EraseDragLine(instance);
   instance->geometry.dragKind = 0;
@@ -256,8 +341,23 @@ void SelectColumnRange(EditorInstance* instance, int first, int last) {
   view->selection.endX = stops[last < FONT_COLUMN_STOPS ? last : FONT_COLUMN_STOPS - 1];
   view->caretAtSelectionStart = 1;
   instance->editing.tsvColumnSelection = 1;
+  instance->editing.tsvFirstColumn = first;
+  instance->editing.tsvLastColumn = last;
   view->selectionHold = 0;
   ShowSelectionChange(instance);
   RepaintCaretRows(view, instance->caret.nScreenRow, 1);
   RedrawAllRows(view);
+}
+
+void MoveSelectedTsvColumns(EditorInstance* instance, int target) {
+  EditState* e = instance->program->editingPart(instance);
+  if (!e || !e->tsvColumnSelection) return;
+  const int first = e->tsvFirstColumn, last = e->tsvLastColumn;
+  if (!MoveTsvColumns(e, target)) return;
+  // The columns stand at their new place, selected there.
+  const int count = last - first + 1;
+  const int newFirst = target < first ? target : target - count;
+  if (instance->config.live.fields.env.TsvAutoFlags[1]) ScheduleAutoRelayout(e);
+  SelectColumnRange(instance, newFirst, newFirst + count - 1);
+  UpdateScrollBarsAndHBar(instance);
 }

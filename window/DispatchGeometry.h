@@ -23,3 +23,6 @@ int ConfirmManualTabStops(EditorInstance* instance);
 // Columns first..last (display columns, in either order) of every row, or of the rows of
 // the edited range, selected as a box; the caret at the box's top left.
 void SelectColumnRange(EditorInstance* instance, int first, int last);
+// The columns of the TSV column selection moved to before column target on every line (one
+// undo step), then selected at their new place; the drop of a column-header drag.
+void MoveSelectedTsvColumns(EditorInstance* instance, int target);
