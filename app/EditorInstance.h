@@ -300,6 +300,9 @@ struct EditorInstance {
   // the document was last given ("" for the default one).
   char settingsExtension[260];
   char documentConfigName[256];
+
+  // Set while this process hands its windows over to another one: no window closes then.
+  uint8_t handingOver;
 };
 
 extern EditorInstance* g_pInstance;
