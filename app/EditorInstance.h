@@ -21,6 +21,7 @@
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "text/Caret.h"
+#include "text/CaretFixup.h"
 #include "text/Clipboard.h"
 #include "text/Edit.h"
 #include "text/InsertFile.h"
@@ -301,6 +302,14 @@ struct EditorInstance {
   char settingsExtension[260];
   char documentConfigName[256];
 
+  // Range edit (window/RangeEdit.h): the rows that may be shown and edited. The caret
+  // host points at it, so caret moves stay inside and edits move its last row with the
+  // text; client.rangeFirstRow/rangeLastRow and the colouring's copy follow it.
+  CaretEditableRange rangeEditRows;
+  // The stored rows that follow edits (text/CaretFixup.h): the caret host points at the
+  // targets, the editing code writes each edit's start into the record.
+  EditRangeRecord editRangeRecord;
+  CaretFixupTargets caretFixup;
   // Set while this process hands its windows over to another one: no window closes then.
   uint8_t handingOver;
 };
