@@ -4,12 +4,12 @@
 
 #include "app/EditorInstance.h"
 #include "app/ProgramHost.h"
-#include "highlight/Clist.h"
 #include "highlight/ColorView.h"
 #include "text/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
+#include "window/Folding.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowLayout.h"
 
@@ -21,7 +21,9 @@ void SetState(EditorInstance* instance, uint32_t state) { instance->client.range
 
 FoldList* ActiveFolds(CText* t) { return t->foldActive && t->folds && t->folds->count > 0 ? t->folds : nullptr; }
 
-void RepaintWhole(EditorInstance* instance) {
+void RepaintWhole(EditorInstance* instance, uint32_t stateBefore) {
+  // The headline bar comes with range edit and goes with it: the client is laid out again.
+  if ((stateBefore != 0) != (State(instance) != 0)) RelayoutClient(instance, 0);
   UpdateScrollBarsAndHBar(instance);
   InvalidateColorCache(&instance->doc.text);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
@@ -36,20 +38,11 @@ void RangeOff(EditorInstance* instance) {
 // The rows of the function-list entry around the caret: its head row and the row its
 // range ends before (the next head, or the last row). False when no entry holds it.
 bool EntryAroundCaret(EditorInstance* instance, uint32_t* first, uint32_t* end) {
-  ListHost* host = instance->program->windowListHost(instance);
-  if (!host) return false;
-  CLIST own = {};
-  CLIST* list = host->paneList;
-  if (!list) {
-    own.host = host;
-    own.flags = instance->config.live.fields.config.HilightList;
-    InitClistState(&own);
-    list = &own;
-  }
+  uint32_t entryFirst = 0, entryEnd = 0;
   int found = 0;
-  ClistEntryLineRange(list, instance->caret.nRow, first, end, 1, &found, 0);
-  if (list == &own) FreeClistState(&own);
-  return found != 0;
+  if (!HeadlineEntryAt(instance, instance->caret.nRow, 1, &entryFirst, &entryEnd, &found) || !found) return false;
+  *first = entryFirst, *end = entryEnd;
+  return true;
 }
 
 // Steps 2 and 3 of entering (also a nested block range taken again after a level is
@@ -69,15 +62,15 @@ void TakeRange(EditorInstance* instance, bool fromSelection) {
     end = r1;
     if (!(c1 == 0 && IsLineStartRow(t, r1))) NextLineStartRow(t, &end);
   } else {
-    // The entry's lines, found over the whole document.
-    uint32_t entryFirst = 0, entryEnd = 0;
-    if (EntryAroundCaret(instance, &entryFirst, &entryEnd)) {
-      first = entryFirst;
-      LineStartRow(t, &first);
-      uint32_t after = caretRow;
-      NextLineStartRow(t, &after);
-      end = entryEnd > after ? entryEnd : after;
-    }
+    // The entry's lines, found over the whole document, and at least the caret's line
+    // (all there is when no entry holds it).
+    uint32_t entryFirst = caretRow, entryEnd = 0;
+    EntryAroundCaret(instance, &entryFirst, &entryEnd);
+    first = entryFirst;
+    LineStartRow(t, &first);
+    uint32_t after = caretRow;
+    NextLineStartRow(t, &after);
+    end = entryEnd > after ? entryEnd : after;
   }
   if (end > s->lastRow) end = s->lastRow;
   if (instance->edit.selection) CancelSelectionNow(instance);
@@ -137,6 +130,7 @@ void ScrollToRangeStart(EditorInstance* instance) {
 void SetRangeEdit(EditorInstance* instance, int enter) {
   if (!HasText(instance)) return;
   uint32_t state = State(instance);
+  const uint32_t before = state;
   TextView* v = &instance->caret;
   if (!enter) {
     if (!state) return;
@@ -150,7 +144,7 @@ void SetRangeEdit(EditorInstance* instance, int enter) {
     } else {
       TakeRange(instance, false);
     }
-    RepaintWhole(instance);
+    RepaintWhole(instance, before);
     return;
   }
   const bool fromSelection = instance->edit.selection != 0;
@@ -158,5 +152,5 @@ void SetRangeEdit(EditorInstance* instance, int enter) {
   else state = (state & ~kRangeEditFromSelection) + 1;
   SetState(instance, state);
   TakeRange(instance, fromSelection);
-  RepaintWhole(instance);
+  RepaintWhole(instance, before);
 }

@@ -16,7 +16,8 @@ constexpr uint32_t kRangeEditFromSelection = 0x80000000u;
 constexpr uint32_t kRangeEditScrollToStart = 0x20000;   // "RangeEdit" bit 17
 
 // enter 1: limit the window to the selected lines (bit 31) or, without a selection, to the
-// lines of the function-list entry around the caret (one more nesting level); a range that
+// lines of the function-list entry around the caret, at least the caret's line (one more
+// nesting level); a range that
 // would be the whole text leaves range edit off. enter 0: drop bit 31, else one level; at
 // level 0 the whole document is back, else the block around the caret is taken again.
 void SetRangeEdit(EditorInstance* instance, int enter);

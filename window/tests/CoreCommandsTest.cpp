@@ -476,6 +476,20 @@ TEST_F(CoreCommands, RangeEditOverTheWholeTextStaysOff) {
   EXPECT_EQ("one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
 }
 
+// Without a selection and outside any function-list entry, range edit takes the caret's
+// line: the caret cannot go down from it.
+TEST_F(CoreCommands, RangeEditWithoutASelectionTakesTheCaretsLine) {
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_RANGE_EDIT_IN);
+  Command(CMD_CURSOR_DOWN);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Y', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_RANGE_EDIT_OUT);
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
+}
+
 // Delete line 2 on a multiple selection: every range takes its whole lines, one undo.
 TEST_F(CoreCommands, DeleteLineOnRangesTakesTheirWholeLines) {
   const std::string original = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
