@@ -116,6 +116,12 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
 
 void BindWindowCaret(EditorInstance* instance) {
   FillCaretHost(instance, &instance->caretHost);
+  // Folds, the view's selection ends and the range edit's last row follow the rows an edit
+  // inserts or removes.
+  instance->caretFixup.context = instance;
+  instance->caretFixup.editRange = &instance->editRangeRecord;
+  instance->caretHost.fixup = &instance->caretFixup;
+  instance->caretHost.editable = &instance->rangeEditRows;
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
   instance->view.hover.hitTest = HoverHitTest;
   instance->view.hover.hitContext = instance;

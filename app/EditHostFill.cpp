@@ -8,6 +8,7 @@
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
 #include "window/SplitWindow.h"
+#include "window/RangeEdit.h"
 #include "window/Toolbar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
@@ -119,6 +120,8 @@ void SyncEditState(EditorInstance* instance) {
 }
 
 void FinishEditRelayout(EditorInstance* instance) {
+  // Edits inside a range move its last row; the painter's copy follows.
+  if (instance->rangeEditRows.on) RangeEditFollowRows(instance);
   if (!instance->input.relayoutPending) return;
   instance->input.relayoutPending = 0;
   if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);

@@ -21,6 +21,7 @@
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "text/Caret.h"
+#include "text/CaretFixup.h"
 #include "text/Clipboard.h"
 #include "text/Edit.h"
 #include "text/InsertFile.h"
@@ -207,10 +208,8 @@ struct EditorInstance {
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.
   struct {
-    int32_t dragKind;           // 0 none, 6 a tab stop or the form line, 7 TSV columns are selected
-    int32_t dragIndex;          // the stop dragged, -1 the form line; kind 7: the 1-based first column
-    int32_t lastColumn;         // kind 7: the 1-based column last selected to
-    int32_t columnFirst;        // the 0-based first column of the last column selection
+    int32_t dragKind;           // 0 none, 6 a tab stop or the form line, 7 TSV columns selected, 8 moved
+    int32_t dragIndex;          // the stop dragged, -1 the form line; 7: the first column; 8: the target
     int32_t dragX;              // client x of the inverted drag line
     uint8_t dragLineShown;
     uint8_t tabStopLines;       // the tab-stop lines are shown
@@ -324,6 +323,16 @@ struct EditorInstance {
   DividedView dividedView;
   // Where the status bar's interrupted character count goes on (window/CharCount.h).
   CharCountResume charCountResume;
+  // Range edit (window/RangeEdit.h): the rows that may be shown and edited. The caret
+  // host points at it, so caret moves stay inside and edits move its last row with the
+  // text; client.rangeFirstRow/rangeLastRow and the colouring's copy follow it.
+  CaretEditableRange rangeEditRows;
+  // The stored rows that follow edits (text/CaretFixup.h): the caret host points at the
+  // targets, the editing code writes each edit's start into the record.
+  EditRangeRecord editRangeRecord;
+  CaretFixupTargets caretFixup;
+  // Set while this process hands its windows over to another one: no window closes then.
+  uint8_t handingOver;
 };
 
 extern EditorInstance* g_pInstance;

@@ -308,9 +308,12 @@ int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, i
         HANDLE remote = DuplicateHandleToWindow(standby, mapping);
         if (remote) {
           DWORD_PTR answer = 0;
+          // The send takes messages sent to this window meanwhile: none of them may close it.
+          instance->handingOver = 1;
           // The standby editor takes a start only from an editor that says it sends one.
           handed = SendAsEditor(standby, WMX_STANDBY_TAKEOVER, reinterpret_cast<WPARAM>(remote),
                                 static_cast<LPARAM>(record->length + 284), 10000, &answer) != 0;
+          instance->handingOver = 0;
         }
         UnmapViewOfFile(record);
       }

@@ -1,5 +1,7 @@
 #include "app/StartDocument.h"
 
+#include "app/OpenOptions.h"
+
 #include <string.h>
 
 #include "app/AppShell.h"
@@ -101,11 +103,13 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->path = s->path;
   load->requestedEncoding = requestedEncoding;
   load->keepReaderOpen = keepReaderOpen;
+  // The rows are laid out with the tab width and wrap of the document's own type, then
+  // with the open's own wrap and read-only options over them.
+  ChooseDocumentConfig(instance);
+  load->partBytes = ApplyOpenOptions(instance, FileManGetSize(&s->reader));
   load->partOfFile = document->request.partial;
   load->partStart = document->request.partStart < 0 ? 0 : document->request.partStart;
   load->partLength = document->request.partLength;
-  // The rows are laid out with the tab width and wrap of the document's own type.
-  ChooseDocumentConfig(instance);
   if (!LoadFileIntoText(load, 0, 1)) return 0;
   s->loadBegun = 1;
   document->partOfFile = load->partOfFile;

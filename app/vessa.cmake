@@ -44,6 +44,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DropHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
@@ -145,6 +146,7 @@ set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE LABE
 tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentTitleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/OpenRoutineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/OpenOptionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp

@@ -10,6 +10,7 @@
 #include "draw/GeometryFigures.h"
 #include "draw/Ruler.h"
 #include "draw/Tateconv.h"
+#include "highlight/ColorView.h"
 #include "platform/Messages.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -404,15 +405,26 @@ struct BarRoles {
   }
 };
 
+// With "RangeEdit" bit 17 the bar spans only the rows of the edited range.
+const RowRange* BarRange(const ViewDrawState* view) {
+  const ColorView* cv = view->text ? ColorViewOfText(view->text) : nullptr;
+  if (!cv || !cv->rangeEdit.on || !view->settings || !(view->settings->fields.config.more.RangeEdit & 0x20000)) return nullptr;
+  return &cv->rangeEdit;
+}
+
 int64_t BarRows(const ViewDrawState* view) {
   const TextPageStore* s = view->text->store;
   FoldList* folds = ActiveFolds(view);
+  if (const RowRange* r = BarRange(view))
+    return folds ? (int64_t)VisibleRowDistance(folds, r->firstRow, r->lastRow) + 1 : (int64_t)r->lastRow - r->firstRow + 1;
   return folds ? (int64_t)VisibleRowDistance(folds, 0, s->lastRow) + 1 : (int64_t)s->rowCount;
 }
 
 int64_t BarTop(const ViewDrawState* view) {
   FoldList* folds = ActiveFolds(view);
-  return folds ? (int64_t)VisibleRowDistance(folds, 0, view->topRow) : (int64_t)view->topRow;
+  const RowRange* r = BarRange(view);
+  const uint32_t base = r && view->topRow >= r->firstRow ? r->firstRow : 0;
+  return folds ? (int64_t)VisibleRowDistance(folds, base, view->topRow) : (int64_t)(view->topRow - base);
 }
 
 int WidestRowPx(const ViewDrawState* view) {

@@ -3,10 +3,17 @@
 #include <windows.h>
 #include <string.h>
 
+#include <new>
+#include <string>
+
 #include "text/Caret.h"
 #include "text/CharClass.h"
 #include "text/Clipboard.h"
 #include "text/Edit.h"
+#include "text/Reflow.h"
+#include "draw/ViewDrawState.h"
+#include "draw/FontSet.h"
+#include "text/WordDivision.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 
@@ -357,4 +364,200 @@ void ToggleCaseAtCaret(EditState* e) {
     }
   }
   CaretRight(v, 0);
+}
+
+// --- TSV/CSV column move -----------------------------------------------------------------
+
+namespace {
+
+enum FieldState { FIELD_START, FIELD_PLAIN, FIELD_QUOTED, FIELD_CLOSED };
+
+bool LeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+const char* FindCsvField(const char* text, int length, int n, int comma, int quoteAware, char quote, int* missing,
+                         int* noSeparator) {
+  const char separator = comma ? ',' : '\t';
+  const char* p = text;
+  const char* end = text + (length > 0 ? length : 0);
+  bool sawSeparator = false;
+  FieldState state = FIELD_START;
+  if (n > 0) {
+    while (p < end && *p && *p != '\n') {
+      const char c = *p;
+      if (c == quote) {
+        state = state == FIELD_START || state == FIELD_CLOSED ? FIELD_QUOTED
+                : state == FIELD_QUOTED                      ? FIELD_CLOSED
+                                                             : FIELD_PLAIN;
+        p++;
+        continue;
+      }
+      if (c == separator && !(quoteAware && state == FIELD_QUOTED)) {
+        sawSeparator = true;
+        p++;
+        state = FIELD_START;
+        if (n == 1) {
+          n = 0;
+          break;
+        }
+        n--;
+        continue;
+      }
+      if (state != FIELD_QUOTED) state = FIELD_PLAIN;
+      p += LeadByte932((unsigned char)c) && p + 1 < end ? 2 : 1;
+    }
+  }
+  if (missing) *missing = n > 0 ? n : 0;
+  if (noSeparator) *noSeparator = sawSeparator ? 0 : 1;
+  return p;
+}
+
+int MoveCsvColumnsInLine(const char* text, int length, char* dest, int first, int last, int target, int comma) {
+  int missTarget = 0, missFirst = 0, missLast = 0, none;
+  const char* t = FindCsvField(text, length, target, comma, 1, '"', &missTarget, &none);
+  const char* f = FindCsvField(text, length, first, comma, 1, '"', &missFirst, &none);
+  const char* l = FindCsvField(f, length - (int)(f - text), last - first, comma, 1, '"', &missLast, &none);
+  int worst = missTarget > missFirst ? missTarget : missFirst;
+  if (missFirst + missLast > worst) worst = missFirst + missLast;
+  if (worst > 0) return worst;
+  const char* end = text + length;
+  char* o = dest;
+  auto put = [&](const char* a, const char* b) {
+    memcpy(o, a, (size_t)(b - a));
+    o += b - a;
+  };
+  if (l > f && t < f) {
+    put(text, t), put(f, l), put(t, f), put(l, end);
+  } else if (l > f && t > l) {
+    put(text, f), put(l, t), put(f, l), put(t, end);
+  } else {
+    put(text, end);
+  }
+  return 0;
+}
+
+namespace {
+
+using Bytes = std::basic_string<char, std::char_traits<char>, CheckedStdAllocator<char>>;
+
+// The bytes of the logical line from row (its rows joined, no line end, no "[EOF]") and
+// its last row. A refused allocation throws.
+Bytes GatherLine(EditState* e, uint32_t row, uint32_t* lastOfLine) {
+  TextPageStore* s = e->text->store;
+  Bytes out;
+  uint32_t r = row;
+  for (;; r++) {
+    if (!(s->rows[r].flags & ROW_RESIDENT) && !EnsureLinePage(s, r)) throw std::bad_alloc();
+    int32_t n = (int32_t)RowLength(&s->rows[r]);
+    if (r == s->lastRow) n = n >= 5 ? n - 5 : 0;
+    out.append(RowBytes(s, r), (size_t)n);
+    if (r >= s->lastRow || (s->rows[r].flags & ROW_LINE_END)) break;
+  }
+  *lastOfLine = r;
+  return out;
+}
+
+// Column positions of the font set are cumulative: the widths move like the fields.
+void MoveColumnWidths(EditState* e, int first, int last, int target) {
+  if (!e->view || !e->view->fontSet || first < 0 || last >= RELAYOUT_COLUMNS) return;
+  int32_t* x = e->view->fontSet->columnX;
+  static int32_t widths[RELAYOUT_COLUMNS], moved[RELAYOUT_COLUMNS];
+  for (int i = 0; i < RELAYOUT_COLUMNS; i++) widths[i] = x[i] - (i ? x[i - 1] : 0);
+  const int blockEnd = last + 1;
+  if (target > RELAYOUT_COLUMNS) target = RELAYOUT_COLUMNS;
+  int o = 0;
+  auto put = [&](int a, int b) {
+    for (int i = a; i < b; i++) moved[o++] = widths[i];
+  };
+  if (target < first) put(0, target), put(first, blockEnd), put(target, first), put(blockEnd, RELAYOUT_COLUMNS);
+  else put(0, first), put(blockEnd, target), put(first, blockEnd), put(target, RELAYOUT_COLUMNS);
+  int64_t sum = 0;
+  for (int i = 0; i < RELAYOUT_COLUMNS; i++) {
+    sum += moved[i];
+    x[i] = sum > INT32_MAX ? INT32_MAX : (int32_t)sum;
+  }
+}
+
+}  // namespace
+
+int MoveTsvColumns(EditState* e, int target) {
+  if (!e || !e->text || !e->text->store || !e->selectionExists || !e->box || !e->tsvColumnSelection) return 0;
+  if (!CheckEditable(e)) return 0;
+  const int first = e->tsvFirstColumn, last = e->tsvLastColumn;
+  if (target < 0 || (target >= first && target <= last + 1)) return 0;
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  const int comma = t->layout.commaSeparator ? 1 : 0;
+  const char separator = comma ? ',' : '\t';
+  uint32_t row = 0, endRow = s->lastRow;
+  const CaretEditableRange* range = e->caret && e->caret->host ? e->caret->host->editable : nullptr;
+  if (range && range->on) row = range->first, endRow = range->last < endRow ? range->last : endRow;
+  LineStartRow(t, &row);
+  EditClearSelection(e);
+  UndoBeginGroup(e->undo);
+  e->multiEdit = 1;
+  e->multiEditByte = 1;
+  int changed = 0;
+  try {
+    while (row <= endRow && row <= s->lastRow) {
+      uint32_t lastOfLine;
+      Bytes line = GatherLine(e, row, &lastOfLine);
+      const bool lastLine = lastOfLine >= s->lastRow;
+      Bytes moved(line.size(), '\0');
+      int lacking = MoveCsvColumnsInLine(line.data(), (int)line.size(), &moved[0], first, last + 1, target, comma);
+      if (lacking > 0) {
+        // The document's last line, empty after the last line end, ends the walk unpadded.
+        if (lastLine && line.empty()) break;
+        line.append((size_t)lacking, separator);
+        moved.assign(line.size(), '\0');
+        lacking = MoveCsvColumnsInLine(line.data(), (int)line.size(), &moved[0], first, last + 1, target, comma);
+      }
+      uint32_t stored;
+      if (lacking == 0 && moved != GatherLine(e, row, &stored)) {
+        int32_t endCol = (int32_t)RowLength(&s->rows[lastOfLine]);
+        if (lastOfLine == s->lastRow) endCol = endCol >= 5 ? endCol - 5 : 0;
+        const uint32_t rowsBefore = s->lastRow;
+        SetCaretRowCol(e->caret, lastOfLine, endCol);
+        EditSetSelection(e, row, 0, lastOfLine, endCol, 0);
+        if (!ReplaceSelectionWithText(e, moved.c_str())) break;
+        changed = 1;
+        // The line may wrap into another number of rows now.
+        const int64_t grown = (int64_t)s->lastRow - (int64_t)rowsBefore;
+        lastOfLine = (uint32_t)((int64_t)lastOfLine + grown);
+        endRow = (uint32_t)((int64_t)endRow + grown);
+      }
+      if (lastLine) break;
+      row = lastOfLine + 1;
+    }
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);   // the lines moved so far stay, recorded
+  }
+  e->multiEdit = 0;
+  e->multiEditByte = 0;
+  UndoEndGroup(e->undo);
+  MoveColumnWidths(e, first, last, target);
+  InvalidateTextWindow(e);
+  return changed;
+}
+
+int RegisterNoDivideWord(EditState* e, ClipHost* h, HWND owner) {
+  uint32_t r0, r1;
+  int32_t c0, c1;
+  if (!EditSelectionRange(e, &r0, &c0, &r1, &c1) || e->box) return 0;
+  const int size = SelectionByteSize(e, 0);
+  if (size <= 0 || size >= 128) return 0;
+  char word[140];
+  int noCodePageForm = 0;
+  CopyAsRtf(e, h, word, 0, CLIP_FORM_CODE_PAGE, &noCodePageForm, sizeof word, nullptr, nullptr, 0);
+  if (noCodePageForm) {
+    EditBeep(e);
+    return 0;
+  }
+  LoadRaVedOdo();
+  if (!g_noDiv.RegistNoDivWord(owner, word)) return 0;
+  g_noDiv.CheckNoDivConfigUpdated();
+  InvalidateTextWindow(e);
+  ReflowWholeDocument(e->text, e->caret, e->view);
+  return 1;
 }

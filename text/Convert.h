@@ -3,6 +3,7 @@
 // the selection. They work on internal text of code page 932: escapes (4 bytes) pass
 // through unchanged, double-byte characters are read as units.
 #pragma once
+#include <windows.h>
 #include <stdint.h>
 
 #include "platform/CheckedAlloc.h"
@@ -46,3 +47,25 @@ void ConvertText(const char* text, int length, int kind, int tabWidth, int start
 int ConvertSelection(EditState* e, ClipHost* h, int kind);
 // Swaps the case of an ASCII letter at the caret (one undo step); the caret moves right.
 void ToggleCaseAtCaret(EditState* e);
+
+// The start of field n (0-based) of a TSV (TAB) or CSV (comma) line, which ends at NUL, LF
+// or length: the position after its n-th separator. A quote at a field's start opens a
+// quoted field, in which a separator is text when quoteAware; a quote there closes it, a
+// doubled quote opens it again; a quote inside an unquoted field is text. With fewer
+// fields the end is returned and *missing gets the separators lacking; *noSeparator is set
+// when the line has none. Double-byte characters are stepped over whole.
+const char* FindCsvField(const char* text, int length, int n, int comma, int quoteAware, char quote, int* missing,
+                         int* noSeparator);
+// The fields [first, last) of the line moved to before field target, written to dest
+// (length bytes, the same count as the line). 0, or the number of separators the line
+// lacks for the move (dest is then not written).
+int MoveCsvColumnsInLine(const char* text, int length, char* dest, int first, int last, int target, int comma);
+// The columns of a TSV column selection moved to before column target on every line of the
+// document (of the range in range edit), as one undo step; lines with too few fields are
+// padded with separators first. The column-width table moves the same way and the moved
+// columns are selected again by the caller. 1 when the text changed.
+int MoveTsvColumns(EditState* e, int target);
+// The selected word (under 128 bytes, code-page text only) given to the word-division
+// library as one it may not divide; when the library took it, the text window repaints
+// and the document is wrapped again. 1 when it was registered.
+int RegisterNoDivideWord(EditState* e, ClipHost* h, HWND owner);

@@ -62,7 +62,7 @@ struct EditState {
   uint8_t selectionExists;        // the selection ends are the view's (ViewDrawState::selection)
   uint8_t selectionInProgress;
   uint8_t box;
-  uint8_t tsvColumnSelection;
+  uint8_t tsvColumnSelection;     // the box is whole TSV/CSV columns ...
   uint8_t typingIntoBox;
   uint8_t multipleDeletion;
   uint8_t macroRunning;           // messages suppressed, animations off
@@ -80,6 +80,8 @@ struct EditState {
   uint8_t multiMode;              // the selection was turned into ranges, one per line
   uint8_t rangesEmpty;            // 0 some range has text, 1 all are empty, 2 not known
   uint8_t rangeBatch;             // the ranges are being edited one after another
+
+  int32_t tsvFirstColumn, tsvLastColumn;   // ... these, 0-based and in order
 
   // --- column widths of the TSV/CSV layout and the widest line (EditRelayout.cpp)
   uint8_t relayoutBusy;           // a full computation runs: no re-entry from its own pumping
@@ -233,6 +235,10 @@ int32_t RangeCount(EditState* e);
 int RangeRows(EditState* e, int32_t index, uint32_t* firstRow, int32_t* firstCol, uint32_t* lastRow, int32_t* lastCol);
 // The caret and an empty selection on the start of range `index` (-1: the caret's range).
 void CaretToRange(EditState* e, int32_t index);
+// Every range widened to whole logical lines (start at its line's start, end at the next
+// line's start), not past the line of limitRow nor the end of the text; ranges that come
+// to overlap join. The number of ranges left.
+int WidenRangesToLines(EditState* e, uint32_t limitRow);
 // '\'' moves every range's start to its end, '%' every end to its start.
 void CollapseRanges(EditState* e, char which);
 // The text of every range goes (one undo group); the ranges stay, empty.

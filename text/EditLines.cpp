@@ -419,3 +419,43 @@ int UnformLines(EditState* e) {
     return 0;
   }
 }
+
+int ReplaceInLogicalLine(EditState* e, uint32_t row, int32_t offset, int32_t length, const char* text,
+                         int32_t textLength, int afterIndent) {
+  if (!e || !e->text || !e->text->store || row > LastRow(e) || offset < 0 || length < 0 || textLength < 0) return 0;
+  try {
+    uint32_t first, last;
+    LogicalLineRows(e, row, &first, &last);
+    const Bytes line = LineText(e, first, last);
+    const int32_t size = (int32_t)line.size();
+    int32_t start = (afterIndent ? LeadingBlanks(line.data(), size) : 0) + offset;
+    if (start > size) start = size;
+    const int32_t end = length > size - start ? size : start + length;
+    // Line offsets to (row, column): the rows of the line follow one another.
+    auto place = [&](int32_t at, uint32_t* r, int32_t* c) {
+      uint32_t rr = first;
+      for (;; ++rr) {
+        int32_t n;
+        RowText(e, rr, &n);
+        if (at <= n || rr >= last) {
+          *r = rr, *c = at < n ? at : n;
+          return;
+        }
+        at -= n;
+      }
+    };
+    uint32_t r0, r1;
+    int32_t c0, c1;
+    place(start, &r0, &c0);
+    place(end, &r1, &c1);
+    const Bytes piece(text ? text : "", (size_t)(text ? textLength : 0));
+    EditClearSelection(e);
+    SetCaretRowCol(e->caret, r1, c1);
+    EditSetSelection(e, r0, c0, r1, c1, 0);
+    const int ok = ReplaceSelectionWithText(e, piece.c_str());
+    return ok ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(__LINE__);
+    return 0;
+  }
+}

@@ -52,3 +52,9 @@ int UnformLines(EditState* e);
 // blanks of the next line that go), and the line ended for want of room (it wraps, fills
 // the wrap width, or the next line's first word would not have fitted after it).
 int CanJoinWithNext(EditState* e, uint32_t row, int32_t* dropBytes);
+// length bytes at offset of the logical line holding row (offset counted after the line's
+// leading blanks with afterIndent) replaced by textLength bytes of text, as one undo step;
+// both are cut to the line. 1, or 0 when nothing could be done (an allocation failure is
+// reported).
+int ReplaceInLogicalLine(EditState* e, uint32_t row, int32_t offset, int32_t length, const char* text,
+                         int32_t textLength, int afterIndent);

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t kEofMarkBytes = 5;   // "[EOF]" ends the last row
+
 struct Pos {
   uint32_t line, offset;
 };
@@ -326,6 +328,48 @@ void CaretToRange(EditState* e, int32_t index) {
   e->selectionInProgress = 0;
   e->tsvColumnSelection = 0;
   if (e->host->selectionMoved) e->host->selectionMoved(e->host);
+}
+
+int WidenRangesToLines(EditState* e, uint32_t limitRow) {
+  RangeSet set;
+  if (!set.Load(e)) return 0;
+  CText* t = e->text;
+  TextPageStore* s = t->store;
+  if (limitRow > s->lastRow) limitRow = s->lastRow;
+  // The farthest end: the start of the line after the limit row's, or the end of the text
+  // when that line is the last (the "[EOF]" mark stays out).
+  uint32_t after = limitRow;
+  NextLineStartRow(t, &after);
+  Pos cap;
+  if (after <= s->lastRow && limitRow < s->lastRow) {
+    cap = ToPos(e, after, 0);
+  } else {
+    const uint32_t n = RowLength(&s->rows[s->lastRow]);
+    cap = ToPos(e, s->lastRow, (int32_t)(n >= kEofMarkBytes ? n - kEofMarkBytes : 0));
+  }
+  int32_t kept = 0;
+  for (int32_t i = 0; i < set.count; i++) {
+    COLORMARKER_INFO m = set.items[i];
+    m.startOffset = 0;
+    m.endLine = m.endLine + 1, m.endOffset = 0;
+    Pos end = {m.endLine, m.endOffset};
+    if (Before(cap, end)) m.endLine = cap.line, m.endOffset = cap.offset;
+    if (kept > 0) {
+      COLORMARKER_INFO& previous = set.items[kept - 1];
+      const Pos previousEnd = {previous.endLine, previous.endOffset};
+      const Pos start = {m.startLine, m.startOffset};
+      if (Before(start, previousEnd)) {
+        // Overlapping lines join the range before; one inside it adds nothing.
+        end = {m.endLine, m.endOffset};
+        if (Before(previousEnd, end)) previous.endLine = m.endLine, previous.endOffset = m.endOffset;
+        continue;
+      }
+    }
+    set.items[kept++] = m;
+  }
+  set.count = kept;
+  set.Store(e);
+  return kept;
 }
 
 void CollapseRanges(EditState* e, char which) {

@@ -458,7 +458,8 @@ int StartLoadReading(TextLoad* L) {
   if (L->partOfFile) {
     int64_t start = L->partStart, length = L->partLength;
     int truncated = 0;
-    AlignPartRange(L->reader, &start, &length, &truncated);
+    if (L->partBytes) truncated = start + length < FileManGetSize(L->reader);
+    else AlignPartRange(L->reader, &start, &length, &truncated);
     L->partStart = start;
     L->partLength = length;
     L->partTruncated = truncated;

@@ -57,6 +57,7 @@ struct TextLoad {
   int64_t partStart;             // aligned to whole lines (both updated)
   int64_t partLength;
   int32_t partTruncated;         // out: the part ends before the file does
+  int32_t partBytes;             // the part is taken in bytes as given, not aligned to lines
   KeptSwap* kept;                // kept swap files to reopen (null: none)
 
   // --- the loader's state

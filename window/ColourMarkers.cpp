@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
+#include "app/WindowWrappers.h"
 #include "config/SettingsStore.h"
 #include "macro/KeyRecorder.h"
 #include "platform/WindowUtil.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr char kSubkey[] = "ColorMarker";
 constexpr int kEndMarkBytes = 5;
+constexpr char kNoResultText[] = "Not found next/prev result.";
 
 // Controls of dialog 267.
 enum {
@@ -476,8 +478,44 @@ void ColorMarkerCommand(EditorInstance* instance, uint16_t command, int dialogOn
   }
 }
 
+int GoNextResult(EditorInstance* instance, int previous, int useResults) {
+  CText* t = Text(instance);
+  ColorMarkerList* results =
+      HasText(instance) && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
+  if (!useResults || !results || results->count <= 0) {
+    // A compare to run again from the caret needs a partner window of a compare; this
+    // window has none.
+    return 0;
+  }
+  uint32_t found = 0;
+  if (GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, &found, MARKER_LAYER_RESULTS)) return 1;
+  switch (instance->config.live.fields.env.NotFoundPrompt) {
+    case 1:
+      ShowMessage(instance, kNoResultText);
+      break;
+    case 2:
+      instance->macroRun.lastResult = 0;
+      break;
+    default:
+      ErrorBeep(instance);
+      break;
+  }
+  return 0;
+}
+
 int RunColorMarkerCommand(EditorInstance* instance, uint16_t command) {
   switch (command) {
+    case CMD_NEXT_RESULT:
+    case CMD_PREVIOUS_RESULT:
+    case CMD_NEXT_COMPARE:
+    case CMD_PREVIOUS_COMPARE: {
+      const bool previous = command == CMD_PREVIOUS_RESULT || command == CMD_PREVIOUS_COMPARE;
+      CText* t = Text(instance);
+      ColorMarkerList* results =
+          HasText(instance) && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
+      GoNextResult(instance, previous ? 1 : 0, results && results->count > 0 ? 1 : 0);
+      return 1;
+    }
     case CMD_COLOR_MARKER:
     case CMD_DELETE_COLOR_MARKER:
     case CMD_NEXT_COLOR_MARKER:

@@ -19,6 +19,7 @@
 #include "window/MenuParts.h"
 #include "window/SmallCommands.h"
 #include "window/Folding.h"
+#include "window/RangeEdit.h"
 #include "window/TextWindowSetup.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
@@ -88,15 +89,15 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       ToggleBrowseMode(instance);
       break;
     case CMD_RANGE_EDIT_IN:
-      SetRangeEditState(instance, 1, 1);
+      SetRangeEdit(instance, 1);
       break;
     case CMD_RANGE_EDIT_OUT:
-      SetRangeEditState(instance, 0, 0);
+      SetRangeEdit(instance, 0);
       break;
     case CMD_RANGE_EDIT_FOLDABLE_AREA:
       Unrecord(instance);
       SelectFoldableArea(instance, FoldingFlags(instance));
-      SetRangeEditState(instance, 1, 2);
+      if (instance->edit.selection) SetRangeEdit(instance, 1);
       break;
     default:
       if (RunEditCommand(instance, command, next)) break;

@@ -14,8 +14,10 @@
 #include "draw/CaretRows.h"
 #include "draw/ViewScroll.h"
 #include "text/CaretPlace.h"
+#include "text/Convert.h"
 #include "text/Edit.h"
 #include "text/Clipboard.h"
+#include "app/ProgramHost.h"
 #include "text/Rows.h"
 #include "platform/CheckedAlloc.h"
 #include "search/ConversionFilter.h"
@@ -28,7 +30,9 @@
 
 namespace {
 
-constexpr int kDragTabStop = 6, kDragColumns = 7;
+constexpr int kDragTabStop = 6;
+constexpr int kDragColumnSelect = 7, kDragColumnMove = 8;   // TSV/CSV column headers of the ruler
+constexpr int kColumnMoveCursor = 266;
 constexpr int kTabModeFixed = 0, kTabModeCells = 1, kTabModeFree = 2;
 constexpr int kFormLineMinimum = 10;
 constexpr const char* kManualTabQuestion = "Change tab settings to manual mode.\nAre you sure?";
@@ -84,6 +88,74 @@ void EraseDragLine(EditorInstance* instance) {
 }
 
 bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// The TSV/CSV column (0-based) under a client x; -1 over the margin.
+int ColumnAtX(EditorInstance* instance, int x) {
+  const ViewDrawState* view = &instance->view;
+  if (x < view->leftMargin) return -1;
+  const int cell = CellAtX(instance->fontSet.columnX, TabStopsInUse(instance), x - view->leftMargin + view->scrollPixels);
+  return cell > 0 ? cell - 1 : -1;
+}
+
+int ColumnLeftX(EditorInstance* instance, int column) {
+  const int32_t left = column <= 0 ? 0 : instance->fontSet.columnX[column - 1 < FONT_COLUMN_STOPS ? column - 1 : FONT_COLUMN_STOPS - 1];
+  return instance->view.leftMargin - instance->view.scrollPixels + left;
+}
+
+bool ColumnSelected(EditorInstance* instance, int column) {
+  const EditState* e = &instance->editing;
+  return e->selectionExists && e->box && e->tsvColumnSelection && column >= e->tsvFirstColumn &&
+         column <= e->tsvLastColumn;
+}
+
+// A press on a column header in TSV/CSV mode: on a selected column the selected columns
+// are dragged to another place, elsewhere columns are selected from that one.
+int ColumnHeaderDown(EditorInstance* instance, int x) {
+  if (TabMode(instance) != kTabModeCells || !instance->caret.text) return 0;
+  const int column = ColumnAtX(instance, x);
+  if (column < 0) return 0;
+  if (ColumnSelected(instance, column)) {
+    instance->geometry.dragKind = kDragColumnMove;
+    instance->geometry.dragIndex = -1;
+  } else {
+    SelectColumnRange(instance, column, column);
+    instance->geometry.dragKind = kDragColumnSelect;
+    instance->geometry.dragIndex = column;
+  }
+  instance->geometry.dragLineShown = 0;
+  if (instance->hwndClient) SetCapture(instance->hwndClient);
+  return 1;
+}
+
+int ColumnHeaderMove(EditorInstance* instance, int x, int y) {
+  auto* g = &instance->geometry;
+  const int column = ColumnAtX(instance, x);
+  if (g->dragKind == kDragColumnSelect) {
+    const EditState* e = &instance->editing;
+    const int start = g->dragIndex;
+    const int end = column < 0 ? 0 : column;
+    const int first = start < end ? start : end, last = start < end ? end : start;
+    if (!(e->tsvColumnSelection && e->tsvFirstColumn == first && e->tsvLastColumn == last))
+      SelectColumnRange(instance, start, end);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return 1;
+  }
+  RECT client = {};
+  if (instance->hwndClient) GetClientRect(instance->hwndClient, &client);
+  const POINT p = {x, y};
+  const int target = column >= 0 && PtInRect(&client, p) ? column : -1;
+  EraseDragLine(instance);
+  g->dragIndex = target;
+  if (target < 0) {
+    SetCursor(LoadCursorW(nullptr, IDC_NO));
+    return 1;
+  }
+  g->dragX = ColumnLeftX(instance, target);
+  DrawDragLine(instance);
+  HCURSOR cursor = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kColumnMoveCursor));
+  SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_SIZEWE));
+  return 1;
+}
 
 }  // namespace
 
@@ -144,7 +216,7 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
     case CMD_SORT_COLUMN_DIALOG:
       // From the keys or a menu the column is the one the columns' selection holds.
       if (!IsDocumentLoading(instance))
-        SortByColumn(instance, command, instance->editing.tsvColumnSelection ? instance->geometry.columnFirst : -1);
+        SortByColumn(instance, command, instance->editing.tsvColumnSelection ? instance->editing.tsvFirstColumn : -1);
       return 1;
     default:
       return 0;
@@ -169,19 +241,7 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
   int onFormLine = 0;
   const int formLine = view->formLineShown ? Config(instance).FormLine : 0;
   const int stop = HitTestStop(instance->fontSet.columnX, TabStopsInUse(instance), textX, cw, formLine, &onFormLine);
-  if (!stop && !onFormLine) {
-    // Over a TSV/CSV column's head: the column is selected, and a drag takes the columns
-    // up to the one under the pointer.
-    if (TabMode(instance) != kTabModeCells || x < view->leftMargin) return 0;
-    const int cell = CellAtX(instance->fontSet.columnX, TabStopsInUse(instance), textX);
-    if (cell <= 0) return 0;
-    instance->geometry.dragKind = kDragColumns;
-    instance->geometry.dragIndex = cell;
-    instance->geometry.lastColumn = cell;
-    SelectColumnRange(instance, cell - 1, cell - 1);
-    if (instance->hwndClient) SetCapture(instance->hwndClient);
-    return 1;
-  }
+  if (!stop && !onFormLine) return ColumnHeaderDown(instance, x);
   instance->geometry.dragKind = kDragTabStop;
   instance->geometry.dragIndex = onFormLine ? -1 : stop - 1;
   instance->geometry.dragX = SnapRulerX(x, view->leftMargin, cw, view->geometry.textAreaWidth);
@@ -192,17 +252,10 @@ int RulerButtonDown(EditorInstance* instance, int x, int y) {
 }
 
 int RulerDragMove(EditorInstance* instance, int x, int y) {
-  ViewDrawState* view = &instance->view;
-  if (instance->geometry.dragKind == kDragColumns) {
-    const int cell = CellAtX(instance->fontSet.columnX, TabStopsInUse(instance), x - view->leftMargin + view->scrollPixels);
-    if (cell > 0 && cell != instance->geometry.lastColumn) {
-      instance->geometry.lastColumn = cell;
-      SelectColumnRange(instance, instance->geometry.dragIndex - 1, cell - 1);
-    }
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    return 1;
-  }
+  if (instance->geometry.dragKind == kDragColumnSelect || instance->geometry.dragKind == kDragColumnMove)
+    return ColumnHeaderMove(instance, x, y);
   if (instance->geometry.dragKind != kDragTabStop) return 0;
+  ViewDrawState* view = &instance->view;
   const int snapped = SnapRulerX(x, view->leftMargin, CharWidth(instance), view->geometry.textAreaWidth);
   const bool removing = instance->geometry.dragIndex >= 0 && CtrlDown() && (y < 0 || y >= view->rulerHeight);
   if (removing) {
@@ -221,9 +274,13 @@ int RulerDragMove(EditorInstance* instance, int x, int y) {
 }
 
 void EndRulerDrag(EditorInstance* instance) {
-  if (instance->geometry.dragKind == kDragColumns) {
+  if (instance->geometry.dragKind == kDragColumnSelect || instance->geometry.dragKind == kDragColumnMove) {
+    const bool move = instance->geometry.dragKind == kDragColumnMove;
+    EraseDragLine(instance);
     instance->geometry.dragKind = 0;
     if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
+    if (move && instance->geometry.dragIndex >= 0 && !IsDocumentLoading(instance))
+      MoveSelectedTsvColumns(instance, instance->geometry.dragIndex);
     return;
   }
   if (instance->geometry.dragKind != kDragTabStop) return;
@@ -303,7 +360,8 @@ void SelectColumnRange(EditorInstance* instance, int first, int last) {
   view->selection.endX = stop(last + 1);
   view->caretAtSelectionStart = 1;
   instance->editing.tsvColumnSelection = 1;
-  instance->geometry.columnFirst = first;
+  instance->editing.tsvFirstColumn = first;
+  instance->editing.tsvLastColumn = last;
   view->selectionHold = 0;
   ShowSelectionChange(instance);
   RepaintCaretRows(view, instance->caret.nScreenRow, 1);
@@ -395,4 +453,17 @@ int SortByColumn(EditorInstance* instance, uint16_t command, int column) {
     ScrollTextViewToRow(instance, top < last ? top : last);
   }
   return sorted;
+}
+
+void MoveSelectedTsvColumns(EditorInstance* instance, int target) {
+  EditState* e = instance->program->editingPart(instance);
+  if (!e || !e->tsvColumnSelection) return;
+  const int first = e->tsvFirstColumn, last = e->tsvLastColumn;
+  if (!MoveTsvColumns(e, target)) return;
+  // The columns stand at their new place, selected there.
+  const int count = last - first + 1;
+  const int newFirst = target < first ? target : target - count;
+  if (instance->config.live.fields.env.TsvAutoFlags[1]) ScheduleAutoRelayout(e);
+  SelectColumnRange(instance, newFirst, newFirst + count - 1);
+  UpdateScrollBarsAndHBar(instance);
 }

@@ -32,3 +32,6 @@ void ColumnSortParameter(char out[18], uint16_t command, int column, int csv, in
 // through the default filter library's "Sort", as one undo step; the column is then
 // selected. 1 when the document was sorted.
 int SortByColumn(EditorInstance* instance, uint16_t command, int column);
+// The columns of the TSV column selection moved to before column target on every line (one
+// undo step), then selected at their new place; the drop of a column-header drag.
+void MoveSelectedTsvColumns(EditorInstance* instance, int target);

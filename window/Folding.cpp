@@ -377,10 +377,9 @@ void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row) {
   }
 }
 
-int GoHeadline(EditorInstance* instance, int previous, int withPane) {
+int HeadlineEntryAt(EditorInstance* instance, uint32_t row, int type, uint32_t* first, uint32_t* end, int* found) {
   ListHost* host = instance->program->windowListHost(instance);
   if (!host || !HasText(instance)) return 0;
-  CText* t = Text(instance);
   // The pane's list when it shows the headlines, else one of this call's own.
   CLIST own = {};
   CLIST* list = host->paneList;
@@ -390,9 +389,18 @@ int GoHeadline(EditorInstance* instance, int previous, int withPane) {
     InitClistState(&own);
     list = &own;
   }
+  ClistEntryLineRange(list, row, first, end, type, found, 0);
+  if (list == &own) FreeClistState(&own);
+  return 1;
+}
+
+int GoHeadline(EditorInstance* instance, int previous, int withPane) {
+  ListHost* host = instance->program->windowListHost(instance);
+  if (!host || !HasText(instance)) return 0;
+  CText* t = Text(instance);
   const uint32_t caret = Caret(instance)->nRow;
   uint32_t first = 0, end = 0, target;
-  ClistEntryLineRange(list, caret, &first, &end, 2, nullptr, 0);
+  HeadlineEntryAt(instance, caret, 2, &first, &end, nullptr);
   if (!previous) {
     target = end;
   } else {
@@ -400,11 +408,10 @@ int GoHeadline(EditorInstance* instance, int previous, int withPane) {
     if (first == caret && caret > 0) {
       uint32_t above = caret - 1;
       LineStartRow(t, &above);
-      ClistEntryLineRange(list, above, &first, &end, 2, nullptr, 0);
+      HeadlineEntryAt(instance, above, 2, &first, &end, nullptr);
       target = first;
     }
   }
-  if (list == &own) FreeClistState(&own);
   const ClientPart* client = &instance->client;
   if (client->rangeEditState < 0 && (target < client->rangeFirstRow || target > client->rangeLastRow))
     target = previous ? client->rangeFirstRow : client->rangeLastRow;

@@ -18,7 +18,9 @@
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
 #include "text/Clipboard.h"
+#include "text/Convert.h"
 #include "text/Edit.h"
+#include "text/EditLines.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -70,8 +72,16 @@ void StepFont(EditorInstance* instance, int bigger) {
 // Delete line 2: the caret's line, or with the selection widened to whole lines, is
 // selected and deleted as one edit.
 void DeleteLineSelected(EditorInstance* instance) {
-  if (!SelectWholeLines(instance)) return;
-  DeleteSelection(&instance->editing);
+  EditState* e = instance->program->editingPart(instance);
+  if (!e) return;
+  if (IsSelectionActive(e, 0)) {
+    // Every range of a multiple selection takes its whole lines, all in one undo step.
+    if (SelectWholeLines(instance, 1)) DeleteAllRanges(e, 0);
+    SyncSelectionShown(instance);
+    return;
+  }
+  if (!SelectWholeLines(instance, 0)) return;
+  DeleteSelection(e);
   SyncSelectionShown(instance);
 }
 
@@ -271,10 +281,20 @@ void FixForgottenCapsLock(EditorInstance* instance) {
 
 }  // namespace
 
-int SelectWholeLines(EditorInstance* instance) {
+int SelectWholeLines(EditorInstance* instance, int multiRange) {
   CText* t = &instance->doc.text;
   if (!HasText(instance)) return 0;
   TextPageStore* s = t->store;
+  const ClientPart* client = &instance->client;
+  if (multiRange) {
+    EditState* e = instance->program->editingPart(instance);
+    if (e && IsSelectionActive(e, 0)) {
+      const uint32_t limit = client->rangeEditState && instance->rangeEditRows.on ? instance->rangeEditRows.last : s->lastRow;
+      const int kept = WidenRangesToLines(e, limit);
+      if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+      return kept;
+    }
+  }
   uint32_t r0 = instance->caret.nRow, r1 = r0;
   int32_t c0 = instance->caret.nCol, c1 = c0;
   const bool had = instance->edit.selection && SelectionEnds(instance, &r0, &c0, &r1, &c1);
@@ -288,7 +308,6 @@ int SelectWholeLines(EditorInstance* instance) {
     const int32_t n = static_cast<int32_t>(RowLength(&s->rows[row]));
     return row == s->lastRow ? (n >= 5 ? n - 5 : 0) : n;
   };
-  const ClientPart* client = &instance->client;
   if (client->rangeEditState && client->rangeLastRow >= first && end > client->rangeLastRow &&
       client->rangeLastRow <= s->lastRow) {
     end = client->rangeLastRow;
@@ -302,6 +321,16 @@ int SelectWholeLines(EditorInstance* instance) {
   MoveCaretTo(&instance->caret, end, endColumn, PLACE_SCROLL);
   SelectRange(instance, first, 0, end, endColumn);
   return 1;
+}
+
+int ReplaceInLine(EditorInstance* instance, uint32_t row, int32_t offset, int32_t length, const char* text,
+                  int32_t textLength, int afterIndent) {
+  EditState* e = instance->program->editingPart(instance);
+  if (!e || !HasText(instance)) return 0;
+  if (instance->edit.selection) CancelSelectionNow(instance);
+  const int ok = ReplaceInLogicalLine(e, row, offset, length, text, textLength, afterIndent);
+  SyncSelectionShown(instance);
+  return ok;
 }
 
 int ToggledColumnCount(int columns) {
@@ -462,6 +491,13 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
     case CMD_ABOUT:
       Unrecord(instance);
       ShowAboutBox(instance);
+      return 1;
+    case CMD_REGIST_NO_SPLIT_WORD:
+      if (EditState* e = instance->program->editingPart(instance)) {
+        RegisterNoDivideWord(e, &instance->clipHost, instance->hwndClient);
+        AdjustWindowForNumberWidth(instance);
+        UpdateScrollBarsAndHBar(instance);
+      }
       return 1;
     default:
       return 0;

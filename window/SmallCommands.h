@@ -27,7 +27,14 @@ int ToggledColumnCount(int columns);
 HMENU BuildEncodingMenu(const TarnwickSharedMem* names);
 // The selection (or the caret's line) widened to whole logical lines, within the range
 // edit's rows and before the end mark; the caret at its end. 0 when nothing is selected.
-int SelectWholeLines(EditorInstance* instance);
+// With multiRange and a multiple selection, every range is widened instead (overlapping
+// ones join); the number of ranges then.
+int SelectWholeLines(EditorInstance* instance, int multiRange);
+// The piece of row's logical line at offset (after the leading blanks with afterIndent)
+// replaced by the text as one undo step, what the outline pane's in-place headline edit
+// does. 1, or 0 when nothing was changed.
+int ReplaceInLine(EditorInstance* instance, uint32_t row, int32_t offset, int32_t length, const char* text,
+                  int32_t textLength, int afterIndent);
 void SelectWord(EditorInstance* instance);
 // The focus to the next (backwards: previous) of the text window and the shown panes.
 void SwitchPaneFocus(EditorInstance* instance, int backwards);

@@ -1,5 +1,7 @@
 #include "window/TextWindowSetup.h"
 
+#include "window/RangeEdit.h"
+
 #include "window/ViewScrolling.h"
 
 #include <stdlib.h>
@@ -11,6 +13,8 @@
 #include "search/SearchState.h"
 #include "platform/CheckedAlloc.h"
 #include "text/Caret.h"
+#include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/FocusCaret.h"
 #include "window/WindowDoc.h"
@@ -221,17 +225,19 @@ void FollowRangeEdit(EditorInstance* instance, uint32_t caretRow) {
   ClientPart* client = &instance->client;
   if (!client->rangeEditState) return;
   if (caretRow >= client->rangeFirstRow && caretRow <= client->rangeLastRow) return;
-  int before = client->rangeEditState;
-  if (client->rangeEditState < 0) client->rangeEditState = -client->rangeEditState;
+  const int32_t before = client->rangeEditState;
+  client->rangeEditState = static_cast<int32_t>(static_cast<uint32_t>(before) & ~kRangeEditFromSelection);
   if (instance->edit.selection) {
     client->rangeEditState = 0;
+    instance->rangeEditRows.on = 0;
+    RangeEditFollowRows(instance);
     UpdateScrollBarsAndHBar(instance);
-    instance->doc.text.colorCacheRow = NO_ROW;
+    InvalidateColorCache(&instance->doc.text);
+    MoveCaretTo(&instance->caret, instance->caret.nRow, instance->caret.nCol, PLACE_SCROLL);
     if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   } else {
     // Entered anew around the caret's line.
-    client->rangeFirstRow = client->rangeLastRow = caretRow;
-    client->rangeEditState = 1;
+    SetRangeEdit(instance, 1);
   }
   if (before != client->rangeEditState && instance->hwndFrame) InvalidateRect(instance->hwndFrame, nullptr, FALSE);
 }

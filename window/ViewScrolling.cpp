@@ -33,6 +33,13 @@ void Destroy(HWND* window) {
   *window = nullptr;
 }
 
+// With "RangeEdit" bit 17 the view shows only the edited range: its first row is the
+// highest top and the scroll bar counts from it.
+const CaretEditableRange* ShownRange(EditorInstance* instance) {
+  const CaretEditableRange* r = &instance->rangeEditRows;
+  return r->on && (instance->config.live.fields.config.more.RangeEdit & 0x20000) ? r : nullptr;
+}
+
 FoldList* Folds(EditorInstance* instance) {
   CText* t = instance->view.text;
   return t && t->foldActive && t->folds ? t->folds : nullptr;
@@ -321,7 +328,8 @@ void ScrollTextViewRows(EditorInstance* instance, int rows) {
   ViewDrawState* view = &instance->view;
   if (!view->text || rows == 0) return;
   EraseHoverCharFrame(view);
-  const int64_t last = DocumentRowCount(instance) - 1;
+  const CaretEditableRange* range = ShownRange(instance);
+  const int64_t last = range ? range->last : DocumentRowCount(instance) - 1;
   if (rows > 0) {
     // Not past the last row at the top of the window.
     FoldList* folds = Folds(instance);
@@ -330,8 +338,11 @@ void ScrollTextViewRows(EditorInstance* instance, int rows) {
     if (room <= 0) return;
     ScrollViewDown(view, rows < room ? rows : (int)room);
   } else {
-    if (view->topRow == 0) return;
-    ScrollViewUp(view, -rows);
+    const uint32_t highest = range ? range->first : 0;
+    if (view->topRow <= highest) return;
+    FoldList* folds = Folds(instance);
+    const int64_t room = folds ? VisibleRowDistance(folds, highest, view->topRow) : view->topRow - highest;
+    ScrollViewUp(view, -rows < room ? -rows : (int)room);
   }
   AfterScroll(instance);
 }
@@ -385,8 +396,11 @@ void HandleVScroll(EditorInstance* instance, int code) {
       const int divisor = view->verticalScrollDivisor > 0 ? view->verticalScrollDivisor : 1;
       int64_t target = (int64_t)position * divisor;
       FoldList* folds = Folds(instance);
-      if (folds) target = VisibleRowForward(folds, 0, (int)(target > INT32_MAX ? INT32_MAX : target));
-      const int64_t last = DocumentRowCount(instance) - 1;
+      const CaretEditableRange* range = ShownRange(instance);
+      const uint32_t base = range ? range->first : 0;
+      if (folds) target = VisibleRowForward(folds, base, (int)(target > INT32_MAX ? INT32_MAX : target));
+      else target += base;
+      const int64_t last = range ? range->last : DocumentRowCount(instance) - 1;
       if (target > last) target = last > 0 ? last : 0;
       ScrollTextViewToRow(instance, (uint32_t)target);
       return;

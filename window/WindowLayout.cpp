@@ -374,26 +374,6 @@ void ApplyOutlineOption(EditorInstance* instance) {
   RelayoutClient(instance, 0);
 }
 
-void SetRangeEditState(EditorInstance* instance, int enter, int value) {
-  ClientPart* client = &instance->client;
-  bool hasSelection = instance->edit.selection != 0;
-  if (enter && client->rangeEditState != 0 && !hasSelection) {
-    ShowMessage(instance, "Can not range-edit.");
-    return;
-  }
-  int before = client->rangeEditState;
-  client->rangeEditKind = value;
-  if (enter) {
-    client->rangeEditState = hasSelection ? -1 : 1;
-  } else {
-    client->rangeEditState = 0;
-  }
-  if (!enter || before != client->rangeEditState) {
-    RelayoutClient(instance, 0);
-    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  }
-}
-
 void ReloadKeyAssignment(EditorInstance* instance) {
   // The key texts of the menu bar come from the shared table: the bar is built again.
   if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);

@@ -70,8 +70,6 @@ void KeepOrSaveViewConfig(EditorInstance* instance);
 void ToggleLineNumbers(EditorInstance* instance);   // command 136
 void ToggleRuler(EditorInstance* instance);         // command 348
 void ApplyOutlineOption(EditorInstance* instance);
-// Commands 355 (enter), 356 (leave), 400 (the foldable area): value is the kind.
-void SetRangeEditState(EditorInstance* instance, int enter, int value);
 void ReloadKeyAssignment(EditorInstance* instance);  // WMX_KEYASSIGN_CHANGED
 void RulerClick(EditorInstance* instance, int x, int y, int clicks);
 void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);

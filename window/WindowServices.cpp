@@ -176,6 +176,9 @@ int IsModifiedForClose(EditorInstance* instance, int raw) {
 }
 
 int CanCloseWindow(EditorInstance* instance) {
+  // A close that came in while the process hands its start to another editor would end
+  // the process before the other one has the start.
+  if (instance->handingOver) return 0;
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top)) return IsTabbedWindow(instance) ? 1 : 0;
   return 1;

@@ -19,8 +19,8 @@ struct FilterLibrary {
 // raw: the modified flag as it is. Otherwise an untitled document that holds only the new
 // empty text counts as not modified.
 int IsModifiedForClose(EditorInstance* instance, int raw);
-// 0 while a modal dialog of the top-level window is open (a tab in a common frame may
-// still close).
+// 0 while the process hands its start over to another editor, and while a modal dialog of
+// the top-level window is open (a tab in a common frame may still close).
 int CanCloseWindow(EditorInstance* instance);
 // 1 when pos is the second byte of a Shift_JIS double-byte character of bytes.
 int IsDbcsTrailPosition(const char* bytes, int pos);

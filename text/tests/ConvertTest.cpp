@@ -2,6 +2,8 @@
 // selection.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "text/Clipboard.h"
@@ -117,6 +119,91 @@ TEST_F(ConvertCommand, ToggleCaseOnlyMovesOverOtherCharacters) {
   ToggleCaseAtCaret(e);
   EXPECT_EQ("A1\n", Doc());
   EXPECT_EQ(2u, CaretOffset());
+}
+
+// Field starts of TSV and CSV lines: quoted fields hold separators, doubled quotes stay
+// inside, a quote in the middle of a plain field is text, and a line short of fields says
+// how many separators it lacks.
+TEST(CsvFields, FieldStartsAndMissingSeparators) {
+  struct Case {
+    const char* line;
+    int comma, n;
+    int at, missing, noSeparator;
+  } cases[] = {
+      {"a\tb\tc", 0, 0, 0, 0, 1},
+      {"a\tb\tc", 0, 2, 4, 0, 0},
+      {"a\tb", 0, 3, 3, 2, 0},
+      {"abc", 0, 1, 3, 1, 1},
+      {"\"x,y\",z", 1, 1, 6, 0, 0},          // the comma inside quotes is text
+      {"\"x\"\",y\",z", 1, 1, 8, 0, 0},       // a doubled quote keeps the field quoted
+      {"a\"b,c", 1, 1, 4, 0, 0},             // a quote inside a plain field is text
+      {"a,b\nc,d", 1, 3, 3, 2, 0},           // the line ends at LF
+  };
+  for (const Case& c : cases) {
+    int missing = -1, none = -1;
+    const char* p = FindCsvField(c.line, (int)strlen(c.line), c.n, c.comma, 1, '"', &missing, &none);
+    EXPECT_EQ(c.at, (int)(p - c.line)) << c.line << " field " << c.n;
+    EXPECT_EQ(c.missing, missing) << c.line << " field " << c.n;
+    EXPECT_EQ(c.noSeparator, none) << c.line;
+  }
+  // Double-byte characters are stepped over whole: 0x81 0x09 is no separator.
+  const char sj[] = "\x81\x09x\ty";
+  int missing;
+  EXPECT_EQ(4, (int)(FindCsvField(sj, 5, 1, 0, 1, '"', &missing, nullptr) - sj));
+}
+
+TEST(CsvFields, MovesABlockOfFieldsBeforeAnother) {
+  struct Case {
+    const char* line;
+    int first, last, target, comma;
+    const char* moved;   // null: the separators the line lacks
+    int lacking;
+  } cases[] = {
+      {"a\tb\tc\td\t", 2, 3, 0, 0, "c\ta\tb\td\t", 0},     // back to the front
+      {"a\tb\tc\td\t", 0, 1, 3, 0, "b\tc\ta\td\t", 0},     // forward, before field 3
+      {"a\tb\tc\td\t", 1, 3, 0, 0, "b\tc\ta\td\t", 0},     // two fields at once
+      {"x,\"p,q\",y,", 1, 2, 0, 1, "\"p,q\",x,y,", 0},     // a quoted comma moves with its field
+      {"a\tb\tc\td\t", 1, 2, 1, 0, "a\tb\tc\td\t", 0},     // onto itself: unchanged
+      {"a\tb", 0, 1, 3, 0, nullptr, 2},                   // field 3 needs two more separators
+  };
+  for (const Case& c : cases) {
+    const int n = (int)strlen(c.line);
+    std::string out(n, '?');
+    const int result = MoveCsvColumnsInLine(c.line, n, &out[0], c.first, c.last, c.target, c.comma);
+    EXPECT_EQ(c.lacking, result) << c.line;
+    if (c.moved) EXPECT_EQ(c.moved, out) << c.line;
+  }
+}
+
+struct TsvMove : ClipEditFixture {
+  void SelectColumns(int first, int last) {
+    EditSetSelection(e, 0, 0, doc->s->lastRow, 0, 1);
+    e->tsvColumnSelection = 1;
+    e->tsvFirstColumn = first;
+    e->tsvLastColumn = last;
+  }
+};
+
+// Every line moves its column; a line short of fields is padded first; one undo takes the
+// whole move back; a move onto the selected columns themselves changes nothing.
+TEST_F(TsvMove, EveryLineMovesItsColumnsAsOneUndoStep) {
+  const std::string before = "a\tb\tc\n1\t2\t3\nshort\n";
+  NewText(before);
+  SelectColumns(2, 2);
+  ASSERT_EQ(1, MoveTsvColumns(e, 0));
+  // The last column has no separator after it: each line gets one before the move.
+  EXPECT_EQ("c\ta\tb\t\n3\t1\t2\t\n\tshort\t\t\n", Doc());
+  UndoExecute(u);
+  EXPECT_EQ(before, Doc());
+
+  NewText(before);
+  SelectColumns(0, 1);
+  EXPECT_EQ(0, MoveTsvColumns(e, 1));
+  EXPECT_EQ(before, Doc());
+  e->readOnly = 1;
+  SelectColumns(2, 2);
+  EXPECT_EQ(0, MoveTsvColumns(e, 0));
+  EXPECT_EQ(before, Doc()) << "a read-only document does not change";
 }
 
 }  // namespace

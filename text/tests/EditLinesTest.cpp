@@ -2,11 +2,15 @@
 // document before and after, the caret written '|' and the selection '[' ... ']'.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
+#include <vector>
 
 #include "text/Clipboard.h"
 #include "text/EditInt.h"
 #include "text/EditLines.h"
+#include "text/Rows.h"
 #include "text/tests/ClipTestSupport.h"
 
 namespace {
@@ -223,6 +227,85 @@ TEST_F(EditLines, UnformJoinsOnlyLinesThatBrokeForRoom) {
   Put(0, 2);
   EXPECT_EQ(0, UnformLines(e)) << "unform without a selection does nothing";
   EXPECT_EQ("aaaaaaaaaa\nbb\n", Doc());
+}
+
+// A piece of one logical line replaced in place, counted from the line start or after its
+// leading blanks; pieces reaching past the line are cut to it; one undo takes it back.
+TEST_F(EditLines, ReplaceInLineAtAnOffsetOfTheLogicalLine) {
+  struct ReplaceCase {
+    const char* name;
+    const char* before;
+    int line;              // the row given is the first row of this line
+    int offset, length;
+    const char* text;
+    int afterIndent;
+    const char* after;
+  } cases[] = {
+      {"a headline's text", "one\n  old name\nthree\n", 1, 2, 3, "new", 0, "one\n  new name\nthree\n"},
+      {"after the indentation", "one\n\t  old name\n", 1, 0, 3, "new", 1, "one\n\t  new name\n"},
+      {"an insertion", "ab\n", 0, 1, 0, "XY", 0, "aXYb\n"},
+      {"a removal to the line's end", "abcdef\nnext\n", 0, 2, 99, "", 0, "ab\nnext\n"},
+      {"an offset past the end appends", "ab\nnext\n", 0, 9, 2, "!", 0, "ab!\nnext\n"},
+  };
+  for (const ReplaceCase& c : cases) {
+    NewText(c.before);
+    uint32_t row = 0;
+    for (int l = 0; l < c.line; ++l) NextLineStartRow(doc->t, &row);
+    ASSERT_EQ(1, ReplaceInLogicalLine(e, row, c.offset, c.length, c.text, (int)strlen(c.text), c.afterIndent)) << c.name;
+    EXPECT_EQ(c.after, Doc()) << c.name;
+    UndoExecute(u);
+    EXPECT_EQ(c.before, Doc()) << c.name << ": one undo step";
+  }
+  // A row in the middle of a wrapped line stands for the whole line.
+  NewText("");
+  Rows({"first \\", "second \\", "third", "after"});
+  ASSERT_EQ(1, ReplaceInLogicalLine(e, 2, 6, 6, "2nd", 3, 0));
+  EXPECT_EQ(0u, Doc().find("first 2nd third\nafter")) << Doc();
+}
+
+// Every range of a multiple selection takes its whole lines; ranges whose lines overlap
+// become one, and the last range stops before "[EOF]".
+TEST_F(EditLines, MultipleRangesWidenToWholeLines) {
+  struct Range {
+    uint32_t r0;
+    int32_t c0;
+    uint32_t r1;
+    int32_t c1;
+  };
+  auto ranges = [&]() {
+    std::vector<Range> out;
+    for (int32_t i = 0; i < RangeCount(e); ++i) {
+      Range r;
+      RangeRows(e, i, &r.r0, &r.c0, &r.r1, &r.c1);
+      out.push_back(r);
+    }
+    return out;
+  };
+  NewText("aaa\nbbb\nccc\nddd\neee");
+  auto add = [&](uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
+    EditSetSelection(e, r0, c0, r1, c1, 0);
+    SelectionToMarkers(e, 0);
+  };
+  add(0, 1, 0, 2);   // inside line 0
+  add(1, 1, 2, 1);   // lines 1 and 2
+  add(2, 2, 2, 3);   // inside line 2: its line overlaps the range before
+  add(4, 1, 4, 2);   // the last line
+  ASSERT_EQ(3, WidenRangesToLines(e, doc->s->lastRow));
+  const std::vector<Range> got = ranges();
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(RowCol(0, 0), RowCol(got[0].r0, got[0].c0));
+  EXPECT_EQ(RowCol(1, 0), RowCol(got[0].r1, got[0].c1));
+  EXPECT_EQ(RowCol(1, 0), RowCol(got[1].r0, got[1].c0));
+  EXPECT_EQ(RowCol(3, 0), RowCol(got[1].r1, got[1].c1));
+  EXPECT_EQ(RowCol(4, 0), RowCol(got[2].r0, got[2].c0));
+  EXPECT_EQ(RowCol(doc->s->lastRow, 0), RowCol(got[2].r1, got[2].c1)) << "the last line ends at the end of the text";
+  // A limit row cuts the ranges there: the line of row 1 is the last one taken.
+  NewText("aaa\nbbb\nccc\nddd\n");
+  add(1, 1, 2, 1);
+  ASSERT_EQ(1, WidenRangesToLines(e, 1));
+  const std::vector<Range> cut = ranges();
+  ASSERT_EQ(1u, cut.size());
+  EXPECT_EQ(RowCol(2, 0), RowCol(cut[0].r1, cut[0].c1));
 }
 
 }  // namespace

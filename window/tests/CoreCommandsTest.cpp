@@ -40,7 +40,7 @@ class CoreCommands : public ::testing::Test {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     path_ = std::string(folder) + "tw-core-commands.txt";
-    const std::string text = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
+    const std::string text = DocumentText();
     HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -49,7 +49,7 @@ class CoreCommands : public ::testing::Test {
                                   kTextProbeBlockName);
     ASSERT_NE(mapping_, nullptr);
     block_ = static_cast<TextProbeBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
-    ASSERT_TRUE(editor_.Start(L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
+    ASSERT_TRUE(editor_.Start(StartOptions() + L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
     frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
@@ -59,10 +59,11 @@ class CoreCommands : public ::testing::Test {
     ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
     local_ = LoadLibraryW(probe.c_str());
     ASSERT_NE(local_, nullptr);
-    // Loaded once the caret reaches the last line.
+    // Loaded once the caret reaches the end of the text.
     for (int i = 0; i < 200; ++i, Sleep(50)) {
-      const LONG top = CaretAfter(CMD_TOP_OF_FILE).y;
-      if (CaretAfter(CMD_BOTTOM_OF_FILE).y > top) break;
+      const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+      const POINT bottom = CaretAfter(CMD_BOTTOM_OF_FILE);
+      if (bottom.y > top.y || bottom.x > top.x) break;
     }
     Command(CMD_TOP_OF_FILE);
   }
@@ -74,6 +75,10 @@ class CoreCommands : public ::testing::Test {
     if (mapping_) CloseHandle(mapping_);
     DeleteFileA(path_.c_str());
   }
+
+  // The document and the options before its name on the command line.
+  virtual std::string DocumentText() { return "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n"; }
+  virtual std::wstring StartOptions() { return L""; }
 
   void Command(uint16_t command) {
     DWORD_PTR answer;
@@ -428,6 +433,96 @@ TEST_F(CoreCommands, TypingGoesIntoEveryRangeOfAMultipleSelection) {
   EXPECT_EQ("one two three four\r\nhead\r\n  X\r\nXinner b\r\nnext line\r\n", SavedBytes());
   Command(CMD_UNDO);
   EXPECT_EQ(original, SavedBytes()) << "one undo takes both edits back";
+}
+
+// Range edit over the lines of a selection: the caret keeps to them, select all takes
+// only them, a line break typed inside moves the range's end with the text, and leaving
+// range edit gives the whole document back. The file on disk shows each step.
+TEST_F(CoreCommands, RangeEditKeepsEditsInsideTheSelectedLines) {
+  const POINT first = CaretAfter(CMD_TOP_OF_FILE);
+  const POINT head = CaretAfter(CMD_CURSOR_DOWN);
+  ASSERT_GT(head.y, first.y);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_DOWN);        // to the start of "  inner b": that line stays out
+  Command(CMD_RANGE_EDIT_IN);
+  // The top of the file is the range's first line (the view may scroll it to the top of
+  // the window); the typed character below shows which line the caret is on.
+  const LONG rangeTop = CaretAfter(CMD_TOP_OF_FILE).y;
+  EXPECT_EQ(rangeTop, CaretAfter(CMD_CURSOR_UP).y) << "the caret does not leave the range upwards";
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_RETURN);
+  EXPECT_EQ("one two three four\r\nX\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  // The range grew by the new line: select all and delete take all three of its lines.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_RANGE_EDIT_OUT);
+  EXPECT_EQ(first.y, CaretAfter(CMD_TOP_OF_FILE).y) << "out of range edit the whole document is back";
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("Wone two three four\r\nX\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// Range edit over a selection that covers the whole text does not begin: the caret still
+// reaches every line.
+TEST_F(CoreCommands, RangeEditOverTheWholeTextStaysOff) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  Command(CMD_SELECT_ALL);
+  Command(CMD_RANGE_EDIT_IN);
+  EXPECT_EQ(top.y, CaretAfter(CMD_TOP_OF_FILE).y);
+  EXPECT_GT(CaretAfter(CMD_BOTTOM_OF_FILE).y, top.y);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
+}
+
+// Without a selection and outside any function-list entry, range edit takes the caret's
+// line: the caret cannot go down from it.
+TEST_F(CoreCommands, RangeEditWithoutASelectionTakesTheCaretsLine) {
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_RANGE_EDIT_IN);
+  Command(CMD_CURSOR_DOWN);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Y', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_RANGE_EDIT_OUT);
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
+}
+
+// Delete line 2 on a multiple selection: every range takes its whole lines, one undo.
+TEST_F(CoreCommands, DeleteLineOnRangesTakesTheirWholeLines) {
+  const std::string original = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
+  // "head" to inside "  inner a", made into one range per line.
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_DELETE_LINE_2);
+  EXPECT_EQ("one two three four\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(original, SavedBytes());
+}
+
+// A part of a file opened by its byte range, read-only by the open's flags: the document
+// holds just those bytes, the title says so, and typing changes nothing.
+class PartOfFileOpen : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "0123456789abcdefghij"; }
+  std::wstring StartOptions() override { return L"/l3,6,288 "; }   // bytes 3 to 8, read-only
+};
+
+TEST_F(PartOfFileOpen, TheBytesAskedForReadOnly) {
+  Command(CMD_SELECT_ALL);
+  EXPECT_EQ(L"345678", Selection());
+  WCHAR title[512] = L"";
+  GetWindowTextW(frame_, title, 512);
+  EXPECT_NE(nullptr, wcsstr(title, L"(readonly)")) << title;
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_SELECT_ALL);
+  EXPECT_EQ(L"345678", Selection()) << "the read-only document takes no typing";
 }
 
 // Smooth editing takes a deletion of several rows away in steps and slides the rows below

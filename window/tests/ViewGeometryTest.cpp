@@ -1460,7 +1460,7 @@ TEST_F(GeometryWindow, SortingByARulerColumnOrdersTheLinesByThatField) {
     EXPECT_TRUE(Ordered(command == CMD_SORT_COLUMN_DOWN)) << command;
     EXPECT_EQ(instance->doc.store.rowCount, rows) << "the same lines";
     EXPECT_TRUE(instance->editing.tsvColumnSelection) << "the column is selected again";
-    EXPECT_EQ(instance->geometry.columnFirst, 1);
+    EXPECT_EQ(instance->editing.tsvFirstColumn, 1);
   }
   EXPECT_NE(Field(0), "000");
   // One undo step takes the last sort back.

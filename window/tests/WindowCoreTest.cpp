@@ -409,6 +409,18 @@ TEST(WindowServices, TheTextAreaLeavesOutTheScrollBarsThatAreOn) {
   instance->hwndClient = nullptr;
 }
 
+// A close that arrives while the process hands its start to another editor is refused:
+// it would end the process before the other editor has the start.
+TEST(WindowServices, NoWindowClosesWhileTheStartIsHandedOver) {
+  MenuTestInstance t;
+  EditorInstance* instance = t.get();
+  EXPECT_EQ(1, CanCloseWindow(instance));
+  instance->handingOver = 1;
+  EXPECT_EQ(0, CanCloseWindow(instance));
+  instance->handingOver = 0;
+  EXPECT_EQ(1, CanCloseWindow(instance));
+}
+
 TEST(WindowServices, AFilterLibraryLoadsFromTheProgramFolderOnly) {
   MenuTestInstance t;
   FilterLibrary library = {};
