@@ -814,8 +814,16 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     else if (o->grepTargetKind == 2) target[at++] = GREP_TARGET_OWN_FILE;
     CopyTextBounded(target + at, o->grepTarget, GREP_TARGET_BYTES - at);
   }
-  // A grep-replace never arrives this way: it saves files and asks first, in its dialog.
-  grep->replace = 0;
+  // A grep-replace comes this way from the start's command line, written by the window
+  // whose dialog asked its questions; its replace text is the shared current one.
+  grep->replace = o->grepReplaceP;
+  grep->backup = o->grepReplaceP && o->grepReplaceB;
+  grep->preview = o->grepReplaceP && o->grepReplaceV;
+  if (grep->replace && sh->shared.replaceW) {
+    static char replaceText[SEARCH_TEXT_MAX + 1];
+    WideToInternalN(replaceText, reinterpret_cast<const WCHAR*>(sh->shared.replaceW), sizeof replaceText);
+    SetReplaceText(grep->search, replaceText, static_cast<int>(strlen(replaceText)));
+  }
   ApplyGrepConfiguration(grep);
   RunGrep(grep, 0, 0);
   return 1;
@@ -825,7 +833,13 @@ int RunGrepCommandText(EditorInstance* instance, const char* text) {
   auto* options = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(EditorCommandLine)));
   if (!options) return 0;
   CommandLineContext context = {instance->fResident, SW_SHOWNORMAL, instance->config.live.fields.env.AutoShrink};
-  int ran = ParseEditorCommandLine(text, &context, options) ? RunGrepCommandLine(instance, options) : 0;
+  int ran = 0;
+  if (ParseEditorCommandLine(text, &context, options)) {
+    // A grep handed over by another window never replaces: it would save files nobody here
+    // was asked about.
+    options->grepReplaceP = 0;
+    ran = RunGrepCommandLine(instance, options);
+  }
   TW_FREE(options);
   return ran;
 }
