@@ -166,7 +166,9 @@ class GrepWindow : public ::testing::Test {
     for (HWND frame : EditorFrames())
       if (frame != frame_ && std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
-    editor_.Wait(10000);
+    // A document the macro changed asks whether to save it: no.
+    for (DWORD start = GetTickCount(); editor_.Wait(100) == STILL_ACTIVE && GetTickCount() - start < 10000;)
+      if (HWND question = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) PostMessageW(question, WM_COMMAND, IDNO, 0);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
   HWND Dialog() { return FindWindowOf(editor_.pi.dwProcessId, L"#32770", kWaitMs); }
@@ -551,6 +553,91 @@ TEST_F(GrepWindow, DirectTagJumpOpensALinkAtTheCaretInsteadOfLookingItUp) {
   WriteSettingStringWide(key, "MybrowserPath", "");
   CloseSettingsKey(key);
   SetEnvironmentVariableW(L"TW_LINK_HANDLER_OUT", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A file loaded with errors in the encoding it was asked for is never replaced by "&Force"
+// unless the question after it is answered Yes; No goes back to the choice, and skipping
+// leaves the file as it was while the others are replaced.
+TEST_F(GrepWindow, AFileWithDecodeErrorsIsOnlyForcedAfterAnExplicitYes) {
+  TempTree tree("tw-grep-decode");
+  tree.Put("a.txt", kPlain);
+  tree.Put("c.txt", kSjis);
+  const std::string out = Temp("tw-grep-decode.out"), macro = Temp("tw-grep-decode.mac");
+  WriteBytes(macro, "grepreplace \"old\", \"new\", \"*.txt\", \"" + MacroName(tree.folder) + "\", utf8;\r\nsaveas \"" +
+                        MacroName(out) + "\";\r\n");
+  Start(L"/x \"" + Wide(macro) + L"\"");
+  HWND error = DialogWith(" - error at decode of encoding.");
+  ASSERT_NE(error, nullptr) << "the Shift-JIS file read as UTF-8 was not reported";
+  EXPECT_NE(DialogTexts(error).find("c.txt"), std::string::npos) << DialogTexts(error);
+  Press(error, IDC_GREP_FORCE);
+  HWND sure = DialogWith("Are you sure?");
+  ASSERT_NE(sure, nullptr) << "Force replaced without asking";
+  PostMessageW(sure, WM_COMMAND, IDNO, 0);
+  WaitGone(sure);
+  error = DialogWith(" - error at decode of encoding.");
+  ASSERT_NE(error, nullptr) << "No did not go back to the choice";
+  Press(error, IDIGNORE);
+  const std::string result = WaitForContent(out, "items was replaced.");
+  EXPECT_NE(result.find("1 files was replaced and saved."), std::string::npos) << result;
+  EXPECT_EQ(ReadBytes(tree.Path("c.txt")), kSjis);
+  EXPECT_EQ(ReadBytes(tree.Path("a.txt")), "one new line\r\nno match\r\nnew again\r\n");
+}
+
+// The names of the temporary copies in the temporary folder.
+std::vector<std::string> TemporaryCopies() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA(TempPath("TARN*.tmp*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(entry.cFileName);
+  while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+// localgrep lists the changed document's own lines in a new window (from a copy of the
+// text, which does not stay behind) and the macro goes on there.
+TEST_F(GrepWindow, LocalGrepListsTheChangedDocumentInANewWindowAndTheMacroFollows) {
+  const std::string doc = Temp("tw-localgrep.txt");
+  WriteBytes(doc, "alpha\r\nneedle one\r\nbeta\r\n");
+  const std::string out = Temp("tw-localgrep.out"), macro = Temp("tw-localgrep.mac");
+  WriteBytes(macro, "insert \"needle added \";\r\nlocalgrep \"needle\";\r\nsaveas \"" + MacroName(out) + "\";\r\n");
+  const std::vector<std::string> copiesBefore = TemporaryCopies();
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(doc) + L"\"");
+  const std::string result = WaitForContent(out, "needle one");
+  EXPECT_NE(result.find("(1): needle added alpha"), std::string::npos) << result;
+  EXPECT_NE(result.find("(2): needle one"), std::string::npos) << result;
+  EXPECT_EQ(result.find("beta"), std::string::npos) << result;
+  EXPECT_EQ(ReadBytes(doc), "alpha\r\nneedle one\r\nbeta\r\n") << "the document was saved";
+  EXPECT_EQ(TemporaryCopies(), copiesBefore) << "a temporary copy stayed behind";
+}
+
+}  // namespace
+
+namespace {
+
+// grepdialog2 opens the grep dialog filled with the statement's text, files and folder;
+// its OK runs the grep in the macro's empty window and the macro goes on there.
+TEST_F(GrepWindow, GrepDialog2OpensThePresetDialogAndTheMacroGoesOnAfterIt) {
+  TempTree tree("tw-grepdialog2");
+  PutReplaceTree(tree);
+  const std::string out = Temp("tw-grepdialog2.out"), macro = Temp("tw-grepdialog2.mac");
+  WriteBytes(macro, "grepdialog2 \"again\", \"a*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" +
+                        MacroName(out) + "\";\r\n");
+  Start(L"/x \"" + Wide(macro) + L"\"");
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "no grep dialog";
+  ASSERT_NE(GetDlgItem(dialog, IDC_GREP_SEARCH), nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_GREP_SEARCH)), "again");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_GREP_FILES)), "a*.txt");
+  Press(dialog, IDOK);
+  const std::string result = WaitForContent(out, "a.txt(3): old again");
+  EXPECT_NE(result.find("a.txt(3): old again"), std::string::npos) << result;
+  EXPECT_EQ(result.find("a.txt(1)"), std::string::npos) << result;
 }
 
 }  // namespace
