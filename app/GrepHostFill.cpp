@@ -33,6 +33,7 @@ INT_PTR ErrorDialog(GrepHost* host, int id, const char* text, const char* captio
   instance->fGrepConfirmForce = 0;
   INT_PTR answer = ShowMessageDialog(instance, id, text, caption, topmost ? nullptr : instance->hwndFrame, iconKind, topmost);
   instance->fGrepConfirmForce = confirm;
+  KeepGrepFrameDisabled(instance);
   return answer;
 }
 

@@ -10,6 +10,8 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host);
 // The document callbacks: loading and saving target files, the end of load mode, the
 // result lines, the grep configuration, the "(current content)" copy, the output pane.
 void FillGrepHostDocument(EditorInstance* instance, GrepHost* host);
+// While load mode runs: the frame disabled again after a modal box enabled it.
+void KeepGrepFrameDisabled(EditorInstance* instance);
 
 // The grep statements of a running macro (macro/MacroHost.h): the window's grep for the
 // request, a MacroGrepOutcome (app/MacroGrepFill.cpp).

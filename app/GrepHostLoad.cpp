@@ -29,6 +29,18 @@ EditorInstance* Instance(GrepHost* host) { return static_cast<EditorInstance*>(h
 
 HWND Top(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
 
+}  // namespace
+
+// A modal box of the run (an error, the save prompt) gives its owner back enabled when it
+// closes; the frame stays disabled until load mode ends, so that nobody types into a
+// document that is being replaced.
+void KeepGrepFrameDisabled(EditorInstance* instance) {
+  HWND top = Top(instance);
+  if (instance->grepLoad.active && top && IsWindowEnabled(top)) EnableWindow(top, FALSE);
+}
+
+namespace {
+
 // The target paths of a walk are relative to the folder the grep made current; opening a
 // document makes its own folder current, so the full path is taken first and the grep's
 // folder is made current again after the open.
@@ -37,6 +49,7 @@ int LoadDocument(GrepHost* host, const char* path, uint8_t encoding, int ruleOn,
   EditorInstance* instance = Instance(host);
   EditPart* edit = &instance->edit;
   *flags = 0;
+  KeepGrepFrameDisabled(instance);
   char full[sizeof edit->docPath];
   if (!GetFullPathNameText(path, sizeof full, full, nullptr)) CopyTextBounded(full, path, sizeof full);
   char folder[sizeof instance->currentDirectory];
@@ -74,6 +87,7 @@ int LoadDocument(GrepHost* host, const char* path, uint8_t encoding, int ruleOn,
 // configuration says.
 int SaveDocumentForGrep(GrepHost* host, int backup) {
   EditorInstance* instance = Instance(host);
+  KeepGrepFrameDisabled(instance);
   FileTypeFields& more = instance->config.live.fields.config.more;
   const uint32_t keptBackup = more.Backup;
   more.Backup = backup ? (keptBackup | 1) : (keptBackup & ~1u);

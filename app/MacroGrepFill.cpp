@@ -79,6 +79,7 @@ int RunDialogForm(MacroHost* host, EditorInstance* instance, GREP_STATE* grep, i
   if (following) PrepareNewWindowWait(host);
   instance->grepLoad.startedEditor = 0;
   HWND output = OutputWindow(instance, grep);
+  grep->resultCount = 0;   // -2 afterwards: the dialog was cancelled
   GrepCommand(grep, 1, replace);
   const bool started = instance->grepLoad.startedEditor != 0;
   if (following && !started) CancelNewWindowWait();

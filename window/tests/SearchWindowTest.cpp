@@ -197,15 +197,7 @@ class SearchWindow : public ::testing::Test {
           reinterpret_cast<LPARAM>(&find));
     return find.found;
   }
-  static void CloseOtherEditor(HWND frame) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(frame, &pid);
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
-      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
-      CloseHandle(process);
-    }
-  }
+  static void CloseOtherEditor(HWND frame) { CloseEditorFrame(frame); }
   static std::string ReadFileText(const std::string& path) {
     std::string text;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
