@@ -163,8 +163,16 @@ int RunMacroGrep(MacroHost* host, const MacroGrepRequest* request) {
   bool here = emptyBefore;
   if (HWND output = OutputWindow(instance, grep)) {
     if (output != instance->hwndFrame) {
-      BuildGrepCommandLine(grep, 0, output);
+      // A window that refuses the grep (busy, or no answer) sends it to a new editor: the
+      // macro then follows that one.
+      const bool following = *host->macroRunning != 0;
+      if (following) PrepareNewWindowWait(host);
+      instance->grepLoad.startedEditor = 0;
+      const int handed = BuildGrepCommandLine(grep, 0, output);
       PutFolderBack(instance, h, kept);
+      if (handed && instance->grepLoad.startedEditor) return MACRO_GREP_MOVED;
+      if (following) CancelNewWindowWait();
+      if (!handed) return MACRO_GREP_HERE;
       SetMacroFollowWindow(output);
       return MACRO_GREP_MOVED;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppShell.h"
+#include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
 #include "app/GrepHostFill.h"
@@ -807,6 +808,9 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     searchW[n] = 0;
   }
   SetSearchText(grep->search, o->grepSearch, static_cast<int>(strlen(o->grepSearch)));
+  // "/f" names the encoding the target files are read in; without it each file's own is
+  // detected.
+  grep->encoding = o->encodingGiven && !o->encodingAuto ? static_cast<uint8_t>(o->encodingKind) : 0;
   if (char* target = h->shared.target) {
     // "-" names a copy the run deletes, "+" the sending window's own unchanged file.
     int at = 0;
@@ -838,7 +842,18 @@ int RunGrepCommandText(EditorInstance* instance, const char* text) {
     // A grep handed over by another window never replaces: it would save files nobody here
     // was asked about.
     options->grepReplaceP = 0;
+    GREP_STATE* grep = WindowGrep(instance);
+    const bool runs = options->grepKind == kGrepRun && !options->grepFailed && options->grepSearch[0] && grep &&
+                      !grep->running && !grep->dialogActive;
+    // The new results take the place of what the window showed; until they are all in,
+    // a macro that follows them is told that the window is busy.
+    if (runs) {
+      instance->grepLoad.running = 1;
+      ResetDocument(instance);
+      UndoClear(&instance->undo);
+    }
     ran = RunGrepCommandLine(instance, options);
+    instance->grepLoad.running = 0;
   }
   TW_FREE(options);
   return ran;

@@ -289,8 +289,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       if (!IsMessageFromEditor(instance, message)) return true;
       // A window busy with a macro of its own takes none: the sender keeps its macro and
       // asks again, instead of handing it to a window that would never run it.
-      // So is a window whose grep is still writing the results the macro comes to.
-      const bool busy = instance->macroRun.running || instance->grepLoad.running;
+      // So is a window whose grep is still writing the results the macro comes to, or
+      // has taken a grep that its posted run has not started yet (the sent hand-over would
+      // otherwise overtake it and the macro would read the old results).
+      const bool busy = instance->macroRun.running || instance->grepLoad.running || instance->client.heldGrep.data;
       MACRO_RUN_STATE* run = busy ? nullptr : WindowMacroRun(instance);
       if (!run) {
         if (handover) CloseHandle(handover);

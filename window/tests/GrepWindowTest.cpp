@@ -94,16 +94,6 @@ std::vector<HWND> EditorFrames() {
   return frames;
 }
 
-void CloseEditorFrame(HWND frame) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(frame, &pid);
-  PostMessageW(frame, WM_CLOSE, 0, 0);
-  if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
-    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
-    CloseHandle(process);
-  }
-}
-
 // A folder of files for one test, removed with everything in it.
 struct TempTree {
   std::string folder;
@@ -616,10 +606,6 @@ TEST_F(GrepWindow, LocalGrepListsTheChangedDocumentInANewWindowAndTheMacroFollow
   EXPECT_EQ(TemporaryCopies(), copiesBefore) << "a temporary copy stayed behind";
 }
 
-}  // namespace
-
-namespace {
-
 // grepdialog2 opens the grep dialog filled with the statement's text, files and folder;
 // its OK runs the grep in the macro's empty window and the macro goes on there.
 TEST_F(GrepWindow, GrepDialog2OpensThePresetDialogAndTheMacroGoesOnAfterIt) {
@@ -638,6 +624,32 @@ TEST_F(GrepWindow, GrepDialog2OpensThePresetDialogAndTheMacroGoesOnAfterIt) {
   const std::string result = WaitForContent(out, "a.txt(3): old again");
   EXPECT_NE(result.find("a.txt(3): old again"), std::string::npos) << result;
   EXPECT_EQ(result.find("a.txt(1)"), std::string::npos) << result;
+}
+
+// With "outputsingle" the grep goes to the window that took the last grep's results, and
+// the macro follows it there: the second grep's lines replace the first's in that window.
+TEST_F(GrepWindow, OutputSingleSendsTheGrepToTheLastResultWindowAndTheMacroFollows) {
+  TempTree tree("tw-grep-single");
+  PutReplaceTree(tree);
+  const std::string firstOut = Temp("tw-grep-single-1.out"), firstMacro = Temp("tw-grep-single-1.mac");
+  WriteBytes(firstMacro, "grep \"one\", \"*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" +
+                             MacroName(firstOut) + "\";\r\n");
+  Start(L"/x \"" + Wide(firstMacro) + L"\"");
+  ASSERT_NE(WaitForContent(firstOut, "a.txt(1)").find("a.txt(1)"), std::string::npos);
+  // The first window saved its results under a name: it still is the last result window.
+  const std::string doc = Temp("tw-grep-single-doc.txt");
+  WriteBytes(doc, "here\r\n");
+  const std::string secondOut = Temp("tw-grep-single-2.out"), secondMacro = Temp("tw-grep-single-2.mac");
+  WriteBytes(secondMacro, "grep \"again\", \"*.txt\", \"" + MacroName(tree.folder) + "\", outputsingle;\r\nsaveas \"" +
+                              MacroName(secondOut) + "\";\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"/x \"" + Wide(secondMacro) + L"\" \"" + Wide(doc) + L"\""));
+  const std::string result = WaitForContent(secondOut, "a.txt(3): old again");
+  EXPECT_NE(result.find("a.txt(3): old again"), std::string::npos) << result;
+  EXPECT_EQ(result.find("a.txt(1)"), std::string::npos) << "the first grep's lines stayed: " << result;
+  EXPECT_EQ(ReadBytes(doc), "here\r\n");
+  // The first editor shows the second results now; the second editor ends with the test.
+  if (HWND frame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 0)) CloseEditorFrame(frame);
 }
 
 }  // namespace
