@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "config/RegistryApi.h"
+#include "config/SettingsStore.h"
+
 // The folder of the benchmark program, which is the program folder (build/bin).
 inline std::wstring BenchFolder() {
   WCHAR path[MAX_PATH];
@@ -39,6 +42,30 @@ inline HWND BenchWindowOf(DWORD pid, const WCHAR* cls, HWND parent) {
   else EnumWindows(visit, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
+
+// The editors of the run read their settings where the program's own registry table
+// keeps them; a 100 MB document of wrapped rows needs more than the default million
+// editable rows. The old value is put back at the end.
+struct MaxLineSetting {
+  DWORD old = 0;
+  bool had = false;
+  MaxLineSetting() {
+    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
+    char path[MAX_PATH * 2];
+    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
+    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
+    HKEY key = OpenSettingsKey("Env", 1);
+    old = ReadSettingDword(key, "MaxLine", 0);
+    had = old != 0;
+    WriteSettingDword(key, "MaxLine", 10000000);
+    CloseSettingsKey(key);
+  }
+  ~MaxLineSetting() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
+    CloseSettingsKey(key);
+  }
+};
 
 // An editor process on a file; it is ended with the object.
 struct BenchEditor {

@@ -1,6 +1,7 @@
 // The view of a hidden window for the drawing benchmarks: a settings record the program
 // fills first, then the view fonts of a face made and the view's resources, as the text
-// window makes them.
+// window makes them; then a document shown in a screen of whole cells, painted into a
+// memory bitmap of that size.
 #pragma once
 #include <windows.h>
 #include <stdio.h>
@@ -11,6 +12,7 @@
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
+#include "highlight/ColorView.h"
 
 struct BenchView {
   HWND window = nullptr;
@@ -18,6 +20,12 @@ struct BenchView {
   CFontSet* fontSet = nullptr;
   ViewDrawState* view = nullptr;
   ViewDrawHost host = {};
+  ColorView colorView;
+  bool showing = false;
+  HDC canvas = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  RECT all = {};   // the whole screen, in the canvas
 
   BenchView() {
     settings = new SettingsRecord();
@@ -58,7 +66,42 @@ struct BenchView {
     }
     return 1;
   }
+  // The view shows T (its colouring made from the settings) in COLUMNS x ROWS cells of the
+  // view font, drawn into `canvas`.
+  void Show(CText* t, int columns, int rows) {
+    InitColorView(&colorView, t, settings);
+    colorView.colors = view->colors;
+    view->text = t;
+    view->textBase = t->textBase;
+    UpdateDrawFlags(view);
+    const int width = columns * fontSet->charWidth, height = rows * fontSet->rowPitch;
+    view->clientWidth = width;
+    view->clientHeight = height;
+    view->geometry.textAreaWidth = view->geometry.textExtent = width;
+    view->geometry.textAreaHeight = height;
+    view->geometry.visibleRows = rows;
+    view->geometry.visibleColumns = columns;
+    view->textRight = width;
+    HDC screen = GetDC(nullptr);
+    canvas = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    oldBitmap = SelectObject(canvas, bitmap);
+    all = {0, 0, width, height};
+    showing = true;
+  }
+  // Lets the document go (before its store is freed).
+  void Hide() {
+    if (!showing) return;
+    SelectObject(canvas, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    view->text = nullptr;
+    FreeColorView(&colorView);
+    showing = false;
+  }
   ~BenchView() {
+    Hide();
     if (view) {
       ReleaseViewResources(view);
       ReleaseViewFonts(fontSet, nullptr, nullptr);

@@ -78,6 +78,17 @@ int LineBytes(EditorInstance* instance, uint32_t row, int32_t column, char* out,
   return *caret < 0 ? -1 : used;
 }
 
+// The row and byte column of a byte offset into the logical line that starts at firstRow.
+void LineOffsetToRowColumn(TextPageStore* s, uint32_t firstRow, int offset, uint32_t* row, int32_t* column) {
+  uint32_t r = firstRow;
+  int32_t c = offset;
+  while (r < s->lastRow && c > static_cast<int32_t>(RowLength(&s->rows[r])) && !(s->rows[r].flags & ROW_LINE_END)) {
+    c -= static_cast<int32_t>(RowLength(&s->rows[r]));
+    r++;
+  }
+  *row = r, *column = c;
+}
+
 }  // namespace
 
 uint32_t FillReconvertRecord(const ReconvertSource* src, RECONVERTSTRING* record, uint32_t capacity,
@@ -195,20 +206,10 @@ void SelectReconvertRange(EditorInstance* instance, const RECONVERTSTRING* recor
   };
   const int first = advance(at, record->dwCompStrOffset / sizeof(WCHAR));
   const int last = advance(first, record->dwCompStrLen);
-  auto toRowCol = [&](int offset, uint32_t* row, int32_t* column) {
-    uint32_t r = firstRow;
-    int32_t c = offset;
-    TextPageStore* s = t->store;
-    while (r < s->lastRow && c > static_cast<int32_t>(RowLength(&s->rows[r])) && !(s->rows[r].flags & ROW_LINE_END)) {
-      c -= static_cast<int32_t>(RowLength(&s->rows[r]));
-      r++;
-    }
-    *row = r, *column = c;
-  };
   uint32_t r0, r1;
   int32_t c0, c1;
-  toRowCol(starts[first], &r0, &c0);
-  toRowCol(starts[last], &r1, &c1);
+  LineOffsetToRowColumn(t->store, firstRow, starts[first], &r0, &c0);
+  LineOffsetToRowColumn(t->store, firstRow, starts[last], &r1, &c1);
   CancelSelectionNow(instance);
   MoveCaretTo(&instance->caret, r0, c0, PLACE_SCROLL);
   if (r1 != r0 || c1 != c0) SelectRange(instance, r0, c0, r1, c1);
@@ -268,20 +269,10 @@ int TrimSelectionForReconvert(EditorInstance* instance) {
   int skip = 0, keep = 0;
   if (!TrimReconvertBytes(line + start, end - start, &skip, &keep)) cut = true;
   if (!cut) return 1;
-  auto toRowCol = [&](int offset, uint32_t* row, int32_t* column) {
-    uint32_t r = firstRow;
-    int32_t c = offset;
-    TextPageStore* s = t->store;
-    while (r < s->lastRow && c > static_cast<int32_t>(RowLength(&s->rows[r])) && !(s->rows[r].flags & ROW_LINE_END)) {
-      c -= static_cast<int32_t>(RowLength(&s->rows[r]));
-      r++;
-    }
-    *row = r, *column = c;
-  };
   uint32_t a, b;
   int32_t ac, bc;
-  toRowCol(start + skip, &a, &ac);
-  toRowCol(start + skip + keep, &b, &bc);
+  LineOffsetToRowColumn(t->store, firstRow, start + skip, &a, &ac);
+  LineOffsetToRowColumn(t->store, firstRow, start + skip + keep, &b, &bc);
   CancelSelectionNow(instance);
   MoveCaretTo(&instance->caret, a, ac, PLACE_SCROLL);
   if (keep > 0) SelectRange(instance, a, ac, b, bc);

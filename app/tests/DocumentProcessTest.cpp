@@ -132,7 +132,9 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     EXPECT_EQ(Title(frame), Wide(c.name) + L"  - Vessa");
     PostMessageW(frame, WM_COMMAND, 5, 0);
     DWORD start = GetTickCount();
-    while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+    // The file counts as saved when it stands again with a new time (a save with a backup
+    // can move the old file aside for a moment).
+    while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
     EXPECT_NE(WriteTime(path), before) << "saved";
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
     PostMessageW(frame, WM_CLOSE, 0, 0);

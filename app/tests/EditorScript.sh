@@ -19,8 +19,15 @@ start_editor() {
   [ -n "$frame" ] || fail "the editor's window did not stand"
   sleep 1
   # Without a window manager nothing activates the new window: a click into its text does,
-  # as it would for a user.
-  xdotool windowfocus --sync "$frame"
-  xdotool mousemove --window "$frame" ${EDITOR_CLICK:-400 300} click 1
+  # as it would for a user. A window found while the program still builds its frame can be
+  # gone by the time it is clicked (the X server answers BadWindow): find it again.
+  local try
+  for try in $(seq 1 20); do
+    timeout 10 xdotool windowfocus --sync "$frame" 2>/dev/null &&
+      xdotool mousemove --window "$frame" ${EDITOR_CLICK:-400 300} click 1 2>/dev/null && break
+    [ "$try" = 20 ] && fail "the editor's window could not be clicked"
+    sleep 0.3
+    frame="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)"
+  done
   sleep 0.3
 }

@@ -43,8 +43,13 @@ window_named() {
 
 # The editor's frame comes forward and its text takes the keys, as a click gives them.
 activate() {
-  xdotool windowfocus --sync "$1"
-  xdotool mousemove --window "$1" 400 300 click 1
+  local try
+  for try in $(seq 1 20); do
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null && xdotool mousemove --window "$1" 400 300 click 1 2>/dev/null &&
+      break
+    [ "$try" = 20 ] && fail "the window $1 could not be clicked"
+    sleep 0.3
+  done
   sleep 0.3
 }
 

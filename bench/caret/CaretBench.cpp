@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchText.h"
 #include "config/SettingsRecord.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
@@ -57,38 +58,9 @@ std::string MakeText(size_t total) {
   return text;
 }
 
-struct Document {
-  PipelineKnobs knobs;
-  TextHost host;
-  TextDocument doc;
-  CText* t;
-  TextPageStore* s;
-  explicit Document(uint32_t cacheMaxMb) {
-    memset(&knobs, 0, sizeof knobs);
-    knobs.noPageProtection = 1;
-    memset(&host, 0, sizeof host);
-    host.knobs = &knobs;
-    host.cacheMax = cacheMaxMb;
-    host.maxLine = 20000000;
-    TextDocumentInit(&doc, &host);
-    t = &doc.text;
-    s = &doc.store;
-    ReserveRowTable(t);
-    InitEmptyText(t);
-  }
-  ~Document() { FreeTextStore(t); }
-  bool Build(const std::string& text) {
-    size_t at = 0;
-    while (at < text.size()) {
-      const char* nl = (const char*)memchr(text.data() + at, '\n', text.size() - at);
-      size_t end = nl ? (size_t)(nl - text.data()) : text.size();
-      uint32_t row = s->lastRow;
-      if (!SplitRow(t, row, 0, 1, 1)) return false;
-      if (end > at && !InsertBytesInRow(t, row, 0, (uint32_t)(end - at), text.data() + at)) return false;
-      at = end + 1;
-    }
-    return FlushEditBuffer(s) != 0;
-  }
+// A document as the editor holds one: no page protection, lines up to 20 million bytes.
+struct Document : BenchText {
+  explicit Document(uint32_t cacheMaxMb) : BenchText(cacheMaxMb, 20000000, false) {}
 };
 
 // A caret over a document in a view of 40 rows and 100 columns without a window.

@@ -91,28 +91,6 @@ void PlainReadWrite(const std::wstring& path, const std::wstring& copy, double* 
   *write = Now() - t0;
 }
 
-// The editors of the run need more editable rows than the default for 100 MB; the old
-// value is put back at the end.
-struct MaxLineSetting {
-  DWORD old = 0;
-  bool had = false;
-  MaxLineSetting() {
-    std::wstring dll = BenchFolder() + L"\\TwRegIni.dll";
-    char path[MAX_PATH * 2];
-    WideCharToMultiByte(CP_ACP, 0, dll.c_str(), -1, path, sizeof path, nullptr, nullptr);
-    if (GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES || !BindRegistryApiFrom(path)) BindSystemRegistryApi();
-    HKEY key = OpenSettingsKey("Env", 1);
-    old = ReadSettingDword(key, "MaxLine", 0);
-    had = old != 0;
-    WriteSettingDword(key, "MaxLine", 10000000);
-    CloseSettingsKey(key);
-  }
-  ~MaxLineSetting() {
-    HKEY key = OpenSettingsKey("Env", 1);
-    WriteSettingDword(key, "MaxLine", had ? old : 1000000);
-    CloseSettingsKey(key);
-  }
-};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <shellapi.h>
 #include <stdio.h>
 #include <string>
+#include "bench/BenchSave.h"
 #include "files/DocumentSave.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
@@ -185,27 +186,9 @@ int main() {
 
   // The loaded document saved through the document writer; the time in ms.
   auto save = [&](const char* to) {
-    TextSave text = {};
-    text.text = t;
-    text.settings = &settings;
-    text.hooks = &hooks;
-    BackupSettings backup = {};
-    FileMan man;
-    InitFileMan(&man, &owner);
-    DocumentSave save = {};
-    save.man = &man;
-    save.owner = &owner;
-    save.backup = &backup;
-    save.path = to;
-    save.context = &text;
-    save.writeText = SaveTextWriter;
-    save.showFileError = [](void*, const char*, DWORD, const char*) {};
-    save.showFileWriteError = [](void*, int) { return IDABORT; };
-    QueryPerformanceCounter(&g_start);
-    if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", to);
-    double ms = Elapsed();
-    CloseFileMan(&man);
-    return ms;
+    double seconds = 0;
+    BenchSaveText(t, &settings, &hooks, &owner, to, &seconds);
+    return seconds * 1000.0;
   };
   double saveMs = savePath[0] ? save(savePath) : 0;
   double againMs = againPath[0] ? save(againPath) : 0;

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <string>
 
+#include "bench/BenchSearch.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
@@ -31,14 +32,8 @@ double Now() {
   return (double)now.QuadPart * 1000.0 / (double)g_frequency.QuadPart;
 }
 
-struct BenchWindow {
-  SearchHost host = {};
+struct BenchWindow : BenchSearchWindow {
   GrepHost grep = {};
-  uint32_t row = 0, column = 0;
-  SEARCH_OPTIONS_BLOCK options = {};
-  SEARCH_EX_BLOCK ex = {};
-  uint16_t searchW[SEARCH_SHARED_UNITS] = {};
-  uint16_t replaceW[SEARCH_SHARED_UNITS] = {};
   char target[GREP_TARGET_BYTES] = "*.*";
   uint64_t lastResult = 0;
 };
@@ -50,8 +45,6 @@ double CpuMs() {
   auto ms = [](FILETIME f) { return (double)(((uint64_t)f.dwHighDateTime << 32) | f.dwLowDateTime) / 10000.0; };
   return ms(kernel) + ms(user);
 }
-
-BenchWindow* Of(SearchHost* h) { return static_cast<BenchWindow*>(h->context); }
 
 // The result document as UTF-8 lines.
 void WriteResults(CText* t, const wchar_t* path) {
@@ -113,25 +106,7 @@ int main() {
 
   static BenchWindow w;
   SearchHost& h = w.host;
-  h.context = &w;
-  h.text = t;
-  h.codePage = 932;
-  h.hidden = 1;
-  SearchSettingsDefaults(&h.settings);
-  h.settings.notFoundPrompt = 2;
-  h.shared.options = &w.options;
-  h.shared.ex = &w.ex;
-  h.shared.searchW = w.searchW;
-  h.shared.replaceW = w.replaceW;
-  h.getCaret = [](SearchHost* x, uint32_t* r, uint32_t* c) {
-    *r = Of(x)->row;
-    *c = Of(x)->column;
-  };
-  h.moveCaret = [](SearchHost* x, uint32_t r, uint32_t c, int, int, uint32_t, int) {
-    Of(x)->row = r;
-    Of(x)->column = c;
-  };
-  h.messageBox = [](SearchHost*, const char*, const char*, UINT) { return IDOK; };
+  w.Attach(t);
   static SEARCH_STATE st;
   InitSearchState(&st, &h, nullptr);
 
@@ -148,9 +123,7 @@ int main() {
   w.options.caseSensitive = 1;
   w.options.subfolders = 1;
   w.options.regex = lstrcmpW(argv[3], L"regex") == 0;
-  size_t n = wcslen(argv[2]);
-  if (n > SEARCH_SHARED_UNITS - 1) n = SEARCH_SHARED_UNITS - 1;
-  memcpy(w.searchW, argv[2], n * 2);
+  SetBenchSearchText(w.searchW, argv[2]);
 
   const double start = Now(), cpuStart = CpuMs();
   RunGrep(&grep, 0, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchText.h"
 #include "bench/BenchView.h"
 #include "config/Colors.h"
 #include "config/SettingsRecord.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr int kRows = 60, kColumns = 200, kScreens = 1000, kRounds = 5;
 enum { RES_SAMPLE_C = 1, RES_PROSE = 2 };
-
-std::string Resource(int id) {
-  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));   // RT_RCDATA
-  if (!found) return std::string();
-  HGLOBAL loaded = LoadResource(nullptr, found);
-  const char* bytes = static_cast<const char*>(LockResource(loaded));
-  return bytes ? std::string(bytes, SizeofResource(nullptr, found)) : std::string();
-}
 
 // Appends lines ('\n' ends one) before the "[EOF]" row.
 void AppendText(CText* t, const std::string& text) {
@@ -68,7 +61,7 @@ TextHost g_textHost;
 }  // namespace
 
 int main() {
-  const std::string sample = Resource(RES_SAMPLE_C), prose = Resource(RES_PROSE);
+  const std::string sample = BenchResource(RES_SAMPLE_C), prose = BenchResource(RES_PROSE);
   if (sample.empty() || prose.empty()) {
     fprintf(stderr, "the texts are missing from the program\n");
     return 1;
@@ -117,26 +110,10 @@ int main() {
     fprintf(stderr, "the document is shorter than a screen\n");
     return 1;
   }
-  ColorView colorView;
-  InitColorView(&colorView, t, settings);
-  colorView.colors = view->colors;
-  view->text = t;
-  view->textBase = t->textBase;
-  UpdateDrawFlags(view);
-
-  const int width = kColumns * fontSet->charWidth, height = kRows * fontSet->rowPitch;
-  view->clientWidth = width;
-  view->clientHeight = height;
-  view->geometry.textAreaWidth = view->geometry.textExtent = width;
-  view->geometry.textAreaHeight = height;
-  view->geometry.visibleRows = kRows;
-  view->textRight = width;
-  HDC screen = GetDC(nullptr);
-  HDC canvas = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ oldBitmap = SelectObject(canvas, bitmap);
-  const RECT all = {0, 0, width, height};
+  bench.Show(t, kColumns, kRows);
+  HDC canvas = bench.canvas;
+  const RECT all = bench.all;
+  const int width = all.right;
 
   // The peer's rows: each screen row's text in UTF-16.
   std::vector<std::wstring> rows;
@@ -175,11 +152,7 @@ int main() {
   printf("painter per screen: ours %.3f ms, plain ExtTextOutW %.3f ms (%lld characters), ours / plain %.2f\n",
          bestOurs * 1000 / kScreens, bestPeer * 1000 / kScreens, characters, bestOurs / bestPeer);
 
-  SelectObject(canvas, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(canvas);
-  view->text = nullptr;
-  FreeColorView(&colorView);
+  bench.Hide();
   FreeTextStore(t);
   return 0;
 }

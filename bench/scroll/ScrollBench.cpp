@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchText.h"
 #include "bench/BenchView.h"
 #include "config/SettingsRecord.h"
 #include "draw/DrawSession.h"
@@ -32,14 +33,6 @@ namespace {
 constexpr int kRows = 40, kColumns = 100;
 constexpr size_t kDocumentBytes = 100u << 20;
 enum { RES_PROSE = 2 };
-
-std::string Resource(int id) {
-  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));   // RT_RCDATA
-  if (!found) return std::string();
-  HGLOBAL loaded = LoadResource(nullptr, found);
-  const char* bytes = static_cast<const char*>(LockResource(loaded));
-  return bytes ? std::string(bytes, SizeofResource(nullptr, found)) : std::string();
-}
 
 // The lines of the text (without their line ends).
 std::vector<std::string> Lines(const std::string& text) {
@@ -72,7 +65,7 @@ TextHost g_textHost;
 }  // namespace
 
 int main() {
-  const std::string prose = Resource(RES_PROSE);
+  const std::string prose = BenchResource(RES_PROSE);
   if (prose.empty()) {
     fprintf(stderr, "the text is missing from the program\n");
     return 1;
@@ -113,27 +106,9 @@ int main() {
   const double buildSeconds = BenchSeconds() - buildStart;
   const uint32_t rowCount = static_cast<uint32_t>(t->store->rowCount);
   fprintf(stderr, "document: %zu bytes, %u rows, built in %.1f s\n", bytes, rowCount, buildSeconds);
-  ColorView colorView;
-  InitColorView(&colorView, t, settings);
-  colorView.colors = view->colors;
-  view->text = t;
-  view->textBase = t->textBase;
-  UpdateDrawFlags(view);
-
-  const int width = kColumns * fontSet->charWidth, height = kRows * fontSet->rowPitch;
-  view->clientWidth = width;
-  view->clientHeight = height;
-  view->geometry.textAreaWidth = view->geometry.textExtent = width;
-  view->geometry.textAreaHeight = height;
-  view->geometry.visibleRows = kRows;
-  view->geometry.visibleColumns = kColumns;
-  view->textRight = width;
-  HDC screen = GetDC(nullptr);
-  HDC canvas = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ oldBitmap = SelectObject(canvas, bitmap);
-  const RECT all = {0, 0, width, height};
+  bench.Show(t, kColumns, kRows);
+  HDC canvas = bench.canvas;
+  const RECT all = bench.all;
 
   // A full paint of the top screen, the best of a few rounds of 200.
   double fullPaint = 1e9;
@@ -178,11 +153,7 @@ int main() {
          "screen %.3f ms (%u rows)\n",
          first * 1000, last * 1000, moveOnly * 1000, fullPaint * 1000, rowCount);
 
-  SelectObject(canvas, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(canvas);
-  view->text = nullptr;
-  FreeColorView(&colorView);
+  bench.Hide();
   FreeTextStore(t);
   return 0;
 }

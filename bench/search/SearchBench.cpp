@@ -13,7 +13,8 @@
 #include <string.h>
 #include <string>
 
-#include "files/DocumentSave.h"
+#include "bench/BenchSave.h"
+#include "bench/BenchSearch.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
@@ -37,17 +38,11 @@ double Now() {
   return (double)now.QuadPart * 1000.0 / (double)g_frequency.QuadPart;
 }
 
-struct BenchWindow {
-  SearchHost host;
-  uint32_t row = 0, column = 0;
+struct BenchWindow : BenchSearchWindow {
   int groups = 0, depth = 0, failed = 0;
-  SEARCH_OPTIONS_BLOCK options = {};
-  SEARCH_EX_BLOCK ex = {};
-  uint16_t searchW[SEARCH_SHARED_UNITS] = {};
-  uint16_t replaceW[SEARCH_SHARED_UNITS] = {};
 };
 
-BenchWindow* Of(SearchHost* h) { return static_cast<BenchWindow*>(h->context); }
+BenchWindow* Of(SearchHost* h) { return static_cast<BenchWindow*>(BenchSearchWindow::Of(h)); }
 
 int Replace(SearchHost* h, SearchEdit* e) {
   CText* t = h->text;
@@ -62,13 +57,6 @@ int Replace(SearchHost* h, SearchEdit* e) {
   e->endRow = r;
   e->endColumn = c;
   return 1;
-}
-
-void SetShared(uint16_t* out, const wchar_t* text) {
-  size_t n = wcslen(text);
-  if (n > SEARCH_SHARED_UNITS - 1) n = SEARCH_SHARED_UNITS - 1;
-  memcpy(out, text, n * 2);
-  out[n] = 0;
 }
 
 }  // namespace
@@ -133,35 +121,17 @@ int main() {
 
   static BenchWindow w;
   SearchHost& h = w.host;
-  h.context = &w;
-  h.text = t;
-  h.codePage = 932;
-  h.hidden = 1;
-  SearchSettingsDefaults(&h.settings);
+  w.Attach(t);
   h.settings.searchCursorNext = 1;
-  h.settings.notFoundPrompt = 2;
-  h.shared.options = &w.options;
-  h.shared.ex = &w.ex;
-  h.shared.searchW = w.searchW;
-  h.shared.replaceW = w.replaceW;
-  h.getCaret = [](SearchHost* x, uint32_t* r, uint32_t* c) {
-    *r = Of(x)->row;
-    *c = Of(x)->column;
-  };
-  h.moveCaret = [](SearchHost* x, uint32_t r, uint32_t c, int, int, uint32_t, int) {
-    Of(x)->row = r;
-    Of(x)->column = c;
-  };
   h.replaceText = Replace;
   h.beginUndoGroup = [](SearchHost* x) {
     if (Of(x)->depth++ == 0) Of(x)->groups++;
   };
   h.endUndoGroup = [](SearchHost* x) { Of(x)->depth--; };
-  h.messageBox = [](SearchHost*, const char*, const char*, UINT) { return IDOK; };
   static SEARCH_STATE st;
   InitSearchState(&st, &h, nullptr);
   w.options.caseSensitive = 1;
-  SetShared(w.searchW, argv[3]);
+  SetBenchSearchText(w.searchW, argv[3]);
 
   long count = 0;
   double ms = 0;
@@ -170,31 +140,14 @@ int main() {
     while (SearchDownCommand(&st, 0)) count++;
     ms = Now() - start;
   } else {
-    SetShared(w.replaceW, argv[4]);
+    SetBenchSearchText(w.replaceW, argv[4]);
     w.options.replaceMode = 1;
     start = Now();
     count = ReplaceAllCommand(&st, 1, 0, 0);
     ms = Now() - start;
     char out[MAX_PATH];
     WideCharToMultiByte(CP_ACP, 0, argv[5], -1, out, MAX_PATH, nullptr, nullptr);
-    TextSave text = {};
-    text.text = t;
-    text.settings = &settings;
-    text.hooks = &hooks;
-    BackupSettings backup = {};
-    FileMan man;
-    InitFileMan(&man, &owner);
-    DocumentSave save = {};
-    save.man = &man;
-    save.owner = &owner;
-    save.backup = &backup;
-    save.path = out;
-    save.context = &text;
-    save.writeText = SaveTextWriter;
-    save.showFileError = [](void*, const char*, DWORD, const char*) {};
-    save.showFileWriteError = [](void*, int) { return IDABORT; };
-    if (!WriteDocumentFile(&save, 0)) fprintf(stderr, "%s: the save failed\n", out);
-    CloseFileMan(&man);
+    BenchSaveText(t, &settings, &hooks, &owner, out);
     if (w.groups != 1 || w.depth != 0 || w.failed) fprintf(stderr, "undo groups %d (depth %d), %d edits refused\n", w.groups, w.depth, w.failed);
   }
   printf("%.1f\t%.1f\t%ld\n", loadMs, ms, count);

@@ -109,4 +109,4 @@ set -- $(run_best "$(winpath "$work/sjis.txt")" replace x y "$(winpath "$work/ou
 best=$1 count=$2
 cmp -s "$work/sed.txt" "$work/ours.txt" && same=yes || same=NO
 ours=$(echo "$best" | awk '{ printf "%.3f", $1 / 1000 }')
-echo "replace all: ours $ours, peer $sed_time, ratio $(echo "$sed_time $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (goal: ratio >= 1; $count replaced, the saved document equals sed's output: $same; no undo data yet, the undo engine is not built)"
+echo "replace all: ours $ours, peer $sed_time, ratio $(echo "$sed_time $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (goal: ratio >= 1; $count replaced, the saved document equals sed's output: $same; the edits go straight into the rows, without undo records: one undo group counted)"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "text/TextStore.h"
+#include "bench/BenchText.h"
 #include "text/CharClass.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
@@ -56,39 +57,8 @@ std::string MakeText(size_t total, size_t* lines) {
   return text;
 }
 
-struct Bench {
-  PipelineKnobs knobs;
-  TextHost host;
-  TextDocument doc;
-  CText* t;
-  TextPageStore* s;
-  Bench(uint32_t cacheMaxMb, int32_t maxLine, int protect) {
-    memset(&host, 0, sizeof host);
-    memset(&knobs, 0, sizeof knobs);
-    knobs.noPageProtection = !protect;
-    host.knobs = &knobs;
-    host.cacheMax = cacheMaxMb;
-    host.maxLine = maxLine;
-    TextDocumentInit(&doc, &host);
-    t = &doc.text;
-    s = &doc.store;
-    ReserveRowTable(t);
-    InitEmptyText(t);
-  }
-  ~Bench() { FreeTextStore(t); }
-
-  bool Build(const std::string& text) {
-    size_t at = 0;
-    while (at < text.size()) {
-      const char* nl = (const char*)memchr(text.data() + at, '\n', text.size() - at);
-      size_t end = nl ? (size_t)(nl - text.data()) : text.size();
-      uint32_t row = s->lastRow;
-      if (!SplitRow(t, row, 0, 1, 1)) return false;
-      if (end > at && !InsertBytesInRow(t, row, 0, (uint32_t)(end - at), text.data() + at)) return false;
-      at = end + 1;
-    }
-    return FlushEditBuffer(s) != 0;
-  }
+struct Bench : BenchText {
+  Bench(uint32_t cacheMaxMb, int32_t maxLine, int protect) : BenchText(cacheMaxMb, maxLine, protect != 0) {}
 
   // Bytes the store holds in memory for the text: pages, edit buffer, row table and tables.
   double HeldBytes() {

@@ -300,6 +300,8 @@ TEST(FileRead, AReaderThreadThatDoesNotStopIsReportedAndLeftWithItsBuffers) {
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   for (int pieces : {1, 4}) {
     SCOPED_TRACE(pieces);
+    // A reader of an earlier test may still be winding down on a loaded machine.
+    for (int i = 0; i < 1000 && ReadAheadRecordsAlive() != 0; ++i) Sleep(10);
     const long before = ReadAheadRecordsAlive();
     // The hook's record outlives the reader: a thread left in it keeps using it.
     HeldHook* hook = new HeldHook;

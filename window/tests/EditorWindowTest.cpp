@@ -37,6 +37,11 @@ class EditorWindow : public ::testing::Test {
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_NE(text_, nullptr);
+    // A loaded machine can keep a starting editor from its message loop for a while.
+    bool answers = false;
+    const DWORD start = GetTickCount();
+    while (!(answers = Answers(frame_)) && GetTickCount() - start < kWaitMs) Sleep(50);
+    ASSERT_TRUE(answers) << "the editor takes no messages";
   }
   void TearDown() override {
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
@@ -53,9 +58,10 @@ class EditorWindow : public ::testing::Test {
     memset(view, 0xAB, mappingBytes);
     HANDLE remote = DuplicateHandleToWindow(frame_, block);
     DWORD_PTR answer = 0;
-    if (remote)
-      SendMessageTimeoutW(frame_, message, reinterpret_cast<WPARAM>(remote), askedBytes, SMTO_ABORTIFHUNG, 10000,
-                          &answer);
+    EXPECT_NE(remote, nullptr) << "the mapping's handle did not reach the editor";
+    if (remote && !SendMessageTimeoutW(frame_, message, reinterpret_cast<WPARAM>(remote), askedBytes, SMTO_NORMAL,
+                                       kWaitMs, &answer))
+      ADD_FAILURE() << "query " << message << " unanswered, error " << GetLastError();
     bytes.assign(view, view + mappingBytes);
     UnmapViewOfFile(view);
     CloseHandle(block);
