@@ -13,6 +13,7 @@
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "highlight/ColorView.h"
+#include "text/TextStore.h"
 
 struct BenchView {
   HWND window = nullptr;
