@@ -170,10 +170,10 @@ int SaveContentCopy(GrepHost* host, const char* path) {
 // lists its results in a window instead.
 int OutputPaneReady(GrepHost*) { return 0; }
 
-int OutputPaneBusy(GrepHost* host) {
-  const uint8_t* busy = host->shared.paneBusy;
-  return busy ? *busy : 0;
-}
+// Without a pane nothing in it can be busy. (The shared busy byte is the editors' own
+// guard against key repeats; answering with it here would leave a byte that a stopped
+// editor left set blocking every next-result step.)
+int OutputPaneBusy(GrepHost*) { return 0; }
 
 HWND OutputPaneContent(GrepHost*) { return nullptr; }
 

@@ -22,6 +22,7 @@
 #include "search/GrepLoad.h"
 #include "search/GrepState.h"
 #include "search/GrepStrings.h"
+#include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "search/SearchStrings.h"
 
@@ -85,8 +86,11 @@ int RunDialogForm(MacroHost* host, EditorInstance* instance, GREP_STATE* grep, i
   if (following && !started) CancelNewWindowWait();
   GrepDocumentInfo doc;
   GrepDocument(grep, &doc);
-  if (!emptyBefore || doc.emptyResult || strcmp(kept.path, instance->currentDirectory) == 0)
+  if (!emptyBefore || doc.emptyResult || strcmp(kept.path, instance->currentDirectory) == 0) {
     PutFolderBack(instance, h, kept);
+    // The dialog's search text may differ from the one this window highlights.
+    if (grep->search->host->text) UpdateFoundHighlight(grep->search, 2);
+  }
   if (started) return MACRO_GREP_MOVED;
   if (output && output != instance->hwndFrame && grep->resultCount != -2) {
     SetMacroFollowWindow(output);
