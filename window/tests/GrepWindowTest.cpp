@@ -65,6 +65,11 @@ std::string MacroName(std::string path) {
   return path;
 }
 
+// A macro of the statements followed by the save of what the window then shows.
+std::string ThenSaveAs(const std::string& statements, const std::string& out) {
+  return statements + "\r\nsaveas \"" + MacroName(out) + "\";\r\n";
+}
+
 std::string TextOf(HWND window) {
   WCHAR text[1024] = L"";
   DWORD_PTR ignored = 0;
@@ -237,7 +242,7 @@ TEST_P(GrepStatements, RunTheGrepInTheMacrosWindow) {
   const std::string macro = Temp(std::string("tw-grepstmt-") + c.name + ".mac");
   std::string statement = c.statement;
   statement.replace(statement.find("%F"), 2, MacroName(tree.folder));
-  WriteBytes(macro, statement + "\r\nsaveas \"" + MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs(statement, out));
   Start(L"/x \"" + Wide(macro) + L"\"");
   const std::string result = WaitForContent(out, c.resultHolds);
   EXPECT_NE(result.find(c.resultHolds), std::string::npos) << result;
@@ -260,7 +265,7 @@ TEST_F(GrepWindow, AGrepStatementIntoAMissingFolderStopsTheMacro) {
   const std::string out = Temp("tw-grepstmt-missing.out"), macro = Temp("tw-grepstmt-missing.mac");
   const std::string missing = TempPath("tw-grep-no-such-folder");
   RemoveDirectoryA(missing.c_str());
-  WriteBytes(macro, "grep \"old\", \"*.txt\", \"" + MacroName(missing) + "\";\r\nsaveas \"" + MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs("grep \"old\", \"*.txt\", \"" + MacroName(missing) + "\";", out));
   Start(L"/x \"" + Wide(macro) + L"\"");
   HWND box = DialogWith(" is no-existing folder.");
   ASSERT_NE(box, nullptr) << "no message about the folder";
@@ -279,8 +284,7 @@ TEST_F(GrepWindow, AGrepReplaceFromAWindowWithADocumentRunsInANewEditorAndTheMac
   const std::string doc = Temp("tw-grepstmt-follow-doc.txt");
   WriteBytes(doc, "old stays here\r\n");
   const std::string out = Temp("tw-grepstmt-follow.out"), macro = Temp("tw-grepstmt-follow.mac");
-  WriteBytes(macro, "grepreplace \"old\", \"new\", \"*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" +
-                        MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs("grepreplace \"old\", \"new\", \"*.txt\", \"" + MacroName(tree.folder) + "\";", out));
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(doc) + L"\"");
   const std::string result = WaitForContent(out, "files was replaced and saved.");
   EXPECT_NE(result.find("3 files was replaced and saved."), std::string::npos) << result;
@@ -347,7 +351,7 @@ TEST_F(GrepWindow, APlainGrepInLoadModeListsTheSameLines) {
   PutReplaceTree(tree);
   EnvValue noLimit("GrepDlg", 2 | (1u << 10), 2);
   const std::string out = Temp("tw-grep-loadmode.out"), macro = Temp("tw-grep-loadmode.mac");
-  WriteBytes(macro, "grep \"old\", \"*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" + MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs("grep \"old\", \"*.txt\", \"" + MacroName(tree.folder) + "\";", out));
   Start(L"/x \"" + Wide(macro) + L"\"");
   const std::string result = WaitForContent(out, "d.txt(1)");
   for (const char* line : {"a.txt(1): one old line", "a.txt(3): old again", "d.txt(1)"})
@@ -557,8 +561,8 @@ TEST_F(GrepWindow, AFileWithDecodeErrorsIsOnlyForcedAfterAnExplicitYes) {
   tree.Put("a.txt", kPlain);
   tree.Put("c.txt", kSjis);
   const std::string out = Temp("tw-grep-decode.out"), macro = Temp("tw-grep-decode.mac");
-  WriteBytes(macro, "grepreplace \"old\", \"new\", \"*.txt\", \"" + MacroName(tree.folder) + "\", utf8;\r\nsaveas \"" +
-                        MacroName(out) + "\";\r\n");
+  WriteBytes(macro,
+             ThenSaveAs("grepreplace \"old\", \"new\", \"*.txt\", \"" + MacroName(tree.folder) + "\", utf8;", out));
   Start(L"/x \"" + Wide(macro) + L"\"");
   HWND error = DialogWith(" - error at decode of encoding.");
   ASSERT_NE(error, nullptr) << "the Shift-JIS file read as UTF-8 was not reported";
@@ -595,7 +599,7 @@ TEST_F(GrepWindow, LocalGrepListsTheChangedDocumentInANewWindowAndTheMacroFollow
   const std::string doc = Temp("tw-localgrep.txt");
   WriteBytes(doc, "alpha\r\nneedle one\r\nbeta\r\n");
   const std::string out = Temp("tw-localgrep.out"), macro = Temp("tw-localgrep.mac");
-  WriteBytes(macro, "insert \"needle added \";\r\nlocalgrep \"needle\";\r\nsaveas \"" + MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs("insert \"needle added \";\r\nlocalgrep \"needle\";", out));
   const std::vector<std::string> copiesBefore = TemporaryCopies();
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(doc) + L"\"");
   const std::string result = WaitForContent(out, "needle one");
@@ -612,8 +616,7 @@ TEST_F(GrepWindow, GrepDialog2OpensThePresetDialogAndTheMacroGoesOnAfterIt) {
   TempTree tree("tw-grepdialog2");
   PutReplaceTree(tree);
   const std::string out = Temp("tw-grepdialog2.out"), macro = Temp("tw-grepdialog2.mac");
-  WriteBytes(macro, "grepdialog2 \"again\", \"a*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" +
-                        MacroName(out) + "\";\r\n");
+  WriteBytes(macro, ThenSaveAs("grepdialog2 \"again\", \"a*.txt\", \"" + MacroName(tree.folder) + "\";", out));
   Start(L"/x \"" + Wide(macro) + L"\"");
   HWND dialog = Dialog();
   ASSERT_NE(dialog, nullptr) << "no grep dialog";
@@ -632,16 +635,15 @@ TEST_F(GrepWindow, OutputSingleSendsTheGrepToTheLastResultWindowAndTheMacroFollo
   TempTree tree("tw-grep-single");
   PutReplaceTree(tree);
   const std::string firstOut = Temp("tw-grep-single-1.out"), firstMacro = Temp("tw-grep-single-1.mac");
-  WriteBytes(firstMacro, "grep \"one\", \"*.txt\", \"" + MacroName(tree.folder) + "\";\r\nsaveas \"" +
-                             MacroName(firstOut) + "\";\r\n");
+  WriteBytes(firstMacro, ThenSaveAs("grep \"one\", \"*.txt\", \"" + MacroName(tree.folder) + "\";", firstOut));
   Start(L"/x \"" + Wide(firstMacro) + L"\"");
   ASSERT_NE(WaitForContent(firstOut, "a.txt(1)").find("a.txt(1)"), std::string::npos);
   // The first window saved its results under a name: it still is the last result window.
   const std::string doc = Temp("tw-grep-single-doc.txt");
   WriteBytes(doc, "here\r\n");
   const std::string secondOut = Temp("tw-grep-single-2.out"), secondMacro = Temp("tw-grep-single-2.mac");
-  WriteBytes(secondMacro, "grep \"again\", \"*.txt\", \"" + MacroName(tree.folder) + "\", outputsingle;\r\nsaveas \"" +
-                              MacroName(secondOut) + "\";\r\n");
+  WriteBytes(secondMacro,
+             ThenSaveAs("grep \"again\", \"*.txt\", \"" + MacroName(tree.folder) + "\", outputsingle;", secondOut));
   Editor second;
   ASSERT_TRUE(second.Start(L"/x \"" + Wide(secondMacro) + L"\" \"" + Wide(doc) + L"\""));
   const std::string result = WaitForContent(secondOut, "a.txt(3): old again");

@@ -317,8 +317,8 @@ TEST_F(SearchWindow, NextResultStepsThroughTheGrepResultsOpeningEachAtItsLine) {
   // The macro's save tells that the grep has ended and set this window as its result window.
   WriteFileText(macro, "grep \"needle\", \"a.txt\", \"" + slashed + "\";\r\nsaveas \"" + outSlashed + "\";\r\n");
   Start(L"/x \"" + Wide(macro) + L"\"");
-  for (DWORD start = GetTickCount(); ReadFileText(out).find("a.txt(4)") == std::string::npos && GetTickCount() - start < kWaitMs;)
-    Sleep(100);
+  for (DWORD start = GetTickCount(); ReadFileText(out).find("a.txt(4)") == std::string::npos; Sleep(100))
+    if (GetTickCount() - start >= kWaitMs) break;
   ASSERT_NE(ReadFileText(out).find("a.txt(4)"), std::string::npos) << "the grep listed no results";
   DWORD_PTR running = 1;
   for (DWORD start = GetTickCount(); running && GetTickCount() - start < kWaitMs; Sleep(50))
