@@ -67,7 +67,9 @@ void MoveCaret(SearchHost* host, uint32_t row, uint32_t column, int placement, i
                int scroll) {
   EditorInstance* instance = Instance(host);
   TextView* caret = &instance->caret;
-  if (!caret->text) return;
+  // A window whose document could not be set up again (the end of a grep's load mode
+  // after a failed load) has no rows to place the caret on.
+  if (!caret->text || !caret->text->store) return;
   if (instance->search) instance->search->foundLength = length;
   if (!scroll) {
     PlaceCaretAt(caret, row, static_cast<int32_t>(column));
