@@ -90,6 +90,10 @@ bool FrameMinimised(EditorInstance* instance) {
 void BuildDocumentLabel(EditorInstance* instance, char* out, int outSize, int pathMode) {
   out[0] = 0;
   const EditPart& edit = instance->edit;
+  if (instance->grepLoad.active) {
+    Append(out, outSize, "processing");
+    return;
+  }
   if (edit.docKind == 4) {
     Append(out, outSize, edit.docPath);
     Append(out, outSize, " ");
@@ -196,7 +200,8 @@ void BuildWindowTitle(EditorInstance* instance, char* out, int outSize) {
 }
 
 void UpdateWindowTitle(EditorInstance* instance) {
-  if (instance->fClosing || !instance->hwndFrame || instance->fResident) return;
+  // A grep's load mode shows file after file: the title stays until the run ends.
+  if (instance->fClosing || !instance->hwndFrame || instance->fResident || instance->grepLoad.active) return;
   char title[2400];
   BuildWindowTitle(instance, title, sizeof title);
   WIDETEXT w;

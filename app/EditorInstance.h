@@ -333,6 +333,19 @@ struct EditorInstance {
   CaretFixupTargets caretFixup;
   // Set while this process hands its windows over to another one: no window closes then.
   uint8_t handingOver;
+  // Load mode of the window's grep (app/GrepHostLoad.cpp): while active the target files
+  // load one after another as the document, the title stays as it was, the document is
+  // labelled "processing" and the frame is disabled; while a file loads it loads whole,
+  // without questions (the grep judges decode errors itself).
+  // Also: a grep runs in the window (a macro handed over meanwhile waits), and the grep
+  // started a new editor for its results (a macro grep statement follows it there).
+  struct {
+    uint8_t active;
+    uint8_t loadingFile;
+    uint8_t frameWasEnabled;
+    uint8_t running;
+    uint8_t startedEditor;
+  } grepLoad;
 };
 
 extern EditorInstance* g_pInstance;

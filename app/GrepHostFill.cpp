@@ -33,14 +33,21 @@ INT_PTR ErrorDialog(GrepHost* host, int id, const char* text, const char* captio
   instance->fGrepConfirmForce = 0;
   INT_PTR answer = ShowMessageDialog(instance, id, text, caption, topmost ? nullptr : instance->hwndFrame, iconKind, topmost);
   instance->fGrepConfirmForce = confirm;
+  KeepGrepFrameDisabled(instance);
   return answer;
 }
 
 // The program name the grep writes in front is replaced by this program's full path.
 int StartProcess(GrepHost* host, const char* commandLine) {
   const char* rest = strchr(commandLine, ' ');
-  return StartOwnProgram(Instance(host), rest ? rest + 1 : "");
+  const int code = StartOwnProgram(Instance(host), rest ? rest + 1 : "");
+  if (code >= 32) Instance(host)->grepLoad.startedEditor = 1;
+  return code;
 }
+
+// While the grep runs its pump lets messages through: a macro handed over meanwhile is
+// told the window is busy and asks again.
+void GrepRunning(GrepHost* host, int on) { Instance(host)->grepLoad.running = static_cast<uint8_t>(on ? 1 : 0); }
 
 void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nullptr); }
 
@@ -256,4 +263,6 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->tabMode = TabModeOn;
   host->tabGroup = TabGroup;
   host->activateWindow = Activate;
+  host->grepRunning = GrepRunning;
+  FillGrepHostDocument(instance, host);
 }

@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditorProcesses.h"
+#include "app/GrepHostFill.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/SenderCheck.h"
@@ -436,5 +437,6 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->sendToEditor = SendToEditor;
   host->openHere = OpenHere;
   host->openElsewhere = OpenElsewhere;
+  host->runGrep = RunMacroGrep;
   FillMacroHostEditing(host);
 }

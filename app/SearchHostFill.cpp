@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppShell.h"
+#include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
 #include "app/GrepHostFill.h"
@@ -67,7 +68,9 @@ void MoveCaret(SearchHost* host, uint32_t row, uint32_t column, int placement, i
                int scroll) {
   EditorInstance* instance = Instance(host);
   TextView* caret = &instance->caret;
-  if (!caret->text) return;
+  // A window whose document could not be set up again (the end of a grep's load mode
+  // after a failed load) has no rows to place the caret on.
+  if (!caret->text || !caret->text->store) return;
   if (instance->search) instance->search->foundLength = length;
   if (!scroll) {
     PlaceCaretAt(caret, row, static_cast<int32_t>(column));
@@ -809,6 +812,9 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     searchW[n] = 0;
   }
   SetSearchText(grep->search, o->grepSearch, static_cast<int>(strlen(o->grepSearch)));
+  // "/f" names the encoding the target files are read in; without it each file's own is
+  // detected.
+  grep->encoding = o->encodingGiven && !o->encodingAuto ? static_cast<uint8_t>(o->encodingKind) : 0;
   if (char* target = h->shared.target) {
     // "-" names a copy the run deletes, "+" the sending window's own unchanged file.
     int at = 0;
@@ -816,8 +822,16 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     else if (o->grepTargetKind == 2) target[at++] = GREP_TARGET_OWN_FILE;
     CopyTextBounded(target + at, o->grepTarget, GREP_TARGET_BYTES - at);
   }
-  // A grep-replace never arrives this way: it saves files and asks first, in its dialog.
-  grep->replace = 0;
+  // A grep-replace comes this way from the start's command line, written by the window
+  // whose dialog asked its questions; its replace text is the shared current one.
+  grep->replace = o->grepReplaceP;
+  grep->backup = o->grepReplaceP && o->grepReplaceB;
+  grep->preview = o->grepReplaceP && o->grepReplaceV;
+  if (grep->replace && sh->shared.replaceW) {
+    static char replaceText[SEARCH_TEXT_MAX + 1];
+    WideToInternalN(replaceText, reinterpret_cast<const WCHAR*>(sh->shared.replaceW), sizeof replaceText);
+    SetReplaceText(grep->search, replaceText, static_cast<int>(strlen(replaceText)));
+  }
   ApplyGrepConfiguration(grep);
   RunGrep(grep, 0, 0);
   return 1;
@@ -827,7 +841,24 @@ int RunGrepCommandText(EditorInstance* instance, const char* text) {
   auto* options = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(EditorCommandLine)));
   if (!options) return 0;
   CommandLineContext context = {instance->fResident, SW_SHOWNORMAL, instance->config.live.fields.env.AutoShrink};
-  int ran = ParseEditorCommandLine(text, &context, options) ? RunGrepCommandLine(instance, options) : 0;
+  int ran = 0;
+  if (ParseEditorCommandLine(text, &context, options)) {
+    // A grep handed over by another window never replaces: it would save files nobody here
+    // was asked about.
+    options->grepReplaceP = 0;
+    GREP_STATE* grep = WindowGrep(instance);
+    const bool runs = options->grepKind == kGrepRun && !options->grepFailed && options->grepSearch[0] && grep &&
+                      !grep->running && !grep->dialogActive;
+    // The new results take the place of what the window showed; until they are all in,
+    // a macro that follows them is told that the window is busy.
+    if (runs) {
+      instance->grepLoad.running = 1;
+      ResetDocument(instance);
+      UndoClear(&instance->undo);
+    }
+    ran = RunGrepCommandLine(instance, options);
+    instance->grepLoad.running = 0;
+  }
   TW_FREE(options);
   return ran;
 }

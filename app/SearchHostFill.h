@@ -24,9 +24,10 @@ GREP_STATE* WindowGrep(EditorInstance* instance);
 TAGJUMP_HOST* WindowTagJump(EditorInstance* instance);
 // A grep given by the "/g" options of a command line: the options and texts stored where
 // the grep reads them, then the grep runs into this window (or its dialog opens). 1 when it
-// ran. A grep-replace is never run this way.
+// ran. A grep-replace ("p") runs with the shared current replace text.
 int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* options);
-// The same for a command line's text (a grep another window handed over).
+// The same for a command line's text (a grep another window handed over), never as a
+// grep-replace.
 int RunGrepCommandText(EditorInstance* instance, const char* text);
 // The start's grep is kept until the window stands, then run by RunStartupGrep (0 when
 // none was kept).

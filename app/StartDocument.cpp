@@ -67,6 +67,7 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   owner->senseHtmlLoad = env.SenseHtmlLoad;
   owner->senseXmlLoad = env.SenseXmlLoad;
   owner->context = instance;
+  if (instance->grepLoad.loadingFile) set->noPrompt = 1;
 }
 
 FileMan* PrepareDocumentReader(EditorInstance* instance) {
@@ -84,6 +85,11 @@ FileMan* PrepareDocumentReader(EditorInstance* instance) {
   InitFileMan(&s->reader, &s->owner);
   instance->pStartLoad = s;
   return &s->reader;
+}
+
+const TextLoad* LastDocumentLoad(EditorInstance* instance) {
+  StartDocumentLoad* s = instance->pStartLoad;
+  return s && s->loadBegun ? &s->load : nullptr;
 }
 
 FileMan* DocumentReader(EditorInstance* instance) {

@@ -16,6 +16,10 @@ int OpenStartDocument(EditorInstance* instance);
 FileMan* PrepareDocumentReader(EditorInstance* instance);
 // The window's reader (open or not), or null.
 FileMan* DocumentReader(EditorInstance* instance);
+// The load of the document last opened (its decoder's statistics, why it stopped), until
+// the next file is prepared; null when none began.
+struct TextLoad;
+const TextLoad* LastDocumentLoad(EditorInstance* instance);
 // Loads from the prepared, open reader. 1 when the load runs or ran.
 int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int keepReaderOpen);
 // The main loop after each step (the view has taken the settled encoding): once the

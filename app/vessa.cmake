@@ -34,6 +34,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GrepHostLoad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroGrepFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchDialogHostFill.cpp

@@ -219,6 +219,22 @@ struct MacroSearchRequest {
   int32_t rangeMode;        // 0 normal, 2 dialog
 };
 
+// A grep statement handed to the window's grep (MacroHost::runGrep). The statement has
+// stored its texts in the search and replace buffers, its options in the shared search
+// options and its file pattern as the shared grep target.
+struct MacroGrepRequest {
+  int32_t opcode;           // 75 grep, 76 localgrep, 132 grepdialog2, 143 grepreplace, 144 grepreplacedialog2
+  const char* folder;       // the folder to grep in ("" the current one; none for localgrep)
+  uint8_t encoding;         // the encoding byte of the files (0 detect)
+};
+
+// What became of it.
+enum MacroGrepOutcome {
+  MACRO_GREP_STOP = 0,      // refused (its message shown): the macro ends
+  MACRO_GREP_HERE = 1,      // ran here, or the dialog was cancelled: the macro goes on here
+  MACRO_GREP_MOVED = 2,     // the results go to another window: the macro tries to follow it
+};
+
 // What typeChar types.
 enum MacroCharKind {
   MACRO_CHAR_SINGLE = 0,    // a byte from 0x20 up
@@ -391,6 +407,12 @@ struct MacroHost {
   // The window's program runs (RunHost.h). Null: a run with no document behind it (no
   // "%" codes, output captured nowhere but files).
   struct RunState* runState;
+
+  // --- the grep statements (macro/MacroGrep.cpp) ----------------------------------------
+  // The window's grep for the request: a MacroGrepOutcome. When the results go to another
+  // window the callback has told the hand-over which one (or that a new editor comes).
+  // Null: no grep runs (result 0) and the macro goes on.
+  int (*runGrep)(MacroHost* host, const MacroGrepRequest* request);
 };
 
 // Host fall-backs and the small services every module of the engine uses.

@@ -8,6 +8,7 @@
 #include "macro/MacroEditorState.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroGeneral.h"
+#include "macro/MacroGrep.h"
 #include "macro/MacroWindows.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
@@ -28,7 +29,6 @@ const uint8_t* Nothing(MACRO_RUN_STATE*, const uint8_t* cursor) { return cursor 
 //   general group   22 23 27 28 29 32 33 34 38 39 50 54 57 64 66-72 74 86 87 89-93 100 102 108 112
 //   file group      42-49 189
 //   flow group      17 18 59-63 80 83 84 107 111 119 168 (if and while are here)
-//   grep group      75 76 132 143 144
 //   editor state    65 94 159 169-171 173 174 181 183 184 190 (ddeterminate, macro DLLs, runex, COM)
 struct StatementTable {
   MacroStatementFn fn[256];
@@ -50,6 +50,8 @@ struct StatementTable {
     for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
     for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
     for (int o : {114, 115, 117, 118}) fn[o] = ExecuteHistoryStatement;
+    for (int o : {OP_GREP, OP_GREPDIALOG2, OP_GREPREPLACE, OP_GREPREPLACEDIALOG2}) fn[o] = ExecuteGrepStatement;
+    fn[OP_LOCALGREP] = ExecuteLocalGrepStatement;
     fn[159] = RunexStatement;
     fn[93] = LoadDllStatement;
     fn[94] = fn[183] = FreeDllStatement;

@@ -10,7 +10,8 @@ target_sources(twmacro PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MacroCom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroDde.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WakeupCode.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MacroHandOver.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/MacroHandOver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroGrep.cpp)
 target_link_libraries(twmacro PUBLIC shell32 ole32 oleaut32 uuid user32 comdlg32)
 
 # The child of the pipe tests: writes what its arguments ask for.

@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/ProgramHost.h"
+#include "app/ShellPaths.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "highlight/Clist.h"
@@ -17,7 +18,12 @@
 #include "search/SearchStrings.h"
 #include "search/TagJump.h"
 #include "text/Caret.h"
+#include "text/CaretPlace.h"
+#include "text/EditLines.h"
+#include "text/MarkerWalk.h"
 #include "text/TextStore.h"
+#include "window/ColourMarkers.h"
+#include "window/DispatchSelection.h"
 #include "window/Toolbar.h"
 #include "window/WindowMacro.h"
 
@@ -136,6 +142,51 @@ int Tags(EditorInstance* instance, uint16_t command) {
   return 1;
 }
 
+// Next and previous result: the compare's result markers when the document has them,
+// else the grep results of the output pane and the result window.
+int StepResult(EditorInstance* instance, uint16_t command) {
+  const int previous = command == CMD_PREVIOUS_RESULT;
+  if (instance->client.compareMode) {
+    // The compare walk is not part of this build.
+    ErrorBeep(instance);
+    return 1;
+  }
+  CText* t = instance->caret.text;
+  const ColorMarkerList* results = t && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
+  if (results && results->count > 0) {
+    GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, nullptr, MARKER_LAYER_RESULTS);
+    return 1;
+  }
+  GREP_STATE* grep = instance->program->windowGrep(instance);
+  if (!grep) ErrorBeep(instance);
+  else NotifyOutputPaneResult(grep, previous, 1);
+  return 1;
+}
+
+// The first row of the logical line that holds the row.
+uint32_t LineStartRow(const TextPageStore* s, uint32_t row) {
+  while (row > 0 && !(s->rows[row - 1].flags & ROW_LINE_END)) --row;
+  return row;
+}
+
+// The row after the logical line that holds the row (past the last row at the end).
+uint32_t NextLineRow(const TextPageStore* s, uint32_t row) {
+  while (row < s->lastRow && !(s->rows[row].flags & ROW_LINE_END)) ++row;
+  return row + 1;
+}
+
+void JumpAndSelectLine(EditorInstance* instance, uint32_t tabRequest) {
+  if (TAGJUMP_HOST* host = instance->program->windowTagJump(instance)) {
+    // The result lines name their files from the folder the grep ran in, which the
+    // window remembers; another window of the process may have made its own current.
+    RestoreCurrentDirectory(instance);
+    static char line[TAGJUMP_TEXT_MAX + 1];
+    const int n = CaretLine(instance, line, sizeof line);
+    TagJumpCommand(host, line, n, instance->fontSet.codePage, tabRequest);
+  }
+  if (EditState* e = instance->program->editingPart(instance)) SelectLine(e, 0);
+}
+
 bool IsHelpCommand(uint16_t command) {
   switch (command) {
     case CMD_HELP1:
@@ -248,6 +299,9 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_DIRECT_TAG_JUMP:
     case CMD_BACK_TAG_JUMP:
       return Tags(instance, command);
+    case CMD_NEXT_RESULT:
+    case CMD_PREVIOUS_RESULT:
+      return StepResult(instance, command);
     case CMD_SELECT_HIGHLIGHTED_AREA:
     case CMD_NEXT_FUNCTION:
     case CMD_PREVIOUS_FUNCTION:
@@ -256,6 +310,35 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
       if (IsHelpCommand(command)) return Tags(instance, command);
       return Macros(instance, command);
   }
+}
+
+int StepGrepResult(EditorInstance* instance, int previous, uint32_t tabRequest) {
+  TextView* v = &instance->caret;
+  CText* t = v->text;
+  if (!t || !t->store) return 1;
+  const TextPageStore* s = t->store;
+  EditState* e = instance->program->editingPart(instance);
+  if (!e || !e->selectionExists) {
+    // The first step starts at the top (next) or on the last line (previous) when the
+    // caret stands where no step could go.
+    if (!previous && v->nRow >= s->lastRow) MoveCaretTo(v, 0, 0, PLACE_SCROLL);
+    if (previous && v->nRow == 0 && s->lastRow > 0) MoveCaretTo(v, LineStartRow(s, s->lastRow - 1), 0, PLACE_SCROLL);
+    JumpAndSelectLine(instance, tabRequest);
+    return 1;
+  }
+  // The selection is the line of the last jump: the step goes from there. The last row
+  // (the end of the text) is never a result line.
+  const uint32_t start = LineStartRow(s, v->nRow);
+  const bool can = previous ? start > 0 : NextLineRow(s, v->nRow) < s->lastRow;
+  if (!can) {
+    if (GREP_STATE* grep = instance->program->windowGrep(instance)) SetOutputPaneBusy(grep, 0);
+    return 1;
+  }
+  const uint32_t row = previous ? LineStartRow(s, start - 1) : NextLineRow(s, v->nRow);
+  CancelSelectionNow(instance);
+  MoveCaretTo(v, row, 0, PLACE_SCROLL);
+  JumpAndSelectLine(instance, tabRequest);
+  return 1;
 }
 
 int RefusedDuringReplaceAll(EditorInstance* instance, UINT message, WPARAM wParam) {

@@ -11,6 +11,11 @@ struct EditorInstance;
 // 1 when the command is one of this family (it has then run), else 0.
 int RunSearchWindowCommand(EditorInstance* instance, uint16_t command);
 
+// Message 1231's step through the result lines of this window (the last grep's results):
+// the next (previous) line becomes the selection and its file is opened at its line by
+// the tag jump; tabRequest goes to the tag jump. The first step jumps from the caret's line.
+int StepGrepResult(EditorInstance* instance, int previous, uint32_t tabRequest);
+
 // While a replace all changes this window's text, a command, system command or close
 // request that reaches the window without passing the run's own queue (sent from another
 // thread or process) is refused, with a beep: 1 when the message must be dropped. The

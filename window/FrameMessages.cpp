@@ -25,6 +25,7 @@
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
 #include "window/Dispatch.h"
+#include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
 #include "window/WindowQueries.h"
@@ -164,11 +165,8 @@ LRESULT GrepHandover(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
 
 LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   WPARAM step = LOWORD(lParam);
-  if (step == kGrepNext || step == kGrepPrevious) {
-    // Stepping through the result lines comes with the tag jump of the search work.
-    if (instance->shared.link.view) instance->shared.link.view->outputPaneBusy = 0;
-    return 1;
-  }
+  if (step == kGrepNext || step == kGrepPrevious)
+    return StepGrepResult(instance, step == kGrepPrevious, static_cast<uint32_t>(lParam));
   // The start's own grep, posted once the window stood.
   if (!wParam) return instance->program->runStartupGrep(instance);
   uint32_t bytes = 0;

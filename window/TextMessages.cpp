@@ -294,10 +294,14 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       if (!IsMessageFromEditor(instance, message)) return true;
       // A window busy with a macro of its own takes none: the sender keeps its macro and
       // asks again, instead of handing it to a window that would never run it.
-      MACRO_RUN_STATE* run = instance->macroRun.running ? nullptr : WindowMacroRun(instance);
+      // So is a window whose grep is still writing the results the macro comes to, or
+      // has taken a grep that its posted run has not started yet (the sent hand-over would
+      // otherwise overtake it and the macro would read the old results).
+      const bool busy = instance->macroRun.running || instance->grepLoad.running || instance->client.heldGrep.data;
+      MACRO_RUN_STATE* run = busy ? nullptr : WindowMacroRun(instance);
       if (!run) {
         if (handover) CloseHandle(handover);
-        *result = instance->macroRun.running ? MACRO_HANDOVER_BUSY : MACRO_HANDOVER_FAILED;
+        *result = busy ? MACRO_HANDOVER_BUSY : MACRO_HANDOVER_FAILED;
         return true;
       }
       *result = ReceiveSwitchedMacro(run, handover);

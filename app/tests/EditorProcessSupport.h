@@ -84,6 +84,17 @@ inline int CountFrames() {
   return count;
 }
 
+// Closes another editor's frame and waits for its process (ended by force after 10 s).
+inline void CloseEditorFrame(HWND frame) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
+    if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
+    CloseHandle(process);
+  }
+}
+
 inline HMODULE RemoteModule(HANDLE process, const WCHAR* name) {
   HMODULE modules[512];
   DWORD needed = 0;

@@ -236,15 +236,7 @@ class SearchWindow : public ::testing::Test {
           reinterpret_cast<LPARAM>(&find));
     return find.found;
   }
-  static void CloseOtherEditor(HWND frame) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(frame, &pid);
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid)) {
-      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 99);
-      CloseHandle(process);
-    }
-  }
+  static void CloseOtherEditor(HWND frame) { CloseEditorFrame(frame); }
   static std::string ReadFileText(const std::string& path) {
     std::string text;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -345,6 +337,45 @@ TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {
   Command(CMD_FIND_NEXT);
   const POINT next = CaretMovedFrom(hit);
   EXPECT_GT(next.y, hit.y) << "the second file's hit is on a line of its own";
+  RemoveDirectoryA(folder.c_str());
+}
+
+// Next result (466) in a grep result window: the first opens the first result's file at
+// its line in a new editor, the second moves that editor to the next result's line.
+TEST_F(SearchWindow, NextResultStepsThroughTheGrepResultsOpeningEachAtItsLine) {
+  std::string folder = TempPath("tw-grep-steps");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  // The results are saved beside the file: the names they list stay found from the window's folder.
+  const std::string source = folder + "\\a.txt", out = folder + "\\steps.out", macro = TempPath("tw-grep-steps.mac");
+  files_.insert(files_.end(), {source, out, macro});
+  DeleteFileA(out.c_str());
+  WriteFileText(source, "one\r\nfind the needle here\r\nnothing\r\nneedle again\r\n");
+  std::string slashed = folder, outSlashed = out;
+  for (char& c : slashed) c = c == '\\' ? '/' : c;
+  for (char& c : outSlashed) c = c == '\\' ? '/' : c;
+  // The macro's save tells that the grep has ended and set this window as its result window.
+  WriteFileText(macro, "grep \"needle\", \"a.txt\", \"" + slashed + "\";\r\nsaveas \"" + outSlashed + "\";\r\n");
+  Start(L"/x \"" + Wide(macro) + L"\"");
+  for (DWORD start = GetTickCount(); ReadFileText(out).find("a.txt(4)") == std::string::npos; Sleep(100))
+    if (GetTickCount() - start >= kWaitMs) break;
+  ASSERT_NE(ReadFileText(out).find("a.txt(4)"), std::string::npos) << "the grep listed no results";
+  DWORD_PTR running = 1;
+  for (DWORD start = GetTickCount(); running && GetTickCount() - start < kWaitMs; Sleep(50))
+    SendMessageTimeoutW(text_, WMX_QUERY_MACRO_RUNNING, 0, 0, SMTO_ABORTIFHUNG, 5000, &running);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_NEXT_RESULT);
+  HWND target = OtherFrame();
+  ASSERT_NE(target, nullptr) << "the first step opened no editor on a.txt";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  EXPECT_EQ(CaretLineBySaving(target, targetText, source, '@'), 1) << "the first result's line";
+  const POINT first = CaretOf(targetText);
+  Command(CMD_NEXT_RESULT);
+  POINT now = first;
+  for (DWORD start = GetTickCount(); now.y == first.y && GetTickCount() - start < kWaitMs; Sleep(50))
+    now = CaretOf(targetText);
+  EXPECT_EQ(CaretLineBySaving(target, targetText, source, '&'), 3) << "the second result's line";
+  CloseOtherEditor(target);
   RemoveDirectoryA(folder.c_str());
 }
 
