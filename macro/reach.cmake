@@ -1,5 +1,6 @@
 # What macros reach outside the editor: program runs with pipes, macro DLLs, COM, DDE,
-# the key-macro recorder and the hand-over to another window. Part of twmacro.
+# the key-macro recorder, the hand-over to another window and the grep statements. Part
+# of twmacro.
 target_sources(twmacro PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RunCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExecProgramDialog.cpp
