@@ -262,7 +262,7 @@ int RunFilterAs(EditorInstance* instance, uint16_t command, const char* libraryN
   if (IsSelectionActive(e, 0) && RangeCount(e) > 0) {
     result = RunOverRanges(instance, &f, buffer);
   } else {
-    if (WholeLines(&f)) SelectWholeLines(instance);
+    if (WholeLines(&f)) SelectWholeLines(instance, 0);
     HGLOBAL text = nullptr;
     if (!CallFilter(instance, &f, buffer, &text)) {
       result = 0;

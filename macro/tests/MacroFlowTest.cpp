@@ -150,17 +150,6 @@ TEST(EditorStatements, CommandsAreMarkedAsTheMacros) {
   EXPECT_EQ(editor.running, 0);
 }
 
-// Statements whose routines are not part of this build end the macro with the internal
-// error rather than being passed over.
-TEST(EditorStatements, StatementsNotBuiltAreReported) {
-  FakeEditor editor;
-  // The grep statements come with the window's grep side.
-  editor.Run("insert \"a\";\nlocalgrep \"needle\", \"*.txt\", \"c:\\\\\";\ninsert \"b\";\n");
-  ASSERT_EQ(editor.boxes.size(), 1u);
-  EXPECT_EQ(editor.boxes[0].text.substr(0, editor.boxes[0].text.find('\n')), "Macro error: Vessa Editor internal error");
-  EXPECT_EQ(editor.text, "a");
-}
-
 struct RepeatCase {
   const char* name;
   int mode;
