@@ -723,6 +723,9 @@ int RowPaint::PaintMargin() {
   if (numbers && length > 0) {
     SetBkColor(dc, cellBack);
     int oldMode = SetBkMode(dc, TRANSPARENT);
+    // The numbers are set in the view font (written downwards, the turned one: another
+    // font left in the DC would run across the cell and be clipped away).
+    if (v->fontSet) UseFont(dc, v->fontSet->viewFont);
     TEXTOUT_REQUEST* r = &g_TextOutRequest;
     BindTextOutView(r, v, 1);
     RunText digits(length);

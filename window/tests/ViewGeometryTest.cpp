@@ -1589,3 +1589,24 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   EXPECT_EQ(g.textExtent, client.right);
   EXPECT_EQ(g.textAreaHeight, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - 10);
 }
+
+// Written downwards the line numbers stand across the top of their rows in the turned view
+// font, set upright or sideways: the first row's number cell holds the digits' strokes
+// (the separator's line along the row is the rest of what differs from the cell).
+TEST_F(GeometryWindow, WrittenDownwardsTheLineNumbersAreDrawnUprightOrSideways) {
+  OpenDocument();
+  HWND text = instance->hwndClient;
+  ShowRulerAndNumbers();
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  for (uint8_t upright : {1, 0}) {
+    Config().Tategaki[1] = upright;
+    Relayout();
+    RECT client;
+    GetClientRect(text, &client);
+    const int W = client.right - GetSystemMetrics(SM_CXVSCROLL);
+    RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT number = {W - 10 - Pitch(), 0, W - 10, instance->view.leftMargin};
+    EXPECT_GT(Unlike(number, Pixel(W - 11, 1)), Pitch() + 10) << "digits upright " << int(upright);
+  }
+  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+}
