@@ -396,8 +396,11 @@ TEST_F(GeometryWindow, HorizontalScrollsMoveByEightColumnsAndTheBarFollows) {
   // The caret's row is painted again whole (its line-number mark included) as the caret
   // moves on the screen; every other rectangle is the text that scrolled.
   const int caretTop = view.geometry.textAreaTop + instance->caret.nScreenRow * Pitch();
-  for (const RECT& r : rects)
-    if (r.top != caretTop || r.bottom != caretTop + Pitch()) EXPECT_GE(r.left, view.leftMargin) << "the margin does not move";
+  for (const RECT& r : rects) {
+    if (r.top != caretTop || r.bottom != caretTop + Pitch()) {
+      EXPECT_GE(r.left, view.leftMargin) << "the margin does not move";
+    }
+  }
   Settle();
   SendMessageW(text, WM_HSCROLL, SB_LINELEFT, 0);
   EXPECT_EQ(view.leftColumn, 0);
@@ -1194,7 +1197,9 @@ TEST_F(GeometryWindow, ALineSelectionKeepsItsAnchorsLineAndRepaintsTheMovedEndsO
       // A part row is repainted up to a character past the changed place: at column 0 of
       // the row below, one character of it.
       EXPECT_LE(r.bottom, top + (s.endRow + 1) * Pitch()) << "step to " << s.row0;
-      if (r.bottom > top + s.endRow * Pitch()) EXPECT_LE(r.right, view.leftMargin + Cw()) << "step to " << s.row0;
+      if (r.bottom > top + s.endRow * Pitch()) {
+        EXPECT_LE(r.right, view.leftMargin + Cw()) << "step to " << s.row0;
+      }
     }
     UpdateWindow(text);
   }
