@@ -2,6 +2,7 @@
 // its windows, and running a function of a test library inside it.
 #pragma once
 #include <windows.h>
+#include <stdio.h>
 
 #include <string>
 
@@ -14,7 +15,14 @@ struct Editor {
   bool Start(const std::wstring& arguments) {
     std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
     STARTUPINFOW si = {sizeof si};
-    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi);
+    // Under Wine a start right after another editor ended is now and then refused; a
+    // refusal is said and the start tried again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi)) return true;
+      fprintf(stderr, "Vessa.exe did not start (error %lu)\n", static_cast<unsigned long>(GetLastError()));
+      Sleep(500);
+    }
+    return false;
   }
   DWORD Wait(DWORD ms) {
     if (WaitForSingleObject(pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
