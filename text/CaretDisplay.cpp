@@ -352,15 +352,20 @@ void DrawRulerMark(TextView* v, int x, int screenRow, int draw) {
 
 void RedrawRulerMark(TextView* v, int draw) {
   if (!RulerHeight(v)) return;
+  // A mark stands (xRulerMark >= 0) only while the window has the focus: a place recorded
+  // without its inversion would have the next move invert a clean strip.
+  const bool shown = draw && v->fFocus;
   int x = RulerMarkX(v);
   int P = RowsPerColumn(v);
   int column = TextColumns(v) > 1 && P > 0 ? v->nScreenRow / P : 0;
   int oldColumn = TextColumns(v) > 1 && P > 0 && v->nRulerMarkRow >= 0 ? v->nRulerMarkRow / P : 0;
-  if (draw && x == v->xRulerMark && column == oldColumn) return;
-  if (v->fFocus && !v->view->noDraw) {
+  if (shown && x == v->xRulerMark && column == oldColumn) return;
+  // Frozen, the window is painted anew afterwards and the ruler's repaint draws the mark
+  // at its recorded place.
+  if (!v->view->noDraw) {
     if (v->xRulerMark >= 0 && v->xRulerMark < v->view->clientWidth) DrawRulerMark(v, v->xRulerMark, v->nRulerMarkRow, 0);
-    if (draw) DrawRulerMark(v, x, v->nScreenRow, 1);
+    if (shown) DrawRulerMark(v, x, v->nScreenRow, 1);
   }
-  v->xRulerMark = draw ? x : -1;
-  v->nRulerMarkRow = draw ? v->nScreenRow : -1;
+  v->xRulerMark = shown ? x : -1;
+  v->nRulerMarkRow = shown ? v->nScreenRow : -1;
 }

@@ -4,6 +4,7 @@
 
 #include "draw/Tateconv.h"
 #include "platform/CheckedAlloc.h"
+#include "text/CaretDisplay.h"
 #include "text/CaretInt.h"
 
 namespace {
@@ -292,6 +293,8 @@ void InvalidateCaretRect(TextView* v) {
 }
 
 void CaretOnKillFocus(TextView* v) {
+  // The ruler's mark goes with the focus (it comes back with the caret).
+  if (v->text && v->view && v->host) RedrawRulerMark(v, 0);
   if (!v->fCaretCreated) return;
   HideViewCaret(v);
   SysCaretDestroy();

@@ -886,6 +886,7 @@ TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCarets
     for (int px = view.leftMargin; px < view.leftMargin + 10 * Cw(); ++px) all.push_back(Pixel(px, 3));
     return all;
   };
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
   const std::vector<COLORREF> plain = scale();
   SendMessageW(text, WM_SETFOCUS, 0, 0);
   RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 5);
@@ -894,6 +895,16 @@ TEST_F(GeometryWindow, TheRulerShowsItsCornerTheFormLinesMarkerAndKeepsTheCarets
   EXPECT_NE(marked, plain) << "the mark stands on the scale";
   DrawRuler(&view, 1, nullptr);
   EXPECT_EQ(marked, scale()) << "the mark drawn again over the new strip";
+  // The mark follows the focus: gone when it leaves, not drawn by a move meanwhile, back
+  // at the caret's column with it, and the next move leaves nothing at the old place.
+  SendMessageW(text, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(plain, scale()) << "no mark without the focus";
+  RunCaretCommand(&instance->caret, CMD_CURSOR_LEFT, 3);
+  EXPECT_EQ(plain, scale()) << "nor after a move without it";
+  SendMessageW(text, WM_SETFOCUS, 0, 0);
+  EXPECT_NE(plain, scale()) << "the mark comes back with the focus";
+  RunCaretCommand(&instance->caret, CMD_CURSOR_RIGHT, 3);
+  EXPECT_EQ(marked, scale()) << "at column 5 again, nothing left at column 2";
   SendMessageW(text, WM_KILLFOCUS, 0, 0);
 }
 
