@@ -116,10 +116,12 @@ HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
   return nullptr;
 }
 
-// Waits for the frame's title to name the file (an active window shows the folder too).
+// Waits for the frame's title to name the file (an active window shows the folder too)
+// and to lose its loading tag: commands posted while the file loads are refused.
 bool WaitTitleNames(HWND frame, const std::wstring& name) {
   DWORD start = GetTickCount();
-  while (Title(frame).find(name) == std::wstring::npos) {
+  for (std::wstring t = Title(frame); t.find(name) == std::wstring::npos || t.find(L" [Loading") != std::wstring::npos;
+       t = Title(frame)) {
     if (GetTickCount() - start > kWaitMs) return false;
     Sleep(50);
   }
