@@ -24,7 +24,8 @@ function(tw_add_test name)
       set(test ${name}/${shard})
     endif()
     if(T_WINDOW OR NOT T_SHARDS EQUAL 1)
-      add_test(NAME ${test} COMMAND ${TW_LANE_RUN} $<TARGET_FILE:${name}> --gtest_brief=1
+      # Not brief: when a case hangs until the time limit, the output names it.
+      add_test(NAME ${test} COMMAND ${TW_LANE_RUN} $<TARGET_FILE:${name}>
                WORKING_DIRECTORY ${TW_BIN_DIR})
       tw_lane_test(${test})
     else()

@@ -152,11 +152,13 @@ tw_start_lanes() {
   } >"$TW_LANES/resources.json"
 }
 
-# How many lanes a run gets: one per core, at least two, at most eight.
+# How many lanes a run gets: one per two cores, at least two, at most six (each lane's
+# editors start under Wine at once; more lanes load the machine past what the tests'
+# waits for an editor allow).
 tw_lane_count() {
-  local n; n="$(nproc)"
+  local n; n="$(( $(nproc) / 2 ))"
   [ "$n" -lt 2 ] && n=2
-  [ "$n" -gt 8 ] && n=8
+  [ "$n" -gt 6 ] && n=6
   echo "$n"
 }
 
