@@ -93,11 +93,16 @@ class PaneProcess : public ::testing::Test {
   static HANDLE shareMapping_;
   static TarnwickShareMem2ex* view_;
 
-  static void SetUpTestSuite() {
-    BindEditorsRegistryTable();
+  // Every start marks the settings until it stands; a start that finds a mark left
+  // behind asks whether to go on. The mark is cleared before each start.
+  static void ClearStartMark() {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(key);
+  }
+  static void SetUpTestSuite() {
+    BindEditorsRegistryTable();
+    ClearStartMark();
     HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
     ASSERT_TRUE(sub);
     helper_ = static_cast<TarnwickSharedMem*>(reinterpret_cast<void* (*)()>(GetProcAddress(sub, HELPERMEM_EXPORT))());
@@ -132,6 +137,7 @@ class PaneProcess : public ::testing::Test {
   // An editor on a file; its frame.
   HWND StartEditor(Editor* editor, const std::wstring& arguments) {
     if (before_.empty()) before_ = EditorFrames();
+    ClearStartMark();
     if (!editor->Start(arguments)) return nullptr;
     return FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   }
@@ -199,7 +205,8 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   EXPECT_EQ(pane, GetDlgItem(host, kPaneWindow)) << "the same pane came back";
 
   const std::string macro = Temp("tw-pane-output.mac"), done = Temp("tw-pane-output.done");
-  WriteBytes(macro, "loaddll \"" + MacroName(std::string(BinFolder().begin(), BinFolder().end())) +
+  const std::wstring bin = BinFolder();
+  WriteBytes(macro, "loaddll \"" + MacroName(std::string(bin.begin(), bin.end())) +
                         "/TwOutputPane.dll\";\r\n#r = dllfunc(\"Output\", tarnwickhandle(0), \"hello pane\\n\");\r\n"
                         "#r = dllfunc(\"Push\", tarnwickhandle(0));\r\n"
                         "#r = dllfunc(\"Output\", tarnwickhandle(0), \"pushed\");\r\n"
@@ -225,6 +232,14 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   })) << "the macro's text did not reach an output pane";
   EXPECT_NE(runnerPane, pane) << "one output pane per editor";
   EXPECT_EQ(L"", TextOf(GetDlgItem(pane, kPaneEdit)));
+  // The macro goes on to its end: pushed and popped, the first output shows again.
+  HANDLE doneFile = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(WaitFor([&] {
+    doneFile = CreateFileA(done.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return doneFile != INVALID_HANDLE_VALUE;
+  })) << "the macro did not end";
+  if (doneFile != INVALID_HANDLE_VALUE) CloseHandle(doneFile);
+  EXPECT_EQ(L"hello pane\r\n", TextOf(GetDlgItem(runnerPane, kPaneEdit)));
 }
 
 TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensTheFile) {
@@ -262,6 +277,13 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
   })) << "the pane shows: " << std::string(shown.begin(), shown.end());
   EXPECT_NE(shown.find(L"target.txt(3)"), std::wstring::npos);
 
+  // The hidden grep editor ends once its lines are out, and the pane is free again.
+  HWND paneWindow = GetParent(edit);
+  ASSERT_TRUE(WaitFor([&] {
+    DWORD_PTR busy = 1;
+    SendMessageTimeoutW(paneWindow, WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 1000, &busy);
+    return busy == 0;
+  })) << "the pane stays busy";
   // The next result (F4 in the editor) opens the file the line names.
   before_ = EditorFrames();
   PostMessageW(frame, WM_COMMAND, CMD_NEXT_RESULT, 0);
