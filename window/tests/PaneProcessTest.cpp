@@ -199,6 +199,14 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   // The pane command again hides it; once more shows it at the same size.
   PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(host); }));
+  // Asked again for this frame while it is hidden, the resident process answers with the
+  // pane it has: one output pane per window.
+  DWORD_PTR slot = 0, again = 0;
+  SendMessageTimeoutW(frame, WMX_PANE_REQUEST, PANEREQ_OUTHOST_GETSLOT, 0, SMTO_ABORTIFHUNG, 5000, &slot);
+  ASSERT_NE(0u, slot & 0xFFFF);
+  SendMessageTimeoutW(Resident(), WMX_PANE_HOSTCMD, PANEHOST_OPENOUTPUT, reinterpret_cast<LPARAM>(frame), SMTO_ABORTIFHUNG,
+                      5000, &again);
+  EXPECT_EQ(slot & 0xFFFF, again);
   PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(host); }));
   EXPECT_EQ(200, RectIn(host, frame).bottom - RectIn(host, frame).top);
@@ -239,7 +247,31 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
     return doneFile != INVALID_HANDLE_VALUE;
   })) << "the macro did not end";
   if (doneFile != INVALID_HANDLE_VALUE) CloseHandle(doneFile);
+  // While a macro runs anywhere the grep dialog offers no output pane: the next test waits.
+  EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
   EXPECT_EQ(L"hello pane\r\n", TextOf(GetDlgItem(runnerPane, kPaneEdit)));
+}
+
+// Every text of a window's children, joined.
+std::wstring ChildTexts(HWND dialog) {
+  std::wstring all;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) all += TextOf(child) + L"\n";
+  return all;
+}
+
+TEST_F(PaneProcess, WithoutItsLibraryTheExplorerPaneCommandSaysThePaneCannotBeMade) {
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  PostMessageW(frame, WM_COMMAND, CMD_EXPLORER_PANE, 0);
+  HWND box = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
+  ASSERT_TRUE(box) << "no message";
+  std::wstring texts;
+  WaitFor([&] { return (texts = ChildTexts(box)).find(L"Create File maneger pane error.(1)") != std::wstring::npos; }, 3000);
+  EXPECT_NE(texts.find(L"Create File maneger pane error.(1)"), std::wstring::npos) << std::string(texts.begin(), texts.end());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_EQ(nullptr, GetDlgItem(frame, 128)) << "the host went with the failure";
 }
 
 TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensTheFile) {
