@@ -1,7 +1,7 @@
 // ReadFloor FOLDER: the floor under a grep of the tree, what no grep can go below on this
 // system: every file below FOLDER found, opened, read whole in 64 KB pieces and closed,
 // one after another, nothing looked at. Prints one line of
-//   ms  files  bytes
+//   ms  files  bytes  processor-ms
 // Run beside GrepBench in the same run, so that both see the same file cache.
 #include <windows.h>
 #include <shellapi.h>
@@ -47,12 +47,20 @@ int main() {
     fprintf(stderr, "usage: ReadFloor FOLDER\n");
     return 2;
   }
+  auto cpuMs = [] {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](FILETIME f) { return (double)(((unsigned long long)f.dwHighDateTime << 32) | f.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
+  };
+  const double cpuStart = cpuMs();
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
   ReadTree(argv[1]);
   QueryPerformanceCounter(&end);
-  printf("%.1f\t%u\t%llu\n", (double)(end.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart, g_files, g_bytes);
+  printf("%.1f\t%u\t%llu\t%.1f\n", (double)(end.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart, g_files,
+         g_bytes, cpuMs() - cpuStart);
   LocalFree(argv);
   return 0;
 }
