@@ -339,20 +339,7 @@ void DrawCaptionButtons(HWND window, HDC dc, const PaneMetrics* m, COLORREF colo
 namespace {
 
 LRESULT CALLBACK EscapeMeansNoProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX) {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-      HWND box = GetAncestor(msg->hwnd, GA_ROOT);
-      auto shown = [box](int id) {
-        HWND button = GetDlgItem(box, id);
-        return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
-      };
-      if (box && shown(IDYES) && shown(IDNO) && !shown(IDCANCEL)) {
-        PostMessageW(box, WM_COMMAND, IDNO, 0);
-        msg->message = WM_NULL;
-      }
-    }
-  }
+  EscapeMeansNoInBox(code, lParam);
   return CallNextHookEx(t_escapeHook, code, wParam, lParam);
 }
 

@@ -145,6 +145,19 @@ void RemoveDragFeedback(EditorInstance* instance, int kind, HWND host) {
   d.lineDrawn = d.targetDrawn = false;
 }
 
+// Focus and capture to the host, and the frame's clip-children style off so that the
+// feedback can be drawn across its children.
+void BeginDrag(EditorInstance* instance, int kind, HWND host, int state) {
+  PaneDrag& d = g_drag[kind];
+  d = PaneDrag{};
+  d.state = state;
+  d.targetSide = -1;
+  SetFocus(host);
+  SetCapture(host);
+  d.clipChildren = (GetWindowLongPtrW(instance->hwndFrame, GWL_STYLE) & WS_CLIPCHILDREN) != 0;
+  if (d.clipChildren) SetFrameClipChildren(instance->hwndFrame, false);
+}
+
 void EndDrag(EditorInstance* instance, int kind, HWND host) {
   PaneDrag& d = g_drag[kind];
   RemoveDragFeedback(instance, kind, host);
@@ -333,13 +346,7 @@ LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHo
     case WM_LBUTTONDOWN: {
       const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
       if (d.state == DRAG_IDLE && OnSplitter(SharedSide(instance, kind), window, x, y)) {
-        d = PaneDrag{};
-        d.state = DRAG_SPLITTER_PRESSED;
-        d.targetSide = -1;
-        SetFocus(window);
-        SetCapture(window);
-        d.clipChildren = (GetWindowLongPtrW(instance->hwndFrame, GWL_STYLE) & WS_CLIPCHILDREN) != 0;
-        if (d.clipChildren) SetFrameClipChildren(instance->hwndFrame, false);
+        BeginDrag(instance, kind, window, DRAG_SPLITTER_PRESSED);
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);
@@ -376,15 +383,7 @@ LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PaneHo
       return 0;
     case WMX_PANE_REQUEST:
       // The pane asked to be moved: a dock drag begins.
-      if (d.state == DRAG_IDLE) {
-        d = PaneDrag{};
-        d.state = DRAG_DOCK_STARTED;
-        d.targetSide = -1;
-        SetFocus(window);
-        SetCapture(window);
-        d.clipChildren = (GetWindowLongPtrW(instance->hwndFrame, GWL_STYLE) & WS_CLIPCHILDREN) != 0;
-        if (d.clipChildren) SetFrameClipChildren(instance->hwndFrame, false);
-      }
+      if (d.state == DRAG_IDLE) BeginDrag(instance, kind, window, DRAG_DOCK_STARTED);
       return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

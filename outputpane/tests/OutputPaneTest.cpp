@@ -437,6 +437,19 @@ TEST_F(OutputPaneWindow, ADoubleClickAsksTheFrameForTheResultAtTheCaretAndNothin
   EXPECT_EQ(476u, seen.commands[0]);
 }
 
+TEST_F(OutputPaneWindow, ReloadedSettingsDropThePushedOutputsButKeepTheShownText) {
+  object->AppendOutput(0, L"pushed\n");
+  ASSERT_EQ(0, object->PushOutput());
+  object->AppendOutput(0, L"visible\n");
+  SendMessageW(pane, WM_COMMAND, 1014, 0);
+  int edits = 0;
+  for (HWND w = GetWindow(pane, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) ++edits;
+  EXPECT_EQ(1, edits);
+  edit = GetDlgItem(pane, 100);
+  EXPECT_EQ(L"visible\r\n", Text());
+  EXPECT_EQ(E_FAIL, object->PopOutput()) << "nothing is stacked any more";
+}
+
 TEST_F(OutputPaneWindow, TheFrameGoingAwayEndsThePaneAndTheResidentHearsOfIt) {
   Command(OUTPANE_CARETRESULT);   // the pane asks for the services object on first use
   ASSERT_EQ(0, seen.services.released);

@@ -59,19 +59,6 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-std::vector<HWND> EditorFrames() {
-  std::vector<HWND> frames;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR name[64] = L"";
-        GetClassNameW(w, name, 64);
-        if (lstrcmpW(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&frames));
-  return frames;
-}
-
 std::wstring ClassOf(HWND w) {
   WCHAR name[64] = L"";
   GetClassNameW(w, name, 64);
@@ -129,14 +116,14 @@ class PaneProcess : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (HWND frame : EditorFrames())
+    for (HWND frame : VisibleEditorFrames())
       if (std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
 
   // An editor on a file; its frame.
   HWND StartEditor(Editor* editor, const std::wstring& arguments) {
-    if (before_.empty()) before_ = EditorFrames();
+    if (before_.empty()) before_ = VisibleEditorFrames();
     ClearStartMark();
     if (!editor->Start(arguments)) return nullptr;
     return FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
@@ -226,7 +213,7 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   // The macro runs in its own editor, whose own output pane takes the text.
   HWND runnerPane = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    for (HWND f : EditorFrames()) {
+    for (HWND f : VisibleEditorFrames()) {
       if (f == frame) continue;
       HWND h = GetDlgItem(f, kOutputHost);
       HWND p = h ? GetDlgItem(h, kPaneWindow) : nullptr;
@@ -317,11 +304,11 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
     return busy == 0;
   })) << "the pane stays busy";
   // The next result (F4 in the editor) opens the file the line names.
-  before_ = EditorFrames();
+  before_ = VisibleEditorFrames();
   PostMessageW(frame, WM_COMMAND, CMD_NEXT_RESULT, 0);
   HWND opened = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    for (HWND f : EditorFrames())
+    for (HWND f : VisibleEditorFrames())
       if (std::find(before_.begin(), before_.end(), f) == before_.end()) opened = f;
     return opened != nullptr;
   })) << "no editor came for the result line";
