@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "app/WindowWrappers.h"
 #include "config/SettingsStore.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
@@ -69,21 +70,7 @@ LRESULT CALLBACK FocusHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MsgBoxFilterProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX) {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-      HWND box = GetAncestor(msg->hwnd, GA_ROOT);
-      // Boxes may keep unused buttons as hidden children: only shown ones count.
-      auto shown = [box](int id) {
-        HWND button = GetDlgItem(box, id);
-        return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
-      };
-      if (box && shown(IDYES) && shown(IDNO) && !shown(IDCANCEL)) {
-        PostMessageW(box, WM_COMMAND, IDNO, 0);
-        msg->message = WM_NULL;
-      }
-    }
-  }
+  EscapeMeansNoInBox(code, lParam);
   return CallNextHookEx(g_msgBoxHook, code, wParam, lParam);
 }
 

@@ -31,6 +31,7 @@
 #include "text/TextStore.h"
 #include "app/ClientPart.h"
 #include "app/MouseState.h"
+#include "app/PaneHostRecord.h"
 #include "app/BarParts.h"
 
 struct EditorInstance;
@@ -346,6 +347,8 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
+  // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
+  PaneHost paneHosts[PANE_KINDS];
 };
 
 extern EditorInstance* g_pInstance;

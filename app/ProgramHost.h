@@ -60,6 +60,8 @@ struct ProgramHost {
   bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
   // The commands of program runs (execute program); 1 when the number is one of them.
   int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
+  // The resident window's pane host: a WMX_PANE_HOSTCMD and its answer (app/PaneHost.h).
+  LRESULT (*paneHostCommand)(EditorInstance* instance, WPARAM wParam, LPARAM lParam);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

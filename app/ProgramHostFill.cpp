@@ -2,6 +2,7 @@
 
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
+#include "app/PaneHost.h"
 #include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
 #include "app/ListHostFill.h"
@@ -45,6 +46,7 @@ const ProgramHost* EditorProgramHost() {
       RunStartupRequest,
       RunAutoSave,
       RunProgramCommand,
+      PaneHostCommand,
   };
   return &host;
 }

@@ -12,6 +12,7 @@
 #include "app/SearchDialogHostFill.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
 #include "macro/KeyRecorder.h"
@@ -832,8 +833,24 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     WideToInternalN(replaceText, reinterpret_cast<const WCHAR*>(sh->shared.replaceW), sizeof replaceText);
     SetReplaceText(grep->search, replaceText, static_cast<int>(strlen(replaceText)));
   }
+  // "@": the hidden editor the output pane started writes the result lines to its standard
+  // output, which the pane reads, and ("$") each searched file's name to standard error;
+  // the summary goes to the window that asked the pane. The window has nothing to show
+  // afterwards and ends.
+  h->stdoutMode = o->grepToStdout;
+  h->namesToStderr = o->grepToStdout && o->grepErrorsToStderr;
+  h->paneRequesterWindow = o->grepToStdout && h->shared.paneRequester
+                               ? reinterpret_cast<HWND>(static_cast<uintptr_t>(*h->shared.paneRequester))
+                               : nullptr;
+  if (h->paneRequesterWindow && !IsWindow(h->paneRequesterWindow)) h->paneRequesterWindow = nullptr;
   ApplyGrepConfiguration(grep);
   RunGrep(grep, 0, 0);
+  if (o->grepToStdout) {
+    if (h->shared.lastResultWindow && *h->shared.lastResultWindow == reinterpret_cast<uintptr_t>(instance->hwndFrame))
+      *h->shared.lastResultWindow = 0;
+    h->stdoutMode = 0;
+    if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+  }
   return 1;
 }
 

@@ -363,7 +363,9 @@ enum : CommandNumber {
   CMD_BIG_FONT                     = 471,  // Big font
   CMD_SMALL_FONT                   = 472,  // Small font
   CMD_DELETE_LINE_2                = 473,  // Delete line 2
+  CMD_SWITCH_PANE_FOCUS_BACK       = 474,  // the focus to the previous of the editor and its panes
   CMD_TSV_DETAIL                   = 475,  // detail of TSV/CSV
+  CMD_RESULT_AT_CARET              = 476,  // the output pane's result line at its caret
   CMD_SORT_COLUMN_DOWN             = 7601, // sort by the TSV/CSV column, top-down
   CMD_SORT_COLUMN_UP               = 7602, // ... bottom-up
   CMD_SORT_COLUMN_DIALOG           = 7603, // ... with the sort dialog

@@ -302,6 +302,10 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_NEXT_RESULT:
     case CMD_PREVIOUS_RESULT:
       return StepResult(instance, command);
+    case CMD_RESULT_AT_CARET:
+      // The output pane's line at its caret (its Enter and double click ask for it).
+      if (GREP_STATE* grep = instance->program->windowGrep(instance)) NotifyOutputPaneResult(grep, -1, 1);
+      return 1;
     case CMD_SELECT_HIGHLIGHTED_AREA:
     case CMD_NEXT_FUNCTION:
     case CMD_PREVIOUS_FUNCTION:

@@ -6,6 +6,7 @@
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
+#include "window/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -15,7 +16,7 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops, the panes and tab mode: their parts are not in this
+// Print, print and close, desktops and tab mode: their parts are not in this
 // window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
@@ -35,13 +36,6 @@ bool IsCommandOfAbsentPart(uint16_t command) {
     default:
       return false;
   }
-}
-
-void PaneHostMissing(EditorInstance* instance, uint16_t command) {
-  const bool explorer = command == CMD_EXPLORER_PANE || command == CMD_SWITCH_EXPLORER_PANE;
-  ShowMessageEx(instance, explorer ? "Create File maneger pane error.(1)" : "Create Output-pane error.(1)", nullptr,
-                MB_ICONERROR);
-  instance->macroRun.lastResult = 0;
 }
 
 void SwitchReadOnly(EditorInstance* instance) {
@@ -80,9 +74,11 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
   switch (command) {
     case CMD_EXPLORER_PANE:
     case CMD_SWITCH_EXPLORER_PANE:
+      PaneCommand(instance, PANE_EXPLORER, command == CMD_SWITCH_EXPLORER_PANE);
+      return 1;
     case CMD_OUTPUT_PANE:
     case CMD_SWITCH_OUTPUT_PANE:
-      PaneHostMissing(instance, command);
+      PaneCommand(instance, PANE_OUTPUT, command == CMD_SWITCH_OUTPUT_PANE);
       return 1;
     case CMD_READ_ONLY:
       SwitchReadOnly(instance);

@@ -27,6 +27,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
+#include "window/PaneHostWindow.h"
 #include "app/SenderCheck.h"
 #include "window/WindowQueries.h"
 #include "window/WindowInput.h"
@@ -294,9 +295,19 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_AUTOCOMP_QUERYCHAR:
     case WMX_AUTOCOMP_SIZE:
     case WMX_AUTOCOMP_FILLBUFFER:
-    case WMX_PANE_REQUEST:
     case WMX_REFRESH_SELECTION:
     case WMX_FOUNDHILIGHT_CHANGED:
+      return true;
+    case WMX_COMMFRAME_REQUEST:
+      // An editor that started the resident process waits for this answer before it asks
+      // for a pane.
+      if (instance->fResident && wParam == COMMFRAMEREQ_PING) *result = COMMFRAMEREQ_PING;
+      return instance->fResident;
+    case WMX_PANE_HOSTCMD:
+      *result = instance->fResident ? instance->program->paneHostCommand(instance, wParam, lParam) : 0;
+      return true;
+    case WMX_PANE_REQUEST:
+      *result = HandlePaneRequest(instance, wParam, lParam);
       return true;
     case WMX_TRAY_NOTIFY:
       if (instance->fResident && lParam == WM_LBUTTONDBLCLK) OnTrayDoubleClick(instance);

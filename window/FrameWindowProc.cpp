@@ -26,6 +26,7 @@
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
+#include "window/PaneHostWindow.h"
 #include "window/SessionEnd.h"
 #include "window/Toolbar.h"
 #include "window/WindowDoc.h"
@@ -163,6 +164,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
     LayoutSplitPane(instance, &area);
     SetWindowPos(instance->hwndClient, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    PlacePaneHosts(instance);
   }
   if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1 && kind != SIZE_MINIMIZED)
     UpdateLineNumberWidth(instance, 1, 0);

@@ -20,6 +20,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "window/PaneHostWindow.h"
 #include "platform/SharedMem.h"
 #include "text/Undo.h"
 #include "search/SearchState.h"
@@ -184,7 +185,6 @@ bool HasTagJumpReturn(EditorInstance* instance) {
 void SetCommonStates(EditorInstance* instance, HMENU popup) {
   const EnvFields& env = instance->config.live.fields.env;
   const ConfigFields& config = instance->config.live.fields.config;
-  const TarnwickShareMem2ex* view = instance->shared.link.view;
   SetMenuItemChecked(popup, CMD_BINARY_MODE, (instance->edit.encodeByte & 0x3F) == 26);
   const int paste = CanPasteText(instance);
   SetMenuItemEnabled(popup, CMD_PASTE, paste);
@@ -199,8 +199,8 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   SetMenuItemChecked(popup, CMD_ALWAYS_ON_TOP, top && (GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST));
   SetMenuItemChecked(popup, CMD_TAB_MODE, tabMode);
-  SetMenuItemChecked(popup, CMD_EXPLORER_PANE, view && view->explorerPaneShown);
-  SetMenuItemChecked(popup, CMD_OUTPUT_PANE, view && view->outputPaneShown);
+  SetMenuItemChecked(popup, CMD_EXPLORER_PANE, PaneHostVisible(instance, PANE_EXPLORER));
+  SetMenuItemChecked(popup, CMD_OUTPUT_PANE, PaneHostVisible(instance, PANE_OUTPUT));
   SetMenuItemChecked(popup, CMD_READ_ONLY, instance->edit.readOnly != 0);
   SetMenuItemChecked(popup, CMD_FREE_CURSOR, config.FreeCursor != 0);
   SetMenuItemChecked(popup, CMD_TATEGAKI, config.Tategaki[0] != 0);

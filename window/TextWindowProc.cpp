@@ -19,6 +19,7 @@
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
+#include "search/GrepHandOver.h"
 #include "window/MenuParts.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
@@ -107,6 +108,9 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
   DisconnectClientAcc(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 1, 0);
+  // A closed window is no target of the output pane's result steps any more: its handle
+  // could name another window later.
+  if (instance->grep) ClearOutputResultWindow(instance->grep, 0);
   SharedMemLink* link = &instance->shared.link;
   if (link->helper && link->view) {
     DestroyEndSessionWindow(instance);

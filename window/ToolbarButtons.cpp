@@ -18,6 +18,7 @@
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
 #include "window/MenuParts.h"
+#include "window/PaneHostWindow.h"
 #include "window/Toolbar.h"
 #include "window/WindowMacro.h"
 
@@ -82,6 +83,10 @@ int ToggleState(EditorInstance* instance, int command) {
       return c.more.FoldingTwigBar ? 1 : 0;
     case CMD_BROWSE_MODE:
       return instance->client.browseMode ? 1 : 0;
+    case CMD_EXPLORER_PANE:
+      return PaneHostVisible(instance, PANE_EXPLORER) ? 1 : 0;
+    case CMD_OUTPUT_PANE:
+      return PaneHostVisible(instance, PANE_OUTPUT) ? 1 : 0;
     default:
       return -1;
   }
@@ -89,7 +94,8 @@ int ToggleState(EditorInstance* instance, int command) {
 
 const int kToggleCommands[] = {CMD_ALWAYS_ON_TOP, CMD_READ_ONLY, CMD_FREE_CURSOR, CMD_RECORD, CMD_LINE_NUMBERS,
                                CMD_HIGHLIGHT_FOUND, CMD_COLUMN_FIX, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_MAX,
-                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE};
+                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_EXPLORER_PANE,
+                               CMD_OUTPUT_PANE};
 
 bool IsWebName(const char* path) {
   const char* dot = strrchr(path, '.');

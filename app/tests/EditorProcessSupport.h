@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/EditorTestSupport.h"
 
@@ -77,6 +78,20 @@ inline HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
     Sleep(50);
   } while (GetTickCount() - start < timeoutMs);
   return nullptr;
+}
+
+// The shown editor frames of every process, top to bottom.
+inline std::vector<HWND> VisibleEditorFrames() {
+  std::vector<HWND> frames;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR name[64] = L"";
+        GetClassNameW(w, name, 64);
+        if (wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&frames));
+  return frames;
 }
 
 inline int CountFrames() {
