@@ -128,6 +128,17 @@ bool WaitTitleNames(HWND frame, const std::wstring& name) {
   return true;
 }
 
+// Waits for a save to put bytes at path with a new time; what stands there at the end. A
+// save moves the old file aside and the new one into its place: between the two steps
+// the name stands for nothing a moment, and a time alone says nothing of the bytes.
+std::string WaitSaved(const std::string& path, uint64_t before, const std::string& bytes) {
+  DWORD start = GetTickCount();
+  while ((WriteTime(path) == before || WriteTime(path) == 0 || ReadFileBytes(path) != bytes) &&
+         GetTickCount() - start < kWaitMs)
+    Sleep(50);
+  return ReadFileBytes(path);
+}
+
 // The place of path in the file history the editors share; -1 when it is not there.
 int HistoryIndex(SharedMemLink* link, const std::string& path) {
   HistoryRef list = ShareFileHistory(link->view);
@@ -196,12 +207,8 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Title(frame), Wide(c.name) + L"  - Vessa");
     PostMessageW(frame, WM_COMMAND, 5, 0);
-    DWORD start = GetTickCount();
-    // The file counts as saved when it stands again with a new time (a save with a backup
-    // can move the old file aside for a moment).
-    while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
+    EXPECT_EQ(WaitSaved(path, before, c.bytes), c.bytes);
     EXPECT_NE(WriteTime(path), before) << "saved";
-    EXPECT_EQ(ReadFileBytes(path), c.bytes);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
   }
@@ -243,9 +250,8 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
   ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
   ASSERT_NE(ask, nullptr);
   PostMessageW(ask, WM_COMMAND, IDOK, 0);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
-  EXPECT_EQ(ReadFileBytes(path), "caf\xC3\xA9 \xE2\x82\xAC\r\n") << "every character, in UTF-8";
+  EXPECT_EQ(WaitSaved(path, before, "caf\xC3\xA9 \xE2\x82\xAC\r\n"), "caf\xC3\xA9 \xE2\x82\xAC\r\n")
+      << "every character, in UTF-8";
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
   EXPECT_EQ(modified, 0u);
   PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -271,9 +277,7 @@ TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
   ASSERT_NE(text, nullptr);
   uint64_t before = WriteTime(path);
   for (wchar_t c : std::wstring(L"abc")) PostMessageW(text, WM_CHAR, c, 1);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
-  EXPECT_EQ(ReadFileBytes(path), "abcline\r\n");
+  EXPECT_EQ(WaitSaved(path, before, "abcline\r\n"), "abcline\r\n");
   DWORD_PTR modified = 0;
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
   EXPECT_EQ(modified, 1u) << "an automatic save is not the user's";
