@@ -13,8 +13,14 @@
 
 struct Editor {
   PROCESS_INFORMATION pi = {};
+  // Unless a test looks at it, a start skips the hang check ("/;"): an editor a test ended
+  // before its window stood leaves the mark of a start under way, and the next start
+  // would ask, with no one to answer, whichever test it belongs to. Options that must come
+  // first on a command line keep their place; such a start does its check.
+  bool hangCheck = false;
   bool Start(const std::wstring& arguments) {
-    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
+    bool first = arguments.size() >= 2 && arguments[0] == L'/' && wcschr(L";&-pPzZ", arguments[1]) != nullptr;
+    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + (hangCheck || first ? L"" : L"/; ") + arguments;
     STARTUPINFOW si = {sizeof si};
     // Under Wine a start right after another editor ended is now and then refused; a
     // refusal is said and the start tried again, a few times.

@@ -201,6 +201,7 @@ TEST_F(EditorProcess, AFrameWithoutAProgramPathDoesNotHoldTheStart) {
 TEST_F(EditorProcess, PendingStartWithoutAnEditorAsksAndNoEndsIt) {
   SetHangCheckVer(0);
   Editor e;
+  e.hangCheck = true;
   ASSERT_TRUE(e.Start(L""));
   HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
   ASSERT_NE(dialog, nullptr) << "the hang-check dialog did not come up";
@@ -266,6 +267,7 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   WaitUntilWindowStood();
   SetHangCheckVer(0);
   Editor second;
+  second.hangCheck = true;
   ASSERT_TRUE(second.Start(L""));
   HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 20000);
   ASSERT_NE(frame2, nullptr);
