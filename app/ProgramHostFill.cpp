@@ -7,6 +7,7 @@
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
 #include "app/Program.h"
+#include "app/Resident.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
@@ -45,6 +46,7 @@ const ProgramHost* EditorProgramHost() {
       RunStartupRequest,
       RunAutoSave,
       RunProgramCommand,
+      ResidentWindowProc,
   };
   return &host;
 }
