@@ -34,10 +34,67 @@ struct ResidentProcessTest : ::testing::Test {
   void Copy(const std::wstring& text, bool box = false) {
     ShareClipboardPending(blocks.link.helper) = 1;
     ASSERT_TRUE(SetClipboardTextAs(text, box));
+    WaitRecorded();
+  }
+  void WaitRecorded() {
     ASSERT_TRUE(WaitFor([&] { return ShareClipboardPending(blocks.link.helper) == 0; }, 10000))
         << "the history never took the copy";
   }
+  // A resident process with the history on, once it has read what the clipboard held at
+  // its start, and with an empty history.
+  void StartWithEmptyHistory(ResidentProcess* resident) {
+    ASSERT_TRUE(SetClipboardTextAs(L"before the start", false));
+    ASSERT_TRUE(resident->Start(blocks));
+    ASSERT_TRUE(WaitFor([&] { return resident->Send(WMX_CLIPHIST_QUERY) != 0; }, 10000))
+        << "the clipboard at the start was not read";
+    ASSERT_EQ(resident->Send(WMX_CLIPHIST_FREEALL), 1);
+    ASSERT_EQ(resident->Send(WMX_CLIPHIST_QUERY), 0);
+  }
 };
+
+// An editor on a file of at least one line, once its document is read: the caret can go
+// down to its end. Commands are sent with a time-out, so that a box the editor shows
+// cannot hold the test.
+struct OpenEditor {
+  Editor process;
+  HWND frame = nullptr, text = nullptr;
+  bool Start(const std::wstring& file) {
+    if (!process.Start(L"/; \"" + file + L"\"")) return false;
+    frame = FindWindowOf(process.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    text = frame ? FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr) : nullptr;
+    if (!text) return false;
+    auto caretY = [&] {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+      return static_cast<short>(HIWORD(answer));
+    };
+    return WaitFor([&] {
+      Command(CMD_TOP_OF_FILE);
+      const short top = caretY();
+      Command(CMD_BOTTOM_OF_FILE);
+      return caretY() > top;
+    }, 20000);
+  }
+  LRESULT Modified() {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  void Command(uint16_t command) {
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(text, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+  }
+  ~OpenEditor() {
+    if (process.pi.hProcess) TerminateProcess(process.pi.hProcess, 0);
+  }
+};
+
+std::string Narrow(const std::wstring& wide) {
+  std::string out(wide.size() * 4 + 1, '\0');
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return out;
+}
 
 TEST_F(ResidentProcessTest, StandsHiddenAnswersAndEnds) {
   SavedEnv env;
@@ -59,6 +116,96 @@ TEST_F(ResidentProcessTest, StandsHiddenAnswersAndEnds) {
   EXPECT_EQ(resident.Send(WMX_PING), 1);
   EXPECT_TRUE(resident.Close()) << "WM_CLOSE does not end the resident process";
   EXPECT_EQ(blocks.Resident(), nullptr) << "the helper block still names the window";
+}
+
+// What the history holds comes back as it was copied, a box as a box, the newest first;
+// a get moves its entry to the front, a pop takes the newest away, and a pop of an empty
+// history leaves the clipboard empty.
+TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
+  SavedEnv env;
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 1}, {"ClipHistNum", 100}});
+  ResidentProcess resident;
+  StartWithEmptyHistory(&resident);
+  // A copy in an editor.
+  const std::wstring file = WriteTempFile(L"tw_resident_copy.txt", "alpha line\r\n");
+  std::wstring fromEditor;
+  {
+    OpenEditor editor;
+    ASSERT_TRUE(editor.Start(file));
+    editor.Command(CMD_SELECT_ALL);
+    editor.Command(CMD_COPY);
+    WaitRecorded();
+    fromEditor = ClipboardText();
+    ASSERT_EQ(fromEditor, L"alpha line\r\n");
+  }
+  // Copies of another program: text outside the code page, and a box.
+  const std::wstring unicode = L"\u03b2 \U0001F600 \uD55C";
+  const std::wstring box = L"col1\r\ncol2\r\n";
+  Copy(unicode);
+  Copy(box, true);
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LRESULT answer;
+    std::wstring clipboard;
+    bool box;
+  } steps[] = {
+      {"get 0: the newest, still a box", WMX_CLIPHIST_GET, 0, 1, box, true},
+      {"get 2: the editor's copy, moved to the front", WMX_CLIPHIST_GET, 2, 1, fromEditor, false},
+      {"get 3: past the end does nothing", WMX_CLIPHIST_GET, 3, 0, fromEditor, false},
+      {"pop: the editor's copy goes", WMX_CLIPHIST_POP, 0, 0, fromEditor, false},
+      {"clear 1: the box goes", WMX_CLIPHIST_CLEAR, 1, 0, fromEditor, false},
+      {"query: one is left", WMX_CLIPHIST_QUERY, 0, 1, fromEditor, false},
+      {"pop: the text outside the code page, unchanged", WMX_CLIPHIST_POP, 0, 0, unicode, false},
+      {"query: nothing is left", WMX_CLIPHIST_QUERY, 0, 0, unicode, false},
+      {"pop of an empty history empties the clipboard", WMX_CLIPHIST_POP, 0, 0, L"<none>", false},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(resident.Send(step.message, step.wParam), step.answer) << step.what;
+    bool isBox = false;
+    EXPECT_EQ(ClipboardText(&isBox), step.clipboard) << step.what;
+    EXPECT_EQ(isBox, step.box) << step.what;
+  }
+  // Its own changes of the clipboard are not recorded, and free all empties the history.
+  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 0) << "the pops went into the history";
+  Copy(L"one more");
+  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 1);
+  EXPECT_EQ(resident.Send(WMX_CLIPHIST_FREEALL), 1);
+  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 0);
+  EXPECT_TRUE(resident.Close());
+  DeleteFileW(file.c_str());
+}
+
+// Two copies in one editor, then "paste + history back" in another: each press pastes
+// the next older text; once the history is empty nothing more is pasted.
+TEST_F(ResidentProcessTest, AnotherEditorPastesAfterAHistoryPop) {
+  SavedEnv env;
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 1}, {"ClipHistNum", 100}});
+  ResidentProcess resident;
+  StartWithEmptyHistory(&resident);
+  const std::wstring source = WriteTempFile(L"tw_resident_source.txt", "one\r\ntwo\r\n");
+  const std::wstring target = WriteTempFile(L"tw_resident_target.txt", "pasted:\r\n");
+  OpenEditor copying;
+  ASSERT_TRUE(copying.Start(source));
+  copying.Command(CMD_TOP_OF_FILE);
+  for (int line = 0; line < 2; ++line) {
+    copying.Command(CMD_SELECT_LINE);
+    copying.Command(CMD_COPY);
+    WaitRecorded();
+    copying.Command(CMD_CURSOR_DOWN);
+  }
+  OpenEditor pasting;
+  ASSERT_TRUE(pasting.Start(target));
+  for (int i = 0; i < 3; ++i) pasting.Command(CMD_PASTE_HISTORY_BACK);
+  ASSERT_TRUE(WaitFor([&] { return pasting.Modified() == 1; }, 5000)) << "nothing was pasted";
+  pasting.Command(CMD_SAVE);
+  const std::string path = Narrow(target);
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == "pasted:\r\ntwo\r\none\r\n"; }, 10000)) << ReadFileBytes(path);
+  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 0) << "the pops left entries behind";
+  EXPECT_TRUE(resident.Close());
+  DeleteFileW(source.c_str());
+  DeleteFileW(target.c_str());
 }
 
 }  // namespace
