@@ -27,6 +27,7 @@ add_library(twcliphist STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ClipHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryFile.cpp)
 target_link_libraries(twcliphist PUBLIC twplatform advapi32)
+tw_add_test(ClipHistoryTests ${CMAKE_CURRENT_LIST_DIR}/tests/ClipHistoryTest.cpp LIBS twcliphist TIMEOUT 120)
 
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp

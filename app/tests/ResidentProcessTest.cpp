@@ -89,6 +89,37 @@ struct OpenEditor {
   }
 };
 
+// The list of the history module, as the file tests fill it.
+struct List {
+  ClipHistory list = {};
+  List() {
+    ClipHistAllocate(&list);
+    list.limitBytes = 100 * 1024;
+  }
+  ~List() { ClipHistFree(&list); }
+  void Add(const std::wstring& text, uint32_t box = 0) {
+    ClipHistAddWide(&list, text.c_str(), (text.size() + 1) * sizeof(WCHAR), box);
+  }
+};
+
+std::string Format(const ClipHistory& list) {
+  SIZE_T n = 0;
+  uint8_t* bytes = ClipHistFormat(&list, &n);
+  std::string out(reinterpret_cast<char*>(bytes), n);
+  LocalFree(bytes);
+  return out;
+}
+
+std::string FileBytes(const std::wstring& path) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes(GetFileSize(f, nullptr), '\0');
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(f);
+  return bytes;
+}
+
 std::string Narrow(const std::wstring& wide) {
   std::string out(wide.size() * 4 + 1, '\0');
   const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
@@ -206,6 +237,51 @@ TEST_F(ResidentProcessTest, AnotherEditorPastesAfterAHistoryPop) {
   EXPECT_TRUE(resident.Close());
   DeleteFileW(source.c_str());
   DeleteFileW(target.c_str());
+}
+
+// With auto save the history outlives the process: its file lies beside the program
+// (the settings are kept in an INI file there), holds the entries from the oldest, and
+// the next resident process reads it back.
+TEST_F(ResidentProcessTest, TheHistoryFileKeepsTheHistoryForTheNextRun) {
+  SavedEnv env;
+  // On, auto save, the same text not twice (the clipboard at the next start is the newest).
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 0x501}, {"ClipHistNum", 100}});
+  WCHAR user[257] = L"";
+  DWORD units = 257;
+  GetUserNameW(user, &units);
+  const std::wstring file = BinFolder() + L"\\TarnwickClipHistOf_" + user + L".txt";
+  {
+    ResidentProcess resident;
+    StartWithEmptyHistory(&resident);
+    Copy(L"one");
+    Copy(L"\u4e8c\u3064\u76ee");
+    Copy(L"a\r\nb\r\n", true);
+    ASSERT_TRUE(resident.Close());
+    blocks.Unlink();
+  }
+  List expected;
+  expected.Add(L"one");
+  expected.Add(L"\u4e8c\u3064\u76ee");
+  expected.Add(L"a\r\nb\r\n", CLIPHIST_BOX);
+  EXPECT_EQ(FileBytes(file), Format(expected.list));
+  {
+    ResidentProcess resident;
+    ASSERT_TRUE(resident.Start(blocks));
+    ASSERT_TRUE(WaitFor([&] { return resident.Send(WMX_CLIPHIST_QUERY) != 0; }, 10000)) << "the file was not read";
+    // Get 2 twice walks back to the oldest.
+    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 2), 1);
+    EXPECT_EQ(ClipboardText(), L"one");
+    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 2), 1);
+    EXPECT_EQ(ClipboardText(), L"\u4e8c\u3064\u76ee");
+    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 3), 0) << "three entries, the clipboard's text not again";
+    // Free all takes the file away too.
+    EXPECT_EQ(resident.Send(WMX_CLIPHIST_FREEALL), 1);
+    EXPECT_EQ(FileBytes(file), "<missing>");
+    ASSERT_TRUE(resident.Close());
+    blocks.Unlink();
+  }
+  EXPECT_EQ(FileBytes(file), Format(List().list)) << "an empty history saved as the header alone";
+  DeleteFileW(file.c_str());
 }
 
 }  // namespace

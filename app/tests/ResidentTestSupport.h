@@ -68,9 +68,13 @@ struct SharedBlocks {
     if (link.view && !link.helper) OpenHelperSharedMemory(&link, 0);
     return link.helper && link.view;
   }
-  ~SharedBlocks() {
+  // Once no editor runs, the blocks must go with the last of them: a block that outlives
+  // every editor window is refused by the next start.
+  void Unlink() {
     if (link.helper || link.view) CloseSharedMemory(&link);
+    link = SharedMemLink{};
   }
+  ~SharedBlocks() { Unlink(); }
   HWND Resident() const {
     return link.helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(link.helper->residentWindow)) : nullptr;
   }
