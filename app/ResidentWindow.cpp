@@ -346,8 +346,10 @@ void AddResidentTrayIconAtStart(EditorInstance* instance) {
 
 void ResidentClose(EditorInstance* instance, int fromCommand) {
   HWND window = instance->hwndFrame;
-  if (!instance->fNoTray && ResidentFramesOrPanesInUse(instance)) {
-    // Tabs or panes still live in this process: it stays, out of sight.
+  if (ResidentFramesOrPanesInUse(instance)) {
+    // Tabs or panes still live in this process: it stays, out of sight and without its
+    // keys; a process that is so already stays as it is.
+    if (instance->fNoTray) return;
     if (fromCommand) SetResidentModal(instance, 1);
     instance->fNoTray = 1;
     ResidentTrayIcon(instance, 0);

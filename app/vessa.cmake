@@ -181,6 +181,7 @@ set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM
 # with editors beside them (the clipboard, the settings tree and the shared blocks are
 # everyone's): it runs alone.
 tw_add_test(ResidentTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW)
