@@ -149,6 +149,51 @@ TEST_F(ResidentProcessTest, StandsHiddenAnswersAndEnds) {
   EXPECT_EQ(blocks.Resident(), nullptr) << "the helper block still names the window";
 }
 
+// An editor frame shown on the screen that is not of the given process, or null.
+HWND OtherEditorFrame(DWORD notOf) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search = {notOf, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        WCHAR name[40];
+        if (owner == s->pid || !IsWindowVisible(w) || !GetClassNameW(w, name, 40) || wcscmp(name, L"Tarnwick32Class") != 0)
+          return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The resident process runs "New" for the user (an editor window of its own process
+// comes up), and passes "Exit all" to the topmost editor window, which closes.
+TEST_F(ResidentProcessTest, RunsCommandsForTheUser) {
+  SavedEnv env;
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 0}, {"ClipHistNum", 0}});
+  ResidentProcess resident;
+  ASSERT_TRUE(resident.Start(blocks));
+  EXPECT_EQ(resident.Send(WM_COMMAND, CMD_NEW), 0);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (editor = OtherEditorFrame(resident.process.pi.dwProcessId)) != nullptr; }, 20000))
+      << "no editor window came up";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(editor, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  EXPECT_FALSE(IsWindowVisible(resident.window)) << "the resident window stays out of sight";
+  EXPECT_EQ(resident.Send(WM_COMMAND, CMD_EXIT_ALL), 0);
+  EXPECT_EQ(WaitForSingleObject(process, 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << "exit all did not reach the editor";
+  TerminateProcess(process, 0);
+  CloseHandle(process);
+  EXPECT_EQ(resident.Send(WMX_PING), 1) << "exit all closed the resident process too";
+  EXPECT_TRUE(resident.Close());
+}
+
 // What the history holds comes back as it was copied, a box as a box, the newest first;
 // a get moves its entry to the front, a pop takes the newest away, and a pop of an empty
 // history leaves the clipboard empty.
