@@ -63,3 +63,7 @@ void ResidentEndIfUnused(EditorInstance* instance);
 // closes those from index keep on and sets both counts to keep; or closes all of them.
 void TrimStandbyEditors(EditorInstance* instance, int keep);
 void CloseAllStandbyEditors(EditorInstance* instance);
+// Drops the entries of standby editors that died (their windows are gone): the first
+// entry is the one every start looks at, and a dead one there would keep every later
+// start from a standby editor.
+void PruneStandbyEditors(EditorInstance* instance);

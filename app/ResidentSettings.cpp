@@ -99,6 +99,28 @@ void TrimStandbyEditors(EditorInstance* instance, int keep) {
   helper->standbyCount2 = keep;
 }
 
+void PruneStandbyEditors(EditorInstance* instance) {
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!helper || !view || helper->standbyTakingOver) return;
+  // The count belongs to whoever holds the start mutex: a start under way is left alone.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
+  if (!mutex) return;
+  const DWORD wait = WaitForSingleObject(mutex, 0);
+  if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+    const int count = ShareStandbyCount(helper);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      HWND standby = StandbyWindow(view, i);
+      if (standby && IsWindow(standby)) view->standbyWindows[kept++] = view->standbyWindows[i];
+    }
+    for (int i = kept; i < count; ++i) view->standbyWindows[i] = 0;
+    if (kept != count) helper->standbyCount = helper->standbyCount2 = kept;
+    ReleaseMutex(mutex);
+  }
+  CloseHandle(mutex);
+}
+
 void CloseAllStandbyEditors(EditorInstance* instance) {
   static bool closing = false;
   TarnwickSharedMem* helper = instance->shared.link.helper;

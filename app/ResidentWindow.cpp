@@ -181,8 +181,9 @@ void Housekeeping(EditorInstance* instance, HWND window) {
         !(view && view->currentDirectoryBusy))
       ResetCurrentDirectory();
   }
-  // 3. Windows that are gone.
+  // 3. Windows that are gone, standby editors that died among them.
   PruneWindowLists(instance);
+  PruneStandbyEditors(instance);
   // 4. An outside tool wrote extended keys of an older layout.
   TarnwickSharedMem* helper = instance->shared.link.helper;
   if (helper && helper->keywordChanger) {

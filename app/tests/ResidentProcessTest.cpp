@@ -16,6 +16,8 @@
 #include "app/tests/ResidentTestSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/HistoryList.h"
+#include "platform/ShareLock.h"
 
 namespace {
 
@@ -192,6 +194,111 @@ TEST_F(ResidentProcessTest, RunsCommandsForTheUser) {
   CloseHandle(process);
   EXPECT_EQ(resident.Send(WMX_PING), 1) << "exit all closed the resident process too";
   EXPECT_TRUE(resident.Close());
+}
+
+// The place of path in the file history the editors share; -1 when it is not there.
+int HistoryIndex(SharedMemLink* link, const std::wstring& path) {
+  HistoryRef list = ShareFileHistory(link->view);
+  int found = -1;
+  ShareLock(list);
+  for (int i = 0; i < HistoryCount(list) && found < 0; ++i) {
+    uint16_t units[1100];
+    if (HistoryRecordText(HistoryGetAt(list, i), units, 1100) > 0 &&
+        _wcsicmp(reinterpret_cast<const WCHAR*>(units), path.c_str()) == 0)
+      found = i;
+  }
+  ShareUnlock(list);
+  return found;
+}
+
+bool TitleNames(HWND frame, const wchar_t* name) {
+  WCHAR title[600] = L"";
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(frame, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 2000, &ignored);
+  return wcsstr(title, name) != nullptr;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+// While the resident process runs, an editor that another one started waits hidden when
+// it is closed, and takes the next start: New brings it up empty, a file of the history
+// opens in it; one that died in waiting loses no start. The resident process closes the
+// waiting editors when it ends.
+TEST_F(ResidentProcessTest, AStandbyEditorTakesTheNextStart) {
+  SavedEnv env;
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 0}, {"PreExec", 1}, {"PreExecMax", 3}, {"TabEdit", 0}});
+  ResidentProcess resident;
+  ASSERT_TRUE(resident.Start(blocks));
+  TarnwickSharedMem* helper = blocks.link.helper;
+  const std::wstring fileA = WriteTempFile(L"tw_standby_a.txt", "standby a\r\n");
+  const std::wstring fileB = WriteTempFile(L"tw_standby_b.txt", "standby b\r\n");
+  // An editor started as another editor starts one.
+  Editor a;
+  ASSERT_TRUE(a.Start(L"/!1 \"" + fileA + L"\""));
+  HWND frameA = FindWindowOf(a.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frameA, nullptr);
+  auto waitsHidden = [&] {
+    return WaitFor([&] {
+      return helper->standbyCount == 1 && blocks.link.view->standbyWindows[0] == reinterpret_cast<uintptr_t>(frameA) &&
+             !IsWindowVisible(frameA);
+    }, 20000);
+  };
+  PostMessageW(frameA, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(waitsHidden()) << "the closed editor did not wait as a standby editor";
+  EXPECT_EQ(a.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+
+  OpenEditor b;
+  ASSERT_TRUE(b.Start(fileB));
+  b.Command(CMD_NEW);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frameA) && helper->standbyCount == 0; }, 20000))
+      << "New did not bring the standby editor up";
+  EXPECT_EQ(CountFrames(), 3) << "New started a process besides";
+  PostMessageW(frameA, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(waitsHidden());
+
+  const int index = HistoryIndex(&blocks.link, fileA);
+  ASSERT_GE(index, 0) << "the closed file is not in the history";
+  PostMessageW(b.frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frameA) && TitleNames(frameA, L"tw_standby_a.txt"); }, 20000))
+      << "the standby editor did not open the file";
+  EXPECT_TRUE(WaitFor([&] { return helper->standbyTakingOver == 0; }, 10000)) << "the take-over never ended";
+
+  // A standby editor that died: the start gets a process of its own.
+  PostMessageW(frameA, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(waitsHidden());
+  TerminateProcess(a.pi.hProcess, 0);
+  a.Wait(10000);
+  PostMessageW(b.frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + HistoryIndex(&blocks.link, fileA), 0);
+  HWND opened = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    for (HWND w = FindWindowW(L"Tarnwick32Class", nullptr); w; w = FindWindowExW(nullptr, w, L"Tarnwick32Class", nullptr))
+      if (IsWindowVisible(w) && TitleNames(w, L"tw_standby_a.txt")) opened = w;
+    return opened != nullptr;
+  }, 20000)) << "the start was lost with the dead standby editor";
+  if (opened) {
+    if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, ProcessOf(opened))) {
+      TerminateProcess(p, 0);
+      CloseHandle(p);
+    }
+  }
+  // The dead one's entry goes from the table; the resident process's end closes a
+  // standby editor that waits.
+  EXPECT_TRUE(WaitFor([&] { return helper->standbyCount == 0; }, 10000)) << "the dead standby editor stays listed";
+  Editor c;
+  ASSERT_TRUE(c.Start(L"/!1 \"" + fileA + L"\""));
+  HWND frameC = FindWindowOf(c.pi.dwProcessId, L"Tarnwick32Class", 20000);
+  ASSERT_NE(frameC, nullptr);
+  frameA = frameC;
+  PostMessageW(frameC, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(waitsHidden());
+  EXPECT_TRUE(resident.Close());
+  EXPECT_NE(c.Wait(10000), static_cast<DWORD>(STILL_ACTIVE)) << "the standby editor outlived the resident process";
+  DeleteFileW(fileA.c_str());
+  DeleteFileW(fileB.c_str());
 }
 
 // What the history holds comes back as it was copied, a box as a box, the newest first;
