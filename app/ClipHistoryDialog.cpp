@@ -218,8 +218,7 @@ void Erase(HWND dialog) {
 }
 
 void EraseAll(HWND dialog) {
-  EditorInstance* instance = Record(dialog)->instance;
-  SendMessageW(instance->hwndFrame, WMX_CLIPHIST_FREEALL, 0, 0);
+  FreeClipHistory(Record(dialog)->instance);
   SendDlgItemMessageW(dialog, IDC_CLIPHIST_LIST, LB_RESETCONTENT, 0, 0);
   SetDlgItemTextW(dialog, IDC_CLIPHIST_PREVIEW, L"");
   EnableForEntries(dialog, false);

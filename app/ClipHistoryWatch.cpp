@@ -10,6 +10,7 @@
 #include "app/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
+#include "app/SenderCheck.h"
 #include "app/SharedMemLink.h"
 #include "platform/EnvSwitchBits.h"
 #include "platform/LateBound.h"
@@ -429,6 +430,21 @@ bool ClipHistoryTimer(EditorInstance* instance, UINT_PTR id) {
 bool ClipHistoryMessage(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                         LRESULT* result) {
   *result = 0;
+  switch (message) {
+    case WMX_CLIPHIST_POP:
+    case WMX_CLIPHIST_GET:
+    case WMX_CLIPHIST_CLEAR:
+    case WMX_CLIPHIST_FREEALL:
+      // The history may hold passwords: what puts its entries on the clipboard, takes them
+      // away or erases them is taken only from an editor process of this user.
+      if (!IsMessageFromEditor(instance, message)) {
+        TraceNumber(instance, "TSR: refused request %u of a program that is no editor", message);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
   switch (message) {
     case WM_DRAWCLIPBOARD:
     case WM_CLIPBOARDUPDATE:

@@ -5,12 +5,15 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/FileDialogHostFill.h"
+#include "app/Messages.h"
+#include "app/SenderCheck.h"
 #include "app/SharedMemLink.h"
 #include "window/Toolbar.h"
 
 namespace {
 
 constexpr DWORD kHistorySyncMs = 3000, kHistorySyncStepMs = 30;
+constexpr UINT kHistoryRequestMs = 10000;   // a pop may wait 5 s for its own clipboard notice
 
 EditorInstance* Of(ClipHost* host) { return static_cast<EditorInstance*>(host->context); }
 EditorInstance* Of(InsertFileHost* host) { return static_cast<EditorInstance*>(host->context); }
@@ -58,6 +61,9 @@ void WaitHistorySync(ClipHost* host) {
   UpdateEditButtons(instance);
 }
 
+// The resident process takes the pop only from an editor that says it sends it.
+void PopHistory(ClipHost*, HWND resident) { SendAsEditor(resident, WMX_CLIPHIST_POP, 0, 0, kHistoryRequestMs, nullptr); }
+
 void SetHistoryPopPaste(ClipHost* host, int running) {
   if (TarnwickShareMem2ex* view = Of(host)->shared.link.view) view->pasteMarker = running ? 1 : 0;
 }
@@ -94,6 +100,7 @@ void FillClipHost(EditorInstance* instance, ClipHost* host) {
   host->beginHistorySync = BeginHistorySync;
   host->waitHistorySync = WaitHistorySync;
   host->setHistoryPopPaste = SetHistoryPopPaste;
+  host->popHistory = PopHistory;
   host->trace = Trace;
   host->internalError = InternalError;
 }

@@ -42,14 +42,17 @@ struct ResidentProcessTest : ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return ShareClipboardPending(blocks.link.helper) == 0; }, 10000))
         << "the history never took the copy";
   }
-  // A resident process with the history on, once it has read what the clipboard held at
-  // its start, and with an empty history.
+  // A resident process with the history on and nothing in it: the clipboard is empty
+  // when it starts (and a history file, with auto save, gone), and it has read it.
   void StartWithEmptyHistory(ResidentProcess* resident) {
-    ASSERT_TRUE(SetClipboardTextAs(L"before the start", false));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    HANDLE read = CreateEventW(nullptr, FALSE, FALSE, L"TarnwickTSRClipHistSync");
+    ResetEvent(read);
     ASSERT_TRUE(resident->Start(blocks));
-    ASSERT_TRUE(WaitFor([&] { return resident->Send(WMX_CLIPHIST_QUERY) != 0; }, 10000))
-        << "the clipboard at the start was not read";
-    ASSERT_EQ(resident->Send(WMX_CLIPHIST_FREEALL), 1);
+    EXPECT_EQ(WaitForSingleObject(read, 10000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the clipboard was not read";
+    CloseHandle(read);
     ASSERT_EQ(resident->Send(WMX_CLIPHIST_QUERY), 0);
   }
 };
@@ -120,6 +123,39 @@ std::string FileBytes(const std::wstring& path) {
   if (!bytes.empty()) ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
   CloseHandle(f);
   return bytes;
+}
+
+std::wstring TempFolderW() {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  return folder;
+}
+
+// A file of UTF-8 text with its byte-order mark, and one read back as UTF-16.
+void WriteUtf8File(const std::wstring& path, const std::wstring& text) {
+  std::string bytes = "\xEF\xBB\xBF";
+  char buffer[4096];
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), buffer, sizeof buffer, nullptr, nullptr);
+  bytes.append(buffer, static_cast<size_t>(n));
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
+std::wstring ReadUtf8File(const std::wstring& path) {
+  std::string bytes = FileBytes(path);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  WCHAR buffer[4096];
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), buffer, 4096);
+  return std::wstring(buffer, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+void WriteMacroFile(const std::wstring& path, const char* text) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+  CloseHandle(f);
 }
 
 std::string Narrow(const std::wstring& wide) {
@@ -301,9 +337,9 @@ TEST_F(ResidentProcessTest, AStandbyEditorTakesTheNextStart) {
   DeleteFileW(fileB.c_str());
 }
 
-// What the history holds comes back as it was copied, a box as a box, the newest first;
-// a get moves its entry to the front, a pop takes the newest away, and a pop of an empty
-// history leaves the clipboard empty.
+// What the history holds comes back as it was copied, a box as a box, to editors only:
+// a copy in an editor and copies of another program are recorded, another program's
+// requests are refused, and an editor's macro gets and clears entries.
 TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
   SavedEnv env;
   env.Set({{"Resident", 1}, {"ClipHistFlag", 1}, {"ClipHistNum", 100}});
@@ -326,36 +362,47 @@ TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
   const std::wstring box = L"col1\r\ncol2\r\n";
   Copy(unicode);
   Copy(box, true);
-  struct Step {
+  // A program that is no editor may ask whether there is a history, but not take its
+  // entries, put them on the clipboard or erase them.
+  struct Refused {
     const char* what;
     UINT message;
     WPARAM wParam;
-    LRESULT answer;
-    std::wstring clipboard;
-    bool box;
-  } steps[] = {
-      {"get 0: the newest, still a box", WMX_CLIPHIST_GET, 0, 1, box, true},
-      {"get 2: the editor's copy, moved to the front", WMX_CLIPHIST_GET, 2, 1, fromEditor, false},
-      {"get 3: past the end does nothing", WMX_CLIPHIST_GET, 3, 0, fromEditor, false},
-      {"pop: the editor's copy goes", WMX_CLIPHIST_POP, 0, 0, fromEditor, false},
-      {"clear 1: the box goes", WMX_CLIPHIST_CLEAR, 1, 0, fromEditor, false},
-      {"query: one is left", WMX_CLIPHIST_QUERY, 0, 1, fromEditor, false},
-      {"pop: the text outside the code page, unchanged", WMX_CLIPHIST_POP, 0, 0, unicode, false},
-      {"query: nothing is left", WMX_CLIPHIST_QUERY, 0, 0, unicode, false},
-      {"pop of an empty history empties the clipboard", WMX_CLIPHIST_POP, 0, 0, L"<none>", false},
-  };
-  for (const Step& step : steps) {
-    EXPECT_EQ(resident.Send(step.message, step.wParam), step.answer) << step.what;
+  } refused[] = {{"get", WMX_CLIPHIST_GET, 2},
+                 {"pop", WMX_CLIPHIST_POP, 0},
+                 {"clear", WMX_CLIPHIST_CLEAR, 0},
+                 {"free all", WMX_CLIPHIST_FREEALL, 0}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(resident.Send(r.message, r.wParam), 0) << r.what;
     bool isBox = false;
-    EXPECT_EQ(ClipboardText(&isBox), step.clipboard) << step.what;
-    EXPECT_EQ(isBox, step.box) << step.what;
+    EXPECT_EQ(ClipboardText(&isBox), box) << r.what << " changed the clipboard";
+    EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 1) << r.what << " erased the history";
   }
-  // Its own changes of the clipboard are not recorded, and free all empties the history.
-  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 0) << "the pops went into the history";
-  Copy(L"one more");
-  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 1);
-  EXPECT_EQ(resident.Send(WMX_CLIPHIST_FREEALL), 1);
-  EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 0);
+  // An editor's macro takes them: get n puts entry n (the newest is 0) on the clipboard
+  // and moves it to the front, a get past the end does nothing, clear n deletes entry n.
+  const std::wstring target = TempFolderW() + L"tw_resident_macro.txt";
+  WriteUtf8File(target, L"result:\r\n");
+  const std::wstring macro = TempFolderW() + L"tw_resident_history.mac";
+  WriteMacroFile(macro,
+                 "gofileend;\r\n"
+                 "getcliphist 2;\r\npaste;\r\n"        // the editor's copy
+                 "getcliphist 2;\r\npaste;\r\n"        // the text outside the code page
+                 "clearcliphist 1;\r\n"                  // the editor's copy goes
+                 "getcliphist 2;\r\npaste;\r\n"        // nothing there: the same again
+                 "save;\r\n"
+                 "getcliphist 1;\r\n"                    // the box
+                 "exit;\r\n");
+  {
+    Editor running;
+    ASSERT_TRUE(running.Start(L"/; /x \"" + macro + L"\" \"" + target + L"\""));
+    EXPECT_NE(running.Wait(30000), static_cast<DWORD>(STILL_ACTIVE)) << "the macro did not end";
+  }
+  EXPECT_EQ(ReadUtf8File(target), L"result:\r\n" + fromEditor + unicode + unicode);
+  bool isBox = false;
+  EXPECT_EQ(ClipboardText(&isBox), box);
+  EXPECT_TRUE(isBox) << "the box came back without its marker";
+  DeleteFileW(target.c_str());
+  DeleteFileW(macro.c_str());
   EXPECT_TRUE(resident.Close());
   DeleteFileW(file.c_str());
 }
@@ -402,6 +449,7 @@ TEST_F(ResidentProcessTest, TheHistoryFileKeepsTheHistoryForTheNextRun) {
   DWORD units = 257;
   GetUserNameW(user, &units);
   const std::wstring file = BinFolder() + L"\\TarnwickClipHistOf_" + user + L".txt";
+  DeleteFileW(file.c_str());
   {
     ResidentProcess resident;
     StartWithEmptyHistory(&resident);
@@ -420,19 +468,12 @@ TEST_F(ResidentProcessTest, TheHistoryFileKeepsTheHistoryForTheNextRun) {
     ResidentProcess resident;
     ASSERT_TRUE(resident.Start(blocks));
     ASSERT_TRUE(WaitFor([&] { return resident.Send(WMX_CLIPHIST_QUERY) != 0; }, 10000)) << "the file was not read";
-    // Get 2 twice walks back to the oldest.
-    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 2), 1);
-    EXPECT_EQ(ClipboardText(), L"one");
-    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 2), 1);
-    EXPECT_EQ(ClipboardText(), L"\u4e8c\u3064\u76ee");
-    EXPECT_EQ(resident.Send(WMX_CLIPHIST_GET, 3), 0) << "three entries, the clipboard's text not again";
-    // Free all takes the file away too.
-    EXPECT_EQ(resident.Send(WMX_CLIPHIST_FREEALL), 1);
-    EXPECT_EQ(FileBytes(file), "<missing>");
     ASSERT_TRUE(resident.Close());
     blocks.Unlink();
   }
-  EXPECT_EQ(FileBytes(file), Format(List().list)) << "an empty history saved as the header alone";
+  // What the second run read it wrote back unchanged: had it not read the file, only the
+  // clipboard's text would be there.
+  EXPECT_EQ(FileBytes(file), Format(expected.list));
   DeleteFileW(file.c_str());
 }
 

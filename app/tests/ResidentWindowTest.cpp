@@ -454,25 +454,37 @@ TEST_F(ResidentWindow, TheHistoryDialog) {
   EXPECT_EQ(std::wstring(front, static_cast<size_t>(units)), L"fourth") << "moved to the front";
   EXPECT_EQ(ClipHistoryDialogWindow(), nullptr);
 
-  // Erase All empties it and the buttons that need an entry go grey; the auto-save box
-  // goes into the environment when the dialog closes.
+  // Erase All empties it, and with auto save the history files of both places go; the
+  // buttons that need an entry go grey; the auto-save box goes into the environment when
+  // the dialog closes.
+  instance->config.live.fields.env.ClipHistFlags[0] = 1;
+  std::wstring files[2];
+  for (int program = 0; program < 2; ++program) {
+    WCHAR name[MAX_PATH * 2];
+    ASSERT_TRUE(ClipHistFileName(program, name, MAX_PATH * 2));
+    files[program] = name;
+    CloseHandle(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
   {
     WhileModal probe([&] {
       HWND dialog = ClipHistoryDialogWindow();
       if (!dialog || !IsWindowVisible(dialog)) return false;
+      EXPECT_EQ(IsDlgButtonChecked(dialog, 1550), static_cast<UINT>(BST_CHECKED));
       SendMessageW(dialog, WM_COMMAND, 460, 0);
       EXPECT_EQ(SendDlgItemMessageW(dialog, 457, LB_GETCOUNT, 0, 0), 0);
+      for (const std::wstring& f : files) EXPECT_EQ(GetFileAttributesW(f.c_str()), INVALID_FILE_ATTRIBUTES);
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 459)));
-      CheckDlgButton(dialog, 1550, BST_CHECKED);
+      CheckDlgButton(dialog, 1550, BST_UNCHECKED);
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
       return true;
     });
     Command(CMD_CLIPBOARD_HISTORY);
   }
   EXPECT_EQ(history->count, 0);
+  EXPECT_EQ(instance->config.live.fields.env.ClipHistFlags[0], 0);
   HKEY env = OpenSettingsKey("Env", 0);
-  EXPECT_EQ(QuerySettingDword(env, "ClipHistFlag", 0) & 0x100, 0x100u);
+  EXPECT_EQ(QuerySettingDword(env, "ClipHistFlag", 0x100) & 0x101, 1u) << "auto save stayed in the environment";
   CloseSettingsKey(env);
   SetEnv({{"ClipHistFlag", 1}});
 }
