@@ -16,7 +16,6 @@
 #include "app/ShellPaths.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
-#include "config/SettingsAccessors.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
 #include "search/GrepHandOver.h"
@@ -110,13 +109,7 @@ void ToggleAlwaysOnTop(EditorInstance* instance) {
   helper->residentTopmost = helper->residentTopmost ? 0 : 1;
   CheckMenuItem(GetSystemMenu(window, FALSE), CMD_ALWAYS_ON_TOP, MF_BYCOMMAND | (helper->residentTopmost ? MF_CHECKED : MF_UNCHECKED));
   ShowWindow(window, SW_HIDE);
-  if (helper->residentTopmost) {
-    RECT r;
-    GetWindowRect(window, &r);
-    instance->config.TsrX = r.left;
-    instance->config.TsrY = r.top;
-    SaveResidentPos(&instance->config);
-  }
+  if (helper->residentTopmost) StoreResidentPosition(instance);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ extern ResidentState g_resident;
 
 // The resident instance's helpers.
 bool ResidentByChoice(EditorInstance* instance);     // resident and not temporarily so
+void StoreResidentPosition(EditorInstance* instance);  // the window's place as Env "TsrX", "TsrY"
 bool ClipHistoryOn(EditorInstance* instance);        // "ClipHistFlag" low byte
 HWND ResidentTopWindow(EditorInstance* instance);    // hwndTop, else the frame
 bool DialogOfThreadOpen();                           // a "#32770" of this thread and process is open

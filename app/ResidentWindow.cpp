@@ -270,6 +270,14 @@ void BringToFront(EditorInstance* instance, HWND window) {
 
 bool ResidentByChoice(EditorInstance* instance) { return instance->fResident && !instance->fNoTray; }
 
+void StoreResidentPosition(EditorInstance* instance) {
+  RECT r;
+  GetWindowRect(instance->hwndFrame, &r);
+  instance->config.TsrX = r.left;
+  instance->config.TsrY = r.top;
+  SaveResidentPos(&instance->config);
+}
+
 bool ClipHistoryOn(EditorInstance* instance) { return instance->config.live.fields.env.ClipHistOn != 0; }
 
 HWND ResidentTopWindow(EditorInstance* instance) {
@@ -407,15 +415,7 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
     case WM_SYSCOMMAND:
       return RunResidentCommand(instance, message, wParam, lParam);
     case WM_MOVE:
-      if (TarnwickSharedMem* helper = instance->shared.link.helper) {
-        if (helper->residentTopmost) {
-          RECT r;
-          GetWindowRect(window, &r);
-          instance->config.TsrX = r.left;
-          instance->config.TsrY = r.top;
-          SaveResidentPos(&instance->config);
-        }
-      }
+      if (instance->shared.link.helper && instance->shared.link.helper->residentTopmost) StoreResidentPosition(instance);
       return 0;
     case WM_TIMER:
       OnTimer(instance, window, wParam);
@@ -470,6 +470,9 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
       return 0;
     case WMX_PING:
       return 1;
+    case WMX_CONFIRM_SENDER:
+      // An editor asks whether the message it is being sent comes from here.
+      return AnswerSenderQuestion(wParam, lParam);
     case WMX_TRAY_NOTIFY:
       OnTrayNotify(instance, lParam);
       return 0;

@@ -189,23 +189,7 @@ TEST_F(ResidentProcessTest, StandsHiddenAnswersAndEnds) {
 
 // An editor frame shown on the screen that is not of the given process, or null.
 HWND OtherEditorFrame(DWORD notOf) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search = {notOf, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        WCHAR name[40];
-        if (owner == s->pid || !IsWindowVisible(w) || !GetClassNameW(w, name, 40) || wcscmp(name, L"Tarnwick32Class") != 0)
-          return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindFrame([notOf](HWND w, DWORD owner) { return owner != notOf && IsWindowVisible(w); });
 }
 
 // The resident process runs "New" for the user (an editor window of its own process
@@ -311,8 +295,7 @@ TEST_F(ResidentProcessTest, AStandbyEditorTakesTheNextStart) {
   PostMessageW(b.frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + HistoryIndex(&blocks.link, fileA), 0);
   HWND opened = nullptr;
   EXPECT_TRUE(WaitFor([&] {
-    for (HWND w = FindWindowW(L"Tarnwick32Class", nullptr); w; w = FindWindowExW(nullptr, w, L"Tarnwick32Class", nullptr))
-      if (IsWindowVisible(w) && TitleNames(w, L"tw_standby_a.txt")) opened = w;
+    opened = FindFrame([](HWND w, DWORD) { return IsWindowVisible(w) && TitleNames(w, L"tw_standby_a.txt"); });
     return opened != nullptr;
   }, 20000)) << "the start was lost with the dead standby editor";
   if (opened) {

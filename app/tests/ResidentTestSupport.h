@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "app/SharedMemLink.h"
@@ -80,24 +81,29 @@ struct SharedBlocks {
   }
 };
 
-// A "Tarnwick32Class" window of the process, shown or not.
-inline HWND FrameOfProcess(DWORD pid) {
+// The first "Tarnwick32Class" window for which the test holds, or null.
+inline HWND FindFrame(std::function<bool(HWND frame, DWORD pid)> test) {
   struct Search {
-    DWORD pid;
+    std::function<bool(HWND, DWORD)>* test;
     HWND found;
-  } search = {pid, nullptr};
+  } search = {&test, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
         WCHAR name[40];
-        if (owner != s->pid || !GetClassNameW(w, name, 40) || wcscmp(name, L"Tarnwick32Class") != 0) return TRUE;
+        if (!GetClassNameW(w, name, 40) || wcscmp(name, L"Tarnwick32Class") != 0 || !(*s->test)(w, owner)) return TRUE;
         s->found = w;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// A frame of the process, shown or not.
+inline HWND FrameOfProcess(DWORD pid) {
+  return FindFrame([pid](HWND, DWORD owner) { return owner == pid; });
 }
 
 // A resident process started from the program folder; its window once it stands and the
