@@ -7,6 +7,7 @@
 
 #include "app/AppShell.h"
 #include "app/ClipHistoryWatch.h"
+#include "app/CommandLine.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
@@ -16,7 +17,6 @@
 #include "app/SenderCheck.h"
 #include "app/SharedMemLink.h"
 #include "app/ShellPaths.h"
-#include "app/CommandLine.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -114,9 +114,9 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DragAcceptFiles(window, FALSE);
   if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->preReadThreadId = 0;
   StopPreReadThread();
-  // The common frames' threads end here (tab mode).
-  if (ClipHistoryOn(instance)) LeaveClipboardWatch(instance);
-  if (g_resident.folderPopup) DestroyMenu(g_resident.folderPopup);
+  // Tab mode's common frames end their threads here, before the shared blocks are left.
+  LeaveClipboardWatch(instance);
+  // The folder popup goes with the system menu that holds it.
   g_resident.folderPopup = nullptr;
   CloseSharedMemory(&instance->shared.link);
   if (g_closingEvent) {
