@@ -392,6 +392,16 @@ int OpenElsewhere(MacroHost* host, const char* name) {
   return done;
 }
 
+// The clipboard history statements: the resident process keeps one and is used.
+int ClipboardHistoryOn(MacroHost* host) {
+  const EnvFields& env = Instance(host)->config.live.fields.env;
+  return env.Resident && env.ClipHistOn;
+}
+
+int SendToResident(MacroHost*, HWND resident, UINT message, WPARAM wParam, DWORD_PTR* answer) {
+  return SendAsEditor(resident, message, wParam, 0, 10000, answer) != 0;
+}
+
 LRESULT SendToEditor(MacroHost*, HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
                      DWORD_PTR* answer) {
   return SendAsEditor(target, message, wParam, lParam, timeoutMs, answer);
@@ -435,6 +445,8 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->openRequest = instance->macroOpenRequest;
   host->askSaveModified = AskSaveModified;
   host->sendToEditor = SendToEditor;
+  host->clipboardHistoryOn = ClipboardHistoryOn;
+  host->sendToResident = SendToResident;
   host->openHere = OpenHere;
   host->openElsewhere = OpenElsewhere;
   host->runGrep = RunMacroGrep;

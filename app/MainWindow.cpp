@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "app/Resident.h"
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
 #include "platform/StringIds.h"
@@ -51,6 +52,7 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   // The frame loaded its menu bar while it was created (window/FrameWindowProc.cpp).
   if (instance->fResident) {
     ShowWindow(frame, SW_HIDE);
+    AddResidentTrayIconAtStart(instance);
     return 1;
   }
   // A document that has a name is no longer new (its open says otherwise for a file that

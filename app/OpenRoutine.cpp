@@ -18,6 +18,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "files/FileMan.h"
+#include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -208,11 +209,18 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
                !request->partial;
   int started;
   size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
-  if (plain && full[0] != '/' && !forceNew && strlen(full) < 180 && CanUseStandbyEditor(instance)) {
-    // The standby editor takes the options and name; when it no longer lives the start
-    // gets a process of its own, so the open is never lost.
-    const char* arguments = line + head;
-    started = HandOverToStandbyEditor(instance, arguments, static_cast<int>(strlen(arguments)), SW_SHOWNORMAL);
+  if (plain && full[0] != '/' && !*rest && !forceNew && strlen(full) < 180 && CanUseStandbyEditor(instance)) {
+    // The standby editor opens the name as wake-up code tells it: an open item with the
+    // encoding asked for. When it does not take the start, the start gets a process of
+    // its own, so the open is never lost.
+    char code[200];
+    const size_t n = strlen(full);
+    code[0] = static_cast<char>(request->encodingFixed ? OP_OPEN_STANDBY : OP_OPENFILE);
+    code[1] = static_cast<char>(request->encoding & 0x3F);
+    code[2] = static_cast<char>(TOK_STRING);
+    memcpy(code + 3, full, n + 1);
+    code[3 + n + 1] = 0;
+    started = HandOverToStandbyEditor(instance, code, static_cast<int>(n + 5), SW_SHOWNORMAL, line + head);
   } else {
     started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
   }
@@ -233,7 +241,10 @@ int StartNewEditorWindow(EditorInstance* instance) {
   int x = 0, y = 0;
   MonitorPoint(instance, &x, &y);
   if (!FormatEditorCommandLine(instance, &none, nullptr, nullptr, 0, x, y, line, sizeof line)) return 0;
-  int started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  // A standby editor waiting hidden comes up for it, when one may.
+  const size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
+  int started = CanUseStandbyEditor(instance) ? HandOverToStandbyEditor(instance, nullptr, 0, SW_SHOWNORMAL, line + head)
+                                              : StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
   if (started > 31) return 1;
   ShowRunError(instance, started, line);
   return 0;

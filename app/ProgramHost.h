@@ -60,8 +60,9 @@ struct ProgramHost {
   bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
   // The commands of program runs (execute program); 1 when the number is one of them.
   int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
-  // The resident window's pane host: a WMX_PANE_HOSTCMD and its answer (app/PaneHost.h).
-  LRESULT (*paneHostCommand)(EditorInstance* instance, WPARAM wParam, LPARAM lParam);
+  // The resident process's window: every message of a resident instance's frame (not a
+  // common frame's) goes here instead of the frame procedure (app/Resident.h).
+  LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -2,12 +2,12 @@
 
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
-#include "app/PaneHost.h"
 #include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
 #include "app/Program.h"
+#include "app/Resident.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
@@ -46,7 +46,7 @@ const ProgramHost* EditorProgramHost() {
       RunStartupRequest,
       RunAutoSave,
       RunProgramCommand,
-      PaneHostCommand,
+      ResidentWindowProc,
   };
   return &host;
 }

@@ -119,6 +119,9 @@ inline int ShareKeyMacroLength(const TarnwickShareMem2ex* s) {
   return s->keyMacro.length > KEYMACRO_CODE_BYTES ? KEYMACRO_CODE_BYTES : s->keyMacro.length;
 }
 inline int ShareStandbyCount(const TarnwickSharedMem* h) { return ShareClamp(h->standbyCount, STANDBY_TABLE_MAX); }
+// Set by an editor before it writes the clipboard, cleared by the resident process once the
+// clipboard history has the change.
+inline uint8_t& ShareClipboardPending(TarnwickSharedMem* h) { return h->autoSmooth[HM_CLIPBOARD_PENDING - HM_PAINT_SPEED]; }
 // Copies a text field of fieldBytes into out (outBytes), always terminated.
 void ShareCopyText(char* out, int outBytes, const char* field, int fieldBytes);
 // Stores text into a field of fieldBytes, cut to fit and terminated.

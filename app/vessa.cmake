@@ -22,6 +22,13 @@ add_library(twshell STATIC
 target_link_libraries(twshell PUBLIC twshared twfiledlg twdraw twconfig twtextio twcodecs twplatform
                       comctl32 ole32 uuid imm32)
 
+# The clipboard history's list and file, below everything that watches the clipboard.
+add_library(twcliphist STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryFile.cpp)
+target_link_libraries(twcliphist PUBLIC twplatform advapi32)
+tw_add_test(ClipHistoryTests ${CMAKE_CURRENT_LIST_DIR}/tests/ClipHistoryTest.cpp LIBS twcliphist TIMEOUT 120)
+
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
@@ -59,8 +66,15 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneHost.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaneHostServices.cpp)
-target_link_libraries(twapp PUBLIC twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+  ${CMAKE_CURRENT_LIST_DIR}/PaneHostServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentTray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentHotKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryWatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryDialog.cpp)
+target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -164,3 +178,13 @@ add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub)
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
+
+# The resident process: its window driven in this process, and real resident processes
+# with editors beside them (the clipboard, the settings tree and the shared blocks are
+# everyone's): it runs in lanes, in two shards.
+tw_add_test(ResidentTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
+add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)

@@ -436,7 +436,10 @@ const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* c
       HWND resident = host->helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(host->helper->residentWindow)) : nullptr;
       if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
         *host->result = 1;
-        SendMessageW(resident, WMX_CLIPHIST_CLEAR, op == 85 ? 0 : static_cast<WPARAM>(n + 1), 0);
+        const WPARAM which = op == 85 ? 0 : static_cast<WPARAM>(n + 1);
+        DWORD_PTR answer = 0;
+        if (host->sendToResident) host->sendToResident(host, resident, WMX_CLIPHIST_CLEAR, which, &answer);
+        else SendMessageW(resident, WMX_CLIPHIST_CLEAR, which, 0);
       }
       return o.End();
     }

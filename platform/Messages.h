@@ -163,6 +163,7 @@ enum TarnwickMessage : UINT {
   WMX_AUTOCOMP_SIZE = WM_USER + 532,  // 1556: editor frame window
   WMX_AUTOCOMP_FILLBUFFER = WM_USER + 543,  // 1567: editor frame window
   WMX_TSR_RESTOREFOREGROUND = WM_USER + 1000,  // 2024: resident window
+  WMX_CLIPHIST_CHANGED = WM_USER + 1001,  // 2025: the clipboard history dialog (posted in the resident process)
   WMX_FONT_POPUP_CLOSED = WM_USER + 4096,  // 5120: status bar container, posted when the font-size popup closes
 };
 

@@ -60,6 +60,9 @@ struct ClipHost {
   int (*historyOn)(ClipHost* host);
   // The shared byte that says a paste after a history pop runs. Null: nothing.
   void (*setHistoryPopPaste)(ClipHost* host, int running);
+  // The pop request to the resident window, sent so that it knows an editor asks. Null:
+  // a plain send.
+  void (*popHistory)(ClipHost* host, HWND resident);
   // One line of the clipboard trace (only called with CLIP_TRACE_BIT). Null: the debugger.
   void (*trace)(ClipHost* host, const char* text);
   // Out of memory with the system's message and the code line. Null: a plain message box.

@@ -162,7 +162,8 @@ void PasteAfterHistoryPop(EditState* e, ClipHost* h) {
   HWND resident = h && h->residentWindow ? h->residentWindow(h) : nullptr;
   if (h && h->historyOn && h->historyOn(h) && resident) {
     if (h->beginHistorySync) h->beginHistorySync(h);
-    SendMessageA(resident, WM_TW_CLIP_HISTORY_POP, 0, 0);
+    if (h->popHistory) h->popHistory(h, resident);
+    else SendMessageA(resident, WM_TW_CLIP_HISTORY_POP, 0, 0);
     PasteCommand(e, h, 0);
     if (h->waitHistorySync) h->waitHistorySync(h);
   } else {

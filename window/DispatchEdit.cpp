@@ -354,6 +354,18 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     case CMD_PASTE_WITH_REFERENCE:
       Paste(instance, 1);
       return 1;
+    case CMD_PASTE_HISTORY_BACK:
+      PasteAfterHistoryPop(e, &instance->clipHost);
+      return 1;
+    case CMD_PASTE_HISTORY_BACK_2: {
+      // The caret stays where the paste began, whatever the setting says.
+      uint8_t& cursorFix = instance->config.live.fields.env.PasteCursorFix;
+      const uint8_t kept = cursorFix;
+      cursorFix = 1;
+      PasteAfterHistoryPop(e, &instance->clipHost);
+      cursorFix = kept;
+      return 1;
+    }
     case CMD_BOX_PASTE:
       BoxPasteCommand(e, &instance->clipHost);
       return 1;

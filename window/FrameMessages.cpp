@@ -33,6 +33,7 @@
 #include "window/WindowInput.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
+#include "macro/WakeupCode.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 
@@ -65,8 +66,8 @@ LRESULT StandbyTakeover(EditorInstance* instance, HWND frame, WPARAM wParam, LPA
   }
   uint32_t ticket = HoldBlock(&instance->client, &instance->client.heldStandby, record, record ? bytes : 0, lParam);
   ReleaseReceivedBlock(block, record);
-  if (ticket) PostMessageW(frame, WMX_STANDBY_START, ticket, lParam);
-  return 0;
+  // The sender starts a process of its own unless this window says it has the start.
+  return ticket && PostMessageW(frame, WMX_STANDBY_START, ticket, lParam) ? 1 : 0;
 }
 
 void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
@@ -122,10 +123,20 @@ void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
   if (!maximised) ShowWindow(frame, IsIconic(frame) ? SW_SHOWNORMAL : SW_SHOW);
   ActivateEditorWindow(instance, frame, nullptr);
   WaitForeground(frame);
-  // A command line of the start is run by the window commands that open files.
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (withRecord && record.length) {
+    // What the start asks of the window (open its file, go to a line) comes as wake-up
+    // code, which the window's macro code plays.
+    SaveCurrentDirectory(instance);
+    if (MACRO_RUN_STATE* run = WindowMacroRun(instance))
+      PlayWakeupCode(run, reinterpret_cast<const uint8_t*>(record.commandLine), static_cast<int>(record.length),
+                     record.showCmd);
+    if (helper) helper->wakeUpPending = 0;
+  } else {
+    InitStartDirectory(instance);
+  }
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  if (!withRecord || !record.length) InitStartDirectory(instance);
-  if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->standbyTakingOver = 0;
+  if (helper) helper->standbyTakingOver = 0;
   instance->program->signalStartMainLoop(instance, frame);
 }
 
@@ -243,8 +254,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = AnswerSenderQuestion(wParam, lParam);
       return true;
     case WMX_STANDBY_TAKEOVER:
-      StandbyTakeover(instance, frame, wParam, lParam);
-      *result = DefWindowProcW(frame, message, wParam, lParam);
+      *result = StandbyTakeover(instance, frame, wParam, lParam);
       return true;
     case WMX_STANDBY_START:
       StandbyStart(instance, frame, wParam);
@@ -297,14 +307,6 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_AUTOCOMP_FILLBUFFER:
     case WMX_REFRESH_SELECTION:
     case WMX_FOUNDHILIGHT_CHANGED:
-      return true;
-    case WMX_COMMFRAME_REQUEST:
-      // An editor that started the resident process waits for this answer before it asks
-      // for a pane.
-      if (instance->fResident && wParam == COMMFRAMEREQ_PING) *result = COMMFRAMEREQ_PING;
-      return instance->fResident;
-    case WMX_PANE_HOSTCMD:
-      *result = instance->fResident ? instance->program->paneHostCommand(instance, wParam, lParam) : 0;
       return true;
     case WMX_PANE_REQUEST:
       *result = HandlePaneRequest(instance, wParam, lParam);

@@ -319,6 +319,8 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
 }  // namespace
 
 LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (instance->fResident && !instance->fCommonFrame && instance->program && instance->program->residentWindowProc)
+    return instance->program->residentWindowProc(instance, frame, message, wParam, lParam);
   ClientPart* client = &instance->client;
   if ((client->printHold || client->ddeBusy) && IsBusyInput(message)) return DefWindowProcW(frame, message, wParam, lParam);
   if (client->ddeBusy && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {

@@ -442,6 +442,24 @@ void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode
   RebuildInlineList(instance, file, MENUSLOT_INLINE_PROJECTS, LIST_PROJECTS, 20);
 }
 
+int InsertRecentFileItems(EditorInstance* instance, HMENU menu, int pos, int shown) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || shown <= 0) return 0;
+  HistoryRef list = FileList(instance);
+  const bool ownerDrawn = IsListOwnerDrawn(instance, LIST_FILES);
+  int inserted = 0;
+  char text[1200];
+  ShareLock(list);
+  const int count = HistoryCount(list);
+  for (int rec = 0; rec < count && inserted < shown && rec < FILE_HISTORY_SLOTS; ++rec) {
+    if (!RecordText(list, rec, text, sizeof text)) continue;
+    InsertListItem(instance, menu, pos + inserted, kFileBase + rec, (ULONG_PTR)inserted, ownerDrawn);
+    inserted++;
+  }
+  ShareUnlock(list);
+  return inserted;
+}
+
 void FillMoreFilesPopup(EditorInstance* instance, HMENU popup) {
   while (GetMenuItemCount(popup) > 0) DeleteMenu(popup, 0, MF_BYPOSITION);
   if (!instance->shared.link.view) return;
