@@ -1,3 +1,4 @@
+#include "window/OutlinePane.h"
 #include "app/EditHostFill.h"
 
 #include "app/AppShell.h"
@@ -84,7 +85,10 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->noLayout = NoLayout;
-  host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };
+  host->editDone = [](EditHost* h) {
+    NoteEditForAutoSave(Instance(h), 1);
+    OutlineAfterEdit(Instance(h));
+  };
 }
 
 void BindWindowEditing(EditorInstance* instance) {

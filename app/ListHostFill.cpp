@@ -23,6 +23,7 @@
 #include "window/KeyDispatch.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
+#include "window/OutlinePane.h"
 
 namespace {
 
@@ -165,6 +166,16 @@ INT_PTR RunListDialog(ListHost* host, int id, DLGPROC proc, LPARAM param) {
   return AppDialogBoxParam(Instance(host), id, proc, param);
 }
 
+int DocumentReadOnly(ListHost* host) { return Instance(host)->edit.readOnly != 0; }
+
+void RefreshPaneNow(ListHost* host) {
+  if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
+}
+
+int ListMessageBox(ListHost* host, const char* text, UINT flags) {
+  return ShowMessageEx(Instance(host), text, nullptr, flags);
+}
+
 void KeyFilter(ListHost*, int install) {
   if (install) BeginMsgFilterHook();
   else EndMsgFilterHook();
@@ -208,6 +219,18 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->headlineChanged = HeadlineChanged;
   host->showKeysOnSearchButtons = ShowSearchKeys;
   host->showHelp = ShowHelp;
+  host->textWindow = instance->hwndClient;
+  host->documentReadOnly = DocumentReadOnly;
+  host->refreshOutlineNow = RefreshPaneNow;
+  host->messageBox = ListMessageBox;
+  if (OUTLINE_PANE* pane = instance->outlinePane) {
+    host->outlinePane = pane->window;
+    host->paneList = pane->window ? &pane->clist : nullptr;
+    host->paneControl = pane->list;
+    host->paneDetailJump = pane->window && IsWindowVisible(pane->window) && pane->jumpOption;
+    host->headlineFrozen = pane->headlineFrozen;
+    host->treeDragOff = pane->noTreeDrag;
+  }
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {

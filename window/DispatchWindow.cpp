@@ -6,6 +6,7 @@
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
+#include "window/OutlinePane.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -15,7 +16,7 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops, the panes and tab mode: their parts are not in this
+// Print, print and close, desktops and tab mode: their parts are not in this
 // window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
@@ -29,8 +30,6 @@ bool IsCommandOfAbsentPart(uint16_t command) {
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
     case CMD_MINIMIZE_TAB:
-    case CMD_OUTLINE_PANE:
-    case CMD_SYNC_OUTLINE_PANE:
       return true;
     default:
       return false;
@@ -78,6 +77,17 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
     return 1;
   }
   switch (command) {
+    case CMD_OUTLINE_PANE:
+      ToggleOutlinePane(instance);
+      return 1;
+    case CMD_SYNC_OUTLINE_PANE:
+      if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->list) {
+        RefreshOutlineNow(pane);
+        SyncOutlineSelection(pane);
+      } else {
+        NotAvailable(instance);
+      }
+      return 1;
     case CMD_EXPLORER_PANE:
     case CMD_SWITCH_EXPLORER_PANE:
     case CMD_OUTPUT_PANE:

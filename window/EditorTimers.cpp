@@ -4,6 +4,7 @@
 //
 // Every timer this layer runs is started and stopped through StartEditorTimer and
 // StopEditorTimer, which keep the set of live ids: what EditorLiveTimers reports.
+#include "window/OutlinePane.h"
 #include <windows.h>
 #include <string.h>
 
@@ -319,6 +320,8 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       RefreshImeFocus(instance);
       return;
     case TIMER_OUTLINE:
+      OutlineTimerTick(instance);
+      return;
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
       StopEditorTimer(instance, timer);

@@ -6,6 +6,7 @@
 // act: they are obeyed only when an editor of this program and user sends them
 // (SenderCheck.h). What they carry is copied at once and kept here; the message this
 // frame posts to itself carries only the ticket of the copy.
+#include "window/OutlinePane.h"
 #include <string.h>
 
 #include "app/AppShell.h"
@@ -176,6 +177,8 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   // The text is the grep as an editor command line.
   int ran = instance->program->runGrepCommandText(instance, text);
   TW_FREE(text);
+  // The document was replaced by the results: the outline starts over.
+  if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->list) RefreshOutline(pane, 1, 1);
   return ran;
 }
 

@@ -1,6 +1,7 @@
 // The frame's procedure: its geometry and the layout of its children, activation, the
 // system commands and the end of a session. What concerns the text goes to the text
 // window's procedure; the private messages are in FrameMessages.cpp.
+#include "window/OutlinePane.h"
 #include <windows.h>
 #include <ole2.h>
 #include <string.h>
@@ -149,6 +150,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
+  if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);
   const DockBarList* dock = &instance->dock;
   int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
   int bottom = GetDockBottomExtent(dock, DOCK_ALL_BARS);

@@ -1,6 +1,7 @@
 // The text window's procedure: where input becomes commands, where the text is painted
 // and where focus, activation and the input method are followed. The private messages
 // are in TextMessages.cpp.
+#include "window/OutlinePane.h"
 #include <windows.h>
 #include <imm.h>
 #include <shellapi.h>
@@ -637,6 +638,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
 
     // --- keyboard
     case WM_KEYDOWN:
+      OutlineKeyPressed(instance);
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyDown(instance, window, wParam, lParam);
     case WM_KEYUP:

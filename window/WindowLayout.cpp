@@ -1,3 +1,4 @@
+#include "window/OutlinePane.h"
 #include "window/WindowLayout.h"
 
 #include <limits.h>
@@ -370,7 +371,7 @@ void ToggleRuler(EditorInstance* instance) {
 }
 
 void ApplyOutlineOption(EditorInstance* instance) {
-  // The outline pane host comes with the panes; without it only the layout follows.
+  ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
 }
 
