@@ -881,6 +881,8 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
       return OnGetText(s, wParam, 0, true);
     case LB_GETCOUNT:
       return s->count;
+    case LB_GETITEMHEIGHT:
+      return s->rowHeight;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
