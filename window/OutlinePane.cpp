@@ -7,7 +7,7 @@
 #include "app/AppShell.h"
 #include "app/DialogFont.h"
 #include "app/EditorInstance.h"
-#include "app/ListHostFill.h"
+#include "app/ProgramHost.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -39,6 +39,10 @@ PaneDrag g_drag = {0, 0, 0, nullptr};
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
+ListHost* PaneListHost(EditorInstance* instance) {
+  return instance->program && instance->program->windowListHost ? instance->program->windowListHost(instance) : nullptr;
+}
+
 bool Docked(const OUTLINE_PANE* p) { return p->placement >= OUTLINE_LEFT && p->placement <= OUTLINE_BOTTOM; }
 bool Vertical(const OUTLINE_PANE* p) { return p->placement == OUTLINE_LEFT || p->placement == OUTLINE_RIGHT; }
 
@@ -56,7 +60,7 @@ ConfigFields& Config(OUTLINE_PANE* p) { return p->instance->config.live.fields.c
 
 // The list host's pane fields follow the pane.
 void FillPaneHost(OUTLINE_PANE* p) {
-  ListHost* h = WindowListHost(p->instance);
+  ListHost* h = PaneListHost(p->instance);
   if (!h) return;
   h->outlinePane = p->window;
   h->paneList = p->window ? &p->clist : nullptr;
@@ -437,7 +441,7 @@ void CreateOutlinePane(OUTLINE_PANE* p, HWND frame) {
   RegisterPaneClass();
   CLIST fresh{};
   p->clist = fresh;
-  ListHost* h = WindowListHost(p->instance);
+  ListHost* h = PaneListHost(p->instance);
   if (!h) return;
   p->clist.host = h;
   p->clist.flags = EffectiveListFlags(Config(p).HilightList);
@@ -742,7 +746,7 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
   }
   if (flags == before) return;
   Config(p).HilightList = flags;
-  ListHost* h = WindowListHost(p->instance);
+  ListHost* h = PaneListHost(p->instance);
   if (h && h->saveListFlags) h->saveListFlags(h, flags);
   const bool recreate = (flags & CL_MODE_MASK) != (before & CL_MODE_MASK) ||
                         ((flags & CL_TREE) && (flags & CL_TREE_GROUPING) != (before & CL_TREE_GROUPING)) ||
