@@ -48,7 +48,7 @@ void TreeInfoCreateGrouping(TreeInfoCtrl* s, HWND window) {
     return;
   }
   r->window = g;
-  SetWindowLongPtrW(g, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeInfoSubclassProc));
+  SetWindowLongPtrA(g, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeInfoSubclassProc));
   CREATESTRUCTW cs = {};
   cs.lpCreateParams = r;
   cs.hwndParent = window;

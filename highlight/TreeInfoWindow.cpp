@@ -954,7 +954,9 @@ HWND CreateTreeInfoCtrl(void* instance, CLIST* list, const RECT* rect, int id, H
     return nullptr;
   }
   r->window = window;
-  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeInfoSubclassProc));
+  // Set through the ANSI entry so the window stays an ANSI window: its list-box texts are
+  // internal text, which a Unicode window would have converted.
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeInfoSubclassProc));
   CREATESTRUCTW cs = {};
   cs.lpCreateParams = r;
   cs.hwndParent = parent;
