@@ -767,17 +767,19 @@ void ApplyOutlinePane(EditorInstance* instance) {
   OUTLINE_PANE* p = WindowOutlinePane(instance);
   if (!p || !instance->hwndFrame || !instance->hwndClient) return;
   if (PaneWanted(instance)) {
+    // The list is built on the next ticks of the outline timer: this may run inside a
+    // configuration load, before the document's text stands.
     if (!p->window) {
       CreateOutlinePane(p, instance->hwndFrame);
       RelayoutFrame(p);
-      RefreshOutline(p, 1, 0);
-    } else {
+      ScheduleOutlineUpdate(p, 1);
+    } else if (!IsWindowVisible(p->window)) {
       LoadOutlineSettings(p);
       if (p->placement == OUTLINE_HIDDEN) p->placement = p->placementRead;
       AddDocked(p);
       ShowWindow(p->window, SW_SHOWNOACTIVATE);
       RelayoutFrame(p);
-      RefreshOutline(p, 0, 0);
+      ScheduleOutlineUpdate(p, 1);
     }
   } else if (p->window) {
     DestroyOutlinePane(p);
@@ -979,6 +981,16 @@ void OutlineAfterEdit(EditorInstance* instance) {
 void OutlineCaretMoved(EditorInstance* instance) {
   OUTLINE_PANE* p = instance->outlinePane;
   if (p && p->list && p->window && IsWindowVisible(p->window)) SyncOutlineSelection(p);
+}
+
+void ResetOutlineTrees(EditorInstance* instance) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!p || !p->clist.host) return;
+  ClearPendingBuild(&p->clist);
+  FreeOutlineItems(&p->clist);
+  if (p->list && p->clist.kind == CLIST_TREE) SendMessageW(p->list, LB_RESETCONTENT, 0, 0);
+  p->listValid = 0;
+  if (p->window) ScheduleOutlineUpdate(p, 0);
 }
 
 const char* OutlineHeadlineText(EditorInstance* instance) {

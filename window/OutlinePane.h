@@ -91,5 +91,8 @@ void OutlineAfterEdit(EditorInstance* instance);
 void OutlineCaretMoved(EditorInstance* instance);
 // The pane's part of the bar context menus (kinds 5 and 6); null without a pane.
 HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind);
+// The outline definitions of the live settings are about to be replaced: the headings
+// (which point into them) are dropped and the list is built again later.
+void ResetOutlineTrees(EditorInstance* instance);
 // The headline text of the pane, and its freeze (the headline bar reads them).
 const char* OutlineHeadlineText(EditorInstance* instance);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/SettingsStore.h"
+#include "highlight/TreeInfo.h"
 #include "window/tests/OnScreenEditor.h"
 
 namespace {
@@ -45,17 +46,36 @@ class OutlinePane : public OnScreenEditor {
     return true;
   }
   int CaretRow() { return pitch_ ? (Caret().y - origin_.y) / pitch_ : -1; }
+  // The document as saved.
+  std::string Saved() {
+    SendMessageW(frame_, WM_COMMAND, CMD_SAVE, 0);
+    Settle();
+    std::string bytes;
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(unreadable)";
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+  }
   std::string ItemText(HWND tree, int index) {
     const LRESULT n = Ask(tree, LB_GETTEXTLEN, static_cast<WPARAM>(index));
     if (n <= 0 || n > 200) return "";
-    char text[256] = "";
-    SendMessageA(tree, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return text;
+    // Asked in UTF-16: the system converts the tree's own text for a caller in another process.
+    WCHAR text[256] = L"";
+    SendMessageW(tree, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    std::string narrow;
+    for (const WCHAR* c = text; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
   }
 };
 
 TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
-  ASSERT_EQ(nullptr, Tree());
+  // The file type's option is stored: an earlier run may have left it on.
+  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_EQ(nullptr, Pane());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   HWND pane = Pane();
   ASSERT_NE(nullptr, pane);
@@ -91,6 +111,29 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   SendMessageW(text_, WM_CHAR, '\r', 1);
   ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCOUNT) == 4; })) << Ask(tree, LB_GETCOUNT);
   EXPECT_EQ(std::string("[new]"), ItemText(tree, 0).substr(0, 5));
+
+  // The selected section moved before the one above it is one undo step.
+  SendMessageW(tree, LB_SETCURSEL, 3, 0);   // [gamma]
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 3 && CaretRow() == 5; })) << CaretRow();
+  SendMessageW(tree, WM_COMMAND, TREE_CMD_MOVE_PREV, 0);
+  EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n[beta]\r\nb=2\r\n", Saved());
+  ASSERT_TRUE(WaitFor([&] { return ItemText(tree, 2).substr(0, 7) == "[gamma]"; })) << ItemText(tree, 2);
+  SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
+  EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
+
+  // The splitter dragged leftwards widens the pane, and the width is stored.
+  GetWindowRect(pane, &p);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 100));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(-40, 100));
+  ASSERT_TRUE(WaitFor([&] {
+    RECT now;
+    GetWindowRect(pane, &now);
+    return now.right - now.left == 220;
+  })) << "pane width";
+  HKEY key = OpenSettingsKey("Outline", 0);
+  EXPECT_EQ(220u, ReadSettingDword(key, "cx", 0));
+  CloseSettingsKey(key);
 
   // Off again: the pane goes and the text takes the room back.
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
