@@ -1,4 +1,3 @@
-#include "window/OutlinePane.h"
 #include "app/EditHostFill.h"
 
 #include "app/AppShell.h"
@@ -8,6 +7,7 @@
 #include "config/CommandNumbers.h"
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/RangeEdit.h"
 #include "window/Toolbar.h"

@@ -1,4 +1,3 @@
-#include "window/OutlinePane.h"
 #include "app/SettingsHostFill.h"
 
 #include <string.h>
@@ -21,6 +20,7 @@
 #include "text/CaretLayer.h"
 #include "text/Rows.h"
 #include "window/IconWorker.h"
+#include "window/OutlinePane.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 

@@ -1,4 +1,3 @@
-#include "window/OutlinePane.h"
 #include "window/BarMenu.h"
 
 #include <stdio.h>
@@ -16,6 +15,7 @@
 #include "window/HeadlineBar.h"
 #include "window/Dispatch.h"
 #include "window/MenuKeys.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"

@@ -4,7 +4,6 @@
 //
 // Every timer this layer runs is started and stopped through StartEditorTimer and
 // StopEditorTimer, which keep the set of live ids: what EditorLiveTimers reports.
-#include "window/OutlinePane.h"
 #include <windows.h>
 #include <string.h>
 
@@ -20,6 +19,7 @@
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"

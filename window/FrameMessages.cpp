@@ -6,7 +6,6 @@
 // act: they are obeyed only when an editor of this program and user sends them
 // (SenderCheck.h). What they carry is copied at once and kept here; the message this
 // frame posts to itself carries only the ticket of the copy.
-#include "window/OutlinePane.h"
 #include <string.h>
 
 #include "app/AppShell.h"
@@ -29,6 +28,7 @@
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
 #include "app/SenderCheck.h"
+#include "window/OutlinePane.h"
 #include "window/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "window/Toolbar.h"

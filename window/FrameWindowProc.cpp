@@ -1,7 +1,6 @@
 // The frame's procedure: its geometry and the layout of its children, activation, the
 // system commands and the end of a session. What concerns the text goes to the text
 // window's procedure; the private messages are in FrameMessages.cpp.
-#include "window/OutlinePane.h"
 #include <windows.h>
 #include <ole2.h>
 #include <string.h>
@@ -18,6 +17,7 @@
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
 #include "window/FunctionKeyBar.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/BarMenu.h"

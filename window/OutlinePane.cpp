@@ -350,6 +350,11 @@ void RegisterPaneClass() {
 
 bool PaneWanted(EditorInstance* instance) { return instance->config.live.fields.config.Outline != 0; }
 
+// The outline is kept (in a hidden pane) while the headline bar shows its headings.
+bool OutlineNeeded(EditorInstance* instance) {
+  return PaneWanted(instance) || (instance->config.live.fields.config.OutlineBar & 1) != 0;
+}
+
 }  // namespace
 
 // --- the pane part ----------------------------------------------------------------------------------------
@@ -766,6 +771,21 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
 void ApplyOutlinePane(EditorInstance* instance) {
   OUTLINE_PANE* p = WindowOutlinePane(instance);
   if (!p || !instance->hwndFrame || !instance->hwndClient) return;
+  if (!PaneWanted(instance) && OutlineNeeded(instance)) {
+    // Hidden, but kept for the headline bar.
+    if (!p->window) {
+      CreateOutlinePane(p, instance->hwndFrame);
+      ScheduleOutlineUpdate(p, 1);
+    } else if (p->placement != OUTLINE_HIDDEN) {
+      HWND focus = GetFocus();
+      p->placement = OUTLINE_HIDDEN;
+      RemoveDocked(p);
+      ShowWindow(p->window, SW_HIDE);
+      if (focus && (focus == p->window || IsChild(p->window, focus)) && instance->hwndClient) SetFocus(instance->hwndClient);
+      RelayoutFrame(p);
+    }
+    return;
+  }
   if (PaneWanted(instance)) {
     // The list is built on the next ticks of the outline timer: this may run inside a
     // configuration load, before the document's text stands.
@@ -960,7 +980,7 @@ void OutlineTimerTick(EditorInstance* instance) {
     p->settle = 1;
     return;
   }
-  if (!PaneWanted(instance) || !p->window) return;
+  if (!OutlineNeeded(instance) || !p->window) return;
   CancelOutlineUpdate(p);
   RefreshOutline(p, 0, 1);
 }
@@ -980,7 +1000,7 @@ void OutlineAfterEdit(EditorInstance* instance) {
 
 void OutlineCaretMoved(EditorInstance* instance) {
   OUTLINE_PANE* p = instance->outlinePane;
-  if (p && p->list && p->window && IsWindowVisible(p->window)) SyncOutlineSelection(p);
+  if (p && p->list && p->window && (IsWindowVisible(p->window) || instance->headlineBar)) SyncOutlineSelection(p);
 }
 
 void ResetOutlineTrees(EditorInstance* instance) {

@@ -1,7 +1,6 @@
 // The text window's procedure: where input becomes commands, where the text is painted
 // and where focus, activation and the input method are followed. The private messages
 // are in TextMessages.cpp.
-#include "window/OutlinePane.h"
 #include <windows.h>
 #include <imm.h>
 #include <shellapi.h>
@@ -21,6 +20,7 @@
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/FunctionKeyBar.h"

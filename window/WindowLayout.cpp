@@ -1,4 +1,3 @@
-#include "window/OutlinePane.h"
 #include "window/WindowLayout.h"
 
 #include <limits.h>
@@ -18,6 +17,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"

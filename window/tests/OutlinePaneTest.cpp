@@ -135,6 +135,17 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   EXPECT_EQ(220u, ReadSettingDword(key, "cx", 0));
   CloseSettingsKey(key);
 
+  // With the headline bar on, turning the pane off only hides it (the bar shows its
+  // headings); on again shows the same pane.
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  EXPECT_EQ(pane, Pane());
+  EXPECT_FALSE(IsWindowVisible(pane));
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  EXPECT_EQ(pane, Pane());
+  EXPECT_TRUE(IsWindowVisible(pane));
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+
   // Off again: the pane goes and the text takes the room back.
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
