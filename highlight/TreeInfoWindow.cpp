@@ -558,9 +558,16 @@ void CopyTreeText(TreeInfoCtrl* s, HWND window) {
   }
 }
 
-LRESULT OnCommand(TreeInfoCtrl* s, HWND window, WPARAM wParam) {
+LRESULT OnCommand(TreeInfoCtrl* s, HWND window, WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   HWND grouping = Grouping(s);
+  // A pick in the grouped tree reaches the primary's parent as the primary's own.
+  if (grouping && reinterpret_cast<HWND>(lParam) == grouping) {
+    if (HIWORD(wParam) == LBN_SELCHANGE && !(Bound(s) && s->list->bulkUpdate))
+      if (HWND parent = GetParent(window))
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), LBN_SELCHANGE), reinterpret_cast<LPARAM>(window));
+    return 0;
+  }
   if (id >= TREE_CMD_LEVEL_ALL && id <= TREE_CMD_LEVEL_4) {
     if (grouping) return SendMessageW(grouping, WM_COMMAND, wParam, 0);
     ExpandToLevel(s, window, id);
@@ -668,11 +675,21 @@ LRESULT OnSelect(TreeInfoCtrl* s, HWND window, WPARAM wParam, LPARAM quiet) {
       if (HWND parent = GetParent(window))
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), LBN_SELCHANGE), reinterpret_cast<LPARAM>(window));
   }
+  // The grouped tree shows the same heading selected; the list code selects through the
+  // primary tree, so this also holds for its quiet selections.
   HWND grouping = Grouping(s);
-  if (!quiet && grouping && s->linked) {
+  if (grouping && s->linked) {
     TREEINFO_ITEM* it = Selected(s);
     if (it && it->counterpart >= 0)
       SendMessageW(grouping, LB_SETCURSEL, static_cast<WPARAM>(TreeInfoIndexOf(s->linked, it->counterpart)), 1);
+  }
+  // A heading picked in the grouped tree is the primary tree's selection (what a jump reads).
+  if (s->isLinked && s->linked && Bound(s)) {
+    TREEINFO_ITEM* it = Selected(s);
+    if (it && it->counterpart >= 0) {
+      s->linked->selection = TreeInfoIndexOf(s->linked, it->counterpart);
+      SetOutlineSelection(s->list, s->linked->selection);
+    }
   }
   return 0;
 }
@@ -859,7 +876,7 @@ LRESULT TreeInfoCtrlProc(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wPar
     case WM_CHAR:
       return OnChar(s, window, wParam);
     case WM_COMMAND:
-      return OnCommand(s, window, wParam);
+      return OnCommand(s, window, wParam, lParam);
     case WM_HSCROLL:
     case WM_VSCROLL:
       return OnScroll(s, window, message, wParam);
@@ -976,6 +993,8 @@ void TreeInfoSyncFromOutline(HWND window) {
   TreeInfoCtrl* s = r->state;
   s->ruleNesting = list->host ? list->host->ruleNesting : 0;
   s->sortGroups = list->host ? list->host->sortGroups : 0;
+  // A rebuild after every pause in typing must not move the view.
+  const int keptX = s->scrollX, keptY = s->scrollY;
   TreeInfoReset(s);
   const int n = OutlineItemCount(list);
   for (int i = 0; i < n; ++i) {
@@ -1022,8 +1041,8 @@ void TreeInfoSyncFromOutline(HWND window) {
     TREEINFO_GROUPSTEP stack[TREE_GROUP_DEPTH];
     TreeInfoBuildGroups(s, 0, &depth, stack);
   }
-  if (s->topIndex >= s->count) s->topIndex = 0;
-  TreeInfoUpdateScrollBars(s, window);
+  s->scrollX = keptX;
+  TreeInfoScrollTo(s, window, keptY);
   if (s->selection >= 0) TreeInfoEnsureVisible(s, window, 4, 0);
   InvalidateRect(window, nullptr, FALSE);
 }

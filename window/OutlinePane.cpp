@@ -17,6 +17,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
 #include "platform/ShellServices.h"
+#include "search/ButtonGlyphs.h"
 #include "window/BarMenu.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
@@ -197,13 +198,19 @@ void Paint(OUTLINE_PANE* p, HDC dc) {
   POINT cursor;
   GetCursorPos(&cursor);
   ScreenToClient(p->window, &cursor);
+  // The menu button's triangle points down on a top caption, right on a side strip; a
+  // held button under the cursor is drawn a pixel right and down.
+  const COLORREF glyph = GetSysColor(COLOR_BTNTEXT);
   RECT m = menu;
   if (g_drag.kind == 5 && PtInRect(&m, cursor)) OffsetRect(&m, 1, 1);
-  DrawFrameControl(dc, &m, DFC_SCROLL, (Vertical(p) || p->placement == OUTLINE_FLOATING ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | DFCS_FLAT);
+  const bool topCaption = Vertical(p) || p->placement == OUTLINE_FLOATING;
+  int w = 5, h = 5;
+  TriangleGlyphSize(topCaption ? 0 : 1, &w, &h);
+  DrawGlyphBitmap(dc, &m, topCaption ? GLYPH_DOWN_TRIANGLE : GLYPH_RIGHT_TRIANGLE, w, h, glyph, 0, 1);
   if (p->placement != OUTLINE_FLOATING) {
     RECT c = CloseRect(p);
     if (g_drag.kind == 6 && PtInRect(&c, cursor)) OffsetRect(&c, 1, 1);
-    DrawFrameControl(dc, &c, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+    DrawScaledGlyph(dc, &c, GLYPH_CROSS, 5, 5, glyph);
   }
 }
 
@@ -285,11 +292,37 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
     if (key == VK_RIGHT) return toList(TREE_CMD_LEVEL_DOWN);
     if (key == VK_LEFT) return toList(TREE_CMD_LEVEL_UP);
   }
-  if (tree && ctrl && !shift && !alt) {
-    if (key == VK_DOWN) return toList(TREE_CMD_DOWN5);
-    if (key == VK_UP) return toList(TREE_CMD_UP5);
+  // Any other key: what the editor's key assignment gives it.
+  ListHost* h = p->clist.host;
+  int command = h && h->keyToCommand ? h->keyToCommand(h, key, 1) : 0;
+  if (ctrl && !shift && !alt && ((key == VK_RIGHT && (command == 18 || command == 200)) || (key == VK_LEFT && command == 19)))
+    command = 0;
+  if (!command) {
+    if (alt && key == VK_OEM_4) command = CMD_RANGE_EDIT_IN;
+    else if (alt && key == VK_OEM_6) command = CMD_RANGE_EDIT_OUT;
+    else if (alt && key == VK_BACK) command = CMD_UNDO;
+    else if (shift && !ctrl && key == VK_DELETE) command = CMD_CUT;
+    else if (shift && !ctrl && key == VK_INSERT) command = CMD_PASTE;
+    else if (tree && ctrl && !shift && !alt && key == VK_DOWN) command = TREE_CMD_DOWN5;
+    else if (tree && ctrl && !shift && !alt && key == VK_UP) command = TREE_CMD_UP5;
+    else if (tree && ctrl && !shift && !alt && key == VK_RIGHT) command = TREE_CMD_SCROLL_RIGHT;
+    else if (tree && ctrl && !shift && !alt && key == VK_LEFT) command = TREE_CMD_SCROLL_LEFT;
+    else if (ctrl && !shift && !alt && key == VK_INSERT) command = CMD_COPY;
   }
-  return 0;
+  if (!command) return 0;
+  switch (command) {
+    case CMD_COPY: OutlinePaneCommand(p, OPC_COPY); return 1;
+    case CMD_CUT: OutlinePaneCommand(p, OPC_CUT); return 1;
+    case CMD_PASTE: OutlinePaneCommand(p, OPC_PASTE); return 1;
+    case CMD_FIND:
+    case CMD_FIND_NEXT:
+    case CMD_FIND_PREVIOUS: OutlinePaneCommand(p, OPC_SEARCH); return 1;
+    default: break;
+  }
+  if (command >= 7000 && command <= 7999) return toList(command);
+  if (text) SetFocus(text);
+  if (p->instance->hwndFrame) PostMessageW(p->instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  return 1;
 }
 
 LRESULT CALLBACK ListKeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
@@ -709,6 +742,44 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
       else ToggleOutlinePane(p->instance);
       return;
     case OPC_REFRESH: RefreshOutline(p, 1, 1); return;
+    case OPC_SEARCH: {
+      ListHost* h = p->clist.host;
+      p->busy = 1;
+      const int button = h && h->askSearchString ? h->askSearchString(h, p->window) : 0;
+      p->busy = 0;
+      if (p->list && (button == SEARCH_NEXT_BUTTON || button == SEARCH_PREV_BUTTON)) {
+        SearchInClist(&p->clist, p->window, p->list, button);
+        SetFocus(p->list);
+      }
+      return;
+    }
+    case OPC_PASTE:
+      // At the entry's place: the caret goes there first.
+      if (JumpToSelectedEntry(&p->clist, p->list) && p->instance->hwndFrame) {
+        SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_PASTE, 0);
+        RefreshOutlineNow(p);
+      }
+      return;
+    case OPC_RANGE_EDIT_IN:
+      if (JumpToSelectedEntry(&p->clist, p->list)) SelectEntryLines(&p->clist, p->list, 0, 1);
+      if (p->instance->hwndFrame) SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_RANGE_EDIT_IN, 0);
+      return;
+    case OPC_RANGE_EDIT_OUT:
+      if (p->instance->hwndFrame) SendMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_RANGE_EDIT_OUT, 0);
+      return;
+    case 7140:
+    case 7151:
+    case 7165: {
+      // The file type's outline page of its configuration.
+      ListHost* h = p->clist.host;
+      if (h && h->openConfigDialog && h->openConfigDialog(h, p->instance->hwndFrame, 11)) RefreshOutline(p, 1, 1);
+      return;
+    }
+    case 7172:
+    case 7173:
+    case 7174:
+      flags = (flags & ~0x60000000u) | (command == 7173 ? 0x20000000u : command == 7174 ? 0x40000000u : 0u);
+      break;
     case OPC_EXPAND_AT_SHOW:
       p->expandAtShow = !p->expandAtShow;
       SaveOutlineDetail(p);
@@ -1052,7 +1123,8 @@ HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind) {
   MenuItem(position, OPC_TOP, "&Top");
   MenuItem(position, OPC_BOTTOM, "&Bottom");
   MenuItem(position, OPC_FLOAT, "&Float");
-  if (p->placement <= OUTLINE_FLOATING) Radio(position, static_cast<UINT>(OPC_LEFT + (p->placement == OUTLINE_FLOATING ? -29 : p->placement)));
+  if (p->placement == OUTLINE_FLOATING) Radio(position, OPC_FLOAT);
+  else if (p->placement <= OUTLINE_BOTTOM) Radio(position, static_cast<UINT>(OPC_LEFT + p->placement));
   AppendMenuA(position, MF_SEPARATOR, 0, nullptr);
   MenuItem(position, OPC_EXPAND_AT_SHOW, "&Expand size at show pane", p->expandAtShow != 0);
   HMENU menu = CreatePopupMenu();
@@ -1093,6 +1165,12 @@ HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind) {
   AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(modes), "Mo&de");
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(position), "Pos&ition");
+  HMENU view = CreatePopupMenu();
+  MenuItem(view, 7172, "&Horizontal", false, !tree);
+  MenuItem(view, 7173, "&Vertical", false, !tree);
+  MenuItem(view, 7174, "&Auto", false, !tree);
+  Radio(view, !tree ? 7172 : (flags & 0x40000000u) ? 7174 : (flags & 0x20000000u) ? 7173 : 7172);
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
   MenuItem(menu, OPC_CLOSE, "Cl&ose");
   return menu;
 }

@@ -155,3 +155,78 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
 }
 
 }  // namespace
+
+#include "app/tests/EditorTestSupport.h"
+#include "window/OutlinePane.h"
+#include "window/tests/MenuTestSupport.h"
+
+namespace {
+
+DWORD Stored(const char* name) {
+  HKEY key = OpenSettingsKey("Outline", 0);
+  DWORD v = ReadSettingDword(key, name, 0xDEAD);
+  CloseSettingsKey(key);
+  return v;
+}
+
+void Store(const char* name, DWORD value) {
+  HKEY key = OpenSettingsKey("Outline", 1);
+  WriteSettingDword(key, name, value);
+  CloseSettingsKey(key);
+}
+
+// "Outline" read and written: sizes below their floors, floating over the side, the
+// option that hides the pane, and what each placement writes back.
+TEST(OutlinePaneSettings, ReadAndWrittenByPlacement) {
+  BindEditorsRegistryTable();
+  MenuTestInstance t;
+  OUTLINE_PANE pane = {};
+  pane.instance = t.get();
+  t.instance->config.live.fields.config.Outline = 1;
+  struct Read {
+    DWORD cx, cy, right, detail;
+    int placement, width, height, jump, noDrag;
+  } reads[] = {
+      {5, 3, 0, 0, OUTLINE_LEFT, 20, 10, 0, 0},
+      {300, 200, 2, 0x4, OUTLINE_TOP, 300, 200, 1, 0},
+      {300, 200, 0, 0x9, OUTLINE_FLOATING, 300, 200, 0, 1},
+      {300, 200, 7, 0, OUTLINE_RIGHT, 300, 200, 0, 0},
+  };
+  for (const Read& r : reads) {
+    Store("cx", r.cx);
+    Store("cy", r.cy);
+    Store("Right", r.right);
+    Store("Detail", r.detail);
+    LoadOutlineSettings(&pane);
+    EXPECT_EQ(r.placement, pane.placement) << r.right << " " << r.detail;
+    EXPECT_EQ(r.width, pane.cx);
+    EXPECT_EQ(r.height, pane.cy);
+    EXPECT_EQ(r.jump, pane.jumpOption);
+    EXPECT_EQ(r.noDrag, pane.noTreeDrag);
+  }
+  t.instance->config.live.fields.config.Outline = 0;
+  LoadOutlineSettings(&pane);
+  EXPECT_EQ(OUTLINE_HIDDEN, pane.placement) << "the option off hides the pane";
+  EXPECT_EQ(OUTLINE_RIGHT, pane.placementRead) << "the stored side is kept for the menu";
+
+  Store("Detail", 0x6);
+  pane.placement = OUTLINE_FLOATING;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(1u, Stored("Right"));
+  EXPECT_EQ(0x7u, Stored("Detail"));
+  pane.placement = OUTLINE_LEFT;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(0u, Stored("Right"));
+  EXPECT_EQ(0x6u, Stored("Detail"));
+  Store("Right", 3);
+  pane.placement = OUTLINE_HIDDEN;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(3u, Stored("Right")) << "hidden leaves the side alone";
+  pane.cx = 0;
+  pane.placement = OUTLINE_LEFT;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(3u, Stored("Right")) << "nothing is written without sizes";
+  Store("Detail", 0);
+}
+
+}  // namespace
