@@ -150,6 +150,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
+  if (instance->hwndClient) EnsureOutlinePane(instance);
   if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);
   const DockBarList* dock = &instance->dock;
   int top = GetDockTopExtent(dock, DOCK_ALL_BARS);

@@ -19,6 +19,7 @@
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
 #include "window/BarMenu.h"
+#include "window/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 
@@ -32,11 +33,15 @@ constexpr char kKey[] = "Outline";
 
 // Process-wide: one drag at a time.
 struct PaneDrag {
-  int kind;                      // 0 none, 1 splitter pressed, 2 splitter dragged, 5 menu, 6 close
+  int kind;                      // 0 none, 1 splitter pressed, 2 splitter dragged, 3 caption
+                                 // pressed, 4 pane being moved, 5 menu, 6 close
   int lastX, lastY;
   OUTLINE_PANE* pane;
+  POINT offset;                  // the cursor inside the pane when a move began
+  RECT feedback;                 // drawn (inverted on the screen) while moving
+  int target;                    // where the pane would go, -1 nowhere
 };
-PaneDrag g_drag = {0, 0, 0, nullptr};
+PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1};
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
@@ -146,6 +151,55 @@ int HitButton(OUTLINE_PANE* p, POINT at) {
   if (p->placement != OUTLINE_FLOATING && PtInRect(&close, at)) return 2;
   if (PtInRect(&menu, at)) return 1;
   return 0;
+}
+
+bool OnCaption(OUTLINE_PANE* p, POINT at) {
+  return Vertical(p) || p->placement == OUTLINE_FLOATING ? at.y < p->captionHeight : at.x < p->captionHeight;
+}
+
+// A frame of 3 pixels inverted on the screen; drawn twice it is gone.
+void InvertFrame(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HDC dc = GetDC(nullptr);
+  const int w = r.right - r.left, h = r.bottom - r.top, t = 3;
+  PatBlt(dc, r.left, r.top, w, t, DSTINVERT);
+  PatBlt(dc, r.left, r.bottom - t, w, t, DSTINVERT);
+  PatBlt(dc, r.left, r.top + t, t, h - 2 * t, DSTINVERT);
+  PatBlt(dc, r.right - t, r.top + t, t, h - 2 * t, DSTINVERT);
+  ReleaseDC(nullptr, dc);
+}
+
+// Where a caption drag to the screen point would put the pane: a side of the frame's
+// text area (a strip as wide as the docked size, the pane's own side skipped), or, with
+// Ctrl or elsewhere, floating with the pane's rectangle under the cursor.
+int TrackOutlinePaneMove(OUTLINE_PANE* p, POINT cursor, POINT offset, int ctrl, RECT* target) {
+  RECT self;
+  GetWindowRect(p->window, &self);
+  if (!ctrl) {
+    if (Docked(p) && PtInRect(&self, cursor)) {
+      *target = self;
+      return p->placement;
+    }
+    RECT area;
+    GetDockedBarRect(&p->instance->dock, nullptr, &area);
+    MapWindowPoints(p->instance->hwndFrame, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    const RECT strips[4] = {{area.left, area.top, area.left + p->cx, area.bottom},
+                            {area.right - p->cx, area.top, area.right, area.bottom},
+                            {area.left, area.top, area.right, area.top + p->cy},
+                            {area.left, area.bottom - p->cy, area.right, area.bottom}};
+    for (int side = OUTLINE_LEFT; side <= OUTLINE_BOTTOM; ++side) {
+      if (side == p->placement) continue;
+      if (PtInRect(&strips[side], cursor)) {
+        *target = strips[side];
+        return side;
+      }
+    }
+  }
+  if (p->placement == OUTLINE_FLOATING && IsZoomed(p->window)) return -1;
+  const int w = p->placement == OUTLINE_FLOATING ? self.right - self.left : (p->cxFloat < 0 ? -p->cxFloat : p->cxFloat);
+  const int h = p->placement == OUTLINE_FLOATING ? self.bottom - self.top : (p->cyFloat < 0 ? -p->cyFloat : p->cyFloat);
+  *target = RECT{cursor.x - offset.x, cursor.y - offset.y, cursor.x - offset.x + w, cursor.y - offset.y + h};
+  return OUTLINE_FLOATING;
 }
 
 bool OnSplitter(OUTLINE_PANE* p, POINT at) {
@@ -636,6 +690,14 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
         } else if (int b = HitButton(p, at)) {
           g_drag = {b == 1 ? 5 : 6, at.x, at.y, p};
           InvalidateRect(window, nullptr, FALSE);
+        } else if (OnCaption(p, at)) {
+          g_drag = {3, at.x, at.y, p};
+          RECT self;
+          GetWindowRect(window, &self);
+          POINT screen = at;
+          ClientToScreen(window, &screen);
+          g_drag.offset = POINT{screen.x - self.left, screen.y - self.top};
+          g_drag.target = -1;
         } else {
           return 0;
         }
@@ -652,13 +714,22 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
           g_drag.lastX = at.x;
           g_drag.lastY = at.y;
           DrawSplitterTrack(p, at.x, at.y);
+        } else if (g_drag.pane == p && (g_drag.kind == 3 || g_drag.kind == 4)) {
+          POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+          ClientToScreen(window, &at);
+          if (g_drag.kind == 4) InvertFrame(g_drag.feedback);
+          g_drag.kind = 4;
+          g_drag.target = TrackOutlinePaneMove(p, at, g_drag.offset, GetKeyState(VK_CONTROL) < 0, &g_drag.feedback);
+          if (g_drag.target < 0) g_drag.feedback = RECT{};
+          InvertFrame(g_drag.feedback);
+          SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
         } else if (g_drag.pane == p && g_drag.kind >= 5) {
           InvalidateRect(window, nullptr, FALSE);
         }
         return 0;
       case WM_LBUTTONUP: {
         if (g_drag.pane != p || !g_drag.kind) return 0;
-        const PaneDrag d = g_drag;
+        PaneDrag d = g_drag;
         g_drag = {0, 0, 0, nullptr};
         if (GetCapture() == window) ReleaseCapture();
         p->busy = 0;
@@ -666,6 +737,29 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
         if (d.kind == 2) {
           DrawSplitterTrack(p, d.lastX, d.lastY);
           EndSplitterDrag(p, d.lastX, d.lastY);
+        } else if (d.kind == 4) {
+          InvertFrame(d.feedback);
+          // The final target is where the button comes up.
+          POINT up = at;
+          ClientToScreen(window, &up);
+          RECT final;
+          const int target = TrackOutlinePaneMove(p, up, d.offset, GetKeyState(VK_CONTROL) < 0, &final);
+          d.feedback = final;
+          d.target = target;
+          if (d.target == OUTLINE_FLOATING) {
+            p->xFloat = d.feedback.left;
+            p->yFloat = d.feedback.top;
+            p->cxFloat = d.feedback.right - d.feedback.left;
+            p->cyFloat = d.feedback.bottom - d.feedback.top;
+            if (p->placement == OUTLINE_FLOATING) {
+              p->placing = 1;
+              SetWindowPos(window, nullptr, p->xFloat, p->yFloat, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+              p->placing = 0;
+              SaveOutlineSettings(p);
+            }
+          }
+          if (d.target >= 0 && d.target != p->placement) SetOutlinePlacement(p, d.target);
+          return 0;
         } else if (d.kind == 5 && HitButton(p, at) == 1) {
           BarContextMenu(p->instance, BAR_MENU_OUTLINE_TITLE, 0, window, Vertical(p) || p->placement == OUTLINE_FLOATING ? TPM_RIGHTALIGN : 0);
         } else if (d.kind == 6 && HitButton(p, at) == 2) {
@@ -677,12 +771,19 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
       case WM_CAPTURECHANGED:
         if (g_drag.pane == p && g_drag.kind) {
           if (g_drag.kind == 2) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
+          if (g_drag.kind == 4) InvertFrame(g_drag.feedback);
           g_drag = {0, 0, 0, nullptr};
           p->busy = 0;
           InvalidateRect(window, nullptr, FALSE);
         }
         return 0;
       case WM_CONTEXTMENU: {
+        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ScreenToClient(window, &at);
+        if (HitButton(p, at) == 2) {
+          ShowOutlineMenu(p->instance, nullptr, 0, 0);
+          return 0;
+        }
         TreeInfoCtrl* t = p->clist.kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr;
         const bool onEntry = !p->list || (t ? t->clicked != 0 : ClistSelectedIndex(&p->clist, p->list) >= 0);
         BarContextMenu(p->instance, onEntry ? BAR_MENU_OUTLINE : BAR_MENU_OUTLINE_TITLE, 0, nullptr, 0);
@@ -878,10 +979,39 @@ void ApplyOutlinePane(EditorInstance* instance) {
   }
 }
 
+// With "Expand size at show pane" the frame grows by the docked pane's size when the pane
+// comes and shrinks by it when it goes, so the text keeps its width.
+void ResizeFrameForPane(EditorInstance* instance, int on) {
+  HWND frame = instance->hwndFrame;
+  if (!frame || IsZoomed(frame) || IsIconic(frame) || GetParent(frame)) return;
+  // Read into a record of its own: the pane's placement is the toggle's to change.
+  OUTLINE_PANE stored = {};
+  stored.instance = instance;
+  LoadOutlineSettings(&stored);
+  const int side = stored.placementRead;
+  if (!stored.expandAtShow || side > OUTLINE_BOTTOM) return;
+  const int by = (on ? 1 : -1) * (side <= OUTLINE_RIGHT ? stored.cx : stored.cy);
+  RECT r;
+  GetWindowRect(frame, &r);
+  SetWindowPos(frame, nullptr, 0, 0, r.right - r.left + (side <= OUTLINE_RIGHT ? by : 0),
+               r.bottom - r.top + (side <= OUTLINE_RIGHT ? 0 : by), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void EnsureOutlinePane(EditorInstance* instance) {
+  if (!OutlineNeeded(instance) || !instance->hwndFrame || instance->client.creatingTextWindow) return;
+  if (instance->fResident || instance->fCommonFrame) return;
+  if (instance->outlinePane && instance->outlinePane->window) return;
+  OUTLINE_PANE* p = WindowOutlinePane(instance);
+  if (!p) return;
+  CreateOutlinePane(p, instance->hwndFrame);
+  ScheduleOutlineUpdate(p, 1);
+}
+
 void ToggleOutlinePane(EditorInstance* instance) {
   ConfigFields& c = instance->config.live.fields.config;
   c.Outline = c.Outline ? 0 : 1;
   KeepOrSaveViewConfig(instance);
+  ResizeFrameForPane(instance, c.Outline);
   HWND focus = GetFocus();
   OUTLINE_PANE* p = WindowOutlinePane(instance);
   const bool inPane = p && p->window && focus && (focus == p->window || IsChild(p->window, focus));

@@ -66,6 +66,9 @@ void SetOutlinePlacement(OUTLINE_PANE* pane, int placement);
 void OutlinePaneCommand(OUTLINE_PANE* pane, int command);
 LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The frame's layout: a window whose file type keeps the outline gets its pane (a start
+// that read the option, a document of another type); nothing else changes here.
+void EnsureOutlinePane(EditorInstance* instance);
 // Command 338: the pane on or off.
 void ToggleOutlinePane(EditorInstance* instance);
 // The pane exists as the option says (made, shown or removed); the frame is laid out.

@@ -74,11 +74,13 @@ class OutlinePane : public OnScreenEditor {
 
 TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   // The file type's option is stored: an earlier run may have left it on.
-  if (Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  Settle();
+  const bool leftOn = Pane() != nullptr;
+  if (leftOn) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   ASSERT_EQ(nullptr, Pane());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   HWND pane = Pane();
-  ASSERT_NE(nullptr, pane);
+  ASSERT_NE(nullptr, pane) << "left on by an earlier run: " << leftOn;
   ASSERT_TRUE(IsWindowVisible(pane));
   // Docked at the right beside the text, as wide as the settings say.
   RECT p, t;
@@ -135,12 +137,45 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   EXPECT_EQ(220u, ReadSettingDword(key, "cx", 0));
   CloseSettingsKey(key);
 
+  // The caption dragged into the top strip of the text (right of the left strip, which is
+  // as wide as the pane and tested first) docks the pane at the top.
+  RECT textNow;
+  GetWindowRect(text_, &textNow);
+  POINT drop = {textNow.left + 220 + 40, textNow.top + 20};
+  ScreenToClient(pane, &drop);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  ASSERT_TRUE(WaitFor([&] {
+    HWND now = Pane();
+    RECT r;
+    RECT t;
+    GetWindowRect(text_, &t);
+    return now && GetWindowRect(now, &r) && r.right - r.left > 300 && r.bottom <= t.top + 1;
+  })) << "docked at the top, above the text " << [&] {
+    RECT r = {}, t = {};
+    if (Pane()) GetWindowRect(Pane(), &r);
+    GetWindowRect(text_, &t);
+    HKEY k = OpenSettingsKey("Outline", 0);
+    DWORD right = ReadSettingDword(k, "Right", 9);
+    CloseSettingsKey(k);
+    char b[200];
+    snprintf(b, sizeof b, "pane %ld,%ld-%ld,%ld text %ld,%ld-%ld,%ld right %lu drop %ld,%ld", r.left, r.top, r.right, r.bottom,
+             t.left, t.top, t.right, t.bottom, right, drop.x, drop.y);
+    return std::string(b);
+  }();
+  key = OpenSettingsKey("Outline", 0);
+  EXPECT_EQ(2u, ReadSettingDword(key, "Right", 9));
+  CloseSettingsKey(key);
+  pane = Pane();
+
   // With the headline bar on, turning the pane off only hides it (the bar shows its
   // headings); on again shows the same pane.
   SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   EXPECT_EQ(pane, Pane());
-  EXPECT_FALSE(IsWindowVisible(pane));
+  EXPECT_FALSE(IsWindowVisible(pane)) << "headline bar " << (FindWindowExW(frame_, nullptr, L"Static", nullptr) != nullptr)
+                                      << " style " << std::hex << GetWindowLongW(pane, GWL_STYLE);
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   EXPECT_EQ(pane, Pane());
   EXPECT_TRUE(IsWindowVisible(pane));
