@@ -133,7 +133,7 @@ uint32_t CaretRow(TreeInfoCtrl* s) {
 
 // The map display's miniature: one pixel row per document row, a bar as long as the
 // row's bytes; the text window's visible rows framed in blue, the caret row red.
-void DrawMapBars(TreeInfoCtrl* s, HDC dc, const TREEINFO_ITEM& it, const RECT& rc, int fromY, uint32_t firstRow,
+void DrawMapBars(TreeInfoCtrl* s, HDC dc, const RECT& rc, int fromY, uint32_t firstRow,
                  int level, COLORREF indent, COLORREF bar, uint32_t visibleFirst, uint32_t visibleLast, bool focusLook) {
   const int g = TreeIndentStep();
   const uint32_t last = ClistLastRow(s->list);
@@ -159,7 +159,6 @@ void DrawMapBars(TreeInfoCtrl* s, HDC dc, const TREEINFO_ITEM& it, const RECT& r
       FillTreeRect(s, dc, RECT{rc.right - 1, y, rc.right, y + 1}, kMapFrame);
     }
   }
-  (void)it;
 }
 
 }  // namespace
@@ -307,7 +306,7 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
   }
   if (it.kind == TREE_FILLER) {
     if (mode == TREE_DRAW && map)
-      DrawMapBars(s, dc, it, rc, rc.top, it.row, it.effectiveLevel, indent, barColor, visibleFirst, visibleLast,
+      DrawMapBars(s, dc, rc, rc.top, it.row, it.effectiveLevel, indent, barColor, visibleFirst, visibleLast,
                   focusLook);
     return;
   }
@@ -399,7 +398,7 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
   else if (map && it.expanded && it.row == CaretRow(s))
     FillTreeRect(s, dc, RECT{rc.left, tr.bottom - 1, rc.right, tr.bottom}, kCaretLine);
   if (map && it.kind == TREE_HEADING && it.expanded)
-    DrawMapBars(s, dc, it, rc, tr.bottom, static_cast<uint32_t>(it.regionEnd) + 1, it.effectiveLevel + 1, indent,
+    DrawMapBars(s, dc, rc, tr.bottom, static_cast<uint32_t>(it.regionEnd) + 1, it.effectiveLevel + 1, indent,
                 barColor, visibleFirst, visibleLast, focusLook);
 }
 
@@ -492,7 +491,6 @@ int TreeInfoHitTest(TreeInfoCtrl* s, HWND window, POINT p, int* onBox, int* hasB
       d.rcItem = r;
       DrawTreeItem(s, &d, tipMeasure ? TREE_MEASURE_TIP : TREE_MEASURE);
       r = d.rcItem;
-      if (r.bottom < row.bottom && !half) r.bottom = r.bottom;
     }
     int box = 0;
     if (!tipMeasure && !it.noExpander && (TreeInfoMapDisplay(s) || TreeInfoHasChildren(s, k))) {

@@ -152,7 +152,7 @@ LRESULT InsertHeading(TreeInfoCtrl* s, HWND window, int id) {
 
 }  // namespace
 
-int MoveOutlineSection(TreeInfoCtrl* s, HWND window, int destination, int up) {
+int MoveOutlineSection(TreeInfoCtrl* s, HWND, int destination, int up) {
   ListHost* h = Host(s);
   if (!h || !h->moveRows || ReadOnly(h)) return 0;
   const int64_t sel = TreeInfoSlotAt(s, s->selection);
@@ -191,7 +191,6 @@ int MoveOutlineSection(TreeInfoCtrl* s, HWND window, int destination, int up) {
   }
   s->list->moving = 0;
   if (moved) Refresh(s);
-  (void)window;
   return moved;
 }
 
