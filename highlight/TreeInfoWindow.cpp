@@ -37,6 +37,11 @@ DragState g_drag = {0, {0, 0}, -1};
 
 UINT g_wheelMessage = 0;
 
+// A parent that answers TVN_ITEMEXPANDING with non-zero has the input repeated once (it
+// fills the item's children meanwhile); answering non-zero to the repeat as well would
+// repeat it without end, so the repeat that is refused again ends there.
+int64_t g_repeatingFor = -1;
+
 bool Bound(const TreeInfoCtrl* s) { return s->list != nullptr; }
 
 TREEINFO_ITEM* Selected(TreeInfoCtrl* s) { return TreeItem(s, TreeInfoSlotAt(s, s->selection)); }
@@ -86,7 +91,8 @@ bool MayExpand(TreeInfoCtrl* s, int64_t slot) {
 // have the input repeated (the expansion did not happen).
 int Toggle(TreeInfoCtrl* s, HWND window, int64_t slot, int expand) {
   if (!Bound(s)) {
-    if (NotifyTree(s, window, TVN_ITEMEXPANDINGW, expand ? TVE_EXPAND : TVE_COLLAPSE, slot) && expand) return -1;
+    if (NotifyTree(s, window, TVN_ITEMEXPANDINGW, expand ? TVE_EXPAND : TVE_COLLAPSE, slot) && expand)
+      return g_repeatingFor == slot ? 0 : -1;
   }
   const int changed = expand ? TreeInfoExpand(s, window, slot, 0) : TreeInfoCollapse(s, window, slot, 0);
   if (!Bound(s)) NotifyTree(s, window, TVN_ITEMEXPANDEDW, expand ? TVE_EXPAND : TVE_COLLAPSE, slot);
@@ -209,7 +215,10 @@ LRESULT OnKeyDown(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wParam, LPA
           if (changed < 0) {
             // The parent filled the item's children meanwhile; the key runs again.
             s->inKeyHandling = 0;
-            return SendMessageW(window, message, wParam, lParam);
+            g_repeatingFor = sel;
+            const LRESULT r = SendMessageW(window, message, wParam, lParam);
+            g_repeatingFor = -1;
+            return r;
           }
         }
         if (changed > 0) {
@@ -358,7 +367,12 @@ LRESULT OnButtonDown(TreeInfoCtrl* s, HWND window, UINT message, WPARAM wParam, 
       TREEINFO_ITEM* it = TreeItem(s, slot);
       if (it && !it->noExpander) {
         int r = Toggle(s, window, slot, !it->expanded);
-        if (r < 0) return SendMessageW(window, message, wParam, lParam);
+        if (r < 0) {
+          g_repeatingFor = slot;
+          const LRESULT again = SendMessageW(window, message, wParam, lParam);
+          g_repeatingFor = -1;
+          return again;
+        }
         TreeInfoEnsureVisible(s, window, 0, 0);
       }
     } else if (dbl) {

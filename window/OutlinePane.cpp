@@ -1010,7 +1010,9 @@ void EnsureOutlinePane(EditorInstance* instance) {
 void ToggleOutlinePane(EditorInstance* instance) {
   ConfigFields& c = instance->config.live.fields.config;
   c.Outline = c.Outline ? 0 : 1;
-  KeepOrSaveViewConfig(instance);
+  // "SpecialFlags" 0x1000: view toggles change this window only, never the stored type.
+  if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & 0x1000u) instance->client.configChanged = 1;
+  else KeepOrSaveViewConfig(instance);
   ResizeFrameForPane(instance, c.Outline);
   HWND focus = GetFocus();
   OUTLINE_PANE* p = WindowOutlinePane(instance);

@@ -19,6 +19,7 @@ struct Heard {
 };
 std::vector<Heard> g_heard;
 LRESULT g_keyAnswer = 0;
+LRESULT g_expandingAnswer = 0;
 
 LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) {
@@ -29,6 +30,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       param = static_cast<LPARAM>(reinterpret_cast<const NMTREEVIEWW*>(lParam)->action);
     g_heard.push_back({h->code, param});
     if (h->code == static_cast<UINT>(LVN_KEYDOWN)) return g_keyAnswer;
+    if (h->code == TVN_ITEMEXPANDINGW) return g_expandingAnswer;
     return 0;
   }
   if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) {
@@ -56,6 +58,7 @@ struct Unbound {
   explicit Unbound(bool visible = false, int height = 200) {
     g_heard.clear();
     g_keyAnswer = 0;
+    g_expandingAnswer = 0;
     parent = MakeParent(visible);
     RECT r = {0, 0, 300, height};
     tree = CreateTreeInfoCtrl(nullptr, nullptr, &r, 77, parent);
@@ -157,6 +160,17 @@ TEST(TreeInfoWindow, KeysMoveExpandAndCollapse) {
   u.Key(VK_DOWN);
   EXPECT_EQ(0, u.Selection());
   g_keyAnswer = 0;
+  // A parent that refuses an expansion has the key repeated once, not without end.
+  SendMessageW(u.tree, LB_SETCURSEL, 1, 0);
+  u.Key(VK_LEFT);
+  g_heard.clear();
+  g_expandingAnswer = 1;
+  u.Key(VK_RIGHT);
+  g_expandingAnswer = 0;
+  int asked = 0;
+  for (const Heard& h : g_heard) asked += h.code == static_cast<UINT>(TVN_ITEMEXPANDINGW);
+  EXPECT_EQ(2, asked) << "asked for the key and for its one repeat";
+  EXPECT_EQ("beta+", u.Text(1));
   // 7181 collapses to the top-level items, 7180 expands everything.
   SendMessageW(u.tree, WM_COMMAND, TREE_CMD_LEVEL_1, 0);
   EXPECT_EQ("alpha+", u.Text(0));
