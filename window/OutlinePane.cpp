@@ -3,6 +3,7 @@
 // (highlight/) builds it through the window's list host, whose pane fields point here.
 #include "window/OutlinePane.h"
 
+#include <stdio.h>
 #include <string.h>
 #include "app/AppShell.h"
 #include "app/DialogFont.h"
@@ -11,7 +12,9 @@
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
+#include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
+#include "highlight/OutlineHeading.h"
 #include "highlight/OutlineTree.h"
 #include "highlight/TreeInfo.h"
 #include "platform/CheckedAlloc.h"
@@ -1227,6 +1230,48 @@ namespace {
 void MenuItem(HMENU menu, UINT id, const char* text, bool checked = false, bool grey = false) {
   AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0) | (grey ? MF_GRAYED : 0), id, text);
 }
+// "Level %d : " and what the level's first definition is, for each level from 1, with
+// ids from base; a heading string can be inserted, the others are greyed; the level after
+// the last defined one ends the menu.
+HMENU LevelMenu(EditorInstance* instance, UINT base) {
+  HMENU menu = CreatePopupMenu();
+  const SettingsRecord* r = &instance->config.live;
+  int levels = 0;
+  for (const uint8_t* d = NextTreeWord(r, nullptr); d; d = NextTreeWord(r, d))
+    if (OutlineDefinitionLevel(d) + 1 > levels) levels = OutlineDefinitionLevel(d) + 1;
+  for (int level = 0; level < levels && level < 50; ++level) {
+    const uint8_t* first = nullptr;
+    for (const uint8_t* d = NextTreeWord(r, nullptr); d && !first; d = NextTreeWord(r, d))
+      if (OutlineDefinitionLevel(d) == level) first = d;
+    char text[160];
+    bool heading = false;
+    if (!first) {
+      snprintf(text, sizeof text, "Level %d : (No definition)", level + 1);
+      heading = true;
+    } else {
+      const int kind = OutlineDefinitionKind(first);
+      const bool regex = (OutlineDefinitionOptions(first) & OUTLINE_REGEX) != 0;
+      uint16_t n;
+      memcpy(&n, first + TREE_LEN1, 2);
+      const char* marker = reinterpret_cast<const char*>(first + TREE_TEXT1);
+      heading = kind == OUTLINE_KIND_LINE_TOP || kind == OUTLINE_KIND_SIGN || (kind == OUTLINE_KIND_STRING && !regex);
+      if (kind == OUTLINE_KIND_HIGHLIGHT) snprintf(text, sizeof text, "Level %d : (Highlight)", level + 1);
+      else if (kind == OUTLINE_KIND_FUNCTION) snprintf(text, sizeof text, "Level %d : (Function)", level + 1);
+      else if (!heading) snprintf(text, sizeof text, "Level %d : (String of regular exp.)", level + 1);
+      else
+        snprintf(text, sizeof text, "Level %d : %.*s", level + 1,
+                 kind == OUTLINE_KIND_SIGN ? (n >= 2 && (static_cast<unsigned char>(marker[0]) >= 0x81) ? 2 : 1)
+                                           : (n > 100 ? 100 : n),
+                 marker);
+    }
+    AppendMenuA(menu, MF_STRING | (heading ? 0 : MF_GRAYED), base + static_cast<UINT>(level), text);
+  }
+  char last[48];
+  snprintf(last, sizeof last, "Level %d : (No definition)", levels + 1);
+  AppendMenuA(menu, MF_STRING, base + static_cast<UINT>(levels), last);
+  return menu;
+}
+
 void Radio(HMENU menu, UINT id) {
   MENUITEMINFOA info = {sizeof info, MIIM_FTYPE | MIIM_STATE};
   info.fType = MFT_RADIOCHECK;
@@ -1269,6 +1314,10 @@ HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind) {
     MenuItem(menu, OPC_SEARCH, "&Search...");
     if (tree) {
       AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(LevelMenu(instance, TREE_CMD_INSERT_BEFORE)),
+                  hasSelection ? "I&nsert" : "&Insert");
+      if (hasSelection)
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(LevelMenu(instance, TREE_CMD_INSERT_AFTER)), "&Add");
       HMENU ops = CreatePopupMenu();
       MenuItem(ops, TREE_CMD_LEVEL_UP, "Level &up\tAlt+Left");
       MenuItem(ops, TREE_CMD_LEVEL_DOWN, "Level &down\tAlt+Right");
