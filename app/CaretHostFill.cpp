@@ -7,6 +7,7 @@
 #include "search/SearchState.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
+#include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
@@ -68,7 +69,16 @@ uint32_t FoundLength(CaretHost* host) {
 }
 
 // The status bar follows the caret: its position, the character under it, the selection.
-void CaretPlaced(CaretHost* host) { StatusBarCaretUpdate(Instance(host)); }
+void CaretPlaced(CaretHost* host) {
+  StatusBarCaretUpdate(Instance(host));
+  OutlineCaretMoved(Instance(host));
+}
+
+// Inserted or removed rows move the outline's headings with the text.
+void OutlineShift(CaretFixupTargets* targets, uint32_t row, int32_t delta) {
+  auto* instance = static_cast<EditorInstance*>(targets->context);
+  if (instance->outlinePane) NoteOutlineRowsShifted(instance->outlinePane, row, delta);
+}
 
 int SelectsFound(CaretHost* host) {
   const SEARCH_STATE* search = Instance(host)->search;
@@ -120,6 +130,7 @@ void BindWindowCaret(EditorInstance* instance) {
   // inserts or removes.
   instance->caretFixup.context = instance;
   instance->caretFixup.editRange = &instance->editRangeRecord;
+  instance->caretFixup.outlineShift = OutlineShift;
   instance->caretHost.fixup = &instance->caretFixup;
   instance->caretHost.editable = &instance->rangeEditRows;
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);

@@ -7,6 +7,7 @@
 #include "config/CommandNumbers.h"
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/RangeEdit.h"
 #include "window/Toolbar.h"
@@ -84,7 +85,10 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->noLayout = NoLayout;
-  host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };
+  host->editDone = [](EditHost* h) {
+    NoteEditForAutoSave(Instance(h), 1);
+    OutlineAfterEdit(Instance(h));
+  };
 }
 
 void BindWindowEditing(EditorInstance* instance) {

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <string.h>
+#include "window/OutlinePane.h"
 
 #include "app/ListHostFill.h"
 #include "app/Messages.h"
@@ -89,6 +90,7 @@ void ExitInstance(EditorInstance* instance) {
   }
   FreeWindowSearch(instance);
   FreeWindowRunState(instance);
+  FreeWindowOutlinePane(instance);
   FreeWindowListHost(instance);
   FreeWindowToolbar(instance);
   FreeWindowMacroRun(instance);

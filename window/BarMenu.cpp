@@ -15,6 +15,7 @@
 #include "window/HeadlineBar.h"
 #include "window/Dispatch.h"
 #include "window/MenuKeys.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"
@@ -129,6 +130,9 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       }
       return menu;
     }
+    case BAR_MENU_OUTLINE:
+    case BAR_MENU_OUTLINE_TITLE:
+      return BuildOutlinePaneMenu(instance, kind);
     default:
       return nullptr;
   }
@@ -136,6 +140,10 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
 
 void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id) {
   EnvFields& env = Env(instance);
+  if (kind == BAR_MENU_OUTLINE || kind == BAR_MENU_OUTLINE_TITLE) {
+    if (id && instance->outlinePane) OutlinePaneCommand(instance->outlinePane, static_cast<int>(id));
+    return;
+  }
   switch (id) {
     case BMI_TOOLBAR:
       env.Smart = env.Smart ? 0 : 1;

@@ -6,6 +6,8 @@
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
+#include "highlight/TreeInfo.h"
+#include "window/OutlinePane.h"
 #include "window/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 
@@ -30,8 +32,6 @@ bool IsCommandOfAbsentPart(uint16_t command) {
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
     case CMD_MINIMIZE_TAB:
-    case CMD_OUTLINE_PANE:
-    case CMD_SYNC_OUTLINE_PANE:
       return true;
     default:
       return false;
@@ -72,6 +72,25 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
     return 1;
   }
   switch (command) {
+    case CMD_OUTLINE_PANE:
+      ToggleOutlinePane(instance);
+      return 1;
+    // The outline commands of the menus go to the pane, which passes the tree's to its tree.
+    case CMD_SYNC_OUTLINE_PANE:
+    case CMD_OUTLINE_LEVEL_ALL:
+    case CMD_OUTLINE_LEVEL_1:
+    case CMD_OUTLINE_LEVEL_2:
+    case CMD_OUTLINE_LEVEL_3:
+    case CMD_OUTLINE_LEVEL_4:
+    case CMD_OUTLINE_COPY_LIST:
+      if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->window) {
+        static const int kPaneCommand[] = {TREE_CMD_LEVEL_ALL, TREE_CMD_LEVEL_1, TREE_CMD_LEVEL_1 + 1, TREE_CMD_LEVEL_1 + 2,
+                                           TREE_CMD_LEVEL_4,   TREE_CMD_COPY};
+        const int paneCommand = command == CMD_SYNC_OUTLINE_PANE ? TREE_CMD_EXPAND_CARET
+                                                                 : kPaneCommand[command - CMD_OUTLINE_LEVEL_ALL];
+        SendMessageW(pane->window, WM_COMMAND, static_cast<WPARAM>(paneCommand), 0);
+      }
+      return 1;
     case CMD_EXPLORER_PANE:
     case CMD_SWITCH_EXPLORER_PANE:
       PaneCommand(instance, PANE_EXPLORER, command == CMD_SWITCH_EXPLORER_PANE);

@@ -19,6 +19,7 @@
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
@@ -319,6 +320,8 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       RefreshImeFocus(instance);
       return;
     case TIMER_OUTLINE:
+      OutlineTimerTick(instance);
+      return;
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
       StopEditorTimer(instance, timer);

@@ -29,6 +29,7 @@
 #include "window/IconWorker.h"
 #include "window/PaneHostWindow.h"
 #include "app/SenderCheck.h"
+#include "window/OutlinePane.h"
 #include "window/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "window/Toolbar.h"
@@ -188,6 +189,8 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   // The text is the grep as an editor command line.
   int ran = instance->program->runGrepCommandText(instance, text);
   TW_FREE(text);
+  // The document was replaced by the results: the outline starts over.
+  if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->list) RefreshOutline(pane, 1, 1);
   return ran;
 }
 

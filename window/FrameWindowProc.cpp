@@ -17,6 +17,7 @@
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
 #include "window/FunctionKeyBar.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/BarMenu.h"
@@ -150,6 +151,8 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
+  if (instance->hwndClient) EnsureOutlinePane(instance);
+  if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);
   const DockBarList* dock = &instance->dock;
   int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
   int bottom = GetDockBottomExtent(dock, DOCK_ALL_BARS);

@@ -9,7 +9,9 @@
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
+#include "platform/InternalText.h"
 #include "window/BarMenu.h"
+#include "window/OutlinePane.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -396,6 +398,27 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
   }
 }
 
+// The caret's headline when the bar shows it: in range edit, or while the bar's setting
+// is on (a range edit made from a selection with the setting off shows none); "(no
+// headline)" before the first heading of a built outline.
+int HeadlineTextToDraw(EditorInstance* instance, const HeadlineFacts& f, WCHAR* out, int capacity) {
+  out[0] = 0;
+  if (!f.rangeEdit && !f.headlineSetting) return 0;
+  if (!f.headlineSetting && f.rangeEdit < 0) return 0;
+  const char* text = OutlineHeadlineText(instance);
+  if (!text || !text[0]) {
+    const OUTLINE_PANE* pane = instance->outlinePane;
+    if (!pane || !pane->listValid) return 0;
+    text = "(no headline)";
+  }
+  int seen = 0;
+  const int bytes = static_cast<int>(strnlen(text, static_cast<size_t>(capacity - 1)));
+  const uint16_t cp = instance->fontSet.codePage;
+  int units = DecodeInternalCp(cp ? cp : 932, out, text, bytes, &seen) / 2;
+  out[units < 0 ? 0 : units] = 0;
+  return units > 0;
+}
+
 void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height) {
   const RECT r = {0, 0, width, height};
   const bool focused = GetFocus() == instance->hwndClient;
@@ -430,7 +453,12 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
     RECT shifted = textArea;
     OffsetRect(&shifted, 1, 0);
     DrawTextA(back, state, -1, &shifted, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(back, state, static_cast<int>(strlen(state)), &extent);
+    textArea.left += extent.cx + kTextInset;
   }
+  WCHAR headline[300];
+  if (HeadlineTextToDraw(instance, f, headline, 300)) DrawTextW(back, headline, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
   if (f.outlineActive) {
     POINT mouse;
     GetCursorPos(&mouse);

@@ -21,6 +21,7 @@
 #include "text/TextStore.h"
 #include "search/GrepHandOver.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/FunctionKeyBar.h"
@@ -641,6 +642,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
 
     // --- keyboard
     case WM_KEYDOWN:
+      OutlineKeyPressed(instance);
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyDown(instance, window, wParam, lParam);
     case WM_KEYUP:

@@ -17,6 +17,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
@@ -370,7 +371,7 @@ void ToggleRuler(EditorInstance* instance) {
 }
 
 void ApplyOutlineOption(EditorInstance* instance) {
-  // The outline pane host comes with the panes; without it only the layout follows.
+  ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
 }
 
