@@ -27,11 +27,6 @@ uint16_t ContinuationOf(uint16_t command) {
   return 0;
 }
 
-bool IsExitVariant(uint16_t step) {
-  return step == CMD_EXIT_ALL_STEP || step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP ||
-         step == CMD_EXIT_ALL_RULED_STEP || step == CMD_QUIT_ALL_UNASKED_STEP;
-}
-
 struct Collected {
   EditorInstance* instance;
   uint64_t* list;

@@ -482,7 +482,6 @@ int TreeInfoHitTest(TreeInfoCtrl* s, HWND window, POINT p, int* onBox, int* hasB
     r.right = client.right;
     if (r.top >= client.bottom) break;
     if (!it.visible || it.height == 0) continue;
-    const RECT row = r;
     if (onBox || hasBox || textRect) {
       DRAWITEMSTRUCT d = {};
       d.itemID = static_cast<UINT>(k);
