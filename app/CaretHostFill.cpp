@@ -4,9 +4,11 @@
 #include "app/WindowWrappers.h"
 #include "draw/CaretRows.h"
 #include "highlight/ColorEngine.h"
+#include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "text/TextLoad.h"
 #include "window/DispatchSelection.h"
+#include "window/WindowLayout.h"
 #include "window/StatusBar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
@@ -91,7 +93,62 @@ void CursorEventMacro(CaretHost* host, int stop, int macroRunning) {
   ScheduleCursorEventMacro(Instance(host), stop, macroRunning);
 }
 
+// --- the stored rows that follow an edit -------------------------------------------------------
+
+EditorInstance* Instance(CaretFixupTargets* targets) { return static_cast<EditorInstance*>(targets->context); }
+
+// A frozen place of the divided view or the split pane: its top row, its caret's row and
+// the ends of its selection.
+void PointAtFrozenRows(PositionSetRef* set, ViewPosition* place, const int32_t* on) {
+  *set = PositionSetRef{};
+  set->rows[0] = &place->topRow;
+  set->rows[1] = &place->caretRow;
+  set->rows[2] = reinterpret_cast<uint32_t*>(&place->extent.startRow);
+  set->rows[3] = reinterpret_cast<uint32_t*>(&place->extent.endRow);
+  set->active = on;
+}
+
+// This window's entries of the editors' mark table (keyed by its frame).
+int MarkRows(CaretFixupTargets* targets, uint32_t** rows, int max) {
+  EditorInstance* instance = Instance(targets);
+  TarnwickShareMem2ex* shared = instance->shared.link.view;
+  if (!shared || !instance->hwndFrame) return 0;
+  const uint64_t frame = reinterpret_cast<uintptr_t>(instance->hwndFrame);
+  int count = shared->markCount;
+  if (count > MARK_TABLE_MAX) count = MARK_TABLE_MAX;
+  int n = 0;
+  for (int i = 0; i < count && n < max; ++i)
+    if (shared->marks[i].window == frame) rows[n++] = reinterpret_cast<uint32_t*>(&shared->marks[i].row);
+  return n;
+}
+
+// The search range was moved in place: its marks and the painter's copy follow.
+void SearchRangeMoved(CaretFixupTargets* targets, uint32_t on, uint32_t first, uint32_t last, int repaint) {
+  SEARCH_STATE* search = Instance(targets)->search;
+  if (!search) return;
+  SearchRange range = search->range;
+  range.active = static_cast<int32_t>(on);
+  range.firstRow = first;
+  range.lastRow = last;
+  UpdateSearchRangeMarks(search, &range, repaint);
+}
+
+void NumberWidthChanged(CaretFixupTargets* targets) {
+  EditorInstance* instance = Instance(targets);
+  if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
+}
+
 }  // namespace
+
+void BindSearchRangeFixup(EditorInstance* instance) {
+  CaretFixupTargets* t = &instance->caretFixup;
+  SEARCH_STATE* search = instance->search;
+  static_assert(sizeof(search->range.active) == sizeof(uint32_t), "the range's flag is a word");
+  t->searchOn = search ? reinterpret_cast<uint32_t*>(&search->range.active) : nullptr;
+  t->searchFirst = search ? &search->range.firstRow : nullptr;
+  t->searchLast = search ? &search->range.lastRow : nullptr;
+  t->updateSearchRangeMarks = search ? SearchRangeMoved : nullptr;
+}
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->context = instance;
@@ -116,11 +173,19 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
 
 void BindWindowCaret(EditorInstance* instance) {
   FillCaretHost(instance, &instance->caretHost);
-  // Folds, the view's selection ends and the range edit's last row follow the rows an edit
-  // inserts or removes.
-  instance->caretFixup.context = instance;
-  instance->caretFixup.editRange = &instance->editRangeRecord;
-  instance->caretHost.fixup = &instance->caretFixup;
+  // Folds, the view's selection ends, the range edit's last row, the search range, the
+  // window's marks and the frozen places of the divided view and the split pane follow the
+  // rows an edit inserts or removes. The outline pane is not built: nothing to shift.
+  CaretFixupTargets* fixup = &instance->caretFixup;
+  *fixup = CaretFixupTargets{};
+  fixup->context = instance;
+  fixup->editRange = &instance->editRangeRecord;
+  PointAtFrozenRows(&fixup->dividedView, &instance->dividedView.frozen, &instance->dividedView.on);
+  PointAtFrozenRows(&fixup->splitPane, &instance->splitPane.frozen, &instance->splitPane.on);
+  fixup->markRows = MarkRows;
+  fixup->numberWidthChanged = NumberWidthChanged;
+  BindSearchRangeFixup(instance);
+  instance->caretHost.fixup = fixup;
   instance->caretHost.editable = &instance->rangeEditRows;
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
   instance->view.hover.hitTest = HoverHitTest;

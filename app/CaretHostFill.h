@@ -14,3 +14,6 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host);
 // The host filled and instance->caret bound to the view and the text it shows (none yet
 // is fine: WindowViewFollowEncoding binds the document when it is shown).
 void BindWindowCaret(EditorInstance* instance);
+// The search range's rows among the stored rows that follow edits, once the window's
+// search state exists (and none after it went).
+void BindSearchRangeFixup(EditorInstance* instance);

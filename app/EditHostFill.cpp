@@ -1,10 +1,14 @@
 #include "app/EditHostFill.h"
 
+#include <string.h>
+
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/ClipHostFill.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
 #include "window/SplitWindow.h"
@@ -65,6 +69,22 @@ int NoLayout(EditHost* host) {
   return instance->fClosing || !instance->hwndClient;
 }
 
+// The search range limited to the selected lines rides along with every undo record and
+// comes back when the record is replayed.
+void GetSearchArea(EditHost* host, SearchAreaRange* out) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  static_assert(sizeof(SearchAreaRange) == sizeof(SearchRange), "the undo record keeps the search range whole");
+  if (search) memcpy(out, &search->range, sizeof *out);
+}
+
+void SetSearchArea(EditHost* host, const SearchAreaRange* area) {
+  SEARCH_STATE* search = Instance(host)->search;
+  if (!search) return;
+  SearchRange range;
+  memcpy(&range, area, sizeof range);
+  UpdateSearchRangeMarks(search, &range, 1);
+}
+
 int CopyForCut(EditHost* host, int append) {
   EditorInstance* instance = Instance(host);
   return ClipboardCopyForCut(&instance->editing, &instance->clipHost, append);
@@ -83,6 +103,8 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->copySelection = CopyForCut;
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
+  host->getSearchArea = GetSearchArea;
+  host->setSearchArea = SetSearchArea;
   host->noLayout = NoLayout;
   host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };
 }

@@ -118,6 +118,13 @@ bool PacedDeletion(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c
 }  // namespace
 
 void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redraw, int fixPositions) {
+  // A search range wholly inside the deleted rows has nothing left to limit.
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  if (area.active && area.firstRow > r0 && area.lastRow < r1 && e->host->setSearchArea) {
+    area = SearchAreaRange{};
+    e->host->setSearchArea(e->host, &area);
+  }
   if (!redraw || !PacedDeletion(e, r0, r1, c0, c1)) DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
   if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
   ScheduleAutoRelayout(e);

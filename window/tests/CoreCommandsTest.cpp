@@ -464,6 +464,32 @@ TEST_F(CoreCommands, RangeEditKeepsEditsInsideTheSelectedLines) {
   EXPECT_EQ("Wone two three four\r\nX\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
 }
 
+// Undo and redo move the range's end with the line break they take back and bring again:
+// select all and delete then take exactly the range's lines.
+TEST_F(CoreCommands, RangeEditFollowsUndoAndRedo) {
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
+  Command(CMD_RANGE_EDIT_IN);
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_RETURN);
+  Command(CMD_UNDO);
+  Command(CMD_REDO);
+  // Three lines in the range: all of them go.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ("one two three four\r\nXhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  // Without the break the range is its two lines again.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
 // Range edit over a selection that covers the whole text does not begin: the caret still
 // reaches every line.
 TEST_F(CoreCommands, RangeEditOverTheWholeTextStaysOff) {
