@@ -2,14 +2,21 @@
 
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "draw/CaretRows.h"
+#include "draw/Margin.h"
+#include "draw/PaintRows.h"
 #include "highlight/ColorEngine.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
+#include "text/Folds.h"
 #include "text/TextLoad.h"
+#include "text/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowLayout.h"
 #include "window/StatusBar.h"
+#include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
 
@@ -93,6 +100,61 @@ void CursorEventMacro(CaretHost* host, int stop, int macroRunning) {
   ScheduleCursorEventMacro(Instance(host), stop, macroRunning);
 }
 
+// The caret left the edited range (a search, a jump, an undo put it there): the range
+// follows it, or ends when a selection was being made.
+void CaretLeftRange(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  FollowRangeEdit(instance, instance->caret.nRow);
+}
+
+// The screen row of a document row, 0 for rows above the top.
+int ScreenRowOf(EditorInstance* instance, uint32_t row) {
+  const ViewDrawState* view = &instance->view;
+  if (row <= view->topRow) return 0;
+  const CText* t = view->text;
+  FoldList* folds = t && t->foldActive && t->folds && t->folds->count > 0 ? t->folds : nullptr;
+  return folds ? VisibleRowDistance(folds, view->topRow, row) : static_cast<int>(row - view->topRow);
+}
+
+// The first move off the last edit's row makes its mark stand: that row and its margin show it.
+void LastEditMark(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!ShowLastEditMark(&instance->undo) || !instance->hwndClient) return;
+  const uint32_t row = static_cast<uint32_t>(instance->undo.lastEditRow);
+  ViewDrawState* view = &instance->view;
+  if (row < view->topRow) return;
+  RepaintRow(view, row, 0);
+  const int lineStart = ScreenRowOf(instance, static_cast<uint32_t>(instance->undo.lastEditLineStart));
+  PaintLineNumberMargin(view, lineStart, lineStart + 1);
+}
+
+// A fold opened under the caret: the rows from there down are painted again.
+void RepaintFromRow(CaretHost* host, uint32_t row) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return;
+  ViewDrawState* view = &instance->view;
+  InvalidateScreenRows(view, ScreenRowOf(instance, row), view->geometry.visibleRows + 1);
+}
+
+// Replace-all, box operations and the loops over the ranges of a multiple selection hold
+// the multi-edit flag while they run.
+int BatchRunning(CaretHost* host) { return Instance(host)->editing.multiEdit != 0; }
+
+// A found string selected by a move ends searching inside the selection.
+void ClearSearchInSelection(CaretHost* host) {
+  SEARCH_STATE* search = Instance(host)->search;
+  if (!search) return;
+  search->limitToSelection = 0;
+  if (search->host && search->host->shared.limitToSelection) *search->host->shared.limitToSelection = 0;
+}
+
+// A jump to a changed line switches the line numbers on, so that the marks show.
+void ShowLineNumbers(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  ToggleLineNumbers(instance);
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_LINE_NUMBERS);
+}
+
 // --- the stored rows that follow an edit -------------------------------------------------------
 
 EditorInstance* Instance(CaretFixupTargets* targets) { return static_cast<EditorInstance*>(targets->context); }
@@ -169,6 +231,12 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->colorAttrAt = ColorAttrAt;
   host->menuActive = MenuActive;
   host->cursorEventMacro = CursorEventMacro;
+  host->caretLeftRange = CaretLeftRange;
+  host->showLastEditMark = LastEditMark;
+  host->repaintFromRow = RepaintFromRow;
+  host->batchRunning = BatchRunning;
+  host->clearSearchInSelection = ClearSearchInSelection;
+  host->showLineNumbers = ShowLineNumbers;
 }
 
 void BindWindowCaret(EditorInstance* instance) {

@@ -104,6 +104,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->getSearchArea = GetSearchArea;
+  host->leaveRangeEdit = [](EditHost* h) { SetRangeEdit(Instance(h), 0); };
   host->setSearchArea = SetSearchArea;
   host->noLayout = NoLayout;
   host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };

@@ -154,6 +154,9 @@ struct EditHost {
   // The clock of the progress boxes of long edits (the loops over the ranges of a multiple
   // selection). Null: GetTickCount; tests step it.
   DWORD (*progressTick)();
+  // Range edit ends (one level of it): a running macro ran into the edited range's bound,
+  // an undo reaches past its last row, or the document is down to one row. Null: nothing.
+  void (*leaveRangeEdit)(EditHost* host);
 };
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.

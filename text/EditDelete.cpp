@@ -26,7 +26,23 @@ void SetRange(UndoState* u, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
   u->rangeEndCol = c1;
 }
 
+// Delete or Backspace ran into the edited range's bound: a running macro leaves range edit
+// and the command goes on (true); otherwise a beep.
+bool PassRangeBound(EditState* e) {
+  if (e->macroRunning && e->host->leaveRangeEdit) {
+    e->host->leaveRangeEdit(e->host);
+    return true;
+  }
+  EditBeep(e);
+  return false;
+}
+
 }  // namespace
+
+const CaretEditableRange* EditableRange(EditState* e) {
+  const CaretEditableRange* range = e->caret && e->caret->host ? e->caret->host->editable : nullptr;
+  return range && range->on ? range : nullptr;
+}
 
 void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redrawMode, int fixPositions,
                      int keepViewFilled) {
@@ -127,6 +143,8 @@ void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t
   }
   if (!redraw || !PacedDeletion(e, r0, r1, c0, c1)) DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
   if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
+  // Down to one row, nothing is left to limit.
+  if (EditableRange(e) && e->text->store->lastRow == 0 && e->host->leaveRangeEdit) e->host->leaveRangeEdit(e->host);
   ScheduleAutoRelayout(e);
 }
 
@@ -254,6 +272,9 @@ void DeleteCharAtCaret(EditState* e, int kind) {
     return;
   }
   uint32_t len = Len(e, row);
+  // The line end of the edited range's last row joins nothing from outside it.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->last && (uint32_t)col >= len && !PassRangeBound(e)) return;
   if ((uint32_t)col > len) return;
   if ((uint32_t)col == len && !EndsLine(e, row)) {
     row++;
@@ -304,6 +325,8 @@ void BackspaceCommand(EditState* e) {
   }
   uint32_t row = v->nRow;
   int32_t col = v->nCol;
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->first && col == 0 && !PassRangeBound(e)) return;
   if (!CaretLeft(v, 0)) {
     EditBeep(e);
     return;

@@ -916,10 +916,14 @@ void LastEditPositionFromLines(UndoState* u) {
   u->lastEditLineStart = (int32_t)LineNumberToRow(Text(u), (uint32_t)u->lastEditLineStart);
 }
 
-void ShowLastEditMark(UndoState* u) {
-  if (u->lastEditRow < 0 || u->lastEditMarkDrawn) return;
+int ShowLastEditMark(UndoState* u) {
+  if (u->lastEditRow < 0 || u->lastEditMarkDrawn || !u->edit) return 0;
+  const SettingsRecord* s = EditSettings(u->edit);
+  if (!s || !s->fields.config.more.LastColor) return 0;
   TextView* v = u->edit->caret;
-  if (v && v->nRow != (uint32_t)u->lastEditRow) u->lastEditMarkDrawn = 1;
+  if (!v || v->nRow == (uint32_t)u->lastEditRow) return 0;
+  u->lastEditMarkDrawn = 1;
+  return 1;
 }
 
 // --- the check ----------------------------------------------------------------------------------

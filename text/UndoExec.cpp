@@ -95,6 +95,9 @@ int ReplayRange(UndoState* u, const uint8_t* rec, int intoRing) {
     return 0;
   SearchAreaRange area;
   EditSearchArea(e, &area);
+  // Text reaching past the edited range's last row is taken out with range edit ended.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && r1 > range->last && e->host->leaveRangeEdit) e->host->leaveRangeEdit(e->host);
   SetRange(u, r0, c0, r1, c1);
   if (intoRing) UndoSaveTextKeepRedo(u, &area);
   else RedoSaveText(u, &area);

@@ -490,6 +490,45 @@ TEST_F(CoreCommands, RangeEditFollowsUndoAndRedo) {
   EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
 }
 
+// The range's bounds hold for Delete and Backspace: the line end of its last line and
+// the place before its first line stay. An undo of an edit outside the range ends range
+// edit, and the whole document is open to the caret again.
+TEST_F(CoreCommands, RangeEditBoundsHoldAndAnUndoOutsideEndsIt) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  const std::string typed = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ";
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
+  Command(CMD_RANGE_EDIT_IN);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_BACKSPACE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_BOTTOM_OF_LINE);
+  Command(CMD_DELETE);
+  EXPECT_EQ(typed, SavedBytes()) << "nothing outside the range is joined or taken";
+  Command(CMD_UNDO);
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("Wone two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// A jump that takes the caret out of the range moves the range edit to the caret's
+// place: the top of the range is now the line it jumped to.
+TEST_F(CoreCommands, RangeEditFollowsACaretThatJumpsOut) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_RANGE_EDIT_IN);      // the line "head"
+  Command(CMD_LAST_UPDATED);       // back to the typed Z, below the range
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nWZ", SavedBytes());
+}
+
 // Range edit over a selection that covers the whole text does not begin: the caret still
 // reaches every line.
 TEST_F(CoreCommands, RangeEditOverTheWholeTextStaysOff) {
