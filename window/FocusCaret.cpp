@@ -29,3 +29,10 @@ void MoveWindowCaretTo(EditorInstance* instance, uint32_t row, int column) {
   if (static_cast<int64_t>(row) >= rows) row = static_cast<uint32_t>(rows - 1);
   MoveCaretTo(&instance->caret, row, column < 0 ? 0 : column, PLACE_SCROLL);
 }
+
+// What the own-drawn caret layer holds, for a test library loaded into a running editor;
+// the mode (0 the system caret) is the result.
+extern "C" int EditorOwnCaret(OwnCaretInfo* out) {
+  if (out) GetOwnCaretInfo(out);
+  return GetOwnCaretMode();
+}

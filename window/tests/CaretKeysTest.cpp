@@ -9,6 +9,7 @@
 
 #include "app/MouseState.h"
 #include "config/SettingsAccessors.h"
+#include "platform/RegistryTable.h"
 #include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
 
@@ -206,6 +207,94 @@ TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
     });
     EXPECT_NE(nullptr, wcsstr(title, want)) << "caption: " << title;
   }
+}
+
+// Tab mode with common frames: the editor draws its caret itself, inverting the caret's
+// rectangle of the text window, and blinks it with a timer of its own; the system caret it
+// keeps for the input method is invisible. The rectangle is read from the layer in the
+// running editor and its pixels from the screen.
+class OwnDrawnCaret : public CaretKeys {
+ protected:
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "TabEdit", 1);
+    WriteSettingDword(key, "TabEditCommFrame", 0);
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    RegistryApi.DeleteValue(key, "TabEdit");
+    RegistryApi.DeleteValue(key, "TabEditCommFrame");
+    CloseSettingsKey(key);
+  }
+  bool Layer(OwnCaretInfo* info) {
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadOwnCaret", nullptr) != 1) return false;
+    *info = block_->ownCaret;
+    return block_->ownCaretMode != 0;
+  }
+  // Pixels of the rectangle (client px of the text window) darker than the background:
+  // the white text area inverted is black.
+  int DarkPixels(const RECT& r) {
+    POINT origin = {r.left, r.top};
+    ClientToScreen(text_, &origin);
+    HDC screen = GetDC(nullptr);
+    int n = 0;
+    for (int y = 0; y < r.bottom - r.top; ++y)
+      for (int x = 0; x < r.right - r.left; ++x) {
+        const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 64) ++n;
+      }
+    ReleaseDC(nullptr, screen);
+    return n;
+  }
+  // The layer's state and what the screen shows of it agree: read the state, the pixels,
+  // and the state again; a blink in between makes the reading void.
+  enum Seen { VOID_READING, CLEAN, INVERTED };
+  Seen Look(const RECT& rect) {
+    OwnCaretInfo before, after;
+    if (!Layer(&before)) return VOID_READING;
+    const int dark = DarkPixels(rect);
+    if (!Layer(&after) || after.inverted != before.inverted) return VOID_READING;
+    const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
+    if (after.inverted && dark == area) return INVERTED;
+    if (!after.inverted && dark == 0) return CLEAN;
+    return VOID_READING;
+  }
+  // Waits (bounded, not a measured time) until the rectangle is seen in the state.
+  bool SeeWithin(const RECT& rect, Seen want) {
+    const DWORD start = GetTickCount();
+    do {
+      if (Look(rect) == want) return true;
+      Sleep(20);
+    } while (GetTickCount() - start < 5000);
+    return false;
+  }
+};
+
+TEST_F(OwnDrawnCaret, InvertsItsRectangleAndBlinks) {
+  OwnCaretInfo info = {};
+  ASSERT_TRUE(Layer(&info)) << "own-caret mode is on in tab mode with common frames";
+  // The caret stands at the start of the first line, shown and blinking.
+  SettleUntil([&] { return Layer(&info) && info.shown; });
+  ASSERT_TRUE(info.created && info.shown && info.blink && info.timerRunning);
+  EXPECT_EQ(info.window, text_);
+  const RECT rect = info.rect;
+  ASSERT_GT(rect.right - rect.left, 0);
+  ASSERT_GT(rect.bottom - rect.top, 0);
+  EXPECT_EQ(rect.left, origin_.x);
+  // Two blink phases: inverted, clean, inverted again.
+  EXPECT_TRUE(SeeWithin(rect, INVERTED));
+  EXPECT_TRUE(SeeWithin(rect, CLEAN));
+  EXPECT_TRUE(SeeWithin(rect, INVERTED));
+  // A move takes the caret away from its old place, which stays clean, to the next column.
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  ASSERT_TRUE(Layer(&info));
+  EXPECT_EQ(info.rect.left, rect.left + width_);
+  RECT old = rect;
+  old.right = info.rect.left < old.right ? info.rect.left : old.right;
+  if (old.right > old.left) EXPECT_EQ(DarkPixels(old), 0) << "nothing is left at the old place";
+  EXPECT_TRUE(SeeWithin(info.rect, INVERTED));
 }
 
 }  // namespace
