@@ -71,11 +71,6 @@ struct ClipHost {
   HGLOBAL (*addinEncode)(ClipHost* host, HGLOBAL utf16);
   HGLOBAL (*addinDecode)(ClipHost* host, HGLOBAL book);
   void (*addinWritten)(ClipHost* host);
-  // Step and question of the box paste's progress window (total 0: none). Null: no window,
-  // never cancelled.
-  void (*progressBegin)(ClipHost* host, const char* title, int total);
-  int (*progressStep)(ClipHost* host);    // 1 when the user cancelled
-  void (*progressEnd)(ClipHost* host);
 };
 
 // --- sizes and the builder ------------------------------------------------------------------

@@ -115,6 +115,17 @@ const char* RefMark(EditState* e, int* length) {
   return env->RefMark;
 }
 
+// With a copy as wrapped on screen in Blockquote mode, a continuation row starts with the
+// blanks of its wrap indent, so that the copied rows stand as they are shown. The Part
+// leaves open what forms other than UTF-16 carry: every form carries them here, which
+// keeps the size and the text in step.
+int BlockquoteIndent(EditState* e, uint32_t row, int flags) {
+  if (!(flags & CLIP_ROW_BREAKS)) return 0;
+  SettingsRecord* s = EditSettings(e);
+  if (!s || !s->fields.config.more.Blockquote || row == 0 || EndsLine(e->text, row - 1)) return 0;
+  return WrapIndentColumns(e->text, row);
+}
+
 int RangeSize(EditState* e, const Range& r, int flags) {
   CText* t = e->text;
   int mark = 0;
@@ -135,11 +146,12 @@ int RangeSize(EditState* e, const Range& r, int flags) {
   n = mark;
   for (uint32_t row = r.r0; row < r.r1; row++) {
     n += (int32_t)TextLength(t, row) - (row == r.r0 ? r.c0 : 0);
-    if (EndsLine(t, row) || (flags & CLIP_ROW_BREAKS)) n += 2 + mark;
+    if (EndsLine(t, row) || (flags & CLIP_ROW_BREAKS)) n += 2 + mark + BlockquoteIndent(e, row + 1, flags);
   }
   n += r.c1;
   int lastStartsLine = r.r1 > 0 && (EndsLine(t, r.r1 - 1) || (flags & CLIP_ROW_BREAKS));
   if (r.c1 == 0 && (flags & CLIP_REF_MARK) && lastStartsLine) n -= mark;
+  if (r.c1 == 0 && r.r1 > r.r0) n -= BlockquoteIndent(e, r.r1, flags);
   return (int)(n + 1);
 }
 
@@ -241,7 +253,12 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
         int isHidden = folds && SkipFoldedRows(folds, row) != row;
         if (fold) *fold++ = isHidden ? '1' : '0';
         hidden |= isHidden;
-        if (!(row + 1 == r.r1 && r.c1 == 0)) PutText(&w, markText, mark);
+        if (!(row + 1 == r.r1 && r.c1 == 0)) {
+          PutText(&w, markText, mark);
+          static const char kBlanks[] = "                                ";
+          for (int i = BlockquoteIndent(e, row + 1, flags); i > 0; i -= (int)sizeof kBlanks - 1)
+            PutText(&w, kBlanks, i < (int)sizeof kBlanks - 1 ? i : (int)sizeof kBlanks - 1);
+        }
       }
     }
     int isHidden = folds && SkipFoldedRows(folds, r.r1) != r.r1;
@@ -743,16 +760,17 @@ int CopyRangesToClipboard(EditState* e, ClipHost* h, int flags, int append) {
   SelectionToMarkers(e, 0);
   BeginSync(h);
   const int32_t ranges = RangeCount(e);
-  if (h && h->progressBegin) h->progressBegin(h, "Processing...", ranges);
+  EditProgress progress;
+  EditProgressBegin(e, &progress, ranges, "Processing...");
   int64_t sum = 0;
   bool cancelled = false;
   for (int32_t i = 0; i < ranges && !cancelled; i++) {
     uint32_t r0, r1;
     int32_t c0, c1;
     if (RangeRows(e, i, &r0, &c0, &r1, &c1)) sum += SelectionByteSizeOf(e, flags, r0, c0, r1, c1) + 2;
-    if (h && h->progressStep && h->progressStep(h)) cancelled = true;
+    if (!EditProgressStep(&progress)) cancelled = true;
   }
-  if (h && h->progressEnd) h->progressEnd(h);
+  EditProgressEnd(&progress);
   if (cancelled) return 1;
   if (!OpenClipboardWithCheck(h)) {
     ClipTrace(e, h, "OpenClipboardWithCheck failed");

@@ -222,8 +222,9 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
   e->boxPasteRunning = 1;
   e->multiEditByte = 1;
   UndoBeginGroup(u);
-  int progress = lines >= 100 && h && h->progressBegin;
-  if (progress) h->progressBegin(h, kBoxPasteProgress, lines);
+  // From 100 lines on the box shows (once the paste has run for a second).
+  EditProgress progress = {};
+  if (lines >= 100) EditProgressBegin(e, &progress, lines, kBoxPasteProgress);
   uint32_t row = startRow;
   int stopped = 0;
   CAddBuffer piece;
@@ -270,15 +271,16 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     if (p < end && *p == '\r') p++;
     if (p >= end) break;
     row += 1 + (added > 0 ? added : 0);
-    if (progress && h->progressStep && h->progressStep(h)) {
+    if (!EditProgressStep(&progress)) {
       if (EditMessageBox(e, kBoxPasteStopQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
         EditMessageBox(e, kBoxPasteStopped, MB_OK);
         stopped = 1;
         break;
       }
+      EditProgressResume(&progress);
     }
   }
-  if (progress && h->progressEnd) h->progressEnd(h);
+  EditProgressEnd(&progress);
   uint32_t reached = v->nRow;
   UndoEndGroup(u);
   e->boxPasteRunning = 0;

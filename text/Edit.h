@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "platform/ProgressDialog.h"
 #include "text/Undo.h"
 
 struct CText;
@@ -158,6 +159,22 @@ struct EditHost {
   // an undo reaches past its last row, or the document is down to one row. Null: nothing.
   void (*leaveRangeEdit)(EditHost* host);
 };
+
+// The progress box of a long edit ("Processing...", box paste and cut, the column widths,
+// the undo of a group). It shows only once the loop has run for a second, and never in a
+// view without a window or while a macro runs. Zero-filled before Begin; End once after
+// the loop, whether or not the box ever showed.
+struct EditProgress {
+  ProgressDialog box;
+  uint8_t open;
+  uint32_t done;
+};
+void EditProgressBegin(EditState* e, EditProgress* p, int32_t total, const char* text);
+// After one unit: 0 once the user pressed Cancel (until EditProgressResume takes it back,
+// when a question after the cancel was answered No).
+int EditProgressStep(EditProgress* p);
+void EditProgressResume(EditProgress* p);
+void EditProgressEnd(EditProgress* p);
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.
 void EditBind(EditState* e, void* instance, CText* text, TextView* caret, ViewDrawState* view, UndoState* undo,

@@ -254,3 +254,28 @@ int InvalidateLineHighlight(EditState* e, uint32_t row) {
   e->pendingRepaint |= REPAINT_FROM_REWRAP;
   return 1;
 }
+
+void EditProgressBegin(EditState* e, EditProgress* p, int32_t total, const char* text) {
+  *p = EditProgress{};
+  HWND window = e->view ? e->view->textWindow : nullptr;
+  if (!window || e->macroRunning) return;
+  ProgressBind(&p->box, window);
+  p->box.tick = e->host->progressTick;
+  ProgressInit(&p->box, 0, total, IDD_PROGRESS);
+  ProgressSetText(&p->box, text);
+  ProgressEnableCancel(&p->box, 1);
+  p->open = 1;
+}
+
+int EditProgressStep(EditProgress* p) {
+  if (!p->open) return 1;
+  ProgressStep(&p->box, ++p->done);
+  return !p->box.cancelled;
+}
+
+void EditProgressResume(EditProgress* p) { p->box.cancelled = 0; }
+
+void EditProgressEnd(EditProgress* p) {
+  if (p->open) ProgressClose(&p->box);
+  p->open = 0;
+}

@@ -193,6 +193,33 @@ TEST_F(ClipTest, CopyWithTheReferenceMarkMarksEveryLineButAnEmptyLastOne) {
   EXPECT_EQ((int)strlen("> one\r\n> two\r\n") + 1, SelectionByteSize(e, CLIP_REF_MARK));
 }
 
+// A copy as wrapped on screen in Blockquote mode starts each continuation row with the
+// blanks of its wrap indent, as the row stands on the screen; without Blockquote the row
+// starts at its text. The size counts exactly what is written.
+TEST_F(ClipTest, CopyAsWrappedIndentsTheContinuationRowsOfAQuote) {
+  NewText("");
+  Rows({"> one two \\", "three", "plain"});
+  static const uint16_t quote[] = {'>', ' ', 0};
+  doc->t->layout.wrapIndentMode = 1;
+  doc->t->layout.indentChars = quote;
+  struct Case {
+    int blockquote;
+    int32_t endRow, endCol;
+    const char* text;
+  } cases[] = {
+      {1, 2, 5, "> one two \r\n  three\r\nplain"},
+      {0, 2, 5, "> one two \r\nthree\r\nplain"},
+      {1, 1, 0, "> one two \r\n"},   // ending before the continuation row's text
+  };
+  for (const Case& c : cases) {
+    config().more.Blockquote = (uint8_t)c.blockquote;
+    SelectRows(0, 0, (uint32_t)c.endRow, c.endCol);
+    ASSERT_EQ(1, CopySelectionToClipboard(e, h, CLIP_ROW_BREAKS));
+    EXPECT_EQ(c.text, CText(ReadBack()["TEXT"])) << c.text;
+    EXPECT_EQ((int)strlen(c.text) + 1, SelectionByteSize(e, CLIP_ROW_BREAKS)) << c.text;
+  }
+}
+
 TEST_F(ClipTest, CopyWithoutSelectionBeepsAndLeavesTheClipboard) {
   ASSERT_EQ(0, RunPeer("put TEXT " + Hex(std::string("kept") + '\0')));
   NewText("abc\n");

@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <string.h>
 #include <vector>
 
 #include "app/AppShell.h"
@@ -19,6 +20,7 @@
 #include "app/WindowView.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "draw/FontSet.h"
 #include "draw/HoverFrame.h"
@@ -718,6 +720,36 @@ TEST_F(GeometryWindow, StoredRowsFollowAnEditItsUndoAndItsRedo) {
   EXPECT_EQ(place(), before);
   SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_REDO, 0);
   EXPECT_EQ(place(), moved);
+}
+
+// Blockquote mode: a quoted line that wraps continues indented past its quoting
+// characters, and the caret at the continuation row's start stands there.
+TEST_F(GeometryWindow, AQuotedLineWrapsIndentedInBlockquoteMode) {
+  std::string doc = ">> " + std::string(150, 'q') + "\r\n";
+  for (int i = 0; i < 300; ++i) doc += "next\r\n";
+  WriteDocument(doc);
+  OpenDocument();
+  ASSERT_STREQ(Config().BquoteInclude, " ") << "the default quoting characters";
+  strcpy(Config().BquoteInclude, "> ");
+  BuildQuoteChars(&instance->config);
+  Config().EffectiveWrapColumn = 40;
+  TextView* v = &instance->caret;
+  auto continuationX = [&] {
+    MoveCaretTo(v, 1, 0, PLACE_SCROLL);
+    POINT at = {};
+    CaretPixelPos(v, &at, 0, 1);
+    MoveCaretTo(v, 0, 0, PLACE_SCROLL);
+    POINT start = {};
+    CaretPixelPos(v, &start, 0, 1);
+    return (at.x - start.x) / Cw();
+  };
+  Config().more.Blockquote = 0;
+  ReflowWholeDocument(instance.get());
+  ASSERT_FALSE(instance->doc.store.rows[0].flags & ROW_LINE_END) << "the line wraps";
+  EXPECT_EQ(continuationX(), 0);
+  Config().more.Blockquote = 1;
+  ReflowWholeDocument(instance.get());
+  EXPECT_EQ(continuationX(), 3) << "past \">> \"";
 }
 
 TEST_F(GeometryWindow, SelectingColumnsMakesABoxOverEveryRow) {
