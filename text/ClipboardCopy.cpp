@@ -67,7 +67,8 @@ struct Range {
   uint32_t r0, r1;
   int32_t c0, c1;
   int box;
-  int32_t left, right;   // display columns of a box
+  int32_t left, right;   // edges of a box: display columns, or text-area px with pixels
+  int pixels;
 };
 
 uint32_t LastRowOf(CText* t) { return t->store->lastRow; }
@@ -86,20 +87,15 @@ const char* RowData(CText* t, uint32_t row) {
 int EndsLine(CText* t, uint32_t row) { return (t->store->rows[row].flags & ROW_LINE_END) != 0; }
 
 // Byte columns of a box's edges in a row, widened to whole characters.
-void BoxEdges(CText* t, uint32_t row, const Range& r, int32_t* from, int32_t* to) {
-  int left = r.left, right = r.right;
-  *from = DisplayColumnToByteEx(t, row, &left, 0);
-  *to = DisplayColumnToByteEx(t, row, &right, COLUMN_ROUND_UP);
+void BoxEdges(EditState* e, uint32_t row, const Range& r, int32_t* from, int32_t* to) {
+  *from = EditBoxEdgeColumn(e, row, r.left, r.pixels, 0);
+  *to = EditBoxEdgeColumn(e, row, r.right, r.pixels, 1);
 }
 
 int SelectionOf(EditState* e, Range* r) {
   if (!EditSelectionRange(e, &r->r0, &r->c0, &r->r1, &r->c1)) return 0;
   r->box = e->box;
-  if (r->box) {
-    const ViewSelectionExtent& s = e->view->selection;
-    r->left = s.startColumn < s.endColumn ? s.startColumn : s.endColumn;
-    r->right = s.startColumn < s.endColumn ? s.endColumn : s.startColumn;
-  }
+  if (r->box) EditBoxEdges(e, &r->left, &r->right, &r->pixels);
   uint32_t last = LastRowOf(e->text);
   if (r->r1 > last) r->r1 = last;
   return 1;
@@ -135,7 +131,7 @@ int RangeSize(EditState* e, const Range& r, int flags) {
     for (uint32_t row = r.r0; row <= r.r1; row++) {
       n += mark;
       int32_t from, to;
-      BoxEdges(t, row, r, &from, &to);
+      BoxEdges(e, row, r, &from, &to);
       int32_t len = (int32_t)TextLength(t, row);
       if (from < len) n += (to < len ? to : len) - from;
       n += 2;
@@ -231,7 +227,7 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
   if (r.box) {
     for (uint32_t row = r.r0; row <= r.r1; row++) {
       int32_t from, to;
-      BoxEdges(t, row, r, &from, &to);
+      BoxEdges(e, row, r, &from, &to);
       int32_t len = (int32_t)TextLength(t, row);
       if (row == LastRowOf(t) && from >= len) break;
       const char* p = RowData(t, row);
@@ -311,12 +307,12 @@ UINT DocCodePage(EditState* e) { return e->text->layout.codePage ? e->text->layo
 
 // --- sizes and the builder ------------------------------------------------------------------
 int SelectionByteSize(EditState* e, int flags) {
-  Range r;
+  Range r = {};
   return SelectionOf(e, &r) ? RangeSize(e, r, flags) : 1;
 }
 
 int SelectionByteSizeFast(EditState* e, int flags, int* lines) {
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     if (lines) *lines = 0;
     return 1;
@@ -332,20 +328,20 @@ int SelectionByteSizeFast(EditState* e, int flags, int* lines) {
 }
 
 int SelectionByteSizeOf(EditState* e, int flags, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   return RangeSize(e, r, flags);
 }
 
 int CopyAsRtf(EditState* e, ClipHost* h, char* dest, int flags, int form, int* noCodePage, int capacity,
               char* foldInfo, int* someHidden, int keepLineEnds) {
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) r = Range{0, 0, 0, 0, 0, 0, 0};   // nothing: the terminator alone
   return Build(e, h, r, dest, flags, form, noCodePage, capacity, foldInfo, someHidden, keepLineEnds);
 }
 
 int CopyRangeIfFits(EditState* e, ClipHost* h, char* dest, int capacity, int form, uint32_t r0, int32_t c0,
                     uint32_t r1, int32_t c1, int* bytes, int flags) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   int need = RangeSize(e, r, flags) * (form == CLIP_FORM_UTF16 ? 2 : 1);
   if (need >= capacity) {
     if (bytes) *bytes = need;
@@ -358,7 +354,7 @@ int CopyRangeIfFits(EditState* e, ClipHost* h, char* dest, int capacity, int for
 
 int BuildClipboardText(EditState* e, ClipHost* h, HGLOBAL* out, int form) {
   *out = nullptr;
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) r = Range{0, 0, 0, 0, 0, 0, 0};
   *out = BuildBlock(e, h, r, 0, form, RangeSize(e, r, 0), nullptr, nullptr, nullptr, 0);
   if (!*out) InternalError(h, __LINE__);
@@ -367,7 +363,7 @@ int BuildClipboardText(EditState* e, ClipHost* h, HGLOBAL* out, int form) {
 
 int BuildClipboardTextRange(EditState* e, ClipHost* h, HGLOBAL* out, int form, uint32_t r0, int32_t c0, uint32_t r1,
                             int32_t c1) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   *out = BuildBlock(e, h, r, 0, form, RangeSize(e, r, 0), nullptr, nullptr, nullptr, 0);
   if (!*out) InternalError(h, __LINE__);
   return *out != nullptr;
@@ -401,7 +397,7 @@ static void WaitSync(ClipHost* h) {
 int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
   if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, flags, 0);
   ClipTrace(e, h, "----\x83\x52\x83\x73\x81\x5b\x8e\xc0\x8d\x73");   // "----コピー実行" in code page 932
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     ClipTrace(e, h, "not selecting");
     EditBeep(e);
@@ -558,7 +554,7 @@ HGLOBAL Appended(EditState* e, ClipHost* h, const Range& r, const OldText& old, 
 
 int AppendSelectionToClipboard(EditState* e, ClipHost* h) {
   if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, 0, 1);
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     EditBeep(e);
     return 0;

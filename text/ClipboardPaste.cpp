@@ -3,6 +3,9 @@
 #include <string.h>
 
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
+#include "draw/ViewDrawState.h"
+#include "draw/WidthCache.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WindowUtil.h"
 #include "text/Caret.h"
@@ -217,6 +220,9 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
   UndoState* u = e->undo;
   uint32_t startRow = v->nRow;
   int32_t target = v->nDispCol;
+  // With a proportional font the target is the caret's x, each row taking its byte there.
+  const int pixels = e->view && e->view->fontSet && e->view->fontSet->proportional;
+  const int32_t targetX = v->xInLine;
   int32_t savedFix = e->cursorFixOverride;
   e->cursorFixOverride = 1;   // every piece leaves the caret after it
   e->boxPasteRunning = 1;
@@ -249,15 +255,24 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     const char* lineEnd = lf ? lf : end;
     const char* cut = lineEnd > p && lineEnd[-1] == '\r' && lf ? lineEnd - 1 : lineEnd;
     // The row's byte column at the target; a row that ends before it is padded with blanks.
-    int dc = target;
-    int32_t col = DisplayColumnToByteEx(t, row, &dc, 0);
     uint32_t len = RowLength(&t->store->rows[row]);
-    int32_t pad = 0;
-    if ((uint32_t)col >= len) {
-      col = (int32_t)len;
-      pad = target - ByteToDisplayColumn(t, row, col);
-      if (pad < 0) pad = 0;
+    int32_t col, pad = 0;
+    if (pixels) {
+      col = PixelToColumn(t, row, targetX);
+      if ((uint32_t)col >= len) {
+        col = (int32_t)len;
+        const int space = e->view->fontSet->spaceWidth > 0 ? e->view->fontSet->spaceWidth : 1;
+        pad = (targetX - RowPrefixWidth(e->view, row, col, nullptr)) / space;
+      }
+    } else {
+      int dc = target;
+      col = DisplayColumnToByteEx(t, row, &dc, 0);
+      if ((uint32_t)col >= len) {
+        col = (int32_t)len;
+        pad = target - ByteToDisplayColumn(t, row, col);
+      }
     }
+    if (pad < 0) pad = 0;
     int32_t added = 0;
     if (cut > p || pad) {
       AddBufferClear(&piece);

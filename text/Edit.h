@@ -229,8 +229,17 @@ void DeleteRangeCore(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t 
                      int redrawMode, int fixPositions, int keepViewFilled);
 void DeleteSelection(EditState* e);
 void DeleteSelectionIfEditable(EditState* e);
-// A box between display columns left..right (right exclusive) of rows first..last.
-void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t leftColumn, int32_t rightColumn);
+// A box between its left and right edge (right exclusive) of rows first..last, from the
+// bottom up, with the progress box and its question. The edges are display columns, or
+// with pixels the text area's x (a proportional font); tsvColumns: the box is the TSV/CSV
+// columns tsvFirstColumn..tsvLastColumn, which leave the column tables too.
+void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t left, int32_t right, int pixels,
+                  int tsvColumns);
+// The box selection's edges as the view keeps them (pixels with a proportional font), in order.
+void EditBoxEdges(EditState* e, int32_t* left, int32_t* right, int* pixels);
+// The byte column of a box edge in a row (a display column rounded down, or up with roundUp;
+// a pixel edge through the row's widths).
+int32_t EditBoxEdgeColumn(EditState* e, uint32_t row, int32_t edge, int pixels, int roundUp);
 void CutCommand(EditState* e);
 void AppendCutCommand(EditState* e);
 // kind 0 the Delete key, 1 the deleting step of Backspace.

@@ -136,7 +136,7 @@ struct UndoState {
   uint32_t groupCounter;
   uint32_t groupIds[UNDO_GROUP_STACK];
   int32_t groupDepth;
-  void* progress;
+  void* progress;                 // the EditProgress of the outermost group step being undone
 
   // --- boundary: what the ring keeps beside the records, and what it reads of the window
   // Offsets of the ring's records from the oldest to the top (a circular list): the

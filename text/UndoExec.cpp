@@ -385,6 +385,15 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
   }
   int32_t oldMulti = e->multiEdit;
   e->multiEdit = 1;
+  // The outermost group step makes the progress box; nested ones count on it. Cancel stops
+  // the step: what is left stays in the ring as an open group.
+  EditProgress ownProgress = {};
+  EditProgress* progress = static_cast<EditProgress*>(u->progress);
+  if (!progress) {
+    EditProgressBegin(e, &ownProgress, 0, "Processing undo...");
+    progress = &ownProgress;
+    u->progress = progress;
+  }
   u->groupStepDepth++;
   int overflow = 0, atBegin = 0;
   for (;;) {
@@ -406,8 +415,13 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
     }
     e->nestedEdits--;
     if (!u->ringBlock) break;
+    if (!EditProgressStep(progress)) break;
   }
   u->groupStepDepth--;
+  if (progress == &ownProgress) {
+    EditProgressEnd(&ownProgress);
+    u->progress = nullptr;
+  }
   e->multiEdit = oldMulti;
   if (atBegin) {
     if (redo) RedoRemoveTop(u);

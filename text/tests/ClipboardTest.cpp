@@ -173,6 +173,24 @@ TEST_F(ClipTest, BoxCopyTakesWholeCharactersAtBothEdgesAndMarksTheBox) {
   EXPECT_EQ(std::string("BOX") + '\0', formats["DSP"].substr(0, 4));
 }
 
+// With a proportional font the box's edges are pixels: each row gives the characters that
+// lie between them at its own widths ('i' 3 px, 'W' 12 px here).
+TEST_F(ClipTest, BoxCopyByPixelEdgesTakesEachRowsOwnCharacters) {
+  NewText("iiiiWW\nWWii\niW\n");
+  doc->host.fitTextToWidth = [](TextHost*, const char* bytes, int length, int width) {
+    int x = 0, n = 0;
+    while (n < length && x + (bytes[n] == 'W' ? 12 : 3) <= width) x += bytes[n++] == 'W' ? 12 : 3;
+    return n;
+  };
+  fontSet->proportional = 1;
+  SelectRows(0, 2, 2, 1, 1);
+  view->selection.startX = 6;
+  view->selection.endX = 27;
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  fontSet->proportional = 0;
+  EXPECT_EQ("iiW\r\nWWi\r\nW\r\n", CText(ReadBack()["TEXT"]));
+}
+
 TEST_F(ClipTest, CopyOfAHiddenLineWritesTheFoldInformation) {
   NewText("one\ntwo\nthree\nfour\n");
   ASSERT_EQ(1, FoldInfoAdd(TextFoldList(doc->t), 1, 1));
