@@ -237,6 +237,27 @@ TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   EXPECT_EQ(L"inner", Selection());
 }
 
+// The bracket rule: with the caret on an opening bracket whose partner stands two lines
+// down or more, Fold hides the lines between; the partner's line stays shown.
+class CoreCommandsBraces : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "f(a,\r\nb,\r\nc\r\n) end\r\nafter\r\n"; }
+};
+
+TEST_F(CoreCommandsBraces, FoldFromTheBracketHidesTheLinesToItsPartner) {
+  const POINT head = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - head.y;
+  ASSERT_GT(pitch, 0);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_RIGHT);   // on "("
+  Command(CMD_FOLD);
+  EXPECT_EQ(head.y + pitch, CaretAfter(CMD_CURSOR_DOWN).y);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"end", Selection()) << "the row below the head is the partner's";
+  Command(CMD_UNFOLD_ALL);
+}
+
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {
   Command(CMD_CURSOR_DOWN);   // "head"
   const POINT head = Caret();
