@@ -203,6 +203,23 @@ TEST_F(ClipTest, CopyOfAHiddenLineWritesTheFoldInformation) {
   EXPECT_EQ(0u, ReadBack().count("FOLD"));
 }
 
+// The fold information travels with the text: pasted elsewhere, the line that was hidden
+// is folded again over its new row.
+TEST_F(ClipTest, PastedLinesAreFoldedAsTheyWereCopied) {
+  NewText("one\ntwo\nthree\nfour\n");
+  ASSERT_EQ(1, FoldInfoAdd(TextFoldList(doc->t), 1, 1));
+  Select(0, 13);   // "one\ntwo\nthree", "two" hidden
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  EditClearSelection(e);
+  CaretAt(19);     // after "four"
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("one\ntwo\nthree\nfour\none\ntwo\nthree", Doc());
+  FoldList* folds = doc->t->folds;
+  ASSERT_EQ(2, folds->count);
+  EXPECT_EQ(5u, folds->entries[1].firstRow);
+  EXPECT_EQ(5u, folds->entries[1].lastRow);
+}
+
 TEST_F(ClipTest, CopyWithTheReferenceMarkMarksEveryLineButAnEmptyLastOne) {
   NewText("one\ntwo\nthree\n");
   Select(0, 8);   // "one\ntwo\n": the last line is empty
