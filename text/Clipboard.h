@@ -49,6 +49,10 @@ struct ClipHost {
   void* context;                 // the owner's pointer, untouched here
   HWND owner;                    // the window that opens the clipboard (may be null)
   uint8_t unicodeMode;           // characters outside the code page stay in the text as escapes
+  // The clipboard's sequence number right after a copy of this window that wrote its text
+  // as CF_TEXT alone (every character had its form in textAloneCodePage); 0 none.
+  DWORD textAloneSequence;
+  UINT textAloneCodePage;
   const char* fontFace;          // the display font's face for the RTF header; null: ""
   // The resident process's window, or null when it does not run. Null: none.
   HWND (*residentWindow)(ClipHost* host);

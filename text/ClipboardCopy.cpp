@@ -428,6 +428,7 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
   EnvFields* env = Env(e);
   int keepLineEnds = env ? (env->SenseReturn & 1) : 0;
   int hidden = 0, noCodePage = 0;
+  bool textAlone = false;   // CF_TEXT was all the copy wrote of its text
   if (AddinActive(h)) {
     HGLOBAL wide = BuildBlock(e, h, r, flags, CLIP_FORM_UTF16, size, nullptr, fold, &hidden, keepLineEnds);
     HGLOBAL book = wide && h->addinEncode ? h->addinEncode(h, wide) : nullptr;
@@ -452,7 +453,8 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
     }
     // Code-page text is all a reader on this system needs unless a character had no
     // code-page form or the code pages differ: then RTF and UTF-16 carry the text whole.
-    if ((noCodePage && h && h->unicodeMode) || GetACP() != 932 || DocCodePage(e) != 932) {
+    textAlone = !((noCodePage && h && h->unicodeMode) || GetACP() != 932 || DocCodePage(e) != 932);
+    if (!textAlone) {
       HGLOBAL rtf = BuildBlock(e, h, r, flags, CLIP_FORM_RTF, size * 2 + 128, nullptr, nullptr, nullptr, keepLineEnds);
       if (rtf && !SetData(e, h, ClipFormatId(kRtfFormatName), rtf)) GlobalFree(rtf);
       HGLOBAL wide = BuildBlock(e, h, r, flags, CLIP_FORM_UTF16, size, nullptr, nullptr, nullptr, keepLineEnds);
@@ -481,6 +483,12 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
     if (!hidden || !SetData(e, h, ClipFormatId(kFoldFormatName), foldBlock)) GlobalFree(foldBlock);
   }
   CloseClipboardNotify(h);
+  // While the clipboard holds this copy unchanged, a paste may take its code-page text as
+  // it stands instead of the UTF-16 form the system makes of it and back.
+  if (h) {
+    h->textAloneSequence = textAlone ? GetClipboardSequenceNumber() : 0;
+    h->textAloneCodePage = DocCodePage(e);
+  }
   WaitSync(h);
   DumpClipboard(e, h);
   return 1;

@@ -83,7 +83,12 @@ int PasteCommand(EditState* e, ClipHost* h, int withRefMark) {
   HGLOBAL made = nullptr;
   HGLOBAL data = nullptr;
   int addin = AddinActive(h);
-  if ((UnicodePasteOn(e) || addin) &&
+  // The window's own copy, still on the clipboard, wrote code-page text alone: the UTF-16
+  // form is the system's conversion of it, and taking it back to the code page would give
+  // the same bytes at twice the cost.
+  const bool ownText = h && h->textAloneSequence && h->textAloneSequence == GetClipboardSequenceNumber() &&
+                       h->textAloneCodePage == DocCodePage(e) && !addin;
+  if (!ownText && (UnicodePasteOn(e) || addin) &&
       (IsClipboardFormatAvailable(CF_UNICODETEXT) || (addin && IsClipboardFormatAvailable(ClipFormatId(kBookFormatName))))) {
     if ((h && h->unicodeMode) || addin) {
       data = made = ReadUnicodeClipboard(e, h);

@@ -148,6 +148,23 @@ TEST_F(ClipTest, CharactersOutsideTheCodePageSurviveCopyAndPasteThroughAnotherPr
   EXPECT_EQ("[]\n", Doc());
 }
 
+// A copy of this window that needed only code-page text is pasted from that text while it
+// is still on the clipboard; once another program has put something there, its text is
+// the one pasted, characters outside the code page included.
+TEST_F(ClipTest, AnOwnCopyIsPastedAsItsTextUntilAnotherProgramReplacesIt) {
+  clip.unicodeMode = 1;
+  NewText("abc\n");
+  Select(0, 3);
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  EditClearSelection(e);
+  CaretAt(4);
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("abc\nabc", Doc());
+  ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"\x00E9"))));
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("abc\nabc" + Esc(doc->t, 0x00E9), Doc());
+}
+
 TEST_F(ClipTest, WithoutUnicodePasteTheCodePageTextIsPasted) {
   ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"wide")) + " TEXT " + Hex(std::string("narrow") + '\0')));
   env().AutoJisPaste[1] = 0;
