@@ -195,7 +195,7 @@ void MarkRows(EditState* e, uint32_t first, uint32_t last, int quiet) {
   uint32_t a = first, b = last;
   LineStartRow(t, &a);
   while (b < s->lastRow && !(s->rows[b].flags & ROW_LINE_END)) b++;
-  if (t->lineCacheLine && t->lineCacheRow >= a) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > a) t->lineCacheLine = 0;
   int fresh = 0;
   for (uint32_t r = a; r <= b; r++) {
     uint32_t& f = s->rows[r].flags;

@@ -611,14 +611,14 @@ void InvalidateFoundMarks(CText* t) {
 }
 
 void ClearColorStateFrom(CText* t, uint32_t row) {
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   RowEntry* rows = Rows(t);
   for (uint32_t r = row; r <= LastRow(t) && (rows[r].flags & ROW_COLOR_VALID); r++)
     rows[r].flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
 }
 
 void ClearColorStateOfLine(CText* t, uint32_t row) {
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   RowEntry* rows = Rows(t);
   uint32_t r = row;
   LineStartRow(t, &r);

@@ -197,6 +197,39 @@ TEST_F(EditCases, LongLineIsOneLogicalLine) {
   EXPECT_EQ("ab\n", Doc());
 }
 
+// A short text goes into its row and the line wraps anew around it: the inserted range,
+// the caret after it and the undo follow the text whichever rows it ends up in.
+TEST_F(EditCases, AShortInsertIntoAWrappedLineFollowsTheRewrap) {
+  struct Case {
+    size_t at;
+    const char* text;
+  } cases[] = {{8, "XYZ"}, {10, "XYZ"}, {0, "12345678901"}, {19, "Q"}};
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    doc->t->layout.wrapColumn = 10;
+    Rows({"abcdefghij\\", "klmnopqrst", "next"});   // one line of two rows
+    const std::string before = Doc();
+    CaretAt(c.at);
+    InsertStringAtCaret(e, c.text);
+    std::string want = before;
+    want.insert(c.at, c.text);
+    EXPECT_EQ(want, Doc()) << c.at;
+    EXPECT_EQ(c.at + strlen(c.text), CaretOffset()) << "the caret after the text, " << c.at;
+    for (uint32_t r = 0; r + 1 < doc->s->lastRow; r++) {
+      if (!(doc->s->rows[r].flags & ROW_LINE_END)) {
+        EXPECT_LE(RowLength(&doc->s->rows[r]), 10u) << c.at;
+      }
+    }
+    UndoExecute(u);
+    EXPECT_EQ(before, Doc()) << c.at;
+  }
+}
+
 TEST_F(EditCases, BoxDelete) {
   Text("abcdef\nab\nabcdef\n");
   BoxCutDelete(e, 0, 2, 1, 3, 0, 0);

@@ -282,7 +282,15 @@ struct EditModel : EditFixture {
       }
       ASSERT_EQ("", doc->Check()) << what;
       ASSERT_EQ("", RingProblem()) << what;
-      if (model.size() < 20000 || step % 100 == 0 || step == steps - 1) ASSERT_EQ(model, Doc()) << what;
+      // The line-number cache survives edits below it: a line number read at a random row
+      // must still be the count of line ends above it.
+      const uint32_t probe = (uint32_t)rnd((int)doc->s->lastRow + 1);
+      uint32_t ends = 0;
+      for (uint32_t r = 0; r < probe; r++) ends += (doc->s->rows[r].flags & ROW_LINE_END) ? 1 : 0;
+      ASSERT_EQ(ends + 1, RowToLineNumber(doc->t, probe)) << what << ", row " << probe;
+      if (model.size() < 20000 || step % 100 == 0 || step == steps - 1) {
+        ASSERT_EQ(model, Doc()) << what;
+      }
       if (stored) {
         ASSERT_EQ("", stored->Problem()) << what;
       }
