@@ -11,6 +11,19 @@ void ShowWindowCaret(EditorInstance* instance) {
   CaretOnSetFocus(&instance->caret);
 }
 
+void EndLocatorCaret(EditorInstance* instance, DWORD tickTime) {
+  TextView* v = &instance->caret;
+  if (!v->nCaretKind || !v->text) return;
+  // The locator stands a whole blink: a tick due sooner (the system's blink timer runs on
+  // from before the locator came) is not its end.
+  if (static_cast<int32_t>(tickTime - instance->client.locatorSince) < static_cast<int32_t>(GetCaretBlinkTime())) return;
+  v->nCaretKind = 0;
+  HideViewCaret(v);
+  // The caret kept the locator's size: it is made anew at the normal one.
+  v->fCaretCreated = 0;
+  UpdateCaret(v, 0);
+}
+
 void RemoveWindowCaret(EditorInstance* instance) {
   if (!instance->hwndClient) return;
   CaretOnKillFocus(&instance->caret);

@@ -211,20 +211,23 @@ TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
 
 // Tab mode with common frames: the editor draws its caret itself, inverting the caret's
 // rectangle of the text window, and blinks it with a timer of its own; the system caret it
-// keeps for the input method is invisible. The rectangle is read from the layer in the
-// running editor and its pixels from the screen.
+// keeps for the input method is invisible. With both "Blink" bits the caret shows for a
+// moment as a larger locator when the window becomes active. The rectangle is read from
+// the layer in the running editor and its pixels from the screen.
 class OwnDrawnCaret : public CaretKeys {
  protected:
   void Configure() override {
     HKEY key = OpenSettingsKey("Env", 1);
     WriteSettingDword(key, "TabEdit", 1);
     WriteSettingDword(key, "TabEditCommFrame", 0);
+    WriteSettingDword(key, "Blink", 3);
     CloseSettingsKey(key);
   }
   void Unconfigure() override {
     HKEY key = OpenSettingsKey("Env", 1);
     RegistryApi.DeleteValue(key, "TabEdit");
     RegistryApi.DeleteValue(key, "TabEditCommFrame");
+    RegistryApi.DeleteValue(key, "Blink");
     CloseSettingsKey(key);
   }
   bool Layer(OwnCaretInfo* info) {
@@ -235,57 +238,87 @@ class OwnDrawnCaret : public CaretKeys {
   // Pixels of the rectangle (client px of the text window) darker than the background:
   // the white text area inverted is black.
   int DarkPixels(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return 0;
     POINT origin = {r.left, r.top};
     ClientToScreen(text_, &origin);
     HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
     int n = 0;
-    for (int y = 0; y < r.bottom - r.top; ++y)
-      for (int x = 0; x < r.right - r.left; ++x) {
-        const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
-        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 64) ++n;
-      }
+    for (int i = 0; i < w * h; ++i) {
+      const uint32_t c = static_cast<const uint32_t*>(bits)[i];
+      if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 64) ++n;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return n;
   }
-  // The layer's state and what the screen shows of it agree: read the state, the pixels,
-  // and the state again; a blink in between makes the reading void.
-  enum Seen { VOID_READING, CLEAN, INVERTED };
+  // What the screen shows of the rectangle: all of it inverted, none of it, or neither.
+  enum Seen { PARTLY, CLEAN, INVERTED };
   Seen Look(const RECT& rect) {
-    OwnCaretInfo before, after;
-    if (!Layer(&before)) return VOID_READING;
     const int dark = DarkPixels(rect);
-    if (!Layer(&after) || after.inverted != before.inverted) return VOID_READING;
-    const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
-    if (after.inverted && dark == area) return INVERTED;
-    if (!after.inverted && dark == 0) return CLEAN;
-    return VOID_READING;
+    if (dark == (rect.right - rect.left) * (rect.bottom - rect.top)) return INVERTED;
+    return dark == 0 ? CLEAN : PARTLY;
   }
   // Waits (bounded, not a measured time) until the rectangle is seen in the state.
   bool SeeWithin(const RECT& rect, Seen want) {
     const DWORD start = GetTickCount();
     do {
       if (Look(rect) == want) return true;
-      Sleep(20);
+      Sleep(10);
     } while (GetTickCount() - start < 5000);
     return false;
   }
 };
 
-TEST_F(OwnDrawnCaret, InvertsItsRectangleAndBlinks) {
+TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
   OwnCaretInfo info = {};
   ASSERT_TRUE(Layer(&info)) << "own-caret mode is on in tab mode with common frames";
   // The caret stands at the start of the first line, shown and blinking.
   SettleUntil([&] { return Layer(&info) && info.shown; });
   ASSERT_TRUE(info.created && info.shown && info.blink && info.timerRunning);
   EXPECT_EQ(info.window, text_);
-  const RECT rect = info.rect;
+  // Two blink phases of the layer's rectangle on the screen: inverted, clean, inverted
+  // again (the start may have shown the locator, which a blink ends: then the rectangle
+  // after it is the one).
+  RECT rect = {};
+  bool blinked = false;
+  for (int tries = 0; tries < 4 && !blinked; ++tries) {
+    OwnCaretInfo after = {};
+    blinked = Layer(&info) && SeeWithin(info.rect, INVERTED) && SeeWithin(info.rect, CLEAN) &&
+              SeeWithin(info.rect, INVERTED) && Layer(&after) && EqualRect(&after.rect, &info.rect);
+    rect = info.rect;
+  }
+  ASSERT_TRUE(blinked);
   ASSERT_GT(rect.right - rect.left, 0);
-  ASSERT_GT(rect.bottom - rect.top, 0);
   EXPECT_EQ(rect.left, origin_.x);
-  // Two blink phases: inverted, clean, inverted again.
-  EXPECT_TRUE(SeeWithin(rect, INVERTED));
-  EXPECT_TRUE(SeeWithin(rect, CLEAN));
-  EXPECT_TRUE(SeeWithin(rect, INVERTED));
+
+  // The window active again: the locator, 20 px higher and 10 wider at column 0, until
+  // the next blink brings the normal caret back. It is looked for without pauses.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 720, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(other);
+  SettleUntil([&] { return GetForegroundWindow() == other; });
+  SetForegroundWindow(frame_);
+  bool large = false;
+  for (DWORD start = GetTickCount(); !large && GetTickCount() - start < 5000;)
+    large = Layer(&info) && info.rect.bottom - info.rect.top == rect.bottom - rect.top + 20;
+  DestroyWindow(other);
+  ASSERT_TRUE(large) << "the locator caret showed";
+  EXPECT_EQ(info.rect.right - info.rect.left, rect.right - rect.left + 10);
+  SettleUntil([&] { return Layer(&info) && EqualRect(&info.rect, &rect); });
+  EXPECT_TRUE(EqualRect(&info.rect, &rect)) << "the normal caret after a blink";
+
   // A move takes the caret away from its old place, which stays clean, to the next column.
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
@@ -293,7 +326,9 @@ TEST_F(OwnDrawnCaret, InvertsItsRectangleAndBlinks) {
   EXPECT_EQ(info.rect.left, rect.left + width_);
   RECT old = rect;
   old.right = info.rect.left < old.right ? info.rect.left : old.right;
-  if (old.right > old.left) EXPECT_EQ(DarkPixels(old), 0) << "nothing is left at the old place";
+  if (old.right > old.left) {
+    EXPECT_EQ(DarkPixels(old), 0) << "nothing is left at the old place";
+  }
   EXPECT_TRUE(SeeWithin(info.rect, INVERTED));
 }
 
