@@ -105,6 +105,9 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->relayoutTimer = RelayoutTimer;
   host->getSearchArea = GetSearchArea;
   host->leaveRangeEdit = [](EditHost* h) { SetRangeEdit(Instance(h), 0); };
+  host->updateEvent = [](EditHost* h, int stop, const int32_t values[6]) {
+    ScheduleUpdateEventMacro(Instance(h), stop, values);
+  };
   host->setSearchArea = SetSearchArea;
   host->noLayout = NoLayout;
   host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };

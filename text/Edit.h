@@ -155,6 +155,10 @@ struct EditHost {
   // The clock of the progress boxes of long edits (the loops over the ranges of a multiple
   // selection). Null: GetTickCount; tests step it.
   DWORD (*progressTick)();
+  // The update event macro after an edit: run at once or scheduled on timer 17 by its
+  // delay, with the caret, the newline flag, the last typed character and the edit kind of
+  // values; stop drops a scheduled run (an edit of many pieces is under way). Null: nothing.
+  void (*updateEvent)(EditHost* host, int stop, const int32_t values[6]);
   // Range edit ends (one level of it): a running macro ran into the edited range's bound,
   // an undo reaches past its last row, or the document is down to one row. Null: nothing.
   void (*leaveRangeEdit)(EditHost* host);
@@ -191,6 +195,9 @@ int CheckSelection(EditState* e);
 int CheckEditable(EditState* e);
 void FlushEditRedraw(EditState* e, uint32_t row, int32_t column);
 void SetDocModified(EditState* e);
+// The update event macro follows the edit (SetDocModified, undo and redo call it): held back
+// while many edits run as one (multi-edit flags, box typing, a multiple deletion, nested steps).
+void UpdateEditEventTimer(EditState* e);
 void NoteEditDone(EditState* e);
 void AfterLineEdit(EditState* e);
 void MarkChangedRows(EditState* e, uint32_t firstRow, uint32_t lastRow);

@@ -177,6 +177,19 @@ void SetDocModified(EditState* e) {
   // What an interrupted column computation measured no longer holds.
   e->widthsCached = 0;
   ScheduleAutoRelayout(e);
+  UpdateEditEventTimer(e);
+}
+
+void UpdateEditEventTimer(EditState* e) {
+  if (!e->host->updateEvent) return;
+  if (e->multiEdit || e->multiEditByte || e->typingIntoBox || e->multipleDeletion || e->nestedEdits > 0 ||
+      e->macroRunning) {
+    e->host->updateEvent(e->host, 1, nullptr);
+    return;
+  }
+  const int32_t values[6] = {e->caret ? (int32_t)e->caret->nRow : 0, e->caret ? e->caret->nCol : 0, e->newlineFlag,
+                             e->lastTypedChar, e->editKind, 0};
+  e->host->updateEvent(e->host, 0, values);
 }
 
 void NoteEditDone(EditState* e) {

@@ -491,7 +491,10 @@ void UndoExecute(UndoState* u) {
     break;
   }
   u->recording--;
-  if (!nested) u->undoRunning = 0;
+  if (!nested) {
+    u->undoRunning = 0;
+    UpdateEditEventTimer(e);
+  }
 }
 
 void RedoExecute(UndoState* u) {
@@ -537,7 +540,10 @@ void RedoExecute(UndoState* u) {
     break;
   }
   u->recording--;
-  if (!nested) u->undoRunning = 0;
+  if (!nested) {
+    u->undoRunning = 0;
+    UpdateEditEventTimer(e);
+  }
 }
 
 void UndeleteText(UndoState* u) {

@@ -209,6 +209,48 @@ TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
   }
 }
 
+// The update event macro: an edit waits on timer 17 for the macro's delay, then the macro
+// runs (its title statement shows the caret's column after the edit).
+class UpdateEvent : public CaretKeys {
+ protected:
+  void Configure() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    macro_ = std::string(folder) + "tw-update-event.mac";
+    const char* text = "title \"update-event-\" + str(column) + \"-\";\r\n";
+    HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+    WriteEventMacro(nullptr, kUpdateEvent, 0, macro_.c_str(), 300);
+    WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kUpdateEvent - 1)), nullptr, 0);
+  }
+  void Unconfigure() override {
+    WriteEventMacro(nullptr, 0, 0, nullptr, 0);
+    WriteEventMacro(nullptr, kUpdateEvent, 0, "", 0);
+    DeleteFileA(macro_.c_str());
+  }
+  static constexpr int kUpdateEvent = 5;
+  std::string macro_;
+};
+
+TEST_F(UpdateEvent, AnEditRunsTheMacroAfterItsDelayAndAMoveDoesNot) {
+  WCHAR title[256] = L"";
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_UPDATE)) << "a move is no edit";
+  for (const wchar_t* want : {L"update-event-2-", L"update-event-3-"}) {
+    SendMessageW(text_, WM_CHAR, 'X', 1);
+    EXPECT_TRUE(TimerLive(TIMER_EVENT_UPDATE)) << "the edit waits for the delay";
+    SettleUntil([&] {
+      GetWindowTextW(frame_, title, 256);
+      return wcsstr(title, want) != nullptr;
+    });
+    EXPECT_NE(nullptr, wcsstr(title, want)) << "caption: " << title;
+    EXPECT_FALSE(TimerLive(TIMER_EVENT_UPDATE)) << "the timer ends with its run";
+  }
+}
+
 // Tab mode with common frames: the editor draws its caret itself, inverting the caret's
 // rectangle of the text window, and blinks it with a timer of its own; the system caret it
 // keeps for the input method is invisible. With both "Blink" bits the caret shows for a
