@@ -257,9 +257,10 @@ int StepUndo(UndoState* u) {
       break;
     case UNDO_GROUP_END_REPLACE_ALL: {
       int oneByOne = 1;
+      // An answer already given for this group, else the window's choice (0 ask).
       SettingsRecord* s = EditSettings(e);
-      int choice = u->oneByOneAnswer >= 0 ? (u->oneByOneAnswer ? 1 : 2) : 0;
-      (void)s;
+      int choice = u->oneByOneAnswer >= 0 ? (u->oneByOneAnswer ? 1 : 2) : (s ? s->fields.env.UndoReplaceAllChoice : 0);
+      if (choice > 2) choice = 0;
       if (!choice) {
         if (e->host->askUndoReplaceAll) {
           if (!e->host->askUndoReplaceAll(e->host, &oneByOne)) return 0;
@@ -344,7 +345,10 @@ int StepRedo(UndoState* u) {
       break;
     case UNDO_GROUP_END_REPLACE_ALL: {
       int oneByOne = 1;
+      SettingsRecord* s = EditSettings(e);
+      const int choice = s ? s->fields.env.UndoReplaceAllChoice : 0;
       if (u->oneByOneAnswer >= 0) oneByOne = u->oneByOneAnswer;
+      else if (choice == 1 || choice == 2) oneByOne = choice == 1;
       else if (e->host->askUndoReplaceAll && !e->host->askUndoReplaceAll(e->host, &oneByOne)) return 0;
       if (oneByOne) {
         UndoWriteMark(u, UNDO_CARRIED_REPLACE_ALL_END);
