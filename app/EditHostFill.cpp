@@ -13,6 +13,7 @@
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
 #include "window/SplitWindow.h"
+#include "window/StatusBar.h"
 #include "window/RangeEdit.h"
 #include "window/Toolbar.h"
 #include "window/WindowInput.h"
@@ -143,6 +144,14 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->relayoutTimer = RelayoutTimer;
   host->getSearchArea = GetSearchArea;
   host->askUndoReplaceAll = AskUndoReplaceAll;
+  // After an edit of the caret's line: timer 15 (150 ms) counts the document's characters
+  // for the status bar again once the typing pauses.
+  host->afterEditTimer = [](EditHost* h) {
+    EditorInstance* instance = Instance(h);
+    if (!instance->hwndClient || !instance->statusBar.status) return;
+    instance->statusBar.pendingCounts |= 2;
+    if (!EditorTimerLive(instance, TIMER_STATUS_BAR)) StartEditorTimer(instance, TIMER_STATUS_BAR, 150);
+  };
   host->leaveRangeEdit = [](EditHost* h) { SetRangeEdit(Instance(h), 0); };
   host->updateEvent = [](EditHost* h, int stop, const int32_t values[6]) {
     ScheduleUpdateEventMacro(Instance(h), stop, values);

@@ -472,6 +472,23 @@ void DeleteRowCommand(EditState* e, int kind) {
   }
   e->editKind = EDIT_KIND_DELETE_ROW;
   int32_t want = v->nWantCol;
+  // The last row of the edited range gives up its bytes and keeps its line end.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->last) {
+    const int32_t len = (int32_t)Len(e, row);
+    if (!len) {
+      EditBeep(e);
+      e->editKind = EDIT_KIND_NONE;
+      return;
+    }
+    SetCaretRowCol(v, row, 0);
+    SetRange(e->undo, row, 0, row, len);
+    UndoSaveRangeText(e, 0);
+    DeleteTextRange(e, row, row, 0, len, 1, 1);
+    AfterLineEdit(e);
+    e->editKind = EDIT_KIND_NONE;
+    return;
+  }
   SetCaretRowCol(v, row, 0);
   SetRange(e->undo, row, 0, row + 1, 0);
   UndoSaveRangeText(e, 0);

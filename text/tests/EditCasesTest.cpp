@@ -230,6 +230,41 @@ TEST_F(EditCases, AShortInsertIntoAWrappedLineFollowsTheRewrap) {
   }
 }
 
+// With range edit the range's bounds hold: the line end of its last line and the place
+// before its first line stay, and deleting the last row takes its bytes only.
+TEST_F(EditCases, RangeEditBoundsTheDeletingCommands) {
+  struct Case {
+    const char* name;
+    uint32_t row;
+    int32_t col;
+    void (*command)(EditState*);
+    const char* after;
+    int beeps;
+  } cases[] = {
+      {"Delete at the last line's end", 2, 2, [](EditState* e) { DeleteCharAtCaret(e, 0); }, "a\nbb\ncc\ndd\n", 1},
+      {"Delete inside the range", 1, 2, [](EditState* e) { DeleteCharAtCaret(e, 0); }, "a\nbbcc\ndd\n", 0},
+      {"Backspace at the first line's start", 1, 0, [](EditState* e) { BackspaceCommand(e); }, "a\nbb\ncc\ndd\n", 1},
+      {"delete row on the last row", 2, 1, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\nbb\n\ndd\n", 0},
+      {"delete row inside the range", 1, 0, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\ncc\ndd\n", 0},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    CaretEditableRange range = {1, 1, 2};
+    caretHost.editable = &range;
+    Text("a\nbb\ncc\ndd\n");
+    Put(c.row, c.col);
+    c.command(e);
+    EXPECT_EQ(c.after, Doc()) << c.name;
+    EXPECT_EQ(c.beeps, editHost.beeps) << c.name;
+    caretHost.editable = nullptr;
+  }
+}
+
 TEST_F(EditCases, BoxDelete) {
   Text("abcdef\nab\nabcdef\n");
   BoxCutDelete(e, 0, 2, 1, 3, 0, 0);
