@@ -149,6 +149,26 @@ TEST_F(Relayout, TypingWidensAndTheFullComputationNarrows) {
   EXPECT_EQ(1, e->relayoutTimerPending);
 }
 
+// A macro's edits widen the columns as they go but start no timer: the full computation
+// is noted for the end of the run and the note goes with it.
+TEST_F(Relayout, AMacrosEditsLeaveTheFullComputationToItsEnd) {
+  Tsv(false);
+  Text("abc\tx\n");
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  const int narrow = ColumnWidth(0);
+  e->macroRunning = 1;
+  Put(0, 3);
+  while (ColumnWidth(0) == narrow) InsertCharAtCaret(e, 'w', 0);
+  EXPECT_EQ(1, e->relayoutAfterMacro);
+  e->relayoutAfterMacro = 0;
+  InsertCharAtCaret(e, '\t', 0);
+  EXPECT_EQ(0, e->relayoutTimerPending);
+  EXPECT_EQ(1, e->relayoutAfterMacro);
+  e->macroRunning = 0;
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  EXPECT_EQ(0, e->relayoutAfterMacro);
+}
+
 // Without the after-insert option the rows of an edit leave the columns alone.
 TEST_F(Relayout, AfterInsertOptionOff) {
   Tsv(false);
