@@ -204,13 +204,8 @@ TEST_F(EditCases, AShortInsertIntoAWrappedLineFollowsTheRewrap) {
     size_t at;
     const char* text;
   } cases[] = {{8, "XYZ"}, {10, "XYZ"}, {0, "12345678901"}, {19, "Q"}};
-  bool first = true;
   for (const Case& c : cases) {
-    if (!first) {
-      TearDown();
-      SetUp();
-    }
-    first = false;
+    if (&c != cases) Renew();
     doc->t->layout.wrapColumn = 10;
     Rows({"abcdefghij\\", "klmnopqrst", "next"});   // one line of two rows
     const std::string before = Doc();
@@ -247,13 +242,8 @@ TEST_F(EditCases, RangeEditBoundsTheDeletingCommands) {
       {"delete row on the last row", 2, 1, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\nbb\n\ndd\n", 0},
       {"delete row inside the range", 1, 0, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\ncc\ndd\n", 0},
   };
-  bool first = true;
   for (const Case& c : cases) {
-    if (!first) {
-      TearDown();
-      SetUp();
-    }
-    first = false;
+    if (&c != cases) Renew();
     CaretEditableRange range = {1, 1, 2};
     caretHost.editable = &range;
     Text("a\nbb\ncc\ndd\n");

@@ -37,6 +37,11 @@ struct EditFixture : CaretFixture {
   UndoState* u = &undo;
   void SetUp() override;
   void TearDown() override;
+  // A fresh fixture for the next case of a table (the first case has one already).
+  void Renew() {
+    TearDown();
+    SetUp();
+  }
   // The document's text: each line with "\n" after it, except a last line that runs into
   // "[EOF]" without a line end.
   std::string Doc();

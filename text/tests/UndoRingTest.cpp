@@ -45,13 +45,8 @@ TEST_F(UndoRing, AReplaceAllGroupIsUndoneOneByOneOrAllAtOnce) {
       {0, -1, "aXc aXc aXc\n"},
   };
   static int answer;
-  bool first = true;
   for (const Case& c : cases) {
-    if (!first) {
-      TearDown();
-      SetUp();
-    }
-    first = false;
+    if (&c != cases) Renew();
     answer = c.answer;
     editHost.askUndoReplaceAll = [](EditHost*, int* oneByOne) {
       if (answer < 0) return 0;
