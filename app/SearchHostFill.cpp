@@ -1,7 +1,5 @@
 #include "app/SearchHostFill.h"
 
-#include "app/CaretHostFill.h"
-
 #include <stdio.h>
 #include <string.h>
 #include <string>

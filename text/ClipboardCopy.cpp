@@ -112,9 +112,8 @@ const char* RefMark(EditState* e, int* length) {
 }
 
 // With a copy as wrapped on screen in Blockquote mode, a continuation row starts with the
-// blanks of its wrap indent, so that the copied rows stand as they are shown. The Part
-// leaves open what forms other than UTF-16 carry: every form carries them here, which
-// keeps the size and the text in step.
+// blanks of its wrap indent, so that the copied rows stand as they are shown. Every form
+// carries them, which keeps the size and the text in step.
 int BlockquoteIndent(EditState* e, uint32_t row, int flags) {
   if (!(flags & CLIP_ROW_BREAKS)) return 0;
   SettingsRecord* s = EditSettings(e);

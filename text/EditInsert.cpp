@@ -295,115 +295,116 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   if (InsertFitsItsRow(t, row, text, fold, jis.on) && FastInsert(t, &conv, row, col, text, &ok, &r0, &c0, &r1, &c1)) {
     firstLineBytes = lastLineBytes = conv.used;
   } else {
-  conv.used = 0;
-  conv.quoteOrSeparator = 0;
-  EditLineOf(t, row, col, &startLine, &startOffset);
-  // The insertion point becomes the end of a line; every piece is appended to the row that
-  // ends the current line, and the tail of the split is joined back at the end.
-  uint32_t cur = row;
-  if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
-  const char* p = text;
-  while (ok) {
-    unsigned char b = (unsigned char)*p;
-    int isBreak = 0, cr = 0, lf = 0;
-    if (b == 0) break;
-    if (b == '\r' || b == '\n') {
-      if (lineBreakMode == INSERT_LF_ONLY) {
-        if (b == '\r') {
+    conv.used = 0;
+    conv.quoteOrSeparator = 0;
+    EditLineOf(t, row, col, &startLine, &startOffset);
+    // The insertion point becomes the end of a line; every piece is appended to the row that
+    // ends the current line, and the tail of the split is joined back at the end.
+    uint32_t cur = row;
+    if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
+    const char* p = text;
+    while (ok) {
+      unsigned char b = (unsigned char)*p;
+      int isBreak = 0, cr = 0, lf = 0;
+      if (b == 0) break;
+      if (b == '\r' || b == '\n') {
+        if (lineBreakMode == INSERT_LF_ONLY) {
+          if (b == '\r') {
+            p++;
+            continue;
+          }
+          isBreak = 1;
+          lf = 1;
           p++;
-          continue;
+        } else {
+          isBreak = 1;
+          if (b == '\r') {
+            cr = 1;
+            if (p[1] == '\n') {
+              lf = 1;
+              p++;
+            }
+          } else {
+            lf = 1;
+          }
+          p++;
         }
-        isBreak = 1;
-        lf = 1;
+      } else if (jis.active || (jis.on && IsJisStart(p))) {
+        if (!jis.active) {
+          InitIso2022JpCodec(&jis.codec, 0, nullptr);
+          jis.active = 1;
+        }
+        PutDecoded(&conv, &jis, p);
         p++;
       } else {
-        isBreak = 1;
-        if (b == '\r') {
-          cr = 1;
-          if (p[1] == '\n') {
-            lf = 1;
-            p++;
-          }
-        } else {
-          lf = 1;
+        p += ConvertOne(&conv, p);
+      }
+      if (conv.used >= kChunk || isBreak) {
+        if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+        while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
+        if (breaks == 0) firstLineBytes += conv.used;
+        lastLineBytes += conv.used;
+        conv.used = 0;
+      }
+      if (ok && isBreak) {
+        uint32_t& f = s->rows[cur].flags;
+        f &= ~(ROW_CR | ROW_LF);
+        if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+        if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
+          RemoveSpareRows(t);
+          if (!ReserveSpareRows(t, cur, 64)) ok = 0;
         }
-        p++;
+        if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
+        if (fold) {
+          const int hidden = *fold == '1';
+          if (!foldOpen && hidden) {
+            foldOpen = 1;
+            foldFirst = (uint32_t)breaks;
+          } else if (foldOpen && !hidden) {
+            hiddenRuns[2 * runCount] = foldFirst;
+            hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
+            foldOpen = 0;
+          }
+          if (*++fold == 0) fold = nullptr;
+        }
+        cur++;
+        breaks++;
+        lastLineBytes = 0;
       }
-    } else if (jis.active || (jis.on && IsJisStart(p))) {
-      if (!jis.active) {
-        InitIso2022JpCodec(&jis.codec, 0, nullptr);
-        jis.active = 1;
-      }
-      PutDecoded(&conv, &jis, p);
-      p++;
-    } else {
-      p += ConvertOne(&conv, p);
     }
-    if (conv.used >= kChunk || isBreak) {
-      if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
+    if (jis.active)
+      conv.used += (uint32_t)FlushIso2022Jp(&jis.codec, 0, reinterpret_cast<unsigned char*>(conv.out + conv.used));
+    if (foldOpen && breaks > 0) {
+      hiddenRuns[2 * runCount] = foldFirst;
+      hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
+    }
+    if (ok && conv.used) {
+      if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
       if (breaks == 0) firstLineBytes += conv.used;
       lastLineBytes += conv.used;
-      conv.used = 0;
     }
-    if (ok && isBreak) {
-      uint32_t& f = s->rows[cur].flags;
-      f &= ~(ROW_CR | ROW_LF);
-      if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
-      if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
-        RemoveSpareRows(t);
-        if (!ReserveSpareRows(t, cur, 64)) ok = 0;
-      }
-      if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
-      if (fold) {
-        const int hidden = *fold == '1';
-        if (!foldOpen && hidden) {
-          foldOpen = 1;
-          foldFirst = (uint32_t)breaks;
-        } else if (foldOpen && !hidden) {
-          hiddenRuns[2 * runCount] = foldFirst;
-          hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
-          foldOpen = 0;
-        }
-        if (*++fold == 0) fold = nullptr;
-      }
-      cur++;
-      breaks++;
-      lastLineBytes = 0;
+    CompactEditBufferIfPending(t);
+    RemoveSpareRows(t);
+    // The tail of the split goes back onto the last inserted line (its line end with it).
+    if (cur < s->lastRow) {
+      s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+      if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
+      InvalidateColorCache(t);
     }
-  }
-  if (jis.active) conv.used += (uint32_t)FlushIso2022Jp(&jis.codec, 0, reinterpret_cast<unsigned char*>(conv.out + conv.used));
-  if (foldOpen && breaks > 0) {
-    hiddenRuns[2 * runCount] = foldFirst;
-    hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
-  }
-  if (ok && conv.used) {
-    if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-    while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
-    if (breaks == 0) firstLineBytes += conv.used;
-    lastLineBytes += conv.used;
-  }
-  CompactEditBufferIfPending(t);
-  RemoveSpareRows(t);
-  // The tail of the split goes back onto the last inserted line (its line end with it).
-  if (cur < s->lastRow) {
-    s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-    if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
-    InvalidateColorCache(t);
+
+    uint32_t endLine = startLine + (uint32_t)breaks;
+    uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
+    if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
+    EditRowOf(t, startLine, startOffset, &r0, &c0);
+    EditRowOf(t, endLine, endOffset, &r1, &c1);
+    // A range end at a row's end that runs on is the next row's start.
+    if (r1 < s->lastRow && (uint32_t)c1 >= RowLength(&s->rows[r1]) && !(s->rows[r1].flags & ROW_LINE_END)) {
+      r1++;
+      c1 = 0;
+    }
   }
   e->tsvWidthsDirty = (conv.quoteOrSeparator || breaks) ? 1 : 0;
-
-  uint32_t endLine = startLine + (uint32_t)breaks;
-  uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
-  if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
-  EditRowOf(t, startLine, startOffset, &r0, &c0);
-  EditRowOf(t, endLine, endOffset, &r1, &c1);
-  // A range end at a row's end that runs on is the next row's start.
-  if (r1 < s->lastRow && (uint32_t)c1 >= RowLength(&s->rows[r1]) && !(s->rows[r1].flags & ROW_LINE_END)) {
-    r1++;
-    c1 = 0;
-  }
-  }
   u->rangeStartRow = r0;
   u->rangeStartCol = c0;
   u->rangeEndRow = r1;

@@ -147,6 +147,11 @@ TEST_F(Relayout, TypingWidensAndTheFullComputationNarrows) {
   InsertCharAtCaret(e, '\t', 0);
   EXPECT_EQ(0, e->tsvWidthsDirty);
   EXPECT_EQ(1, e->relayoutTimerPending);
+
+  // An inserted text with a separator that fits into its row notes the same for the
+  // next look at the widths.
+  ASSERT_EQ(1, InsertTextBlock(e, "p\tq", INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0));
+  EXPECT_EQ(1, e->tsvWidthsDirty);
 }
 
 // A macro's edits widen the columns as they go but start no timer: the full computation

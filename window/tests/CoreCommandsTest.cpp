@@ -132,6 +132,15 @@ class CoreCommands : public ::testing::Test {
       if (test(n = PixelsOf(colour))) break;
     return n;
   }
+  // Range edit over the lines "head" and "  inner a", selected from the top of the file.
+  void RangeEditOverHeadAndInnerA() {
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
+    Command(CMD_RANGE_EDIT_IN);
+  }
   // Saves the document and reads the file back.
   std::string SavedBytes() {
     Command(CMD_SAVE);
@@ -488,11 +497,7 @@ TEST_F(CoreCommands, RangeEditKeepsEditsInsideTheSelectedLines) {
 // Undo and redo move the range's end with the line break they take back and bring again:
 // select all and delete then take exactly the range's lines.
 TEST_F(CoreCommands, RangeEditFollowsUndoAndRedo) {
-  Command(CMD_CURSOR_DOWN);
-  Command(CMD_BEGIN_SELECTION);
-  Command(CMD_CURSOR_DOWN);
-  Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
-  Command(CMD_RANGE_EDIT_IN);
+  RangeEditOverHeadAndInnerA();
   Command(CMD_TOP_OF_FILE);
   SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
   Command(CMD_RETURN);
@@ -518,12 +523,7 @@ TEST_F(CoreCommands, RangeEditBoundsHoldAndAnUndoOutsideEndsIt) {
   Command(CMD_BOTTOM_OF_FILE);
   SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
   const std::string typed = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ";
-  Command(CMD_TOP_OF_FILE);
-  Command(CMD_CURSOR_DOWN);
-  Command(CMD_BEGIN_SELECTION);
-  Command(CMD_CURSOR_DOWN);
-  Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
-  Command(CMD_RANGE_EDIT_IN);
+  RangeEditOverHeadAndInnerA();
   Command(CMD_TOP_OF_FILE);
   Command(CMD_BACKSPACE);
   Command(CMD_CURSOR_DOWN);
