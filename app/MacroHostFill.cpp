@@ -5,6 +5,7 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
 #include "app/GrepHostFill.h"
 #include "app/RunHostFill.h"
@@ -22,6 +23,7 @@
 #include "search/SearchState.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/Edit.h"
 #include "text/Rows.h"
 #include "draw/FontSet.h"
 #include "window/DispatchSelection.h"
@@ -298,7 +300,17 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
 }
 
 // Toolbar states a run held back while it drew nothing are brought up to date.
-void RunEnded(MacroHost* host, int, int) { FlushToolbarPending(Instance(host)); }
+// A macro that edited in a TSV/CSV auto-width layout left the full computation to its end.
+void RunEnded(MacroHost* host, int, int) {
+  EditorInstance* instance = Instance(host);
+  FlushToolbarPending(instance);
+  EditState* e = &instance->editing;
+  if (e->relayoutAfterMacro && e->text) {
+    SyncEditState(instance);
+    RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+    FinishEditRelayout(instance);
+  }
+}
 
 // The event macro configured for a kind: bit 0 when event macros and this event's switch
 // are on and a path is set, bit 1 when its compiled cache is to be made. The flags come

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppShell.h"
+#include "app/CaretHostFill.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
@@ -563,6 +564,7 @@ SEARCH_STATE* WindowSearch(EditorInstance* instance) {
     InitSearchState(state, host, instance);
     instance->searchHost = host;
     instance->search = state;
+    BindSearchRangeFixup(instance);
     return state;
   }
   FillSearchHost(instance, instance->searchHost);
@@ -600,6 +602,7 @@ void FreeWindowSearch(EditorInstance* instance) {
   if (instance->search) {
     FreeSearchState(instance->search);
     instance->search = static_cast<SEARCH_STATE*>(TW_FREE(instance->search));
+    BindSearchRangeFixup(instance);
   }
   if (instance->searchHost) instance->searchHost = static_cast<SearchHost*>(TW_FREE(instance->searchHost));
   if (instance->tagJumpHost) instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(TW_FREE(instance->tagJumpHost));

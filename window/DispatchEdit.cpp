@@ -99,7 +99,12 @@ int RunKeyCombination(EditorInstance* instance, const KeyCombination& k, uint16_
 
 void Undo(EditorInstance* instance) {
   if (MacroRunsHere(instance)) {
+    // From a macro the command takes a replace-all group one replacement at a time.
+    uint8_t& choice = instance->config.live.fields.env.UndoReplaceAllChoice;
+    const uint8_t kept = choice;
+    choice = 1;
     UndoExecute(&instance->undo);
+    choice = kept;
     return;
   }
   static const uint8_t kUndoItem[] = {0x99, 0x00};

@@ -30,6 +30,7 @@
 #include "window/DispatchSearch.h"
 #include "text/CaretFound.h"
 #include "text/CaretLayer.h"
+#include "text/CaretPlace.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
@@ -360,11 +361,26 @@ void OnActivateApp(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (top && GetLastActivePopup(top) == top) PostMessageW(window, WMX_ACTIVATE_DEFERRED, wParam, 0);
 }
 
+// With both "Blink" bits the caret shows as a larger locator for a moment when the window
+// becomes active, so that it is found at a glance; the next caret blink brings it back.
+void ShowLocatorCaret(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  TextView* v = &instance->caret;
+  if (!env.Blink[0] || !env.Blink[1] || !v->text || !v->fFocus || v->fFoundSel || instance->client.browseMode ||
+      IsDocumentEmpty(instance))
+    return;
+  v->nCaretKind = 2;
+  instance->client.locatorSince = GetTickCount();
+  HideViewCaret(v);
+  UpdateCaret(v, 0);
+}
+
 void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   ClientPart* client = &instance->client;
   if (client->activationGuard || client->inactive) return;
   client->activationGuard = 1;
   if (wParam) {
+    ShowLocatorCaret(instance);
     if (client->fileRemovedWatch) {
       KillTimer(window, 6);
       client->fileRemovedWatch = 0;

@@ -175,6 +175,10 @@ void ApplyDocumentLayoutSettings(EditorInstance* instance) {
   text->layout.freeCursor = c.FreeCursor;
   text->layout.columnMode = c.TabMode == 1 ? 1 : 0;
   text->layout.horizontalScrollBar = Env(instance).HorzScrollShown;
+  // Blockquote mode: a wrapped line's continuation rows stand indented past its leading
+  // quoting characters.
+  text->layout.wrapIndentMode = c.more.Blockquote ? 1 : 0;
+  text->layout.indentChars = c.QuoteChars;
 }
 
 void ReflowWholeDocument(EditorInstance* instance) {

@@ -132,6 +132,15 @@ class CoreCommands : public ::testing::Test {
       if (test(n = PixelsOf(colour))) break;
     return n;
   }
+  // Range edit over the lines "head" and "  inner a", selected from the top of the file.
+  void RangeEditOverHeadAndInnerA() {
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
+    Command(CMD_RANGE_EDIT_IN);
+  }
   // Saves the document and reads the file back.
   std::string SavedBytes() {
     Command(CMD_SAVE);
@@ -235,6 +244,27 @@ TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   Command(CMD_WORD_RIGHT);
   Command(CMD_SELECT_WORD);
   EXPECT_EQ(L"inner", Selection());
+}
+
+// The bracket rule: with the caret on an opening bracket whose partner stands two lines
+// down or more, Fold hides the lines between; the partner's line stays shown.
+class CoreCommandsBraces : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "f(a,\r\nb,\r\nc\r\n) end\r\nafter\r\n"; }
+};
+
+TEST_F(CoreCommandsBraces, FoldFromTheBracketHidesTheLinesToItsPartner) {
+  const POINT head = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - head.y;
+  ASSERT_GT(pitch, 0);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_RIGHT);   // on "("
+  Command(CMD_FOLD);
+  EXPECT_EQ(head.y + pitch, CaretAfter(CMD_CURSOR_DOWN).y);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"end", Selection()) << "the row below the head is the partner's";
+  Command(CMD_UNFOLD_ALL);
 }
 
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {
@@ -462,6 +492,62 @@ TEST_F(CoreCommands, RangeEditKeepsEditsInsideTheSelectedLines) {
   EXPECT_EQ(first.y, CaretAfter(CMD_TOP_OF_FILE).y) << "out of range edit the whole document is back";
   SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
   EXPECT_EQ("Wone two three four\r\nX\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// Undo and redo move the range's end with the line break they take back and bring again:
+// select all and delete then take exactly the range's lines.
+TEST_F(CoreCommands, RangeEditFollowsUndoAndRedo) {
+  RangeEditOverHeadAndInnerA();
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_RETURN);
+  Command(CMD_UNDO);
+  Command(CMD_REDO);
+  // Three lines in the range: all of them go.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ("one two three four\r\nXhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  // Without the break the range is its two lines again.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// The range's bounds hold for Delete and Backspace: the line end of its last line and
+// the place before its first line stay. An undo of an edit outside the range ends range
+// edit, and the whole document is open to the caret again.
+TEST_F(CoreCommands, RangeEditBoundsHoldAndAnUndoOutsideEndsIt) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  const std::string typed = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ";
+  RangeEditOverHeadAndInnerA();
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_BACKSPACE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_BOTTOM_OF_LINE);
+  Command(CMD_DELETE);
+  EXPECT_EQ(typed, SavedBytes()) << "nothing outside the range is joined or taken";
+  Command(CMD_UNDO);
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("Wone two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// A jump that takes the caret out of the range moves the range edit to the caret's
+// place: the top of the range is now the line it jumped to.
+TEST_F(CoreCommands, RangeEditFollowsACaretThatJumpsOut) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_RANGE_EDIT_IN);      // the line "head"
+  Command(CMD_LAST_UPDATED);       // back to the typed Z, below the range
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nWZ", SavedBytes());
 }
 
 // Range edit over a selection that covers the whole text does not begin: the caret still
