@@ -486,8 +486,7 @@ HWND ComparePartner(EditorInstance* instance) {
 }
 
 int IsCompareResultShown(const EditorInstance* instance) {
-  HWND partner = instance->compare.partner;
-  return partner && IsWindow(partner) && instance->caret.text && HasCompareMarks(&instance->caret) ? 1 : 0;
+  return instance->caret.text && HasCompareMarks(&instance->caret) ? 1 : 0;
 }
 
 int CompareWithWindow(EditorInstance* instance, HWND partnerFrame, int colourful) {

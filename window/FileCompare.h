@@ -92,7 +92,7 @@ void CloseCompareDisplay(EditorInstance* instance);
 void EndComparePartnership(EditorInstance* instance, int notifyPartner);
 // 1 while this window drives or serves a compare (it may not close meanwhile).
 int IsCompareRunning(const EditorInstance* instance);
-// 1 while the window shows the marks of a compare with a partner that still exists.
+// 1 while the window holds the marks of a compare (they go when its partner closes).
 int IsCompareResultShown(const EditorInstance* instance);
 // The other window's frame while it is an editor window; a partner gone is forgotten.
 HWND ComparePartner(EditorInstance* instance);
