@@ -135,3 +135,50 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Equal files: a compare from the carets finds nothing and both carets stay; a line over
+// the exchange's limit stops the compare that meets it.
+TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
+  CompfileSetting setting(kTakeTheOther);
+  const std::string text = "first\r\n" + std::string(70000, 'x') + "\r\nafter 1\r\nafter 2\r\n";
+  const std::wstring first = WriteTempFile(L"tw-compare-same-a.txt", text.c_str());
+  const std::wstring second = WriteTempFile(L"tw-compare-same-b.txt", text.c_str());
+  {
+    RunningEditor a, b;
+    ASSERT_TRUE(a.Start(first));
+    ASSERT_TRUE(b.Start(second));
+    SetWindowPos(a.frame, HWND_TOP, 0, 0, 600, 400, SWP_SHOWWINDOW);
+    SetWindowPos(b.frame, HWND_TOP, 600, 0, 600, 400, SWP_SHOWWINDOW);
+    ASSERT_TRUE(a.Loaded());
+    ASSERT_TRUE(b.Loaded());
+    // Both carets on "after 1", below the long line.
+    for (RunningEditor* e : {&a, &b}) {
+      e->Command(CMD_BOTTOM_OF_FILE);
+      e->Command(CMD_CURSOR_UP);
+      e->Command(CMD_CURSOR_UP);
+    }
+    const POINT restA = a.Caret(), restB = b.Caret();
+    a.Post(CMD_COMPARE_FILE);
+    HWND same = a.DialogWith("No difference is found.");
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(restA.y, a.Caret().y);
+    EXPECT_EQ(restA.x, a.Caret().x);
+    EXPECT_EQ(restB.y, b.Caret().y) << "the other window's caret went back too";
+    PostMessageW(same, WM_COMMAND, IDOK, 0);
+    for (DWORD start = GetTickCount(); IsWindow(same) && GetTickCount() - start < RunningEditor::kWaitMs;) Sleep(50);
+
+    CompfileSetting::Set(kTakeTheOther | kPlain | kFromTop, a, b);
+    a.Post(CMD_COMPARE_FILE);
+    HWND stopped = a.DialogWith("Cannot process because 64k-bytes over lines existed.");
+    EXPECT_NE(stopped, nullptr);
+    if (stopped) PostMessageW(stopped, WM_COMMAND, IDOK, 0);
+  }
+  DeleteFileW(first.c_str());
+  DeleteFileW(second.c_str());
+}
+
+}  // namespace
