@@ -333,7 +333,8 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
       return GoNextResult(instance, args->n[0] ? 0 : 1, static_cast<int>(args->n[1]));
     case MACRO_ACT_COMPARE_WITH:
       if (!args->n[0]) {
-        EndComparePartnership(instance, 0);
+        // "compfile 0" forgets the partner; the marks stay for the user.
+        instance->compare.partner = nullptr;
         return 0;
       }
       return CompareWithWindow(instance, reinterpret_cast<HWND>(static_cast<intptr_t>(args->n[0])), args->n[1] != 0);

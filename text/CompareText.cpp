@@ -75,6 +75,21 @@ bool PlaceOfRange(TextView* v, int skip, LinePlace* out) {
   return true;
 }
 
+// Bytes of a row as the row table has them (no page is read), without "[EOF]".
+int32_t RowLengthOf(const CText* t, uint32_t row) {
+  int32_t n = static_cast<int32_t>(RowLength(&t->store->rows[row]));
+  if (row == t->store->lastRow) n = n >= kEndMark ? n - kEndMark : 0;
+  return n;
+}
+
+// Bytes of the logical line that begins at firstRow.
+int64_t LineLength(CText* t, uint32_t firstRow) {
+  const uint32_t end = RowAfterLine(t, firstRow);
+  int64_t total = 0;
+  for (uint32_t r = firstRow; r < end; ++r) total += RowLengthOf(t, r);
+  return total;
+}
+
 // A whole logical line's bytes, gathered from its rows (the caller frees them).
 struct LineBytes {
   char* bytes = nullptr;
@@ -86,12 +101,7 @@ struct LineBytes {
   }
   bool Gather(CText* t, uint32_t firstRow) {
     const uint32_t end = RowAfterLine(t, firstRow);
-    int64_t total = 0;
-    for (uint32_t r = firstRow; r < end; ++r) {
-      int32_t n = 0;
-      RowTextOf(t, r, &n);
-      total += n;
-    }
+    const int64_t total = LineLength(t, firstRow);
     if (total > 0x7FFFFFF0) return false;
     bytes = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(total) + 1));
     if (!bytes) return false;
@@ -219,18 +229,6 @@ uint32_t StoreMark(TextView* v, uint32_t startLine, uint32_t startOffset, uint32
   return id;
 }
 
-// Bytes of a line, by rows, without gathering them.
-int32_t LineLength(CText* t, uint32_t firstRow) {
-  const uint32_t end = RowAfterLine(t, firstRow);
-  int32_t total = 0;
-  for (uint32_t r = firstRow; r < end; ++r) {
-    int32_t n = 0;
-    RowTextOf(t, r, &n);
-    total += n;
-  }
-  return total;
-}
-
 // The place where a range of n >= 1 lines from `first` ends: after the last line's
 // bytes; with wholeLines the start of the line after it (or the text's end).
 void RangeEnd(CText* t, const LinePlace& first, int n, bool wholeLines, uint32_t* line, uint32_t* offset) {
@@ -255,8 +253,7 @@ int32_t LineRowsThatFit(CText* t, uint32_t firstRow, int32_t skipBytes, int32_t 
   if (fromEnd) {
     int32_t total = 0;
     for (uint32_t r = end; r > firstRow; --r) {
-      int32_t n = 0;
-      RowTextOf(t, r - 1, &n);
+      const int32_t n = RowLengthOf(t, r - 1);
       if (total + n > room) break;
       total += n;
       from = r - 1;

@@ -68,7 +68,6 @@ void SetWrapColumnMode(EditorInstance* instance, uint16_t command) {
 
 // Command 107: the chosen window comes to the front.
 void WindowListDialog(EditorInstance* instance) {
-  Unrecord(instance);
   HWND chosen = RunWindowPickDialog(instance, PICK_DIALOG_WINDOW_LIST, PICK_WINDOW_LIST);
   if (!chosen || chosen == instance->hwndFrame) return;
   HWND top = GetAncestor(chosen, GA_ROOT);
@@ -122,7 +121,6 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       ScrollLinkCommand(instance, 0);
       return 1;
     case CMD_COMPARE_FILE:
-      Unrecord(instance);
       CompareFileCommand(instance);
       return 1;
     case CMD_WINDOW_LIST:

@@ -52,13 +52,8 @@ int ChangesFrom(int before, F now) {
 }
 
 TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
-  BindEditorsRegistryTable();
+  PrepareEditorSettings();
   ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
-  {
-    HKEY key = OpenSettingsKey(nullptr, 1);
-    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
-    CloseSettingsKey(key);
-  }
   CompfileSetting setting(kTakeTheOther);
   const std::wstring first = WriteTempFile(
       L"tw-compare-a.txt", "same 1\r\nsame 2\r\nalpha one\r\nsame 4\r\nsame 5\r\nbeta one\r\nsame 7\r\nsame 8\r\n");
@@ -66,12 +61,7 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
       L"tw-compare-b.txt", "same 1\r\nsame 2\r\nalpha two\r\nsame 4\r\nsame 5\r\nbeta two\r\nsame 7\r\nsame 8\r\n");
   {
     RunningEditor a, b;
-    ASSERT_TRUE(a.Start(first));
-    ASSERT_TRUE(b.Start(second));
-    SetWindowPos(a.frame, HWND_TOP, 0, 0, 600, 400, SWP_SHOWWINDOW);
-    SetWindowPos(b.frame, HWND_TOP, 600, 0, 600, 400, SWP_SHOWWINDOW);
-    ASSERT_TRUE(a.Loaded());
-    ASSERT_TRUE(b.Loaded());
+    ASSERT_TRUE(RunningEditor::StartPair(a, b, first, second));
     a.Measure();
     b.Measure();
     ASSERT_GT(a.pitch, 0);
@@ -86,6 +76,13 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     EXPECT_TRUE(b.CaretReaches(3)) << "the other window's caret goes to the difference too";
     EXPECT_GT(a.Caret().x, leftX) << "the common beginning of the line is passed";
     EXPECT_EQ(plainTop, a.TextTop()) << "a plain compare marks nothing";
+    // From carets that already stand on different characters the plain compare says so.
+    CompfileSetting::Set(kTakeTheOther | kPlain, a, b);
+    a.Post(CMD_COMPARE_FILE);
+    HWND first = a.DialogWith("Different first character");
+    EXPECT_NE(first, nullptr);
+    if (first) PostMessageW(first, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(a.CaretReaches(3));
 
     // The colourful compare from both carets: the same difference, and the marks bring
     // the headline bar with its compare section above the text.
@@ -107,6 +104,17 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     b.Command(CMD_NEXT_RESULT);
     EXPECT_EQ(6, b.CaretLine()) << "the other window walks the same marks";
     EXPECT_TRUE(a.CaretReaches(6));
+
+    // The colourful compare from carets on different characters asks first; No leaves
+    // everything as it was.
+    const POINT atMark = a.Caret();
+    a.Post(CMD_COMPARE_FILE);
+    HWND ask = a.DialogWith("Do you want to continue?");
+    ASSERT_NE(ask, nullptr);
+    PostMessageW(ask, WM_COMMAND, IDNO, 0);
+    for (DWORD start = GetTickCount(); IsWindow(ask) && GetTickCount() - start < RunningEditor::kWaitMs;) Sleep(50);
+    EXPECT_EQ(atMark.y, a.Caret().y);
+    EXPECT_EQ(atMark.x, a.Caret().x);
 
     // A window that shows a dialog does not take part; the marks stay.
     a.Command(CMD_TOP_OF_FILE);
@@ -141,7 +149,7 @@ namespace {
 // Equal files: a compare from the carets finds nothing and both carets stay; a line over
 // the exchange's limit stops the compare that meets it.
 TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
-  BindEditorsRegistryTable();
+  PrepareEditorSettings();
   ASSERT_EQ(0, CountFrames()) << "an editor of another test is still running";
   CompfileSetting setting(kTakeTheOther);
   const std::string text = "first\r\n" + std::string(70000, 'x') + "\r\nafter 1\r\nafter 2\r\n";
@@ -149,12 +157,7 @@ TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
   const std::wstring second = WriteTempFile(L"tw-compare-same-b.txt", text.c_str());
   {
     RunningEditor a, b;
-    ASSERT_TRUE(a.Start(first));
-    ASSERT_TRUE(b.Start(second));
-    SetWindowPos(a.frame, HWND_TOP, 0, 0, 600, 400, SWP_SHOWWINDOW);
-    SetWindowPos(b.frame, HWND_TOP, 600, 0, 600, 400, SWP_SHOWWINDOW);
-    ASSERT_TRUE(a.Loaded());
-    ASSERT_TRUE(b.Loaded());
+    ASSERT_TRUE(RunningEditor::StartPair(a, b, first, second));
     // Both carets on "after 1", below the long line.
     for (RunningEditor* e : {&a, &b}) {
       e->Command(CMD_BOTTOM_OF_FILE);

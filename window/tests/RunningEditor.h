@@ -9,6 +9,16 @@
 #include "app/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+
+// The settings the editors of these tests read: this test's registry table, and the hang
+// check of a first start already done.
+inline void PrepareEditorSettings() {
+  BindEditorsRegistryTable();
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(key);
+}
 
 struct RunningEditor {
   static constexpr DWORD kWaitMs = 20000;
@@ -104,6 +114,13 @@ struct RunningEditor {
   void Close() {
     if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
     editor.Wait(10000);
+  }
+  // Two editors on the two files, side by side and loaded.
+  static bool StartPair(RunningEditor& a, RunningEditor& b, const std::wstring& first, const std::wstring& second) {
+    if (!a.Start(first) || !b.Start(second)) return false;
+    SetWindowPos(a.frame, HWND_TOP, 0, 0, 600, 400, SWP_SHOWWINDOW);
+    SetWindowPos(b.frame, HWND_TOP, 600, 0, 600, 400, SWP_SHOWWINDOW);
+    return a.Loaded() && b.Loaded();
   }
   ~RunningEditor() {
     for (int i = 0; i < 20 && editor.Wait(0) == STILL_ACTIVE; ++i, Sleep(50))
