@@ -63,7 +63,6 @@ bool WantsBar(EditorInstance* instance) {
   return IsHeadlineBarShown(&instance->config, &states) != 0;
 }
 
-
 int64_t DocumentFileSize(EditorInstance* instance) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   WCHAR path[MAX_PATH * 2];
@@ -489,7 +488,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
     HeadlineCompareSection c;
     LayOutCompareSection(back, textArea.left, r.bottom, &c);
     DrawFrameControl(back, &c.close, DFC_CAPTION,
-                     DFCS_CAPTIONCLOSE | DFCS_FLAT | (g_pressed == HEADLINE_COMPARE_CLOSE && under == g_pressed ? DFCS_PUSHED : 0));
+                     DFCS_CAPTIONCLOSE | (g_pressed == HEADLINE_COMPARE_CLOSE && under == g_pressed ? DFCS_PUSHED : 0));
     DrawTextA(back, "Compare:", -1, &c.label, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
     const struct {
       RECT* place;
