@@ -19,6 +19,7 @@
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
+#include "window/FileCompare.h"
 #include "window/WindowDoc.h"
 #include "window/WindowServices.h"
 
@@ -125,6 +126,8 @@ void BecomeStandby(EditorInstance* instance) {
   ShowWindow(frame, SW_HIDE);
   SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   SetWindowLongPtrW(frame, GWL_STYLE, GetWindowLongPtrW(frame, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
+  // The document goes: a compare with it is over for the other window too.
+  EndComparePartnership(instance, 1);
   ClearDocumentView(instance, 0);
   // The live settings go back to what the window started with.
   CopySettingsRecord(&instance->config.snapshot, &instance->config.live, &instance->config);

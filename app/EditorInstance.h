@@ -351,6 +351,18 @@ struct EditorInstance {
   } grepLoad;
   // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
   PaneHost paneHosts[PANE_KINDS];
+  // The file compare between two editor windows (window/FileCompare.h). The frame of the
+  // other window stays known after a compare for the walk over its results; an attach
+  // another window made is remembered until that window's posted start arrives.
+  struct {
+    uint8_t running;        // this window drives a compare (from its mapping to its end)
+    uint8_t colourful;      // ... a colourful one
+    uint8_t serving;        // this window serves another window's compare
+    uint8_t displayOn;      // the headline bar shows the compare section
+    HWND partner;           // the other window's frame, null when none
+    HWND attachedBy;        // the frame whose attach this window accepted, until it starts
+    DWORD attachTick;
+  } compare;
 };
 
 extern EditorInstance* g_pInstance;

@@ -28,9 +28,11 @@
 #include "draw/FontSet.h"
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
+#include "window/FileCompare.h"
 #include "window/SplitWindow.h"
 #include "window/Toolbar.h"
 #include "window/Folding.h"
+#include "window/WindowPick.h"
 
 namespace {
 
@@ -137,6 +139,8 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->bom = edit.bom;
   out->foldOptions = FoldingFlags(instance);
   out->splitMode = SplitMode(instance);
+  out->scrollLinkPartner = ScrollLinkPartner(instance);
+  out->comparePartner = ComparePartner(instance);
   out->splitState = SplitState(instance);
   const ViewGeometry& g = instance->view.geometry;
   out->visibleRows = g.visibleRows;

@@ -746,8 +746,9 @@ const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* c
       if (!given || n == -2) a.n[0] = -2;
       else if (n == -1) a.n[0] = -1;
       else a.n[0] = ResolveEditorWindowOr(rs, n);
+      // The window links (or unlinks) and refreshes the toolbar button of command 165
+      // itself: the command would link or unlink once more.
       MacroHostAction(host, MACRO_ACT_SCROLL_LINK, &a);
-      MacroHostSendCommand(host, 165);
       return o.End();
     }
     case 182: {

@@ -48,7 +48,8 @@ enum TarnwickMessage : UINT {
   WMX_CLIPHIST_POP = WM_USER + 121,  // 1145: resident window
   WMX_CLOSE_DISCARD = WM_USER + 122,  // 1146: text window
   WMX_CLEAR_SEARCH_WRAP = WM_USER + 124,  // 1148: editor window that owned the clipboard history dialog
-  WMX_SELECT_RANGE = WM_USER + 126,  // 1150: text window
+  WMX_COMPARE_REQUEST = WM_USER + 126,  // 1150: text window: file compare (wParam a CompareRequest code)
+  WMX_SELECT_RANGE = WMX_COMPARE_REQUEST,  // 1150 sent within the process only: a range record
   WMX_RESTORE_TITLE = WM_USER + 127,  // 1151: text window
   WMX_GET_COMMAND_NAME = WM_USER + 128,  // 1152: resident window; common frame (forwarded to active tab)
   WMX_CLIPHIST_GET = WM_USER + 129,  // 1153: resident window
@@ -124,6 +125,8 @@ enum TarnwickMessage : UINT {
   WMX_START_PROCESS_HERE = WM_USER + 217,  // 1241: resident window; common frame; editor window
   BRIDGE_REPLY = WM_USER + 218,  // 1242: the editor thread that sent the request (thread message)
   WMX_NEXT_COLOR_MARKER = WM_USER + 220,  // 1244: text window
+  WMX_FOLLOW_RESULT = WMX_NEXT_COLOR_MARKER,  // 1244: the compare partner's text window: wParam 1 previous,
+                                              // lParam the identifier of the compare mark reached
   WMX_QUERY_MODIFIED = WM_USER + 221,  // 1245: editor frame or text window of another editor process
   WMX_PANE_HOSTCMD = WM_USER + 222,  // 1246: resident window
   WMX_PANE_REQUEST = WM_USER + 223,  // 1247: editor frame (a common frame passes it to its active tab)

@@ -101,7 +101,9 @@
 // 413562  1       prompt level (low four bits)                               [placed here]
 // 413563  1       busy: the resident process does not reset the current folder [placed here]
 // 413564  1       an editor gave up waiting for the clipboard history        [placed here]
-// 413565  2331    -
+// 413565  2330    -
+// 415895  1       compare time-out: set by the serving window of a file compare when no
+//                 command came in time, cleared by the driving window at the start
 // 415896  16384   bookmark list, HistoryList (highlight)
 // 432280  240     30 u64 standby editor windows (their count is in the helper block at 57789)
 // 432520  4       i32 stop-macros request (macro)
@@ -375,7 +377,8 @@ struct TarnwickShareMem2ex {
   uint8_t promptLevel;                             // 413562 low four bits: the prompt level
   uint8_t currentDirectoryBusy;                    // 413563 the resident process keeps the current folder
   uint8_t clipSyncGivenUp;                         // 413564 a wait for the clipboard history was given up
-  uint8_t unused413565[2331];
+  uint8_t unused413565[2330];
+  uint8_t compareTimedOut;                         // 415895 the serving side of a compare gave up waiting
   uint8_t bookmarkList[BOOKMARK_LIST_BYTES];       // 415896
   uint64_t standbyWindows[STANDBY_TABLE_MAX];      // 432280
   int32_t stopMacros;                              // 432520
@@ -474,6 +477,7 @@ TW_SM_AT(promptLevel, 413562);
 TW_SM_AT(currentDirectoryBusy, 413563);
 TW_SM_AT(clipSyncGivenUp, 413564);
 TW_SM_AT(unused413565, 413565);
+TW_SM_AT(compareTimedOut, 415895);
 TW_SM_AT(bookmarkList, 415896);
 TW_SM_AT(standbyWindows, 432280);
 TW_SM_AT(stopMacros, 432520);

@@ -31,6 +31,7 @@
 #include "text/CaretFound.h"
 #include "text/CaretLayer.h"
 #include "text/CaretPlace.h"
+#include "window/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
@@ -120,6 +121,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   }
   client->focus = 0;
   ShowHiddenCursor(instance);
+  // The other window of a compare drops its marks of this one.
+  EndComparePartnership(instance, 1);
   // The bars drawn by the window's code and the split pane's picture go with the text.
   FreeSplitPane(instance);
   FreeDividedViewBitmap(instance);
