@@ -13,6 +13,7 @@
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "window/ControlCode.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FilterCommands.h"
@@ -422,6 +423,9 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       InsertStringAtCaret(e, "\f");
       return 1;
     }
+    case CMD_INSERT_CONTROL_CODE:
+      InsertControlCodeCommand(instance);
+      return 1;
     case CMD_REPEAT_PREVIOUS:
       RepeatPrevious(instance, next);
       return 1;
