@@ -56,6 +56,10 @@ int StartNewEditorWindow(EditorInstance* instance);
 // Opens the name in docPath in this window. 1 done, 0 refused or shown elsewhere, 2 the
 // file could not be opened (the caller clears the window).
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart);
+// Loads address into this window as a web page (web mode 2, or 3 for a form): a local
+// page needs no add-in, an address does. 1 when loaded; the window keeps its document
+// when the page is not there or cannot be fetched.
+int OpenWebPage(EditorInstance* instance, const char* address, int webMode);
 // The window that holds path (full path, compared without case), or null.
 HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
 // Entry index of the shared file history (commands 1024-1535).

@@ -17,6 +17,7 @@
 #include "platform/WideApi.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/WebPage.h"
 
 DWORD g_dwLastOwnFileTick = 0;
 
@@ -120,6 +121,7 @@ void NoteOwnFileAccess(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   options.lastWinPos = env.LastWinPos;
   UpdateRecentFileEntry(&instance->shared.link, &doc, &options, nullptr, nullptr);
+  NotePageOpened(instance);
 }
 
 int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
@@ -139,6 +141,12 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   if (!FileExists(name)) return 3;  // a new file: made by the first save
   DWORD attributes = GetFileAttributesText(name);
   bool readOnlyFile = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
+  // A page shown as a page is read as the text its markup makes, never written back.
+  const uint8_t webMode = instance->document.request.webMode;
+  const uint32_t openFlags = webMode == 2 ? FILEMAN_CONVERT_PAGE
+                             : webMode == 3 ? FILEMAN_CONVERT_PAGE | FILEMAN_FETCH_ALWAYS
+                                            : 0;
+  if (openFlags) readOnlyFile = true;
   // First the writable open: the file is then known to be ours to write.
   if (!*readOnly && !readOnlyFile) {
     OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READWRITE, 1, 0, nullptr);
@@ -153,7 +161,7 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
     }
   }
   for (;;) {
-    int opened = OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READ, 1, 0, nullptr);
+    int opened = OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READ, 1, openFlags, nullptr);
     if (opened == 2 && FileExists(name)) return 2;
     if (IsFileManOpen(reader)) break;
     if (!FileExists(name)) return 3;
@@ -222,7 +230,7 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
     UpdateWindowTitle(instance);
     return 1;
   }
-  edit->docKind = 0;
+  if (edit->docKind != 4) edit->docKind = 0;
   instance->document.autoSaveRequest = 0;
   SetWindowModified(instance, 0);
   if (!reload) edit->readOnly = static_cast<uint8_t>(readOnly);

@@ -346,6 +346,13 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
+  // The web page of the window (window/WebPage.h): it is shown as a page, not as its
+  // source; the page's title; the addresses the window visited, made on the first one.
+  struct {
+    uint8_t view;
+    char title[253];
+    struct PageHistory* history;
+  } web;
 };
 
 extern EditorInstance* g_pInstance;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "platform/TextUtil.h"
 #include "app/Program.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
@@ -413,6 +414,11 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);
     instance->edit.docKind = options->isUrl ? 4 : 1;
     state = 3;
+    // A web mode goes with an address, or browses a local page ("/wb" and a page's
+    // extension); any other file is opened as it is.
+    const char* dot = strrchr(options->fileName, '.');
+    const bool page = dot && !strpbrk(dot, "\\/") && IsWebPageExtension(dot);
+    if (!options->isUrl && !(instance->fileDialog.urlMode == 2 && page)) instance->fileDialog.urlMode = 0;
   }
   if (options->grepKind) state = options->grepKind == kGrepRun ? 2 : 1;
   KeepStartupGrep(instance, options);

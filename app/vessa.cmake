@@ -58,7 +58,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp)
-target_link_libraries(twapp PUBLIC twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twwindow twshell twpagetext twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)

@@ -6,6 +6,7 @@
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -75,6 +76,11 @@ void SwitchFreeCursor(EditorInstance* instance) {
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
   if (IsCommandOfAbsentPart(command)) {
     NotAvailable(instance);
+    return 1;
+  }
+  if (IsNetworkCommandNumber(command)) {
+    Unrecord(instance);
+    instance->macroRun.lastResult = NetworkCommand(instance, command);
     return 1;
   }
   switch (command) {

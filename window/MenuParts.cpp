@@ -24,6 +24,7 @@
 #include "text/Undo.h"
 #include "search/SearchState.h"
 #include "window/BookmarkFolders.h"
+#include "window/WebPage.h"
 #include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
@@ -129,10 +130,8 @@ bool CanShowAsWebPage(EditorInstance* instance) {
 }
 
 void SetWebStates(EditorInstance* instance, HMENU popup) {
-  // Pages are browsed by the network add-in, which keeps the history; the window keeps
-  // none of its own, so back and next stay grey.
-  SetMenuItemEnabled(popup, CMD_WEB_BACK, FALSE);
-  SetMenuItemEnabled(popup, CMD_WEB_NEXT, FALSE);
+  SetMenuItemEnabled(popup, CMD_WEB_BACK, CanGoBackPage(instance->web.history));
+  SetMenuItemEnabled(popup, CMD_WEB_NEXT, CanGoForwardPage(instance->web.history));
   const bool page = CanShowAsWebPage(instance);
   for (UINT id : {CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE}) SetMenuItemEnabled(popup, id, page);
   if (GetMenuState(popup, CMD_WEB_SOURCE, MF_BYCOMMAND) != (UINT)-1) {
@@ -161,6 +160,7 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_TOOLBAR, env.Smart != 0);
   SetMenuItemChecked(popup, CMD_TAB_MODE, (env.TabEdit & 1) != 0);
   SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
+  SetMenuItemEnabled(popup, CMD_STATUS_BAR, (env.TabEdit & 1) || !StatusBarHeldByWebPage(instance));
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
   SetMenuItemChecked(popup, CMD_SCROLL_LINK, IsScrollLinked(instance) != 0);
