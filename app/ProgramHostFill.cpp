@@ -21,6 +21,7 @@ const ProgramHost* EditorProgramHost() {
       DropFilesFromMapping,
       CheckFileChangedOutside,
       ReloadCommand,
+      UpdateWindowTitle,
       OpenWebPage,
       FreeStartDocument,
       ApplyDropMode,

@@ -364,6 +364,25 @@ TEST_F(CoreCommands, TheControlCodeDialogTypesTheCodeTheKeyChose) {
   EXPECT_EQ(SavedBytes(), "\t" + DocumentText()) << "Cancel types nothing";
 }
 
+// The browse-mode switch: the title says so while it is on, and the caret comes back
+// where it was when it goes off.
+TEST_F(CoreCommands, BrowseModeShowsInTheTitleAndGivesTheCaretBack) {
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(frame_, text, 512);
+    return std::wstring(text);
+  };
+  Command(CMD_WORD_RIGHT);
+  const POINT before = Caret();
+  Command(CMD_BROWSE_MODE);
+  EXPECT_NE(title().find(L"(Browsing)"), std::wstring::npos) << std::string(title().begin(), title().end());
+  Command(CMD_BROWSE_MODE);
+  EXPECT_EQ(title().find(L"(Browsing)"), std::wstring::npos);
+  const POINT after = Caret();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+}
+
 TEST(ControlCodes, EntriesSkipLineEndsAndEndOfFile) {
   struct Case {
     int code;
