@@ -82,6 +82,12 @@ void LoadCommand(EditorInstance* instance);
 void RememberFileTime(EditorInstance* instance);
 // The time of an own open or save, for the outside-change check.
 void NoteOwnFileAccess(EditorInstance* instance);
+// The caret's line and column (and with "LastWinPos" bit 1 the frame's place) into the
+// document's file-history entry; a window that opens the file again starts there.
+void StoreCaretInHistory(EditorInstance* instance);
+// The caret to the place the file history keeps for the document, when its file type
+// saves the last position.
+void RestoreCaretFromHistoryOf(EditorInstance* instance);
 void SetDefaultEncoding(EditorInstance* instance);
 void UpdateEncodingFlags(EditorInstance* instance, int oldKind, int newKind, int applyBomDefault);
 bool HasInvalidFileNameChars(const char* path);

@@ -7,7 +7,9 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
+#include "app/RecentFiles.h"
 #include "app/StartDocument.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowView.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
@@ -15,9 +17,13 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
+#include "window/FocusCaret.h"
+#include "window/WindowDoc.h"
 
 DWORD g_dwLastOwnFileTick = 0;
 
@@ -122,6 +128,57 @@ void NoteOwnFileAccess(EditorInstance* instance) {
   options.lastWinPos = env.LastWinPos;
   UpdateRecentFileEntry(&instance->shared.link, &doc, &options, nullptr, nullptr);
   NotePageOpened(instance);
+}
+
+namespace {
+
+RecentDocument RecentDocumentOf(EditorInstance* instance) {
+  RecentDocument doc = {};
+  doc.name = instance->edit.docPath;
+  doc.folder = instance->currentDirectory;
+  doc.kind = instance->edit.docKind;
+  doc.encoding = instance->edit.encodeByte;
+  doc.codePage = GetACP();
+  return doc;
+}
+
+}  // namespace
+
+void StoreCaretInHistory(EditorInstance* instance) {
+  if (!instance->shared.link.view || !instance->edit.docPath[0] || !instance->doc.text.rows) return;
+  const RecentDocument doc = RecentDocumentOf(instance);
+  RecentOptions options = {};
+  options.lastWinPos = instance->config.live.fields.env.LastWinPos;
+  TextView* v = &instance->caret;
+  RecentView view = {};
+  view.line = static_cast<int>(RowToLineNumber(&instance->doc.text, v->nRow));
+  view.column = static_cast<int>(RowColToLineOffset(v, v->nRow, v->nCol));
+  view.row = static_cast<int>(v->nRow);
+  view.rowPositionLow = v->nCol & 0xFF;
+  RECT r;
+  int maximised = 0;
+  if ((options.lastWinPos & 2) && instance->hwndFrame && GetFramePlacementForSave(instance->hwndFrame, &r, &maximised)) {
+    view.window[0] = r.left;
+    view.window[1] = r.top;
+    view.window[2] = r.right - r.left;
+    view.window[3] = r.bottom - r.top;
+    view.window[4] = maximised ? 3 : 2;
+  }
+  StoreViewInHistory(&instance->shared.link, &doc, &options, &view);
+}
+
+void RestoreCaretFromHistoryOf(EditorInstance* instance) {
+  TextPageStore* store = instance->doc.text.store;
+  if (!instance->shared.link.view || !store || !instance->caret.text) return;
+  const RecentDocument doc = RecentDocumentOf(instance);
+  int column = 0;
+  const int lastLine = static_cast<int>(RowToLineNumber(&instance->doc.text, store->lastRow));
+  const int line = RestoreCaretFromHistory(&instance->shared.link, &doc, instance->config.live.fields.config.more.SaveLastPos,
+                                           instance->edit.selection != 0, lastLine, &column);
+  if (line <= 0) return;
+  uint32_t row = static_cast<uint32_t>(line), offset = static_cast<uint32_t>(column);
+  TextLineColToRowCol(&instance->doc.text, &row, &offset);
+  MoveWindowCaretTo(instance, row, static_cast<int32_t>(offset));
 }
 
 int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
@@ -236,12 +293,19 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
   if (!reload) edit->readOnly = static_cast<uint8_t>(readOnly);
   document->noMoreChecks = reload ? document->noMoreChecks : 0;
   bool keepOpen = instance->config.live.fields.env.SharingMode != 0 && !IsSystemWinIni(instance);
+  document->restoreCaretPending = 0;
   if (!BeginDocumentLoad(instance, document->request.encoding, keepOpen)) {
     ClearDocumentView(instance, 0);
     return 0;
   }
   NoteOwnFileAccess(instance);
   CaretToTop(instance);
+  // A fresh open (not a reload, no jump asked for) starts where the file was left: now,
+  // or once the text that arrives in the background stands.
+  if (!reload && !instance->startJumpLine && edit->docKind == 0) {
+    if (IsDocumentLoading(instance)) document->restoreCaretPending = 1;
+    else RestoreCaretFromHistoryOf(instance);
+  }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   return 1;

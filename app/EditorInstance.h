@@ -346,6 +346,8 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
+  // The desktop file a start's "/e:" option names, until the window opens it (heap, or null).
+  char* startDesktopPath;
   // The web page of the window (window/WebPage.h): it is shown as a page, not as its
   // source; the page's title; the addresses the window visited, made on the first one.
   struct {

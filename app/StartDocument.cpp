@@ -191,6 +191,12 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
+  // A fresh open whose text arrived in the background starts where the file was left,
+  // unless the caret was moved meanwhile.
+  if (instance->document.restoreCaretPending) {
+    instance->document.restoreCaretPending = 0;
+    if (instance->caret.nRow == 0 && instance->caret.nCol == 0) RestoreCaretFromHistoryOf(instance);
+  }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

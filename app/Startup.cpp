@@ -10,6 +10,7 @@
 #include "platform/TextUtil.h"
 #include "app/Program.h"
 #include "app/EditorProcesses.h"
+#include "config/CommandNumbers.h"
 #include "app/Messages.h"
 #include "app/StartDocument.h"
 #include "app/RecentFiles.h"
@@ -205,6 +206,22 @@ void CheckForcedTermination(EditorInstance* instance) {
     DeleteLeftoverSwapFiles(&instance->shared.link, swapFolder);
   }
   WriteHangCheck(value & 0xFFFF0000u, 0);
+}
+
+// The editor windows of the user (the resident window not counted).
+static int CountEditorFrames(EditorInstance* instance) {
+  struct Count {
+    EditorInstance* instance;
+    int n;
+  } count = {instance, 0};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        Count* c = reinterpret_cast<Count*>(p);
+        if (IsEditorWindow(c->instance, w, false, false)) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
 }
 
 // Copies the parsed options into the instance and its open options.
@@ -429,6 +446,10 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   KeepStartupRun(instance, options);
   int desktopAction = options->desktopAction;
+  if (desktopAction == kDesktopOpenFile && options->desktopPath[0]) {
+    instance->startDesktopPath = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 1040));
+    if (instance->startDesktopPath) lstrcpynA(instance->startDesktopPath, options->desktopPath, 1040);
+  }
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
   memmove(*commandLine, text + options->restOffset, rest + 1);
@@ -466,6 +487,16 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (desktopAction != 1)
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
+  // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
+  // the first empty editor restores it when the setting asks.
+  if (desktopAction == kDesktopRestore) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  } else if (desktopAction == kDesktopOpenFile) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN_DESKTOP, 0);
+  } else if (desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] && state == 0 &&
+             !instance->edit.docPath[0] && instance->edit.docKind == 1 && CountEditorFrames(instance) == 1) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  }
   UpdateWindow(instance->hwndFrame);
   instance->fPlacementGiven[0] = instance->fPlacementGiven[1] = 0;
   return 1;

@@ -16,16 +16,11 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops, the panes and tab mode: their parts are not in this
-// window.
+// Print, print and close, the panes and tab mode: their parts are not in this window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
     case CMD_PRINT_AND_CLOSE:
-    case CMD_SAVE_DESKTOP:
-    case CMD_RESTORE_DESKTOP:
-    case CMD_SAVE_AS_DESKTOP:
-    case CMD_OPEN_DESKTOP:
     case CMD_TAB_MODE:
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
