@@ -24,6 +24,7 @@
 #include "text/Undo.h"
 #include "search/SearchState.h"
 #include "window/BookmarkFolders.h"
+#include "window/CommandGate.h"
 #include "window/WebPage.h"
 #include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
@@ -354,6 +355,13 @@ void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
     SendKeyEvent(VK_DOWN, 0);
   }
   SetCommonStates(instance, popup);
+  // While a search dialog runs its own loop only the commands it allows stay usable.
+  if (instance->client.modalSearch)
+    for (int i = 0, n = GetMenuItemCount(popup); i < n; ++i) {
+      const UINT id = GetMenuItemID(popup, i);
+      if (id != 0 && id != static_cast<UINT>(-1) && !IsCommandAllowedWhileSearching(static_cast<uint16_t>(id)))
+        EnableMenuItem(popup, static_cast<UINT>(i), MF_BYPOSITION | MF_GRAYED);
+    }
 }
 
 void AppendFullScreenMenu(EditorInstance* instance) {

@@ -362,6 +362,22 @@ TEST(PopupStates, WebItemsFollowTheDocument) {
   FreeWindowPageHistory(t.get());
 }
 
+// While a search dialog runs its own loop, the items it does not allow are grey.
+TEST(PopupStates, ASearchDialogsLoopGreysWhatItHolds) {
+  MenuTestInstance t;
+  HMENU edit = MenuOf({CMD_CUT, CMD_SELECT_WORD, CMD_SELECT_ALL, CMD_DELETE_LINE, CMD_CURSOR_DOWN});
+  InitMenuPopupStates(t.get(), edit, 0);
+  EXPECT_FALSE(Grey(edit, CMD_DELETE_LINE));
+  t.instance->client.modalSearch = 1;
+  InitMenuPopupStates(t.get(), edit, 0);
+  EXPECT_TRUE(Grey(edit, CMD_CUT));
+  EXPECT_TRUE(Grey(edit, CMD_DELETE_LINE));
+  EXPECT_FALSE(Grey(edit, CMD_SELECT_WORD));
+  EXPECT_FALSE(Grey(edit, CMD_SELECT_ALL));
+  EXPECT_FALSE(Grey(edit, CMD_CURSOR_DOWN)) << "caret moves are allowed";
+  DestroyMenu(edit);
+}
+
 TEST(PopupStates, TabStopsSearchStartTagJumpAndOutline) {
   struct Case {
     int tabMode, ruler, lines;
