@@ -304,7 +304,7 @@ int OpenPathRequest(EditorInstance* instance, const char* path) {
       return 1;
     }
   }
-  return BuildEditorCommandLine(instance, name, 1, 0, 1, 0) ? 1 : 0;
+  return OpenOneName(instance, name, 1, 0, 1, 0) ? 1 : 0;
 }
 
 int OpenBookmarkItem(EditorInstance* instance, int command, HWND target) {

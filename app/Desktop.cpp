@@ -246,7 +246,7 @@ void OpenFirstRecord(EditorInstance* instance, const DesktopRecord& r) {
     const uint8_t position = instance->fPositionSet, size = instance->fSizeSet;
     instance->fPositionSet = instance->fSizeSet = 1;
     instance->document.openFromList = 1;
-    BuildEditorCommandLine(instance, r.path, 0, 0, 0, 1);
+    OpenOneName(instance, r.path, 0, 0, 0, 1);
     instance->document.openFromList = 0;
     instance->fPositionSet = position;
     instance->fSizeSet = size;

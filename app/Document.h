@@ -51,6 +51,11 @@ bool IsWindowReusable(EditorInstance* instance, const char* name);
 // 1 opened, handed over or already shown; 0 nothing done.
 int BuildEditorCommandLine(EditorInstance* instance, const char* name, int restoreFolder, int forceNew,
                            int tabStart, int fromOutside);
+// The same for one whole name (a history entry, a desktop record, a bookmark, a dialog's
+// choice): a file name goes quoted, so that its blanks, semicolons and drive letters never
+// split it into further names; an address goes as it is.
+int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, int forceNew, int tabStart,
+                int fromOutside);
 // A new editor window with an untitled document. 1 when it started.
 int StartNewEditorWindow(EditorInstance* instance);
 // Opens the name in docPath in this window. 1 done, 0 refused or shown elsewhere, 2 the

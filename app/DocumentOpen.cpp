@@ -385,9 +385,7 @@ int ForEachChosenPath(EditorInstance* instance, int load) {
       lstrcpynA(instance->edit.docPath, full, sizeof instance->edit.docPath);
       if (OpenNamedFile(instance, 0, 0) == 2) ClearDocumentView(instance, 0);
     } else {
-      char quoted[1100];
-      snprintf(quoted, sizeof quoted, "\"%s\"", first);
-      if (!BuildEditorCommandLine(instance, quoted, 1, load, 0, 1)) break;
+      if (!OpenOneName(instance, first, 1, load, 0, 1)) break;
     }
     ++opened;
   }

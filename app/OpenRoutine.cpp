@@ -228,6 +228,17 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   return result;
 }
 
+int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, int forceNew, int tabStart,
+                int fromOutside) {
+  if (IsUrlName(name)) return BuildEditorCommandLine(instance, name, restoreFolder, forceNew, tabStart, fromOutside);
+  char quoted[1100];
+  if (snprintf(quoted, sizeof quoted, "\"%s\"", name) >= static_cast<int>(sizeof quoted)) {
+    ShowMessageId(instance, IDS_FILE_NAME_TOO_LONG);
+    return 0;
+  }
+  return BuildEditorCommandLine(instance, quoted, restoreFolder, forceNew, tabStart, fromOutside);
+}
+
 int StartNewEditorWindow(EditorInstance* instance) {
   OpenRequest none = {};
   char line[200];
@@ -486,8 +497,6 @@ void OpenHistoryFile(EditorInstance* instance, int index) {
   memset(&instance->document.request, 0, sizeof instance->document.request);
   instance->document.request.encoding = static_cast<uint8_t>(encoding);
   // The entry is one name, blanks and all.
-  char quoted[1100];
-  snprintf(quoted, sizeof quoted, "\"%s\"", name);
-  BuildEditorCommandLine(instance, IsUrlName(name) ? name : quoted, 1, 0, 0, 1);
+  OpenOneName(instance, name, 1, 0, 0, 1);
   memset(&instance->document.request, 0, sizeof instance->document.request);
 }

@@ -227,11 +227,11 @@ TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {
   Editor ea, eb;
   ASSERT_TRUE(ea.Start(L"\"" + Wide(a) + L"\""));
   HWND fa = FindWindowOf(ea.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(fa, nullptr);
+  ASSERT_NE(fa, nullptr) << WindowsOfProcess(ea);
   SkipHangCheck();
   ASSERT_TRUE(eb.Start(L"\"" + Wide(b) + L"\""));
   HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
-  ASSERT_NE(fb, nullptr);
+  ASSERT_NE(fb, nullptr) << WindowsOfProcess(eb);
   ASSERT_TRUE(WaitFor([&] {
     return TitleOf(fa).find(L"tw-desk-a.txt") != std::wstring::npos &&
            TitleOf(fb).find(L"tw-desk-b.txt") != std::wstring::npos;

@@ -42,6 +42,14 @@ uint64_t WriteTime(const std::string& path) {
   return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
+// Waits until the file stands again with another write time than before: a save counts
+// as done then (the safe save moves the old file aside for a moment, a gap that is no save).
+bool WaitSaved(const std::string& path, uint64_t before) {
+  DWORD start = GetTickCount();
+  while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
+  return WriteTime(path) != before && WriteTime(path) != 0;
+}
+
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring Title(HWND frame) {
@@ -222,11 +230,7 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Title(frame), Wide(c.name) + L"  - Vessa");
     PostMessageW(frame, WM_COMMAND, 5, 0);
-    DWORD start = GetTickCount();
-    // The file counts as saved when it stands again with a new time (a save with a backup
-    // can move the old file aside for a moment).
-    while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
-    EXPECT_NE(WriteTime(path), before) << "saved";
+    EXPECT_TRUE(WaitSaved(path, before)) << "saved";
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
@@ -269,8 +273,7 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
   ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
   ASSERT_NE(ask, nullptr);
   PostMessageW(ask, WM_COMMAND, IDOK, 0);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_TRUE(WaitSaved(path, before));
   EXPECT_EQ(ReadFileBytes(path), "caf\xC3\xA9 \xE2\x82\xAC\r\n") << "every character, in UTF-8";
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
   EXPECT_EQ(modified, 0u);
@@ -297,8 +300,7 @@ TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
   ASSERT_NE(text, nullptr);
   uint64_t before = WriteTime(path);
   for (wchar_t c : std::wstring(L"abc")) PostMessageW(text, WM_CHAR, c, 1);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
+  EXPECT_TRUE(WaitSaved(path, before));
   EXPECT_EQ(ReadFileBytes(path), "abcline\r\n");
   DWORD_PTR modified = 0;
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
