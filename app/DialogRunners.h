@@ -33,6 +33,9 @@ enum DialogRunnerIds {
   IDC_CONFIG_REMOVE = 538,      // ... whose Delete key presses "&Remove"
 };
 
+// The program's help file ("tarnwick_html.chm" in the program folder) at a topic.
+void OpenProgramHelpTopic(HWND owner, DWORD topic);
+
 // --- hooks: nested Begin/End pairs, only the outermost installs and removes -------------------
 // Bit 0x8 of the "Trouble" flags keeps all three from being installed.
 void BeginMsgFilterHook();  // dialogs: F1 = Help, Escape closes a dropped combo list, Delete = Remove

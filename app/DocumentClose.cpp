@@ -91,6 +91,7 @@ bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int
   if (answer == 1) return false;
   if (answer == 2) StopLoading(instance);
   else if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
+  StoreCaretInHistory(instance);
   if (endWindow) {
     if (instance->hwndFrame) ShowWindow(instance->hwndFrame, SW_HIDE);
     TarnwickSharedMem* helper = instance->shared.link.helper;

@@ -73,6 +73,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->hLoadEvent = nullptr;
   }
   if (instance->pszStartupMacro) instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
+  if (instance->startDesktopPath) instance->startDesktopPath = static_cast<char*>(TW_FREE(instance->startDesktopPath));
   for (int i = 0; i < instance->macroRun.argCount && i < 32; ++i)
     instance->macroRun.args[i] = static_cast<char*>(TW_FREE(instance->macroRun.args[i]));
   instance->macroRun.argCount = 0;

@@ -363,6 +363,15 @@ struct EditorInstance {
     HWND attachedBy;        // the frame whose attach this window accepted, until it starts
     DWORD attachTick;
   } compare;
+  // The desktop file a start's "/e:" option names, until the window opens it (heap, or null).
+  char* startDesktopPath;
+  // The web page of the window (window/WebPage.h): it is shown as a page, not as its
+  // source; the page's title; the addresses the window visited, made on the first one.
+  struct {
+    uint8_t view;
+    char title[253];
+    struct PageHistory* history;
+  } web;
 };
 
 extern EditorInstance* g_pInstance;

@@ -26,6 +26,11 @@ struct ProgramHost {
   void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
   int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
   bool (*reloadCommand)(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
+  // The frame's title built again from the document and the window's state.
+  void (*updateWindowTitle)(EditorInstance* instance);
+  // Loads address into this window as a web page shown as a page (web mode 2, or 3 for a
+  // form); the window keeps its document when the load fails. 1 when loaded.
+  int (*openWebPage)(EditorInstance* instance, const char* address, int webMode);
   void (*freeStartDocument)(EditorInstance* instance);
   // Drops on the window: the OLE drop target or plain file drops, as the drop option asks
   // (on 0 takes both away).

@@ -22,6 +22,8 @@ const ProgramHost* EditorProgramHost() {
       DropFilesFromMapping,
       CheckFileChangedOutside,
       ReloadCommand,
+      UpdateWindowTitle,
+      OpenWebPage,
       FreeStartDocument,
       ApplyDropMode,
       EditingPart,

@@ -73,8 +73,11 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ResidentCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResidentSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryWatch.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryDialog.cpp)
-target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp)
+target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -169,9 +172,11 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkTreeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkDesktopProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
-add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub)
+add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe)
 
 # The three layers of the editor program: no library calls up, no lower file includes a
 # program header.

@@ -13,11 +13,14 @@
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "window/ControlCode.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FilterCommands.h"
 #include "window/LineCommands.h"
 #include "window/KeyDispatch.h"
+#include "window/PopupMenus.h"
+#include "window/WebPage.h"
 #include "window/WindowInput.h"
 
 namespace {
@@ -141,6 +144,11 @@ void Backspace(EditorInstance* instance) {
 // Return: in overwrite mode (without "OvwtCR") it only moves to the next row's start,
 // except on the last row, where a line break is the only way on.
 void Return(EditorInstance* instance) {
+  if (IsBrowsingWebPage(instance)) {
+    CancelSelectionNow(instance);
+    OpenLinkAtCursor(instance, 4, 1, 1, nullptr);
+    return;
+  }
   TextView* v = &instance->caret;
   const bool overwrite = GetSharedModeValue(instance) != 0;
   const bool lastRow = instance->doc.text.store && v->nRow + 1 >= instance->doc.text.store->lastRow;
@@ -186,6 +194,11 @@ void InsertTab(EditorInstance* instance) {
   }
   if (!MacroRunsHere(instance) && HasSelection(instance) && e->box) {
     BoxTyping(e, '\t', 0);
+    return;
+  }
+  // A browsed page steps to its next link.
+  if (IsBrowsingWebPage(instance)) {
+    NextColoredField(instance, 1);
     return;
   }
   uint32_t r0 = 0, r1 = 0;
@@ -312,6 +325,7 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     case CMD_SCROLL_UP_2:
     case CMD_SCROLL_DOWN_2: {
       PositionRule rule(instance);
+      if (command == CMD_BOTTOM_OF_FILE && GoToLinksSection(instance)) return 1;
       RunCaretCommand(v, command, 1);
       return 1;
     }
@@ -439,6 +453,9 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       InsertStringAtCaret(e, "\f");
       return 1;
     }
+    case CMD_INSERT_CONTROL_CODE:
+      InsertControlCodeCommand(instance);
+      return 1;
     case CMD_REPEAT_PREVIOUS:
       RepeatPrevious(instance, next);
       return 1;

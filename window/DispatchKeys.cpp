@@ -15,6 +15,7 @@
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
 #include "window/PopupMenus.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -30,6 +31,12 @@ void SwitchEnvironment(EditorInstance* instance, uint16_t command) {
       env.Smart = env.Smart ? 0 : 1;
       break;
     case CMD_STATUS_BAR:
+      // A browsed page lays its bars out for the page while the add-in's option is on:
+      // the status bar keeps its place there.
+      if (StatusBarHeldByWebPage(instance)) {
+        instance->macroRun.lastResult = 0;
+        return;
+      }
       env.StatusBar = env.StatusBar ? 0 : 1;
       break;
     default:

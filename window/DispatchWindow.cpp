@@ -9,6 +9,7 @@
 #include "highlight/TreeInfo.h"
 #include "window/OutlinePane.h"
 #include "window/PaneHostWindow.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -18,16 +19,11 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops and tab mode: their parts are not in this
-// window.
+// Print, print and close and tab mode: their parts are not in this window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
     case CMD_PRINT_AND_CLOSE:
-    case CMD_SAVE_DESKTOP:
-    case CMD_RESTORE_DESKTOP:
-    case CMD_SAVE_AS_DESKTOP:
-    case CMD_OPEN_DESKTOP:
     case CMD_TAB_MODE:
     case CMD_SEPARATE_TAB:
     case CMD_SEPARATE_TAB_NO_DIALOG:
@@ -69,6 +65,11 @@ void SwitchFreeCursor(EditorInstance* instance) {
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
   if (IsCommandOfAbsentPart(command)) {
     NotAvailable(instance);
+    return 1;
+  }
+  if (IsNetworkCommandNumber(command)) {
+    Unrecord(instance);
+    instance->macroRun.lastResult = NetworkCommand(instance, command);
     return 1;
   }
   switch (command) {

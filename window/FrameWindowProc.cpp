@@ -16,6 +16,7 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
+#include "window/CommandGate.h"
 #include "window/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
@@ -331,7 +332,7 @@ LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPAR
     return 0;
   }
   if (client->modalSearch) {
-    if (message == WM_COMMAND && client->modalSearchDialog) {
+    if (message == WM_COMMAND && client->modalSearchDialog && !IsCommandAllowedWhileSearching(LOWORD(wParam))) {
       SetActiveWindow(client->modalSearchDialog);
       if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
       return 0;

@@ -39,6 +39,7 @@
 #include "config/Links.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
+#include "window/WebPage.h"
 #include "window/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
@@ -137,6 +138,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   FreeBookmarkFolderNames(&instance->menus);
+  FreeWindowPageHistory(instance);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);

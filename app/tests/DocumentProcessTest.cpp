@@ -42,6 +42,14 @@ uint64_t WriteTime(const std::string& path) {
   return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
+// Waits until the file stands again with another write time than before: a save counts
+// as done then (the safe save moves the old file aside for a moment, a gap that is no save).
+bool WaitSaved(const std::string& path, uint64_t before) {
+  DWORD start = GetTickCount();
+  while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
+  return WriteTime(path) != before && WriteTime(path) != 0;
+}
+
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring Title(HWND frame) {
@@ -139,9 +147,14 @@ std::string WaitSaved(const std::string& path, uint64_t before, const std::strin
   return ReadFileBytes(path);
 }
 
-// The place of path in the file history the editors share; -1 when it is not there.
-int HistoryIndex(SharedMemLink* link, const std::string& path) {
-  HistoryRef list = ShareFileHistory(link->view);
+// The place of path in the file history the editors share; -1 when it is not there, -2
+// when no editor made the shared block.
+int SharedHistoryIndex(const std::string& path) {
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  if (code != 0) return -2;
+  HistoryRef list = ShareFileHistory(link.view);
   int found = -1;
   ShareLock(list);
   for (int i = 0; i < HistoryCount(list) && found < 0; ++i) {
@@ -152,7 +165,30 @@ int HistoryIndex(SharedMemLink* link, const std::string& path) {
     if (_stricmp(name, path.c_str()) == 0) found = i;
   }
   ShareUnlock(list);
+  CloseSharedMemory(&link);
   return found;
+}
+
+// Starts an editor without a file and posts it the command of path's entry in the shared
+// file history: the editor's frame, or null (with the failure recorded) when there is no
+// frame or no entry.
+HWND OpenFromHistoryInNewEditor(Editor& editor, const std::string& path) {
+  if (!editor.Start(L"")) {
+    ADD_FAILURE() << "the editor did not start";
+    return nullptr;
+  }
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  if (!frame) {
+    ADD_FAILURE() << "no frame";
+    return nullptr;
+  }
+  const int index = SharedHistoryIndex(path);
+  if (index < 0) {
+    ADD_FAILURE() << "no history entry for " << path << " (" << index << ")";
+    return nullptr;
+  }
+  PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+  return frame;
 }
 
 class DocumentProcess : public ::testing::Test {
@@ -388,16 +424,8 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     SkipHangCheck();
     Editor editor;
-    ASSERT_TRUE(editor.Start(L""));
-    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
-    ASSERT_EQ(code, 0u) << "the editor's block";
-    const int index = HistoryIndex(&link, path);
-    ASSERT_GE(index, 0) << "the closed file is in the history";
-    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
     HWND ask = DialogOf(editor.pi.dwProcessId, L"Open by history", kWaitMs);
     ASSERT_NE(ask, nullptr);
     PostMessageW(ask, WM_COMMAND, c.button, 0);
@@ -413,12 +441,11 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
       EXPECT_EQ(ReadFileBytes(path), "x");
     } else {
       DWORD start = GetTickCount();
-      while (HistoryIndex(&link, path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
-      EXPECT_LT(HistoryIndex(&link, path), 0);
+      while (SharedHistoryIndex(path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_EQ(SharedHistoryIndex(path), -1);
       EXPECT_EQ(ReadFileBytes(path), "<missing>") << "nothing was made";
     }
-    EXPECT_EQ(HistoryIndex(&link, path) >= 0, c.entryKept);
-    CloseSharedMemory(&link);
+    EXPECT_EQ(SharedHistoryIndex(path) >= 0, c.entryKept);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -473,17 +500,8 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     CloseSettingsKey(key);
     SkipHangCheck();
     Editor editor;
-    ASSERT_TRUE(editor.Start(L""));
-    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
-    ASSERT_EQ(code, 0u) << "the editor's block";
-    const int index = HistoryIndex(&link, path);
-    CloseSharedMemory(&link);
-    ASSERT_GE(index, 0);
-    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
     if (c.asks) {
       HWND ask = DialogOf(editor.pi.dwProcessId, L"History open", kWaitMs);
       ASSERT_NE(ask, nullptr);

@@ -46,6 +46,30 @@ struct Editor {
   }
 };
 
+// What a process shows, for a failure's message: whether it still runs and its visible
+// top-level windows ("class 'title'"), for instance a message box that held its start.
+inline std::string WindowsOfProcess(const Editor& editor) {
+  struct List {
+    DWORD pid;
+    std::string text;
+  } list = {editor.pi.dwProcessId, ""};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* l = reinterpret_cast<List*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != l->pid || !IsWindowVisible(w)) return TRUE;
+        char name[64] = "", title[200] = "";
+        GetClassNameA(w, name, sizeof name);
+        GetWindowTextA(w, title, sizeof title);
+        l->text += std::string(" ") + name + " '" + title + "'";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  const bool running = editor.pi.hProcess && WaitForSingleObject(editor.pi.hProcess, 0) == WAIT_TIMEOUT;
+  return std::string(running ? "running;" : "ended;") + (list.text.empty() ? " no window" : list.text);
+}
+
 // A file of the text in the temporary folder; its path.
 inline std::wstring WriteTempFile(const wchar_t* name, const char* text) {
   WCHAR dir[MAX_PATH];

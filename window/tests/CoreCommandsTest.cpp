@@ -12,10 +12,12 @@
 
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "platform/HelperBlock.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/LocalInstance.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "window/ControlCode.h"
 #include "window/WindowQueries.h"
 #include "window/tests/TextProbe.h"
 
@@ -351,6 +353,87 @@ TEST_F(CoreCommands, TheAboutBoxOpensAndCloses) {
   DWORD_PTR answer;
   EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
   EXPECT_TRUE(IsWindowEnabled(frame_));
+}
+
+// "Insert control code": a control key typed into the dialog selects its own entry (line
+// feed only beeps), OK types the code at the caret, and the code is kept for every editor
+// and chosen first the next time.
+TEST_F(CoreCommands, TheControlCodeDialogTypesTheCodeTheKeyChose) {
+  PostMessageW(frame_, WM_COMMAND, CMD_INSERT_CONTROL_CODE, 0);
+  HWND dialog = FindOwnDialog(L"Insert control code");
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, 192);
+  ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), kControlCodeEntries);
+  DWORD_PTR answer = 0;
+  // Ctrl+I, then Ctrl+J: the dialog's own loop takes them in turn.
+  PostMessageW(list, WM_CHAR, 9, 0);
+  PostMessageW(list, WM_CHAR, 10, 0);
+  SendMessageTimeoutW(list, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), ControlCodeEntryIndex(9));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ASSERT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(SavedBytes(), "\t" + DocumentText());
+  // The helper block, as another editor sees it.
+  HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
+  ASSERT_NE(sub, nullptr);
+  auto getBlock = reinterpret_cast<void* (*)()>(reinterpret_cast<void*>(GetProcAddress(sub, HELPERMEM_EXPORT)));
+  ASSERT_NE(getBlock, nullptr);
+  auto* helper = static_cast<TarnwickSharedMem*>(getBlock());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->lastControlCode, 9) << "kept where every editor reads it";
+  // A code kept by another editor is the one chosen first.
+  helper->lastControlCode = 27;
+  FreeLibrary(sub);
+  PostMessageW(frame_, WM_COMMAND, CMD_INSERT_CONTROL_CODE, 0);
+  dialog = FindOwnDialog(L"Insert control code");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, 192, CB_GETCURSEL, 0, 0), 23) << "code 27 is the 24th entry";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  EXPECT_EQ(SavedBytes(), "\t" + DocumentText()) << "Cancel types nothing";
+}
+
+// The browse-mode switch: the title says so while it is on, and the caret comes back
+// where it was when it goes off.
+TEST_F(CoreCommands, BrowseModeShowsInTheTitleAndGivesTheCaretBack) {
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(frame_, text, 512);
+    return std::wstring(text);
+  };
+  Command(CMD_WORD_RIGHT);
+  const POINT before = Caret();
+  Command(CMD_BROWSE_MODE);
+  EXPECT_NE(title().find(L"(Browsing)"), std::wstring::npos) << std::string(title().begin(), title().end());
+  Command(CMD_BROWSE_MODE);
+  EXPECT_EQ(title().find(L"(Browsing)"), std::wstring::npos);
+  const POINT after = Caret();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+}
+
+TEST(ControlCodes, EntriesSkipLineEndsAndEndOfFile) {
+  struct Case {
+    int code;
+    int index;
+    const char* text;
+  } cases[] = {
+      {1, 0, "1 SH Ctrl-A"},  {9, 8, "9 HT Ctrl-I"},  {10, -1, "10 LF Ctrl-J"}, {11, 9, "11 HM Ctrl-K"},
+      {13, -1, "13 CR Ctrl-M"}, {26, -1, "26 SB Ctrl-Z"}, {27, 23, "27 Escape"},  {31, 27, "31 Down"},
+      {0, -1, ""},            {32, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(ControlCodeEntryIndex(c.code), c.index);
+    char text[32];
+    ControlCodeEntryText(c.code, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    if (c.text[0]) {
+      EXPECT_EQ(ControlCodeOfEntryText(text), c.code);
+    }
+  }
+  EXPECT_EQ(ControlCodeOfEntryText("x 9"), 0);
 }
 
 TEST_F(CoreCommands, AModalBoxHoldsTheCloseAndAModifiedDocumentAsks) {
