@@ -42,14 +42,6 @@ uint64_t WriteTime(const std::string& path) {
   return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
-// Waits until the file stands again with another write time than before: a save counts
-// as done then (the safe save moves the old file aside for a moment, a gap that is no save).
-bool WaitSaved(const std::string& path, uint64_t before) {
-  DWORD start = GetTickCount();
-  while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
-  return WriteTime(path) != before && WriteTime(path) != 0;
-}
-
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring Title(HWND frame) {
