@@ -484,10 +484,10 @@ TEST_P(EnvSettingsTest, LoadReadsEveryValue) {
     return false;
   };
   for (const char* name : written)
-    if (g_fRegIni || !isWide(name)) EXPECT_TRUE(wasRead(name)) << name;
+    if (g_fRegIni || !isWide(name)) { EXPECT_TRUE(wasRead(name)) << name; }
   for (const char* name : ownWriters)
-    if (g_fRegIni || !isWide(name)) EXPECT_TRUE(wasRead(name)) << name;
-  if (g_fRegIni) EXPECT_TRUE(wasRead("SearchPath000"));
+    if (g_fRegIni || !isWide(name)) { EXPECT_TRUE(wasRead(name)) << name; }
+  if (g_fRegIni) { EXPECT_TRUE(wasRead("SearchPath000")); }
 }
 
 }  // namespace

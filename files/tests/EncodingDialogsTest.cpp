@@ -86,7 +86,7 @@ TEST_F(AutoSenseFixture, TheChosenCandidateIsAnsweredAndCancelKeepsTheCurrentOne
     EXPECT_TRUE(steps.finished);
     EXPECT_EQ((std::vector<std::wstring>{Name(1), Name(3), Name(6)}), rows);
     EXPECT_EQ(c.cancelEnabled, cancelEnabled) << "current " << c.current;
-    if (c.cancelEnabled) EXPECT_EQ(Name(c.current), cancelName);
+    if (c.cancelEnabled) { EXPECT_EQ(Name(c.current), cancelName); }
   }
 }
 

@@ -321,7 +321,7 @@ TEST(FileRead, AReaderThreadThatDoesNotStopIsReportedAndLeftWithItsBuffers) {
       unsigned char* got = nullptr;
       // The first block was read by the caller and is decoded by it; the thread decodes
       // the next one.
-      if (FileManRequestText(&m, FILEMAN_BLOCK, event)) ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 10000));
+      if (FileManRequestText(&m, FILEMAN_BLOCK, event)) { ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 10000)); }
       ASSERT_EQ(FILEMAN_BLOCK, FileManReadText(&m, out.data(), FILEMAN_BLOCK, &got));
       ASSERT_EQ(1, FileManRequestText(&m, FILEMAN_BLOCK, event));
       ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hook->entered, 10000));

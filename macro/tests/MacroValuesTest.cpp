@@ -205,8 +205,11 @@ TEST(ConfigByName, SetAndReadBack) {
     isText = 0;
     v = -12345;
     const int read = SetConfigByName(s.part, 96, false, k.read, &isText, &v, text, nullptr);
-    if (k.ok) EXPECT_EQ(v, k.value) << k.name << " " << k.set << " read as " << k.read;
-    else if (read) EXPECT_NE(v, k.set) << k.name << ": a refused value is not stored";
+    if (k.ok) {
+      EXPECT_EQ(v, k.value) << k.name << " " << k.set << " read as " << k.read;
+    } else if (read) {
+      EXPECT_NE(v, k.set) << k.name << ": a refused value is not stored";
+    }
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(ButtonGlyphTest, GlyphsAreDrawnTransparentlyInTheColourCentredInTheRectan
     // Nothing around the cell changes.
     for (int x = 0; x < Canvas::kSize; x++)
       for (int y = 0; y < Canvas::kSize; y++)
-        if (x < c.x || x >= c.x + w || y < c.y || y >= c.y + h) ASSERT_EQ(kBack, canvas.At(x, y)) << name << " " << x << "," << y;
+        if (x < c.x || x >= c.x + w || y < c.y || y >= c.y + h) { ASSERT_EQ(kBack, canvas.At(x, y)) << name << " " << x << "," << y; }
     EXPECT_EQ(RGB(1, 2, 3), GetTextColor(canvas.dc)) << name;
     EXPECT_EQ(RGB(4, 5, 6), GetBkColor(canvas.dc)) << name;
   }

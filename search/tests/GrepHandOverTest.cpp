@@ -162,15 +162,16 @@ TEST(GrepCommand, DestinationsAndTheirFallbacks) {
     } else {
       EXPECT_TRUE(f.w.sd.boxes.empty()) << c.name;
     }
-    if (where == "here") EXPECT_EQ("a.txt(1): one hit\n", f.w.Result()) << c.name;
+    if (where == "here") { EXPECT_EQ("a.txt(1): one hit\n", f.w.Result()) << c.name; }
     if (where == "process") {
       EXPECT_EQ(std::string("VESSA.EXE /gcWRUOF") + (c.replace ? "pb" : "") + " " + Hex("hit") + "#*.txt", f.w.started[0])
           << c.name;
     }
-    if (where == "pane")
+    if (where == "pane") {
       EXPECT_EQ(std::string("VESSA.EXE /h /d\"") + f.w.host.folder + "\" /gcWRUOF@$ " + Hex("hit") + "#*.txt",
                 f.w.paneLines[0])
           << c.name;
+    }
   }
 }
 
@@ -438,7 +439,7 @@ TEST(GrepOutputPane, NavigationPostsToThePaneAndTheResultWindow) {
     EXPECT_EQ((LPARAM)p.from, msg.lParam);
     bool run = PeekMessageW(&msg, p.to, GREP_MSG_HANDOVER, GREP_MSG_HANDOVER, PM_REMOVE) != FALSE;
     EXPECT_EQ(c.run >= 0, run);
-    if (run) EXPECT_EQ(c.run, msg.lParam);
+    if (run) { EXPECT_EQ(c.run, msg.lParam); }
     EXPECT_EQ(0, w.paneBusy);
   }
   // A busy pane within three seconds of the last request drops the keys.

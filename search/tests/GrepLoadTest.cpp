@@ -99,9 +99,9 @@ TEST(GrepReplace, PreviewAnswersDecideEachSave) {
     EXPECT_EQ(c.prompts, (int)f.w.dialogs.size()) << c.name;
     for (int id : f.w.dialogs) EXPECT_EQ(IDD_GREP_SAVE_PROMPT, id) << c.name;
     EXPECT_EQ(c.saves, f.w.saves) << c.name;
-    if (c.notReplaced[0]) EXPECT_NE(std::string::npos, f.w.Status().find(c.notReplaced)) << c.name;
+    if (c.notReplaced[0]) { EXPECT_NE(std::string::npos, f.w.Status().find(c.notReplaced)) << c.name; }
     EXPECT_EQ(c.cancelled, result.find("\nOperation has canceled.\n") != std::string::npos) << c.name;
-    if (c.cancelled) EXPECT_EQ(-1, f.w.g->resultCount) << c.name;
+    if (c.cancelled) { EXPECT_EQ(-1, f.w.g->resultCount) << c.name; }
   }
 }
 

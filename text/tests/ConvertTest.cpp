@@ -171,7 +171,7 @@ TEST(CsvFields, MovesABlockOfFieldsBeforeAnother) {
     std::string out(n, '?');
     const int result = MoveCsvColumnsInLine(c.line, n, &out[0], c.first, c.last, c.target, c.comma);
     EXPECT_EQ(c.lacking, result) << c.line;
-    if (c.moved) EXPECT_EQ(c.moved, out) << c.line;
+    if (c.moved) { EXPECT_EQ(c.moved, out) << c.line; }
   }
 }
 

@@ -81,12 +81,12 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
       }
       ASSERT_EQ("", h.failure);
       ASSERT_EQ("", h.doc.Check());
-      if (!(h.doc.Lines() == expect)) EXPECT_LT(0, Reports(h, boxes)) << "rows were lost without a word";
+      if (!(h.doc.Lines() == expect)) { EXPECT_LT(0, Reports(h, boxes)) << "rows were lost without a word"; }
       // Memory that ran out is told as such, never as the line limit.
       EXPECT_EQ(0, h.doc.t->lineLimitReached);
       EXPECT_EQ(0, lineLimitTold);
       EXPECT_NE(LOAD_REFUSED_LINE_LIMIT, h.load.refusal);
-      if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.boxes().size());
+      if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) { EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.boxes().size()); }
       if (!failures) break;
     }
     EXPECT_LT(20u, n) << mode.name;   // the walk reached the load's threads
@@ -172,7 +172,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfARewrap) {
       CheckedAllocFailAt(0, 0);
       ASSERT_EQ("", doc.Check());
       EXPECT_TRUE(doc.Lines() == before);
-      if (!done) EXPECT_LT(0, doc.host.outOfMemory + (int)boxes.boxes().size()) << "a re-wrap failed without a word";
+      if (!done) { EXPECT_LT(0, doc.host.outOfMemory + (int)boxes.boxes().size()) << "a re-wrap failed without a word"; }
       if (!failures) {
         EXPECT_EQ(1, done);
         EXPECT_EQ(300000u / 16 + 4, doc.s->lastRow + 1);
