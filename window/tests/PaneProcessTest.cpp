@@ -72,13 +72,15 @@ RECT RectIn(HWND child, HWND parent) {
   return r;
 }
 
-// One resident process for the whole program: the panes live in it.
+// Each case has a resident process of its own, started as an editor starts one for its
+// panes: without the Resident setting it is temporary and ends once its last pane is gone,
+// and the shared block goes with the last process that holds it. Nothing of the block is
+// held from one case to the next: a start that finds the block but no editor window is
+// refused with a link error (in a box, before any frame), and a "/&" start that finds a
+// resident still standing hands over to it and ends.
 class PaneProcess : public ::testing::Test {
  protected:
-  static Editor* resident_;
   static TarnwickSharedMem* helper_;
-  static HANDLE shareMapping_;
-  static TarnwickShareMem2ex* view_;
 
   // Every start marks the settings until it stands; a start that finds a mark left
   // behind asks whether to go on. The mark is cleared before each start.
@@ -89,36 +91,47 @@ class PaneProcess : public ::testing::Test {
   }
   static void SetUpTestSuite() {
     BindEditorsRegistryTable();
-    ClearStartMark();
     HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
     ASSERT_TRUE(sub);
     helper_ = static_cast<TarnwickSharedMem*>(reinterpret_cast<void* (*)()>(GetProcAddress(sub, HELPERMEM_EXPORT))());
     ASSERT_TRUE(helper_);
-    resident_ = new Editor;
-    ASSERT_TRUE(resident_->Start(L"/&"));
-    ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window";
-    shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
-    ASSERT_TRUE(shareMapping_);
-    view_ = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(shareMapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    ASSERT_TRUE(view_);
-  }
-  static void TearDownTestSuite() {
-    if (HWND r = Resident()) PostMessageW(r, WM_COMMAND, 4098, 0);
-    if (resident_ && resident_->Wait(5000) == STILL_ACTIVE) TerminateProcess(resident_->pi.hProcess, 0);
-    delete resident_;
-    resident_ = nullptr;
-    if (view_) UnmapViewOfFile(view_);
-    if (shareMapping_) CloseHandle(shareMapping_);
   }
   static HWND Resident() {
     HWND r = helper_ ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper_->residentWindow)) : nullptr;
     return r && IsWindow(r) ? r : nullptr;
+  }
+  static bool SharedBlockExists() {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, SHAREMEM_NAME);
+    if (mapping) CloseHandle(mapping);
+    return mapping != nullptr;
+  }
+
+  void SetUp() override {
+    ClearStartMark();
+    ASSERT_TRUE(resident_.Start(L"/&"));
+    ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window: " << WindowsOfProcess(resident_);
+    shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
+    ASSERT_TRUE(shareMapping_);
+    view_ = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(shareMapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_TRUE(view_);
   }
 
   void TearDown() override {
     for (HWND frame : VisibleEditorFrames())
       if (std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
+    // A case that left the resident no pane, or whose last pane is still closing, closes it
+    // with WM_CLOSE: the resident's own close command would make it resident by choice.
+    if (resident_.pi.hProcess && resident_.Wait(0) == STILL_ACTIVE) {
+      if (HWND r = Resident()) PostMessageW(r, WM_CLOSE, 0, 0);
+      if (resident_.Wait(kWaitMs) == STILL_ACTIVE) TerminateProcess(resident_.pi.hProcess, 0);
+    }
+    if (view_) UnmapViewOfFile(view_);
+    if (shareMapping_) CloseHandle(shareMapping_);
+    view_ = nullptr;
+    shareMapping_ = nullptr;
+    // Helper editors of the case (the hidden grep editor) leave the block as they end.
+    EXPECT_TRUE(WaitFor([] { return !SharedBlockExists(); })) << "a process of the case still holds the shared block";
   }
 
   // An editor on a file; its frame.
@@ -145,14 +158,14 @@ class PaneProcess : public ::testing::Test {
     return pane;
   }
 
+  Editor resident_;
+  HANDLE shareMapping_ = nullptr;
+  TarnwickShareMem2ex* view_ = nullptr;
   std::vector<HWND> before_;
   std::vector<std::string> files_;
 };
 
-Editor* PaneProcess::resident_ = nullptr;
 TarnwickSharedMem* PaneProcess::helper_ = nullptr;
-HANDLE PaneProcess::shareMapping_ = nullptr;
-TarnwickShareMem2ex* PaneProcess::view_ = nullptr;
 
 TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   const std::string doc = Temp("tw-pane-doc.txt");
@@ -169,7 +182,7 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   EXPECT_EQ(L"TW32OutputPaneServer", ClassOf(pane));
   DWORD paneProcess = 0;
   GetWindowThreadProcessId(pane, &paneProcess);
-  EXPECT_EQ(resident_->pi.dwProcessId, paneProcess) << "the pane is the resident process's";
+  EXPECT_EQ(resident_.pi.dwProcessId, paneProcess) << "the pane is the resident process's";
   // Docked at the bottom at the first start's 200 pixels, the text window above it.
   RECT hostRect = RectIn(host, frame), client;
   GetClientRect(frame, &client);
@@ -344,6 +357,12 @@ TEST_F(PaneProcess, TheSplitterSetsTheSharedSizeAndTheNextEditorTakesIt) {
   ASSERT_TRUE(OpenOutputPane(other));
   RECT r = RectIn(GetDlgItem(other, kOutputHost), other);
   EXPECT_EQ(size, r.bottom - r.top);
+
+  // The resident was started for the panes only: it ends with the last of them.
+  CloseEditorFrame(frame);
+  EXPECT_EQ(STILL_ACTIVE, resident_.Wait(0)) << "the other editor's pane still lives in it";
+  CloseEditorFrame(other);
+  EXPECT_NE(STILL_ACTIVE, resident_.Wait(kWaitMs)) << "the resident stays without panes";
 }
 
 }  // namespace
