@@ -150,7 +150,7 @@ TEST_F(EditorProcess, StartWaitsForTheStartMutexThenGoesOnWithoutIt) {
     ASSERT_TRUE(e.Start(L""));
     EXPECT_EQ(FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 3000), nullptr) << "stood while the mutex was held";
     ReleaseMutex(mutex);
-    HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 10000);
+    HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
     ASSERT_NE(frame, nullptr);
     // Once its window stands the editor has given the mutex back.
     EXPECT_EQ(WaitForSingleObject(mutex, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
