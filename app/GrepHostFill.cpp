@@ -17,6 +17,7 @@
 #include "text/RowEdit.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"
 
@@ -206,6 +207,12 @@ void Activate(GrepHost* host, HWND window) {
   if (window && IsWindow(window)) ActivateEditorWindow(Instance(host), window, nullptr);
 }
 
+// The run's end: the outline pane shows the headings of what the window now holds.
+void Finished(GrepHost* host) {
+  if (host->stdoutMode) return;
+  if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
+}
+
 }  // namespace
 
 // A new editor started by this program's full path, so that no program of the same name
@@ -264,5 +271,6 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->tabGroup = TabGroup;
   host->activateWindow = Activate;
   host->grepRunning = GrepRunning;
+  host->finished = Finished;
   FillGrepHostDocument(instance, host);
 }
