@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "platform/HelperBlock.h"
 #include "platform/HistoryList.h"
@@ -130,6 +131,14 @@ inline int ShareStandbyCount(const TarnwickSharedMem* h) { return ShareClamp(h->
 // Set by an editor before it writes the clipboard, cleared by the resident process once the
 // clipboard history has the change.
 inline uint8_t& ShareClipboardPending(TarnwickSharedMem* h) { return h->autoSmooth[HM_CLIPBOARD_PENDING - HM_PAINT_SPEED]; }
+// The painter's adaptive paint-speed level (an i32 0..10 at the start of the smoothing
+// bytes, not aligned: read and written as bytes).
+inline int32_t SharePaintSpeed(const TarnwickSharedMem* h) {
+  int32_t level;
+  memcpy(&level, h->autoSmooth, sizeof level);
+  return level;
+}
+inline void SetSharePaintSpeed(TarnwickSharedMem* h, int32_t level) { memcpy(h->autoSmooth, &level, sizeof level); }
 // Copies a text field of fieldBytes into out (outBytes), always terminated.
 void ShareCopyText(char* out, int outBytes, const char* field, int fieldBytes);
 // Stores text into a field of fieldBytes, cut to fit and terminated.

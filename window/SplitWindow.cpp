@@ -55,9 +55,9 @@ void FreePicture(SplitPane* pane) {
   pane->oldBitmap = nullptr;
 }
 
-// The live view painted at a top row into a picture of the pane's size; the view itself
-// is put back as it was.
-void RenderPicture(EditorInstance* instance, uint32_t topRow, int32_t leftColumn) {
+// The live view painted at a place (its top row, scroll and selection) into a picture of
+// the pane's size; the view itself is put back as it was.
+void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   SplitPane* pane = Pane(instance);
   FreePicture(pane);
   if (!instance->hwndClient || pane->width <= 0 || pane->height <= 0) return;
@@ -79,12 +79,15 @@ void RenderPicture(EditorInstance* instance, uint32_t topRow, int32_t leftColumn
   const int32_t keptLeft = view->leftColumn;
   const uint32_t keptLine = view->topLineNumber;
   const int32_t keptCaretRow = view->caretScreenRow;
-  view->topRow = topRow;
-  view->leftColumn = leftColumn;
+  view->topRow = place.topRow;
+  view->leftColumn = place.leftColumn;
   UpdateTopLineNumber(view);
   view->caretScreenRow = -1;    // the picture has no caret row
   view->foldMarkCacheValid = 0;
+  PlaceSelectionKept liveSelection;
+  ShowPlaceSelection(instance, &place, &liveSelection);
   PaintTextWindow(instance, pane->memoryDc, &all);
+  RestoreLiveSelection(instance, &liveSelection);
   view->topRow = keptTop;
   view->leftColumn = keptLeft;
   view->topLineNumber = keptLine;
@@ -163,7 +166,7 @@ void EndDrag(EditorInstance* instance, POINT screen) {
 
 void PaintPane(EditorInstance* instance, HWND window) {
   SplitPane* pane = Pane(instance);
-  if (pane->stale && !pane->busy) RenderPicture(instance, pane->frozen.topRow, pane->frozen.leftColumn);
+  if (pane->stale && !pane->busy) RenderPicture(instance, pane->frozen);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   RECT r;
@@ -470,7 +473,7 @@ int CreateSplitPane(EditorInstance* instance, int mode) {
   }
   frozen.caretColumn = 0;
   pane->frozen = frozen;
-  RenderPicture(instance, frozen.topRow, frozen.leftColumn);
+  RenderPicture(instance, frozen);
   if (mode == 1 && !pane->yOffset) {
     // The pane shows the upper rows: the live view goes on below them.
     ViewPosition live = {ClampRow(instance, static_cast<int64_t>(top) + rowsAbove), instance->view.leftColumn, caretRow,
@@ -528,7 +531,7 @@ void SwapSplitPane(EditorInstance* instance, int user) {
     pane->height = text.bottom - text.top;
     pane->xOffset = pane->xOffset ? 0 : 1;
   }
-  RenderPicture(instance, live.topRow, live.leftColumn);
+  RenderPicture(instance, live);
   const ViewPosition frozen = pane->frozen;
   pane->frozen = live;
   ++pane->busy;
@@ -542,6 +545,9 @@ void SwapSplitPane(EditorInstance* instance, int user) {
     ShowWindow(pane->window, SW_SHOWNA);
     ShowWindow(instance->hwndClient, SW_SHOWNA);
   }
+  // The place came back with its selection: its caret stays on the row it had on the
+  // screen (the view is not scrolled to it) and is made again in the text window's new size.
+  if (user && instance->edit.selection && instance->caret.text) UpdateCaret(&instance->caret, 0);
   --pane->busy;
   InvalidateRect(pane->window, nullptr, FALSE);
   if (user && instance->hwndClient) SetFocus(instance->hwndClient);

@@ -102,7 +102,7 @@ void RenderPicture(EditorInstance* instance) {
     dv->pictureHeight = height;
   }
   // An upper picture ends in the divider; the rows of a lower one begin at its top.
-  PaintTextPicture(instance, dv->memoryDc, dv->frozen.topRow, width, PictureAbove(dv) ? height - kDivider : height);
+  PaintTextPicture(instance, dv->memoryDc, &dv->frozen, width, PictureAbove(dv) ? height - kDivider : height);
   dv->pictureLeft = instance->view.leftColumn;
   dv->stale = 0;
 }
@@ -332,6 +332,8 @@ void EndDividedView(EditorInstance* instance, int keepLayout) {
   ViewDrawState* view = &instance->view;
   Undivide(instance);
   Relayout(instance);
+  // The painter's speed level was learnt on the half-height view.
+  if (TarnwickSharedMem* shared = instance->shared.link.helper) SetSharePaintSpeed(shared, SharePaintSpeed(shared) / 2);
   view->foldMarkCacheValid = 0;
   if (!keepLayout && view->textWindow) UpdateScrollBars(view);
   ShowStateChanged(instance);

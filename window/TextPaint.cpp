@@ -33,7 +33,47 @@ void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
   SetBkColor(dc, old);
 }
 
-void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int width, int height) {
+void ShowPlaceSelection(EditorInstance* instance, const ViewPosition* place, PlaceSelectionKept* kept) {
+  ViewDrawState* view = &instance->view;
+  ColorView* cv = instance->colorView;
+  kept->shown = view->selectionShown;
+  kept->box = view->selectionBox;
+  if (cv) kept->colors = cv->selection;
+  const uint32_t rows = view->text && view->text->store ? view->text->store->rowCount : 0;
+  const bool shown = place->selection != 0 && rows > 0;
+  view->selectionShown = shown ? 1 : 0;
+  view->selectionBox = shown && place->selection == 2 ? 1 : 0;
+  if (!cv) return;
+  ViewSelection& s = cv->selection;
+  s.shown = shown ? 1 : 0;
+  s.box = view->selectionBox;
+  if (shown) {
+    // The place keeps its anchor first; the colouring wants the ends in text order. After an
+    // edit the ends may lie past the text: the last row holds them then.
+    const ViewSelectionExtent& x = place->extent;
+    const bool forward = x.startRow < x.endRow || (x.startRow == x.endRow && x.startByte <= x.endByte);
+    const uint32_t last = rows - 1;
+    const uint32_t a = static_cast<uint32_t>(forward ? x.startRow : x.endRow);
+    const uint32_t b = static_cast<uint32_t>(forward ? x.endRow : x.startRow);
+    s.firstRow = a > last ? last : a;
+    s.lastRow = b > last ? last : b;
+    s.startColumn = forward ? x.startByte : x.endByte;
+    s.endColumn = forward ? x.endByte : x.startByte;
+    s.boxLeft = x.startColumn < x.endColumn ? x.startColumn : x.endColumn;
+    s.boxRight = x.startColumn < x.endColumn ? x.endColumn : x.startColumn;
+  }
+  if (view->text) view->text->colorCacheRow = NO_ROW;
+}
+
+void RestoreLiveSelection(EditorInstance* instance, const PlaceSelectionKept* kept) {
+  ViewDrawState* view = &instance->view;
+  view->selectionShown = kept->shown;
+  view->selectionBox = kept->box;
+  if (instance->colorView) instance->colorView->selection = kept->colors;
+  if (view->text) view->text->colorCacheRow = NO_ROW;
+}
+
+void PaintTextPicture(EditorInstance* instance, HDC dc, const ViewPosition* place, int width, int height) {
   RECT all = {0, 0, width, height};
   HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance));
   FillRect(dc, &all, back);
@@ -44,7 +84,6 @@ void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int wid
   const uint32_t keptTop = view->topRow, keptLine = view->topLineNumber;
   const int32_t keptBaseY = view->originBaseY, keptRuler = view->rulerHeight;
   const int32_t keptCaretRow = view->caretScreenRow, keptGuide = view->caretGuideX, keptGuideRow = view->guideRow;
-  const uint8_t keptSelection = view->selectionShown;
   ViewGeometry& g = view->geometry;
   const int pitch = instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
   g.textAreaTop = 0;
@@ -52,12 +91,13 @@ void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int wid
   g.visibleRows = (height + pitch - 1) / pitch;
   view->originBaseY = 0;
   view->rulerHeight = 0;
-  view->topRow = topRow;
+  view->topRow = place->topRow;
   UpdateTopLineNumber(view);
   view->caretScreenRow = -1;
   view->caretGuideX = -1;
   view->guideRow = -1;
-  view->selectionShown = 0;
+  PlaceSelectionKept liveSelection;
+  ShowPlaceSelection(instance, place, &liveSelection);
   // The fold glyphs are kept per screen row: those of the live view do not hold here.
   view->foldMarkCacheValid = 0;
   ViewDcLoan loan;
@@ -75,7 +115,7 @@ void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int wid
   view->caretScreenRow = keptCaretRow;
   view->caretGuideX = keptGuide;
   view->guideRow = keptGuideRow;
-  view->selectionShown = keptSelection;
+  RestoreLiveSelection(instance, &liveSelection);
   view->foldMarkCacheValid = 0;
 }
 

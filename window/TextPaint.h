@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "app/BarParts.h"
+#include "highlight/ColorView.h"
+
 struct EditorInstance;
 
 // The update rectangle of the text window on its paint DC: the text area in the
@@ -10,11 +13,20 @@ struct EditorInstance;
 void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update);
 // The text background colour of the window's configuration.
 COLORREF TextBackgroundColor(EditorInstance* instance);
-// The rows of the view as they stand from topRow (the current horizontal scroll), painted
-// into a DC of the caller's from its y 0 over width x height px, the margin included and
-// without the ruler, the caret row's decoration or the selection: the picture of a second
-// view. The view is put back as it was.
-void PaintTextPicture(EditorInstance* instance, HDC dc, uint32_t topRow, int width, int height);
+// The rows of the view as they stand from the place's top row (the current horizontal
+// scroll), painted into a DC of the caller's from its y 0 over width x height px, the
+// margin included and without the ruler or the caret row's decoration, with the place's
+// own selection: the picture of a second view. The view is put back as it was.
+void PaintTextPicture(EditorInstance* instance, HDC dc, const ViewPosition* place, int width, int height);
+
+// While a frozen place is painted, the colouring marks that place's selection instead of
+// the live one (which may lie on the same rows); the live one comes back after.
+struct PlaceSelectionKept {
+  ViewSelection colors;
+  uint8_t shown, box;
+};
+void ShowPlaceSelection(EditorInstance* instance, const ViewPosition* place, PlaceSelectionKept* kept);
+void RestoreLiveSelection(EditorInstance* instance, const PlaceSelectionKept* kept);
 
 // The off-screen image of the text window (fast replace all): while it stands, WM_PAINT
 // copies it and the screen stays as it was when it was taken. Begin paints the client

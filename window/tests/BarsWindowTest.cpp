@@ -30,6 +30,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "draw/PainterHelpers.h"
 #include "files/EncodingKinds.h"
 #include "highlight/ColorView.h"
 #include "platform/InternalText.h"
@@ -661,6 +662,67 @@ TEST_F(BarsWindowDivided, EachPartKeepsItsOwnSelectionAcrossSwaps) {
               std::to_string(other + 1) + ",0-" + std::to_string(other + 2) + ",3");
     ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
     EXPECT_EQ(SplitMode(instance.get()), 0);
+  }
+}
+
+// The picture of the frozen part shows that part's own selection, also when it is painted
+// again after an edit, and never the live one, even where the two parts show the same rows.
+// A swap into a part with a selection leaves its caret on its screen row.
+TEST_F(BarsWindowDivided, ThePictureShowsItsOwnSelectionAndNotTheLiveOne) {
+  OpenDividable();
+  TextView* v = &instance->caret;
+  const ViewDrawState& view = instance->view;
+  const int pitch = instance->fontSet.rowPitch, cw = instance->fontSet.charWidth;
+  const COLORREF normal = view.colors.current[SLOT_NORMAL].back;
+  ASSERT_NE(normal, view.colors.current[SLOT_SELECTION].back);
+  for (const bool divided : {true, false}) {
+    SCOPED_TRACE(divided ? "divided view" : "split pane");
+    if (divided) Env().SpecialFlags |= 0x8000;
+    else Env().SpecialFlags &= ~0x8000;
+    CancelSelectionNow(instance.get());
+    MoveCaretTo(v, 0, 0, PLACE_JUMP);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    const uint32_t top = instance->view.topRow;
+    // Both pictures put the frozen top row at their first row: the divided view's at y 0,
+    // the pane's below the ruler, as the text window paints it.
+    const int pictureTop = divided ? 0 : view.geometry.textAreaTop;
+    // The space after "line": never a glyph pixel.
+    auto pictureCell = [&](int rowInPicture) {
+      RedrawWindow(instance->hwndClient, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      if (instance->splitPane.window) RedrawWindow(instance->splitPane.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      HDC picture = divided ? instance->dividedView.memoryDc : instance->splitPane.memoryDc;
+      return GetPixel(picture, view.leftMargin + 4 * cw + cw / 2, pictureTop + rowInPicture * pitch + pitch / 2);
+    };
+    SelectRange(instance.get(), top + 2, 0, top + 3, 10);
+    MoveCaretTo(v, top + 3, 10, PLACE_SCROLL);
+    ASSERT_EQ(instance->edit.selection, 1);
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ASSERT_EQ(instance->edit.selection, 0);
+    EXPECT_NE(pictureCell(2), normal) << "the frozen part's selection is in its picture";
+    EXPECT_EQ(pictureCell(5), normal);
+    // The live part goes up to the picture's rows and selects others among them; an edit
+    // paints the picture again.
+    MoveCaretTo(v, top + 5, 0, PLACE_SCROLL);
+    SelectRange(instance.get(), top + 5, 0, top + 6, 10);
+    MoveCaretTo(v, top + 6, 10, PLACE_SCROLL);
+    ASSERT_EQ(instance->edit.selection, 1);
+    SplitViewsTextChanged(instance.get());
+    EXPECT_EQ(pictureCell(5), normal) << "the live selection stays out of the picture";
+    EXPECT_NE(pictureCell(2), normal) << "and the picture's own came back with it";
+    EXPECT_EQ(instance->colorView->selection.firstRow, top + 5) << "the live selection is the live one again";
+    // Back into the part with the selection: its caret stands on its row of the screen.
+    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ASSERT_EQ(instance->edit.selection, 1);
+    EXPECT_EQ(v->nRow, top + 3);
+    EXPECT_EQ(static_cast<uint32_t>(v->nScreenRow), v->nRow - view.topRow);
+    POINT caret = {};
+    if (v->fCaretCreated && GetCaretPos(&caret)) EXPECT_EQ(caret.y, view.geometry.textAreaTop + v->nScreenRow * pitch);
+    // Ending the divided view halves the painter's speed level; the pane leaves it alone.
+    SetSharePaintSpeed(instance->shared.link.helper, 9);
+    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance.get()), 0);
+    EXPECT_EQ(SharePaintSpeed(instance->shared.link.helper), divided ? 4 : 9);
   }
 }
 
