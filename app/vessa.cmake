@@ -157,6 +157,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkDesktopProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DragProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
 set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)
