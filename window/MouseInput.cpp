@@ -147,6 +147,26 @@ HCURSOR OwnCursor(int id, HCURSOR fallback) {
   return cursor ? cursor : fallback;
 }
 
+// Whether a text point lies inside a stream selection (a box selection has its own drag).
+bool IsPointInSelection(EditorInstance* instance, POINT p) {
+  if (instance->edit.selection != 1) return false;
+  uint32_t s0, s1, row;
+  int32_t k0, k1, col;
+  if (!SelectionEnds(instance, &s0, &k0, &s1, &k1)) return false;
+  if (Before(s1, k1, s0, k0)) {
+    const uint32_t r = s0;
+    const int32_t k = k0;
+    s0 = s1, k0 = k1, s1 = r, k1 = k;
+  }
+  HitTest(instance, p, &row, &col);
+  return !Before(row, col, s0, k0) && Before(row, col, s1, k1);
+}
+
+// Drag and drop editing: the environment's option, with OLE and the drop host standing.
+bool CanDragText(EditorInstance* instance) {
+  return instance->config.live.fields.env.DragDropClear[1] && g_fOleInitialized && instance->drop.host.frame;
+}
+
 void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   HCURSOR cursor = instance->cursors[2] ? instance->cursors[2] : LoadCursorW(nullptr, IDC_IBEAM);
   HCURSOR arrow = instance->cursors[1] ? instance->cursors[1] : LoadCursorW(nullptr, IDC_ARROW);
@@ -154,6 +174,9 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   else if (instance->config.live.fields.config.FreeCursor) cursor = OwnCursor(kFreeCursorCursor, cursor);
   if (inMargin) cursor = OwnCursor(kLineSelectCursor, arrow);
   if (p.y < instance->client.rulerHeight || instance->mouse.dragState == MOUSE_DRAG_TEXT) cursor = arrow;
+  // Over the selection the arrow says the text can be dragged.
+  else if (!inMargin && !instance->mouse.dragActive && CanDragText(instance) && IsPointInSelection(instance, p))
+    cursor = arrow;
   if (instance->pLoad && instance->cursors[0]) cursor = instance->cursors[0];
   SetCursor(cursor);
 }
@@ -268,26 +291,6 @@ void EndDrag(EditorInstance* instance) {
   if (m->autoScroll) StopEditorTimer(instance, TIMER_DRAG_SCROLL);
   m->autoScroll = 0;
   Caret(instance)->fMouseDown = 0;
-}
-
-// Whether a text point lies inside a stream selection (a box selection has its own drag).
-bool IsPointInSelection(EditorInstance* instance, POINT p) {
-  if (instance->edit.selection != 1) return false;
-  uint32_t s0, s1, row;
-  int32_t k0, k1, col;
-  if (!SelectionEnds(instance, &s0, &k0, &s1, &k1)) return false;
-  if (Before(s1, k1, s0, k0)) {
-    const uint32_t r = s0;
-    const int32_t k = k0;
-    s0 = s1, k0 = k1, s1 = r, k1 = k;
-  }
-  HitTest(instance, p, &row, &col);
-  return !Before(row, col, s0, k0) && Before(row, col, s1, k1);
-}
-
-// Drag and drop editing: the environment's option, with OLE and the drop host standing.
-bool CanDragText(EditorInstance* instance) {
-  return instance->config.live.fields.env.DragDropClear[1] && g_fOleInitialized && instance->drop.host.frame;
 }
 
 // The selected text goes out by OLE drag, as UTF-16 and as code-page text; a read-only

@@ -76,6 +76,18 @@ struct SteeredSource : IDropSource {
   }
 };
 
+// The editor's frame takes OLE drops: its message loop runs (the target is registered
+// before it) and the frame no longer takes plain file drops, which stood in before OLE.
+bool TakesOleDrops(const Editor& editor, HWND frame) {
+  if (WaitForInputIdle(editor.pi.hProcess, kWaitMs) != 0) return false;
+  const DWORD start = GetTickCount();
+  while (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) {
+    if (GetTickCount() - start > kWaitMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
 TEST(DragProcess, AFileDraggedOntoAnotherEditorOpensThere) {
   HKEY key = OpenSettingsKey(nullptr, 1);
   WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
@@ -92,6 +104,7 @@ TEST(DragProcess, AFileDraggedOntoAnotherEditorOpensThere) {
   ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(TakesOleDrops(editor, frame));
   RECT r;
   GetWindowRect(text, &r);
 
@@ -207,6 +220,7 @@ void StartOn(OpenEditor* e, const char* name, const std::string& content, int x)
   ASSERT_TRUE(WaitFor([&] { return TitleOf(e->frame).find(title) != std::wstring::npos; }));
   e->text = FindWindowExW(e->frame, nullptr, L"TW32CLIENT", nullptr);
   ASSERT_NE(e->text, nullptr);
+  ASSERT_TRUE(TakesOleDrops(e->process, e->frame));
   SetWindowPos(e->frame, nullptr, x, 0, 480, 360, SWP_NOZORDER);
 }
 
@@ -257,7 +271,11 @@ void DragWith(const OpenEditor& from, POINT press, const OpenEditor& to, POINT d
   })) << "the drag loop runs";
   PointerTo(drop);
   POINT caret = {};
+  int nudge = 0;
   ASSERT_TRUE(WaitFor([&] {
+    // The drag loop looks for the window under the pointer when the pointer moves: a move
+    // it missed is made again, a pixel to and fro.
+    PointerTo({drop.x + (++nudge & 1), drop.y});
     return CaretPoint(to.frame, &caret) && abs(caret.x - caretAtDrop.x) <= 1 && abs(caret.y - caretAtDrop.y) <= 1;
   })) << "the target's caret follows the pointer; it stands at " << caret.x << "," << caret.y;
   if (key) {
@@ -316,6 +334,27 @@ TEST(DragProcess, TextDraggedWithTheMouseIsMovedOrCopied) {
     ASSERT_NO_FATAL_FAILURE(DragWith(a, press, to, drop, caretAtDrop, s.key, s.vk));
     EXPECT_TRUE(WaitFor([&] { return SavedText(a) == s.a; })) << ReadFileBytes(a.path);
     EXPECT_TRUE(WaitFor([&] { return SavedText(b) == s.b; })) << ReadFileBytes(b.path);
+  }
+
+  // A press in the selection let go in place is a click: the caret goes there and the
+  // selection is gone (the typed letter goes in beside the word, not over it).
+  ASSERT_NO_FATAL_FAILURE(Foreground(a));
+  {
+    Command(a.frame, CMD_TOP_OF_FILE);
+    const POINT start = CaretAfter(a, {});
+    const POINT end = CaretAfter(a, {CMD_GO_LOGICAL_LINE_END});
+    Command(a.frame, CMD_TOP_OF_FILE);
+    Command(a.frame, CMD_SELECT_WORD);
+    // Nearer the boundary after "o" than any other: the press lands between "o" and "ne".
+    const POINT press = {start.x + (end.x - start.x) * 14 / 30, start.y};
+    PointerTo(press);
+    PointerTo(press, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == a.text; }));
+    PointerTo(press, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitFor([&] { return ThreadInfo(a.frame).hwndCapture == nullptr; }));
+    PostMessageW(a.text, WM_CHAR, 'X', 0);
+    EXPECT_TRUE(WaitFor([&] { return SavedText(a) == "oXne\r\n\r\nthree\r\n\r\nendonetwo\r\n"; }))
+        << ReadFileBytes(a.path);
   }
 
   // Text from outside, dropped past the end of B's line.
