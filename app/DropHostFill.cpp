@@ -142,3 +142,11 @@ void ApplyDropMode(EditorInstance* instance, int on) {
   else
     AcceptDroppedFiles(frame, 1);
 }
+
+void ApplyDropModeOnceOleStands(EditorInstance* instance) {
+  HWND frame = instance->hwndFrame;
+  if (!frame || instance->drop.oleTarget || !g_fOleInitialized || !OleDrops(instance)) return;
+  // Drops off (no plain file drops either) stay off.
+  if (!(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return;
+  ApplyDropMode(instance, 1);
+}

@@ -10,3 +10,6 @@ void FillDropHost(EditorInstance* instance, DropHost* host);
 // target, else plain file drops); off: it takes none (the window goes away, or a drag
 // of its own document runs).
 void ApplyDropMode(EditorInstance* instance, int on);
+// OLE is set up after the first window stands: a frame that took plain file drops for
+// want of it gets its OLE drop target now when the option asks for one.
+void ApplyDropModeOnceOleStands(EditorInstance* instance);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/DropHostFill.h"
 #include "app/Program.h"
 #include "config/KeyFile.h"
 #include "config/RegistryApi.h"
@@ -78,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   // OLE and the common controls once the window stands and the starter has its answer,
   // before the first message is handled (see EnsureOleInitialized).
   EnsureOleInitialized();
+  ApplyDropModeOnceOleStands(&g_instance);
   EnsureCommonControls();
   int exitCode = RunMessageLoop(&g_instance, commandLine);
   ExitInstance(&g_instance);

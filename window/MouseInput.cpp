@@ -14,6 +14,8 @@
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "draw/ViewScroll.h"
+#include "files/DragDrop.h"
+#include "text/Clipboard.h"
 #include "text/Caret.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
@@ -145,6 +147,26 @@ HCURSOR OwnCursor(int id, HCURSOR fallback) {
   return cursor ? cursor : fallback;
 }
 
+// Whether a text point lies inside a stream selection (a box selection has its own drag).
+bool IsPointInSelection(EditorInstance* instance, POINT p) {
+  if (instance->edit.selection != 1) return false;
+  uint32_t s0, s1, row;
+  int32_t k0, k1, col;
+  if (!SelectionEnds(instance, &s0, &k0, &s1, &k1)) return false;
+  if (Before(s1, k1, s0, k0)) {
+    const uint32_t r = s0;
+    const int32_t k = k0;
+    s0 = s1, k0 = k1, s1 = r, k1 = k;
+  }
+  HitTest(instance, p, &row, &col);
+  return !Before(row, col, s0, k0) && Before(row, col, s1, k1);
+}
+
+// Drag and drop editing: the environment's option, with OLE and the drop host standing.
+bool CanDragText(EditorInstance* instance) {
+  return instance->config.live.fields.env.DragDropClear[1] && g_fOleInitialized && instance->drop.host.frame;
+}
+
 void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   HCURSOR cursor = instance->cursors[2] ? instance->cursors[2] : LoadCursorW(nullptr, IDC_IBEAM);
   HCURSOR arrow = instance->cursors[1] ? instance->cursors[1] : LoadCursorW(nullptr, IDC_ARROW);
@@ -152,6 +174,9 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
   else if (instance->config.live.fields.config.FreeCursor) cursor = OwnCursor(kFreeCursorCursor, cursor);
   if (inMargin) cursor = OwnCursor(kLineSelectCursor, arrow);
   if (p.y < instance->client.rulerHeight || instance->mouse.dragState == MOUSE_DRAG_TEXT) cursor = arrow;
+  // Over the selection the arrow says the text can be dragged.
+  else if (!inMargin && !instance->mouse.dragActive && CanDragText(instance) && IsPointInSelection(instance, p))
+    cursor = arrow;
   if (instance->pLoad && instance->cursors[0]) cursor = instance->cursors[0];
   SetCursor(cursor);
 }
@@ -268,6 +293,23 @@ void EndDrag(EditorInstance* instance) {
   Caret(instance)->fMouseDown = 0;
 }
 
+// The selected text goes out by OLE drag, as UTF-16 and as code-page text; a read-only
+// document offers it for copying only. 1 when it was dropped somewhere.
+int DragSelection(EditorInstance* instance) {
+  MouseInputState* m = &instance->mouse;
+  EditState* e = instance->program->editingPart(instance);
+  if (!e) return 0;
+  HGLOBAL wide = nullptr, ansi = nullptr;
+  if (!BuildClipboardText(e, &instance->clipHost, &wide, CLIP_FORM_UTF16)) wide = nullptr;
+  if (!BuildClipboardText(e, &instance->clipHost, &ansi, CLIP_FORM_CODE_PAGE)) ansi = nullptr;
+  if (!wide && !ansi) return 0;
+  m->dragState = MOUSE_DRAG_TEXT;
+  const int dropped = DragOutText(&instance->drop.host, ansi, wide, IsDocReadOnly(e));
+  m->dragState = MOUSE_DRAG_NONE;
+  UpdateScrollMargins(Caret(instance), 0);
+  return dropped;
+}
+
 }  // namespace
 
 void TextPositionAtClientPoint(EditorInstance* instance, POINT client, uint32_t* row, int32_t* col) {
@@ -350,6 +392,15 @@ void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT clientPoint
   RemapClickModifiers(map, &s, &c, &a);
   shift = s != 0, ctrl = c != 0, alt = a != 0;
   const bool box = ctrl || alt;
+  // A press inside the selection may become a drag of the selected text: the first move
+  // past the drag distance starts it, a release before places the caret (not while a
+  // marked range is added, not on a double click's second press).
+  if (p.x >= instance->view.leftMargin && !(alt && (ctrl || shift)) && !instance->client.doubleClick &&
+      CanDragText(instance) && IsPointInSelection(instance, p)) {
+    m->dragActive = 3;
+    SetCapture(window);
+    return;
+  }
   Caret(instance)->fMouseDown = 1;
   if (p.x < instance->view.leftMargin) {
     if (!shift && !ctrl && FoldMarginPress(instance, p)) return;
@@ -362,6 +413,16 @@ void MouseButtonDown(EditorInstance* instance, WPARAM buttons, POINT clientPoint
 
 void MouseButtonUp(EditorInstance* instance) {
   MouseInputState* m = &instance->mouse;
+  if (m->dragActive == 3 && m->buttonDown.x != INT_MAX && HasDocument(instance)) {
+    // Pressed in the selection and released in place: a click, the caret goes there.
+    POINT client = m->buttonDown;
+    ScreenToClient(instance->hwndClient, &client);
+    uint32_t row;
+    int32_t col;
+    HitTest(instance, TextPoint(instance, client), &row, &col);
+    CancelSelectionNow(instance);
+    MoveCaret(instance, row, col);
+  }
   EndDrag(instance);
   m->buttonDown.x = INT_MAX;
   if (instance->hwndClient && GetCapture() == instance->hwndClient) ReleaseCapture();
@@ -386,6 +447,14 @@ void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
         abs(screen.y - m->buttonDown.y) <= GetSystemMetrics(SM_CYDRAG))
       return;   // still the press, not yet a drag
     m->buttonDown.x = INT_MAX;
+  }
+  if (m->dragActive == 3) {
+    if (fromTimer) return;
+    // The press in the selection moved: the selected text is dragged out.
+    m->dragActive = 0;
+    if (GetCapture() == instance->hwndClient) ReleaseCapture();
+    DragSelection(instance);
+    return;
   }
   if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !fromTimer && GetCapture() != instance->hwndClient) {
     // The button went up outside the window without a message to us.

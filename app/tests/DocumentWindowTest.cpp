@@ -1112,6 +1112,51 @@ TEST_F(DropOnWindow, TextDroppedGoesInWhereTheCaretFollowed) {
   EXPECT_EQ(Row(1), "def");
 }
 
+// The window's own selection dropped in it again: moved (or, with copy, copied) to the
+// drop point as the deletion left it; dropped on itself, its start or its end, nothing
+// changes.
+TEST_F(DropOnWindow, TheOwnSelectionMovesToTheDropPoint) {
+  struct Case {
+    const char* what;
+    uint32_t r0;
+    int32_t c0;
+    uint32_t r1;
+    int32_t c1;
+    uint32_t dropRow;
+    int32_t dropCol;
+    int copy;
+    const char* rows[3];
+  } cases[] = {
+      {"onto itself", 0, 4, 0, 7, 0, 5, 0, {"abc def", "ghi", "jkl"}},
+      {"onto its start", 0, 4, 0, 7, 0, 4, 0, {"abc def", "ghi", "jkl"}},
+      {"onto its end", 0, 4, 0, 7, 0, 7, 0, {"abc def", "ghi", "jkl"}},
+      {"before it", 0, 4, 0, 7, 0, 0, 0, {"defabc ", "ghi", "jkl"}},
+      {"later on its line", 0, 0, 0, 3, 0, 7, 0, {" defabc", "ghi", "jkl"}},
+      {"two lines down", 0, 0, 0, 3, 2, 3, 0, {" def", "ghi", "jklabc"}},
+      {"two rows moved to a later line", 0, 4, 1, 2, 2, 1, 0, {"abc i", "jdef", "ghkl"}},
+      {"two rows moved on their last line", 0, 4, 1, 2, 1, 3, 0, {"abc idef", "gh", "jkl"}},
+      {"copied", 0, 0, 0, 3, 1, 3, 1, {"abc def", "ghiabc", "jkl"}},
+  };
+  // One document for all (a second open would go to another editor): one undo takes
+  // each move back.
+  ASSERT_NO_FATAL_FAILURE(Open(File("dropown.txt", "abc def\r\nghi\r\njkl\r\n")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSelectionEnds(instance.get(), c.r0, c.c0, c.r1, c.c1, 0);
+    // The drag moved the caret to the drop point and left the selection.
+    MoveCaretTo(&instance->caret, c.dropRow, c.dropCol, PLACE_SCROLL);
+    instance->drop.ownDrag = 1;
+    DropText(instance.get(), nullptr, 0, c.copy, 0);
+    for (uint32_t row = 0; row < 3; ++row) EXPECT_EQ(Row(row), c.rows[row]) << "row " << row;
+    if (instance->edit.modified) UndoExecute(&instance->undo);
+    ASSERT_EQ(Row(0), "abc def") << "one undo takes the move back";
+    ASSERT_EQ(Row(1), "ghi");
+    ASSERT_EQ(Row(2), "jkl");
+    instance->drop.ownDrag = 0;
+    instance->edit.modified = 0;
+  }
+}
+
 // A right-button drag asks with the menu: Move and Copy insert the text, closing the menu
 // inserts nothing; a read-only document takes no text at all.
 TEST_F(DropOnWindow, ARightButtonDropAsksAndAReadOnlyDocumentRefuses) {
