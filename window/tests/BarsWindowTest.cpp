@@ -717,7 +717,9 @@ TEST_F(BarsWindowDivided, ThePictureShowsItsOwnSelectionAndNotTheLiveOne) {
     EXPECT_EQ(v->nRow, top + 3);
     EXPECT_EQ(static_cast<uint32_t>(v->nScreenRow), v->nRow - view.topRow);
     POINT caret = {};
-    if (v->fCaretCreated && GetCaretPos(&caret)) EXPECT_EQ(caret.y, view.geometry.textAreaTop + v->nScreenRow * pitch);
+    if (v->fCaretCreated && GetCaretPos(&caret)) {
+      EXPECT_EQ(caret.y, view.geometry.textAreaTop + v->nScreenRow * pitch);
+    }
     // Ending the divided view halves the painter's speed level; the pane leaves it alone.
     SetSharePaintSpeed(instance->shared.link.helper, 9);
     ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
