@@ -353,8 +353,17 @@ LRESULT OnLeftButtonDown(EditorInstance* instance, WPARAM buttons, LPARAM point,
     return 0;
   MouseButtonDown(instance, buttons, p);
   instance->keys.clickValid = 0;
-  if (!fromRightButton && !(buttons & (MK_SHIFT | MK_CONTROL)) && p.x >= instance->view.leftMargin &&
-      Caret(instance)->fMouseDown) {
+  if (!fromRightButton && m->dragActive == 3) {
+    // A press in the selection that may still become a text drag: a double click there
+    // (the press let go in place) looks for a link where the press was.
+    uint32_t row;
+    int32_t col;
+    HitTest(instance, TextPoint(instance, p), &row, &col);
+    instance->keys.clickValid = 1;
+    instance->keys.clickRow = row;
+    instance->keys.clickColumn = col;
+  } else if (!fromRightButton && !(buttons & (MK_SHIFT | MK_CONTROL)) && p.x >= instance->view.leftMargin &&
+             Caret(instance)->fMouseDown) {
     // Where the click put the caret is where a double or triple click looks for a link.
     instance->keys.clickValid = 1;
     instance->keys.clickRow = Caret(instance)->nRow;
