@@ -139,6 +139,23 @@ std::string WaitSaved(const std::string& path, uint64_t before, const std::strin
   return ReadFileBytes(path);
 }
 
+// The frame's encoding kind once it is (or is not) EUC-JP as euc says, else what it is
+// after kWaitMs; -1 when the window never answered. The title can name the file before a
+// reload in another encoding has ended, and a window busy with it may not answer at once.
+int WaitEncodingIsEuc(HWND frame, bool euc) {
+  const DWORD start = GetTickCount();
+  int kind = -1;
+  do {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_NORMAL, 2000, &answer)) {
+      kind = static_cast<int>(answer & 0x3F);
+      if ((kind == ENC_EUCJP) == euc) break;
+    }
+    Sleep(50);
+  } while (GetTickCount() - start < kWaitMs);
+  return kind;
+}
+
 // The place of path in the file history the editors share; -1 when it is not there, -2
 // when no editor made the shared block.
 int SharedHistoryIndex(const std::string& path) {
@@ -469,9 +486,7 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     ASSERT_NE(changed, nullptr);
     PostMessageW(changed, WM_COMMAND, IDC_ENCODING_RELOAD, 0);
     ASSERT_TRUE(WaitGone(changed, kWaitMs));
-    DWORD_PTR kind = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
-    ASSERT_EQ(kind & 0x3F, static_cast<DWORD_PTR>(ENC_EUCJP));
+    ASSERT_EQ(WaitEncodingIsEuc(frame, true), ENC_EUCJP);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -501,9 +516,9 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
       ASSERT_TRUE(WaitGone(ask, kWaitMs));
     }
     ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt")) << "opened in this window";
-    DWORD_PTR kind = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &kind));
-    EXPECT_EQ((kind & 0x3F) == ENC_EUCJP, c.euc) << "kind " << (kind & 0x3F);
+    const int kind = WaitEncodingIsEuc(frame, c.euc);
+    ASSERT_GE(kind, 0) << "the window never answered";
+    EXPECT_EQ(kind == ENC_EUCJP, c.euc) << "kind " << kind;
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
