@@ -32,6 +32,7 @@
 #include "app/ClientPart.h"
 #include "app/MouseState.h"
 #include "app/BarParts.h"
+#include "app/TabParts.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -346,6 +347,9 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
+  // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
+  TabBarState tabBar;
+  TabModeState tabs;
 };
 
 extern EditorInstance* g_pInstance;

@@ -60,6 +60,10 @@ struct ProgramHost {
   bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
   // The commands of program runs (execute program); 1 when the number is one of them.
   int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
+  // Tab mode: the window's title after its frame or its place in a group changed, and the
+  // resident window's answer to an editor's common-frame request (WMX_COMMFRAME_REQUEST).
+  void (*updateWindowTitle)(EditorInstance* instance);
+  LRESULT (*commonFrameRequest)(EditorInstance* instance, WPARAM code, LPARAM argument);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -1,6 +1,7 @@
 #include "app/ProgramHost.h"
 
 #include "app/Document.h"
+#include "app/CommonFrame.h"
 #include "app/DocumentCommands.h"
 #include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
@@ -45,6 +46,8 @@ const ProgramHost* EditorProgramHost() {
       RunStartupRequest,
       RunAutoSave,
       RunProgramCommand,
+      UpdateWindowTitle,
+      GetCommonFrame,
   };
   return &host;
 }

@@ -57,7 +57,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
 target_link_libraries(twapp PUBLIC twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 

@@ -184,5 +184,19 @@ enum CommFrameControl : WPARAM {
   COMMFRAMECTL_PING = 123,
 };
 
+// Sub-codes (wParam) of WMX_TABS_UPDATE between the windows of tab groups.
+enum TabsUpdateCode : WPARAM {
+  TABSUPD_SHOWACTIVE = 0,     // lParam: no-activate flag
+  TABSUPD_REFRESHTEXTS = 1,
+  TABSUPD_RESETGROUPS = 2,    // lParam 1: reload Env first
+  TABSUPD_MODESWITCH = 3,     // lParam 1: the window that started the change
+  TABSUPD_ACTIVATE = 4,       // lParam: the tab bar index that was clicked
+  TABSUPD_MOVETO = 5,         // lParam: the target group
+  TABSUPD_REORDER = 6,        // lParam: the tab bar index to move to
+  TABSUPD_DELAYEDSHOW = 7,    // lParam: no-activate flag
+  TABSUPD_TOTEXTWINDOWS = 8,  // partner handles made independent of frame handles
+  TABSUPD_TOFRAMES = 9,       // ... and back
+};
+
 static_assert(WMX_PING == 1213 && WMX_START_PROCESS_HERE == 1241 && WMX_RUN_STARTUP_MACRO == 1144,
               "message numbers are fixed: other processes send them");

@@ -15,7 +15,7 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops, the panes and tab mode: their parts are not in this
+// Print, print and close, desktops and the outline pane: their parts are not in this
 // window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
@@ -25,10 +25,6 @@ bool IsCommandOfAbsentPart(uint16_t command) {
     case CMD_RESTORE_DESKTOP:
     case CMD_SAVE_AS_DESKTOP:
     case CMD_OPEN_DESKTOP:
-    case CMD_TAB_MODE:
-    case CMD_SEPARATE_TAB:
-    case CMD_SEPARATE_TAB_NO_DIALOG:
-    case CMD_MINIMIZE_TAB:
     case CMD_OUTLINE_PANE:
     case CMD_SYNC_OUTLINE_PANE:
       return true;

@@ -34,6 +34,9 @@
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
+#include "window/CommonFrameProc.h"
+#include "window/TabBar.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -269,7 +272,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_INSERTMODE_CHANGED:
     case WMX_TOPMOST_CHANGED:
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
     case WMX_TAB_CYCLE_END:
+      RefreshTabBarIfReordered(instance);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TOPMOST_SUSPEND:
@@ -277,7 +283,11 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TABS_UPDATE:
-      if (!client->specialWindow && !client->inactive) *result = DefWindowProcW(frame, message, wParam, lParam);
+      if (!client->specialWindow && !client->inactive) *result = HandleTabsUpdate(instance, wParam, lParam);
+      return true;
+    case WMX_COMMFRAME_REQUEST:
+      // The resident window makes the common frames of tab mode.
+      if (instance->fResident) *result = instance->program->commonFrameRequest(instance, wParam, lParam);
       return true;
     case WMX_DEFAULT_ICON:
       *result = DefaultIcon(instance, wParam);
@@ -285,8 +295,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_QUERY_RULER:
       *result = AnswerRulerQuery(instance, wParam, lParam);
       return true;
-    case WMX_OUTLINE_SETTINGS_CHANGED:
     case WMX_FRAME_JOINTABGROUP:
+      if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);
+      return true;
+    case WMX_OUTLINE_SETTINGS_CHANGED:
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:
     case WMX_WORDS_COLLECT:
@@ -321,8 +333,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = instance->grep ? GrepAnswerHandOverCheck(instance->grep, lParam) : 0;
       return true;
     case WMX_QUERY_FRAMESTATE:
-      // It carries a mapping; what it asks comes with tab mode.
-      ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
+      *result = WriteTabStateRecord(instance, reinterpret_cast<HANDLE>(lParam));
       return true;
     case WMX_OPEN_DROPPED:
       if (IsMessageFromEditor(instance, message)) instance->program->dropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
@@ -354,6 +365,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TAB_ACTIVATED:
+      TabActivatedTitle(instance, wParam);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_REGEX_ERROR:

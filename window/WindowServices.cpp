@@ -12,6 +12,7 @@
 #include "config/SettingsRecord.h"
 #include "search/ConversionFilter.h"
 #include "platform/CheckedAlloc.h"
+#include "window/TabSwitch.h"
 #include "window/MenuHelpers.h"
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
@@ -179,9 +180,13 @@ int CanCloseWindow(EditorInstance* instance) {
   // A close that came in while the process hands its start to another editor would end
   // the process before the other one has the start.
   if (instance->handingOver) return 0;
+  if (TabSwitchRunning()) {
+    ErrorBeep(instance);
+    return 0;
+  }
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top)) return IsTabbedWindow(instance) ? 1 : 0;
-  return 1;
+  return instance->client.compareMode ? 0 : 1;
 }
 
 int IsDbcsTrailPosition(const char* bytes, int pos) {

@@ -1,0 +1,106 @@
+#include "window/EditorWindows.h"
+
+#include <string.h>
+
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "window/TabGroups.h"
+
+namespace {
+
+HWND FirstFrameChild(HWND parent) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsFrameClassWindow(c)) return c;
+  return nullptr;
+}
+
+HWND NextFrameSibling(HWND child) {
+  for (HWND c = GetWindow(child, GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsFrameClassWindow(c)) return c;
+  return nullptr;
+}
+
+// The first editor window of the walk at or below the top-level window w.
+HWND EnterFrom(EditorInstance* instance, HWND w) {
+  for (; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsFrameClassWindow(w) || !IsEditorWindow(instance, w, false, false) || IsIdleFrame(instance, w)) continue;
+    if (HWND child = FirstFrameChild(w)) return child;
+    if (!IsTabGroupFrame(instance, w)) return w;
+  }
+  return nullptr;
+}
+
+// The listed window stands for itself; a tab is hidden or minimised with its common frame.
+bool Passes(EditorInstance* instance, HWND w, int flags) {
+  HWND top = GetAncestor(w, GA_ROOT);
+  if (!(flags & EDITOR_LIST_HIDDEN) && (!IsWindowVisible(w) || (top && !IsWindowVisible(top)))) return false;
+  if (!(flags & EDITOR_LIST_MINIMIZED) && top && IsIconic(top)) return false;
+  if (!(flags & EDITOR_LIST_UNASKED) && w != instance->hwndFrame) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(w, WMX_QUERY_HIDDEN, 0, 0, SMTO_ABORTIFHUNG, 300, &answer) || answer) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsFrameClassWindow(HWND window) {
+  WCHAR name[20];
+  return window && GetClassNameW(window, name, 20) && wcscmp(name, L"Tarnwick32Class") == 0;
+}
+
+bool IsTabGroupFrame(EditorInstance* instance, HWND window) {
+  const TarnwickShareMem2ex* s = instance->shared.link.view;
+  if (!s || !window) return false;
+  for (const TAB_GROUP& g : s->tabGroups)
+    if (g.commonFrame == TabHandle(window)) return true;
+  return false;
+}
+
+bool IsIdleFrame(EditorInstance* instance, HWND window) {
+  const EnvFields& e = instance->config.live.fields.env;
+  return (e.TabEdit & 1) && e.TabEditCommFrameInv && window && !IsWindowVisible(window) && !IsWindowEnabled(window) &&
+         !GetParent(window) && IsFrameClassWindow(window);
+}
+
+HWND GetFirstEditorWindow(EditorInstance* instance) { return EnterFrom(instance, GetTopWindow(nullptr)); }
+
+HWND GetNextEditorWindow(EditorInstance* instance, HWND hwnd) {
+  if (!hwnd) return nullptr;
+  HWND parent = GetParent(hwnd);
+  if (parent && IsFrameClassWindow(parent) && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+    if (HWND sibling = NextFrameSibling(hwnd)) return sibling;
+    return EnterFrom(instance, GetWindow(parent, GW_HWNDNEXT));
+  }
+  return EnterFrom(instance, GetWindow(hwnd, GW_HWNDNEXT));
+}
+
+int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity, int flags) {
+  if (capacity > EDITOR_LIST_MAX) capacity = EDITOR_LIST_MAX;
+  HWND start = instance->hwndFrame;
+  if ((flags & EDITOR_LIST_FROM_TOP) && instance->hwndTop) start = instance->hwndTop;
+  int n = 0;
+  auto add = [&](HWND w) {
+    if (n >= capacity) return;
+    if (out) out[n] = w;
+    ++n;
+  };
+  // The starting window first, then the walk below it, then round from the top.
+  if (start && IsWindow(start)) add(start);
+  HWND all[EDITOR_LIST_MAX * 2];
+  int total = 0, at = -1;
+  for (HWND w = GetFirstEditorWindow(instance); w && total < EDITOR_LIST_MAX * 2; w = GetNextEditorWindow(instance, w)) {
+    if (w == start) at = total;
+    all[total++] = w;
+  }
+  for (int k = 0; k < total && n < capacity; ++k) {
+    HWND w = all[at < 0 ? k : (at + 1 + k) % total];
+    if (w != start && Passes(instance, w, flags)) add(w);
+  }
+  if (flags & EDITOR_LIST_GROUP_FRAMES) {
+    for (HWND w = GetTopWindow(nullptr); w && n < capacity; w = GetWindow(w, GW_HWNDNEXT))
+      if (IsTabGroupFrame(instance, w)) add(w);
+  }
+  return n;
+}

@@ -1,0 +1,32 @@
+// Walking the editor windows in stacking order. Every editor window is a frame of class
+// "Tarnwick32Class"; in common-frame tab mode the top-level window is a common frame of the
+// resident process and the editor frames are its children, so the walk enters each common
+// frame and lists its child frames where the frame stands in the stacking order. The
+// resident window, standby editors and pooled (idle) common frames are never listed.
+#pragma once
+#include <windows.h>
+
+struct EditorInstance;
+
+constexpr int EDITOR_LIST_MAX = 256;
+enum EditorListFlags : int {
+  EDITOR_LIST_MINIMIZED = 1,   // include minimised windows
+  EDITOR_LIST_HIDDEN = 2,      // include hidden windows (the tabs behind the front one)
+  EDITOR_LIST_UNASKED = 4,     // do not ask WMX_QUERY_HIDDEN before listing a window
+  EDITOR_LIST_GROUP_FRAMES = 32,  // list the common frames themselves too
+  EDITOR_LIST_FROM_TOP = 64,   // start from the own top-level window instead of the own frame
+};
+
+// A frame window of class "Tarnwick32Class".
+bool IsFrameClassWindow(HWND window);
+// The window is the common frame of one of the 64 tab groups.
+bool IsTabGroupFrame(EditorInstance* instance, HWND window);
+// A common frame that no editor has joined: hidden, disabled, without parent, in tab mode
+// with common frames.
+bool IsIdleFrame(EditorInstance* instance, HWND window);
+// The topmost editor window, and the one below hwnd in the same walk; null at the end.
+HWND GetFirstEditorWindow(EditorInstance* instance);
+HWND GetNextEditorWindow(EditorInstance* instance, HWND hwnd);
+// The editor windows from the own frame down the stacking order and round from the top
+// back to it (the own frame first); at most capacity (and 256). out may be null to count.
+int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity, int flags);
