@@ -7,6 +7,7 @@
 #include "config/SettingsAccessors.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ShareLock.h"
 
 namespace {
 
@@ -357,6 +358,8 @@ int SaveSharedBlocks(SharedMemLink* link) {
 void RemoveWindowFromSharedTables(SharedMemLink* link) {
   TarnwickShareMem2ex* s = link->view;
   if (!s || !link->frame) return;
+  // Other processes add to and take from both tables meanwhile.
+  if (!LockSharedSmall()) return;
   const uint64_t frame = (uint64_t)(uintptr_t)link->frame;
   int count = ShareWindowCount(s);
   for (int i = 0; i < count; i++) {
@@ -373,6 +376,7 @@ void RemoveWindowFromSharedTables(SharedMemLink* link) {
     s->iconCount = count - 1;
     break;
   }
+  UnlockSharedSmall();
 }
 
 void CloseSharedMemory(SharedMemLink* link) {

@@ -6,6 +6,7 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -103,4 +104,26 @@ int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity,
       if (IsTabGroupFrame(instance, w)) add(w);
   }
   return n;
+}
+
+void BringTabFrameForward(EditorInstance* instance, HWND window) {
+  if (!TabModeOn(instance) || !CommonFramesOn(instance)) return;
+  HWND parent = GetParent(window);
+  if (parent && GetForegroundWindow() != parent) ActivateEditorWindow(instance, parent, nullptr);
+}
+
+void ActivateListedWindow(EditorInstance* instance, HWND window) {
+  if (!window || !IsWindow(window)) return;
+  HWND top = GetAncestor(window, GA_ROOT);
+  if (top && IsIconic(top)) {
+    PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+    PostMessageW(window, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
+    return;
+  }
+  if (TabModeOn(instance)) {
+    BringTabFrameForward(instance, window);
+    SendTabRequest(instance, window, TABSUPD_SHOWACTIVE, 0);
+    if (CommonFramesOn(instance)) return;
+  }
+  ActivateEditorWindow(instance, window, nullptr);
 }

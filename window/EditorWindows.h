@@ -30,3 +30,8 @@ HWND GetNextEditorWindow(EditorInstance* instance, HWND hwnd);
 // The editor windows from the own frame down the stacking order and round from the top
 // back to it (the own frame first); at most capacity (and 256). out may be null to count.
 int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity, int flags);
+// A window chosen from a list comes to the front: a minimised one is restored; in tab mode
+// its common frame comes forward and it is asked to show as its group's visible tab.
+void ActivateListedWindow(EditorInstance* instance, HWND window);
+// In common-frame tab mode: the window's common frame becomes the foreground window.
+void BringTabFrameForward(EditorInstance* instance, HWND window);

@@ -28,6 +28,7 @@ namespace {
 constexpr DWORD kTabUpdateMutexMs = 3000;
 constexpr UINT kCommonFrameRequestMs = 15000;  // the resident window waits up to 5 s for each frame thread
 constexpr UINT kFrameWatchMs = 1000;
+constexpr UINT kModeSwitchSendMs = 15000, kPhaseSendMs = 2000;
 constexpr WPARAM kFreeFramePool = 1002;
 constexpr DWORD kChildFrameStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kTopFrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
@@ -304,10 +305,14 @@ void BroadcastTabsUpdate(EditorInstance* instance, WPARAM code, LPARAM argument)
   HWND windows[EDITOR_LIST_MAX];
   const int n = EnumEditorWindowsByZOrder(instance, windows, EDITOR_LIST_MAX,
                                           EDITOR_LIST_MINIMIZED | EDITOR_LIST_HIDDEN | EDITOR_LIST_UNASKED);
+  // A window's switch makes a new frame and moves its children: it takes longer than a
+  // plain notice. A send that runs out before the window takes it is dropped, and the
+  // phases must not overlap, so each window is given time for its switch.
+  const UINT limit = code == TABSUPD_MODESWITCH ? kModeSwitchSendMs : kPhaseSendMs;
   for (int i = 0; i < n; ++i) {
     if (windows[i] == instance->hwndFrame || !IsWindow(windows[i])) continue;
     DWORD_PTR ignored;
-    SendMessageTimeoutW(windows[i], WMX_TABS_UPDATE, code, argument, SMTO_ABORTIFHUNG, 500, &ignored);
+    SendMessageTimeoutW(windows[i], WMX_TABS_UPDATE, code, argument, SMTO_ABORTIFHUNG, limit, &ignored);
   }
 }
 

@@ -212,8 +212,13 @@ int SendTabRequest(EditorInstance*, HWND target, int code, LPARAM argument) {
   if (pid != GetCurrentProcessId()) AllowSetForegroundWindow(pid);
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument, SMTO_ABORTIFHUNG,
-                           TAB_REQUEST_TIMEOUT_MS, &answer))
+                           TAB_REQUEST_TIMEOUT_MS, &answer)) {
+    // A send the busy target did not take in time is dropped: a request to show or to
+    // rebuild its tabs is posted instead, so that it comes once the target is free again.
+    if (IsWindow(target) && (code == TABSUPD_SHOWACTIVE || code == TABSUPD_REFRESHTEXTS || code == TABSUPD_DELAYEDSHOW))
+      PostMessageW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument);
     return 0;
+  }
   return static_cast<LRESULT>(answer) != -1 && IsWindow(target) ? 1 : 0;
 }
 
@@ -306,6 +311,20 @@ void RestoreHiddenTab(EditorInstance* instance) {
   TabGroupInsertWindow(instance, frame, TAB_INSERT_BY_SETTING);
   if (!IsWindowVisible(instance->hwndTop)) ShowWindow(instance->hwndTop, SW_SHOWNA);
   if (instance->client.endSessionWindow) ShowWindow(instance->client.endSessionWindow, SW_HIDE);
+}
+
+void RestoreMinimisedTab(EditorInstance* instance) {
+  if (instance->client.hiddenState != 3) return;
+  if (IsTabbedWindow(instance)) {
+    // ShowAsActiveTab takes a tabbed window of state 3 back into its group first.
+    ShowAsActiveTab(instance, 0);
+    return;
+  }
+  instance->client.hiddenState = 0;
+  TabGroupInsertWindow(instance, instance->hwndFrame, TAB_INSERT_BY_SETTING);
+  if (!OwnFrontWindow(instance)) SetOwnFrontWindow(instance, instance->hwndFrame);
+  ShowWindow(instance->hwndFrame, SW_RESTORE);
+  ShowAsActiveTab(instance, 0);
 }
 
 void UpdateTabWindowIcon(EditorInstance* instance, int force) {

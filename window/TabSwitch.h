@@ -30,6 +30,8 @@ void ActivateNextTab(EditorInstance* instance, int mode);
 int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActivate, int show, int* failed);
 // A window started minimised into its common frame joins its group.
 void RestoreHiddenTab(EditorInstance* instance);
+// A tab minimised out of its group comes back: it joins the group again and shows.
+void RestoreMinimisedTab(EditorInstance* instance);
 // Sets the icons of the common frame (force: even when the icon kind is unchanged).
 void UpdateTabWindowIcon(EditorInstance* instance, int force);
 // Closing with the frame's close button while "close all tabs" is on: 1 when handled here.

@@ -136,12 +136,15 @@ class TabModeProcess : public ::testing::Test {
     }
     return nullptr;
   }
-  // The group lists exactly the frame's children: every window has finished its move.
+  // The group lists exactly the frame's children, each with its tab bar: every window has
+  // finished its switch.
   bool GroupIsFrame(int g, HWND common) {
     std::vector<HWND> children = ChildFrames(common);
     if (Group(g).windowCount != static_cast<int>(children.size())) return false;
-    for (int e = 0; e < Group(g).windowCount; ++e)
-      if (GetParent(reinterpret_cast<HWND>(static_cast<uintptr_t>(Group(g).order[e]))) != common) return false;
+    for (int e = 0; e < Group(g).windowCount; ++e) {
+      HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(Group(g).order[e]));
+      if (GetParent(w) != common || !ChildOf(w, L"TW32TABEDIT")) return false;
+    }
     return true;
   }
   // Only the front window of the frame shows, filling the frame's client area.
@@ -212,7 +215,8 @@ TEST_F(TabModeProcess, OneFrameHoldsTheTabsThatSwitchCloseSeparateAndLeave) {
   ASSERT_GE(frontIndex, 0);
   HWND right = tabAt((frontIndex + 1) % 3);
   Command(front, CMD_NEXT_TAB);
-  ASSERT_TRUE(WaitFor([&] { return Front(0) == right && IsWindowVisible(right) && !IsWindowVisible(front); }, kWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == right && IsWindowVisible(right) && !IsWindowVisible(front); }, kWaitMs))
+      << "front " << Front(0) << " (shown " << IsWindowVisible(Front(0)) << "), wanted " << right << ", was " << front;
   ExpectOnlyFrontShows(common, right, __LINE__);
 
   // A click on another tab of the bar shows that tab's window.
