@@ -31,12 +31,6 @@ constexpr UINT kStringOutput = 378, kStringUntitled = 6;
 constexpr DWORD kTabControlBase = WS_CHILD | WS_CLIPSIBLINGS | TCS_TOOLTIPS | TCS_FOCUSNEVER;
 constexpr int kMinTabWidth = 32;
 
-void FillSolidRect(HDC dc, const RECT* r, COLORREF colour) {
-  COLORREF old = SetBkColor(dc, colour);
-  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
-  SetBkColor(dc, old);
-}
-
 EditorInstance* OwnerOf(HWND container) {
   auto* t = reinterpret_cast<TabBarState*>(GetWindowLongPtrW(container, GWLP_USERDATA));
   return t ? t->owner : nullptr;

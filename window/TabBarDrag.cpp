@@ -37,12 +37,6 @@ struct TabDrag {
 
 TabBarState* Bar(EditorInstance* instance) { return &instance->tabBar; }
 
-void FillSolid(HDC dc, const RECT* r, COLORREF colour) {
-  COLORREF old = SetBkColor(dc, colour);
-  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
-  SetBkColor(dc, old);
-}
-
 RECT ItemRect(HWND control, int index) {
   RECT r = {};
   SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
@@ -75,7 +69,7 @@ LRESULT CALLBACK CloseButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT r = {0, 0, kCloseBox, kCloseBox};
-    FillSolid(dc, &r, RGB(255, 255, 255));
+    FillSolidRect(dc, &r, RGB(255, 255, 255));
     const bool hot = GetWindowLongPtrW(window, GWLP_USERDATA) != 0;
     DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (hot ? DFCS_HOT : 0));
     EndPaint(window, &ps);
@@ -315,6 +309,12 @@ bool MiniCloseHovered(HWND container) {
 
 }  // namespace
 
+void FillSolidRect(HDC dc, const RECT* r, COLORREF colour) {
+  COLORREF old = SetBkColor(dc, colour);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
+  SetBkColor(dc, old);
+}
+
 bool TakeTabDragRestart() {
   const bool restart = g_drag.restart;
   g_drag.restart = false;
@@ -348,7 +348,7 @@ void PaintMiniCloseButton(EditorInstance* instance, HDC dc, const RECT& client) 
   area.left = area.right - TAB_MINI_CLOSE_WIDTH;
   if (s.position == TAB_BAR_BOTTOM) area.bottom -= 3;
   else area.top += 3;
-  FillSolid(dc, &area, GetSysColor(COLOR_BTNFACE));
+  FillSolidRect(dc, &area, GetSysColor(COLOR_BTNFACE));
   RECT button = {area.right - 4 - 16, area.bottom - 4 - 16, area.right - 4, area.bottom - 4};
   const bool lone = IsLoneEmptyTab(instance) != 0;
   const bool hot = MiniCloseHovered(t->container);

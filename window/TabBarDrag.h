@@ -39,5 +39,7 @@ void RestartTabDrag(EditorInstance* instance);
 int IsLoneEmptyTab(EditorInstance* instance);
 // The restart flag of RestartTabDrag, taken (and cleared) by the subclass's next press.
 bool TakeTabDragRestart();
+// Fills the rectangle with a colour (both files of the bar paint so).
+void FillSolidRect(HDC dc, const RECT* r, COLORREF colour);
 // The drop position among the tabs for a point (container client coordinates).
 int DropIndexAtPoint(HWND control, POINT p);

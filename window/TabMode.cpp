@@ -62,6 +62,8 @@ void SwapFrame(EditorInstance* instance, HWND frame, HWND top) {
   AdoptFrame(instance, frame, top);
   instance->tabs.switching = 0;
   instance->program->applyDropMode(instance, 1);
+  // A floating toolbar is owned by the top-level window: it would go with the old frame.
+  if (instance->toolbar) ReownFloatingToolbar(instance->toolbar, top);
   DestroyFrameWithIcons(old);
 }
 
@@ -167,6 +169,7 @@ void MoveIntoCommonFrame(EditorInstance* instance, HWND commonFrame) {
   SetWindowPos(instance->hwndFrame, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
   SetFrameWatchTimer(instance, 1);
   NotifyIdleCommonFrame(commonFrame);
+  if (instance->toolbar) ReownFloatingToolbar(instance->toolbar, commonFrame);
   UpdateEndSessionWindow(instance, 1);
   if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_ALWAYS_ON_TOP);
 }

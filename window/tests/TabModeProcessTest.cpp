@@ -71,7 +71,8 @@ class TabModeProcess : public ::testing::Test {
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
 
   void SetUp() override {
-    WriteSettings(0);
+    // The first process takes the common-frame setting into the shared block for all.
+    WriteSettings(0, commonFrames_);
     ASSERT_TRUE(resident_.Start(L"/&"));
     ASSERT_TRUE(WaitFor([&] { return !TopFrames(resident_.pi.dwProcessId, false).empty(); }, kWaitMs));
     ASSERT_TRUE(AttachSharedMemoryView(&link_));
@@ -84,13 +85,14 @@ class TabModeProcess : public ::testing::Test {
     WriteSettings(0);
   }
 
-  void WriteSettings(uint32_t tabMode) {
+  // Tab mode on or off; common frames, or each tab a top-level frame of its own.
+  void WriteSettings(uint32_t tabMode, bool commonFrames = true) {
     HKEY root = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
     HKEY env = OpenSettingsKey("Env", 1);
     WriteSettingDword(env, "TabEdit", tabMode ? (kTabEditBits | 1) : kTabEditBits);
-    WriteSettingDword(env, "TabEditCommFrame", 0);
+    WriteSettingDword(env, "TabEditCommFrame", commonFrames ? 0 : 1);
     CloseSettingsKey(env);
   }
 
@@ -179,6 +181,7 @@ class TabModeProcess : public ::testing::Test {
     SendInput(2, in, sizeof(INPUT));
   }
 
+  bool commonFrames_ = true;
   Editor resident_;
   std::vector<Editor> editors_;
   SharedMemLink link_ = {};
@@ -308,11 +311,52 @@ TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifie
         box = w;
     }
     return box != nullptr;
-  }, kWaitMs));
+  }, kSwitchWaitMs)) << "first closed, the modified one alive " << Alive(asking) << ", the last alive " << Alive(last);
   EXPECT_TRUE(Alive(asking));
   EXPECT_TRUE(Alive(last));
   PostMessageW(box, WM_COMMAND, IDNO, 0);
   EXPECT_EQ(0u, editors_[asking].Wait(kWaitMs));
   EXPECT_EQ(0u, editors_[last].Wait(kWaitMs));
   EXPECT_TRUE(WaitFor([&] { return CommonFrames().empty(); }, kWaitMs));
+}
+
+class TopLevelTabs : public TabModeProcess {
+ protected:
+  void SetUp() override {
+    commonFrames_ = false;
+    TabModeProcess::SetUp();
+  }
+};
+
+TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  SetWindowPos(a, nullptr, 40, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(b, nullptr, 300, 200, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  // Without common frames every tab keeps its frame; the one behind the front is hidden.
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs));
+  EXPECT_TRUE(CommonFrames().empty());
+  EXPECT_EQ(nullptr, GetParent(a));
+  RECT front;
+  GetWindowRect(a, &front);
+  // The next tab takes the front window's place and size.
+  Command(a, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == b && IsWindowVisible(b) && !IsWindowVisible(a); }, kWaitMs));
+  RECT taken;
+  GetWindowRect(b, &taken);
+  EXPECT_EQ(front.left, taken.left);
+  EXPECT_EQ(front.top, taken.top);
+  EXPECT_EQ(front.right, taken.right);
+  EXPECT_EQ(front.bottom, taken.bottom);
+  // Tab mode off: both are windows of their own again, shown, without tab bars.
+  WriteSettings(0, false);
+  Command(b, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs));
 }
