@@ -127,3 +127,69 @@ void ActivateListedWindow(EditorInstance* instance, HWND window) {
   }
   ActivateEditorWindow(instance, window, nullptr);
 }
+
+void PlaceBehindTopmostAware(HWND hwnd, HWND after) {
+  if (!hwnd || hwnd == after) return;
+  const bool hwndTop = (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const bool afterTop = after && (GetWindowLongPtrW(after, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  HWND place = after;
+  if (hwndTop && !afterTop) place = HWND_TOPMOST;
+  else if (!hwndTop && afterTop) place = HWND_TOP;
+  SetWindowPos(hwnd, place, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void PlaceWindowBehind(HWND a, HWND b) {
+  HWND topA = a ? GetAncestor(a, GA_ROOT) : nullptr, topB = b ? GetAncestor(b, GA_ROOT) : nullptr;
+  if (!topA || !topB || topA == topB) return;
+  const bool aTop = (GetWindowLongPtrW(topA, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const bool bTop = (GetWindowLongPtrW(topB, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (aTop == bTop) SetWindowPos(topA, topB, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ForwardPendingKeys(HWND hwnd) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_UNICHAR, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    PostMessageW(hwnd, msg.message, msg.wParam, msg.lParam);
+  }
+}
+
+void ReverseHandleList(HWND* dst, const HWND* src, int n) {
+  if (src && n > 0) memcpy(dst, src, static_cast<size_t>(n) * sizeof(HWND));
+  for (int i = 0, j = n - 1; i < j; ++i, --j) {
+    HWND t = dst[i];
+    dst[i] = dst[j];
+    dst[j] = t;
+  }
+}
+
+namespace {
+
+constexpr const WCHAR* kDigitSelectProperty = L"TwDigitSelect";
+
+LRESULT CALLBACK DigitSelectListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(list, kDigitSelectProperty));
+  if (!previous) return DefWindowProcW(list, message, wParam, lParam);
+  if (message == WM_CHAR && wParam >= '0' && wParam <= '9') {
+    const int item = wParam == '0' ? 9 : static_cast<int>(wParam - '1');
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (item < count - 1) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropW(list, kDigitSelectProperty);
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+  }
+  return CallWindowProcW(previous, list, message, wParam, lParam);
+}
+
+}  // namespace
+
+void InstallDigitSelect(HWND listBox) {
+  if (!listBox || GetPropW(listBox, kDigitSelectProperty)) return;
+  const LONG_PTR previous = SetWindowLongPtrW(listBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DigitSelectListProc));
+  SetPropW(listBox, kDigitSelectProperty, reinterpret_cast<HANDLE>(previous));
+}

@@ -35,3 +35,18 @@ int EnumEditorWindowsByZOrder(EditorInstance* instance, HWND* out, int capacity,
 void ActivateListedWindow(EditorInstance* instance, HWND window);
 // In common-frame tab mode: the window's common frame becomes the foreground window.
 void BringTabFrameForward(EditorInstance* instance, HWND window);
+
+// hwnd goes behind after without being activated, moved or sized; across the topmost band's
+// edge it goes to the top of its own band instead. Nothing when they are the same window.
+void PlaceBehindTopmostAware(HWND hwnd, HWND after);
+// The top-level window of a goes directly behind that of b when both are topmost or both
+// are not.
+void PlaceWindowBehind(HWND a, HWND b);
+// The keyboard messages waiting in this thread's queue go to hwnd; a WM_QUIT met among them
+// is posted again and ends the forwarding.
+void ForwardPendingKeys(HWND hwnd);
+// With src, n handles are first copied to dst; then dst is reversed in place.
+void ReverseHandleList(HWND* dst, const HWND* src, int n);
+// A list box subclass: the digit keys 1-9 and 0 select the first to the tenth item, unless
+// that item is the list's last (its empty end item). Installs itself on the list box.
+void InstallDigitSelect(HWND listBox);

@@ -35,6 +35,7 @@
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "window/CommonFrameProc.h"
+#include "window/EditorWindows.h"
 #include "window/TabBar.h"
 #include "window/TabSwitch.h"
 
@@ -261,8 +262,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     }
     case WMX_PLACE_BEHIND: {
       HWND window = reinterpret_cast<HWND>(wParam), other = reinterpret_cast<HWND>(lParam);
-      if (window && other && IsWindow(window) && IsWindow(other))
-        SetWindowPos(window, other, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (window && other && IsWindow(window) && IsWindow(other)) PlaceWindowBehind(window, other);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     }

@@ -7,8 +7,10 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
+#include "window/EditorWindows.h"
 #include "window/TabGroups.h"
 #include "window/TabSwitch.h"
 
@@ -132,6 +134,8 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
       ReleaseTabGroupRef(instance);
       TabGroupRemoveWindow(instance, target);
     } else {
+      // Keys typed meanwhile belong to the tab that comes forward.
+      if (IsTabbedWindow(instance)) ForwardPendingKeys(target);
       HWND top = GetAncestor(target, GA_ROOT);
       if (top && GetForegroundWindow() != top) ActivateEditorWindow(instance, top, nullptr);
       SendTabRequest(instance, target, TABSUPD_DELAYEDSHOW, 0);

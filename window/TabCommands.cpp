@@ -78,6 +78,7 @@ INT_PTR CALLBACK SeparateTabDialog(HWND dialog, UINT message, WPARAM wParam, LPA
       SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), g);
     }
     SendMessageW(list, LB_SETCURSEL, 0, 0);
+    InstallDigitSelect(list);
     if (OwnTabWindowCount(instance) > 1) {
       const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"(New separate)"));
       SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(-1));

@@ -335,14 +335,6 @@ HWND* CopyList(const HWND* from, int n) {
   return list;
 }
 
-void Reverse(HWND* list, int n) {
-  for (int i = 0, j = n - 1; i < j; ++i, --j) {
-    HWND t = list[i];
-    list[i] = list[j];
-    list[j] = t;
-  }
-}
-
 bool IsMember(const TAB_GROUP* g, HWND window) { return TabIndexFromEnd(g, TabHandle(window)) >= 0; }
 
 void StoreOrder(TAB_GROUP* g, const HWND* list, int n) {
@@ -385,7 +377,7 @@ HWND* TabOrderList(EditorInstance* instance, int* count) {
       }
       if (onlyMembers) instance->tabBar.reorder = 1;
       if (n == 0) return nullptr;
-      Reverse(windows, n);
+      ReverseHandleList(windows, nullptr, n);
       HWND* list = CopyList(windows, n);
       if (list) *count = n;
       return list;
@@ -397,7 +389,7 @@ HWND* TabOrderList(EditorInstance* instance, int* count) {
         if (windows[i] == instance->hwndFrame || IsMember(g, windows[i])) windows[kept++] = windows[i];
       n = kept;
     }
-    Reverse(windows, n);
+    ReverseHandleList(windows, nullptr, n);
     if (n > 0 && g->memberCount == n) StoreOrder(g, windows, n);
     HWND* list = CopyList(windows, n);
     if (list) *count = n;
