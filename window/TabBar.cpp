@@ -343,8 +343,9 @@ void OnToolTip(EditorInstance* instance, NMHDR* n, bool wide) {
 
 void OnWheel(EditorInstance* instance, int delta) {
   const EnvFields& e = instance->config.live.fields.env;
-  const int command = delta < 1 ? e.TabEditMouse[4] : e.TabEditMouse[3];
-  if (command) {
+  // The stored commands are 16-bit: 0xFFFF stands for -1 (the context menu).
+  const int command = static_cast<int16_t>(delta < 1 ? e.TabEditMouse[4] : e.TabEditMouse[3]);
+  if (command > 0) {
     SendMessageW(instance->hwndFrame, WM_COMMAND, static_cast<WPARAM>(command), 0);
     return;
   }
@@ -432,12 +433,12 @@ LRESULT TabBarProc(EditorInstance* instance, HWND container, UINT message, WPARA
       GetCursorPos(&p);
       ScreenToClient(container, &p);
       if (OverMiniClose(container, p)) return 0;
-      if (!RunTabMouseCommand(instance, instance->config.live.fields.env.TabEditMouse[0]))
+      if (!RunTabMouseCommand(instance, static_cast<int16_t>(instance->config.live.fields.env.TabEditMouse[0])))
         PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_NEW, 0);
       return 0;
     }
     case WM_MBUTTONUP:
-      RunTabMouseCommand(instance, instance->config.live.fields.env.TabEditMouse[2]);
+      RunTabMouseCommand(instance, static_cast<int16_t>(instance->config.live.fields.env.TabEditMouse[2]));
       return 0;
     case WM_MOUSEWHEEL:
       OnWheel(instance, static_cast<short>(HIWORD(wParam)));

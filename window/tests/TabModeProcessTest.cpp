@@ -339,7 +339,8 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
            ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
-  }, kSwitchWaitMs));
+  }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
+                     << IsWindowVisible(a) << IsWindowVisible(b);
   EXPECT_TRUE(CommonFrames().empty());
   EXPECT_EQ(nullptr, GetParent(a));
   RECT front;
