@@ -2,12 +2,22 @@
 
 #include "app/AppShell.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "draw/CaretRows.h"
+#include "draw/Margin.h"
+#include "draw/PaintRows.h"
 #include "highlight/ColorEngine.h"
+#include "search/SearchMarks.h"
 #include "search/SearchState.h"
+#include "text/Folds.h"
 #include "text/TextLoad.h"
+#include "text/Undo.h"
 #include "window/DispatchSelection.h"
+#include "window/OutlinePane.h"
+#include "window/WindowLayout.h"
 #include "window/StatusBar.h"
+#include "window/TextWindowSetup.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
 
@@ -68,7 +78,16 @@ uint32_t FoundLength(CaretHost* host) {
 }
 
 // The status bar follows the caret: its position, the character under it, the selection.
-void CaretPlaced(CaretHost* host) { StatusBarCaretUpdate(Instance(host)); }
+void CaretPlaced(CaretHost* host) {
+  StatusBarCaretUpdate(Instance(host));
+  OutlineCaretMoved(Instance(host));
+}
+
+// Inserted or removed rows move the outline's headings with the text.
+void OutlineShift(CaretFixupTargets* targets, uint32_t row, int32_t delta) {
+  auto* instance = static_cast<EditorInstance*>(targets->context);
+  if (instance->outlinePane) NoteOutlineRowsShifted(instance->outlinePane, row, delta);
+}
 
 int SelectsFound(CaretHost* host) {
   const SEARCH_STATE* search = Instance(host)->search;
@@ -91,7 +110,117 @@ void CursorEventMacro(CaretHost* host, int stop, int macroRunning) {
   ScheduleCursorEventMacro(Instance(host), stop, macroRunning);
 }
 
+// The caret left the edited range (a search, a jump, an undo put it there): the range
+// follows it, or ends when a selection was being made.
+void CaretLeftRange(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  FollowRangeEdit(instance, instance->caret.nRow);
+}
+
+// The screen row of a document row, 0 for rows above the top.
+int ScreenRowOf(EditorInstance* instance, uint32_t row) {
+  const ViewDrawState* view = &instance->view;
+  if (row <= view->topRow) return 0;
+  const CText* t = view->text;
+  FoldList* folds = t && t->foldActive && t->folds && t->folds->count > 0 ? t->folds : nullptr;
+  return folds ? VisibleRowDistance(folds, view->topRow, row) : static_cast<int>(row - view->topRow);
+}
+
+// The first move off the last edit's row makes its mark stand: that row and its margin show it.
+void LastEditMark(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!ShowLastEditMark(&instance->undo) || !instance->hwndClient) return;
+  const uint32_t row = static_cast<uint32_t>(instance->undo.lastEditRow);
+  ViewDrawState* view = &instance->view;
+  if (row < view->topRow) return;
+  RepaintRow(view, row, 0);
+  const int lineStart = ScreenRowOf(instance, static_cast<uint32_t>(instance->undo.lastEditLineStart));
+  PaintLineNumberMargin(view, lineStart, lineStart + 1);
+}
+
+// A fold opened under the caret: the rows from there down are painted again.
+void RepaintFromRow(CaretHost* host, uint32_t row) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndClient) return;
+  ViewDrawState* view = &instance->view;
+  InvalidateScreenRows(view, ScreenRowOf(instance, row), view->geometry.visibleRows + 1);
+}
+
+// Replace-all, box operations and the loops over the ranges of a multiple selection hold
+// the multi-edit flag while they run.
+int BatchRunning(CaretHost* host) { return Instance(host)->editing.multiEdit != 0; }
+
+// A found string selected by a move ends searching inside the selection.
+void ClearSearchInSelection(CaretHost* host) {
+  SEARCH_STATE* search = Instance(host)->search;
+  if (!search) return;
+  search->limitToSelection = 0;
+  if (search->host && search->host->shared.limitToSelection) *search->host->shared.limitToSelection = 0;
+}
+
+// A jump to a changed line switches the line numbers on, so that the marks show.
+void ShowLineNumbers(CaretHost* host) {
+  EditorInstance* instance = Instance(host);
+  ToggleLineNumbers(instance);
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_LINE_NUMBERS);
+}
+
+// --- the stored rows that follow an edit -------------------------------------------------------
+
+EditorInstance* Instance(CaretFixupTargets* targets) { return static_cast<EditorInstance*>(targets->context); }
+
+// A frozen place of the divided view or the split pane: its top row, its caret's row and
+// the ends of its selection.
+void PointAtFrozenRows(PositionSetRef* set, ViewPosition* place, const int32_t* on) {
+  *set = PositionSetRef{};
+  set->rows[0] = &place->topRow;
+  set->rows[1] = &place->caretRow;
+  set->rows[2] = reinterpret_cast<uint32_t*>(&place->extent.startRow);
+  set->rows[3] = reinterpret_cast<uint32_t*>(&place->extent.endRow);
+  set->active = on;
+}
+
+// This window's entries of the editors' mark table (keyed by its frame).
+int MarkRows(CaretFixupTargets* targets, uint32_t** rows, int max) {
+  EditorInstance* instance = Instance(targets);
+  TarnwickShareMem2ex* shared = instance->shared.link.view;
+  if (!shared || !instance->hwndFrame) return 0;
+  const uint64_t frame = reinterpret_cast<uintptr_t>(instance->hwndFrame);
+  int count = shared->markCount;
+  if (count > MARK_TABLE_MAX) count = MARK_TABLE_MAX;
+  int n = 0;
+  for (int i = 0; i < count && n < max; ++i)
+    if (shared->marks[i].window == frame) rows[n++] = reinterpret_cast<uint32_t*>(&shared->marks[i].row);
+  return n;
+}
+
+// The search range was moved in place: its marks and the painter's copy follow.
+void SearchRangeMoved(CaretFixupTargets* targets, uint32_t on, uint32_t first, uint32_t last, int repaint) {
+  SEARCH_STATE* search = Instance(targets)->search;
+  if (!search) return;
+  SearchRange range = search->range;
+  range.active = static_cast<int32_t>(on);
+  range.firstRow = first;
+  range.lastRow = last;
+  UpdateSearchRangeMarks(search, &range, repaint);
+}
+
+void NumberWidthChanged(CaretFixupTargets* targets) {
+  EditorInstance* instance = Instance(targets);
+  if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
+}
+
 }  // namespace
+
+void BindSearchRangeFixup(EditorInstance* instance) {
+  CaretFixupTargets* t = &instance->caretFixup;
+  SEARCH_STATE* search = instance->search;
+  static_assert(sizeof(search->range.active) == sizeof(uint32_t), "the range's flag is a word");
+  t->searchOn = search ? reinterpret_cast<uint32_t*>(&search->range.active) : nullptr;
+  t->searchFirst = search ? &search->range.firstRow : nullptr;
+  t->searchLast = search ? &search->range.lastRow : nullptr;
+  t->updateSearchRangeMarks = search ? SearchRangeMoved : nullptr;
+}
 
 void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->context = instance;
@@ -112,15 +241,30 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->colorAttrAt = ColorAttrAt;
   host->menuActive = MenuActive;
   host->cursorEventMacro = CursorEventMacro;
+  host->caretLeftRange = CaretLeftRange;
+  host->showLastEditMark = LastEditMark;
+  host->repaintFromRow = RepaintFromRow;
+  host->batchRunning = BatchRunning;
+  host->clearSearchInSelection = ClearSearchInSelection;
+  host->showLineNumbers = ShowLineNumbers;
 }
 
 void BindWindowCaret(EditorInstance* instance) {
   FillCaretHost(instance, &instance->caretHost);
-  // Folds, the view's selection ends and the range edit's last row follow the rows an edit
-  // inserts or removes.
-  instance->caretFixup.context = instance;
-  instance->caretFixup.editRange = &instance->editRangeRecord;
-  instance->caretHost.fixup = &instance->caretFixup;
+  // Folds, the view's selection ends, the range edit's last row, the search range, the
+  // window's marks and the frozen places of the divided view and the split pane follow the
+  // rows an edit inserts or removes; so does the outline pane.
+  CaretFixupTargets* fixup = &instance->caretFixup;
+  *fixup = CaretFixupTargets{};
+  fixup->context = instance;
+  fixup->editRange = &instance->editRangeRecord;
+  fixup->outlineShift = OutlineShift;
+  PointAtFrozenRows(&fixup->dividedView, &instance->dividedView.frozen, &instance->dividedView.on);
+  PointAtFrozenRows(&fixup->splitPane, &instance->splitPane.frozen, &instance->splitPane.on);
+  fixup->markRows = MarkRows;
+  fixup->numberWidthChanged = NumberWidthChanged;
+  BindSearchRangeFixup(instance);
+  instance->caretHost.fixup = fixup;
   instance->caretHost.editable = &instance->rangeEditRows;
   InitTextView(&instance->caret, instance, instance->view.text, &instance->view, &instance->caretHost);
   instance->view.hover.hitTest = HoverHitTest;

@@ -50,6 +50,7 @@ struct ClientPart {
   ClientAcc* acc;            // made on the first WM_GETOBJECT
   int32_t activationGuard;
   int32_t focus;             // the text window has the keyboard focus
+  DWORD locatorSince;        // the tick the locator caret was shown at (blinks posted before it do not end it)
   int32_t refocus;           // a click on the inactive window asked for the focus
   uint8_t captureState;      // 3 right button on the selection, 4 right-button drag
   int32_t mouseMode;

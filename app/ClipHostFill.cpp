@@ -5,8 +5,15 @@
 #include "app/AppShell.h"
 #include "app/EditorProcesses.h"
 #include "app/FileDialogHostFill.h"
+#include "app/Messages.h"
+#include "app/SenderCheck.h"
+#include "app/SharedMemLink.h"
+#include "window/Toolbar.h"
 
 namespace {
+
+constexpr DWORD kHistorySyncMs = 3000, kHistorySyncStepMs = 30;
+constexpr UINT kHistoryRequestMs = 10000;   // a pop may wait 5 s for its own clipboard notice
 
 EditorInstance* Of(ClipHost* host) { return static_cast<EditorInstance*>(host->context); }
 EditorInstance* Of(InsertFileHost* host) { return static_cast<EditorInstance*>(host->context); }
@@ -19,6 +26,47 @@ int HistoryOn(ClipHost* host) {
 }
 
 void Trace(ClipHost* host, const char* text) { TsrTrace(Of(host), text, 0); }
+
+// The resident process takes the clipboard's next change into its history and then
+// clears this byte.
+void BeginHistorySync(ClipHost* host) {
+  if (TarnwickSharedMem* helper = Of(host)->shared.link.helper) ShareClipboardPending(helper) = 1;
+}
+
+// While a macro asks for it (messages to the resident window are sent then), the window
+// waits until the history has the text it just wrote, and asks when that takes too long.
+void WaitHistorySync(ClipHost* host) {
+  EditorInstance* instance = Of(host);
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (!helper || !helper->sendToResident || !HistoryOn(host)) return;
+  HWND resident = GetLiveResidentWindow(instance);
+  if (!resident) return;
+  HANDLE event = OpenClipHistSyncEvent();
+  for (;;) {
+    const DWORD start = GetTickCount();
+    while (ShareClipboardPending(helper) && GetTickCount() - start < kHistorySyncMs)
+      if (event) WaitForSingleObject(event, kHistorySyncStepMs);
+      else Sleep(kHistorySyncStepMs);
+    if (!ShareClipboardPending(helper)) return;
+    if (!helper->sendToResident || (instance->hwndFrame && !IsWindowEnabled(instance->hwndFrame))) break;
+    const int answer = AppMessageBox(instance, nullptr, "Clipboard history timeout.", nullptr,
+                                     MB_ICONINFORMATION | MB_ABORTRETRYIGNORE | MB_DEFBUTTON2);
+    if (answer != IDRETRY) {
+      if (answer == IDABORT && instance->shared.link.view) instance->shared.link.view->clipSyncGivenUp = 1;
+      break;
+    }
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(resident, WM_DRAWCLIPBOARD, 0, 0, SMTO_ABORTIFHUNG, 300, &ignored);
+  }
+  UpdateEditButtons(instance);
+}
+
+// The resident process takes the pop only from an editor that says it sends it.
+void PopHistory(ClipHost*, HWND resident) { SendAsEditor(resident, WMX_CLIPHIST_POP, 0, 0, kHistoryRequestMs, nullptr); }
+
+void SetHistoryPopPaste(ClipHost* host, int running) {
+  if (TarnwickShareMem2ex* view = Of(host)->shared.link.view) view->pasteMarker = running ? 1 : 0;
+}
 
 void InternalError(ClipHost* host, unsigned line) {
   char text[96];
@@ -49,6 +97,10 @@ void FillClipHost(EditorInstance* instance, ClipHost* host) {
   host->fontFace = instance->fontSet.faceName;
   host->residentWindow = Resident;
   host->historyOn = HistoryOn;
+  host->beginHistorySync = BeginHistorySync;
+  host->waitHistorySync = WaitHistorySync;
+  host->setHistoryPopPaste = SetHistoryPopPaste;
+  host->popHistory = PopHistory;
   host->trace = Trace;
   host->internalError = InternalError;
 }

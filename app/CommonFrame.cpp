@@ -215,21 +215,7 @@ HWND NewFrame(EditorInstance* resident, LPARAM argument) {
 
 }  // namespace
 
-LRESULT GetCommonFrame(EditorInstance* resident, WPARAM code, LPARAM argument) {
-  switch (code) {
-    case COMMFRAMEREQ_GETFRAME:
-      return reinterpret_cast<LRESULT>(NewFrame(resident, argument));
-    case COMMFRAMEREQ_FRAMEEMPTY:
-      // A process resident only to keep frames alive ends with the last of them.
-      if (resident->fNoTray && !CommonFramesInUse(resident) && resident->hwndFrame)
-        PostMessageW(resident->hwndFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return 0;
-    case COMMFRAMEREQ_PING:
-      return COMMFRAMEREQ_PING;
-    default:
-      return 0;
-  }
-}
+HWND MakeCommonFrame(EditorInstance* resident, LPARAM argument) { return NewFrame(resident, argument); }
 
 int RunningFrameThreads() {
   if (!g_tableReady) return 0;

@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "app/WindowWrappers.h"
 #include "config/SettingsStore.h"
+#include "platform/MessageBoxHook.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
@@ -69,21 +70,7 @@ LRESULT CALLBACK FocusHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MsgBoxFilterProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX) {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
-      HWND box = GetAncestor(msg->hwnd, GA_ROOT);
-      // Boxes may keep unused buttons as hidden children: only shown ones count.
-      auto shown = [box](int id) {
-        HWND button = GetDlgItem(box, id);
-        return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
-      };
-      if (box && shown(IDYES) && shown(IDNO) && !shown(IDCANCEL)) {
-        PostMessageW(box, WM_COMMAND, IDNO, 0);
-        msg->message = WM_NULL;
-      }
-    }
-  }
+  EscapeMeansNoInBox(code, lParam);
   return CallNextHookEx(g_msgBoxHook, code, wParam, lParam);
 }
 
@@ -251,20 +238,7 @@ void CentreOnScreenTopmost(HWND dialog) {
   ShowWindow(dialog, SW_RESTORE);
 }
 
-// Help topic of the hang dialog: "hhctrl.ocx" is taken from the system folder only (the
-// current folder follows the document).
-void OpenHangCheckHelp(HWND dialog) {
-  HMODULE help = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!help) return;
-  typedef HWND(WINAPI * HtmlHelpFn)(HWND, LPCSTR, UINT, DWORD_PTR);
-  auto htmlHelp = reinterpret_cast<HtmlHelpFn>(GetProcAddress(help, "HtmlHelpA"));
-  if (htmlHelp) {
-    char path[300];
-    char* end = GetProgramFolder(path);
-    lstrcpynA(end, "tarnwick_html.chm", static_cast<int>(sizeof path - (end - path)));
-    htmlHelp(dialog, path, 15 /* HH_HELP_CONTEXT */, 0xC100);
-  }
-}
+void OpenHangCheckHelp(HWND dialog) { OpenProgramHelpTopic(dialog, 0xC100); }
 
 INT_PTR CALLBACK HangCheckDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
@@ -423,4 +397,19 @@ INT_PTR ShowMessageDialog(EditorInstance* instance, int id, const char* text, co
   INT_PTR result = AppDialogBoxOwner(instance, id, owner, MessageDialogProc);
   instance->messageDialog.text = instance->messageDialog.caption = nullptr;
   return result;
+}
+
+void OpenProgramHelpTopic(HWND owner, DWORD topic) {
+  // "hhctrl.ocx" is taken from the system folder only (the current folder follows the
+  // document).
+  HMODULE help = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!help) return;
+  typedef HWND(WINAPI * HtmlHelpFn)(HWND, LPCSTR, UINT, DWORD_PTR);
+  auto htmlHelp = reinterpret_cast<HtmlHelpFn>(GetProcAddress(help, "HtmlHelpA"));
+  if (htmlHelp) {
+    char path[300];
+    char* end = GetProgramFolder(path);
+    lstrcpynA(end, "tarnwick_html.chm", static_cast<int>(sizeof path - (end - path)));
+    htmlHelp(owner, path, 15 /* HH_HELP_CONTEXT */, topic);
+  }
 }

@@ -15,6 +15,10 @@ enum DialogRunnerIds {
   IDD_STARTUP_ERROR = 1669,
   IDD_GREP_ERROR = 275,         // Abort, Retry, Skip and continue, Skip All
   IDD_GREP_FORCE = 1692,        // Abort, Skip and continue, Skip All, Force, Force all
+  IDD_UNDO_REPLACE_ALL = 1646,  // "Undo replace all": one by one or all in one action
+  IDC_UNDO_ONE_BY_ONE = 1401,
+  IDC_UNDO_ALL_IN_ONE = 1402,
+  IDC_UNDO_NO_MORE = 1403,
   IDC_HELP_BUTTON = 339,
   IDC_NO_ICON_MODULE = 1331,
   IDC_HANG_CHECKER = 1415,
@@ -28,6 +32,9 @@ enum DialogRunnerIds {
   IDC_CONFIG_LIST = 535,        // the configuration list of dialog 144 ...
   IDC_CONFIG_REMOVE = 538,      // ... whose Delete key presses "&Remove"
 };
+
+// The program's help file ("tarnwick_html.chm" in the program folder) at a topic.
+void OpenProgramHelpTopic(HWND owner, DWORD topic);
 
 // --- hooks: nested Begin/End pairs, only the outermost installs and removes -------------------
 // Bit 0x8 of the "Trouble" flags keeps all three from being installed.

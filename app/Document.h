@@ -51,11 +51,20 @@ bool IsWindowReusable(EditorInstance* instance, const char* name);
 // 1 opened, handed over or already shown; 0 nothing done.
 int BuildEditorCommandLine(EditorInstance* instance, const char* name, int restoreFolder, int forceNew,
                            int tabStart, int fromOutside);
+// The same for one whole name (a history entry, a desktop record, a bookmark, a dialog's
+// choice): a file name goes quoted, so that its blanks, semicolons and drive letters never
+// split it into further names; an address goes as it is.
+int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, int forceNew, int tabStart,
+                int fromOutside);
 // A new editor window with an untitled document. 1 when it started.
 int StartNewEditorWindow(EditorInstance* instance);
 // Opens the name in docPath in this window. 1 done, 0 refused or shown elsewhere, 2 the
 // file could not be opened (the caller clears the window).
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart);
+// Loads address into this window as a web page (web mode 2, or 3 for a form): a local
+// page needs no add-in, an address does. 1 when loaded; the window keeps its document
+// when the page is not there or cannot be fetched.
+int OpenWebPage(EditorInstance* instance, const char* address, int webMode);
 // The window that holds path (full path, compared without case), or null.
 HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
 // Entry index of the shared file history (commands 1024-1535).
@@ -78,6 +87,12 @@ void LoadCommand(EditorInstance* instance);
 void RememberFileTime(EditorInstance* instance);
 // The time of an own open or save, for the outside-change check.
 void NoteOwnFileAccess(EditorInstance* instance);
+// The caret's line and column (and with "LastWinPos" bit 1 the frame's place) into the
+// document's file-history entry; a window that opens the file again starts there.
+void StoreCaretInHistory(EditorInstance* instance);
+// The caret to the place the file history keeps for the document, when its file type
+// saves the last position.
+void RestoreCaretFromHistoryOf(EditorInstance* instance);
 void SetDefaultEncoding(EditorInstance* instance);
 void UpdateEncodingFlags(EditorInstance* instance, int oldKind, int newKind, int applyBomDefault);
 bool HasInvalidFileNameChars(const char* path);

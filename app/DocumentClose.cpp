@@ -20,6 +20,7 @@
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
+#include "window/FileCompare.h"
 #include "window/TabGroups.h"
 #include "window/TabSwitch.h"
 #include "window/WindowDoc.h"
@@ -93,6 +94,7 @@ bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int
   if (answer == 1) return false;
   if (answer == 2) StopLoading(instance);
   else if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
+  StoreCaretInHistory(instance);
   if (endWindow) {
     TarnwickSharedMem* helper = instance->shared.link.helper;
     if (TabModeOn(instance) && !document->windowClosed && instance->nTabGroup >= 0) {
@@ -135,6 +137,8 @@ void BecomeStandby(EditorInstance* instance) {
   ShowWindow(frame, SW_HIDE);
   SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   SetWindowLongPtrW(frame, GWL_STYLE, GetWindowLongPtrW(frame, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
+  // The document goes: a compare with it is over for the other window too.
+  EndComparePartnership(instance, 1);
   ClearDocumentView(instance, 0);
   // The live settings go back to what the window started with.
   CopySettingsRecord(&instance->config.snapshot, &instance->config.live, &instance->config);

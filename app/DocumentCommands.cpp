@@ -1,6 +1,8 @@
 #include "app/DocumentCommands.h"
 
 #include "app/AppShell.h"
+#include "app/Bookmarks.h"
+#include "app/Desktop.h"
 #include "app/Document.h"
 #include "app/EditorInstance.h"
 #include "config/CommandNumbers.h"
@@ -21,6 +23,8 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
     ReloadWithEncoding(instance, command, 0, 0);
     return 1;
   }
+  if (RunBookmarkCommand(instance, command)) return 1;
+  if (RunDesktopCommand(instance, command)) return 1;
   if (command >= CMD_FILE_HISTORY_FIRST && command <= CMD_FILE_HISTORY_LAST) {
     OpenHistoryFile(instance, command - CMD_FILE_HISTORY_FIRST);
     return 1;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "app/Desktop.h"
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
 #include "app/EditorProcesses.h"
@@ -93,7 +94,11 @@ void StartExitAllRelay(EditorInstance* instance, uint16_t command) {
     }
   }
   view->exitAllStarter = frame;
-  if (instance->config.live.fields.env.AutoSaveDesktop[0]) BroadcastToEditors(instance, WMX_EXITALL_PENDING, 0);
+  if (instance->config.live.fields.env.AutoSaveDesktop[0]) {
+    // The desktop is written before any window closes.
+    BroadcastToEditors(instance, WMX_EXITALL_PENDING, 0);
+    SaveDesktop(instance, 0, nullptr);
+  }
   ExitAllWindows(instance, step);
 }
 

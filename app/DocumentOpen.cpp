@@ -7,7 +7,9 @@
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
+#include "app/RecentFiles.h"
 #include "app/StartDocument.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowView.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
@@ -15,8 +17,13 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/Rows.h"
 #include "text/TextLoad.h"
+#include "window/WebPage.h"
+#include "window/FocusCaret.h"
+#include "window/WindowDoc.h"
 
 DWORD g_dwLastOwnFileTick = 0;
 
@@ -120,6 +127,58 @@ void NoteOwnFileAccess(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   options.lastWinPos = env.LastWinPos;
   UpdateRecentFileEntry(&instance->shared.link, &doc, &options, nullptr, nullptr);
+  NotePageOpened(instance);
+}
+
+namespace {
+
+RecentDocument RecentDocumentOf(EditorInstance* instance) {
+  RecentDocument doc = {};
+  doc.name = instance->edit.docPath;
+  doc.folder = instance->currentDirectory;
+  doc.kind = instance->edit.docKind;
+  doc.encoding = instance->edit.encodeByte;
+  doc.codePage = GetACP();
+  return doc;
+}
+
+}  // namespace
+
+void StoreCaretInHistory(EditorInstance* instance) {
+  if (!instance->shared.link.view || !instance->edit.docPath[0] || !instance->doc.text.rows) return;
+  const RecentDocument doc = RecentDocumentOf(instance);
+  RecentOptions options = {};
+  options.lastWinPos = instance->config.live.fields.env.LastWinPos;
+  TextView* v = &instance->caret;
+  RecentView view = {};
+  view.line = static_cast<int>(RowToLineNumber(&instance->doc.text, v->nRow));
+  view.column = static_cast<int>(RowColToLineOffset(v, v->nRow, v->nCol));
+  view.row = static_cast<int>(v->nRow);
+  view.rowPositionLow = v->nCol & 0xFF;
+  RECT r;
+  int maximised = 0;
+  if ((options.lastWinPos & 2) && instance->hwndFrame && GetFramePlacementForSave(instance->hwndFrame, &r, &maximised)) {
+    view.window[0] = r.left;
+    view.window[1] = r.top;
+    view.window[2] = r.right - r.left;
+    view.window[3] = r.bottom - r.top;
+    view.window[4] = maximised ? 3 : 2;
+  }
+  StoreViewInHistory(&instance->shared.link, &doc, &options, &view);
+}
+
+void RestoreCaretFromHistoryOf(EditorInstance* instance) {
+  TextPageStore* store = instance->doc.text.store;
+  if (!instance->shared.link.view || !store || !instance->caret.text) return;
+  const RecentDocument doc = RecentDocumentOf(instance);
+  int column = 0;
+  const int lastLine = static_cast<int>(RowToLineNumber(&instance->doc.text, store->lastRow));
+  const int line = RestoreCaretFromHistory(&instance->shared.link, &doc, instance->config.live.fields.config.more.SaveLastPos,
+                                           instance->edit.selection != 0, lastLine, &column);
+  if (line <= 0) return;
+  uint32_t row = static_cast<uint32_t>(line), offset = static_cast<uint32_t>(column);
+  TextLineColToRowCol(&instance->doc.text, &row, &offset);
+  MoveWindowCaretTo(instance, row, static_cast<int32_t>(offset));
 }
 
 int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
@@ -139,6 +198,12 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   if (!FileExists(name)) return 3;  // a new file: made by the first save
   DWORD attributes = GetFileAttributesText(name);
   bool readOnlyFile = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
+  // A page shown as a page is read as the text its markup makes, never written back.
+  const uint8_t webMode = instance->document.request.webMode;
+  const uint32_t openFlags = webMode == 2 ? FILEMAN_CONVERT_PAGE
+                             : webMode == 3 ? FILEMAN_CONVERT_PAGE | FILEMAN_FETCH_ALWAYS
+                                            : 0;
+  if (openFlags) readOnlyFile = true;
   // First the writable open: the file is then known to be ours to write.
   if (!*readOnly && !readOnlyFile) {
     OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READWRITE, 1, 0, nullptr);
@@ -153,7 +218,7 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
     }
   }
   for (;;) {
-    int opened = OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READ, 1, 0, nullptr);
+    int opened = OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READ, 1, openFlags, nullptr);
     if (opened == 2 && FileExists(name)) return 2;
     if (IsFileManOpen(reader)) break;
     if (!FileExists(name)) return 3;
@@ -222,18 +287,25 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
     UpdateWindowTitle(instance);
     return 1;
   }
-  edit->docKind = 0;
+  if (edit->docKind != 4) edit->docKind = 0;
   instance->document.autoSaveRequest = 0;
   SetWindowModified(instance, 0);
   if (!reload) edit->readOnly = static_cast<uint8_t>(readOnly);
   document->noMoreChecks = reload ? document->noMoreChecks : 0;
   bool keepOpen = instance->config.live.fields.env.SharingMode != 0 && !IsSystemWinIni(instance);
+  document->restoreCaretPending = 0;
   if (!BeginDocumentLoad(instance, document->request.encoding, keepOpen)) {
     ClearDocumentView(instance, 0);
     return 0;
   }
   NoteOwnFileAccess(instance);
   CaretToTop(instance);
+  // A fresh open (not a reload, no jump asked for) starts where the file was left: now,
+  // or once the text that arrives in the background stands.
+  if (!reload && !instance->startJumpLine && edit->docKind == 0) {
+    if (IsDocumentLoading(instance)) document->restoreCaretPending = 1;
+    else RestoreCaretFromHistoryOf(instance);
+  }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   return 1;
@@ -313,9 +385,7 @@ int ForEachChosenPath(EditorInstance* instance, int load) {
       lstrcpynA(instance->edit.docPath, full, sizeof instance->edit.docPath);
       if (OpenNamedFile(instance, 0, 0) == 2) ClearDocumentView(instance, 0);
     } else {
-      char quoted[1100];
-      snprintf(quoted, sizeof quoted, "\"%s\"", first);
-      if (!BuildEditorCommandLine(instance, quoted, 1, load, 0, 1)) break;
+      if (!OpenOneName(instance, first, 1, load, 0, 1)) break;
     }
     ++opened;
   }

@@ -43,4 +43,7 @@ struct DocumentPart {
   uint8_t autoSaveRequest;  // enough edits were made: the next automatic save writes
   uint8_t autoSavePending;  // ... once timer 4 fires (restarted by input while set)
   char autoSaveCopy[MAX_PATH];  // the auto-save copy's name, kept from one copy to the next
+  uint8_t fileDialogOpen;   // a dialog of the bookmarks or desktops shows a file dialog
+  uint8_t openFromList;     // the open was asked from a list (a bookmark, a desktop)
+  uint8_t restoreCaretPending;  // the caret goes to its place of the file history once the text stands
 };

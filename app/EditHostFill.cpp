@@ -1,13 +1,20 @@
 #include "app/EditHostFill.h"
 
+#include <string.h>
+
 #include "app/AppShell.h"
 #include "app/Document.h"
 #include "app/ClipHostFill.h"
+#include "app/DialogRunners.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
 #include "window/CharCount.h"
 #include "window/DispatchSelection.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
+#include "window/StatusBar.h"
 #include "window/RangeEdit.h"
 #include "window/Toolbar.h"
 #include "window/WindowInput.h"
@@ -65,6 +72,59 @@ int NoLayout(EditHost* host) {
   return instance->fClosing || !instance->hwndClient;
 }
 
+// The search range limited to the selected lines rides along with every undo record and
+// comes back when the record is replayed.
+void GetSearchArea(EditHost* host, SearchAreaRange* out) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  static_assert(sizeof(SearchAreaRange) == sizeof(SearchRange), "the undo record keeps the search range whole");
+  if (search) memcpy(out, &search->range, sizeof *out);
+}
+
+void SetSearchArea(EditHost* host, const SearchAreaRange* area) {
+  SEARCH_STATE* search = Instance(host)->search;
+  if (!search) return;
+  SearchRange range;
+  memcpy(&range, area, sizeof range);
+  UpdateSearchRangeMarks(search, &range, 1);
+}
+
+// "Undo replace all": one by one (checked at the start) or all in one action; with "No more
+// this message" the choice holds for the window from then on.
+INT_PTR CALLBACK UndoReplaceAllProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SendDlgItemMessageW(dialog, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION)), 0);
+      CheckRadioButton(dialog, IDC_UNDO_ONE_BY_ONE, IDC_UNDO_ALL_IN_ONE, IDC_UNDO_ONE_BY_ONE);
+      MessageBeep(MB_ICONINFORMATION);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        auto* instance = reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(dialog, DWLP_USER));
+        const bool oneByOne = IsDlgButtonChecked(dialog, IDC_UNDO_ONE_BY_ONE) == BST_CHECKED;
+        if (instance && IsDlgButtonChecked(dialog, IDC_UNDO_NO_MORE) == BST_CHECKED)
+          instance->config.live.fields.env.UndoReplaceAllChoice = oneByOne ? 1 : 2;
+        EndDialog(dialog, oneByOne ? 1 : 2);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+int AskUndoReplaceAll(EditHost* host, int* oneByOne) {
+  EditorInstance* instance = Instance(host);
+  const INT_PTR answer = AppDialogBoxParam(instance, IDD_UNDO_REPLACE_ALL, UndoReplaceAllProc, reinterpret_cast<LPARAM>(instance));
+  if (answer != 1 && answer != 2) return 0;
+  *oneByOne = answer == 1;
+  return 1;
+}
+
 int CopyForCut(EditHost* host, int append) {
   EditorInstance* instance = Instance(host);
   return ClipboardCopyForCut(&instance->editing, &instance->clipHost, append);
@@ -83,8 +143,26 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->copySelection = CopyForCut;
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
+  host->getSearchArea = GetSearchArea;
+  host->askUndoReplaceAll = AskUndoReplaceAll;
+  // After an edit of the caret's line: timer 15 (150 ms) counts the document's characters
+  // for the status bar again once the typing pauses.
+  host->afterEditTimer = [](EditHost* h) {
+    EditorInstance* instance = Instance(h);
+    if (!instance->hwndClient || !instance->statusBar.status) return;
+    instance->statusBar.pendingCounts |= 2;
+    if (!EditorTimerLive(instance, TIMER_STATUS_BAR)) StartEditorTimer(instance, TIMER_STATUS_BAR, 150);
+  };
+  host->leaveRangeEdit = [](EditHost* h) { SetRangeEdit(Instance(h), 0); };
+  host->updateEvent = [](EditHost* h, int stop, const int32_t values[6]) {
+    ScheduleUpdateEventMacro(Instance(h), stop, values);
+  };
+  host->setSearchArea = SetSearchArea;
   host->noLayout = NoLayout;
-  host->editDone = [](EditHost* h) { NoteEditForAutoSave(Instance(h), 1); };
+  host->editDone = [](EditHost* h) {
+    NoteEditForAutoSave(Instance(h), 1);
+    OutlineAfterEdit(Instance(h));
+  };
 }
 
 void BindWindowEditing(EditorInstance* instance) {

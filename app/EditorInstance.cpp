@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <string.h>
+#include "window/OutlinePane.h"
 
 #include "app/ListHostFill.h"
 #include "app/Messages.h"
@@ -76,6 +77,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->hLoadEvent = nullptr;
   }
   if (instance->pszStartupMacro) instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
+  if (instance->startDesktopPath) instance->startDesktopPath = static_cast<char*>(TW_FREE(instance->startDesktopPath));
   for (int i = 0; i < instance->macroRun.argCount && i < 32; ++i)
     instance->macroRun.args[i] = static_cast<char*>(TW_FREE(instance->macroRun.args[i]));
   instance->macroRun.argCount = 0;
@@ -93,6 +95,7 @@ void ExitInstance(EditorInstance* instance) {
   }
   FreeWindowSearch(instance);
   FreeWindowRunState(instance);
+  FreeWindowOutlinePane(instance);
   FreeWindowListHost(instance);
   FreeWindowToolbar(instance);
   FreeWindowMacroRun(instance);

@@ -31,6 +31,7 @@
 #include "text/TextStore.h"
 #include "app/ClientPart.h"
 #include "app/MouseState.h"
+#include "app/PaneHostRecord.h"
 #include "app/BarParts.h"
 #include "app/TabParts.h"
 
@@ -49,6 +50,7 @@ struct RunHost;
 struct RunState;
 struct RUN_REQUEST;
 struct ListHost;
+struct OUTLINE_PANE;
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -229,6 +231,7 @@ struct EditorInstance {
   GrepHost* grepHost;
   TAGJUMP_HOST* tagJumpHost;
   ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
+  OUTLINE_PANE* outlinePane;   // the outline pane beside the text (window/OutlinePane.h); made on first use
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
 
@@ -350,6 +353,29 @@ struct EditorInstance {
   // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
   TabBarState tabBar;
   TabModeState tabs;
+  // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
+  PaneHost paneHosts[PANE_KINDS];
+  // The file compare between two editor windows (window/FileCompare.h). The frame of the
+  // other window stays known after a compare for the walk over its results; an attach
+  // another window made is remembered until that window's posted start arrives.
+  struct {
+    uint8_t running;        // this window drives a compare (from its mapping to its end)
+    uint8_t colourful;      // ... a colourful one
+    uint8_t serving;        // this window serves another window's compare
+    uint8_t displayOn;      // the headline bar shows the compare section
+    HWND partner;           // the other window's frame, null when none
+    HWND attachedBy;        // the frame whose attach this window accepted, until it starts
+    DWORD attachTick;
+  } compare;
+  // The desktop file a start's "/e:" option names, until the window opens it (heap, or null).
+  char* startDesktopPath;
+  // The web page of the window (window/WebPage.h): it is shown as a page, not as its
+  // source; the page's title; the addresses the window visited, made on the first one.
+  struct {
+    uint8_t view;
+    char title[253];
+    struct PageHistory* history;
+  } web;
 };
 
 extern EditorInstance* g_pInstance;

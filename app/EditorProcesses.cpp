@@ -282,13 +282,14 @@ static void DropFirstStandby(EditorInstance* instance) {
   if (helper->standbyCount2 > 0) --helper->standbyCount2;
 }
 
-int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, int length, int showCmd) {
+int HandOverToStandbyEditor(EditorInstance* instance, const char* code, int length, int showCmd,
+                            const char* fallbackArguments) {
   TarnwickSharedMem* helper = Helper(instance);
   TarnwickShareMem2ex* view = View(instance);
   if (length < 0) length = 0;
   bool handed = false;
-  // A command line longer than the record holds, or a standby editor that has died,
-  // would lose the open: such a start gets a process of its own instead.
+  // Code longer than the record holds, or a standby editor that has died or does not take
+  // it, would lose the start: such a start gets a process of its own instead.
   if (helper && view && length <= kStandbyCommandLineMax && ShareClamp(helper->standbyCount, STANDBY_TABLE_MAX) > 0) {
     HWND standby = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->standbyWindows[0]));
     if (StandbyIsAlive(standby)) {
@@ -299,22 +300,25 @@ int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, i
         record->showCmd = static_cast<uint32_t>(showCmd);
         record->kind = instance->fResident ? 2 : 1;
         GetCurrentDirectoryText(sizeof record->currentDirectory, record->currentDirectory);
-        if (commandLine && length) {
+        if (code && length) {
           record->length = static_cast<uint32_t>(length);
-          memcpy(record->commandLine, commandLine, static_cast<size_t>(length));
-          helper->standbyTakingOver = 1;  // cleared by the standby editor once it has the start
+          memcpy(record->commandLine, code, static_cast<size_t>(length));
+          helper->wakeUpPending = 1;  // cleared by the standby editor once it has played it
         }
+        helper->standbyTakingOver = 1;  // cleared by the standby editor once it has the start
         ActivateEditorWindow(instance, standby, reinterpret_cast<HWND>(-1));
         HANDLE remote = DuplicateHandleToWindow(standby, mapping);
         if (remote) {
           DWORD_PTR answer = 0;
           // The send takes messages sent to this window meanwhile: none of them may close it.
           instance->handingOver = 1;
-          // The standby editor takes a start only from an editor that says it sends one.
+          // The standby editor takes a start only from an editor that says it sends one,
+          // and answers 1 when it took it.
           handed = SendAsEditor(standby, WMX_STANDBY_TAKEOVER, reinterpret_cast<WPARAM>(remote),
-                                static_cast<LPARAM>(record->length + 284), 10000, &answer) != 0;
+                                static_cast<LPARAM>(record->length + 284), 10000, &answer) != 0 && answer == 1;
           instance->handingOver = 0;
         }
+        if (!handed) helper->standbyTakingOver = helper->wakeUpPending = 0;
         UnmapViewOfFile(record);
       }
       if (mapping) CloseHandle(mapping);
@@ -325,11 +329,7 @@ int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, i
     // Without a standby editor to take it, the start becomes an ordinary one.
     char line[4200];
     if (ProgramCommand(line, sizeof line)) {
-      size_t used = strlen(line);
-      if (commandLine && length > 0 && used + static_cast<size_t>(length) < sizeof line) {
-        memcpy(line + used, commandLine, static_cast<size_t>(length));
-        line[used + length] = 0;
-      }
+      if (fallbackArguments && strlen(line) + strlen(fallbackArguments) < sizeof line) lstrcatA(line, fallbackArguments);
       StartEditorProcess(instance, line, showCmd, 0);
     }
   }

@@ -13,8 +13,9 @@
 //      4    4 kind: 1 an editor start, 2 a resident start
 //      8    8 x, y: centre of the starting window's monitor ((0, 0) for the primary one)
 //     16  260 current directory of the starting process
-//    276    4 length n of the command line, 0 when there is none
-//    280    n the command line (a single zero byte when n is 0)
+//    276    4 length n of the wake-up code, 0 when there is none
+//    280    n the wake-up code: what the woken window does (open a file, go to a line),
+//             played by its macro code; a single zero byte when n is 0
 #pragma pack(push, 4)
 struct StandbyHandOver {
   uint32_t showCmd;
@@ -55,9 +56,11 @@ int EnsureResidentProcess(EditorInstance* instance, int noTray);
 // no tab mode, no kept or shrunk placement, no pane shown, and a standby editor waiting
 // (a hidden editor frame that is not the resident window) that takes over no other start.
 bool CanUseStandbyEditor(EditorInstance* instance);
-// Hands the start to the first live standby editor; 32. A start the record cannot hold,
-// or one for which no standby editor lives, is started as a process of its own.
-int HandOverToStandbyEditor(EditorInstance* instance, const char* commandLine, int length, int showCmd);
+// Hands the start to the first live standby editor with its wake-up code (null: the
+// window only comes up); 32. A start the record cannot hold, or one no standby editor
+// took, gets a process of its own: this program with fallbackArguments (null: none).
+int HandOverToStandbyEditor(EditorInstance* instance, const char* code, int length, int showCmd,
+                            const char* fallbackArguments);
 void ActivateEditorWindow(EditorInstance* instance, HWND window, HWND goBetween);
 void RestoreEditorWindow(EditorInstance* instance, HWND window, HWND goBetween);
 bool HasFileArgument(EditorInstance* instance, const char* text);

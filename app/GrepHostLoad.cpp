@@ -21,6 +21,7 @@
 #include "text/TextSave.h"
 #include "text/TextStore.h"
 #include "text/Undo.h"
+#include "window/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -166,16 +167,21 @@ int SaveContentCopy(GrepHost* host, const char* path) {
   return written && closed ? 1 : 0;
 }
 
-// This edition has no pane host: the output pane cannot be made, and the grep says so and
-// lists its results in a window instead.
-int OutputPaneReady(GrepHost*) { return 0; }
+// The output pane for a grep: shown, or made and waited for.
+int OutputPaneReady(GrepHost* host) { return ShowOutputPaneForRun(Instance(host)); }
 
-// Without a pane nothing in it can be busy. (The shared busy byte is the editors' own
-// guard against key repeats; answering with it here would leave a byte that a stopped
-// editor left set blocking every next-result step.)
-int OutputPaneBusy(GrepHost*) { return 0; }
+// The pane's own answer: the shared busy byte is the editors' guard against key repeats,
+// and a byte a stopped editor left set would block every next-result step.
+int OutputPaneBusy(GrepHost* host) { return IsOutputPaneBusy(Instance(host)); }
 
-HWND OutputPaneContent(GrepHost*) { return nullptr; }
+int SendGrepToOutputPane(GrepHost* host, const char* commandLine, const char* folder) {
+  return SendOutputPaneText(Instance(host), commandLine, folder);
+}
+
+HWND OutputPaneContent(GrepHost* host) {
+  EditorInstance* instance = Instance(host);
+  return PaneHostVisible(instance, PANE_OUTPUT) ? PaneContentWindow(instance, PANE_OUTPUT) : nullptr;
+}
 
 }  // namespace
 
@@ -191,4 +197,5 @@ void FillGrepHostDocument(EditorInstance* instance, GrepHost* host) {
   host->outputPaneReady = OutputPaneReady;
   host->outputPaneBusy = OutputPaneBusy;
   host->outputPaneContent = OutputPaneContent;
+  host->sendToOutputPane = SendGrepToOutputPane;
 }

@@ -1,6 +1,7 @@
 #include "app/ListHostFill.h"
 
 #include <string.h>
+#include <string>
 
 #include "app/AppShell.h"
 #include "app/DialogFont.h"
@@ -19,10 +20,15 @@
 #include "search/SearchState.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "text/Clipboard.h"
+#include "text/Edit.h"
+#include "text/TextStore.h"
+#include "text/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
+#include "window/OutlinePane.h"
 
 namespace {
 
@@ -168,6 +174,132 @@ INT_PTR RunListDialog(ListHost* host, int id, DLGPROC proc, LPARAM param) {
   return AppDialogBoxParam(Instance(host), id, proc, param);
 }
 
+int DocumentReadOnly(ListHost* host) { return Instance(host)->edit.readOnly != 0; }
+
+// --- the outline tree's edits: each one undo group ------------------------------------------
+
+constexpr int kEofMark = 5;   // the last row ends with the end-of-file mark
+
+int32_t RowTextLength(CText* t, uint32_t row) {
+  int32_t n = static_cast<int32_t>(RowLength(&t->store->rows[row]));
+  if (row == t->store->lastRow) n = n > kEofMark ? n - kEofMark : 0;
+  return n;
+}
+
+// The text at the caret, as one undo step with the caret saved after it.
+int InsertHere(EditorInstance* instance, const char* text) {
+  EditState* e = &instance->editing;
+  if (!InsertTextBlock(e, text, INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 1, 1)) return 0;
+  UndoSaveCaret(e->undo, nullptr);
+  RefreshRangeEndRows(e);
+  return 1;
+}
+
+// The caret at the start of row, or, past the last row, at the end of a document that
+// ends with a line break (one is added when it does not).
+void CaretForInsert(EditorInstance* instance, uint32_t row) {
+  CText* t = instance->caret.text;
+  const uint32_t last = t->store->lastRow;
+  if (row <= last) {
+    MoveCaretTo(&instance->caret, row, 0, PLACE_SCROLL);
+    return;
+  }
+  MoveCaretTo(&instance->caret, last, RowTextLength(t, last), PLACE_SCROLL);
+  if (RowTextLength(t, last) > 0) {
+    InsertHere(instance, "\r\n");
+    MoveCaretTo(&instance->caret, t->store->lastRow, 0, PLACE_SCROLL);
+  }
+}
+
+int MoveRows(ListHost* host, uint32_t first, uint32_t end, uint32_t target) {
+  EditorInstance* instance = Instance(host);
+  EditState* e = &instance->editing;
+  CText* t = instance->caret.text;
+  if (!t || IsDocReadOnly(e) || (target >= first && target < end)) return 0;
+  const uint32_t last = t->store->lastRow;
+  const bool toEnd = end > last;
+  const uint32_t lastRow = toEnd ? last : end;
+  const int32_t lastColumn = toEnd ? RowTextLength(t, last) : 0;
+  HGLOBAL block = nullptr;
+  if (!BuildClipboardTextRange(e, &instance->clipHost, &block, CLIP_FORM_INTERNAL, first, 0, lastRow, lastColumn) ||
+      !block)
+    return 0;
+  const char* text = static_cast<const char*>(GlobalLock(block));
+  if (!text) {
+    GlobalFree(block);
+    return 0;
+  }
+  if (instance->caretHost.cancelSelection) instance->caretHost.cancelSelection(&instance->caretHost, 1);
+  UndoBeginGroup(e->undo);
+  auto put = [&](uint32_t row) {
+    CaretForInsert(instance, row);
+    InsertHere(instance, text);
+    // A section that had no final line break gets one where it lands before other text.
+    if (toEnd && row <= t->store->lastRow && instance->caret.nCol > 0) InsertHere(instance, "\r\n");
+  };
+  // Deleted as a selection, which keeps the section's text for undo.
+  auto remove = [&]() {
+    EditSetSelection(e, first, 0, lastRow, lastColumn, 0);
+    DeleteSelection(e);
+  };
+  // Whatever moves later in the text goes first, so the other's rows stay where they are.
+  if (target > last || target >= end) {
+    put(target);
+    remove();
+  } else {
+    remove();
+    put(target);
+  }
+  UndoEndGroup(e->undo);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  return 1;
+}
+
+int ReplaceInLine(ListHost* host, uint32_t row, int column, int length, const char* text, int textLength) {
+  EditorInstance* instance = Instance(host);
+  EditState* e = &instance->editing;
+  CText* t = instance->caret.text;
+  if (!t || IsDocReadOnly(e) || row > t->store->lastRow) return 0;
+  if (column < 0) {
+    // After the line's leading blanks.
+    TextPageStore* s = t->store;
+    if (!(s->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(s, row)) return 0;
+    const char* bytes = RowBytes(s, row);
+    const int32_t n = RowTextLength(t, row);
+    column = 0;
+    while (column < n && (bytes[column] == ' ' || bytes[column] == '\t')) ++column;
+  }
+  const int32_t end = column + length <= RowTextLength(t, row) ? column + length : RowTextLength(t, row);
+  std::string replacement(text, static_cast<size_t>(textLength));
+  EditSetSelection(e, row, column, row, end, 0);
+  const int done = ReplaceSelectionWithText(e, replacement.c_str());
+  EditClearSelection(e);
+  return done;
+}
+
+int InsertAtRow(ListHost* host, uint32_t row, const char* text, int length) {
+  EditorInstance* instance = Instance(host);
+  EditState* e = &instance->editing;
+  if (!instance->caret.text || IsDocReadOnly(e)) return 0;
+  if (instance->caretHost.cancelSelection) instance->caretHost.cancelSelection(&instance->caretHost, 1);
+  std::string line(text, static_cast<size_t>(length));
+  UndoBeginGroup(e->undo);
+  CaretForInsert(instance, row);
+  const int done = InsertHere(instance, line.c_str());
+  UndoEndGroup(e->undo);
+  return done;
+}
+
+void RefreshPaneNow(ListHost* host) {
+  if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
+}
+
+int ListMessageBox(ListHost* host, const char* text, UINT flags) {
+  return ShowMessageEx(Instance(host), text, nullptr, flags);
+}
+
 void KeyFilter(ListHost*, int install) {
   if (install) BeginMsgFilterHook();
   else EndMsgFilterHook();
@@ -212,6 +344,21 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->showKeysOnSearchButtons = ShowSearchKeys;
   host->showHelp = ShowHelp;
   host->focusIfActiveTab = FocusIfActiveTab;
+  host->textWindow = instance->hwndClient;
+  host->documentReadOnly = DocumentReadOnly;
+  host->moveRows = MoveRows;
+  host->replaceInLine = ReplaceInLine;
+  host->insertAtRow = InsertAtRow;
+  host->refreshOutlineNow = RefreshPaneNow;
+  host->messageBox = ListMessageBox;
+  if (OUTLINE_PANE* pane = instance->outlinePane) {
+    host->outlinePane = pane->window;
+    host->paneList = pane->window ? &pane->clist : nullptr;
+    host->paneControl = pane->list;
+    host->paneDetailJump = pane->window && IsWindowVisible(pane->window) && pane->jumpOption;
+    host->headlineFrozen = pane->headlineFrozen;
+    host->treeDragOff = pane->noTreeDrag;
+  }
 }
 
 ListHost* WindowListHost(EditorInstance* instance) {

@@ -23,7 +23,9 @@
 #include "window/ColourMarkers.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/FileCompare.h"
 #include "window/Folding.h"
+#include "window/WindowPick.h"
 
 namespace {
 
@@ -327,6 +329,19 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
     case MACRO_ACT_GO_COLOR_MARKER:
     case MACRO_ACT_COLOR_MARKER_COMMAND:
       return ColorMarkerAction(instance, action, args);
+    case MACRO_ACT_COMPARE_STEP:
+      return GoNextResult(instance, args->n[0] ? 0 : 1, static_cast<int>(args->n[1]));
+    case MACRO_ACT_COMPARE_WITH:
+      if (!args->n[0]) {
+        // "compfile 0" forgets the partner; the marks stay for the user.
+        instance->compare.partner = nullptr;
+        return 0;
+      }
+      return CompareWithWindow(instance, reinterpret_cast<HWND>(static_cast<intptr_t>(args->n[0])), args->n[1] != 0);
+    case MACRO_ACT_SCROLL_LINK:
+      ScrollLinkWith(instance, args->n[0] < 0 ? nullptr : reinterpret_cast<HWND>(static_cast<intptr_t>(args->n[0])),
+                     args->n[0] == -1);
+      return 1;
     default:
       *handled = false;
       return 0;

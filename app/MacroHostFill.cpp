@@ -5,6 +5,7 @@
 
 #include "app/AppShell.h"
 #include "app/Document.h"
+#include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
 #include "app/GrepHostFill.h"
 #include "app/RunHostFill.h"
@@ -22,13 +23,16 @@
 #include "search/SearchState.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/Edit.h"
 #include "text/Rows.h"
 #include "draw/FontSet.h"
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
+#include "window/FileCompare.h"
 #include "window/SplitWindow.h"
 #include "window/Toolbar.h"
 #include "window/Folding.h"
+#include "window/WindowPick.h"
 
 namespace {
 
@@ -135,6 +139,8 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   out->bom = edit.bom;
   out->foldOptions = FoldingFlags(instance);
   out->splitMode = SplitMode(instance);
+  out->scrollLinkPartner = ScrollLinkPartner(instance);
+  out->comparePartner = ComparePartner(instance);
   out->splitState = SplitState(instance);
   const ViewGeometry& g = instance->view.geometry;
   out->visibleRows = g.visibleRows;
@@ -298,7 +304,17 @@ void RunSearch(MacroHost* host, const MacroSearchRequest* request) {
 }
 
 // Toolbar states a run held back while it drew nothing are brought up to date.
-void RunEnded(MacroHost* host, int, int) { FlushToolbarPending(Instance(host)); }
+// A macro that edited in a TSV/CSV auto-width layout left the full computation to its end.
+void RunEnded(MacroHost* host, int, int) {
+  EditorInstance* instance = Instance(host);
+  FlushToolbarPending(instance);
+  EditState* e = &instance->editing;
+  if (e->relayoutAfterMacro && e->text) {
+    SyncEditState(instance);
+    RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+    FinishEditRelayout(instance);
+  }
+}
 
 // The event macro configured for a kind: bit 0 when event macros and this event's switch
 // are on and a path is set, bit 1 when its compiled cache is to be made. The flags come
@@ -392,6 +408,16 @@ int OpenElsewhere(MacroHost* host, const char* name) {
   return done;
 }
 
+// The clipboard history statements: the resident process keeps one and is used.
+int ClipboardHistoryOn(MacroHost* host) {
+  const EnvFields& env = Instance(host)->config.live.fields.env;
+  return env.Resident && env.ClipHistOn;
+}
+
+int SendToResident(MacroHost*, HWND resident, UINT message, WPARAM wParam, DWORD_PTR* answer) {
+  return SendAsEditor(resident, message, wParam, 0, 10000, answer) != 0;
+}
+
 LRESULT SendToEditor(MacroHost*, HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
                      DWORD_PTR* answer) {
   return SendAsEditor(target, message, wParam, lParam, timeoutMs, answer);
@@ -435,6 +461,8 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->openRequest = instance->macroOpenRequest;
   host->askSaveModified = AskSaveModified;
   host->sendToEditor = SendToEditor;
+  host->clipboardHistoryOn = ClipboardHistoryOn;
+  host->sendToResident = SendToResident;
   host->openHere = OpenHere;
   host->openElsewhere = OpenElsewhere;
   host->runGrep = RunMacroGrep;

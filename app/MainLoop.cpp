@@ -17,6 +17,7 @@
 #include "text/TextLoad.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
+#include "window/FocusCaret.h"
 #include "window/TextWindowSetup.h"
 
 
@@ -158,6 +159,8 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
       OpenCommandLineFiles(instance, commandLine);
       pendingOpen = false;
     }
+    // The system's caret blink tick ends the locator caret: the normal one comes back.
+    if (msg.message == kCaretBlinkTick && msg.hwnd == instance->hwndClient) EndLocatorCaret(instance, msg.time);
     NoteMessage(&msg, 1);
     TranslateMessage(&msg);
     g_DumpBreadcrumbs.dispatchPhase |= 2 | 8;

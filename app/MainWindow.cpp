@@ -4,15 +4,19 @@
 #include "app/Document.h"
 #include "app/Program.h"
 #include "app/Messages.h"
+#include "app/SharedMemLink.h"
+#include "app/Resident.h"
 #include "app/WindowPlacement.h"
 #include "platform/InternalText.h"
 #include "platform/StringIds.h"
 #include "app/EditorProcesses.h"
 #include "window/IconWorker.h"
+#include "window/PaneHostWindow.h"
 #include "window/TabBar.h"
 #include "window/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabSwitch.h"
+#include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/WindowQueries.h"
@@ -54,6 +58,20 @@ HWND StartCommonFrame(EditorInstance* instance, bool* fresh) {
 }
 
 }  // namespace
+
+// The panes the user keeps shown come up with the first editor window of the session.
+static void RestoreShownPanes(EditorInstance* instance) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || instance->fStandby || instance->fCommonFrame || ShareWindowCount(view) > 1) return;
+  const uint8_t shown[PANE_KINDS] = {view->explorerPaneShown, view->outputPaneShown};
+  bool made = false;
+  for (int kind = 0; kind < PANE_KINDS; ++kind) {
+    if (!shown[kind] || instance->paneHosts[kind].window) continue;
+    made = CreatePaneHost(instance, kind, 0, 0, 1, 3) || made;
+    if (instance->toolbar) RefreshToolbarButton(instance->toolbar, kind == PANE_EXPLORER ? 461 : 465);
+  }
+  if (made) RelayoutClient(instance, 0);
+}
 
 int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int state) {
   (void)state;
@@ -105,6 +123,7 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   // The frame loaded its menu bar while it was created (window/FrameWindowProc.cpp).
   if (instance->fResident) {
     ShowWindow(frame, SW_HIDE);
+    AddResidentTrayIconAtStart(instance);
     return 1;
   }
   // A document that has a name is no longer new (its open says otherwise for a file that
@@ -153,5 +172,6 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
     ShowWindow(frame, showCmd ? showCmd : SW_SHOWNORMAL);
   }
   UpdateEndSessionWindow(instance, 0);
+  RestoreShownPanes(instance);
   return 1;
 }

@@ -72,6 +72,7 @@ struct MouseInputState {
   UINT_PTR repeatTimer;        // 2 or 3 while it runs, else 0
   int32_t repeatHold;          // posts of the repeat are skipped while this is 1-12
   int32_t tickCount[3];        // timers 17, 18, 23: ticks since started
+  int32_t updateEventValues[6];  // what the update event macro of timer 17 is handed
   uint32_t liveTimers[8];      // bit per id 0-255 started through StartEditorTimer and not stopped
   // Client point of the last move of a drag: the window holds the capture, so every move
   // of the pointer comes here and this is where it stands when timer 1 scrolls on.

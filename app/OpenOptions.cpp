@@ -2,6 +2,7 @@
 
 #include "app/EditorInstance.h"
 #include "config/SettingsAccessors.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -50,6 +51,20 @@ int ApplyOpenOptions(EditorInstance* instance, int64_t fileSize) {
     request->partLength = length;
   }
   ConfigFields& c = instance->config.live.fields.config;
+  // The plain view: the display extras go for this open (not saved with the configuration).
+  // The four are the line numbers, the ruler and the marks of tabs and full-width spaces.
+  if (flags & PART_PLAIN_VIEW) {
+    instance->client.configChanged = 1;
+    c.more.ShowLineNo = 0;
+    c.more.Ruler = 0;
+    c.more.ShowTab = 0;
+    c.more.ShowBox = 0;
+    if (instance->hwndClient) {
+      UpdateRulerHeight(instance);
+      AdjustWindowForNumberWidth(instance);
+      InvalidateRect(instance->hwndClient, nullptr, FALSE);
+    }
+  }
   if ((flags & PART_NO_WRAP) && c.AutoAdjustOrikaeshi != kWrapModeNone) {
     instance->client.configChanged = 1;
     c.AutoAdjustOrikaeshi = kWrapModeNone;

@@ -10,7 +10,7 @@ struct EditorInstance;
 enum PartOfFileFlag : uint32_t {
   PART_NO_RANGE = 0x10,    // the range is not taken: the whole file, only the other flags
   PART_BYTES = 0x20,       // start and length are bytes as given, not aligned to lines
-  PART_PLAIN_VIEW = 0x40,
+  PART_PLAIN_VIEW = 0x40,  // line numbers, ruler, tab and full-width space marks off
   PART_NO_WRAP = 0x80,
   PART_READ_ONLY = 0x100,
 };

@@ -18,6 +18,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "files/FileMan.h"
+#include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -26,6 +27,7 @@
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
 #include "window/HistoryMenus.h"
+#include "window/MenuBar.h"
 
 namespace {
 
@@ -208,11 +210,18 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
                !request->partial;
   int started;
   size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
-  if (plain && full[0] != '/' && !forceNew && strlen(full) < 180 && CanUseStandbyEditor(instance)) {
-    // The standby editor takes the options and name; when it no longer lives the start
-    // gets a process of its own, so the open is never lost.
-    const char* arguments = line + head;
-    started = HandOverToStandbyEditor(instance, arguments, static_cast<int>(strlen(arguments)), SW_SHOWNORMAL);
+  if (plain && full[0] != '/' && !*rest && !forceNew && strlen(full) < 180 && CanUseStandbyEditor(instance)) {
+    // The standby editor opens the name as wake-up code tells it: an open item with the
+    // encoding asked for. When it does not take the start, the start gets a process of
+    // its own, so the open is never lost.
+    char code[200];
+    const size_t n = strlen(full);
+    code[0] = static_cast<char>(request->encodingFixed ? OP_OPEN_STANDBY : OP_OPENFILE);
+    code[1] = static_cast<char>(request->encoding & 0x3F);
+    code[2] = static_cast<char>(TOK_STRING);
+    memcpy(code + 3, full, n + 1);
+    code[3 + n + 1] = 0;
+    started = HandOverToStandbyEditor(instance, code, static_cast<int>(n + 5), SW_SHOWNORMAL, line + head);
   } else {
     started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
   }
@@ -227,13 +236,27 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   return result;
 }
 
+int OpenOneName(EditorInstance* instance, const char* name, int restoreFolder, int forceNew, int tabStart,
+                int fromOutside) {
+  if (IsUrlName(name)) return BuildEditorCommandLine(instance, name, restoreFolder, forceNew, tabStart, fromOutside);
+  char quoted[1100];
+  if (snprintf(quoted, sizeof quoted, "\"%s\"", name) >= static_cast<int>(sizeof quoted)) {
+    ShowMessageId(instance, IDS_FILE_NAME_TOO_LONG);
+    return 0;
+  }
+  return BuildEditorCommandLine(instance, quoted, restoreFolder, forceNew, tabStart, fromOutside);
+}
+
 int StartNewEditorWindow(EditorInstance* instance) {
   OpenRequest none = {};
   char line[200];
   int x = 0, y = 0;
   MonitorPoint(instance, &x, &y);
   if (!FormatEditorCommandLine(instance, &none, nullptr, nullptr, 0, x, y, line, sizeof line)) return 0;
-  int started = StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
+  // A standby editor waiting hidden comes up for it, when one may.
+  const size_t head = strlen(g_szProgramCommand[0] ? g_szProgramCommand : "VESSA.EXE ");
+  int started = CanUseStandbyEditor(instance) ? HandOverToStandbyEditor(instance, nullptr, 0, SW_SHOWNORMAL, line + head)
+                                              : StartEditorProcess(instance, line, SW_SHOWNORMAL, 1);
   if (started > 31) return 1;
   ShowRunError(instance, started, line);
   return 0;
@@ -278,18 +301,58 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
       return 0;
     }
   }
-  // 4-6. The file opens here.
-  if (url) {
+  // 4-6. The file opens here. An address, or a page asked for in web mode 2 or 3, is a
+  // web page: shown as a page in those modes (and not for ftp), else as its source.
+  const bool browse = request->webMode == 2 || request->webMode == 3;
+  if (url || browse) {
     edit->docKind = 4;
-    if (request->webMode == 0) request->webMode = 1;
-  } else if (edit->docKind == 2) {
-    edit->docKind = 1;
+    instance->web.view = browse ? 1 : 0;
+    if (url && _strnicmp(edit->docPath, "ftp:", 4) == 0) {
+      instance->web.view = 0;
+      request->webMode = 1;
+    } else if (!browse && request->webMode == 0) {
+      request->webMode = 1;
+    }
+  } else {
+    instance->web.view = 0;
+    if (edit->docKind == 2 || edit->docKind == 4) edit->docKind = 1;
   }
+  instance->web.title[0] = 0;
   int result = OpenDocumentInWindow(instance, tabStart, 0);
   if (result == 2) return 2;
   // 7-8.
   if (request->readOnly && edit->docKind == 0) edit->readOnly = 1;
   UpdateWindowTitle(instance);
+  return 1;
+}
+
+int OpenWebPage(EditorInstance* instance, const char* address, int webMode) {
+  EditPart* edit = &instance->edit;
+  if (!address || !address[0] || strlen(address) >= sizeof edit->docPath) return 0;
+  // An address needs the network add-in to be fetched; a local page is read here, and one
+  // that is not there leaves the window's page as it is.
+  if (IsUrlName(address) && !IsNetworkAddinAvailable(instance)) {
+    ShowMessageEx(instance, "Can not use this command, unless it installs Skyvane Explorer and confirms.", nullptr,
+                  MB_ICONERROR);
+    return 0;
+  }
+  if (!IsUrlName(address) && !FileExists(address)) {
+    ShowMessageEx(instance, "File not found.", nullptr, MB_ICONERROR);
+    return 0;
+  }
+  if (!QueryCloseDocument(instance, 0, 0)) return 0;
+  char kept[sizeof edit->docPath];
+  lstrcpynA(kept, edit->docPath, sizeof kept);
+  OpenRequest* request = &instance->document.request;
+  *request = OpenRequest{};
+  request->webMode = static_cast<uint8_t>(webMode);
+  lstrcpynA(edit->docPath, address, sizeof edit->docPath);
+  const int result = OpenNamedFile(instance, 0, 0);
+  if (result != 1 || edit->docKind != 4) {
+    if (!edit->docPath[0]) lstrcpynA(edit->docPath, kept, sizeof edit->docPath);
+    UpdateWindowTitle(instance);
+    return 0;
+  }
   return 1;
 }
 
@@ -445,8 +508,6 @@ void OpenHistoryFile(EditorInstance* instance, int index) {
   memset(&instance->document.request, 0, sizeof instance->document.request);
   instance->document.request.encoding = static_cast<uint8_t>(encoding);
   // The entry is one name, blanks and all.
-  char quoted[1100];
-  snprintf(quoted, sizeof quoted, "\"%s\"", name);
-  BuildEditorCommandLine(instance, IsUrlName(name) ? name : quoted, 1, 0, 0, 1);
+  OpenOneName(instance, name, 1, 0, 0, 1);
   memset(&instance->document.request, 0, sizeof instance->document.request);
 }

@@ -26,6 +26,11 @@ struct ProgramHost {
   void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
   int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
   bool (*reloadCommand)(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
+  // The frame's title built again from the document and the window's state.
+  void (*updateWindowTitle)(EditorInstance* instance);
+  // Loads address into this window as a web page shown as a page (web mode 2, or 3 for a
+  // form); the window keeps its document when the load fails. 1 when loaded.
+  int (*openWebPage)(EditorInstance* instance, const char* address, int webMode);
   void (*freeStartDocument)(EditorInstance* instance);
   // Drops on the window: the OLE drop target or plain file drops, as the drop option asks
   // (on 0 takes both away).
@@ -60,10 +65,10 @@ struct ProgramHost {
   bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
   // The commands of program runs (execute program); 1 when the number is one of them.
   int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
-  // Tab mode: the window's title after its frame or its place in a group changed, and the
-  // resident window's answer to an editor's common-frame request (WMX_COMMFRAME_REQUEST).
-  void (*updateWindowTitle)(EditorInstance* instance);
-  LRESULT (*commonFrameRequest)(EditorInstance* instance, WPARAM code, LPARAM argument);
+  // The resident process's window: every message of a resident instance's frame (not a
+  // common frame's) goes here instead of the frame procedure (app/Resident.h); it also
+  // answers the editors' common-frame requests (WMX_COMMFRAME_REQUEST).
+  LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

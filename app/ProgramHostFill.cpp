@@ -1,13 +1,13 @@
 #include "app/ProgramHost.h"
 
 #include "app/Document.h"
-#include "app/CommonFrame.h"
 #include "app/DocumentCommands.h"
 #include "app/DropHostFill.h"
 #include "app/EditHostFill.h"
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
 #include "app/Program.h"
+#include "app/Resident.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
@@ -22,6 +22,8 @@ const ProgramHost* EditorProgramHost() {
       DropFilesFromMapping,
       CheckFileChangedOutside,
       ReloadCommand,
+      UpdateWindowTitle,
+      OpenWebPage,
       FreeStartDocument,
       ApplyDropMode,
       EditingPart,
@@ -46,8 +48,7 @@ const ProgramHost* EditorProgramHost() {
       RunStartupRequest,
       RunAutoSave,
       RunProgramCommand,
-      UpdateWindowTitle,
-      GetCommonFrame,
+      ResidentWindowProc,
   };
   return &host;
 }

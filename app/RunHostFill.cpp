@@ -19,6 +19,7 @@
 #include "text/CaretPlace.h"
 #include "text/Clipboard.h"
 #include "text/TextStore.h"
+#include "window/PaneHostWindow.h"
 
 namespace {
 
@@ -168,6 +169,12 @@ int ProgramHistory(RunHost* host, int n, char* buffer) {
 
 void AddProgramHistory(RunHost* host, const char* text) { AddExecProgramHistory(&Of(host)->shared.link, text); }
 
+// A run whose output goes to the output pane: the pane runs it, shown or made first.
+int SendRunToOutputPane(RunHost* host, const RUN_REQUEST* request) {
+  EditorInstance* instance = Of(host);
+  return ShowOutputPaneForRun(instance) && SendOutputPaneRecord(instance, request);
+}
+
 void ClearProgramHistory(RunHost* host) {
   const SharedMemLink& link = Of(host)->shared.link;
   if (link.helper) memset(link.helper->programs, 0, sizeof link.helper->programs);
@@ -181,8 +188,7 @@ void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->reuseEmptyWindow = ReuseEmptyWindow;
   host->writeDocument = WriteDocument;
   host->startEditorWindow = StartEditorWindow;
-  // The output pane is not part of this edition: a run asked of it goes to a new window.
-  host->sendToOutputPane = nullptr;
+  host->sendToOutputPane = SendRunToOutputPane;
   host->insertText = InsertText;
   host->cancelSelection = CancelSelection;
   host->deleteSelection = DeleteSelectionNow;

@@ -4,6 +4,8 @@
 #include "app/SearchHostFill.h"
 #include "config/KeyNames.h"
 #include "search/KeywordHelp.h"
+#include "app/EditorInstance.h"
+#include "search/SearchDialogIds.h"
 #include "search/SearchHost.h"
 
 namespace {
@@ -17,6 +19,32 @@ void ShowHelp(SearchHost* host, int topic) { ShowEditorHelpAt(Instance(host), to
 // of this window opens with the state the last one closed with.
 void RememberLimit(SearchHost* host, int replace, int checked) {
   Instance(host)->searchLimitRemembered[replace ? 1 : 0] = checked ? 1 : 0;
+}
+
+// While the search dialog runs its own loop the window takes only the commands the loop
+// allows; any other activates the dialog (the frame and its popups read these fields).
+void ModelessDialog(SearchHost* host, HWND dialog, int state) {
+  ClientPart* client = &Instance(host)->client;
+  switch (state) {
+    case SEARCH_MODELESS_BEGIN:
+      client->modalSearch = 1;
+      break;
+    case SEARCH_MODELESS_OPEN:
+      client->modalSearch = 1;
+      client->modalSearchDialog = dialog;
+      client->modalSearchFocus = GetDlgItem(dialog, IDC_SD_SEARCH);
+      break;
+    case SEARCH_MODELESS_ACTIVE:
+      if (HWND focus = GetFocus(); focus && IsChild(dialog, focus)) client->modalSearchFocus = focus;
+      break;
+    case SEARCH_MODELESS_END:
+      client->modalSearch = 0;
+      client->modalSearchDialog = nullptr;
+      client->modalSearchFocus = nullptr;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -36,4 +64,5 @@ void FillSearchDialogCallbacks(EditorInstance* instance, SearchHost* host) {
   host->showKeysOnButtons = ShowKeys;
   host->showHelp = ShowHelp;
   host->rememberLimit = RememberLimit;
+  host->modelessDialog = ModelessDialog;
 }

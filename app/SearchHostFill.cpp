@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppShell.h"
+#include "app/CaretHostFill.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
@@ -12,6 +13,7 @@
 #include "app/SearchDialogHostFill.h"
 #include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"
 #include "macro/KeyRecorder.h"
@@ -563,6 +565,7 @@ SEARCH_STATE* WindowSearch(EditorInstance* instance) {
     InitSearchState(state, host, instance);
     instance->searchHost = host;
     instance->search = state;
+    BindSearchRangeFixup(instance);
     return state;
   }
   FillSearchHost(instance, instance->searchHost);
@@ -600,6 +603,7 @@ void FreeWindowSearch(EditorInstance* instance) {
   if (instance->search) {
     FreeSearchState(instance->search);
     instance->search = static_cast<SEARCH_STATE*>(TW_FREE(instance->search));
+    BindSearchRangeFixup(instance);
   }
   if (instance->searchHost) instance->searchHost = static_cast<SearchHost*>(TW_FREE(instance->searchHost));
   if (instance->tagJumpHost) instance->tagJumpHost = static_cast<TAGJUMP_HOST*>(TW_FREE(instance->tagJumpHost));
@@ -832,8 +836,24 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
     WideToInternalN(replaceText, reinterpret_cast<const WCHAR*>(sh->shared.replaceW), sizeof replaceText);
     SetReplaceText(grep->search, replaceText, static_cast<int>(strlen(replaceText)));
   }
+  // "@": the hidden editor the output pane started writes the result lines to its standard
+  // output, which the pane reads, and ("$") each searched file's name to standard error;
+  // the summary goes to the window that asked the pane. The window has nothing to show
+  // afterwards and ends.
+  h->stdoutMode = o->grepToStdout;
+  h->namesToStderr = o->grepToStdout && o->grepErrorsToStderr;
+  h->paneRequesterWindow = o->grepToStdout && h->shared.paneRequester
+                               ? reinterpret_cast<HWND>(static_cast<uintptr_t>(*h->shared.paneRequester))
+                               : nullptr;
+  if (h->paneRequesterWindow && !IsWindow(h->paneRequesterWindow)) h->paneRequesterWindow = nullptr;
   ApplyGrepConfiguration(grep);
   RunGrep(grep, 0, 0);
+  if (o->grepToStdout) {
+    if (h->shared.lastResultWindow && *h->shared.lastResultWindow == reinterpret_cast<uintptr_t>(instance->hwndFrame))
+      *h->shared.lastResultWindow = 0;
+    h->stdoutMode = 0;
+    if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+  }
   return 1;
 }
 

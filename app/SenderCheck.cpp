@@ -5,6 +5,7 @@
 #include "app/EditorInstance.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "platform/ProcessIdentity.h"
 
 namespace {
 
@@ -61,15 +62,6 @@ bool InsideWindow(HWND window, HWND outer) {
   return false;
 }
 
-bool ProgramPathOf(DWORD processId, WCHAR* out, DWORD units) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process) return false;
-  DWORD n = units;
-  BOOL ok = QueryFullProcessImageNameW(process, 0, out, &n);
-  CloseHandle(process);
-  return ok && n > 0 && n < units;
-}
-
 bool OwnProgramPath(WCHAR* out, DWORD units) {
   if (g_programForTest[0]) {
     lstrcpynW(out, g_programForTest, static_cast<int>(units));
@@ -77,33 +69,6 @@ bool OwnProgramPath(WCHAR* out, DWORD units) {
   }
   DWORD n = GetModuleFileNameW(nullptr, out, units);
   return n > 0 && n < units;
-}
-
-// Short and long spellings of one file compare equal.
-void LongForm(WCHAR* path, DWORD units) {
-  WCHAR longPath[MAX_PATH * 2];
-  DWORD n = GetLongPathNameW(path, longPath, MAX_PATH * 2);
-  if (n > 0 && n < MAX_PATH * 2 && n < units) lstrcpynW(path, longPath, static_cast<int>(units));
-}
-
-bool TokenUserOf(HANDLE process, BYTE* buffer, DWORD bytes) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
-  DWORD needed = 0;
-  BOOL ok = GetTokenInformation(token, TokenUser, buffer, bytes, &needed);
-  CloseHandle(token);
-  return ok != FALSE;
-}
-
-bool SameUser(DWORD processId) {
-  BYTE own[256], other[256];
-  if (!TokenUserOf(GetCurrentProcess(), own, sizeof own)) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process) return false;
-  bool ok = TokenUserOf(process, other, sizeof other);
-  CloseHandle(process);
-  if (!ok) return false;
-  return EqualSid(reinterpret_cast<TOKEN_USER*>(own)->User.Sid, reinterpret_cast<TOKEN_USER*>(other)->User.Sid) != 0;
 }
 
 // Asks one window whether its process sends `message` to this frame now.
@@ -152,6 +117,14 @@ LRESULT SendAsEditor(HWND target, UINT message, WPARAM wParam, LPARAM lParam, UI
   return sent;
 }
 
+int BeginEditorSend(HWND target, UINT message) {
+  EnsureProofWindow();
+  Send send = {GetCurrentThreadId(), target, message, 0, 0, false};
+  return PushSend(send);
+}
+
+void EndEditorSend(int token) { PopSend(token); }
+
 LRESULT AnswerSenderQuestion(WPARAM message, LPARAM askingFrame) {
   HWND frame = reinterpret_cast<HWND>(askingFrame);
   if (!frame) return 0;
@@ -166,12 +139,9 @@ LRESULT AnswerSenderQuestion(WPARAM message, LPARAM askingFrame) {
 }
 
 int IsEditorProcess(DWORD processId) {
-  WCHAR own[MAX_PATH * 2], other[MAX_PATH * 2];
-  if (!OwnProgramPath(own, MAX_PATH * 2) || !ProgramPathOf(processId, other, MAX_PATH * 2)) return 0;
-  LongForm(own, MAX_PATH * 2);
-  LongForm(other, MAX_PATH * 2);
-  if (lstrcmpiW(own, other) != 0) return 0;
-  return SameUser(processId) ? 1 : 0;
+  WCHAR own[MAX_PATH * 2];
+  if (!OwnProgramPath(own, MAX_PATH * 2) || !ProcessRunsProgram(processId, own)) return 0;
+  return ProcessOfSameUser(processId);
 }
 
 int IsMessageFromEditor(EditorInstance* instance, UINT message) {

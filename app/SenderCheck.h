@@ -21,6 +21,10 @@ struct EditorInstance;
 // the sending thread must keep answering sent messages meanwhile, so SMTO_BLOCK is never
 // used. Returns SendMessageTimeout's result; *answer (optional) gets the target's answer.
 LRESULT SendAsEditor(HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs, DWORD_PTR* answer);
+// The same claim around a send made another way (a hand-over through a file mapping):
+// between the two calls this thread's sends of message to target are claimed.
+int BeginEditorSend(HWND target, UINT message);
+void EndEditorSend(int token);
 // The answer to WMX_CONFIRM_SENDER (wParam the message, lParam the asking frame): 1 when
 // this process sends that message to that frame (or a window inside it) right now.
 LRESULT AnswerSenderQuestion(WPARAM message, LPARAM askingFrame);

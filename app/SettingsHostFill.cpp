@@ -20,6 +20,7 @@
 #include "text/CaretLayer.h"
 #include "text/Rows.h"
 #include "window/IconWorker.h"
+#include "window/OutlinePane.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 
@@ -164,6 +165,8 @@ void ApplyWindowViewConfig(void* context) {
   ApplyDocumentLayoutSettings(instance);
   UpdateRulerHeight(instance);
   AdjustWindowForNumberWidth(instance);
+  // The file type's outline option: the pane is made or removed with the configuration.
+  ApplyOutlinePane(instance);
   InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
@@ -186,6 +189,14 @@ void RefreshDocument(SettingsPart* part) {
 }
 
 }  // namespace
+
+// The live record's outline definitions go: the outline's headings point into them.
+void ResetOutlineTreesOf(void* context) { ResetOutlineTrees(static_cast<EditorInstance*>(context)); }
+
+void ReadOutlineDetailOf(void* context) {
+  auto* instance = static_cast<EditorInstance*>(context);
+  if (instance->outlinePane) LoadOutlineDetail(instance->outlinePane);
+}
 
 void FillSettingsHost(SettingsHost* host, EditorInstance* instance) {
   memset(host, 0, sizeof *host);
@@ -218,4 +229,6 @@ void FillSettingsHost(SettingsHost* host, EditorInstance* instance) {
   host->afterDefaultConfigs = AfterDefaultConfigs;
   host->showFileError = ShowSettingsFileError;
   host->refreshDocument = RefreshDocument;
+  host->resetOutlineTrees = ResetOutlineTreesOf;
+  host->readOutlineDetail = ReadOutlineDetailOf;
 }

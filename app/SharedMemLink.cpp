@@ -254,19 +254,32 @@ WINDOW_RECORD* ShareWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, int cla
   return r;
 }
 
+int ShareUpdateWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, void (*fill)(WINDOW_RECORD*, void*),
+                            void* context) {
+  if (!s || !frame || !LockSharedSmall()) return 0;
+  WINDOW_RECORD* r = ShareWindowRecord(s, frame, 1);
+  if (r && fill) fill(r, context);
+  UnlockSharedSmall();
+  return r ? 1 : 0;
+}
+
 int ShareSetWindowIcon(TarnwickShareMem2ex* s, uint64_t frame, uint64_t icon) {
-  if (!s || !frame) return 0;
+  if (!s || !frame || !LockSharedSmall()) return 0;
+  int done = 1;
   int count = ShareIconCount(s);
-  for (int i = 0; i < count; i++)
-    if (s->icons[i].frame == frame) {
-      s->icons[i].icon = icon;
-      return 1;
-    }
-  if (count >= ICON_TABLE_MAX) return 0;
-  s->icons[count].frame = frame;
-  s->icons[count].icon = icon;
-  s->iconCount = count + 1;
-  return 1;
+  int i = 0;
+  while (i < count && s->icons[i].frame != frame) i++;
+  if (i < count) {
+    s->icons[i].icon = icon;
+  } else if (count < ICON_TABLE_MAX) {
+    s->icons[count].frame = frame;
+    s->icons[count].icon = icon;
+    s->iconCount = count + 1;
+  } else {
+    done = 0;
+  }
+  UnlockSharedSmall();
+  return done;
 }
 
 uint64_t ShareWindowIcon(const TarnwickShareMem2ex* s, uint64_t frame) {

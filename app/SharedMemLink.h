@@ -70,7 +70,8 @@ int OpenHelperSharedMemoryFrom(SharedMemLink* link, const WCHAR* libraryPath, in
 // Fills both blocks from the stored settings and clears the run-time fields.
 int ResetSharedBlocks(SharedMemLink* link, int keepWindows);
 int SaveSharedBlocks(SharedMemLink* link);
-// Takes the frame out of the window table and the icon table (order not kept).
+// Takes the frame out of the window table and the icon table (order not kept), under the
+// small shared lock; without the lock the tables are left as they are.
 void RemoveWindowFromSharedTables(SharedMemLink* link);
 // Leaves both blocks; the last editor-class window to leave saves them. A link with
 // only one block linked just releases it.
@@ -85,9 +86,16 @@ int AttachSharedMemoryView(SharedMemLink* link);
 int SharedOpenErrorText(uint32_t code, WCHAR* out, int units);
 
 // The window-table record of frame, or null. With claim, a frame not yet listed gets the
-// next free record (null when all 64 are taken). Only the window itself writes its record.
+// next free record (null when all 64 are taken): a claim must hold the small shared lock
+// (LockSharedSmall), as every editor process claims and removes records of the table.
+// Only the window itself writes its record.
 WINDOW_RECORD* ShareWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, int claim);
-// Notes the frame's tab icon, replacing an older one of the same frame; 0 when full.
+// Claims or finds the frame's record and has fill write it, under the small shared lock.
+// 0 when the lock was not had or the table is full (fill is then not called).
+int ShareUpdateWindowRecord(TarnwickShareMem2ex* s, uint64_t frame, void (*fill)(WINDOW_RECORD*, void*),
+                            void* context);
+// Notes the frame's tab icon, replacing an older one of the same frame (the caller
+// destroys that one), under the small shared lock; 0 when full or without the lock.
 int ShareSetWindowIcon(TarnwickShareMem2ex* s, uint64_t frame, uint64_t icon);
 uint64_t ShareWindowIcon(const TarnwickShareMem2ex* s, uint64_t frame);
 
@@ -119,6 +127,9 @@ inline int ShareKeyMacroLength(const TarnwickShareMem2ex* s) {
   return s->keyMacro.length > KEYMACRO_CODE_BYTES ? KEYMACRO_CODE_BYTES : s->keyMacro.length;
 }
 inline int ShareStandbyCount(const TarnwickSharedMem* h) { return ShareClamp(h->standbyCount, STANDBY_TABLE_MAX); }
+// Set by an editor before it writes the clipboard, cleared by the resident process once the
+// clipboard history has the change.
+inline uint8_t& ShareClipboardPending(TarnwickSharedMem* h) { return h->autoSmooth[HM_CLIPBOARD_PENDING - HM_PAINT_SPEED]; }
 // Copies a text field of fieldBytes into out (outBytes), always terminated.
 void ShareCopyText(char* out, int outBytes, const char* field, int fieldBytes);
 // Stores text into a field of fieldBytes, cut to fit and terminated.

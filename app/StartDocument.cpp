@@ -8,9 +8,11 @@
 #include "app/Document.h"
 #include "app/DocumentConfig.h"
 #include "app/EditorInstance.h"
+#include "app/HtmlToText.h"
 #include "app/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/CaretPlace.h"
@@ -45,6 +47,17 @@ int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(c
 
 }  // namespace
 
+namespace {
+
+// The network add-in is not part of this system: a fetch asks it in vain and fails. A
+// page read from a local file needs none of it.
+int NetExNotAvailable(void*) { return 0; }
+const FileManNetEx kAbsentNetEx = {nullptr, NetExNotAvailable};
+
+int ConvertPage(void*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
+
+}  // namespace
+
 void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
   const EnvFields& env = instance->config.live.fields.env;
   const ConfigFields& config = instance->config.live.fields.config;
@@ -66,6 +79,15 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   owner->autoCharCode = env.AutoCharCode;
   owner->senseHtmlLoad = env.SenseHtmlLoad;
   owner->senseXmlLoad = env.SenseXmlLoad;
+  // A page shown as a page is converted to its browse text by the program's own
+  // converter, whatever the add-in's option says.
+  owner->useNetEx = env.UseTwnetex || instance->web.view;
+  owner->netEx = &kAbsentNetEx;
+  owner->htmlToText = ConvertPage;
+  owner->browseMode = static_cast<uint32_t>(env.TwnetexDetailKept) & 0x7000;
+  owner->linkList = env.TwnetexDetail[8];
+  owner->keepPageBase = env.TwnetexDetail[7];
+  owner->webBrowse = instance->web.view;
   owner->context = instance;
   if (instance->grepLoad.loadingFile) set->noPrompt = 1;
 }
@@ -163,9 +185,18 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   instance->document.partStart = s->load.partStart;
   instance->document.partLength = s->load.partLength;
   instance->document.partTruncated = s->load.partTruncated;
+  // The page's title, when the converter kept it.
+  if (instance->web.view && s->reader.convBuffer2)
+    CopyTextBounded(instance->web.title, reinterpret_cast<const char*>(s->reader.convBuffer2), sizeof instance->web.title);
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
+  // A fresh open whose text arrived in the background starts where the file was left,
+  // unless the caret was moved meanwhile.
+  if (instance->document.restoreCaretPending) {
+    instance->document.restoreCaretPending = 0;
+    if (instance->caret.nRow == 0 && instance->caret.nCol == 0) RestoreCaretFromHistoryOf(instance);
+  }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

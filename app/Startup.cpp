@@ -7,8 +7,10 @@
 #include <string.h>
 
 #include "app/AppShell.h"
+#include "platform/TextUtil.h"
 #include "app/Program.h"
 #include "app/EditorProcesses.h"
+#include "config/CommandNumbers.h"
 #include "app/Messages.h"
 #include "app/StartDocument.h"
 #include "app/RecentFiles.h"
@@ -204,6 +206,22 @@ void CheckForcedTermination(EditorInstance* instance) {
     DeleteLeftoverSwapFiles(&instance->shared.link, swapFolder);
   }
   WriteHangCheck(value & 0xFFFF0000u, 0);
+}
+
+// The editor windows of the user (the resident window not counted).
+static int CountEditorFrames(EditorInstance* instance) {
+  struct Count {
+    EditorInstance* instance;
+    int n;
+  } count = {instance, 0};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        Count* c = reinterpret_cast<Count*>(p);
+        if (IsEditorWindow(c->instance, w, false, false)) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
 }
 
 // Copies the parsed options into the instance and its open options.
@@ -413,6 +431,11 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);
     instance->edit.docKind = options->isUrl ? 4 : 1;
     state = 3;
+    // A web mode goes with an address, or browses a local page ("/wb" and a page's
+    // extension); any other file is opened as it is.
+    const char* dot = strrchr(options->fileName, '.');
+    const bool page = dot && !strpbrk(dot, "\\/") && IsWebPageExtension(dot);
+    if (!options->isUrl && !(instance->fileDialog.urlMode == 2 && page)) instance->fileDialog.urlMode = 0;
   }
   if (options->grepKind) state = options->grepKind == kGrepRun ? 2 : 1;
   KeepStartupGrep(instance, options);
@@ -423,6 +446,10 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   KeepStartupRun(instance, options);
   int desktopAction = options->desktopAction;
+  if (desktopAction == kDesktopOpenFile && options->desktopPath[0]) {
+    instance->startDesktopPath = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 1040));
+    if (instance->startDesktopPath) lstrcpynA(instance->startDesktopPath, options->desktopPath, 1040);
+  }
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
   memmove(*commandLine, text + options->restOffset, rest + 1);
@@ -460,6 +487,16 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (desktopAction != 1)
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
+  // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
+  // the first empty editor restores it when the setting asks.
+  if (desktopAction == kDesktopRestore) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  } else if (desktopAction == kDesktopOpenFile) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN_DESKTOP, 0);
+  } else if (desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] && state == 0 &&
+             !instance->edit.docPath[0] && instance->edit.docKind == 1 && CountEditorFrames(instance) == 1) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  }
   UpdateWindow(instance->hwndFrame);
   instance->fPlacementGiven[0] = instance->fPlacementGiven[1] = 0;
   return 1;

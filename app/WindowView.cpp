@@ -29,6 +29,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "text/Caret.h"
 #include "text/CaretDisplay.h"
 #include "window/Folding.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
@@ -277,8 +278,17 @@ void BindWindowView(EditorInstance* instance) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
-  th->rewrapStarting = [](TextHost* host) { SplitPaneRowsToLines(static_cast<EditorInstance*>(host->context)); };
-  th->rewrapEnded = [](TextHost* host) { SplitPaneLinesToRows(static_cast<EditorInstance*>(host->context)); };
+  // Around a whole re-wrap the split pane and the outline keep lines, not rows.
+  th->rewrapStarting = [](TextHost* host) {
+    auto* instance = static_cast<EditorInstance*>(host->context);
+    SplitPaneRowsToLines(instance);
+    if (instance->outlinePane) NoteOutlineBeforeReflow(instance->outlinePane);
+  };
+  th->rewrapEnded = [](TextHost* host) {
+    auto* instance = static_cast<EditorInstance*>(host->context);
+    SplitPaneLinesToRows(instance);
+    if (instance->outlinePane) NoteOutlineAfterReflow(instance->outlinePane);
+  };
 }
 
 void OpenWindowView(EditorInstance* instance, HWND textWindow) {

@@ -22,6 +22,13 @@ add_library(twshell STATIC
 target_link_libraries(twshell PUBLIC twshared twfiledlg twdraw twconfig twtextio twcodecs twplatform
                       comctl32 ole32 uuid imm32)
 
+# The clipboard history's list and file, below everything that watches the clipboard.
+add_library(twcliphist STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryFile.cpp)
+target_link_libraries(twcliphist PUBLIC twplatform advapi32)
+tw_add_test(ClipHistoryTests ${CMAKE_CURRENT_LIST_DIR}/tests/ClipHistoryTest.cpp LIBS twcliphist TIMEOUT 120)
+
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
@@ -58,8 +65,20 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaneHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaneHostServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentTray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentHotKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResidentSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryWatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
-target_link_libraries(twapp PUBLIC twwindow twshell twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -96,7 +115,7 @@ set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${TW_DELAYLOAD_LIBS})
 tw_split_debug(Vessa)
 
 # Editor processes share the settings tree and the shared blocks with every other
-# test that starts one, so this program runs alone.
+# test that starts one, so this program runs in a lane of its own (WINDOW).
 tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
@@ -119,8 +138,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp psapi TIMEOUT 900 WINDOW)
-set_tests_properties(AppTests PROPERTIES RUN_SERIAL TRUE)
+  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
 add_dependencies(AppTests Vessa AppCrashProbe AppMenuProbe tw_default_key)
 
 # A test library that a test loads into a running editor to make it fault on its main
@@ -136,16 +154,18 @@ target_include_directories(AppMenuProbe PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(AppMenuProbe PROPERTIES PREFIX "" OUTPUT_NAME "AppMenuProbe")
 
 # Typing into a real editor with xdotool and reading the document back through the
-# clipboard: the keys, the focus and the clipboard are the display's, so it runs alone.
-add_test(NAME TypingTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
-set_tests_properties(TypingTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
-add_test(NAME CaretLineTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
-set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE LABELS window)
-add_test(NAME FileCommandTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
-set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE LABELS window)
+# clipboard: the keys, the focus and the clipboard are the display's, so it runs in a
+# lane of its own.
+add_test(NAME TypingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/TypingTest.sh ${TW_BIN_DIR})
+set_tests_properties(TypingTest PROPERTIES TIMEOUT 180)
+add_test(NAME CaretLineTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
+set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
+add_test(NAME FileCommandTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
+set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240)
+tw_lane_test(TypingTest CaretLineTest FileCommandTest)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
-# It starts editors that share the settings tree and the shared blocks: it runs alone.
+# It starts editors that share the settings tree and the shared blocks: it runs in a lane.
 tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentTitleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/OpenRoutineTest.cpp
@@ -153,13 +173,24 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentConfigProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkTreeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkDesktopProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW)
-set_tests_properties(DocumentTests PROPERTIES RUN_SERIAL TRUE)
-add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub)
+  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
+add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe)
 
 # The three layers of the editor program: no library calls up, no lower file includes a
 # program header.
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
+
+# The resident process: its window driven in this process, and real resident processes
+# with editors beside them (the clipboard, the settings tree and the shared blocks are
+# everyone's): it runs in lanes, in two shards.
+tw_add_test(ResidentTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ResidentProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
+add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)

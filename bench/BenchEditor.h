@@ -86,6 +86,32 @@ struct BenchEditor {
     return text != nullptr;
   }
 
+  // Waits until the document has loaded: typing reaches it (WMX_QUERY_MODIFIED answers 1
+  // once a typed character made it modified) and the frame's title has not shown the load
+  // under way (" [Loading") for a second and a half, longer than the load leaves between
+  // two refreshes of the title. Typing alone does not tell: a loading document already
+  // takes characters. False after about ten minutes.
+  bool WaitLoaded(WCHAR typed) {
+    bool modified = false;
+    DWORD quietSince = 0;
+    for (int i = 0; i < 120000; i++) {
+      if (!modified) {
+        SendMessageW(text, WM_CHAR, typed, 1);
+        modified = SendMessageW(text, WM_USER + 221, 0, 0) != 0;
+      }
+      if (modified) {
+        WCHAR title[512] = L"";
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(frame, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 5000, &got);
+        if (wcsstr(title, L"[Loading")) quietSince = 0;
+        else if (!quietSince) quietSince = GetTickCount();
+        else if (GetTickCount() - quietSince >= 1500) return true;
+      }
+      Sleep(5);
+    }
+    return false;
+  }
+
   ~BenchEditor() {
     if (!pi.hProcess) return;
     TerminateProcess(pi.hProcess, 0);

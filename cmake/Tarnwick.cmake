@@ -1,21 +1,53 @@
-# tw_add_test(NAME src... [LIBS lib...] [TIMEOUT s] [LABELS l...] [WINDOW])
+# tw_add_test(NAME src... [LIBS lib...] [TIMEOUT s] [LABELS l...] [WINDOW] [SHARDS n])
 # One GoogleTest program per subsystem, run by ctest under Wine.
-# WINDOW marks tests that need the X display (DISPLAY is passed through from the test command).
+# WINDOW marks tests that need the X display: they run in a lane of their own (a display,
+# a Wine prefix and a program folder; scripts/lane-run), which also keeps apart the
+# programs that start editors, share the settings tree and the shared blocks, or use the
+# display's keyboard, mouse and clipboard.
+# SHARDS splits a long program into n ctest tests NAME/1 .. NAME/n, each running every
+# n-th case (scripts/lane-run picks them), each in a lane, so they run side by side.
+set(TW_LANE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/lane-run)
 function(tw_add_test name)
-  cmake_parse_arguments(T "WINDOW" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW" "TIMEOUT;SHARDS" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${TW_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
-  if(T_WINDOW)
-    set_property(TEST ${name} APPEND PROPERTY LABELS window)
-  endif()
+  foreach(shard RANGE 1 ${T_SHARDS})
+    if(T_SHARDS EQUAL 1)
+      set(test ${name})
+    else()
+      set(test ${name}/${shard})
+    endif()
+    if(T_WINDOW OR NOT T_SHARDS EQUAL 1)
+      # Not brief: when a case hangs until the time limit, the output names it.
+      add_test(NAME ${test} COMMAND ${TW_LANE_RUN} $<TARGET_FILE:${name}>
+               WORKING_DIRECTORY ${TW_BIN_DIR})
+      tw_lane_test(${test})
+    else()
+      add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${TW_BIN_DIR})
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    if(NOT T_SHARDS EQUAL 1)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TW_SHARD=${shard}/${T_SHARDS})
+    endif()
+    if(T_LABELS)
+      set_property(TEST ${test} APPEND PROPERTY LABELS ${T_LABELS})
+    endif()
+  endforeach()
+endfunction()
+
+# tw_lane_test(TEST...): the tests run in a lane (their command goes through
+# scripts/lane-run, which takes the lane ctest names).
+function(tw_lane_test)
+  foreach(test ${ARGN})
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "lane:1")
+    set_property(TEST ${test} APPEND PROPERTY LABELS window)
+  endforeach()
 endfunction()
 
 # tw_add_bench(NAME src... [LIBS lib...]): a benchmark program in bin/, built by bench/run.

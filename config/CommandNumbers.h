@@ -303,6 +303,7 @@ enum : CommandNumber {
   CMD_COMPLETE_DOWN                = 398,  // Complete down key
   CMD_DELETE_COLOR_MARKER          = 399,  // Delete colormarker
   CMD_RANGE_EDIT_FOLDABLE_AREA     = 400,  // Range-Edit foldable area
+  CMD_HANG_CHECKER                 = 401,  // run the hang checker (the resident window's menu)
   CMD_EXPLORER                     = 402,  // Explorer
   CMD_MACRO_FOLDER                 = 403,  // Macro folder
   CMD_SAVE_AS_DESKTOP              = 404,  // Save as desktop...
@@ -366,10 +367,13 @@ enum : CommandNumber {
   CMD_BIG_FONT                     = 471,  // Big font
   CMD_SMALL_FONT                   = 472,  // Small font
   CMD_DELETE_LINE_2                = 473,  // Delete line 2
+  CMD_SWITCH_PANE_FOCUS_BACK       = 474,  // the focus to the previous of the editor and its panes
   CMD_TSV_DETAIL                   = 475,  // detail of TSV/CSV
+  CMD_RESULT_AT_CARET              = 476,  // the output pane's result line at its caret
   CMD_SORT_COLUMN_DOWN             = 7601, // sort by the TSV/CSV column, top-down
   CMD_SORT_COLUMN_UP               = 7602, // ... bottom-up
   CMD_SORT_COLUMN_DIALOG           = 7603, // ... with the sort dialog
+  CMD_STOP_MACRO                   = 7604, // stop the running macro (the resident window's menus)
   CMD_ENC_UTF32                    = 477,  // Unicode(UTF-32)
   CMD_ENC_UTF32BE                  = 478,  // Unicode(UTF-32,Big-Endian)
   CMD_SWITCH_EXPLORER_PANE         = 479,  // Switch explorer pane
@@ -391,6 +395,7 @@ enum : CommandNumber {
   CMD_CLEAR_ALL_RESERVED_MULTI     = 497,  // Clear all reserved multi select
   CMD_FIND_MARKER_LIST             = 498,  // Find marker list...
   CMD_OPEN_README                  = 4097,  // open TARNWICK.TXT of the program folder
+  CMD_CLOSE_RESIDENT               = 4098,  // close the resident process (its menus)
   CMD_BACKUP_ENVIRONMENT           = 4099,  // back up or restore the environment
   CMD_WEB_BACK                     = 4100,  // Back
   CMD_WEB_NEXT                     = 4101,  // Next

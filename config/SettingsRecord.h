@@ -56,6 +56,9 @@ struct EnvFields {
   uint8_t EnableMarkMessage, OutputStderr, Timestamp, Burasage, Wordwrap, NoDiv, CRBurasage;
   uint8_t PrintAddin, Linkscout, FailEncodeChar, SenseReturn, CaretKeeps, EditMark, NotCUA;
   uint8_t UseTbDesignModule, TbTarnmbarDll64, DosCaretInv;
+  // How an undo takes a replace-all group: 0 ask, 1 one by one, 2 all in one action. No
+  // stored value is named for it: "No more this message" holds for the window's life.
+  uint8_t UndoReplaceAllChoice;
   // packed values: one byte per option
   uint8_t HorzScrollWanted, HorzScroll2, HorzScrollShown;
   uint8_t EnableWinPos, StartPosMode, FoundFixMode;

@@ -10,6 +10,7 @@
 #include "highlight/ColorView.h"
 #include "highlight/HeadScan.h"
 #include "highlight/OutlineTree.h"
+#include "highlight/TreeInfo.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
@@ -179,7 +180,11 @@ HWND CreateClistControl(CLIST* clist, HWND parent, int ownerDrawn, const RECT* r
     if (w) clist->kind = CLIST_BINARY;
     return w;
   }
-  if (IsTreeMode(clist)) return nullptr;   // the tree control shows tree mode
+  if (IsTreeMode(clist)) {
+    HWND tree = CreateTreeInfoCtrl(clist->host ? clist->host->context : nullptr, clist, &r, IDC_CLIST, parent);
+    if (tree) clist->kind = CLIST_TREE;
+    return tree;
+  }
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
@@ -235,6 +240,7 @@ int ClistSelectedIndex(CLIST* clist, HWND control) {
 void ClistSelectIndex(CLIST* clist, HWND control, int index) {
   if (clist->kind != CLIST_LIST_VIEW) {
     if (IsTreeMode(clist)) SetOutlineSelection(clist, index);
+    if (clist->kind == CLIST_TREE && control) SendMessageW(control, LB_SETCURSEL, (WPARAM)index, 1);
     return;
   }
   LVITEMW item = {};
@@ -334,6 +340,10 @@ static int VisibleItems(CLIST* clist, HWND control, int fallback) {
 }
 
 void KeepSelectionVisible(CLIST* clist, HWND control, UINT key) {
+  if (clist->kind == CLIST_TREE && control) {
+    if (TreeInfoCtrl* s = TreeInfoFromHwnd(control)) TreeInfoEnsureVisible(s, control, 4, key);
+    return;
+  }
   if (clist->kind != CLIST_LIST_VIEW) return;
   int sel = ClistSelectedIndex(clist, control);
   int count = ClistItemCount(clist, control);

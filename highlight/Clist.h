@@ -121,6 +121,8 @@ struct CLIST {
   FLAT_RESUME* flatResume;
   OUTLINE_ITEMS* outline;        // the items of tree mode
   int32_t firstTreeBuildDone;
+  int32_t bulkUpdate;            // selections made meanwhile send no LBN_SELCHANGE
+  int32_t moving;                // a section move through the tree runs
 };
 
 // What the lists need of the editor window. Filled by the window for real; tests fill
@@ -142,6 +144,11 @@ struct ListHost {
   uint8_t beepSuppressed;        // the window's beep suppression byte
   int32_t pendingBeeps;          // the window's pending-beep word
   char headline[260];            // the headline text last stored
+  HWND textWindow;               // the editor's text window (the tree's focus hand-over)
+  uint8_t clickThrough;          // a click on the pane of an inactive window also acts
+  uint8_t treeDragOff;           // the pane's option that forbids dragging outline sections
+  uint8_t ruleNesting;           // outline definitions with flags 0x10 and 0x40 nest by rule
+  uint8_t sortGroups;            // the grouping view lists entries in natural order
 
   // The caret (row and byte column of the text window). Null: row 0, column 0.
   void (*caret)(ListHost* host, uint32_t* row, uint32_t* column);
@@ -204,6 +211,22 @@ struct ListHost {
   void (*dialogKeyFilter)(ListHost* host, int install);
   // The focus window when the window's tab is the active one, else null. Null: GetFocus.
   HWND (*focusIfActiveTab)(ListHost* host);
+
+  // Editing the document through the outline tree; each change is one undo step.
+  // The document may not be edited. Null: it may.
+  int (*documentReadOnly)(ListHost* host);
+  // Moves rows [first, end) before row target; a target past the last row moves them to
+  // the end of the document, which first gets a final line break. 1 when moved. Null: 0.
+  int (*moveRows)(ListHost* host, uint32_t first, uint32_t end, uint32_t target);
+  // Replaces bytes [column, column + length) of the logical line of row. Null: 0.
+  int (*replaceInLine)(ListHost* host, uint32_t row, int column, int length, const char* text, int textLength);
+  // Inserts text at column 0 of row; past the last row at the end, after a final line
+  // break. Null: 0.
+  int (*insertAtRow)(ListHost* host, uint32_t row, const char* text, int length);
+  // The tree changed the headings: rebuild the outline pane's list at once. Null: nothing.
+  void (*refreshOutlineNow)(ListHost* host);
+  // The editor's message box; the button chosen. Null: IDNO without asking.
+  int (*messageBox)(ListHost* host, const char* text, UINT flags);
 };
 
 // --- state ------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "highlight/EngineInternal.h"
 #include "highlight/HeadScan.h"
 #include "highlight/OutlineHeading.h"
+#include "highlight/TreeInfo.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
 #include "text/Rows.h"
@@ -52,6 +53,10 @@ int OutlineItemCount(CLIST* c) { return c->outline ? c->outline->count : 0; }
 int OutlineSelection(CLIST* c) { return c->outline ? c->outline->selection : -1; }
 void SetOutlineSelection(CLIST* c, int index) {
   if (OUTLINE_ITEMS* s = c->outline) s->selection = index >= 0 && index < s->count ? index : -1;
+}
+void SetOutlineItemExpanded(CLIST* c, int index, int expanded) {
+  OUTLINE_ITEMS* s = c->outline;
+  if (s && index >= 0 && index < s->count) s->items[index].expanded = expanded ? 1 : 0;
 }
 const OUTLINE_ITEM* OutlineItemAt(CLIST* c, int index) {
   OUTLINE_ITEMS* s = c->outline;
@@ -242,7 +247,6 @@ const uint8_t* FunctionListDefinition(CLIST* c) {
 }
 
 int BuildOutlineTree(CLIST* c, HWND control, int allowYield) {
-  (void)control;
   if (c->kind == CLIST_BINARY) return 0;
   OUTLINE_ITEMS* store = ClistOutline(c);
   if (!store) return 0;
@@ -480,6 +484,7 @@ int BuildOutlineTree(CLIST* c, HWND control, int allowYield) {
   c->scrollToSelection = 0;
   c->firstTreeBuildDone = 1;
   ClearPendingBuild(c);
+  if (c->kind == CLIST_TREE && control) TreeInfoSyncFromOutline(control);
   return count;
 }
 
@@ -587,6 +592,7 @@ void AdjustTreeAfterEdit(CLIST* c, HWND control, uint32_t row, int32_t delta) {
   }
   if (delta > 0) NoteChangedRows(c, (int32_t)row, (int32_t)row + delta - 1);
   else NoteChangedRows(c, (int32_t)row, (int32_t)row);
+  if (c->kind == CLIST_TREE && control) TreeInfoSyncFromOutline(control);
 }
 
 namespace {

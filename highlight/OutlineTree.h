@@ -64,6 +64,8 @@ void FreeTreeResume(CLIST* clist);
 int OutlineItemCount(CLIST* clist);
 int OutlineSelection(CLIST* clist);
 void SetOutlineSelection(CLIST* clist, int index);
+// The tree's expansion of an item, kept so that a rebuild keeps it.
+void SetOutlineItemExpanded(CLIST* clist, int index, int expanded);
 const OUTLINE_ITEM* OutlineItemAt(CLIST* clist, int index);
 // The heading's text as it stands in the document (internal text); its length.
 int OutlineItemText(CLIST* clist, int index, char* out, int capacity);

@@ -436,7 +436,10 @@ const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* c
       HWND resident = host->helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(host->helper->residentWindow)) : nullptr;
       if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
         *host->result = 1;
-        SendMessageW(resident, WMX_CLIPHIST_CLEAR, op == 85 ? 0 : static_cast<WPARAM>(n + 1), 0);
+        const WPARAM which = op == 85 ? 0 : static_cast<WPARAM>(n + 1);
+        DWORD_PTR answer = 0;
+        if (host->sendToResident) host->sendToResident(host, resident, WMX_CLIPHIST_CLEAR, which, &answer);
+        else SendMessageW(resident, WMX_CLIPHIST_CLEAR, which, 0);
       }
       return o.End();
     }
@@ -743,8 +746,9 @@ const uint8_t* ExecuteEditorStateStatement(MACRO_RUN_STATE* rs, const uint8_t* c
       if (!given || n == -2) a.n[0] = -2;
       else if (n == -1) a.n[0] = -1;
       else a.n[0] = ResolveEditorWindowOr(rs, n);
+      // The window links (or unlinks) and refreshes the toolbar button of command 165
+      // itself: the command would link or unlink once more.
       MacroHostAction(host, MACRO_ACT_SCROLL_LINK, &a);
-      MacroHostSendCommand(host, 165);
       return o.End();
     }
     case 182: {

@@ -18,6 +18,7 @@ bool g_newWindowWait = false;
 HANDLE g_newWindowEvent = nullptr;
 
 constexpr DWORD kNewWindowWaitMs = 10000;
+constexpr DWORD kActivationWaitMs = 1000;  // how long a window asked to the front may take
 constexpr DWORD kBusyWaitMs = 10000;
 constexpr DWORD kHandOverSendMs = 5000;
 constexpr int kNotHandledRetries = 10;
@@ -240,8 +241,15 @@ const uint8_t* FollowSearchWindow(MACRO_RUN_STATE* rs, const uint8_t* next) {
   HWND top = GetAncestor(target, GA_ROOT);
   if (IsIconic(top)) ShowWindow(top, SW_RESTORE);
   SetForegroundWindow(top);
+  // The activation may come a moment later (it crosses to another process and, under some
+  // window systems, to the display server): the macro stays here only when it does not come.
   HWND own = host->topWindow ? host->topWindow : host->frame;
-  if (GetForegroundWindow() == own) return next;
+  for (const DWORD start = GetTickCount(); GetForegroundWindow() == own;) {
+    if (GetTickCount() - start > kActivationWaitMs) return next;
+    MSG m;
+    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE))) PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    Sleep(10);
+  }
   g_followWindow = target;
   return SwitchMacroWindow(rs, next, 0);
 }

@@ -386,6 +386,10 @@ struct MacroHost {
   uint8_t* notCua;          // may be null
   // The clipboard history of the resident process is switched on. Null: off.
   int (*clipboardHistoryOn)(MacroHost* host);
+  // A request to the resident window, sent so that it knows an editor asks (the history
+  // takes its requests only from editors); 1 when it answered, its answer in *answer.
+  // Null: a plain send.
+  int (*sendToResident)(MacroHost* host, HWND resident, UINT message, WPARAM wParam, DWORD_PTR* answer);
   // Popup menus: TrackPopupMenu (params null) or TrackPopupMenuEx with the excluded
   // rectangle; the chosen id or 0. Null: the system's.
   UINT (*trackPopupMenu)(MacroHost* host, HMENU menu, UINT flags, int x, int y, const TPMPARAMS* params);

@@ -368,8 +368,11 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
       HWND resident = host->helper ? reinterpret_cast<HWND>(host->helper->residentWindow) : nullptr;
       if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
         DWORD_PTR answer = 0;
-        if (SendMessageTimeoutW(resident, WMX_CLIPHIST_GET, static_cast<WPARAM>(a), 0, SMTO_ABORTIFHUNG, 5000, &answer))
-          *host->result = static_cast<int32_t>(answer);
+        const int sent = host->sendToResident
+                             ? host->sendToResident(host, resident, WMX_CLIPHIST_GET, static_cast<WPARAM>(a), &answer)
+                             : SendMessageTimeoutW(resident, WMX_CLIPHIST_GET, static_cast<WPARAM>(a), 0, SMTO_ABORTIFHUNG,
+                                                   5000, &answer) != 0;
+        if (sent) *host->result = static_cast<int32_t>(answer);
       }
       return more ? SkipExpression(rs, p) : p;
     }

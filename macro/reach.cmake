@@ -33,12 +33,12 @@ tw_add_test(MacroReachTests
   LIBS twapp TIMEOUT 300 WINDOW)
 add_dependencies(MacroReachTests RunReachChild tarnmac)
 # Runs macros through TARNMAC's one store, like MacroTests.
-set_tests_properties(MacroReachTests PROPERTIES RUN_SERIAL TRUE)
 
 # Recording keys in a real editor with xdotool and playing them back: the keys, the focus
-# and the clipboard are the display's, so it runs alone.
-add_test(NAME KeyMacroWindowTest COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/reach/KeyMacroWindowTest.sh ${TW_BIN_DIR})
-set_tests_properties(KeyMacroWindowTest PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS window)
+# and the clipboard are the display's, so it runs in a lane of its own.
+add_test(NAME KeyMacroWindowTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/reach/KeyMacroWindowTest.sh ${TW_BIN_DIR})
+set_tests_properties(KeyMacroWindowTest PROPERTIES TIMEOUT 180)
+tw_lane_test(KeyMacroWindowTest)
 
 # The macro DLLs of the tests, in a folder of their own that is neither the program's nor
 # the tests' current folder.

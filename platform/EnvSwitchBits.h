@@ -7,6 +7,7 @@
 
 enum SpecialFlagBit : uint32_t {
   SPECIAL_SWAP_IN_PROGRAM_FOLDER = 0x1,        // swap files beside the program, not in the temp folder
+  SPECIAL_CLIPHIST_IN_PROGRAM_FOLDER = 0x1,    // the same bit: the clipboard history file there too
   SPECIAL_SPECIAL_FACE = 0x8,                  // treat the text face as a special (non-proportional) one
   SPECIAL_ENCODE_DUMP = 0x40,                  // the Auto sense dialog writes "EncodeDump.txt"
   SPECIAL_NO_DIALOG_HOOKS = 0x80,              // common dialogs run without the editor's hooks
@@ -26,5 +27,6 @@ enum SpecialFlagBit : uint32_t {
   SPECIAL_PLAIN_WINDOW_LIST = 0x8000000,       // window-list items are plain text
   SPECIAL_TITLE_QUERY_FULL_PATH = 0x10000000,  // the title query answers with the full path
   SPECIAL_TRACE = 0x20000000,                  // the debug log traces (the resident process, the clipboard)
+  SPECIAL_CLIPBOARD_LISTENER = 0x40000000,     // the clipboard history listens to the clipboard, no viewer chain
   SPECIAL_KEEP_FONT_CHARSET = 0x80000000u,     // the font keeps its own charset
 };

@@ -32,7 +32,8 @@
 // 35413   1       the macro path setting is empty                          [placed here]
 // 35414   1       wake-up pending                                          [placed here]
 // 35415   1       keyword changer wrote the extended keys                  [placed here]
-// 35416   4       -
+// 35416   1       the resident window stays on top ("alwaystopswitch")      [placed here]
+// 35417   3       -
 // 35420   14      "General": i32 shared overwrite mode at 35420, tab width byte 35432
 // 35434   11300   "Open": 20 RECENT_FILE_RECORD of 565 bytes
 // 46734   2600    older search history, 10 x 260
@@ -195,7 +196,8 @@ struct TarnwickSharedMem {
   uint8_t macroPathEmpty;                                  // 35413
   uint8_t wakeUpPending;                                   // 35414
   uint8_t keywordChanger;                                  // 35415
-  uint8_t unused35416[4];
+  uint8_t residentTopmost;                                 // 35416
+  uint8_t unused35417[3];
   uint8_t general[14];                                     // 35420
   RECENT_FILE_RECORD recent[RECENT_FILES];                 // 35434
   HISTORY_TEXT oldSearch[10];                              // 46734
@@ -251,6 +253,7 @@ TW_HM_AT(recordFlag, 25853);
 TW_HM_AT(markOld, 26359);
 TW_HM_AT(str, 32327);
 TW_HM_AT(keyEx2, 33367);
+TW_HM_AT(residentTopmost, 35416);
 TW_HM_AT(general, 35420);
 TW_HM_AT(recent, 35434);
 TW_HM_AT(oldSearch, 46734);

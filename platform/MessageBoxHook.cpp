@@ -40,3 +40,19 @@ int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT 
   if (answer != 0) return answer;
   return MessageBoxA(owner, text, caption, flags);
 }
+
+bool EscapeMeansNoInBox(int code, LPARAM lParam) {
+  if (code != MSGF_DIALOGBOX) return false;
+  MSG* msg = reinterpret_cast<MSG*>(lParam);
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE) return false;
+  HWND box = GetAncestor(msg->hwnd, GA_ROOT);
+  // Boxes may keep unused buttons as hidden children: only shown ones count.
+  auto shown = [box](int id) {
+    HWND button = GetDlgItem(box, id);
+    return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
+  };
+  if (!box || !shown(IDYES) || !shown(IDNO) || shown(IDCANCEL)) return false;
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  msg->message = WM_NULL;
+  return true;
+}

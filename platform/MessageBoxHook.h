@@ -15,3 +15,8 @@ int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UIN
 // MessageBoxA through the hook: narrow texts are in the ANSI code page (no escapes);
 // the hook still sees them as UTF-16.
 int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
+
+// For a thread's WH_MSGFILTER hook around a message box: Escape in a box that shows Yes
+// and No but no Cancel button answers No. True when the message was taken (it is then
+// emptied and the box told No); the hook passes the call on either way.
+bool EscapeMeansNoInBox(int code, LPARAM lParam);

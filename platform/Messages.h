@@ -48,7 +48,8 @@ enum TarnwickMessage : UINT {
   WMX_CLIPHIST_POP = WM_USER + 121,  // 1145: resident window
   WMX_CLOSE_DISCARD = WM_USER + 122,  // 1146: text window
   WMX_CLEAR_SEARCH_WRAP = WM_USER + 124,  // 1148: editor window that owned the clipboard history dialog
-  WMX_SELECT_RANGE = WM_USER + 126,  // 1150: text window
+  WMX_COMPARE_REQUEST = WM_USER + 126,  // 1150: text window: file compare (wParam a CompareRequest code)
+  WMX_SELECT_RANGE = WMX_COMPARE_REQUEST,  // 1150 sent within the process only: a range record
   WMX_RESTORE_TITLE = WM_USER + 127,  // 1151: text window
   WMX_GET_COMMAND_NAME = WM_USER + 128,  // 1152: resident window; common frame (forwarded to active tab)
   WMX_CLIPHIST_GET = WM_USER + 129,  // 1153: resident window
@@ -124,9 +125,12 @@ enum TarnwickMessage : UINT {
   WMX_START_PROCESS_HERE = WM_USER + 217,  // 1241: resident window; common frame; editor window
   BRIDGE_REPLY = WM_USER + 218,  // 1242: the editor thread that sent the request (thread message)
   WMX_NEXT_COLOR_MARKER = WM_USER + 220,  // 1244: text window
+  WMX_FOLLOW_RESULT = WMX_NEXT_COLOR_MARKER,  // 1244: the compare partner's text window: wParam 1 previous,
+                                              // lParam the identifier of the compare mark reached
   WMX_QUERY_MODIFIED = WM_USER + 221,  // 1245: editor frame or text window of another editor process
   WMX_PANE_HOSTCMD = WM_USER + 222,  // 1246: resident window
   WMX_PANE_REQUEST = WM_USER + 223,  // 1247: editor frame (a common frame passes it to its active tab)
+  WMX_OUTPANE_COMMAND = WM_USER + 224,  // 1248: output pane window (TW32OutputPaneServer); the explorer pane answers the probe
   WMX_QUERY_TABGROUP = WM_USER + 225,  // 1249: text window
   WMX_ENDSESSION_ANSWER = WM_USER + 226,  // 1250: common frame named in the shared block
   WMX_NCPAINT_DEFERRED = WM_USER + 227,  // 1251: frame (posted to itself)
@@ -162,6 +166,7 @@ enum TarnwickMessage : UINT {
   WMX_AUTOCOMP_SIZE = WM_USER + 532,  // 1556: editor frame window
   WMX_AUTOCOMP_FILLBUFFER = WM_USER + 543,  // 1567: editor frame window
   WMX_TSR_RESTOREFOREGROUND = WM_USER + 1000,  // 2024: resident window
+  WMX_CLIPHIST_CHANGED = WM_USER + 1001,  // 2025: the clipboard history dialog (posted in the resident process)
   WMX_FONT_POPUP_CLOSED = WM_USER + 4096,  // 5120: status bar container, posted when the font-size popup closes
 };
 
@@ -198,5 +203,104 @@ enum TabsUpdateCode : WPARAM {
   TABSUPD_TOFRAMES = 9,       // ... and back
 };
 
+// Messages to a pane window (class TW32ExpPaneServer): the same numbers as three editor
+// messages above, which mean something else to an editor window.
+enum PaneWindowMessage : UINT {
+  WMX_EXPPANE_LOADPROJECT = WM_USER + 102,  // 1126: explorer pane window, lParam the load flags
+  WMX_EXPPANE_SAVEPROJECT = WM_USER + 103,  // 1127: explorer pane window
+  WMX_EXPPANE_SETMODE = WM_USER + 104,      // 1128: explorer pane window, wParam the mode 0-6
+};
+
+// Commands of WMX_PANE_HOSTCMD to the resident window (low word of wParam; the high word
+// is the pane's slot number, or the create flags of the two open commands).
+enum PaneHostCommandCode : WPARAM {
+  PANEHOST_GETSERVICES = 1001,
+  PANEHOST_FREEFRAMEPOOL = 1002,
+  PANEHOST_REPARENT = 1100,
+  PANEHOST_PANECLOSED = 1101,
+  PANEHOST_GETWINDOW = 1102,
+  PANEHOST_OPENEXPLORER = 1200,
+  PANEHOST_REFRESH = 1201,
+  PANEHOST_LOADPROJECT = 1202,
+  PANEHOST_LOADPROJECTWAIT = 1203,
+  PANEHOST_SAVEPROJECT = 1204,
+  PANEHOST_GETPROJECT = 1205,
+  PANEHOST_SETMODE = 1206,
+  PANEHOST_GETMODE = 1207,
+  PANEHOST_LOADPROJECTAPI = 1208,
+  PANEHOST_SAVEPROJECTAPI = 1209,
+  PANEHOST_GETUPDATED = 1210,
+  PANEHOST_OPENOUTPUT = 1300,
+  PANEHOST_OUTPUT = 1301,
+  PANEHOST_PUSHOUTPUT = 1302,
+  PANEHOST_POPOUTPUT = 1303,
+};
+
+// Sub-codes of WMX_PANE_REQUEST to an editor frame (low word of wParam; a pane puts its
+// slot number in the high word).
+enum PaneRequestCode : WPARAM {
+  PANEREQ_SETFOCUS = 100,
+  PANEREQ_OPENPATH = 101,
+  PANEREQ_OPENATPOS = 102,
+  PANEREQ_WATCHFILE = 103,
+  PANEREQ_SAVEPANEGEOMETRY = 104,
+  PANEREQ_ISMODAL = 105,
+  PANEREQ_REFRESHOUTLINE = 106,
+  PANEREQ_BEGINSIZING = 107,
+  PANEREQ_RESAVEGEOMETRY = 108,
+  PANEREQ_STATUSTEXT = 109,
+  PANEREQ_STATUSBUFFER = 110,
+  PANEREQ_OPENHISTORY = 111,
+  PANEREQ_FINDFROMTOP = 112,
+  PANEREQ_SETMACROFILE = 113,
+  PANEREQ_RUNMACROFILE = 114,
+  PANEREQ_EXPHOST_GETSLOT = 200,   // 200-209: the explorer pane's host; 400-409 the output pane's
+  PANEREQ_EXPHOST_DESTROY = 201,
+  PANEREQ_EXPHOST_RESIZE = 202,
+  PANEREQ_EXPHOST_CLOSE = 203,
+  PANEREQ_EXPHOST_DOCKLEFT = 204,
+  PANEREQ_EXPHOST_DOCKRIGHT = 205,
+  PANEREQ_EXPHOST_DOCKTOP = 206,
+  PANEREQ_EXPHOST_DOCKBOTTOM = 207,
+  PANEREQ_EXPHOST_RELAYOUT = 208,
+  PANEREQ_EXPHOST_GETDOCK = 209,
+  PANEREQ_EXP_GETWINDOW = 300,
+  PANEREQ_EXP_SETMODE = 301,
+  PANEREQ_EXP_GETMODE = 302,
+  PANEREQ_EXP_LOADPROJECT = 303,
+  PANEREQ_EXP_SAVEPROJECT = 304,
+  PANEREQ_EXP_GETPROJECT = 305,
+  PANEREQ_EXP_GETUPDATED = 306,
+  PANEREQ_OUTHOST_GETSLOT = 400,
+  PANEREQ_OUTHOST_DESTROY = 401,
+  PANEREQ_OUTHOST_RESIZE = 402,
+  PANEREQ_OUTHOST_CLOSE = 403,
+  PANEREQ_OUTHOST_DOCKLEFT = 404,
+  PANEREQ_OUTHOST_DOCKRIGHT = 405,
+  PANEREQ_OUTHOST_DOCKTOP = 406,
+  PANEREQ_OUTHOST_DOCKBOTTOM = 407,
+  PANEREQ_OUTHOST_RELAYOUT = 408,
+  PANEREQ_OUTHOST_GETDOCK = 409,
+  PANEREQ_OUT_GETWINDOW = 500,
+  PANEREQ_OUT_OUTPUT = 501,
+  PANEREQ_OUT_PUSH = 502,
+  PANEREQ_OUT_POP = 503,
+};
+// The output host's sub-codes are the explorer host's, 200 higher.
+constexpr WPARAM PANEREQ_OUTHOST_OFFSET = PANEREQ_OUTHOST_GETSLOT - PANEREQ_EXPHOST_GETSLOT;
+
+// Sub-codes of WMX_OUTPANE_COMMAND (low word of wParam).
+enum OutputPaneCommandCode : WPARAM {
+  OUTPANE_RUN = 0,          // lParam a mapping holding an OutputRunRequest (macro/RunRequest.h)
+  OUTPANE_RUNCOMMAND = 1,   // lParam a mapping: command text, 0, folder text, 0
+  OUTPANE_STOP = 2,
+  OUTPANE_NEXTRESULT = 3,
+  OUTPANE_PREVRESULT = 4,
+  OUTPANE_PROBE = 5,        // answered with 5
+  OUTPANE_CARETRESULT = 6,
+  OUTPANE_ISBUSY = 7,
+};
+
 static_assert(WMX_PING == 1213 && WMX_START_PROCESS_HERE == 1241 && WMX_RUN_STARTUP_MACRO == 1144,
               "message numbers are fixed: other processes send them");
+static_assert(WMX_OUTPANE_COMMAND == 1248 && WMX_EXPPANE_SETMODE == 1128, "pane message numbers");

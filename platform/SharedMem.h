@@ -96,7 +96,14 @@
 // 413556  1       desktop loading in progress
 // 413557  1       an editor writes the clipboard itself (clipboard history skips the change)
 // 413558  2       u16 command of the running "exit all"
-// 413560  2336    -
+// 413560  1       sort order of the file dialogs' list                      [placed here]
+// 413561  1       a save met characters its encoding lacks                   [placed here]
+// 413562  1       prompt level (low four bits)                               [placed here]
+// 413563  1       busy: the resident process does not reset the current folder [placed here]
+// 413564  1       an editor gave up waiting for the clipboard history        [placed here]
+// 413565  2330    -
+// 415895  1       compare time-out: set by the serving window of a file compare when no
+//                 command came in time, cleared by the driving window at the start
 // 415896  16384   bookmark list, HistoryList (highlight)
 // 432280  240     30 u64 standby editor windows (their count is in the helper block at 57789)
 // 432520  4       i32 stop-macros request (macro)
@@ -368,7 +375,10 @@ struct TarnwickShareMem2ex {
   uint8_t dialogDateSort;                          // 413560 the file dialogs' list: 0, 1 down, 2 up
   uint8_t lostCharacterFlag;                       // 413561 a save met characters its encoding lacks
   uint8_t promptLevel;                             // 413562 low four bits: the prompt level
-  uint8_t unused413563[2333];
+  uint8_t currentDirectoryBusy;                    // 413563 the resident process keeps the current folder
+  uint8_t clipSyncGivenUp;                         // 413564 a wait for the clipboard history was given up
+  uint8_t unused413565[2330];
+  uint8_t compareTimedOut;                         // 415895 the serving side of a compare gave up waiting
   uint8_t bookmarkList[BOOKMARK_LIST_BYTES];       // 415896
   uint64_t standbyWindows[STANDBY_TABLE_MAX];      // 432280
   int32_t stopMacros;                              // 432520
@@ -464,7 +474,10 @@ TW_SM_AT(ownClipboardWrite, 413557);
 TW_SM_AT(exitAllCommand, 413558);
 TW_SM_AT(dialogDateSort, 413560);
 TW_SM_AT(promptLevel, 413562);
-TW_SM_AT(unused413563, 413563);
+TW_SM_AT(currentDirectoryBusy, 413563);
+TW_SM_AT(clipSyncGivenUp, 413564);
+TW_SM_AT(unused413565, 413565);
+TW_SM_AT(compareTimedOut, 415895);
 TW_SM_AT(bookmarkList, 415896);
 TW_SM_AT(standbyWindows, 432280);
 TW_SM_AT(stopMacros, 432520);

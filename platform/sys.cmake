@@ -4,6 +4,7 @@ list(APPEND TW_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ShellServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LateBound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrossProcess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessIdentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CrashReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressDialog.cpp

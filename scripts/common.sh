@@ -41,8 +41,16 @@ tw_build() {
 TW_STARTED_XVFB=""
 TW_STARTED_WINESERVER=""
 
+TW_LANE_XVFBS=""
+TW_LANE_PREFIXES=""
+
 tw_stop() {
   if [ -n "$TW_STARTED_WINESERVER" ]; then wineserver -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi
+  local p
+  for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done
+  TW_LANE_PREFIXES=""
+  for p in $TW_LANE_XVFBS; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  TW_LANE_XVFBS=""
   if [ -n "$TW_STARTED_XVFB" ]; then kill "$TW_STARTED_XVFB" 2>/dev/null || true; wait "$TW_STARTED_XVFB" 2>/dev/null || true; TW_STARTED_XVFB=""; fi
 }
 
@@ -76,6 +84,82 @@ tw_start_wine() {
       sleep 0.1
     done
   fi
+}
+
+# Starts the prefix's services and its desktop; makes the prefix on its first use.
+# Arguments: the prefix, a log file. WINEPREFIX and DISPLAY as the caller sets them.
+tw_boot_prefix() {
+  local prefix="$1" log="$2"
+  mkdir -p "$prefix"
+  WINEPREFIX="$prefix" wineserver -p >>"$log" 2>&1 </dev/null || true
+  if [ ! -f "$prefix/.tw-ready" ]; then
+    WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot -i >>"$log" 2>&1 </dev/null || true
+    WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$log" 2>&1 </dev/null
+    touch "$prefix/.tw-ready"
+  else
+    WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot >>"$log" 2>&1 </dev/null || true
+  fi
+  WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >>"$log" 2>&1 </dev/null &
+  local i p
+  for i in $(seq 1 100); do
+    for p in $(pgrep -f 'explorer.exe /desktop'); do
+      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && return 0
+    done
+    sleep 0.1
+  done
+}
+
+# Lanes for the tests that need a display, a prefix and a program folder to themselves
+# (scripts/lane-run). Argument: how many. Writes the lane list for ctest to
+# $TW_BUILD/lanes/resources.json and exports what lane-run reads.
+tw_start_lanes() {
+  local count="$1" i dir n f
+  export TW_LANES="$TW_BUILD/lanes" TW_SOURCE_BIN="$TW_BUILD/bin"
+  mkdir -p "$TW_LANES"
+  for i in $(seq 1 "$count"); do
+    dir="$TW_LANES/$i"
+    mkdir -p "$dir"
+    # A fresh program folder each run: links to what was built, no settings file.
+    rm -rf "$dir/bin"
+    mkdir -p "$dir/bin"
+    for f in "$TW_SOURCE_BIN"/*; do
+      case "$f" in *.ini) continue ;; esac
+      ln -s "$f" "$dir/bin/"
+    done
+    n="$(tw_free_display)"
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 </dev/null &
+    TW_LANE_XVFBS="$TW_LANE_XVFBS $!"
+    local w
+    for w in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    echo ":$n" >"$dir/display"
+    TW_LANE_PREFIXES="$TW_LANE_PREFIXES $dir/wineprefix"
+  done
+  # The prefixes boot side by side (the first boot of a prefix takes a while).
+  local boots=""
+  for i in $(seq 1 "$count"); do
+    dir="$TW_LANES/$i"
+    DISPLAY="$(cat "$dir/display")" tw_boot_prefix "$dir/wineprefix" "$dir/wine.log" &
+    boots="$boots $!"
+  done
+  for i in $boots; do wait "$i"; done
+  {
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"lane": ['
+    for i in $(seq 1 "$count"); do
+      [ "$i" -gt 1 ] && printf ', '
+      printf '{"id": "%s", "slots": 1}' "$i"
+    done
+    printf ']}]}\n'
+  } >"$TW_LANES/resources.json"
+}
+
+# How many lanes a run gets: one per two cores, at least two, at most six (each lane's
+# editors start under Wine at once; more lanes load the machine past what the tests'
+# waits for an editor allow).
+tw_lane_count() {
+  local n; n="$(( $(nproc) / 2 ))"
+  [ "$n" -lt 2 ] && n=2
+  [ "$n" -gt 6 ] && n=6
+  echo "$n"
 }
 
 tw_free_display() {

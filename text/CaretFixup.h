@@ -33,7 +33,7 @@ static_assert(sizeof(EditRangeRecord) == 16, "the edit range record is four word
 // owner keeps them; rows[i] null: that row is not kept. active null or 0: the view is off.
 struct PositionSetRef {
   uint32_t* rows[6];
-  const uint8_t* active;
+  const int32_t* active;
 };
 
 // Where the stored rows of other parts are. Owned by the window; null members: none.

@@ -259,6 +259,21 @@ int HighlightMatchingBracket(TextView* v, uint32_t row, int32_t col) {
 
 void HighlightBracketAtCaret(TextView* v) { HighlightMatchingBracket(v, v->nRow, v->nCol); }
 
+int MatchingCloseBracket(TextView* v, uint32_t row, int32_t col, uint32_t* outRow, int32_t* outCol) {
+  const uint32_t code = BracketPairAt(v, row, col);
+  if (!code || code != g_nOpenCode || QuietClassAt(v, row, col)) return 0;
+  SaveCaretState(v);
+  v->nRow = row;
+  v->pRow = Entry(v, row);
+  v->nCol = col;
+  v->nDispCol = ByteToDisplayColumn(v->text, row, col);
+  const int found = SearchPartner(v, true, 0);
+  *outRow = v->nRow;
+  *outCol = v->nCol;
+  RestoreCaretState(v);
+  return found;
+}
+
 void JumpToMatchingBracket(TextView* v) {
   const ViewPairHighlight* pairs = v->view->pairs;
   if (!(Macro(v) & CARET_MACRO_RUNNING) && HasPairHighlight(v->view)) {

@@ -42,6 +42,10 @@ int FindCloseBracket(TextView* v, int nearOnly);
 // The pair highlight for a bracket at (row, col), when ActiveKakko is on; 1 when painted.
 int HighlightMatchingBracket(TextView* v, uint32_t row, int32_t col);
 void HighlightBracketAtCaret(TextView* v);
+// The partner of an opening bracket at (row, col) outside comments and strings, searched
+// without a limit; 1 with its place, 0 when there is no such bracket or partner. The caret
+// stays where it is.
+int MatchingCloseBracket(TextView* v, uint32_t row, int32_t col, uint32_t* outRow, int32_t* outCol);
 // Commands. A missing partner shows "parenthesis not found." and the caret returns; no
 // bracket at all beeps.
 void JumpToMatchingBracket(TextView* v);

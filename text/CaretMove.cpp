@@ -408,8 +408,9 @@ void GoLineEnd(TextView* v) {
 
 void GoFileTop(TextView* v) {
   SaveCaretAndTopRow(v);
+  // A range that runs to the end of the text still begins below its top.
   const CaretEditableRange* range = Range(v);
-  if (range && range->last < LastRow(v)) MoveCaretEx(v, range->first, 0, 0, 0, MOVE_EX_PLAIN);
+  if (range) MoveCaretEx(v, range->first, 0, 0, 0, MOVE_EX_PLAIN);
   else MoveCaretTo(v, 0, 0, PLACE_SCROLL);
 }
 

@@ -49,6 +49,10 @@ struct ClipHost {
   void* context;                 // the owner's pointer, untouched here
   HWND owner;                    // the window that opens the clipboard (may be null)
   uint8_t unicodeMode;           // characters outside the code page stay in the text as escapes
+  // The clipboard's sequence number right after a copy of this window that wrote its text
+  // as CF_TEXT alone (every character had its form in textAloneCodePage); 0 none.
+  DWORD textAloneSequence;
+  UINT textAloneCodePage;
   const char* fontFace;          // the display font's face for the RTF header; null: ""
   // The resident process's window, or null when it does not run. Null: none.
   HWND (*residentWindow)(ClipHost* host);
@@ -60,6 +64,9 @@ struct ClipHost {
   int (*historyOn)(ClipHost* host);
   // The shared byte that says a paste after a history pop runs. Null: nothing.
   void (*setHistoryPopPaste)(ClipHost* host, int running);
+  // The pop request to the resident window, sent so that it knows an editor asks. Null:
+  // a plain send.
+  void (*popHistory)(ClipHost* host, HWND resident);
   // One line of the clipboard trace (only called with CLIP_TRACE_BIT). Null: the debugger.
   void (*trace)(ClipHost* host, const char* text);
   // Out of memory with the system's message and the code line. Null: a plain message box.
@@ -71,11 +78,6 @@ struct ClipHost {
   HGLOBAL (*addinEncode)(ClipHost* host, HGLOBAL utf16);
   HGLOBAL (*addinDecode)(ClipHost* host, HGLOBAL book);
   void (*addinWritten)(ClipHost* host);
-  // Step and question of the box paste's progress window (total 0: none). Null: no window,
-  // never cancelled.
-  void (*progressBegin)(ClipHost* host, const char* title, int total);
-  int (*progressStep)(ClipHost* host);    // 1 when the user cancelled
-  void (*progressEnd)(ClipHost* host);
 };
 
 // --- sizes and the builder ------------------------------------------------------------------

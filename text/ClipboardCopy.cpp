@@ -67,7 +67,8 @@ struct Range {
   uint32_t r0, r1;
   int32_t c0, c1;
   int box;
-  int32_t left, right;   // display columns of a box
+  int32_t left, right;   // edges of a box: display columns, or text-area px with pixels
+  int pixels;
 };
 
 uint32_t LastRowOf(CText* t) { return t->store->lastRow; }
@@ -86,20 +87,15 @@ const char* RowData(CText* t, uint32_t row) {
 int EndsLine(CText* t, uint32_t row) { return (t->store->rows[row].flags & ROW_LINE_END) != 0; }
 
 // Byte columns of a box's edges in a row, widened to whole characters.
-void BoxEdges(CText* t, uint32_t row, const Range& r, int32_t* from, int32_t* to) {
-  int left = r.left, right = r.right;
-  *from = DisplayColumnToByteEx(t, row, &left, 0);
-  *to = DisplayColumnToByteEx(t, row, &right, COLUMN_ROUND_UP);
+void BoxEdges(EditState* e, uint32_t row, const Range& r, int32_t* from, int32_t* to) {
+  *from = EditBoxEdgeColumn(e, row, r.left, r.pixels, 0);
+  *to = EditBoxEdgeColumn(e, row, r.right, r.pixels, 1);
 }
 
 int SelectionOf(EditState* e, Range* r) {
   if (!EditSelectionRange(e, &r->r0, &r->c0, &r->r1, &r->c1)) return 0;
   r->box = e->box;
-  if (r->box) {
-    const ViewSelectionExtent& s = e->view->selection;
-    r->left = s.startColumn < s.endColumn ? s.startColumn : s.endColumn;
-    r->right = s.startColumn < s.endColumn ? s.endColumn : s.startColumn;
-  }
+  if (r->box) EditBoxEdges(e, &r->left, &r->right, &r->pixels);
   uint32_t last = LastRowOf(e->text);
   if (r->r1 > last) r->r1 = last;
   return 1;
@@ -115,6 +111,16 @@ const char* RefMark(EditState* e, int* length) {
   return env->RefMark;
 }
 
+// With a copy as wrapped on screen in Blockquote mode, a continuation row starts with the
+// blanks of its wrap indent, so that the copied rows stand as they are shown. Every form
+// carries them, which keeps the size and the text in step.
+int BlockquoteIndent(EditState* e, uint32_t row, int flags) {
+  if (!(flags & CLIP_ROW_BREAKS)) return 0;
+  SettingsRecord* s = EditSettings(e);
+  if (!s || !s->fields.config.more.Blockquote || row == 0 || EndsLine(e->text, row - 1)) return 0;
+  return WrapIndentColumns(e->text, row);
+}
+
 int RangeSize(EditState* e, const Range& r, int flags) {
   CText* t = e->text;
   int mark = 0;
@@ -124,7 +130,7 @@ int RangeSize(EditState* e, const Range& r, int flags) {
     for (uint32_t row = r.r0; row <= r.r1; row++) {
       n += mark;
       int32_t from, to;
-      BoxEdges(t, row, r, &from, &to);
+      BoxEdges(e, row, r, &from, &to);
       int32_t len = (int32_t)TextLength(t, row);
       if (from < len) n += (to < len ? to : len) - from;
       n += 2;
@@ -135,11 +141,12 @@ int RangeSize(EditState* e, const Range& r, int flags) {
   n = mark;
   for (uint32_t row = r.r0; row < r.r1; row++) {
     n += (int32_t)TextLength(t, row) - (row == r.r0 ? r.c0 : 0);
-    if (EndsLine(t, row) || (flags & CLIP_ROW_BREAKS)) n += 2 + mark;
+    if (EndsLine(t, row) || (flags & CLIP_ROW_BREAKS)) n += 2 + mark + BlockquoteIndent(e, row + 1, flags);
   }
   n += r.c1;
   int lastStartsLine = r.r1 > 0 && (EndsLine(t, r.r1 - 1) || (flags & CLIP_ROW_BREAKS));
   if (r.c1 == 0 && (flags & CLIP_REF_MARK) && lastStartsLine) n -= mark;
+  if (r.c1 == 0 && r.r1 > r.r0) n -= BlockquoteIndent(e, r.r1, flags);
   return (int)(n + 1);
 }
 
@@ -219,7 +226,7 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
   if (r.box) {
     for (uint32_t row = r.r0; row <= r.r1; row++) {
       int32_t from, to;
-      BoxEdges(t, row, r, &from, &to);
+      BoxEdges(e, row, r, &from, &to);
       int32_t len = (int32_t)TextLength(t, row);
       if (row == LastRowOf(t) && from >= len) break;
       const char* p = RowData(t, row);
@@ -241,7 +248,12 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
         int isHidden = folds && SkipFoldedRows(folds, row) != row;
         if (fold) *fold++ = isHidden ? '1' : '0';
         hidden |= isHidden;
-        if (!(row + 1 == r.r1 && r.c1 == 0)) PutText(&w, markText, mark);
+        if (!(row + 1 == r.r1 && r.c1 == 0)) {
+          PutText(&w, markText, mark);
+          static const char kBlanks[] = "                                ";
+          for (int i = BlockquoteIndent(e, row + 1, flags); i > 0; i -= (int)sizeof kBlanks - 1)
+            PutText(&w, kBlanks, i < (int)sizeof kBlanks - 1 ? i : (int)sizeof kBlanks - 1);
+        }
       }
     }
     int isHidden = folds && SkipFoldedRows(folds, r.r1) != r.r1;
@@ -294,12 +306,12 @@ UINT DocCodePage(EditState* e) { return e->text->layout.codePage ? e->text->layo
 
 // --- sizes and the builder ------------------------------------------------------------------
 int SelectionByteSize(EditState* e, int flags) {
-  Range r;
+  Range r = {};
   return SelectionOf(e, &r) ? RangeSize(e, r, flags) : 1;
 }
 
 int SelectionByteSizeFast(EditState* e, int flags, int* lines) {
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     if (lines) *lines = 0;
     return 1;
@@ -315,20 +327,20 @@ int SelectionByteSizeFast(EditState* e, int flags, int* lines) {
 }
 
 int SelectionByteSizeOf(EditState* e, int flags, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   return RangeSize(e, r, flags);
 }
 
 int CopyAsRtf(EditState* e, ClipHost* h, char* dest, int flags, int form, int* noCodePage, int capacity,
               char* foldInfo, int* someHidden, int keepLineEnds) {
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) r = Range{0, 0, 0, 0, 0, 0, 0};   // nothing: the terminator alone
   return Build(e, h, r, dest, flags, form, noCodePage, capacity, foldInfo, someHidden, keepLineEnds);
 }
 
 int CopyRangeIfFits(EditState* e, ClipHost* h, char* dest, int capacity, int form, uint32_t r0, int32_t c0,
                     uint32_t r1, int32_t c1, int* bytes, int flags) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   int need = RangeSize(e, r, flags) * (form == CLIP_FORM_UTF16 ? 2 : 1);
   if (need >= capacity) {
     if (bytes) *bytes = need;
@@ -341,7 +353,7 @@ int CopyRangeIfFits(EditState* e, ClipHost* h, char* dest, int capacity, int for
 
 int BuildClipboardText(EditState* e, ClipHost* h, HGLOBAL* out, int form) {
   *out = nullptr;
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) r = Range{0, 0, 0, 0, 0, 0, 0};
   *out = BuildBlock(e, h, r, 0, form, RangeSize(e, r, 0), nullptr, nullptr, nullptr, 0);
   if (!*out) InternalError(h, __LINE__);
@@ -350,7 +362,7 @@ int BuildClipboardText(EditState* e, ClipHost* h, HGLOBAL* out, int form) {
 
 int BuildClipboardTextRange(EditState* e, ClipHost* h, HGLOBAL* out, int form, uint32_t r0, int32_t c0, uint32_t r1,
                             int32_t c1) {
-  Range r = {r0, r1, c0, c1, 0, 0, 0};
+  Range r = {r0, r1, c0, c1, 0, 0, 0, 0};
   *out = BuildBlock(e, h, r, 0, form, RangeSize(e, r, 0), nullptr, nullptr, nullptr, 0);
   if (!*out) InternalError(h, __LINE__);
   return *out != nullptr;
@@ -384,7 +396,7 @@ static void WaitSync(ClipHost* h) {
 int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
   if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, flags, 0);
   ClipTrace(e, h, "----\x83\x52\x83\x73\x81\x5b\x8e\xc0\x8d\x73");   // "----コピー実行" in code page 932
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     ClipTrace(e, h, "not selecting");
     EditBeep(e);
@@ -415,6 +427,7 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
   EnvFields* env = Env(e);
   int keepLineEnds = env ? (env->SenseReturn & 1) : 0;
   int hidden = 0, noCodePage = 0;
+  bool textAlone = false;   // CF_TEXT was all the copy wrote of its text
   if (AddinActive(h)) {
     HGLOBAL wide = BuildBlock(e, h, r, flags, CLIP_FORM_UTF16, size, nullptr, fold, &hidden, keepLineEnds);
     HGLOBAL book = wide && h->addinEncode ? h->addinEncode(h, wide) : nullptr;
@@ -439,7 +452,8 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
     }
     // Code-page text is all a reader on this system needs unless a character had no
     // code-page form or the code pages differ: then RTF and UTF-16 carry the text whole.
-    if ((noCodePage && h && h->unicodeMode) || GetACP() != 932 || DocCodePage(e) != 932) {
+    textAlone = !((noCodePage && h && h->unicodeMode) || GetACP() != 932 || DocCodePage(e) != 932);
+    if (!textAlone) {
       HGLOBAL rtf = BuildBlock(e, h, r, flags, CLIP_FORM_RTF, size * 2 + 128, nullptr, nullptr, nullptr, keepLineEnds);
       if (rtf && !SetData(e, h, ClipFormatId(kRtfFormatName), rtf)) GlobalFree(rtf);
       HGLOBAL wide = BuildBlock(e, h, r, flags, CLIP_FORM_UTF16, size, nullptr, nullptr, nullptr, keepLineEnds);
@@ -468,6 +482,12 @@ int CopySelectionToClipboard(EditState* e, ClipHost* h, int flags) {
     if (!hidden || !SetData(e, h, ClipFormatId(kFoldFormatName), foldBlock)) GlobalFree(foldBlock);
   }
   CloseClipboardNotify(h);
+  // While the clipboard holds this copy unchanged, a paste may take its code-page text as
+  // it stands instead of the UTF-16 form the system makes of it and back.
+  if (h) {
+    h->textAloneSequence = textAlone ? GetClipboardSequenceNumber() : 0;
+    h->textAloneCodePage = DocCodePage(e);
+  }
   WaitSync(h);
   DumpClipboard(e, h);
   return 1;
@@ -541,7 +561,7 @@ HGLOBAL Appended(EditState* e, ClipHost* h, const Range& r, const OldText& old, 
 
 int AppendSelectionToClipboard(EditState* e, ClipHost* h) {
   if (IsSelectionActive(e, 0)) return CopyRangesToClipboard(e, h, 0, 1);
-  Range r;
+  Range r = {};
   if (!SelectionOf(e, &r)) {
     EditBeep(e);
     return 0;
@@ -743,16 +763,17 @@ int CopyRangesToClipboard(EditState* e, ClipHost* h, int flags, int append) {
   SelectionToMarkers(e, 0);
   BeginSync(h);
   const int32_t ranges = RangeCount(e);
-  if (h && h->progressBegin) h->progressBegin(h, "Processing...", ranges);
+  EditProgress progress;
+  EditProgressBegin(e, &progress, ranges, "Processing...");
   int64_t sum = 0;
   bool cancelled = false;
   for (int32_t i = 0; i < ranges && !cancelled; i++) {
     uint32_t r0, r1;
     int32_t c0, c1;
     if (RangeRows(e, i, &r0, &c0, &r1, &c1)) sum += SelectionByteSizeOf(e, flags, r0, c0, r1, c1) + 2;
-    if (h && h->progressStep && h->progressStep(h)) cancelled = true;
+    if (!EditProgressStep(&progress)) cancelled = true;
   }
-  if (h && h->progressEnd) h->progressEnd(h);
+  EditProgressEnd(&progress);
   if (cancelled) return 1;
   if (!OpenClipboardWithCheck(h)) {
     ClipTrace(e, h, "OpenClipboardWithCheck failed");

@@ -3,6 +3,9 @@
 #include <string.h>
 
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
+#include "draw/ViewDrawState.h"
+#include "draw/WidthCache.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WindowUtil.h"
 #include "text/Caret.h"
@@ -80,7 +83,12 @@ int PasteCommand(EditState* e, ClipHost* h, int withRefMark) {
   HGLOBAL made = nullptr;
   HGLOBAL data = nullptr;
   int addin = AddinActive(h);
-  if ((UnicodePasteOn(e) || addin) &&
+  // The window's own copy, still on the clipboard, wrote code-page text alone: the UTF-16
+  // form is the system's conversion of it, and taking it back to the code page would give
+  // the same bytes at twice the cost.
+  const bool ownText = h && h->textAloneSequence && h->textAloneSequence == GetClipboardSequenceNumber() &&
+                       h->textAloneCodePage == DocCodePage(e) && !addin;
+  if (!ownText && (UnicodePasteOn(e) || addin) &&
       (IsClipboardFormatAvailable(CF_UNICODETEXT) || (addin && IsClipboardFormatAvailable(ClipFormatId(kBookFormatName))))) {
     if ((h && h->unicodeMode) || addin) {
       data = made = ReadUnicodeClipboard(e, h);
@@ -162,7 +170,8 @@ void PasteAfterHistoryPop(EditState* e, ClipHost* h) {
   HWND resident = h && h->residentWindow ? h->residentWindow(h) : nullptr;
   if (h && h->historyOn && h->historyOn(h) && resident) {
     if (h->beginHistorySync) h->beginHistorySync(h);
-    SendMessageA(resident, WM_TW_CLIP_HISTORY_POP, 0, 0);
+    if (h->popHistory) h->popHistory(h, resident);
+    else SendMessageA(resident, WM_TW_CLIP_HISTORY_POP, 0, 0);
     PasteCommand(e, h, 0);
     if (h->waitHistorySync) h->waitHistorySync(h);
   } else {
@@ -217,13 +226,17 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
   UndoState* u = e->undo;
   uint32_t startRow = v->nRow;
   int32_t target = v->nDispCol;
+  // With a proportional font the target is the caret's x, each row taking its byte there.
+  const int pixels = e->view && e->view->fontSet && e->view->fontSet->proportional;
+  const int32_t targetX = v->xInLine;
   int32_t savedFix = e->cursorFixOverride;
   e->cursorFixOverride = 1;   // every piece leaves the caret after it
   e->boxPasteRunning = 1;
   e->multiEditByte = 1;
   UndoBeginGroup(u);
-  int progress = lines >= 100 && h && h->progressBegin;
-  if (progress) h->progressBegin(h, kBoxPasteProgress, lines);
+  // From 100 lines on the box shows (once the paste has run for a second).
+  EditProgress progress = {};
+  if (lines >= 100) EditProgressBegin(e, &progress, lines, kBoxPasteProgress);
   uint32_t row = startRow;
   int stopped = 0;
   CAddBuffer piece;
@@ -248,15 +261,24 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     const char* lineEnd = lf ? lf : end;
     const char* cut = lineEnd > p && lineEnd[-1] == '\r' && lf ? lineEnd - 1 : lineEnd;
     // The row's byte column at the target; a row that ends before it is padded with blanks.
-    int dc = target;
-    int32_t col = DisplayColumnToByteEx(t, row, &dc, 0);
     uint32_t len = RowLength(&t->store->rows[row]);
-    int32_t pad = 0;
-    if ((uint32_t)col >= len) {
-      col = (int32_t)len;
-      pad = target - ByteToDisplayColumn(t, row, col);
-      if (pad < 0) pad = 0;
+    int32_t col, pad = 0;
+    if (pixels) {
+      col = PixelToColumn(t, row, targetX);
+      if ((uint32_t)col >= len) {
+        col = (int32_t)len;
+        const int space = e->view->fontSet->spaceWidth > 0 ? e->view->fontSet->spaceWidth : 1;
+        pad = (targetX - RowPrefixWidth(e->view, row, col, nullptr)) / space;
+      }
+    } else {
+      int dc = target;
+      col = DisplayColumnToByteEx(t, row, &dc, 0);
+      if ((uint32_t)col >= len) {
+        col = (int32_t)len;
+        pad = target - ByteToDisplayColumn(t, row, col);
+      }
     }
+    if (pad < 0) pad = 0;
     int32_t added = 0;
     if (cut > p || pad) {
       AddBufferClear(&piece);
@@ -270,15 +292,16 @@ void BoxPaste(EditState* e, ClipHost* h, HGLOBAL block) {
     if (p < end && *p == '\r') p++;
     if (p >= end) break;
     row += 1 + (added > 0 ? added : 0);
-    if (progress && h->progressStep && h->progressStep(h)) {
+    if (!EditProgressStep(&progress)) {
       if (EditMessageBox(e, kBoxPasteStopQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
         EditMessageBox(e, kBoxPasteStopped, MB_OK);
         stopped = 1;
         break;
       }
+      EditProgressResume(&progress);
     }
   }
-  if (progress && h->progressEnd) h->progressEnd(h);
+  EditProgressEnd(&progress);
   uint32_t reached = v->nRow;
   UndoEndGroup(u);
   e->boxPasteRunning = 0;

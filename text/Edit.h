@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "platform/ProgressDialog.h"
 #include "text/Undo.h"
 
 struct CText;
@@ -154,7 +155,30 @@ struct EditHost {
   // The clock of the progress boxes of long edits (the loops over the ranges of a multiple
   // selection). Null: GetTickCount; tests step it.
   DWORD (*progressTick)();
+  // The update event macro after an edit: run at once or scheduled on timer 17 by its
+  // delay, with the caret, the newline flag, the last typed character and the edit kind of
+  // values; stop drops a scheduled run (an edit of many pieces is under way). Null: nothing.
+  void (*updateEvent)(EditHost* host, int stop, const int32_t values[6]);
+  // Range edit ends (one level of it): a running macro ran into the edited range's bound,
+  // an undo reaches past its last row, or the document is down to one row. Null: nothing.
+  void (*leaveRangeEdit)(EditHost* host);
 };
+
+// The progress box of a long edit ("Processing...", box paste and cut, the column widths,
+// the undo of a group). It shows only once the loop has run for a second, and never in a
+// view without a window or while a macro runs. Zero-filled before Begin; End once after
+// the loop, whether or not the box ever showed.
+struct EditProgress {
+  ProgressDialog box;
+  uint8_t open;
+  uint32_t done;
+};
+void EditProgressBegin(EditState* e, EditProgress* p, int32_t total, const char* text);
+// After one unit: 0 once the user pressed Cancel (until EditProgressResume takes it back,
+// when a question after the cancel was answered No).
+int EditProgressStep(EditProgress* p);
+void EditProgressResume(EditProgress* p);
+void EditProgressEnd(EditProgress* p);
 
 // Binds a zero-filled state to the document, caret, view, undo history and host.
 void EditBind(EditState* e, void* instance, CText* text, TextView* caret, ViewDrawState* view, UndoState* undo,
@@ -171,6 +195,9 @@ int CheckSelection(EditState* e);
 int CheckEditable(EditState* e);
 void FlushEditRedraw(EditState* e, uint32_t row, int32_t column);
 void SetDocModified(EditState* e);
+// The update event macro follows the edit (SetDocModified, undo and redo call it): held back
+// while many edits run as one (multi-edit flags, box typing, a multiple deletion, nested steps).
+void UpdateEditEventTimer(EditState* e);
 void NoteEditDone(EditState* e);
 void AfterLineEdit(EditState* e);
 void MarkChangedRows(EditState* e, uint32_t firstRow, uint32_t lastRow);
@@ -209,8 +236,17 @@ void DeleteRangeCore(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t 
                      int redrawMode, int fixPositions, int keepViewFilled);
 void DeleteSelection(EditState* e);
 void DeleteSelectionIfEditable(EditState* e);
-// A box between display columns left..right (right exclusive) of rows first..last.
-void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t leftColumn, int32_t rightColumn);
+// A box between its left and right edge (right exclusive) of rows first..last, from the
+// bottom up, with the progress box and its question. The edges are display columns, or
+// with pixels the text area's x (a proportional font); tsvColumns: the box is the TSV/CSV
+// columns tsvFirstColumn..tsvLastColumn, which leave the column tables too.
+void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t left, int32_t right, int pixels,
+                  int tsvColumns);
+// The box selection's edges as the view keeps them (pixels with a proportional font), in order.
+void EditBoxEdges(EditState* e, int32_t* left, int32_t* right, int* pixels);
+// The byte column of a box edge in a row (a display column rounded down, or up with roundUp;
+// a pixel edge through the row's widths).
+int32_t EditBoxEdgeColumn(EditState* e, uint32_t row, int32_t edge, int pixels, int roundUp);
 void CutCommand(EditState* e);
 void AppendCutCommand(EditState* e);
 // kind 0 the Delete key, 1 the deleting step of Backspace.

@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "text/Caret.h"
 #include "text/CaretMove.h"
@@ -26,7 +27,23 @@ void SetRange(UndoState* u, uint32_t r0, int32_t c0, uint32_t r1, int32_t c1) {
   u->rangeEndCol = c1;
 }
 
+// Delete or Backspace ran into the edited range's bound: a running macro leaves range edit
+// and the command goes on (true); otherwise a beep.
+bool PassRangeBound(EditState* e) {
+  if (e->macroRunning && e->host->leaveRangeEdit) {
+    e->host->leaveRangeEdit(e->host);
+    return true;
+  }
+  EditBeep(e);
+  return false;
+}
+
 }  // namespace
+
+const CaretEditableRange* EditableRange(EditState* e) {
+  const CaretEditableRange* range = e->caret && e->caret->host ? e->caret->host->editable : nullptr;
+  return range && range->on ? range : nullptr;
+}
 
 void DeleteRangeCore(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redrawMode, int fixPositions,
                      int keepViewFilled) {
@@ -118,8 +135,17 @@ bool PacedDeletion(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c
 }  // namespace
 
 void DeleteTextRange(EditState* e, uint32_t r0, uint32_t r1, int32_t c0, int32_t c1, int redraw, int fixPositions) {
+  // A search range wholly inside the deleted rows has nothing left to limit.
+  SearchAreaRange area;
+  EditSearchArea(e, &area);
+  if (area.active && area.firstRow > r0 && area.lastRow < r1 && e->host->setSearchArea) {
+    area = SearchAreaRange{};
+    e->host->setSearchArea(e->host, &area);
+  }
   if (!redraw || !PacedDeletion(e, r0, r1, c0, c1)) DeleteRangeCore(e, r0, r1, c0, c1, redraw ? 1 : 0, fixPositions, 1);
   if (redraw && e->caret) EditPlaceCaret(e, e->caret->nRow, e->caret->nCol, PLACE_SCROLL);
+  // Down to one row, nothing is left to limit.
+  if (EditableRange(e) && e->text->store->lastRow == 0 && e->host->leaveRangeEdit) e->host->leaveRangeEdit(e->host);
   ScheduleAutoRelayout(e);
 }
 
@@ -154,12 +180,13 @@ void DeleteSelection(EditState* e) {
   }
   e->editKind = EDIT_KIND_DELETE_SELECTION;
   int box = e->box;
+  const int tsvColumns = e->tsvColumnSelection;
   EditClearSelection(e);
   if (box) {
-    const ViewSelectionExtent& sel = e->view->selection;
-    int32_t left = sel.startColumn < sel.endColumn ? sel.startColumn : sel.endColumn;
-    int32_t right = sel.startColumn < sel.endColumn ? sel.endColumn : sel.startColumn;
-    BoxCutDelete(e, r0, r1, left, right);
+    int32_t left, right;
+    int pixels;
+    EditBoxEdges(e, &left, &right, &pixels);
+    BoxCutDelete(e, r0, r1, left, right, pixels, tsvColumns);
     SettingsRecord* s = EditSettings(e);
     if (e->caret && !(s && s->fields.config.FreeCursor)) ClampCaretToRowEnd(e->caret);
   } else {
@@ -177,7 +204,53 @@ void DeleteSelectionIfEditable(EditState* e) {
   if (e->selectionExists && !IsDocReadOnly(e)) DeleteSelection(e);
 }
 
-void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t left, int32_t right) {
+namespace {
+
+// A deleted TSV/CSV column box takes its columns out of the column tables: the widths of
+// the columns after them move down, the positions are summed again over all entries, and
+// the text widths of auto width follow.
+void RemoveTsvColumns(EditState* e, int32_t first, int32_t last) {
+  CFontSet* fs = e->view && e->view->fontSet ? e->view->fontSet : nullptr;
+  if (!fs || first < 0 || last < first) return;
+  int32_t* x = fs->columnX;
+  const int32_t n = last - first + 1;
+  if (first < FONT_COLUMN_STOPS) {
+    int32_t widths[FONT_COLUMN_STOPS];
+    for (int i = 0; i < FONT_COLUMN_STOPS; i++) widths[i] = x[i] - (i ? x[i - 1] : 0);
+    const int32_t tail = widths[FONT_COLUMN_STOPS - 1];
+    for (int i = first; i < FONT_COLUMN_STOPS; i++) widths[i] = i + n < FONT_COLUMN_STOPS ? widths[i + n] : tail;
+    int64_t at = 0;
+    for (int i = 0; i < FONT_COLUMN_STOPS; i++) {
+      at += widths[i];
+      x[i] = at > INT32_MAX ? INT32_MAX : (int32_t)at;
+    }
+  }
+  FontCellState& cells = fs->cells;
+  for (int i = first; i < FONT_CELL_SLOTS; i++) cells.widths[i] = i + n < FONT_CELL_SLOTS ? cells.widths[i + n] : 0;
+  if (cells.count > first) cells.count = cells.count - n > first ? cells.count - n : first;
+  if (e->columnCount > first) e->columnCount = e->columnCount - n > first ? e->columnCount - n : first;
+  UpdateCellLayoutWidth(fs);
+}
+
+}  // namespace
+
+void EditBoxEdges(EditState* e, int32_t* left, int32_t* right, int* pixels) {
+  const ViewSelectionExtent& sel = e->view->selection;
+  *pixels = e->view->fontSet && e->view->fontSet->proportional;
+  const int32_t a = *pixels ? sel.startX : sel.startColumn, b = *pixels ? sel.endX : sel.endColumn;
+  *left = a < b ? a : b;
+  *right = a < b ? b : a;
+}
+
+int32_t EditBoxEdgeColumn(EditState* e, uint32_t row, int32_t edge, int pixels, int roundUp) {
+  CText* t = e->text;
+  if (pixels) return PixelToColumn(t, row, edge + (e->view ? e->view->scrollPixels : 0));
+  int column = edge;
+  return DisplayColumnToByteEx(t, row, &column, roundUp ? COLUMN_ROUND_UP : 0);
+}
+
+void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t left, int32_t right, int pixels,
+                  int tsvColumns) {
   CText* t = e->text;
   TextPageStore* s = t->store;
   UndoState* u = e->undo;
@@ -189,24 +262,42 @@ void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t lef
   e->multiEditByte = 1;
   int32_t rowsBefore = s->rowCount;
   if (lastRow >= s->lastRow) lastRow = s->lastRow ? s->lastRow - 1 : 0;
+  EditProgress progress;
+  EditProgressBegin(e, &progress, (int32_t)(lastRow - firstRow + 1), "Processing BOX cut/delete...");
   // From the bottom up: re-wrapping a row never moves the rows above it.
   for (uint32_t r = lastRow + 1; r-- > firstRow;) {
-    if (r >= s->lastRow) continue;
-    EnsureLinePage(s, r);
-    int32_t len = (int32_t)Len(e, r);
-    int32_t lc = DisplayColumnToByte(t, r, left);
-    if (lc >= len) continue;
-    if (lc > 0 && IsMidCharInRow(t, r, lc)) lc--;
-    int32_t rc = DisplayColumnToByte(t, r, right);
-    if (rc > len) rc = len;
-    if (rc < len && IsMidCharInRow(t, r, rc)) rc++;
-    if (rc <= lc) continue;
-    SetRange(u, r, lc, r, rc);
-    UndoSaveText(u, &area);
-    DeleteBytesInRow(t, r, (uint32_t)lc, (uint32_t)(rc - lc));
-    RewrapLine(t, r);
-    if (e->docKind != 1) s->rows[r].flags |= ROW_CHANGED;
+    if (r < s->lastRow) {
+      EnsureLinePage(s, r);
+      int32_t len = (int32_t)Len(e, r);
+      int32_t lc = EditBoxEdgeColumn(e, r, left, pixels, 0);
+      if (lc < len) {
+        if (lc > 0 && IsMidCharInRow(t, r, lc)) lc--;
+        int32_t rc = EditBoxEdgeColumn(e, r, right, pixels, 0);
+        if (rc > len) rc = len;
+        if (rc < len && IsMidCharInRow(t, r, rc)) rc++;
+        if (rc > lc) {
+          SetRange(u, r, lc, r, rc);
+          UndoSaveText(u, &area);
+          DeleteBytesInRow(t, r, (uint32_t)lc, (uint32_t)(rc - lc));
+          RewrapLine(t, r);
+          if (e->docKind != 1) s->rows[r].flags |= ROW_CHANGED;
+        }
+      }
+    }
+    if (r > firstRow && !EditProgressStep(&progress)) {
+      if (EditMessageBox(e, kBoxStopQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
+        EditMessageBox(e, kBoxStopped, MB_OK);
+        // The rows from the bottom up to this one are done: the caret goes to its start.
+        firstRow = r;
+        left = 0;
+        pixels = 0;
+        tsvColumns = 0;
+        break;
+      }
+      EditProgressResume(&progress);
+    }
   }
+  EditProgressEnd(&progress);
   e->multiEdit = 0;
   e->multiEditByte = 0;
   UndoEndGroupEx(u, 0);
@@ -215,9 +306,18 @@ void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t lef
   if (delta) EditFixPositions(e, firstRow, 0, delta);
   e->pendingRepaint |= delta ? REPAINT_ALL : REPAINT_FROM_ROW;
   FlushEditRedraw(e, firstRow, 0);
-  if (e->caret) MoveCaretToColumn(e->caret, firstRow, left, PLACE_SCROLL);
+  if (e->caret) {
+    if (pixels) MoveCaretTo(e->caret, firstRow, EditBoxEdgeColumn(e, firstRow, left, 1, 0), PLACE_SCROLL);
+    else MoveCaretToColumn(e->caret, firstRow, left, PLACE_SCROLL);
+  }
   NoteEditDone(e);
-  ScheduleAutoRelayout(e);
+  if (tsvColumns) {
+    RemoveTsvColumns(e, e->tsvFirstColumn, e->tsvLastColumn);
+    RecomputeWidestRow(t);
+    InvalidateTextWindow(e);
+  } else {
+    ScheduleAutoRelayout(e);
+  }
 }
 
 void CutCommand(EditState* e) {
@@ -247,6 +347,9 @@ void DeleteCharAtCaret(EditState* e, int kind) {
     return;
   }
   uint32_t len = Len(e, row);
+  // The line end of the edited range's last row joins nothing from outside it.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->last && (uint32_t)col >= len && !PassRangeBound(e)) return;
   if ((uint32_t)col > len) return;
   if ((uint32_t)col == len && !EndsLine(e, row)) {
     row++;
@@ -297,6 +400,8 @@ void BackspaceCommand(EditState* e) {
   }
   uint32_t row = v->nRow;
   int32_t col = v->nCol;
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->first && col == 0 && !PassRangeBound(e)) return;
   if (!CaretLeft(v, 0)) {
     EditBeep(e);
     return;
@@ -367,6 +472,23 @@ void DeleteRowCommand(EditState* e, int kind) {
   }
   e->editKind = EDIT_KIND_DELETE_ROW;
   int32_t want = v->nWantCol;
+  // The last row of the edited range gives up its bytes and keeps its line end.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && row == range->last) {
+    const int32_t len = (int32_t)Len(e, row);
+    if (!len) {
+      EditBeep(e);
+      e->editKind = EDIT_KIND_NONE;
+      return;
+    }
+    SetCaretRowCol(v, row, 0);
+    SetRange(e->undo, row, 0, row, len);
+    UndoSaveRangeText(e, 0);
+    DeleteTextRange(e, row, row, 0, len, 1, 1);
+    AfterLineEdit(e);
+    e->editKind = EDIT_KIND_NONE;
+    return;
+  }
   SetCaretRowCol(v, row, 0);
   SetRange(e->undo, row, 0, row + 1, 0);
   UndoSaveRangeText(e, 0);

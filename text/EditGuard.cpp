@@ -177,6 +177,19 @@ void SetDocModified(EditState* e) {
   // What an interrupted column computation measured no longer holds.
   e->widthsCached = 0;
   ScheduleAutoRelayout(e);
+  UpdateEditEventTimer(e);
+}
+
+void UpdateEditEventTimer(EditState* e) {
+  if (!e->host->updateEvent) return;
+  if (e->multiEdit || e->multiEditByte || e->typingIntoBox || e->multipleDeletion || e->nestedEdits > 0 ||
+      e->macroRunning) {
+    e->host->updateEvent(e->host, 1, nullptr);
+    return;
+  }
+  const int32_t values[6] = {e->caret ? (int32_t)e->caret->nRow : 0, e->caret ? e->caret->nCol : 0, e->newlineFlag,
+                             e->lastTypedChar, e->editKind, 0};
+  e->host->updateEvent(e->host, 0, values);
 }
 
 void NoteEditDone(EditState* e) {
@@ -195,7 +208,7 @@ void MarkRows(EditState* e, uint32_t first, uint32_t last, int quiet) {
   uint32_t a = first, b = last;
   LineStartRow(t, &a);
   while (b < s->lastRow && !(s->rows[b].flags & ROW_LINE_END)) b++;
-  if (t->lineCacheLine && t->lineCacheRow >= a) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > a) t->lineCacheLine = 0;
   int fresh = 0;
   for (uint32_t r = a; r <= b; r++) {
     uint32_t& f = s->rows[r].flags;
@@ -253,4 +266,29 @@ int InvalidateLineHighlight(EditState* e, uint32_t row) {
   ClearColorStateFrom(t, next);
   e->pendingRepaint |= REPAINT_FROM_REWRAP;
   return 1;
+}
+
+void EditProgressBegin(EditState* e, EditProgress* p, int32_t total, const char* text) {
+  *p = EditProgress{};
+  HWND window = e->view ? e->view->textWindow : nullptr;
+  if (!window || e->macroRunning) return;
+  ProgressBind(&p->box, window);
+  p->box.tick = e->host->progressTick;
+  ProgressInit(&p->box, 0, total, IDD_PROGRESS);
+  ProgressSetText(&p->box, text);
+  ProgressEnableCancel(&p->box, 1);
+  p->open = 1;
+}
+
+int EditProgressStep(EditProgress* p) {
+  if (!p->open) return 1;
+  ProgressStep(&p->box, ++p->done);
+  return !p->box.cancelled;
+}
+
+void EditProgressResume(EditProgress* p) { p->box.cancelled = 0; }
+
+void EditProgressEnd(EditProgress* p) {
+  if (p->open) ProgressClose(&p->box);
+  p->open = 0;
 }

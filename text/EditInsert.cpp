@@ -193,6 +193,56 @@ void AnimateInsertedRows(EditState* e, int32_t caretScreenRow, int32_t added) {
   }
 }
 
+// A text without a line break that goes into an ordinary row (not "[EOF]") and, once
+// converted, stays below a chunk and the wrap column: it goes straight into that row.
+bool InsertFitsItsRow(CText* t, uint32_t row, const char* text, const char* fold, int jisOn) {
+  if (fold || row >= t->store->lastRow) return false;
+  const size_t n = strcspn(text, "\r\n");
+  if (text[n]) return false;
+  if (jisOn && strstr(text, "\x1b$B")) return false;
+  const int32_t wrap = t->layout.wrapColumn > 0 ? t->layout.wrapColumn : 4000;
+  return n < 4185 && (int64_t)n < wrap;
+}
+
+// (row, column) of a byte offset into the logical line that begins at lineRow: a position
+// at the end of a row that runs on is the next row's start, as the rows of the line give it.
+void RowOfLineOffset(CText* t, uint32_t lineRow, uint32_t offset, uint32_t* row, int32_t* col) {
+  TextPageStore* s = t->store;
+  uint32_t r = lineRow;
+  uint32_t rest = offset;
+  while (r < s->lastRow && !(s->rows[r].flags & ROW_LINE_END) && rest >= RowLength(&s->rows[r])) {
+    rest -= RowLength(&s->rows[r]);
+    r++;
+  }
+  if (r == s->lastRow) rest = 0;
+  if (rest > RowLength(&s->rows[r])) rest = RowLength(&s->rows[r]);
+  *row = r;
+  *col = (int32_t)rest;
+}
+
+// The bytes into the row at the column (the row splits past 4007 bytes), the line re-wrapped,
+// and the range of the text found again by its offsets in the line: no row of the table
+// moves unless the re-wrap needs it. 0 when the converted text turned out too long for this
+// way (nothing was changed); *ok is 0 when the store refused.
+int FastInsert(CText* t, Converter* conv, uint32_t row, int32_t col, const char* text, int* ok, uint32_t* r0,
+               int32_t* c0, uint32_t* r1, int32_t* c1) {
+  for (const char* p = text; *p;) {
+    p += ConvertOne(conv, p);
+    if (conv->used >= 4185) return 0;
+  }
+  const int32_t wrap = t->layout.wrapColumn > 0 ? t->layout.wrapColumn : 4000;
+  if ((int64_t)conv->used >= wrap) return 0;
+  TextPageStore* s = t->store;
+  uint32_t lineRow = row;
+  LineStartRow(t, &lineRow);
+  uint32_t offset = (uint32_t)col;
+  for (uint32_t r = lineRow; r < row; r++) offset += RowLength(&s->rows[r]);
+  if (!InsertBytesInRow(t, row, (uint32_t)col, conv->used, conv->out) || !RewrapLine(t, row)) *ok = 0;
+  RowOfLineOffset(t, lineRow, offset, r0, c0);
+  RowOfLineOffset(t, lineRow, offset + conv->used, r1, c1);
+  return 1;
+}
+
 }  // namespace
 
 int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redrawMode, const char* foldInfo,
@@ -206,8 +256,7 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   uint32_t row = v ? v->nRow : 0;
   int32_t col = v ? v->nCol : 0;
   EditInsertionPoint(t, &row, &col);
-  uint32_t startLine, startOffset;
-  EditLineOf(t, row, col, &startLine, &startOffset);
+  uint32_t startLine = 0, startOffset = 0;
   int32_t rowsBefore = s->rowCount;
   u->rangeStartRow = u->rangeEndRow = row;
   u->rangeStartCol = u->rangeEndCol = col;
@@ -241,116 +290,121 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   uint32_t lastLineBytes = 0;    // bytes of the last line of the text (after its last break)
   uint32_t firstLineBytes = 0;
 
-  // The insertion point becomes the end of a line; every piece is appended to the row that
-  // ends the current line, and the tail of the split is joined back at the end.
-  uint32_t cur = row;
-  if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
-  if (ok && (uint32_t)col == 0) {
-    // The split made an empty row before `row`: that row is the one the text goes into.
-  }
-  const char* p = text;
-  while (ok) {
-    unsigned char b = (unsigned char)*p;
-    int isBreak = 0, cr = 0, lf = 0;
-    if (b == 0) break;
-    if (b == '\r' || b == '\n') {
-      if (lineBreakMode == INSERT_LF_ONLY) {
-        if (b == '\r') {
-          p++;
-          continue;
-        }
-        isBreak = 1;
-        lf = 1;
-        p++;
-      } else {
-        isBreak = 1;
-        if (b == '\r') {
-          cr = 1;
-          if (p[1] == '\n') {
-            lf = 1;
-            p++;
-          }
-        } else {
-          lf = 1;
-        }
-        p++;
-      }
-    } else if (jis.active || (jis.on && IsJisStart(p))) {
-      if (!jis.active) {
-        InitIso2022JpCodec(&jis.codec, 0, nullptr);
-        jis.active = 1;
-      }
-      PutDecoded(&conv, &jis, p);
-      p++;
-    } else {
-      p += ConvertOne(&conv, p);
-    }
-    if (conv.used >= kChunk || isBreak) {
-      if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
-      if (breaks == 0) firstLineBytes += conv.used;
-      lastLineBytes += conv.used;
-      conv.used = 0;
-    }
-    if (ok && isBreak) {
-      uint32_t& f = s->rows[cur].flags;
-      f &= ~(ROW_CR | ROW_LF);
-      if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
-      if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
-        RemoveSpareRows(t);
-        if (!ReserveSpareRows(t, cur, 64)) ok = 0;
-      }
-      if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
-      if (fold) {
-        const int hidden = *fold == '1';
-        if (!foldOpen && hidden) {
-          foldOpen = 1;
-          foldFirst = (uint32_t)breaks;
-        } else if (foldOpen && !hidden) {
-          hiddenRuns[2 * runCount] = foldFirst;
-          hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
-          foldOpen = 0;
-        }
-        if (*++fold == 0) fold = nullptr;
-      }
-      cur++;
-      breaks++;
-      lastLineBytes = 0;
-    }
-  }
-  if (jis.active) conv.used += (uint32_t)FlushIso2022Jp(&jis.codec, 0, reinterpret_cast<unsigned char*>(conv.out + conv.used));
-  if (foldOpen && breaks > 0) {
-    hiddenRuns[2 * runCount] = foldFirst;
-    hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
-  }
-  if (ok && conv.used) {
-    if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-    while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
-    if (breaks == 0) firstLineBytes += conv.used;
-    lastLineBytes += conv.used;
-  }
-  CompactEditBufferIfPending(t);
-  RemoveSpareRows(t);
-  // The tail of the split goes back onto the last inserted line (its line end with it).
-  if (cur < s->lastRow) {
-    s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
-    if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
-    InvalidateColorCache(t);
-  }
-  e->tsvWidthsDirty = (conv.quoteOrSeparator || breaks) ? 1 : 0;
-
-  uint32_t endLine = startLine + (uint32_t)breaks;
-  uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
-  if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
   uint32_t r0, r1;
   int32_t c0, c1;
-  EditRowOf(t, startLine, startOffset, &r0, &c0);
-  EditRowOf(t, endLine, endOffset, &r1, &c1);
-  // A range end at a row's end that runs on is the next row's start.
-  if (r1 < s->lastRow && (uint32_t)c1 >= RowLength(&s->rows[r1]) && !(s->rows[r1].flags & ROW_LINE_END)) {
-    r1++;
-    c1 = 0;
+  if (InsertFitsItsRow(t, row, text, fold, jis.on) && FastInsert(t, &conv, row, col, text, &ok, &r0, &c0, &r1, &c1)) {
+    firstLineBytes = lastLineBytes = conv.used;
+  } else {
+    conv.used = 0;
+    conv.quoteOrSeparator = 0;
+    EditLineOf(t, row, col, &startLine, &startOffset);
+    // The insertion point becomes the end of a line; every piece is appended to the row that
+    // ends the current line, and the tail of the split is joined back at the end.
+    uint32_t cur = row;
+    if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
+    const char* p = text;
+    while (ok) {
+      unsigned char b = (unsigned char)*p;
+      int isBreak = 0, cr = 0, lf = 0;
+      if (b == 0) break;
+      if (b == '\r' || b == '\n') {
+        if (lineBreakMode == INSERT_LF_ONLY) {
+          if (b == '\r') {
+            p++;
+            continue;
+          }
+          isBreak = 1;
+          lf = 1;
+          p++;
+        } else {
+          isBreak = 1;
+          if (b == '\r') {
+            cr = 1;
+            if (p[1] == '\n') {
+              lf = 1;
+              p++;
+            }
+          } else {
+            lf = 1;
+          }
+          p++;
+        }
+      } else if (jis.active || (jis.on && IsJisStart(p))) {
+        if (!jis.active) {
+          InitIso2022JpCodec(&jis.codec, 0, nullptr);
+          jis.active = 1;
+        }
+        PutDecoded(&conv, &jis, p);
+        p++;
+      } else {
+        p += ConvertOne(&conv, p);
+      }
+      if (conv.used >= kChunk || isBreak) {
+        if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+        while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
+        if (breaks == 0) firstLineBytes += conv.used;
+        lastLineBytes += conv.used;
+        conv.used = 0;
+      }
+      if (ok && isBreak) {
+        uint32_t& f = s->rows[cur].flags;
+        f &= ~(ROW_CR | ROW_LF);
+        if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
+        if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
+          RemoveSpareRows(t);
+          if (!ReserveSpareRows(t, cur, 64)) ok = 0;
+        }
+        if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
+        if (fold) {
+          const int hidden = *fold == '1';
+          if (!foldOpen && hidden) {
+            foldOpen = 1;
+            foldFirst = (uint32_t)breaks;
+          } else if (foldOpen && !hidden) {
+            hiddenRuns[2 * runCount] = foldFirst;
+            hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
+            foldOpen = 0;
+          }
+          if (*++fold == 0) fold = nullptr;
+        }
+        cur++;
+        breaks++;
+        lastLineBytes = 0;
+      }
+    }
+    if (jis.active)
+      conv.used += (uint32_t)FlushIso2022Jp(&jis.codec, 0, reinterpret_cast<unsigned char*>(conv.out + conv.used));
+    if (foldOpen && breaks > 0) {
+      hiddenRuns[2 * runCount] = foldFirst;
+      hiddenRuns[2 * runCount++ + 1] = (uint32_t)breaks - 1;
+    }
+    if (ok && conv.used) {
+      if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
+      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
+      if (breaks == 0) firstLineBytes += conv.used;
+      lastLineBytes += conv.used;
+    }
+    CompactEditBufferIfPending(t);
+    RemoveSpareRows(t);
+    // The tail of the split goes back onto the last inserted line (its line end with it).
+    if (cur < s->lastRow) {
+      s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+      if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
+      InvalidateColorCache(t);
+    }
+
+    uint32_t endLine = startLine + (uint32_t)breaks;
+    uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
+    if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
+    EditRowOf(t, startLine, startOffset, &r0, &c0);
+    EditRowOf(t, endLine, endOffset, &r1, &c1);
+    // A range end at a row's end that runs on is the next row's start.
+    if (r1 < s->lastRow && (uint32_t)c1 >= RowLength(&s->rows[r1]) && !(s->rows[r1].flags & ROW_LINE_END)) {
+      r1++;
+      c1 = 0;
+    }
   }
+  e->tsvWidthsDirty = (conv.quoteOrSeparator || breaks) ? 1 : 0;
   u->rangeStartRow = r0;
   u->rangeStartCol = c0;
   u->rangeEndRow = r1;

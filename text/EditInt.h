@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "text/Caret.h"
 #include "text/Edit.h"
 
 // (row, byte column) <-> (1-based logical line, byte offset); rows past the end clamp to
@@ -21,6 +22,8 @@ void EditInsertionPoint(CText* t, uint32_t* row, int32_t* col);
 // Re-wraps the line, fixes the stored rows; no undo, no repaint. 1 on success.
 int EditInsertBytesAt(EditState* e, uint32_t row, int32_t col, const char* bytes, uint32_t count, uint32_t* endRow,
                       int32_t* endCol);
+// The rows of range edit, when it is on; else null.
+const CaretEditableRange* EditableRange(EditState* e);
 // Removes bytes from a position onward, over the rows of its logical line (no line ends);
 // copies at most capacity - 1 of them out (NUL-terminated). Returns the bytes removed.
 int EditRemoveBytesAt(EditState* e, uint32_t row, int32_t col, int count, char* out, int capacity);

@@ -37,12 +37,6 @@ const char* RowText(EditState* e, uint32_t row, int32_t* length) {
   return RowBytes(s, row);
 }
 
-const CaretEditableRange* EditableRange(EditState* e) {
-  const CaretHost* host = e->caret ? e->caret->host : nullptr;
-  const CaretEditableRange* range = host ? host->editable : nullptr;
-  return range && range->on ? range : nullptr;
-}
-
 uint32_t CaretRow(EditState* e) { return e->caret ? e->caret->nRow : 0; }
 
 void PlaceCaret(EditState* e, uint32_t row, int32_t col) { EditPlaceCaret(e, row, col, PLACE_SCROLL_QUIET); }

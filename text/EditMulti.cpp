@@ -161,32 +161,14 @@ struct Batch {
   }
 };
 
-// The "Processing..." box of a loop over the ranges, shown once the loop has run for a
-// second (never in a window-less view or while a macro runs); Cancel ends the loop with
-// the ranges done so far, all within the loop's one undo step.
+// The "Processing..." box of a loop over the ranges; Cancel ends the loop with the ranges
+// done so far, all within the loop's one undo step.
 struct RangeProgress {
-  ProgressDialog box = {};
-  bool open = false;
-  uint32_t done = 0;
-  RangeProgress(EditState* e, int32_t total) {
-    HWND window = e->view ? e->view->textWindow : nullptr;
-    if (!window || e->macroRunning) return;
-    ProgressBind(&box, window);
-    box.tick = e->host->progressTick;
-    ProgressInit(&box, 0, total, IDD_PROGRESS);
-    ProgressSetText(&box, "Processing...");
-    ProgressEnableCancel(&box, 1);
-    open = true;
-  }
-  ~RangeProgress() {
-    if (open) ProgressClose(&box);
-  }
+  EditProgress progress;
+  RangeProgress(EditState* e, int32_t total) { EditProgressBegin(e, &progress, total, "Processing..."); }
+  ~RangeProgress() { EditProgressEnd(&progress); }
   // After one range: false once the user cancelled.
-  bool Step() {
-    if (!open) return true;
-    ProgressStep(&box, ++done);
-    return !box.cancelled;
-  }
+  bool Step() { return EditProgressStep(&progress) != 0; }
 };
 
 // The text of every non-empty range goes; the ranges become empty at their starts. False

@@ -160,6 +160,20 @@ void ApplyWidestLine(EditState* e) {
   if (e->host->scheduleRelayout) e->host->scheduleRelayout(e->host);
 }
 
+// The progress box of a computation that does not give way to input; Cancel keeps what was
+// measured so far.
+struct WidthProgress {
+  EditProgress progress = {};
+  bool on;
+  WidthProgress(EditState* e, bool on, int tabMode, uint32_t rows) : on(on) {
+    if (on)
+      EditProgressBegin(e, &progress, (int32_t)rows,
+                        tabMode == 1 ? "Processing calculate column width..." : "Processing calculate text width...");
+  }
+  ~WidthProgress() { EditProgressEnd(&progress); }
+  bool Step() { return !on || EditProgressStep(&progress); }
+};
+
 int32_t* NewWidthBuffer() {
   return static_cast<int32_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(int32_t) * RELAYOUT_COLUMNS));
 }
@@ -212,6 +226,7 @@ int ComputeTsvColumnWidths(EditState* e, int32_t* widths, int32_t* count, uint32
 
   static int32_t starts[RELAYOUT_MAX_COLUMNS], lengths[RELAYOUT_MAX_COLUMNS];
   LineBuffer buffer;
+  WidthProgress progress(e, !cooperative, o.tabMode, lastRow >= row ? lastRow - row + 1 : 0);
   int widestCellsBefore = fs->cells.layoutWidth;
   int lines = 0;
   while (row < s->lastRow && row <= lastRow) {
@@ -252,6 +267,7 @@ int ComputeTsvColumnWidths(EditState* e, int32_t* widths, int32_t* count, uint32
     }
     if (lineWidth > e->widestLine) e->widestLine = lineWidth > INT_MAX ? INT_MAX : (int32_t)lineWidth;
     row = next;
+    if (!progress.Step()) break;
   }
   if (o.autoWidth) {
     fs->cells.layoutWidth = widestCellsBefore;
@@ -307,6 +323,13 @@ void RelayoutAfterEdit(EditState* e, int forceColumns, int mode, int keepCache, 
   if (!follow && !autoWidth && !columns) return;
   if (fromTimer && o.tabMode == 1 && (t->encoding & 0x3F) == kEncodingBinary) return;
   if (e->macroRunning) mode = RELAYOUT_WITH_PROGRESS;
+  // With a proportional font a box's edges are pixels: the columns they fall on move with
+  // the layout.
+  if (e->selectionExists && e->box && o.pixelLayout && e->view->fontSet->proportional) {
+    ViewSelectionExtent& sel = e->view->selection;
+    sel.startByte = EditBoxEdgeColumn(e, (uint32_t)sel.startRow, sel.startX, 1, 0);
+    sel.endByte = EditBoxEdgeColumn(e, (uint32_t)sel.endRow, sel.endX, 1, 0);
+  }
 
   int32_t* widths = NewWidthBuffer();
   if (!widths) return;
@@ -426,6 +449,8 @@ int UpdateTsvWidthsAfterEdit(EditState* e, uint32_t firstRow, uint32_t lastRow, 
   int32_t count = 0;
   ComputeTsvColumnWidths(e, widths, &count, firstRow, lastRow, 0, nullptr, 0);
   if (applies && MergeTsvColumnWidths(e, widths, count)) {
+    // A macro that edits on sees the positions it moved; the layout is made whole once it ends.
+    if (e->macroRunning) e->relayoutAfterMacro = 1;
     e->pendingRepaint |= REPAINT_ALL;
     if (e->view) e->view->rulerLeftColumn = -1;
     if (e->caret && e->caret->text) SetCaretRowCol(e->caret, e->caret->nRow, e->caret->nCol);

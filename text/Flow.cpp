@@ -475,7 +475,7 @@ int RewrapLine(CText* t, uint32_t row) {
   uint32_t lineStart = start;
   LineStartRow(t, &lineStart);
   for (uint32_t r = lineStart; r <= start; r++) s->rows[r].flags &= ~ROW_NOTHING_TO_COLOR;
-  if (t->lineCacheLine && t->lineCacheRow >= lineStart) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > lineStart) t->lineCacheLine = 0;
   InvalidateColorCache(t);
 
   uint32_t last = start;
@@ -574,7 +574,7 @@ static inline int AppendLoadedRowEntries(CText* t, int count) {
   } else {
     t->colorCacheRow = NO_ROW;
     s->lastEntry->flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
-    if (t->lineCacheLine && t->lineCacheRow >= s->lastRow) t->lineCacheLine = 0;
+    if (t->lineCacheLine && t->lineCacheRow > s->lastRow) t->lineCacheLine = 0;
     s->rowCount += count;
     s->lastRow += (uint32_t)count;
     s->lastEntry = &s->rows[s->lastRow];

@@ -65,7 +65,7 @@ static void RowsInserted(CText* t, uint32_t row, uint32_t count) {
   s->rowCount += (int32_t)count;
   s->lastRow += count;
   s->lastEntry = &s->rows[s->lastRow];
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   if (t->spareCount > 0 && t->firstSpareRow >= row) t->firstSpareRow += count;
 }
 
@@ -235,7 +235,7 @@ int AppendRowEntries(CText* t, int count) {
   s->lastEntry->flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
   RowEntry copy = *s->lastEntry;
   uint32_t first = s->lastRow + 1;
-  if (t->lineCacheLine && t->lineCacheRow >= s->lastRow) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > s->lastRow) t->lineCacheLine = 0;
   for (int k = 0; k < count; k++) s->rows[first + k] = copy;
   if (s->lastEditRow == s->lastRow) s->lastEditRow += (uint32_t)count;
   s->rowCount += count;
@@ -307,7 +307,7 @@ static void RemoveEmptyRows(CText* t, uint32_t row, uint32_t count) {
   s->lastEntry = &rows[s->lastRow];
   if (row > 0 && (firstFlags & ROW_LINE_END) && !(rows[row - 1].flags & ROW_LINE_END))
     rows[row - 1].flags |= ROW_LINE_END | (firstFlags & (ROW_CR | ROW_LF));
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   if (t->spareCount > 0) {
     if (t->firstSpareRow >= end) t->firstSpareRow -= count;
     else if (t->firstSpareRow >= row) t->spareCount = 0;   // the spare rows themselves went

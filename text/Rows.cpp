@@ -67,6 +67,9 @@ uint32_t RowToLineNumber(CText* t, uint32_t row) {
       if (rows[r - 1].flags & ROW_LINE_END) line--;
   }
   if (fromCache && row >= r0 && row - r0 <= 16) return line;
+  // A row near the top is as quick to count from row 0 as from the cache: the cache stays
+  // where it is, so a jump to the top and back to the end does not walk the whole text.
+  if (!fromCache && row <= 16 && t->lineCacheLine) return line;
   uint32_t start = row;
   LineStartRow(t, &start);
   RefreshLineCache(t, start, line);
@@ -611,14 +614,14 @@ void InvalidateFoundMarks(CText* t) {
 }
 
 void ClearColorStateFrom(CText* t, uint32_t row) {
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   RowEntry* rows = Rows(t);
   for (uint32_t r = row; r <= LastRow(t) && (rows[r].flags & ROW_COLOR_VALID); r++)
     rows[r].flags &= ~(ROW_COLOR_VALID | ROW_NOTHING_TO_COLOR);
 }
 
 void ClearColorStateOfLine(CText* t, uint32_t row) {
-  if (t->lineCacheLine && t->lineCacheRow >= row) t->lineCacheLine = 0;
+  if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   RowEntry* rows = Rows(t);
   uint32_t r = row;
   LineStartRow(t, &r);

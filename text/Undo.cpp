@@ -546,7 +546,13 @@ uint8_t* RedoReserve(UndoState* u, uint32_t n) {
     u->redoIndexLost = 0;
   } else {
     if ((uint64_t)u->redoUsed + n > u->redoCapacity) {
-      uint32_t cap = u->redoUsed + n + REDO_STEP_BYTES;
+      // The buffer at least doubles: growing it by a step each time copied it over and over
+      // while a large group was undone record by record into it.
+      uint64_t want = (uint64_t)u->redoUsed + n + REDO_STEP_BYTES;
+      if (want < (uint64_t)u->redoCapacity * 2) want = (uint64_t)u->redoCapacity * 2;
+      want = (want + REDO_STEP_BYTES - 1) / REDO_STEP_BYTES * REDO_STEP_BYTES;
+      if (want > 0xFFFF0000u) want = (uint64_t)u->redoUsed + n + REDO_STEP_BYTES;
+      uint32_t cap = (uint32_t)want;
       uint8_t* fresh = BlockResize(u->redoBlock, cap);
       if (!fresh) {
         RedoClear(u);
@@ -916,10 +922,14 @@ void LastEditPositionFromLines(UndoState* u) {
   u->lastEditLineStart = (int32_t)LineNumberToRow(Text(u), (uint32_t)u->lastEditLineStart);
 }
 
-void ShowLastEditMark(UndoState* u) {
-  if (u->lastEditRow < 0 || u->lastEditMarkDrawn) return;
+int ShowLastEditMark(UndoState* u) {
+  if (u->lastEditRow < 0 || u->lastEditMarkDrawn || !u->edit) return 0;
+  const SettingsRecord* s = EditSettings(u->edit);
+  if (!s || !s->fields.config.more.LastColor) return 0;
   TextView* v = u->edit->caret;
-  if (v && v->nRow != (uint32_t)u->lastEditRow) u->lastEditMarkDrawn = 1;
+  if (!v || v->nRow == (uint32_t)u->lastEditRow) return 0;
+  u->lastEditMarkDrawn = 1;
+  return 1;
 }
 
 // --- the check ----------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ struct UndoState {
   uint32_t groupCounter;
   uint32_t groupIds[UNDO_GROUP_STACK];
   int32_t groupDepth;
-  void* progress;
+  void* progress;                 // the EditProgress of the outermost group step being undone
 
   // --- boundary: what the ring keeps beside the records, and what it reads of the window
   // Offsets of the ring's records from the oldest to the top (a circular list): the
@@ -183,7 +183,10 @@ void SetLastEditPosition(UndoState* u, uint32_t row, int32_t column, int walk);
 void NormalizeLastEditPosition(UndoState* u);
 void LastEditPositionToLines(UndoState* u);
 void LastEditPositionFromLines(UndoState* u);
-void ShowLastEditMark(UndoState* u);
+// After a caret move: with "LastColor" on, the first move off the last edit's row makes its
+// mark stand (it shows from then on, also with the caret back on that row). 1 when that
+// happened now: the caller repaints the row and its margin.
+int ShowLastEditMark(UndoState* u);
 
 // --- what the replay of Undo.cpp's callers (UndoExec.cpp) uses ----------------------------
 // The ring's top and the record before a record (null: none).

@@ -95,6 +95,9 @@ int ReplayRange(UndoState* u, const uint8_t* rec, int intoRing) {
     return 0;
   SearchAreaRange area;
   EditSearchArea(e, &area);
+  // Text reaching past the edited range's last row is taken out with range edit ended.
+  const CaretEditableRange* range = EditableRange(e);
+  if (range && r1 > range->last && e->host->leaveRangeEdit) e->host->leaveRangeEdit(e->host);
   SetRange(u, r0, c0, r1, c1);
   if (intoRing) UndoSaveTextKeepRedo(u, &area);
   else RedoSaveText(u, &area);
@@ -254,9 +257,10 @@ int StepUndo(UndoState* u) {
       break;
     case UNDO_GROUP_END_REPLACE_ALL: {
       int oneByOne = 1;
+      // An answer already given for this group, else the window's choice (0 ask).
       SettingsRecord* s = EditSettings(e);
-      int choice = u->oneByOneAnswer >= 0 ? (u->oneByOneAnswer ? 1 : 2) : 0;
-      (void)s;
+      int choice = u->oneByOneAnswer >= 0 ? (u->oneByOneAnswer ? 1 : 2) : (s ? s->fields.env.UndoReplaceAllChoice : 0);
+      if (choice > 2) choice = 0;
       if (!choice) {
         if (e->host->askUndoReplaceAll) {
           if (!e->host->askUndoReplaceAll(e->host, &oneByOne)) return 0;
@@ -341,7 +345,10 @@ int StepRedo(UndoState* u) {
       break;
     case UNDO_GROUP_END_REPLACE_ALL: {
       int oneByOne = 1;
+      SettingsRecord* s = EditSettings(e);
+      const int choice = s ? s->fields.env.UndoReplaceAllChoice : 0;
       if (u->oneByOneAnswer >= 0) oneByOne = u->oneByOneAnswer;
+      else if (choice == 1 || choice == 2) oneByOne = choice == 1;
       else if (e->host->askUndoReplaceAll && !e->host->askUndoReplaceAll(e->host, &oneByOne)) return 0;
       if (oneByOne) {
         UndoWriteMark(u, UNDO_CARRIED_REPLACE_ALL_END);
@@ -382,6 +389,15 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
   }
   int32_t oldMulti = e->multiEdit;
   e->multiEdit = 1;
+  // The outermost group step makes the progress box; nested ones count on it. Cancel stops
+  // the step: what is left stays in the ring as an open group.
+  EditProgress ownProgress = {};
+  EditProgress* progress = static_cast<EditProgress*>(u->progress);
+  if (!progress) {
+    EditProgressBegin(e, &ownProgress, 0, "Processing undo...");
+    progress = &ownProgress;
+    u->progress = progress;
+  }
   u->groupStepDepth++;
   int overflow = 0, atBegin = 0;
   for (;;) {
@@ -403,8 +419,13 @@ int GroupStep(UndoState* u, uint8_t type, uint32_t id, int redo) {
     }
     e->nestedEdits--;
     if (!u->ringBlock) break;
+    if (!EditProgressStep(progress)) break;
   }
   u->groupStepDepth--;
+  if (progress == &ownProgress) {
+    EditProgressEnd(&ownProgress);
+    u->progress = nullptr;
+  }
   e->multiEdit = oldMulti;
   if (atBegin) {
     if (redo) RedoRemoveTop(u);
@@ -474,7 +495,10 @@ void UndoExecute(UndoState* u) {
     break;
   }
   u->recording--;
-  if (!nested) u->undoRunning = 0;
+  if (!nested) {
+    u->undoRunning = 0;
+    UpdateEditEventTimer(e);
+  }
 }
 
 void RedoExecute(UndoState* u) {
@@ -520,7 +544,10 @@ void RedoExecute(UndoState* u) {
     break;
   }
   u->recording--;
-  if (!nested) u->undoRunning = 0;
+  if (!nested) {
+    u->undoRunning = 0;
+    UpdateEditEventTimer(e);
+  }
 }
 
 void UndeleteText(UndoState* u) {

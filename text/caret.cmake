@@ -10,7 +10,8 @@ add_library(twcaret STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CaretLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretFixup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretMove.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CaretCommands.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CaretCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompareText.cpp)
 target_link_libraries(twcaret PUBLIC twdraw twtext twconfig twplatform user32 gdi32)
 target_compile_options(twcaret PRIVATE -O2)
 

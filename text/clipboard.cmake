@@ -22,6 +22,5 @@ tw_add_test(ClipboardTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextTestSupport.cpp
   LIBS twclip twedit twtextio twtext TIMEOUT 300 WINDOW)
 add_dependencies(ClipboardTests ClipPeer)
-# The clipboard is one for the whole display: other test programs copy and paste too, so
-# these tests run while no other test does.
-set_tests_properties(ClipboardTests PROPERTIES RUN_SERIAL TRUE)
+# The clipboard is one for the whole display and prefix: other test programs copy and
+# paste too, so these tests run in a lane of their own.

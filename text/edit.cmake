@@ -22,6 +22,9 @@ tw_add_test(EditTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ReflowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RelayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CompareTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CaretTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TextTestSupport.cpp
   LIBS twedit twtextio twtext TIMEOUT 300 WINDOW)
+
+tw_add_bench(UndoBench ${CMAKE_SOURCE_DIR}/bench/undo/UndoBench.cpp LIBS twedit)

@@ -17,6 +17,7 @@
 #include "window/HeadlineBar.h"
 #include "window/Dispatch.h"
 #include "window/MenuKeys.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/TabBar.h"
@@ -234,6 +235,9 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       }
       return menu;
     }
+    case BAR_MENU_OUTLINE:
+    case BAR_MENU_OUTLINE_TITLE:
+      return BuildOutlinePaneMenu(instance, kind);
     default:
       return nullptr;
   }
@@ -243,6 +247,10 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
   EnvFields& env = Env(instance);
   if (kind == BAR_MENU_TAB && id != BMI_TOOLBAR && id != BMI_TAB_MODE) {
     RunTabMenuChoice(instance, id, tabIndex);
+    return;
+  }
+  if (kind == BAR_MENU_OUTLINE || kind == BAR_MENU_OUTLINE_TITLE) {
+    if (id && instance->outlinePane) OutlinePaneCommand(instance->outlinePane, static_cast<int>(id));
     return;
   }
   switch (id) {

@@ -1,5 +1,7 @@
 #include "window/ColourMarkers.h"
 
+#include <string.h>
+
 #include <new>
 #include <utility>
 
@@ -10,11 +12,14 @@
 #include "config/SettingsStore.h"
 #include "macro/KeyRecorder.h"
 #include "platform/WindowUtil.h"
+#include "platform/Messages.h"
 #include "text/CaretPlace.h"
+#include "text/CompareText.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/FileCompare.h"
 
 const char* const kColorMarkerStyles[kColorMarkerStyleCount] = {
     "Regular",        "Bold",        "Underline",          "Underline Bold",        "Italic",     "Italic Bold",
@@ -37,8 +42,11 @@ enum {
   IDC_DELETE_WHEN_EDIT = 2076,
 };
 
-// Key-macro codes of the marker walk and of the layer selection.
+// Key-macro codes of the marker walk and of the layer selection, and the statements the
+// compare walk is kept as (nextcompfile, prevcompfile) with their number token.
 constexpr uint8_t kCodeNextMarker = 154, kCodePreviousMarker = 155, kCodeSelectMarkers = 197;
+constexpr uint8_t kCodeNextCompare = 176, kCodePreviousCompare = 177, kCodeNumber = 91;
+constexpr UINT kFollowTimeoutMs = 1000;
 
 
 CText* Text(EditorInstance* instance) { return &instance->doc.text; }
@@ -483,12 +491,22 @@ int GoNextResult(EditorInstance* instance, int previous, int useResults) {
   ColorMarkerList* results =
       HasText(instance) && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
   if (!useResults || !results || results->count <= 0) {
-    // A compare to run again from the caret needs a partner window of a compare; this
-    // window has none.
+    // Nothing to walk: forward, the compare runs again from the caret with the partner
+    // of the last one (a partner that is gone is forgotten).
+    if (!previous)
+      if (HWND partner = ComparePartner(instance)) CompareWithWindow(instance, partner, useResults);
     return 0;
   }
   uint32_t found = 0;
-  if (GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, &found, MARKER_LAYER_RESULTS)) return 1;
+  if (GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, &found, MARKER_LAYER_RESULTS)) {
+    if (HWND partner = ComparePartner(instance))
+      if (HWND text = FindWindowExW(partner, nullptr, L"TW32CLIENT", nullptr)) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(text, WMX_FOLLOW_RESULT, previous ? 1 : 0, static_cast<LPARAM>(found), SMTO_ABORTIFHUNG,
+                            kFollowTimeoutMs, &answer);
+      }
+    return 1;
+  }
   switch (instance->config.live.fields.env.NotFoundPrompt) {
     case 1:
       ShowMessage(instance, kNoResultText);
@@ -503,19 +521,35 @@ int GoNextResult(EditorInstance* instance, int previous, int useResults) {
   return 0;
 }
 
+namespace {
+
+// Commands 358 and 451: the walk over the compare marks, or the compare again. A macro's
+// command passes 0; the key macro keeps the statement with the value the walk used.
+void StepCompare(EditorInstance* instance, uint16_t command) {
+  const bool previous = command == CMD_PREVIOUS_COMPARE;
+  int useResults = 0;
+  if (!MacroRunsHere(instance)) {
+    useResults = HasCompareMarks(&instance->caret) ? 1 : instance->config.live.fields.env.Compfile[4];
+    uint8_t item[12] = {previous ? kCodePreviousCompare : kCodeNextCompare, kCodeNumber};
+    const int64_t value = useResults;
+    memcpy(item + 2, &value, 8);
+    RecordCodeBytes(instance, item, sizeof item);
+  }
+  GoNextResult(instance, previous ? 1 : 0, useResults);
+}
+
+}  // namespace
+
 int RunColorMarkerCommand(EditorInstance* instance, uint16_t command) {
   switch (command) {
     case CMD_NEXT_RESULT:
     case CMD_PREVIOUS_RESULT:
-    case CMD_NEXT_COMPARE:
-    case CMD_PREVIOUS_COMPARE: {
-      const bool previous = command == CMD_PREVIOUS_RESULT || command == CMD_PREVIOUS_COMPARE;
-      CText* t = Text(instance);
-      ColorMarkerList* results =
-          HasText(instance) && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
-      GoNextResult(instance, previous ? 1 : 0, results && results->count > 0 ? 1 : 0);
+      GoNextResult(instance, command == CMD_PREVIOUS_RESULT ? 1 : 0, HasCompareMarks(&instance->caret));
       return 1;
-    }
+    case CMD_NEXT_COMPARE:
+    case CMD_PREVIOUS_COMPARE:
+      StepCompare(instance, command);
+      return 1;
     case CMD_COLOR_MARKER:
     case CMD_DELETE_COLOR_MARKER:
     case CMD_NEXT_COLOR_MARKER:

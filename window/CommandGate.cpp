@@ -1,5 +1,7 @@
 #include "window/CommandGate.h"
 
+#include "search/SearchLinks.h"
+
 #include "app/AppShell.h"
 #include "config/CommandNumbers.h"
 
@@ -95,4 +97,8 @@ void RunGatedCommand(CommandGate* gate, uint16_t command) {
     if (state & GATE_MOUSE_CAPTURE) return;
     command = next;
   }
+}
+
+bool IsCommandAllowedWhileSearching(uint16_t command) {
+  return IsCommandAllowedInSearchLoop(command, IsCaretMoveCommand(command), 0) != 0;
 }

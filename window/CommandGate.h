@@ -54,6 +54,9 @@ void RunGatedCommand(CommandGate* gate, uint16_t command);
 int IsCommandBlocked(uint32_t state, uint16_t command);
 // The commands that only move the caret (all a macro in its caret-only mode accepts).
 int IsCaretMoveCommand(uint16_t command);
+// The commands the window takes while a search dialog runs its own loop: the caret moves
+// and the selecting, copying, marking and viewing commands the search allows.
+bool IsCommandAllowedWhileSearching(uint16_t command);
 // The commands the free-memory test leaves alone (saving and ending windows).
 int IsMemoryTestExempt(uint16_t command);
 // Tries to allocate and free the test's bytes at once; 0 with the message owned by the

@@ -13,11 +13,14 @@
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
+#include "window/ControlCode.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FilterCommands.h"
 #include "window/LineCommands.h"
 #include "window/KeyDispatch.h"
+#include "window/PopupMenus.h"
+#include "window/WebPage.h"
 #include "window/WindowInput.h"
 
 namespace {
@@ -99,7 +102,12 @@ int RunKeyCombination(EditorInstance* instance, const KeyCombination& k, uint16_
 
 void Undo(EditorInstance* instance) {
   if (MacroRunsHere(instance)) {
+    // From a macro the command takes a replace-all group one replacement at a time.
+    uint8_t& choice = instance->config.live.fields.env.UndoReplaceAllChoice;
+    const uint8_t kept = choice;
+    choice = 1;
     UndoExecute(&instance->undo);
+    choice = kept;
     return;
   }
   static const uint8_t kUndoItem[] = {0x99, 0x00};
@@ -136,6 +144,11 @@ void Backspace(EditorInstance* instance) {
 // Return: in overwrite mode (without "OvwtCR") it only moves to the next row's start,
 // except on the last row, where a line break is the only way on.
 void Return(EditorInstance* instance) {
+  if (IsBrowsingWebPage(instance)) {
+    CancelSelectionNow(instance);
+    OpenLinkAtCursor(instance, 4, 1, 1, nullptr);
+    return;
+  }
   TextView* v = &instance->caret;
   const bool overwrite = GetSharedModeValue(instance) != 0;
   const bool lastRow = instance->doc.text.store && v->nRow + 1 >= instance->doc.text.store->lastRow;
@@ -181,6 +194,11 @@ void InsertTab(EditorInstance* instance) {
   }
   if (!MacroRunsHere(instance) && HasSelection(instance) && e->box) {
     BoxTyping(e, '\t', 0);
+    return;
+  }
+  // A browsed page steps to its next link.
+  if (IsBrowsingWebPage(instance)) {
+    NextColoredField(instance, 1);
     return;
   }
   uint32_t r0 = 0, r1 = 0;
@@ -307,6 +325,7 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     case CMD_SCROLL_UP_2:
     case CMD_SCROLL_DOWN_2: {
       PositionRule rule(instance);
+      if (command == CMD_BOTTOM_OF_FILE && GoToLinksSection(instance)) return 1;
       RunCaretCommand(v, command, 1);
       return 1;
     }
@@ -354,6 +373,18 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
     case CMD_PASTE_WITH_REFERENCE:
       Paste(instance, 1);
       return 1;
+    case CMD_PASTE_HISTORY_BACK:
+      PasteAfterHistoryPop(e, &instance->clipHost);
+      return 1;
+    case CMD_PASTE_HISTORY_BACK_2: {
+      // The caret stays where the paste began, whatever the setting says.
+      uint8_t& cursorFix = instance->config.live.fields.env.PasteCursorFix;
+      const uint8_t kept = cursorFix;
+      cursorFix = 1;
+      PasteAfterHistoryPop(e, &instance->clipHost);
+      cursorFix = kept;
+      return 1;
+    }
     case CMD_BOX_PASTE:
       BoxPasteCommand(e, &instance->clipHost);
       return 1;
@@ -422,6 +453,9 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       InsertStringAtCaret(e, "\f");
       return 1;
     }
+    case CMD_INSERT_CONTROL_CODE:
+      InsertControlCodeCommand(instance);
+      return 1;
     case CMD_REPEAT_PREVIOUS:
       RepeatPrevious(instance, next);
       return 1;

@@ -13,20 +13,15 @@
 #include "text/CaretPlace.h"
 #include "window/WindowPick.h"
 #include "window/Dispatch.h"
+#include "window/FileCompare.h"
 #include "window/PopupMenus.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {
 
 constexpr int kNoWrapColumn = 4000;
 constexpr uint16_t kFunctionKeyBarShown = 12;   // "ShowF": the bar with twelve keys
-
-// Saves the environment, applies it here and tells the other editors.
-void SaveApplyBroadcastEnv(EditorInstance* instance) {
-  SaveEnvSettings(&instance->config);
-  RelayoutClient(instance, 0);
-  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
-}
 
 void SwitchEnvironment(EditorInstance* instance, uint16_t command) {
   Unrecord(instance);
@@ -36,6 +31,12 @@ void SwitchEnvironment(EditorInstance* instance, uint16_t command) {
       env.Smart = env.Smart ? 0 : 1;
       break;
     case CMD_STATUS_BAR:
+      // A browsed page lays its bars out for the page while the add-in's option is on:
+      // the status bar keeps its place there.
+      if (StatusBarHeldByWebPage(instance)) {
+        instance->macroRun.lastResult = 0;
+        return;
+      }
       env.StatusBar = env.StatusBar ? 0 : 1;
       break;
     default:
@@ -72,6 +73,15 @@ void SetWrapColumnMode(EditorInstance* instance, uint16_t command) {
   CopySettingsRecord(&instance->config.live, &instance->config.snapshot, &instance->config);
 }
 
+// Command 107: the chosen window comes to the front.
+void WindowListDialog(EditorInstance* instance) {
+  HWND chosen = RunWindowPickDialog(instance, PICK_DIALOG_WINDOW_LIST, PICK_WINDOW_LIST);
+  if (!chosen || chosen == instance->hwndFrame) return;
+  HWND top = GetAncestor(chosen, GA_ROOT);
+  if (top && IsIconic(top)) PostMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
+  else ActivateEditorWindow(instance, chosen, nullptr);
+}
+
 void FullScreen(EditorInstance* instance) {
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   if (!top) return;
@@ -92,6 +102,12 @@ void FullScreen(EditorInstance* instance) {
 
 }  // namespace
 
+void SaveApplyBroadcastEnv(EditorInstance* instance) {
+  SaveEnvSettings(&instance->config);
+  RelayoutClient(instance, 0);
+  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
+}
+
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
   if (RunLinkCommand(instance, command)) return 1;
   switch (command) {
@@ -110,6 +126,12 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_SCROLL_LINK:
       ScrollLinkCommand(instance, 0);
+      return 1;
+    case CMD_COMPARE_FILE:
+      CompareFileCommand(instance);
+      return 1;
+    case CMD_WINDOW_LIST:
+      WindowListDialog(instance);
       return 1;
     default:
       return 0;

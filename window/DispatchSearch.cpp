@@ -19,6 +19,7 @@
 #include "search/TagJump.h"
 #include "text/Caret.h"
 #include "text/CaretPlace.h"
+#include "text/CompareText.h"
 #include "text/EditLines.h"
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
@@ -146,15 +147,8 @@ int Tags(EditorInstance* instance, uint16_t command) {
 // else the grep results of the output pane and the result window.
 int StepResult(EditorInstance* instance, uint16_t command) {
   const int previous = command == CMD_PREVIOUS_RESULT;
-  if (instance->client.compareMode) {
-    // The compare walk is not part of this build.
-    ErrorBeep(instance);
-    return 1;
-  }
-  CText* t = instance->caret.text;
-  const ColorMarkerList* results = t && t->markerLayersExist ? MarkerLayerList(t, MARKER_LAYER_RESULTS, 0) : nullptr;
-  if (results && results->count > 0) {
-    GoColorMarker(instance, !previous, MARKER_WALK_STARTS, 0, nullptr, MARKER_LAYER_RESULTS);
+  if (instance->caret.text && HasCompareMarks(&instance->caret)) {
+    GoNextResult(instance, previous, 1);
     return 1;
   }
   GREP_STATE* grep = instance->program->windowGrep(instance);
@@ -302,6 +296,10 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
     case CMD_NEXT_RESULT:
     case CMD_PREVIOUS_RESULT:
       return StepResult(instance, command);
+    case CMD_RESULT_AT_CARET:
+      // The output pane's line at its caret (its Enter and double click ask for it).
+      if (GREP_STATE* grep = instance->program->windowGrep(instance)) NotifyOutputPaneResult(grep, -1, 1);
+      return 1;
     case CMD_SELECT_HIGHLIGHTED_AREA:
     case CMD_NEXT_FUNCTION:
     case CMD_PREVIOUS_FUNCTION:

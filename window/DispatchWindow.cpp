@@ -6,6 +6,10 @@
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
+#include "highlight/TreeInfo.h"
+#include "window/OutlinePane.h"
+#include "window/PaneHostWindow.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -15,29 +19,15 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close, desktops and the outline pane: their parts are not in this
-// window.
+// Print and print and close: their part is not in this window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
     case CMD_PRINT_AND_CLOSE:
-    case CMD_SAVE_DESKTOP:
-    case CMD_RESTORE_DESKTOP:
-    case CMD_SAVE_AS_DESKTOP:
-    case CMD_OPEN_DESKTOP:
-    case CMD_OUTLINE_PANE:
-    case CMD_SYNC_OUTLINE_PANE:
       return true;
     default:
       return false;
   }
-}
-
-void PaneHostMissing(EditorInstance* instance, uint16_t command) {
-  const bool explorer = command == CMD_EXPLORER_PANE || command == CMD_SWITCH_EXPLORER_PANE;
-  ShowMessageEx(instance, explorer ? "Create File maneger pane error.(1)" : "Create Output-pane error.(1)", nullptr,
-                MB_ICONERROR);
-  instance->macroRun.lastResult = 0;
 }
 
 void SwitchReadOnly(EditorInstance* instance) {
@@ -73,12 +63,38 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
     NotAvailable(instance);
     return 1;
   }
+  if (IsNetworkCommandNumber(command)) {
+    Unrecord(instance);
+    instance->macroRun.lastResult = NetworkCommand(instance, command);
+    return 1;
+  }
   switch (command) {
+    case CMD_OUTLINE_PANE:
+      ToggleOutlinePane(instance);
+      return 1;
+    // The outline commands of the menus go to the pane, which passes the tree's to its tree.
+    case CMD_SYNC_OUTLINE_PANE:
+    case CMD_OUTLINE_LEVEL_ALL:
+    case CMD_OUTLINE_LEVEL_1:
+    case CMD_OUTLINE_LEVEL_2:
+    case CMD_OUTLINE_LEVEL_3:
+    case CMD_OUTLINE_LEVEL_4:
+    case CMD_OUTLINE_COPY_LIST:
+      if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->window) {
+        static const int kPaneCommand[] = {TREE_CMD_LEVEL_ALL, TREE_CMD_LEVEL_1, TREE_CMD_LEVEL_1 + 1, TREE_CMD_LEVEL_1 + 2,
+                                           TREE_CMD_LEVEL_4,   TREE_CMD_COPY};
+        const int paneCommand = command == CMD_SYNC_OUTLINE_PANE ? TREE_CMD_EXPAND_CARET
+                                                                 : kPaneCommand[command - CMD_OUTLINE_LEVEL_ALL];
+        SendMessageW(pane->window, WM_COMMAND, static_cast<WPARAM>(paneCommand), 0);
+      }
+      return 1;
     case CMD_EXPLORER_PANE:
     case CMD_SWITCH_EXPLORER_PANE:
+      PaneCommand(instance, PANE_EXPLORER, command == CMD_SWITCH_EXPLORER_PANE);
+      return 1;
     case CMD_OUTPUT_PANE:
     case CMD_SWITCH_OUTPUT_PANE:
-      PaneHostMissing(instance, command);
+      PaneCommand(instance, PANE_OUTPUT, command == CMD_SWITCH_OUTPUT_PANE);
       return 1;
     case CMD_READ_ONLY:
       SwitchReadOnly(instance);

@@ -19,6 +19,7 @@
 #include "macro/MacroRun.h"
 #include "text/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kEventUpdate = 5, kEventCursor = 6, kEventActive = 8;
 constexpr int kTicksBeforeEvent = 3;
 constexpr uint32_t kCursorEventBit = 1u << (2 + kEventCursor - 1);   // in the event-macro flags
+constexpr uint32_t kUpdateEventBit = 1u << (2 + kEventUpdate - 1);
 constexpr int kMacroCursorEventMs = 10, kMenuCursorEventMs = 50;
 constexpr int kTitleUnits = 520;
 constexpr UINT kReenableMs = 300;
@@ -181,6 +183,31 @@ void ScheduleCursorEventMacro(EditorInstance* instance, int stop, int macroRunni
   StartEditorTimer(instance, TIMER_EVENT_CURSOR, delay / kTicksBeforeEvent > 0 ? delay / kTicksBeforeEvent : 1);
 }
 
+void ScheduleUpdateEventMacro(EditorInstance* instance, int stop, const int32_t values[6]) {
+  if (stop) {
+    if (EditorTimerLive(instance, TIMER_EVENT_UPDATE)) StopEditorTimer(instance, TIMER_EVENT_UPDATE);
+    return;
+  }
+  int delay = 0;
+  const uint32_t flags = GetEventMacro(nullptr, kEventUpdate, nullptr, &delay, 1);
+  if ((flags & 1) && (flags & kUpdateEventBit)) {
+    if (delay < 0) delay = 0;
+    if (delay == 0 && WindowMenuActive(instance)) delay = kMenuCursorEventMs;
+    if (delay == 0) {
+      RunEvent(instance, kEventUpdate, values);
+    } else {
+      memcpy(instance->mouse.updateEventValues, values, sizeof instance->mouse.updateEventValues);
+      if (!EditorTimerLive(instance, TIMER_EVENT_UPDATE)) {
+        instance->mouse.tickCount[0] = 0;
+        // The timer acts on its third tick.
+        StartEditorTimer(instance, TIMER_EVENT_UPDATE, delay / kTicksBeforeEvent > 0 ? delay / kTicksBeforeEvent : 1);
+      }
+    }
+  }
+  // An edit is no caret move of its own: the cursor-moved event waits for the next move.
+  if (EditorTimerLive(instance, TIMER_EVENT_CURSOR)) StopEditorTimer(instance, TIMER_EVENT_CURSOR);
+}
+
 void StartOwnKeyRepeat(EditorInstance* instance, UINT key) {
   const EnvFields& env = instance->config.live.fields.env;
   if (!env.AccelCursor) return;
@@ -253,7 +280,7 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
         return;
       }
       StopEditorTimer(instance, timer);
-      if (timer == TIMER_EVENT_UPDATE) RunEvent(instance, kEventUpdate, nullptr);
+      if (timer == TIMER_EVENT_UPDATE) RunEvent(instance, kEventUpdate, m->updateEventValues);
       else if (timer == TIMER_EVENT_CURSOR) {
         RunEvent(instance, kEventCursor, CursorEventParams(instance).values);
       }
@@ -319,6 +346,8 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       RefreshImeFocus(instance);
       return;
     case TIMER_OUTLINE:
+      OutlineTimerTick(instance);
+      return;
     case TIMER_RENDERER:
       // One-shot work of parts the window does not run yet: the timer ends.
       StopEditorTimer(instance, timer);

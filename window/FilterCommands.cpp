@@ -20,6 +20,7 @@
 #include "window/DispatchSelection.h"
 #include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
+#include "window/WebPage.h"
 #include "window/WindowServices.h"
 
 namespace {
@@ -359,6 +360,10 @@ int RunConversionCommand(EditorInstance* instance, uint16_t command) {
       {CMD_TO_HANKAKU_KATAKANA_ONLY, "ToHankakuKataOnly"}, {CMD_TO_ZENKAKU_KATAKANA_ONLY, "ToZenkakuKataOnly"},
       {CMD_SORT, "Sort"},
   };
+  if (command == CMD_SHIFT_TAB && IsBrowsingWebPage(instance)) {
+    NextColoredField(instance, 0);
+    return 1;
+  }
   if (command == CMD_SHIFT_TAB) {
     Unrecord(instance);
     const int ran = RunNamedFilter(instance, "UnIndent", true);

@@ -11,6 +11,19 @@ void ShowWindowCaret(EditorInstance* instance) {
   CaretOnSetFocus(&instance->caret);
 }
 
+void EndLocatorCaret(EditorInstance* instance, DWORD tickTime) {
+  TextView* v = &instance->caret;
+  if (!v->nCaretKind || !v->text) return;
+  // The locator stands a whole blink: a tick due sooner (the system's blink timer runs on
+  // from before the locator came) is not its end.
+  if (static_cast<int32_t>(tickTime - instance->client.locatorSince) < static_cast<int32_t>(GetCaretBlinkTime())) return;
+  v->nCaretKind = 0;
+  HideViewCaret(v);
+  // The caret kept the locator's size: it is made anew at the normal one.
+  v->fCaretCreated = 0;
+  UpdateCaret(v, 0);
+}
+
 void RemoveWindowCaret(EditorInstance* instance) {
   if (!instance->hwndClient) return;
   CaretOnKillFocus(&instance->caret);
@@ -28,4 +41,11 @@ void MoveWindowCaretTo(EditorInstance* instance, uint32_t row, int column) {
   if (rows <= 0 || !instance->caret.text) return;
   if (static_cast<int64_t>(row) >= rows) row = static_cast<uint32_t>(rows - 1);
   MoveCaretTo(&instance->caret, row, column < 0 ? 0 : column, PLACE_SCROLL);
+}
+
+// What the own-drawn caret layer holds, for a test library loaded into a running editor;
+// the mode (0 the system caret) is the result.
+extern "C" int EditorOwnCaret(OwnCaretInfo* out) {
+  if (out) GetOwnCaretInfo(out);
+  return GetOwnCaretMode();
 }

@@ -5,6 +5,7 @@
 #include "app/EditorInstance.h"
 #include "app/ProgramHost.h"
 #include "highlight/Clist.h"
+#include "text/CaretFound.h"
 #include "text/CaretPlace.h"
 #include "text/FoldRanges.h"
 #include "text/Folds.h"
@@ -164,9 +165,54 @@ void FoldSelection(EditorInstance* instance) {
 
 uint32_t FoldingFlags(EditorInstance* instance) { return Config(instance).Folding & 0xFFFFFF; }
 
+namespace {
+
+// The bracket rule: the caret on the line's first row stands on an opening bracket whose
+// partner is at least two lines down; the lines between are the range. D is the partner's
+// row (the first row the range leaves shown).
+uint32_t BracketFoldEnd(EditorInstance* instance, uint32_t L, uint32_t N) {
+  TextView* v = Caret(instance);
+  if (!v->text || v->nRow != L) return 0;
+  uint32_t row = 0;
+  int32_t col = 0;
+  if (!MatchingCloseBracket(v, v->nRow, v->nCol, &row, &col)) return 0;
+  return LineOf(Text(instance), row) > N ? row : 0;
+}
+
+}  // namespace
+
 uint32_t GetFoldRange(EditorInstance* instance, uint32_t row, uint32_t exclude, uint32_t* first, uint32_t* last) {
   if (!HasText(instance)) return 0;
-  return TextFoldRange(Text(instance), row, exclude, RowCount(instance), SkipColumns(instance), first, last);
+  CText* t = Text(instance);
+  uint32_t E = RowCount(instance);
+  // In range edit nothing above the range heads a range, and none reaches past its end.
+  const CaretEditableRange& range = instance->rangeEditRows;
+  if (range.on) {
+    if (row < range.first) return 0;
+    if (range.last + 1 < E) E = range.last + 1;
+  }
+  if (!(exclude & FOLD_BRACKET) && row < E) {
+    const uint32_t L = LineOf(t, row), N = NextLine(t, L);
+    if (N > L && N < E && !Hidden(t, N)) {
+      int blank = 0;
+      LineIndentWidth(t, L, SkipColumns(instance), &blank);
+      uint32_t D = blank ? 0 : BracketFoldEnd(instance, L, N);
+      if (D) {
+        if (!first) return FOLD_BRACKET;
+        if (FoldList* f = ActiveFolds(t))
+          if (Hidden(t, D)) D = SkipFoldedRows(f, D);
+        uint32_t lastRow = D - 1;
+        if (D > N && lastRow < E) {
+          if (FoldList* f = ActiveFolds(t))
+            if (Hidden(t, lastRow) && lastRow + 1 < RowCount(instance)) lastRow = SkipFoldedRows(f, lastRow) - 1;
+          *first = N;
+          if (last) *last = lastRow;
+          return FOLD_BRACKET;
+        }
+      }
+    }
+  }
+  return TextFoldRange(t, row, exclude, E, SkipColumns(instance), first, last);
 }
 
 int IsFoldedAt(EditorInstance* instance, uint32_t row, int skipInMacro) {

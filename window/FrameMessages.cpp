@@ -27,11 +27,14 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
+#include "window/PaneHostWindow.h"
 #include "app/SenderCheck.h"
+#include "window/OutlinePane.h"
 #include "window/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
+#include "macro/WakeupCode.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "window/CommonFrameProc.h"
@@ -68,8 +71,8 @@ LRESULT StandbyTakeover(EditorInstance* instance, HWND frame, WPARAM wParam, LPA
   }
   uint32_t ticket = HoldBlock(&instance->client, &instance->client.heldStandby, record, record ? bytes : 0, lParam);
   ReleaseReceivedBlock(block, record);
-  if (ticket) PostMessageW(frame, WMX_STANDBY_START, ticket, lParam);
-  return 0;
+  // The sender starts a process of its own unless this window says it has the start.
+  return ticket && PostMessageW(frame, WMX_STANDBY_START, ticket, lParam) ? 1 : 0;
 }
 
 void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
@@ -125,10 +128,20 @@ void StandbyStart(EditorInstance* instance, HWND frame, WPARAM ticket) {
   if (!maximised) ShowWindow(frame, IsIconic(frame) ? SW_SHOWNORMAL : SW_SHOW);
   ActivateEditorWindow(instance, frame, nullptr);
   WaitForeground(frame);
-  // A command line of the start is run by the window commands that open files.
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (withRecord && record.length) {
+    // What the start asks of the window (open its file, go to a line) comes as wake-up
+    // code, which the window's macro code plays.
+    SaveCurrentDirectory(instance);
+    if (MACRO_RUN_STATE* run = WindowMacroRun(instance))
+      PlayWakeupCode(run, reinterpret_cast<const uint8_t*>(record.commandLine), static_cast<int>(record.length),
+                     record.showCmd);
+    if (helper) helper->wakeUpPending = 0;
+  } else {
+    InitStartDirectory(instance);
+  }
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  if (!withRecord || !record.length) InitStartDirectory(instance);
-  if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->standbyTakingOver = 0;
+  if (helper) helper->standbyTakingOver = 0;
   instance->program->signalStartMainLoop(instance, frame);
 }
 
@@ -180,6 +193,8 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   // The text is the grep as an editor command line.
   int ran = instance->program->runGrepCommandText(instance, text);
   TW_FREE(text);
+  // The document was replaced by the results: the outline starts over.
+  if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->list) RefreshOutline(pane, 1, 1);
   return ran;
 }
 
@@ -246,8 +261,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = AnswerSenderQuestion(wParam, lParam);
       return true;
     case WMX_STANDBY_TAKEOVER:
-      StandbyTakeover(instance, frame, wParam, lParam);
-      *result = DefWindowProcW(frame, message, wParam, lParam);
+      *result = StandbyTakeover(instance, frame, wParam, lParam);
       return true;
     case WMX_STANDBY_START:
       StandbyStart(instance, frame, wParam);
@@ -285,10 +299,6 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_TABS_UPDATE:
       if (!client->specialWindow && !client->inactive) *result = HandleTabsUpdate(instance, wParam, lParam);
       return true;
-    case WMX_COMMFRAME_REQUEST:
-      // The resident window makes the common frames of tab mode.
-      if (instance->fResident) *result = instance->program->commonFrameRequest(instance, wParam, lParam);
-      return true;
     case WMX_DEFAULT_ICON:
       *result = DefaultIcon(instance, wParam);
       return true;
@@ -306,9 +316,11 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_AUTOCOMP_QUERYCHAR:
     case WMX_AUTOCOMP_SIZE:
     case WMX_AUTOCOMP_FILLBUFFER:
-    case WMX_PANE_REQUEST:
     case WMX_REFRESH_SELECTION:
     case WMX_FOUNDHILIGHT_CHANGED:
+      return true;
+    case WMX_PANE_REQUEST:
+      *result = HandlePaneRequest(instance, wParam, lParam);
       return true;
     case WMX_TRAY_NOTIFY:
       if (instance->fResident && lParam == WM_LBUTTONDBLCLK) OnTrayDoubleClick(instance);

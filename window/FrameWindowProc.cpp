@@ -16,7 +16,9 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
+#include "window/CommandGate.h"
 #include "window/FunctionKeyBar.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/BarMenu.h"
@@ -29,6 +31,7 @@
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
+#include "window/PaneHostWindow.h"
 #include "window/SessionEnd.h"
 #include "window/Toolbar.h"
 #include "window/WindowDoc.h"
@@ -153,6 +156,8 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
   if (instance->tabBar.control) LayoutTabBar(instance);
+  if (instance->hwndClient) EnsureOutlinePane(instance);
+  if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);
   const DockBarList* dock = &instance->dock;
   int top = GetDockTopExtent(dock, DOCK_ALL_BARS);
   int bottom = GetDockBottomExtent(dock, DOCK_ALL_BARS);
@@ -167,6 +172,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
     LayoutSplitPane(instance, &area);
     SetWindowPos(instance->hwndClient, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    PlacePaneHosts(instance);
   }
   if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1 && kind != SIZE_MINIMIZED)
     UpdateLineNumberWidth(instance, 1, 0);
@@ -323,6 +329,9 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
 
 LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
   if (instance->fCommonFrame) return CommonFrameWindowProc(instance, frame, message, wParam, lParam);
+  // The resident process's own window (a common frame is resident too, and was taken above).
+  if (instance->fResident && instance->program && instance->program->residentWindowProc)
+    return instance->program->residentWindowProc(instance, frame, message, wParam, lParam);
   // A frame made for the window while it moves into or out of a common frame stays
   // unbound until the window's children have moved into it.
   if (instance->tabs.switching && frame != instance->hwndFrame) return DefWindowProcW(frame, message, wParam, lParam);
@@ -337,7 +346,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
     return 0;
   }
   if (client->modalSearch) {
-    if (message == WM_COMMAND && client->modalSearchDialog) {
+    if (message == WM_COMMAND && client->modalSearchDialog && !IsCommandAllowedWhileSearching(LOWORD(wParam))) {
       SetActiveWindow(client->modalSearchDialog);
       if (client->modalSearchFocus) SetFocus(client->modalSearchFocus);
       return 0;

@@ -9,7 +9,10 @@
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
+#include "platform/InternalText.h"
 #include "window/BarMenu.h"
+#include "window/OutlinePane.h"
+#include "window/FileCompare.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -48,10 +51,17 @@ int BarHeight() {
   return tm.tmHeight + kHeightPadding;
 }
 
+void StatesOf(EditorInstance* instance, OutlineWindowStates* states) {
+  *states = {};
+  states->rangeEdit = instance->client.rangeEditState != 0;
+  states->largeFilePart = instance->document.partOfFile != 0;
+  states->comparing = IsCompareResultShown(instance);
+  states->compareDisplayOn = instance->compare.displayOn;
+}
+
 bool WantsBar(EditorInstance* instance) {
-  OutlineWindowStates states = {};
-  states.rangeEdit = instance->client.rangeEditState != 0;
-  states.largeFilePart = instance->document.partOfFile != 0;
+  OutlineWindowStates states;
+  StatesOf(instance, &states);
   return IsHeadlineBarShown(&instance->config, &states) != 0;
 }
 
@@ -87,6 +97,14 @@ void PartOfFileArea(EditorInstance* instance, HDC dc, const HeadlineFacts& f, in
   GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
   *out = {x, 0, x + size.cx + 2 * kTextInset, height};
   (void)instance;
+}
+
+// Where the sections after the part-of-file area begin.
+int SectionsLeft(EditorInstance* instance, HDC dc, const HeadlineFacts& f, int height) {
+  if (!f.partOfFile) return kTextInset;
+  RECT area;
+  PartOfFileArea(instance, dc, f, kTextInset, height, &area);
+  return area.right;
 }
 
 void Paint(EditorInstance* instance, HWND window) {
@@ -170,6 +188,15 @@ void RunPressed(EditorInstance* instance, int code) {
       return;
     case HEADLINE_CLOSE:
       if (instance->headlineBar) PostCommand(instance, CMD_HEADLINE_BAR);
+      return;
+    case HEADLINE_COMPARE_CLOSE:
+      CloseCompareDisplay(instance);
+      return;
+    case HEADLINE_COMPARE_PREVIOUS:
+      PostCommand(instance, CMD_PREVIOUS_COMPARE);
+      return;
+    case HEADLINE_COMPARE_NEXT:
+      PostCommand(instance, CMD_NEXT_COMPARE);
       return;
     default:
       return;
@@ -273,11 +300,11 @@ void HeadlineFactsOf(EditorInstance* instance, HeadlineFacts* f) {
   *f = {};
   f->rangeEdit = instance->client.rangeEditState;
   f->headlineSetting = (instance->config.live.fields.config.OutlineBar & 1) != 0;
-  OutlineWindowStates states = {};
-  states.rangeEdit = f->rangeEdit != 0;
-  states.largeFilePart = instance->document.partOfFile != 0;
+  OutlineWindowStates states;
+  StatesOf(instance, &states);
   f->outlineActive = IsOutlineStateActive(&instance->config, &states) != 0;
   f->partOfFile = instance->document.partOfFile != 0;
+  f->compare = IsCompareResultShown(instance) && instance->compare.displayOn;
   if (f->partOfFile) {
     f->partStart = instance->document.partStart;
     f->partLength = instance->document.partLength;
@@ -296,17 +323,26 @@ int HeadlineBarHitTest(EditorInstance* instance, POINT point) {
       if (PtInRect(&b, point)) return code;
     }
   }
+  if (!f.partOfFile && !f.compare) return HEADLINE_NONE;
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT client, area;
+  GetClientRect(window, &client);
+  int hit = HEADLINE_NONE;
   if (f.partOfFile) {
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    RECT client, area;
-    GetClientRect(window, &client);
     PartOfFileArea(instance, dc, f, kTextInset, client.bottom, &area);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    if (PtInRect(&area, point)) return HEADLINE_PART_OF_FILE;
+    if (PtInRect(&area, point)) hit = HEADLINE_PART_OF_FILE;
   }
-  return HEADLINE_NONE;
+  if (f.compare && hit == HEADLINE_NONE) {
+    HeadlineCompareSection c;
+    LayOutCompareSection(dc, SectionsLeft(instance, dc, f, client.bottom), client.bottom, &c);
+    if (PtInRect(&c.close, point)) hit = HEADLINE_COMPARE_CLOSE;
+    else if (PtInRect(&c.previous, point)) hit = HEADLINE_COMPARE_PREVIOUS;
+    else if (PtInRect(&c.next, point)) hit = HEADLINE_COMPARE_NEXT;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return hit;
 }
 
 void LayoutHeadlineBar(EditorInstance* instance, RECT* area) {
@@ -336,6 +372,29 @@ void LayoutHeadlineBar(EditorInstance* instance, RECT* area) {
 }
 
 HWND HeadlineBarTipWindow() { return g_tip; }
+
+void InvalidateHeadlineBar(EditorInstance* instance, int kind) {
+  if (kind == HEADLINE_COMPARE_DISPLAY) instance->compare.displayOn = 1;
+  if (!instance->hwndFrame) return;
+  if (WantsBar(instance) == (instance->headlineBar != nullptr)) {
+    if (instance->headlineBar) InvalidateRect(instance->headlineBar, nullptr, FALSE);
+  } else {
+    RelayoutClient(instance, 0);
+  }
+}
+
+void LayOutCompareSection(HDC dc, int x, int height, HeadlineCompareSection* out) {
+  const int box = height > 8 ? height - 6 : 2;
+  out->close = {x, (height - box) / 2, x + box, (height - box) / 2 + box};
+  SIZE size = {};
+  GetTextExtentPoint32A(dc, "Compare:", 8, &size);
+  out->label = {out->close.right + kTextInset, 0, out->close.right + kTextInset + size.cx, height};
+  GetTextExtentPoint32A(dc, " Previous ", 10, &size);
+  out->previous = {out->label.right + kTextInset, 2, out->label.right + kTextInset + size.cx + 4, height - 1};
+  GetTextExtentPoint32A(dc, " Next ", 6, &size);
+  out->next = {out->previous.right + 2, 2, out->previous.right + 2 + size.cx + 4, height - 1};
+  out->end = out->next.right + 2 * kTextInset;
+}
 
 int HeadlineBarHeight(EditorInstance* instance) {
   RECT r;
@@ -396,6 +455,27 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
   }
 }
 
+// The caret's headline when the bar shows it: in range edit, or while the bar's setting
+// is on (a range edit made from a selection with the setting off shows none); "(no
+// headline)" before the first heading of a built outline.
+int HeadlineTextToDraw(EditorInstance* instance, const HeadlineFacts& f, WCHAR* out, int capacity) {
+  out[0] = 0;
+  if (!f.rangeEdit && !f.headlineSetting) return 0;
+  if (!f.headlineSetting && f.rangeEdit < 0) return 0;
+  const char* text = OutlineHeadlineText(instance);
+  if (!text || !text[0]) {
+    const OUTLINE_PANE* pane = instance->outlinePane;
+    if (!pane || !pane->listValid) return 0;
+    text = "(no headline)";
+  }
+  int seen = 0;
+  const int bytes = static_cast<int>(strnlen(text, static_cast<size_t>(capacity - 1)));
+  const uint16_t cp = instance->fontSet.codePage;
+  int units = DecodeInternalCp(cp ? cp : 932, out, text, bytes, &seen) / 2;
+  out[units < 0 ? 0 : units] = 0;
+  return units > 0;
+}
+
 void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height) {
   const RECT r = {0, 0, width, height};
   const bool focused = GetFocus() == instance->hwndClient;
@@ -423,6 +503,33 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
     DrawEdge(back, &edge, BDR_SUNKENOUTER, BF_LEFT);
     textArea.left = area.right;
   }
+  if (f.compare) {
+    POINT mouse;
+    GetCursorPos(&mouse);
+    if (instance->headlineBar) ScreenToClient(instance->headlineBar, &mouse);
+    const int under = g_pressed ? HeadlineBarHitTest(instance, mouse) : HEADLINE_NONE;
+    HeadlineCompareSection c;
+    LayOutCompareSection(back, textArea.left, r.bottom, &c);
+    DrawFrameControl(back, &c.close, DFC_CAPTION,
+                     DFCS_CAPTIONCLOSE | (g_pressed == HEADLINE_COMPARE_CLOSE && under == g_pressed ? DFCS_PUSHED : 0));
+    DrawTextA(back, "Compare:", -1, &c.label, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    const struct {
+      RECT* place;
+      const char* text;
+      int code;
+    } buttons[] = {{&c.previous, " Previous ", HEADLINE_COMPARE_PREVIOUS}, {&c.next, " Next ", HEADLINE_COMPARE_NEXT}};
+    for (const auto& button : buttons) {
+      const bool down = g_pressed == button.code && under == button.code;
+      RECT edge = *button.place;
+      DrawEdge(back, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      RECT text = edge;
+      if (down) OffsetRect(&text, 1, 1);
+      DrawTextA(back, button.text, -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+    RECT edge = {c.end - kTextInset, 2, c.end - kTextInset + 2, r.bottom};
+    DrawEdge(back, &edge, BDR_SUNKENOUTER, BF_LEFT);
+    textArea.left = c.end;
+  }
   const char* state = HeadlineStateText(&f);
   if (*state) {
     // Drawn twice a pixel apart: a bold look in any font.
@@ -430,7 +537,12 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
     RECT shifted = textArea;
     OffsetRect(&shifted, 1, 0);
     DrawTextA(back, state, -1, &shifted, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(back, state, static_cast<int>(strlen(state)), &extent);
+    textArea.left += extent.cx + kTextInset;
   }
+  WCHAR headline[300];
+  if (HeadlineTextToDraw(instance, f, headline, 300)) DrawTextW(back, headline, -1, &textArea, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
   if (f.outlineActive) {
     POINT mouse;
     GetCursorPos(&mouse);

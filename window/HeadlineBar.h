@@ -16,8 +16,14 @@ enum HeadlineHit : int {
   HEADLINE_PREVIOUS = 2,
   HEADLINE_NEXT = 3,
   HEADLINE_CLOSE = 4,
+  HEADLINE_COMPARE_CLOSE = 10,      // while the compare section is shown
+  HEADLINE_COMPARE_PREVIOUS = 11,
+  HEADLINE_COMPARE_NEXT = 12,
   HEADLINE_PART_OF_FILE = 30,
 };
+
+// What InvalidateHeadlineBar reports (0: only that the window's state changed).
+enum HeadlineChange : int { HEADLINE_COMPARE_DISPLAY = 2 };
 
 // What the bar shows, decided from the window's state.
 struct HeadlineFacts {
@@ -25,6 +31,7 @@ struct HeadlineFacts {
   int headlineSetting;    // the configuration's headline-bar switch
   int outlineActive;      // the four buttons are drawn
   int partOfFile;         // the document is one part of a larger file
+  int compare;            // the compare section is drawn: compare marks with a partner, display on
   int64_t partStart, partLength, fileSize;
 };
 
@@ -37,6 +44,16 @@ void PartOfFileText(int64_t offset, int64_t partLength, int64_t fileSize, char* 
 // The frame's layout: the bar exists while the window's state asks for it; it takes the
 // top strip of the area left for the text, which shrinks by its height.
 void LayoutHeadlineBar(EditorInstance* instance, RECT* area);
+// A state the bar shows changed (kind HEADLINE_COMPARE_DISPLAY also turns the compare
+// display on): the bar is repainted, or the frame laid out again when the bar comes or goes.
+void InvalidateHeadlineBar(EditorInstance* instance, int kind);
+// The places of the compare section's close box, " Previous " and " Next " on a bar of
+// the height, drawn from x on; its right end.
+struct HeadlineCompareSection {
+  RECT close, label, previous, next;
+  int end;
+};
+void LayOutCompareSection(HDC dc, int x, int height, HeadlineCompareSection* out);
 // Command 375: the configuration's headline-bar switch.
 void ToggleHeadlineBar(EditorInstance* instance);
 // The bar's picture on a DC, at (0, 0) and of the size given: the window paints it

@@ -22,6 +22,7 @@
 #include "window/TabGroups.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
+#include "window/WindowPick.h"
 #include "window/MenuKeys.h"
 #include "window/MenuParts.h"
 
@@ -479,6 +480,24 @@ void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode
   RebuildInlineList(instance, file, MENUSLOT_INLINE_PROJECTS, LIST_PROJECTS, 20);
 }
 
+int InsertRecentFileItems(EditorInstance* instance, HMENU menu, int pos, int shown) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || shown <= 0) return 0;
+  HistoryRef list = FileList(instance);
+  const bool ownerDrawn = IsListOwnerDrawn(instance, LIST_FILES);
+  int inserted = 0;
+  char text[1200];
+  ShareLock(list);
+  const int count = HistoryCount(list);
+  for (int rec = 0; rec < count && inserted < shown && rec < FILE_HISTORY_SLOTS; ++rec) {
+    if (!RecordText(list, rec, text, sizeof text)) continue;
+    InsertListItem(instance, menu, pos + inserted, kFileBase + rec, (ULONG_PTR)inserted, ownerDrawn);
+    inserted++;
+  }
+  ShareUnlock(list);
+  return inserted;
+}
+
 void FillMoreFilesPopup(EditorInstance* instance, HMENU popup) {
   while (GetMenuItemCount(popup) > 0) DeleteMenu(popup, 0, MF_BYPOSITION);
   if (!instance->shared.link.view) return;
@@ -512,6 +531,17 @@ void RebuildWindowMenu(EditorInstance* instance) {
   DeleteMenu(menu, CMD_COMPARE_FILE, MF_BYCOMMAND);
   char link[400], compare[400];
   UINT greyed = 0;
+  // A linked window is named in its item, checked.
+  bool linked = false;
+  if (HWND partner = ScrollLinkPartner(instance)) {
+    char name[300] = "";
+    for (int i = 0; i < listed; ++i)
+      if (windows[i]->frame == reinterpret_cast<uintptr_t>(partner))
+        ShareCopyText(name, sizeof name, windows[i]->fileTitle, sizeof windows[i]->fileTitle);
+    if (!name[0] || (uint8_t)name[0] == 255) snprintf(name, sizeof name, "%s", LoadResTextShort(IDS_UNTITLED));
+    snprintf(link, sizeof link, "%s%s", name, LoadResTextShort(IDS_SCROLL_LINK_SUFFIX));
+    linked = true;
+  }
   if (listed == 2) {
     char name[300] = "";
     const TarnwickShareMem2ex* view = instance->shared.link.view;
@@ -519,20 +549,20 @@ void RebuildWindowMenu(EditorInstance* instance) {
     for (int i = 0; i < listed; ++i)
       if (windows[i]->frame == previous) ShareCopyText(name, sizeof name, windows[i]->fileTitle, sizeof windows[i]->fileTitle);
     if (!name[0] || (uint8_t)name[0] == 255) snprintf(name, sizeof name, "%s", LoadResTextShort(IDS_UNTITLED));
-    snprintf(link, sizeof link, "%s%s", name, LoadResTextShort(IDS_SCROLL_LINK_SUFFIX));
+    if (!linked) snprintf(link, sizeof link, "%s%s", name, LoadResTextShort(IDS_SCROLL_LINK_SUFFIX));
     snprintf(compare, sizeof compare, "%s%s", name, LoadResTextShort(IDS_COMPARE_SUFFIX));
   } else {
-    snprintf(link, sizeof link, "%s", LoadResTextShort(IDS_SCROLL_LINK_DIALOG));
+    if (!linked) snprintf(link, sizeof link, "%s", LoadResTextShort(IDS_SCROLL_LINK_DIALOG));
     snprintf(compare, sizeof compare, "%s", LoadResTextShort(IDS_COMPARE_DIALOG));
-    if (listed < 2) greyed = MF_GRAYED;
+    if (listed < 2 && !linked) greyed = MF_GRAYED;
   }
-  const uint8_t compfile = Env(instance).CompfileFirst;
-  if ((compfile & 1) || !(compfile & 0x80)) {
-    snprintf(compare, sizeof compare, "%s", LoadResTextShort(IDS_COMPARE_DIALOG));
-  }
+  // CompfileFirst holds the setting's "let the user choose" (bit 0, or bit 7 clear).
+  if (Env(instance).CompfileFirst) snprintf(compare, sizeof compare, "%s", LoadResTextShort(IDS_COMPARE_DIALOG));
   const int linkSlot = menus->slots[MENUSLOT_SCROLL_LINK];
   const int compareSlot = menus->slots[MENUSLOT_COMPARE];
-  if (linkSlot >= 0) InsertMenuText(menu, (UINT)linkSlot, MF_BYPOSITION | MF_STRING | greyed, CMD_SCROLL_LINK, link);
+  if (linkSlot >= 0)
+    InsertMenuText(menu, (UINT)linkSlot, MF_BYPOSITION | MF_STRING | greyed | (linked ? MF_CHECKED : 0), CMD_SCROLL_LINK,
+                   link);
   if (compareSlot >= 0)
     InsertMenuText(menu, (UINT)compareSlot, MF_BYPOSITION | MF_STRING | (listed < 2 ? MF_GRAYED : 0), CMD_COMPARE_FILE, compare);
 

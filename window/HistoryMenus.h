@@ -41,6 +41,9 @@ bool IsListOwnerDrawn(EditorInstance* instance, int kind);
 // Rebuilds every list that the slots place (files, folders, desktops, projects, inline or
 // as submenus). fullClear: delete up to 20 old items; cancelMode: end the menu mode first.
 void RebuildHistoryMenus(EditorInstance* instance, int fullClear, int cancelMode);
+// The first `shown` records of the file history as items 1024 + record at pos of menu (the
+// resident window's system menu); the number inserted.
+int InsertRecentFileItems(EditorInstance* instance, HMENU menu, int pos, int shown);
 // Fills a "More" popup with the recent files that the menu does not show.
 void FillMoreFilesPopup(EditorInstance* instance, HMENU popup);
 // The Window menu's list of editor windows with "Window list..." and the scroll-link and

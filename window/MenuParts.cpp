@@ -20,10 +20,13 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "window/PaneHostWindow.h"
 #include "platform/SharedMem.h"
 #include "text/Undo.h"
 #include "search/SearchState.h"
 #include "window/BookmarkFolders.h"
+#include "window/CommandGate.h"
+#include "window/WebPage.h"
 #include "window/FilterCommands.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
@@ -129,10 +132,8 @@ bool CanShowAsWebPage(EditorInstance* instance) {
 }
 
 void SetWebStates(EditorInstance* instance, HMENU popup) {
-  // Pages are browsed by the network add-in, which keeps the history; the window keeps
-  // none of its own, so back and next stay grey.
-  SetMenuItemEnabled(popup, CMD_WEB_BACK, FALSE);
-  SetMenuItemEnabled(popup, CMD_WEB_NEXT, FALSE);
+  SetMenuItemEnabled(popup, CMD_WEB_BACK, CanGoBackPage(instance->web.history));
+  SetMenuItemEnabled(popup, CMD_WEB_NEXT, CanGoForwardPage(instance->web.history));
   const bool page = CanShowAsWebPage(instance);
   for (UINT id : {CMD_WEB_SOURCE, CMD_WEB_BROWSE_MODE, CMD_WEB_SWITCH_SOURCE}) SetMenuItemEnabled(popup, id, page);
   if (GetMenuState(popup, CMD_WEB_SOURCE, MF_BYCOMMAND) != (UINT)-1) {
@@ -161,6 +162,7 @@ void SetViewStates(EditorInstance* instance, HMENU popup) {
   SetMenuItemChecked(popup, CMD_TOOLBAR, env.Smart != 0);
   SetMenuItemChecked(popup, CMD_TAB_MODE, (env.TabEdit & 1) != 0);
   SetMenuItemChecked(popup, CMD_STATUS_BAR, env.StatusBar != 0);
+  SetMenuItemEnabled(popup, CMD_STATUS_BAR, (env.TabEdit & 1) || !StatusBarHeldByWebPage(instance));
   SetMenuItemChecked(popup, CMD_FUNCTION_KEY_BAR, env.ShowF != 0);
   SetMenuItemChecked(popup, CMD_HEADLINE_BAR, (config.OutlineBar & 1) != 0);
   SetMenuItemChecked(popup, CMD_SCROLL_LINK, IsScrollLinked(instance) != 0);
@@ -184,7 +186,6 @@ bool HasTagJumpReturn(EditorInstance* instance) {
 void SetCommonStates(EditorInstance* instance, HMENU popup) {
   const EnvFields& env = instance->config.live.fields.env;
   const ConfigFields& config = instance->config.live.fields.config;
-  const TarnwickShareMem2ex* view = instance->shared.link.view;
   SetMenuItemChecked(popup, CMD_BINARY_MODE, (instance->edit.encodeByte & 0x3F) == 26);
   const int paste = CanPasteText(instance);
   SetMenuItemEnabled(popup, CMD_PASTE, paste);
@@ -199,8 +200,8 @@ void SetCommonStates(EditorInstance* instance, HMENU popup) {
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   SetMenuItemChecked(popup, CMD_ALWAYS_ON_TOP, top && (GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST));
   SetMenuItemChecked(popup, CMD_TAB_MODE, tabMode);
-  SetMenuItemChecked(popup, CMD_EXPLORER_PANE, view && view->explorerPaneShown);
-  SetMenuItemChecked(popup, CMD_OUTPUT_PANE, view && view->outputPaneShown);
+  SetMenuItemChecked(popup, CMD_EXPLORER_PANE, PaneHostVisible(instance, PANE_EXPLORER));
+  SetMenuItemChecked(popup, CMD_OUTPUT_PANE, PaneHostVisible(instance, PANE_OUTPUT));
   SetMenuItemChecked(popup, CMD_READ_ONLY, instance->edit.readOnly != 0);
   SetMenuItemChecked(popup, CMD_FREE_CURSOR, config.FreeCursor != 0);
   SetMenuItemChecked(popup, CMD_TATEGAKI, config.Tategaki[0] != 0);
@@ -354,6 +355,13 @@ void InitMenuPopupStates(EditorInstance* instance, HMENU popup, LPARAM lParam) {
     SendKeyEvent(VK_DOWN, 0);
   }
   SetCommonStates(instance, popup);
+  // While a search dialog runs its own loop only the commands it allows stay usable.
+  if (instance->client.modalSearch)
+    for (int i = 0, n = GetMenuItemCount(popup); i < n; ++i) {
+      const UINT id = GetMenuItemID(popup, i);
+      if (id != 0 && id != static_cast<UINT>(-1) && !IsCommandAllowedWhileSearching(static_cast<uint16_t>(id)))
+        EnableMenuItem(popup, static_cast<UINT>(i), MF_BYPOSITION | MF_GRAYED);
+    }
 }
 
 void AppendFullScreenMenu(EditorInstance* instance) {

@@ -79,6 +79,16 @@ int ReferenceLineTarget(const char* ref, const char* line, int length, char* out
 
 namespace {
 
+// The row after the page's "[links]" line, where its reference lines stand; 0 when the
+// page has none (the reference lines may then stand anywhere).
+uint32_t LinksSectionRow(CText* t) {
+  const TextPageStore* s = t->store;
+  for (uint32_t row = s->lastRow; row-- > 0;)
+    if (IsLineStartRow(t, row) && RowLength(&s->rows[row]) == 7 && memcmp(RowBytes(s, row), "[links]", 7) == 0)
+      return row + 1;
+  return 0;
+}
+
 // The reference lines of a web page shown as text: a logical line that begins with the
 // reference and a colon holds the address, over all the rows of that line.
 bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int size) {
@@ -86,7 +96,7 @@ bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int s
   const TextPageStore* s = t->store;
   if (!s) return false;
   const size_t refLength = strlen(ref);
-  for (uint32_t row = 0; row < s->lastRow; ++row) {
+  for (uint32_t row = LinksSectionRow(t); row < s->lastRow; ++row) {
     if (!IsLineStartRow(t, row) || RowLength(&s->rows[row]) <= refLength) continue;
     if (memcmp(RowBytes(s, row), ref, refLength) != 0) continue;
     std::string line;
@@ -97,6 +107,20 @@ bool LookUpReference(EditorInstance* instance, const char* ref, char* out, int s
     if (ReferenceLineTarget(ref, line.data(), static_cast<int>(line.size()), out, size)) return true;
   }
   return false;
+}
+
+// The number of a "[12:" that stands right before the link's first byte; 0 when none.
+int NumberedLinkReference(EditorInstance* instance, uint32_t row, int32_t column, char* ref, int size) {
+  const TextPageStore* s = instance->doc.text.store;
+  if (!s || row >= s->lastRow || column < 3 || column > static_cast<int32_t>(RowLength(&s->rows[row]))) return 0;
+  const char* bytes = RowBytes(s, row);
+  if (bytes[column - 1] != ':') return 0;
+  int32_t open = column - 1;
+  while (open > 0 && bytes[open - 1] >= '0' && bytes[open - 1] <= '9') --open;
+  if (open == column - 1 || open == 0 || bytes[open - 1] != '[' || column - 1 - open >= size) return 0;
+  memcpy(ref, bytes + open, static_cast<size_t>(column - 1 - open));
+  ref[column - 1 - open] = 0;
+  return 1;
 }
 
 }  // namespace
@@ -152,7 +176,12 @@ int FindLinkAtCursor(EditorInstance* instance, int gesture, uint32_t row, int32_
     // "<" its line ">", which is handed on as it stands.
     char ref[32], target[kLinkBytes];
     int form = 0;
-    if (ReferenceNumberOf(textOut, ref, sizeof ref, &form) && LookUpReference(instance, ref, target, sizeof target)) {
+    // The page text's own numbered form: "[12:text.]" names reference line 12.
+    if (NumberedLinkReference(instance, run.firstRow, run.firstCol, ref, sizeof ref) &&
+        LookUpReference(instance, ref, target, sizeof target)) {
+      snprintf(textOut, (size_t)size, "%s", target);
+      if (target[0] == '<') return 1;
+    } else if (ReferenceNumberOf(textOut, ref, sizeof ref, &form) && LookUpReference(instance, ref, target, sizeof target)) {
       if (form) {
         snprintf(textOut, (size_t)size, "<%s>", target);
         return 1;

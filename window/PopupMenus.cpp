@@ -6,6 +6,7 @@
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
+#include "app/ProgramHost.h"
 #include "app/ShellPaths.h"
 #include "app/WindowWrappers.h"
 #include "config/CommandNames.h"
@@ -22,6 +23,8 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
+#include "window/WebPage.h"
+#include "window/WindowDoc.h"
 
 namespace {
 
@@ -389,6 +392,18 @@ int OpenLinkText(EditorInstance* instance, int mode, const char* link, int quiet
   const EnvFields& env = instance->config.live.fields.env;
   const bool mail = _strnicmp(link, "mailto:", 7) == 0;
   const bool url = IsUrl(link) && _strnicmp(link, "file:", 5) != 0;
+  // A browsed page keeps its links in the window: its anchors, its forms, the addresses
+  // and the local pages it links to.
+  if (IsWebPageDocument(instance) && !mail) {
+    if (link[0] == '#') return JumpToUrlFragment(instance, link);
+    if (_strnicmp(link, "javascript:", 11) == 0) {
+      if (!quiet) ShowMessageEx(instance, "The link of JavaScript cannot be used.", nullptr, MB_ICONERROR);
+      return 0;
+    }
+    const char* dot = strrchr(link, '.');
+    const bool page = dot && !strpbrk(dot, "\\/") && IsWebPageExtension(dot);
+    if (url || link[0] == '<' || page) return instance->program->openWebPage(instance, link, link[0] == '<' ? 3 : 2);
+  }
   const char* program = nullptr;
   if (mail && env.Mymailer && env.MymailerPath[0]) program = env.MymailerPath;
   if (url && env.Mybrowser && env.MybrowserPath[0]) program = env.MybrowserPath;

@@ -1,4 +1,5 @@
 #include "window/SmallCommands.h"
+#include "window/PaneHostWindow.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -213,7 +214,8 @@ void ToggleMultiColumn(EditorInstance* instance) {
 void SwitchPaneFocus(EditorInstance* instance, int backwards) {
   ListHost* lists = instance->program->windowListHost(instance);
   HWND slots[4] = {instance->hwndClient, lists && instance->config.live.fields.config.Outline ? lists->outlinePane : nullptr,
-                   nullptr, nullptr};
+                   PaneHostVisible(instance, PANE_EXPLORER) ? PaneContentWindow(instance, PANE_EXPLORER) : nullptr,
+                   PaneHostVisible(instance, PANE_OUTPUT) ? PaneContentWindow(instance, PANE_OUTPUT) : nullptr};
   for (HWND& w : slots)
     if (w && !IsWindowVisible(w)) w = nullptr;
   int at = 0;
@@ -480,7 +482,8 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
       ToggleMultiColumn(instance);
       return 1;
     case CMD_SWITCH_PANE_FOCUS:
-      SwitchPaneFocus(instance, 0);
+    case CMD_SWITCH_PANE_FOCUS_BACK:
+      SwitchPaneFocus(instance, command == CMD_SWITCH_PANE_FOCUS_BACK);
       return 1;
     case CMD_RECONVERT:
       ReconvertCommand(instance);

@@ -29,7 +29,6 @@ constexpr DWORD kTabUpdateMutexMs = 3000;
 constexpr UINT kCommonFrameRequestMs = 15000;  // the resident window waits up to 5 s for each frame thread
 constexpr UINT kFrameWatchMs = 1000;
 constexpr UINT kModeSwitchSendMs = 15000, kPhaseSendMs = 2000;
-constexpr WPARAM kFreeFramePool = 1002;
 constexpr DWORD kChildFrameStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kTopFrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS;
 
@@ -389,6 +388,6 @@ void ResetTabGroups(EditorInstance* instance) {
     // Every window has entered group 0 now: the initiator shows as its front tab.
     ShowAsActiveTab(instance, 0);
   } else if (HWND resident = GetLiveResidentWindow(instance)) {
-    PostMessageW(resident, WMX_PANE_HOSTCMD, kFreeFramePool, 0);
+    PostMessageW(resident, WMX_PANE_HOSTCMD, PANEHOST_FREEFRAMEPOOL, 0);
   }
 }

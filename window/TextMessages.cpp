@@ -28,6 +28,7 @@
 #include "window/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "text/Caret.h"
+#include "window/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/HistoryMenus.h"
 #include "window/IconWorker.h"
@@ -334,9 +335,11 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_CLEAR_SEARCH_WRAP:
       client->searchWrapped = 0;
       return true;
-    case WMX_SELECT_RANGE:
-      // Points at a range record in the sender's memory.
-      if (!IsInProcessSend(message, wParam, lParam)) return true;
+    case WMX_COMPARE_REQUEST:
+      // Within the process the number is the range selection, whose lParam points at a
+      // record of the sender's; from anywhere else it is the file compare.
+      if (IsInProcessSend(message, wParam, lParam)) return true;
+      *result = ServeCompareRequest(instance, wParam, lParam);
       return true;
     case WMX_GET_COMMAND_NAME:
       if (!IsInProcessSend(message, wParam, lParam) || !lParam) return true;
@@ -402,7 +405,8 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       RelayoutClient(instance, 0);
       *result = 1;
       return true;
-    case WMX_NEXT_COLOR_MARKER:
+    case WMX_FOLLOW_RESULT:
+      FollowCompareResult(instance, wParam, lParam);
       *result = 1;
       return true;
     case WMX_QUERY_MODIFIED:

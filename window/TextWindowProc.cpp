@@ -19,7 +19,9 @@
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
+#include "search/GrepHandOver.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/FunctionKeyBar.h"
@@ -28,6 +30,8 @@
 #include "window/DispatchSearch.h"
 #include "text/CaretFound.h"
 #include "text/CaretLayer.h"
+#include "text/CaretPlace.h"
+#include "window/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
@@ -35,6 +39,7 @@
 #include "config/Links.h"
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
+#include "window/WebPage.h"
 #include "window/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
@@ -107,6 +112,9 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
   DisconnectClientAcc(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 1, 0);
+  // A closed window is no target of the output pane's result steps any more: its handle
+  // could name another window later.
+  if (instance->grep) ClearOutputResultWindow(instance->grep, 0);
   SharedMemLink* link = &instance->shared.link;
   if (link->helper && link->view) {
     DestroyEndSessionWindow(instance);
@@ -114,6 +122,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   }
   client->focus = 0;
   ShowHiddenCursor(instance);
+  // The other window of a compare drops its marks of this one.
+  EndComparePartnership(instance, 1);
   // The bars drawn by the window's code and the split pane's picture go with the text.
   FreeSplitPane(instance);
   FreeDividedViewBitmap(instance);
@@ -128,6 +138,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   FreeBookmarkFolderNames(&instance->menus);
+  FreeWindowPageHistory(instance);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);
@@ -355,11 +366,26 @@ void OnActivateApp(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (top && GetLastActivePopup(top) == top) PostMessageW(window, WMX_ACTIVATE_DEFERRED, wParam, 0);
 }
 
+// With both "Blink" bits the caret shows as a larger locator for a moment when the window
+// becomes active, so that it is found at a glance; the next caret blink brings it back.
+void ShowLocatorCaret(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  TextView* v = &instance->caret;
+  if (!env.Blink[0] || !env.Blink[1] || !v->text || !v->fFocus || v->fFoundSel || instance->client.browseMode ||
+      IsDocumentEmpty(instance))
+    return;
+  v->nCaretKind = 2;
+  instance->client.locatorSince = GetTickCount();
+  HideViewCaret(v);
+  UpdateCaret(v, 0);
+}
+
 void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   ClientPart* client = &instance->client;
   if (client->activationGuard || client->inactive) return;
   client->activationGuard = 1;
   if (wParam) {
+    ShowLocatorCaret(instance);
     if (client->fileRemovedWatch) {
       KillTimer(window, 6);
       client->fileRemovedWatch = 0;
@@ -637,6 +663,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
 
     // --- keyboard
     case WM_KEYDOWN:
+      OutlineKeyPressed(instance);
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyDown(instance, window, wParam, lParam);
     case WM_KEYUP:

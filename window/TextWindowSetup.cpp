@@ -16,7 +16,10 @@
 #include "text/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
+#include "config/CommandNumbers.h"
 #include "window/FocusCaret.h"
+#include "window/StatusBar.h"
+#include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 
@@ -211,14 +214,19 @@ void ToggleBrowseMode(EditorInstance* instance) {
     for (ViewPairHighlight& pair : instance->view.pairs) pair = {-1, 0, 0, 0};
   }
   client->browseMode = !client->browseMode;
+  StatusBarUpdate(instance);
+  if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_BROWSE_MODE);
   if (client->browseMode) {
     RemoveWindowCaret(instance);
     ForceFreeCursor(instance, 1);
   } else {
     ForceFreeCursor(instance, 0);
+    if (instance->doc.text.rows) MoveCaretTo(&instance->caret, instance->caret.nRow, instance->caret.nCol, PLACE_SCROLL);
     if (client->focus) ShowWindowCaret(instance);
   }
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  // The title says "(Browsing)" while it is on.
+  instance->program->updateWindowTitle(instance);
 }
 
 void FollowRangeEdit(EditorInstance* instance, uint32_t caretRow) {

@@ -11,6 +11,7 @@
 #include "config/CommandNumbers.h"
 #include "macro/MacroRun.h"
 #include "window/SplitWindow.h"
+#include "window/WindowPick.h"
 #include "platform/InternalText.h"
 #include "search/SearchCommands.h"
 #include "search/SearchHost.h"
@@ -18,6 +19,7 @@
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
 #include "window/MenuParts.h"
+#include "window/PaneHostWindow.h"
 #include "window/Toolbar.h"
 #include "window/WindowMacro.h"
 
@@ -84,6 +86,12 @@ int ToggleState(EditorInstance* instance, int command) {
       return instance->client.browseMode ? 1 : 0;
     case CMD_TAB_MODE:
       return (instance->config.live.fields.env.TabEdit & 1) ? 1 : 0;
+    case CMD_EXPLORER_PANE:
+      return PaneHostVisible(instance, PANE_EXPLORER) ? 1 : 0;
+    case CMD_OUTPUT_PANE:
+      return PaneHostVisible(instance, PANE_OUTPUT) ? 1 : 0;
+    case CMD_SCROLL_LINK:
+      return IsScrollLinked(instance);
     default:
       return -1;
   }
@@ -91,7 +99,8 @@ int ToggleState(EditorInstance* instance, int command) {
 
 const int kToggleCommands[] = {CMD_ALWAYS_ON_TOP, CMD_READ_ONLY, CMD_FREE_CURSOR, CMD_RECORD, CMD_LINE_NUMBERS,
                                CMD_HIGHLIGHT_FOUND, CMD_COLUMN_FIX, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_MAX,
-                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_TAB_MODE};
+                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_TAB_MODE,
+                               CMD_EXPLORER_PANE, CMD_OUTPUT_PANE, CMD_SCROLL_LINK};
 
 bool IsWebName(const char* path) {
   const char* dot = strrchr(path, '.');

@@ -13,7 +13,8 @@ constexpr int kBinaryEncoding = 26;
 constexpr uint32_t kEndMarkBytes = 5;
 
 bool IsWebPageDocument(const EditorInstance* instance) {
-  return instance->edit.docKind == 4 && (instance->fileDialog.urlMode == 2 || instance->deferredWebMode == 2);
+  return instance->edit.docKind == 4 &&
+         (instance->web.view || instance->fileDialog.urlMode == 2 || instance->deferredWebMode == 2);
 }
 
 int DocumentEncodingKindOf(const EditorInstance* instance) {

@@ -5,7 +5,7 @@
 
 struct EditorInstance;
 
-// The document shows a web page through the network add-in (web mode 2).
+// The document is a web page shown as a page (web mode 2), not as its source.
 bool IsWebPageDocument(const EditorInstance* instance);
 // Configuration code of the document: -1 grep, -2 execution result, -3 web page, -4
 // binary, 0 by its file type (extension receives the extension, "" without a name).

@@ -47,6 +47,10 @@ int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity);
 // 18) when it is enabled; stop ends a waiting run. macroRunning: a macro that asked for
 // cursor events is running.
 void ScheduleCursorEventMacro(EditorInstance* instance, int stop, int macroRunning);
+// The update event macro after an edit: run at once (delay 0) or on timer 17, with values
+// (the caret, the newline flag, the last typed character, the edit kind); stop drops a
+// scheduled run. The cursor-moved event's pending timer goes.
+void ScheduleUpdateEventMacro(EditorInstance* instance, int stop, const int32_t values[6]);
 // A menu bar menu or a popup of the window is open.
 int WindowMenuActive(const EditorInstance* instance);
 // All timer work waits while this is raised (the emergency save after a crash).

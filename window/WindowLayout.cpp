@@ -17,6 +17,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/TabGroups.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
@@ -175,6 +176,10 @@ void ApplyDocumentLayoutSettings(EditorInstance* instance) {
   text->layout.freeCursor = c.FreeCursor;
   text->layout.columnMode = c.TabMode == 1 ? 1 : 0;
   text->layout.horizontalScrollBar = Env(instance).HorzScrollShown;
+  // Blockquote mode: a wrapped line's continuation rows stand indented past its leading
+  // quoting characters.
+  text->layout.wrapIndentMode = c.more.Blockquote ? 1 : 0;
+  text->layout.indentChars = c.QuoteChars;
 }
 
 void ReflowWholeDocument(EditorInstance* instance) {
@@ -373,7 +378,7 @@ void ToggleRuler(EditorInstance* instance) {
 }
 
 void ApplyOutlineOption(EditorInstance* instance) {
-  // The outline pane host comes with the panes; without it only the layout follows.
+  ApplyOutlinePane(instance);
   RelayoutClient(instance, 0);
 }
 

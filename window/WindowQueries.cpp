@@ -286,9 +286,8 @@ LRESULT AnswerWindowQuery(EditorInstance* instance, UINT message, HANDLE mapping
 void UpdateWindowTableEntry(EditorInstance* instance) {
   TarnwickShareMem2ex* view = instance->shared.link.view;
   if (!view || !instance->hwndFrame || instance->fResident) return;
-  if (!LockSharedSmall()) return;
-  WINDOW_RECORD* r = ShareWindowRecord(view, reinterpret_cast<uintptr_t>(instance->hwndFrame), 1);
-  if (r) {
+  auto fill = [](WINDOW_RECORD* r, void* context) {
+    EditorInstance* instance = static_cast<EditorInstance*>(context);
     char text[1040];
     FullNameText(instance, text, sizeof text);
     ShareStoreText(r->fullName, sizeof r->fullName, text);
@@ -308,8 +307,8 @@ void UpdateWindowTableEntry(EditorInstance* instance) {
     r->tabColors[1] = TabColor(live, kColorTabA, true);
     r->tabColors[2] = TabColor(live, kColorTabB, false);
     r->tabColors[3] = TabColor(live, kColorTabB, true);
-  }
-  UnlockSharedSmall();
+  };
+  ShareUpdateWindowRecord(view, reinterpret_cast<uintptr_t>(instance->hwndFrame), fill, instance);
 }
 
 int RulerColumnWidths(const int32_t* bounds, int count, int charWidth, int16_t* out, int capacity) {

@@ -12,8 +12,9 @@
 #include "config/SettingsRecord.h"
 #include "search/ConversionFilter.h"
 #include "platform/CheckedAlloc.h"
-#include "window/TabSwitch.h"
+#include "window/FileCompare.h"
 #include "window/MenuHelpers.h"
+#include "window/TabSwitch.h"
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 
@@ -185,8 +186,9 @@ int CanCloseWindow(EditorInstance* instance) {
     return 0;
   }
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top)) return IsTabbedWindow(instance) ? 1 : 0;
-  return instance->client.compareMode ? 0 : 1;
+  if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top) && !IsTabbedWindow(instance)) return 0;
+  // A compare this window drives or serves runs on its thread, inside its procedures.
+  return IsCompareRunning(instance) ? 0 : 1;
 }
 
 int IsDbcsTrailPosition(const char* bytes, int pos) {

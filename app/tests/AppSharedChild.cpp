@@ -7,6 +7,9 @@
 //                             "TwTestHeld" and waits for "TwTestRelease" before unlocking
 //   crash <mapping>           takes the lock and ends without releasing it
 //   stress <mapping> <seed> <ops> [lists]  random changes to the lists under their locks
+//   windows <mapping> <base> <seed> <ops>  claims, fills and removes window-table records
+//                             and tab icons of frames base+1.. in a shared-block-sized
+//                             mapping; exit code = faults its own records showed
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,6 +75,71 @@ int Stress(StressArea* area, int ops, int lists) {
   return 0;
 }
 
+void FillOwnRecord(WINDOW_RECORD* r, void* context) {
+  const uint64_t frame = *static_cast<const uint64_t*>(context);
+  // Written in several steps, as an editor fills its record.
+  snprintf(r->fullName, sizeof r->fullName, "C:\\file-%llu.txt", (unsigned long long)frame);
+  Sleep(0);
+  snprintf(r->fileTitle, sizeof r->fileTitle, "file-%llu.txt", (unsigned long long)frame);
+  r->modified = (int32_t)(frame & 1);
+}
+
+// The own frames listed must each have one record with their own texts and one icon; the
+// removed ones none. Checked under the lock, where no other writer is between steps.
+int CheckOwnRecords(TarnwickShareMem2ex* s, const uint64_t* frames, const int* listed, int n) {
+  if (!LockSharedSmall()) return 1;
+  int faults = 0;
+  const int count = ShareWindowCount(s), icons = ShareIconCount(s);
+  for (int k = 0; k < n; k++) {
+    int records = 0, iconRecords = 0;
+    for (int i = 0; i < count; i++) {
+      if (s->windows[i].frame != frames[k]) continue;
+      records++;
+      char expected[64];
+      snprintf(expected, sizeof expected, "C:\\file-%llu.txt", (unsigned long long)frames[k]);
+      if (strcmp(s->windows[i].fullName, expected) != 0) faults++;
+    }
+    for (int i = 0; i < icons; i++)
+      if (s->icons[i].frame == frames[k]) iconRecords += s->icons[i].icon == (frames[k] ^ 0x5A5A) ? 1 : 100;
+    const int want = listed[k] ? 1 : 0;
+    if (records != want || iconRecords != want) faults++;
+  }
+  UnlockSharedSmall();
+  return faults;
+}
+
+int WindowTables(TarnwickShareMem2ex* s, uint64_t base, int ops) {
+  constexpr int kOwn = 8;
+  uint64_t frames[kOwn];
+  int listed[kOwn] = {};
+  for (int k = 0; k < kOwn; k++) frames[k] = base + 1 + k;
+  SharedMemLink link = {};
+  link.view = s;
+  int faults = 0;
+  for (int i = 0; i < ops; i++) {
+    const int k = (int)(Next() % kOwn);
+    if (!listed[k]) {
+      if (!ShareUpdateWindowRecord(s, frames[k], FillOwnRecord, &frames[k])) faults += 1000;
+      if (!ShareSetWindowIcon(s, frames[k], frames[k] ^ 0x5A5A)) faults += 1000;
+      listed[k] = 1;
+    } else if (Next() % 3 == 0) {
+      link.frame = (HWND)(uintptr_t)frames[k];
+      RemoveWindowFromSharedTables(&link);
+      listed[k] = 0;
+    } else {
+      // A listed frame fills its record again, as a window does on every title change.
+      if (!ShareUpdateWindowRecord(s, frames[k], FillOwnRecord, &frames[k])) faults += 1000;
+    }
+    if (i % 8 == 0) faults += CheckOwnRecords(s, frames, listed, kOwn);
+  }
+  faults += CheckOwnRecords(s, frames, listed, kOwn);
+  for (int k = 0; k < kOwn; k++) {
+    link.frame = (HWND)(uintptr_t)frames[k];
+    if (listed[k]) RemoveWindowFromSharedTables(&link);
+  }
+  return faults;
+}
+
 }  // namespace
 
 int wmain(int argc, WCHAR** argv) {
@@ -128,6 +196,14 @@ int wmain(int argc, WCHAR** argv) {
     HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, L"TwTestGo");
     if (go) WaitForSingleObject(go, 10000);
     return Stress(area, _wtoi(argv[4]), lists);
+  }
+  if (!wcscmp(argv[1], L"windows") && argc >= 6) {
+    TarnwickShareMem2ex* s = (TarnwickShareMem2ex*)MapArea(argv[2], sizeof(TarnwickShareMem2ex));
+    if (!s) return 101;
+    g_seed = (uint32_t)_wtoi(argv[4]);
+    HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, L"TwTestGo");
+    if (go) WaitForSingleObject(go, 10000);
+    return WindowTables(s, (uint64_t)_wtoi(argv[3]), _wtoi(argv[5]));
   }
   return 100;
 }

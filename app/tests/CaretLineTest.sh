@@ -11,7 +11,10 @@ run() { "$root/scripts/wine-run" "$@"; }
 work="$(mktemp -d)"
 editor=""
 envKey='HKCU\Software\Orvande\Vessa\Env'
-had="$(run reg query "$envKey" /v BuggyTextOut 2>/dev/null | tr -d '\r' | awk '/BuggyTextOut/{print $3}')"
+# (Wine's output goes through a file: a process Wine starts on the side would keep a pipe
+# open and the command substitution waiting.)
+run reg query "$envKey" /v BuggyTextOut >"$work/had.txt" 2>/dev/null </dev/null
+had="$(tr -d '\r' <"$work/had.txt" | awk '/BuggyTextOut/{print $3}')"
 cleanup() {
   [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "$editor" ] && kill "$editor" 2>/dev/null

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/DialogRunners.h"
+#include "app/EditHostFill.h"
+#include "app/tests/LocalInstance.h"
 #include "platform/MessageBoxHook.h"
 
 namespace {
@@ -277,6 +280,41 @@ TEST(GrepErrorDialog, ForceAsksFirstWhenTheGrepRunSaysSo) {
   ASSERT_EQ(g_questions.size(), 1u);
   EXPECT_EQ(g_questions[0], L"Are you sure?");
   ExitInstance(instance.get());
+}
+
+// "Undo replace all" asks with one by one checked; the choice comes back, and "No more this
+// message" keeps it for the window; Cancel answers nothing.
+TEST(UndoReplaceAllDialog, AsksAndKeepsTheChoiceWhenToldTo) {
+  LocalLinkedInstance local;
+  EditHost host;
+  FillEditHost(local.get(), &host);
+  ASSERT_NE(host.askUndoReplaceAll, nullptr);
+  struct Case {
+    int button;       // pressed before OK (0 none), or IDCANCEL alone
+    bool noMore;
+    int result, oneByOne, kept;
+  } cases[] = {{0, false, 1, 1, 0}, {IDC_UNDO_ALL_IN_ONE, true, 1, 0, 2}, {IDCANCEL, false, 0, -1, 2}};
+  for (const Case& c : cases) {
+    bool oneByOneFirst = false;
+    TimerStep timer([&]() -> bool {
+      HWND dialog = OpenDialog();
+      if (!dialog) return false;
+      oneByOneFirst = IsDlgButtonChecked(dialog, IDC_UNDO_ONE_BY_ONE) == BST_CHECKED;
+      if (c.button == IDCANCEL) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }
+      if (c.button) CheckRadioButton(dialog, IDC_UNDO_ONE_BY_ONE, IDC_UNDO_ALL_IN_ONE, c.button);
+      if (c.noMore) CheckDlgButton(dialog, IDC_UNDO_NO_MORE, BST_CHECKED);
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return true;
+    });
+    int oneByOne = -1;
+    EXPECT_EQ(c.result, host.askUndoReplaceAll(&host, &oneByOne)) << c.button;
+    EXPECT_TRUE(oneByOneFirst) << "one by one is checked at the start";
+    EXPECT_EQ(c.oneByOne, oneByOne) << c.button;
+    EXPECT_EQ(c.kept, local.get()->config.live.fields.env.UndoReplaceAllChoice) << c.button;
+  }
 }
 
 }  // namespace

@@ -116,19 +116,37 @@ HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
   return nullptr;
 }
 
-// Waits for the frame's title to name the file (an active window shows the folder too).
+// Waits for the frame's title to name the file (an active window shows the folder too)
+// and to lose its loading tag: commands posted while the file loads are refused.
 bool WaitTitleNames(HWND frame, const std::wstring& name) {
   DWORD start = GetTickCount();
-  while (Title(frame).find(name) == std::wstring::npos) {
+  for (std::wstring t = Title(frame); t.find(name) == std::wstring::npos || t.find(L" [Loading") != std::wstring::npos;
+       t = Title(frame)) {
     if (GetTickCount() - start > kWaitMs) return false;
     Sleep(50);
   }
   return true;
 }
 
-// The place of path in the file history the editors share; -1 when it is not there.
-int HistoryIndex(SharedMemLink* link, const std::string& path) {
-  HistoryRef list = ShareFileHistory(link->view);
+// Waits for a save to put bytes at path with a new time; what stands there at the end. A
+// save moves the old file aside and the new one into its place: between the two steps
+// the name stands for nothing a moment, and a time alone says nothing of the bytes.
+std::string WaitSaved(const std::string& path, uint64_t before, const std::string& bytes) {
+  DWORD start = GetTickCount();
+  while ((WriteTime(path) == before || WriteTime(path) == 0 || ReadFileBytes(path) != bytes) &&
+         GetTickCount() - start < kWaitMs)
+    Sleep(50);
+  return ReadFileBytes(path);
+}
+
+// The place of path in the file history the editors share; -1 when it is not there, -2
+// when no editor made the shared block.
+int SharedHistoryIndex(const std::string& path) {
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  if (code != 0) return -2;
+  HistoryRef list = ShareFileHistory(link.view);
   int found = -1;
   ShareLock(list);
   for (int i = 0; i < HistoryCount(list) && found < 0; ++i) {
@@ -139,7 +157,30 @@ int HistoryIndex(SharedMemLink* link, const std::string& path) {
     if (_stricmp(name, path.c_str()) == 0) found = i;
   }
   ShareUnlock(list);
+  CloseSharedMemory(&link);
   return found;
+}
+
+// Starts an editor without a file and posts it the command of path's entry in the shared
+// file history: the editor's frame, or null (with the failure recorded) when there is no
+// frame or no entry.
+HWND OpenFromHistoryInNewEditor(Editor& editor, const std::string& path) {
+  if (!editor.Start(L"")) {
+    ADD_FAILURE() << "the editor did not start";
+    return nullptr;
+  }
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  if (!frame) {
+    ADD_FAILURE() << "no frame";
+    return nullptr;
+  }
+  const int index = SharedHistoryIndex(path);
+  if (index < 0) {
+    ADD_FAILURE() << "no history entry for " << path << " (" << index << ")";
+    return nullptr;
+  }
+  PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
+  return frame;
 }
 
 class DocumentProcess : public ::testing::Test {
@@ -194,12 +235,8 @@ TEST_F(DocumentProcess, OpensAndSavesEachEncoding) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Title(frame), Wide(c.name) + L"  - Vessa");
     PostMessageW(frame, WM_COMMAND, 5, 0);
-    DWORD start = GetTickCount();
-    // The file counts as saved when it stands again with a new time (a save with a backup
-    // can move the old file aside for a moment).
-    while ((WriteTime(path) == before || WriteTime(path) == 0) && GetTickCount() - start < kWaitMs) Sleep(50);
+    EXPECT_EQ(WaitSaved(path, before, c.bytes), c.bytes);
     EXPECT_NE(WriteTime(path), before) << "saved";
-    EXPECT_EQ(ReadFileBytes(path), c.bytes);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "an unchanged document closes at once";
   }
@@ -241,9 +278,8 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
   ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
   ASSERT_NE(ask, nullptr);
   PostMessageW(ask, WM_COMMAND, IDOK, 0);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
-  EXPECT_EQ(ReadFileBytes(path), "caf\xC3\xA9 \xE2\x82\xAC\r\n") << "every character, in UTF-8";
+  EXPECT_EQ(WaitSaved(path, before, "caf\xC3\xA9 \xE2\x82\xAC\r\n"), "caf\xC3\xA9 \xE2\x82\xAC\r\n")
+      << "every character, in UTF-8";
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
   EXPECT_EQ(modified, 0u);
   PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -269,9 +305,7 @@ TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
   ASSERT_NE(text, nullptr);
   uint64_t before = WriteTime(path);
   for (wchar_t c : std::wstring(L"abc")) PostMessageW(text, WM_CHAR, c, 1);
-  DWORD start = GetTickCount();
-  while (WriteTime(path) == before && GetTickCount() - start < kWaitMs) Sleep(50);
-  EXPECT_EQ(ReadFileBytes(path), "abcline\r\n");
+  EXPECT_EQ(WaitSaved(path, before, "abcline\r\n"), "abcline\r\n");
   DWORD_PTR modified = 0;
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &modified));
   EXPECT_EQ(modified, 1u) << "an automatic save is not the user's";
@@ -382,16 +416,8 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     SkipHangCheck();
     Editor editor;
-    ASSERT_TRUE(editor.Start(L""));
-    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
-    ASSERT_EQ(code, 0u) << "the editor's block";
-    const int index = HistoryIndex(&link, path);
-    ASSERT_GE(index, 0) << "the closed file is in the history";
-    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
     HWND ask = DialogOf(editor.pi.dwProcessId, L"Open by history", kWaitMs);
     ASSERT_NE(ask, nullptr);
     PostMessageW(ask, WM_COMMAND, c.button, 0);
@@ -407,12 +433,11 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
       EXPECT_EQ(ReadFileBytes(path), "x");
     } else {
       DWORD start = GetTickCount();
-      while (HistoryIndex(&link, path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
-      EXPECT_LT(HistoryIndex(&link, path), 0);
+      while (SharedHistoryIndex(path) >= 0 && GetTickCount() - start < kWaitMs) Sleep(50);
+      EXPECT_EQ(SharedHistoryIndex(path), -1);
       EXPECT_EQ(ReadFileBytes(path), "<missing>") << "nothing was made";
     }
-    EXPECT_EQ(HistoryIndex(&link, path) >= 0, c.entryKept);
-    CloseSharedMemory(&link);
+    EXPECT_EQ(SharedHistoryIndex(path) >= 0, c.entryKept);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -467,17 +492,8 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     CloseSettingsKey(key);
     SkipHangCheck();
     Editor editor;
-    ASSERT_TRUE(editor.Start(L""));
-    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
-    ASSERT_EQ(code, 0u) << "the editor's block";
-    const int index = HistoryIndex(&link, path);
-    CloseSharedMemory(&link);
-    ASSERT_GE(index, 0);
-    PostMessageW(frame, WM_COMMAND, CMD_FILE_HISTORY_FIRST + index, 0);
     if (c.asks) {
       HWND ask = DialogOf(editor.pi.dwProcessId, L"History open", kWaitMs);
       ASSERT_NE(ask, nullptr);

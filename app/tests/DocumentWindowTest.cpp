@@ -974,7 +974,9 @@ TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(g_dialogsSeen, c.answer ? 1 : 0);
     EXPECT_EQ(_stricmp(instance->edit.docPath, path.c_str()) == 0, c.opened) << instance->edit.docPath;
-    if (c.opened) EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
+    if (c.opened) {
+      EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
+    }
     ASSERT_TRUE(CloseAndNewDocument(instance.get()));
     // The entry keeps remembering EUC-JP for the next round.
     if (c.opened && c.kind != ENC_EUCJP) {

@@ -113,9 +113,15 @@ TEST(EditingProcess, StandardInputFromAPipeGoesIntoTheDocument) {
     if (!modified) Sleep(50);
   }
   ASSERT_TRUE(modified) << "nothing came in from the pipe";
-  SendMessageW(client, WM_COMMAND, CMD_SAVE, 0);
-  for (int i = 0; i < 200 && Modified(client) != 0; ++i) Sleep(50);
-  EXPECT_EQ(ReadFileBytes(std::string(file.begin(), file.end())), text);
+  // The pipe is read in pieces as they come: a save may land between two of them, and the
+  // next piece makes the document modified again; saved until all of it is on disk.
+  std::string saved;
+  for (int i = 0; i < 400 && saved != text; ++i) {
+    if (Modified(client) == 1) SendMessageW(client, WM_COMMAND, CMD_SAVE, 0);
+    saved = ReadFileBytes(std::string(file.begin(), file.end()));
+    if (saved != text) Sleep(50);
+  }
+  EXPECT_EQ(saved, text);
   TerminateProcess(e.pi.hProcess, 0);
   DeleteFileW(file.c_str());
 }

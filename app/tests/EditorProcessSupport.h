@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/EditorTestSupport.h"
 
@@ -12,8 +13,14 @@
 
 struct Editor {
   PROCESS_INFORMATION pi = {};
+  // Unless a test looks at it, a start skips the hang check ("/;"): an editor a test ended
+  // before its window stood leaves the mark of a start under way, and the next start
+  // would ask, with no one to answer, whichever test it belongs to. Options that must come
+  // first on a command line keep their place; such a start does its check.
+  bool hangCheck = false;
   bool Start(const std::wstring& arguments) {
-    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + arguments;
+    bool first = arguments.size() >= 2 && arguments[0] == L'/' && wcschr(L";&-pPzZ", arguments[1]) != nullptr;
+    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + (hangCheck || first ? L"" : L"/; ") + arguments;
     STARTUPINFOW si = {sizeof si};
     // Under Wine a start right after another editor ended is now and then refused; a
     // refusal is said and the start tried again, a few times.
@@ -38,6 +45,30 @@ struct Editor {
     }
   }
 };
+
+// What a process shows, for a failure's message: whether it still runs and its visible
+// top-level windows ("class 'title'"), for instance a message box that held its start.
+inline std::string WindowsOfProcess(const Editor& editor) {
+  struct List {
+    DWORD pid;
+    std::string text;
+  } list = {editor.pi.dwProcessId, ""};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* l = reinterpret_cast<List*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != l->pid || !IsWindowVisible(w)) return TRUE;
+        char name[64] = "", title[200] = "";
+        GetClassNameA(w, name, sizeof name);
+        GetWindowTextA(w, title, sizeof title);
+        l->text += std::string(" ") + name + " '" + title + "'";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  const bool running = editor.pi.hProcess && WaitForSingleObject(editor.pi.hProcess, 0) == WAIT_TIMEOUT;
+  return std::string(running ? "running;" : "ended;") + (list.text.empty() ? " no window" : list.text);
+}
 
 // A file of the text in the temporary folder; its path.
 inline std::wstring WriteTempFile(const wchar_t* name, const char* text) {
@@ -77,6 +108,20 @@ inline HWND FindWindowOf(DWORD pid, const WCHAR* cls, DWORD timeoutMs) {
     Sleep(50);
   } while (GetTickCount() - start < timeoutMs);
   return nullptr;
+}
+
+// The shown editor frames of every process, top to bottom.
+inline std::vector<HWND> VisibleEditorFrames() {
+  std::vector<HWND> frames;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR name[64] = L"";
+        GetClassNameW(w, name, 64);
+        if (wcscmp(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&frames));
+  return frames;
 }
 
 inline int CountFrames() {

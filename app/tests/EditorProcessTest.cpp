@@ -201,6 +201,7 @@ TEST_F(EditorProcess, AFrameWithoutAProgramPathDoesNotHoldTheStart) {
 TEST_F(EditorProcess, PendingStartWithoutAnEditorAsksAndNoEndsIt) {
   SetHangCheckVer(0);
   Editor e;
+  e.hangCheck = true;
   ASSERT_TRUE(e.Start(L""));
   HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
   ASSERT_NE(dialog, nullptr) << "the hang-check dialog did not come up";
@@ -266,6 +267,7 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   WaitUntilWindowStood();
   SetHangCheckVer(0);
   Editor second;
+  second.hangCheck = true;
   ASSERT_TRUE(second.Start(L""));
   HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 20000);
   ASSERT_NE(frame2, nullptr);
@@ -368,9 +370,9 @@ TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
   EXPECT_EQ(e.Wait(10000), 0u);
 }
 
-// The standby record holds 1043 bytes of command line; a longer start gets a process of
-// its own instead of a cut command line.
-TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
+// The standby record holds 1043 bytes of wake-up code; a longer start gets a process of
+// its own instead of cut code.
+TEST(StandbyHandOver, CodeTheRecordCannotHoldStartsAProcessOfItsOwn) {
   WCHAR temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   std::wstring marker = std::wstring(temp) + L"tw_long_start.xml";
@@ -381,7 +383,7 @@ TEST(StandbyHandOver, LongCommandLineStartsAProcessOfItsOwn) {
   WideCharToMultiByte(CP_ACP, 0, marker.c_str(), -1, markerText, sizeof markerText, nullptr, nullptr);
   std::string line = "--gtest_filter=NoSuchTest --gtest_output=xml:\"" + std::string(markerText) + "\"";
   line += std::string(1100, ' ');
-  EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE), 32);
+  EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE, line.c_str()), 32);
   EXPECT_TRUE(WaitForFile(marker, 20000));
   DeleteFileW(marker.c_str());
   FreeSettingsRecord(&instance->config.live);
@@ -417,7 +419,7 @@ TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
     instance->shared.link.helper->standbyCount2 = 2;
     instance->shared.link.view->standbyWindows[0] = reinterpret_cast<uintptr_t>(c.standby);
     instance->shared.link.view->standbyWindows[1] = 77;
-    EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE), 32);
+    EXPECT_EQ(HandOverToStandbyEditor(instance, nullptr, 0, SW_HIDE, line.c_str()), 32);
     EXPECT_TRUE(WaitForFile(marker, 20000)) << "no process was started for the open";
     EXPECT_EQ(instance->shared.link.helper->standbyCount, 1);
     EXPECT_EQ(instance->shared.link.helper->standbyCount2, 1);

@@ -69,7 +69,6 @@ TEST(MainLoop, DrivesARunningLoadBetweenMessages) {
   EXPECT_TRUE(h.doc.Text() == NumberedLines(400000, "\n"));
   EXPECT_EQ("", h.doc.Check());
   DeleteFileA(path.c_str());
-  SetPlatformMessageBoxHook(nullptr);   // the test document answers boxes; the other tests show them
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ class MenuBarProcess : public ::testing::Test {
   static void SetUpTestSuite() { BindEditorsRegistryTable(); }
   void SetUp() override {
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    SkipHangCheck();
     // A first start: neither a key assignment nor a menu bar of an earlier run.
     DeleteSettingsKey("Assign.dat");
     DeleteSettingsKey("Tarnwick.dat\\MenuBar");
@@ -92,6 +93,13 @@ class MenuBarProcess : public ::testing::Test {
   void TearDown() override {
     if (block_) UnmapViewOfFile(block_);
     if (mapping_) CloseHandle(mapping_);
+  }
+  // An editor closed before its start was counted as done leaves the mark of a start
+  // under way, and the next start would ask about a hang: starts after a close skip it.
+  static void SkipHangCheck() {
+    HKEY root = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(root);
   }
   // Starts an editor and puts the probe into it; the frame, or null.
   HWND StartProbed(Editor* e, const std::wstring& arguments = L"") {
@@ -253,10 +261,7 @@ bool InHistory(SharedMemLink* link, const std::wstring& path) {
 // A right click on a recent file in the open File menu offers the entry's own menu: "Resident
 // on history" pins the entry while the File menu stays open; "Delete from history" asks
 // about the pinned entry and takes it away, and the File menu opens again without it.
-// Kept out of the suite for now: it passes run alone, but after the rest of AppTests the
-// entry is still listed after the deletion (the shared history then holds the earlier
-// tests' entries); run it with --gtest_also_run_disabled_tests.
-TEST_F(MenuBarProcess, DISABLED_ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
+TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   std::wstring earlier = WriteTempFile(L"tw-menu-hist-a.txt", "a\r\n");
   std::wstring current = WriteTempFile(L"tw-menu-hist-b.txt", "b\r\n");
   {
@@ -268,6 +273,7 @@ TEST_F(MenuBarProcess, DISABLED_ARightClickInTheFileMenuPinsAndDeletesARecentFil
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_EQ(first.Wait(10000), 0u);
   }
+  SkipHangCheck();
   Editor e;
   HWND frame = StartProbed(&e, L"\"" + current + L"\"");
   ASSERT_NE(frame, nullptr);
@@ -276,7 +282,18 @@ TEST_F(MenuBarProcess, DISABLED_ARightClickInTheFileMenuPinsAndDeletesARecentFil
   OpenSharedMemory(&link, &code);
   ASSERT_EQ(code, 0u) << "the editor's block";
   ASSERT_NE(link.view, nullptr);
-  std::vector<std::wstring> names = HistoryNames(&link);
+  // The editor records its own document at the head of the history once the load is
+  // done, which can be after its frame stands; every entry moves down by one then. An
+  // index read before that names another file by the time the menu is built (the fault
+  // showed once the history held this test's file of an earlier run).
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 200; ++i) {
+    names = HistoryNames(&link);
+    if (!names.empty() && _wcsicmp(names[0].c_str(), current.c_str()) == 0) break;
+    Sleep(50);
+  }
+  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(_wcsicmp(names[0].c_str(), current.c_str()), 0) << "the editor's own file heads the history";
   int entry = -1;
   for (size_t i = 0; i < names.size(); ++i)
     if (_wcsicmp(names[i].c_str(), earlier.c_str()) == 0) entry = static_cast<int>(i);

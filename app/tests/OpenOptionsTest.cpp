@@ -3,6 +3,8 @@
 
 #include "app/OpenOptions.h"
 
+#include "app/tests/LocalInstance.h"
+
 namespace {
 
 TEST(OpenOptions, TheRangeAPartOfFileOpenReads) {
@@ -28,6 +30,30 @@ TEST(OpenOptions, TheRangeAPartOfFileOpenReads) {
     EXPECT_EQ(c.startAfter, start) << c.name;
     EXPECT_EQ(c.lengthAfter, length) << c.name;
   }
+}
+
+// The plain-view flag of an open switches the display extras off for the window, as a
+// change not to be saved; no-wrap and read-only apply with it.
+TEST(OpenOptions, ThePlainViewFlagSwitchesTheDisplayExtrasOff) {
+  LocalLinkedInstance local;
+  EditorInstance* instance = local.get();
+  FileTypeFields& m = instance->config.live.fields.config.more;
+  m.ShowLineNo = m.ShowTab = m.ShowBox = 1;
+  m.Ruler = 10;
+  OpenRequest& request = instance->document.request;
+  request.partial = 1;
+  request.partMode = PART_NO_RANGE | PART_PLAIN_VIEW | PART_NO_WRAP | PART_READ_ONLY;
+  EXPECT_EQ(0, ApplyOpenOptions(instance, 1000));
+  EXPECT_EQ(0, m.ShowLineNo + m.Ruler + m.ShowTab + m.ShowBox);
+  EXPECT_EQ(1, instance->client.configChanged) << "kept from the saved configuration";
+  EXPECT_EQ(1, instance->edit.readOnly);
+  EXPECT_EQ(4000, instance->config.live.fields.config.WrapColumn);
+  // Without the flag the view stays as configured.
+  m.ShowLineNo = 1;
+  request.partial = 1;
+  request.partMode = PART_NO_RANGE;
+  ApplyOpenOptions(instance, 1000);
+  EXPECT_EQ(1, m.ShowLineNo);
 }
 
 }  // namespace

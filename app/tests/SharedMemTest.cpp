@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/SharedMemLink.h"
 #include "app/tests/ChildProcess.h"
@@ -336,6 +337,34 @@ TEST(SharedMem, RemoveWindowMovesTheLastRecordIntoTheGap) {
   b.link.frame = (HWND)(uintptr_t)555;
   RemoveWindowFromSharedTables(&b.link);
   EXPECT_EQ(63, s->windowCount);
+}
+
+// Six processes claim, refill and remove records of one window table and its icon table
+// at the same time, as editors do when they open and close: each claim and removal holds
+// the small shared lock, so no process ever loses its record to another's claim or to a
+// record moved into a gap, and the tables end empty.
+TEST(SharedMem, SeveralProcessesShareTheWindowTable) {
+  const std::wstring name = L"TwTestWindowTables" + std::to_wstring(GetCurrentProcessId());
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TarnwickShareMem2ex),
+                                      name.c_str());
+  ASSERT_NE(nullptr, mapping);
+  auto* s = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(nullptr, s);
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, L"TwTestGo");
+  std::vector<HANDLE> children;
+  for (int i = 0; i < 6; i++) {
+    HANDLE c = StartChild(L"windows " + name + L" " + std::to_wstring(1000 * (i + 1)) + L" " +
+                          std::to_wstring(77 + 13 * i) + L" 3000");
+    ASSERT_NE(nullptr, c);
+    children.push_back(c);
+  }
+  SetEvent(go);
+  for (size_t i = 0; i < children.size(); i++) EXPECT_EQ(0u, WaitChild(children[i], 120000)) << "process " << i;
+  EXPECT_EQ(0, s->windowCount);
+  EXPECT_EQ(0, s->iconCount);
+  UnmapViewOfFile(s);
+  CloseHandle(mapping);
+  CloseHandle(go);
 }
 
 TEST(SharedMem, BoundedReads) {

@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 printf 'abc\r\n\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\r\nend\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/small.txt"
-start_editor "$work/small.txt" 'small\.txt .*- Vessa' "/;"
+start_editor "$work/small.txt" 'small\.txt .*- Vessa'
 key() { xdotool key --delay 30 "$@"; sleep 0.2; }
 type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr UINT kQueryModified = WM_USER + 221;
-
 // About `bytes` of Shift-JIS lines made mostly of kana and kanji.
 std::string JapaneseText(size_t bytes) {
   std::string text;
@@ -64,40 +62,67 @@ double PeerCopy(const std::string& text) {
   return set ? t : -1;
 }
 
-// The editor's document is there once a typed character reaches it (the window refuses
-// typing while it loads).
-bool WaitLoaded(BenchEditor* e) {
-  for (int i = 0; i < 600000; i++) {
-    SendMessageW(e->text, WM_CHAR, 'X', 1);
-    if (SendMessageW(e->text, kQueryModified, 0, 0)) return true;
-    Sleep(1);
-  }
-  return false;
+
+// Bytes of code-page text on the clipboard (its CF_TEXT up to the terminator); 0 when none.
+size_t ClipboardTextBytes() {
+  size_t n = 0;
+  if (!OpenClipboard(nullptr)) return 0;
+  if (HANDLE h = GetClipboardData(CF_TEXT))
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+      n = strnlen(p, GlobalSize(h));
+      GlobalUnlock(h);
+    }
+  CloseClipboard();
+  return n;
+}
+
+// The document's size as a copy of all of it gives it (untimed).
+size_t DocumentBytes(BenchEditor* e) {
+  SendMessageW(e->frame, WM_COMMAND, CMD_SELECT_ALL, 0);
+  SendMessageW(e->frame, WM_COMMAND, CMD_COPY, 0);
+  return ClipboardTextBytes();
 }
 
 }  // namespace
 
+// Each figure is the best of a few rounds: under Wine the clipboard's own cost varies a
+// lot from one call to the next (its X11 side runs in another process), and a round in
+// which the editor did not copy or paste all of the text is not counted.
 int main() {
   WCHAR temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring file = std::wstring(temp) + L"TwClipboardBench10M.txt";
   const std::string text = JapaneseText(10u * 1024 * 1024);
   if (!WriteFileBytes(file, text)) return 1;
-  double peer = PeerCopy(text);
-  double copy = -1, paste = -1;
-  DWORD sequence = 0;
+  constexpr int kRounds = 5;
+  double peer = -1, copy = -1, paste = -1;
+  auto best = [](double* held, double t) {
+    if (t >= 0 && (*held < 0 || t < *held)) *held = t;
+  };
   {
     BenchEditor e;
-    if (e.Start(file) && WaitLoaded(&e)) {
-      SendMessageW(e.frame, WM_COMMAND, CMD_SELECT_ALL, 0);
-      sequence = GetClipboardSequenceNumber();
-      double t0 = BenchSeconds();
-      SendMessageW(e.frame, WM_COMMAND, CMD_COPY, 0);
-      copy = BenchSeconds() - t0;
-      if (GetClipboardSequenceNumber() == sequence) copy = -1;
-      t0 = BenchSeconds();
-      SendMessageW(e.frame, WM_COMMAND, CMD_PASTE, 0);
-      paste = BenchSeconds() - t0;
+    if (e.Start(file) && e.WaitLoaded(L'X')) {
+      // The whole text: the file's and the X typed to see the load end.
+      const size_t whole = DocumentBytes(&e);
+      if (whole < text.size()) fprintf(stderr, "the document holds %zu bytes of %zu\n", whole, text.size());
+      for (int round = 0; round < kRounds; round++) {
+        best(&peer, PeerCopy(text));
+        SendMessageW(e.frame, WM_COMMAND, CMD_SELECT_ALL, 0);
+        const DWORD sequence = GetClipboardSequenceNumber();
+        double t0 = BenchSeconds();
+        SendMessageW(e.frame, WM_COMMAND, CMD_COPY, 0);
+        const double c = BenchSeconds() - t0;
+        if (GetClipboardSequenceNumber() == sequence || ClipboardTextBytes() != whole) continue;
+        best(&copy, c);
+        // The paste puts the copy in at the caret (or in place of the selection, when the
+        // copy left it); an undo takes the document back for the next round.
+        t0 = BenchSeconds();
+        SendMessageW(e.frame, WM_COMMAND, CMD_PASTE, 0);
+        const double p = BenchSeconds() - t0;
+        const size_t after = DocumentBytes(&e);
+        if (after == whole || after == 2 * whole) best(&paste, p);
+        if (after != whole) SendMessageW(e.frame, WM_COMMAND, CMD_UNDO, 0);
+      }
     }
   }
   DeleteFileW(file.c_str());
@@ -106,7 +131,7 @@ int main() {
             copy, paste);
     return 1;
   }
-  printf("# %zu bytes of Shift-JIS text, all of it selected in one editor\n", text.size());
+  printf("# %zu bytes of Shift-JIS text, all of it selected in one editor; best of %d rounds\n", text.size(), kRounds);
   BenchReport("copy 10 MB", copy, peer);
   BenchReport("paste 10 MB", paste, peer);
   return 0;

@@ -88,6 +88,17 @@ PY
 fi
 echo "tree: $(du -sm "$tree" | cut -f1) MB in $(find "$tree" -type f | wc -l) files"
 
+# The floor: the best of three bare passes that open and read every file of the tree
+# under the same system, nothing searched (ms).
+floor_ms() {
+  best=1e9
+  for pass in 1 2 3; do
+    out=$("$repo/scripts/wine-run" "$build/bin/GrepReadFloor.exe" "Z:$tree" | tr -d '\r')
+    best=$(echo "$best $out" | awk '{ print ($2 < $1) ? $2 : $1 }')
+  done
+  echo "$best"
+}
+
 now() { date +%s.%N; }
 best_of_3() {   # command...
   best=
@@ -130,6 +141,8 @@ report() {   # name text literal|regex grep-options rg-options
   echo "$name: ours $ours, peer $grep_time, ratio $(echo "$grep_time $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (goal: ratio >= 0.5; rg -n -j1 $rg_time s; result lines ours $lines, grep $peer over the files both read, differing $same)"
 }
 
+floor=$(floor_ms)
+echo "grep read floor: every file opened and read, nothing searched: $(echo "$floor" | awk '{ printf "%.3f", $1 / 1000 }') s"
 report "grep literal Japanese word" "表示" literal "-F" "-F"
 echo "  hits in other encodings: Shift-JIS $(encoded_hits sjis) of $(awk '$1 == "sjis" { print $2 }' "$work/counts"), EUC-JP $(encoded_hits euc) of $(awk '$1 == "euc" { print $2 }' "$work/counts"), UTF-16 $(encoded_hits utf16) of $(awk '$1 == "utf16" { print $2 }' "$work/counts")"
 report "grep regular expression" "[a-z]+_[0-9]+ = [0-9]+" regex "-E" ""

@@ -49,16 +49,8 @@ struct Editor : BenchEditor {
       fprintf(stderr, "no text window (frame %p)\n", (void*)frame);
       return false;
     }
-    // The window refuses typing while the document still loads: the first character
-    // that makes it modified (WMX_QUERY_MODIFIED) marks the end of the load.
-    bool typed = false;
-    for (int i = 0; i < 6000 && !typed; i++) {
-      SendMessageW(text, WM_CHAR, '#', 1);
-      typed = SendMessageW(text, WM_USER + 221, 0, 0) != 0;
-      if (!typed) Sleep(100);
-    }
-    if (!typed) {
-      fprintf(stderr, "typing never reached the document\n");
+    if (!WaitLoaded('#')) {
+      fprintf(stderr, "the document never finished loading\n");
       return false;
     }
 

@@ -1623,6 +1623,11 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
     if (shortcuts && program->literal) return SearchLiteral(program, text, length, from, match);
     if (shortcuts && !program->literalSet.empty()) return SearchLiteralSet(program, text, length, from, match);
     if (shortcuts && program->botAnchored && from > 0) return 0;
+    // A text without the string every match holds is settled before a machine is set up:
+    // a grep asks once per line, and most lines are such texts.
+    if (shortcuts && !program->required.empty() && program->noNewline &&
+        FindLiteralBytes(program->requiredBytes, text, length, from) == NPOS)
+      return 0;
     Matcher mt;
     SetupMatcher(mt, program, text, length, from, limits);
     if (!shortcuts) return RunFrom(mt, from, length, match, false);

@@ -14,9 +14,9 @@ namespace {
 struct Stored {
   EditRangeRecord edit = {};
   uint32_t divided[6] = {};
-  uint8_t dividedOn = 1;
+  int32_t dividedOn = 1;
   uint32_t split[6] = {};
-  uint8_t splitOn = 1;
+  int32_t splitOn = 1;
   uint32_t searchOn = 1, searchFirst = 0, searchLast = 0;
   std::vector<uint32_t> marks;
   int searchUpdates = 0, numberWidth = 0;

@@ -148,6 +148,23 @@ TEST_F(ClipTest, CharactersOutsideTheCodePageSurviveCopyAndPasteThroughAnotherPr
   EXPECT_EQ("[]\n", Doc());
 }
 
+// A copy of this window that needed only code-page text is pasted from that text while it
+// is still on the clipboard; once another program has put something there, its text is
+// the one pasted, characters outside the code page included.
+TEST_F(ClipTest, AnOwnCopyIsPastedAsItsTextUntilAnotherProgramReplacesIt) {
+  clip.unicodeMode = 1;
+  NewText("abc\n");
+  Select(0, 3);
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  EditClearSelection(e);
+  CaretAt(4);
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("abc\nabc", Doc());
+  ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"\x00E9"))));
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("abc\nabc" + Esc(doc->t, 0x00E9), Doc());
+}
+
 TEST_F(ClipTest, WithoutUnicodePasteTheCodePageTextIsPasted) {
   ASSERT_EQ(0, RunPeer("put UNICODE " + Hex(Utf16(L"wide")) + " TEXT " + Hex(std::string("narrow") + '\0')));
   env().AutoJisPaste[1] = 0;
@@ -173,6 +190,24 @@ TEST_F(ClipTest, BoxCopyTakesWholeCharactersAtBothEdgesAndMarksTheBox) {
   EXPECT_EQ(std::string("BOX") + '\0', formats["DSP"].substr(0, 4));
 }
 
+// With a proportional font the box's edges are pixels: each row gives the characters that
+// lie between them at its own widths ('i' 3 px, 'W' 12 px here).
+TEST_F(ClipTest, BoxCopyByPixelEdgesTakesEachRowsOwnCharacters) {
+  NewText("iiiiWW\nWWii\niW\n");
+  doc->host.fitTextToWidth = [](TextHost*, const char* bytes, int length, int width) {
+    int x = 0, n = 0;
+    while (n < length && x + (bytes[n] == 'W' ? 12 : 3) <= width) x += bytes[n++] == 'W' ? 12 : 3;
+    return n;
+  };
+  fontSet->proportional = 1;
+  SelectRows(0, 2, 2, 1, 1);
+  view->selection.startX = 6;
+  view->selection.endX = 27;
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  fontSet->proportional = 0;
+  EXPECT_EQ("iiW\r\nWWi\r\nW\r\n", CText(ReadBack()["TEXT"]));
+}
+
 TEST_F(ClipTest, CopyOfAHiddenLineWritesTheFoldInformation) {
   NewText("one\ntwo\nthree\nfour\n");
   ASSERT_EQ(1, FoldInfoAdd(TextFoldList(doc->t), 1, 1));
@@ -185,12 +220,56 @@ TEST_F(ClipTest, CopyOfAHiddenLineWritesTheFoldInformation) {
   EXPECT_EQ(0u, ReadBack().count("FOLD"));
 }
 
+// The fold information travels with the text: pasted elsewhere, the line that was hidden
+// is folded again over its new row.
+TEST_F(ClipTest, PastedLinesAreFoldedAsTheyWereCopied) {
+  NewText("one\ntwo\nthree\nfour\n");
+  ASSERT_EQ(1, FoldInfoAdd(TextFoldList(doc->t), 1, 1));
+  Select(0, 13);   // "one\ntwo\nthree", "two" hidden
+  ASSERT_EQ(1, CopySelectionToClipboard(e, h, 0));
+  EditClearSelection(e);
+  CaretAt(19);     // after "four"
+  ASSERT_EQ(1, PasteCommand(e, h, 0));
+  EXPECT_EQ("one\ntwo\nthree\nfour\none\ntwo\nthree", Doc());
+  FoldList* folds = doc->t->folds;
+  ASSERT_EQ(2, folds->count);
+  EXPECT_EQ(5u, folds->entries[1].firstRow);
+  EXPECT_EQ(5u, folds->entries[1].lastRow);
+}
+
 TEST_F(ClipTest, CopyWithTheReferenceMarkMarksEveryLineButAnEmptyLastOne) {
   NewText("one\ntwo\nthree\n");
   Select(0, 8);   // "one\ntwo\n": the last line is empty
   ASSERT_EQ(1, CopySelectionToClipboard(e, h, CLIP_REF_MARK));
   EXPECT_EQ("> one\r\n> two\r\n", CText(ReadBack()["TEXT"]));
   EXPECT_EQ((int)strlen("> one\r\n> two\r\n") + 1, SelectionByteSize(e, CLIP_REF_MARK));
+}
+
+// A copy as wrapped on screen in Blockquote mode starts each continuation row with the
+// blanks of its wrap indent, as the row stands on the screen; without Blockquote the row
+// starts at its text. The size counts exactly what is written.
+TEST_F(ClipTest, CopyAsWrappedIndentsTheContinuationRowsOfAQuote) {
+  NewText("");
+  Rows({"> one two \\", "three", "plain"});
+  static const uint16_t quote[] = {'>', ' ', 0};
+  doc->t->layout.wrapIndentMode = 1;
+  doc->t->layout.indentChars = quote;
+  struct Case {
+    int blockquote;
+    int32_t endRow, endCol;
+    const char* text;
+  } cases[] = {
+      {1, 2, 5, "> one two \r\n  three\r\nplain"},
+      {0, 2, 5, "> one two \r\nthree\r\nplain"},
+      {1, 1, 0, "> one two \r\n"},   // ending before the continuation row's text
+  };
+  for (const Case& c : cases) {
+    config().more.Blockquote = (uint8_t)c.blockquote;
+    SelectRows(0, 0, (uint32_t)c.endRow, c.endCol);
+    ASSERT_EQ(1, CopySelectionToClipboard(e, h, CLIP_ROW_BREAKS));
+    EXPECT_EQ(c.text, CText(ReadBack()["TEXT"])) << c.text;
+    EXPECT_EQ((int)strlen(c.text) + 1, SelectionByteSize(e, CLIP_ROW_BREAKS)) << c.text;
+  }
 }
 
 TEST_F(ClipTest, CopyWithoutSelectionBeepsAndLeavesTheClipboard) {

@@ -197,12 +197,161 @@ TEST_F(EditCases, LongLineIsOneLogicalLine) {
   EXPECT_EQ("ab\n", Doc());
 }
 
+// A short text goes into its row and the line wraps anew around it: the inserted range,
+// the caret after it and the undo follow the text whichever rows it ends up in.
+TEST_F(EditCases, AShortInsertIntoAWrappedLineFollowsTheRewrap) {
+  struct Case {
+    size_t at;
+    const char* text;
+  } cases[] = {{8, "XYZ"}, {10, "XYZ"}, {0, "12345678901"}, {19, "Q"}};
+  for (const Case& c : cases) {
+    if (&c != cases) Renew();
+    doc->t->layout.wrapColumn = 10;
+    Rows({"abcdefghij\\", "klmnopqrst", "next"});   // one line of two rows
+    const std::string before = Doc();
+    CaretAt(c.at);
+    InsertStringAtCaret(e, c.text);
+    std::string want = before;
+    want.insert(c.at, c.text);
+    EXPECT_EQ(want, Doc()) << c.at;
+    EXPECT_EQ(c.at + strlen(c.text), CaretOffset()) << "the caret after the text, " << c.at;
+    for (uint32_t r = 0; r + 1 < doc->s->lastRow; r++) {
+      if (!(doc->s->rows[r].flags & ROW_LINE_END)) {
+        EXPECT_LE(RowLength(&doc->s->rows[r]), 10u) << c.at;
+      }
+    }
+    UndoExecute(u);
+    EXPECT_EQ(before, Doc()) << c.at;
+  }
+}
+
+// With range edit the range's bounds hold: the line end of its last line and the place
+// before its first line stay, and deleting the last row takes its bytes only.
+TEST_F(EditCases, RangeEditBoundsTheDeletingCommands) {
+  struct Case {
+    const char* name;
+    uint32_t row;
+    int32_t col;
+    void (*command)(EditState*);
+    const char* after;
+    int beeps;
+  } cases[] = {
+      {"Delete at the last line's end", 2, 2, [](EditState* e) { DeleteCharAtCaret(e, 0); }, "a\nbb\ncc\ndd\n", 1},
+      {"Delete inside the range", 1, 2, [](EditState* e) { DeleteCharAtCaret(e, 0); }, "a\nbbcc\ndd\n", 0},
+      {"Backspace at the first line's start", 1, 0, [](EditState* e) { BackspaceCommand(e); }, "a\nbb\ncc\ndd\n", 1},
+      {"delete row on the last row", 2, 1, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\nbb\n\ndd\n", 0},
+      {"delete row inside the range", 1, 0, [](EditState* e) { DeleteRowCommand(e, 0); }, "a\ncc\ndd\n", 0},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) Renew();
+    CaretEditableRange range = {1, 1, 2};
+    caretHost.editable = &range;
+    Text("a\nbb\ncc\ndd\n");
+    Put(c.row, c.col);
+    c.command(e);
+    EXPECT_EQ(c.after, Doc()) << c.name;
+    EXPECT_EQ(c.beeps, editHost.beeps) << c.name;
+    caretHost.editable = nullptr;
+  }
+}
+
 TEST_F(EditCases, BoxDelete) {
   Text("abcdef\nab\nabcdef\n");
-  BoxCutDelete(e, 0, 2, 1, 3);
+  BoxCutDelete(e, 0, 2, 1, 3, 0, 0);
   EXPECT_EQ("adef\na\nadef\n", Doc());
   UndoExecute(u);
   EXPECT_EQ("abcdef\nab\nabcdef\n", Doc());
+}
+
+// With a proportional font a box's edges are pixels: each row gives up the characters that
+// lie between them at its own widths ('i' 3 px, 'W' 12 px here), not the same columns.
+TEST_F(EditCases, BoxDeleteByPixelEdges) {
+  doc->host.fitTextToWidth = [](TextHost*, const char* bytes, int length, int width) {
+    int x = 0, n = 0;
+    while (n < length && x + (bytes[n] == 'W' ? 12 : 3) <= width) x += bytes[n++] == 'W' ? 12 : 3;
+    return n;
+  };
+  Text("iiiiWW\nWWii\niW\n");
+  fontSet->proportional = 1;
+  EditSetSelection(e, 0, 2, 2, 1, 1);
+  view->selection.startX = 6;
+  view->selection.endX = 27;
+  DeleteSelection(e);
+  EXPECT_EQ("iiW\ni\ni\n", Doc());
+  UndoExecute(u);
+  EXPECT_EQ("iiiiWW\nWWii\niW\n", Doc());
+  fontSet->proportional = 0;
+}
+
+// A long box delete shows its progress box; Cancel asks whether to stop. Yes leaves the
+// rows done from the bottom up deleted and the caret at the row reached, all one undo step;
+// No goes on to the first row.
+TEST_F(EditCases, ACancelledBoxDeleteAsksAndStopsWhereItIs) {
+  for (int answer : {IDYES, IDNO}) {
+    if (answer == IDNO) {
+      TearDown();
+      SetUp();
+    }
+    CancelledProgress progress;
+    if (!progress.Start(&editHost, view)) GTEST_SKIP() << "the program is not built beside the tests";
+    constexpr int kRows = 300;
+    std::string original;
+    for (int i = 0; i < kRows; i++) original += "abc\n";
+    Text(original);
+    editHost.answer = answer;
+    BoxCutDelete(e, 0, kRows - 1, 1, 2, 0, 0);
+    progress.Stop(view);
+    EXPECT_EQ("Processing BOX cut/delete...", CancelledProgress::caption);
+    const std::string now = Doc();
+    size_t kept = 0;
+    while (now.compare(kept * 4, 4, "abc\n") == 0) kept++;
+    if (answer == IDYES) {
+      EXPECT_EQ(std::string(kBoxStopped), editHost.lastBox);
+      EXPECT_GT(kept, 0u);
+      EXPECT_LT(kept, (size_t)kRows);
+      EXPECT_EQ(RowCol((uint32_t)kept, 0), At()) << "the caret at the row reached";
+    } else {
+      EXPECT_EQ(std::string(kBoxStopQuestion), editHost.lastBox);
+      EXPECT_EQ(0u, kept) << "No went on to the first row";
+    }
+    std::string expected;
+    for (size_t i = 0; i < (size_t)kRows; i++) expected += i < kept ? "abc\n" : "ac\n";
+    EXPECT_EQ(expected, now);
+    UndoExecute(u);
+    EXPECT_EQ(original, Doc());
+  }
+}
+
+// Undoing a long group shows "Processing undo..."; Cancel leaves the rest of the group in
+// the ring as an open group, which the next undos take back record by record.
+TEST_F(EditCases, ACancelledGroupUndoLeavesTheRestOpen) {
+  constexpr int kLines = 400;
+  std::string original;
+  for (int i = 0; i < kLines; i++) original += "a\n";
+  Text(original);
+  UndoBeginGroup(u);
+  for (int i = 0; i < kLines; i++) {
+    Put((uint32_t)i, 0);
+    InsertCharAtCaret(e, 'x', 0);
+  }
+  UndoEndGroup(u);
+  auto left = [&] {
+    const std::string now = Doc();
+    return std::count(now.begin(), now.end(), 'x');
+  };
+  ASSERT_EQ(kLines, left());
+  CancelledProgress progress;
+  if (!progress.Start(&editHost, view)) GTEST_SKIP() << "the program is not built beside the tests";
+  UndoExecute(u);
+  progress.Stop(view);
+  EXPECT_EQ("Processing undo...", CancelledProgress::caption);
+  const auto after = left();
+  EXPECT_GT(after, 0) << "the cancel stopped the group";
+  EXPECT_LT(after, kLines);
+  UndoExecute(u);
+  EXPECT_EQ(after - 1, left()) << "one record at a time now";
+  while (u->ringEnd) UndoExecute(u);
+  EXPECT_EQ(original, Doc());
 }
 
 // Text copied from a mail in ISO-2022-JP: with the setting on, from the first ESC $ B the
@@ -358,58 +507,16 @@ TEST_F(EditCases, KeyInSearchMovesTheSelectionsEnd) {
 
 }  // namespace
 
-namespace {
-
-// The progress box of the loops over the ranges: time runs a second per step of the box's
-// clock, and once the box stands its Cancel is pressed.
-DWORD g_progressNow = 0;
-HWND g_progressBox = nullptr;
-std::string g_progressCaption;
-DWORD SteppedTick() {
-  g_progressNow += 1001;
-  if (!g_progressBox) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          if (!GetDlgItem(w, IDC_PROGRESS_CANCEL)) return TRUE;
-          g_progressBox = w;
-          char caption[64] = "";
-          GetDlgItemTextA(w, IDC_PROGRESS_CAPTION, caption, sizeof caption);
-          g_progressCaption = caption;
-          PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(GetDlgItem(w, IDC_PROGRESS_CANCEL)));
-          return FALSE;
-        },
-        0);
-  }
-  return g_progressNow;
-}
-
-}  // namespace
-
 // A long loop over the ranges shows the "Processing..." box; its Cancel ends the loop with
 // the ranges done so far, and one undo takes back what was done.
 TEST_F(EditCases, TheRangeLoopsProgressBoxCancels) {
-  // The box's template is the program's.
-  WCHAR path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring program(path);
-  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Vessa.exe";
-  HMODULE resources = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (!resources) GTEST_SKIP() << "the program is not built beside the tests";
-  const HINSTANCE kept = ProgramModule;
-  ProgramModule = resources;
-  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(owner, nullptr);
-
+  CancelledProgress progress;
+  if (!progress.Start(&editHost, view)) GTEST_SKIP() << "the program is not built beside the tests";
+  HWND owner = progress.owner;
   constexpr int kRanges = 400;
   std::string original;
   for (int i = 0; i < kRanges; i++) original += "ab\n";
   Text(original);
-  e->view->textWindow = owner;
-  editHost.progressTick = SteppedTick;
-  g_progressNow = 0;
-  g_progressBox = nullptr;
   ColorMarkerList* layer = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 1);
   ASSERT_NE(nullptr, layer);
   for (uint32_t row = 0; row < kRanges; row++) {
@@ -421,9 +528,9 @@ TEST_F(EditCases, TheRangeLoopsProgressBoxCancels) {
   ASSERT_EQ(1, IsSelectionActive(e, 0));
   DeleteSelection(e);
 
-  EXPECT_NE(nullptr, g_progressBox) << "the box never showed";
-  EXPECT_EQ("Processing...", g_progressCaption);
-  EXPECT_FALSE(IsWindow(g_progressBox)) << "the box closes with the loop";
+  EXPECT_NE(nullptr, CancelledProgress::box) << "the box never showed";
+  EXPECT_EQ("Processing...", CancelledProgress::caption);
+  EXPECT_FALSE(IsWindow(CancelledProgress::box)) << "the box closes with the loop";
   EXPECT_TRUE(IsWindowEnabled(owner)) << "the window is enabled again";
   // The ranges before the cancel lost their text, the others kept it.
   const std::string now = Doc();
@@ -436,9 +543,5 @@ TEST_F(EditCases, TheRangeLoopsProgressBoxCancels) {
   EXPECT_EQ(expected, now);
   UndoExecute(u);
   EXPECT_EQ(original, Doc()) << "one undo takes back the ranges done";
-
-  e->view->textWindow = nullptr;
-  DestroyWindow(owner);
-  ProgramModule = kept;
-  FreeLibrary(resources);
+  progress.Stop(view);
 }

@@ -1,5 +1,7 @@
 #include "text/tests/EditTestSupport.h"
 
+#include "platform/ProgressDialog.h"
+#include "platform/TextUtil.h"
 #include "text/EditInt.h"
 #include "text/Rows.h"
 
@@ -13,7 +15,7 @@ RecordingEditHost::RecordingEditHost() {
   messageBox = [](EditHost* h, const char* text, UINT) {
     Rec(h)->boxes++;
     Rec(h)->lastBox = text;
-    return IDOK;
+    return Rec(h)->answer;
   };
   modifiedChanged = [](EditHost* h, int m) {
     Rec(h)->modifiedCalls++;
@@ -90,4 +92,62 @@ void EditFixture::Select(size_t from, size_t to) {
 std::string EditFixture::RingProblem() {
   char why[200] = "";
   return UndoCheckRing(&undo, why, sizeof why) ? std::string() : std::string(why);
+}
+
+HWND CancelledProgress::box = nullptr;
+std::string CancelledProgress::caption;
+
+namespace {
+
+DWORD g_progressNow = 0;
+
+DWORD SteppedTick() {
+  g_progressNow += 1001;
+  if (!CancelledProgress::box) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM) -> BOOL {
+          if (!GetDlgItem(w, IDC_PROGRESS_CANCEL)) return TRUE;
+          CancelledProgress::box = w;
+          char text[64] = "";
+          GetDlgItemTextA(w, IDC_PROGRESS_CAPTION, text, sizeof text);
+          CancelledProgress::caption = text;
+          PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(w, IDC_PROGRESS_CANCEL)));
+          return FALSE;
+        },
+        0);
+  }
+  return g_progressNow;
+}
+
+}  // namespace
+
+bool CancelledProgress::Start(EditHost* host, ViewDrawState* view) {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring program(path);
+  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Vessa.exe";
+  resources = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!resources) return false;
+  keptModule = ProgramModule;
+  ProgramModule = resources;
+  owner = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  view->textWindow = owner;
+  host->progressTick = SteppedTick;
+  g_progressNow = 0;
+  box = nullptr;
+  caption.clear();
+  return owner != nullptr;
+}
+
+void CancelledProgress::Stop(ViewDrawState* view) {
+  view->textWindow = nullptr;
+  if (owner) DestroyWindow(owner);
+  owner = nullptr;
+  if (resources) {
+    ProgramModule = keptModule;
+    FreeLibrary(resources);
+  }
+  resources = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "draw/FontSet.h"
 #include "draw/WidthCache.h"
+#include "text/Rows.h"
 #include "text/tests/EditTestSupport.h"
 
 namespace {
@@ -146,6 +147,31 @@ TEST_F(Relayout, TypingWidensAndTheFullComputationNarrows) {
   InsertCharAtCaret(e, '\t', 0);
   EXPECT_EQ(0, e->tsvWidthsDirty);
   EXPECT_EQ(1, e->relayoutTimerPending);
+
+  // An inserted text with a separator that fits into its row notes the same for the
+  // next look at the widths.
+  ASSERT_EQ(1, InsertTextBlock(e, "p\tq", INSERT_ANY_BREAK, INSERT_NORMAL, nullptr, 0, 0));
+  EXPECT_EQ(1, e->tsvWidthsDirty);
+}
+
+// A macro's edits widen the columns as they go but start no timer: the full computation
+// is noted for the end of the run and the note goes with it.
+TEST_F(Relayout, AMacrosEditsLeaveTheFullComputationToItsEnd) {
+  Tsv(false);
+  Text("abc\tx\n");
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  const int narrow = ColumnWidth(0);
+  e->macroRunning = 1;
+  Put(0, 3);
+  while (ColumnWidth(0) == narrow) InsertCharAtCaret(e, 'w', 0);
+  EXPECT_EQ(1, e->relayoutAfterMacro);
+  e->relayoutAfterMacro = 0;
+  InsertCharAtCaret(e, '\t', 0);
+  EXPECT_EQ(0, e->relayoutTimerPending);
+  EXPECT_EQ(1, e->relayoutAfterMacro);
+  e->macroRunning = 0;
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  EXPECT_EQ(0, e->relayoutAfterMacro);
 }
 
 // Without the after-insert option the rows of an edit leave the columns alone.
@@ -157,6 +183,41 @@ TEST_F(Relayout, AfterInsertOptionOff) {
   Put(0, 1);
   for (int i = 0; i < 12; i++) InsertCharAtCaret(e, 'w', 0);
   EXPECT_EQ(before, ColumnWidth(0));
+}
+
+// A full computation that does not give way to input shows its box when it runs long;
+// Cancel stops it with the columns measured so far.
+TEST_F(Relayout, TheFullComputationsBoxCancelsWithWhatWasMeasured) {
+  Tsv(false);
+  std::string text;
+  for (int i = 0; i < 400; i++) text += "a\tb\n";
+  text += "a very long first field\tb\n";
+  Text(text);
+  CancelledProgress progress;
+  if (!progress.Start(&editHost, view)) GTEST_SKIP() << "the program is not built beside the tests";
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  progress.Stop(view);
+  EXPECT_EQ("Processing calculate column width...", CancelledProgress::caption);
+  EXPECT_GE(ColumnWidth(0), Field("a"));
+  EXPECT_LT(ColumnWidth(0), Field("a very long first field")) << "the last line was not measured";
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  EXPECT_EQ(Field("a very long first field"), ColumnWidth(0));
+}
+
+// A deleted box of whole TSV columns takes those columns out of the layout: the columns
+// after them move down with their widths.
+TEST_F(Relayout, DeletingTsvColumnsMovesTheLaterColumnsDown) {
+  Tsv(false);
+  Text("a\tbbbbbbbbbbbb\tcc\td\n");
+  RelayoutAfterEdit(e, 0, RELAYOUT_WITH_PROGRESS, 0, 0, 0);
+  const int first = ColumnWidth(0), third = ColumnWidth(2), fourth = ColumnWidth(3);
+  ASSERT_GT(ColumnWidth(1), third);
+  e->tsvFirstColumn = e->tsvLastColumn = 1;
+  BoxCutDelete(e, 0, 0, ByteToDisplayColumn(doc->t, 0, 2), ByteToDisplayColumn(doc->t, 0, 15), 0, 1);
+  EXPECT_EQ("a\tcc\td\n", Doc());
+  EXPECT_EQ(first, ColumnWidth(0));
+  EXPECT_EQ(third, ColumnWidth(1));
+  EXPECT_EQ(fourth, ColumnWidth(2));
 }
 
 }  // namespace

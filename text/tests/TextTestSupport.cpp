@@ -17,8 +17,10 @@ TestHost::TestHost() {
   swapFileCountChanged = [](TextHost* h, int delta) { static_cast<TestHost*>(h)->swapDelta += delta; };
 }
 
+// A document answers the boxes the store shows while it lives, and hands the process's boxes
+// back when it ends (a hook left behind answered the boxes of every later test).
 TestDoc::TestDoc(uint32_t cacheMax, int32_t maxLine) {
-  SetPlatformMessageBoxHook(AnswerBox);
+  previousBoxHook = SetPlatformMessageBoxHook(AnswerBox);
   host.cacheMax = cacheMax;
   host.maxLine = maxLine;
   TextDocumentInit(&doc, &host);
@@ -28,7 +30,10 @@ TestDoc::TestDoc(uint32_t cacheMax, int32_t maxLine) {
   InitEmptyText(t);
 }
 
-TestDoc::~TestDoc() { FreeTextStore(t); }
+TestDoc::~TestDoc() {
+  FreeTextStore(t);
+  SetPlatformMessageBoxHook(previousBoxHook);
+}
 
 void TestDoc::AppendLines(const std::vector<TestLine>& lines) {
   for (const TestLine& line : lines) {

@@ -6,6 +6,7 @@
 #include "text/TextStore.h"
 #include "text/TextCheck.h"
 #include "text/Flow.h"
+#include "platform/MessageBoxHook.h"
 
 struct TestHost : TextHost {
   int outOfMemory = 0;
@@ -28,6 +29,7 @@ struct TestDoc {
   TextDocument doc;
   CText* t;
   TextPageStore* s;
+  PlatformMessageBoxHookFn previousBoxHook;
   // cacheMax 0 = a budget of 32 pages; maxLine as the Env setting.
   explicit TestDoc(uint32_t cacheMax = 0, int32_t maxLine = 100000);
   ~TestDoc();

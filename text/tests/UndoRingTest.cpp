@@ -31,6 +31,48 @@ TEST_F(UndoRing, SmallEditsWrapTheRing) {
   EXPECT_EQ(full, Doc());
 }
 
+// A replace-all group is undone as the window's choice says: one replacement at a time, all
+// in one action, or by the question (whose Cancel changes nothing).
+TEST_F(UndoRing, AReplaceAllGroupIsUndoneOneByOneOrAllAtOnce) {
+  struct Case {
+    int choice;        // the window's choice (0: ask)
+    int answer;        // what the question answers: -1 cancel, 0 all, 1 one by one
+    const char* afterOneUndo;
+  } cases[] = {
+      {1, -1, "aXc aXc abc\n"},
+      {2, -1, "abc abc abc\n"},
+      {0, 0, "abc abc abc\n"},
+      {0, -1, "aXc aXc aXc\n"},
+  };
+  static int answer;
+  for (const Case& c : cases) {
+    if (&c != cases) Renew();
+    answer = c.answer;
+    editHost.askUndoReplaceAll = [](EditHost*, int* oneByOne) {
+      if (answer < 0) return 0;
+      *oneByOne = answer;
+      return 1;
+    };
+    env().UndoReplaceAllChoice = (uint8_t)c.choice;
+    Text("abc abc abc\n");
+    UndoClear(u);
+    UndoBeginGroup(u);
+    for (size_t at : {1u, 5u, 9u}) {
+      Select(at, at + 1);
+      ReplaceSelectionWithText(e, "X");
+    }
+    UndoEndGroupEx(u, 1);
+    ASSERT_EQ("aXc aXc aXc\n", Doc());
+    UndoExecute(u);
+    EXPECT_EQ(c.afterOneUndo, Doc()) << c.choice << "/" << c.answer;
+    if (c.choice == 0 && c.answer < 0) continue;   // cancelled: nothing more to see
+    for (int i = 0; i < 10 && Doc() != "abc abc abc\n"; i++) UndoExecute(u);
+    EXPECT_EQ("abc abc abc\n", Doc()) << "undo goes on to the start";
+    while (RedoTopRecord(u)) RedoExecute(u);
+    EXPECT_EQ("aXc aXc aXc\n", Doc()) << "and redo back to the end";
+  }
+}
+
 // A group whose begin mark the ring has given up cannot be undone whole.
 TEST_F(UndoRing, GroupOverflowIsReported) {
   Text("x\n");

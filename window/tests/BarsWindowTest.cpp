@@ -8,9 +8,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppShell.h"
@@ -33,6 +35,7 @@
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
 #include "text/CaretPlace.h"
+#include "text/CompareText.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
@@ -40,6 +43,7 @@
 #include "config/EnvSettings.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
+#include "window/FileCompare.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
 #include "window/SessionEnd.h"
@@ -47,6 +51,7 @@
 #include "window/StatusBar.h"
 #include "window/TextPaint.h"
 #include "window/WindowLayout.h"
+#include "window/WindowPick.h"
 #include "window/WindowProcs.h"
 
 namespace {
@@ -1164,3 +1169,178 @@ TEST_F(BarsWindow, TheTaskbarPictureIsTheTextUnderTheHeadlineBarAndLeavesTheView
 }
 
 }  // namespace
+
+// A compare's marks bring the headline bar's compare section: " Next " and " Previous "
+// walk the marks, the key macro keeps the walk as its statement, and the close box takes
+// the marks and the section away.
+TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
+  Open(0, 0, 0);
+  const RECT whole = TextRect();
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, 0, 0, PLACE_JUMP);
+  ResetCompareMarks(instance.get());
+  ASSERT_EQ(1u, MarkCompareRange(v, 10, 1, 2, 3, 1));
+  ASSERT_EQ(2u, MarkCompareRange(v, 20, 2, 0, 0, 0));
+  // A partner that is no editor window: nobody follows, and the first walk forgets it.
+  HWND partner = CreateWindowW(L"static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  instance->compare.partner = partner;
+  InvalidateHeadlineBar(instance.get(), HEADLINE_COMPARE_DISPLAY);
+  Pump();
+  HWND bar = instance->headlineBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GT(TextRect().top, whole.top);
+  HeadlineFacts facts;
+  HeadlineFactsOf(instance.get(), &facts);
+  EXPECT_EQ(facts.compare, 1);
+  RECT client;
+  GetClientRect(bar, &client);
+  HDC dc = GetDC(bar);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HeadlineCompareSection section;
+  LayOutCompareSection(dc, 4, client.bottom, &section);
+  SelectObject(dc, old);
+  ReleaseDC(bar, dc);
+  auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  auto click = [&](const RECT& r) {
+    const POINT p = middle(r);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    Pump();
+  };
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.close)), HEADLINE_COMPARE_CLOSE);
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.previous)), HEADLINE_COMPARE_PREVIOUS);
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.next)), HEADLINE_COMPARE_NEXT);
+
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  const KEYMACRO_BUFFER& keys = instance->shared.link.view->keyMacro;
+  const int before = keys.length;
+  click(section.next);
+  EXPECT_EQ(v->nRow, 10u);
+  EXPECT_EQ(v->nCol, 2) << "the mark leaves out the common beginning";
+  click(section.next);
+  EXPECT_EQ(v->nRow, 20u);
+  click(section.previous);
+  EXPECT_EQ(v->nRow, 10u);
+  ExecuteCommand(instance.get(), CMD_RECORD);
+  // nextcompfile 1, the number as its 64-bit token: a replay walks the marks again.
+  const uint8_t next1[] = {176, 0x5B, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(keys.length, before + 36);
+  EXPECT_EQ(memcmp(keys.code + before, next1, sizeof next1), 0);
+  EXPECT_EQ(keys.code[before + 24], 177) << "previous compare is prevcompfile";
+
+  click(section.close);
+  EXPECT_EQ(instance->headlineBar, nullptr);
+  EXPECT_EQ(TextRect().top, whole.top);
+  EXPECT_EQ(HasCompareMarks(v), 0);
+  // Without marks and without a partner, next compare has nothing to do.
+  EXPECT_EQ(instance->compare.partner, nullptr);
+  ExecuteCommand(instance.get(), CMD_NEXT_COMPARE);
+  EXPECT_EQ(v->nRow, 10u);
+  DestroyWindow(partner);
+}
+
+// The pick dialogs on the window table of the test's block: the compare form lists the
+// other windows (a digit picks one, the last row stands for opening a file, the check
+// boxes store the compare options), the window list all of them with the own one chosen.
+struct BarsWindowPick : BarsWindow {
+  HWND others[3] = {};
+  void FillWindowTable() {
+    TarnwickShareMem2ex* view = instance->shared.link.view;
+    const char* titles[4] = {"own window", "first other", "second other", "third other"};
+    for (int i = 0; i < 4; ++i) {
+      HWND frame = i == 0 ? instance->hwndFrame
+                          : (others[i - 1] = CreateWindowW(L"static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                                          nullptr, nullptr));
+      view->windows[i].frame = reinterpret_cast<uintptr_t>(frame);
+      snprintf(view->windows[i].windowTitle, sizeof view->windows[i].windowTitle, "%s", titles[i]);
+    }
+    view->windowCount = 4;
+  }
+  void TearDown() override {
+    for (HWND w : others)
+      if (w) DestroyWindow(w);
+    BarsWindow::TearDown();
+  }
+  // Runs the dialog here while `act` drives it from another thread; the dialog's result.
+  INT_PTR Run(int templateId, int mode, const std::function<void(HWND dialog, HWND list)>& act) {
+    const DWORD self = GetCurrentThreadId();
+    std::thread driver([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25))
+        EnumThreadWindows(
+            self,
+            [](HWND w, LPARAM p) -> BOOL {
+              WCHAR name[32];
+              if (GetClassNameW(w, name, 32) && lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(w)) {
+                *reinterpret_cast<HWND*>(p) = w;
+                return FALSE;
+              }
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&dialog));
+      if (dialog) act(dialog, GetDlgItem(dialog, 187));
+    });
+    PickDialogRequest request = {instance.get(), mode};
+    const INT_PTR result =
+        AppDialogBoxParam(instance.get(), templateId, WindowListDlgProc, reinterpret_cast<LPARAM>(&request));
+    driver.join();
+    return result;
+  }
+};
+
+TEST_F(BarsWindowPick, ADigitPicksAWindowButNeverTheEmptyRow) {
+  Open(0, 0, 0);
+  FillWindowTable();
+  LRESULT rows = 0;
+  const INT_PTR third = Run(PICK_DIALOG_COMPARE, PICK_COMPARE_ALWAYS, [&](HWND dialog, HWND list) {
+    rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    SendMessageW(dialog, WM_MENUCHAR, MAKEWPARAM('3', MF_POPUP), 0);
+  });
+  EXPECT_EQ(rows, 4) << "the three others and the empty row";
+  EXPECT_EQ(reinterpret_cast<HWND>(third), others[2]);
+  LRESULT chosen = -1, afterDigit = -1, afterLastDigit = -1;
+  const INT_PTR cancelled = Run(PICK_DIALOG_WINDOW_LIST, PICK_WINDOW_LIST, [&](HWND dialog, HWND list) {
+    rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    chosen = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    SendMessageW(list, WM_CHAR, '2', 0);
+    afterDigit = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    SendMessageW(list, WM_CHAR, '5', 0);   // the empty row is never picked by its digit
+    afterLastDigit = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(cancelled, PICK_CANCELLED);
+  EXPECT_EQ(rows, 5);
+  EXPECT_EQ(chosen, 0) << "the own window is chosen at first";
+  EXPECT_EQ(afterDigit, 1);
+  EXPECT_EQ(afterLastDigit, 1);
+}
+
+// OK on the last, empty row asks for another file; the options changed are stored first.
+TEST_F(BarsWindowPick, TheLastRowOpensAFileAndTheCompareOptionsAreStored) {
+  Open(0, 0, 0);
+  FillWindowTable();
+  Env().Compfile[0] = 0;   // blanks count
+  Env().Compfile[4] = 1;   // colour marks
+  BOOL detailWhileMarks = FALSE, nullLinesWhileMarks = TRUE, detailAfter = TRUE, nullLinesAfter = FALSE;
+  const INT_PTR open = Run(PICK_DIALOG_COMPARE, PICK_COMPARE_ALWAYS, [&](HWND dialog, HWND list) {
+    detailWhileMarks = IsWindowEnabled(GetDlgItem(dialog, 2123));
+    nullLinesWhileMarks = IsWindowEnabled(GetDlgItem(dialog, 1824));
+    SendMessageW(GetDlgItem(dialog, 1505), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(dialog, 2109), BM_CLICK, 0, 0);
+    detailAfter = IsWindowEnabled(GetDlgItem(dialog, 2123));
+    nullLinesAfter = IsWindowEnabled(GetDlgItem(dialog, 1824));
+    SendMessageW(list, LB_SETCURSEL, 3, 0);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(open, PICK_OPEN_FILE);
+  EXPECT_TRUE(detailWhileMarks);
+  EXPECT_FALSE(nullLinesWhileMarks) << "empty lines always count in a colourful compare";
+  EXPECT_FALSE(detailAfter);
+  EXPECT_TRUE(nullLinesAfter);
+  EXPECT_EQ(Env().Compfile[0], 1);
+  EXPECT_EQ(Env().Compfile[4], 0);
+  HKEY key = OpenSettingsKey("Env", 0);
+  const DWORD stored = QuerySettingDword(key, "Compfile", 0);
+  CloseSettingsKey(key);
+  EXPECT_EQ(stored & 0x22u, 0x22u) << "blanks ignored (bit 1), plain compare (bit 5)";
+}

@@ -9,6 +9,7 @@
 
 #include "app/MouseState.h"
 #include "config/SettingsAccessors.h"
+#include "platform/RegistryTable.h"
 #include "window/tests/KeyInput.h"
 #include "window/tests/OnScreenEditor.h"
 
@@ -206,6 +207,171 @@ TEST_F(CaretKeysCursorEventShortDelay, TheMacroRunsAfterTheDelay) {
     });
     EXPECT_NE(nullptr, wcsstr(title, want)) << "caption: " << title;
   }
+}
+
+// The update event macro: an edit waits on timer 17 for the macro's delay, then the macro
+// runs (its title statement shows the caret's column after the edit).
+class UpdateEvent : public CaretKeys {
+ protected:
+  void Configure() override {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    macro_ = std::string(folder) + "tw-update-event.mac";
+    const char* text = "title \"update-event-\" + str(column) + \"-\";\r\n";
+    HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+    WriteEventMacro(nullptr, kUpdateEvent, 0, macro_.c_str(), 300);
+    WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kUpdateEvent - 1)), nullptr, 0);
+  }
+  void Unconfigure() override {
+    WriteEventMacro(nullptr, 0, 0, nullptr, 0);
+    WriteEventMacro(nullptr, kUpdateEvent, 0, "", 0);
+    DeleteFileA(macro_.c_str());
+  }
+  static constexpr int kUpdateEvent = 5;
+  std::string macro_;
+};
+
+TEST_F(UpdateEvent, AnEditRunsTheMacroAfterItsDelayAndAMoveDoesNot) {
+  WCHAR title[256] = L"";
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  EXPECT_FALSE(TimerLive(TIMER_EVENT_UPDATE)) << "a move is no edit";
+  for (const wchar_t* want : {L"update-event-2-", L"update-event-3-"}) {
+    SendMessageW(text_, WM_CHAR, 'X', 1);
+    EXPECT_TRUE(TimerLive(TIMER_EVENT_UPDATE)) << "the edit waits for the delay";
+    SettleUntil([&] {
+      GetWindowTextW(frame_, title, 256);
+      return wcsstr(title, want) != nullptr;
+    });
+    EXPECT_NE(nullptr, wcsstr(title, want)) << "caption: " << title;
+    EXPECT_FALSE(TimerLive(TIMER_EVENT_UPDATE)) << "the timer ends with its run";
+  }
+}
+
+// Tab mode with common frames: the editor draws its caret itself, inverting the caret's
+// rectangle of the text window, and blinks it with a timer of its own; the system caret it
+// keeps for the input method is invisible. With both "Blink" bits the caret shows for a
+// moment as a larger locator when the window becomes active. The rectangle is read from
+// the layer in the running editor and its pixels from the screen.
+class OwnDrawnCaret : public CaretKeys {
+ protected:
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "TabEdit", 1);
+    WriteSettingDword(key, "TabEditCommFrame", 0);
+    WriteSettingDword(key, "Blink", 3);
+    CloseSettingsKey(key);
+  }
+  void Unconfigure() override {
+    HKEY key = OpenSettingsKey("Env", 1);
+    RegistryApi.DeleteValue(key, "TabEdit");
+    RegistryApi.DeleteValue(key, "TabEditCommFrame");
+    RegistryApi.DeleteValue(key, "Blink");
+    CloseSettingsKey(key);
+  }
+  bool Layer(OwnCaretInfo* info) {
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadOwnCaret", nullptr) != 1) return false;
+    *info = block_->ownCaret;
+    return block_->ownCaretMode != 0;
+  }
+  // Pixels of the rectangle (client px of the text window) darker than the background:
+  // the white text area inverted is black.
+  int DarkPixels(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return 0;
+    POINT origin = {r.left, r.top};
+    ClientToScreen(text_, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    int n = 0;
+    for (int i = 0; i < w * h; ++i) {
+      const uint32_t c = static_cast<const uint32_t*>(bits)[i];
+      if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 64) ++n;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return n;
+  }
+  // What the screen shows of the rectangle: all of it inverted, none of it, or neither.
+  enum Seen { PARTLY, CLEAN, INVERTED };
+  Seen Look(const RECT& rect) {
+    const int dark = DarkPixels(rect);
+    if (dark == (rect.right - rect.left) * (rect.bottom - rect.top)) return INVERTED;
+    return dark == 0 ? CLEAN : PARTLY;
+  }
+  // Waits (bounded, not a measured time) until the rectangle is seen in the state.
+  bool SeeWithin(const RECT& rect, Seen want) {
+    const DWORD start = GetTickCount();
+    do {
+      if (Look(rect) == want) return true;
+      Sleep(10);
+    } while (GetTickCount() - start < 5000);
+    return false;
+  }
+};
+
+TEST_F(OwnDrawnCaret, InvertsItsRectangleBlinksAndShowsTheLocatorOnActivation) {
+  OwnCaretInfo info = {};
+  ASSERT_TRUE(Layer(&info)) << "own-caret mode is on in tab mode with common frames";
+  // The caret stands at the start of the first line, shown and blinking.
+  SettleUntil([&] { return Layer(&info) && info.shown; });
+  ASSERT_TRUE(info.created && info.shown && info.blink && info.timerRunning);
+  EXPECT_EQ(info.window, text_);
+  // Two blink phases of the layer's rectangle on the screen: inverted, clean, inverted
+  // again (the start may have shown the locator, which a blink ends: then the rectangle
+  // after it is the one).
+  RECT rect = {};
+  bool blinked = false;
+  for (int tries = 0; tries < 4 && !blinked; ++tries) {
+    OwnCaretInfo after = {};
+    blinked = Layer(&info) && SeeWithin(info.rect, INVERTED) && SeeWithin(info.rect, CLEAN) &&
+              SeeWithin(info.rect, INVERTED) && Layer(&after) && EqualRect(&after.rect, &info.rect);
+    rect = info.rect;
+  }
+  ASSERT_TRUE(blinked);
+  ASSERT_GT(rect.right - rect.left, 0);
+  EXPECT_EQ(rect.left, origin_.x);
+
+  // The window active again: the locator, 20 px higher and 10 wider at column 0, until
+  // the next blink brings the normal caret back. It is looked for without pauses.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 720, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(other);
+  SettleUntil([&] { return GetForegroundWindow() == other; });
+  SetForegroundWindow(frame_);
+  bool large = false;
+  for (DWORD start = GetTickCount(); !large && GetTickCount() - start < 5000;)
+    large = Layer(&info) && info.rect.bottom - info.rect.top == rect.bottom - rect.top + 20;
+  DestroyWindow(other);
+  ASSERT_TRUE(large) << "the locator caret showed";
+  EXPECT_EQ(info.rect.right - info.rect.left, rect.right - rect.left + 10);
+  SettleUntil([&] { return Layer(&info) && EqualRect(&info.rect, &rect); });
+  EXPECT_TRUE(EqualRect(&info.rect, &rect)) << "the normal caret after a blink";
+
+  // A move takes the caret away from its old place, which stays clean, to the next column.
+  Press({}, VK_RIGHT);
+  ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  ASSERT_TRUE(Layer(&info));
+  EXPECT_EQ(info.rect.left, rect.left + width_);
+  RECT old = rect;
+  old.right = info.rect.left < old.right ? info.rect.left : old.right;
+  if (old.right > old.left) {
+    EXPECT_EQ(DarkPixels(old), 0) << "nothing is left at the old place";
+  }
+  EXPECT_TRUE(SeeWithin(info.rect, INVERTED));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "platform/HelperBlock.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/LocalInstance.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "window/ControlCode.h"
 #include "window/WindowQueries.h"
 #include "window/tests/TextProbe.h"
 
@@ -132,6 +134,15 @@ class CoreCommands : public ::testing::Test {
       if (test(n = PixelsOf(colour))) break;
     return n;
   }
+  // Range edit over the lines "head" and "  inner a", selected from the top of the file.
+  void RangeEditOverHeadAndInnerA() {
+    Command(CMD_TOP_OF_FILE);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_BEGIN_SELECTION);
+    Command(CMD_CURSOR_DOWN);
+    Command(CMD_CURSOR_DOWN);        // "head" and "  inner a"
+    Command(CMD_RANGE_EDIT_IN);
+  }
   // Saves the document and reads the file back.
   std::string SavedBytes() {
     Command(CMD_SAVE);
@@ -237,6 +248,27 @@ TEST_F(CoreCommands, FoldsAnIndentedBlockAndUnfoldsIt) {
   EXPECT_EQ(L"inner", Selection());
 }
 
+// The bracket rule: with the caret on an opening bracket whose partner stands two lines
+// down or more, Fold hides the lines between; the partner's line stays shown.
+class CoreCommandsBraces : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "f(a,\r\nb,\r\nc\r\n) end\r\nafter\r\n"; }
+};
+
+TEST_F(CoreCommandsBraces, FoldFromTheBracketHidesTheLinesToItsPartner) {
+  const POINT head = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - head.y;
+  ASSERT_GT(pitch, 0);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_RIGHT);   // on "("
+  Command(CMD_FOLD);
+  EXPECT_EQ(head.y + pitch, CaretAfter(CMD_CURSOR_DOWN).y);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"end", Selection()) << "the row below the head is the partner's";
+  Command(CMD_UNFOLD_ALL);
+}
+
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {
   Command(CMD_CURSOR_DOWN);   // "head"
   const POINT head = Caret();
@@ -321,6 +353,87 @@ TEST_F(CoreCommands, TheAboutBoxOpensAndCloses) {
   DWORD_PTR answer;
   EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
   EXPECT_TRUE(IsWindowEnabled(frame_));
+}
+
+// "Insert control code": a control key typed into the dialog selects its own entry (line
+// feed only beeps), OK types the code at the caret, and the code is kept for every editor
+// and chosen first the next time.
+TEST_F(CoreCommands, TheControlCodeDialogTypesTheCodeTheKeyChose) {
+  PostMessageW(frame_, WM_COMMAND, CMD_INSERT_CONTROL_CODE, 0);
+  HWND dialog = FindOwnDialog(L"Insert control code");
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, 192);
+  ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), kControlCodeEntries);
+  DWORD_PTR answer = 0;
+  // Ctrl+I, then Ctrl+J: the dialog's own loop takes them in turn.
+  PostMessageW(list, WM_CHAR, 9, 0);
+  PostMessageW(list, WM_CHAR, 10, 0);
+  SendMessageTimeoutW(list, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), ControlCodeEntryIndex(9));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ASSERT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(SavedBytes(), "\t" + DocumentText());
+  // The helper block, as another editor sees it.
+  HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
+  ASSERT_NE(sub, nullptr);
+  auto getBlock = reinterpret_cast<void* (*)()>(reinterpret_cast<void*>(GetProcAddress(sub, HELPERMEM_EXPORT)));
+  ASSERT_NE(getBlock, nullptr);
+  auto* helper = static_cast<TarnwickSharedMem*>(getBlock());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->lastControlCode, 9) << "kept where every editor reads it";
+  // A code kept by another editor is the one chosen first.
+  helper->lastControlCode = 27;
+  FreeLibrary(sub);
+  PostMessageW(frame_, WM_COMMAND, CMD_INSERT_CONTROL_CODE, 0);
+  dialog = FindOwnDialog(L"Insert control code");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendDlgItemMessageW(dialog, 192, CB_GETCURSEL, 0, 0), 23) << "code 27 is the 24th entry";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  EXPECT_EQ(SavedBytes(), "\t" + DocumentText()) << "Cancel types nothing";
+}
+
+// The browse-mode switch: the title says so while it is on, and the caret comes back
+// where it was when it goes off.
+TEST_F(CoreCommands, BrowseModeShowsInTheTitleAndGivesTheCaretBack) {
+  auto title = [&] {
+    WCHAR text[512] = L"";
+    GetWindowTextW(frame_, text, 512);
+    return std::wstring(text);
+  };
+  Command(CMD_WORD_RIGHT);
+  const POINT before = Caret();
+  Command(CMD_BROWSE_MODE);
+  EXPECT_NE(title().find(L"(Browsing)"), std::wstring::npos) << std::string(title().begin(), title().end());
+  Command(CMD_BROWSE_MODE);
+  EXPECT_EQ(title().find(L"(Browsing)"), std::wstring::npos);
+  const POINT after = Caret();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+}
+
+TEST(ControlCodes, EntriesSkipLineEndsAndEndOfFile) {
+  struct Case {
+    int code;
+    int index;
+    const char* text;
+  } cases[] = {
+      {1, 0, "1 SH Ctrl-A"},  {9, 8, "9 HT Ctrl-I"},  {10, -1, "10 LF Ctrl-J"}, {11, 9, "11 HM Ctrl-K"},
+      {13, -1, "13 CR Ctrl-M"}, {26, -1, "26 SB Ctrl-Z"}, {27, 23, "27 Escape"},  {31, 27, "31 Down"},
+      {0, -1, ""},            {32, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(ControlCodeEntryIndex(c.code), c.index);
+    char text[32];
+    ControlCodeEntryText(c.code, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    if (c.text[0]) {
+      EXPECT_EQ(ControlCodeOfEntryText(text), c.code);
+    }
+  }
+  EXPECT_EQ(ControlCodeOfEntryText("x 9"), 0);
 }
 
 TEST_F(CoreCommands, AModalBoxHoldsTheCloseAndAModifiedDocumentAsks) {
@@ -462,6 +575,62 @@ TEST_F(CoreCommands, RangeEditKeepsEditsInsideTheSelectedLines) {
   EXPECT_EQ(first.y, CaretAfter(CMD_TOP_OF_FILE).y) << "out of range edit the whole document is back";
   SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
   EXPECT_EQ("Wone two three four\r\nX\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// Undo and redo move the range's end with the line break they take back and bring again:
+// select all and delete then take exactly the range's lines.
+TEST_F(CoreCommands, RangeEditFollowsUndoAndRedo) {
+  RangeEditOverHeadAndInnerA();
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_RETURN);
+  Command(CMD_UNDO);
+  Command(CMD_REDO);
+  // Three lines in the range: all of them go.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ("one two three four\r\nXhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+  // Without the break the range is its two lines again.
+  Command(CMD_SELECT_ALL);
+  Command(CMD_DELETE);
+  EXPECT_EQ("one two three four\r\n\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// The range's bounds hold for Delete and Backspace: the line end of its last line and
+// the place before its first line stay. An undo of an edit outside the range ends range
+// edit, and the whole document is open to the caret again.
+TEST_F(CoreCommands, RangeEditBoundsHoldAndAnUndoOutsideEndsIt) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  const std::string typed = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ";
+  RangeEditOverHeadAndInnerA();
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_BACKSPACE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_BOTTOM_OF_LINE);
+  Command(CMD_DELETE);
+  EXPECT_EQ(typed, SavedBytes()) << "nothing outside the range is joined or taken";
+  Command(CMD_UNDO);
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("Wone two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n", SavedBytes());
+}
+
+// A jump that takes the caret out of the range moves the range edit to the caret's
+// place: the top of the range is now the line it jumped to.
+TEST_F(CoreCommands, RangeEditFollowsACaretThatJumpsOut) {
+  Command(CMD_BOTTOM_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_RANGE_EDIT_IN);      // the line "head"
+  Command(CMD_LAST_UPDATED);       // back to the typed Z, below the range
+  Command(CMD_TOP_OF_FILE);
+  SendMessageTimeoutW(text_, WM_CHAR, 'W', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\nWZ", SavedBytes());
 }
 
 // Range edit over a selection that covers the whole text does not begin: the caret still

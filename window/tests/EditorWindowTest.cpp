@@ -355,7 +355,9 @@ TEST_F(EditorWindow, TheWindowsTakeTheirFirstMessagesInOrder) {
   int frameFocus = Find(events, activate, S, kFrame, WM_SETFOCUS);
   int focus = Find(events, activate, S, kText, WM_SETFOCUS);
   EXPECT_GT(focus, activate) << "the text window gets the focus";
-  if (frameFocus >= 0) EXPECT_GT(focus, frameFocus);
+  if (frameFocus >= 0) {
+    EXPECT_GT(focus, frameFocus);
+  }
 }
 
 // A probe library in the editor copies the trace as the process ends: the trace then

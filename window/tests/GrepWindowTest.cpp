@@ -86,19 +86,6 @@ std::string DialogTexts(HWND dialog) {
   return all;
 }
 
-std::vector<HWND> EditorFrames() {
-  std::vector<HWND> frames;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR name[64] = L"";
-        GetClassNameW(w, name, 64);
-        if (lstrcmpW(name, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&frames));
-  return frames;
-}
-
 // A folder of files for one test, removed with everything in it.
 struct TempTree {
   std::string folder;
@@ -149,7 +136,7 @@ class GrepWindow : public ::testing::Test {
     HKEY key = OpenSettingsKey(nullptr, 1);
     WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(key);
-    before_ = EditorFrames();
+    before_ = VisibleEditorFrames();
     ASSERT_TRUE(editor_.Start(arguments));
     frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
@@ -158,7 +145,7 @@ class GrepWindow : public ::testing::Test {
     for (HWND dialog; (dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) != nullptr;)
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     // Editors the test's grep or macro started.
-    for (HWND frame : EditorFrames())
+    for (HWND frame : VisibleEditorFrames())
       if (frame != frame_ && std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
     // A document the macro changed asks whether to save it: no.

@@ -151,15 +151,22 @@ TEST(HistoryMenus, TheMorePopupListsTheRest) {
   EXPECT_EQ(1028, (int)GetMenuItemID(f.file, 4));
 }
 
-TEST(HistoryMenus, TheWindowListShowsThirtyAndTheListItem) {
-  MenuTestInstance t;
-  HMENU bar = CreateMenu();
+// A menu bar of the instance with a Window menu of one item as its first popup.
+HMENU WindowMenuOf(MenuTestInstance& t, HMENU* bar) {
+  *bar = CreateMenu();
   HMENU window = CreatePopupMenu();
   AppendMenuText(window, MF_STRING, CMD_WINDOW_CASCADE, "&Cascade");
-  AppendMenuText(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
-  t.instance->hMenu = bar;
+  AppendMenuText(*bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+  t.instance->hMenu = *bar;
   for (int& s : t.instance->menus.slots) s = -1;
   t.instance->menus.slots[MENUSLOT_WINDOW_MENU] = 0;
+  return window;
+}
+
+TEST(HistoryMenus, TheWindowListShowsThirtyAndTheListItem) {
+  MenuTestInstance t;
+  HMENU bar = nullptr;
+  HMENU window = WindowMenuOf(t, &bar);
   t.instance->menus.slots[MENUSLOT_WINDOW_LIST] = 1;
   t.env().ExEnv2[77] = 1;
   std::vector<HWND> frames;
@@ -184,6 +191,42 @@ TEST(HistoryMenus, TheWindowListShowsThirtyAndTheListItem) {
   RebuildWindowMenu(t.get());
   EXPECT_EQ(1 + 1 + 30 + 1, GetMenuItemCount(window)) << "a second rebuild replaces the list";
   for (HWND w : frames) DestroyWindow(w);
+  DestroyMenu(bar);
+}
+
+// With two windows the scroll-link and compare items name the other one; a compare that
+// always asks keeps its dialog's item; a linked window is named, checked, in its item.
+TEST(HistoryMenus, TheScrollLinkAndCompareItemsNameTheOtherWindow) {
+  MenuTestInstance t;
+  HMENU bar = nullptr;
+  HMENU window = WindowMenuOf(t, &bar);
+  t.instance->menus.slots[MENUSLOT_SCROLL_LINK] = 1;
+  t.instance->menus.slots[MENUSLOT_COMPARE] = 2;
+  HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND otherText = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 1, 1, other, nullptr, nullptr, nullptr);
+  const HWND frames[2] = {t.frame, other};
+  for (int i = 0; i < 2; ++i) {
+    WINDOW_RECORD& rec = t.view()->windows[i];
+    rec.frame = reinterpret_cast<uintptr_t>(frames[i]);
+    snprintf(rec.fileTitle, sizeof rec.fileTitle, "%s", i ? "other.txt" : "own.txt");
+  }
+  t.view()->windowCount = 2;
+  t.view()->activationList[1] = reinterpret_cast<uintptr_t>(other);
+  auto checked = [&](int command) { return (GetMenuState(window, command, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+
+  t.env().CompfileFirst = 0;
+  RebuildWindowMenu(t.get());
+  EXPECT_EQ("other.txt - Compare &File", TextOfCommand(window, CMD_COMPARE_FILE));
+  EXPECT_EQ("other.txt - Scroll &Link", TextOfCommand(window, CMD_SCROLL_LINK));
+  EXPECT_FALSE(checked(CMD_SCROLL_LINK));
+  t.env().CompfileFirst = 1;
+  t.instance->view.scrollLinkWindow = otherText;
+  RebuildWindowMenu(t.get());
+  EXPECT_EQ("Compare &File...", TextOfCommand(window, CMD_COMPARE_FILE));
+  EXPECT_EQ("other.txt - Scroll &Link", TextOfCommand(window, CMD_SCROLL_LINK));
+  EXPECT_TRUE(checked(CMD_SCROLL_LINK));
+  t.instance->view.scrollLinkWindow = nullptr;
+  DestroyWindow(other);
   DestroyMenu(bar);
 }
 

@@ -13,6 +13,7 @@
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"
+#include "window/WebPage.h"
 #include "window/WindowLayout.h"
 #include "window/WindowServices.h"
 #include "window/tests/MenuTestSupport.h"
@@ -329,6 +330,52 @@ TEST(PopupStates, WebItemsFollowTheDocument) {
     t.instance->hMenu = nullptr;
     DestroyMenu(bar);
   }
+  // Back and next follow the window's page history; a page browsed under the add-in's
+  // option keeps the status bar (its switch is grey outside tab mode).
+  MenuTestInstance t;
+  t.instance->edit.docKind = 4;
+  t.instance->web.view = 1;
+  t.env().UseTwnetex = 1;
+  PageHistory* history = WindowPageHistory(t.get());
+  ASSERT_NE(history, nullptr);
+  PushPage(history, "http://example.org/a");
+  PushPage(history, "http://example.org/b");
+  HMENU web = MenuOf({CMD_WEB_BACK, CMD_WEB_NEXT});
+  t.instance->menus.webSubmenu = web;
+  InitMenuPopupStates(t.get(), web, 0);
+  EXPECT_FALSE(Grey(web, CMD_WEB_BACK));
+  EXPECT_TRUE(Grey(web, CMD_WEB_NEXT));
+  t.instance->menus.webSubmenu = nullptr;
+  DestroyMenu(web);
+  HMENU view = MenuOf({CMD_STATUS_BAR});
+  t.instance->menus.slots[MENUSLOT_VIEW_MENU] = 0;
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+  t.instance->hMenu = bar;
+  InitMenuPopupStates(t.get(), view, 0);
+  EXPECT_TRUE(Grey(view, CMD_STATUS_BAR));
+  t.env().UseTwnetex = 0;
+  InitMenuPopupStates(t.get(), view, 0);
+  EXPECT_FALSE(Grey(view, CMD_STATUS_BAR));
+  t.instance->hMenu = nullptr;
+  DestroyMenu(bar);
+  FreeWindowPageHistory(t.get());
+}
+
+// While a search dialog runs its own loop, the items it does not allow are grey.
+TEST(PopupStates, ASearchDialogsLoopGreysWhatItHolds) {
+  MenuTestInstance t;
+  HMENU edit = MenuOf({CMD_CUT, CMD_SELECT_WORD, CMD_SELECT_ALL, CMD_DELETE_LINE, CMD_CURSOR_DOWN});
+  InitMenuPopupStates(t.get(), edit, 0);
+  EXPECT_FALSE(Grey(edit, CMD_DELETE_LINE));
+  t.instance->client.modalSearch = 1;
+  InitMenuPopupStates(t.get(), edit, 0);
+  EXPECT_TRUE(Grey(edit, CMD_CUT));
+  EXPECT_TRUE(Grey(edit, CMD_DELETE_LINE));
+  EXPECT_FALSE(Grey(edit, CMD_SELECT_WORD));
+  EXPECT_FALSE(Grey(edit, CMD_SELECT_ALL));
+  EXPECT_FALSE(Grey(edit, CMD_CURSOR_DOWN)) << "caret moves are allowed";
+  DestroyMenu(edit);
 }
 
 TEST(PopupStates, TabStopsSearchStartTagJumpAndOutline) {

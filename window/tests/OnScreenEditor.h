@@ -38,7 +38,7 @@ class OnScreenEditor : public ::testing::Test {
     block_ = static_cast<TextProbeBlock*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
     ASSERT_NE(block_, nullptr);
 
-    ASSERT_TRUE(editor_.Start(L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
+    ASSERT_TRUE(editor_.Start(StartOptions() + L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
     frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame_, nullptr);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
@@ -66,6 +66,8 @@ class OnScreenEditor : public ::testing::Test {
   // The document the editor opens, and its file's name in the temporary folder.
   virtual std::string DocumentText() = 0;
   virtual const char* DocumentName() = 0;
+  // Options before the document's name on the editor's command line.
+  virtual std::wstring StartOptions() { return L""; }
   // Settings the editor reads at its start, and their undoing.
   virtual void Configure() {}
   virtual void Unconfigure() {}

@@ -174,7 +174,9 @@ TEST(Links, AReferenceNumberGivesTheAddressOfItsLine) {
     char out[100] = "";
     EXPECT_EQ(l.want[0] ? 1 : 0, ReferenceLineTarget("[12]", l.line, static_cast<int>(strlen(l.line)), out, sizeof out))
         << l.line;
-    if (l.want[0]) EXPECT_STREQ(l.want, out);
+    if (l.want[0]) {
+      EXPECT_STREQ(l.want, out);
+    }
   }
 }
 

@@ -311,6 +311,32 @@ TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCare
   EXPECT_EQ(start.x, top.x);
 }
 
+// While the find dialog runs its own loop the window takes only the commands the search
+// allows: a caret move goes through, a deletion sent from a menu or button is held (the
+// dialog is activated instead).
+TEST_F(SearchWindow, TheFindDialogsLoopHoldsTheCommandsItDoesNotAllow) {
+  std::string path = TempPath("tw-search-restricted.txt");
+  files_.push_back(path);
+  WriteFileText(path, NeedleText());
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const POINT top = Caret();
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr);
+  Command(CMD_DELETE_LINE);
+  Command(CMD_CURSOR_DOWN);
+  const POINT down = CaretMovedFrom(top);
+  EXPECT_GT(down.y, top.y) << "a caret move is allowed";
+  EndEditorAfter(dialog);
+  EXPECT_EQ(ReadFileText(path), NeedleText()) << "the held deletion never ran";
+  // Without the dialog the same command deletes.
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_DELETE_LINE);
+  EXPECT_NE(SavedAfter(path, NeedleText()), "");
+}
+
 // An empty untitled window takes the grep's results itself: the result lines name the
 // files that hold the word, and the window's find reaches the word in them.
 TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {

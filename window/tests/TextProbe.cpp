@@ -1,7 +1,7 @@
 // WindowTextProbe.dll: a test library loaded into a running editor. ReadSelection asks
 // the text window what a drag would carry (the selected line's text, a block of this
 // process) and copies it out; ReadTimers copies the list of live timers the program
-// exports.
+// exports, ReadOwnCaret what its own-drawn caret layer holds.
 #include <windows.h>
 
 #include "app/Messages.h"
@@ -48,5 +48,14 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadTimers(void*) {
   auto list = reinterpret_cast<List>(GetProcAddress(GetModuleHandleW(nullptr), "EditorLiveTimers"));
   if (!block || !list) return 0;
   block->timerCount = list(block->timers, 64);
+  return 1;
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadOwnCaret(void*) {
+  TextProbeBlock* block = Block();
+  using Read = int (*)(OwnCaretInfo*);
+  auto read = reinterpret_cast<Read>(GetProcAddress(GetModuleHandleW(nullptr), "EditorOwnCaret"));
+  if (!block || !read) return 0;
+  block->ownCaretMode = read(&block->ownCaret);
   return 1;
 }

@@ -1,7 +1,9 @@
 // What WindowTextProbe.dll and the mouse test that loads it into an editor share: the
-// named block the probe writes the window's selection and live timers into.
+// named block the probe writes the window's selection, live timers and own-drawn caret into.
 #pragma once
 #include <windows.h>
+
+#include "text/CaretLayer.h"
 
 constexpr const WCHAR* kTextProbeBlockName = L"TwTextProbeBlock";
 
@@ -10,4 +12,6 @@ struct TextProbeBlock {
   WCHAR selection[512];
   LONG timerCount;
   UINT timers[64];
+  LONG ownCaretMode;     // ReadOwnCaret: the editor draws its caret itself
+  OwnCaretInfo ownCaret;
 };

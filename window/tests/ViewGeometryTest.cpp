@@ -8,16 +8,19 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <string.h>
 #include <vector>
 
 #include "app/AppShell.h"
 #include "app/Program.h"
 #include "app/EditorInstance.h"
 #include "app/Messages.h"
+#include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "draw/FontSet.h"
 #include "draw/HoverFrame.h"
@@ -27,8 +30,12 @@
 #include "draw/WidthCache.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/WindowUtil.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
 #include "text/Caret.h"
 #include "text/CaretCommands.h"
+#include "text/CaretPlace.h"
+#include "text/Folds.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/TextPaint.h"
@@ -36,6 +43,7 @@
 #include "window/DispatchSelection.h"
 #include "window/ViewScrolling.h"
 #include "window/Folding.h"
+#include "window/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
@@ -682,6 +690,66 @@ TEST_F(GeometryWindow, TheFoldingMarginShowsItsGlyphsAndTheBarOfTheCaretsRange) 
   ASSERT_TRUE(FoldPassDone());
   EXPECT_EQ(view.foldMarkCache[3] & 0x0F, FOLD_GLYPH_FOLDED);
   EXPECT_GT(Like(down, strip), minus + 2) << "the plus sign's upright";
+}
+
+// The rows the window keeps outside the text follow a line break typed above them, and
+// undo and redo move them back and forth with it: the divided view's frozen place, the
+// search range and a fold.
+TEST_F(GeometryWindow, StoredRowsFollowAnEditItsUndoAndItsRedo) {
+  OpenDocument();
+  ASSERT_EQ(CreateDividedView(instance.get()), 1);
+  const uint32_t frozen = instance->dividedView.frozen.topRow;
+  ASSERT_GT(frozen, 5u) << "the lower half is frozen";
+  SEARCH_STATE* search = WindowSearch(instance.get());
+  ASSERT_NE(search, nullptr);
+  const SearchRange range = {1, 40, 0, 49, 0};
+  UpdateSearchRangeMarks(search, &range, 0);
+  CText* t = &instance->doc.text;
+  ASSERT_EQ(FoldInfoAdd(TextFoldList(t), 60, 62), 1);
+  t->foldActive = 1;
+  auto place = [&] {
+    return std::vector<uint32_t>{instance->dividedView.frozen.topRow, search->range.firstRow, search->range.lastRow,
+                                 t->folds->entries[0].firstRow, t->folds->entries[0].lastRow};
+  };
+  const std::vector<uint32_t> before = place();
+  const std::vector<uint32_t> moved = {frozen + 1, 41, 50, 61, 63};
+  MoveCaretTo(&instance->caret, 3, 2, PLACE_SCROLL);
+  SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_RETURN, 0);
+  EXPECT_EQ(place(), moved);
+  SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_UNDO, 0);
+  EXPECT_EQ(place(), before);
+  SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_REDO, 0);
+  EXPECT_EQ(place(), moved);
+}
+
+// Blockquote mode: a quoted line that wraps continues indented past its quoting
+// characters, and the caret at the continuation row's start stands there.
+TEST_F(GeometryWindow, AQuotedLineWrapsIndentedInBlockquoteMode) {
+  std::string doc = ">> " + std::string(150, 'q') + "\r\n";
+  for (int i = 0; i < 300; ++i) doc += "next\r\n";
+  WriteDocument(doc);
+  OpenDocument();
+  ASSERT_STREQ(Config().BquoteInclude, " ") << "the default quoting characters";
+  strcpy(Config().BquoteInclude, "> ");
+  BuildQuoteChars(&instance->config);
+  Config().EffectiveWrapColumn = 40;
+  TextView* v = &instance->caret;
+  auto continuationX = [&] {
+    MoveCaretTo(v, 1, 0, PLACE_SCROLL);
+    POINT at = {};
+    CaretPixelPos(v, &at, 0, 1);
+    MoveCaretTo(v, 0, 0, PLACE_SCROLL);
+    POINT start = {};
+    CaretPixelPos(v, &start, 0, 1);
+    return (at.x - start.x) / Cw();
+  };
+  Config().more.Blockquote = 0;
+  ReflowWholeDocument(instance.get());
+  ASSERT_FALSE(instance->doc.store.rows[0].flags & ROW_LINE_END) << "the line wraps";
+  EXPECT_EQ(continuationX(), 0);
+  Config().more.Blockquote = 1;
+  ReflowWholeDocument(instance.get());
+  EXPECT_EQ(continuationX(), 3) << "past \">> \"";
 }
 
 TEST_F(GeometryWindow, SelectingColumnsMakesABoxOverEveryRow) {

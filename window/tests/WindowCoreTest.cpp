@@ -419,6 +419,13 @@ TEST(WindowServices, NoWindowClosesWhileTheStartIsHandedOver) {
   EXPECT_EQ(0, CanCloseWindow(instance));
   instance->handingOver = 0;
   EXPECT_EQ(1, CanCloseWindow(instance));
+  // Nor while the window drives or serves a compare, which runs inside its procedures.
+  instance->compare.running = 1;
+  EXPECT_EQ(0, CanCloseWindow(instance));
+  instance->compare.running = 0;
+  instance->compare.serving = 1;
+  EXPECT_EQ(0, CanCloseWindow(instance));
+  instance->compare.serving = 0;
 }
 
 TEST(WindowServices, AFilterLibraryLoadsFromTheProgramFolderOnly) {

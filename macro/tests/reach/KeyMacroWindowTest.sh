@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 printf 'a1\r\na2\r\na3\r\na4\r\n' >"$work/keys.txt"
-start_editor "$work/keys.txt" 'keys\.txt .*- Vessa' "/;"
+start_editor "$work/keys.txt" 'keys\.txt .*- Vessa'
 key() { xdotool key --delay 40 "$@"; sleep 0.3; }
 record() { key alt+m r; }
 play() { key alt+m p; }

@@ -1,0 +1,27 @@
+// Dialog and item ids of the bookmark dialogs (app/res/Bookmarks.rc). The resource
+// script includes this header too, so it holds nothing but macros.
+#pragma once
+
+#define IDD_BOOKMARK_ITEM 268       // "Bookmark": an item's name and path
+#define IDD_BOOKMARK_ADD 1663       // "Add": the same with the kind to choose
+#define IDD_EDIT_BOOKMARK 269       // "Edit bookmark": the tree and its buttons
+#define IDC_BOOKMARK_NAME_LABEL 2127
+#define IDC_BOOKMARK_NAME 2126
+#define IDC_BOOKMARK_PATH_LABEL 1449
+#define IDC_BOOKMARK_PATH 2125
+#define IDC_BOOKMARK_BROWSE 1245
+#define IDC_BOOKMARK_KIND_FILE 2193
+#define IDC_BOOKMARK_KIND_GROUP 2178
+#define IDC_BOOKMARK_KIND_FOLDER 2179
+#define IDC_BOOKMARK_KIND_SEPARATOR 2195
+#define IDC_BOOKMARK_TREE 2129
+#define IDC_BOOKMARK_HELP 339
+#define IDC_BOOKMARK_PROPERTY 1490
+#define IDC_BOOKMARK_ADD 2130
+#define IDC_BOOKMARK_SEPARATOR 2131
+#define IDC_BOOKMARK_DELETE 1491
+#define IDC_BOOKMARK_REMOVE_ALL 1492
+#define IDC_BOOKMARK_UP 1337
+#define IDC_BOOKMARK_DOWN 1338
+#define IDC_BOOKMARK_EXPORT 2132
+#define IDC_BOOKMARK_IMPORT 1773

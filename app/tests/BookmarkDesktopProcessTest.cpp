@@ -1,0 +1,306 @@
+// Real editors: a bookmark added to a file is in the list every editor shares and opens
+// that file in another editor at the line it was left at; a desktop saved from two
+// editors and restored gives the two documents back, each window where it stood. The
+// command lines a restored desktop starts editors with, as a table.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/DesktopFile.h"
+#include "app/SharedMemLink.h"
+#include "app/tests/DocumentTestSupport.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "highlight/BookmarkFile.h"
+#include "platform/Messages.h"
+#include "platform/ShareLock.h"
+#include "window/tests/TextProbe.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 20000;
+
+void SkipHangCheck() {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(key);
+}
+
+std::string WriteFileText(const std::string& name, const std::string& text) {
+  const std::string path = TempFolderPath() + name;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return path;
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::wstring TitleOf(HWND frame) {
+  WCHAR text[512] = L"";
+  GetWindowTextW(frame, text, 512);
+  return text;
+}
+
+template <typename Done>
+bool WaitFor(Done done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > kWaitMs) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+HWND OwnDialog(DWORD pid, const wchar_t* caption) {
+  HWND found = nullptr;
+  WaitFor([&] {
+    for (HWND w = FindWindowW(L"#32770", caption); w; w = FindWindowExW(nullptr, w, L"#32770", caption)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == pid && IsWindowVisible(w)) found = w;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+POINT CaretOf(HWND frame) {
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  return POINT{static_cast<short>(LOWORD(answer)), static_cast<short>(HIWORD(answer))};
+}
+
+void Command(HWND frame, uint16_t command) {
+  DWORD_PTR answer;
+  SendMessageTimeoutW(frame, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+}
+
+// The visible editor frames with their titles.
+std::vector<HWND> Frames() {
+  std::vector<HWND> frames;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        WCHAR cls[64];
+        GetClassNameW(w, cls, 64);
+        if (wcscmp(cls, L"Tarnwick32Class") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&frames));
+  return frames;
+}
+
+HWND FrameNaming(const std::wstring& name) {
+  for (HWND w : Frames())
+    if (TitleOf(w).find(name) != std::wstring::npos) return w;
+  return nullptr;
+}
+
+class ListsProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  void SetUp() override {
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    SkipHangCheck();
+  }
+  void TearDown() override {
+    for (HWND w : Frames()) CloseEditorFrame(w);
+    for (const std::string& f : files_) DeleteFileA(f.c_str());
+  }
+  std::string File(const std::string& name, const std::string& text) {
+    files_.push_back(WriteFileText(name, text));
+    return files_.back();
+  }
+  std::vector<std::string> files_;
+};
+
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
+  // (a C file: its type keeps the last position)
+  const std::string path = File("tw-bookmarked.c", Lines(30));
+  int index = -1;
+  {
+    Editor first;
+    ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+    HWND frame = FindWindowOf(first.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-bookmarked.c") != std::wstring::npos; }));
+    // Once the text has loaded (an earlier run may have left the file at another line,
+    // where its open puts the caret then): from the top down to line 7.
+    ASSERT_TRUE(WaitFor([&] {
+      Command(frame, CMD_TOP_OF_FILE);
+      const POINT p0 = CaretOf(frame);
+      Command(frame, CMD_CURSOR_DOWN);
+      const POINT p1 = CaretOf(frame);
+      Command(frame, CMD_TOP_OF_FILE);
+      const POINT p2 = CaretOf(frame);
+      Command(frame, CMD_CURSOR_DOWN);
+      const POINT p3 = CaretOf(frame);
+      return p1.y > p0.y && p2.y == p0.y && p3.y - p2.y == p1.y - p0.y;
+    }));
+    for (int i = 0; i < 5; ++i) Command(frame, CMD_CURSOR_DOWN);
+    PostMessageW(frame, WM_COMMAND, CMD_ADD_BOOKMARK, 0);
+    HWND ask = OwnDialog(first.pi.dwProcessId, L"Add bookmark");
+    ASSERT_NE(ask, nullptr);
+    WCHAR name[260] = L"", where[1040] = L"";
+    GetDlgItemTextW(ask, 2126, name, 260);
+    GetDlgItemTextW(ask, 2125, where, 1040);
+    EXPECT_STREQ(name, L"tw-bookmarked.c") << "the window's file is offered";
+    EXPECT_EQ(_wcsicmp(where, Wide(path).c_str()), 0);
+    PostMessageW(ask, WM_COMMAND, IDOK, 0);
+    // The bookmark stands in the list every editor reads.
+    SharedMemLink link = {};
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    ASSERT_EQ(code, 0u);
+    HistoryRef list = ShareBookmarkList(link.view);
+    ASSERT_TRUE(WaitFor([&] {
+      ShareLock(list);
+      for (int i = 0; i < HistoryCount(list); ++i) {
+        BookmarkData d;
+        uint8_t* r = HistoryGetAt(list, i);
+        if (ReadBookmarkRecord(r, HistoryRecordLength(r), &d) && _stricmp(d.path, path.c_str()) == 0) index = i;
+      }
+      ShareUnlock(list);
+      return index >= 0;
+    }));
+    CloseSharedMemory(&link);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  // Another editor, empty: the bookmark's menu item opens the file in it, at its line.
+  SkipHangCheck();
+  Editor second;
+  ASSERT_TRUE(second.Start(L""));
+  HWND frame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  PostMessageW(frame, WM_COMMAND, CMD_BOOKMARK_FIRST + index, 0);
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-bookmarked.c") != std::wstring::npos; }))
+      << "the empty window takes the file";
+  // The caret's line, read as the word after the caret's line start ("line 7").
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
+                                      kTextProbeBlockName);
+  auto* block = static_cast<TextProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+  const std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+  ASSERT_TRUE(LoadLibraryInProcess(second.pi.hProcess, probe));
+  HMODULE local = LoadLibraryW(probe.c_str());
+  std::wstring word;
+  WaitFor([&] {
+    Command(frame, CMD_TO_TOP_OF_LINE);
+    Command(frame, CMD_WORD_RIGHT);
+    Command(frame, CMD_SELECT_WORD);
+    if (CallInProcess(second.pi.hProcess, L"WindowTextProbe.dll", local, "ReadSelection", nullptr) == 1 &&
+        block->selectionUnits > 0)
+      word.assign(block->selection, static_cast<size_t>(block->selectionUnits));
+    return word == L"7";
+  });
+  EXPECT_EQ(word, L"7") << "at the line it was left at";
+  FreeLibrary(local);
+  UnmapViewOfFile(block);
+  CloseHandle(mapping);
+  // The list goes back as it was.
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  HistoryRef list = ShareBookmarkList(link.view);
+  ShareLock(list);
+  HistoryRemoveAt(list, index);
+  ShareUnlock(list);
+  CloseSharedMemory(&link);
+}
+
+TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {
+  const std::string a = File("tw-desk-a.txt", "alpha\r\n");
+  const std::string b = File("tw-desk-b.txt", "beta\r\n");
+  Editor ea, eb;
+  ASSERT_TRUE(ea.Start(L"\"" + Wide(a) + L"\""));
+  HWND fa = FindWindowOf(ea.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fa, nullptr) << WindowsOfProcess(ea);
+  SkipHangCheck();
+  ASSERT_TRUE(eb.Start(L"\"" + Wide(b) + L"\""));
+  HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fb, nullptr) << WindowsOfProcess(eb);
+  ASSERT_TRUE(WaitFor([&] {
+    return TitleOf(fa).find(L"tw-desk-a.txt") != std::wstring::npos &&
+           TitleOf(fb).find(L"tw-desk-b.txt") != std::wstring::npos;
+  }));
+  const RECT placeB = {120, 90, 120 + 520, 90 + 330};
+  SetWindowPos(fb, nullptr, placeB.left, placeB.top, placeB.right - placeB.left, placeB.bottom - placeB.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Command(fa, CMD_SAVE_DESKTOP);
+  // B's editor ends; restoring brings its document back in an editor of its own.
+  CloseEditorFrame(fb);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(fb); }));
+  SkipHangCheck();
+  PostMessageW(fa, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  HWND shownA = nullptr, shownB = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    shownA = FrameNaming(L"tw-desk-a.txt");
+    shownB = FrameNaming(L"tw-desk-b.txt");
+    return shownA && shownB && shownA != shownB;
+  })) << "both documents are shown again";
+  EXPECT_EQ(Frames().size(), 2u);
+  RECT r = {};
+  WaitFor([&] {
+    GetWindowRect(shownB, &r);
+    return EqualRect(&r, &placeB) != 0;
+  });
+  EXPECT_EQ(r.left, placeB.left);
+  EXPECT_EQ(r.top, placeB.top);
+  EXPECT_EQ(r.right - r.left, placeB.right - placeB.left);
+  EXPECT_EQ(r.bottom - r.top, placeB.bottom - placeB.top);
+}
+
+TEST(DesktopCommandLines, EachStateAndThePathAsOneArgument) {
+  struct Case {
+    const char* path;
+    int x, y, cx, cy, readOnly, encode;
+    int letterN;
+    const char* line;   // after "VESSA.EXE "; null: refused
+  } cases[] = {
+      {"C:\\a b.txt", 10, 20, 300, 200, 0, 1, 0, "/!1 /#0,0,0 /@ /(10,20,300,200) /!1m \"C:\\a b.txt\""},
+      {"C:\\r.txt", 10, 20, 300, 200, 1, 3, 1, "/!1 /#0,0,0 /@ /(10,20,300,200) /r /fe /!1n \"C:\\r.txt\""},
+      {"C:\\min.txt", 5, 6, 0, (200 << 16) | 300, 0, 0, 0, "/!1 /#0,0,0 /@ /(5,6,300,200) /!1m \"C:\\min.txt\""},
+      {"C:\\min0.txt", 5, 6, 0, 0, 0, 0, 0, "/!1m \"C:\\min0.txt\""},
+      {"/x C:\\evil.txt", 0, 0, 300, 200, 0, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DesktopRecord r = {};
+    strcpy(r.path, c.path);
+    r.x = c.x, r.y = c.y, r.cx = c.cx, r.cy = c.cy, r.readOnly = static_cast<uint8_t>(c.readOnly);
+    r.encode = static_cast<uint8_t>(c.encode);
+    char line[1200];
+    const int built = BuildDesktopCommandLine(&r, c.letterN, line, sizeof line);
+    if (!c.line) {
+      EXPECT_EQ(built, 0) << "a path that would read as an option is refused";
+      continue;
+    }
+    ASSERT_EQ(built, 1);
+    const char* tail = strchr(line, ' ');
+    ASSERT_NE(tail, nullptr);
+    EXPECT_STREQ(tail + 1, c.line);
+  }
+  // A maximised record is placed on its monitor's centre.
+  DesktopRecord max = {};
+  strcpy(max.path, "C:\\m.txt");
+  max.cx = max.cy = DESKTOP_MAXIMISED;
+  char line[1200];
+  ASSERT_EQ(BuildDesktopCommandLine(&max, 0, line, sizeof line), 1);
+  EXPECT_NE(strstr(line, "/(0,0,32767,32767)"), nullptr) << line;
+  EXPECT_EQ(strstr(line, "/#0,0,"), nullptr) << "not the primary's point mark";
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "window/WebPage.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/ProgramHost.h"
+#include "app/WindowWrappers.h"
+#include "config/CommandNumbers.h"
+#include "highlight/ColorEngine.h"
+#include "macro/MacroRun.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
+#include "platform/TextUtil.h"
+#include "search/SearchCommands.h"
+#include "search/SearchState.h"
+#include "text/Caret.h"
+#include "text/CaretPlace.h"
+#include "text/Rows.h"
+#include "text/TextStore.h"
+#include "window/Dispatch.h"
+#include "window/MenuBar.h"
+#include "window/WindowDoc.h"
+
+// --- the page history ------------------------------------------------------------------
+
+PageHistory* InitPageHistory(PageHistory* list) {
+  list->count = list->current = list->busy = 0;
+  return list;
+}
+
+void FreePageHistory(PageHistory* list) {
+  for (int i = list->count - 1; i >= 0; --i) list->entries[i].address = static_cast<char*>(TW_FREE(list->entries[i].address));
+  list->count = 0;
+  list->current = 0;
+}
+
+void PushPage(PageHistory* list, const char* address) {
+  if (list->busy || !address) return;
+  while (list->current + 1 < list->count) {
+    --list->count;
+    list->entries[list->count].address = static_cast<char*>(TW_FREE(list->entries[list->count].address));
+  }
+  if (list->count == PAGE_HISTORY_ENTRIES) {
+    TW_FREE(list->entries[0].address);
+    memmove(&list->entries[0], &list->entries[1], sizeof list->entries[0] * (PAGE_HISTORY_ENTRIES - 1));
+    list->count = PAGE_HISTORY_ENTRIES - 1;
+    list->entries[list->count] = PageHistoryEntry{};
+  }
+  const size_t n = strlen(address);
+  char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, static_cast<uint32_t>(n + 2)));
+  PageHistoryEntry* entry = &list->entries[list->count];
+  *entry = PageHistoryEntry{};
+  if (!copy) return;
+  memcpy(copy, address, n);
+  entry->address = copy;
+  list->current = list->count;
+  ++list->count;
+}
+
+void SavePagePosition(PageHistory* list) {
+  EditorInstance* instance = list->window;
+  if (!instance || list->current < 0 || list->current >= list->count || !instance->doc.text.rows) return;
+  PageHistoryEntry* entry = &list->entries[list->current];
+  TextView* v = &instance->caret;
+  entry->caretOffset = static_cast<int32_t>(RowColToLineOffset(v, v->nRow, v->nCol));
+  entry->caretLine = static_cast<int32_t>(RowToLineNumber(&instance->doc.text, v->nRow));
+  const uint32_t top = static_cast<uint32_t>(instance->view.topRow);
+  entry->topOffset = static_cast<int32_t>(RowColToLineOffset(v, top, 0));
+  entry->topLine = static_cast<int32_t>(RowToLineNumber(&instance->doc.text, top));
+}
+
+const PageHistoryEntry* GoBackPage(PageHistory* list) {
+  if (list->current > 0) --list->current;
+  return list->count ? &list->entries[list->current] : nullptr;
+}
+
+const PageHistoryEntry* GoForwardPage(PageHistory* list) {
+  if (list->current + 1 < list->count) ++list->current;
+  return list->count ? &list->entries[list->current] : nullptr;
+}
+
+bool CanGoBackPage(const PageHistory* list) { return list && list->current > 0; }
+bool CanGoForwardPage(const PageHistory* list) { return list && list->current + 1 < list->count; }
+
+PageHistory* WindowPageHistory(EditorInstance* instance) {
+  if (!instance->web.history) {
+    auto* list = static_cast<PageHistory*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PageHistory)));
+    if (!list) return nullptr;
+    InitPageHistory(list);
+    list->window = instance;
+    instance->web.history = list;
+  }
+  return instance->web.history;
+}
+
+void FreeWindowPageHistory(EditorInstance* instance) {
+  if (!instance->web.history) return;
+  FreePageHistory(instance->web.history);
+  instance->web.history = static_cast<PageHistory*>(TW_FREE(instance->web.history));
+}
+
+void NotePageOpened(EditorInstance* instance) {
+  if (instance->edit.docKind != 4 || !instance->edit.docPath[0]) return;
+  if (PageHistory* list = WindowPageHistory(instance)) PushPage(list, instance->edit.docPath);
+}
+
+// --- browsing ---------------------------------------------------------------------------
+
+bool IsBrowsingWebPage(const EditorInstance* instance) {
+  return IsWebPageDocument(instance) && instance->edit.readOnly;
+}
+
+namespace {
+
+constexpr int kFieldsPerRow = 256;
+
+// Columns where a link begins on row: a run the colouring marks as a link whose run
+// before it (on this row, or at the end of the row before on the same logical line)
+// is none.
+int LinkStartsOnRow(EditorInstance* instance, uint32_t row, int32_t* columns, int capacity) {
+  ColorView* cv = instance->colorView;
+  bool before = false;
+  if (row > 0 && !IsLineStartRow(&instance->doc.text, row)) {
+    COLOR_LINE* previous = ColorRunsForLine(cv, row - 1);
+    if (previous && previous->rowRunCount > 0)
+      before = (previous->rowRuns[previous->rowRunCount - 1].attribute & RUN_LINK) != 0;
+  }
+  COLOR_LINE* line = ColorRunsForLine(cv, row);
+  if (!line) return 0;
+  int n = 0;
+  for (int k = 0; k < line->rowRunCount; ++k) {
+    const COLOR_RUN& run = line->rowRuns[k];
+    if (line->rowRuns[k + 1].rowStart <= run.rowStart) continue;  // an empty run
+    const bool link = (run.attribute & RUN_LINK) != 0;
+    if (link && !before && n < capacity) columns[n++] = run.rowStart;
+    before = link;
+  }
+  return n;
+}
+
+}  // namespace
+
+int NextColoredField(EditorInstance* instance, int forward) {
+  if (!instance->colorView || !instance->doc.text.rows) return 0;
+  TextView* v = &instance->caret;
+  const uint32_t rows = static_cast<uint32_t>(DocumentRowCount(instance));
+  const uint32_t caretRow = v->nRow;
+  const int32_t caretCol = v->nCol;
+  int32_t columns[kFieldsPerRow];
+  if (forward) {
+    for (uint32_t row = caretRow; row < rows; ++row) {
+      const int n = LinkStartsOnRow(instance, row, columns, kFieldsPerRow);
+      for (int i = 0; i < n; ++i)
+        if (row > caretRow || columns[i] > caretCol) {
+          MoveCaretTo(v, row, columns[i], PLACE_SCROLL);
+          return 1;
+        }
+    }
+    return 0;
+  }
+  for (uint32_t row = caretRow < rows ? caretRow : rows - 1;; --row) {
+    const int n = LinkStartsOnRow(instance, row, columns, kFieldsPerRow);
+    for (int i = n - 1; i >= 0; --i)
+      if (row < caretRow || columns[i] < caretCol) {
+        MoveCaretTo(v, row, columns[i], PLACE_SCROLL);
+        return 1;
+      }
+    if (row == 0) break;
+  }
+  return 0;
+}
+
+int JumpToUrlFragment(EditorInstance* instance, const char* text) {
+  if (!text || !IsWebPageDocument(instance)) return 0;
+  const char* fragment = nullptr;
+  if (text[0] == '#') fragment = text;
+  else if (IsHttpUrl(text)) fragment = strchr(text, '#');
+  if (!fragment) return 0;
+  char search[260];
+  const size_t n = strlen(fragment) + 2;
+  if (n >= sizeof search) return 0;
+  snprintf(search, sizeof search, "[%s]", fragment);
+  SEARCH_STATE* st = instance->program->windowSearch(instance);
+  if (!st || !st->host) return 0;
+
+  // The search runs with options of its own; the user's come back afterwards.
+  EnvFields& env = instance->config.live.fields.env;
+  SearchSettings& settings = st->host->settings;
+  const int32_t keptFoundFix = env.FoundFix, keptSettingsFix = settings.foundFix;
+  const uint8_t keptSelectFound = env.SelectFound, keptPrompt = env.NotFoundPrompt;
+  const int32_t keptSettingsPrompt = settings.notFoundPrompt;
+  env.FoundFix = settings.foundFix = 1;
+  env.SelectFound = 2;
+  env.NotFoundPrompt = 0;
+  settings.notFoundPrompt = 0;
+  SearchSharedLink& shared = st->host->shared;
+  SEARCH_OPTIONS_BLOCK keptOptions = {};
+  SEARCH_EX_BLOCK keptEx = {};
+  if (shared.options) keptOptions = *shared.options;
+  if (shared.ex) keptEx = *shared.ex;
+  auto* keptWide = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, SEARCH_SHARED_UNITS * 2));
+  if (keptWide && shared.searchW) memcpy(keptWide, shared.searchW, SEARCH_SHARED_UNITS * 2);
+  auto* keptText = static_cast<char*>(TW_ALLOC(LMEM_FIXED, SEARCH_TEXT_BYTES));
+  const uint32_t keptLength = st->searchLength;
+  if (keptText) memcpy(keptText, st->searchText, SEARCH_TEXT_BYTES);
+  if (shared.options) {
+    shared.options->wholeWord = shared.options->caseSensitive = 0;
+    shared.options->replaceMode = shared.options->regex = shared.options->fuzzy = 0;
+    CopyTextBounded(shared.options->searchText, search, sizeof shared.options->searchText);
+  }
+  if (shared.ex) shared.ex->loop = 1;
+  if (shared.searchW) {
+    WCHAR wide[260];
+    InternalToWideN(wide, search, 260);
+    memcpy(shared.searchW, wide, (wcslen(wide) + 1) * 2);
+  }
+  LoadSearchOptions(st);
+  SetSearchText(st, search, static_cast<int>(strlen(search)));
+  SearchUpRecordedFull(st, 0);
+
+  if (shared.options) *shared.options = keptOptions;
+  if (shared.ex) *shared.ex = keptEx;
+  if (keptWide && shared.searchW) memcpy(shared.searchW, keptWide, SEARCH_SHARED_UNITS * 2);
+  if (keptText) SetSearchText(st, keptText, static_cast<int>(keptLength));
+  TW_FREE(keptWide);
+  TW_FREE(keptText);
+  LoadSearchOptions(st);
+  env.FoundFix = keptFoundFix;
+  settings.foundFix = keptSettingsFix;
+  env.SelectFound = keptSelectFound;
+  env.NotFoundPrompt = keptPrompt;
+  settings.notFoundPrompt = keptSettingsPrompt;
+  TextView* v = &instance->caret;
+  MoveCaretTo(v, v->nRow, v->nCol, PLACE_SCROLL);
+  return 1;
+}
+
+int GoToLinksSection(EditorInstance* instance) {
+  if (MacroRunsHere(instance) || !IsWebPageDocument(instance) || !instance->config.live.fields.env.TwnetexDetail[8])
+    return 0;
+  if (instance->macroRunState && instance->macroRunState->recording) return 0;
+  CText* text = &instance->doc.text;
+  const TextPageStore* store = text->store;
+  if (!store || !text->rows) return 0;
+  TextView* v = &instance->caret;
+  for (uint32_t row = store->lastRow; row-- > v->nRow + 1;) {
+    if (!IsLineStartRow(text, row)) continue;
+    const uint32_t length = RowLength(&store->rows[row]);
+    if (length == 7 && memcmp(RowBytes(store, row), "[links]", 7) == 0 && (store->rows[row].flags & ROW_LINE_END)) {
+      MoveCaretTo(v, row, 0, PLACE_SCROLL);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool StatusBarHeldByWebPage(const EditorInstance* instance) {
+  return instance->config.live.fields.env.UseTwnetex && IsWebPageDocument(instance);
+}
+
+// --- the network commands -------------------------------------------------------------
+
+int NetworkCommand(EditorInstance* instance, uint16_t command) {
+  const EnvFields& env = instance->config.live.fields.env;
+  // Every one of them goes through the add-in, which is not here when it cannot be made.
+  if (!env.UseTwnetex || !IsNetworkAddinAvailable(instance)) {
+    ShowMessageEx(instance, "Can not use this command, unless it installs Skyvane Explorer and confirms.", nullptr,
+                  MB_ICONERROR);
+    instance->macroRun.lastResult = 0;
+    return 0;
+  }
+  PageHistory* list = instance->web.history;
+  switch (command) {
+    case CMD_WEB_BACK:
+    case CMD_WEB_NEXT: {
+      if (instance->edit.docKind != 4 || !list || !list->count) break;
+      SavePagePosition(list);
+      const int before = list->current;
+      const PageHistoryEntry* entry = command == CMD_WEB_BACK ? GoBackPage(list) : GoForwardPage(list);
+      if (!entry || list->current == before || !entry->address) break;
+      if (lstrcmpiA(entry->address, instance->edit.docPath) == 0) {
+        TextView* v = &instance->caret;
+        uint32_t line = static_cast<uint32_t>(entry->caretLine), offset = static_cast<uint32_t>(entry->caretOffset);
+        LineColToRowCol(v, &line, &offset);
+        MoveCaretTo(v, line, static_cast<int32_t>(offset), PLACE_JUMP);
+        return 1;
+      }
+      list->busy = 1;
+      const int loaded = instance->program->openWebPage(instance, entry->address, 2);
+      list->busy = 0;
+      return loaded;
+    }
+    default:
+      break;
+  }
+  // The rest drive the add-in's own views and dialogs.
+  instance->macroRun.lastResult = 0;
+  return 0;
+}

@@ -1,0 +1,267 @@
+// The outline pane of a real editor: command 338 shows it beside the text with the
+// document's headings (read back from its tree by the tree's own messages), a click on
+// a heading moves the caret to its line, an edit that adds a heading refreshes the
+// pane, the caret's moves select the heading they are under, and the pane's width and
+// shown state come from and go to the settings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/SettingsStore.h"
+#include "highlight/TreeInfo.h"
+#include "window/tests/OnScreenEditor.h"
+
+namespace {
+
+class OutlinePane : public OnScreenEditor {
+ protected:
+  // Sections of an ini file are its outline's headings.
+  std::string DocumentText() override { return "[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n"; }
+  const char* DocumentName() override { return "tw-outline-pane.ini"; }
+  void Configure() override {
+    HKEY key = OpenSettingsKey("Outline", 1);
+    WriteSettingDword(key, "cx", 180);
+    WriteSettingDword(key, "Right", 1);
+    WriteSettingDword(key, "Detail", 0);
+    CloseSettingsKey(key);
+  }
+
+  HWND Pane() { return FindWindowExW(frame_, nullptr, L"TW32OUTLINE", nullptr); }
+  HWND Tree() {
+    HWND pane = Pane();
+    return pane ? FindWindowExW(pane, nullptr, L"ListBox", nullptr) : nullptr;
+  }
+  LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  template <typename Done>
+  bool WaitFor(Done done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+      if (GetTickCount() - start > 10000) return false;
+      Settle();
+    }
+    return true;
+  }
+  int CaretRow() { return pitch_ ? (Caret().y - origin_.y) / pitch_ : -1; }
+  // The document as saved.
+  std::string Saved() {
+    SendMessageW(frame_, WM_COMMAND, CMD_SAVE, 0);
+    Settle();
+    std::string bytes;
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(unreadable)";
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+  }
+  std::string ItemText(HWND tree, int index) {
+    const LRESULT n = Ask(tree, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    if (n <= 0 || n > 200) return "";
+    // Asked in UTF-16: the system converts the tree's own text for a caller in another process.
+    WCHAR text[256] = L"";
+    SendMessageW(tree, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    std::string narrow;
+    for (const WCHAR* c = text; *c; ++c) narrow += static_cast<char>(*c);
+    return narrow;
+  }
+};
+
+TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
+  // The file type's option is stored: an earlier run may have left it on.
+  Settle();
+  const bool leftOn = Pane() != nullptr;
+  if (leftOn) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_EQ(nullptr, Pane());
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND pane = Pane();
+  ASSERT_NE(nullptr, pane) << "left on by an earlier run: " << leftOn;
+  ASSERT_TRUE(IsWindowVisible(pane));
+  // Docked at the right beside the text, as wide as the settings say.
+  RECT p, t;
+  GetWindowRect(pane, &p);
+  GetWindowRect(text_, &t);
+  EXPECT_GE(p.left, t.right - 1);
+  EXPECT_EQ(180, p.right - p.left);
+  HWND tree = Tree();
+  ASSERT_NE(nullptr, tree);
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCOUNT) == 3; })) << Ask(tree, LB_GETCOUNT);
+  EXPECT_EQ(std::string("[beta]"), ItemText(tree, 1).substr(0, 6));
+
+  // A click on the third heading's text puts the caret on its line.
+  const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 0);
+  const LPARAM at = MAKELPARAM(3 * 14 + 10, 2 * rowHeight + rowHeight / 2);
+  PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(tree, WM_LBUTTONUP, 0, at);
+  ASSERT_TRUE(WaitFor([&] { return CaretRow() == 4; })) << "caret row " << CaretRow();
+  EXPECT_EQ(2, Ask(tree, LB_GETCURSEL));
+
+  // The caret moving to the first line selects the first heading.
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 0; })) << Ask(tree, LB_GETCURSEL);
+
+  // A typed heading at the top appears after the pause in typing.
+  SetFocus(text_);
+  for (char c : std::string("[new]")) SendMessageW(text_, WM_CHAR, static_cast<WPARAM>(c), 1);
+  SendMessageW(text_, WM_KEYDOWN, VK_RETURN, 1);
+  SendMessageW(text_, WM_CHAR, '\r', 1);
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCOUNT) == 4; })) << Ask(tree, LB_GETCOUNT);
+  EXPECT_EQ(std::string("[new]"), ItemText(tree, 0).substr(0, 5));
+
+  // The selected section moved before the one above it is one undo step.
+  SendMessageW(tree, LB_SETCURSEL, 3, 0);   // [gamma]
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 3 && CaretRow() == 5; })) << CaretRow();
+  SendMessageW(tree, WM_COMMAND, TREE_CMD_MOVE_PREV, 0);
+  EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n[beta]\r\nb=2\r\n", Saved());
+  ASSERT_TRUE(WaitFor([&] { return ItemText(tree, 2).substr(0, 7) == "[gamma]"; })) << ItemText(tree, 2);
+  SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
+  EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
+
+  // The splitter dragged leftwards widens the pane, and the width is stored.
+  GetWindowRect(pane, &p);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 100));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 100));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(-40, 100));
+  ASSERT_TRUE(WaitFor([&] {
+    RECT now;
+    GetWindowRect(pane, &now);
+    return now.right - now.left == 220;
+  })) << "pane width";
+  HKEY key = OpenSettingsKey("Outline", 0);
+  EXPECT_EQ(220u, ReadSettingDword(key, "cx", 0));
+  CloseSettingsKey(key);
+
+  // The caption dragged into the top strip of the text (right of the left strip, which is
+  // as wide as the pane and tested first) docks the pane at the top.
+  RECT textNow;
+  GetWindowRect(text_, &textNow);
+  POINT drop = {textNow.left + 220 + 40, textNow.top + 20};
+  ScreenToClient(pane, &drop);
+  PostMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  PostMessageW(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  PostMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+  ASSERT_TRUE(WaitFor([&] {
+    HWND now = Pane();
+    RECT r;
+    RECT t;
+    GetWindowRect(text_, &t);
+    return now && GetWindowRect(now, &r) && r.right - r.left > 300 && r.bottom <= t.top + 1;
+  })) << "docked at the top, above the text " << [&] {
+    RECT r = {}, t = {};
+    if (Pane()) GetWindowRect(Pane(), &r);
+    GetWindowRect(text_, &t);
+    HKEY k = OpenSettingsKey("Outline", 0);
+    DWORD right = ReadSettingDword(k, "Right", 9);
+    CloseSettingsKey(k);
+    char b[200];
+    snprintf(b, sizeof b, "pane %ld,%ld-%ld,%ld text %ld,%ld-%ld,%ld right %lu drop %ld,%ld", r.left, r.top, r.right, r.bottom,
+             t.left, t.top, t.right, t.bottom, right, drop.x, drop.y);
+    return std::string(b);
+  }();
+  key = OpenSettingsKey("Outline", 0);
+  EXPECT_EQ(2u, ReadSettingDword(key, "Right", 9));
+  CloseSettingsKey(key);
+  pane = Pane();
+
+  // With the headline bar on, turning the pane off only hides it (the bar shows its
+  // headings); on again shows the same pane.
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  EXPECT_EQ(pane, Pane());
+  EXPECT_FALSE(IsWindowVisible(pane)) << "headline bar " << (FindWindowExW(frame_, nullptr, L"Static", nullptr) != nullptr)
+                                      << " style " << std::hex << GetWindowLongW(pane, GWL_STYLE);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  EXPECT_EQ(pane, Pane());
+  EXPECT_TRUE(IsWindowVisible(pane));
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+
+  // Off again: the pane goes and the text takes the room back.
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Pane() == nullptr; }));
+  RECT after;
+  GetWindowRect(text_, &after);
+  EXPECT_GE(after.right, p.right - 4);
+}
+
+}  // namespace
+
+#include "app/tests/EditorTestSupport.h"
+#include "window/OutlinePane.h"
+#include "window/tests/MenuTestSupport.h"
+
+namespace {
+
+DWORD Stored(const char* name) {
+  HKEY key = OpenSettingsKey("Outline", 0);
+  DWORD v = ReadSettingDword(key, name, 0xDEAD);
+  CloseSettingsKey(key);
+  return v;
+}
+
+void Store(const char* name, DWORD value) {
+  HKEY key = OpenSettingsKey("Outline", 1);
+  WriteSettingDword(key, name, value);
+  CloseSettingsKey(key);
+}
+
+// "Outline" read and written: sizes below their floors, floating over the side, the
+// option that hides the pane, and what each placement writes back.
+TEST(OutlinePaneSettings, ReadAndWrittenByPlacement) {
+  BindEditorsRegistryTable();
+  MenuTestInstance t;
+  OUTLINE_PANE pane = {};
+  pane.instance = t.get();
+  t.instance->config.live.fields.config.Outline = 1;
+  struct Read {
+    DWORD cx, cy, right, detail;
+    int placement, width, height, jump, noDrag;
+  } reads[] = {
+      {5, 3, 0, 0, OUTLINE_LEFT, 20, 10, 0, 0},
+      {300, 200, 2, 0x4, OUTLINE_TOP, 300, 200, 1, 0},
+      {300, 200, 0, 0x9, OUTLINE_FLOATING, 300, 200, 0, 1},
+      {300, 200, 7, 0, OUTLINE_RIGHT, 300, 200, 0, 0},
+  };
+  for (const Read& r : reads) {
+    Store("cx", r.cx);
+    Store("cy", r.cy);
+    Store("Right", r.right);
+    Store("Detail", r.detail);
+    LoadOutlineSettings(&pane);
+    EXPECT_EQ(r.placement, pane.placement) << r.right << " " << r.detail;
+    EXPECT_EQ(r.width, pane.cx);
+    EXPECT_EQ(r.height, pane.cy);
+    EXPECT_EQ(r.jump, pane.jumpOption);
+    EXPECT_EQ(r.noDrag, pane.noTreeDrag);
+  }
+  t.instance->config.live.fields.config.Outline = 0;
+  LoadOutlineSettings(&pane);
+  EXPECT_EQ(OUTLINE_HIDDEN, pane.placement) << "the option off hides the pane";
+  EXPECT_EQ(OUTLINE_RIGHT, pane.placementRead) << "the stored side is kept for the menu";
+
+  Store("Detail", 0x6);
+  pane.placement = OUTLINE_FLOATING;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(1u, Stored("Right"));
+  EXPECT_EQ(0x7u, Stored("Detail"));
+  pane.placement = OUTLINE_LEFT;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(0u, Stored("Right"));
+  EXPECT_EQ(0x6u, Stored("Detail"));
+  Store("Right", 3);
+  pane.placement = OUTLINE_HIDDEN;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(3u, Stored("Right")) << "hidden leaves the side alone";
+  pane.cx = 0;
+  pane.placement = OUTLINE_LEFT;
+  SaveOutlineSettings(&pane);
+  EXPECT_EQ(3u, Stored("Right")) << "nothing is written without sizes";
+  Store("Detail", 0);
+}
+
+}  // namespace

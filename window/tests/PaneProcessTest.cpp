@@ -1,0 +1,349 @@
+// The output pane as a user meets it: a real resident process holds TwOutputPane.dll, a
+// real editor opens the pane from its View command, a macro's Output call writes into it,
+// a grep sent to it lists its result lines there and the next-result command opens the
+// file a line names; the splitter sets the size every editor then takes. The pane's
+// window belongs to the resident process, so it is read back by geometry and messages
+// (its drawing does not show inside the editor's window on this system).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "platform/HelperBlock.h"
+#include "platform/Messages.h"
+#include "platform/SharedMem.h"
+#include "search/GrepStrings.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 20000;
+constexpr int kOutputHost = 129, kPaneWindow = 99, kPaneEdit = 100;
+
+std::string TempPath(const std::string& name) {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  return std::string(folder) + name;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::string MacroName(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+template <typename Done>
+bool WaitFor(Done done, DWORD limit = kWaitMs) {
+  for (DWORD start = GetTickCount(); !done(); Sleep(50))
+    if (GetTickCount() - start > limit) return false;
+  return true;
+}
+
+std::wstring TextOf(HWND window) {
+  static WCHAR text[65536];
+  text[0] = 0;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 65536, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &ignored);
+  return text;
+}
+
+std::wstring ClassOf(HWND w) {
+  WCHAR name[64] = L"";
+  GetClassNameW(w, name, 64);
+  return name;
+}
+
+RECT RectIn(HWND child, HWND parent) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// One resident process for the whole program: the panes live in it.
+class PaneProcess : public ::testing::Test {
+ protected:
+  static Editor* resident_;
+  static TarnwickSharedMem* helper_;
+  static HANDLE shareMapping_;
+  static TarnwickShareMem2ex* view_;
+
+  // Every start marks the settings until it stands; a start that finds a mark left
+  // behind asks whether to go on. The mark is cleared before each start.
+  static void ClearStartMark() {
+    HKEY key = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(key);
+  }
+  static void SetUpTestSuite() {
+    BindEditorsRegistryTable();
+    ClearStartMark();
+    HMODULE sub = LoadLibraryW((BinFolder() + L"\\TARNMSUB.DLL").c_str());
+    ASSERT_TRUE(sub);
+    helper_ = static_cast<TarnwickSharedMem*>(reinterpret_cast<void* (*)()>(GetProcAddress(sub, HELPERMEM_EXPORT))());
+    ASSERT_TRUE(helper_);
+    resident_ = new Editor;
+    ASSERT_TRUE(resident_->Start(L"/&"));
+    ASSERT_TRUE(WaitFor([] { return Resident() != nullptr; })) << "no resident window";
+    shareMapping_ = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, SHAREMEM_NAME);
+    ASSERT_TRUE(shareMapping_);
+    view_ = static_cast<TarnwickShareMem2ex*>(MapViewOfFile(shareMapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_TRUE(view_);
+  }
+  static void TearDownTestSuite() {
+    if (HWND r = Resident()) PostMessageW(r, WM_COMMAND, 4098, 0);
+    if (resident_ && resident_->Wait(5000) == STILL_ACTIVE) TerminateProcess(resident_->pi.hProcess, 0);
+    delete resident_;
+    resident_ = nullptr;
+    if (view_) UnmapViewOfFile(view_);
+    if (shareMapping_) CloseHandle(shareMapping_);
+  }
+  static HWND Resident() {
+    HWND r = helper_ ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper_->residentWindow)) : nullptr;
+    return r && IsWindow(r) ? r : nullptr;
+  }
+
+  void TearDown() override {
+    for (HWND frame : VisibleEditorFrames())
+      if (std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
+    for (const std::string& path : files_) DeleteFileA(path.c_str());
+  }
+
+  // An editor on a file; its frame.
+  HWND StartEditor(Editor* editor, const std::wstring& arguments) {
+    if (before_.empty()) before_ = VisibleEditorFrames();
+    ClearStartMark();
+    if (!editor->Start(arguments)) return nullptr;
+    return FindWindowOf(editor->pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  }
+  std::string Temp(const std::string& name) {
+    files_.push_back(TempPath(name));
+    DeleteFileA(files_.back().c_str());
+    return files_.back();
+  }
+  // The pane command of the View menu, and the pane window once it stands in the host.
+  HWND OpenOutputPane(HWND frame) {
+    PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
+    HWND pane = nullptr;
+    WaitFor([&] {
+      HWND host = GetDlgItem(frame, kOutputHost);
+      pane = host ? GetDlgItem(host, kPaneWindow) : nullptr;
+      return pane && GetDlgItem(pane, kPaneEdit) && IsWindowVisible(pane);
+    });
+    return pane;
+  }
+
+  std::vector<HWND> before_;
+  std::vector<std::string> files_;
+};
+
+Editor* PaneProcess::resident_ = nullptr;
+TarnwickSharedMem* PaneProcess::helper_ = nullptr;
+HANDLE PaneProcess::shareMapping_ = nullptr;
+TarnwickShareMem2ex* PaneProcess::view_ = nullptr;
+
+TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
+  const std::string doc = Temp("tw-pane-doc.txt");
+  WriteBytes(doc, "text\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
+  ASSERT_TRUE(frame);
+  view_->outputPaneSide = 3;
+  view_->outputPaneWidth = 0;
+  HWND pane = OpenOutputPane(frame);
+  ASSERT_TRUE(pane) << "no pane window in child 129";
+  HWND host = GetDlgItem(frame, kOutputHost);
+  EXPECT_EQ(L"TW32OutputPane", ClassOf(host));
+  EXPECT_EQ(L"TW32OutputPaneServer", ClassOf(pane));
+  DWORD paneProcess = 0;
+  GetWindowThreadProcessId(pane, &paneProcess);
+  EXPECT_EQ(resident_->pi.dwProcessId, paneProcess) << "the pane is the resident process's";
+  // Docked at the bottom at the first start's 200 pixels, the text window above it.
+  RECT hostRect = RectIn(host, frame), client;
+  GetClientRect(frame, &client);
+  EXPECT_EQ(200, hostRect.bottom - hostRect.top);
+  EXPECT_EQ(client.right, hostRect.right - hostRect.left);
+  HWND text = GetDlgItem(frame, 100);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(hostRect.top, RectIn(text, frame).bottom);
+  RECT paneRect = RectIn(pane, host), hostClient;
+  GetClientRect(host, &hostClient);
+  EXPECT_EQ(2, paneRect.top) << "below the host's 2-pixel line";
+  EXPECT_EQ(hostClient.bottom, paneRect.bottom);
+
+  // The pane command again hides it; once more shows it at the same size.
+  PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(host); }));
+  // Asked again for this frame while it is hidden, the resident process answers with the
+  // pane it has: one output pane per window.
+  DWORD_PTR slot = 0, again = 0;
+  SendMessageTimeoutW(frame, WMX_PANE_REQUEST, PANEREQ_OUTHOST_GETSLOT, 0, SMTO_ABORTIFHUNG, 5000, &slot);
+  ASSERT_NE(0u, slot & 0xFFFF);
+  SendMessageTimeoutW(Resident(), WMX_PANE_HOSTCMD, PANEHOST_OPENOUTPUT, reinterpret_cast<LPARAM>(frame), SMTO_ABORTIFHUNG,
+                      5000, &again);
+  EXPECT_EQ(slot & 0xFFFF, again);
+  PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(host); }));
+  EXPECT_EQ(200, RectIn(host, frame).bottom - RectIn(host, frame).top);
+  EXPECT_EQ(pane, GetDlgItem(host, kPaneWindow)) << "the same pane came back";
+
+  const std::string macro = Temp("tw-pane-output.mac"), done = Temp("tw-pane-output.done");
+  const std::wstring bin = BinFolder();
+  WriteBytes(macro, "loaddll \"" + MacroName(std::string(bin.begin(), bin.end())) +
+                        "/TwOutputPane.dll\";\r\n#r = dllfunc(\"Output\", tarnwickhandle(0), \"hello pane\\n\");\r\n"
+                        "#r = dllfunc(\"Push\", tarnwickhandle(0));\r\n"
+                        "#r = dllfunc(\"Output\", tarnwickhandle(0), \"pushed\");\r\n"
+                        "#r = dllfunc(\"Pop\", tarnwickhandle(0));\r\n"
+                        "newfile;\r\ninsert \"done\";\r\nsaveas \"" + MacroName(done) + "\";\r\n");
+  Editor runner;
+  HWND runnerFrame = StartEditor(&runner, L"/x \"" + Wide(macro) + L"\"");
+  (void)runnerFrame;
+  // The macro runs in its own editor, whose own output pane takes the text.
+  HWND runnerPane = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND f : VisibleEditorFrames()) {
+      if (f == frame) continue;
+      HWND h = GetDlgItem(f, kOutputHost);
+      HWND p = h ? GetDlgItem(h, kPaneWindow) : nullptr;
+      HWND e = p ? GetDlgItem(p, kPaneEdit) : nullptr;
+      if (e && TextOf(e) == L"hello pane\r\n") {
+        runnerPane = p;
+        return true;
+      }
+    }
+    return false;
+  })) << "the macro's text did not reach an output pane";
+  EXPECT_NE(runnerPane, pane) << "one output pane per editor";
+  EXPECT_EQ(L"", TextOf(GetDlgItem(pane, kPaneEdit)));
+  // The macro goes on to its end: pushed and popped, the first output shows again.
+  HANDLE doneFile = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(WaitFor([&] {
+    doneFile = CreateFileA(done.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return doneFile != INVALID_HANDLE_VALUE;
+  })) << "the macro did not end";
+  if (doneFile != INVALID_HANDLE_VALUE) CloseHandle(doneFile);
+  // While a macro runs anywhere the grep dialog offers no output pane: the next test waits.
+  EXPECT_TRUE(WaitFor([] { return helper_->macroState == 0; })) << "the macro did not end";
+  EXPECT_EQ(L"hello pane\r\n", TextOf(GetDlgItem(runnerPane, kPaneEdit)));
+}
+
+// Every text of a window's children, joined.
+std::wstring ChildTexts(HWND dialog) {
+  std::wstring all;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) all += TextOf(child) + L"\n";
+  return all;
+}
+
+TEST_F(PaneProcess, WithoutItsLibraryTheExplorerPaneCommandSaysThePaneCannotBeMade) {
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  PostMessageW(frame, WM_COMMAND, CMD_EXPLORER_PANE, 0);
+  HWND box = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
+  ASSERT_TRUE(box) << "no message";
+  std::wstring texts;
+  WaitFor([&] { return (texts = ChildTexts(box)).find(L"Create File maneger pane error.(1)") != std::wstring::npos; }, 3000);
+  EXPECT_NE(texts.find(L"Create File maneger pane error.(1)"), std::wstring::npos) << std::string(texts.begin(), texts.end());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_EQ(nullptr, GetDlgItem(frame, 128)) << "the host went with the failure";
+}
+
+TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensTheFile) {
+  const std::string folder = TempPath("tw-pane-grep");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.txt";
+  files_.push_back(target);
+  WriteBytes(target, "first\r\nsecond\r\nthe needle line\r\n");
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"");
+  ASSERT_TRUE(frame);
+  PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
+  HWND dialog = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
+  ASSERT_TRUE(dialog) << "no grep dialog";
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
+  SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());
+  HWND output = GetDlgItem(dialog, IDC_GREP_OUTPUT);
+  ASSERT_TRUE(output);
+  int count = static_cast<int>(SendMessageW(output, CB_GETCOUNT, 0, 0));
+  int chosen = -1;
+  for (int i = 0; i < count; ++i)
+    if (SendMessageW(output, CB_GETITEMDATA, i, 0) == 3) chosen = i;
+  ASSERT_GE(chosen, 0) << "the dialog offers no output pane";
+  SendMessageW(output, CB_SETCURSEL, chosen, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  HWND edit = nullptr;
+  std::wstring shown;
+  ASSERT_TRUE(WaitFor([&] {
+    HWND host = GetDlgItem(frame, kOutputHost);
+    HWND pane = host ? GetDlgItem(host, kPaneWindow) : nullptr;
+    edit = pane ? GetDlgItem(pane, kPaneEdit) : nullptr;
+    shown = edit ? TextOf(edit) : L"";
+    return shown.find(L"(3): the needle line") != std::wstring::npos;
+  })) << "the pane shows: " << std::string(shown.begin(), shown.end());
+  EXPECT_NE(shown.find(L"target.txt(3)"), std::wstring::npos);
+
+  // The hidden grep editor ends once its lines are out, and the pane is free again.
+  HWND paneWindow = GetParent(edit);
+  ASSERT_TRUE(WaitFor([&] {
+    DWORD_PTR busy = 1;
+    SendMessageTimeoutW(paneWindow, WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 1000, &busy);
+    return busy == 0;
+  })) << "the pane stays busy";
+  // The next result (F4 in the editor) opens the file the line names.
+  before_ = VisibleEditorFrames();
+  PostMessageW(frame, WM_COMMAND, CMD_NEXT_RESULT, 0);
+  HWND opened = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND f : VisibleEditorFrames())
+      if (std::find(before_.begin(), before_.end(), f) == before_.end()) opened = f;
+    return opened != nullptr;
+  })) << "no editor came for the result line";
+  ASSERT_TRUE(WaitFor([&] { return TextOf(opened).find(L"target.txt") != std::wstring::npos; }))
+      << std::string(TextOf(opened).begin(), TextOf(opened).end());
+  CloseEditorFrame(opened);
+  before_.clear();
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(PaneProcess, TheSplitterSetsTheSharedSizeAndTheNextEditorTakesIt) {
+  view_->outputPaneSide = 3;
+  view_->outputPaneWidth = 0;
+  Editor first;
+  HWND frame = StartEditor(&first, L"");
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(OpenOutputPane(frame));
+  HWND host = GetDlgItem(frame, kOutputHost);
+  // Docked at the bottom the band is the host's top edge: pressed there and dragged 60 up.
+  const RECT before = RectIn(host, frame);
+  PostMessageW(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 1));
+  PostMessageW(host, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, -30));
+  PostMessageW(host, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, -60));
+  PostMessageW(host, WM_LBUTTONUP, 0, MAKELPARAM(40, -60));
+  ASSERT_TRUE(WaitFor([&] { return view_->outputPaneWidth != 0; })) << "the drag set no size";
+  const int size = view_->outputPaneWidth;
+  EXPECT_EQ(before.bottom - before.top + 60, size);
+  EXPECT_TRUE(WaitFor([&] { RECT r = RectIn(host, frame); return r.bottom - r.top == size; }));
+
+  Editor second;
+  HWND other = StartEditor(&second, L"");
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(OpenOutputPane(other));
+  RECT r = RectIn(GetDlgItem(other, kOutputHost), other);
+  EXPECT_EQ(size, r.bottom - r.top);
+}
+
+}  // namespace
