@@ -13,6 +13,7 @@
 #include "config/EnvSettings.h"
 #include "platform/InternalText.h"
 #include "window/EditorWindows.h"
+#include "window/PaneHostWindow.h"
 #include "window/TabBar.h"
 #include "window/TabGroups.h"
 #include "window/TabMode.h"
@@ -182,7 +183,7 @@ void SeparateTab(EditorInstance* instance, int target, const RECT* position, int
   if (background && GetForegroundWindow() == Top(instance) && (!commonFrames || OwnFrontWindow(instance) == frame))
     background = false;
   const bool alone = OwnTabWindowCount(instance) <= 1;
-  if (alone && s->outputPaneBusy) {
+  if (alone && IsOutputPaneBusy(instance)) {
     ShowMessageEx(instance, "Can not continue process, bacause processing output pane.", nullptr, MB_ICONERROR);
     return;
   }

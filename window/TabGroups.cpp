@@ -8,6 +8,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/ShareLock.h"
 #include "window/EditorWindows.h"
+#include "window/TabPanes.h"
 
 // --- on a block ------------------------------------------------------------------------------
 
@@ -317,7 +318,8 @@ void MoveToTabGroup(EditorInstance* instance, int g) {
     DWORD_PTR ignored;
     SendMessageTimeoutW(oldFront, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
   }
-  // The panes of the old group's frame stay with it: this window has no pane host of its own.
+  // The panes stay with the old group's front window.
+  DropPaneHosts(instance);
 }
 
 int GetTabOrderMode(const EditorInstance* instance) {

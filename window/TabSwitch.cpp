@@ -14,11 +14,13 @@
 #include "platform/CrossProcess.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
+#include "window/PaneHostWindow.h"
 #include "window/TabBar.h"
 #include "window/TabBarDrag.h"
 #include "window/TabCommands.h"
 #include "window/TabGroups.h"
 #include "window/TabMode.h"
+#include "window/TabPanes.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -117,7 +119,7 @@ void ShowTabbed(EditorInstance* instance, int noActivate) {
   GetClientRect(common, &client);
   SetWindowPos(frame, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (!IsWindowVisible(common)) ShowWindow(common, SW_SHOWNA);
-  instance->tabBar.paneChanges = 0;
+  AdoptFrontPanes(instance, front);
   FrameWindowProc(instance, frame, WM_ACTIVATEAPP, 1, 0);
   FrameWindowProc(instance, frame, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(front));
   UpdateTabWindowIcon(instance, 1);
@@ -292,6 +294,10 @@ int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActiva
   if (!show) wp.showCmd = SW_HIDE;
   else if (noActivate) wp.showCmd = SW_SHOWNA;
   SetWindowPlacement(own, &wp);
+  // A save-all relay passes through the windows without taking the panes along.
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  const uint16_t running = view ? view->exitAllCommand : 0;
+  if (running != CMD_SAVE_ALL_NEXT && running != CMD_SAVE_ALL_UPDATED_NEXT) AdoptFrontPanes(instance, previousFront);
   const bool sourceTop = (GetWindowLongPtrW(source, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   const bool ownTop = (GetWindowLongPtrW(own, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   if (sourceTop != ownTop) {
@@ -358,6 +364,12 @@ int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command) {
       WindowMacroRunning(instance) || instance->client.hiddenState != 0 || (tabEdit & kTabEditKeepCloseAll) ||
       !TabModeOn(instance))
     return 0;
+  if (IsOutputPaneBusy(instance)) {
+    // The job would lose its window.
+    ShowWindow(frame, SW_SHOWNA);
+    ShowMessageEx(instance, "Can not close window, bacause processing output pane.", nullptr, MB_ICONERROR);
+    return 1;
+  }
   if ((tabEdit & kTabEditAskCloseAll) && OwnTabWindowCount(instance) > 1) {
     const int answer = ShowMessageEx(instance, "Close all tab?\n[Yes] to close all tab.\n[No] to close current tab.",
                                      nullptr, kCloseAllQuestionFlags);

@@ -3,8 +3,8 @@
 // by command and by a click on the tab bar; a closed tab leaves the others; a separated
 // tab gets a frame of its own; switched off, each editor has a top-level frame again.
 // Exit all over the tabs of a frame closes them in the list's order and asks about the
-// modified one. Windows are read back by their parents, places and the shared block:
-// Wine shows nothing a child of another process draws.
+// modified one. The output pane goes with the front tab. Windows are read back by their
+// parents, places and the shared block: Wine shows nothing a child of another process draws.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,6 +37,17 @@ bool WaitFor(const std::function<bool()>& done, DWORD ms) {
     Sleep(20);
   } while (GetTickCount() - start < ms);
   return done();
+}
+
+// No window switch holds the editors' switch lock now.
+bool SwitchLockFree() {
+  HANDLE lock = OpenMutexW(SYNCHRONIZE, FALSE, L"TarnwickActiveChange");
+  if (!lock) return true;
+  const DWORD got = WaitForSingleObject(lock, 0);
+  const bool free = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+  if (free) ReleaseMutex(lock);
+  CloseHandle(lock);
+  return free;
 }
 
 DWORD ProcessOf(HWND w) {
@@ -360,4 +371,58 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
+}
+
+// The output pane belongs to the group: the tab that comes to the front takes it over
+// from the tab that was in front (the same pane window moves into its host), and gives
+// it back when the other comes forward again.
+TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
+  constexpr int kOutputHost = 129, kPaneWindow = 99, kTextWindow = 100;
+  StartEditors(2);
+  WriteSettings(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  HWND first = Front(0);
+  auto paneIn = [](HWND frame) {
+    HWND host = GetDlgItem(frame, kOutputHost);
+    return host ? GetDlgItem(host, kPaneWindow) : nullptr;
+  };
+  auto hostShown = [](HWND frame) {
+    HWND host = GetDlgItem(frame, kOutputHost);
+    return host && (GetWindowLongPtrW(host, GWL_STYLE) & WS_VISIBLE);
+  };
+  Command(first, CMD_OUTPUT_PANE);
+  HWND pane = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (pane = paneIn(first)) != nullptr && IsWindowVisible(pane); }, kWaitMs));
+  DWORD paneProcess = 0;
+  GetWindowThreadProcessId(pane, &paneProcess);
+  EXPECT_EQ(resident_.pi.dwProcessId, paneProcess);
+
+  Command(first, CMD_NEXT_TAB);
+  HWND second = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    second = Front(0);
+    return second != first && IsWindowVisible(second) && paneIn(second) == pane;
+  }, kWaitMs)) << "front " << Front(0) << ", its pane " << paneIn(Front(0)) << ", the pane " << pane;
+  EXPECT_TRUE(IsWindow(pane)) << "the pane was made again instead of moved";
+  EXPECT_TRUE(hostShown(second));
+  EXPECT_EQ(nullptr, paneIn(first)) << "the pane stayed behind in the tab that went back";
+  // The text window leaves the pane its place at the bottom of the frame.
+  auto textAbovePane = [&](HWND frame) {
+    RECT text, host;
+    return GetWindowRect(GetDlgItem(frame, kTextWindow), &text) && GetWindowRect(GetDlgItem(frame, kOutputHost), &host) &&
+           host.bottom > host.top && text.bottom == host.top;
+  };
+  EXPECT_TRUE(WaitFor([&] { return textAbovePane(second); }, kWaitMs));
+
+  // A switch that finds the last one still holding the switch lock is dropped, as a key
+  // typed too soon would be: the next one waits until the lock is free.
+  EXPECT_TRUE(WaitFor(SwitchLockFree, kWaitMs));
+  Command(second, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == first && IsWindowVisible(first) && paneIn(first) == pane; }, kWaitMs))
+      << "front " << Front(0) << " (first " << first << "), its pane " << paneIn(Front(0)) << ", the pane " << pane;
+  EXPECT_EQ(nullptr, paneIn(second));
+  EXPECT_TRUE(WaitFor([&] { return textAbovePane(first); }, kWaitMs));
 }
