@@ -16,6 +16,7 @@
 #include "window/EditorWindows.h"
 #include "window/IconWorker.h"
 #include "window/MenuParts.h"
+#include "window/OutlinePane.h"
 #include "window/TabBar.h"
 #include "window/TabGroups.h"
 #include "window/TabSwitch.h"
@@ -50,6 +51,13 @@ void AdoptFrame(EditorInstance* instance, HWND frame, HWND top) {
   if (instance->funcKeys.paintWindow) instance->funcKeys.paintWindow = frame;
 }
 
+// A floating toolbar and a floating outline pane follow the window's new top-level window.
+void ReownFloatingParts(EditorInstance* instance, HWND top) {
+  if (instance->toolbar) ReownFloatingToolbar(instance->toolbar, top);
+  if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->window && pane->placement == OUTLINE_FLOATING)
+    SetWindowLongPtrW(pane->window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(top));
+}
+
 // The window's children move into frame, which takes the old frame's place everywhere; the
 // old frame, no longer bound to the instance, is destroyed.
 void SwapFrame(EditorInstance* instance, HWND frame, HWND top) {
@@ -61,8 +69,8 @@ void SwapFrame(EditorInstance* instance, HWND frame, HWND top) {
   AdoptFrame(instance, frame, top);
   instance->tabs.switching = 0;
   instance->program->applyDropMode(instance, 1);
-  // A floating toolbar is owned by the top-level window: it would go with the old frame.
-  if (instance->toolbar) ReownFloatingToolbar(instance->toolbar, top);
+  // The floating parts are owned by the top-level window: they would go with the old frame.
+  ReownFloatingParts(instance, top);
   DestroyFrameWithIcons(old);
 }
 
@@ -168,7 +176,7 @@ void MoveIntoCommonFrame(EditorInstance* instance, HWND commonFrame) {
   SetWindowPos(instance->hwndFrame, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
   SetFrameWatchTimer(instance, 1);
   NotifyIdleCommonFrame(commonFrame);
-  if (instance->toolbar) ReownFloatingToolbar(instance->toolbar, commonFrame);
+  ReownFloatingParts(instance, commonFrame);
   UpdateEndSessionWindow(instance, 1);
   if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_ALWAYS_ON_TOP);
 }

@@ -3,8 +3,9 @@
 // by command and by a click on the tab bar; a closed tab leaves the others; a separated
 // tab gets a frame of its own; switched off, each editor has a top-level frame again.
 // Exit all over the tabs of a frame closes them in the list's order and asks about the
-// modified one. The output pane goes with the front tab. Windows are read back by their
-// parents, places and the shared block: Wine shows nothing a child of another process draws.
+// modified one. The output pane goes with the front tab; a floating outline pane follows
+// its window into the common frame. Windows are read back by their parents, owners, places
+// and the shared block: Wine shows nothing a child of another process draws.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,6 +21,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/RegistryTable.h"
 
 namespace {
 
@@ -425,4 +427,51 @@ TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
       << "front " << Front(0) << " (first " << first << "), its pane " << paneIn(Front(0)) << ", the pane " << pane;
   EXPECT_EQ(nullptr, paneIn(second));
   EXPECT_TRUE(WaitFor([&] { return textAbovePane(first); }, kWaitMs));
+}
+
+// A floating outline pane belongs to the window's top-level window: when the window
+// becomes a tab its old frame goes, and the pane follows to the common frame.
+TEST_F(TabModeProcess, AFloatingOutlinePaneFollowsIntoTheCommonFrame) {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string doc = std::string(folder) + "tw-tab-outline.ini";
+  HANDLE file = CreateFileA(doc.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, "[alpha]\r\na=1\r\n[beta]\r\n", 22, &written, nullptr);
+  CloseHandle(file);
+  struct FloatingSetting {  // set for this case only, also when it fails
+    FloatingSetting() {
+      HKEY key = OpenSettingsKey("Outline", 1);
+      WriteSettingDword(key, "Detail", 1);
+      CloseSettingsKey(key);
+    }
+    ~FloatingSetting() {
+      HKEY key = OpenSettingsKey("Outline", 1);
+      RegistryApi.DeleteValue(key, "Detail");
+      CloseSettingsKey(key);
+    }
+  } floating;
+  editors_.resize(1);
+  ASSERT_TRUE(editors_[0].Start(L"\"" + std::wstring(doc.begin(), doc.end()) + L"\""));
+  HWND frame = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (frame = FrameOf(editors_[0])) != nullptr; }, kWaitMs));
+  auto floatingPane = [&] {
+    HWND found = nullptr;
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"TW32OUTLINE", nullptr); w && !found;
+         w = FindWindowExW(nullptr, w, L"TW32OUTLINE", nullptr))
+      if (ProcessOf(w) == Pid(0) && IsWindowVisible(w)) found = w;
+    return found;
+  };
+  HWND pane = floatingPane();
+  if (!pane) Command(frame, CMD_OUTLINE_PANE);
+  ASSERT_TRUE(WaitFor([&] { return (pane = floatingPane()) != nullptr; }, kWaitMs));
+  EXPECT_EQ(frame, GetWindow(pane, GW_OWNER));
+
+  WriteSettings(1);
+  Command(frame, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0})) != nullptr && GroupIsFrame(0, common); }, kSwitchWaitMs));
+  EXPECT_TRUE(IsWindow(pane)) << "the pane went with the old frame";
+  EXPECT_EQ(common, GetWindow(pane, GW_OWNER));
+  DeleteFileA(doc.c_str());
 }
