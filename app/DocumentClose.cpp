@@ -8,6 +8,7 @@
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/EditorProcesses.h"
+#include "app/Messages.h"
 #include "app/ShellPaths.h"
 #include "app/SharedMemLink.h"
 #include "app/StartDocument.h"
@@ -20,6 +21,8 @@
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
+#include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 #include "window/WindowDoc.h"
 #include "window/WindowServices.h"
 
@@ -93,8 +96,15 @@ bool CloseDocument(EditorInstance* instance, int exitAllRule, int endWindow, int
   else if (!QueryCloseDocument(instance, exitAllRule, skipWindowChecks)) return false;
   StoreCaretInHistory(instance);
   if (endWindow) {
-    if (instance->hwndFrame) ShowWindow(instance->hwndFrame, SW_HIDE);
     TarnwickSharedMem* helper = instance->shared.link.helper;
+    if (TabModeOn(instance) && !document->windowClosed && instance->nTabGroup >= 0) {
+      // The group shows another of its windows, then forgets this one.
+      if (!(helper && helper->exitAllState != 0) || CommonFramesOn(instance)) ActivateNextTab(instance, 0);
+      TabGroupRemoveWindow(instance, instance->hwndFrame);
+      HWND front = OwnFrontWindow(instance);
+      if (front && front != instance->hwndFrame) PostMessageW(front, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0);
+    }
+    if (instance->hwndFrame) ShowWindow(instance->hwndFrame, SW_HIDE);
     if (!document->windowClosed && helper && helper->exitAllState == 2) helper->exitAllState = 0;
     document->windowClosed = 1;
   }
@@ -166,11 +176,15 @@ bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
     held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   }
   FreeStartDocument(instance);
+  // The group's front window rebuilds its tabs once this window is gone.
+  HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr;
+  ReleaseTabGroupRef(instance);
   CloseEditorWindowNow(instance);
   if (mutex) {
     if (held) ReleaseMutex(mutex);
     CloseHandle(mutex);
   }
+  if (front && IsWindow(front)) SendTabRequest(instance, front, TABSUPD_REFRESHTEXTS, 0);
   return true;
 }
 

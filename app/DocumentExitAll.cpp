@@ -11,7 +11,11 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
+#include "app/WindowWrappers.h"
 #include "window/Dispatch.h"
+#include "window/EditorWindows.h"
+#include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -28,19 +32,21 @@ uint16_t ContinuationOf(uint16_t command) {
   return 0;
 }
 
-struct Collected {
-  EditorInstance* instance;
-  uint64_t* list;
-  int count;
-};
+bool IsExitVariant(uint16_t step) {
+  return step == CMD_EXIT_ALL_STEP || step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP ||
+         step == CMD_EXIT_ALL_RULED_STEP || step == CMD_QUIT_ALL_UNASKED_STEP;
+}
 
 // The editor frames in z-order, topmost first: the list when no window keeps the
-// activation list.
-BOOL CALLBACK CollectFrame(HWND window, LPARAM param) {
-  auto* c = reinterpret_cast<Collected*>(param);
-  if (c->count < EXIT_LIST_MAX && IsWindowVisible(window) && IsEditorWindow(c->instance, window, false, false))
-    c->list[c->count++] = reinterpret_cast<uintptr_t>(window);
-  return TRUE;
+// activation list. The tabs of a common frame stand where their frame stands, the ones
+// behind the front tab too.
+int CollectFrames(EditorInstance* instance, uint64_t* list) {
+  int count = 0;
+  for (HWND w = GetFirstEditorWindow(instance); w && count < EXIT_LIST_MAX; w = GetNextEditorWindow(instance, w)) {
+    HWND top = GetAncestor(w, GA_ROOT);
+    if (IsWindowVisible(w) || (top != w && IsWindowVisible(top))) list[count++] = reinterpret_cast<uintptr_t>(w);
+  }
+  return count;
 }
 
 int SetState(EditorInstance* instance, int32_t state) {
@@ -77,9 +83,7 @@ void StartExitAllRelay(EditorInstance* instance, uint16_t command) {
   if (count) {
     memcpy(view->exitAllList, view->stackingList, static_cast<size_t>(count) * sizeof view->exitAllList[0]);
   } else {
-    Collected c = {instance, view->exitAllList, 0};
-    EnumWindows(CollectFrame, reinterpret_cast<LPARAM>(&c));
-    count = c.count;
+    count = CollectFrames(instance, view->exitAllList);
   }
   view->exitAllCount = count;
   view->exitAllPosition = 0;
@@ -104,6 +108,14 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
   SetState(instance, 1);
   view->exitAllCommand = step;
   HWND self = instance->hwndFrame;
+  const bool tabbed = IsTabbedWindow(instance);
+  if (tabbed && IsExitVariant(step) &&
+      (step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP || step == CMD_QUIT_ALL_UNASKED_STEP ||
+       !instance->edit.modified)) {
+    // The frame is out of view while its tabs close one by one.
+    SetWindowPos(instance->hwndTop, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (instance->hwndClient) AppSetFocus(instance->hwndClient);
+  }
   // The next window: after this one in list order, never the starting window.
   int count = ShareExitCount(view);
   int position = view->exitAllPosition;
@@ -121,6 +133,7 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
   }
   view->exitAllPosition = position + 1 >= count ? 0 : position + 1;
   if (!next) SetState(instance, 2);
+  else if (TabModeOn(instance) && !IsWindowVisible(next)) SendTabRequest(instance, next, TABSUPD_SHOWACTIVE, 1);
 
   bool closed = false;
   switch (step) {
@@ -150,11 +163,15 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
       break;
     case CMD_SAVE_ALL_STEP:
     case CMD_SAVE_UPDATED_ALL_STEP:
-      if (step == CMD_SAVE_ALL_STEP || instance->edit.modified) SaveCommand(instance, 5);
+      if (step == CMD_SAVE_ALL_STEP || instance->edit.modified) {
+        SaveCommand(instance, 5);
+        if (HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr)
+          SendTabRequest(instance, front, TABSUPD_REFRESHTEXTS, 0);
+      }
       break;
   }
   if (next && IsWindow(next)) {
-    if (closed) SetForegroundWindow(next);
+    if (closed && !(TabModeOn(instance) && CommonFramesOn(instance))) SetForegroundWindow(next);
     PostMessageW(next, WM_COMMAND, step, 0);
   } else {
     if (!closed) SetState(instance, 0);
@@ -205,26 +222,82 @@ void PassActivationOn() {
 
 }  // namespace
 
+namespace {
+
+// The next tab right of this one in the group (wrapping), null for a lone window.
+HWND NextTabInOrder(EditorInstance* instance) {
+  int count = 0;
+  HWND* list = TabOrderList(instance, &count);
+  HWND next = nullptr;
+  for (int i = 0; i < count && !next; ++i)
+    if (list[i] == instance->hwndFrame && count > 1) next = list[(i + count - 1) % count];
+  FreeTabList(list);
+  return next;
+}
+
+// A group close of common-frame tabs: none of the group's documents is modified.
+bool NoTabModified(EditorInstance* instance) {
+  const TAB_GROUP* g = OwnTabSlot(instance);
+  for (int e = 0, n = TabWindowCount(g); e < n; ++e) {
+    HWND w = TabWindow(g->order[e]);
+    if (w == instance->hwndFrame) {
+      if (instance->edit.modified) return false;
+      continue;
+    }
+    DWORD_PTR modified = 0;
+    if (SendMessageTimeoutW(w, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 300, &modified) && modified) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CloseAndPassOnExit(EditorInstance* instance) {
   TarnwickShareMem2ex* view = instance->shared.link.view;
   HWND self = instance->hwndFrame;
   HWND next = nullptr;
+  HWND starter = nullptr;
+  bool pastEnd = false;
   // The list of a relay is read only while one runs: a finished relay's list names
   // windows that are gone or were never asked to go.
   const int count = view && State(instance) != 0 ? ShareExitCount(view) : 0;
+  bool groupClose = false;
+  if (count == 0 && IsTabbedWindow(instance) && CommonFramesOn(instance) && NoTabModified(instance)) {
+    SetWindowPos(instance->hwndTop, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (instance->hwndClient) AppSetFocus(instance->hwndClient);
+    SetState(instance, 1);
+    if (view) view->exitAllCommand = 0;
+    groupClose = true;
+  }
   if (count > 0) {
     const int position = view->exitAllPosition + 1;
     view->exitAllPosition = position;
     if (position < count) {
       HWND candidate = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->exitAllList[position]));
       if (candidate != self && Usable(candidate)) next = candidate;
+    } else {
+      starter = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->exitAllStarter));
+      pastEnd = true;
     }
+    if (!next) SetState(instance, 2);
+  } else if (TabModeOn(instance) && instance->nTabGroup >= 0) {
+    next = NextTabInOrder(instance);
+    if (next && !Usable(next)) next = nullptr;
   } else {
     NextBelow n = {instance, self, false, nullptr, nullptr};
     EnumWindows(FindNextBelow, reinterpret_cast<LPARAM>(&n));
     next = n.found ? n.found : n.first;
   }
-  if (!CloseEditorWindow(instance, 0)) return;
-  if (next && IsWindow(next)) PostMessageW(next, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
-  else PassActivationOn();
+  if (groupClose && !next) SetState(instance, 2);
+  if (!CloseEditorWindow(instance, 0)) {
+    if (groupClose || count > 0) SetState(instance, 0);
+    return;
+  }
+  if (next && IsWindow(next)) {
+    if (groupClose) PostMessageW(next, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
+    PostMessageW(next, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+    return;
+  }
+  PassActivationOn();
+  if (pastEnd && starter && IsWindow(starter)) PostMessageW(starter, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
 }

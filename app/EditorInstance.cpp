@@ -41,6 +41,10 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->nTabGroup = -1;
   instance->mouse.buttonDown.x = instance->mouse.previousButtonDown.x = INT_MAX;
   instance->mouse.hoverPoint.x = INT_MAX;
+  instance->tabBar.owner = instance;
+  instance->tabBar.clickedTab = instance->tabBar.pressedClose = instance->tabBar.hoveredClose = -1;
+  instance->tabBar.hoveredImage = instance->tabBar.iconKind = -1;
+  instance->tabs.missCount = -1;
 }
 
 int InitAppObject(EditorInstance* instance) {

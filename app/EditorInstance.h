@@ -33,6 +33,7 @@
 #include "app/MouseState.h"
 #include "app/PaneHostRecord.h"
 #include "app/BarParts.h"
+#include "app/TabParts.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -349,6 +350,9 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
+  // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
+  TabBarState tabBar;
+  TabModeState tabs;
   // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
   PaneHost paneHosts[PANE_KINDS];
   // The file compare between two editor windows (window/FileCompare.h). The frame of the

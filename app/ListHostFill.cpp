@@ -34,6 +34,9 @@ namespace {
 
 EditorInstance* Instance(ListHost* host) { return static_cast<EditorInstance*>(host->context); }
 
+// A tab that is not its group's visible one has no focus to show (the focus is another tab's).
+HWND FocusIfActiveTab(ListHost* host) { return GetFocusIfActiveTab(Instance(host)); }
+
 void Caret(ListHost* host, uint32_t* row, uint32_t* column) {
   const TextView& caret = Instance(host)->caret;
   *row = caret.nRow;
@@ -340,6 +343,7 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->headlineChanged = HeadlineChanged;
   host->showKeysOnSearchButtons = ShowSearchKeys;
   host->showHelp = ShowHelp;
+  host->focusIfActiveTab = FocusIfActiveTab;
   host->textWindow = instance->hwndClient;
   host->documentReadOnly = DocumentReadOnly;
   host->moveRows = MoveRows;

@@ -66,7 +66,8 @@ struct ProgramHost {
   // The commands of program runs (execute program); 1 when the number is one of them.
   int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
   // The resident process's window: every message of a resident instance's frame (not a
-  // common frame's) goes here instead of the frame procedure (app/Resident.h).
+  // common frame's) goes here instead of the frame procedure (app/Resident.h); it also
+  // answers the editors' common-frame requests (WMX_COMMFRAME_REQUEST).
   LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/AppShell.h"
 #include "app/ClipHistoryWatch.h"
+#include "app/CommonFrame.h"
 #include "app/CommandLine.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
@@ -116,6 +117,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->preReadThreadId = 0;
   StopPreReadThread();
   // Tab mode's common frames end their threads here, before the shared blocks are left.
+  EndFrameThreads(instance);
   LeaveClipboardWatch(instance);
   // The folder popup goes with the system menu that holds it.
   g_resident.folderPopup = nullptr;
@@ -321,15 +323,9 @@ void SetResidentModal(EditorInstance* instance, int on) {
 }
 
 int ResidentFramesOrPanesInUse(EditorInstance* instance) {
-  // Tab mode's common frames: a group whose frame stands and holds windows.
-  if (TarnwickShareMem2ex* view = instance->shared.link.view) {
-    for (const TAB_GROUP& group : view->tabGroups) {
-      HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(group.commonFrame));
-      if (frame && IsWindow(frame) && group.windowCount > 0) return 1;
-    }
-  }
-  // Panes that stand in editor windows.
-  return PaneSlotCount() > 0;
+  // Tab mode's common frames (an idle one, that no editor joined yet, does not count), and
+  // panes that stand in editor windows.
+  return CommonFramesInUse(instance) || PaneSlotCount() > 0;
 }
 
 void ResidentLeaveTemporary(EditorInstance* instance) {
@@ -511,11 +507,20 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
     case WMX_START_PROCESS_HERE:
       return StartProcessFromMapping(reinterpret_cast<HANDLE>(wParam));
     case WMX_COMMFRAME_REQUEST:
-      // The common frames take sub-codes 0 (a frame) and 2 (a frame went empty).
-      if (wParam == COMMFRAMEREQ_PING) return COMMFRAMEREQ_PING;
-      if (wParam == COMMFRAMEREQ_LEAVERESIDENT) ResidentLeaveTemporary(instance);
-      if (wParam == COMMFRAMEREQ_FRAMEEMPTY) ResidentEndIfUnused(instance);
-      return 0;
+      switch (wParam) {
+        case COMMFRAMEREQ_GETFRAME:
+          return reinterpret_cast<LRESULT>(MakeCommonFrame(instance, lParam));
+        case COMMFRAMEREQ_FRAMEEMPTY:
+          ResidentEndIfUnused(instance);
+          return 0;
+        case COMMFRAMEREQ_LEAVERESIDENT:
+          ResidentLeaveTemporary(instance);
+          return 0;
+        case COMMFRAMEREQ_PING:
+          return COMMFRAMEREQ_PING;
+        default:
+          return 0;
+      }
     case WMX_PANE_HOSTCMD:
       return PaneHostCommand(instance, wParam, lParam);
     case WMX_TSR_RESTOREFOREGROUND:

@@ -39,6 +39,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "text/Undo.h"
+#include "window/EditorWindows.h"
 #include "window/DispatchSelection.h"
 #include "window/PopupMenus.h"
 #include "search/SearchLinks.h"
@@ -377,13 +378,13 @@ struct EditorWindowList {
   int count;
 };
 
-BOOL CALLBACK CollectEditor(HWND window, LPARAM context) {
-  auto* list = reinterpret_cast<EditorWindowList*>(context);
-  WCHAR name[32];
-  if (IsWindowVisible(window) && GetClassNameW(window, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0 &&
-      list->count < list->capacity)
-    list->out[list->count++] = window;
-  return list->count < list->capacity;
+// The editor frames from the top of the stacking order down; in common-frame tab mode the
+// tabs of each common frame where the frame stands (the ones behind its front tab too).
+void CollectEditors(EditorInstance* instance, EditorWindowList* list) {
+  for (HWND w = GetFirstEditorWindow(instance); w && list->count < list->capacity; w = GetNextEditorWindow(instance, w)) {
+    HWND top = GetAncestor(w, GA_ROOT);
+    if (IsWindowVisible(w) || (top != w && IsWindowVisible(top))) list->out[list->count++] = w;
+  }
 }
 
 bool IsEditorFrame(HWND window) {
@@ -425,7 +426,7 @@ int ListEditorWindows(SearchHost* host, int tabOrder, HWND* out, int capacity, i
     count = GroupWindows(group, out, capacity);
   } else {
     EditorWindowList list = {out, capacity, 0};
-    EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+    CollectEditors(instance, &list);
     count = list.count;
   }
   *self = -1;
@@ -652,10 +653,9 @@ void JumpBeep(void* context) { ErrorBeep(JumpInstance(context)); }
 // The editor frames from the top of the stacking order: where the jump looks for a window
 // that already shows its file.
 HWND JumpWindowInOrder(void* context, int index) {
-  (void)context;
   HWND windows[256];
   EditorWindowList list = {windows, 256, 0};
-  EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&list));
+  CollectEditors(JumpInstance(context), &list);
   return index >= 0 && index < list.count ? windows[index] : nullptr;
 }
 

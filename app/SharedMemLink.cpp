@@ -370,7 +370,9 @@ int SaveSharedBlocks(SharedMemLink* link) {
 
 void RemoveWindowFromSharedTables(SharedMemLink* link) {
   TarnwickShareMem2ex* s = link->view;
-  if (!s || !link->frame || !LockSharedSmall()) return;
+  if (!s || !link->frame) return;
+  // Other processes add to and take from both tables meanwhile.
+  if (!LockSharedSmall()) return;
   const uint64_t frame = (uint64_t)(uintptr_t)link->frame;
   int count = ShareWindowCount(s);
   for (int i = 0; i < count; i++) {

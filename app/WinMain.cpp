@@ -14,6 +14,8 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "app/WindowWrappers.h"
+#include "window/TabSwitch.h"
 #include "window/WindowProcs.h"
 
 // The static instance of this process.
@@ -62,6 +64,8 @@ int WINAPI wWinMain(HINSTANCE module, HINSTANCE, LPWSTR, int showCmd) {
   if (!InitAppObject(&g_instance)) ExitProcess(0);
   // The window classes come from window/, above the shell that makes the windows.
   RegisterEditorClasses(module);
+  // The focus repair below the windows makes a tab visible through the tab code.
+  g_pfnShowAsActiveTab = [](EditorInstance* instance) { ShowAsActiveTab(instance, 0); };
   // Memory that runs out while the first window is made ends the start with a message.
   bool started = false;
   try {

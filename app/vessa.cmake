@@ -76,7 +76,8 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
 target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 

@@ -264,6 +264,9 @@ enum : CommandNumber {
   CMD_NEXT_COMPARE                 = 358,  // Next compare
   CMD_NEXT_TAB                     = 359,  // Next tab
   CMD_PREVIOUS_TAB                 = 360,  // Prev tab
+  CMD_CLOSE_OTHER_TABS             = 361,  // close the other tabs of the group
+  CMD_CLOSE_LEFT_TABS              = 362,  // close the tabs left of this one
+  CMD_CLOSE_RIGHT_TABS             = 363,  // close the tabs right of this one
   CMD_CONVERT                      = 364,  // Convert
   CMD_TO_BOTTOM_OF_LINE_2          = 365,  // To bottom of line(type 2)
   CMD_MULTI_COLUMN                 = 366,  // Multi column mode

@@ -189,6 +189,20 @@ enum CommFrameControl : WPARAM {
   COMMFRAMECTL_PING = 123,
 };
 
+// Sub-codes (wParam) of WMX_TABS_UPDATE between the windows of tab groups.
+enum TabsUpdateCode : WPARAM {
+  TABSUPD_SHOWACTIVE = 0,     // lParam: no-activate flag
+  TABSUPD_REFRESHTEXTS = 1,
+  TABSUPD_RESETGROUPS = 2,    // lParam 1: reload Env first
+  TABSUPD_MODESWITCH = 3,     // lParam 1: the window that started the change
+  TABSUPD_ACTIVATE = 4,       // lParam: the tab bar index that was clicked
+  TABSUPD_MOVETO = 5,         // lParam: the target group
+  TABSUPD_REORDER = 6,        // lParam: the tab bar index to move to
+  TABSUPD_DELAYEDSHOW = 7,    // lParam: no-activate flag
+  TABSUPD_TOTEXTWINDOWS = 8,  // partner handles made independent of frame handles
+  TABSUPD_TOFRAMES = 9,       // ... and back
+};
+
 // Messages to a pane window (class TW32ExpPaneServer): the same numbers as three editor
 // messages above, which mean something else to an editor window.
 enum PaneWindowMessage : UINT {

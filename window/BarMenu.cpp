@@ -6,6 +6,8 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/WindowWrappers.h"
+#include "platform/CrossProcess.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/EnvSettings.h"
@@ -18,6 +20,9 @@
 #include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
+#include "window/TabBar.h"
+#include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -83,6 +88,77 @@ void ToggleStatusItem(EditorInstance* instance, int part) {
   }
 }
 
+// The tab's window (tab bar index from the left), or null for an index outside the group.
+HWND TabTarget(EditorInstance* instance, int tabIndex) { return TabWindowAtIndex(instance, tabIndex); }
+
+// The folder of the tab's document in the system's file manager: with the file selected
+// when it has an extension, else the folder itself. The names go in quoted.
+void OpenTabFolder(HWND target) {
+  char config[264], path[1100];
+  RequestTextViaMapping(target, WMX_QUERY_CONFIGNAME, config, sizeof config);
+  char arguments[1200];
+  if (static_cast<unsigned char>(config[0]) != NO_ANSWER_MARK0 && config[0] == '.') {
+    RequestTextViaMapping(target, WMX_QUERY_FILENAME, path, sizeof path);
+    snprintf(arguments, sizeof arguments, "/n,/e,/select,\"%s\"", path);
+  } else {
+    RequestTextViaMapping(target, WMX_QUERY_FOLDER, path, sizeof path);
+    snprintf(arguments, sizeof arguments, "/n,/e,\"%s\"", path);
+  }
+  if (static_cast<unsigned char>(path[0]) == NO_ANSWER_MARK0) return;
+  char windows[MAX_PATH];
+  if (!GetWindowsDirectoryA(windows, MAX_PATH)) return;
+  char line[MAX_PATH + 1300];
+  snprintf(line, sizeof line, "\"%s\\explorer.exe\" %s", windows, arguments);
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi;
+  char program[MAX_PATH + 16];
+  snprintf(program, sizeof program, "%s\\explorer.exe", windows);
+  if (CreateProcessA(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+}
+
+void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
+  HWND target = TabTarget(instance, tabIndex);
+  if (!target) return;
+  const bool several = OwnTabWindowCount(instance) >= 2;
+  switch (id) {
+    case BMI_TAB_MINIMIZE:
+      SendMessageTimeoutW(target, WM_COMMAND, CMD_MINIMIZE_TAB, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+      RefreshTabBar(instance, 0, 0);
+      return;
+    case BMI_TAB_CLOSE:
+      PostMessageW(target, WM_COMMAND, several ? CMD_EXIT : CMD_CLOSE_FILE, 0);
+      return;
+    case BMI_TAB_SEPARATE:
+      SendTabRequest(instance, target, TABSUPD_SHOWACTIVE, 0);
+      PostMessageW(target, WM_COMMAND, CMD_SEPARATE_TAB, 0);
+      return;
+    case BMI_TAB_CLOSE_OTHERS:
+    case BMI_TAB_CLOSE_LEFT:
+    case BMI_TAB_CLOSE_RIGHT: {
+      // The settings name no place for the option that would keep the tab where it is: it
+      // comes to the front first.
+      SendTabRequest(instance, target, TABSUPD_SHOWACTIVE, 0);
+      const WPARAM command = id == BMI_TAB_CLOSE_OTHERS ? CMD_CLOSE_OTHER_TABS
+                             : id == BMI_TAB_CLOSE_LEFT ? CMD_CLOSE_LEFT_TABS
+                                                        : CMD_CLOSE_RIGHT_TABS;
+      SendMessageTimeoutW(target, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+      return;
+    }
+    case BMI_TAB_OPEN:
+      SendTabRequest(instance, target, TABSUPD_SHOWACTIVE, 0);
+      PostMessageW(target, WM_COMMAND, CMD_OPEN, 0);
+      return;
+    case BMI_TAB_EXPLORER:
+      OpenTabFolder(target);
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void ApplyEnvironmentChange(EditorInstance* instance) {
@@ -107,6 +183,35 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
         Item(menu, BMI_FLOAT, "&Float", env.Float != 0);
       }
       return menu;
+    case BAR_MENU_TAB_BAR:
+      menu = CreatePopupMenu();
+      if (!menu) return nullptr;
+      Item(menu, BMI_TOOLBAR, "&Tool bar", env.Smart != 0);
+      Item(menu, BMI_TAB_MODE, "Ta&b mode", (env.TabEdit & 1) != 0);
+      Separator(menu);
+      // The tab-bar settings dialog is not in this window.
+      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
+      return menu;
+    case BAR_MENU_TAB: {
+      menu = CreatePopupMenu();
+      if (!menu) return nullptr;
+      const bool single = OwnTabWindowCount(instance) < 2;
+      Item(menu, BMI_TAB_CLOSE, "&Close");
+      Item(menu, BMI_TAB_SEPARATE, "Separate/Move(&I)");
+      Item(menu, BMI_TAB_MINIMIZE, "&Minimize");
+      Separator(menu);
+      Item(menu, BMI_TAB_CLOSE_OTHERS, "Close &Other tab", false, single);
+      Item(menu, BMI_TAB_CLOSE_LEFT, "Close all &Left tab", false, single);
+      Item(menu, BMI_TAB_CLOSE_RIGHT, "Close all &Right tab", false, single);
+      Separator(menu);
+      Item(menu, BMI_TAB_OPEN, "Ope&n...");
+      Item(menu, BMI_TAB_EXPLORER, "E&xplorer");
+      Separator(menu);
+      // The window list dialog and the tab-bar settings dialog are not in this window.
+      Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...", false, true);
+      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
+      return menu;
+    }
     case BAR_MENU_FUNCTION_KEYS:
     case BAR_MENU_STATUS_BAR:
     case BAR_MENU_BOTTOM_BORDER: {
@@ -138,8 +243,12 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
   }
 }
 
-void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id) {
+void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex) {
   EnvFields& env = Env(instance);
+  if (kind == BAR_MENU_TAB && id != BMI_TOOLBAR && id != BMI_TAB_MODE) {
+    RunTabMenuChoice(instance, id, tabIndex);
+    return;
+  }
   if (kind == BAR_MENU_OUTLINE || kind == BAR_MENU_OUTLINE_TITLE) {
     if (id && instance->outlinePane) OutlinePaneCommand(instance->outlinePane, static_cast<int>(id));
     return;
@@ -183,8 +292,10 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id) {
 }
 
 void BarContextMenu(EditorInstance* instance, int kind, int tabIndex, HWND anchor, UINT alignment) {
-  (void)tabIndex;
   if (!instance || !instance->hwndFrame || instance->client.modalSearch || instance->client.inactive) return;
+  // The tab menu waits while a macro runs.
+  if (kind == BAR_MENU_TAB && instance->shared.link.helper && instance->shared.link.helper->macroState) return;
+  ReclaimFocus(instance);
   HMENU menu = BuildBarMenu(instance, kind);
   if (!menu) return;
   POINT at;
@@ -199,7 +310,7 @@ void BarContextMenu(EditorInstance* instance, int kind, int tabIndex, HWND ancho
   }
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, flags, at.x, at.y, 0, instance->hwndFrame, nullptr));
   DestroyMenu(menu);
-  RunBarMenuChoice(instance, kind, chosen);
+  RunBarMenuChoice(instance, kind, chosen, tabIndex);
 }
 
 int RunBarCommand(EditorInstance* instance, uint16_t command) {

@@ -32,13 +32,24 @@ enum BarMenuId : UINT {
   BMI_DOCKING = 7113,
   BMI_STATUS_DETAIL = 7207,
   BMI_STATUS_ITEM_FIRST = 7213,  // .. 7228: the items at parts 1-16
+  BMI_TAB_BAR_DETAIL = 7106,
+  BMI_TAB_WINDOW_LIST = 7200,
+  BMI_TAB_MINIMIZE = 7201,
+  BMI_TAB_CLOSE = 7202,
+  BMI_TAB_SEPARATE = 7203,
+  BMI_TAB_CLOSE_LEFT = 7204,
+  BMI_TAB_CLOSE_RIGHT = 7205,
+  BMI_TAB_CLOSE_OTHERS = 7206,
+  BMI_TAB_OPEN = 7208,
+  BMI_TAB_EXPLORER = 7209,
 };
 
 // The menu of a kind, its items checked and greyed as the settings are now; null for a
 // kind this window has no bar of (tabs, the outline pane). The caller destroys it.
 HMENU BuildBarMenu(EditorInstance* instance, int kind);
-// Carries out the choice of a menu of the kind (0 does nothing).
-void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id);
+// Carries out the choice of a menu of the kind (0 does nothing); tabIndex is the tab a
+// menu of kind 2 was opened on (its position from the left).
+void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex = -1);
 // Shows the menu of the kind at the cursor (or at the anchor window's edge) and carries out
 // the choice.
 void BarContextMenu(EditorInstance* instance, int kind, int tabIndex, HWND anchor, UINT alignment);

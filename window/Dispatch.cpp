@@ -18,6 +18,7 @@
 #include "window/FilterCommands.h"
 #include "window/MenuParts.h"
 #include "window/SmallCommands.h"
+#include "window/TabCommands.h"
 #include "window/Folding.h"
 #include "window/RangeEdit.h"
 #include "window/TextWindowSetup.h"
@@ -101,6 +102,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       break;
     default:
       if (RunEditCommand(instance, command, next)) break;
+      if (RunTabCommand(instance, command)) break;
       if (RunWindowViewCommand(instance, command)) break;
       // The families of commands that other parts of the window carry out; each answers
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.

@@ -19,15 +19,11 @@ void NotAvailable(EditorInstance* instance) {
   instance->macroRun.lastResult = 0;
 }
 
-// Print, print and close and tab mode: their parts are not in this window.
+// Print and print and close: their part is not in this window.
 bool IsCommandOfAbsentPart(uint16_t command) {
   switch (command) {
     case CMD_PRINT:
     case CMD_PRINT_AND_CLOSE:
-    case CMD_TAB_MODE:
-    case CMD_SEPARATE_TAB:
-    case CMD_SEPARATE_TAB_NO_DIALOG:
-    case CMD_MINIMIZE_TAB:
       return true;
     default:
       return false;

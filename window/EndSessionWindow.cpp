@@ -17,6 +17,7 @@
 #include "window/Dispatch.h"
 #include "window/HeadlineBar.h"
 #include "window/SessionEnd.h"
+#include "window/TabSwitch.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"
 
@@ -25,6 +26,7 @@ namespace {
 constexpr const WCHAR* kShutdownReason = L"Query save at Vessa Editor.";
 constexpr DWORD kHotKeyActivationMs = 200;
 constexpr int kRegisterTab = 4, kUnregisterTab = 5;
+constexpr WPARAM kPaneRequestRestore = 106;
 
 DWORD g_lastHotKeyTick = 0;
 bool g_hotKeySeen = false;
@@ -270,7 +272,7 @@ LRESULT EndSessionWindowProc(EditorInstance* instance, HWND window, UINT message
       HWND top = TopWindow(instance);
       if (top && IsIconic(top)) SendMessageW(top, WM_SYSCOMMAND, SC_RESTORE, 0);
       if (top) SetForegroundWindow(GetLastActivePopup(top));
-      if (g_pfnShowAsActiveTab) g_pfnShowAsActiveTab(instance);
+      ShowAsActiveTab(instance, 0);
       return 0;
     }
     case WM_QUERYENDSESSION: {
@@ -301,8 +303,10 @@ LRESULT EndSessionWindowProc(EditorInstance* instance, HWND window, UINT message
       return OnSysCommand(instance, window, wParam, lParam);
     case WMX_ACTIVATE_DEFERRED:
       if (instance->client.hiddenState == 3) {
-        if (instance->hwndFrame) ActivateEditorWindow(instance, instance->hwndFrame, nullptr);
+        PostMessageW(instance->hwndFrame, WMX_PANE_REQUEST, kPaneRequestRestore, 0);
+        RestoreMinimisedTab(instance);
         if (g_fWin7OrLater) UpdateEndSessionWindow(instance, 1);
+        if (instance->hwndFrame) ActivateEditorWindow(instance, instance->hwndFrame, nullptr);
       }
       return 0;
     case WM_DWMSENDICONICTHUMBNAIL:

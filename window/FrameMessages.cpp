@@ -37,6 +37,10 @@
 #include "macro/WakeupCode.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
+#include "window/CommonFrameProc.h"
+#include "window/EditorWindows.h"
+#include "window/TabBar.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -272,8 +276,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     }
     case WMX_PLACE_BEHIND: {
       HWND window = reinterpret_cast<HWND>(wParam), other = reinterpret_cast<HWND>(lParam);
-      if (window && other && IsWindow(window) && IsWindow(other))
-        SetWindowPos(window, other, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (window && other && IsWindow(window) && IsWindow(other)) PlaceWindowBehind(window, other);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     }
@@ -283,7 +286,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_INSERTMODE_CHANGED:
     case WMX_TOPMOST_CHANGED:
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
     case WMX_TAB_CYCLE_END:
+      RefreshTabBarIfReordered(instance);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TOPMOST_SUSPEND:
@@ -291,7 +297,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TABS_UPDATE:
-      if (!client->specialWindow && !client->inactive) *result = DefWindowProcW(frame, message, wParam, lParam);
+      if (!client->specialWindow && !client->inactive) *result = HandleTabsUpdate(instance, wParam, lParam);
       return true;
     case WMX_DEFAULT_ICON:
       *result = DefaultIcon(instance, wParam);
@@ -299,8 +305,10 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_QUERY_RULER:
       *result = AnswerRulerQuery(instance, wParam, lParam);
       return true;
-    case WMX_OUTLINE_SETTINGS_CHANGED:
     case WMX_FRAME_JOINTABGROUP:
+      if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);
+      return true;
+    case WMX_OUTLINE_SETTINGS_CHANGED:
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:
     case WMX_WORDS_COLLECT:
@@ -337,8 +345,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = instance->grep ? GrepAnswerHandOverCheck(instance->grep, lParam) : 0;
       return true;
     case WMX_QUERY_FRAMESTATE:
-      // It carries a mapping; what it asks comes with tab mode.
-      ReleaseReceivedBlock(reinterpret_cast<HANDLE>(lParam), nullptr);
+      *result = WriteTabStateRecord(instance, reinterpret_cast<HANDLE>(lParam));
       return true;
     case WMX_OPEN_DROPPED:
       if (IsMessageFromEditor(instance, message)) instance->program->dropFilesFromMapping(instance, reinterpret_cast<HANDLE>(lParam));
@@ -370,6 +377,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TAB_ACTIVATED:
+      TabActivatedTitle(instance, wParam);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_REGEX_ERROR:

@@ -22,6 +22,9 @@
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/BarMenu.h"
+#include "window/CommonFrameProc.h"
+#include "window/TabBar.h"
+#include "window/TabSwitch.h"
 #include "window/Dispatch.h"
 #include "window/HeadlineBar.h"
 #include "window/HistoryContext.h"
@@ -152,6 +155,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);
+  if (instance->tabBar.control) LayoutTabBar(instance);
   if (instance->hwndClient) EnsureOutlinePane(instance);
   if (instance->outlinePane) LayoutOutlinePane(instance->outlinePane);
   const DockBarList* dock = &instance->dock;
@@ -316,6 +320,7 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
     TaskbarListCommand(TopWindow(instance), 7, nullptr);
   }
   if (command == SC_CLOSE && instance->client.openingFromMenu) return 0;
+  if (command == SC_CLOSE && ConfirmCloseFrame(instance, frame, wParam)) return 0;
   if (wParam > 0xEFFF) return DefWindowProcW(frame, WM_SYSCOMMAND, wParam, lParam);
   return ToTextWindow(instance, WM_SYSCOMMAND, wParam, lParam);
 }
@@ -323,8 +328,17 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
 }  // namespace
 
 LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (instance->fResident && !instance->fCommonFrame && instance->program && instance->program->residentWindowProc)
+  if (instance->fCommonFrame) return CommonFrameWindowProc(instance, frame, message, wParam, lParam);
+  // The resident process's own window (a common frame is resident too, and was taken above).
+  if (instance->fResident && instance->program && instance->program->residentWindowProc)
     return instance->program->residentWindowProc(instance, frame, message, wParam, lParam);
+  // A frame made for the window while it moves into or out of a common frame stays
+  // unbound until the window's children have moved into it.
+  if (instance->tabs.switching && frame != instance->hwndFrame) return DefWindowProcW(frame, message, wParam, lParam);
+  return EditorFrameWindowProc(instance, frame, message, wParam, lParam);
+}
+
+LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
   ClientPart* client = &instance->client;
   if ((client->printHold || client->ddeBusy) && IsBusyInput(message)) return DefWindowProcW(frame, message, wParam, lParam);
   if (client->ddeBusy && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {

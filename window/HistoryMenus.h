@@ -9,9 +9,13 @@
 struct EditorInstance;
 struct WINDOW_RECORD;
 
-// The editor windows the Window menu lists (at most max), in the window table's order;
+// The editor windows the Window menu lists (at most max), in the window table's order (in
+// tab mode, unless the list follows the activation order, group by group in tab order);
 // *total counts them all.
 int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, int* total);
+// Commands 2048 + n: the n-th window of the Window menu's list comes to the front. 1 when
+// the number is one of them.
+int WindowListCommand(EditorInstance* instance, int command);
 // The window's title from the table, else from the frame itself.
 void WindowCaption(const WINDOW_RECORD* rec, char* out, int bytes);
 

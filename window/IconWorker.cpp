@@ -8,8 +8,11 @@
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
 #include "app/ShellPaths.h"
+#include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
+#include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 #include "window/Toolbar.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -200,6 +203,15 @@ void SetWindowDocumentIcon(EditorInstance* instance, HICON icon) {
   if (client->icons[0] && client->icons[0] != icon) DestroyIcon(client->icons[0]);
   client->icons[0] = icon;
   client->icons[1] = nullptr;
+  // The tabs of other processes show the window's icon from the shared table.
+  if (TarnwickShareMem2ex* view = instance->shared.link.view; view && !instance->fResident && LockSharedSmall()) {
+    ShareSetWindowIcon(view, TabHandle(frame), TabHandle(reinterpret_cast<HWND>(icon)));
+    UnlockSharedSmall();
+  }
+  if (TabModeOn(instance)) {
+    UpdateTabWindowIcon(instance, 0);
+    if (HWND front = OwnFrontWindow(instance)) PostMessageW(front, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0);
+  }
 }
 
 void TakeExtractedIcon(EditorInstance* instance, HICON icon, ICONREQUEST* request) {

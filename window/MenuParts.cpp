@@ -401,7 +401,7 @@ int HandleMenuCommand(EditorInstance* instance, int command) {
     ShowBookmarkPopup(instance);
     return 1;
   }
-  return 0;
+  return WindowListCommand(instance, command);
 }
 
 // --- dynamic pieces ---------------------------------------------------------------------------

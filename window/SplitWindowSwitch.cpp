@@ -7,8 +7,12 @@
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
 #include "app/Messages.h"
+#include "app/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
+#include "window/EditorWindows.h"
+#include "window/TabGroups.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -48,6 +52,28 @@ Neighbours CollectNeighbours(EditorInstance* instance, bool withMinimized) {
   }
   if (!n.next) n.next = first;
   if (!n.previous) n.previous = last;
+  return n;
+}
+
+// In tab mode the neighbours are the tabs beside this one (wrapping round the group); a
+// window alone in its group goes on to the next group when "Ctrl+Tab at separated tab"
+// asks for it.
+Neighbours TabNeighbours(EditorInstance* instance) {
+  Neighbours n = {nullptr, nullptr};
+  int count = 0;
+  HWND* list = TabOrderList(instance, &count);
+  for (int i = 0; i < count; ++i) {
+    if (list[i] != instance->hwndFrame || count < 2) continue;
+    // The list holds the rightmost tab first: the next tab (to the right) stands before.
+    n.next = list[(i + count - 1) % count];
+    n.previous = list[(i + 1) % count];
+  }
+  FreeTabList(list);
+  const int scope = instance->config.live.fields.env.ExEnv2[kTabSeparatedSwitchByte];
+  if (!n.next && (scope == 1 || (scope == 2 && count <= 1))) {
+    n.next = FirstTabOfNextGroup(instance);
+    n.previous = LastTabOfPreviousGroup(instance);
+  }
   return n;
 }
 
@@ -99,10 +125,24 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
     }
   }
   const bool withMinimized = command == CMD_NEXT_EDITOR_MINIMIZE || command == CMD_PREVIOUS_EDITOR_MINIMIZE;
-  const Neighbours n = CollectNeighbours(instance, withMinimized);
+  const bool tabs = TabModeOn(instance) && instance->nTabGroup >= 0;
+  const Neighbours n = tabs ? TabNeighbours(instance) : CollectNeighbours(instance, withMinimized);
   HWND target = IsNextSwitch(command) ? n.next : n.previous;
   int done = 0;
-  if (target) {
+  if (target && tabs) {
+    if (!IsWindow(target)) {
+      ReleaseTabGroupRef(instance);
+      TabGroupRemoveWindow(instance, target);
+    } else {
+      // Keys typed meanwhile belong to the tab that comes forward.
+      if (IsTabbedWindow(instance)) ForwardPendingKeys(target);
+      HWND top = GetAncestor(target, GA_ROOT);
+      if (top && GetForegroundWindow() != top) ActivateEditorWindow(instance, top, nullptr);
+      SendTabRequest(instance, target, TABSUPD_DELAYEDSHOW, 0);
+      if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);
+      done = 1;
+    }
+  } else if (target) {
     if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
     ActivateEditorWindow(instance, target, nullptr);
     if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);

@@ -84,6 +84,8 @@ int ToggleState(EditorInstance* instance, int command) {
       return c.more.FoldingTwigBar ? 1 : 0;
     case CMD_BROWSE_MODE:
       return instance->client.browseMode ? 1 : 0;
+    case CMD_TAB_MODE:
+      return (instance->config.live.fields.env.TabEdit & 1) ? 1 : 0;
     case CMD_EXPLORER_PANE:
       return PaneHostVisible(instance, PANE_EXPLORER) ? 1 : 0;
     case CMD_OUTPUT_PANE:
@@ -97,8 +99,8 @@ int ToggleState(EditorInstance* instance, int command) {
 
 const int kToggleCommands[] = {CMD_ALWAYS_ON_TOP, CMD_READ_ONLY, CMD_FREE_CURSOR, CMD_RECORD, CMD_LINE_NUMBERS,
                                CMD_HIGHLIGHT_FOUND, CMD_COLUMN_FIX, CMD_COLUMN_WINDOW_WIDTH, CMD_COLUMN_MAX,
-                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_EXPLORER_PANE,
-                               CMD_OUTPUT_PANE, CMD_SCROLL_LINK};
+                               CMD_HEADLINE_BAR, CMD_FOLDING_MARGIN, CMD_BROWSE_MODE, CMD_TAB_MODE,
+                               CMD_EXPLORER_PANE, CMD_OUTPUT_PANE, CMD_SCROLL_LINK};
 
 bool IsWebName(const char* path) {
   const char* dot = strrchr(path, '.');

@@ -3,6 +3,7 @@
 #include "platform/WideApi.h"
 #include "window/FunctionKeyBar.h"
 #include "window/StatusBar.h"
+#include "window/TabBar.h"
 #include "window/WindowProcs.h"
 
 int RegisterEditorClasses(HINSTANCE module) {
@@ -32,5 +33,6 @@ int RegisterEditorClasses(HINSTANCE module) {
   RegisterClassText(&endSession);
   RegisterStatusBarClass(module);
   RegisterFuncKeyBarClass(module);
+  RegisterTabBarClass(module);
   return 1;
 }

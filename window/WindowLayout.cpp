@@ -18,6 +18,7 @@
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
+#include "window/TabGroups.h"
 #include "window/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
@@ -197,7 +198,9 @@ void RelayoutClient(EditorInstance* instance, int noUpdate) {
   RECT after = TextWindowRect(instance);
   if (SameRect(before, after)) UpdateScrollBarsAndHBar(instance);
   ClientPart* client = &instance->client;
-  if (!client->standbyWithoutBars && !IsTabbedWindow(instance) && client->hiddenState == 0 && instance->hwndFrame &&
+  // A top-level tab behind its group's front window stays out of view.
+  const bool backTab = TabModeOn(instance) && instance->nTabGroup >= 0 && OwnFrontWindow(instance) != instance->hwndFrame;
+  if (!client->standbyWithoutBars && !IsTabbedWindow(instance) && !backTab && client->hiddenState == 0 && instance->hwndFrame &&
       !IsWindowVisible(instance->hwndFrame) && !instance->fStandby && instance->nShowCmd != 0) {
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

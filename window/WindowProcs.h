@@ -19,6 +19,8 @@ LRESULT CALLBACK EndSessionWindowThunk(HWND window, UINT message, WPARAM wParam,
 EditorInstance* WindowInstance(HWND window);
 
 LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
+// The editor frame's own handling, which a common frame also uses for its menus.
+LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EndSessionWindowProc(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -14,6 +14,7 @@
 #include "platform/CheckedAlloc.h"
 #include "window/FileCompare.h"
 #include "window/MenuHelpers.h"
+#include "window/TabSwitch.h"
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
 
@@ -180,6 +181,10 @@ int CanCloseWindow(EditorInstance* instance) {
   // A close that came in while the process hands its start to another editor would end
   // the process before the other one has the start.
   if (instance->handingOver) return 0;
+  if (TabSwitchRunning()) {
+    ErrorBeep(instance);
+    return 0;
+  }
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
   if (top && GetLastActivePopup(top) != top && !IsWindowEnabled(top) && !IsTabbedWindow(instance)) return 0;
   // A compare this window drives or serves runs on its thread, inside its procedures.

@@ -39,13 +39,14 @@ class OnScreenEditor : public ::testing::Test {
     ASSERT_NE(block_, nullptr);
 
     ASSERT_TRUE(editor_.Start(StartOptions() + L"\"" + std::wstring(path_.begin(), path_.end()) + L"\""));
-    frame_ = FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    frame_ = FindFrame();
     ASSERT_NE(frame_, nullptr);
+    top_ = GetAncestor(frame_, GA_ROOT);
     text_ = FindWindowExW(frame_, nullptr, L"TW32CLIENT", nullptr);
     ASSERT_NE(text_, nullptr);
     // A known place, with free screen below it for drags past the window.
-    SetWindowPos(frame_, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
-    SetForegroundWindow(frame_);
+    SetWindowPos(top_, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    SetForegroundWindow(top_);
     std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
     ASSERT_TRUE(LoadLibraryInProcess(editor_.pi.hProcess, probe));
     local_ = LoadLibraryW(probe.c_str());
@@ -68,6 +69,8 @@ class OnScreenEditor : public ::testing::Test {
   virtual const char* DocumentName() = 0;
   // Options before the document's name on the editor's command line.
   virtual std::wstring StartOptions() { return L""; }
+  // The editor's frame once it stands (its top-level window), or null.
+  virtual HWND FindFrame() { return FindWindowOf(editor_.pi.dwProcessId, L"Tarnwick32Class", kWaitMs); }
   // Settings the editor reads at its start, and their undoing.
   virtual void Configure() {}
   virtual void Unconfigure() {}
@@ -125,6 +128,7 @@ class OnScreenEditor : public ::testing::Test {
   std::string path_;
   Editor editor_;
   HWND frame_ = nullptr, text_ = nullptr;
+  HWND top_ = nullptr;  // the frame's top-level window: the frame, or the frame holding it as a tab
   HANDLE mapping_ = nullptr;
   TextProbeBlock* block_ = nullptr;
   HMODULE local_ = nullptr;

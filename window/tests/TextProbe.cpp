@@ -1,7 +1,8 @@
 // WindowTextProbe.dll: a test library loaded into a running editor. ReadSelection asks
 // the text window what a drag would carry (the selected line's text, a block of this
 // process) and copies it out; ReadTimers copies the list of live timers the program
-// exports, ReadOwnCaret what its own-drawn caret layer holds.
+// exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
+// the layer's caret stands in a blink phase.
 #include <windows.h>
 
 #include "app/Messages.h"
@@ -57,5 +58,27 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadOwnCaret(void*) {
   auto read = reinterpret_cast<Read>(GetProcAddress(GetModuleHandleW(nullptr), "EditorOwnCaret"));
   if (!block || !read) return 0;
   block->ownCaretMode = read(&block->ownCaret);
+  return 1;
+}
+
+// Watches the caret layer every few milliseconds until its rectangle stands in the wanted
+// blink phase, for up to 5 s (a bound, not a measured time): a blink phase is shorter
+// than a call into this process.
+extern "C" __declspec(dllexport) DWORD WINAPI WaitForCaretPhase(void*) {
+  TextProbeBlock* block = Block();
+  using Read = int (*)(OwnCaretInfo*);
+  auto read = reinterpret_cast<Read>(GetProcAddress(GetModuleHandleW(nullptr), "EditorOwnCaret"));
+  if (!block || !read) return 0;
+  block->phaseSeen = 0;
+  const DWORD start = GetTickCount();
+  do {
+    OwnCaretInfo info = {};
+    read(&info);
+    if (EqualRect(&info.rect, &block->phaseRect) && (info.inverted != 0) == (block->phaseInverted != 0)) {
+      block->phaseSeen = 1;
+      break;
+    }
+    Sleep(2);
+  } while (GetTickCount() - start < 5000);
   return 1;
 }

@@ -14,4 +14,7 @@ struct TextProbeBlock {
   UINT timers[64];
   LONG ownCaretMode;     // ReadOwnCaret: the editor draws its caret itself
   OwnCaretInfo ownCaret;
+  RECT phaseRect;        // WaitForCaretPhase: the caret layer's rectangle (client px) ...
+  LONG phaseInverted;    // ... is waited for (up to 5 s) to stand inverted (1) or not (0) ...
+  LONG phaseSeen;        // ... and was seen so (1) or not (0)
 };

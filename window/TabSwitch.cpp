@@ -1,0 +1,467 @@
+#include "window/TabSwitch.h"
+
+#include <string.h>
+
+#include "app/AppShell.h"
+#include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/Messages.h"
+#include "app/ProgramHost.h"
+#include "app/SharedMemLink.h"
+#include "app/WindowWrappers.h"
+#include "config/EnvSettings.h"
+#include "config/CommandNumbers.h"
+#include "platform/CrossProcess.h"
+#include "window/Dispatch.h"
+#include "window/KeyDispatch.h"
+#include "window/PaneHostWindow.h"
+#include "window/TabBar.h"
+#include "window/TabBarDrag.h"
+#include "window/TabCommands.h"
+#include "window/TabGroups.h"
+#include "window/TabMode.h"
+#include "window/TabPanes.h"
+#include "window/Toolbar.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowProcs.h"
+
+namespace {
+
+constexpr UINT kCloseAllQuestionFlags = MB_YESNOCANCEL | MB_ICONQUESTION;
+constexpr uint32_t kTabEditKeepCloseAll = 1u << 2;   // set: the close button closes only this tab
+constexpr uint32_t kTabEditAskCloseAll = 1u << 24;
+constexpr uint32_t kTabEdit2IconFollowsTab = 1u << 4;
+constexpr int kDefaultIconId = 101;
+
+int g_showingActiveTab = 0;  // ShowAsActiveTab is never re-entered within one process
+
+HWND Top(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+
+DWORD ThreadOf(HWND window) { return window ? GetWindowThreadProcessId(window, nullptr) : 0; }
+
+void AttachInput(HWND a, HWND b, BOOL attach) {
+  const DWORD ta = ThreadOf(a), tb = ThreadOf(b);
+  if (ta && tb && ta != tb) AttachThreadInput(ta, tb, attach);
+}
+
+// The group's windows from the leftmost tab to the rightmost, and this window's place.
+int GroupLeftToRight(EditorInstance* instance, HWND* out, int* own) {
+  int count = 0;
+  HWND* list = TabOrderList(instance, &count);
+  *own = -1;
+  for (int i = 0; i < count; ++i) {
+    out[i] = list[count - 1 - i];
+    if (out[i] == instance->hwndFrame) *own = i;
+  }
+  FreeTabList(list);
+  return count;
+}
+
+// The neighbour the rule picks (1 left tab, 2 right tab); null for a lone window.
+HWND NeighbourByRule(EditorInstance* instance, int rule) {
+  HWND windows[TAB_GROUP_WINDOWS];
+  int own = -1;
+  const int count = GroupLeftToRight(instance, windows, &own);
+  if (count < 2) return nullptr;
+  if (own < 0) return windows[0];
+  HWND left = windows[(own + count - 1) % count], right = windows[(own + 1) % count];
+  if (rule == TAB_AFTER_RIGHT) return own == count - 1 ? left : right;
+  return own == 0 ? right : left;
+}
+
+HWND BeforeActive(EditorInstance* instance) {
+  const TarnwickShareMem2ex* s = instance->shared.link.view;
+  const TAB_GROUP* g = OwnTabSlot(instance);
+  if (!s || !g) return nullptr;
+  for (int i = 0, n = ShareActivationCount(s); i < n; ++i) {
+    HWND w = TabWindow(s->activationList[i]);
+    if (w != instance->hwndFrame && TabIndexFromEnd(g, TabHandle(w)) >= 0) return w;
+  }
+  return nullptr;
+}
+
+// A window-switching key waiting in the queue runs at once; other keys typed for the old
+// front window are dropped unless Ctrl is held (Ctrl+Tab cycles on).
+void TakeQueuedKeys(EditorInstance* instance) {
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
+    const uint16_t command = KeyToCommand(instance, static_cast<UINT>(msg.wParam), static_cast<uint32_t>(msg.lParam));
+    if (command == CMD_NEXT_EDITOR || command == CMD_PREVIOUS_EDITOR || command == CMD_NEXT_TAB ||
+        command == CMD_PREVIOUS_TAB) {
+      PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+      ExecuteCommand(instance, command);
+      return;
+    }
+  }
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) DiscardKeyMessages();
+}
+
+void ShowTabbed(EditorInstance* instance, int noActivate) {
+  HWND frame = instance->hwndFrame, common = instance->hwndTop;
+  RestoreHiddenTab(instance);
+  HWND front = OwnFrontWindow(instance);
+  // A front window that has meanwhile moved to a frame of its own is not concealed: the
+  // request that made this window the front may have come late.
+  if (front && front != frame && IsWindow(front) && GetParent(front) == common) {
+    AttachInput(common, front, FALSE);
+    ShowWindow(front, SW_HIDE);
+    PostMessageW(front, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(frame));
+    PostMessageW(front, WMX_TAB_ACTIVATED, 0, 0);
+  }
+  AttachInput(common, frame, TRUE);
+  SetOwnFrontWindow(instance, frame);
+  if (!front) {
+    RefreshTabBar(instance, 0, 0);
+    return;
+  }
+  RECT client;
+  GetClientRect(common, &client);
+  SetWindowPos(frame, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (!IsWindowVisible(common)) ShowWindow(common, SW_SHOWNA);
+  AdoptFrontPanes(instance, front);
+  FrameWindowProc(instance, frame, WM_ACTIVATEAPP, 1, 0);
+  FrameWindowProc(instance, frame, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(front));
+  UpdateTabWindowIcon(instance, 1);
+  RefreshTabBar(instance, 0, 0);
+  if (!instance->fRedrawFrozen) RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (!(helper && helper->sendToResident)) TakeQueuedKeys(instance);
+  if (IsWindowEnabled(common) && !noActivate) {
+    ActivateEditorWindow(instance, common, nullptr);
+    if (instance->hwndClient) AppSetFocus(instance->hwndClient);
+  }
+}
+
+// The enabled popup of the window that is to come forward: its last active popup, or the
+// visible window it owns that stands before that popup while the popup is disabled.
+HWND EnabledPopup(HWND frame) {
+  HWND p = GetLastActivePopup(frame);
+  while (p && p != frame && !IsWindowEnabled(p)) {
+    HWND before = GetWindow(p, GW_HWNDPREV);
+    while (before && !(IsWindowVisible(before) && GetWindow(before, GW_OWNER) == frame)) before = GetWindow(before, GW_HWNDPREV);
+    if (!before) break;
+    p = before;
+  }
+  return p ? p : frame;
+}
+
+void ShowTopLevel(EditorInstance* instance, int noActivate) {
+  HWND frame = instance->hwndFrame;
+  RefreshTabBar(instance, 0, 0);
+  HWND front = OwnFrontWindow(instance);
+  if (!front || !IsWindow(front) || !IsWindowVisible(front)) {
+    SetOwnFrontWindow(instance, frame);
+  } else if (front != frame) {
+    HWND popup = EnabledPopup(frame);
+    int failed = 0;
+    instance->tabBar.refreshGuard = 1;
+    if (TakeOverPlacement(instance, front, noActivate, 1, &failed) && instance->toolbar)
+      RefreshToolbarButton(instance->toolbar, CMD_ALWAYS_ON_TOP);
+    instance->tabBar.refreshGuard = 0;
+    if (GetForegroundWindow() == front) {
+      SetWindowPos(popup, front, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      if (!noActivate) ActivateEditorWindow(instance, popup, nullptr);
+    } else {
+      ShowWindow(popup, SW_SHOWNA);
+      ShowWindow(frame, SW_SHOWNA);
+      if (!noActivate) ActivateEditorWindow(instance, popup, nullptr);
+    }
+    UpdateWindow(frame);
+    if (!failed) {
+      DWORD_PTR minimisedOut = 0;
+      const bool keep = IsIconic(front) &&
+                        SendMessageTimeoutW(front, WMX_QUERY_HIDDEN, 0, 0, SMTO_ABORTIFHUNG, 300, &minimisedOut) && minimisedOut;
+      if (!keep) ShowWindowAsync(front, SW_HIDE);
+    }
+    popup = EnabledPopup(frame);
+    if (!noActivate) ActivateEditorWindow(instance, popup, nullptr);
+    SetOwnFrontWindow(instance, frame);
+  }
+  if (GetTabOrderMode(instance)) RefreshTabBar(instance, 0, 0);
+}
+
+HICON LoadDefaultIcon(int big) {
+  const int size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDefaultIconId), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+void MoveOwnEntry(EditorInstance* instance, int tabIndex) {
+  TAB_GROUP* g = OwnTabSlot(instance);
+  const int count = TabWindowCount(g);
+  if (!g || tabIndex < 0 || tabIndex >= count) return;
+  const int from = count - 1 - TabIndexFromEnd(g, TabHandle(instance->hwndFrame));
+  if (from < 0 || from >= count) return;
+  const int to = count - tabIndex - 1;
+  if (from != to && LockSharedSmall()) {
+    const uint64_t moved = g->order[from];
+    if (to > from) memmove(&g->order[from], &g->order[from + 1], static_cast<size_t>(to - from) * sizeof g->order[0]);
+    else memmove(&g->order[to + 1], &g->order[to], static_cast<size_t>(from - to) * sizeof g->order[0]);
+    g->order[to] = moved;
+    UnlockSharedSmall();
+  }
+  if (HWND front = OwnFrontWindow(instance)) SendTabRequest(instance, front, TABSUPD_REFRESHTEXTS, 0);
+}
+
+}  // namespace
+
+bool TabSwitchRunning() { return g_showingActiveTab != 0; }
+
+int SendTabRequest(EditorInstance*, HWND target, int code, LPARAM argument) {
+  if (!target || !IsWindow(target)) return 0;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(target, &pid);
+  if (pid != GetCurrentProcessId()) AllowSetForegroundWindow(pid);
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument, SMTO_ABORTIFHUNG,
+                           TAB_REQUEST_TIMEOUT_MS, &answer)) {
+    // A send the busy target did not take in time is dropped: a request to show or to
+    // rebuild its tabs is posted instead, so that it comes once the target is free again.
+    if (IsWindow(target) && (code == TABSUPD_SHOWACTIVE || code == TABSUPD_REFRESHTEXTS || code == TABSUPD_DELAYEDSHOW))
+      PostMessageW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument);
+    return 0;
+  }
+  return static_cast<LRESULT>(answer) != -1 && IsWindow(target) ? 1 : 0;
+}
+
+void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
+  if (instance->fStandby || g_showingActiveTab || !TabModeOn(instance) || !instance->hwndFrame) return;
+  if (instance->nTabGroup < 0) return;
+  const bool tabbed = IsTabbedWindow(instance);
+  const int state = instance->client.hiddenState;
+  if (state != 0 && !(tabbed && state == 3)) return;
+  g_showingActiveTab = 1;
+  try {
+    if (tabbed) ShowTabbed(instance, noActivate);
+    else ShowTopLevel(instance, noActivate);
+    UpdateTabWindowIcon(instance, 1);
+  } catch (...) {
+  }
+  g_showingActiveTab = 0;
+}
+
+void ActivateNextTab(EditorInstance* instance, int mode) {
+  HWND frame = instance->hwndFrame;
+  HWND front = OwnFrontWindow(instance);
+  if (front != frame) {
+    if (front) PostMessageW(front, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0);
+    return;
+  }
+  int rule = mode ? TAB_AFTER_LEFT : static_cast<int>((instance->config.live.fields.env.TabEdit >> 5) & 7);
+  HWND next = rule == TAB_AFTER_BEFORE_ACTIVE ? BeforeActive(instance) : nullptr;
+  if (rule == TAB_AFTER_BEFORE_ACTIVE && !next) rule = TAB_AFTER_LEFT;
+  if (!next) next = NeighbourByRule(instance, rule);
+  for (int attempt = 0; attempt < 2 && next && next != frame; ++attempt) {
+    TabGroupRemoveWindow(instance, frame);
+    if (mode == 0) AttachInput(frame, next, TRUE);
+    SendTabRequest(instance, next, TABSUPD_SHOWACTIVE, mode == 2 ? 1 : 0);
+    if (mode == 0) AttachInput(frame, next, FALSE);
+    if (OwnFrontWindow(instance) == next) break;
+    // The window left the order list: its place there now holds the next candidate.
+    next = NeighbourByRule(instance, TAB_AFTER_LEFT);
+    if (!next) {
+      const TAB_GROUP* g = OwnTabSlot(instance);
+      next = TabWindowCount(g) > 0 ? TabWindow(g->order[TabWindowCount(g) - 1]) : nullptr;
+    }
+  }
+}
+
+int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActivate, int show, int* failed) {
+  HWND own = instance->hwndFrame;
+  *failed = 0;
+  HWND source = IsTabbedWindow(instance) ? GetParent(previousFront) : previousFront;
+  instance->tabBar.paneChanges = 0;
+  WINDOWPLACEMENT wp = {sizeof wp};
+  HANDLE mapping = RequestViaMapping(source, WMX_QUERY_PLACEMENT, 60);
+  bool got = false;
+  if (mapping) {
+    const auto* answer = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 60));
+    if (answer) {
+      if (answer[0] == 0xFF) *failed = 1;
+      else {
+        memcpy(&wp, answer, sizeof wp);
+        got = wp.length == sizeof wp;
+      }
+      UnmapViewOfFile(answer);
+    }
+    CloseHandle(mapping);
+  }
+  if (!got) {
+    wp.length = sizeof wp;
+    GetWindowPlacement(source, &wp);
+  }
+  wp.length = sizeof wp;
+  if (!show) wp.showCmd = SW_HIDE;
+  else if (noActivate) wp.showCmd = SW_SHOWNA;
+  SetWindowPlacement(own, &wp);
+  // A save-all relay passes through the windows without taking the panes along.
+  const TarnwickShareMem2ex* view = instance->shared.link.view;
+  const uint16_t running = view ? view->exitAllCommand : 0;
+  if (running != CMD_SAVE_ALL_NEXT && running != CMD_SAVE_ALL_UPDATED_NEXT) AdoptFrontPanes(instance, previousFront);
+  const bool sourceTop = (GetWindowLongPtrW(source, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const bool ownTop = (GetWindowLongPtrW(own, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  if (sourceTop != ownTop) {
+    SetWindowPos(own, sourceTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 1;
+  }
+  return 0;
+}
+
+void RestoreHiddenTab(EditorInstance* instance) {
+  if (!IsTabbedWindow(instance) || instance->client.hiddenState != 3) return;
+  HWND frame = instance->hwndFrame;
+  if (!OwnFrontWindow(instance)) SetOwnFrontWindow(instance, frame);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  NotifyIdleCommonFrame(instance->hwndTop);
+  instance->client.hiddenState = 0;
+  TabGroupInsertWindow(instance, frame, TAB_INSERT_BY_SETTING);
+  if (!IsWindowVisible(instance->hwndTop)) ShowWindow(instance->hwndTop, SW_SHOWNA);
+  if (instance->client.endSessionWindow) ShowWindow(instance->client.endSessionWindow, SW_HIDE);
+}
+
+void RestoreMinimisedTab(EditorInstance* instance) {
+  if (instance->client.hiddenState != 3) return;
+  if (IsTabbedWindow(instance)) {
+    // ShowAsActiveTab takes a tabbed window of state 3 back into its group first.
+    ShowAsActiveTab(instance, 0);
+    return;
+  }
+  instance->client.hiddenState = 0;
+  TabGroupInsertWindow(instance, instance->hwndFrame, TAB_INSERT_BY_SETTING);
+  if (!OwnFrontWindow(instance)) SetOwnFrontWindow(instance, instance->hwndFrame);
+  ShowWindow(instance->hwndFrame, SW_RESTORE);
+  ShowAsActiveTab(instance, 0);
+}
+
+void UpdateTabWindowIcon(EditorInstance* instance, int force) {
+  if (!TabModeOn(instance) || !instance->hwndFrame) return;
+  TabBarState* t = &instance->tabBar;
+  HICON big = nullptr, small = nullptr;
+  if (instance->config.live.fields.env.TabEditEx2 & kTabEdit2IconFollowsTab) {
+    if (OwnFrontWindow(instance) != instance->hwndFrame) return;
+    const int kind = static_cast<int>(reinterpret_cast<intptr_t>(instance->client.icons[0]) & 0x7FFFFFFF);
+    if (!force && kind == t->iconKind) return;
+    t->iconKind = kind;
+    big = instance->client.icons[0];
+    small = instance->client.icons[1] ? instance->client.icons[1] : big;
+  } else {
+    if (!force) return;
+  }
+  if (!big) big = LoadDefaultIcon(1);
+  if (!small) small = LoadDefaultIcon(0);
+  t->frameIcons[0] = big;
+  t->frameIcons[1] = small;
+  HWND top = Top(instance);
+  DWORD_PTR old = 0;
+  SendMessageTimeoutW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big), SMTO_ABORTIFHUNG, 300, &old);
+  SendMessageTimeoutW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small), SMTO_ABORTIFHUNG, 300, &old);
+}
+
+int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command) {
+  const uint32_t tabEdit = instance->config.live.fields.env.TabEdit;
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  if ((command & 0xFFF0) != SC_CLOSE || instance->fClosing || (helper && helper->sendToResident) ||
+      WindowMacroRunning(instance) || instance->client.hiddenState != 0 || (tabEdit & kTabEditKeepCloseAll) ||
+      !TabModeOn(instance))
+    return 0;
+  if (IsOutputPaneBusy(instance)) {
+    // The job would lose its window.
+    ShowWindow(frame, SW_SHOWNA);
+    ShowMessageEx(instance, "Can not close window, bacause processing output pane.", nullptr, MB_ICONERROR);
+    return 1;
+  }
+  if ((tabEdit & kTabEditAskCloseAll) && OwnTabWindowCount(instance) > 1) {
+    const int answer = ShowMessageEx(instance, "Close all tab?\n[Yes] to close all tab.\n[No] to close current tab.",
+                                     nullptr, kCloseAllQuestionFlags);
+    if (answer == IDCANCEL) return 1;
+    if (answer == IDNO) return 0;
+  }
+  if (TarnwickShareMem2ex* s = instance->shared.link.view) {
+    s->exitAllStarter = 0;
+    s->exitAllCount = 0;
+    s->exitAllPosition = 0;
+  }
+  SendMessageW(frame, WM_COMMAND, CMD_CLOSE_AND_PASS_ON, 0);
+  return 1;
+}
+
+LRESULT HandleTabsUpdate(EditorInstance* instance, WPARAM code, LPARAM argument) {
+  switch (code) {
+    case TABSUPD_SHOWACTIVE:
+      ShowAsActiveTab(instance, static_cast<int>(argument));
+      break;
+    case TABSUPD_REFRESHTEXTS:
+      RefreshTabBar(instance, OwnFrontWindow(instance) != instance->hwndFrame, 0);
+      break;
+    case TABSUPD_RESETGROUPS:
+      if (argument) LoadEnvSettings(&instance->config);
+      ResetTabGroups(instance);
+      break;
+    case TABSUPD_MODESWITCH:
+      TabModeSwitch(instance, static_cast<int>(argument));
+      break;
+    case TABSUPD_ACTIVATE: {
+      instance->tabBar.clickedTab = static_cast<int>(argument);
+      ShowAsActiveTab(instance, 0);
+      instance->tabBar.clickedTab = -1;
+      const TabBarSettings s = ReadTabBarSettings(instance);
+      const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+      if (!s.noDragWhileInactive && (GetAsyncKeyState(button) & 0x8000) && GetForegroundWindow() == Top(instance))
+        RestartTabDrag(instance);
+      break;
+    }
+    case TABSUPD_MOVETO:
+      if (instance->client.hiddenState == 0) {
+        SeparateTab(instance, static_cast<int>(argument), nullptr, 1, 1);
+        instance->program->updateWindowTitle(instance);
+      }
+      break;
+    case TABSUPD_REORDER:
+      if (instance->client.hiddenState == 0) MoveOwnEntry(instance, static_cast<int>(argument));
+      break;
+    case TABSUPD_DELAYEDSHOW:
+      ShowAsActiveTab(instance, static_cast<int>(argument));
+      break;
+    case TABSUPD_TOTEXTWINDOWS:
+      ConvertPartnerHandles(instance, 1);
+      break;
+    case TABSUPD_TOFRAMES:
+      ConvertPartnerHandles(instance, 0);
+      break;
+    default:
+      return 0;
+  }
+  return 1;
+}
+
+void JoinTabGroupAlone(EditorInstance* instance) {
+  int target = instance->nTabGroup;
+  if (OwnTabWindowCount(instance) > 1) target = ReserveTabGroup(instance);
+  if (target < 0 || target >= TAB_GROUP_FULL) return;
+  TAB_GROUP* slot = TabSlotAt(instance->shared.link.view, target);
+  if (CommonFramesOn(instance) && slot && slot->windowCount <= 0) {
+    HWND resident = GetLiveResidentWindow(instance);
+    if (resident) {
+      const bool topmost = (GetWindowLongPtrW(Top(instance), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+      HWND common = RequestCommonFrame(instance, resident, target, topmost);
+      if (!common) {
+        ShowMessageEx(instance, "Error at create common frame.(3)", nullptr, MB_ICONERROR);
+        return;
+      }
+      slot->commonFrame = TabHandle(common);
+      MoveIntoCommonFrame(instance, common);
+      ShowWindow(common, SW_SHOWNA);
+    }
+  }
+  MoveToTabGroup(instance, target);
+  SetOwnFrontWindow(instance, instance->hwndFrame);
+  ShowWindow(instance->hwndFrame, SW_SHOWNA);
+  ShowAsActiveTab(instance, 1);
+  instance->program->updateWindowTitle(instance);
+}
+
+void TabActivatedTitle(EditorInstance* instance, WPARAM kind) {
+  if (!TabModeOn(instance)) return;
+  instance->program->updateWindowTitle(instance);
+  if (kind == 0) instance->program->autoSave(instance, 0);
+}

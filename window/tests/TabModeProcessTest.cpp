@@ -1,0 +1,477 @@
+// Tab mode with real processes: a resident process and three editors. Switched on, one
+// common frame of the resident process holds the three editors' frames; the tabs switch
+// by command and by a click on the tab bar; a closed tab leaves the others; a separated
+// tab gets a frame of its own; switched off, each editor has a top-level frame again.
+// Exit all over the tabs of a frame closes them in the list's order and asks about the
+// modified one. The output pane goes with the front tab; a floating outline pane follows
+// its window into the common frame. Windows are read back by their parents, owners, places
+// and the shared block: Wine shows nothing a child of another process draws.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Messages.h"
+#include "app/SharedMem.h"
+#include "app/SharedMemLink.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "platform/RegistryTable.h"
+
+namespace {
+
+constexpr DWORD kSwitchWaitMs = 40000;  // each window's new frame costs Wine about 2 s here
+constexpr DWORD kWaitMs = 20000;
+constexpr uint32_t kTabWidth = 80;
+// Tab mode bit 0; fixed tab width 80 (bits 16-23); scrolling rather than auto-sized tabs
+// (bit 11); no mini close button (bit 4).
+constexpr uint32_t kTabEditBits = (kTabWidth << 16) | (1u << 11) | (1u << 4);
+
+bool WaitFor(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  do {
+    if (done()) return true;
+    Sleep(20);
+  } while (GetTickCount() - start < ms);
+  return done();
+}
+
+// No window switch holds the editors' switch lock now.
+bool SwitchLockFree() {
+  HANDLE lock = OpenMutexW(SYNCHRONIZE, FALSE, L"TarnwickActiveChange");
+  if (!lock) return true;
+  const DWORD got = WaitForSingleObject(lock, 0);
+  const bool free = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+  if (free) ReleaseMutex(lock);
+  CloseHandle(lock);
+  return free;
+}
+
+DWORD ProcessOf(HWND w) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  return pid;
+}
+
+bool IsFrameClass(HWND w) {
+  WCHAR name[32];
+  return GetClassNameW(w, name, 32) && wcscmp(name, L"Tarnwick32Class") == 0;
+}
+
+std::vector<HWND> TopFrames(DWORD pid, bool visibleOnly) {
+  std::vector<HWND> out;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (IsFrameClass(w) && ProcessOf(w) == pid && (!visibleOnly || IsWindowVisible(w))) out.push_back(w);
+  return out;
+}
+
+std::vector<HWND> ChildFrames(HWND parent) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsFrameClass(c)) out.push_back(c);
+  return out;
+}
+
+HWND ChildOf(HWND parent, const WCHAR* cls) { return FindWindowExW(parent, nullptr, cls, nullptr); }
+
+class TabModeProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+
+  void SetUp() override {
+    // The first process takes the common-frame setting into the shared block for all.
+    WriteSettings(0, commonFrames_);
+    ASSERT_TRUE(resident_.Start(L"/&"));
+    ASSERT_TRUE(WaitFor([&] { return !TopFrames(resident_.pi.dwProcessId, false).empty(); }, kWaitMs));
+    ASSERT_TRUE(AttachSharedMemoryView(&link_));
+  }
+  void TearDown() override {
+    for (Editor& e : editors_) e.Wait(0);
+    editors_.clear();
+    if (link_.view) UnmapViewOfFile(link_.view);
+    if (link_.mapping) CloseHandle(link_.mapping);
+    WriteSettings(0);
+  }
+
+  // Tab mode on or off; common frames, or each tab a top-level frame of its own.
+  void WriteSettings(uint32_t tabMode, bool commonFrames = true) {
+    HKEY root = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(root);
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, "TabEdit", tabMode ? (kTabEditBits | 1) : kTabEditBits);
+    WriteSettingDword(env, "TabEditCommFrame", commonFrames ? 0 : 1);
+    CloseSettingsKey(env);
+  }
+
+  void StartEditors(int n) {
+    editors_.resize(static_cast<size_t>(n));
+    for (Editor& e : editors_) {
+      ASSERT_TRUE(e.Start(L"/;"));  // no hang check: the resident window would be asked
+      // The next start waits for this window: starts one after another keep their order.
+      ASSERT_TRUE(WaitFor([&] { return FrameOf(e) != nullptr; }, kWaitMs));
+    }
+  }
+  DWORD Pid(size_t i) { return editors_[i].pi.dwProcessId; }
+  // The editor's frame: its top-level frame, or its child frame in a common frame.
+  HWND FrameOf(Editor& e) {
+    const DWORD pid = e.pi.dwProcessId;
+    for (HWND top : TopFrames(pid, true)) return top;
+    for (HWND common : TopFrames(resident_.pi.dwProcessId, true))
+      for (HWND c : ChildFrames(common))
+        if (ProcessOf(c) == pid) return c;
+    return nullptr;
+  }
+  // The visible common frames of the resident process.
+  std::vector<HWND> CommonFrames() { return TopFrames(resident_.pi.dwProcessId, true); }
+  bool Alive(size_t i) { return editors_[i].Wait(0) == STILL_ACTIVE; }
+  const TAB_GROUP& Group(int n) { return link_.view->tabGroups[n]; }
+  int GroupOf(HWND frame) {
+    for (int g = 0; g < TAB_GROUP_COUNT; ++g)
+      for (int e = 0; e < Group(g).windowCount && e < TAB_GROUP_WINDOWS; ++e)
+        if (Group(g).order[e] == reinterpret_cast<uintptr_t>(frame)) return g;
+    return -1;
+  }
+  HWND Front(int g) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(Group(g).frontWindow)); }
+  // The one common frame that holds frames of every listed editor.
+  HWND FrameHolding(std::vector<size_t> which) {
+    for (HWND common : CommonFrames()) {
+      std::vector<HWND> children = ChildFrames(common);
+      if (children.size() != which.size()) continue;
+      size_t matched = 0;
+      for (size_t i : which)
+        for (HWND c : children)
+          if (ProcessOf(c) == Pid(i)) ++matched;
+      if (matched == which.size()) return common;
+    }
+    return nullptr;
+  }
+  // The group lists exactly the frame's children, each with its tab bar: every window has
+  // finished its switch.
+  bool GroupIsFrame(int g, HWND common) {
+    std::vector<HWND> children = ChildFrames(common);
+    if (Group(g).windowCount != static_cast<int>(children.size())) return false;
+    for (int e = 0; e < Group(g).windowCount; ++e) {
+      HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(Group(g).order[e]));
+      if (GetParent(w) != common || !ChildOf(w, L"TW32TABEDIT")) return false;
+    }
+    return true;
+  }
+  // Only the front window of the frame shows, filling the frame's client area.
+  void ExpectOnlyFrontShows(HWND common, HWND front, int line) {
+    SCOPED_TRACE(line);
+    POINT origin = {0, 0};
+    ClientToScreen(common, &origin);
+    RECT client;
+    GetClientRect(common, &client);
+    int shown = 0;
+    for (HWND c : ChildFrames(common)) {
+      EXPECT_EQ(common, GetParent(c));
+      if (!IsWindowVisible(c)) continue;
+      ++shown;
+      EXPECT_EQ(front, c);
+      RECT r;
+      GetWindowRect(c, &r);
+      EXPECT_EQ(origin.x, r.left);
+      EXPECT_EQ(origin.y, r.top);
+      EXPECT_EQ(client.right, r.right - r.left);
+      EXPECT_EQ(client.bottom, r.bottom - r.top);
+    }
+    EXPECT_EQ(1, shown) << "frame shown " << IsWindowVisible(common) << ", front " << front;
+  }
+  void Command(HWND frame, WPARAM command) { PostMessageW(frame, WM_COMMAND, command, 0); }
+  void Click(POINT p) {
+    SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+  }
+
+  bool commonFrames_ = true;
+  Editor resident_;
+  std::vector<Editor> editors_;
+  SharedMemLink link_ = {};
+};
+
+}  // namespace
+
+TEST_F(TabModeProcess, OneFrameHoldsTheTabsThatSwitchCloseSeparateAndLeave) {
+  StartEditors(3);
+  HWND a = FrameOf(editors_[0]);
+  ASSERT_FALSE(GetParent(a));
+  WriteSettings(1);
+  Command(a, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  // The window where tab mode was switched on is the front tab; the group names its frame.
+  HWND front = Front(0);
+  EXPECT_EQ(Pid(0), ProcessOf(front));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(common), Group(0).commonFrame);
+  ExpectOnlyFrontShows(common, front, __LINE__);
+  HWND bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+
+  // Next tab: the tab right of the front one (the order list keeps the rightmost first).
+  auto tabAt = [&](int index) {  // tab bar index from the left
+    const TAB_GROUP& g = Group(0);
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(g.order[g.windowCount - 1 - index]));
+  };
+  int frontIndex = -1;
+  for (int i = 0; i < 3; ++i)
+    if (tabAt(i) == front) frontIndex = i;
+  ASSERT_GE(frontIndex, 0);
+  HWND right = tabAt((frontIndex + 1) % 3);
+  Command(front, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == right && IsWindowVisible(right) && !IsWindowVisible(front); }, kWaitMs))
+      << "front " << Front(0) << " (shown " << IsWindowVisible(Front(0)) << "), wanted " << right << ", was " << front;
+  ExpectOnlyFrontShows(common, right, __LINE__);
+
+  // A click on another tab of the bar shows that tab's window.
+  front = right;
+  bar = ChildOf(ChildOf(front, L"TW32TABEDIT"), L"SysTabControl32");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, TCM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+  int target = 0;
+  while (tabAt(target) == front) ++target;
+  HWND clicked = tabAt(target);
+  RECT barRect;
+  GetWindowRect(bar, &barRect);
+  Click(POINT{barRect.left + static_cast<LONG>(kTabWidth) * target + static_cast<LONG>(kTabWidth) / 2, barRect.top + 10});
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == clicked && IsWindowVisible(clicked); }, kWaitMs));
+  ExpectOnlyFrontShows(common, clicked, __LINE__);
+
+  // Closing the front tab leaves the other two in the frame, one of them in front.
+  size_t closed = 0;
+  while (Pid(closed) != ProcessOf(clicked)) ++closed;
+  Command(clicked, CMD_EXIT);
+  ASSERT_EQ(0u, editors_[closed].Wait(kWaitMs));
+  std::vector<size_t> left;
+  for (size_t i = 0; i < 3; ++i)
+    if (i != closed) left.push_back(i);
+  ASSERT_TRUE(WaitFor([&] { return FrameHolding(left) == common && Group(0).windowCount == 2 && IsWindowVisible(Front(0)); },
+                      kWaitMs));
+  ExpectOnlyFrontShows(common, Front(0), __LINE__);
+
+  // Separated, the front tab gets a common frame of its own; the other stays in the first.
+  HWND separated = Front(0);
+  size_t stays = ProcessOf(separated) == Pid(left[0]) ? left[1] : left[0];
+  size_t moves = stays == left[0] ? left[1] : left[0];
+  Command(separated, CMD_SEPARATE_TAB_NO_DIALOG);
+  HWND second = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    return (second = FrameHolding({moves})) != nullptr && FrameHolding({stays}) != nullptr && IsWindowVisible(separated) &&
+           IsWindowVisible(ChildFrames(FrameHolding({stays}))[0]);
+  }, kSwitchWaitMs));
+  EXPECT_NE(second, FrameHolding({stays}));
+  EXPECT_EQ(second, GetParent(separated));
+  EXPECT_NE(GroupOf(separated), GroupOf(ChildFrames(FrameHolding({stays}))[0]));
+  ExpectOnlyFrontShows(second, separated, __LINE__);
+  ExpectOnlyFrontShows(FrameHolding({stays}), ChildFrames(FrameHolding({stays}))[0], __LINE__);
+
+  // Tab mode off: each editor has a top-level frame of its own again, and no common frame is left.
+  WriteSettings(0);
+  Command(separated, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return CommonFrames().empty() && TopFrames(Pid(stays), true).size() == 1 && TopFrames(Pid(moves), true).size() == 1;
+  }, kSwitchWaitMs));
+  for (size_t i : left) {
+    HWND own = TopFrames(Pid(i), true)[0];
+    EXPECT_EQ(nullptr, GetParent(own));
+    EXPECT_NE(nullptr, ChildOf(own, L"TW32CLIENT"));
+    EXPECT_EQ(nullptr, ChildOf(own, L"TW32TABEDIT"));
+  }
+}
+
+TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifiedOne) {
+  WriteSettings(1);
+  StartEditors(3);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1, 2})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common); }, kSwitchWaitMs));
+  // The relay's order: the frame's tabs as they stand in it, from the first.
+  std::vector<HWND> order = ChildFrames(common);
+  ASSERT_EQ(3u, order.size());
+  auto indexOf = [&](HWND w) {
+    size_t i = 0;
+    while (Pid(i) != ProcessOf(w)) ++i;
+    return i;
+  };
+  HWND modified = order[1];
+  PostMessageW(ChildOf(modified, L"TW32CLIENT"), WM_CHAR, 'x', 0);
+  ASSERT_TRUE(WaitFor([&] {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(modified, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) && answer == 1;
+  }, kWaitMs));
+
+  Command(order[0], CMD_EXIT_ALL);
+  // The first closes without a question; the modified one asks while the last still runs.
+  const size_t asking = indexOf(modified), last = indexOf(order[2]);
+  ASSERT_EQ(0u, editors_[indexOf(order[0])].Wait(kWaitMs));
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      WCHAR name[16];
+      if (IsWindowVisible(w) && GetClassNameW(w, name, 16) && wcscmp(name, L"#32770") == 0 && ProcessOf(w) == Pid(asking))
+        box = w;
+    }
+    return box != nullptr;
+  }, kSwitchWaitMs)) << "first closed, the modified one alive " << Alive(asking) << ", the last alive " << Alive(last);
+  EXPECT_TRUE(Alive(asking));
+  EXPECT_TRUE(Alive(last));
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(0u, editors_[asking].Wait(kWaitMs));
+  EXPECT_EQ(0u, editors_[last].Wait(kWaitMs));
+  EXPECT_TRUE(WaitFor([&] { return CommonFrames().empty(); }, kWaitMs));
+}
+
+class TopLevelTabs : public TabModeProcess {
+ protected:
+  void SetUp() override {
+    commonFrames_ = false;
+    TabModeProcess::SetUp();
+  }
+};
+
+TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  SetWindowPos(a, nullptr, 40, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(b, nullptr, 300, 200, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  // Without common frames every tab keeps its frame; the one behind the front is hidden.
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs)) << "windows " << Group(0).windowCount << ", front " << Front(0) << " (a " << a << "), shown "
+                     << IsWindowVisible(a) << IsWindowVisible(b);
+  EXPECT_TRUE(CommonFrames().empty());
+  EXPECT_EQ(nullptr, GetParent(a));
+  RECT front;
+  GetWindowRect(a, &front);
+  // The next tab takes the front window's place and size.
+  Command(a, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == b && IsWindowVisible(b) && !IsWindowVisible(a); }, kWaitMs));
+  RECT taken;
+  GetWindowRect(b, &taken);
+  EXPECT_EQ(front.left, taken.left);
+  EXPECT_EQ(front.top, taken.top);
+  EXPECT_EQ(front.right, taken.right);
+  EXPECT_EQ(front.bottom, taken.bottom);
+  // Tab mode off: both are windows of their own again, shown, without tab bars.
+  WriteSettings(0, false);
+  Command(b, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs));
+}
+
+// The output pane belongs to the group: the tab that comes to the front takes it over
+// from the tab that was in front (the same pane window moves into its host), and gives
+// it back when the other comes forward again.
+TEST_F(TabModeProcess, ThePaneGoesWithTheFrontTab) {
+  constexpr int kOutputHost = 129, kPaneWindow = 99, kTextWindow = 100;
+  StartEditors(2);
+  WriteSettings(1);
+  Command(FrameOf(editors_[0]), CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  HWND first = Front(0);
+  auto paneIn = [](HWND frame) {
+    HWND host = GetDlgItem(frame, kOutputHost);
+    return host ? GetDlgItem(host, kPaneWindow) : nullptr;
+  };
+  auto hostShown = [](HWND frame) {
+    HWND host = GetDlgItem(frame, kOutputHost);
+    return host && (GetWindowLongPtrW(host, GWL_STYLE) & WS_VISIBLE);
+  };
+  Command(first, CMD_OUTPUT_PANE);
+  HWND pane = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (pane = paneIn(first)) != nullptr && IsWindowVisible(pane); }, kWaitMs));
+  DWORD paneProcess = 0;
+  GetWindowThreadProcessId(pane, &paneProcess);
+  EXPECT_EQ(resident_.pi.dwProcessId, paneProcess);
+
+  Command(first, CMD_NEXT_TAB);
+  HWND second = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    second = Front(0);
+    return second != first && IsWindowVisible(second) && paneIn(second) == pane;
+  }, kWaitMs)) << "front " << Front(0) << ", its pane " << paneIn(Front(0)) << ", the pane " << pane;
+  EXPECT_TRUE(IsWindow(pane)) << "the pane was made again instead of moved";
+  EXPECT_TRUE(hostShown(second));
+  EXPECT_EQ(nullptr, paneIn(first)) << "the pane stayed behind in the tab that went back";
+  // The text window leaves the pane its place at the bottom of the frame.
+  auto textAbovePane = [&](HWND frame) {
+    RECT text, host;
+    return GetWindowRect(GetDlgItem(frame, kTextWindow), &text) && GetWindowRect(GetDlgItem(frame, kOutputHost), &host) &&
+           host.bottom > host.top && text.bottom == host.top;
+  };
+  EXPECT_TRUE(WaitFor([&] { return textAbovePane(second); }, kWaitMs));
+
+  // A switch that finds the last one still holding the switch lock is dropped, as a key
+  // typed too soon would be: the next one waits until the lock is free.
+  EXPECT_TRUE(WaitFor(SwitchLockFree, kWaitMs));
+  Command(second, CMD_NEXT_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Front(0) == first && IsWindowVisible(first) && paneIn(first) == pane; }, kWaitMs))
+      << "front " << Front(0) << " (first " << first << "), its pane " << paneIn(Front(0)) << ", the pane " << pane;
+  EXPECT_EQ(nullptr, paneIn(second));
+  EXPECT_TRUE(WaitFor([&] { return textAbovePane(first); }, kWaitMs));
+}
+
+// A floating outline pane belongs to the window's top-level window: when the window
+// becomes a tab its old frame goes, and the pane follows to the common frame.
+TEST_F(TabModeProcess, AFloatingOutlinePaneFollowsIntoTheCommonFrame) {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string doc = std::string(folder) + "tw-tab-outline.ini";
+  HANDLE file = CreateFileA(doc.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, "[alpha]\r\na=1\r\n[beta]\r\n", 22, &written, nullptr);
+  CloseHandle(file);
+  struct FloatingSetting {  // set for this case only, also when it fails
+    FloatingSetting() {
+      HKEY key = OpenSettingsKey("Outline", 1);
+      WriteSettingDword(key, "Detail", 1);
+      CloseSettingsKey(key);
+    }
+    ~FloatingSetting() {
+      HKEY key = OpenSettingsKey("Outline", 1);
+      RegistryApi.DeleteValue(key, "Detail");
+      CloseSettingsKey(key);
+    }
+  } floating;
+  editors_.resize(1);
+  ASSERT_TRUE(editors_[0].Start(L"\"" + std::wstring(doc.begin(), doc.end()) + L"\""));
+  HWND frame = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (frame = FrameOf(editors_[0])) != nullptr; }, kWaitMs));
+  auto floatingPane = [&] {
+    HWND found = nullptr;
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"TW32OUTLINE", nullptr); w && !found;
+         w = FindWindowExW(nullptr, w, L"TW32OUTLINE", nullptr))
+      if (ProcessOf(w) == Pid(0) && IsWindowVisible(w)) found = w;
+    return found;
+  };
+  HWND pane = floatingPane();
+  if (!pane) Command(frame, CMD_OUTLINE_PANE);
+  ASSERT_TRUE(WaitFor([&] { return (pane = floatingPane()) != nullptr; }, kWaitMs));
+  EXPECT_EQ(frame, GetWindow(pane, GW_OWNER));
+
+  WriteSettings(1);
+  Command(frame, CMD_TAB_MODE);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0})) != nullptr && GroupIsFrame(0, common); }, kSwitchWaitMs));
+  EXPECT_TRUE(IsWindow(pane)) << "the pane went with the old frame";
+  EXPECT_EQ(common, GetWindow(pane, GW_OWNER));
+  DeleteFileA(doc.c_str());
+}
