@@ -9,6 +9,7 @@
 #include "highlight/TreeInfo.h"
 #include "window/OutlinePane.h"
 #include "window/PaneHostWindow.h"
+#include "window/ShellCommands.h"
 #include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
@@ -115,6 +116,6 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
                                             RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
       return 1;
     default:
-      return 0;
+      return RunShellCommand(instance, command);
   }
 }
