@@ -82,8 +82,14 @@ int OpenByShell(EditorInstance* instance) {
 }  // namespace
 
 int OpenInFileManager(EditorInstance* instance, const char* path, int select) {
+  // A folder's closing backslash would escape the closing quote for the program's
+  // argument parser; a drive's root keeps it.
+  char target[1040];
+  lstrcpynA(target, path, sizeof target);
+  char* last = LastPathSeparator(target);
+  if (!select && last && !last[1] && last > target && last[-1] != ':') *last = 0;
   char argument[1100];
-  snprintf(argument, sizeof argument, "%s\"%s\"", select ? "/n,/e,/select," : "/n,/e,", path);
+  snprintf(argument, sizeof argument, "%s\"%s\"", select ? "/n,/e,/select," : "/n,/e,", target);
   char line[2400];
   if (!GetFolderOpenCommand(instance, line, sizeof line, argument)) return 0;
   return StartEditorProcess(instance, line, SW_SHOWNORMAL, 0) == 32 ? 1 : 0;
