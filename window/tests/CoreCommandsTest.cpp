@@ -325,7 +325,7 @@ TEST_F(CoreCommandsMoves, TheMoveCommandsTakeTheCaretWhereTheirNamesSay) {
   EXPECT_EQ(L"one", Selection()) << "the view did not scroll";
 }
 
-TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLine) {
+TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenceMarksIt) {
   const POINT top = CaretAfter(CMD_TOP_OF_FILE);
   const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
   ASSERT_GT(width, 0);
@@ -342,6 +342,18 @@ TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLine) {
   Command(CMD_CURSOR_DOWN);
   Command(CMD_SELECT_WORD);
   EXPECT_EQ(L"f", Selection()) << "the line end stayed";
+  // Copy with reference puts the reference mark before the copied line.
+  Command(CMD_COPY_WITH_REFERENCE);
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_GT(copied.size(), 1u) << "the mark and the word";
+  EXPECT_EQ(copied.substr(copied.size() > 1 ? copied.size() - 1 : 0), L"f") << copied.c_str();
   // Back to the file's text, so the close asks nothing.
   Command(CMD_UNDO);
   Command(CMD_UNDO);
