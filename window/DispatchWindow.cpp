@@ -3,6 +3,8 @@
 // cannot do (the error beep, a result of 0 for a macro).
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
@@ -61,6 +63,17 @@ void SwitchFreeCursor(EditorInstance* instance) {
   UpdateScrollBarsAndHBar(instance);
 }
 
+// The window activated before this one, from the shared activation list. The list is
+// in memory every process of the desktop may write: only an editor frame is activated.
+void JustBeforeActive(EditorInstance* instance) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || ShareActivationCount(view) < 2) return;
+  HWND previous = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->activationList[1]));
+  if (!IsEditorWindow(instance, previous, false, false)) return;
+  ActivateEditorWindow(instance, previous, nullptr);
+  WaitForeground(previous);
+}
+
 }  // namespace
 
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
@@ -109,6 +122,10 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_FREE_CURSOR:
       SwitchFreeCursor(instance);
+      return 1;
+    case CMD_JUST_BEFORE_ACTIVE:
+      Unrecord(instance);
+      JustBeforeActive(instance);
       return 1;
     case CMD_REDRAW:
       UpdateScrollBarsAndHBar(instance);

@@ -330,6 +330,44 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
 }
 
+// "Just before active" brings forward the second window of the shared activation list,
+// and only when it is an editor frame.
+TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
+  Editor ea, eb;
+  ASSERT_TRUE(ea.Start(L""));
+  HWND fa = FindWindowOf(ea.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fa, nullptr);
+  SkipHangCheck();
+  ASSERT_TRUE(eb.Start(L""));
+  HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fb, nullptr);
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  ASSERT_EQ(code, 0u);
+  auto List = [&](HWND first, HWND second) {
+    link.view->activationList[0] = reinterpret_cast<uintptr_t>(first);
+    link.view->activationList[1] = reinterpret_cast<uintptr_t>(second);
+    link.view->activationCount = 2;
+  };
+  const int keptCount = link.view->activationCount;
+  const uint64_t kept[2] = {link.view->activationList[0], link.view->activationList[1]};
+  SetForegroundWindow(fa);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; }));
+  // A window of another kind in the list is not activated.
+  HWND other = FindWindowExW(fa, nullptr, L"TW32CLIENT", nullptr);
+  List(fa, other);
+  Command(fa, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_EQ(GetForegroundWindow(), fa);
+  List(fa, fb);
+  Command(fa, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
+  link.view->activationList[0] = kept[0];
+  link.view->activationList[1] = kept[1];
+  link.view->activationCount = keptCount;
+  CloseSharedMemory(&link);
+}
+
 TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {
   const std::string a = File("tw-desk-a.txt", "alpha\r\n");
   const std::string b = File("tw-desk-b.txt", "beta\r\n");
