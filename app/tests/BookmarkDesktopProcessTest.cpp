@@ -330,6 +330,26 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
 }
 
+// Open by shell on a file no program is associated with: the name and the reason.
+TEST_F(ListsProcess, OpenByShellWithoutAnAssociatedProgramSaysSo) {
+  const std::string path = File("tw-no-program.zq9", "text\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-no-program.zq9") != std::wstring::npos; }));
+  PostMessageW(frame, WM_COMMAND, CMD_OPEN_BY_SHELL, 0);
+  HWND box = OwnDialog(editor.pi.dwProcessId, nullptr);
+  ASSERT_NE(box, nullptr);
+  WCHAR text[1400] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 1400);
+  const std::wstring shown = text;
+  EXPECT_NE(shown.find(Wide(path)), std::wstring::npos) << shown.c_str();
+  EXPECT_NE(shown.find(L"Cannot execute associated application."), std::wstring::npos) << shown.c_str();
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+}
+
 // "Just before active" brings forward the second window of the shared activation list,
 // and only when it is an editor frame.
 TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
