@@ -213,6 +213,69 @@ int StartEditorProcess(EditorInstance* instance, const char* commandLine, int sh
   return 32;
 }
 
+namespace {
+
+// The default value of a key of HKEY_CLASSES_ROOT as internal text; "" when there is none.
+void ClassesDefaultValue(const WCHAR* subkey, char* out, int size) {
+  out[0] = 0;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+  WCHAR value[1040];
+  DWORD type = 0, bytes = sizeof value - sizeof(WCHAR);
+  const LONG read = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return;
+  value[bytes / sizeof(WCHAR)] = 0;
+  WideToInternalN(out, value, size);
+}
+
+// The program of a registered command, quoted, when it is one of the file manager's own
+// programs: a folder verb of some other program must not take the folder-open command.
+bool FileManagerProgram(const char* command, char* out, int size) {
+  char program[1040];
+  if (command[0] == '"') {
+    const char* end = strchr(command + 1, '"');
+    const size_t n = end ? static_cast<size_t>(end - command - 1) : strlen(command + 1);
+    snprintf(program, sizeof program, "%.*s", static_cast<int>(n), command + 1);
+  } else {
+    snprintf(program, sizeof program, "%.*s", static_cast<int>(strcspn(command, " ")), command);
+  }
+  const char* name = LastPathSeparator(program);
+  name = name ? name + 1 : program;
+  static const char* const kNames[] = {"Mossgate.exe", "Mossgate32.exe", "Mossgate64.exe"};
+  for (const char* known : kNames)
+    if (lstrcmpiA(name, known) == 0) return snprintf(out, size, "\"%s\"", program) < size;
+  return false;
+}
+
+}  // namespace
+
+int GetFolderOpenCommand(EditorInstance* instance, char* out, int size, const char* argument) {
+  char program[1100];
+  WCHAR windows[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) windows[0] = 0;
+  char folder[MAX_PATH * 2];
+  WideToInternalN(folder, windows, sizeof folder);
+  snprintf(program, sizeof program, "%s\\explorer.exe", folder);
+  if (instance && instance->config.live.fields.env.ExplorerMossgate[0]) {
+    // Looked up for folders first, then for directories: the second one wins.
+    static const WCHAR* const kKeys[] = {L"Folder\\shell\\Mossgate\\command", L"Directory\\shell\\Mossgate\\command"};
+    for (const WCHAR* subkey : kKeys) {
+      char command[1040];
+      ClassesDefaultValue(subkey, command, sizeof command);
+      char quoted[1100];
+      if (command[0] && FileManagerProgram(command, quoted, sizeof quoted)) lstrcpynA(program, quoted, sizeof program);
+    }
+  }
+  const int written = snprintf(out, size, "%s %s", program, argument ? argument : "");
+  if (written < 0 || written >= size) {
+    if (size > 0) out[0] = 0;
+    return 0;
+  }
+  return 1;
+}
+
 // The program's own full path, quoted: a bare command name would also be looked for in
 // the current folder, which is the document's.
 static int ProgramCommand(char* out, int size) {

@@ -50,6 +50,10 @@ bool CanStartAnotherEditor(EditorInstance* instance);
 // kind 1: a start the user asked for (the window limit applies); 0: a helper start.
 // 32 on success, 0 when the process could not start, 2 when the limit refused it.
 int StartEditorProcess(EditorInstance* instance, const char* commandLine, int showCmd, int kind);
+// The command line that opens a folder: the Windows folder's "explorer.exe", or, with the
+// "ExplorerMossgate" setting on, the file manager registered for folders, then a blank and
+// argument. 0 when it does not fit in size bytes (out is then "").
+int GetFolderOpenCommand(EditorInstance* instance, char* out, int size, const char* argument);
 int StartResidentProcess(EditorInstance* instance, int startedByEditor, int noTray);
 int EnsureResidentProcess(EditorInstance* instance, int noTray);
 // Whether a new window may be had from the first standby editor instead of a new process:

@@ -69,6 +69,9 @@ struct ProgramHost {
   // common frame's) goes here instead of the frame procedure (app/Resident.h); it also
   // answers the editors' common-frame requests (WMX_COMMFRAME_REQUEST).
   LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // "Add bookmark" for path under name, the dialog asking first (the history items'
+  // "Add to bookmark..."). 1 when added.
+  int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -1,5 +1,6 @@
 #include "app/ProgramHost.h"
 
+#include "app/Bookmarks.h"
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
 #include "app/DropHostFill.h"
@@ -12,6 +13,19 @@
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
+
+namespace {
+
+// The resident window shows itself while its dialog is up, as around its other dialogs.
+int AddHistoryBookmark(EditorInstance* instance, const char* path, const char* name) {
+  const bool resident = instance->fResident && !instance->fCommonFrame;
+  if (resident) SetResidentModal(instance, 1);
+  const int added = AddBookmarkCommand(instance, path, name);
+  if (resident) SetResidentModal(instance, 0);
+  return added;
+}
+
+}  // namespace
 
 const ProgramHost* EditorProgramHost() {
   static const ProgramHost host = {
@@ -49,6 +63,7 @@ const ProgramHost* EditorProgramHost() {
       RunAutoSave,
       RunProgramCommand,
       ResidentWindowProc,
+      AddHistoryBookmark,
   };
   return &host;
 }

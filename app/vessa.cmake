@@ -178,7 +178,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/DragProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
-add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe)
+add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 
 # The three layers of the editor program: no library calls up, no lower file includes a
 # program header.

@@ -56,6 +56,27 @@ int RunCaretCommand(TextView* v, int command, int count) {
     case CMD_JUMP_TO_TAG: JumpToMatchingTag(v); break;
     case CMD_EDIT_MARK_DOWN: NextChangedLine(v); break;
     case CMD_EDIT_MARK_UP: PrevChangedLine(v); break;
+    case CMD_TO_BOTTOM_OF_LINE_2: CaretToRowEnd(v, 1); break;
+    case CMD_WORD_RIGHT_2: CaretWordEndRight(v); break;
+    case CMD_PREVIOUS_POSITION: ReturnToSavedPosition(v); break;
+    case CMD_MOVE_TO_OPEN_BRACE: JumpToBlockStart(v); break;
+    case CMD_MOVE_TO_CLOSE_BRACE: JumpToBlockEnd(v); break;
+    case CMD_BACK_TAB: TabStopStep(v, 0); break;
+    case CMD_FORWARD_TAB: TabStopStep(v, 1); break;
+    // The first and the last visible row the scroll margins leave the caret, so the view
+    // does not move.
+    case CMD_TO_SCREEN_TOP: {
+      UpdateEffectiveMargins(v);
+      const int up = v->nScreenRow - (v->nMarginTopEff > 0 ? v->nMarginTopEff : 0);
+      if (up > 0) CaretUp(v, up);
+      break;
+    }
+    case CMD_TO_SCREEN_BOTTOM: {
+      UpdateEffectiveMargins(v);
+      const int down = caret::VisibleRows(v) - (v->nMarginBottomEff > 0 ? v->nMarginBottomEff : 0) - v->nScreenRow - 1;
+      if (down > 0) CaretDown(v, down);
+      break;
+    }
     default: return 0;
   }
   return 1;

@@ -314,6 +314,20 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
         else CaretToWordStart(v);
       });
       return 1;
+    case CMD_WORD_RIGHT_2:
+      if (MacroRunsHere(instance)) WordOperation(instance, [&] { RunCaretCommand(v, command, 1); });
+      else RunCaretCommand(v, command, 1);
+      return 1;
+    case CMD_TO_SCREEN_TOP:
+    case CMD_TO_SCREEN_BOTTOM:
+    case CMD_PREVIOUS_POSITION:
+    case CMD_MOVE_TO_OPEN_BRACE:
+    case CMD_MOVE_TO_CLOSE_BRACE:
+    case CMD_TO_BOTTOM_OF_LINE_2:
+    case CMD_BACK_TAB:
+    case CMD_FORWARD_TAB:
+      RunCaretCommand(v, command, 1);
+      return 1;
     case CMD_TOP_OF_FILE:
     case CMD_BOTTOM_OF_FILE:
     case CMD_NEXT_PAGE:
@@ -390,6 +404,21 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
       return 1;
     case CMD_CUT:
       if (!RunLineOptionCopyCut(instance, command)) CutCommand(e);
+      return 1;
+    case CMD_CUT_AFTER_CURSOR:
+      BeginSelectionAtCaret(instance, 0);
+      GoLineEnd(v);
+      CutCommand(e);
+      return 1;
+    case CMD_COPY_WITH_REFERENCE:
+      if (MacroRunsHere(instance) || instance->config.live.fields.env.CopyClear) {
+        CopyCommand(e, &instance->clipHost, 1, CLIP_REF_MARK);
+      } else {
+        // The macro statement that copies with the reference mark.
+        static const uint8_t kItem[] = {97};
+        RecordCodeBytes(instance, kItem, sizeof kItem);
+        CopyCommand(e, &instance->clipHost, 0, CLIP_REF_MARK);
+      }
       return 1;
     case CMD_COPY_APPEND:
       AppendCopyCommand(e, &instance->clipHost);

@@ -3,12 +3,15 @@
 // cannot do (the error beep, a result of 0 for a macro).
 #include "app/AppShell.h"
 #include "app/EditorInstance.h"
+#include "app/EditorProcesses.h"
+#include "app/SharedMemLink.h"
 #include "app/WindowWrappers.h"
 #include "text/CaretPlace.h"
 #include "window/Dispatch.h"
 #include "highlight/TreeInfo.h"
 #include "window/OutlinePane.h"
 #include "window/PaneHostWindow.h"
+#include "window/ShellCommands.h"
 #include "window/WebPage.h"
 #include "window/WindowLayout.h"
 
@@ -54,6 +57,17 @@ void SwitchFreeCursor(EditorInstance* instance) {
   TextView* v = &instance->caret;
   MoveCaretToColumn(v, v->nRow, v->nDispCol, PLACE_SCROLL);
   UpdateScrollBarsAndHBar(instance);
+}
+
+// The window activated before this one, from the shared activation list. The list is
+// in memory every process of the desktop may write: only an editor frame is activated.
+void JustBeforeActive(EditorInstance* instance) {
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!view || ShareActivationCount(view) < 2) return;
+  HWND previous = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->activationList[1]));
+  if (!IsEditorWindow(instance, previous, false, false)) return;
+  ActivateEditorWindow(instance, previous, nullptr);
+  WaitForeground(previous);
 }
 
 }  // namespace
@@ -105,12 +119,16 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
     case CMD_FREE_CURSOR:
       SwitchFreeCursor(instance);
       return 1;
+    case CMD_JUST_BEFORE_ACTIVE:
+      Unrecord(instance);
+      JustBeforeActive(instance);
+      return 1;
     case CMD_REDRAW:
       UpdateScrollBarsAndHBar(instance);
       if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr,
                                             RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
       return 1;
     default:
-      return 0;
+      return RunShellCommand(instance, command);
   }
 }

@@ -7,6 +7,7 @@
 #include "app/DialogRunners.h"
 #include "app/EditorInstance.h"
 #include "app/EditorProcesses.h"
+#include "app/ProgramHost.h"
 #include "app/RecentFiles.h"
 #include "config/CommandNumbers.h"
 #include "platform/HelperBlock.h"
@@ -15,9 +16,11 @@
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"
+#include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuParts.h"
+#include "window/ShellCommands.h"
 
 namespace {
 
@@ -161,18 +164,20 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
   AppendItem(popup, MF_STRING | (pinned ? MF_CHECKED : 0) | (n >= kPinnableRecords ? MF_GRAYED : 0), HISTCTX_PIN,
              "&Resident on history");
   AppendItem(popup, MF_STRING, HISTCTX_DELETE, "&Delete from history");
-  if (IsFile(id)) {
-    AppendItem(popup, MF_STRING, HISTCTX_DELETE_AFTER, "Delete after...");
-    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-    AppendItem(popup, MF_STRING, HISTCTX_OPEN_BY_FOLDER, "&Open by this folder...");
-  }
+  if (IsFile(id)) AppendItem(popup, MF_STRING, HISTCTX_DELETE_AFTER, "Delete after...");
+  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+  if (IsFile(id)) AppendItem(popup, MF_STRING, HISTCTX_OPEN_BY_FOLDER, "&Open by this folder...");
+  AppendItem(popup, MF_STRING, HISTCTX_EXPLORER, "E&xplorer");
+  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+  AppendItem(popup, MF_STRING, HISTCTX_ADD_BOOKMARK, "Add to &bookmark...");
   POINT p;
   GetCursorPos(&p);
   HWND owner = instance->hwndFrame;
   const int action = static_cast<int>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_RECURSE, p.x, p.y, 0, owner, nullptr));
   DestroyMenu(popup);
-  if (action == HISTCTX_OPEN_BY_FOLDER) {
+  if (action == HISTCTX_OPEN_BY_FOLDER || action == HISTCTX_EXPLORER || action == HISTCTX_ADD_BOOKMARK) {
+    // These run once the menu has closed: a dialog or another program comes up.
     SendMessageW(owner, WM_CANCELMODE, 0, 0);
     PostMessageW(owner, WMX_HISTORY_MENU_COMMAND, static_cast<WPARAM>(action), MAKELPARAM(n, 1));
   } else if (action && RunHistoryItemAction(instance, id, action, owner)) {
@@ -190,23 +195,35 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
 
 void HistoryMenuCommand(EditorInstance* instance, WPARAM action, LPARAM kindIndex) {
   const int kind = HIWORD(kindIndex), n = LOWORD(kindIndex);
-  if (action != HISTCTX_OPEN_BY_FOLDER || !instance->shared.link.view) return;
+  if (!instance->shared.link.view || (kind != 0 && kind != 1)) return;
+  if (action != HISTCTX_OPEN_BY_FOLDER && action != HISTCTX_EXPLORER && action != HISTCTX_ADD_BOOKMARK) return;
   char path[1040] = "";
   if (kind == 1) {
     HistoryRef list = ShareFileHistory(instance->shared.link.view);
     ShareLock(list);
     FileName(list, n, path, sizeof path);
     ShareUnlock(list);
-    char* slash = strrchr(path, '\\');
-    if (!slash) return;
-    // A bare drive keeps its backslash.
-    slash[slash > path && slash[-1] == ':' ? 1 : 0] = 0;
   } else {
     TarnwickSharedMem* helper = instance->shared.link.helper;
     if (!helper || n >= FOLDER_HISTORY_ENTRIES) return;
     ShareCopyText(path, sizeof path, helper->folders[n].text, FOLDER_FLAG_OFFSET);
   }
   if (!path[0]) return;
+  if (action == HISTCTX_EXPLORER) {
+    OpenInFileManager(instance, path, kind == 1);
+    return;
+  }
+  if (action == HISTCTX_ADD_BOOKMARK) {
+    const char* slash = LastPathSeparator(path);
+    instance->program->addBookmark(instance, path, slash ? slash + 1 : path);
+    return;
+  }
+  if (kind == 1) {
+    char* slash = LastPathSeparator(path);
+    if (!slash) return;
+    // A bare drive keeps its backslash.
+    slash[slash > path && slash[-1] == ':' ? 1 : 0] = 0;
+  }
   lstrcpynA(instance->currentDirectory, path, sizeof instance->currentDirectory);
   SetCurrentDirectoryText(path);
   PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN, 0);

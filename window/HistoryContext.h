@@ -1,6 +1,6 @@
 // The context menu of an item of the history lists in the menu bar (a right click on a
 // recent file or folder): pin it, delete it, delete the files after it, open the file
-// dialog in its folder.
+// dialog in its folder, show it in the file manager, add it to the bookmarks.
 #pragma once
 #include <windows.h>
 
@@ -10,7 +10,9 @@ enum HistoryContextAction {
   HISTCTX_PIN = 7001,
   HISTCTX_DELETE = 7002,
   HISTCTX_OPEN_BY_FOLDER = 7004,
+  HISTCTX_EXPLORER = 7005,
   HISTCTX_DELETE_AFTER = 7009,
+  HISTCTX_ADD_BOOKMARK = 7010,
 };
 
 // WM_MENURBUTTONUP on the frame: the item at position of menu. 1 when it was a history

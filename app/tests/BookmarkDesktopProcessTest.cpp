@@ -17,8 +17,10 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "highlight/BookmarkFile.h"
+#include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
+#include "window/HistoryContext.h"
 #include "window/tests/TextProbe.h"
 
 namespace {
@@ -218,6 +220,171 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
   ShareLock(list);
   HistoryRemoveAt(list, index);
   ShareUnlock(list);
+  CloseSharedMemory(&link);
+}
+
+// The file manager and the history item menu on a real editor. The file manager is a
+// stand-in (WindowLinkHandler.exe copied as "Mossgate.exe", registered for directories)
+// that writes down the command line it was started with.
+class FileManagerProcess : public ListsProcess {
+ protected:
+  void SetUp() override {
+    ListsProcess::SetUp();
+    const std::wstring temp = Wide(TempFolderPath());
+    out_ = temp + L"tw-file-manager.txt";
+    program_ = temp + L"tw-fm\\Mossgate.exe";
+    CreateDirectoryW((temp + L"tw-fm").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"\\WindowLinkHandler.exe").c_str(), program_.c_str(), FALSE));
+    SetEnvironmentVariableW(L"TW_LINK_HANDLER_OUT", out_.c_str());
+    DeleteFileW(out_.c_str());
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"Directory\\shell\\Mossgate\\command", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring command = L"\"" + program_ + L"\" \"%1\"";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    Setting(1);
+  }
+  void TearDown() override {
+    ListsProcess::TearDown();
+    Setting(0);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Directory\\shell\\Mossgate");
+    SetEnvironmentVariableW(L"TW_LINK_HANDLER_OUT", nullptr);
+    DeleteFileW(out_.c_str());
+    DeleteFileW(program_.c_str());
+  }
+  static void Setting(DWORD on) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "ExplorerMossgate", on);
+    CloseSettingsKey(key);
+  }
+  // The command line the stand-in was started with, once it has written it.
+  std::wstring HandedOver() {
+    std::wstring line = L"<not started>";
+    WaitFor([&] {
+      HANDLE file = CreateFileW(out_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return false;
+      WCHAR text[2048] = {};
+      DWORD read = 0;
+      ReadFile(file, text, sizeof text - sizeof(WCHAR), &read, nullptr);
+      CloseHandle(file);
+      DeleteFileW(out_.c_str());
+      line.assign(text, read / sizeof(WCHAR));
+      return true;
+    });
+    return line;
+  }
+  std::wstring out_, program_;
+};
+
+TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) {
+  const std::string path = File("tw-history-item.txt", "text\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-history-item.txt") != std::wstring::npos; }));
+  const std::wstring selected = L"\"" + program_ + L"\" /n,/e,/select,\"" + Wide(path) + L"\"";
+
+  PostMessageW(frame, WM_COMMAND, CMD_EXPLORER, 0);
+  std::wstring line = HandedOver();
+  EXPECT_EQ(_wcsicmp(line.c_str(), selected.c_str()), 0) << "explorer command: " << line.c_str();
+  // The macro folder is the program's folder; no closing backslash escapes the quote.
+  PostMessageW(frame, WM_COMMAND, CMD_MACRO_FOLDER, 0);
+  line = HandedOver();
+  const std::wstring folder = L"\"" + program_ + L"\" /n,/e,\"" + BinFolder() + L"\"";
+  EXPECT_EQ(_wcsicmp(line.c_str(), folder.c_str()), 0) << "macro folder: " << line.c_str();
+
+  // The file's entry in the shared file history, as its menu item's context menu names it.
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  ASSERT_EQ(code, 0u);
+  HistoryRef list = ShareFileHistory(link.view);
+  std::vector<uint16_t> name(path.begin(), path.end());
+  name.push_back(0);
+  int index = -1;
+  ASSERT_TRUE(WaitFor([&] {
+    ShareLock(list);
+    const bool found = HistoryFind(list, name.data(), &index) != nullptr;
+    ShareUnlock(list);
+    return found;
+  }));
+  CloseSharedMemory(&link);
+  const LPARAM fileEntry = MAKELPARAM(index, 1);
+  PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_EXPLORER, fileEntry);
+  line = HandedOver();
+  EXPECT_EQ(_wcsicmp(line.c_str(), selected.c_str()), 0) << "history Explorer: " << line.c_str();
+
+  PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_ADD_BOOKMARK, fileEntry);
+  HWND ask = OwnDialog(editor.pi.dwProcessId, L"Add bookmark");
+  ASSERT_NE(ask, nullptr);
+  WCHAR title[260] = L"", where[1040] = L"";
+  GetDlgItemTextW(ask, 2126, title, 260);
+  GetDlgItemTextW(ask, 2125, where, 1040);
+  EXPECT_STREQ(title, L"tw-history-item.txt") << "the entry's name part";
+  EXPECT_EQ(_wcsicmp(where, Wide(path).c_str()), 0) << "the entry itself";
+  PostMessageW(ask, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(ask); }));
+}
+
+// Open by shell on a file no program is associated with: the name and the reason.
+TEST_F(ListsProcess, OpenByShellWithoutAnAssociatedProgramSaysSo) {
+  const std::string path = File("tw-no-program.zq9", "text\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-no-program.zq9") != std::wstring::npos; }));
+  PostMessageW(frame, WM_COMMAND, CMD_OPEN_BY_SHELL, 0);
+  HWND box = OwnDialog(editor.pi.dwProcessId, nullptr);
+  ASSERT_NE(box, nullptr);
+  WCHAR text[1400] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 1400);
+  const std::wstring shown = text;
+  EXPECT_NE(shown.find(Wide(path)), std::wstring::npos) << shown.c_str();
+  EXPECT_NE(shown.find(L"Cannot execute associated application."), std::wstring::npos) << shown.c_str();
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+}
+
+// "Just before active" brings forward the second window of the shared activation list,
+// and only when it is an editor frame.
+TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
+  Editor ea, eb;
+  ASSERT_TRUE(ea.Start(L""));
+  HWND fa = FindWindowOf(ea.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fa, nullptr);
+  SkipHangCheck();
+  ASSERT_TRUE(eb.Start(L""));
+  HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(fb, nullptr);
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  ASSERT_EQ(code, 0u);
+  auto List = [&](HWND first, HWND second) {
+    link.view->activationList[0] = reinterpret_cast<uintptr_t>(first);
+    link.view->activationList[1] = reinterpret_cast<uintptr_t>(second);
+    link.view->activationCount = 2;
+  };
+  const int keptCount = link.view->activationCount;
+  const uint64_t kept[2] = {link.view->activationList[0], link.view->activationList[1]};
+  SetForegroundWindow(fa);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; }));
+  // A window of another kind in the list is not activated.
+  HWND other = FindWindowExW(fa, nullptr, L"TW32CLIENT", nullptr);
+  List(fa, other);
+  Command(fa, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_EQ(GetForegroundWindow(), fa);
+  List(fa, fb);
+  Command(fa, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
+  link.view->activationList[0] = kept[0];
+  link.view->activationList[1] = kept[1];
+  link.view->activationCount = keptCount;
   CloseSharedMemory(&link);
 }
 

@@ -738,3 +738,64 @@ TEST_F(EditorProcess, LastWindowPositionIsKept) {
 }
 
 }  // namespace
+
+// The command line that opens a folder: explorer.exe of the Windows folder, or, with the
+// setting on, the file manager's own program registered for folders or directories (the
+// directory key wins); any other registered program leaves explorer.exe.
+TEST(FolderOpenCommand, ExplorerOrTheRegisteredFileManager) {
+  const wchar_t* const kFolderKey = L"Folder\\shell\\Mossgate";
+  const wchar_t* const kDirectoryKey = L"Directory\\shell\\Mossgate";
+  auto Register = [](const wchar_t* key, const wchar_t* command) {
+    if (!command) {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+      return;
+    }
+    HKEY k;
+    const std::wstring sub = std::wstring(key) + L"\\command";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, sub.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command),
+                   static_cast<DWORD>((wcslen(command) + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+  };
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string explorer = std::string(windows) + "\\explorer.exe";
+  const std::string select = "/n,/e,/select,\"C:\\a b\\x.txt\"";
+  struct Case {
+    const char* name;
+    int setting;
+    const wchar_t* folderCommand;
+    const wchar_t* directoryCommand;
+    std::string expected;
+  } cases[] = {
+      {"setting off", 0, nullptr, L"\"C:\\Tools\\Mossgate.exe\" \"%1\"", explorer},
+      {"nothing registered", 1, nullptr, nullptr, explorer},
+      {"quoted under Directory", 1, nullptr, L"\"C:\\Program Files\\Mg\\Mossgate64.exe\" \"%1\"",
+       "\"C:\\Program Files\\Mg\\Mossgate64.exe\""},
+      {"bare under Folder, any case", 1, L"C:\\Tools\\MOSSGATE32.EXE %1", nullptr, "\"C:\\Tools\\MOSSGATE32.EXE\""},
+      {"Directory wins", 1, L"C:\\A\\Mossgate.exe %1", L"C:\\B\\Mossgate.exe %1", "\"C:\\B\\Mossgate.exe\""},
+      {"another program", 1, nullptr, L"\"C:\\Tools\\Mossgate.exe.bak\" %1", explorer},
+      {"another program under Directory", 1, L"C:\\A\\Mossgate.exe %1", L"C:\\Other\\files.exe %1",
+       "\"C:\\A\\Mossgate.exe\""},
+  };
+  EditorInstance* instance = new EditorInstance;
+  ConstructEditorInstance(instance);
+  for (const Case& c : cases) {
+    Register(kFolderKey, c.folderCommand);
+    Register(kDirectoryKey, c.directoryCommand);
+    instance->config.live.fields.env.ExplorerMossgate[0] = static_cast<uint8_t>(c.setting);
+    char line[1200];
+    ASSERT_EQ(GetFolderOpenCommand(instance, line, sizeof line, select.c_str()), 1) << c.name;
+    EXPECT_EQ(std::string(line), c.expected + " " + select) << c.name;
+  }
+  Register(kFolderKey, nullptr);
+  Register(kDirectoryKey, nullptr);
+  // A line the buffer cannot hold is not cut: nothing is started from half a name.
+  char small[24];
+  EXPECT_EQ(GetFolderOpenCommand(instance, small, sizeof small, select.c_str()), 0);
+  EXPECT_STREQ(small, "");
+  FreeSettingsRecord(&instance->config.live);
+  FreeSettingsRecord(&instance->config.snapshot);
+  delete instance;
+}

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "app/Messages.h"
 #include "app/SharedMemLink.h"
@@ -267,6 +268,95 @@ TEST_F(CoreCommandsBraces, FoldFromTheBracketHidesTheLinesToItsPartner) {
   Command(CMD_SELECT_WORD);
   EXPECT_EQ(L"end", Selection()) << "the row below the head is the partner's";
   Command(CMD_UNFOLD_ALL);
+}
+
+// The caret commands of the move menu that have no key of their own: each goes where its
+// name says, on a document taller than the window.
+class CoreCommandsMoves : public CoreCommands {
+ protected:
+  std::string DocumentText() override {
+    std::string text = "one two three\r\nf {\r\n  a;\r\n} end\r\n";
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+};
+
+TEST_F(CoreCommandsMoves, TheMoveCommandsTakeTheCaretWhereTheirNamesSay) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  const int pitch = CaretAfter(CMD_CURSOR_DOWN).y - top.y;
+  Command(CMD_TOP_OF_FILE);
+  const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
+  ASSERT_GT(pitch, 0);
+  ASSERT_GT(width, 0);
+  Command(CMD_TOP_OF_FILE);
+  const int tab = (CaretAfter(CMD_FORWARD_TAB).x - top.x) / width;
+  EXPECT_TRUE(tab == 4 || tab == 8) << "forward tab went to column " << tab;
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> before;
+    uint16_t command;
+    int column, row;
+  } cases[] = {
+      {"word right, second style: to the word's end", {}, CMD_WORD_RIGHT_2, 3, 0},
+      {"to bottom of line, type 2", {}, CMD_TO_BOTTOM_OF_LINE_2, 13, 0},
+      {"forward tab, then back", {CMD_FORWARD_TAB}, CMD_BACK_TAB, 0, 0},
+      {"move to {", {CMD_CURSOR_DOWN, CMD_CURSOR_DOWN, CMD_CURSOR_RIGHT}, CMD_MOVE_TO_OPEN_BRACE, 2, 1},
+      {"move to }", {CMD_CURSOR_DOWN, CMD_CURSOR_DOWN, CMD_CURSOR_RIGHT}, CMD_MOVE_TO_CLOSE_BRACE, 0, 3},
+      {"previous position after a jump", {CMD_CURSOR_DOWN, CMD_BOTTOM_OF_FILE}, CMD_PREVIOUS_POSITION, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Command(CMD_TOP_OF_FILE);
+    for (uint16_t b : c.before) Command(b);
+    const POINT p = CaretAfter(c.command);
+    EXPECT_EQ(p.x, top.x + c.column * width) << c.name;
+    EXPECT_EQ(p.y, top.y + c.row * pitch) << c.name;
+  }
+  // The screen's last row and back to its first, the view standing still.
+  RECT client;
+  GetClientRect(text_, &client);
+  Command(CMD_TOP_OF_FILE);
+  const POINT bottom = CaretAfter(CMD_TO_SCREEN_BOTTOM);
+  EXPECT_GT(bottom.y, top.y + 5 * pitch);
+  EXPECT_LT(bottom.y, client.bottom) << "on the screen";
+  EXPECT_GT(bottom.y + 2 * pitch, client.bottom) << "the last row the screen shows";
+  const POINT back = CaretAfter(CMD_TO_SCREEN_TOP);
+  EXPECT_EQ(back.y, top.y);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"one", Selection()) << "the view did not scroll";
+}
+
+TEST_F(CoreCommandsMoves, CutAfterCursorTakesTheRestOfTheLineAndCopyWithReferenceMarksIt) {
+  const POINT top = CaretAfter(CMD_TOP_OF_FILE);
+  const int width = CaretAfter(CMD_CURSOR_RIGHT).x - top.x;
+  ASSERT_GT(width, 0);
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_WORD_RIGHT);
+  Command(CMD_CUT_AFTER_CURSOR);
+  Command(CMD_TOP_OF_FILE);
+  EXPECT_EQ(top.x + 4 * width, CaretAfter(CMD_TO_BOTTOM_OF_LINE).x) << "the line keeps \"one \"";
+  Command(CMD_TO_BOTTOM_OF_LINE);
+  Command(CMD_PASTE);
+  Command(CMD_TOP_OF_FILE);
+  EXPECT_EQ(top.x + 13 * width, CaretAfter(CMD_TO_BOTTOM_OF_LINE).x) << "the cut text comes back with a paste";
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_SELECT_WORD);
+  EXPECT_EQ(L"f", Selection()) << "the line end stayed";
+  // Copy with reference puts the reference mark before the copied line.
+  Command(CMD_COPY_WITH_REFERENCE);
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_GT(copied.size(), 1u) << "the mark and the word";
+  EXPECT_EQ(copied.substr(copied.size() > 1 ? copied.size() - 1 : 0), L"f") << copied.c_str();
+  // Back to the file's text, so the close asks nothing.
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
 }
 
 TEST_F(CoreCommands, AClickInTheFoldingStripFoldsAndUnfolds) {

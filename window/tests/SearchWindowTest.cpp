@@ -335,6 +335,11 @@ TEST_F(SearchWindow, TheFindDialogsLoopHoldsTheCommandsItDoesNotAllow) {
   ASSERT_TRUE(DocumentLoaded());
   Command(CMD_DELETE_LINE);
   EXPECT_NE(SavedAfter(path, NeedleText()), "");
+  // The hidden "find dialog upward" opens the same dialog.
+  Command(CMD_FIND_DIALOG_UP);
+  dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  EXPECT_NE(dialog, nullptr) << "command 184 opened no find dialog";
+  EndEditorAfter(dialog);
 }
 
 // An empty untitled window takes the grep's results itself: the result lines name the
