@@ -315,13 +315,17 @@ void UpdateHeadlineText(CLIST* c, HWND control, int index) {
   if (h->headlineFrozen) return;
   char text[260] = "";
   if (index >= 0 && IsTreeMode(c)) {
+    // Headings of definitions that are no entries of their own (a switch, a case) stay out
+    // of the chain; when every heading above the caret is such one (the sections of an
+    // ini file), the chain takes them all, as there is no other headline.
     int chain[8];
     int n = 0;
-    for (int k = index; k >= 0 && n < 8; k = OutlineParent(c, k)) {
-      const OUTLINE_ITEM* it = OutlineItemAt(c, k);
-      if (it->definition && (OutlineDefinitionOptions(it->definition) & OUTLINE_NOT_ENTRY)) continue;
-      chain[n++] = k;
-    }
+    for (int all = 0; all < 2 && !n; ++all)
+      for (int k = index; k >= 0 && n < 8; k = OutlineParent(c, k)) {
+        const OUTLINE_ITEM* it = OutlineItemAt(c, k);
+        if (!all && it->definition && (OutlineDefinitionOptions(it->definition) & OUTLINE_NOT_ENTRY)) continue;
+        chain[n++] = k;
+      }
     int used = 0;
     for (int i = n - 1; i >= 0; i--) {
       char item[260];

@@ -476,6 +476,18 @@ int HeadlineTextToDraw(EditorInstance* instance, const HeadlineFacts& f, WCHAR* 
   return units > 0;
 }
 
+// The headline text the bar of the process's window paints now ("" for none), for a test
+// library loaded into a running editor; the result is its length in UTF-16 units.
+extern "C" int EditorHeadlineText(WCHAR* out, int capacity) {
+  if (!out || capacity < 2) return 0;
+  out[0] = 0;
+  EditorInstance* instance = g_pInstance;
+  if (!instance || !instance->headlineBar) return 0;
+  HeadlineFacts f;
+  HeadlineFactsOf(instance, &f);
+  return HeadlineTextToDraw(instance, f, out, capacity) ? static_cast<int>(wcslen(out)) : 0;
+}
+
 void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height) {
   const RECT r = {0, 0, width, height};
   const bool focused = GetFocus() == instance->hwndClient;

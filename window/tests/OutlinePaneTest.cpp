@@ -46,6 +46,14 @@ class OutlinePane : public OnScreenEditor {
     return true;
   }
   int CaretRow() { return pitch_ ? (Caret().y - origin_.y) / pitch_ : -1; }
+  // What the headline bar paints as the caret's headline, as it paints it.
+  std::string Headline() {
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadHeadline", nullptr) != 1)
+      return "(probe failed)";
+    std::string narrow;
+    for (LONG i = 0; i < block_->headlineUnits && i < 300; ++i) narrow += static_cast<char>(block_->headline[i]);
+    return narrow;
+  }
   // The document as saved.
   std::string Saved() {
     SendMessageW(frame_, WM_COMMAND, CMD_SAVE, 0);
@@ -105,6 +113,17 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   // The caret moving to the first line selects the first heading.
   SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
   ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 0; })) << Ask(tree, LB_GETCURSEL);
+
+  // With the headline bar on, the bar paints the heading the caret is under (an ini
+  // file's sections are its only headings), and follows the caret to the next one.
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  for (int i = 0; i < 3; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);   // "b=2"
+  EXPECT_TRUE(WaitFor([&] { return Headline().substr(0, 6) == "[beta]"; })) << Headline();
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+  EXPECT_TRUE(WaitFor([&] { return Headline().substr(0, 7) == "[gamma]"; })) << Headline();
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
 
   // A typed heading at the top appears after the pause in typing.
   SetFocus(text_);

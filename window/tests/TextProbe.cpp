@@ -2,7 +2,7 @@
 // the text window what a drag would carry (the selected line's text, a block of this
 // process) and copies it out; ReadTimers copies the list of live timers the program
 // exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
-// the layer's caret stands in a blink phase.
+// the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints.
 #include <windows.h>
 
 #include "app/Messages.h"
@@ -80,5 +80,14 @@ extern "C" __declspec(dllexport) DWORD WINAPI WaitForCaretPhase(void*) {
     }
     Sleep(2);
   } while (GetTickCount() - start < 5000);
+  return 1;
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadHeadline(void*) {
+  TextProbeBlock* block = Block();
+  using Read = int (*)(WCHAR*, int);
+  auto read = reinterpret_cast<Read>(GetProcAddress(GetModuleHandleW(nullptr), "EditorHeadlineText"));
+  if (!block || !read) return 0;
+  block->headlineUnits = read(block->headline, 300);
   return 1;
 }

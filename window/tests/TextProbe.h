@@ -1,5 +1,6 @@
 // What WindowTextProbe.dll and the mouse test that loads it into an editor share: the
-// named block the probe writes the window's selection, live timers and own-drawn caret into.
+// named block the probe writes the window's selection, live timers, own-drawn caret and
+// the headline bar's text into.
 #pragma once
 #include <windows.h>
 
@@ -17,4 +18,6 @@ struct TextProbeBlock {
   RECT phaseRect;        // WaitForCaretPhase: the caret layer's rectangle (client px) ...
   LONG phaseInverted;    // ... is waited for (up to 5 s) to stand inverted (1) or not (0) ...
   LONG phaseSeen;        // ... and was seen so (1) or not (0)
+  LONG headlineUnits;    // ReadHeadline: what the headline bar paints as the caret's headline
+  WCHAR headline[300];
 };
