@@ -79,6 +79,16 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 
+// Starts the timer that answers the next dialog. A quit message left in the thread's queue
+// (a window the open routine closed posts one, as an editor's last window does) would end
+// the dialog's own loop before it shows, so it goes first.
+UINT_PTR ArmDialogAnswer() {
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) printf("(a quit message was waiting in the queue)\n");
+  return SetTimer(nullptr, 0, 50, AnswerDialog);
+}
+
+
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -320,7 +330,7 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   // The question before the write: the replacements are accepted.
   g_dialogsSeen = 0;
   g_dialogAnswer = IDOK;
-  UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+  UINT_PTR timer = ArmDialogAnswer();
   SaveCommand(instance.get(), 5);
   KillTimer(nullptr, timer);
   EXPECT_EQ(g_dialogsSeen, 1);
@@ -362,7 +372,7 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
     g_answers.clear();
     g_dialogsSeen = 0;
     g_dialogAnswer = c.button;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    UINT_PTR timer = ArmDialogAnswer();
     EXPECT_EQ(SaveCommand(instance.get(), 5), c.saved);
     KillTimer(nullptr, timer);
     EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write";
@@ -541,7 +551,7 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   g_dwLastOwnFileTick = GetTickCount() - 5000;
   g_dialogsSeen = 0;
   g_dialogAnswer = IDCANCEL;
-  UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+  UINT_PTR timer = ArmDialogAnswer();
   EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_CANCELLED);
   EXPECT_EQ(g_dialogsSeen, 1);
   g_dialogAnswer = IDNO;
@@ -919,7 +929,7 @@ TEST_F(DocumentWindow, AHistoryEntryWhoseFileIsGoneAsks) {
     DeleteFileA(gone.c_str());
     g_dialogsSeen = 0;
     g_dialogAnswer = c.answer;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    UINT_PTR timer = ArmDialogAnswer();
     OpenHistoryFile(instance.get(), 0);
     Settle();
     KillTimer(nullptr, timer);
@@ -968,7 +978,7 @@ TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
     env.HistOpenRecycleEncode[1] = c.ask;
     g_dialogsSeen = 0;
     g_dialogAnswer = c.answer;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerDialog);
+    UINT_PTR timer = ArmDialogAnswer();
     OpenHistoryFile(instance.get(), 0);
     Settle();
     KillTimer(nullptr, timer);
