@@ -80,8 +80,8 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
 
 
 // Starts the timer that answers the next dialog. A quit message left in the thread's queue
-// (a window the open routine closed posts one, as an editor's last window does) would end
-// the dialog's own loop before it shows, so it goes first.
+// (a destroyed text window posts one) would end the dialog's own loop before it shows, so
+// it goes first.
 UINT_PTR ArmDialogAnswer() {
   MSG quit;
   while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) printf("(a quit message was waiting in the queue)\n");
