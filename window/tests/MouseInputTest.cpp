@@ -172,6 +172,16 @@ class MouseInput : public OnScreenEditor {
     Settle();
     Sleep(GetDoubleClickTime() + 50);   // the next press is no triple click
   }
+  // What get() reads once the input sent before has reached the editor: it is read until it
+  // equals what the test expects, or the settling bound passes.
+  template <typename T, typename Get>
+  T Soon(const T& want, Get get) {
+    SettleUntil([&] { return get() == want; });
+    return get();
+  }
+  LONG CaretXSoon(LONG want) { return Soon(want, [&] { return Caret().x; }); }
+  LONG CaretYSoon(LONG want) { return Soon(want, [&] { return Caret().y; }); }
+  std::wstring SelectionSoon(const std::wstring& want) { return Soon(want, [&] { return Selection(); }); }
   std::wstring Selection() {
     if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadSelection", nullptr) != 1)
       return L"<probe failed>";
@@ -191,8 +201,8 @@ TEST_F(MouseInput, ClicksDragsAndDoubleClicksSelect) {
   ASSERT_GT(width_, 0);
   // A click in the left half of a character puts the caret before it.
   Click(Cell(2, 5, -width_ / 4));
-  EXPECT_EQ(CellCaret(2, 5).x, Caret().x);
-  EXPECT_EQ(CellCaret(2, 5).y, Caret().y);
+  EXPECT_EQ(CellCaret(2, 5).x, CaretXSoon(CellCaret(2, 5).x));
+  EXPECT_EQ(CellCaret(2, 5).y, CaretYSoon(CellCaret(2, 5).y));
   EXPECT_EQ(L"<none>", Selection());
 
   // A drag from column 0 to column 8 of a row selects the characters between.
@@ -201,16 +211,15 @@ TEST_F(MouseInput, ClicksDragsAndDoubleClicksSelect) {
   SendMouse(0, Cell(3, 4));
   SendMouse(0, Cell(3, 8, -width_ / 2 + 1));
   SendMouse(MOUSEEVENTF_LEFTUP, Cell(3, 8, -width_ / 2 + 1));
-  SettleUntil([&] { return Selection() == Wide(LineText(4).substr(0, 8)); });
-  EXPECT_EQ(Wide(LineText(4).substr(0, 8)), Selection());
-  EXPECT_EQ(CellCaret(3, 8).x, Caret().x) << "the caret stands at the end the drag moved";
+  EXPECT_EQ(Wide(LineText(4).substr(0, 8)), SelectionSoon(Wide(LineText(4).substr(0, 8))));
+  EXPECT_EQ(CellCaret(3, 8).x, CaretXSoon(CellCaret(3, 8).x)) << "the caret stands at the end the drag moved";
 
   // A double click selects the word under the cursor.
   DoubleClick(Cell(5, 11));
-  EXPECT_EQ(L"alpha", Selection());
+  EXPECT_EQ(L"alpha", SelectionSoon(L"alpha"));
   // A plain click cancels the selection.
   Click(Cell(6, 2));
-  EXPECT_EQ(L"<none>", Selection());
+  EXPECT_EQ(L"<none>", SelectionSoon(L"<none>"));
 }
 
 TEST_F(MouseInput, MarginClickSelectsTheLine) {
@@ -224,8 +233,8 @@ TEST_F(MouseInput, MarginClickSelectsTheLine) {
   POINT margin = {origin_.x / 2, origin_.y + 2 * pitch_ + pitch_ / 2};
   ClientToScreen(text_, &margin);
   Click(margin);
+  EXPECT_EQ(CellCaret(3, 0).y, CaretYSoon(CellCaret(3, 0).y)) << "the caret stands at the start of the next line, the selection's end";
   EXPECT_EQ(CellCaret(3, 0).x, Caret().x);
-  EXPECT_EQ(CellCaret(3, 0).y, Caret().y) << "the caret stands at the start of the next line, the selection's end";
   EXPECT_EQ(L"<none>", Selection()) << "the selection runs past the line end, so it is no one-line text";
 
   // On the last line the selection stops before the end mark: the line's text alone.
@@ -235,7 +244,7 @@ TEST_F(MouseInput, MarginClickSelectsTheLine) {
   POINT lastMargin = {origin_.x / 2, last.y + pitch_ / 2};
   ClientToScreen(text_, &lastMargin);
   Click(lastMargin);
-  EXPECT_EQ(Wide(LineText(kLines)), Selection());
+  EXPECT_EQ(Wide(LineText(kLines)), SelectionSoon(Wide(LineText(kLines))));
 }
 
 TEST_F(MouseInput, WheelScrollsThreeRowsANotch) {
@@ -249,15 +258,15 @@ TEST_F(MouseInput, WheelScrollsThreeRowsANotch) {
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
-  EXPECT_EQ(Wide(LineText(7).substr(0, 8)), Selection());
+  EXPECT_EQ(Wide(LineText(7).substr(0, 8)), SelectionSoon(Wide(LineText(7).substr(0, 8))));
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -2 * WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
-  EXPECT_EQ(Wide(LineText(13).substr(0, 8)), Selection()) << "a delta of two notches scrolls six rows";
+  EXPECT_EQ(Wide(LineText(13).substr(0, 8)), SelectionSoon(Wide(LineText(13).substr(0, 8)))) << "a delta of two notches scrolls six rows";
   SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
-  EXPECT_EQ(Wide(LineText(10).substr(0, 8)), Selection()) << "away from the user scrolls back";
+  EXPECT_EQ(Wide(LineText(10).substr(0, 8)), SelectionSoon(Wide(LineText(10).substr(0, 8)))) << "away from the user scrolls back";
 }
 
 // The drag-scroll timer runs only while a selection drag is held past the window's rows.
@@ -267,7 +276,7 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   EXPECT_EQ(std::vector<UINT>{}, idle) << "an idle window runs none of its own timers";
 
   Click(Cell(3, 3));
-  ASSERT_EQ(CellCaret(3, 3).y, Caret().y) << "the window takes clicks";
+  ASSERT_EQ(CellCaret(3, 3).y, CaretYSoon(CellCaret(3, 3).y)) << "the window takes clicks";
   Sleep(GetDoubleClickTime() + 50);   // the drag's press is no second click
   // Below the last whole row: in the part row at the bottom of the text window. (Past the
   // window the system hands the moves to no one under this display.)
@@ -419,12 +428,12 @@ TEST_F(LinkInput, CopyItPutsTheLinkOnTheClipboard) {
 TEST_F(LinkInput, AClickSelectsTheLinkAndADoubleClickOpensIt) {
   // The link-click mode's default: a click selects the link, a double click opens it.
   Click(Cell(0, 10));
-  EXPECT_EQ(Wide(kUrl), Selection());
+  EXPECT_EQ(Wide(kUrl), SelectionSoon(Wide(kUrl)));
   DoubleClick(Cell(0, 12));
   EXPECT_TRUE(EndsWith(HandedOver(), Argument(kUrl)));
   // Beside the link a click keeps its meaning.
   Click(Cell(0, 1));
-  EXPECT_EQ(L"<none>", Selection());
+  EXPECT_EQ(L"<none>", SelectionSoon(L"<none>"));
 }
 
 TEST_F(LinkInput, WrapColumnCommandsKeepTheCaretOnItsText) {
