@@ -4,6 +4,8 @@
 // window does the same until the relay comes back to the first or runs out of windows.
 #include <string.h>
 
+#include <algorithm>
+
 #include "app/AppShell.h"
 #include "app/Desktop.h"
 #include "app/Document.h"
@@ -37,8 +39,7 @@ bool IsExitVariant(uint16_t step) {
          step == CMD_EXIT_ALL_RULED_STEP || step == CMD_QUIT_ALL_UNASKED_STEP;
 }
 
-// The editor frames in z-order, topmost first: the list when no window keeps the
-// activation list. The tabs of a common frame stand where their frame stands, the ones
+// The editor frames in z-order, topmost first. The tabs of a common frame stand where their frame stands, the ones
 // behind the front tab too.
 int CollectFrames(EditorInstance* instance, uint64_t* list) {
   int count = 0;
@@ -79,12 +80,15 @@ void StartExitAllRelay(EditorInstance* instance, uint16_t command) {
     } while (GetTickCount() - start < 10000);
   }
   uint64_t frame = reinterpret_cast<uintptr_t>(instance->hwndFrame);
-  int count = view->stackingCount > 0 ? ShareClamp(view->stackingCount, EXIT_LIST_MAX) : 0;
-  if (count) {
-    memcpy(view->exitAllList, view->stackingList, static_cast<size_t>(count) * sizeof view->exitAllList[0]);
-  } else {
-    count = CollectFrames(instance, view->exitAllList);
-  }
+  // The stacking order first; the windows it does not list yet (one still starting notes
+  // itself only once its window stands) follow in z-order.
+  int count = ShareClamp(view->stackingCount, EXIT_LIST_MAX);
+  memcpy(view->exitAllList, view->stackingList, static_cast<size_t>(count) * sizeof view->exitAllList[0]);
+  uint64_t found[EXIT_LIST_MAX];
+  const int seen = CollectFrames(instance, found);
+  for (int i = 0; i < seen && count < EXIT_LIST_MAX; ++i)
+    if (std::find(view->exitAllList, view->exitAllList + count, found[i]) == view->exitAllList + count)
+      view->exitAllList[count++] = found[i];
   view->exitAllCount = count;
   view->exitAllPosition = 0;
   for (int i = 0; i < count; ++i) {

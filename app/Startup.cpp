@@ -28,6 +28,7 @@
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
+#include "window/WindowOrders.h"
 
 static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
   char text[200];
@@ -467,11 +468,14 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 1;
   }
 
-  // 14. Editor: the window.
+  // 14. Editor: the window. A window that stands (not one waiting as a standby editor)
+  // heads the shared window orders, so an exit-all relay and the window switch meet it
+  // even before it is ever activated.
   if (!CreateMainWindow(instance, showCmd, parent, state)) {
     ReleaseStartMutex(instance);
     return 0;
   }
+  if (!instance->fStandby) NoteWindowActivated(instance);
   ReleaseStartMutex(instance);
   // 15. The document the start names.
   if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);

@@ -1,4 +1,5 @@
 #include "window/TabSwitch.h"
+#include "window/WindowOrders.h"
 
 #include <string.h>
 
@@ -238,6 +239,9 @@ void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
   } catch (...) {
   }
   g_showingActiveTab = 0;
+  // A tab coming to the front of its group is its window's activation: a tab of a common
+  // frame gets no activation message of its own.
+  NoteWindowActivated(instance);
 }
 
 void ActivateNextTab(EditorInstance* instance, int mode) {

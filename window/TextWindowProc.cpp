@@ -43,6 +43,7 @@
 #include "window/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
+#include "window/WindowOrders.h"
 #include "window/ImeText.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -117,6 +118,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   if (instance->grep) ClearOutputResultWindow(instance->grep, 0);
   SharedMemLink* link = &instance->shared.link;
   if (link->helper && link->view) {
+    RemoveWindowFromOrders(instance);
     DestroyEndSessionWindow(instance);
     EmptyHandler();
   }
@@ -352,6 +354,7 @@ void OnActivate(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (LOWORD(wParam)) {
     if (TabMode(instance) && !instance->client.inactive && g_kanaLockSeen == 1)
       SetTimer(window, kImeFocusTimer, 100, nullptr);
+    NoteWindowActivated(instance);
     if (IsTabbedWindow(instance) || g_processActive) g_processActive = 1;
     else PostMessageW(window, WM_ACTIVATEAPP, 1, 0);
   }

@@ -9,6 +9,7 @@
 #include "app/SharedMem.h"
 #include "app/SharedMemLink.h"
 #include "window/TabGroups.h"
+#include "window/WindowOrders.h"
 
 namespace {
 
@@ -265,4 +266,54 @@ TEST(TabGroups, ANewFrameHandleReplacesTheOldOneInEveryTableButNoCommonFrame) {
   EXPECT_EQ(now, s->stackingList[0]);
   EXPECT_EQ(old, s->windows[5].frame);
   EXPECT_EQ(old, s->stackingList[3]);
+}
+
+namespace {
+
+std::vector<uint64_t> Activation(const TarnwickShareMem2ex* s) {
+  return std::vector<uint64_t>(s->activationList, s->activationList + ShareActivationCount(s));
+}
+std::vector<uint64_t> Stacking(const TarnwickShareMem2ex* s) {
+  return std::vector<uint64_t>(s->stackingList, s->stackingList + ShareStackingCount(s));
+}
+
+}  // namespace
+
+// The shared window orders: an activation brings a frame to the front of the activation
+// list and of its section of the stacking list (the topmost ones first); a removal closes
+// the gap; a full list takes no new window but still reorders the ones it has.
+TEST(WindowOrders, ActivationsAndRemovalsKeepBothListsInOrder) {
+  Block b;
+  TarnwickShareMem2ex* s = b.s.get();
+  struct Step {
+    char op;       // 'a' activated, 't' activated while topmost, 'r' removed
+    uint64_t frame;
+    std::vector<uint64_t> activation, stacking;
+    int topmost;
+  } steps[] = {
+      {'a', 1, {1}, {1}, 0},
+      {'a', 2, {2, 1}, {2, 1}, 0},
+      {'a', 3, {3, 2, 1}, {3, 2, 1}, 0},
+      {'t', 1, {1, 3, 2}, {1, 3, 2}, 1},
+      {'a', 2, {2, 1, 3}, {1, 2, 3}, 1},
+      {'t', 3, {3, 2, 1}, {3, 1, 2}, 2},
+      {'r', 1, {3, 2}, {3, 2}, 1},
+      {'r', 2, {3}, {3}, 1},
+      {'r', 9, {3}, {3}, 1},
+      {'r', 3, {}, {}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(1, step.op) + std::to_string(step.frame));
+    if (step.op == 'r') OrdersRemove(s, step.frame);
+    else OrdersNoteActivated(s, step.frame, step.op == 't');
+    EXPECT_EQ(Activation(s), step.activation);
+    EXPECT_EQ(Stacking(s), step.stacking);
+    EXPECT_EQ(s->topmostCount, step.topmost);
+  }
+  for (uint64_t f = 1; f <= 600; ++f) OrdersNoteActivated(s, f, false);
+  EXPECT_EQ(ShareActivationCount(s), 511);
+  EXPECT_EQ(s->activationList[0], 511u) << "the 512th window is not taken";
+  OrdersNoteActivated(s, 5, false);
+  EXPECT_EQ(s->activationList[0], 5u) << "a listed window still comes to the front";
+  EXPECT_EQ(ShareActivationCount(s), 511);
 }

@@ -1,0 +1,20 @@
+// The window orders every editor of the user keeps in the shared block: the frames most
+// recently activated first, and the frames in stacking order with the topmost ones first
+// (the window-switch commands, "just before active", the window lists and the tab groups
+// read them).
+#pragma once
+#include <stdint.h>
+#include <windows.h>
+
+struct EditorInstance;
+struct TarnwickShareMem2ex;
+
+// The orders as operations on the block, under the caller's lock. A list takes a window
+// only while it holds at most 510 entries.
+void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
+void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame);
+
+// The window came to the front (its activation, or its topmost state changed).
+void NoteWindowActivated(EditorInstance* instance);
+// The window goes: out of both orders, and a window-switch cycle under way ends.
+void RemoveWindowFromOrders(EditorInstance* instance);
