@@ -133,11 +133,13 @@ char* CopyOfSelection(EditorInstance* instance, EditState* e) {
   return copy;
 }
 
-// Inserts at the caret and leaves the inserted text selected.
+// Inserts at the caret and leaves the inserted text selected, unless the user has the
+// selection cleared after a drop (the caret then stands after the text).
 void InsertSelected(EditorInstance* instance, EditState* e, const char* text) {
   TextPosition start = {instance->caret.nRow, instance->caret.nCol};
   if (!ReplaceSelectionWithText(e, text)) return;
-  SelectRange(instance, start.row, start.col, instance->caret.nRow, instance->caret.nCol);
+  if (!instance->config.live.fields.env.DragDropClear[0])
+    SelectRange(instance, start.row, start.col, instance->caret.nRow, instance->caret.nCol);
 }
 
 }  // namespace

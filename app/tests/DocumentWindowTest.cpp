@@ -1124,6 +1124,18 @@ TEST_F(DropOnWindow, TextDroppedGoesInWhereTheCaretFollowed) {
   EXPECT_EQ(std::max(c0, c1), 6);
   UndoExecute(&instance->undo);
   EXPECT_EQ(Row(1), "def");
+
+  // With "Clear selection after drag & drop" the text goes in the same, the caret after it
+  // and nothing selected.
+  instance->config.live.fields.env.DragDropClear[0] = 1;
+  data = DataOf(CF_UNICODETEXT, WideTextBlock(L"YZ"));
+  EXPECT_EQ(Drop(data, PointOnRow(1), MK_LBUTTON), static_cast<DWORD>(DROPEFFECT_COPY));
+  data->Release();
+  instance->config.live.fields.env.DragDropClear[0] = 0;
+  EXPECT_EQ(Row(1), "defYZ");
+  EXPECT_FALSE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1)) << "the selection was cleared";
+  EXPECT_EQ(instance->caret.nRow, 1u);
+  EXPECT_EQ(instance->caret.nCol, 5);
 }
 
 // The window's own selection dropped in it again: moved (or, with copy, copied) to the
