@@ -79,6 +79,24 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 
+// What reached the thread's dialogs besides the timer's answer (commands and keys), for a
+// case whose dialog was answered before the timer met it.
+std::string g_dialogInput;
+LRESULT CALLBACK NoteDialogInput(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* m = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && m &&
+      (m->message == WM_COMMAND || m->message == WM_KEYDOWN || m->message == WM_CHAR || m->message == WM_SYSKEYDOWN)) {
+    WCHAR cls[16] = L"";
+    HWND top = m->hwnd ? GetAncestor(m->hwnd, GA_ROOT) : nullptr;
+    if (top) GetClassNameW(top, cls, 16);
+    char line[96];
+    snprintf(line, sizeof line, "[msg %04x wParam %llx to %s, %s] ", m->message, (unsigned long long)m->wParam,
+             lstrcmpW(cls, L"#32770") == 0 ? "a dialog" : "another window", wParam == PM_REMOVE ? "taken" : "peeked");
+    g_dialogInput += line;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Starts the timer that answers the next dialog. A quit message left in the thread's queue
 // (a destroyed text window posts one) would end the dialog's own loop before it shows, so
 // it goes first.
@@ -372,10 +390,14 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
     g_answers.clear();
     g_dialogsSeen = 0;
     g_dialogAnswer = c.button;
+    g_dialogInput.clear();
+    HHOOK noting = SetWindowsHookExW(WH_GETMESSAGE, NoteDialogInput, nullptr, GetCurrentThreadId());
     UINT_PTR timer = ArmDialogAnswer();
     EXPECT_EQ(SaveCommand(instance.get(), 5), c.saved);
     KillTimer(nullptr, timer);
-    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write";
+    if (noting) UnhookWindowsHookEx(noting);
+    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write; the thread took " << g_dialogInput
+                                << "; asking is " << (instance->config.live.fields.env.ConvertCharsetPrompt ? "on" : "off");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     EXPECT_EQ(ReadFileBytes(path), c.file);
     EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
