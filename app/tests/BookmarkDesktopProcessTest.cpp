@@ -52,13 +52,9 @@ std::wstring TitleOf(HWND frame) {
 
 template <typename Done>
 bool WaitFor(Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kWaitMs) return false;
-    Sleep(50);
-  }
-  return true;
+  return ::WaitFor(done, kWaitMs);
 }
+using ::WaitFor;
 
 HWND OwnDialog(DWORD pid, const wchar_t* caption) {
   HWND found = nullptr;

@@ -149,13 +149,9 @@ void PointerTo(POINT p, DWORD buttons = 0) {
 
 template <typename Done>
 bool WaitFor(Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kWaitMs) return false;
-    Sleep(20);
-  }
-  return true;
+  return ::WaitFor(done, kWaitMs);
 }
+using ::WaitFor;
 
 // A modifier held or let go on the display itself (xdotool): a key sent as the system's
 // input alone is taken back when the pointer enters another editor's window, which reads

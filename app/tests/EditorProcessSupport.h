@@ -11,6 +11,18 @@
 
 #include <psapi.h>  // after windows.h, which it needs
 
+// Tests done() every 20 ms until it holds or ms have passed; whether it held. Tests wait
+// on state an editor reaches; the bound only keeps a failing case from hanging.
+template <typename Done>
+bool WaitFor(Done done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return done();
+    Sleep(20);
+  }
+  return true;
+}
+
 struct Editor {
   PROCESS_INFORMATION pi = {};
   // Unless a test looks at it, a start skips the hang check ("/;"): an editor a test ended

@@ -47,16 +47,6 @@ struct SavedEnv {
   }
 };
 
-// Waits for the condition, testing it every 20 ms; false when it did not hold in time.
-template <class Condition>
-bool WaitFor(Condition condition, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!condition()) {
-    if (GetTickCount() - start > ms) return false;
-    Sleep(20);
-  }
-  return true;
-}
 
 // The shared blocks as an editor links them, once an editor window stands (a block the
 // test made itself would name the test as its creator).

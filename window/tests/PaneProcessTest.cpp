@@ -45,11 +45,10 @@ std::string MacroName(std::string path) {
 }
 
 template <typename Done>
-bool WaitFor(Done done, DWORD limit = kWaitMs) {
-  for (DWORD start = GetTickCount(); !done(); Sleep(50))
-    if (GetTickCount() - start > limit) return false;
-  return true;
+bool WaitFor(Done done) {
+  return ::WaitFor(done, kWaitMs);
 }
+using ::WaitFor;
 
 std::wstring TextOf(HWND window) {
   static WCHAR text[65536];

@@ -32,14 +32,6 @@ constexpr uint32_t kTabWidth = 80;
 // (bit 11); no mini close button (bit 4).
 constexpr uint32_t kTabEditBits = (kTabWidth << 16) | (1u << 11) | (1u << 4);
 
-bool WaitFor(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  do {
-    if (done()) return true;
-    Sleep(20);
-  } while (GetTickCount() - start < ms);
-  return done();
-}
 
 // No window switch holds the editors' switch lock now.
 bool SwitchLockFree() {

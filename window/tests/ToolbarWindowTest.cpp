@@ -22,12 +22,11 @@ HWND ChildWithId(HWND parent, const wchar_t* cls, int id) {
   return nullptr;
 }
 
-template <class Check>
-bool WaitFor(Check check) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
-    if (check()) return true;
-  return check();
+template <typename Done>
+bool WaitFor(Done done) {
+  return ::WaitFor(done, kWaitMs);
 }
+using ::WaitFor;
 
 class ToolbarWindow : public ::testing::Test {
  protected:
