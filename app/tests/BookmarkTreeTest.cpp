@@ -233,7 +233,12 @@ TEST_F(BookmarkTree, AddingToAFullSharedListIsRefused) {
   while (BuildBookmarkRecord(&d, record, BOOKMARK_RECORD_MAX) && HistoryAppend(list, record)) {
   }
   const int before = HistoryCount(list);
-  SetTimer(nullptr, 0, 100, AnswerDialog);
+  // The timer answers the item dialog; it goes with the case, or it would answer the
+  // dialogs of the program's later cases.
+  struct Answering {
+    UINT_PTR id = SetTimer(nullptr, 0, 100, AnswerDialog);
+    ~Answering() { KillTimer(nullptr, id); }
+  } answering;
   EXPECT_EQ(AddFileBookmark(local_.get(), owner_, "one more", "C:\\x.txt"), 0);
   EXPECT_EQ(HistoryCount(list), before);
   ASSERT_FALSE(g_boxes.empty());

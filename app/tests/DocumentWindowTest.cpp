@@ -79,24 +79,6 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 
-// What reached the thread's dialogs besides the timer's answer (commands and keys), for a
-// case whose dialog was answered before the timer met it.
-std::string g_dialogInput;
-LRESULT CALLBACK NoteDialogInput(int code, WPARAM wParam, LPARAM lParam) {
-  const MSG* m = reinterpret_cast<const MSG*>(lParam);
-  if (code == HC_ACTION && m &&
-      (m->message == WM_COMMAND || m->message == WM_KEYDOWN || m->message == WM_CHAR || m->message == WM_SYSKEYDOWN)) {
-    WCHAR cls[16] = L"";
-    HWND top = m->hwnd ? GetAncestor(m->hwnd, GA_ROOT) : nullptr;
-    if (top) GetClassNameW(top, cls, 16);
-    char line[96];
-    snprintf(line, sizeof line, "[msg %04x wParam %llx to %s, %s] ", m->message, (unsigned long long)m->wParam,
-             lstrcmpW(cls, L"#32770") == 0 ? "a dialog" : "another window", wParam == PM_REMOVE ? "taken" : "peeked");
-    g_dialogInput += line;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // Starts the timer that answers the next dialog. A quit message left in the thread's queue
 // (a destroyed text window posts one) would end the dialog's own loop before it shows, so
 // it goes first.
@@ -105,6 +87,17 @@ UINT_PTR ArmDialogAnswer() {
   while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) printf("(a quit message was waiting in the queue)\n");
   return SetTimer(nullptr, 0, 50, AnswerDialog);
 }
+
+// The answering timer for as long as it stands: a case that ends early takes it along, so
+// it answers no dialog of a later case.
+struct DialogAnswering {
+  UINT_PTR id = ArmDialogAnswer();
+  ~DialogAnswering() { Stop(); }
+  void Stop() {
+    if (id) KillTimer(nullptr, id);
+    id = 0;
+  }
+};
 
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
@@ -348,9 +341,9 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   // The question before the write: the replacements are accepted.
   g_dialogsSeen = 0;
   g_dialogAnswer = IDOK;
-  UINT_PTR timer = ArmDialogAnswer();
+  DialogAnswering timer;
   SaveCommand(instance.get(), 5);
-  KillTimer(nullptr, timer);
+  timer.Stop();
   EXPECT_EQ(g_dialogsSeen, 1);
   ASSERT_FALSE(g_boxes.empty()) << "the user hears of the replaced characters";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
@@ -390,14 +383,10 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
     g_answers.clear();
     g_dialogsSeen = 0;
     g_dialogAnswer = c.button;
-    g_dialogInput.clear();
-    HHOOK noting = SetWindowsHookExW(WH_GETMESSAGE, NoteDialogInput, nullptr, GetCurrentThreadId());
-    UINT_PTR timer = ArmDialogAnswer();
+    DialogAnswering timer;
     EXPECT_EQ(SaveCommand(instance.get(), 5), c.saved);
-    KillTimer(nullptr, timer);
-    if (noting) UnhookWindowsHookEx(noting);
-    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write; the thread took " << g_dialogInput
-                                << "; asking is " << (instance->config.live.fields.env.ConvertCharsetPrompt ? "on" : "off");
+    timer.Stop();
+    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write";
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     EXPECT_EQ(ReadFileBytes(path), c.file);
     EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
@@ -573,7 +562,7 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   g_dwLastOwnFileTick = GetTickCount() - 5000;
   g_dialogsSeen = 0;
   g_dialogAnswer = IDCANCEL;
-  UINT_PTR timer = ArmDialogAnswer();
+  DialogAnswering timer;
   EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_CANCELLED);
   EXPECT_EQ(g_dialogsSeen, 1);
   g_dialogAnswer = IDNO;
@@ -601,7 +590,7 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   g_dialogAnswer = IDYES;
   EXPECT_TRUE(SaveCommand(instance.get(), 5));
   EXPECT_EQ(ReadFileBytes(path), "mine rewritten\r\n");
-  KillTimer(nullptr, timer);
+  timer.Stop();
 }
 
 // Reloading in another encoding gives the file's text read in that encoding.
@@ -951,10 +940,10 @@ TEST_F(DocumentWindow, AHistoryEntryWhoseFileIsGoneAsks) {
     DeleteFileA(gone.c_str());
     g_dialogsSeen = 0;
     g_dialogAnswer = c.answer;
-    UINT_PTR timer = ArmDialogAnswer();
+    DialogAnswering timer;
     OpenHistoryFile(instance.get(), 0);
     Settle();
-    KillTimer(nullptr, timer);
+    timer.Stop();
     EXPECT_EQ(g_dialogsSeen, 1);
     std::vector<std::string> names = HistoryNames(instance.get());
     EXPECT_EQ(!names.empty() && _stricmp(names[0].c_str(), gone.c_str()) == 0, c.entryKept);
@@ -966,11 +955,7 @@ TEST_F(DocumentWindow, AHistoryEntryWhoseFileIsGoneAsks) {
 
 // A history entry opens in its last encoding or by detection: by the setting, or by the
 // "History open" question when it is asked for (Cancel opens nothing).
-// Kept disabled: it passes alone and with its own suite, but after the real-editor cases of
-// the program its window takes the no-question path although the case asks for the
-// question (cause not found). DocumentProcess.ARecentFileOpensInItsLastEncodingOrByDetection
-// covers the setting and the question with real editors.
-TEST_F(DocumentWindow, DISABLED_AHistoryEntryOpensInItsLastEncodingOrByDetection) {
+TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
   uint32_t code = 0;
   OpenSharedMemory(&instance->shared.link, &code);
   ASSERT_EQ(OpenHelperSharedMemory(&instance->shared.link, 0), 1);
@@ -1004,10 +989,10 @@ TEST_F(DocumentWindow, DISABLED_AHistoryEntryOpensInItsLastEncodingOrByDetection
     env.HistOpenRecycleEncode[1] = c.ask;
     g_dialogsSeen = 0;
     g_dialogAnswer = c.answer;
-    UINT_PTR timer = ArmDialogAnswer();
+    DialogAnswering timer;
     OpenHistoryFile(instance.get(), 0);
     Settle();
-    KillTimer(nullptr, timer);
+    timer.Stop();
     EXPECT_EQ(g_dialogsSeen, c.answer ? 1 : 0);
     EXPECT_EQ(_stricmp(instance->edit.docPath, path.c_str()) == 0, c.opened) << instance->edit.docPath;
     if (c.opened) {
