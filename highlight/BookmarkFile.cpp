@@ -112,6 +112,25 @@ void Resolve(const char* field, const char* base, char* out, int size) {
   CopyTextBounded(out, result, size);
 }
 
+// The depth of the next item while a list is read in order, by the child counts: a
+// group's children follow it; each item uses up one of its parent's count, and a level
+// whose count is used up closes.
+struct BookmarkNesting {
+  int counts[BOOKMARK_MAX_DEPTH];
+  int depth = 0;
+  // After an item: false when its group would nest deeper than a list may.
+  bool Passed(const BookmarkData* data) {
+    if (depth > 0) --counts[depth - 1];
+    if (data->kind == BOOKMARK_GROUP && data->children > 0) {
+      if (depth + 1 >= BOOKMARK_MAX_DEPTH) return false;
+      counts[depth++] = data->children;
+    } else {
+      while (depth > 0 && counts[depth - 1] <= 0) --depth;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 // --- records ---------------------------------------------------------------------------------
@@ -262,8 +281,7 @@ int ParseBookmarkText(const char* text, int length, const char* fileFolder, Book
   const char* end = text + length;
   char storedFolder[BOOKMARK_PATH_BYTES] = "";
   bool directoryRead = false, relocate = false;
-  int counts[BOOKMARK_MAX_DEPTH];
-  int depth = 0;
+  BookmarkNesting nesting;
   int items = 0;
   BookmarkData* data = static_cast<BookmarkData*>(TW_ALLOC(LMEM_FIXED, sizeof(BookmarkData)));
   if (!data) return 0;
@@ -383,17 +401,9 @@ int ParseBookmarkText(const char* text, int length, const char* fileFolder, Book
         }
       }
     }
-    if (!sink->item(sink->context, depth, data)) break;
+    if (!sink->item(sink->context, nesting.depth, data)) break;
     ++items;
-    // Nesting by the child counts: a group's children follow it; each item uses up one
-    // of its parent's count, and a level whose count is used up closes.
-    if (depth > 0) --counts[depth - 1];
-    if (data->kind == BOOKMARK_GROUP && data->children > 0) {
-      if (depth + 1 >= BOOKMARK_MAX_DEPTH) break;
-      counts[depth++] = data->children;
-    } else {
-      while (depth > 0 && counts[depth - 1] <= 0) --depth;
-    }
+    if (!nesting.Passed(data)) break;
   }
   TW_FREE(data);
   return items;
@@ -559,8 +569,8 @@ int WriteBookmarkRecords(HistoryRef list, uint32_t capacity, BookmarkItemSource*
 }
 
 int ReadBookmarkRecords(HistoryRef list, BookmarkItemSink* sink) {
-  int counts[BOOKMARK_MAX_DEPTH];
-  int depth = 0, items = 0;
+  BookmarkNesting nesting;
+  int items = 0;
   BookmarkData* data = static_cast<BookmarkData*>(TW_ALLOC(LMEM_FIXED, sizeof(BookmarkData)));
   if (!data) return 0;
   const int n = HistoryCount(list);
@@ -568,15 +578,9 @@ int ReadBookmarkRecords(HistoryRef list, BookmarkItemSink* sink) {
     uint8_t* record = HistoryGetAt(list, i);
     if (!record || !ReadBookmarkRecord(record, HistoryRecordLength(record), data)) continue;
     if (data->kind == BOOKMARK_FOLDER_LIST) data->children = 0;
-    if (!sink->item(sink->context, depth, data)) break;
+    if (!sink->item(sink->context, nesting.depth, data)) break;
     ++items;
-    if (depth > 0) --counts[depth - 1];
-    if (data->kind == BOOKMARK_GROUP && data->children > 0) {
-      if (depth + 1 >= BOOKMARK_MAX_DEPTH) break;
-      counts[depth++] = data->children;
-    } else {
-      while (depth > 0 && counts[depth - 1] <= 0) --depth;
-    }
+    if (!nesting.Passed(data)) break;
   }
   TW_FREE(data);
   return items;
