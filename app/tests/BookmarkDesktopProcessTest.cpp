@@ -366,18 +366,35 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
     link.view->activationList[1] = reinterpret_cast<uintptr_t>(second);
     link.view->activationCount = 2;
   };
+  // The editors keep the list: each activation puts its window first.
+  auto Activate = [&](HWND frame) {
+    SetForegroundWindow(frame);
+    return WaitFor([&] { return GetForegroundWindow() == frame; });
+  };
+  auto Heads = [&](HWND first, HWND second) {
+    return WaitFor([&] {
+      return ShareActivationCount(link.view) >= 2 && link.view->activationList[0] == reinterpret_cast<uintptr_t>(first) &&
+             link.view->activationList[1] == reinterpret_cast<uintptr_t>(second);
+    });
+  };
+  ASSERT_TRUE(Activate(fb));
+  ASSERT_TRUE(Activate(fa));
+  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list";
+  Command(fa, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
+  EXPECT_TRUE(Heads(fb, fa));
+  Command(fb, CMD_JUST_BEFORE_ACTIVE);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; })) << "and the command again goes back";
+
+  // What another process wrote into the list is checked before it is used.
   const int keptCount = link.view->activationCount;
   const uint64_t kept[2] = {link.view->activationList[0], link.view->activationList[1]};
-  SetForegroundWindow(fa);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; }));
+  ASSERT_TRUE(Activate(fa));
   // A window of another kind in the list is not activated.
   HWND other = FindWindowExW(fa, nullptr, L"TW32CLIENT", nullptr);
   List(fa, other);
   Command(fa, CMD_JUST_BEFORE_ACTIVE);
   EXPECT_EQ(GetForegroundWindow(), fa);
-  List(fa, fb);
-  Command(fa, CMD_JUST_BEFORE_ACTIVE);
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
   link.view->activationList[0] = kept[0];
   link.view->activationList[1] = kept[1];
   link.view->activationCount = keptCount;
