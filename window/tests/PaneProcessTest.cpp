@@ -71,6 +71,21 @@ RECT RectIn(HWND child, HWND parent) {
   return r;
 }
 
+// The visible children of a window with their places, for a layout that is not as expected.
+std::string ChildrenOf(HWND parent) {
+  std::string out;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
+    char line[160];
+    const RECT r = RectIn(c, parent);
+    WCHAR name[64] = L"";
+    GetClassNameW(c, name, 64);
+    snprintf(line, sizeof line, "[%ls id %d: %ld,%ld-%ld,%ld] ", name, GetDlgCtrlID(c), r.left, r.top, r.right, r.bottom);
+    out += line;
+  }
+  return out;
+}
+
 // Each case has a resident process of its own, started as an editor starts one for its
 // panes: without the Resident setting it is temporary and ends once its last pane is gone,
 // and the shared block goes with the last process that holds it. Nothing of the block is
@@ -186,7 +201,7 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   RECT hostRect = RectIn(host, frame), client;
   GetClientRect(frame, &client);
   EXPECT_EQ(200, hostRect.bottom - hostRect.top);
-  EXPECT_EQ(client.right, hostRect.right - hostRect.left);
+  EXPECT_EQ(client.right, hostRect.right - hostRect.left) << "the frame holds " << ChildrenOf(frame);
   HWND text = GetDlgItem(frame, 100);
   ASSERT_TRUE(text);
   EXPECT_EQ(hostRect.top, RectIn(text, frame).bottom);
