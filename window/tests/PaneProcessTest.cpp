@@ -198,12 +198,18 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   GetWindowThreadProcessId(pane, &paneProcess);
   EXPECT_EQ(resident_.pi.dwProcessId, paneProcess) << "the pane is the resident process's";
   // Docked at the bottom at the first start's 200 pixels, the text window above it.
-  RECT hostRect = RectIn(host, frame), client;
-  GetClientRect(frame, &client);
-  EXPECT_EQ(200, hostRect.bottom - hostRect.top);
-  EXPECT_EQ(client.right, hostRect.right - hostRect.left) << "the frame holds " << ChildrenOf(frame);
   HWND text = GetDlgItem(frame, 100);
   ASSERT_TRUE(text);
+  // The frame lays the pane and the text window out after the pane stands: on a loaded
+  // machine a moment later.
+  RECT hostRect, client;
+  WaitFor([&] {
+    hostRect = RectIn(host, frame);
+    GetClientRect(frame, &client);
+    return client.right == hostRect.right - hostRect.left && RectIn(text, frame).bottom == hostRect.top;
+  });
+  EXPECT_EQ(200, hostRect.bottom - hostRect.top);
+  EXPECT_EQ(client.right, hostRect.right - hostRect.left) << "the frame holds " << ChildrenOf(frame);
   EXPECT_EQ(hostRect.top, RectIn(text, frame).bottom);
   RECT paneRect = RectIn(pane, host), hostClient;
   GetClientRect(host, &hostClient);
