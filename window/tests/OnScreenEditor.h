@@ -107,16 +107,21 @@ class OnScreenEditor : public ::testing::Test {
     }
     return false;
   }
-  // The text's origin, row pitch and column width, from where the caret stands.
+  // The text's origin, row pitch and column width, from where the caret stands. A window
+  // still busy with its start (an event macro the first placement runs, say) refuses a
+  // move a moment: measured again until both moves are taken, or the bound passes.
   void Measure() {
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
-    origin_ = Caret();
-    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
-    pitch_ = Caret().y - origin_.y;
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
-    SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
-    width_ = Caret().x - origin_.x;
-    SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+    for (const DWORD start = GetTickCount();; Settle()) {
+      SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+      origin_ = Caret();
+      SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);
+      pitch_ = Caret().y - origin_.y;
+      SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+      SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_RIGHT, 0);
+      width_ = Caret().x - origin_.x;
+      SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+      if ((pitch_ > 0 && width_ > 0) || GetTickCount() - start > 10000) break;
+    }
   }
   std::vector<UINT> Timers() {
     std::vector<UINT> ids;
