@@ -141,6 +141,14 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   ASSERT_TRUE(WaitFor([&] { return ItemText(tree, 2).substr(0, 7) == "[gamma]"; })) << ItemText(tree, 2);
   SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
   EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
+  // The pane follows the undo with every heading in its place.
+  auto items = [&] {
+    std::string all;
+    const LRESULT n = Ask(tree, LB_GETCOUNT);
+    for (int i = 0; i < n; ++i) all += ItemText(tree, i).substr(0, ItemText(tree, i).find(']') + 1) + " ";
+    return all;
+  };
+  EXPECT_TRUE(WaitFor([&] { return items() == "[new] [alpha] [beta] [gamma] "; })) << items();
 
   // The splitter dragged leftwards widens the pane, and the width is stored.
   GetWindowRect(pane, &p);
@@ -208,12 +216,9 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   EXPECT_GE(after.right, p.right - 4);
 }
 
-// Undo of a section moved from the pane: the pane should show every heading again in
-// its old order. Kept disabled: it fails. The undo's row shifts leave the pane without
-// the section put back, and the interrupted tree build that should re-read those rows
-// is never resumed (the outline timer is armed again after the build yields, but no
-// tick of it reaches the window afterwards).
-TEST_F(OutlinePane, DISABLED_UndoOfAMovedSectionBringsEveryHeadingBack) {
+// Undo and redo of a section moved from the pane: the pane shows every heading in the
+// order of the text (the undo's steps only shift rows; the pane must read them again).
+TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   HWND tree = Tree();
@@ -232,6 +237,9 @@ TEST_F(OutlinePane, DISABLED_UndoOfAMovedSectionBringsEveryHeadingBack) {
   SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
   EXPECT_EQ("[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
   EXPECT_TRUE(WaitFor([&] { return items() == "[alpha] [beta] [gamma] "; })) << items();
+  SendMessageW(frame_, WM_COMMAND, CMD_REDO, 0);
+  EXPECT_EQ("[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n[beta]\r\nb=2\r\n", Saved());
+  EXPECT_TRUE(WaitFor([&] { return items() == "[alpha] [gamma] [beta] "; })) << items();
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
