@@ -72,6 +72,27 @@ RECT InFrame(HWND frame, HWND child) {
   return r;
 }
 
+// The first visible window of the class that the thread owns, or null.
+HWND VisibleWindowOfThread(DWORD thread, const WCHAR* className) {
+  struct Search {
+    const WCHAR* name;
+    HWND found;
+  } search = {className, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        WCHAR name[32];
+        if (GetClassNameW(w, name, 32) && lstrcmpW(name, s->name) == 0 && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 struct BarsWindow : ::testing::Test {
   std::vector<uint8_t> helperBytes = std::vector<uint8_t>(sizeof(TarnwickSharedMem));
   std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
@@ -1334,18 +1355,7 @@ struct BarsWindowPick : BarsWindow {
     const DWORD self = GetCurrentThreadId();
     std::thread driver([&] {
       HWND dialog = nullptr;
-      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25))
-        EnumThreadWindows(
-            self,
-            [](HWND w, LPARAM p) -> BOOL {
-              WCHAR name[32];
-              if (GetClassNameW(w, name, 32) && lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(w)) {
-                *reinterpret_cast<HWND*>(p) = w;
-                return FALSE;
-              }
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&dialog));
+      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25)) dialog = VisibleWindowOfThread(self, L"#32770");
       if (dialog) act(dialog, GetDlgItem(dialog, 187));
     });
     PickDialogRequest request = {instance.get(), mode};
@@ -1428,24 +1438,8 @@ struct SeenMenu {
 SeenMenu g_seenMenu;
 WPARAM g_menuAnswer = 0;
 
-HWND TrackedMenuWindow() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR name[16];
-        if (GetClassNameW(w, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(w)) {
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
-  HWND menuWindow = TrackedMenuWindow();
+  HWND menuWindow = VisibleWindowOfThread(GetCurrentThreadId(), L"#32768");
   HMENU menu = menuWindow ? reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0)) : nullptr;
   if (!menu) return;  // not up yet: the next tick looks again
   KillTimer(window, id);
