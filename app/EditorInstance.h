@@ -288,6 +288,7 @@ struct EditorInstance {
   FuncKeyBar funcKeys;
   SplitPane splitPane;
   HWND headlineBar;
+  uint8_t headlineMarkersOn;   // the bar shows the found-string markings (a marking turns it on)
   // The start's "/j" jump (a tag jump's new editor asks for its line so), kept until the
   // window stands and handed to it as a go-to-line message.
   int32_t startJumpLine;       // 0 none, -1 the end of the document

@@ -41,6 +41,7 @@
 #include "text/Undo.h"
 #include "window/EditorWindows.h"
 #include "window/DispatchSelection.h"
+#include "window/HeadlineBar.h"
 #include "window/PopupMenus.h"
 #include "search/SearchLinks.h"
 #include "app/Program.h"
@@ -172,6 +173,12 @@ void PaintRows(SearchHost* host, int32_t, int32_t) { Invalidate(host); }
 
 void RedrawAll(SearchHost* host) {
   if (HWND text = Instance(host)->hwndClient) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The headline bar shows the found-string markings: a new marking turns its section on.
+void BarNotice(SearchHost* host, int kind) {
+  if (kind == SEARCH_BAR_HEADLINE_FOUND) InvalidateHeadlineBar(Instance(host), HEADLINE_MARKERS_FOUND);
+  else if (kind == SEARCH_BAR_HEADLINE) InvalidateHeadlineBar(Instance(host), 0);
 }
 
 // Where the search began, for "return to the last position" after it.
@@ -521,6 +528,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->viewRows = ViewRows;
   host->paintRows = PaintRows;
   host->redrawAll = RedrawAll;
+  host->barNotice = BarNotice;
   host->invalidateText = Invalidate;
   host->getTitle = GetTitle;
   host->setTitle = SetTitle;

@@ -36,7 +36,7 @@ static_assert(offsetof(SEARCH_SNAPSHOT, ex) == 534 + 16384, "SearchEx ends the s
 // 4      4    back colour (-1 none)
 // 8      4    style (11: not set)
 // 12     4    id the markers of this marking carry
-// 16     48   zero
+// 16     48   where the headline bar drew its label and its up and down buttons
 // 64     8    owned SEARCH_SNAPSHOT of the conditions
 // 72     260  the search text, cut after 259 bytes
 // 332    4    zero
@@ -45,12 +45,13 @@ struct FINDMARKER_INFO {
   uint32_t backColor;
   int32_t style;
   uint32_t id;
-  uint8_t zero[48];
+  RECT labelRect, upRect, downRect;
   SEARCH_SNAPSHOT* conditions;
   char text[260];
   uint8_t zero2[4];
 };
 static_assert(sizeof(FINDMARKER_INFO) == 336, "FINDMARKER_INFO is 336 bytes");
+static_assert(offsetof(FINDMARKER_INFO, labelRect) == 16, "the bar's places");
 static_assert(offsetof(FINDMARKER_INFO, conditions) == 64, "conditions pointer");
 static_assert(offsetof(FINDMARKER_INFO, text) == 72, "search text");
 

@@ -498,6 +498,9 @@ void UndoExecute(UndoState* u) {
   if (!nested) {
     u->undoRunning = 0;
     UpdateEditEventTimer(e);
+    // The text changed as by any edit: what follows edits (the outline pane's refresh,
+    // auto-save) hears of it; the replayed steps only shifted their rows.
+    if (e->host->editDone) e->host->editDone(e->host);
   }
 }
 
@@ -547,6 +550,9 @@ void RedoExecute(UndoState* u) {
   if (!nested) {
     u->undoRunning = 0;
     UpdateEditEventTimer(e);
+    // The text changed as by any edit: what follows edits (the outline pane's refresh,
+    // auto-save) hears of it; the replayed steps only shifted their rows.
+    if (e->host->editDone) e->host->editDone(e->host);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "text/Folds.h"
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
+#include "window/HeadlineBar.h"
 #include "window/WindowDoc.h"
 
 namespace {
@@ -58,7 +59,7 @@ void AfterScroll(EditorInstance* instance) {
 namespace {
 
 constexpr const WCHAR* kOldProcProperty = L"TwBarOldProc";
-constexpr int kToggleButtonHeight = 10;  // px of each button of the toggle window
+constexpr int kToggleButtonHeight = 10;  // px of each button of the pane toggle
 
 EditorInstance* InstanceOfChild(HWND window) {
   return reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -77,63 +78,6 @@ void Subclass(HWND window, EditorInstance* instance, WNDPROC proc) {
 
 bool HeadlineBarOn(EditorInstance* instance) { return (instance->config.live.fields.config.OutlineBar & 1) != 0; }
 bool OutlinePaneOn(EditorInstance* instance) { return instance->config.live.fields.config.Outline != 0; }
-
-// The buttons the toggle window shows, top first: the bars that are off.
-int ToggleButtons(EditorInstance* instance, uint16_t* commands) {
-  int n = 0;
-  if (!HeadlineBarOn(instance)) commands[n++] = CMD_HEADLINE_BAR;
-  if (!OutlinePaneOn(instance)) commands[n++] = CMD_OUTLINE_PANE;
-  return n;
-}
-
-// The small window above the vertical bar: one button for each of the headline bar and
-// the outline pane that is off; a click turns that one on, a right click opens the
-// menu of the bar toggles.
-LRESULT CALLBACK ToggleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EditorInstance* instance = InstanceOfChild(window);
-  if (!instance) return CallOld(window, message, wParam, lParam);
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      RECT client;
-      GetClientRect(window, &client);
-      uint16_t commands[2];
-      const int n = ToggleButtons(instance, commands);
-      for (int i = 0; i < n; ++i) {
-        RECT button = {0, i * kToggleButtonHeight, client.right, (i + 1) * kToggleButtonHeight};
-        DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH);
-      }
-      EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_NCHITTEST:
-      return HTCLIENT;
-    case WM_LBUTTONDOWN: {
-      uint16_t commands[2];
-      const int n = ToggleButtons(instance, commands);
-      const int i = static_cast<short>(HIWORD(lParam)) / kToggleButtonHeight;
-      if (i >= 0 && i < n && instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, commands[i], 0);
-      return 0;
-    }
-    case WM_RBUTTONUP: {
-      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      ClientToScreen(window, &p);
-      HMENU menu = CreatePopupMenu();
-      if (!menu) return 0;
-      AppendMenuA(menu, MF_STRING | (HeadlineBarOn(instance) ? MF_CHECKED : 0), CMD_HEADLINE_BAR, "&Headline bar");
-      AppendMenuA(menu, MF_STRING | (OutlinePaneOn(instance) ? MF_CHECKED : 0), CMD_OUTLINE_PANE, "&Outline pane");
-      const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, window, nullptr);
-      DestroyMenu(menu);
-      if (chosen && instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, chosen, 0);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      RemovePropW(window, kOldProcProperty);
-      break;
-  }
-  return CallOld(window, message, wParam, lParam);
-}
 
 // The grip between the two bars resizes the frame from its bottom-right corner; in a tab
 // the common frame is resized.
@@ -231,14 +175,8 @@ void PlaceScrollBarControls(EditorInstance* instance) {
 
   HWND& toggle = instance->frameLimits.toggleButton;
   if (vertical && room > 0) {
-    if (!toggle) {
-      toggle = MakeBar(instance, L"static", SS_NOTIFY);
-      if (toggle) Subclass(toggle, instance, ToggleWindowProc);
-    }
-    if (toggle) {
-      MoveWindow(toggle, client.right - cx, client.top, cx, on == 0 ? 2 * kToggleButtonHeight : kToggleButtonHeight, TRUE);
-      InvalidateRect(toggle, nullptr, TRUE);
-    }
+    CreatePaneToggle(instance, client.right - cx, client.top, cx,
+                     on == 0 ? 2 * kToggleButtonHeight : kToggleButtonHeight);
   } else {
     Destroy(&toggle);
   }

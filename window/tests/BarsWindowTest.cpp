@@ -35,6 +35,10 @@
 #include "highlight/ColorView.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "search/ColorMarking.h"
+#include "search/SearchMarks.h"
+#include "search/SearchState.h"
+#include "text/MarkerWalk.h"
 #include "text/CaretPlace.h"
 #include "text/CompareText.h"
 #include "text/Rows.h"
@@ -66,6 +70,27 @@ RECT InFrame(HWND frame, HWND child) {
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// The first visible window of the class that the thread owns, or null.
+HWND VisibleWindowOfThread(DWORD thread, const WCHAR* className) {
+  struct Search {
+    const WCHAR* name;
+    HWND found;
+  } search = {className, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        WCHAR name[32];
+        if (GetClassNameW(w, name, 32) && lstrcmpW(name, s->name) == 0 && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 struct BarsWindow : ::testing::Test {
@@ -1330,18 +1355,7 @@ struct BarsWindowPick : BarsWindow {
     const DWORD self = GetCurrentThreadId();
     std::thread driver([&] {
       HWND dialog = nullptr;
-      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25))
-        EnumThreadWindows(
-            self,
-            [](HWND w, LPARAM p) -> BOOL {
-              WCHAR name[32];
-              if (GetClassNameW(w, name, 32) && lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(w)) {
-                *reinterpret_cast<HWND*>(p) = w;
-                return FALSE;
-              }
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&dialog));
+      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25)) dialog = VisibleWindowOfThread(self, L"#32770");
       if (dialog) act(dialog, GetDlgItem(dialog, 187));
     });
     PickDialogRequest request = {instance.get(), mode};
@@ -1407,4 +1421,308 @@ TEST_F(BarsWindowPick, TheLastRowOpensAFileAndTheCompareOptionsAreStored) {
   const DWORD stored = QuerySettingDword(key, "Compfile", 0);
   CloseSettingsKey(key);
   EXPECT_EQ(stored & 0x22u, 0x22u) << "blanks ignored (bit 1), plain compare (bit 5)";
+}
+
+// --- the headline bar's marker section and the pane toggle ------------------------------------
+
+namespace {
+
+// A popup menu the window tracks is read and answered from inside its loop: its items
+// as shown, its default item, then a key for an item (0: the menu is closed).
+struct SeenMenu {
+  std::vector<std::string> texts;
+  std::vector<UINT> states;
+  int defaultPosition = -1;
+  bool seen = false;
+};
+SeenMenu g_seenMenu;
+WPARAM g_menuAnswer = 0;
+
+void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
+  HWND menuWindow = VisibleWindowOfThread(GetCurrentThreadId(), L"#32768");
+  HMENU menu = menuWindow ? reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0)) : nullptr;
+  if (!menu) return;  // not up yet: the next tick looks again
+  KillTimer(window, id);
+  g_seenMenu = {};
+  g_seenMenu.seen = true;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[128] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    g_seenMenu.texts.push_back(text);
+    g_seenMenu.states.push_back(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION));
+  }
+  g_seenMenu.defaultPosition = static_cast<int>(GetMenuDefaultItem(menu, TRUE, 0));
+  if (!g_menuAnswer) {
+    EndMenu();
+    return;
+  }
+  PostMessageW(menuWindow, WM_KEYDOWN, g_menuAnswer, 0);
+  PostMessageW(menuWindow, WM_CHAR, g_menuAnswer | 0x20, 0);
+}
+
+void SendMouse(DWORD flags, POINT screen) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &in, sizeof in);
+}
+
+struct BarsWindowMarkers : BarsWindow {
+  SEARCH_STATE* Search() { return instance->program->windowSearch(instance.get()); }
+  // "Color marker all found" for the text, as the command makes it.
+  void MarkAll(const wchar_t* text) {
+    uint16_t* shared = instance->shared.link.view->searchW;
+    const size_t n = wcslen(text);
+    for (size_t i = 0; i <= n; ++i) shared[i] = static_cast<uint16_t>(text[i]);
+    SEARCH_STATE* st = Search();
+    ASSERT_NE(st, nullptr);
+    ColorMarkAllFound(st, 0, 0, 0, 11, 0, 0);
+    Pump();
+  }
+  HeadlineMarkerSection Section() {
+    HWND bar = instance->headlineBar;
+    RECT client;
+    GetClientRect(bar, &client);
+    HDC dc = GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HeadlineMarkerSection section;
+    LayOutMarkerSection(dc, 4, client.right - 4 * GetSystemMetrics(SM_CXVSCROLL), client.bottom, Search()->markers,
+                        MarkerUpDownButtons(), 932, &section);
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
+    return section;
+  }
+  static POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  void Click(const RECT& r) {
+    const POINT p = Middle(r);
+    SendMessageW(instance->headlineBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(instance->headlineBar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    Pump();
+  }
+  // The message goes to the bar while a timer reads the menu it opens and answers it.
+  void WithMenu(WPARAM answer, UINT message, POINT p) {
+    g_seenMenu = {};
+    g_menuAnswer = answer;
+    SetTimer(instance->hwndFrame, 77, 30, ReadAndAnswerMenu);
+    if (message == WM_LBUTTONUP) SendMessageW(instance->headlineBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(instance->headlineBar, message, 0, MAKELPARAM(p.x, p.y));
+    KillTimer(instance->hwndFrame, 77);
+    Pump();
+  }
+  uint32_t Row() { return instance->caret.nRow; }
+};
+
+}  // namespace
+
+TEST_F(BarsWindowMarkers, TheMarkingsShowOnTheBarAndItsButtonsWalkThem) {
+  Open(0, 0, 0);
+  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  HWND bar = instance->headlineBar;
+  ASSERT_NE(bar, nullptr);
+  HeadlineFacts facts;
+  HeadlineFactsOf(instance.get(), &facts);
+  EXPECT_EQ(facts.markers, 0);
+  MarkAll(L"line 4");      // rows 4 and 40-49
+  MarkAll(L"line 7 of");   // row 7
+  ASSERT_EQ(Search()->markers->count, 2);
+  HeadlineFactsOf(instance.get(), &facts);
+  ASSERT_EQ(facts.markers, 1) << "a marking turns the section on";
+  HeadlineMarkerSection s = Section();
+  ASSERT_EQ(s.items, 2);
+  const FINDMARKER_INFO* records = Search()->markers->records;
+  struct {
+    RECT place;
+    int code;
+  } hits[] = {{s.close, HEADLINE_MARKERS_CLOSE},       {s.previous, HEADLINE_MARKERS_PREVIOUS},
+              {s.next, HEADLINE_MARKERS_NEXT},         {records[0].labelRect, HEADLINE_MARKER_LABEL},
+              {records[1].labelRect, HEADLINE_MARKER_LABEL + 1}};
+  for (const auto& hit : hits) EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(hit.place)), hit.code);
+  EXPECT_LT(records[0].labelRect.right, records[1].labelRect.left) << "labels in list order";
+  EXPECT_TRUE(IsRectEmpty(&records[0].upRect)) << "no buttons of its own while the switch is off";
+
+  // The section's buttons walk every marking's markers.
+  MoveCaretTo(&instance->caret, 0, 0, PLACE_JUMP);
+  for (uint32_t want : {4u, 7u, 40u}) {
+    Click(s.next);
+    EXPECT_EQ(Row(), want);
+  }
+  Click(s.previous);
+  EXPECT_EQ(Row(), 7u);
+
+  // The tips of the section: the marker close box, previous and next carry theirs.
+  SetForegroundWindow(instance->hwndFrame);
+  Pump();
+  if (GetForegroundWindow() == instance->hwndFrame) {
+    const POINT over = Middle(s.next);
+    SendMessageW(bar, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    HWND tip = HeadlineBarTipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 6);
+    SendMessageW(bar, WM_SIZE, 0, 0);
+  }
+
+  // The section's menu switches each marking's own up and down buttons on.
+  WithMenu('H', WM_RBUTTONUP, Middle(s.close));
+  ASSERT_TRUE(g_seenMenu.seen);
+  EXPECT_EQ(g_seenMenu.texts, (std::vector<std::string>{"Clear &all", "", "&List...", "", "S&how each up/down button",
+                                                         "&Setting..."}));
+  EXPECT_EQ(MarkerUpDownButtons(), 1);
+  s = Section();
+  ASSERT_FALSE(IsRectEmpty(&records[0].upRect));
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(records[0].downRect)), HEADLINE_MARKER_DOWN);
+  EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(records[1].upRect)), HEADLINE_MARKER_UP + 1);
+  Click(records[0].downRect);   // from row 7: the next of "line 4"
+  EXPECT_EQ(Row(), 40u);
+  Click(records[1].upRect);     // back to the only "line 7 of"
+  EXPECT_EQ(Row(), 7u);
+  Click(records[0].upRect);
+  EXPECT_EQ(Row(), 4u);
+
+  // A label's menu; its Clear takes that marking and its markers away.
+  const uint32_t firstId = records[0].id;
+  WithMenu('C', WM_LBUTTONUP, Middle(records[0].labelRect));
+  ASSERT_TRUE(g_seenMenu.seen);
+  EXPECT_EQ(g_seenMenu.texts,
+            (std::vector<std::string>{"&Clear", "", "&Find...", "&Apply to find", " R&etry coloring", "&List...", "",
+                                      "S&how each up/down button", "", "&Setting..."}));
+  EXPECT_TRUE(g_seenMenu.states[7] & MF_CHECKED) << "the up/down switch is on";
+  const DWORD closed = GetTickCount();
+  ASSERT_EQ(Search()->markers->count, 1);
+  EXPECT_NE(Search()->markers->records[0].id, firstId);
+  const ColorMarkerList* layer = MarkerLayerList(instance->view.text, FOUND_ALL_LAYER, 0);
+  ASSERT_NE(layer, nullptr);
+  for (int i = 0; i < layer->count; ++i) EXPECT_NE(layer->entries[i].user, firstId);
+  // The press that closed the label's menu opens nothing again.
+  s = Section();
+  const POINT label = Middle(Search()->markers->records[0].labelRect);
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.x, label.y));
+  if (GetTickCount() - closed < 250) {
+    EXPECT_NE(GetCapture(), bar) << "the press right after the menu closed";
+  }
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(label.x, label.y));
+  Pump();
+
+  // The close box ends the section and every marking; the bar stays with its setting.
+  RunMarkerMenuChoice(instance.get(), -1, MARKER_MENU_UP_DOWN);
+  EXPECT_EQ(MarkerUpDownButtons(), 0);
+  MarkAll(L"line 4");
+  s = Section();
+  Click(s.close);
+  EXPECT_EQ(Search()->markers, nullptr);
+  EXPECT_EQ(instance->headlineMarkersOn, 0);
+  HeadlineFactsOf(instance.get(), &facts);
+  EXPECT_EQ(facts.markers, 0);
+  EXPECT_NE(instance->headlineBar, nullptr);
+}
+
+// The toggle above the vertical bar under the real mouse: the button is drawn pushed only
+// while it is held over it, and its command runs on a release inside it.
+TEST_F(BarsWindow, ThePaneToggleActsOnAReleaseInsideItAndIsPushedWhileHeld) {
+  Env().VertScroll = 1;
+  Open(0, 0, 0);
+  ASSERT_EQ(instance->config.live.fields.config.OutlineBar & 1, 0u);
+  ASSERT_EQ(instance->config.live.fields.config.Outline, 0);
+  HWND toggle = instance->frameLimits.toggleButton;
+  ASSERT_NE(toggle, nullptr);
+  RECT client;
+  GetClientRect(toggle, &client);
+  ASSERT_EQ(client.bottom, 20) << "two buttons while both are off";
+  EXPECT_EQ(PaneToggleHitTest(toggle, POINT{client.right / 2, 4}), PANE_TOGGLE_HEADLINE);
+  EXPECT_EQ(PaneToggleHitTest(toggle, POINT{client.right / 2, 15}), PANE_TOGGLE_OUTLINE);
+  SetWindowPos(instance->hwndFrame, HWND_TOP, 0, 0, 720, 520, SWP_SHOWWINDOW);
+  SetForegroundWindow(instance->hwndFrame);
+  auto pumpUntil = [&](auto done) {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < 20000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      Pump();
+    }
+    return done();
+  };
+  ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == instance->hwndFrame; }));
+  auto picture = [&] {
+    return Painted(client.right, client.bottom, [&](HDC dc) { PaintPaneToggle(toggle, dc); });
+  };
+  auto differs = [&](const Picture& a, const Picture& b, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < client.right; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  };
+  const Picture released = picture();
+  POINT upper = {client.right / 2, 5}, away = {client.right / 2, 200};
+  ClientToScreen(toggle, &upper);
+  ClientToScreen(toggle, &away);
+  auto cursorAt = [](POINT p) {
+    return [p] {
+      POINT now;
+      GetCursorPos(&now);
+      return now.x == p.x && now.y == p.y;
+    };
+  };
+
+  // Held, then dragged off and let go outside: pushed only while over it, and nothing runs.
+  SendMouse(0, upper);
+  ASSERT_TRUE(pumpUntil(cursorAt(upper)));
+  SendMouse(MOUSEEVENTF_LEFTDOWN, upper);
+  ASSERT_TRUE(pumpUntil([&] { return GetCapture() == toggle; }));
+  const Picture held = picture();
+  EXPECT_GT(differs(held, released, 0, 10), 0) << "the upper button is drawn pushed";
+  EXPECT_EQ(differs(held, released, 10, 20), 0) << "the lower one is not";
+  SendMouse(0, away);
+  ASSERT_TRUE(pumpUntil(cursorAt(away)));
+  EXPECT_EQ(differs(picture(), released, 0, 20), 0) << "off the button it is drawn up";
+  SendMouse(MOUSEEVENTF_LEFTUP, away);
+  ASSERT_TRUE(pumpUntil([&] { return GetCapture() == nullptr; }));
+  Pump();
+  EXPECT_EQ(instance->headlineBar, nullptr);
+  EXPECT_EQ(instance->config.live.fields.config.OutlineBar & 1, 0u);
+
+  // Pressed and released on it: the headline bar comes; the toggle is then one button
+  // for the outline pane.
+  SendMouse(0, upper);
+  ASSERT_TRUE(pumpUntil(cursorAt(upper)));
+  SendMouse(MOUSEEVENTF_LEFTDOWN, upper);
+  ASSERT_TRUE(pumpUntil([&] { return GetCapture() == toggle; }));
+  EXPECT_EQ(instance->headlineBar, nullptr) << "nothing runs on the press";
+  SendMouse(MOUSEEVENTF_LEFTUP, upper);
+  ASSERT_TRUE(pumpUntil([&] { return instance->headlineBar != nullptr; }));
+  EXPECT_EQ(instance->config.live.fields.config.OutlineBar & 1, 1u);
+  ASSERT_EQ(instance->frameLimits.toggleButton, toggle);
+  GetClientRect(toggle, &client);
+  EXPECT_EQ(client.bottom, 10);
+  EXPECT_EQ(PaneToggleHitTest(toggle, POINT{client.right / 2, 5}), PANE_TOGGLE_OUTLINE);
+
+  // Its tip names the pane that is off, over the whole window.
+  SendMouse(0, away);
+  ASSERT_TRUE(pumpUntil(cursorAt(away)));
+  SendMessageW(toggle, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, 5));
+  HWND tip = PaneToggleTipWindow();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  WCHAR text[64] = L"";
+  TOOLINFOW info = {};
+  info.cbSize = sizeof info;
+  info.hwnd = toggle;
+  info.uId = PANE_TOGGLE_OUTLINE;
+  info.lpszText = text;
+  ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(info.rect.bottom, client.bottom);
+  SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(std::wstring(text), L"Outline pane");
+
+  // Its right button opens the outline menu with the pane's item as the default.
+  g_seenMenu = {};
+  g_menuAnswer = 0;
+  SetTimer(instance->hwndFrame, 77, 30, ReadAndAnswerMenu);
+  SendMessageW(toggle, WM_RBUTTONUP, 0, MAKELPARAM(client.right / 2, 5));
+  KillTimer(instance->hwndFrame, 77);
+  ASSERT_TRUE(g_seenMenu.seen);
+  ASSERT_GE(g_seenMenu.texts.size(), 2u);
+  EXPECT_EQ(g_seenMenu.texts[0], "Outline pane");
+  EXPECT_EQ(g_seenMenu.texts[1], "Headline bar");
+  EXPECT_TRUE(g_seenMenu.states[1] & MF_CHECKED);
+  EXPECT_EQ(g_seenMenu.defaultPosition, 0);
 }

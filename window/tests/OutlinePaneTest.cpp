@@ -68,6 +68,16 @@ class OutlinePane : public OnScreenEditor {
     CloseHandle(file);
     return bytes;
   }
+  // The pane's headings in order, each "[name] ".
+  std::string Headings(HWND tree) {
+    std::string all;
+    const LRESULT n = Ask(tree, LB_GETCOUNT);
+    for (int i = 0; i < n; ++i) {
+      const std::string text = ItemText(tree, i);
+      all += text.substr(0, text.find(']') + 1) + " ";
+    }
+    return all;
+  }
   std::string ItemText(HWND tree, int index) {
     const LRESULT n = Ask(tree, LB_GETTEXTLEN, static_cast<WPARAM>(index));
     if (n <= 0 || n > 200) return "";
@@ -141,6 +151,9 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   ASSERT_TRUE(WaitFor([&] { return ItemText(tree, 2).substr(0, 7) == "[gamma]"; })) << ItemText(tree, 2);
   SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
   EXPECT_EQ("[new]\r\n[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
+  // The pane follows the undo with every heading in its place.
+  auto items = [&] { return Headings(tree); };
+  EXPECT_TRUE(WaitFor([&] { return items() == "[new] [alpha] [beta] [gamma] "; })) << items();
 
   // The splitter dragged leftwards widens the pane, and the width is stored.
   GetWindowRect(pane, &p);
@@ -206,6 +219,28 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   RECT after;
   GetWindowRect(text_, &after);
   EXPECT_GE(after.right, p.right - 4);
+}
+
+// Undo and redo of a section moved from the pane: the pane shows every heading in the
+// order of the text (the undo's steps only shift rows; the pane must read them again).
+TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = Tree();
+  ASSERT_NE(nullptr, tree);
+  auto items = [&] { return Headings(tree); };
+  ASSERT_TRUE(WaitFor([&] { return items() == "[alpha] [beta] [gamma] "; })) << items();
+  SendMessageW(tree, LB_SETCURSEL, 2, 0);   // [gamma]
+  ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCURSEL) == 2 && CaretRow() == 4; })) << CaretRow();
+  SendMessageW(tree, WM_COMMAND, TREE_CMD_MOVE_PREV, 0);
+  ASSERT_TRUE(WaitFor([&] { return items() == "[alpha] [gamma] [beta] "; })) << items();
+  SendMessageW(frame_, WM_COMMAND, CMD_UNDO, 0);
+  EXPECT_EQ("[alpha]\r\na=1\r\n[beta]\r\nb=2\r\n[gamma]\r\nc=3\r\n", Saved());
+  EXPECT_TRUE(WaitFor([&] { return items() == "[alpha] [beta] [gamma] "; })) << items();
+  SendMessageW(frame_, WM_COMMAND, CMD_REDO, 0);
+  EXPECT_EQ("[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n[beta]\r\nb=2\r\n", Saved());
+  EXPECT_TRUE(WaitFor([&] { return items() == "[alpha] [gamma] [beta] "; })) << items();
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
 }  // namespace

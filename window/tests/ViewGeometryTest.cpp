@@ -1411,7 +1411,8 @@ TEST_F(GeometryWindow, SuperMaximiseAndAutoShrinkSizeTheFrame) {
 }
 
 // Above the vertical bar stand the toggle buttons of the headline bar and the outline
-// pane while they are off; a click on one turns its bar on and the buttons make room.
+// pane while they are off; a click on one (its release) turns its bar on and the buttons
+// make room.
 TEST_F(GeometryWindow, TheToggleButtonsAboveTheBarTurnTheHeadlineBarOn) {
   OpenDocument();
   HWND text = instance->hwndClient;
@@ -1430,6 +1431,7 @@ TEST_F(GeometryWindow, TheToggleButtonsAboveTheBarTurnTheHeadlineBarOn) {
   EXPECT_EQ(ChildRect(text, instance->view.verticalBar).top, 20);
   // The upper button: the headline bar.
   SendMessageW(toggle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(toggle, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   EXPECT_EQ(Config().OutlineBar & 1, 1u);
