@@ -222,7 +222,9 @@ class UpdateEvent : public CaretKeys {
     DWORD written = 0;
     WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
     CloseHandle(file);
-    WriteEventMacro(nullptr, kUpdateEvent, 0, macro_.c_str(), 300);
+    // The delay is long enough that the timer is still seen right after the edit: reading
+    // the timers runs a probe in the editor, which takes a while on a loaded machine.
+    WriteEventMacro(nullptr, kUpdateEvent, 0, macro_.c_str(), 1500);
     WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kUpdateEvent - 1)), nullptr, 0);
   }
   void Unconfigure() override {
