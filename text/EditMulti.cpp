@@ -295,6 +295,26 @@ int AreRangesEmpty(EditState* e) {
   return 1;
 }
 
+ColorMarkerList* TakeMarkedRanges(EditState* e) {
+  CText* t = e->text;
+  ColorMarkerList* list = Layer(e);
+  if (!list) return nullptr;
+  t->markers[MARKER_LAYER_MULTI_SELECTION] = nullptr;
+  UpdateMarkerLayerFlag(t);
+  if (list->count > 0) return list;
+  ColorMarkerListFree(list);
+  CheckedFree(list, __FILE__, __LINE__);
+  return nullptr;
+}
+
+void SubtractMarkedRange(EditState* e, const COLORMARKER_INFO* range) {
+  ColorMarkerList* list = Layer(e);
+  if (!list) return;
+  ColorMarkerRemoveRange(list, range);
+  if (list->count == 0) FreeMarkerLayer(e->text, MARKER_LAYER_MULTI_SELECTION);
+  e->rangesEmpty = list->count > 1 ? 2 : AreRangesEmpty(e);
+}
+
 void CaretToRange(EditState* e, int32_t index) {
   ColorMarkerList* list = Layer(e);
   uint32_t row = e->caret ? e->caret->nRow : 0;

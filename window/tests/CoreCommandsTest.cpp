@@ -749,6 +749,65 @@ TEST_F(CoreCommands, RangeEditWithoutASelectionTakesTheCaretsLine) {
   EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
 }
 
+// Invert selection over a selection that runs over two lines: the rest of the document
+// becomes two ranges, before and after it, and Delete leaves only what was selected. One
+// undo gives the file back.
+TEST_F(CoreCommands, InvertSelectionMarksWhatTheSelectionLeftOut) {
+  const std::string original = DocumentText();
+  // From "two" to the end of "head".
+  for (int i = 0; i < 4; ++i) Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("two three four\r\nhead", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(original, SavedBytes()) << "one undo takes the deletion back";
+}
+
+// Ranges made one per line and inverted: what lay between and around them is marked, so
+// Delete joins the ranges' texts. Without a selection the command selects all.
+TEST_F(CoreCommands, InvertSelectionOfRangesAndWithoutASelection) {
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("", SavedBytes()) << "select all, then Delete";
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+  // From inside "head" to inside "  inner a", one range a line: "ead" and " ".
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("ead ", SavedBytes()) << "the line end between the ranges went too";
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Inverting twice gives the ranges back: lines made into ranges across an empty line
+// (which holds no range), inverted and inverted again, lose just their own text.
+class InvertTwice : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "alpha beta\r\ngamma\r\n\r\ndelta epsilon\r\nzeta\r\n"; }
+};
+
+TEST_F(InvertTwice, TheSecondInvertGivesTheRangesBack) {
+  // From "beta" down to "epsilon": "beta", "gamma" and "delta ".
+  for (int i = 0; i < 6; ++i) Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  for (int i = 0; i < 3; ++i) Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("alpha \r\n\r\n\r\nepsilon\r\nzeta\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
 // Delete line 2 on a multiple selection: every range takes its whole lines, one undo.
 TEST_F(CoreCommands, DeleteLineOnRangesTakesTheirWholeLines) {
   const std::string original = "one two three four\r\nhead\r\n  inner a\r\n  inner b\r\nnext line\r\n";
