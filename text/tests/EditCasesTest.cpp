@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "highlight/ColorRuns.h"
@@ -404,12 +405,36 @@ TEST_F(EditCases, FoldInformationFoldsTheInsertedLines) {
 }
 
 // A multiple selection: ranges of the range layer, in (1-based line, offset).
+using LineRanges = std::vector<std::vector<uint32_t>>;   // {line, offset, end line, end offset}
+
+bool MarkRanges(CText* t, const LineRanges& ranges) {
+  ColorMarkerList* layer = MarkerLayerList(t, MARKER_LAYER_MULTI_SELECTION, 1);
+  if (!layer) return false;
+  for (const auto& r : ranges) {
+    if (!GrowColorMarkerList(layer)) return false;
+    layer->entries[layer->count - 1] = {r[0], r[1], r[2], r[3], MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
+                                        NextColorMarkerId()};
+  }
+  t->markerLayersExist = 1;
+  return true;
+}
+
+LineRanges MarkedRanges(CText* t) {
+  LineRanges got;
+  if (ColorMarkerList* now = MarkerLayerList(t, MARKER_LAYER_MULTI_SELECTION, 0))
+    for (int32_t i = 0; i < now->count; i++) {
+      const COLORMARKER_INFO& m = now->entries[i];
+      got.push_back({m.startLine, m.startOffset, m.endLine, m.endOffset});
+    }
+  return got;
+}
+
 struct MultiCase {
   const char* what;
-  std::vector<std::vector<uint32_t>> ranges;   // {line, offset, end line, end offset}
+  LineRanges ranges;
   std::function<void(EditState*)> act;
   const char* after;
-  std::vector<std::vector<uint32_t>> rangesAfter;
+  LineRanges rangesAfter;
 };
 
 // Typing, Enter, Delete and Backspace act at every range in one undo step, and the ranges
@@ -437,31 +462,98 @@ TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
        " cd\nef \nj\n", {{1, 0, 1, 0}, {2, 3, 2, 3}, {3, 0, 3, 0}}},
       {"overwriting", {{1, 0, 1, 0}, {2, 1, 2, 1}}, [](EditState* e) { OverwriteCharAtCaret(e, 'Q', 0); },
        "Qb cd\neQ gh\nij\n", {{1, 1, 1, 1}, {2, 2, 2, 2}}},
+      // Ranges over several lines take exactly the characters between their ends, line
+      // ends included, and the ranges after them move up by the lines that went.
+      {"a range over two lines", {{1, 3, 2, 2}}, [](EditState* e) { DeleteSelection(e); }, "ab  gh\nij\n",
+       {{1, 3, 1, 3}}},
+      {"a range over three lines", {{1, 1, 3, 1}}, [](EditState* e) { DeleteSelection(e); }, "aj\n", {{1, 1, 1, 1}}},
+      {"from a line end to the next line's start", {{1, 5, 2, 0}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cdef gh\nij\n", {{1, 5, 1, 5}}},
+      {"whole lines, to the next line's start", {{2, 0, 3, 0}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cd\nij\n", {{2, 0, 2, 0}}},
+      {"a range to the end of the text", {{2, 3, 4, 0}}, [](EditState* e) { DeleteSelection(e); }, "ab cd\nef ",
+       {{2, 3, 2, 3}}},
+      {"a two-line range, then one on a later line", {{1, 4, 2, 1}, {3, 0, 3, 1}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cf gh\nj\n", {{1, 4, 1, 4}, {2, 0, 2, 0}}},
+      {"two multi-line ranges", {{1, 1, 2, 1}, {2, 4, 3, 1}}, [](EditState* e) { DeleteSelection(e); }, "af gj\n",
+       {{1, 1, 1, 1}, {1, 4, 1, 4}}},
+      {"a range on one line, then one over the rest", {{1, 0, 1, 1}, {1, 5, 3, 2}}, [](EditState* e) { DeleteSelection(e); },
+       "b cd\n", {{1, 0, 1, 0}, {1, 4, 1, 4}}},
+      {"typing over a multi-line range", {{1, 2, 3, 1}}, [](EditState* e) { InsertCharAtCaret(e, 'X', 0); }, "abXj\n",
+       {{1, 3, 1, 3}}},
   };
   for (const MultiCase& c : cases) {
     Text(original);
-    ColorMarkerList* layer = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 1);
-    ASSERT_NE(nullptr, layer);
-    for (const auto& r : c.ranges) {
-      ASSERT_TRUE(GrowColorMarkerList(layer));
-      layer->entries[layer->count - 1] = {r[0], r[1], r[2], r[3], MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
-                                          NextColorMarkerId()};
-    }
-    doc->t->markerLayersExist = 1;
+    ASSERT_TRUE(MarkRanges(doc->t, c.ranges));
     ASSERT_EQ(1, IsSelectionActive(e, 0)) << c.what;
     c.act(e);
     EXPECT_EQ(c.after, Doc()) << c.what;
-    std::vector<std::vector<uint32_t>> got;
-    if (ColorMarkerList* now = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 0))
-      for (int32_t i = 0; i < now->count; i++) {
-        const COLORMARKER_INFO& m = now->entries[i];
-        got.push_back({m.startLine, m.startOffset, m.endLine, m.endOffset});
-      }
-    EXPECT_EQ(c.rangesAfter, got) << c.what;
+    EXPECT_EQ(c.rangesAfter, MarkedRanges(doc->t)) << c.what;
     UndoExecute(u);
     EXPECT_EQ(original, Doc()) << c.what << ": one undo takes it all back";
     TearDown();
     SetUp();
+  }
+}
+
+// Deleting the text of ranges that run over lines and wrapped rows, against a string
+// model: each range takes exactly the bytes between its ends, the ranges end up empty at
+// their starts, and one undo gives the document back.
+TEST_F(EditCases, DeletingMultiLineRangesMatchesAModel) {
+  std::mt19937 random(491);
+  auto below = [&](uint32_t n) { return n ? (uint32_t)(random() % n) : 0u; };
+  for (int round = 0; round < 300; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Lines of 0 to 13 letters, wrapped every 4 columns.
+    constexpr size_t kWrap = 4;
+    std::vector<std::string> rows;
+    std::string text;
+    std::vector<std::string> lines;
+    const uint32_t lineCount = 2 + below(5);
+    for (uint32_t l = 0; l < lineCount; l++) {
+      std::string line;
+      for (uint32_t n = below(14); n > 0; n--) line += (char)('a' + below(26));
+      lines.push_back(line);
+      size_t at = 0;
+      for (; line.size() - at > kWrap; at += kWrap) rows.push_back(line.substr(at, kWrap) + "\\");
+      rows.push_back(line.substr(at));
+      text += line + "\n";
+    }
+    // Every position of the text in (line, offset), the end of the text included: the
+    // index of a position is its byte offset in text.
+    std::vector<std::vector<uint32_t>> positions;
+    for (uint32_t l = 0; l < lineCount; l++)
+      for (uint32_t o = 0; o <= lines[l].size(); o++) positions.push_back({l + 1, o});
+    positions.push_back({lineCount + 1, 0});
+    // 1 to 3 ranges, separate, in order.
+    std::vector<size_t> picks;
+    for (uint32_t n = 2 * (1 + below(3)); n > 0; n--) picks.push_back(below((uint32_t)positions.size()));
+    std::sort(picks.begin(), picks.end());
+    picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+    if (picks.size() % 2) picks.pop_back();
+    if (picks.empty()) continue;
+    LineRanges ranges;
+    std::string expected;
+    size_t from = 0;
+    for (size_t k = 0; k < picks.size(); k += 2) {
+      const auto& a = positions[picks[k]];
+      const auto& b = positions[picks[k + 1]];
+      ranges.push_back({a[0], a[1], b[0], b[1]});
+      expected += text.substr(from, picks[k] - from);
+      from = picks[k + 1];
+    }
+    expected += text.substr(from);
+
+    Renew();
+    doc->t->layout.wrapColumn = kWrap;
+    Rows(rows);
+    ASSERT_EQ(text, Doc());
+    ASSERT_TRUE(MarkRanges(doc->t, ranges));
+    ASSERT_EQ(1, IsSelectionActive(e, 0));
+    DeleteSelection(e);
+    ASSERT_EQ(expected, Doc()) << "ranges from " << ::testing::PrintToString(ranges) << " in " << ::testing::PrintToString(text);
+    UndoExecute(u);
+    ASSERT_EQ(text, Doc()) << "one undo takes it back";
   }
 }
 
