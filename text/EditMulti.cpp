@@ -283,6 +283,11 @@ void SelectionToMarkers(EditState* e, int perLine) {
   }
   t->markerLayersExist = 1;
   EditPlaceCaret(e, r0, c0, PLACE_SCROLL_QUIET);
+  // The selection is in the ranges now: it stands empty at the caret. Left as it was, the
+  // next command that takes the selection in would add it again as one range over all of
+  // them (a selection made into one range a line would be typed over, or deleted, as one).
+  EditSetSelection(e, r0, c0, r0, c0, 0);
+  e->selectionInProgress = 0;
 }
 
 int AreRangesEmpty(EditState* e) {

@@ -496,6 +496,31 @@ TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
   }
 }
 
+// A selection made into one range a line has gone into the ranges: Delete and typing then
+// work on each line, not on the selection taken in again as one range over the lines.
+TEST_F(EditCases, ASelectionMadeIntoRangesIsNotTakenInAgain) {
+  const std::string original = "ab\ncd\nef\n";
+  const struct {
+    const char* what;
+    std::function<void(EditState*)> act;
+    const char* after;
+  } cases[] = {
+      {"Delete", [](EditState* e) { DeleteSelection(e); }, "\n\n\n"},
+      {"typing", [](EditState* e) { InsertCharAtCaret(e, 'X', 0); }, "X\nX\nX\n"},
+  };
+  for (const auto& c : cases) {
+    Renew();
+    Text(original);
+    Select(0, original.size() - 1);
+    SelectionToMarkers(e, 1);
+    EXPECT_EQ((LineRanges{{1, 0, 1, 2}, {2, 0, 2, 2}, {3, 0, 3, 2}}), MarkedRanges(doc->t)) << c.what;
+    c.act(e);
+    EXPECT_EQ(c.after, Doc()) << c.what;
+    UndoExecute(u);
+    EXPECT_EQ(original, Doc()) << c.what;
+  }
+}
+
 // Deleting the text of ranges that run over lines and wrapped rows, against a string
 // model: each range takes exactly the bytes between its ends, the ranges end up empty at
 // their starts, and one undo gives the document back.
@@ -504,27 +529,43 @@ TEST_F(EditCases, DeletingMultiLineRangesMatchesAModel) {
   auto below = [&](uint32_t n) { return n ? (uint32_t)(random() % n) : 0u; };
   for (int round = 0; round < 300; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // Lines of 0 to 13 letters, wrapped every 4 columns.
+    // Lines of 0 to 13 characters (letters, blanks, a quarter double-byte), wrapped every 4
+    // columns (a double-byte character takes two).
     constexpr size_t kWrap = 4;
     std::vector<std::string> rows;
     std::string text;
-    std::vector<std::string> lines;
+    // Every position between characters in (line, offset), with its byte offset in text.
+    std::vector<std::vector<uint32_t>> positions;
+    std::vector<size_t> at;
     const uint32_t lineCount = 2 + below(5);
     for (uint32_t l = 0; l < lineCount; l++) {
-      std::string line;
-      for (uint32_t n = below(14); n > 0; n--) line += (char)('a' + below(26));
-      lines.push_back(line);
-      size_t at = 0;
-      for (; line.size() - at > kWrap; at += kWrap) rows.push_back(line.substr(at, kWrap) + "\\");
-      rows.push_back(line.substr(at));
+      std::string line, row;
+      positions.push_back({l + 1, 0});
+      at.push_back(text.size());
+      for (uint32_t n = below(14); n > 0; n--) {
+        const uint32_t kind = below(8);
+        const std::string c =
+            kind < 2 ? std::string(SJ_KAN) : kind == 2 ? std::string(" ") : std::string(1, (char)('a' + below(26)));
+        if (row.size() + c.size() > kWrap) {
+          rows.push_back(row + "\\");
+          row.clear();
+        }
+        row += c;
+        line += c;
+        positions.push_back({l + 1, (uint32_t)line.size()});
+        at.push_back(text.size() + line.size());
+      }
+      rows.push_back(row);
       text += line + "\n";
     }
-    // Every position of the text in (line, offset), the end of the text included: the
-    // index of a position is its byte offset in text.
-    std::vector<std::vector<uint32_t>> positions;
-    for (uint32_t l = 0; l < lineCount; l++)
-      for (uint32_t o = 0; o <= lines[l].size(); o++) positions.push_back({l + 1, o});
-    positions.push_back({lineCount + 1, 0});
+    // Half the texts end without a line end: their last line runs into "[EOF]".
+    const bool openEnd = below(2) == 0;
+    if (openEnd) {
+      text.pop_back();
+    } else {
+      positions.push_back({lineCount + 1, 0});
+      at.push_back(text.size());
+    }
     // 1 to 3 ranges, separate, in order.
     std::vector<size_t> picks;
     for (uint32_t n = 2 * (1 + below(3)); n > 0; n--) picks.push_back(below((uint32_t)positions.size()));
@@ -532,26 +573,34 @@ TEST_F(EditCases, DeletingMultiLineRangesMatchesAModel) {
     picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
     if (picks.size() % 2) picks.pop_back();
     if (picks.empty()) continue;
-    LineRanges ranges;
+    LineRanges ranges, emptied;
     std::string expected;
     size_t from = 0;
     for (size_t k = 0; k < picks.size(); k += 2) {
       const auto& a = positions[picks[k]];
       const auto& b = positions[picks[k + 1]];
       ranges.push_back({a[0], a[1], b[0], b[1]});
-      expected += text.substr(from, picks[k] - from);
-      from = picks[k + 1];
+      expected += text.substr(from, at[picks[k]] - from);
+      from = at[picks[k + 1]];
+      // Where the range stands afterwards; ranges that meet become one.
+      const size_t lineStart = expected.rfind('\n') == std::string::npos ? 0 : expected.rfind('\n') + 1;
+      const uint32_t line = 1 + (uint32_t)std::count(expected.begin(), expected.end(), '\n');
+      const std::vector<uint32_t> place = {line, (uint32_t)(expected.size() - lineStart), line,
+                                           (uint32_t)(expected.size() - lineStart)};
+      if (emptied.empty() || emptied.back() != place) emptied.push_back(place);
     }
     expected += text.substr(from);
 
     Renew();
     doc->t->layout.wrapColumn = kWrap;
     Rows(rows);
+    if (openEnd) doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
     ASSERT_EQ(text, Doc());
     ASSERT_TRUE(MarkRanges(doc->t, ranges));
     ASSERT_EQ(1, IsSelectionActive(e, 0));
     DeleteSelection(e);
     ASSERT_EQ(expected, Doc()) << "ranges from " << ::testing::PrintToString(ranges) << " in " << ::testing::PrintToString(text);
+    EXPECT_EQ(emptied, MarkedRanges(doc->t));
     UndoExecute(u);
     ASSERT_EQ(text, Doc()) << "one undo takes it back";
   }

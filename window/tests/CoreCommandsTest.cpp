@@ -152,7 +152,8 @@ class CoreCommands : public ::testing::Test {
                               nullptr);
     char buffer[256];
     DWORD got = 0;
-    if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      bytes.append(buffer, got);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return bytes;
   }
@@ -788,10 +789,11 @@ TEST_F(CoreCommands, InvertSelectionOfRangesAndWithoutASelection) {
 }
 
 // Inverting twice gives the ranges back: lines made into ranges across an empty line
-// (which holds no range), inverted and inverted again, lose just their own text.
+// (which holds no range), inverted and inverted again, lose just their own text; the
+// last line runs into the end of the text without a line end.
 class InvertTwice : public CoreCommands {
  protected:
-  std::string DocumentText() override { return "alpha beta\r\ngamma\r\n\r\ndelta epsilon\r\nzeta\r\n"; }
+  std::string DocumentText() override { return "alpha beta\r\ngamma\r\n\r\ndelta epsilon\r\nzeta"; }
 };
 
 TEST_F(InvertTwice, TheSecondInvertGivesTheRangesBack) {
@@ -803,7 +805,47 @@ TEST_F(InvertTwice, TheSecondInvertGivesTheRangesBack) {
   Command(CMD_INVERT_SELECTION);
   Command(CMD_INVERT_SELECTION);
   Command(CMD_DELETE);
-  EXPECT_EQ("alpha \r\n\r\n\r\nepsilon\r\nzeta\r\n", SavedBytes());
+  EXPECT_EQ("alpha \r\n\r\n\r\nepsilon\r\nzeta", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Select all made into one range a line: Delete takes each line's text and leaves the
+// line ends, typing puts a character on every line. The selection went into the ranges
+// and is not taken in again as one range over all of them.
+TEST_F(CoreCommands, SelectAllMadeIntoRangesEditsEveryLine) {
+  Command(CMD_SELECT_ALL);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_DELETE);
+  EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n", SavedBytes());
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("X\r\nX\r\nX\r\nX\r\nX\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Lines that wrap (one of double-byte characters) made into ranges and inverted: the
+// ranges are the line ends between them, and Delete joins the lines.
+class InvertWrapped : public CoreCommands {
+ protected:
+  std::string DocumentText() override {
+    std::string words, kanji;
+    for (int i = 0; i < 30; ++i) words += "word ";
+    for (int i = 0; i < 40; ++i) kanji += "\x8a\xbf\x8e\x9a";
+    return words + "\r\nshort\r\n" + kanji + "\r\n\r\nend";
+  }
+};
+
+TEST_F(InvertWrapped, TheLineEndsBetweenWrappedLinesGo) {
+  Command(CMD_SELECT_ALL);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  std::string joined;
+  for (char c : DocumentText())
+    if (c != '\r' && c != '\n') joined += c;
+  EXPECT_EQ(joined, SavedBytes());
   Command(CMD_UNDO);
   EXPECT_EQ(DocumentText(), SavedBytes());
 }
