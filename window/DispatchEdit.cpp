@@ -10,12 +10,9 @@
 #include "config/KeyTable.h"
 #include "draw/FontSet.h"
 #include "macro/KeyRecorder.h"
-#include "platform/CheckedAlloc.h"
 #include "text/CaretCommands.h"
 #include "text/CaretMove.h"
 #include "text/CaretPlace.h"
-#include "text/Folds.h"
-#include "text/MarkerWalk.h"
 #include "window/ControlCode.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -279,26 +276,13 @@ void RepeatPrevious(EditorInstance* instance, uint16_t* next) {
   if (rs && rs->lastTypedChar > 0) TypeCharacter(Edit(instance), (uint32_t)rs->lastTypedChar, GetSharedModeValue(instance));
 }
 
-// Invert selection: the selection joins the ranges, and the ranges become what they left
-// out of the whole document. Without a selection it selects all.
+// Invert selection; without a selection it selects all.
 void InvertSelection(EditorInstance* instance) {
-  EditState* e = Edit(instance);
   if (!HasSelection(instance)) {
     SelectAllText(instance);
     return;
   }
-  SelectionToMarkers(e, 0);
-  if (ColorMarkerList* stored = TakeMarkedRanges(e)) {
-    // The whole document, up to the "[EOF]" mark of the last row, which no range takes.
-    const TextPageStore* s = e->text->store;
-    const int32_t length = (int32_t)RowLength(&s->rows[s->lastRow]);
-    EditSetSelection(e, 0, 0, s->lastRow, length >= 5 ? length - 5 : 0, 0);
-    SelectionToMarkers(e, 0);
-    for (int32_t i = 0; i < stored->count; i++) SubtractMarkedRange(e, &stored->entries[i]);
-    ColorMarkerListFree(stored);
-    CheckedFree(stored, __FILE__, __LINE__);
-  }
-  CaretToRange(e, -1);
+  InvertMarkedRanges(Edit(instance));
   ShowSelectionChange(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

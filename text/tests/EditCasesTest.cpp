@@ -521,6 +521,37 @@ TEST_F(EditCases, ASelectionMadeIntoRangesIsNotTakenInAgain) {
   }
 }
 
+// Invert selection: the selection joins the ranges, and the ranges become the rest of the
+// text, "[EOF]" left out; Delete then leaves just what was marked before.
+TEST_F(EditCases, InvertingTheRangesMarksTheRestOfTheText) {
+  const struct {
+    const char* what;
+    const char* text;
+    LineRanges ranges;
+    size_t from, to;   // the selection, in bytes of text
+    LineRanges inverted;
+    const char* afterDelete;
+  } cases[] = {
+      {"a selection over two lines", "ab cd\nef gh\nij\n", {}, 3, 8, {{1, 0, 1, 3}, {2, 2, 4, 0}}, "cd\nef"},
+      {"ranges and a selection", "ab cd\nef gh\nij\n", {{1, 0, 1, 2}, {3, 0, 3, 1}}, 9, 11,
+       {{1, 2, 2, 3}, {2, 5, 3, 0}, {3, 1, 4, 0}}, "abghi"},
+      {"the text ends without a line end", "ab\ncd", {}, 1, 4, {{1, 0, 1, 1}, {2, 1, 2, 2}}, "b\nc"},
+      {"the whole text: nothing is left", "ab\ncd\n", {}, 0, 6, {}, "ab\ncd\n"},
+  };
+  for (const auto& c : cases) {
+    Renew();
+    Text(c.text);
+    if (std::string(c.text).back() != '\n') doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    ASSERT_EQ(c.text, Doc()) << c.what;
+    ASSERT_TRUE(MarkRanges(doc->t, c.ranges)) << c.what;
+    Select(c.from, c.to);
+    InvertMarkedRanges(e);
+    EXPECT_EQ(c.inverted, MarkedRanges(doc->t)) << c.what;
+    if (IsSelectionActive(e, 0)) DeleteSelection(e);
+    EXPECT_EQ(c.afterDelete, Doc()) << c.what;
+  }
+}
+
 // Deleting the text of ranges that run over lines and wrapped rows, against a string
 // model: each range takes exactly the bytes between its ends, the ranges end up empty at
 // their starts, and one undo gives the document back.
