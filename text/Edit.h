@@ -22,6 +22,7 @@ struct TextView;
 struct ViewDrawState;
 struct SettingsRecord;
 struct EditHost;
+struct COLORMARKER_INFO;
 
 // Pending repaint bits; FlushEditRedraw takes the highest that is set.
 enum EditRepaintBits : uint32_t {
@@ -266,6 +267,12 @@ int IsSelectionActive(EditState* e, int ignoreMacro);
 // range per logical line.
 void SelectionToMarkers(EditState* e, int perLine);
 int AreRangesEmpty(EditState* e);
+// The part of the ranges inside `range` goes: a range over it is cut in two, ranges inside
+// it are dropped.
+void SubtractMarkedRange(EditState* e, const COLORMARKER_INFO* range);
+// Invert selection: the selection joins the ranges, then the ranges become what they leave
+// out of the whole text; the caret and an empty selection on the range it stands in.
+void InvertMarkedRanges(EditState* e);
 // The ranges in document order, and one of them as (row, column) ends; 0 past the last.
 int32_t RangeCount(EditState* e);
 int RangeRows(EditState* e, int32_t index, uint32_t* firstRow, int32_t* firstCol, uint32_t* lastRow, int32_t* lastCol);

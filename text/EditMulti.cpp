@@ -283,6 +283,11 @@ void SelectionToMarkers(EditState* e, int perLine) {
   }
   t->markerLayersExist = 1;
   EditPlaceCaret(e, r0, c0, PLACE_SCROLL_QUIET);
+  // The selection is in the ranges now: it stands empty at the caret. Left as it was, the
+  // next command that takes the selection in would add it again as one range over all of
+  // them (a selection made into one range a line would be typed over, or deleted, as one).
+  EditSetSelection(e, r0, c0, r0, c0, 0);
+  e->selectionInProgress = 0;
 }
 
 int AreRangesEmpty(EditState* e) {
@@ -293,6 +298,42 @@ int AreRangesEmpty(EditState* e) {
     if (m.startLine != m.endLine || m.startOffset != m.endOffset) return 0;
   }
   return 1;
+}
+
+void SubtractMarkedRange(EditState* e, const COLORMARKER_INFO* range) {
+  ColorMarkerList* list = Layer(e);
+  if (!list) return;
+  ColorMarkerRemoveRange(list, range);
+  if (list->count == 0) FreeMarkerLayer(e->text, MARKER_LAYER_MULTI_SELECTION);
+  e->rangesEmpty = list->count > 1 ? 2 : AreRangesEmpty(e);
+}
+
+void InvertMarkedRanges(EditState* e) {
+  SelectionToMarkers(e, 0);
+  CText* t = e->text;
+  ColorMarkerList* stored = Layer(e);
+  if (stored && stored->count > 0) {
+    // The ranges' list is taken out of the document; the whole text, up to the "[EOF]" mark
+    // that no range takes, becomes the one range they are cut out of.
+    t->markers[MARKER_LAYER_MULTI_SELECTION] = nullptr;
+    TextPageStore* s = t->store;
+    const uint32_t n = RowLength(&s->rows[s->lastRow]);
+    EditSetSelection(e, 0, 0, s->lastRow, (int32_t)(n >= kEofMarkBytes ? n - kEofMarkBytes : 0), 0);
+    SelectionToMarkers(e, 0);
+    if (!Layer(e)) {
+      // No memory for the new range: the ranges stay as they were.
+      t->markers[MARKER_LAYER_MULTI_SELECTION] = stored;
+      stored = nullptr;
+    }
+    for (int32_t i = 0; stored && i < stored->count; i++) SubtractMarkedRange(e, &stored->entries[i]);
+    if (stored) {
+      ColorMarkerListFree(stored);
+      CheckedFree(stored, __FILE__, __LINE__);
+    }
+    UpdateMarkerLayerFlag(t);
+    InvalidateColorCache(t);
+  }
+  CaretToRange(e, -1);
 }
 
 void CaretToRange(EditState* e, int32_t index) {

@@ -276,6 +276,17 @@ void RepeatPrevious(EditorInstance* instance, uint16_t* next) {
   if (rs && rs->lastTypedChar > 0) TypeCharacter(Edit(instance), (uint32_t)rs->lastTypedChar, GetSharedModeValue(instance));
 }
 
+// Invert selection; without a selection it selects all.
+void InvertSelection(EditorInstance* instance) {
+  if (!HasSelection(instance)) {
+    SelectAllText(instance);
+    return;
+  }
+  InvertMarkedRanges(Edit(instance));
+  ShowSelectionChange(instance);
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
 }  // namespace
 
 int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
@@ -374,6 +385,9 @@ int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
         ShowSelectionChange(instance);
         if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
       }
+      return 1;
+    case CMD_INVERT_SELECTION:
+      InvertSelection(instance);
       return 1;
     case CMD_COPY:
       if (!RunLineOptionCopyCut(instance, command)) Copy(instance);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "highlight/ColorRuns.h"
@@ -404,12 +405,36 @@ TEST_F(EditCases, FoldInformationFoldsTheInsertedLines) {
 }
 
 // A multiple selection: ranges of the range layer, in (1-based line, offset).
+using LineRanges = std::vector<std::vector<uint32_t>>;   // {line, offset, end line, end offset}
+
+bool MarkRanges(CText* t, const LineRanges& ranges) {
+  ColorMarkerList* layer = MarkerLayerList(t, MARKER_LAYER_MULTI_SELECTION, 1);
+  if (!layer) return false;
+  for (const auto& r : ranges) {
+    if (!GrowColorMarkerList(layer)) return false;
+    layer->entries[layer->count - 1] = {r[0], r[1], r[2], r[3], MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
+                                        NextColorMarkerId()};
+  }
+  t->markerLayersExist = 1;
+  return true;
+}
+
+LineRanges MarkedRanges(CText* t) {
+  LineRanges got;
+  if (ColorMarkerList* now = MarkerLayerList(t, MARKER_LAYER_MULTI_SELECTION, 0))
+    for (int32_t i = 0; i < now->count; i++) {
+      const COLORMARKER_INFO& m = now->entries[i];
+      got.push_back({m.startLine, m.startOffset, m.endLine, m.endOffset});
+    }
+  return got;
+}
+
 struct MultiCase {
   const char* what;
-  std::vector<std::vector<uint32_t>> ranges;   // {line, offset, end line, end offset}
+  LineRanges ranges;
   std::function<void(EditState*)> act;
   const char* after;
-  std::vector<std::vector<uint32_t>> rangesAfter;
+  LineRanges rangesAfter;
 };
 
 // Typing, Enter, Delete and Backspace act at every range in one undo step, and the ranges
@@ -437,31 +462,178 @@ TEST_F(EditCases, MultipleSelectionEditsEveryRange) {
        " cd\nef \nj\n", {{1, 0, 1, 0}, {2, 3, 2, 3}, {3, 0, 3, 0}}},
       {"overwriting", {{1, 0, 1, 0}, {2, 1, 2, 1}}, [](EditState* e) { OverwriteCharAtCaret(e, 'Q', 0); },
        "Qb cd\neQ gh\nij\n", {{1, 1, 1, 1}, {2, 2, 2, 2}}},
+      // Ranges over several lines take exactly the characters between their ends, line
+      // ends included, and the ranges after them move up by the lines that went.
+      {"a range over two lines", {{1, 3, 2, 2}}, [](EditState* e) { DeleteSelection(e); }, "ab  gh\nij\n",
+       {{1, 3, 1, 3}}},
+      {"a range over three lines", {{1, 1, 3, 1}}, [](EditState* e) { DeleteSelection(e); }, "aj\n", {{1, 1, 1, 1}}},
+      {"from a line end to the next line's start", {{1, 5, 2, 0}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cdef gh\nij\n", {{1, 5, 1, 5}}},
+      {"whole lines, to the next line's start", {{2, 0, 3, 0}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cd\nij\n", {{2, 0, 2, 0}}},
+      {"a range to the end of the text", {{2, 3, 4, 0}}, [](EditState* e) { DeleteSelection(e); }, "ab cd\nef ",
+       {{2, 3, 2, 3}}},
+      {"a two-line range, then one on a later line", {{1, 4, 2, 1}, {3, 0, 3, 1}}, [](EditState* e) { DeleteSelection(e); },
+       "ab cf gh\nj\n", {{1, 4, 1, 4}, {2, 0, 2, 0}}},
+      {"two multi-line ranges", {{1, 1, 2, 1}, {2, 4, 3, 1}}, [](EditState* e) { DeleteSelection(e); }, "af gj\n",
+       {{1, 1, 1, 1}, {1, 4, 1, 4}}},
+      {"a range on one line, then one over the rest", {{1, 0, 1, 1}, {1, 5, 3, 2}}, [](EditState* e) { DeleteSelection(e); },
+       "b cd\n", {{1, 0, 1, 0}, {1, 4, 1, 4}}},
+      {"typing over a multi-line range", {{1, 2, 3, 1}}, [](EditState* e) { InsertCharAtCaret(e, 'X', 0); }, "abXj\n",
+       {{1, 3, 1, 3}}},
   };
   for (const MultiCase& c : cases) {
     Text(original);
-    ColorMarkerList* layer = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 1);
-    ASSERT_NE(nullptr, layer);
-    for (const auto& r : c.ranges) {
-      ASSERT_TRUE(GrowColorMarkerList(layer));
-      layer->entries[layer->count - 1] = {r[0], r[1], r[2], r[3], MARKER_NO_COLOR, MARKER_NO_COLOR, MARKER_NO_STYLE, 0,
-                                          NextColorMarkerId()};
-    }
-    doc->t->markerLayersExist = 1;
+    ASSERT_TRUE(MarkRanges(doc->t, c.ranges));
     ASSERT_EQ(1, IsSelectionActive(e, 0)) << c.what;
     c.act(e);
     EXPECT_EQ(c.after, Doc()) << c.what;
-    std::vector<std::vector<uint32_t>> got;
-    if (ColorMarkerList* now = MarkerLayerList(doc->t, MARKER_LAYER_MULTI_SELECTION, 0))
-      for (int32_t i = 0; i < now->count; i++) {
-        const COLORMARKER_INFO& m = now->entries[i];
-        got.push_back({m.startLine, m.startOffset, m.endLine, m.endOffset});
-      }
-    EXPECT_EQ(c.rangesAfter, got) << c.what;
+    EXPECT_EQ(c.rangesAfter, MarkedRanges(doc->t)) << c.what;
     UndoExecute(u);
     EXPECT_EQ(original, Doc()) << c.what << ": one undo takes it all back";
     TearDown();
     SetUp();
+  }
+}
+
+// A selection made into one range a line has gone into the ranges: Delete and typing then
+// work on each line, not on the selection taken in again as one range over the lines.
+TEST_F(EditCases, ASelectionMadeIntoRangesIsNotTakenInAgain) {
+  const std::string original = "ab\ncd\nef\n";
+  const struct {
+    const char* what;
+    std::function<void(EditState*)> act;
+    const char* after;
+  } cases[] = {
+      {"Delete", [](EditState* e) { DeleteSelection(e); }, "\n\n\n"},
+      {"typing", [](EditState* e) { InsertCharAtCaret(e, 'X', 0); }, "X\nX\nX\n"},
+  };
+  for (const auto& c : cases) {
+    Renew();
+    Text(original);
+    Select(0, original.size() - 1);
+    SelectionToMarkers(e, 1);
+    EXPECT_EQ((LineRanges{{1, 0, 1, 2}, {2, 0, 2, 2}, {3, 0, 3, 2}}), MarkedRanges(doc->t)) << c.what;
+    c.act(e);
+    EXPECT_EQ(c.after, Doc()) << c.what;
+    UndoExecute(u);
+    EXPECT_EQ(original, Doc()) << c.what;
+  }
+}
+
+// Invert selection: the selection joins the ranges, and the ranges become the rest of the
+// text, "[EOF]" left out; Delete then leaves just what was marked before.
+TEST_F(EditCases, InvertingTheRangesMarksTheRestOfTheText) {
+  const struct {
+    const char* what;
+    const char* text;
+    LineRanges ranges;
+    size_t from, to;   // the selection, in bytes of text
+    LineRanges inverted;
+    const char* afterDelete;
+  } cases[] = {
+      {"a selection over two lines", "ab cd\nef gh\nij\n", {}, 3, 8, {{1, 0, 1, 3}, {2, 2, 4, 0}}, "cd\nef"},
+      {"ranges and a selection", "ab cd\nef gh\nij\n", {{1, 0, 1, 2}, {3, 0, 3, 1}}, 9, 11,
+       {{1, 2, 2, 3}, {2, 5, 3, 0}, {3, 1, 4, 0}}, "abghi"},
+      {"the text ends without a line end", "ab\ncd", {}, 1, 4, {{1, 0, 1, 1}, {2, 1, 2, 2}}, "b\nc"},
+      {"the whole text: nothing is left", "ab\ncd\n", {}, 0, 6, {}, "ab\ncd\n"},
+  };
+  for (const auto& c : cases) {
+    Renew();
+    Text(c.text);
+    if (std::string(c.text).back() != '\n') doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    ASSERT_EQ(c.text, Doc()) << c.what;
+    ASSERT_TRUE(MarkRanges(doc->t, c.ranges)) << c.what;
+    Select(c.from, c.to);
+    InvertMarkedRanges(e);
+    EXPECT_EQ(c.inverted, MarkedRanges(doc->t)) << c.what;
+    if (IsSelectionActive(e, 0)) DeleteSelection(e);
+    EXPECT_EQ(c.afterDelete, Doc()) << c.what;
+  }
+}
+
+// Deleting the text of ranges that run over lines and wrapped rows, against a string
+// model: each range takes exactly the bytes between its ends, the ranges end up empty at
+// their starts, and one undo gives the document back.
+TEST_F(EditCases, DeletingMultiLineRangesMatchesAModel) {
+  std::mt19937 random(491);
+  auto below = [&](uint32_t n) { return n ? (uint32_t)(random() % n) : 0u; };
+  for (int round = 0; round < 300; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Lines of 0 to 13 characters (letters, blanks, a quarter double-byte), wrapped every 4
+    // columns (a double-byte character takes two).
+    constexpr size_t kWrap = 4;
+    std::vector<std::string> rows;
+    std::string text;
+    // Every position between characters in (line, offset), with its byte offset in text.
+    std::vector<std::vector<uint32_t>> positions;
+    std::vector<size_t> at;
+    const uint32_t lineCount = 2 + below(5);
+    for (uint32_t l = 0; l < lineCount; l++) {
+      std::string line, row;
+      positions.push_back({l + 1, 0});
+      at.push_back(text.size());
+      for (uint32_t n = below(14); n > 0; n--) {
+        const uint32_t kind = below(8);
+        const std::string c =
+            kind < 2 ? std::string(SJ_KAN) : kind == 2 ? std::string(" ") : std::string(1, (char)('a' + below(26)));
+        if (row.size() + c.size() > kWrap) {
+          rows.push_back(row + "\\");
+          row.clear();
+        }
+        row += c;
+        line += c;
+        positions.push_back({l + 1, (uint32_t)line.size()});
+        at.push_back(text.size() + line.size());
+      }
+      rows.push_back(row);
+      text += line + "\n";
+    }
+    // Half the texts end without a line end: their last line runs into "[EOF]".
+    const bool openEnd = below(2) == 0;
+    if (openEnd) {
+      text.pop_back();
+    } else {
+      positions.push_back({lineCount + 1, 0});
+      at.push_back(text.size());
+    }
+    // 1 to 3 ranges, separate, in order.
+    std::vector<size_t> picks;
+    for (uint32_t n = 2 * (1 + below(3)); n > 0; n--) picks.push_back(below((uint32_t)positions.size()));
+    std::sort(picks.begin(), picks.end());
+    picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+    if (picks.size() % 2) picks.pop_back();
+    if (picks.empty()) continue;
+    LineRanges ranges, emptied;
+    std::string expected;
+    size_t from = 0;
+    for (size_t k = 0; k < picks.size(); k += 2) {
+      const auto& a = positions[picks[k]];
+      const auto& b = positions[picks[k + 1]];
+      ranges.push_back({a[0], a[1], b[0], b[1]});
+      expected += text.substr(from, at[picks[k]] - from);
+      from = at[picks[k + 1]];
+      // Where the range stands afterwards; ranges that meet become one.
+      const size_t lineStart = expected.rfind('\n') == std::string::npos ? 0 : expected.rfind('\n') + 1;
+      const uint32_t line = 1 + (uint32_t)std::count(expected.begin(), expected.end(), '\n');
+      const std::vector<uint32_t> place = {line, (uint32_t)(expected.size() - lineStart), line,
+                                           (uint32_t)(expected.size() - lineStart)};
+      if (emptied.empty() || emptied.back() != place) emptied.push_back(place);
+    }
+    expected += text.substr(from);
+
+    Renew();
+    doc->t->layout.wrapColumn = kWrap;
+    Rows(rows);
+    if (openEnd) doc->s->rows[doc->s->lastRow - 1].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+    ASSERT_EQ(text, Doc());
+    ASSERT_TRUE(MarkRanges(doc->t, ranges));
+    ASSERT_EQ(1, IsSelectionActive(e, 0));
+    DeleteSelection(e);
+    ASSERT_EQ(expected, Doc()) << "ranges from " << ::testing::PrintToString(ranges) << " in " << ::testing::PrintToString(text);
+    EXPECT_EQ(emptied, MarkedRanges(doc->t));
+    UndoExecute(u);
+    ASSERT_EQ(text, Doc()) << "one undo takes it back";
   }
 }
 

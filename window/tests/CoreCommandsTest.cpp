@@ -152,7 +152,8 @@ class CoreCommands : public ::testing::Test {
                               nullptr);
     char buffer[256];
     DWORD got = 0;
-    if (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      bytes.append(buffer, got);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return bytes;
   }
@@ -747,6 +748,106 @@ TEST_F(CoreCommands, RangeEditWithoutASelectionTakesTheCaretsLine) {
   Command(CMD_BOTTOM_OF_FILE);
   SendMessageTimeoutW(text_, WM_CHAR, 'Z', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
   EXPECT_EQ("one two three four\r\nYhead\r\n  inner a\r\n  inner b\r\nnext line\r\nZ", SavedBytes());
+}
+
+// Invert selection over a selection that runs over two lines: the rest of the document
+// becomes two ranges, before and after it, and Delete leaves only what was selected. One
+// undo gives the file back.
+TEST_F(CoreCommands, InvertSelectionMarksWhatTheSelectionLeftOut) {
+  const std::string original = DocumentText();
+  // From "two" to the end of "head".
+  for (int i = 0; i < 4; ++i) Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("two three four\r\nhead", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(original, SavedBytes()) << "one undo takes the deletion back";
+}
+
+// Ranges made one per line and inverted: what lay between and around them is marked, so
+// Delete joins the ranges' texts. Without a selection the command selects all.
+TEST_F(CoreCommands, InvertSelectionOfRangesAndWithoutASelection) {
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("", SavedBytes()) << "select all, then Delete";
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+  // From inside "head" to inside "  inner a", one range a line: "ead" and " ".
+  Command(CMD_TOP_OF_FILE);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("ead ", SavedBytes()) << "the line end between the ranges went too";
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Inverting twice gives the ranges back: lines made into ranges across an empty line
+// (which holds no range), inverted and inverted again, lose just their own text; the
+// last line runs into the end of the text without a line end.
+class InvertTwice : public CoreCommands {
+ protected:
+  std::string DocumentText() override { return "alpha beta\r\ngamma\r\n\r\ndelta epsilon\r\nzeta"; }
+};
+
+TEST_F(InvertTwice, TheSecondInvertGivesTheRangesBack) {
+  // From "beta" down to "epsilon": "beta", "gamma" and "delta ".
+  for (int i = 0; i < 6; ++i) Command(CMD_CURSOR_RIGHT);
+  Command(CMD_BEGIN_SELECTION);
+  for (int i = 0; i < 3; ++i) Command(CMD_CURSOR_DOWN);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  EXPECT_EQ("alpha \r\n\r\n\r\nepsilon\r\nzeta", SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Select all made into one range a line: Delete takes each line's text and leaves the
+// line ends, typing puts a character on every line. The selection went into the ranges
+// and is not taken in again as one range over all of them.
+TEST_F(CoreCommands, SelectAllMadeIntoRangesEditsEveryLine) {
+  Command(CMD_SELECT_ALL);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_DELETE);
+  EXPECT_EQ("\r\n\r\n\r\n\r\n\r\n", SavedBytes());
+  SendMessageTimeoutW(text_, WM_CHAR, 'X', 1, SMTO_ABORTIFHUNG, 10000, nullptr);
+  EXPECT_EQ("X\r\nX\r\nX\r\nX\r\nX\r\n", SavedBytes());
+  Command(CMD_UNDO);
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
+}
+
+// Lines that wrap (one of double-byte characters) made into ranges and inverted: the
+// ranges are the line ends between them, and Delete joins the lines.
+class InvertWrapped : public CoreCommands {
+ protected:
+  std::string DocumentText() override {
+    std::string words, kanji;
+    for (int i = 0; i < 30; ++i) words += "word ";
+    for (int i = 0; i < 40; ++i) kanji += "\x8a\xbf\x8e\x9a";
+    return words + "\r\nshort\r\n" + kanji + "\r\n\r\nend";
+  }
+};
+
+TEST_F(InvertWrapped, TheLineEndsBetweenWrappedLinesGo) {
+  Command(CMD_SELECT_ALL);
+  Command(CMD_TO_MULTI_SELECT);
+  Command(CMD_INVERT_SELECTION);
+  Command(CMD_DELETE);
+  std::string joined;
+  for (char c : DocumentText())
+    if (c != '\r' && c != '\n') joined += c;
+  EXPECT_EQ(joined, SavedBytes());
+  Command(CMD_UNDO);
+  EXPECT_EQ(DocumentText(), SavedBytes());
 }
 
 // Delete line 2 on a multiple selection: every range takes its whole lines, one undo.
