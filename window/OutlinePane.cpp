@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int kOutlineDockRow = 5;
+
 constexpr UINT_PTR kTimerOutline = 11;
 constexpr int kPaneId = 127;
 constexpr int kSplitter = 3;
@@ -83,7 +85,9 @@ void FillPaneHost(OUTLINE_PANE* p) {
 void AddDocked(OUTLINE_PANE* p) {
   if (!p->window || !Docked(p) || p->heldOut) return;
   DockBarEntry e = {};
-  e.row = 10;
+  // A row of its own, before the output pane's (10): bars that share a row count only the
+  // first one's side, so the text window would have lain under a pane docked beside it.
+  e.row = kOutlineDockRow;
   e.side = p->placement;
   e.window = p->window;
   e.size = Vertical(p) ? p->cx : p->cy;

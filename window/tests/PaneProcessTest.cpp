@@ -187,6 +187,13 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   Editor editor;
   HWND frame = StartEditor(&editor, L"\"" + Wide(doc) + L"\"");
   ASSERT_TRUE(frame);
+  // An outline pane the stored file type keeps (another program of the run may have left
+  // it on) goes first: the layout below is the output pane's alone.
+  HWND outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
+  if (outline && IsWindowVisible(outline)) {
+    PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); }));
+  }
   view_->outputPaneSide = 3;
   view_->outputPaneWidth = 0;
   HWND pane = OpenOutputPane(frame);
@@ -215,6 +222,17 @@ TEST_F(PaneProcess, TheViewCommandOpensThePaneInTheFrameAndAMacroWritesIntoIt) {
   GetClientRect(host, &hostClient);
   EXPECT_EQ(2, paneRect.top) << "below the host's 2-pixel line";
   EXPECT_EQ(hostClient.bottom, paneRect.bottom);
+
+  // With the outline pane docked beside, the output pane stays under the text window, and
+  // the text window above it.
+  PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    outline = FindWindowExW(frame, nullptr, L"TW32OUTLINE", nullptr);
+    return outline && IsWindowVisible(outline) && RectIn(text, frame).bottom == RectIn(host, frame).top &&
+           RectIn(text, frame).right == RectIn(host, frame).right;
+  })) << "the frame holds " << ChildrenOf(frame);
+  PostMessageW(frame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(outline) || !IsWindow(outline); }));
 
   // The pane command again hides it; once more shows it at the same size.
   PostMessageW(frame, WM_COMMAND, CMD_OUTPUT_PANE, 0);
