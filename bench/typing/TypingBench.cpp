@@ -69,6 +69,15 @@ struct Editor : BenchEditor {
     return (Now() - t0) / count;
   }
 
+  // The characters alone, the window painting once at the end: what the edit costs
+  // without the repaint of each character.
+  double EditPerCharacter(int count) {
+    double t0 = Now();
+    for (int i = 0; i < count; i++) SendMessageW(text, WM_CHAR, 'a' + i % 26, 1);
+    RedrawWindow(text, nullptr, nullptr, RDW_UPDATENOW);
+    return (Now() - t0) / count;
+  }
+
   double FullPaint(int count) {
     double t0 = Now();
     for (int i = 0; i < count; i++) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -88,7 +97,7 @@ int main(int argc, char** argv) {
   const int bigLines = WriteDocument(big, 100LL * 1024 * 1024);
   const int smallLines = WriteDocument(small, 1024);
   MaxLineSetting maxLine;
-  double onSmall = -1, onBig = -1, paint = -1;
+  double onSmall = -1, onBig = -1, paint = -1, editOnly = -1;
   {
     Editor e;
     if (e.Start(small, smallLines / 2 + 1)) onSmall = e.TypePerCharacter(count);
@@ -98,6 +107,7 @@ int main(int argc, char** argv) {
     if (e.Start(big, bigLines / 2)) {
       paint = e.FullPaint(200);
       onBig = e.TypePerCharacter(count);
+      editOnly = e.EditPerCharacter(count);
     }
   }
   DeleteFileW(big.c_str());
@@ -111,5 +121,6 @@ int main(int argc, char** argv) {
          onBig, onSmall, onSmall / onBig);
   printf("typing vs one full paint: ours %.3f ms, peer %.3f ms (full paint of the window), ratio %.2f (goal: at least 1)\n",
          onBig, paint, paint / onBig);
+  printf("# of a typed character, the edit alone (no repaint between characters): %.3f ms\n", editOnly);
   return 0;
 }
