@@ -9,8 +9,10 @@
 #include <string.h>
 #include <string>
 
+// Another process (the system's clipboard keeper among them) may hold the clipboard open a
+// while on a loaded machine: up to 10 s.
 static int Open() {
-  for (int i = 0; i < 100; i++) {
+  for (int i = 0; i < 500; i++) {
     if (OpenClipboard(nullptr)) return 1;
     Sleep(20);
   }

@@ -53,7 +53,10 @@ std::map<std::string, std::string> ReadBack() {
   GetTempPathA(MAX_PATH, folder);
   GetTempFileNameA(folder, "clp", 0, file);
   std::map<std::string, std::string> formats;
-  if (RunPeer(std::string("read \"") + file + "\"") != 0) return formats;
+  if (const int code = RunPeer(std::string("read \"") + file + "\""); code != 0) {
+    ADD_FAILURE() << "the reading process ended with " << code << " (2: the clipboard could not be opened)";
+    return formats;
+  }
   FILE* f = fopen(file, "r");
   char line[1 << 16];
   while (f && fgets(line, sizeof line, f)) {
