@@ -51,6 +51,8 @@ tw_stop() {
   TW_LANE_PREFIXES=""
   for p in $TW_LANE_XVFBS; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   TW_LANE_XVFBS=""
+  # The lanes are gone: ctest run by hand after this finds no list of them.
+  if [ -n "${TW_LANES:-}" ]; then rm -f "$TW_LANES/resources.json"; fi
   if [ -n "$TW_STARTED_XVFB" ]; then kill "$TW_STARTED_XVFB" 2>/dev/null || true; wait "$TW_STARTED_XVFB" 2>/dev/null || true; TW_STARTED_XVFB=""; fi
 }
 
@@ -110,8 +112,8 @@ tw_boot_prefix() {
 }
 
 # Lanes for the tests that need a display, a prefix and a program folder to themselves
-# (scripts/lane-run). Argument: how many. Writes the lane list for ctest to
-# $TW_BUILD/lanes/resources.json and exports what lane-run reads.
+# (scripts/lane-run). Argument: how many. Writes the lane list to
+# $TW_BUILD/lanes/resources.json, where ctest looks for it, and exports what lane-run reads.
 tw_start_lanes() {
   local count="$1" i dir n f
   export TW_LANES="$TW_BUILD/lanes" TW_SOURCE_BIN="$TW_BUILD/bin"
