@@ -475,7 +475,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     ReleaseStartMutex(instance);
     return 0;
   }
-  if (!instance->fStandby) NoteWindowActivated(instance);
+  if (!instance->fStandby) TouchWindowOrder(instance);
   ReleaseStartMutex(instance);
   // 15. The document the start names.
   if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);

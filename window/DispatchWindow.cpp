@@ -45,7 +45,7 @@ void AlwaysOnTop(EditorInstance* instance) {
   if (!top) return;
   const bool topmost = (GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   SetWindowPos(top, topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  NoteWindowActivated(instance);
+  TouchWindowOrder(instance);
 }
 
 void SwitchFreeCursor(EditorInstance* instance) {

@@ -241,7 +241,7 @@ void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
   g_showingActiveTab = 0;
   // A tab coming to the front of its group is its window's activation: a tab of a common
   // frame gets no activation message of its own.
-  NoteWindowActivated(instance);
+  TouchWindowOrder(instance);
 }
 
 void ActivateNextTab(EditorInstance* instance, int mode) {

@@ -118,7 +118,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   if (instance->grep) ClearOutputResultWindow(instance->grep, 0);
   SharedMemLink* link = &instance->shared.link;
   if (link->helper && link->view) {
-    RemoveWindowFromOrders(instance);
+    RemoveWindowFromOrderLists(instance);
     DestroyEndSessionWindow(instance);
     EmptyHandler();
   }
@@ -354,7 +354,7 @@ void OnActivate(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (LOWORD(wParam)) {
     if (TabMode(instance) && !instance->client.inactive && g_kanaLockSeen == 1)
       SetTimer(window, kImeFocusTimer, 100, nullptr);
-    NoteWindowActivated(instance);
+    TouchWindowOrder(instance);
     if (IsTabbedWindow(instance) || g_processActive) g_processActive = 1;
     else PostMessageW(window, WM_ACTIVATEAPP, 1, 0);
   }

@@ -54,7 +54,7 @@ void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame) {
   if (at >= 0 && at < top) s->topmostCount = top - 1;
 }
 
-void NoteWindowActivated(EditorInstance* instance) {
+void TouchWindowOrder(EditorInstance* instance) {
   TarnwickShareMem2ex* s = instance->shared.link.view;
   HWND frame = instance->hwndFrame;
   if (!s || !frame || instance->fResident || instance->fCommonFrame) return;
@@ -65,7 +65,7 @@ void NoteWindowActivated(EditorInstance* instance) {
   UnlockSharedSmall();
 }
 
-void RemoveWindowFromOrders(EditorInstance* instance) {
+void RemoveWindowFromOrderLists(EditorInstance* instance) {
   TarnwickShareMem2ex* s = instance->shared.link.view;
   HWND frame = instance->hwndFrame;
   if (!s || !frame) return;

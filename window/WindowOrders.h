@@ -15,6 +15,6 @@ void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
 void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame);
 
 // The window came to the front (its activation, or its topmost state changed).
-void NoteWindowActivated(EditorInstance* instance);
+void TouchWindowOrder(EditorInstance* instance);
 // The window goes: out of both orders, and a window-switch cycle under way ends.
-void RemoveWindowFromOrders(EditorInstance* instance);
+void RemoveWindowFromOrderLists(EditorInstance* instance);

@@ -138,14 +138,7 @@ void Command(HWND frame, uint16_t command) {
 }
 
 // The pointer as the system's input: moves (absolute) and the left button.
-void PointerTo(POINT p, DWORD buttons = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  SendInput(1, &in, sizeof in);
-}
+void PointerTo(POINT p, DWORD buttons = 0) { SendMouseInput(buttons, p); }
 
 template <typename Done>
 bool WaitFor(Done done) {

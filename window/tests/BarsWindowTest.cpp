@@ -19,6 +19,7 @@
 #include "app/Program.h"
 #include "app/ProgramHost.h"
 #include "app/WindowView.h"
+#include "app/tests/EditorTestSupport.h"
 #include "app/EditorInstance.h"
 #include "app/EditHostFill.h"
 #include "app/HelperBlock.h"
@@ -1460,15 +1461,6 @@ void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
   PostMessageW(menuWindow, WM_CHAR, g_menuAnswer | 0x20, 0);
 }
 
-void SendMouse(DWORD flags, POINT screen) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  SendInput(1, &in, sizeof in);
-}
-
 struct BarsWindowMarkers : BarsWindow {
   SEARCH_STATE* Search() { return instance->program->windowSearch(instance.get()); }
   // "Color marker all found" for the text, as the command makes it.
@@ -1664,17 +1656,17 @@ TEST_F(BarsWindow, ThePaneToggleActsOnAReleaseInsideItAndIsPushedWhileHeld) {
   };
 
   // Held, then dragged off and let go outside: pushed only while over it, and nothing runs.
-  SendMouse(0, upper);
+  SendMouseInput(0, upper);
   ASSERT_TRUE(pumpUntil(cursorAt(upper)));
-  SendMouse(MOUSEEVENTF_LEFTDOWN, upper);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, upper);
   ASSERT_TRUE(pumpUntil([&] { return GetCapture() == toggle; }));
   const Picture held = picture();
   EXPECT_GT(differs(held, released, 0, 10), 0) << "the upper button is drawn pushed";
   EXPECT_EQ(differs(held, released, 10, 20), 0) << "the lower one is not";
-  SendMouse(0, away);
+  SendMouseInput(0, away);
   ASSERT_TRUE(pumpUntil(cursorAt(away)));
   EXPECT_EQ(differs(picture(), released, 0, 20), 0) << "off the button it is drawn up";
-  SendMouse(MOUSEEVENTF_LEFTUP, away);
+  SendMouseInput(MOUSEEVENTF_LEFTUP, away);
   ASSERT_TRUE(pumpUntil([&] { return GetCapture() == nullptr; }));
   Pump();
   EXPECT_EQ(instance->headlineBar, nullptr);
@@ -1682,12 +1674,12 @@ TEST_F(BarsWindow, ThePaneToggleActsOnAReleaseInsideItAndIsPushedWhileHeld) {
 
   // Pressed and released on it: the headline bar comes; the toggle is then one button
   // for the outline pane.
-  SendMouse(0, upper);
+  SendMouseInput(0, upper);
   ASSERT_TRUE(pumpUntil(cursorAt(upper)));
-  SendMouse(MOUSEEVENTF_LEFTDOWN, upper);
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, upper);
   ASSERT_TRUE(pumpUntil([&] { return GetCapture() == toggle; }));
   EXPECT_EQ(instance->headlineBar, nullptr) << "nothing runs on the press";
-  SendMouse(MOUSEEVENTF_LEFTUP, upper);
+  SendMouseInput(MOUSEEVENTF_LEFTUP, upper);
   ASSERT_TRUE(pumpUntil([&] { return instance->headlineBar != nullptr; }));
   EXPECT_EQ(instance->config.live.fields.config.OutlineBar & 1, 1u);
   ASSERT_EQ(instance->frameLimits.toggleButton, toggle);
@@ -1696,7 +1688,7 @@ TEST_F(BarsWindow, ThePaneToggleActsOnAReleaseInsideItAndIsPushedWhileHeld) {
   EXPECT_EQ(PaneToggleHitTest(toggle, POINT{client.right / 2, 5}), PANE_TOGGLE_OUTLINE);
 
   // Its tip names the pane that is off, over the whole window.
-  SendMouse(0, away);
+  SendMouseInput(0, away);
   ASSERT_TRUE(pumpUntil(cursorAt(away)));
   SendMessageW(toggle, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, 5));
   HWND tip = PaneToggleTipWindow();

@@ -23,16 +23,6 @@ namespace {
 
 constexpr int kLines = 3000;
 
-void SendMouse(DWORD flags, POINT screen, int data = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.mouseData = static_cast<DWORD>(data);
-  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  SendInput(1, &in, sizeof in);
-}
-
 // The text of line n (1-based) of the test document.
 std::string LineText(int n) {
   char text[64];
@@ -158,17 +148,17 @@ class MouseInput : public OnScreenEditor {
   }
   POINT CellCaret(int row, int column) { return POINT{origin_.x + column * width_, origin_.y + row * pitch_}; }
   void Click(POINT at) {
-    SendMouse(0, at);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, at);
-    SendMouse(MOUSEEVENTF_LEFTUP, at);
+    SendMouseInput(0, at);
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN, at);
+    SendMouseInput(MOUSEEVENTF_LEFTUP, at);
     Settle();
   }
   void DoubleClick(POINT at) {
-    SendMouse(0, at);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, at);
-    SendMouse(MOUSEEVENTF_LEFTUP, at);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, at);
-    SendMouse(MOUSEEVENTF_LEFTUP, at);
+    SendMouseInput(0, at);
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN, at);
+    SendMouseInput(MOUSEEVENTF_LEFTUP, at);
+    SendMouseInput(MOUSEEVENTF_LEFTDOWN, at);
+    SendMouseInput(MOUSEEVENTF_LEFTUP, at);
     Settle();
     Sleep(GetDoubleClickTime() + 50);   // the next press is no triple click
   }
@@ -206,11 +196,11 @@ TEST_F(MouseInput, ClicksDragsAndDoubleClicksSelect) {
   EXPECT_EQ(L"<none>", Selection());
 
   // A drag from column 0 to column 8 of a row selects the characters between.
-  SendMouse(0, Cell(3, 0, -width_ / 2 + 1));
-  SendMouse(MOUSEEVENTF_LEFTDOWN, Cell(3, 0, -width_ / 2 + 1));
-  SendMouse(0, Cell(3, 4));
-  SendMouse(0, Cell(3, 8, -width_ / 2 + 1));
-  SendMouse(MOUSEEVENTF_LEFTUP, Cell(3, 8, -width_ / 2 + 1));
+  SendMouseInput(0, Cell(3, 0, -width_ / 2 + 1));
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, Cell(3, 0, -width_ / 2 + 1));
+  SendMouseInput(0, Cell(3, 4));
+  SendMouseInput(0, Cell(3, 8, -width_ / 2 + 1));
+  SendMouseInput(MOUSEEVENTF_LEFTUP, Cell(3, 8, -width_ / 2 + 1));
   EXPECT_EQ(Wide(LineText(4).substr(0, 8)), SelectionSoon(Wide(LineText(4).substr(0, 8))));
   EXPECT_EQ(CellCaret(3, 8).x, CaretXSoon(CellCaret(3, 8).x)) << "the caret stands at the end the drag moved";
 
@@ -251,19 +241,19 @@ TEST_F(MouseInput, WheelScrollsThreeRowsANotch) {
   UINT lines = 0;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   ASSERT_EQ(3u, lines) << "the display's wheel setting";
-  SendMouse(0, Cell(4, 4));
+  SendMouseInput(0, Cell(4, 4));
   Settle();
   // Screen row 3 shows line 4; after one notch towards the user line 7, and so on. What a
   // double click there selects is that line's first word.
-  SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -WHEEL_DELTA);
+  SendMouseInput(MOUSEEVENTF_WHEEL, Cell(4, 4), -WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
   EXPECT_EQ(Wide(LineText(7).substr(0, 8)), SelectionSoon(Wide(LineText(7).substr(0, 8))));
-  SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), -2 * WHEEL_DELTA);
+  SendMouseInput(MOUSEEVENTF_WHEEL, Cell(4, 4), -2 * WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
   EXPECT_EQ(Wide(LineText(13).substr(0, 8)), SelectionSoon(Wide(LineText(13).substr(0, 8)))) << "a delta of two notches scrolls six rows";
-  SendMouse(MOUSEEVENTF_WHEEL, Cell(4, 4), WHEEL_DELTA);
+  SendMouseInput(MOUSEEVENTF_WHEEL, Cell(4, 4), WHEEL_DELTA);
   Settle();
   DoubleClick(Cell(3, 2));
   EXPECT_EQ(Wide(LineText(10).substr(0, 8)), SelectionSoon(Wide(LineText(10).substr(0, 8)))) << "away from the user scrolls back";
@@ -292,10 +282,10 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
   ASSERT_NE(0, (client.bottom - origin_.y) % pitch_) << "no part row at the bottom";
   POINT below = {client.right / 2, client.bottom - 2};
   ClientToScreen(text_, &below);
-  SendMouse(0, Cell(2, 3));
-  SendMouse(MOUSEEVENTF_LEFTDOWN, Cell(2, 3));
-  SendMouse(0, Cell(4, 3));
-  SendMouse(0, below);
+  SendMouseInput(0, Cell(2, 3));
+  SendMouseInput(MOUSEEVENTF_LEFTDOWN, Cell(2, 3));
+  SendMouseInput(0, Cell(4, 3));
+  SendMouseInput(0, below);
   const std::vector<UINT> scrolling = {static_cast<UINT>(TIMER_DRAG_SCROLL)};
   SettleUntil([&] { return Timers() == scrolling; });
   std::vector<UINT> dragging = Timers();
@@ -303,7 +293,7 @@ TEST_F(MouseInput, LiveTimersOfAnIdleWindowAndOfADrag) {
       << "caret y " << Caret().y << " origin " << origin_.y << " pitch " << pitch_ << " client bottom " << client.bottom << " below " << below.y
       << " window there " << (WindowFromPoint(below) == text_ ? "text" : "other") << " now bottom " << NowBottom();
 
-  SendMouse(MOUSEEVENTF_LEFTUP, below);
+  SendMouseInput(MOUSEEVENTF_LEFTUP, below);
   SettleUntil([&] { return Timers().empty(); });
   EXPECT_EQ(std::vector<UINT>{}, Timers()) << "the button-up ends the drag and its timer";
   DoubleClick(Cell(2, 2));
