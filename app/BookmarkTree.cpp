@@ -5,14 +5,14 @@
 
 #include <initializer_list>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/BookmarkIds.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
 #include "app/FileDialogHostFill.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "config/SettingsStore.h"
-#include "highlight/BookmarkFile.h"
+#include "files/BookmarkFile.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShareLock.h"

@@ -5,18 +5,18 @@
 
 #include <initializer_list>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/BookmarkIds.h"
 #include "app/BookmarkTree.h"
-#include "app/DialogRunners.h"
+#include "shell/DialogRunners.h"
 #include "app/Document.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "app/FileDialogHostFill.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsLists.h"
 #include "config/SettingsStore.h"
-#include "highlight/BookmarkFile.h"
+#include "files/BookmarkFile.h"
 #include "platform/CrossProcess.h"
 #include "platform/HelperBlock.h"
 #include "platform/InternalText.h"

@@ -1,7 +1,7 @@
 #include "app/CaretHostFill.h"
 
-#include "app/AppShell.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "draw/CaretRows.h"
 #include "draw/Margin.h"
@@ -11,7 +11,7 @@
 #include "search/SearchState.h"
 #include "text/Folds.h"
 #include "text/TextLoad.h"
-#include "text/Undo.h"
+#include "edit/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/OutlinePane.h"
 #include "window/WindowLayout.h"

@@ -1,8 +1,8 @@
 // The editor window's side of its caret: the CaretHost record filled from the instance and
 // the window's TextView bound to its view and document.
 #pragma once
-#include "app/EditorInstance.h"
-#include "text/Caret.h"
+#include "shell/EditorInstance.h"
+#include "edit/Caret.h"
 
 // Fills what the instance has now: the frame, the window's beep and message boxes, the
 // kind of selection shown, a running macro (with the screen held), overwrite mode and a

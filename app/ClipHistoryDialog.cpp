@@ -7,12 +7,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/ClipHistory.h"
+#include "shell/AppShell.h"
+#include "files/ClipHistory.h"
 #include "app/ClipHistoryWatch.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
 #include "app/SearchHostFill.h"

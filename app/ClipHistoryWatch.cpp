@@ -3,15 +3,15 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/ClipHistory.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
+#include "shell/AppShell.h"
+#include "files/ClipHistory.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/SenderCheck.h"
-#include "app/SharedMemLink.h"
+#include "shell/SenderCheck.h"
+#include "shell/SharedMemLink.h"
 #include "platform/EnvSwitchBits.h"
 #include "platform/LateBound.h"
 #include "platform/RegistryTable.h"

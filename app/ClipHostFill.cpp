@@ -2,12 +2,12 @@
 
 #include <stdio.h>
 
-#include "app/AppShell.h"
-#include "app/EditorProcesses.h"
+#include "shell/AppShell.h"
+#include "shell/EditorProcesses.h"
 #include "app/FileDialogHostFill.h"
-#include "app/Messages.h"
-#include "app/SenderCheck.h"
-#include "app/SharedMemLink.h"
+#include "platform/Messages.h"
+#include "shell/SenderCheck.h"
+#include "shell/SharedMemLink.h"
 #include "window/Toolbar.h"
 
 namespace {

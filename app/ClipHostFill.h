@@ -1,7 +1,7 @@
 // The editor window's side of its clipboard and of inserting a file: the ClipHost and
 // InsertFileHost records filled from the instance.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 
 // The window opens the clipboard; the resident process's window and its history switch
 // come from the shared settings; out-of-memory reports go through the window's message

@@ -1,12 +1,13 @@
 #include "app/CommonFrame.h"
+#include "app/InstanceLife.h"
 
 #include <ole2.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
 #include "config/EnvSettings.h"
 #include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"

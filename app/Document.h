@@ -9,8 +9,8 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/DocumentPart.h"
-#include "app/RecentFiles.h"  // IsUrlName
+#include "shell/DocumentPart.h"
+#include "shell/RecentFiles.h"  // IsUrlName
 
 struct EditorInstance;
 struct FileMan;

@@ -1,10 +1,10 @@
 #include "app/DocumentCommands.h"
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Bookmarks.h"
 #include "app/Desktop.h"
 #include "app/Document.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 
 namespace {

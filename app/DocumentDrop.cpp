@@ -3,7 +3,7 @@
 // dropped on the text go in at the caret through the edit engine, undone like any edit.
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "config/CommandNumbers.h"
@@ -12,9 +12,9 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "text/CaretPlace.h"
-#include "text/Clipboard.h"
-#include "text/Undo.h"
+#include "edit/CaretPlace.h"
+#include "edit/Clipboard.h"
+#include "edit/Undo.h"
 #include "window/DispatchSelection.h"
 
 namespace {

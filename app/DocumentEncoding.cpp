@@ -1,8 +1,8 @@
 // The Encoding submenu: reload the file in another encoding, or keep the text and change
 // only the encoding it will be saved in; binary mode; the line-end kind; the byte-order mark.
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
-#include "text/Undo.h"
+#include "edit/Undo.h"
 #include "app/DocumentIds.h"
 #include "app/EditHostFill.h"
 #include "app/WindowView.h"

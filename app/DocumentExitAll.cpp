@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Desktop.h"
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "window/Dispatch.h"
 #include "window/EditorWindows.h"
 #include "window/TabGroups.h"

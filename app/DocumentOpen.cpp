@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
-#include "app/RecentFiles.h"
+#include "shell/RecentFiles.h"
 #include "app/StartDocument.h"
-#include "app/WindowPlacement.h"
+#include "shell/WindowPlacement.h"
 #include "app/WindowView.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
@@ -17,8 +17,8 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "text/Caret.h"
-#include "text/CaretPlace.h"
+#include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/WebPage.h"

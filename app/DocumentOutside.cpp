@@ -3,7 +3,7 @@
 // activated and before every save.
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/DocumentIds.h"
 #include "platform/CrossProcess.h"

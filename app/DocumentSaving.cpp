@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
 #include "app/FileDialogHostFill.h"
@@ -17,8 +17,8 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextSave.h"
-#include "app/Messages.h"
-#include "app/MouseState.h"
+#include "platform/Messages.h"
+#include "shell/MouseState.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
 #include "macro/MacroRun.h"

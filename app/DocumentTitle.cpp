@@ -4,9 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "config/CommandNames.h"
 #include "draw/FontList.h"
 #include "files/EncodingKinds.h"

@@ -2,12 +2,12 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "files/DragDrop.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "window/DispatchSelection.h"
 #include "window/TextWindowSetup.h"
 #include "window/FocusCaret.h"

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/ClipHostFill.h"
-#include "app/DialogRunners.h"
-#include "app/WindowWrappers.h"
+#include "shell/DialogRunners.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"

@@ -1,7 +1,7 @@
 // The editor window's side of its edit engine: the EditHost record filled from the
 // instance, and the engine and undo history bound to the window's document, caret and view.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 
 // Fills what the window has: its beep and message boxes, the modified flag of the edit
 // part, the scroll ranges after an edit (deferred to the end of the command), the undo

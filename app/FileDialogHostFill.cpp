@@ -5,23 +5,23 @@
 
 #include <imm.h>
 
-#include "app/AppShell.h"
-#include "app/CommandLine.h"
-#include "app/DialogRunners.h"
+#include "shell/AppShell.h"
+#include "shell/CommandLine.h"
+#include "shell/DialogRunners.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
-#include "app/EditorProcesses.h"
-#include "app/ShellPaths.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 #include "files/PreRead.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "platform/ShellServices.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/TextStore.h"
 
 namespace {

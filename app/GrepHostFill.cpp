@@ -3,12 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/CommandLine.h"
-#include "app/DialogRunners.h"
-#include "app/EditorProcesses.h"
-#include "app/SharedMemLink.h"
-#include "app/ShellPaths.h"
+#include "shell/AppShell.h"
+#include "shell/CommandLine.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorProcesses.h"
+#include "shell/SharedMemLink.h"
+#include "shell/ShellPaths.h"
 #include "app/Document.h"
 #include "app/Program.h"
 #include "platform/InternalText.h"

@@ -3,7 +3,7 @@
 // the remembered folder and the start options of a new window, the frame while a grep
 // runs, and (app/GrepHostLoad.cpp) the document of load mode and grep-replace.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "search/GrepState.h"
 
 void FillGrepHost(EditorInstance* instance, GrepHost* host);

@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/DocumentConfig.h"
 #include "app/EditHostFill.h"
@@ -20,7 +20,7 @@
 #include "text/TextLoad.h"
 #include "text/TextSave.h"
 #include "text/TextStore.h"
-#include "text/Undo.h"
+#include "edit/Undo.h"
 #include "window/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 

@@ -6,11 +6,11 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/EditorProcesses.h"
+#include "shell/EditorProcesses.h"
 #include "app/SearchHostFill.h"
-#include "app/WindowWrappers.h"
+#include "shell/WindowWrappers.h"
 #include "macro/MacroHandOver.h"
 #include "macro/MacroHost.h"
 #include "macrocompiler/MacroCode.h"

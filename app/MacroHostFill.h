@@ -1,7 +1,7 @@
 // The editor window's side of macro execution: its MacroHost record filled from the
 // instance, with the window's message boxes and file-error reports as the callbacks.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "macro/MacroHost.h"
 
 // Fills what the instance has now: its windows, the shared blocks, the command-context

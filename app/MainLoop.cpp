@@ -3,11 +3,11 @@
 #include <commctrl.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/Program.h"
-#include "app/DialogRunners.h"
-#include "app/Messages.h"
+#include "shell/DialogRunners.h"
+#include "platform/Messages.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"

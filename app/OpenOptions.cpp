@@ -1,6 +1,6 @@
 #include "app/OpenOptions.h"
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/SettingsAccessors.h"
 #include "window/WindowLayout.h"
 

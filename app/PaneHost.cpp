@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "explorerpane/PaneInterface.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 
 class IPaneExtension;
 class ITsrTarnwick;

@@ -4,12 +4,12 @@
 #include <string.h>
 
 #include "app/PaneHost.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/RecentFiles.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/RecentFiles.h"
 #include "app/RunHostFill.h"
 #include "app/SearchHostFill.h"
-#include "app/ShellPaths.h"
+#include "shell/ShellPaths.h"
 #include "config/KeyTable.h"
 #include "explorerpane/PaneInterface.h"
 #include "files/FileDialog.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 
 // 1 to go on, 0 when the user chose not to (the process then ends with 0).
 int RunHangCheck(const char* commandLine);

@@ -1,4 +1,4 @@
-#include "app/ProgramHost.h"
+#include "shell/ProgramHost.h"
 
 #include "app/Bookmarks.h"
 #include "app/Document.h"

@@ -5,16 +5,16 @@
 #include <shlobj.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/ClipHistoryWatch.h"
-#include "app/CommandLine.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/ProgramHost.h"
+#include "shell/CommandLine.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/ShellPaths.h"
-#include "app/WindowWrappers.h"
+#include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"

@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
 #include "config/CommandNumbers.h"

@@ -4,13 +4,13 @@
 #include <string.h>
 
 #include "app/ClipHistoryWatch.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "config/EnvSettings.h"
 #include "platform/EnvSwitchBits.h"
-#include "search/RegexBind.h"
+#include "regex/RegexBind.h"
 #include "search/SearchState.h"
 
 namespace {

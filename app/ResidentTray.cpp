@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
 #include "files/PreRead.h"

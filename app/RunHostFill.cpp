@@ -3,21 +3,21 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
-#include "app/EditorProcesses.h"
-#include "app/RecentFiles.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorProcesses.h"
+#include "shell/RecentFiles.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "macro/ChildPipes.h"
 #include "macro/ExecProgramDialog.h"
 #include "macro/RunCommand.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShellServices.h"
-#include "text/CaretPlace.h"
-#include "text/Clipboard.h"
+#include "edit/CaretPlace.h"
+#include "edit/Clipboard.h"
 #include "text/TextStore.h"
 #include "window/PaneHostWindow.h"
 

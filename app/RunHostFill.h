@@ -2,7 +2,7 @@
 // instance (document name and caret, the output going in through the edit engine, new
 // editor windows for "/O"), made on the first run and freed with the window.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 
 struct RunState;
 

@@ -1,10 +1,10 @@
 #include "app/SearchDialogHostFill.h"
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/SearchHostFill.h"
 #include "config/KeyNames.h"
 #include "search/KeywordHelp.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchHost.h"
 

@@ -2,7 +2,7 @@
 // key names on their search buttons, their Help button and the remembered states of
 // "Limit selected area".
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 
 struct SearchHost;
 

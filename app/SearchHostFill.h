@@ -2,7 +2,7 @@
 // TAGJUMP_HOST records filled from the instance, and the search and grep states they
 // serve, made when the window first needs them.
 #pragma once
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "search/SearchHost.h"
 
 struct SEARCH_STATE;

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/Charsets.h"
-#include "app/EditorInstance.h"
+#include "shell/AppShell.h"
+#include "shell/Charsets.h"
+#include "shell/EditorInstance.h"
 #include "app/SearchHostFill.h"
 #include "app/WindowView.h"
 #include "draw/DrawSession.h"
@@ -15,9 +15,9 @@
 #include "platform/LateBound.h"
 #include "platform/Messages.h"
 #include "platform/ShellServices.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "search/SearchCompile.h"
-#include "text/CaretLayer.h"
+#include "edit/CaretLayer.h"
 #include "text/Rows.h"
 #include "window/IconWorker.h"
 #include "window/OutlinePane.h"

@@ -4,18 +4,18 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/DocumentConfig.h"
-#include "app/EditorInstance.h"
-#include "app/HtmlToText.h"
+#include "shell/EditorInstance.h"
+#include "files/HtmlToText.h"
 #include "app/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader

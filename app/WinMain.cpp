@@ -3,7 +3,7 @@
 #include <ole2.h>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/DropHostFill.h"
 #include "app/Program.h"
 #include "config/KeyFile.h"
@@ -14,9 +14,10 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "app/WindowWrappers.h"
+#include "shell/WindowWrappers.h"
 #include "window/TabSwitch.h"
 #include "window/WindowProcs.h"
+#include "app/InstanceLife.h"
 
 // The static instance of this process.
 static EditorInstance g_instance;

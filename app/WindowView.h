@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/ViewFontKey.h"
+#include "shell/ViewFontKey.h"
 
 struct EditorInstance;
 struct CText;

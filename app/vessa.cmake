@@ -1,39 +1,8 @@
-# The editor program in three layers: the shell below the windows (twshell: the instance
-# record, message boxes, settings host, processes, paths, placement, wrappers and the
-# process-wide values), the windows above it (twwindow, window/), and the program above
-# both (twapp: start-up, the main window and loop, the document's life and the hosts the
-# window's parts are bound with). The windows reach the program only through the
-# instance's ProgramHost (app/ProgramHost.h); scripts/check-layers keeps it so.
-add_library(twshell STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ShellState.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowClasses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditorProcesses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SenderCheck.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClientPart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Charsets.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShellPaths.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DialogFont.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowWrappers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DialogRunners.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DockBars.cpp)
-target_link_libraries(twshell PUBLIC twshared twfiledlg twdraw twconfig twtextio twcodecs twplatform
-                      comctl32 ole32 uuid imm32)
-
-# The clipboard history's list and file, below everything that watches the clipboard.
-add_library(twcliphist STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ClipHistory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClipHistoryFile.cpp)
-target_link_libraries(twcliphist PUBLIC twplatform advapi32)
-tw_add_test(ClipHistoryTests ${CMAKE_CURRENT_LIST_DIR}/tests/ClipHistoryTest.cpp LIBS twcliphist TIMEOUT 120)
-
 add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainLoop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditorInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InstanceLife.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentConfig.cpp
@@ -180,8 +149,8 @@ tw_add_test(DocumentTests
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 
-# The three layers of the editor program: no library calls up, no lower file includes a
-# program header.
+# The floors: no include points up, and no library of the shell, the windows and the
+# program calls up.
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "config/SettingsRecord.h"
-#include "draw/ColorLookup.h"
+#include "highlight/ColorLookup.h"
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "highlight/ColorView.h"

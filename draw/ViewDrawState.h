@@ -15,7 +15,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "draw/ColorLookup.h"
+#include "highlight/ColorLookup.h"
 #include "draw/MarkGlyphs.h"
 #include "draw/Tateconv.h"
 #include "highlight/ColorRuns.h"

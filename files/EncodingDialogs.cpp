@@ -18,7 +18,6 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
-#include "text/CharClass.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 
 struct EncodingDialogHost {
   void* context;                  // the owner's own pointer, untouched

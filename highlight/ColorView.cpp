@@ -4,7 +4,7 @@
 #include "highlight/ColorEngine.h"
 #include "highlight/EngineInternal.h"
 #include "platform/CheckedAlloc.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 #include "text/Rows.h"

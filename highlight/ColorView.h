@@ -11,10 +11,10 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "draw/ColorLookup.h"
+#include "highlight/ColorLookup.h"
 #include "highlight/ColorRuns.h"
 #include "highlight/LexPrimitives.h"
-#include "search/RegexBind.h"
+#include "regex/RegexBind.h"
 
 struct CText;
 struct SettingsRecord;

@@ -4,7 +4,7 @@
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 

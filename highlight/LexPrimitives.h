@@ -8,7 +8,7 @@
 // are those of the view's text (the byte-class table of the document).
 #pragma once
 #include <stdint.h>
-#include "search/twjre/Twjre.h"
+#include "regex/twjre/Twjre.h"
 
 struct ColorView;
 struct CText;

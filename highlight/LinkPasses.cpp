@@ -6,7 +6,7 @@
 #include "highlight/EngineInternal.h"
 #include "highlight/GenericPasses.h"
 #include "platform/TextUtil.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 

@@ -10,7 +10,7 @@
 #include "highlight/EngineInternal.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/TextUtil.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 

@@ -5,7 +5,7 @@
 #include "highlight/ColorEngine.h"
 #include "highlight/EngineInternal.h"
 #include "highlight/GenericPasses.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
 

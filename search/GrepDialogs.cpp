@@ -12,7 +12,7 @@
 #include "search/SearchCompile.h"
 #include "search/SearchLinks.h"
 #include "search/SearchStrings.h"
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 
 namespace {
 

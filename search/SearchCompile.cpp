@@ -7,7 +7,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "search/SearchStrings.h"
 #include "text/CharClass.h"
 

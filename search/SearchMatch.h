@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "search/SearchState.h"
 
 struct COLOR_LINE;

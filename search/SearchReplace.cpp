@@ -7,7 +7,7 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "search/ConversionFilter.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "search/SearchCompile.h"
 #include "search/SearchLoops.h"
 #include "search/SearchMarks.h"

@@ -1,7 +1,7 @@
 // The search options every editor process of the user shares, as they lie in the two
 // shared blocks and in the values "Search" and "SearchEx" of the settings. The blocks
-// themselves belong to the application shell (app/HelperBlock.h, app/SharedMem.h),
-// which checks that these records sit at their offsets; the search reaches them only
+// themselves are laid out in platform/HelperBlock.h and platform/SharedMem.h; the end of
+// this header checks that these records sit at their offsets. The search reaches them only
 // through the pointers of a SearchSharedLink. Another process may write any byte at
 // any time: every byte read here is taken as 0 or not 0, and texts are cut at the end
 // of their field.
@@ -121,3 +121,23 @@ struct SearchSharedLink {
   uint8_t* findDialogWindow;        // TarnwickShareMem2ex 366253: u64 of the open find dialog (unaligned)
   uint8_t* multiLineEdit;           // TarnwickShareMem2ex 404258: turn right, no input return
 };
+
+// The search's view of the blocks, checked against their layouts.
+#include "platform/HelperBlock.h"
+#include "platform/SharedMem.h"
+
+// "Search": one SEARCH_OPTIONS_BLOCK.
+static_assert(offsetof(TarnwickSharedMem, searchOptions) == SEARCH_OPTIONS_BLOCK_OFFSET, "\"Search\" block");
+static_assert(offsetof(TarnwickSharedMem, searchText) - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  offsetof(SEARCH_OPTIONS_BLOCK, searchText), "\"Search\" string");
+static_assert(offsetof(TarnwickSharedMem, replaceText) - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  offsetof(SEARCH_OPTIONS_BLOCK, replaceText), "\"Search\" replace string");
+static_assert(offsetof(TarnwickSharedMem, searchLinkNext) + 1 - SEARCH_OPTIONS_BLOCK_OFFSET ==
+                  sizeof(SEARCH_OPTIONS_BLOCK), "\"Search\" ends with the link byte");
+// "SearchEx": one SEARCH_EX_BLOCK and two strings of its units.
+static_assert(offsetof(TarnwickShareMem2ex, searchEx) == SEARCH_EX_BLOCK_OFFSET, "\"SearchEx\" block");
+static_assert(sizeof(((TarnwickShareMem2ex*)nullptr)->searchEx) == sizeof(SEARCH_EX_BLOCK), "\"SearchEx\" size");
+static_assert(SM_SEARCHEX_LOOP - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, loop), "loop byte");
+static_assert(SM_SEARCHEX_GREP_OUTPUT - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, grepOutput), "grep output");
+static_assert(SM_GREP_UNMATCH - SEARCH_EX_BLOCK_OFFSET == offsetof(SEARCH_EX_BLOCK, grepUnmatch), "unmatch byte");
+static_assert(sizeof(((TarnwickShareMem2ex*)nullptr)->searchW) == 2 * SEARCH_SHARED_UNITS, "search string units");

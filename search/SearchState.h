@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "search/RegexBind.h"
+#include "regex/RegexBind.h"
 #include "search/SearchHost.h"
 
 struct EditorInstance;

@@ -8,7 +8,7 @@
 // the same packed entries {length, attribute, text} in the same order, the same summary
 // flags, and patterns of case-insensitive entries lowered as the editor lowers them.
 #pragma once
-#include "search/RegexBind.h"
+#include "regex/RegexBind.h"
 #include "tags/TagScan.h"
 
 struct SettingsPart;

@@ -1,6 +1,6 @@
 #include "text/TextLoad.h"
 #include "text/CharClass.h"
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 #include "text/Flow.h"
 #include "text/KeptSwap.h"
 #include "text/LayOutAhead.h"

@@ -1,6 +1,6 @@
 #include "text/TextSave.h"
 #include "text/CharClass.h"
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 #include "text/Rows.h"
 #include "text/ParallelSave.h"
 #include "files/DocumentSave.h"

@@ -2,11 +2,11 @@
 list(APPEND TW_TEXT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WordDivision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Flow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EncodingChoice.cpp)
+)
 list(APPEND TW_TEXT_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/WordDivisionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FlowTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingChoiceTest.cpp)
+)
 
 # A stand-in word-division library, kept in its own folder so that it is not found beside
 # the test program unless a test asks for it.

@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/WindowWrappers.h"
 #include "platform/CrossProcess.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"

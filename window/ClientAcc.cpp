@@ -5,7 +5,7 @@
 #include <new>
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/LateBound.h"

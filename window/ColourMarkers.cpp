@@ -5,16 +5,16 @@
 #include <new>
 #include <utility>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/SettingsStore.h"
 #include "macro/KeyRecorder.h"
 #include "platform/WindowUtil.h"
 #include "platform/Messages.h"
-#include "text/CaretPlace.h"
-#include "text/CompareText.h"
+#include "edit/CaretPlace.h"
+#include "edit/CompareText.h"
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"

@@ -2,7 +2,7 @@
 
 #include "search/SearchLinks.h"
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "config/CommandNumbers.h"
 
 const char kNotEnoughMemoryMessage[] =

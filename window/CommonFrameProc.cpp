@@ -2,16 +2,16 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "platform/CrossProcess.h"
 #include "platform/ShareLock.h"
-#include "app/SenderCheck.h"
+#include "shell/SenderCheck.h"
 #include "window/EditorWindows.h"
 #include "window/MenuParts.h"
 #include "window/TabGroups.h"

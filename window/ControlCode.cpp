@@ -3,13 +3,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
 #include "platform/HelperBlock.h"
 #include "platform/StringIds.h"
 #include "platform/InternalText.h"
-#include "text/Edit.h"
+#include "edit/Edit.h"
 #include "window/Dispatch.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/KeyTable.h"
 #include "draw/FontSet.h"
 #include "macro/KeyRecorder.h"
-#include "text/CaretCommands.h"
-#include "text/CaretMove.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretCommands.h"
+#include "edit/CaretMove.h"
+#include "edit/CaretPlace.h"
 #include "window/ControlCode.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"

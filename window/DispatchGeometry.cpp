@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
@@ -13,11 +13,11 @@
 #include "draw/Ruler.h"
 #include "draw/CaretRows.h"
 #include "draw/ViewScroll.h"
-#include "text/CaretPlace.h"
-#include "text/Convert.h"
-#include "text/Edit.h"
-#include "text/Clipboard.h"
-#include "app/ProgramHost.h"
+#include "edit/CaretPlace.h"
+#include "edit/Convert.h"
+#include "edit/Edit.h"
+#include "edit/Clipboard.h"
+#include "shell/ProgramHost.h"
 #include "text/Rows.h"
 #include "platform/CheckedAlloc.h"
 #include "search/ConversionFilter.h"

@@ -1,16 +1,16 @@
 // The commands of the menus' own switches that the dispatcher carries out in place: the
 // link under the caret, the environment's bar switches, the wrap-column modes and full
 // screen.
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/WindowPlacement.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowWrappers.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "window/WindowPick.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"

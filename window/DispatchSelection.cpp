@@ -1,10 +1,10 @@
 #include "window/DispatchSelection.h"
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "draw/CaretRows.h"
 #include "draw/SelectionRepaint.h"
 #include "highlight/ColorView.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "window/Toolbar.h"

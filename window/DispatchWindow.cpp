@@ -1,14 +1,14 @@
 // The window and view commands that the dispatcher carries out itself, and the commands
 // of parts this window does not have: those are refused the way the window refuses what it
 // cannot do (the error beep, a result of 0 for a macro).
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
-#include "text/CaretPlace.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
+#include "edit/CaretPlace.h"
 #include "window/Dispatch.h"
-#include "highlight/TreeInfo.h"
+#include "lists/TreeInfo.h"
 #include "window/OutlinePane.h"
 #include "window/PaneHostWindow.h"
 #include "window/ShellCommands.h"

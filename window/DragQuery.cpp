@@ -2,7 +2,7 @@
 // host of a link.
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/InternalText.h"
 #include "text/CharClass.h"
 #include "text/TextStore.h"

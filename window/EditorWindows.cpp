@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 #include "window/TabGroups.h"
 #include "window/TabSwitch.h"
 

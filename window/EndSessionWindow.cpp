@@ -7,11 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/ProgramHost.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/ProgramHost.h"
+#include "shell/WindowWrappers.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"

@@ -1,9 +1,9 @@
 #include "window/FocusCaret.h"
 
-#include "app/EditorInstance.h"
-#include "text/CaretCommands.h"
-#include "text/CaretLayer.h"
-#include "text/CaretPlace.h"
+#include "shell/EditorInstance.h"
+#include "edit/CaretCommands.h"
+#include "edit/CaretLayer.h"
+#include "edit/CaretPlace.h"
 #include "window/WindowDoc.h"
 
 void ShowWindowCaret(EditorInstance* instance) {

@@ -5,13 +5,13 @@
 #include <ole2.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/DockBars.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/WindowPlacement.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/DockBars.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowWrappers.h"
 #include "config/Colors.h"
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
@@ -38,7 +38,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"
-#include "app/ProgramHost.h"
+#include "shell/ProgramHost.h"
 
 namespace {
 

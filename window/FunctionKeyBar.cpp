@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"

@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/ProgramHost.h"
-#include "app/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"

@@ -3,12 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/ProgramHost.h"
-#include "app/RecentFiles.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
+#include "shell/RecentFiles.h"
 #include "config/CommandNumbers.h"
 #include "platform/HelperBlock.h"
 #include "platform/HistoryList.h"

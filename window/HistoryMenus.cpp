@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
-#include "app/ShellPaths.h"
-#include "app/RecentFiles.h"
+#include "shell/ShellPaths.h"
+#include "shell/RecentFiles.h"
 #include "config/CommandNames.h"
 #include "config/MenuDef.h"
 #include "platform/InternalText.h"

@@ -4,12 +4,12 @@
 #include <shellapi.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/ShellPaths.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/ShellPaths.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
 #include "window/TabGroups.h"
 #include "window/TabSwitch.h"

@@ -2,14 +2,14 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
-#include "app/WindowWrappers.h"
-#include "text/Convert.h"
-#include "text/Edit.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "shell/WindowWrappers.h"
+#include "edit/Convert.h"
+#include "edit/Edit.h"
 #include "platform/InternalText.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"

@@ -1,12 +1,12 @@
 #include "window/LineCommands.h"
 
-#include "app/ProgramHost.h"
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/ProgramHost.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
-#include "text/Clipboard.h"
-#include "text/Edit.h"
-#include "text/EditLines.h"
+#include "edit/Clipboard.h"
+#include "edit/Edit.h"
+#include "edit/EditLines.h"
 #include "window/DispatchSelection.h"
 
 namespace {

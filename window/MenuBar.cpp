@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAccessors.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/SharedMem.h"
+#include "platform/SharedMem.h"
 #include "config/MenuDef.h"
 
 struct EditorInstance;

@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/KeyNames.h"
 #include "config/KeyTable.h"

@@ -7,12 +7,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
-#include "app/WindowPlacement.h"
-#include "app/WindowWrappers.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/MenuDef.h"
@@ -22,9 +22,9 @@
 #include "platform/WindowUtil.h"
 #include "window/PaneHostWindow.h"
 #include "platform/SharedMem.h"
-#include "text/Undo.h"
+#include "edit/Undo.h"
 #include "search/SearchState.h"
-#include "window/BookmarkFolders.h"
+#include "lists/BookmarkFolders.h"
 #include "window/CommandGate.h"
 #include "window/WebPage.h"
 #include "window/FilterCommands.h"

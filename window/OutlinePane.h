@@ -10,7 +10,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "highlight/Clist.h"
+#include "lists/Clist.h"
 
 struct EditorInstance;
 

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/SenderCheck.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/SenderCheck.h"
 #include "explorerpane/PaneInterface.h"
 #include "macro/MacroRun.h"
 #include "macro/RunRequest.h"

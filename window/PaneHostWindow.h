@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/PaneHostRecord.h"
+#include "shell/PaneHostRecord.h"
 
 struct EditorInstance;
 struct RUN_REQUEST;

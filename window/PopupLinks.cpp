@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/Links.h"
 #include "highlight/ColorEngine.h"
 #include "platform/TextUtil.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/DispatchSelection.h"

@@ -3,12 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/ProgramHost.h"
-#include "app/ShellPaths.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
+#include "shell/ShellPaths.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyNames.h"

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
 #include "highlight/ColorView.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <stdio.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
 #include "window/WindowInput.h"

@@ -6,22 +6,22 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
-#include "app/EditorProcesses.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "shell/EditorProcesses.h"
+#include "shell/WindowWrappers.h"
 #include "macro/MacroRun.h"
 #include "platform/ShellServices.h"
 #include "platform/WideApi.h"
 #include "search/SearchMarks.h"
-#include "text/CaretMove.h"
-#include "text/CaretPlace.h"
-#include "text/Clipboard.h"
-#include "text/Convert.h"
-#include "text/Edit.h"
-#include "text/EditLines.h"
+#include "edit/CaretMove.h"
+#include "edit/CaretPlace.h"
+#include "edit/Clipboard.h"
+#include "edit/Convert.h"
+#include "edit/Edit.h"
+#include "edit/EditLines.h"
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
@@ -32,7 +32,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowServices.h"
 #include "config/CommandNames.h"
-#include "highlight/Clist.h"
+#include "lists/Clist.h"
 
 namespace {
 

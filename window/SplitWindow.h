@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/BarParts.h"
+#include "shell/BarParts.h"
 
 struct EditorInstance;
 

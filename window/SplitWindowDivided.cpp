@@ -5,12 +5,12 @@
 // the picture and takes the frozen position.
 #include "window/SplitWindow.h"
 
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "shell/WindowWrappers.h"
 #include "draw/DrawSession.h"
 #include "draw/ViewScroll.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/Folds.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"

@@ -4,10 +4,10 @@
 // with WMX_DIVIDED_REFRESH so that it shows the part the direction comes into.
 #include "window/SplitWindow.h"
 
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
 #include "window/EditorWindows.h"

@@ -7,8 +7,8 @@
 #include <string.h>
 #include <uxtheme.h>
 
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -16,10 +16,10 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretPlace.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
-#include "text/CaretDisplay.h"
+#include "edit/CaretDisplay.h"
 #include "window/BarMenu.h"
 #include "window/CharCount.h"
 #include "window/Dispatch.h"

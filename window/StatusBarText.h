@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/BarParts.h"
+#include "shell/BarParts.h"
 
 // The name of a kind as the menus and the settings list it; null for the message part.
 const char* StatusBarItemName(int kind);

@@ -4,9 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
-#include "app/ProgramHost.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
+#include "shell/ProgramHost.h"
 #include "window/StatusBar.h"
 
 namespace {

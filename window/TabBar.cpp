@@ -5,11 +5,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "config/Colors.h"
 #include "config/CommandNumbers.h"
 #include "platform/InternalText.h"

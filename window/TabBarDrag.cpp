@@ -4,8 +4,8 @@
 #include <string.h>
 #include <vssym32.h>
 
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "platform/LateBound.h"
 #include "window/TabBar.h"

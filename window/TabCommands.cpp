@@ -2,13 +2,13 @@
 
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
-#include "app/ProgramHost.h"
-#include "app/SharedMemLink.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "shell/ProgramHost.h"
+#include "shell/SharedMemLink.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/EnvSettings.h"
 #include "platform/InternalText.h"

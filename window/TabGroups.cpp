@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShareLock.h"
 #include "window/EditorWindows.h"

@@ -14,7 +14,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/SharedMem.h"
+#include "platform/SharedMem.h"
 
 struct EditorInstance;
 

@@ -1,8 +1,8 @@
 #include "window/TabPanes.h"
 
-#include "app/EditorInstance.h"
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 #include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
 #include "window/PaneHostWindow.h"

@@ -1,6 +1,6 @@
 #include "window/TextPaint.h"
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/Colors.h"
 #include "draw/DrawSession.h"
 #include "draw/Ruler.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/BarParts.h"
+#include "shell/BarParts.h"
 #include "highlight/ColorView.h"
 
 struct EditorInstance;

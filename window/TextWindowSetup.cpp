@@ -6,14 +6,14 @@
 
 #include <stdlib.h>
 
-#include "app/AppShell.h"
-#include "app/ProgramHost.h"
+#include "shell/AppShell.h"
+#include "shell/ProgramHost.h"
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
 #include "search/SearchState.h"
 #include "platform/CheckedAlloc.h"
-#include "text/Caret.h"
-#include "text/CaretPlace.h"
+#include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"

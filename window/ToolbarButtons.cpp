@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
-#include "app/EditorInstance.h"
-#include "app/RecentFiles.h"
-#include "app/ProgramHost.h"
+#include "shell/EditorInstance.h"
+#include "shell/RecentFiles.h"
+#include "shell/ProgramHost.h"
 #include "config/CommandNumbers.h"
 #include "macro/MacroRun.h"
 #include "window/SplitWindow.h"

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "window/Toolbar.h"
 

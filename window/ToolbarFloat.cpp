@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/SettingsStore.h"
 #include "platform/HelperBlock.h"
 #include "window/Toolbar.h"

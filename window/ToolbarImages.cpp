@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "window/Toolbar.h"
 

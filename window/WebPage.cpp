@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "highlight/ColorEngine.h"
 #include "macro/MacroRun.h"
@@ -15,8 +15,8 @@
 #include "platform/TextUtil.h"
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
-#include "text/Caret.h"
-#include "text/CaretPlace.h"
+#include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
 #include "platform/TextUtil.h"

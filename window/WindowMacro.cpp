@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 

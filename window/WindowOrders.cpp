@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "app/EditorInstance.h"
-#include "app/SharedMemLink.h"
+#include "shell/EditorInstance.h"
+#include "shell/SharedMemLink.h"
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"
 #include "platform/WindowUtil.h"

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
-#include "app/ProgramHost.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"

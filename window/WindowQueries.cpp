@@ -4,11 +4,11 @@
 #include <ole2.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
-#include "app/ShellPaths.h"
+#include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
+#include "shell/ShellPaths.h"
 #include "config/Colors.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"
@@ -20,7 +20,7 @@
 #include "platform/WindowUtil.h"
 #include "window/WindowDoc.h"
 #include "text/Rows.h"
-#include "app/SenderCheck.h"
+#include "shell/SenderCheck.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
-#include "app/EditorInstance.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "search/ConversionFilter.h"

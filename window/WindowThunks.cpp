@@ -3,7 +3,7 @@
 // that escapes a handler ends the message with its default processing.
 #include "window/WindowProcs.h"
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/CrashReport.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/Desktop.h"
-#include "app/DesktopFile.h"
-#include "app/SharedMemLink.h"
+#include "files/DesktopFile.h"
+#include "shell/SharedMemLink.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
-#include "highlight/BookmarkFile.h"
+#include "files/BookmarkFile.h"
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"

@@ -12,8 +12,8 @@
 
 #include "app/BookmarkTree.h"
 #include "app/tests/LocalInstance.h"
-#include "app/WindowWrappers.h"
-#include "highlight/BookmarkFile.h"
+#include "shell/WindowWrappers.h"
+#include "files/BookmarkFile.h"
 #include "platform/MessageBoxHook.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CommandLine.h"
+#include "shell/CommandLine.h"
 #include "search/GrepHandOver.h"
 
 namespace {

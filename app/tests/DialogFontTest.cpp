@@ -3,8 +3,9 @@
 
 #include <memory>
 
-#include "app/AppShell.h"
-#include "app/DialogFont.h"
+#include "shell/AppShell.h"
+#include "shell/DialogFont.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

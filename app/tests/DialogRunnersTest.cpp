@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
-#include "app/DialogRunners.h"
+#include "shell/AppShell.h"
+#include "shell/DialogRunners.h"
 #include "app/EditHostFill.h"
 #include "app/tests/LocalInstance.h"
 #include "platform/MessageBoxHook.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/DocumentIds.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/DocumentIds.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"

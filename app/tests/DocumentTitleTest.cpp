@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Document.h"
 #include "app/tests/LocalInstance.h"
 #include "files/FileMan.h"

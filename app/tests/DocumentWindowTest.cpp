@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
 #include "app/Document.h"
 #include "app/EditHostFill.h"
@@ -30,17 +30,18 @@
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
 #include "platform/MessageBoxHook.h"
-#include "text/Edit.h"
+#include "edit/Edit.h"
 #include "text/Rows.h"
 #include "text/TextCheck.h"
 #include "config/EnvSettings.h"
 #include "text/TextLoad.h"
-#include "text/Undo.h"
-#include "text/CaretPlace.h"
-#include "app/WindowWrappers.h"
+#include "edit/Undo.h"
+#include "edit/CaretPlace.h"
+#include "shell/WindowWrappers.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "window/WindowProcs.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"

@@ -4,11 +4,12 @@
 
 #include <memory>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/FontList.h"
 #include "files/EncodingKinds.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/EditorProcesses.h"
-#include "app/Messages.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/LocalInstance.h"
@@ -15,6 +15,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
+#include "app/InstanceLife.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 

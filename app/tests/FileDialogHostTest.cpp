@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/FileDialogHostFill.h"
 #include "platform/HistoryList.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "files/HistoryCombo.h"
 #include "text/tests/TextTestSupport.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

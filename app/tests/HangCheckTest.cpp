@@ -8,15 +8,16 @@
 #include <string>
 #include <thread>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/StandInFrame.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "platform/MessageBoxHook.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/EditorInstance.h"
-#include "app/HelperBlock.h"
-#include "app/SharedMem.h"
+#include "shell/EditorInstance.h"
+#include "platform/HelperBlock.h"
+#include "platform/SharedMem.h"
+#include "app/InstanceLife.h"
 
 // An instance linked to blocks of its own memory, not to the shared ones.
 struct LocalLinkedInstance {

@@ -9,6 +9,7 @@
 
 #include "app/MacroHostFill.h"
 #include "text/tests/TextTestSupport.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
 #include "platform/MessageBoxHook.h"
 #include "text/tests/TextIoTestSupport.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

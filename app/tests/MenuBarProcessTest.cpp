@@ -10,7 +10,7 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/MenuProbe.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 
 namespace {
 

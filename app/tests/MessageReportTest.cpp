@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "files/FileMan.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AppShell.h"
-#include "app/CommandLine.h"
+#include "shell/AppShell.h"
+#include "shell/CommandLine.h"
 #include "app/Document.h"
 #include "app/tests/LocalInstance.h"
 

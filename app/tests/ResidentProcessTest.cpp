@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ClipHistory.h"
-#include "app/Messages.h"
+#include "files/ClipHistory.h"
+#include "platform/Messages.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/ResidentTestSupport.h"
 #include "config/CommandNumbers.h"

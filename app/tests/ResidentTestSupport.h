@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/SettingsStore.h"

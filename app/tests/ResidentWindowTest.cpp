@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShell.h"
-#include "app/ClipHistory.h"
+#include "shell/AppShell.h"
+#include "files/ClipHistory.h"
 #include "app/ClipHistoryWatch.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/Program.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/SharedMemLink.h"
+#include "shell/SharedMemLink.h"
 #include "app/tests/LocalInstance.h"
 #include "app/tests/ResidentTestSupport.h"
 #include "config/CommandNumbers.h"
@@ -27,6 +27,7 @@
 #include "config/SettingsStore.h"
 #include "platform/LateBound.h"
 #include "window/WindowProcs.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Charsets.h"
-#include "app/EditorInstance.h"
-#include "app/ShellPaths.h"
+#include "shell/Charsets.h"
+#include "shell/EditorInstance.h"
+#include "shell/ShellPaths.h"
+#include "app/InstanceLife.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>

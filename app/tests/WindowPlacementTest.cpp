@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/EditorInstance.h"
-#include "app/WindowPlacement.h"
+#include "shell/EditorInstance.h"
+#include "shell/WindowPlacement.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string.h>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
-#include "app/Charsets.h"
-#include "app/Messages.h"
+#include "shell/Charsets.h"
+#include "platform/Messages.h"
 #include "app/WindowView.h"
 #include "config/Colors.h"
 #include "config/ConfigChoice.h"
@@ -23,11 +23,12 @@
 #include "draw/WidthCache.h"
 #include "highlight/ColorEngine.h"
 #include "platform/MessageBoxHook.h"
-#include "text/CaretLayer.h"
-#include "text/CaretMove.h"
-#include "text/CaretPlace.h"
+#include "edit/CaretLayer.h"
+#include "edit/CaretMove.h"
+#include "edit/CaretPlace.h"
 #include "text/tests/TextTestSupport.h"
 #include "window/WindowProcs.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppShell.h"
-#include "app/Messages.h"
-#include "app/WindowWrappers.h"
+#include "shell/AppShell.h"
+#include "platform/Messages.h"
+#include "shell/WindowWrappers.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

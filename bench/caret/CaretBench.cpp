@@ -25,9 +25,9 @@
 #include "draw/ViewDrawState.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/PipelineKnobs.h"
-#include "text/Caret.h"
-#include "text/CaretMove.h"
-#include "text/CaretPlace.h"
+#include "edit/Caret.h"
+#include "edit/CaretMove.h"
+#include "edit/CaretPlace.h"
 #include "text/RowEdit.h"
 #include "text/TextStore.h"
 

@@ -11,7 +11,7 @@
 #include <string.h>
 #include <string>
 #include "config/SettingsRecord.h"
-#include "highlight/Clist.h"
+#include "lists/Clist.h"
 #include "highlight/ColorView.h"
 #include "text/tests/TextTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "bench/BenchView.h"
 #include "config/Colors.h"
 #include "config/SettingsRecord.h"
-#include "draw/ColorLookup.h"
+#include "highlight/ColorLookup.h"
 #include "draw/DrawSession.h"
 #include "draw/FontSet.h"
 #include "draw/PaintRows.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/twjre/BenchCases.h"
-#include "search/twjre/Twjre.h"
+#include "regex/twjre/Twjre.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/twjre/BenchCases.h"
-#include "search/twjre/JreEngine.h"
+#include "regex/twjre/JreEngine.h"
 
 namespace {
 double Now() {

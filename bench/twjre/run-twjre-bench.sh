@@ -16,7 +16,7 @@ mb="${2:-100}"
 work="$build/twjre-bench"
 mkdir -p "$work"
 g++ -O2 -std=c++17 -I"$root" -o "$work/twjre-bench-native" \
-  "$root/bench/twjre/TwjreBenchNative.cpp" "$root/search/twjre/JreEngine.cpp" -lonig
+  "$root/bench/twjre/TwjreBenchNative.cpp" "$root/regex/twjre/JreEngine.cpp" -lonig
 data="$work/bench-sjis.txt"
 "$work/twjre-bench-native" "$data" "$mb" > "$work/native.txt"
 literal="$(printf '\203\107\203\211\201\133')"

@@ -20,12 +20,12 @@
 #include "draw/FontSet.h"
 #include "draw/ViewDrawState.h"
 #include "platform/MessageBoxHook.h"
-#include "text/Caret.h"
-#include "text/Edit.h"
+#include "edit/Caret.h"
+#include "edit/Edit.h"
 #include "text/Rows.h"
 #include "text/TextCheck.h"
 #include "text/TextStore.h"
-#include "text/Undo.h"
+#include "edit/Undo.h"
 
 namespace {
 

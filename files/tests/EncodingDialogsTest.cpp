@@ -9,7 +9,7 @@
 #include "files/EncodingDialogs.h"
 #include "files/FileDialogIds.h"
 #include "files/tests/FileDialogTestSupport.h"
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include "platform/CheckedAlloc.h"
 #include "highlight/LanguagePasses.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
 #include <gtest/gtest.h>

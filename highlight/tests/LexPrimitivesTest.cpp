@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "highlight/tests/HighlightTestSupport.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 #include "highlight/GenericPasses.h"
 #include "highlight/tests/HighlightTestSupport.h"
-#include "search/RegexCalls.h"
+#include "regex/RegexCalls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "MacroTestSupport.h"
 #include "platform/HistoryList.h"
-#include "app/SharedMem.h"
+#include "platform/SharedMem.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "macro/MacroConfig.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include "text/tests/TextIoTestSupport.h"
 #include "text/CharClass.h"
-#include "text/EncodingChoice.h"
+#include "files/EncodingChoice.h"
 #include "files/ReadAhead.h"
 #include "platform/InternalText.h"
 

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
-#include "app/ProgramHost.h"
+#include "shell/ProgramHost.h"
 #include "app/WindowView.h"
 #include "app/tests/EditorTestSupport.h"
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "app/EditHostFill.h"
-#include "app/HelperBlock.h"
-#include "app/SharedMem.h"
+#include "platform/HelperBlock.h"
+#include "platform/SharedMem.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -40,8 +40,8 @@
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "text/MarkerWalk.h"
-#include "text/CaretPlace.h"
-#include "text/CompareText.h"
+#include "edit/CaretPlace.h"
+#include "edit/CompareText.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
 #include "window/BarMenu.h"
@@ -59,6 +59,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowPick.h"
 #include "window/WindowProcs.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

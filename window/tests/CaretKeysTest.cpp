@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MouseState.h"
+#include "shell/MouseState.h"
 #include "config/SettingsAccessors.h"
 #include "platform/RegistryTable.h"
 #include "window/tests/KeyInput.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
 #include "text/TextStore.h"
 #include "window/ClientAcc.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EditorInstance.h"
+#include "shell/EditorInstance.h"
 #include "platform/RegistryTable.h"
 #include "search/ConversionFilter.h"
 #include "window/FilterCommands.h"

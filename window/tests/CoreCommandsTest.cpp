@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
-#include "app/SharedMemLink.h"
+#include "platform/Messages.h"
+#include "shell/SharedMemLink.h"
 #include "platform/HelperBlock.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/LocalInstance.h"

@@ -2,7 +2,7 @@
 // and the strip a bar (or the text window) gets.
 #include <gtest/gtest.h>
 
-#include "app/DockBars.h"
+#include "shell/DockBars.h"
 
 namespace {
 

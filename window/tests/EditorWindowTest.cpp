@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/SettingsStore.h"
 #include "platform/CrashReport.h"

@@ -5,9 +5,9 @@
 #include <string.h>
 
 #include "platform/HistoryList.h"
-#include "app/RecentFiles.h"
+#include "shell/RecentFiles.h"
 #include "config/CommandNumbers.h"
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "window/HistoryMenus.h"
 #include "window/WindowProcs.h"
 #include "window/MenuHelpers.h"

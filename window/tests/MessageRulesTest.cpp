@@ -6,7 +6,7 @@
 
 #include "platform/CheckedAlloc.h"
 #include "text/TextStore.h"
-#include "app/ClientPart.h"
+#include "shell/ClientPart.h"
 #include "window/TextMessages.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
-#include "app/MouseState.h"
+#include "shell/MouseState.h"
 #include "window/WindowInput.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/TextProbe.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"

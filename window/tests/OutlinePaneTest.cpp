@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/SettingsStore.h"
-#include "highlight/TreeInfo.h"
+#include "lists/TreeInfo.h"
 #include "window/tests/OnScreenEditor.h"
 
 namespace {

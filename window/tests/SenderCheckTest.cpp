@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "platform/Messages.h"
 #include "app/tests/EditorTestSupport.h"
-#include "app/SenderCheck.h"
+#include "shell/SenderCheck.h"
+#include "app/InstanceLife.h"
 
 namespace {
 

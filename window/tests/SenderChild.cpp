@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
-#include "app/SenderCheck.h"
+#include "shell/SenderCheck.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 6) return 1000;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/SharedMem.h"
-#include "app/SharedMemLink.h"
+#include "platform/SharedMem.h"
+#include "shell/SharedMemLink.h"
 #include "window/TabGroups.h"
 #include "window/WindowOrders.h"
 

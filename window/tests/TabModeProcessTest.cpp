@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
-#include "app/SharedMem.h"
-#include "app/SharedMemLink.h"
+#include "platform/Messages.h"
+#include "platform/SharedMem.h"
+#include "shell/SharedMemLink.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"

@@ -5,7 +5,7 @@
 // the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints.
 #include <windows.h>
 
-#include "app/Messages.h"
+#include "platform/Messages.h"
 #include "app/tests/OwnFrame.h"
 #include "window/tests/TextProbe.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "text/CaretLayer.h"
+#include "edit/CaretLayer.h"
 
 constexpr const WCHAR* kTextProbeBlockName = L"TwTextProbeBlock";
 

@@ -11,10 +11,11 @@
 #include <string.h>
 #include <vector>
 
-#include "app/AppShell.h"
+#include "shell/AppShell.h"
 #include "app/Program.h"
-#include "app/EditorInstance.h"
-#include "app/Messages.h"
+#include "shell/EditorInstance.h"
+#include "app/InstanceLife.h"
+#include "platform/Messages.h"
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
@@ -32,9 +33,9 @@
 #include "platform/WindowUtil.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
-#include "text/Caret.h"
-#include "text/CaretCommands.h"
-#include "text/CaretPlace.h"
+#include "edit/Caret.h"
+#include "edit/CaretCommands.h"
+#include "edit/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"

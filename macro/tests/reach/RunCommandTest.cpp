@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "shell/CommandLine.h"
 #include "macro/RunCommand.h"
 
 namespace {
