@@ -8,7 +8,7 @@
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "shell/tests/ChildProcess.h"
-#include "app/tests/StressArea.h"
+#include "shell/tests/StressArea.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Child process of AppSharedTests: one role per run, chosen by the first argument.
+// Child process of SharedTests: one role per run, chosen by the first argument.
 //   open                      OpenSharedMemory; exit code = result << 24 | code
 //   helperzero <dll>          1 when the helper block is all zero, else 0
 //   helperwrite <dll> <v>     writes v into the spare tail of the helper block, then waits
@@ -18,7 +18,7 @@
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
 #include "shell/SharedMemLink.h"
-#include "app/tests/StressArea.h"
+#include "shell/tests/StressArea.h"
 
 namespace {
 

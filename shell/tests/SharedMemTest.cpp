@@ -75,7 +75,7 @@ TEST(SharedMem, OpenCodesBetweenProcesses) {
   GetLogonUserName(user);
   EXPECT_STREQ(user, s->creatorUser);
   std::string program = s->creatorProgramPath;
-  EXPECT_NE(std::string::npos, program.find("AppSharedTests.exe")) << program;
+  EXPECT_NE(std::string::npos, program.find("SharedTests.exe")) << program;
 
   const uint32_t elevated = IsProcessElevated() ? SHAREOPEN_SELF_ELEVATED : 0;
   struct Case {

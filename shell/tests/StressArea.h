@@ -1,4 +1,4 @@
-// The mapping that AppSharedTests shares with its child processes for the lock tests.
+// The mapping that SharedTests shares with its child processes for the lock tests.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
