@@ -9,7 +9,7 @@
 #include "app/BookmarkIds.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/SharedMemLink.h"
 #include "config/SettingsStore.h"
 #include "files/BookmarkFile.h"
@@ -248,7 +248,7 @@ void Browse(HWND dialog, BookmarkDlgParam* p) {
     char kept[MAX_PATH * 2] = "";
     GetCurrentDirectoryText(sizeof kept, kept);
     if (typed[0]) SetCurrentDirectoryText(typed);
-    FillFileDialogHost(instance);
+    FillFileDialogHost(instance, &instance->fileDialogHost);
     ok = BrowseForFolder(&instance->fileDialog, dialog, chosen);
     SetCurrentDirectoryText(kept);
   } else {

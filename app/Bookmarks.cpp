@@ -11,7 +11,7 @@
 #include "shell/DialogRunners.h"
 #include "app/Document.h"
 #include "shell/EditorInstance.h"
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/SharedMemLink.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsLists.h"
@@ -299,7 +299,7 @@ int OpenPathRequest(EditorInstance* instance, const char* path) {
         SetCurrentDirectoryText(name);
         lstrcpynA(instance->currentDirectory, name, sizeof instance->currentDirectory);
       }
-      FillFileDialogHost(instance);
+      FillFileDialogHost(instance, &instance->fileDialogHost);
       OpenWithFilter(&instance->fileDialog, slash ? slash + 1 : name);
       return 1;
     }

@@ -15,7 +15,7 @@
 #include "platform/Messages.h"
 #include "app/Resident.h"
 #include "app/ResidentInt.h"
-#include "app/SearchHostFill.h"
+#include "window/WindowParts.h"
 #include "config/CommandNumbers.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsStore.h"

@@ -12,7 +12,7 @@
 #include "app/Document.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/RecentFiles.h"
 #include "shell/SharedMemLink.h"
 #include "config/CommandNumbers.h"

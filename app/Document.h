@@ -111,18 +111,15 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
 void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encode);
 
 // --- automatic saving -----------------------------------------------------------------------
-// Every "AutoSaveUpdates" edits (edits: how many this one counts for): the automatic
-// save is requested, and runs once the window has been left alone for "AutoSaveTime"
-// seconds (timer 4), or at once without a time.
-void NoteEditForAutoSave(EditorInstance* instance, int edits);
+// Every "AutoSaveUpdates" edits the window asks (ProgramHost::autoSave): the automatic save
+// is requested, and runs once the window has been left alone for "AutoSaveTime" seconds
+// (timer 4), or at once without a time.
 void ScheduleAutoSave(EditorInstance* instance);
 // The automatic save itself: the file (left looking modified unless "ClearUpdates"), or
 // with "TempAutoSave" a copy of it elsewhere. True when something was written.
 bool AutoSaveNow(EditorInstance* instance);
 // Timer 4's message: the automatic save when one was requested.
 bool AutoSaveMessage(EditorInstance* instance);
-// Either of the two, for the window (ProgramHost::autoSave).
-bool RunAutoSave(EditorInstance* instance, int onlyWhenRequested);
 
 // --- closing --------------------------------------------------------------------------------
 // IDYES, IDNO or IDCANCEL: the name (or "(untitled)") and " was changed. Save changes ?".

@@ -6,7 +6,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/ShellPaths.h"

@@ -5,7 +5,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"

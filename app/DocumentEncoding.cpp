@@ -4,8 +4,8 @@
 #include "app/Document.h"
 #include "edit/Undo.h"
 #include "app/DocumentIds.h"
-#include "app/EditHostFill.h"
-#include "app/WindowView.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
 #include "config/CommandNumbers.h"
 #include "files/EncodingKinds.h"
 

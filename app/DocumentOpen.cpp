@@ -6,11 +6,11 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/RecentFiles.h"
 #include "app/StartDocument.h"
 #include "shell/WindowPlacement.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"

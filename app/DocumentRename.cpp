@@ -5,9 +5,9 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/DocumentConfig.h"
+#include "window/DocumentConfig.h"
 #include "app/DocumentIds.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
 #include "platform/InternalText.h"

@@ -6,8 +6,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/EditHostFill.h"
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
 #include "app/StartDocument.h"
 #include "config/CommandNames.h"
 #include "files/DocumentSave.h"
@@ -113,7 +112,7 @@ void PrepareSave(EditorInstance* instance, SaveSetup* s) {
 // True when the save goes on.
 bool CheckCharactersBeforeWrite(EditorInstance* instance, int automatic) {
   EditPart* edit = &instance->edit;
-  FillFileDialogHost(instance);
+  FillFileDialogHost(instance, &instance->fileDialogHost);
   FileDialogContext* fd = &instance->fileDialog;
   fd->encode = edit->encodeByte;
   fd->bomChoice = 0;
@@ -429,16 +428,6 @@ void ScheduleAutoSave(EditorInstance* instance) {
   }
 }
 
-void NoteEditForAutoSave(EditorInstance* instance, int edits) {
-  const uint16_t every = instance->config.live.fields.env.AutoSaveUpdates;
-  if (!every) return;
-  EditState* e = &instance->editing;
-  e->autoSaveCount += edits;
-  if (e->autoSaveCount < every) return;
-  e->autoSaveCount = 0;
-  ScheduleAutoSave(instance);
-}
-
 bool AutoSaveNow(EditorInstance* instance) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
@@ -482,6 +471,3 @@ bool AutoSaveMessage(EditorInstance* instance) {
   return AutoSaveNow(instance);
 }
 
-bool RunAutoSave(EditorInstance* instance, int onlyWhenRequested) {
-  return onlyWhenRequested ? AutoSaveMessage(instance) : AutoSaveNow(instance);
-}

@@ -4,14 +4,11 @@
 #include <string.h>
 #include "window/OutlinePane.h"
 
-#include "app/ListHostFill.h"
+#include "window/WindowParts.h"
 #include "platform/Messages.h"
-#include "app/RunHostFill.h"
 #include "shell/ProgramHost.h"
-#include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
-#include "app/SettingsHostFill.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
 #include "window/IconWorker.h"
@@ -28,7 +25,6 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;
   instance->config.instance = instance;
-  FillSettingsHost(&instance->config.host, instance);
   instance->macroRun.owner = instance;
   instance->shared.owner = instance;
   instance->dock.owner = instance;
@@ -46,6 +42,8 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->tabBar.clickedTab = instance->tabBar.pressedClose = instance->tabBar.hoveredClose = -1;
   instance->tabBar.hoveredImage = instance->tabBar.iconKind = -1;
   instance->tabs.missCount = -1;
+  InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
+  BindWindowParts(instance);
 }
 
 int InitAppObject(EditorInstance* instance) {
@@ -59,8 +57,6 @@ int InitAppObject(EditorInstance* instance) {
   instance->edit.fileTypeExt[0] = 0;
   instance->fileDialog.partOpen = 0;
   instance->fileDialog.partStart = instance->fileDialog.partLength = 0;
-  InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
-  BindWindowView(instance);
   return instance->hLoadEvent != nullptr;
 }
 
@@ -94,10 +90,8 @@ void ExitInstance(EditorInstance* instance) {
     CloseHandle(instance->client.heldMacroHandover);
     instance->client.heldMacroHandover = nullptr;
   }
-  FreeWindowSearch(instance);
-  FreeWindowRunState(instance);
   FreeWindowOutlinePane(instance);
-  FreeWindowListHost(instance);
+  FreeWindowParts(instance);
   FreeWindowToolbar(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);

@@ -3,7 +3,8 @@
 #pragma once
 #include "shell/EditorInstance.h"
 
-// Builds an instance in zero-filled storage: owners set, starting values in place.
+// Builds an instance in zero-filled storage: owners set, starting values in place, and its
+// parts bound by the window layer (BindWindowParts).
 void ConstructEditorInstance(EditorInstance* instance);
 // Second step: the load event and the remaining starting values. 1, or 0 when the
 // system refused an object.

@@ -16,9 +16,10 @@
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
 #include "app/StartDocument.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "window/FocusCaret.h"
 #include "window/TextWindowSetup.h"
+#include "window/WindowProcs.h"
 
 
 
@@ -74,19 +75,6 @@ static void NoteMessage(const MSG* message, uint32_t phase) {
   g_DumpBreadcrumbs.dispatchWindow = message ? message->hwnd : nullptr;
   g_DumpBreadcrumbs.dispatchMessage = message ? message->message : 0;
   g_DumpBreadcrumbs.dispatchPhase = phase;
-}
-
-LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
-  if (message->message >= WM_MOUSEFIRST && message->message <= 0x20E) {
-    for (HWND tip : instance->tooltips) {
-      if (tip) {
-        MSG relay = *message;
-        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
-      }
-    }
-  }
-  g_DumpBreadcrumbs.dispatchPhase |= 0x10;
-  return DispatchMessageW(message);
 }
 
 static void OpenCommandLineFiles(EditorInstance* instance, char* text) {

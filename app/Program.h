@@ -17,4 +17,3 @@ void SignalStartMainLoop(EditorInstance* instance, HWND window);
 // The editor window's loop takes the next decoded piece of a running load whenever the
 // reader's event fires and no input waits, so that loading never holds up the window.
 int RunMessageLoop(EditorInstance* instance, char* commandLine);
-LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message);

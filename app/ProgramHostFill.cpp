@@ -3,16 +3,9 @@
 #include "app/Bookmarks.h"
 #include "app/Document.h"
 #include "app/DocumentCommands.h"
-#include "app/DropHostFill.h"
-#include "app/EditHostFill.h"
-#include "app/ListHostFill.h"
-#include "app/MacroHostFill.h"
 #include "app/Program.h"
 #include "app/Resident.h"
-#include "app/RunHostFill.h"
-#include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
-#include "app/WindowView.h"
 
 namespace {
 
@@ -25,45 +18,48 @@ int AddHistoryBookmark(EditorInstance* instance, const char* path, const char* n
   return added;
 }
 
+bool AutoSave(EditorInstance* instance, int what) {
+  switch (what) {
+    case AUTO_SAVE_REQUEST:
+      ScheduleAutoSave(instance);
+      return false;
+    case AUTO_SAVE_IF_REQUESTED:
+      return AutoSaveMessage(instance);
+    default:
+      return AutoSaveNow(instance);
+  }
+}
+
 }  // namespace
 
 const ProgramHost* EditorProgramHost() {
   static const ProgramHost host = {
-      CloseEditorWindow,
-      RunDocumentCommand,
-      OpenCommand,
-      DropFiles,
-      DropFilesFromMapping,
-      CheckFileChangedOutside,
-      ReloadCommand,
-      UpdateWindowTitle,
-      OpenWebPage,
-      FreeStartDocument,
-      ApplyDropMode,
-      EditingPart,
-      SyncEditState,
-      FinishEditRelayout,
-      OpenWindowUndo,
-      CloseWindowUndo,
-      OpenWindowView,
-      CloseWindowView,
-      SizeWindowView,
-      WindowViewConfigChanged,
-      ApplyViewFontSize,
-      WindowSearch,
-      WindowGrep,
-      WindowTagJump,
-      RunGrepCommandText,
-      RunStartupGrep,
-      WindowListHost,
-      FillMacroHost,
-      SignalStartMainLoop,
-      CheckForcedTermination,
-      RunStartupRequest,
-      RunAutoSave,
-      RunProgramCommand,
-      ResidentWindowProc,
-      AddHistoryBookmark,
+      .updateWindowTitle = UpdateWindowTitle,
+      .runDocumentCommand = RunDocumentCommand,
+      .openCommand = OpenCommand,
+      .openCommandLine = BuildEditorCommandLine,
+      .openNamedFile = OpenNamedFile,
+      .openDocumentInWindow = OpenDocumentInWindow,
+      .lastDocumentLoad = LastDocumentLoad,
+      .freeStartDocument = FreeStartDocument,
+      .openWebPage = OpenWebPage,
+      .reloadCommand = ReloadCommand,
+      .checkFileChangedOutside = CheckFileChangedOutside,
+      .saveDocument = SaveDocument,
+      .saveDocumentAs = SaveDocumentAs,
+      .renameDocumentFile = RenameDocumentFile,
+      .queryCloseDocument = QueryCloseDocument,
+      .closeEditorWindow = CloseEditorWindow,
+      .clearDocumentView = ClearDocumentView,
+      .findWindowWithDocument = FindWindowWithDocument,
+      .dropFiles = DropFiles,
+      .dropText = DropText,
+      .dropFilesFromMapping = DropFilesFromMapping,
+      .autoSave = AutoSave,
+      .addBookmark = AddHistoryBookmark,
+      .residentWindowProc = ResidentWindowProc,
+      .signalStartMainLoop = SignalStartMainLoop,
+      .checkForcedTermination = CheckForcedTermination,
   };
   return &host;
 }

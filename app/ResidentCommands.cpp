@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "window/WindowParts.h"
 #include "app/ClipHistoryWatch.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
@@ -92,7 +93,7 @@ LRESULT RunOnResident(EditorInstance* instance, UINT command) {
   ChooseCommandFolder(instance);
   SetResidentModal(instance, 1);
   if (command == CMD_GREP) {
-    if (GREP_STATE* grep = instance->program->windowGrep(instance)) GrepCommand(grep, 0, 0);
+    if (GREP_STATE* grep = WindowGrep(instance)) GrepCommand(grep, 0, 0);
   } else {
     ExecuteCommand(instance, static_cast<uint16_t>(command));
     instance->fileDialog.path[0] = 0;

@@ -1,5 +1,6 @@
 // The resident window's procedure: a dispatcher into the modules (app/Resident.h), with
 // the window's creation and end, its timers, and the small messages it answers itself.
+#include "app/Document.h"
 #include "app/Resident.h"
 
 #include <htmlhelp.h>
@@ -15,7 +16,7 @@
 #include "app/PaneHost.h"
 #include "shell/ProgramHost.h"
 #include "app/ResidentInt.h"
-#include "app/SearchHostFill.h"
+#include "window/WindowParts.h"
 #include "shell/SenderCheck.h"
 #include "shell/SharedMemLink.h"
 #include "shell/ShellPaths.h"
@@ -437,7 +438,7 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
         if (helper->preReadThreadId) PostThreadMessageW(helper->preReadThreadId, PREREAD_CANCEL, 0, 0);
       return 0;
     case WM_DROPFILES:
-      instance->program->dropFiles(instance, reinterpret_cast<HDROP>(wParam), 1);
+      DropFiles(instance, reinterpret_cast<HDROP>(wParam), 1);
       return 0;
     case WM_HOTKEY:
       OnResidentHotKey(instance, static_cast<int>(wParam));

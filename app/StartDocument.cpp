@@ -6,10 +6,10 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
-#include "app/DocumentConfig.h"
+#include "window/DocumentConfig.h"
 #include "shell/EditorInstance.h"
-#include "files/HtmlToText.h"
-#include "app/WindowView.h"
+#include "window/WindowDoc.h"
+#include "window/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
@@ -46,51 +46,6 @@ void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
 
 }  // namespace
-
-namespace {
-
-// The network add-in is not part of this system: a fetch asks it in vain and fails. A
-// page read from a local file needs none of it.
-int NetExNotAvailable(void*) { return 0; }
-const FileManNetEx kAbsentNetEx = {nullptr, NetExNotAvailable};
-
-int ConvertPage(void*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
-
-}  // namespace
-
-void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
-  const EnvFields& env = instance->config.live.fields.env;
-  const ConfigFields& config = instance->config.live.fields.config;
-  set->loadBack = env.LoadBack;
-  set->autoCharCode = env.AutoCharCode;
-  set->senseBom = env.SenseBom;
-  set->nullCharConv = env.NullCharConv;
-  set->senseXmlSave = env.SenseXmlSave;
-  set->convertCharsetPrompt = env.ConvertCharsetPrompt;
-  set->failEncodeChar = env.FailEncodeChar;
-  set->ignoreEof = config.more.IgnoreEOF;
-  set->saveConv = config.more.SaveConv;
-  set->stripTrail = config.more.StripTrail;
-  set->saveWithEof = config.more.SaveWithEOF;
-  set->codePage = GetACP();
-  set->viewCharset = instance->fontSet.charset;
-  set->screenRows = instance->view.geometry.visibleRows > 0 ? instance->view.geometry.visibleRows : 50;
-  owner->window = instance->hwndFrame;
-  owner->autoCharCode = env.AutoCharCode;
-  owner->senseHtmlLoad = env.SenseHtmlLoad;
-  owner->senseXmlLoad = env.SenseXmlLoad;
-  // A page shown as a page is converted to its browse text by the program's own
-  // converter, whatever the add-in's option says.
-  owner->useNetEx = env.UseTwnetex || instance->web.view;
-  owner->netEx = &kAbsentNetEx;
-  owner->htmlToText = ConvertPage;
-  owner->browseMode = static_cast<uint32_t>(env.TwnetexDetailKept) & 0x7000;
-  owner->linkList = env.TwnetexDetail[8];
-  owner->keepPageBase = env.TwnetexDetail[7];
-  owner->webBrowse = instance->web.view;
-  owner->context = instance;
-  if (instance->grepLoad.loadingFile) set->noPrompt = 1;
-}
 
 FileMan* PrepareDocumentReader(EditorInstance* instance) {
   FreeStartDocument(instance);

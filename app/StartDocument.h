@@ -26,9 +26,5 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
 // load ended, the document takes its encoding, its reader is closed (unless it is kept)
 // and the text window repainted.
 void FinishStartDocumentStep(EditorInstance* instance);
-// What loading and saving read of the settings and the window.
-struct TextIoSettings;
-struct FileManOwner;
-void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* settings, FileManOwner* owner);
 // The load's records, when the window goes or another file comes.
 void FreeStartDocument(EditorInstance* instance);

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/DropHostFill.h"
+#include "window/WindowParts.h"
 #include "app/Program.h"
 #include "config/KeyFile.h"
 #include "config/RegistryApi.h"

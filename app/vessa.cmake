@@ -4,23 +4,6 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLife.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentConfig.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MacroHostEdit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GrepHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GrepHostLoad.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MacroGrepFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SearchDialogHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EditHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClipHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DropHostFill.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp

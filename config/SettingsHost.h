@@ -1,9 +1,8 @@
 // What the settings need of the window, of the file and drawing layers and of the
-// system, as one record of callbacks per settings part (SettingsPart::host). The program
-// fills it for every window (app/SettingsHostFill.cpp); tests fill what they fake. A null
-// entry does what is written beside it: nothing, "no", or the settings' own default.
-// Every window callback gets the record's context (the program's: the window's
-// EditorInstance).
+// system, as one record of callbacks per settings part (SettingsPart::host). The window
+// layer fills it for every window (window/WindowPartsSettings.cpp); tests fill what they
+// fake. A null entry does what is written beside it: nothing, "no", or the settings' own
+// default. Every window callback gets the record's context (the window's EditorInstance).
 #pragma once
 #include <windows.h>
 #include <stdint.h>

@@ -105,7 +105,8 @@ struct ProgramHost;
 
 struct EditorInstance {
   EditorInstance* owner;
-  // The program above the windows (app/ProgramHost.h): what the window library calls up to.
+  // The program above the windows (shell/ProgramHost.h): what the window library calls up to.
+  // Every host record below is filled by the window layer's binder (window/WindowParts.h).
   const ProgramHost* program;
   HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
   HWND hwndTop;        // its own frame, or the common frame of its tab group
@@ -168,8 +169,8 @@ struct EditorInstance {
 
   CFontSet fontSet;            // the window's fonts; bound to the live settings by InitAppObject
   ViewDrawState view;          // the window's drawing state (draw/ViewDrawState.h), bound by InitAppObject
-  ViewDrawHost viewHost;       // what the view asks of this window (app/WindowView.cpp)
-  TextView caret;              // the text window's caret, bound with the view (app/CaretHostFill.cpp)
+  ViewDrawHost viewHost;       // what the view asks of this window (window/WindowView.cpp)
+  TextView caret;              // the text window's caret, bound with the view (window/WindowPartsCaret.cpp)
   CaretHost caretHost;         // what the caret asks of this window
   TextHost textHost;           // what the document's text store asks of this window, widths included
   FlowRules flowRules;         // what re-wrapping reads: the font facts kept by WindowView; the
@@ -194,8 +195,8 @@ struct EditorInstance {
   BatchPrintState* printBatch;
 
   // Changing the document from the window: the edit engine and its undo history bound to
-  // the document, caret and view, what they ask of the window (app/EditHostFill.cpp), the
-  // clipboard's and the file insert's hosts (app/ClipHostFill.cpp), and what the
+  // the document, caret and view, what they ask of the window (window/WindowPartsEdit.cpp), the
+  // clipboard's and the file insert's hosts (window/WindowPartsClip.cpp), and what the
   // dispatcher and the keyboard keep between two commands (window/Dispatch.h).
   EditState editing;
   UndoState undo;
@@ -224,18 +225,18 @@ struct EditorInstance {
   // part-of-file state (app/Document.h).
   DocumentPart document;
   // The window's search, grep and tag jump with the hosts that bind them to this window,
-  // made on the first command that needs them (app/SearchHostFill.h), freed with the window.
+  // made on the first command that needs them (window/WindowParts.h), freed with the window.
   SEARCH_STATE* search;
   SearchHost* searchHost;
   GREP_STATE* grep;
   GrepHost* grepHost;
   TAGJUMP_HOST* tagJumpHost;
-  ListHost* listHost;          // what the function list and its steps ask of the window (app/ListHostFill.h)
+  ListHost* listHost;          // what the function list and its steps ask of the window (window/WindowParts.h)
   OUTLINE_PANE* outlinePane;   // the outline pane beside the text (window/OutlinePane.h); made on first use
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it
 
-  // Program runs of the window (app/RunHostFill.h): the run state with its host, made on
+  // Program runs of the window (window/WindowParts.h): the run state with its host, made on
   // the first run, and the "/O" request of the start until the window runs it.
   RunState* run;
   RUN_REQUEST* startupRun;
@@ -254,7 +255,7 @@ struct EditorInstance {
   // The drawing of the text window (window/TextPaint.h): the off-screen image WM_PAINT
   // copies while a long run keeps the screen still.
   ViewSnapshot viewSnapshot;
-  // Drag and drop of the window (app/DropHostFill.cpp): what the drop target asks of the
+  // Drag and drop of the window (window/WindowPartsDrop.cpp): what the drop target asks of the
   // window, and the drag state it reads and writes.
   struct {
     DropHost host;
@@ -266,7 +267,7 @@ struct EditorInstance {
     uint8_t oleTarget;          // the OLE drop target is registered on the frame
   } drop;
   // The input method's open state of the text window while a file dialog runs
-  // (app/FileDialogHostFill.cpp).
+  // (window/WindowPartsFileDialog.cpp).
   struct {
     int32_t open;
     uint8_t saved;
@@ -301,7 +302,7 @@ struct EditorInstance {
   // macro host and kept with it: the host is filled again before every run.
   struct MacroOpenRequest* macroOpenRequest;
 
-  // The document's file-type configuration (app/SettingsHostFill.cpp, DocumentConfig.cpp):
+  // The document's file-type configuration (window/WindowPartsSettings.cpp, DocumentConfig.cpp):
   // the extension the settings part is answered with, and the name of the configuration
   // the document was last given ("" for the default one).
   char settingsExtension[260];
@@ -317,11 +318,11 @@ struct EditorInstance {
     uint8_t shrinking;
     HWND toggleButton;
   } frameLimits;
-  // The lists (app/ListHostFill.cpp): the text window's top row that the binary view's
+  // The lists (window/WindowPartsLists.cpp): the text window's top row that the binary view's
   // click keeps while it moves the caret.
   uint32_t listSavedTopRow;
   // The find (0) and replace (1) dialogs' last state of "Limit selected area", which the
-  // "Memory" limit mode opens them with (app/SearchDialogHostFill.cpp).
+  // "Memory" limit mode opens them with (window/WindowPartsSearchDialog.cpp).
   uint8_t searchLimitRemembered[2];
   // The divided view of the text window: its halves, the frozen half's picture and the
   // divider's drag (window/SplitWindow.h).
@@ -338,7 +339,7 @@ struct EditorInstance {
   CaretFixupTargets caretFixup;
   // Set while this process hands its windows over to another one: no window closes then.
   uint8_t handingOver;
-  // Load mode of the window's grep (app/GrepHostLoad.cpp): while active the target files
+  // Load mode of the window's grep (window/WindowPartsGrepLoad.cpp): while active the target files
   // load one after another as the document, the title stays as it was, the document is
   // labelled "processing" and the frame is disabled; while a file loads it loads whole,
   // without questions (the grep judges decode errors itself).

@@ -1,7 +1,9 @@
-// What the editor's windows need of the program above them: its document lifecycle, the
-// window's edit engine and view, its search, list and macro parts, and the start-up steps.
-// The windows call these through the instance's host, filled by the program when it
-// builds an instance, so the window library never names the program's files.
+// What the editor's windows need of the program above them: the document's life (open,
+// save, reload, rename, close, drops, the title), the automatic save, the resident
+// process's window and the start of the main loop. The window's own parts are bound by
+// the window layer (window/WindowParts.h); only these services come from above, through
+// the instance's host, filled by the program (app/ProgramHostFill.cpp) when it builds an
+// instance, so the window library never names the program's files. Every field is set.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -9,69 +11,76 @@
 struct EditorInstance;
 struct HDROP__;
 typedef HDROP__* HDROP;
-struct EditState;
-struct ListHost;
-struct MacroHost;
-struct SEARCH_STATE;
-struct GREP_STATE;
-struct TAGJUMP_HOST;
+struct TextLoad;
+
+// What ProgramHost::autoSave is asked to do.
+enum ProgramAutoSave : int {
+  AUTO_SAVE_NOW = 0,            // on leaving the window: save when there is something to save
+  AUTO_SAVE_IF_REQUESTED = 1,   // timer 4's message: only when enough edits asked for it
+  AUTO_SAVE_REQUEST = 2,        // enough edits were counted: ask for it (now or by the timer)
+};
 
 struct ProgramHost {
-  // The document: close the window (asking to save), run a file command, drops, and
-  // the outside-change check.
-  bool (*closeEditorWindow)(EditorInstance* instance, int exitAllRule);
-  int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
-  void (*openCommand)(EditorInstance* instance, int partOfFile);   // the open dialog
-  void (*dropFiles)(EditorInstance* instance, HDROP drop, int finish);
-  void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
-  int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
-  bool (*reloadCommand)(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
+  // --- the document's life (app/Document.h) ---------------------------------------------
   // The frame's title built again from the document and the window's state.
   void (*updateWindowTitle)(EditorInstance* instance);
+  // A file command (open, save, close, reload ...); 1 when the number is one of them.
+  int (*runDocumentCommand)(EditorInstance* instance, uint16_t command);
+  // The open dialog; partOfFile: its part-of-file form.
+  void (*openCommand)(EditorInstance* instance, int partOfFile);
+  // The open routine with a command-line text (names and options): here, in the window that
+  // has the file, or in a new editor. 1 opened, handed over or already shown; 0 nothing done.
+  int (*openCommandLine)(EditorInstance* instance, const char* text, int restoreFolder, int forceNew, int tabStart,
+                         int fromOutside);
+  // Opens the name in docPath in this window: 1 done, 0 refused or shown elsewhere, 2 the
+  // file could not be opened (the caller clears the window).
+  int (*openNamedFile)(EditorInstance* instance, int closeAfterHandOver, int tabStart);
+  // Loads the file named in docPath into this window: 0 load failed, 1 loaded, 2 could not
+  // be opened. The load's record stays readable through lastDocumentLoad.
+  int (*openDocumentInWindow)(EditorInstance* instance, int viewFlag, int reload);
+  const TextLoad* (*lastDocumentLoad)(EditorInstance* instance);
+  // The document's reader and load records let go (before another file, or at the end).
+  void (*freeStartDocument)(EditorInstance* instance);
   // Loads address into this window as a web page shown as a page (web mode 2, or 3 for a
   // form); the window keeps its document when the load fails. 1 when loaded.
   int (*openWebPage)(EditorInstance* instance, const char* address, int webMode);
-  void (*freeStartDocument)(EditorInstance* instance);
-  // Drops on the window: the OLE drop target or plain file drops, as the drop option asks
-  // (on 0 takes both away).
-  void (*applyDropMode)(EditorInstance* instance, int on);
-  // The window's edit engine and undo history.
-  EditState* (*editingPart)(EditorInstance* instance);
-  void (*syncEditState)(EditorInstance* instance);
-  void (*finishEditRelayout)(EditorInstance* instance);
-  int (*openWindowUndo)(EditorInstance* instance);
-  void (*closeWindowUndo)(EditorInstance* instance);
-  // The window's view of its document.
-  void (*openWindowView)(EditorInstance* instance, HWND textWindow);
-  void (*closeWindowView)(EditorInstance* instance);
-  void (*sizeWindowView)(EditorInstance* instance, int width, int height);
-  int (*windowViewConfigChanged)(EditorInstance* instance);
-  void (*applyViewFontSize)(EditorInstance* instance, int tenths);
-  // Search, grep, tag jumps, lists and macros of the window.
-  SEARCH_STATE* (*windowSearch)(EditorInstance* instance);
-  GREP_STATE* (*windowGrep)(EditorInstance* instance);
-  TAGJUMP_HOST* (*windowTagJump)(EditorInstance* instance);
-  int (*runGrepCommandText)(EditorInstance* instance, const char* text);
-  int (*runStartupGrep)(EditorInstance* instance);
-  ListHost* (*windowListHost)(EditorInstance* instance);
-  void (*fillMacroHost)(EditorInstance* instance, MacroHost* host);
-  // Start-up: the main loop may start, and the check after a run that did not end.
-  void (*signalStartMainLoop)(EditorInstance* instance, HWND window);
-  void (*checkForcedTermination)(EditorInstance* instance);
-  // Program runs: a window started with "/O" runs its command line's request into itself.
-  void (*runStartupRequest)(EditorInstance* instance);
-  // The automatic save: on leaving the window (always), on timer 4's message (only when
-  // enough edits asked for it). True when something was written.
-  bool (*autoSave)(EditorInstance* instance, int onlyWhenRequested);
-  // The commands of program runs (execute program); 1 when the number is one of them.
-  int (*runProgramCommand)(EditorInstance* instance, uint16_t command);
-  // The resident process's window: every message of a resident instance's frame (not a
-  // common frame's) goes here instead of the frame procedure (app/Resident.h); it also
-  // answers the editors' common-frame requests (WMX_COMMFRAME_REQUEST).
-  LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool (*reloadCommand)(EditorInstance* instance, int newEncoding, uint8_t encodeByte);
+  // The outside-change check (beforeSave: the save asks); what the user chose.
+  int (*checkFileChangedOutside)(EditorInstance* instance, int beforeSave);
+  // Saves the document (kind 5 overwrite, ...); automatic: the automatic save's own run.
+  bool (*saveDocument)(EditorInstance* instance, int kind, int automatic);
+  // Save As to a name already chosen; encode 0 keeps the document's encoding.
+  bool (*saveDocumentAs)(EditorInstance* instance, const char* name, uint8_t encode);
+  bool (*renameDocumentFile)(EditorInstance* instance, const char* newName, int renameRealFile, int fromSaveDialog);
+  // The save question before the document goes; false when the user kept it.
+  bool (*queryCloseDocument)(EditorInstance* instance, int exitAllRule, int skipWindowChecks);
+  // The window closes (asking to save first); false when it stays.
+  bool (*closeEditorWindow)(EditorInstance* instance, int exitAllRule);
+  // The window holds an empty untitled document (keepEncoding: in the encoding it had).
+  void (*clearDocumentView)(EditorInstance* instance, int keepEncoding);
+  // The window that holds path (full path, compared without case), or null.
+  HWND (*findWindowWithDocument)(EditorInstance* instance, const char* path);
+  // Drops: files (finish: the handle is the window's and is released here), text at the
+  // caret (null text: the window's own selection moved or copied there), and the names
+  // another editor handed over in a mapping.
+  void (*dropFiles)(EditorInstance* instance, HDROP drop, int finish);
+  void (*dropText)(EditorInstance* instance, const char* text, uint32_t bytes, int copy, int allowUrl);
+  void (*dropFilesFromMapping)(EditorInstance* instance, HANDLE mapping);
+  // The automatic save (ProgramAutoSave); true when something was written.
+  bool (*autoSave)(EditorInstance* instance, int what);
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+
+  // --- the resident process (app/Resident.h) --------------------------------------------
+  // Every message of a resident instance's frame (not a common frame's) goes here instead of
+  // the frame procedure; it also answers the editors' common-frame requests.
+  LRESULT (*residentWindowProc)(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // --- start-up (app/Program.h) ----------------------------------------------------------
+  // The main loop may start; and the check after a run that did not end.
+  void (*signalStartMainLoop)(EditorInstance* instance, HWND window);
+  void (*checkForcedTermination)(EditorInstance* instance);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

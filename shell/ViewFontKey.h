@@ -1,5 +1,5 @@
 // The configuration values a window's view fonts were made from (EditorInstance's view);
-// app/WindowView.h makes and compares them.
+// window/WindowView.h makes and compares them.
 #pragma once
 #include <stdint.h>
 

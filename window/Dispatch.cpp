@@ -25,6 +25,7 @@
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   EditorInstance* instance = Of(gate);
   ClientPart* client = &instance->client;
   instance->macroRun.lastResult = 1;
-  instance->program->syncEditState(instance);
+  SyncEditState(instance);
   switch (command) {
     case CMD_LINE_NUMBERS:
       ToggleLineNumbers(instance);
@@ -115,7 +116,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunToolbarCommand(instance, command)) break;
       if (RunBarCommand(instance, command)) break;
       if (RunConversionCommand(instance, command)) break;
-      if (instance->program->runProgramCommand(instance, command)) break;
+      if (RunProgramCommand(instance, command)) break;
       if (RunCharCountCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
@@ -164,7 +165,7 @@ void ExecuteCommand(EditorInstance* instance, uint16_t command) {
   // What the command's edits left: the selection shown as the engine now has it, and the
   // scroll ranges once for all of its edits.
   SyncSelectionShown(instance);
-  instance->program->finishEditRelayout(instance);
+  FinishEditRelayout(instance);
 }
 
 void CloseEditorWindowNow(EditorInstance* instance) {

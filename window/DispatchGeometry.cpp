@@ -27,6 +27,7 @@
 #include "window/ViewScrolling.h"
 #include "window/WindowServices.h"
 #include "window/WindowLayout.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -456,7 +457,7 @@ int SortByColumn(EditorInstance* instance, uint16_t command, int column) {
 }
 
 void MoveSelectedTsvColumns(EditorInstance* instance, int target) {
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e || !e->tsvColumnSelection) return;
   const int first = e->tsvFirstColumn, last = e->tsvLastColumn;
   if (!MoveTsvColumns(e, target)) return;

@@ -27,12 +27,13 @@
 #include "window/DispatchSelection.h"
 #include "window/Toolbar.h"
 #include "window/WindowMacro.h"
+#include "window/WindowParts.h"
 
 namespace {
 
 // The search commands as the search engine carries them out.
 int Search(EditorInstance* instance, uint16_t command) {
-  SEARCH_STATE* state = instance->program->windowSearch(instance);
+  SEARCH_STATE* state = WindowSearch(instance);
   if (!state) {
     ErrorBeep(instance);
     return 1;
@@ -87,7 +88,7 @@ int Search(EditorInstance* instance, uint16_t command) {
 }
 
 int Grep(EditorInstance* instance, int replace) {
-  GREP_STATE* grep = instance->program->windowGrep(instance);
+  GREP_STATE* grep = WindowGrep(instance);
   if (!grep) ErrorBeep(instance);
   else GrepCommand(grep, 0, replace);
   return 1;
@@ -118,7 +119,7 @@ int CaretLine(EditorInstance* instance, char* out, int size) {
 }
 
 int Tags(EditorInstance* instance, uint16_t command) {
-  TAGJUMP_HOST* host = instance->program->windowTagJump(instance);
+  TAGJUMP_HOST* host = WindowTagJump(instance);
   if (!host) {
     ErrorBeep(instance);
     return 1;
@@ -151,7 +152,7 @@ int StepResult(EditorInstance* instance, uint16_t command) {
     GoNextResult(instance, previous, 1);
     return 1;
   }
-  GREP_STATE* grep = instance->program->windowGrep(instance);
+  GREP_STATE* grep = WindowGrep(instance);
   if (!grep) ErrorBeep(instance);
   else NotifyOutputPaneResult(grep, previous, 1);
   return 1;
@@ -170,7 +171,7 @@ uint32_t NextLineRow(const TextPageStore* s, uint32_t row) {
 }
 
 void JumpAndSelectLine(EditorInstance* instance, uint32_t tabRequest) {
-  if (TAGJUMP_HOST* host = instance->program->windowTagJump(instance)) {
+  if (TAGJUMP_HOST* host = WindowTagJump(instance)) {
     // The result lines name their files from the folder the grep ran in, which the
     // window remembers; another window of the process may have made its own current.
     RestoreCurrentDirectory(instance);
@@ -178,7 +179,7 @@ void JumpAndSelectLine(EditorInstance* instance, uint32_t tabRequest) {
     const int n = CaretLine(instance, line, sizeof line);
     TagJumpCommand(host, line, n, instance->fontSet.codePage, tabRequest);
   }
-  if (EditState* e = instance->program->editingPart(instance)) SelectLine(e, 0);
+  if (EditState* e = EditingPart(instance)) SelectLine(e, 0);
 }
 
 bool IsHelpCommand(uint16_t command) {
@@ -198,7 +199,7 @@ bool IsHelpCommand(uint16_t command) {
 }
 
 int Lists(EditorInstance* instance, uint16_t command) {
-  ListHost* host = instance->program->windowListHost(instance);
+  ListHost* host = WindowListHost(instance);
   if (!host) {
     ErrorBeep(instance);
     return 1;
@@ -298,7 +299,7 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
       return StepResult(instance, command);
     case CMD_RESULT_AT_CARET:
       // The output pane's line at its caret (its Enter and double click ask for it).
-      if (GREP_STATE* grep = instance->program->windowGrep(instance)) NotifyOutputPaneResult(grep, -1, 1);
+      if (GREP_STATE* grep = WindowGrep(instance)) NotifyOutputPaneResult(grep, -1, 1);
       return 1;
     case CMD_SELECT_HIGHLIGHTED_AREA:
     case CMD_NEXT_FUNCTION:
@@ -315,7 +316,7 @@ int StepGrepResult(EditorInstance* instance, int previous, uint32_t tabRequest) 
   CText* t = v->text;
   if (!t || !t->store) return 1;
   const TextPageStore* s = t->store;
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e || !e->selectionExists) {
     // The first step starts at the top (next) or on the last line (previous) when the
     // caret stands where no step could go.
@@ -329,7 +330,7 @@ int StepGrepResult(EditorInstance* instance, int previous, uint32_t tabRequest) 
   const uint32_t start = LineStartRow(s, v->nRow);
   const bool can = previous ? start > 0 : NextLineRow(s, v->nRow) < s->lastRow;
   if (!can) {
-    if (GREP_STATE* grep = instance->program->windowGrep(instance)) SetOutputPaneBusy(grep, 0);
+    if (GREP_STATE* grep = WindowGrep(instance)) SetOutputPaneBusy(grep, 0);
     return 1;
   }
   const uint32_t row = previous ? LineStartRow(s, start - 1) : NextLineRow(s, v->nRow);

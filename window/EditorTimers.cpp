@@ -23,6 +23,7 @@
 #include "window/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -271,9 +272,9 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       if (timer == TIMER_REWRAP) {
         // The column computation waits while another window or a modal state has the user.
         if (!FrameInFront(instance)) return;
-        if (EditState* e = instance->program->editingPart(instance)) {
+        if (EditState* e = EditingPart(instance)) {
           RelayoutTimerFired(e);
-          instance->program->finishEditRelayout(instance);
+          FinishEditRelayout(instance);
         } else {
           StopEditorTimer(instance, timer);
         }

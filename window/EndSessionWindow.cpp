@@ -20,6 +20,7 @@
 #include "window/TabSwitch.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void PaintPictureArea(EditorInstance* instance, HDC dc, bool thumbnail, const RE
   }
   const int width = area.right - area.left, height = area.bottom - area.top - barReserve;
   if (height > 0) {
-    instance->program->sizeWindowView(instance, width, height);
+    SizeWindowView(instance, width, height);
     // No scroll bars in a picture: the text runs to its right edge.
     const int textWidth = width - view->leftMargin > 0 ? width - view->leftMargin : 0;
     view->rightLimit = textWidth;
@@ -121,7 +122,7 @@ void PaintPictureArea(EditorInstance* instance, HDC dc, bool thumbnail, const RE
   SetWindowOrgEx(dc, 0, 0, nullptr);
   RECT client = {};
   if (instance->hwndClient) GetClientRect(instance->hwndClient, &client);
-  instance->program->sizeWindowView(instance, client.right, client.bottom);
+  SizeWindowView(instance, client.right, client.bottom);
   RestoreViewSize(view, saved);
 }
 

@@ -13,6 +13,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowLayout.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -424,7 +425,7 @@ void ShowFoldingMenu(EditorInstance* instance, int onMargin, int64_t row) {
 }
 
 int HeadlineEntryAt(EditorInstance* instance, uint32_t row, int type, uint32_t* first, uint32_t* end, int* found) {
-  ListHost* host = instance->program->windowListHost(instance);
+  ListHost* host = WindowListHost(instance);
   if (!host || !HasText(instance)) return 0;
   // The pane's list when it shows the headlines, else one of this call's own.
   CLIST own = {};
@@ -441,7 +442,7 @@ int HeadlineEntryAt(EditorInstance* instance, uint32_t row, int type, uint32_t* 
 }
 
 int GoHeadline(EditorInstance* instance, int previous, int withPane) {
-  ListHost* host = instance->program->windowListHost(instance);
+  ListHost* host = WindowListHost(instance);
   if (!host || !HasText(instance)) return 0;
   CText* t = Text(instance);
   const uint32_t caret = Caret(instance)->nRow;

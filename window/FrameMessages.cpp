@@ -41,6 +41,7 @@
 #include "window/EditorWindows.h"
 #include "window/TabBar.h"
 #include "window/TabSwitch.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -185,13 +186,13 @@ LRESULT GrepRun(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   if (step == kGrepNext || step == kGrepPrevious)
     return StepGrepResult(instance, step == kGrepPrevious, static_cast<uint32_t>(lParam));
   // The start's own grep, posted once the window stood.
-  if (!wParam) return instance->program->runStartupGrep(instance);
+  if (!wParam) return RunStartupGrep(instance);
   uint32_t bytes = 0;
   char* text = static_cast<char*>(TakeHeldBlock(&instance->client.heldGrep, static_cast<uint32_t>(wParam), &bytes,
                                                 nullptr));
   if (!text) return 0;
   // The text is the grep as an editor command line.
-  int ran = instance->program->runGrepCommandText(instance, text);
+  int ran = RunGrepCommandText(instance, text);
   TW_FREE(text);
   // The document was replaced by the results: the outline starts over.
   if (OUTLINE_PANE* pane = instance->outlinePane; pane && pane->list) RefreshOutline(pane, 1, 1);
@@ -338,7 +339,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = GrepRun(instance, wParam, lParam);
       return true;
     case WMX_RUN_STARTUP_REQUEST:
-      instance->program->runStartupRequest(instance);
+      RunStartupRequest(instance);
       return true;
     case WMX_GREP_HANDOVER_CHECK:
       // The receiver of a grep this window handed over asks whether it was sent from here.

@@ -39,6 +39,7 @@
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"
 #include "shell/ProgramHost.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND frame) {
     PlaceScrollBarControls(instance);
     RECT area;
     GetClientRect(text, &area);
-    instance->program->sizeWindowView(instance, area.right, area.bottom);
+    SizeWindowView(instance, area.right, area.bottom);
   }
   LoadFrameMenu(instance, frame);
   StartWindowToolbar(instance);

@@ -23,6 +23,7 @@
 #include "window/OutlinePane.h"
 #include "window/FileCompare.h"
 #include "window/WindowLayout.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ void RunPressed(EditorInstance* instance, int code) {
       return;
     case HEADLINE_MARKERS_CLOSE:
       instance->headlineMarkersOn = 0;
-      if (SEARCH_STATE* st = instance->program->windowSearch(instance)) ClearColorMarkers(st);
+      if (SEARCH_STATE* st = WindowSearch(instance)) ClearColorMarkers(st);
       InvalidateHeadlineBar(instance, 0);
       return;
     case HEADLINE_MARKERS_PREVIOUS:
@@ -785,7 +786,7 @@ void RunMarkerMenuChoice(EditorInstance* instance, int index, UINT id) {
     PostCommand(instance, CMD_FIND_MARKER_LIST);
     return;
   }
-  SEARCH_STATE* st = instance->program->windowSearch(instance);
+  SEARCH_STATE* st = WindowSearch(instance);
   if (!st) return;
   const FINDMARKER_LIST* list = st->markers;
   const bool valid = list && list->records && index >= 0 && index < list->count;

@@ -13,6 +13,7 @@
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowDoc.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ void QueryAndReconvert(EditorInstance* instance, RECONVERTSTRING* record, bool a
 }  // namespace
 
 void ReconvertCommand(EditorInstance* instance) {
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   alignas(RECONVERTSTRING) static BYTE block[kReconvertRecordBytes];
   auto* record = reinterpret_cast<RECONVERTSTRING*>(block);
   if (!e || !instance->doc.text.rows || IsDocReadOnly(e)) {

@@ -19,6 +19,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
 
 void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
   EditState* e = &instance->editing;
-  instance->program->syncEditState(instance);
+  SyncEditState(instance);
   // A character that searches (key-in search) or goes into a box leaves the selection.
   if (asEscape || !KeyInSearchOrBoxTyping(e, character, 0)) {
     // With several ranges the typing itself replaces their text, in the same undo step.
@@ -301,7 +302,7 @@ void TypeInto(EditorInstance* instance, uint32_t character, int asEscape) {
     }
   }
   SyncSelectionShown(instance);
-  instance->program->finishEditRelayout(instance);
+  FinishEditRelayout(instance);
 }
 
 // A UTF-16 character: as its code-page bytes when the code page holds it, else as an escape.
@@ -374,7 +375,7 @@ int HandleKeyDown(EditorInstance* instance, UINT key, LPARAM lParam) {
   }
   // The key's own moves and selections run outside ExecuteCommand.
   SyncSelectionShown(instance);
-  instance->program->finishEditRelayout(instance);
+  FinishEditRelayout(instance);
   return result == 1 ? 2 : result;
 }
 

@@ -8,6 +8,7 @@
 #include "edit/Edit.h"
 #include "edit/EditLines.h"
 #include "window/DispatchSelection.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Form(EditorInstance* instance, EditState* e, uint16_t command) {
 int RunLineOptionCopyCut(EditorInstance* instance, uint16_t command) {
   if (command != CMD_COPY && command != CMD_CUT) return 0;
   if (!instance->config.live.fields.env.ExEnv2[kLineOptionByte] || MacroRuns(instance)) return 0;
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e || e->selectionExists) return 0;
   if (command == CMD_COPY) {
     SelectLine(e, 0);
@@ -81,7 +82,7 @@ int RunLineCommand(EditorInstance* instance, uint16_t command) {
     ToggleFormLine(instance);
     return 1;
   }
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e) return 1;
   const int with = WithSelection(instance, e);
   MouseInputState* m = &instance->mouse;

@@ -30,6 +30,7 @@
 #include "window/Folding.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void ExtendTo(EditorInstance* instance, POINT p) {
   uint32_t row;
   int32_t col;
   HitTest(instance, p, &row, &col);
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e) return;
   switch (m->dragState) {
     case MOUSE_DRAG_WORDS: {
@@ -185,7 +186,7 @@ void SetCursorFor(EditorInstance* instance, POINT p, bool inMargin) {
 // extended to it with Shift; Ctrl alone selects everything.
 void MarginPress(EditorInstance* instance, POINT p, bool shift, bool ctrl) {
   MouseInputState* m = &instance->mouse;
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e) return;
   if (ctrl && !shift) {
     ExecuteCommand(instance, CMD_SELECT_ALL);
@@ -297,7 +298,7 @@ void EndDrag(EditorInstance* instance) {
 // document offers it for copying only. 1 when it was dropped somewhere.
 int DragSelection(EditorInstance* instance) {
   MouseInputState* m = &instance->mouse;
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e) return 0;
   HGLOBAL wide = nullptr, ansi = nullptr;
   if (!BuildClipboardText(e, &instance->clipHost, &wide, CLIP_FORM_UTF16)) wide = nullptr;

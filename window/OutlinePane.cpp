@@ -25,6 +25,7 @@
 #include "window/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1};
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-ListHost* PaneListHost(EditorInstance* instance) {
-  return instance->program && instance->program->windowListHost ? instance->program->windowListHost(instance) : nullptr;
-}
+ListHost* PaneListHost(EditorInstance* instance) { return WindowListHost(instance); }
 
 bool Docked(const OUTLINE_PANE* p) { return p->placement >= OUTLINE_LEFT && p->placement <= OUTLINE_BOTTOM; }
 bool Vertical(const OUTLINE_PANE* p) { return p->placement == OUTLINE_LEFT || p->placement == OUTLINE_RIGHT; }

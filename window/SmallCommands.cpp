@@ -33,6 +33,8 @@
 #include "window/WindowServices.h"
 #include "config/CommandNames.h"
 #include "lists/Clist.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -66,14 +68,14 @@ void StepFont(EditorInstance* instance, int bigger) {
     instance->macroRun.lastResult = 0;
     return;
   }
-  instance->program->applyViewFontSize(instance, next);
+  ApplyViewFontSize(instance, next);
   instance->client.configChanged = 1;
 }
 
 // Delete line 2: the caret's line, or with the selection widened to whole lines, is
 // selected and deleted as one edit.
 void DeleteLineSelected(EditorInstance* instance) {
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e) return;
   if (IsSelectionActive(e, 0)) {
     // Every range of a multiple selection takes its whole lines, all in one undo step.
@@ -87,7 +89,7 @@ void DeleteLineSelected(EditorInstance* instance) {
 }
 
 void SetFoundHighlight(EditorInstance* instance, int mode) {
-  SEARCH_STATE* search = instance->program->windowSearch(instance);
+  SEARCH_STATE* search = WindowSearch(instance);
   if (!search) return;
   search->highlightOn = mode == 0 ? 0 : mode == 1 ? 1 : !search->highlightOn;
   UpdateFoundHighlight(search, 1);
@@ -192,7 +194,7 @@ void ToggleVerticalWriting(EditorInstance* instance) {
   c.Tategaki[0] = c.Tategaki[0] ? 0 : 1;
   instance->client.configChanged = 1;
   // The fonts turn with the writing direction; the layout follows them.
-  instance->program->applyViewFontSize(instance, c.more.FontPoint * 10 + c.more.FontDecimal);
+  ApplyViewFontSize(instance, c.more.FontPoint * 10 + c.more.FontDecimal);
   RelayoutClient(instance, 0);
   if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_TATEGAKI);
   if (instance->hwndClient) SetFocus(instance->hwndClient);
@@ -212,7 +214,7 @@ void ToggleMultiColumn(EditorInstance* instance) {
 // The focus steps through the text window and the shown panes (outline, explorer,
 // output); the text window is always one of them.
 void SwitchPaneFocus(EditorInstance* instance, int backwards) {
-  ListHost* lists = instance->program->windowListHost(instance);
+  ListHost* lists = WindowListHost(instance);
   HWND slots[4] = {instance->hwndClient, lists && instance->config.live.fields.config.Outline ? lists->outlinePane : nullptr,
                    PaneHostVisible(instance, PANE_EXPLORER) ? PaneContentWindow(instance, PANE_EXPLORER) : nullptr,
                    PaneHostVisible(instance, PANE_OUTPUT) ? PaneContentWindow(instance, PANE_OUTPUT) : nullptr};
@@ -275,7 +277,7 @@ void FixForgottenCapsLock(EditorInstance* instance) {
     const uint32_t endRow = v->nRow;
     const int32_t endColumn = v->nCol;
     SelectRange(instance, row, startColumn, endRow, endColumn);
-    ReplaceSelectionWithText(instance->program->editingPart(instance), run);
+    ReplaceSelectionWithText(EditingPart(instance), run);
     SyncSelectionShown(instance);
   }
   if (GetKeyState(VK_CAPITAL) & 1) SendKeyEvent(VK_CAPITAL, 0);
@@ -289,7 +291,7 @@ int SelectWholeLines(EditorInstance* instance, int multiRange) {
   TextPageStore* s = t->store;
   const ClientPart* client = &instance->client;
   if (multiRange) {
-    EditState* e = instance->program->editingPart(instance);
+    EditState* e = EditingPart(instance);
     if (e && IsSelectionActive(e, 0)) {
       const uint32_t limit = client->rangeEditState && instance->rangeEditRows.on ? instance->rangeEditRows.last : s->lastRow;
       const int kept = WidenRangesToLines(e, limit);
@@ -327,7 +329,7 @@ int SelectWholeLines(EditorInstance* instance, int multiRange) {
 
 int ReplaceInLine(EditorInstance* instance, uint32_t row, int32_t offset, int32_t length, const char* text,
                   int32_t textLength, int afterIndent) {
-  EditState* e = instance->program->editingPart(instance);
+  EditState* e = EditingPart(instance);
   if (!e || !HasText(instance)) return 0;
   if (instance->edit.selection) CancelSelectionNow(instance);
   const int ok = ReplaceInLogicalLine(e, row, offset, length, text, textLength, afterIndent);
@@ -496,7 +498,7 @@ int RunSmallCommand(EditorInstance* instance, uint16_t command) {
       ShowAboutBox(instance);
       return 1;
     case CMD_REGIST_NO_SPLIT_WORD:
-      if (EditState* e = instance->program->editingPart(instance)) {
+      if (EditState* e = EditingPart(instance)) {
         RegisterNoDivideWord(e, &instance->clipHost, instance->hwndClient);
         AdjustWindowForNumberWidth(instance);
         UpdateScrollBarsAndHBar(instance);

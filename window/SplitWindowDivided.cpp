@@ -16,6 +16,7 @@
 #include "window/DispatchSelection.h"
 #include "window/TextPaint.h"
 #include "window/Toolbar.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void InvalidatePicture(EditorInstance* instance) {
 // The view's geometry again from the client size; FitDividedView cuts the live half out.
 void Relayout(EditorInstance* instance) {
   ViewDrawState* view = &instance->view;
-  if (view->textWindow) instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
+  if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
 }
 
 void ShowStateChanged(EditorInstance* instance) {

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
 #include "window/StatusBar.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void ZoomViewFont(EditorInstance* instance, int tenths) {
     if (tenths <= 0) return;
   }
   if (tenths == CurrentTenths(instance)) return;
-  instance->program->applyViewFontSize(instance, tenths);
+  ApplyViewFontSize(instance, tenths);
   StatusBarUpdateItem(instance, SBI_FONT_SIZE);
 }
 

@@ -23,6 +23,7 @@
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -62,13 +63,13 @@ void ReownFloatingParts(EditorInstance* instance, HWND top) {
 // old frame, no longer bound to the instance, is destroyed.
 void SwapFrame(EditorInstance* instance, HWND frame, HWND top) {
   HWND old = instance->hwndFrame;
-  instance->program->applyDropMode(instance, 0);
+  ApplyDropMode(instance, 0);
   ReparentChildren(old, frame);
   SetWindowLongPtrW(old, GWLP_USERDATA, 0);
   ReplaceWindowInSharedBlock(instance, old, frame);
   AdoptFrame(instance, frame, top);
   instance->tabs.switching = 0;
-  instance->program->applyDropMode(instance, 1);
+  ApplyDropMode(instance, 1);
   // The floating parts are owned by the top-level window: they would go with the old frame.
   ReownFloatingParts(instance, top);
   DestroyFrameWithIcons(old);

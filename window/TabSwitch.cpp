@@ -467,5 +467,5 @@ void JoinTabGroupAlone(EditorInstance* instance) {
 void TabActivatedTitle(EditorInstance* instance, WPARAM kind) {
   if (!TabModeOn(instance)) return;
   instance->program->updateWindowTitle(instance);
-  if (kind == 0) instance->program->autoSave(instance, 0);
+  if (kind == 0) instance->program->autoSave(instance, AUTO_SAVE_NOW);
 }

@@ -42,6 +42,8 @@
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "window/WindowQueries.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -158,7 +160,7 @@ void SearchWrapNow(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   // The sender's word is 32 bits wide: on x64 its bit 31 does not make the WPARAM negative.
   if (static_cast<uint32_t>(wParam) & 0x80000000u) {
     // A linked replace all handed on by the window before this one, with the count so far.
-    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    SEARCH_STATE* search = WindowSearch(instance);
     if (search) ContinueHandedOverReplaceAll(search, static_cast<int>(lParam));
     if (macro) client->searchWrapped = static_cast<uint8_t>(lParam);
   } else {
@@ -177,7 +179,7 @@ void ConfigChanged(EditorInstance* instance) {
     client->configSwitchPending = 1;
     return;
   }
-  instance->program->windowViewConfigChanged(instance);
+  WindowViewConfigChanged(instance);
   // The colouring state paints with the colours of the configuration now in use.
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
   ApplyDocumentLayoutSettings(instance);
@@ -268,7 +270,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       ShowSwitchedPart(instance, static_cast<int>(wParam));
       return true;
     case WMX_AUTOSAVE:
-      instance->program->autoSave(instance, 1);
+      instance->program->autoSave(instance, AUTO_SAVE_IF_REQUESTED);
       return true;
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:

@@ -54,6 +54,8 @@
 #include "draw/ViewScroll.h"
 #include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
 
 int g_paintSuppression = 0;
 
@@ -135,7 +137,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   KillTimer(window, kHangCheckTimer);
   StopAutoScroll(instance);
   RemoveWindowCaret(instance);
-  instance->program->closeWindowView(instance);
+  CloseWindowView(instance);
   instance->program->freeStartDocument(instance);
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
@@ -144,7 +146,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
   DropHeldBlock(&client->heldStartupSearch);
-  instance->program->applyDropMode(instance, 0);
+  ApplyDropMode(instance, 0);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
   // Shared memory.
   if (link->view) RemoveWindowFromSharedTables(link);
@@ -398,7 +400,7 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
     instance->program->checkFileChangedOutside(instance, 0);
   } else if (Env(instance).AutoSaveUpdates) {
     // Leaving the window saves what the automatic save would.
-    instance->program->autoSave(instance, 0);
+    instance->program->autoSave(instance, AUTO_SAVE_NOW);
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
@@ -618,7 +620,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_SIZE:
       if (!client->creatingTextWindow) {
         PlaceScrollBarControls(instance);
-        instance->program->sizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
+        SizeWindowView(instance, LOWORD(lParam), HIWORD(lParam));
         if (ShrinkFrameToWrapColumn(instance)) return 0;
         UpdateScrollBarsAndHBar(instance);
         UpdateScrollBars(&instance->view);

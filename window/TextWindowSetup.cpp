@@ -22,6 +22,8 @@
 #include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
 
 int g_autoScrollBrowse = 0;
 
@@ -66,7 +68,7 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   // The caret was bound before the window had a document; an untitled window keeps this one.
   TextViewRebase(&instance->caret, &doc->text);
   // Fonts, renderer and view resources; the document takes the font facts.
-  instance->program->openWindowView(instance, textWindow);
+  OpenWindowView(instance, textWindow);
   // The rows are painted through the document's colouring state.
   if (!instance->colorView) {
     instance->colorView = static_cast<ColorView*>(TW_ALLOC(LPTR, sizeof(ColorView)));
@@ -75,7 +77,7 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
     // Expressions of the configuration are compiled through the settings part's host
     // and matched with the window's search library.
     instance->colorView->settingsHost = &instance->config.host;
-    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    SEARCH_STATE* search = WindowSearch(instance);
     instance->colorView->regex = search ? &search->library : nullptr;
     instance->colorView->colors = view->colors;
   }
@@ -87,17 +89,17 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
   view->scrollPixels = 0;
   ApplyDocumentLayoutSettings(instance);
   // Files dropped on the frame open in the window; text dropped on it goes in at the caret.
-  instance->program->applyDropMode(instance, 1);
+  ApplyDropMode(instance, 1);
   UpdateRulerHeight(instance);
   UpdateLineNumberMargin(instance);
   // Without the block the window still edits; nothing can be undone then.
-  instance->program->openWindowUndo(instance);
+  OpenWindowUndo(instance);
   return 1;
 }
 
 void FreeTextWindowDocument(EditorInstance* instance) {
   TextDocument* doc = &instance->doc;
-  instance->program->closeWindowUndo(instance);
+  CloseWindowUndo(instance);
   if (instance->colorView) {
     FreeColorView(instance->colorView);
     instance->colorView = static_cast<ColorView*>(TW_FREE(instance->colorView));

@@ -22,6 +22,7 @@
 #include "window/PaneHostWindow.h"
 #include "window/Toolbar.h"
 #include "window/WindowMacro.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ bool CaretLeftFocusPlace(EditorInstance* instance, ToolbarState* state) {
 
 // The caret back where it stood when the box got the focus, the selection gone.
 void ReturnToFocusPlace(ToolbarState* state) {
-  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
+  SEARCH_STATE* search = WindowSearch(state->instance);
   if (!search) return;
   SearchCancelSelection(search, 1);
   search->caret.row = static_cast<uint32_t>(state->focusRow);
@@ -155,7 +156,7 @@ void ReturnToFocusPlace(ToolbarState* state) {
 // reset of the box does not replace what the user typed; fromCaret searches from the
 // caret itself instead of the character after it.
 void RunKeepingTheBox(EditorInstance* instance, ToolbarState* state, int command, bool fromCaret) {
-  SEARCH_STATE* search = fromCaret ? instance->program->windowSearch(instance) : nullptr;
+  SEARCH_STATE* search = fromCaret ? WindowSearch(instance) : nullptr;
   SearchHost* host = search ? search->host : nullptr;
   const int32_t cursorNext = host ? host->settings.searchCursorNext : 0;
   if (host) host->settings.searchCursorNext = 2;
@@ -210,7 +211,7 @@ bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
   if (options.enterToFind) {
     // Enter searches the box's text and the box keeps it (Shift: upwards).
     SearchFromToolbarBox(state, 0);
-    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    SEARCH_STATE* search = WindowSearch(instance);
     if (search && search->searchLength) {
       const UINT cp = instance->fontSet.codePage ? instance->fontSet.codePage : 932;
       AddSearchHistory(&instance->shared.link, search->searchText, cp, 0);
@@ -389,7 +390,7 @@ void ResetToolbarSearchBox(ToolbarState* state) {
   }
   SendMessageW(state->comboBox, CB_RESETCONTENT, 0, 0);
   if (!state->detached) {
-    SEARCH_STATE* search = instance->program->windowSearch(instance);
+    SEARCH_STATE* search = WindowSearch(instance);
     const uint16_t* wide = search && search->host ? search->host->shared.searchW : nullptr;
     SetWindowTextW(state->comboBox, wide ? reinterpret_cast<const wchar_t*>(wide) : L"");
   }
@@ -406,7 +407,7 @@ void SetToolbarSearchBoxDetached(ToolbarState* state, int detached) {
 
 void FillSearchBoxHistory(ToolbarState* state) {
   if (!state->comboBox) return;
-  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
+  SEARCH_STATE* search = WindowSearch(state->instance);
   SearchHost* host = search ? search->host : nullptr;
   if (host && host->readHistory) {
     host->readHistory(
@@ -430,7 +431,7 @@ void SearchFromToolbarBox(ToolbarState* state, int commit) {
   char* end = WideToInternal(text, wide, units);
   *end = 0;
   const int length = static_cast<int>(end - text);
-  SEARCH_STATE* search = instance->program->windowSearch(instance);
+  SEARCH_STATE* search = WindowSearch(instance);
   if (!search) return;
   LoadSearchOptions(search);
   if (search->searchLength != static_cast<uint32_t>(length) || memcmp(search->searchText, text, length) != 0) {
@@ -478,7 +479,7 @@ void ToolbarRealTimeSearch(ToolbarState* state) {
   if (state->dockedBar) KillTimer(state->dockedBar, kSearchTimer);
   if (GetInputState()) return;
   SearchFromToolbarBox(state, 0);
-  SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);
+  SEARCH_STATE* search = WindowSearch(state->instance);
   if (!search) return;
   if (search->searchLength) {
     // Forward, quietly, and from the caret itself, so a longer word keeps the match it

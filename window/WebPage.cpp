@@ -22,6 +22,7 @@
 #include "window/Dispatch.h"
 #include "window/MenuBar.h"
 #include "window/WindowDoc.h"
+#include "window/WindowParts.h"
 
 // --- the page history ------------------------------------------------------------------
 
@@ -182,7 +183,7 @@ int JumpToUrlFragment(EditorInstance* instance, const char* text) {
   const size_t n = strlen(fragment) + 2;
   if (n >= sizeof search) return 0;
   snprintf(search, sizeof search, "[%s]", fragment);
-  SEARCH_STATE* st = instance->program->windowSearch(instance);
+  SEARCH_STATE* st = WindowSearch(instance);
   if (!st || !st->host) return 0;
 
   // The search runs with options of its own; the user's come back afterwards.

@@ -22,3 +22,8 @@ bool IsDocumentEmpty(const EditorInstance* instance);
 int OneLineSelectionBytes(EditorInstance* instance, char* out, int maxBytes);
 // The text store is busy (a load runs).
 bool IsDocumentLoading(const EditorInstance* instance);
+// What loading and saving read of the settings and the window: the load and save settings
+// of the live record, and the file manager's owner (the page converter, no network add-in).
+struct TextIoSettings;
+struct FileManOwner;
+void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* settings, FileManOwner* owner);

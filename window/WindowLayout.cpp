@@ -23,6 +23,7 @@
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
 #include "draw/GeometryFigures.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ int UpdateLineNumberMargin(EditorInstance* instance) {
   view->marginDigitClass =
       LineNumberDigitClass(LineNumberCount(DocumentRowCount(instance), env.LeftMarginFlags[3], env.LeftMarginNumber, binary));
   view->leftMargin = width + f.extraMargin;
-  instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
+  SizeWindowView(instance, view->clientWidth, view->clientHeight);
   return changed;
 }
 
@@ -347,7 +348,7 @@ void UpdateRulerHeight(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
   instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight, 0, 0, 0);
   ViewDrawState* view = &instance->view;
-  if (view->textWindow) instance->program->sizeWindowView(instance, view->clientWidth, view->clientHeight);
+  if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
 }
 
 void ToggleLineNumbers(EditorInstance* instance) {

@@ -6,11 +6,12 @@
 #include "shell/ProgramHost.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
+#include "window/WindowParts.h"
 
 MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
   if (instance->macroRunState) {
     // The windows may have been made after the first use.
-    instance->program->fillMacroHost(instance, instance->macroHost);
+    FillMacroHost(instance, instance->macroHost);
     return instance->macroRunState;
   }
   auto* host = static_cast<MacroHost*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroHost)));
@@ -20,7 +21,7 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
     TW_FREE(run);
     return nullptr;
   }
-  instance->program->fillMacroHost(instance, host);
+  FillMacroHost(instance, host);
   MacroRunInit(run, host);
   instance->macroHost = host;
   instance->macroRunState = run;

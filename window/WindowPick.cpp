@@ -19,6 +19,7 @@
 #include "window/Dispatch.h"
 #include "window/HistoryMenus.h"
 #include "window/Toolbar.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ INT_PTR CALLBACK WindowListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
           ColorMarkerCommand(s->instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
           return TRUE;
         case kHelpButton:
-          if (TAGJUMP_HOST* help = s->instance->program->windowTagJump(s->instance))
+          if (TAGJUMP_HOST* help = WindowTagJump(s->instance))
             OpenHelpContext(help, kCompareHelpContext, dialog);
           return TRUE;
         default:

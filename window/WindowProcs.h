@@ -24,6 +24,10 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
 LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EndSessionWindowProc(EditorInstance* instance, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// One message of the window's thread dispatched as the main loop does: mouse messages go
+// to the window's tooltips first, which show their tips from them.
+LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message);
+
 // A message to the text window from the frame: ClientWindowProc with the text window,
 // 0 when there is none.
 LRESULT ToTextWindow(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam);

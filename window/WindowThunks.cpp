@@ -1,10 +1,13 @@
 // The three class procedures: bind the window to its instance at WM_CREATE, trace the
-// message on entry and exit, and call the procedure. No exception leaves a procedure: one
+// message on entry and exit, and call the procedure; and the dispatch of one message of
+// the window's thread, which every message loop of the editor uses. No exception leaves a procedure: one
 // that escapes a handler ends the message with its default processing.
 #include "window/WindowProcs.h"
 
 #include "shell/EditorInstance.h"
 #include "platform/CrashReport.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -48,3 +51,16 @@ LRESULT CALLBACK EndSessionWindowThunk(HWND window, UINT message, WPARAM wParam,
 }
 
 void EmptyHandler() {}
+
+LRESULT DispatchEditorMessage(EditorInstance* instance, MSG* message) {
+  if (message->message >= WM_MOUSEFIRST && message->message <= 0x20E) {
+    for (HWND tip : instance->tooltips) {
+      if (tip) {
+        MSG relay = *message;
+        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+      }
+    }
+  }
+  g_DumpBreadcrumbs.dispatchPhase |= 0x10;
+  return DispatchMessageW(message);
+}

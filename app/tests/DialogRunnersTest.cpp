@@ -9,7 +9,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "app/tests/LocalInstance.h"
 #include "platform/MessageBoxHook.h"
 #include "app/InstanceLife.h"

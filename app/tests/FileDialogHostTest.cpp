@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/AppShell.h"
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
 #include "platform/HistoryList.h"
 #include "shell/SharedMemLink.h"
 #include "files/HistoryCombo.h"
@@ -57,7 +57,7 @@ TEST(FileDialogHost, HistoryCombosReadAndChangeTheSharedHistories) {
   HistoryRef search = ShareSearchHistory(f.view.get());
   f.Add(search, L"older");
   f.Add(search, L"newest");
-  FillFileDialogHost(f.instance.get());
+  FillFileDialogHost(f.instance.get(), &f.instance->fileDialogHost);
   HistoryAccess* h = f.instance->fileDialogHost.histories;
   ASSERT_EQ(&f.instance->histories, h);
 
@@ -95,7 +95,7 @@ TEST(FileDialogHost, TheDialogsSeeTheWindowsDocumentAndSettings) {
   i->edit.encodeByte = 0x40 | 3;
   i->edit.readOnly = 1;
   strcpy(i->currentDirectory, "C:\\work");
-  FillFileDialogHost(i);
+  FillFileDialogHost(i, &i->fileDialogHost);
   FileDialogHost* host = &i->fileDialogHost;
   EXPECT_EQ(host, i->fileDialog.host);
   EXPECT_EQ(&i->config, host->settings);
@@ -121,7 +121,7 @@ TEST(FileDialogHost, RowsAreTheDocumentsTextWithoutTheEndMark) {
   TestDoc doc;
   doc.AppendText("first\nsecond\n");
   f.instance->view.text = doc.t;
-  FillFileDialogHost(f.instance.get());
+  FillFileDialogHost(f.instance.get(), &f.instance->fileDialogHost);
   FileDialogHost* host = &f.instance->fileDialogHost;
   EXPECT_EQ(doc.t->textBase, f.instance->fileDialog.textBase);
   std::vector<std::string> rows;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MacroHostFill.h"
+#include "window/WindowParts.h"
+#include "macro/MacroHost.h"
 #include "text/tests/TextTestSupport.h"
 #include "app/InstanceLife.h"
 

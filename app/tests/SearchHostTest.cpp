@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/SearchHostFill.h"
+#include "window/WindowParts.h"
 #include "app/tests/LocalInstance.h"
 #include "platform/Messages.h"
 #include "search/SearchHost.h"
@@ -86,7 +86,7 @@ TEST(SearchHostFill, TabModeListsTheGroupFromTheLeftAndFindsTheNeighbourGroups) 
   instance->config.live.fields.env.TabEdit = 0;
   WindowSearch(instance);
   EXPECT_EQ(host->tabMode(host), 0);
-  FreeWindowSearch(instance);
+  FreeWindowParts(instance);
 }
 
 TEST(SearchHostFill, TheTopmostNoticeOfALinkedReplaceAllReachesThisFrameToo) {
@@ -101,7 +101,7 @@ TEST(SearchHostFill, TheTopmostNoticeOfALinkedReplaceAllReachesThisFrameToo) {
   host->broadcast(host, WMX_TOPMOST_SUSPEND, 1, 0);
   host->broadcast(host, WMX_TOPMOST_SUSPEND, 0, 0);
   EXPECT_EQ(EditorFrames::seen, (std::vector<UINT>{1, 0}));
-  FreeWindowSearch(instance);
+  FreeWindowParts(instance);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "app/Program.h"
 #include "shell/Charsets.h"
 #include "platform/Messages.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "config/Colors.h"
 #include "config/ConfigChoice.h"
 #include "config/FileTypeConfig.h"

@@ -18,10 +18,10 @@
 #include "shell/AppShell.h"
 #include "app/Program.h"
 #include "shell/ProgramHost.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "app/tests/EditorTestSupport.h"
 #include "shell/EditorInstance.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
 #include "platform/HelperBlock.h"
 #include "platform/SharedMem.h"
 #include "app/StartDocument.h"
@@ -1463,7 +1463,7 @@ void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
 }
 
 struct BarsWindowMarkers : BarsWindow {
-  SEARCH_STATE* Search() { return instance->program->windowSearch(instance.get()); }
+  SEARCH_STATE* Search() { return WindowSearch(instance.get()); }
   // "Color marker all found" for the text, as the command makes it.
   void MarkAll(const wchar_t* text) {
     uint16_t* shared = instance->shared.link.view->searchW;

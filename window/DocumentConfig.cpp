@@ -1,4 +1,4 @@
-#include "app/DocumentConfig.h"
+#include "window/DocumentConfig.h"
 
 #include <string.h>
 

@@ -1,10 +1,10 @@
-#include "app/DropHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorInstance.h"
 #include "files/DragDrop.h"
 #include "edit/CaretPlace.h"
@@ -29,10 +29,10 @@ void Document(DropHost* host, FileDialogDocument* out) {
 
 int UseNetEx(DropHost* host) { return Of(host)->config.live.fields.env.UseTwnetex != 0; }
 
-void DropFilesHere(DropHost* host, HDROP drop, int fromOle) { DropFiles(Of(host), drop, !fromOle); }
+void DropFilesHere(DropHost* host, HDROP drop, int fromOle) { Of(host)->program->dropFiles(Of(host), drop, !fromOle); }
 
 void DropTextHere(DropHost* host, const char* text, uint32_t bytes, int copy, int address) {
-  DropText(Of(host), text, bytes, copy, address);
+  Of(host)->program->dropText(Of(host), text, bytes, copy, address);
 }
 
 void TrackCaret(DropHost* host, POINT screen) {

@@ -1,12 +1,12 @@
-#include "app/SettingsHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 
 #include "shell/AppShell.h"
 #include "shell/Charsets.h"
 #include "shell/EditorInstance.h"
-#include "app/SearchHostFill.h"
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 #include "draw/DrawSession.h"
 #include "draw/FontList.h"
 #include "draw/FontSet.h"
@@ -23,6 +23,8 @@
 #include "window/OutlinePane.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
+#include "config/SettingsHost.h"
+#include "search/SearchHost.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ void ReadOutlineDetailOf(void* context) {
   if (instance->outlinePane) LoadOutlineDetail(instance->outlinePane);
 }
 
-void FillSettingsHost(SettingsHost* host, EditorInstance* instance) {
+void FillSettingsHost(EditorInstance* instance, SettingsHost* host) {
   memset(host, 0, sizeof *host);
   host->context = instance;
   host->isUnicodeEncodingKind = IsUnicodeEncodingKind;

@@ -1,15 +1,15 @@
 // The window routines behind the macro statements that change the document or move the
 // caret. Every change goes through the window's edit engine, so a macro's edit is undone
 // like one typed, and the selection's three records follow as after a command.
-#include "app/MacroHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
+
+#include "shell/ProgramHost.h"
 
 #include <string.h>
 
 #include <utility>
 
-#include "app/Document.h"
-#include "app/EditHostFill.h"
-#include "app/SearchHostFill.h"
 #include "config/CommandNumbers.h"
 #include "draw/FontSet.h"
 #include "search/ColorMarking.h"
@@ -26,6 +26,8 @@
 #include "window/FileCompare.h"
 #include "window/Folding.h"
 #include "window/WindowPick.h"
+#include "macro/MacroHost.h"
+#include "search/SearchHost.h"
 
 namespace {
 
@@ -288,7 +290,7 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
     case MACRO_ACT_CLEAR_MODIFIED:
       if (EditState* e = EditingPart(instance)) ClearChangedLineMarks(e);
       SetWindowModified(instance, 0);
-      UpdateWindowTitle(instance);
+      instance->program->updateWindowTitle(instance);
       return 1;
     case MACRO_ACT_SAVE_VIEW:
       // Drawing stops until enabledraw; the caret hides with it.
@@ -311,7 +313,7 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
       // The name the statement gave, with the document's own encoding kept unless asked.
       if (!args->s[0] || !*args->s[0]) return 0;
       if (args->n[1]) instance->edit.bom = args->n[1] == 1;
-      instance->macroRun.lastResult = SaveDocumentAs(instance, args->s[0], static_cast<uint8_t>(args->n[0])) ? 1 : 0;
+      instance->macroRun.lastResult = instance->program->saveDocumentAs(instance, args->s[0], static_cast<uint8_t>(args->n[0])) ? 1 : 0;
       return instance->macroRun.lastResult;
     case MACRO_ACT_FOLD:
       return FoldAction(instance, args);

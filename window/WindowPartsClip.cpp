@@ -1,14 +1,16 @@
-#include "app/ClipHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 
 #include "shell/AppShell.h"
 #include "shell/EditorProcesses.h"
-#include "app/FileDialogHostFill.h"
 #include "platform/Messages.h"
 #include "shell/SenderCheck.h"
 #include "shell/SharedMemLink.h"
 #include "window/Toolbar.h"
+#include "edit/Clipboard.h"
+#include "edit/InsertFile.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // its texts and options taken into the window's grep, and the grep run here (a window
 // that holds nothing), handed to the grep output window, or started in a new editor; the
 // running macro then follows the results there.
-#include "app/GrepHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
-#include "app/SearchHostFill.h"
 #include "shell/WindowWrappers.h"
 #include "macro/MacroHandOver.h"
 #include "macro/MacroHost.h"
@@ -181,7 +181,7 @@ int RunMacroGrep(MacroHost* host, const MacroGrepRequest* request) {
       return MACRO_GREP_MOVED;
     }
     // This window is the output window: its old results give way to the new ones.
-    ClearDocumentView(instance, 1);
+    instance->program->clearDocumentView(instance, 1);
     here = !h->resident;
   }
   if (here) {

@@ -1,10 +1,10 @@
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
-#include "app/ClipHostFill.h"
+#include "shell/ProgramHost.h"
 #include "shell/DialogRunners.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -21,6 +21,7 @@
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowQueries.h"
+#include "edit/Edit.h"
 
 namespace {
 
@@ -35,11 +36,22 @@ void ShowModified(EditorInstance* instance, int modified) {
   instance->edit.modified = modified ? 1 : 0;
   // Other windows (window lists, the exit-all relay) read it from the window table.
   UpdateWindowTableEntry(instance);
-  if (instance->hwndFrame) UpdateWindowTitle(instance);
+  if (instance->hwndFrame) instance->program->updateWindowTitle(instance);
   UpdateEditButtons(instance);
 }
 
 void ModifiedChanged(EditHost* host, int modified) { ShowModified(Instance(host), modified); }
+
+// Every "AutoSaveUpdates" edits the automatic save is asked for; the edits between stay in
+// the window.
+void CountEditForAutoSave(EditorInstance* instance) {
+  const uint16_t every = instance->config.live.fields.env.AutoSaveUpdates;
+  if (!every) return;
+  EditState* e = &instance->editing;
+  if (++e->autoSaveCount < every) return;
+  e->autoSaveCount = 0;
+  instance->program->autoSave(instance, AUTO_SAVE_REQUEST);
+}
 
 // Every edit asks; the scroll ranges are computed once when the command ends. The second
 // view's picture shows the edit too, and a count that was interrupted starts again.
@@ -160,7 +172,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->setSearchArea = SetSearchArea;
   host->noLayout = NoLayout;
   host->editDone = [](EditHost* h) {
-    NoteEditForAutoSave(Instance(h), 1);
+    CountEditForAutoSave(Instance(h));
     OutlineAfterEdit(Instance(h));
   };
 }

@@ -3,15 +3,15 @@
 // edits it, and a grep-replace saves it with the window's save routine; at the end the
 // window is an empty grep result again and takes the collected lines. Also the copy of
 // the document that "(current content)" greps, and the output pane's answers.
-#include "app/GrepHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
-#include "app/DocumentConfig.h"
-#include "app/EditHostFill.h"
-#include "app/StartDocument.h"
+#include "shell/ProgramHost.h"
+#include "window/DocumentConfig.h"
+#include "window/WindowDoc.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
 #include "platform/TextUtil.h"
@@ -23,6 +23,7 @@
 #include "edit/Undo.h"
 #include "window/PaneHostWindow.h"
 #include "window/WindowLayout.h"
+#include "search/GrepState.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int LoadDocument(GrepHost* host, const char* path, uint8_t encoding, int ruleOn,
   GetCurrentDirectoryText(sizeof process, process);
 
   // The last file's reader (kept open under "Sharing") lets go before the next opens.
-  FreeStartDocument(instance);
+  instance->program->freeStartDocument(instance);
   CopyTextBounded(edit->docPath, full, sizeof edit->docPath);
   OpenRequest* request = &instance->document.request;
   request->encoding = encoding;
@@ -68,13 +69,13 @@ int LoadDocument(GrepHost* host, const char* path, uint8_t encoding, int ruleOn,
   request->partial = 0;
   UndoClear(&instance->undo);
   instance->grepLoad.loadingFile = 1;
-  const int opened = OpenDocumentInWindow(instance, 0, 0);
+  const int opened = instance->program->openDocumentInWindow(instance, 0, 0);
   instance->grepLoad.loadingFile = 0;
   CopyTextBounded(instance->currentDirectory, folder, sizeof instance->currentDirectory);
   if (process[0]) SetCurrentDirectoryText(process);
 
   // A file that could not be read leaves an untitled or new document behind.
-  const TextLoad* load = LastDocumentLoad(instance);
+  const TextLoad* load = instance->program->lastDocumentLoad(instance);
   if (load && load->refusal == LOAD_REFUSED_LINE_LIMIT) *flags |= GREP_LOAD_OVER_LINES;
   if (opened != 1 || edit->docKind != 0 || !edit->docPath[0] || !load || (*flags & GREP_LOAD_OVER_LINES)) return 0;
   if (load->stats.errors) *flags |= GREP_LOAD_DECODE_ERROR;
@@ -92,7 +93,7 @@ int SaveDocumentForGrep(GrepHost* host, int backup) {
   FileTypeFields& more = instance->config.live.fields.config.more;
   const uint32_t keptBackup = more.Backup;
   more.Backup = backup ? (keptBackup | 1) : (keptBackup & ~1u);
-  const bool saved = SaveDocument(instance, 5, 0);
+  const bool saved = instance->program->saveDocument(instance, 5, 0);
   more.Backup = keptBackup;
   return saved ? 1 : 0;
 }
@@ -107,13 +108,13 @@ void LoadMode(GrepHost* host, int begin) {
     return;
   }
   // The last target's reader and name go; the window is an empty grep result again.
-  FreeStartDocument(instance);
-  ClearDocumentView(instance, 0);
+  instance->program->freeStartDocument(instance);
+  instance->program->clearDocumentView(instance, 0);
   instance->edit.docKind = 2;
   UndoClear(&instance->undo);
   instance->grepLoad.active = 0;
   ChooseDocumentConfig(instance);
-  UpdateWindowTitle(instance);
+  instance->program->updateWindowTitle(instance);
   if (top && instance->grepLoad.frameWasEnabled) EnableWindow(top, TRUE);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }

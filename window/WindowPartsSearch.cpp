@@ -1,16 +1,14 @@
-#include "app/SearchHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <string>
 
 #include "shell/AppShell.h"
-#include "app/CaretHostFill.h"
-#include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "shell/ProgramHost.h"
+#include "window/WindowProcs.h"
 #include "shell/EditorProcesses.h"
-#include "app/GrepHostFill.h"
-#include "app/SearchDialogHostFill.h"
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -44,9 +42,9 @@
 #include "window/HeadlineBar.h"
 #include "window/PopupMenus.h"
 #include "search/SearchLinks.h"
-#include "app/Program.h"
 #include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
+#include "search/SearchHost.h"
 
 namespace {
 
@@ -881,7 +879,8 @@ int RunGrepCommandText(EditorInstance* instance, const char* text) {
     // a macro that follows them is told that the window is busy.
     if (runs) {
       instance->grepLoad.running = 1;
-      ResetDocument(instance);
+      instance->program->freeStartDocument(instance);
+      instance->program->clearDocumentView(instance, 0);
       UndoClear(&instance->undo);
     }
     ran = RunGrepCommandLine(instance, options);

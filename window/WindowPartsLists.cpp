@@ -1,4 +1,5 @@
-#include "app/ListHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <string.h>
 #include <string>
@@ -7,8 +8,6 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
-#include "app/SearchDialogHostFill.h"
-#include "app/SearchHostFill.h"
 #include "shell/WindowWrappers.h"
 #include "config/ConfigChoice.h"
 #include "config/KeyTable.h"
@@ -29,6 +28,8 @@
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
 #include "window/OutlinePane.h"
+#include "lists/Clist.h"
+#include "search/SearchHost.h"
 
 namespace {
 

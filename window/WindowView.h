@@ -1,7 +1,7 @@
-// The window's side of its drawing state and of its document's text store: the host
-// records of the view (ViewDrawHost) and of the text store (TextHost) filled with this
-// window's services, and the points where the window's life reaches the fonts and the
-// view (creation, size, configuration changes, a finished load, destruction).
+// The window's side of its drawing state and of its document's text store: the points
+// where the window's life reaches the fonts and the view (creation, size, configuration
+// changes, a finished load, destruction). The host records of the view (ViewDrawHost) and
+// of the text store (TextHost) are filled here too, by the binder (window/WindowParts.h).
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -11,9 +11,6 @@
 struct EditorInstance;
 struct CText;
 
-// Binds the view to the instance's font set and settings and fills both host records.
-// Nothing is drawn or created; InitAppObject calls it.
-void BindWindowView(EditorInstance* instance);
 // The text window stands: renderer, view fonts and view resources are made for it.
 void OpenWindowView(EditorInstance* instance, HWND textWindow);
 // The text window goes: the view's resources and renderer are released.

@@ -1,16 +1,17 @@
-#include "app/GrepHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/ProgramHost.h"
+#include "window/WindowProcs.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
 #include "shell/SharedMemLink.h"
 #include "shell/ShellPaths.h"
-#include "app/Document.h"
-#include "app/Program.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -20,6 +21,8 @@
 #include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"
+#include "search/GrepState.h"
+#include "platform/CheckedAlloc.h"
 
 namespace {
 
@@ -191,7 +194,7 @@ void EnableClose(GrepHost* host, int on) {
 // The summary line (kind 3) and the other messages go to the status bar's message part.
 void SetStatus(GrepHost* host, const char* text, int) { ShowStatusMessage(Instance(host), text); }
 
-void RefreshTitle(GrepHost* host) { UpdateWindowTitle(Instance(host)); }
+void RefreshTitle(GrepHost* host) { Instance(host)->program->updateWindowTitle(Instance(host)); }
 
 // Messages the grep's own loop does not take go through the window's procedures.
 void Dispatch(GrepHost* host, MSG* msg) { DispatchEditorMessage(Instance(host), msg); }

@@ -1,4 +1,4 @@
-#include "app/WindowView.h"
+#include "window/WindowView.h"
 
 #include "draw/GeometryFigures.h"
 
@@ -10,8 +10,8 @@ constexpr int kBinaryEncodingKind = 26;
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/CaretHostFill.h"
-#include "app/EditHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 #include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
@@ -244,9 +244,8 @@ int DocumentEncodingKind(const EditorInstance* instance) {
 
 }  // namespace
 
-void BindWindowView(EditorInstance* instance) {
-  ViewDrawHost* vh = &instance->viewHost;
-  memset(vh, 0, sizeof *vh);
+void FillViewDrawHost(EditorInstance* instance, ViewDrawHost* vh) {
+  *vh = ViewDrawHost{};
   vh->context = instance;
   vh->hideCaret = HideTextCaret;
   vh->showCaret = ShowTextCaret;
@@ -266,11 +265,10 @@ void BindWindowView(EditorInstance* instance) {
   vh->foldRange = WindowFoldRange;
   vh->startFoldMarginTimer = StartFoldMarginTimer;
   vh->rulerRedrawn = RulerRedrawn;
-  InitViewDrawState(&instance->view, instance, vh, &instance->fontSet, &instance->config.live);
-  BindWindowCaret(instance);
-  BindWindowEditing(instance);
+}
 
-  TextHost* th = &instance->textHost;
+void FillTextHost(EditorInstance* instance, TextHost* th) {
+  *th = TextHost{};
   th->context = instance;
   th->showOutOfMemory = TextOutOfMemory;
   th->showFileError = TextFileError;

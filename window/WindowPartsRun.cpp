@@ -1,11 +1,11 @@
-#include "app/RunHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
 #include "shell/RecentFiles.h"
 #include "shell/SharedMemLink.h"
@@ -20,6 +20,7 @@
 #include "edit/Clipboard.h"
 #include "text/TextStore.h"
 #include "window/PaneHostWindow.h"
+#include "macro/RunHost.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int ReuseEmptyWindow(RunHost* host, const char* commandLine) {
   // file named like the command line.
   (void)commandLine;
   instance->edit.docKind = 3;
-  UpdateWindowTitle(instance);
+  instance->program->updateWindowTitle(instance);
   return 1;
 }
 
@@ -157,7 +158,7 @@ void OutputDone(RunHost* host, int32_t, int32_t) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
-void RefreshTitle(RunHost* host) { UpdateWindowTitle(Of(host)); }
+void RefreshTitle(RunHost* host) { Of(host)->program->updateWindowTitle(Of(host)); }
 
 int ProgramHistory(RunHost* host, int n, char* buffer) {
   const SharedMemLink& link = Of(host)->shared.link;
@@ -180,6 +181,8 @@ void ClearProgramHistory(RunHost* host) {
   if (link.helper) memset(link.helper->programs, 0, sizeof link.helper->programs);
 }
 
+}  // namespace
+
 void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->context = instance;
   host->refresh = Refresh;
@@ -201,8 +204,6 @@ void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->clearProgramHistory = ClearProgramHistory;
   Refresh(host);
 }
-
-}  // namespace
 
 RunState* WindowRunState(EditorInstance* instance) {
   if (!instance->run) {
@@ -278,7 +279,7 @@ void RunStartupRequest(EditorInstance* instance) {
     if (request->outputKind == RUN_OUT_NEW_WINDOW) request->outputKind = RUN_OUT_CARET;
     if (request->errorKind == RUN_OUT_NEW_WINDOW) request->errorKind = RUN_OUT_CARET;
     instance->edit.docKind = 3;
-    UpdateWindowTitle(instance);
+    instance->program->updateWindowTitle(instance);
     RunChildWithPipes(rs, request);
     if (request->tempInputFile[0]) DeleteFileA(request->tempInputFile);
   }

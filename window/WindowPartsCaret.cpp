@@ -1,4 +1,5 @@
-#include "app/CaretHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include "shell/AppShell.h"
 #include "shell/WindowWrappers.h"
@@ -20,6 +21,7 @@
 #include "window/Toolbar.h"
 #include "window/WindowDoc.h"
 #include "window/WindowInput.h"
+#include "edit/Caret.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/SearchDialogHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include "shell/AppShell.h"
-#include "app/SearchHostFill.h"
 #include "config/KeyNames.h"
 #include "search/KeywordHelp.h"
 #include "shell/EditorInstance.h"

@@ -1,15 +1,12 @@
-#include "app/MacroHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "shell/AppShell.h"
-#include "app/Document.h"
-#include "app/EditHostFill.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
-#include "app/GrepHostFill.h"
-#include "app/RunHostFill.h"
-#include "app/SearchHostFill.h"
 #include "shell/SenderCheck.h"
 #include "shell/WindowWrappers.h"
 #include "config/SettingsAccessors.h"
@@ -33,6 +30,9 @@
 #include "window/Toolbar.h"
 #include "window/Folding.h"
 #include "window/WindowPick.h"
+#include "macro/MacroHost.h"
+#include "shell/RecentFiles.h"
+#include "search/SearchHost.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       // The frame's title: the macro's own text while it runs, the document's again after.
       if (args->n[0] != 0 || !instance->hwndFrame) return 0;
       if (args->n[1] == 0 && args->s[0]) SetWindowTextA(instance->hwndFrame, args->s[0]);
-      else if (args->n[1] == 1) UpdateWindowTitle(instance);
+      else if (args->n[1] == 1) instance->program->updateWindowTitle(instance);
       return 1;
     case MACRO_ACT_SPLIT:
       SplitStatement(instance, static_cast<int>(args->n[0]));
@@ -342,7 +342,7 @@ void TakeOpenOptions(EditorInstance* instance, const MacroOpenRequest* r) {
 }
 
 // loadfile and its kin: the save question is asked before the name is evaluated further.
-int AskSaveModified(MacroHost* host) { return QueryCloseDocument(Instance(host), 0, 0) ? 1 : 0; }
+int AskSaveModified(MacroHost* host) { return Instance(host)->program->queryCloseDocument(Instance(host), 0, 0) ? 1 : 0; }
 
 // The macro's result word reads 0 when nothing was opened, unless the user stopped it.
 void OpenFailed(MacroHost* host) {
@@ -357,14 +357,15 @@ void OpenHere(MacroHost* host) {
   TakeOpenOptions(instance, r);
   int opened;
   if (r->path[0] == '/') {
-    opened = BuildEditorCommandLine(instance, r->path, 0, 0, 0, 0) == 1;
+    opened = instance->program->openCommandLine(instance, r->path, 0, 0, 0, 0) == 1;
   } else {
     char full[1040];
     if (!GetFullPathNameText(r->path, sizeof full, full, nullptr)) lstrcpynA(full, r->path, sizeof full);
-    ResetDocument(instance);
+    instance->program->freeStartDocument(instance);
+    instance->program->clearDocumentView(instance, 0);
     lstrcpynA(instance->edit.docPath, full, sizeof instance->edit.docPath);
-    const int result = OpenNamedFile(instance, 0, 0);
-    if (result == 2) ClearDocumentView(instance, 0);
+    const int result = instance->program->openNamedFile(instance, 0, 0);
+    if (result == 2) instance->program->clearDocumentView(instance, 0);
     opened = result == 1;
   }
   memset(&instance->document.request, 0, sizeof instance->document.request);
@@ -391,11 +392,11 @@ int OpenElsewhere(MacroHost* host, const char* name) {
     HWND shown = nullptr;
     if (!options && !IsUrlName(name)) {
       if (!GetFullPathNameText(name, sizeof full, full, nullptr)) lstrcpynA(full, name, sizeof full);
-      shown = FindWindowWithDocument(instance, full);
+      shown = instance->program->findWindowWithDocument(instance, full);
     }
     const bool following = *host->macroRunning != 0;
     if (following) PrepareNewWindowWait(host);
-    done = BuildEditorCommandLine(instance, line, 1, r->newWindow, 0, options ? 0 : 1);
+    done = instance->program->openCommandLine(instance, line, 1, r->newWindow, 0, options ? 0 : 1);
     TW_FREE(line);
     if (following) {
       const bool here = full[0] && _stricmp(instance->edit.docPath, full) == 0;

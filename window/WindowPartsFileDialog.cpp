@@ -1,4 +1,5 @@
-#include "app/FileDialogHostFill.h"
+#include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -6,10 +7,9 @@
 #include <imm.h>
 
 #include "shell/AppShell.h"
+#include "shell/ProgramHost.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
-#include "app/Document.h"
-#include "app/EditHostFill.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ShellPaths.h"
 #include "shell/WindowWrappers.h"
@@ -155,11 +155,11 @@ int HostMessageBox(FileDialogHost* host, HWND owner, const char* text, const cha
 // A command-line text from the open dialog (a name, quoted names, options): the user's
 // own input, so it goes to the open routine as it stands.
 int HostOpenFile(FileDialogHost* host, const char* text, int newWindow) {
-  return BuildEditorCommandLine(InstanceOf(host), text, 1, newWindow, 0, 0);
+  return InstanceOf(host)->program->openCommandLine(InstanceOf(host), text, 1, newWindow, 0, 0);
 }
 
 int HostRenameDocument(FileDialogHost* host, const char* path) {
-  return RenameDocumentFile(InstanceOf(host), path, 0, 1) ? 1 : 0;
+  return InstanceOf(host)->program->renameDocumentFile(InstanceOf(host), path, 0, 1) ? 1 : 0;
 }
 
 void HostSetDocumentBom(FileDialogHost* host, int on) {
@@ -168,7 +168,7 @@ void HostSetDocumentBom(FileDialogHost* host, int on) {
   instance->edit.bom = on ? 1 : 0;
   instance->doc.text.hasBom = instance->edit.bom;
   SetWindowModified(instance, 1);
-  UpdateWindowTitle(instance);
+  instance->program->updateWindowTitle(instance);
 }
 
 void HostRunCommand(FileDialogHost* host, int command) {
@@ -250,10 +250,9 @@ int HostResolveShortcut(FileDialogHost*, char* path, int check) {
 
 }  // namespace
 
-void FillFileDialogHost(EditorInstance* instance) {
+void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   FillHistoryAccess(instance);
-  FileDialogHost* host = &instance->fileDialogHost;
-  memset(host, 0, sizeof *host);
+  *host = FileDialogHost{};
   host->context = instance;
   host->instance = instance;
   host->frame = instance->hwndFrame;
@@ -306,12 +305,12 @@ void FillFileDialogHost(EditorInstance* instance) {
 }
 
 int RunWindowFileDialog(EditorInstance* instance, int mode) {
-  FillFileDialogHost(instance);
+  FillFileDialogHost(instance, &instance->fileDialogHost);
   return RunCommandFileDialog(&instance->fileDialog, mode);
 }
 
 int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,
                            const char* defaultExt, const char* title, HWND owner) {
-  FillFileDialogHost(instance);
+  FillFileDialogHost(instance, &instance->fileDialogHost);
   return ChooseFileDialog(&instance->fileDialog, filterPatterns, out, save, defaultExt, title, owner);
 }
