@@ -54,13 +54,19 @@ extern const char kUndoBufferError[];       // "Undo buffer error. Please tell t
 extern const char kBoxStopQuestion[];
 extern const char kBoxStopped[];
 
+// The document's flags that the edits read and set. They have one owner, the window's
+// record of its document (shell's EditPart begins with them); the engine points at it and
+// never keeps a copy, so a flag the window changes holds for the very next edit.
+struct EditDocumentFlags {
+  uint8_t docKind;                // 1 a new document without a file: no changed-line marks
+  uint8_t readOnly;
+  uint8_t modified;               // changed since loaded or saved
+};
+
 struct EditState {
   void* instance;
   uint32_t pendingRepaint;        // EditRepaintBits; cleared by FlushEditRedraw
-  uint8_t modified;               // changed since loaded or saved
   int32_t autoSaveCount;          // edits since the last auto-save by count
-  uint8_t docKind;                // 1 a new document without a file: no changed-line marks
-  uint8_t readOnly;
   uint8_t selectionExists;        // the selection ends are the view's (ViewDrawState::selection)
   uint8_t selectionInProgress;
   uint8_t box;
@@ -104,6 +110,8 @@ struct EditState {
   ViewDrawState* view;            // repaints and the selection ends; may be a view without a window
   UndoState* undo;
   EditHost* host;                 // never null after EditBind
+  EditDocumentFlags* doc;         // never null after EditBind: the owner's, else ownDoc
+  EditDocumentFlags ownDoc;       // the flags of an engine bound without an owner of them
 };
 
 // What editing needs of its window beyond the text, the caret and the view: values the
@@ -181,9 +189,10 @@ int EditProgressStep(EditProgress* p);
 void EditProgressResume(EditProgress* p);
 void EditProgressEnd(EditProgress* p);
 
-// Binds a zero-filled state to the document, caret, view, undo history and host.
+// Binds a zero-filled state to the document, caret, view, undo history and host, and to
+// the owner of the document's flags (null: the state's own).
 void EditBind(EditState* e, void* instance, CText* text, TextView* caret, ViewDrawState* view, UndoState* undo,
-              EditHost* host);
+              EditHost* host, EditDocumentFlags* doc);
 // The live settings the edits read (through the view); null when there are none.
 SettingsRecord* EditSettings(EditState* e);
 

@@ -280,7 +280,7 @@ void BoxCutDelete(EditState* e, uint32_t firstRow, uint32_t lastRow, int32_t lef
           UndoSaveText(u, &area);
           DeleteBytesInRow(t, r, (uint32_t)lc, (uint32_t)(rc - lc));
           RewrapLine(t, r);
-          if (e->docKind != 1) s->rows[r].flags |= ROW_CHANGED;
+          if (e->doc->docKind != 1) s->rows[r].flags |= ROW_CHANGED;
         }
       }
     }

@@ -17,9 +17,10 @@ const char kBoxStopQuestion[] = "When stopped BOX cut/delete, contents will be n
 const char kBoxStopped[] = "Stopped BOX cut/delete process.\n(Processed from the under sequentially.) ";
 
 void EditBind(EditState* e, void* instance, CText* text, TextView* caret, ViewDrawState* view, UndoState* undo,
-              EditHost* host) {
+              EditHost* host, EditDocumentFlags* doc) {
   static EditHost none = {};
   e->instance = instance;
+  e->doc = doc ? doc : &e->ownDoc;
   e->text = text;
   e->caret = caret;
   e->view = view;
@@ -46,7 +47,7 @@ void EditSearchArea(EditState* e, SearchAreaRange* out) {
 }
 
 int IsDocReadOnly(EditState* e) {
-  if (e->readOnly) return 1;
+  if (e->doc->readOnly) return 1;
   return e->host->lockState && e->host->lockState(e->host) != EDIT_LOCK_NONE;
 }
 
@@ -56,7 +57,7 @@ int ShowReadOnlyMessage(EditState* e) {
     if (e->host->activateLockingWindow) e->host->activateLockingWindow(e->host);
     return 0;
   }
-  if (!e->macroRunning && e->readOnly) {
+  if (!e->macroRunning && e->doc->readOnly) {
     EditMessageBox(e, kReadOnlyMessage, MB_OK | MB_ICONINFORMATION);
     return 1;
   }
@@ -170,8 +171,8 @@ void FlushEditRedraw(EditState* e, uint32_t row, int32_t column) {
 
 // --- modification state ------------------------------------------------------------------------
 void SetDocModified(EditState* e) {
-  if (!e->modified) {
-    e->modified = 1;
+  if (!e->doc->modified) {
+    e->doc->modified = 1;
     if (e->host->modifiedChanged) e->host->modifiedChanged(e->host, 1);
   }
   // What an interrupted column computation measured no longer holds.
@@ -212,7 +213,7 @@ void MarkRows(EditState* e, uint32_t first, uint32_t last, int quiet) {
   int fresh = 0;
   for (uint32_t r = a; r <= b; r++) {
     uint32_t& f = s->rows[r].flags;
-    if (e->docKind != 1) {
+    if (e->doc->docKind != 1) {
       if (!(f & ROW_CHANGED)) fresh = 1;
       f |= ROW_CHANGED;
     }

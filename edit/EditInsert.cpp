@@ -409,7 +409,7 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
   u->rangeStartCol = c0;
   u->rangeEndRow = r1;
   u->rangeEndCol = c1;
-  if (e->docKind != 1)
+  if (e->doc->docKind != 1)
     for (uint32_t r = r0; r <= r1 && r < s->lastRow; r++) s->rows[r].flags |= ROW_CHANGED;
 
   int32_t added = s->rowCount - rowsBefore;

@@ -459,7 +459,7 @@ void BoxTyping(EditState* e, uint32_t ch, int asEscape) {
     u->rangeEndRow = endRow;
     u->rangeEndCol = endCol;
     UndoSaveCaret(u, &area);
-    if (e->docKind != 1) s->rows[sr].flags |= ROW_CHANGED;
+    if (e->doc->docKind != 1) s->rows[sr].flags |= ROW_CHANGED;
     typed = 1;
   }
   e->multiEdit = 0;

@@ -682,7 +682,7 @@ void UndoClear(UndoState* u) {
   u->lastEditLineStart = -1;
   RedoClear(u);
   NotifyStates(u);
-  if (!u->edit->modified) u->savedReachable = 1;
+  if (!u->edit->doc->modified) u->savedReachable = 1;
 }
 
 int UndoBufferInit(UndoState* u, uint32_t bytes) {
@@ -858,8 +858,8 @@ void UndoUpdateMenu(UndoState* u, HMENU menu) {
 void UndoCheckSavedState(UndoState* u) {
   if (!u->savedReachable || u->ringEnd != u->savedEnd) return;
   EditState* e = u->edit;
-  if (!e->modified) return;
-  e->modified = 0;
+  if (!e->doc->modified) return;
+  e->doc->modified = 0;
   if (e->host->modifiedChanged) e->host->modifiedChanged(e->host, 0);
   SettingsRecord* s = EditSettings(e);
   if (s && s->fields.env.ClrUpdMark) ClearChangedLineMarks(e);

@@ -52,14 +52,14 @@ struct RUN_REQUEST;
 struct ListHost;
 struct OUTLINE_PANE;
 
-// Editing state: the document's path and kind.
-struct EditPart {
+// Editing state: the document's path and kind. Its flags docKind (1 new untitled, 0
+// opened from a file, 2 grep results, 3 run result, 4 a URL), readOnly and modified (the
+// document differs from its file) are the edit engine's too: it reads and sets them here
+// (EditState::doc), so nobody copies them.
+struct EditPart : EditDocumentFlags {
   EditorInstance* owner;
   char docPath[1040];
   char fileTypeExt[260];
-  uint8_t docKind;   // 1 new untitled, 0 opened from a file, 3 run result, 4 a URL
-  uint8_t readOnly;
-  uint8_t modified;  // the document differs from its file
   uint8_t encodeByte;  // encoding kind in bits 0-5 (26 binary), line ends in bits 6-7: 0xC0 CR+LF, 0x40 LF, 0x80 CR
   uint8_t bom;         // the document has (or gets) a byte-order mark
   uint8_t selection;   // 0 none, 1 a stream selection, 2 a box selection

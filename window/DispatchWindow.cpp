@@ -36,7 +36,6 @@ bool IsCommandOfAbsentPart(uint16_t command) {
 
 void SwitchReadOnly(EditorInstance* instance) {
   instance->edit.readOnly = !instance->edit.readOnly;
-  instance->editing.readOnly = instance->edit.readOnly;
   if (instance->hwndFrame) RedrawWindow(instance->hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 

@@ -109,8 +109,8 @@ void SyncEditState(EditorInstance* instance);
 // the edit part and the undo history's saved point agree, so the next edit marks the
 // document modified again; the window table and the title follow.
 void SetWindowModified(EditorInstance* instance, int modified);
-// The engine for an edit from the window, brought up to date; null while no document is
-// bound to it.
+// The engine for an edit from the window, brought up to date; null while its document has
+// no rows (before the text window made them, and in the resident process).
 EditState* EditingPart(EditorInstance* instance);
 // What an edit left for the end of the command: the scroll ranges and the widest line.
 void FinishEditRelayout(EditorInstance* instance);

@@ -180,7 +180,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
 void BindWindowEditing(EditorInstance* instance) {
   FillEditHost(instance, &instance->editHost);
   EditBind(&instance->editing, instance, &instance->doc.text, &instance->caret, &instance->view, &instance->undo,
-           &instance->editHost);
+           &instance->editHost, &instance->edit);
   FillClipHost(instance, &instance->clipHost);
   FillInsertFileHost(instance, &instance->insertFileHost);
   instance->input.reconvertAnchor = -1;
@@ -202,10 +202,7 @@ void CloseWindowUndo(EditorInstance* instance) {
 
 void SyncEditState(EditorInstance* instance) {
   EditState* e = &instance->editing;
-  e->readOnly = instance->edit.readOnly;
-  e->docKind = instance->edit.docKind;
   e->macroRunning = instance->macroRun.running || WindowMacroRunning(instance);
-  e->modified = instance->edit.modified;
   instance->clipHost.owner = instance->hwndClient;
 }
 
@@ -217,13 +214,14 @@ void FinishEditRelayout(EditorInstance* instance) {
   if (instance->hwndClient) UpdateScrollBarsAndHBar(instance);
 }
 
+// The engine is bound from the start; its document has rows only once the text window
+// made them (never in the resident process).
 EditState* EditingPart(EditorInstance* instance) {
   SyncEditState(instance);
-  return instance->editing.text ? &instance->editing : nullptr;
+  return instance->editing.text && instance->editing.text->store ? &instance->editing : nullptr;
 }
 
 void SetWindowModified(EditorInstance* instance, int modified) {
-  instance->editing.modified = modified ? 1 : 0;
   if (!modified && instance->undo.ringBlock) UndoMarkSaved(&instance->undo);
   ShowModified(instance, modified);
 }

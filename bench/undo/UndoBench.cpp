@@ -81,7 +81,7 @@ struct Editing {
     view->geometry.visibleRows = 40;
     view->geometry.visibleColumns = 100;
     InitTextView(&tv, nullptr, doc.t, view, &caretHost);
-    EditBind(&ed, nullptr, doc.t, &tv, view, &undo, &editHost);
+    EditBind(&ed, nullptr, doc.t, &tv, view, &undo, &editHost, nullptr);
     return UndoBufferInit(&undo, 0) != 0;
   }
   ~Editing() {

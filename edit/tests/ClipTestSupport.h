@@ -19,7 +19,7 @@ struct ClipEditFixture : EditFixture {
     undo = UndoState();
     doc->t->layout.tabWidth = 4;
     doc->t->layout.wrapColumn = 4000;
-    EditBind(&ed, nullptr, doc->t, &tv, view, &undo, &editHost);
+    EditBind(&ed, nullptr, doc->t, &tv, view, &undo, &editHost, nullptr);
     UndoBufferInit(&undo, 0);
     Text(text);
   }

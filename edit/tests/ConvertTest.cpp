@@ -200,7 +200,7 @@ TEST_F(TsvMove, EveryLineMovesItsColumnsAsOneUndoStep) {
   SelectColumns(0, 1);
   EXPECT_EQ(0, MoveTsvColumns(e, 1));
   EXPECT_EQ(before, Doc());
-  e->readOnly = 1;
+  e->doc->readOnly = 1;
   SelectColumns(2, 2);
   EXPECT_EQ(0, MoveTsvColumns(e, 0));
   EXPECT_EQ(before, Doc()) << "a read-only document does not change";

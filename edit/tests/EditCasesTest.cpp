@@ -135,7 +135,7 @@ TEST_F(EditCases, CloseBraceOutdent) {
 
 TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
   Text("abc\n");
-  ed.readOnly = 1;
+  ed.doc->readOnly = 1;
   Put(0, 1);
   InsertCharAtCaret(e, 'x', 0);
   EXPECT_EQ("Can not edit at read only mode.", editHost.lastBox);

@@ -165,7 +165,7 @@ TEST_F(EditLines, DuplicateLine) {
 
 TEST_F(EditLines, DuplicateRefusedInAReadOnlyDocument) {
   Start("o|ne\n");
-  e->readOnly = 1;
+  e->doc->readOnly = 1;
   EXPECT_EQ(0, DuplicateLineCommand(e, 0));
   EXPECT_EQ("one\n", Doc());
   EXPECT_EQ(1, editHost.beeps);

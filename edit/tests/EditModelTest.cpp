@@ -309,7 +309,7 @@ struct EditModel : EditFixture {
       }
     }
     ASSERT_EQ(original, Doc());
-    EXPECT_EQ(0, ed.modified) << "back at the loaded state";
+    EXPECT_EQ(0, ed.doc->modified) << "back at the loaded state";
     int redos = 0;
     while (RedoTopRecord(u) && redos < 100000) {
       RedoExecute(u);

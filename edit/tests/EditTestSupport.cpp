@@ -31,7 +31,7 @@ void EditFixture::SetUp() {
   settings->fields.env.UndoBuffer = 10240;
   doc->t->layout.tabWidth = 4;
   doc->t->layout.wrapColumn = 4000;
-  EditBind(&ed, nullptr, doc->t, &tv, view, &undo, &editHost);
+  EditBind(&ed, nullptr, doc->t, &tv, view, &undo, &editHost, nullptr);
   UndoBufferInit(&undo, 0);
 }
 

@@ -127,16 +127,16 @@ TEST_F(UndoRing, ModifiedFollowsUndoToTheSavedPoint) {
   Put(0, 3);
   InsertCharAtCaret(e, 'x', 0);
   InsertCharAtCaret(e, 'y', 0);
-  EXPECT_EQ(1, ed.modified);
+  EXPECT_EQ(1, ed.doc->modified);
   UndoMarkSaved(u);
-  ed.modified = 0;
+  ed.doc->modified = 0;
   InsertCharAtCaret(e, 'z', 0);
-  EXPECT_EQ(1, ed.modified);
+  EXPECT_EQ(1, ed.doc->modified);
   UndoExecute(u);
-  EXPECT_EQ(0, ed.modified);
+  EXPECT_EQ(0, ed.doc->modified);
   EXPECT_EQ(0, editHost.lastModified);
   UndoExecute(u);
-  EXPECT_EQ(1, ed.modified);
+  EXPECT_EQ(1, ed.doc->modified);
   UndoExecute(u);
   EXPECT_EQ("abc\n", Doc());
 }
