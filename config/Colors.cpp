@@ -54,7 +54,7 @@ void ResolveRecordColors(SettingsRecord* record) {
 
 void ResolveColorTable(SettingsPart* part) {
   ResolveRecordColors(&part->live);
-  if (part->host.setWindowColorTable) part->host.setWindowColorTable(part->host.context, part->live.further.EffectiveColors);
+  if (part->host.setWindowColorTable) part->host.setWindowColorTable(&part->host, part->live.further.EffectiveColors);
 }
 
 void UpdateHilightTypeFlags(SettingsRecord* record) {

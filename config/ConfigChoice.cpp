@@ -10,7 +10,7 @@ int DocumentConfigCode(SettingsPart* part, const char** extension) {
   *extension = "";
   if (!part->host.documentExtension) return 0;
   int code = 0;
-  const char* ext = part->host.documentExtension(part->host.context, &code);
+  const char* ext = part->host.documentExtension(&part->host, &code);
   if (!ext) return code < 0 && code >= -4 ? code : 0;
   *extension = ext;
   return 0;
@@ -89,7 +89,7 @@ int SwitchDocumentConfig(SettingsPart* part, int code, const char* extension, in
 
 int SwitchDocumentConfigAndRedraw(SettingsPart* part, int code, const char* extension) {
   SwitchDocumentConfig(part, code, extension, 0);
-  if (part->host.applyViewConfig) part->host.applyViewConfig(part->host.context);
+  if (part->host.applyViewConfig) part->host.applyViewConfig(&part->host);
   return 1;
 }
 

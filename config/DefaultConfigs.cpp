@@ -67,7 +67,7 @@ bool NoCasePrefix(const char* text, const char* prefix) {
 }
 
 int ScreenDpiForDefaults(const SettingsHost* host) {
-  if (host && host->screenDpi) return host->screenDpi(host->context);
+  if (host && host->screenDpi) return host->screenDpi(host);
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dc) ReleaseDC(nullptr, dc);
@@ -157,13 +157,13 @@ void CreateDefaultConfigs(SettingsPart* part, int group) {
     const DefaultConfigRow& row = kDefaultConfigTable[i];
     FillDefaultRow(part, row, group == DEFAULT_GROUP_WEB_BROWSE);
     if (row.hilight && row.hilightName) {
-      if (part->host.loadBuiltinHilight) part->host.loadBuiltinHilight(part, row.fromResource, row.hilightName);
+      if (part->host.loadBuiltinHilight) part->host.loadBuiltinHilight(&part->host, part, row.fromResource, row.hilightName);
       else LoadBuiltinHilight(part, row.fromResource, row.hilightName);
     }
     SaveFileTypeConfig(part, row.name, 1);
   }
   CopySettingsRecord(saved, &part->live, part);
-  if (part->host.afterDefaultConfigs) part->host.afterDefaultConfigs(part->host.context);
+  if (part->host.afterDefaultConfigs) part->host.afterDefaultConfigs(&part->host);
   FreeCompiledPatterns(saved, &part->host);
   FreeSettingsRecord(saved);
   TW_FREE(saved);

@@ -128,7 +128,7 @@ const BitSpec kTbFlat[] = {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {3, 1}};
 }  // namespace
 
 int IsVistaOrLater(const SettingsHost* host) {
-  if (host && host->osIsVistaOrLater) return host->osIsVistaOrLater(host->context);
+  if (host && host->osIsVistaOrLater) return host->osIsVistaOrLater(host);
   OSVERSIONINFOW info = {sizeof(info)};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -595,7 +595,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->LeftMarginNumber = (uint8_t)(number < 4 ? 4 : number > 7 ? 7 : number);
   env->LeftMarginDot = (uint8_t)QuerySettingDword(key, "LeftMarginDot", 8);
   env->TopMarginDot = (uint8_t)QuerySettingDword(key, "TopMarginDot", 8);
-  if (host.rulerAndMarginsChanged) host.rulerAndMarginsChanged(host.context);
+  if (host.rulerAndMarginsChanged) host.rulerAndMarginsChanged(&host);
   DWORD editMark = QuerySettingDword(key, "EditMark", 1);
   env->EditMark = editMark > 1 ? 1 : (uint8_t)editMark;
   UnpackBits(QuerySettingDword(key, "AutoSaveDesktop", 0), env->AutoSaveDesktop, kBits01, 2);
@@ -669,7 +669,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->MaxLine = (int32_t)(maxLine < 100000 ? 100000 : maxLine > 100000000 ? 100000000 : maxLine);
   UnpackBits(QuerySettingDword(key, "DeleteAtNull", 1), env->DeleteAtNull, kDeleteAtNull, 4);
   ReadSettingString(key, "JreDll64", env->JreDll64, sizeof(env->JreDll64));
-  if (host.setRegexLibraryName) host.setRegexLibraryName(host.context, env->JreDll64);
+  if (host.setRegexLibraryName) host.setRegexLibraryName(&host, env->JreDll64);
   ReadSettingStringWide(key, "MacroPath", env->MacroPath, sizeof(env->MacroPath));
   DWORD sharing = QuerySettingDword(key, "Sharing", 0);
   env->SharingMode = sharing == 0 ? 0 : sharing == 1 ? 32 : 16;
@@ -701,7 +701,7 @@ void LoadEnvSettings(SettingsPart* part) {
   env->ExEnv1 = exEnv[1];
   memcpy(&env->ExEnvCaretAdjust, exEnv + 2, 4);
   LoadExEnv2(key, env);
-  if (host.rulerHeightChanged) host.rulerHeightChanged(host.context);
+  if (host.rulerHeightChanged) host.rulerHeightChanged(&host);
   DefaultFindMarkerColors(env->FindMarkerColors);
   ReadSettingBinary(key, "FindMarkerColors", env->FindMarkerColors, sizeof(env->FindMarkerColors), nullptr);
   v = QuerySettingDword(key, "TsvAuto", 0);
@@ -713,7 +713,7 @@ void LoadEnvSettings(SettingsPart* part) {
   LoadCustomSpecs(part);
   LoadFilter64(r);
   PrepareFilterAddins(part);
-  if (host.readOutlineDetail) host.readOutlineDetail(host.context);
+  if (host.readOutlineDetail) host.readOutlineDetail(&host);
 
   if (!(env->TabEditEx2 & 0x20)) {
     if (env->SpecialFlags & SPECIAL_OLD_TAB_OPTION) env->TabEditEx2 |= 0x10;

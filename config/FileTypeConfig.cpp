@@ -25,12 +25,12 @@ constexpr int COLOR_SET_BYTES = COLOR_TABLE_ENTRIES * (int)sizeof(ColorEntry);
 constexpr int EXCONFIG2_BYTES = 19;
 constexpr int AUTOCOMP_BYTES = 1170;
 
-static int Ask(int (*fn)(void*), SettingsPart* part) { return fn ? fn(part->host.context) : 0; }
+static int Ask(int (*fn)(const SettingsHost*), SettingsPart* part) { return fn ? fn(&part->host) : 0; }
 
 int FontHeightFromPoints(int dpi, int points, int tenths) { return (dpi * points + dpi * tenths / 10 + 36) / 72; }
 
 static int ScreenDpi(const SettingsHost& host) {
-  if (host.screenDpi) return host.screenDpi(host.context);
+  if (host.screenDpi) return host.screenDpi(&host);
   HDC dc = GetDC(nullptr);
   int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
   if (dc) ReleaseDC(nullptr, dc);
@@ -40,7 +40,7 @@ static int ScreenDpi(const SettingsHost& host) {
 static const char* DocumentExtension(SettingsPart* part) {
   if (!part->host.documentExtension) return "";
   int code = 0;
-  const char* ext = part->host.documentExtension(part->host.context, &code);
+  const char* ext = part->host.documentExtension(&part->host, &code);
   return ext ? ext : "";
 }
 
@@ -168,7 +168,7 @@ static void LoadWords(SettingsPart* part, HKEY key) {
   LoadSettingString(key, "HilightTitle", c.more.HilightTitle, sizeof(c.more.HilightTitle));
   if (c.HilightMode == 2) {
     if (!r->words) {
-      if (part->host.loadShippedHilight) part->host.loadShippedHilight(part);
+      if (part->host.loadShippedHilight) part->host.loadShippedHilight(&part->host, part);
       else LoadDefaultHilight(part);
     } else {
       c.HilightMode = 0;
@@ -309,7 +309,7 @@ static void LoadAutocomp(SettingsPart* part, HKEY key) {
       if (n < AUTOCOMP_BYTES) b[n] = 0;
     }
   }
-  if (part->host.rebuildWordCharacters) part->host.rebuildWordCharacters(part);
+  if (part->host.rebuildWordCharacters) part->host.rebuildWordCharacters(&part->host, part);
 }
 
 static void SaveAutocomp(SettingsPart* part, HKEY key) {
@@ -380,7 +380,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   m.TabInsertsSpaces = tab < 0;
   int width = abs(tab);
   c.TabWidth = (width == 0 || width > 16) ? 8 : width;
-  if (h.setSharedTabWidth) h.setSharedTabWidth(h.context, c.TabWidth);
+  if (h.setSharedTabWidth) h.setSharedTabWidth(&h, c.TabWidth);
   DWORD tabMode = Get(key, "TabMode", 0);
   c.TabMode = (uint8_t)(tabMode & 15);
   m.TsvComma = (uint8_t)((tabMode >> 8) & 15);
@@ -453,7 +453,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
     ReadSettingString(key, valueName, c.FontInternational[i], 32);
   }
   if (part->host.charsetToFontSlot) {
-    int slot = part->host.charsetToFontSlot(m.FontCharset == -1 ? 128 : m.FontCharset);
+    int slot = part->host.charsetToFontSlot(&part->host, m.FontCharset == -1 ? 128 : m.FontCharset);
     if (slot >= 0 && slot < 20 && !c.FontInternational[slot][0]) strcpy(c.FontInternational[slot], c.FontFace);
   }
   m.LF = (uint8_t)Get(key, "LF", 0);
@@ -587,7 +587,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   m.RangeEdit = Get(key, "RangeEdit", 0);
   c.Folding = Get(key, "Folding", 0) & 0x3FFFFFFF;
   if (ReadOverride(key, m, OVERRIDE_TWIG_BAR, keepOverrides)) m.FoldingTwigBar = Get(key, "FoldingTwigBar", 0) & 1;
-  if (h.recomputeLeftMargin) h.recomputeLeftMargin(h.context);
+  if (h.recomputeLeftMargin) h.recomputeLeftMargin(&h);
 
   LoadAutocomp(part, key);
   m.ExConfig = (uint8_t)Get(key, "ExConfig", 0);
@@ -602,7 +602,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   if (rulerRead) {
     m.Ruler = m.RulerConfigured = GetFlag(key, "Ruler", 1);
     m.RulerHeight = m.Ruler ? 10 : 0;
-    if (h.rulerHeightChanged) h.rulerHeightChanged(h.context);
+    if (h.rulerHeightChanged) h.rulerHeightChanged(&h);
   }
   m.TabRuler = (uint8_t)(Get(key, "TabRuler", 0) & 15);
   c.RulerColorEx = (uint32_t)ReadColourValue(key, "RulerColor");
@@ -616,14 +616,14 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   BuildQuoteChars(part);
 
   if (c.AutoAdjustOrikaeshi == 1) {
-    if (h.relayoutForAutoWrap) h.relayoutForAutoWrap(h.context);
+    if (h.relayoutForAutoWrap) h.relayoutForAutoWrap(&h);
   } else if (c.AutoAdjustOrikaeshi == 2) {
     c.EffectiveWrapColumn = 4000;
   } else {
     EffectiveWrapColumn(part, 0);
   }
   CloseSettingsKey(key);
-  if (!skipRefresh && h.refreshDocument) h.refreshDocument(part);
+  if (!skipRefresh && h.refreshDocument) h.refreshDocument(&h, part);
 }
 
 // --- save ----------------------------------------------------------------------------------------
@@ -665,7 +665,7 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingString(key, "Font", m.FontFromFont2 ? "" : c.FontFace);
   WriteSettingString(key, "Font2", m.FontFromFont2 ? c.FontFace : "");
   if (m.FontHeight < 0) {
-    int pixels = h.windowFontPixelHeight ? h.windowFontPixelHeight(h.context) : 0;
+    int pixels = h.windowFontPixelHeight ? h.windowFontPixelHeight(&h) : 0;
     WriteSettingInt(key, "FontPoint", m.FontPoint);
     WriteSettingInt(key, "FontDecimal", m.FontDecimal);
     WriteSettingInt(key, "FontSize", pixels ? pixels : -m.FontHeight);

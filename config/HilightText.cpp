@@ -418,7 +418,7 @@ uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, cons
   if (colours) {
     c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
     ResolveColorTable(part);
-    if (part->host.recreateViewResources) part->host.recreateViewResources(part->host.context);
+    if (part->host.recreateViewResources) part->host.recreateViewResources(&part->host);
   }
   if (preprocessor) {
     SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
@@ -561,7 +561,7 @@ int WriteHilightText(SettingsPart* part, const char* path, uint32_t flags) {
 
 // The host's resource reader, or the setup program's.
 static int LoadHilightResource(SettingsPart* part, const char* name, uint32_t flags) {
-  if (part->host.loadHilightResource) return part->host.loadHilightResource(part, name, flags);
+  if (part->host.loadHilightResource) return part->host.loadHilightResource(&part->host, part, name, flags);
   return LoadHilightResourceFromSetup(part, name, flags);
 }
 
@@ -569,7 +569,7 @@ void LoadDefaultHilight(SettingsPart* part) {
   const char* ext = "";
   if (part->host.documentExtension) {
     int code = 0;
-    const char* e = part->host.documentExtension(part->host.context, &code);
+    const char* e = part->host.documentExtension(&part->host, &code);
     if (e) ext = e;
   }
   int asp = 0, php = 0, variant = 0;

@@ -18,7 +18,7 @@ constexpr uint32_t kReadLimit = 1u << 20;
 void ReportFileError(const KeyFileState* state, const char* path, DWORD error) {
   const SettingsHost* host = state->part ? &state->part->host : nullptr;
   if (host && host->showFileError) {
-    host->showFileError(host->context, path, error, 0);
+    host->showFileError(host, path, error, 0);
     return;
   }
   char system[512] = "";

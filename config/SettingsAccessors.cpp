@@ -545,13 +545,13 @@ void ParseTabEditFont(const char* text, int32_t* tenths, char* face) {
 }
 
 static int CommonControlsVersion(const SettingsHost& host) {
-  return host.commonControlsVersion ? host.commonControlsVersion(host.context) : 0x0600;
+  return host.commonControlsVersion ? host.commonControlsVersion(&host) : 0x0600;
 }
 
 void LoadTabEditEnv(SettingsPart* part, HKEY key) {
   EnvFields& e = part->live.fields.env;
   uint32_t commFrame = 0;
-  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(part->host.context, &commFrame)))
+  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(&part->host, &commFrame)))
     commFrame = QuerySettingDword(key, "TabEditCommFrame", 0);
   e.TabEditCommFrameInv = !(commFrame & 1);
   uint32_t v = QuerySettingDword(key, "TabEdit", 0);
@@ -571,7 +571,7 @@ void LoadTabEditEnv(SettingsPart* part, HKEY key) {
   e.TabEditExColour = ex[1];
   e.TabEditEx2 = QuerySettingDword(key, "TabEditEx2", 0);
   if (part->host.setOwnCaretMode)
-    part->host.setOwnCaretMode(part->host.context,
+    part->host.setOwnCaretMode(&part->host,
                                (e.TabEdit & 1) && e.TabEditCommFrameInv && !(e.SpecialFlags & SPECIAL_NO_OWN_CARET));
 }
 
@@ -579,7 +579,7 @@ void SaveTabEditEnv(SettingsPart* part, HKEY key) {
   const EnvFields& e = part->live.fields.env;
   WriteSettingDword(key, "TabEditCommFrame", e.TabEditCommFrameInv ? 0 : 1);
   WriteSettingDword(key, "TabEdit", e.TabEdit);
-  if (part->host.setSharedTabMode) part->host.setSharedTabMode(part->host.context, e.TabEdit & 1);
+  if (part->host.setSharedTabMode) part->host.setSharedTabMode(&part->host, e.TabEdit & 1);
   WriteSettingBinary(key, "TabEditMouse", e.TabEditMouse, 10);
   char font[80];
   FormatTabEditFont(font, e.TabEditFontSize, e.TabEditFontFace);
@@ -796,7 +796,7 @@ DWORD ReadFiletypeCharcode(const SettingsHost* host, const char* config, int* op
   DWORD v = QuerySettingDword(key, "FiletypeCharcode", 0);
   CloseSettingsKey(key);
   int kind = (int)(v & 0x3F);
-  bool unicode = host && host->isUnicodeEncodingKind && host->isUnicodeEncodingKind(kind) && kind != 5;
+  bool unicode = host && host->isUnicodeEncodingKind && host->isUnicodeEncodingKind(host, kind) && kind != 5;
   if (option) *option = unicode ? (int)((v >> 16) & 3) : 0;
   return v;
 }
@@ -805,7 +805,7 @@ void ApplyTategakiFlags(SettingsPart* part, uint32_t flags) {
   ConfigFields& c = part->live.fields.config;
   for (int i = 0; i < 8; i++) c.Tategaki[i] = (uint8_t)(((flags >> i) & 1) ^ (i == 5 ? 1 : 0));
   c.TategakiToggled = 0;
-  if (part->host.refreshVerticalWriting) part->host.refreshVerticalWriting(part->host.context);
+  if (part->host.refreshVerticalWriting) part->host.refreshVerticalWriting(&part->host);
 }
 
 uint32_t TategakiFlags(SettingsPart* part, HKEY key, int useStored) {
@@ -963,7 +963,7 @@ int DocumentShellIcon(SettingsPart* part, const char* extension, const char* fil
     f.IconIndex = 1;
   }
   f.IconIsOwn = result == 2;
-  if (part->host.updateWindowIcon) part->host.updateWindowIcon(part->host.context);
+  if (part->host.updateWindowIcon) part->host.updateWindowIcon(&part->host);
   return result;
 }
 
@@ -1085,9 +1085,9 @@ int UpdateFontFaceForEncoding(SettingsPart* part, int currentEncoding) {
   if (!kind) kind = 1;
   const SettingsHost& host = part->host;
   if (!host.encodingKindToCharset || !host.charsetToFontSlot) return 0;
-  int charset = host.encodingKindToCharset(kind);
+  int charset = host.encodingKindToCharset(&host, kind);
   if (charset == c.FontFaceCharset) return 0;
-  int slot = host.charsetToFontSlot(charset);
+  int slot = host.charsetToFontSlot(&host, charset);
   c.FontFaceCharset = charset;
   if (slot < 0 || slot >= 20 || !c.FontInternational[slot][0]) return 0;
   if (strncmp(c.FontFace, c.FontInternational[slot], sizeof(c.FontFace)) == 0) return 0;

@@ -50,7 +50,7 @@ static void* GrowListBlock(HLOCAL* block, uint32_t bytes) {
 static void ReleasePatterns(RegexSlot** slots, int32_t* count, const SettingsHost* host) {
   if (*slots) {
     if (host && host->closeRegex)
-      for (int i = 0; i < *count; i++) host->closeRegex(host->context, &(*slots)[i]);
+      for (int i = 0; i < *count; i++) host->closeRegex(host, &(*slots)[i]);
     TW_FREE(*slots);
   }
   *slots = nullptr;
@@ -58,7 +58,7 @@ static void ReleasePatterns(RegexSlot** slots, int32_t* count, const SettingsHos
 }
 
 static void BeforeListChange(SettingsPart* part) {
-  if (part && part->host.invalidateColorCache) part->host.invalidateColorCache(part->host.context);
+  if (part && part->host.invalidateColorCache) part->host.invalidateColorCache(&part->host);
 }
 
 // --- whole records ---------------------------------------------------------------------------
@@ -128,7 +128,7 @@ static void CopySized(const SizedBlock* s, SizedBlock* t) {
 
 void CopySettingsRecord(const SettingsRecord* source, SettingsRecord* target, SettingsPart* part) {
   const SettingsHost* host = HostOf(part);
-  if (part && target == &part->live && host->resetOutlineTrees) host->resetOutlineTrees(host->context);
+  if (part && target == &part->live && host->resetOutlineTrees) host->resetOutlineTrees(host);
   FreeCompiledPatterns(const_cast<SettingsRecord*>(source), host);
   FreeCompiledPatterns(target, host);
   FreeSearchPaths(target);
@@ -655,11 +655,11 @@ static RegexSlot* NewSlots(int count) {
 }
 
 static int OpenRegex(const SettingsHost* host, RegexSlot* slot, const char* text) {
-  return host && host->openRegex ? host->openRegex(host->context, slot, text) : 0;
+  return host && host->openRegex ? host->openRegex(host, slot, text) : 0;
 }
 
 static void ReportSearchError(const SettingsHost* host) {
-  if (host && host->reportSearchError) host->reportSearchError(host->context);
+  if (host && host->reportSearchError) host->reportSearchError(host);
 }
 
 void CompileHilightWords(SettingsRecord* record, const SettingsHost* host) {
@@ -680,7 +680,7 @@ void CompileHilightWords(SettingsRecord* record, const SettingsHost* host) {
     memcpy(text, t, n);
     text[n] = 0;
     if (!OpenRegex(host, &record->wordPatterns[slot], text) && host && host->postRegexError)
-      host->postRegexError(host->context);
+      host->postRegexError(host);
     slot++;
   }
 }
@@ -851,7 +851,7 @@ void DefaultTreeWords(SettingsPart* part, int index, const char* extension) {
   ZeroTreeSummaries(&part->live);
   if (index == 0) {
     int code = 0;
-    if (!extension && part->host.documentExtension) extension = part->host.documentExtension(part->host.context, &code);
+    if (!extension && part->host.documentExtension) extension = part->host.documentExtension(&part->host, &code);
     if (!extension) {
       if (code != -1) return;
       index = 6;
@@ -893,7 +893,7 @@ static const struct {
 
 int BuiltinLanguageOfExtension(SettingsPart* part, const char* extension, SettingsRecord* record, int* asp,
                                int* php, int* variant) {
-  if (part && part->host.inAddinEditMode && part->host.inAddinEditMode(part->host.context)) {
+  if (part && part->host.inAddinEditMode && part->host.inAddinEditMode(&part->host)) {
     if (record) {
       ConfigFields& c = record->fields.config;
       c.AspDefaultScript = 1;

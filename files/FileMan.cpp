@@ -103,7 +103,7 @@ int FileManIsDeviceName(const char* path) {
 
 static void OwnerShellOpen(FileMan* m, const char* url) {
   FileManOwner* o = m->owner;
-  if (o && o->shellOpen) o->shellOpen(o->context, url);
+  if (o && o->shellOpen) o->shellOpen(o, url);
   else ShellExecuteText(m->ownerWindow, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -124,11 +124,11 @@ static int FetchNetworkSource(FileMan* m, HWND window, const char* source, const
     int mode = m->codec.kind == ENC_UTF8 ? 3 : m->codec.kind == ENC_EUCJP ? 2 : 1;
     if (net->showForm) net->showForm(net->context, window, tempPath, mode, form + 1, finalUrl, FILEMAN_FINAL_URL_BYTES);
   } else {
-    if (o->setCloseEnabled) o->setCloseEnabled(o->context, 0);
+    if (o->setCloseEnabled) o->setCloseEnabled(o, 0);
     o->fetchBusy = 1;
     if (net->loadFile) net->loadFile(net->context, window, plain, tempPath, finalUrl, FILEMAN_FINAL_URL_BYTES);
     o->fetchBusy = 0;
-    if (o->setCloseEnabled) o->setCloseEnabled(o->context, 1);
+    if (o->setCloseEnabled) o->setCloseEnabled(o, 1);
     if (window) InvalidateRect(window, nullptr, TRUE);
   }
   finalUrl[FILEMAN_FINAL_URL_BYTES - 1] = 0;

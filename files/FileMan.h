@@ -121,12 +121,12 @@ struct FileManOwner {
   const FileManNetEx* netEx;
   const FileManMdoc* mdoc;
   // Web-page conversion; null: pages are loaded as fetched.
-  int (*htmlToText)(void* context, HtmlToTextRequest* request);
+  int (*htmlToText)(FileManOwner* owner, HtmlToTextRequest* request);
   // Hands an address to the shell's "open" verb; null: ShellExecute.
-  void (*shellOpen)(void* context, const char* url);
+  void (*shellOpen)(FileManOwner* owner, const char* url);
   // The close item of the window's system menu while a fetch runs; null: nothing.
-  void (*setCloseEnabled)(void* context, int enabled);
-  void* context;
+  void (*setCloseEnabled)(FileManOwner* owner, int enabled);
+  void* context;                 // the owner's own pointer, untouched here
 };
 
 // A block the reader's thread decodes is cut into up to this many pieces after line ends

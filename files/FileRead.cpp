@@ -387,7 +387,7 @@ void ConvertWebPage(FileMan* m, int blockSize) {
     r.japanese = EncodingKindToCharset(m->codec.kind) == SHIFTJIS_CHARSET;
     r.keepBase = &m->convBuffer;
     r.keepTitle = o->keepPageBase ? &m->convBuffer2 : nullptr;
-    if (o->htmlToText(o->context, &r) && r.resultText && r.resultText >= r.output &&
+    if (o->htmlToText(o, &r) && r.resultText && r.resultText >= r.output &&
         r.resultLength <= outSize - (uint64_t)(r.resultText - r.output)) {
       result = reinterpret_cast<const unsigned char*>(r.resultText);
       resultLength = r.resultLength;

@@ -186,7 +186,7 @@ int WaitForChoice(TAGJUMP_HOST* host, HWND dialog) {
     }
     if (IsDialogMessageW(dialog, &msg)) continue;
     if (host->DispatchEditorMessage) {
-      host->DispatchEditorMessage(host->context, &msg);
+      host->DispatchEditorMessage(host, &msg);
     } else {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -294,11 +294,11 @@ int LookupTagFiles(TAGJUMP_HOST* host, const char* word, const char* tagsFile, c
 
 void DirectTagJumpCommand(TAGJUMP_HOST* host) {
   if (host->lastJumpLine) *host->lastJumpLine = 0;
-  if (host->OpenLinkAtCaret && host->OpenLinkAtCaret(host->context)) return;
+  if (host->OpenLinkAtCaret && host->OpenLinkAtCaret(host)) return;
   char word[TAGJUMP_TEXT_MAX + 1] = "";
-  int bytes = host->WordAtCaret ? host->WordAtCaret(host->context, word, sizeof word) : 0;
+  int bytes = host->WordAtCaret ? host->WordAtCaret(host, word, sizeof word) : 0;
   if (bytes <= 0) {
-    if (host->Beep) host->Beep(host->context);
+    if (host->Beep) host->Beep(host);
     else MessageBeep(MB_OK);
     return;
   }
@@ -403,7 +403,7 @@ INT_PTR ShowHelpTopic(const HELP_LAUNCH* launch, HWND frame, const char* file, c
 
 INT_PTR ShowHelpFile(TAGJUMP_HOST* host, const char* file, const char* keyword, uint32_t topic, HWND owner) {
   auto bringUp = [host](HWND window) {
-    if (host->BringToForeground) host->BringToForeground(host->context, window);
+    if (host->BringToForeground) host->BringToForeground(host, window);
     else SetForegroundWindow(window);
   };
   if (!host->residentWindow || host->helpHere) {
@@ -412,7 +412,7 @@ INT_PTR ShowHelpFile(TAGJUMP_HOST* host, const char* file, const char* keyword, 
     HWND passing = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (passing) {
       SetForegroundWindow(passing);
-      if (host->RefreshImeFocus) host->RefreshImeFocus(host->context);
+      if (host->RefreshImeFocus) host->RefreshImeFocus(host);
       DestroyWindow(passing);
     }
     if (!result) {
@@ -470,7 +470,7 @@ INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
 
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
   char word[TAGJUMP_TEXT_MAX + 1] = "";
-  if (host->WordAtCaret) host->WordAtCaret(host->context, word, sizeof word);
+  if (host->WordAtCaret) host->WordAtCaret(host, word, sizeof word);
   int index;
   switch (command) {
     case CMD_HELP_FILE: index = 0; break;

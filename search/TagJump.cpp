@@ -241,10 +241,10 @@ HWND FindTargetWindow(TAGJUMP_HOST* host, const char* path) {
     if (n > 0 && n < TAGJUMP_FOLDER_BYTES) WideToInternalN(wanted, longer, sizeof wanted);
   }
   for (int i = 0;; ++i) {
-    HWND window = host->WindowInOrder(host->context, i);
+    HWND window = host->WindowInOrder(host, i);
     if (!window) return nullptr;
     char shown[TAGJUMP_FOLDER_BYTES];
-    if (host->EditorFilePath(host->context, window, shown, sizeof shown) && CompareNoCase(shown, wanted) == 0)
+    if (host->EditorFilePath(host, window, shown, sizeof shown) && CompareNoCase(shown, wanted) == 0)
       return window;
   }
 }
@@ -475,7 +475,7 @@ void SaveJumpOrigin(TAGJUMP_HOST* host) {
   if (!host->stack) return;
   memmove(host->stack + 1, host->stack, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
   uint32_t row = 0, column = 0;
-  if (host->Caret) host->Caret(host->context, &row, &column);
+  if (host->Caret) host->Caret(host, &row, &column);
   if (row > 65535) row = column = 0;
   host->stack[0].window = (uint64_t)(uintptr_t)host->frame;
   host->stack[0].line = (int32_t)row;
@@ -486,12 +486,12 @@ void BackTagJump(TAGJUMP_HOST* host) {
   if (!host->stack) return;
   HWND window = reinterpret_cast<HWND>((uintptr_t)host->stack[0].window);
   if (!window || !IsWindow(window)) {
-    if (host->Beep) host->Beep(host->context);
+    if (host->Beep) host->Beep(host);
     else MessageBeep(MB_OK);
     return;
   }
-  if (host->SaveCaretAndTop) host->SaveCaretAndTop(host->context);
-  if (host->ActivateForJump) host->ActivateForJump(host->context, window);
+  if (host->SaveCaretAndTop) host->SaveCaretAndTop(host);
+  if (host->ActivateForJump) host->ActivateForJump(host, window);
   SendMessageA(window, WMX_GOTO_POS, (WPARAM)host->stack[0].column, (LPARAM)host->stack[0].line);
   memmove(host->stack, host->stack + 1, sizeof(TAGJUMP_RECORD) * (TAGJUMP_STACK_DEPTH - 1));
   memset(&host->stack[TAGJUMP_STACK_DEPTH - 1], 0, sizeof(TAGJUMP_RECORD));
@@ -513,13 +513,13 @@ int TagJump(TAGJUMP_HOST* host, const char* text, const char* folder, uint32_t t
   if (found != TAGJUMP_FOUND) {
     SetCurrentDirectoryText(kept);
     Report(host, found, tagsMode, folder, original, message, messageSize);
-    if (host->SetOutputPaneBusy) host->SetOutputPaneBusy(host->context, 0);
+    if (host->SetOutputPaneBusy) host->SetOutputPaneBusy(host, 0);
   } else if (HWND window = FindTargetWindow(host, target->path)) {
     SaveJumpOrigin(host);
     SetLastJumpLine(host, target);
-    if (host->ActivateForJump) host->ActivateForJump(host->context, window);
+    if (host->ActivateForJump) host->ActivateForJump(host, window);
     if (target->pattern[0]) {
-      if (host->SendSearchPattern) host->SendSearchPattern(host->context, window, target->pattern);
+      if (host->SendSearchPattern) host->SendSearchPattern(host, window, target->pattern);
     } else {
       GotoLine(host, window, target->line, target->column);
     }
@@ -529,14 +529,14 @@ int TagJump(TAGJUMP_HOST* host, const char* text, const char* folder, uint32_t t
     SetLastJumpLine(host, target);
     if (resultWindow) {
       if (host->SendOpenRequest)
-        host->SendOpenRequest(host->context, resultWindow, target->path, target->line, target->column);
+        host->SendOpenRequest(host, resultWindow, target->path, target->line, target->column);
     } else {
       char commandLine[TAGJUMP_COMMAND_BYTES];
       BuildEditorCommandLine(host, target, tagsMode, owner, tabRequest, commandLine, TAGJUMP_COMMAND_BYTES);
       // The new editor starts in the target's folder, as its names are resolved there.
       if (tagsMode == 0) SetCurrentDirectoryText(target->folder);
-      int started = host->StartEditor ? host->StartEditor(host->context, commandLine) : 0;
-      if (started < 32 && !host->quiet && host->ShowRunError) host->ShowRunError(host->context, started);
+      int started = host->StartEditor ? host->StartEditor(host, commandLine) : 0;
+      if (started < 32 && !host->quiet && host->ShowRunError) host->ShowRunError(host, started);
     }
     result = 1;
   }

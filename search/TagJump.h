@@ -21,7 +21,7 @@ struct HELP_LAUNCH;
 // One per editor window. Texts are internal text. A null callback does nothing and
 // answers 0; a null pointer field stands for "none".
 struct TAGJUMP_HOST {
-  void* context;                 // handed to every callback
+  void* context;                 // the owner's pointer, untouched here
   HINSTANCE strings;             // module whose string table holds the texts (null: the .exe)
   HWND frame;                    // this editor's frame: the jump origin's window, message owner
   const char* caption;           // caption of the message boxes (null: the system's)
@@ -53,39 +53,39 @@ struct TAGJUMP_HOST {
   const HELP_LAUNCH* help;       // the help calls (null: the system's, KeywordHelp.h)
 
   // This window's caret: row index and column.
-  void (*Caret)(void* context, uint32_t* row, uint32_t* column);
+  void (*Caret)(TAGJUMP_HOST* host, uint32_t* row, uint32_t* column);
   // Keeps this window's caret and top row before a back jump leaves it.
-  void (*SaveCaretAndTop)(void* context);
+  void (*SaveCaretAndTop)(TAGJUMP_HOST* host);
   // The index-th window of the shared window-order list; null past its end.
-  HWND (*WindowInOrder)(void* context, int index);
+  HWND (*WindowInOrder)(TAGJUMP_HOST* host, int index);
   // 1 when the window is an editor window showing an ordinary file (its configuration
   // name begins with ".", its title is neither empty nor a URL), with its full path.
-  int (*EditorFilePath)(void* context, HWND window, char* path, int size);
+  int (*EditorFilePath)(TAGJUMP_HOST* host, HWND window, char* path, int size);
   // Brings the window up: restored when minimised, the macro engine told of the switch,
   // its tab in front in tab mode, activated.
-  void (*ActivateForJump)(void* context, HWND window);
+  void (*ActivateForJump)(TAGJUMP_HOST* host, HWND window);
   // Hands the window a search pattern to look for from the top (pane request 112).
-  void (*SendSearchPattern)(void* context, HWND window, const char* pattern);
+  void (*SendSearchPattern)(TAGJUMP_HOST* host, HWND window, const char* pattern);
   // Hands the result window the file to open (pane request 102, line and column).
-  void (*SendOpenRequest)(void* context, HWND resultWindow, const char* path, int line, int column);
+  void (*SendOpenRequest)(TAGJUMP_HOST* host, HWND resultWindow, const char* path, int line, int column);
   // Starts a new editor with the command line; the start's result (below 32: failure).
-  int (*StartEditor)(void* context, const char* commandLine);
-  void (*ShowRunError)(void* context, int code);
+  int (*StartEditor)(TAGJUMP_HOST* host, const char* commandLine);
+  void (*ShowRunError)(TAGJUMP_HOST* host, int code);
   // Tells the output pane whether the editor is busy.
-  void (*SetOutputPaneBusy)(void* context, int busy);
-  void (*Beep)(void* context);
+  void (*SetOutputPaneBusy)(TAGJUMP_HOST* host, int busy);
+  void (*Beep)(TAGJUMP_HOST* host);
 
   // The keyword help and the lookup.
   // 1 when the caret stands on a link, which is then opened.
-  int (*OpenLinkAtCaret)(void* context);
+  int (*OpenLinkAtCaret)(TAGJUMP_HOST* host);
   // The word at the caret (word mode, no dialog), its length or 0; the selection is
   // cancelled unless a keyboard selection mode is on. The search text stays as it was.
-  int (*WordAtCaret)(void* context, char* word, int size);
+  int (*WordAtCaret)(TAGJUMP_HOST* host, char* word, int size);
   // Hands a message of the selection dialog's wait to the editor (null: dispatched).
-  void (*DispatchEditorMessage)(void* context, MSG* message);
+  void (*DispatchEditorMessage)(TAGJUMP_HOST* host, MSG* message);
   // Brings a help window to the foreground (null: SetForegroundWindow).
-  void (*BringToForeground)(void* context, HWND window);
-  void (*RefreshImeFocus)(void* context);
+  void (*BringToForeground)(TAGJUMP_HOST* host, HWND window);
+  void (*RefreshImeFocus)(TAGJUMP_HOST* host);
 };
 
 // --- the jump -------------------------------------------------------------------------------

@@ -86,7 +86,7 @@ namespace {
 int NetExNotAvailable(void*) { return 0; }
 const FileManNetEx kAbsentNetEx = {nullptr, NetExNotAvailable};
 
-int ConvertPage(void*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
+int ConvertPage(FileManOwner*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
 
 }  // namespace
 

@@ -620,21 +620,21 @@ void FreeWindowSearch(EditorInstance* instance) {
 
 namespace {
 
-EditorInstance* JumpInstance(void* context) { return static_cast<EditorInstance*>(context); }
+EditorInstance* JumpInstance(TAGJUMP_HOST* host) { return static_cast<EditorInstance*>(host->context); }
 
-void JumpCaret(void* context, uint32_t* row, uint32_t* column) {
-  const TextView& caret = JumpInstance(context)->caret;
+void JumpCaret(TAGJUMP_HOST* host, uint32_t* row, uint32_t* column) {
+  const TextView& caret = JumpInstance(host)->caret;
   *row = caret.nRow;
   *column = caret.nCol < 0 ? 0 : static_cast<uint32_t>(caret.nCol);
 }
 
-void JumpSaveCaret(void* context) {
-  TextView* caret = &JumpInstance(context)->caret;
+void JumpSaveCaret(TAGJUMP_HOST* host) {
+  TextView* caret = &JumpInstance(host)->caret;
   if (caret->text) SaveCaretAndTopRow(caret);
 }
 
-int JumpEditorPath(void* context, HWND window, char* path, int size) {
-  EditorInstance* instance = JumpInstance(context);
+int JumpEditorPath(TAGJUMP_HOST* host, HWND window, char* path, int size) {
+  EditorInstance* instance = JumpInstance(host);
   char full[260] = "";
   if (window == instance->hwndFrame) CopyTextBounded(full, instance->edit.docPath, sizeof full);
   else if (!QueryEditorFilePath(instance, full, window)) return 0;
@@ -643,32 +643,32 @@ int JumpEditorPath(void* context, HWND window, char* path, int size) {
   return 1;
 }
 
-void JumpActivate(void* context, HWND window) {
+void JumpActivate(TAGJUMP_HOST* host, HWND window) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  ActivateEditorWindow(JumpInstance(context), window, nullptr);
+  ActivateEditorWindow(JumpInstance(host), window, nullptr);
 }
 
-int JumpStartEditor(void* context, const char* commandLine) {
-  return StartOwnProgram(JumpInstance(context), commandLine);
+int JumpStartEditor(TAGJUMP_HOST* host, const char* commandLine) {
+  return StartOwnProgram(JumpInstance(host), commandLine);
 }
 
-void JumpRunError(void* context, int code) { ShowRunError(JumpInstance(context), code, nullptr); }
+void JumpRunError(TAGJUMP_HOST* host, int code) { ShowRunError(JumpInstance(host), code, nullptr); }
 
-void JumpBeep(void* context) { ErrorBeep(JumpInstance(context)); }
+void JumpBeep(TAGJUMP_HOST* host) { ErrorBeep(JumpInstance(host)); }
 
 // The editor frames from the top of the stacking order: where the jump looks for a window
 // that already shows its file.
-HWND JumpWindowInOrder(void* context, int index) {
+HWND JumpWindowInOrder(TAGJUMP_HOST* host, int index) {
   HWND windows[256];
   EditorWindowList list = {windows, 256, 0};
-  CollectEditors(JumpInstance(context), &list);
+  CollectEditors(JumpInstance(host), &list);
   return index >= 0 && index < list.count ? windows[index] : nullptr;
 }
 
 // The direct tag jump and the keyword help open a link at the caret instead of looking
 // the word up.
-int JumpOpenLink(void* context) {
-  EditorInstance* instance = JumpInstance(context);
+int JumpOpenLink(TAGJUMP_HOST* host) {
+  EditorInstance* instance = JumpInstance(host);
   char link[1040];
   int isFileName = 0;
   if (!CaretLinkKind(instance, &isFileName, link, sizeof link)) return 0;
@@ -678,8 +678,8 @@ int JumpOpenLink(void* context) {
 
 // The word at the caret as the search's pick-up takes it (a selection as it stands),
 // leaving the search text as it was.
-int JumpWordAtCaret(void* context, char* word, int size) {
-  EditorInstance* instance = JumpInstance(context);
+int JumpWordAtCaret(TAGJUMP_HOST* host, char* word, int size) {
+  EditorInstance* instance = JumpInstance(host);
   if (size <= 0) return 0;
   word[0] = 0;
   SEARCH_STATE* st = WindowSearch(instance);
@@ -699,7 +699,7 @@ int JumpWordAtCaret(void* context, char* word, int size) {
 }
 
 // The selection dialog waits in its own loop; what it does not take the editor handles.
-void JumpDispatch(void* context, MSG* message) { DispatchEditorMessage(JumpInstance(context), message); }
+void JumpDispatch(TAGJUMP_HOST* host, MSG* message) { DispatchEditorMessage(JumpInstance(host), message); }
 
 struct JumpTexts {
   char folder[TAGJUMP_FOLDER_BYTES];

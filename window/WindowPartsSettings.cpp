@@ -28,20 +28,20 @@
 
 namespace {
 
-EditorInstance* Of(void* context) { return static_cast<EditorInstance*>(context); }
+EditorInstance* Of(const SettingsHost* host) { return static_cast<EditorInstance*>(host->context); }
 
 // The window's parts that settings changes reach exist only once its text window does;
 // settings read at start-up, before it, are taken up when the window is made.
 bool HasTextWindow(const EditorInstance* instance) { return instance->hwndClient && instance->view.textWindow; }
 
-void ShowSettingsFileError(void* context, const char* path, DWORD error, UINT stringId) {
-  ShowFileError(Of(context), path, error, stringId);
+void ShowSettingsFileError(const SettingsHost* host, const char* path, DWORD error, UINT stringId) {
+  ShowFileError(Of(host), path, error, stringId);
 }
 
-int WindowScreenDpi(void*) { return g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi(); }
+int WindowScreenDpi(const SettingsHost*) { return g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi(); }
 
 // The settings compare against 0x0400 and 0x0446: major in the high byte, minor in the low.
-int CommonControlsVersion(void*) {
+int CommonControlsVersion(const SettingsHost*) {
   static DWORD version = 0;
   if (!version) version = g_dwComctlVersion ? g_dwComctlVersion : GetDllVersion("comctl32.dll");
   if (!version) return 0x0600;
@@ -55,113 +55,113 @@ UINT TextCodePage(const EditorInstance* instance) {
   return cp ? cp : 932;
 }
 
-int OpenSettingsRegex(void* context, RegexSlot* slot, const char* text) {
-  SEARCH_STATE* search = WindowSearch(Of(context));
+int OpenSettingsRegex(const SettingsHost* host, RegexSlot* slot, const char* text) {
+  SEARCH_STATE* search = WindowSearch(Of(host));
   if (!search || !BindSearchLibrary(search)) return 0;
   uint32_t error = 0;
-  int ok = OpenHilightRegex(&search->library, TextCodePage(Of(context)), reinterpret_cast<JRE2_RECORD*>(slot), text,
+  int ok = OpenHilightRegex(&search->library, TextCodePage(Of(host)), reinterpret_cast<JRE2_RECORD*>(slot), text,
                             &error);
   // ReportSearchError tells the library's text of the last failure.
   if (!ok) search->record.error = error;
   return ok;
 }
 
-void CloseSettingsRegex(void* context, RegexSlot* slot) {
+void CloseSettingsRegex(const SettingsHost* host, RegexSlot* slot) {
   // A record opened here came from the window's search state: without one nothing is open.
-  SEARCH_STATE* search = Of(context)->search;
+  SEARCH_STATE* search = Of(host)->search;
   if (search) CloseHilightRegex(&search->library, reinterpret_cast<JRE2_RECORD*>(slot));
 }
 
-void ReportSettingsSearchError(void* context) {
-  SEARCH_STATE* search = WindowSearch(Of(context));
+void ReportSettingsSearchError(const SettingsHost* host) {
+  SEARCH_STATE* search = WindowSearch(Of(host));
   if (search) ReportSearchError(search);
 }
 
-void PostRegexError(void* context) {
-  EditorInstance* instance = Of(context);
+void PostRegexError(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_REGEX_ERROR, 0, 0);
 }
 
-void InvalidateDocumentColorCache(void* context) {
-  EditorInstance* instance = Of(context);
+void InvalidateDocumentColorCache(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (instance->doc.text.rows) InvalidateColorCache(&instance->doc.text);
 }
 
 // --- the window's document and states
 
-const char* DocumentExtension(void* context, int* code) {
-  EditorInstance* instance = Of(context);
+const char* DocumentExtension(const SettingsHost* host, int* code) {
+  EditorInstance* instance = Of(host);
   *code = DocumentConfigCodeOf(instance, instance->settingsExtension, sizeof instance->settingsExtension);
   return *code ? nullptr : instance->settingsExtension;
 }
 
-int SearchRuleOn(void* context) {
-  const TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+int SearchRuleOn(const SettingsHost* host) {
+  const TarnwickShareMem2ex* view = Of(host)->shared.link.view;
   return view ? view->searchEx[SM_SEARCHEX_RULE_ON - SM_SEARCHEX_HIGHLIGHT_SEARCH] : 0;
 }
 
 // The 6-bit outline-list value the next configuration load starts from.
-int NextListValue(void* context) {
-  const TarnwickSharedMem* helper = Of(context)->shared.link.helper;
+int NextListValue(const SettingsHost* host) {
+  const TarnwickSharedMem* helper = Of(host)->shared.link.helper;
   return helper ? helper->autoSmooth[6] : 0;
 }
 
-int SharedCommFrame(void* context, uint32_t* value) {
-  const TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+int SharedCommFrame(const SettingsHost* host, uint32_t* value) {
+  const TarnwickShareMem2ex* view = Of(host)->shared.link.view;
   if (!view) return 0;
   *value = static_cast<uint32_t>(view->tabEditCommFrame);
   return 1;
 }
 
-void SetSharedTabMode(void* context, int on) {
-  TarnwickShareMem2ex* view = Of(context)->shared.link.view;
+void SetSharedTabMode(const SettingsHost* host, int on) {
+  TarnwickShareMem2ex* view = Of(host)->shared.link.view;
   if (view) view->tabMode = on ? 1 : 0;
 }
 
-void SetSharedTabWidth(void* context, int width) {
-  TarnwickSharedMem* helper = Of(context)->shared.link.helper;
+void SetSharedTabWidth(const SettingsHost* host, int width) {
+  TarnwickSharedMem* helper = Of(host)->shared.link.helper;
   if (helper) helper->general[HM_GENERAL_TAB_WIDTH - HM_GENERAL_OVERWRITE] = static_cast<uint8_t>(width);
 }
 
 // --- what the window redoes
 
-void RulerAndMarginsChanged(void* context) {
-  EditorInstance* instance = Of(context);
+void RulerAndMarginsChanged(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (!HasTextWindow(instance)) return;
   UpdateLineNumberMargin(instance);
   UpdateRulerHeight(instance);
 }
 
-void RulerHeightChanged(void* context) {
-  EditorInstance* instance = Of(context);
+void RulerHeightChanged(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (HasTextWindow(instance)) UpdateRulerHeight(instance);
 }
 
-void SetOwnCaret(void*, int on) { SetOwnCaretMode(on); }
+void SetOwnCaret(const SettingsHost*, int on) { SetOwnCaretMode(on); }
 
-void RelayoutForAutoWrap(void* context) {
-  EditorInstance* instance = Of(context);
+void RelayoutForAutoWrap(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (HasTextWindow(instance)) UpdateLineNumberWidth(instance, 1, 0);
 }
 
-void RecomputeLeftMargin(void* context) {
-  EditorInstance* instance = Of(context);
+void RecomputeLeftMargin(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (HasTextWindow(instance)) UpdateLineNumberMargin(instance);
 }
 
-void UpdateWindowIcon(void* context) {
-  EditorInstance* instance = Of(context);
+void UpdateWindowIcon(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (instance->hwndFrame && HasTextWindow(instance)) SetWindowDocumentIcon(instance, RequestDocumentIcon(instance));
 }
 
-void SetWindowColorTable(void* context, const ColorEntry* table) {
-  EditorInstance* instance = Of(context);
+void SetWindowColorTable(const SettingsHost* host, const ColorEntry* table) {
+  EditorInstance* instance = Of(host);
   instance->view.colors.current = instance->view.colors.configured = table;
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
 }
 
-void ApplyWindowViewConfig(void* context) {
-  EditorInstance* instance = Of(context);
+void ApplyWindowViewConfig(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (!HasTextWindow(instance)) return;
   ApplyDocumentViewConfig(instance);
   ApplyDocumentLayoutSettings(instance);
@@ -172,40 +172,40 @@ void ApplyWindowViewConfig(void* context) {
   InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
-void RecreateWindowViewResources(void* context) {
-  EditorInstance* instance = Of(context);
+void RecreateWindowViewResources(const SettingsHost* host) {
+  EditorInstance* instance = Of(host);
   if (HasTextWindow(instance)) RecreateViewResources(&instance->view);
 }
 
 // The ruler height follows the configurations just made.
-void AfterDefaultConfigs(void* context) { RulerHeightChanged(context); }
+void AfterDefaultConfigs(const SettingsHost* host) { RulerHeightChanged(host); }
 
 // The document's icon, its encoding's face and the drawing flags after a configuration load.
-void RefreshDocument(SettingsPart* part) {
-  EditorInstance* instance = part->instance;
-  if (!instance || !HasTextWindow(instance)) return;
-  UpdateWindowIcon(instance);
+void RefreshDocument(const SettingsHost* host, SettingsPart*) {
+  EditorInstance* instance = Of(host);
+  if (!HasTextWindow(instance)) return;
+  UpdateWindowIcon(host);
   if (ChangeFontForEncoding(&instance->fontSet, DocumentEncodingKindOf(instance), 0))
     RecreateViewResources(&instance->view);
   SelectTextRenderer(&instance->view);
 }
 
-}  // namespace
-
 // The live record's outline definitions go: the outline's headings point into them.
-void ResetOutlineTreesOf(void* context) { ResetOutlineTrees(static_cast<EditorInstance*>(context)); }
+void ResetOutlineTreesOf(const SettingsHost* host) { ResetOutlineTrees(Of(host)); }
 
-void ReadOutlineDetailOf(void* context) {
-  auto* instance = static_cast<EditorInstance*>(context);
+void ReadOutlineDetailOf(const SettingsHost* host) {
+  auto* instance = Of(host);
   if (instance->outlinePane) LoadOutlineDetail(instance->outlinePane);
 }
+
+}  // namespace
 
 void FillSettingsHost(EditorInstance* instance, SettingsHost* host) {
   memset(host, 0, sizeof *host);
   host->context = instance;
-  host->isUnicodeEncodingKind = IsUnicodeEncodingKind;
-  host->encodingKindToCharset = EncodingKindToCharset;
-  host->charsetToFontSlot = CharsetTableIndex;
+  host->isUnicodeEncodingKind = [](const SettingsHost*, int kind) { return IsUnicodeEncodingKind(kind); };
+  host->encodingKindToCharset = [](const SettingsHost*, int kind) { return EncodingKindToCharset(kind); };
+  host->charsetToFontSlot = [](const SettingsHost*, int charset) { return CharsetTableIndex(charset); };
   host->commonControlsVersion = CommonControlsVersion;
   host->screenDpi = WindowScreenDpi;
   host->openRegex = OpenSettingsRegex;

@@ -78,7 +78,7 @@ TEST_F(ConfigChoiceTest, FirstStartCreatesTheBuiltInsForABuiltInExtension) {
 }
 
 TEST_F(ConfigChoiceTest, AMissingShippedDefinitionIsReportedAndTheConfigurationSavedWithoutWords) {
-  part->host.loadBuiltinHilight = [](SettingsPart* p, int, const char*) { LoadBuiltinHilight(p, 0, "no-such.hilight"); };
+  part->host.loadBuiltinHilight = [](const SettingsHost*, SettingsPart* p, int, const char*) { LoadBuiltinHilight(p, 0, "no-such.hilight"); };
   NameFor(0, ".c");
   part->host.loadBuiltinHilight = nullptr;
   ASSERT_FALSE(g_testMessages.empty());
@@ -125,7 +125,7 @@ TEST_F(ConfigChoiceTest, AMalformedShippedDefinitionIsReportedAndNoneOfItsWordsK
   DWORD wrote;
   WriteFile(file, text, sizeof(text) - 1, &wrote, nullptr);
   CloseHandle(file);
-  part->host.loadBuiltinHilight = [](SettingsPart* p, int, const char*) {
+  part->host.loadBuiltinHilight = [](const SettingsHost*, SettingsPart* p, int, const char*) {
     LoadBuiltinHilight(p, 0, "tw-malformed-test.hilight");
   };
   NameFor(0, ".c");

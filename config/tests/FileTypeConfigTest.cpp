@@ -157,10 +157,10 @@ TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {
   WriteSettingBinary(key, "ColorSet", set, sizeof(set));
   CloseSettingsKey(key);
   SettingsHost saved = part->host;
-  part->host.freeCursorForced = [](void*) { return 1; };
-  part->host.specialStateS = [](void*) { return 1; };
-  part->host.stateT = [](void*) { return 1; };
-  part->host.setSharedTabWidth = [](void*, int width) { g_sharedTabWidth = width; };
+  part->host.freeCursorForced = [](const SettingsHost*) { return 1; };
+  part->host.specialStateS = [](const SettingsHost*) { return 1; };
+  part->host.stateT = [](const SettingsHost*) { return 1; };
+  part->host.setSharedTabWidth = [](const SettingsHost*, int width) { g_sharedTabWidth = width; };
   ConfigFields& c = part->live.fields.config;
   c.Colors[52].text = 0x999999;
   LoadFileTypeConfig(part, 0, "States", 0, 1);
@@ -171,7 +171,7 @@ TEST_F(FileTypeConfigTest, WindowStatesShapeTheLoad) {
   EXPECT_EQ(0x999999u, c.Colors[52].text);
   EXPECT_EQ(6, g_sharedTabWidth);
   // A grep result takes the stored entry 52; with byte 4 of the search options the type stays.
-  part->host.searchOptionByte4 = [](void*) { return 1; };
+  part->host.searchOptionByte4 = [](const SettingsHost*) { return 1; };
   LoadFileTypeConfig(part, DOC_TYPE_GREP, "States", 0, 1);
   EXPECT_EQ(0x515151u, c.Colors[52].text);
   EXPECT_EQ(5, c.HilightType);
@@ -196,7 +196,7 @@ TEST_F(FileTypeConfigTest, NegativeTabSavesNegative) {
 
 TEST_F(FileTypeConfigTest, FontHeightFromPointsAndTenths) {
   EXPECT_EQ(14, FontHeightFromPoints(96, 10, 5));
-  part->host.screenDpi = [](void*) { return 96; };
+  part->host.screenDpi = [](const SettingsHost*) { return 96; };
   HKEY key = ConfigKey("Font");
   WriteSettingDword(key, "FontPoint", 10);
   WriteSettingDword(key, "FontDecimal", 5);

@@ -25,7 +25,7 @@ void FileTypeFixture::SetUp() {
   g_testCode = 0;
   g_testMessages.clear();
   SetPlatformMessageBoxHook(AnswerMessageBox);
-  part->host.documentExtension = [](void*, int* code) -> const char* {
+  part->host.documentExtension = [](const SettingsHost*, int* code) -> const char* {
     *code = g_testCode;
     return g_testExtension;
   };

@@ -144,7 +144,7 @@ struct FileErrorCall {
   DWORD error;
 };
 std::vector<FileErrorCall> g_fileErrors;
-void RecordFileError(void*, const char* path, DWORD error, UINT) { g_fileErrors.push_back({path, error}); }
+void RecordFileError(const SettingsHost*, const char* path, DWORD error, UINT) { g_fileErrors.push_back({path, error}); }
 
 class KeyFileTest : public ::testing::Test {
  protected:

@@ -314,7 +314,7 @@ TEST_F(AccessorsTest, ConfigurationValuesAndPackings) {
   ReadHilightListSetting(part, "Text");
   EXPECT_EQ(c.HilightList, 3u);   // bit 21 is dropped
   int option = -1;
-  part->host.isUnicodeEncodingKind = [](int kind) { return kind == 5 || kind == 6 ? 1 : 0; };
+  part->host.isUnicodeEncodingKind = [](const SettingsHost*, int kind) { return kind == 5 || kind == 6 ? 1 : 0; };
   EXPECT_EQ(ReadFiletypeCharcode(&part->host, "Text", &option), 0x00020006u);
   EXPECT_EQ(option, 2);
   EXPECT_EQ(ReadFiletypeCharcode(&part->host, "Missing", &option), 0u);   // "Default" has nothing
@@ -504,8 +504,8 @@ TEST_F(AccessorsTest, OutlinePredicatesAndOpenFilter) {
 namespace {
 
 TEST_F(AccessorsTest, FontFaceFollowsTheEncodingsCharacterSet) {
-  part->host.encodingKindToCharset = [](int kind) { return kind == 1 ? SHIFTJIS_CHARSET : kind == 9 ? GB2312_CHARSET : 0; };
-  part->host.charsetToFontSlot = [](int charset) { return charset == SHIFTJIS_CHARSET ? 0 : charset == GB2312_CHARSET ? 3 : 1; };
+  part->host.encodingKindToCharset = [](const SettingsHost*, int kind) { return kind == 1 ? SHIFTJIS_CHARSET : kind == 9 ? GB2312_CHARSET : 0; };
+  part->host.charsetToFontSlot = [](const SettingsHost*, int charset) { return charset == SHIFTJIS_CHARSET ? 0 : charset == GB2312_CHARSET ? 3 : 1; };
   ConfigFields& c = part->live.fields.config;
   strcpy(c.FontFace, "MS Gothic");
   c.FontFaceCharset = SHIFTJIS_CHARSET;
@@ -615,7 +615,7 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
 
     std::unique_ptr<SettingsPart> part(new SettingsPart);
     memset(part.get(), 0, sizeof *part);
-    part->host.osIsVistaOrLater = c.vista ? +[](void*) { return 1; } : +[](void*) { return 0; };
+    part->host.osIsVistaOrLater = c.vista ? +[](const SettingsHost*) { return 1; } : +[](const SettingsHost*) { return 0; };
     WriteMacroPath(part.get(), c.macroBefore);
     if (c.settingBefore) WriteSettingPathValue(part.get(), c.settingBefore);
     SetUpUserFolders(part.get());

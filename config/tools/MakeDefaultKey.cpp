@@ -13,7 +13,7 @@
 namespace {
 
 // No box can be answered during a build: a file error goes to standard error.
-void ReportToStderr(void*, const char* path, DWORD error, UINT) {
+void ReportToStderr(const SettingsHost*, const char* path, DWORD error, UINT) {
   fprintf(stderr, "MakeDefaultKey: cannot write %s (error %lu)\n", path, (unsigned long)error);
 }
 

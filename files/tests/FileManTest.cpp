@@ -278,7 +278,7 @@ FileManOwner NetOwner(FakeNet* net) {
   o.netEx = &net->api;
   o.webBrowse = 1;
   o.context = net;
-  o.shellOpen = [](void* c, const char* url) { static_cast<FakeNet*>(c)->opened = url; };
+  o.shellOpen = [](FileManOwner* c, const char* url) { static_cast<FakeNet*>(c->context)->opened = url; };
   return o;
 }
 

@@ -505,7 +505,7 @@ TEST(FileRead, AFetchedWebPageIsConvertedOnceAndReadAsText) {
   FileManOwner owner = Detecting();
   owner.useNetEx = 1;
   owner.netEx = &net;
-  owner.htmlToText = [](void*, HtmlToTextRequest* r) {
+  owner.htmlToText = [](FileManOwner*, HtmlToTextRequest* r) {
     converted.assign(r->input, r->inputLength);
     memcpy(r->output + 260, "Hello page\r\n", 12);
     r->resultText = r->output + 260;

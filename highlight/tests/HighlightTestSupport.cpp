@@ -18,10 +18,10 @@ REGEX_LIBRARY* TestRegexLibrary() {
   return &lib;
 }
 
-static int OpenForTest(void*, RegexSlot* slot, const char* text) {
+static int OpenForTest(const SettingsHost*, RegexSlot* slot, const char* text) {
   return OpenHilightRegex(TestRegexLibrary(), 932, reinterpret_cast<JRE2_RECORD*>(slot), text, nullptr);
 }
-static void CloseForTest(void*, RegexSlot* slot) {
+static void CloseForTest(const SettingsHost*, RegexSlot* slot) {
   CloseHilightRegex(TestRegexLibrary(), reinterpret_cast<JRE2_RECORD*>(slot));
 }
 

@@ -251,7 +251,7 @@ TEST(TagJumpStack, KeepsThirtyAndGoesBack) {
 
   int saved = 0;
   editor.host.context = &saved;
-  editor.host.SaveCaretAndTop = [](void* c) { ++*static_cast<int*>(c); };
+  editor.host.SaveCaretAndTop = [](TAGJUMP_HOST* c) { ++*static_cast<int*>(c->context); };
   editor.host.ActivateForJump = nullptr;
   JumpWindows::Got().clear();
   editor.stack[0].line = 5;

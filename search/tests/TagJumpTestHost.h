@@ -46,15 +46,15 @@ struct FakeEditor {
     host.commandPrefix = "";
     host.windowPosition = {10, 20};
     host.tabGroup = 3;
-    host.Caret = [](void* c, uint32_t* row, uint32_t* column) {
+    host.Caret = [](TAGJUMP_HOST* c, uint32_t* row, uint32_t* column) {
       *row = Self(c)->caretRow;
       *column = Self(c)->caretColumn;
     };
-    host.WindowInOrder = [](void* c, int index) -> HWND {
+    host.WindowInOrder = [](TAGJUMP_HOST* c, int index) -> HWND {
       auto& w = Self(c)->windows;
       return index < (int)w.size() ? w[index].first : nullptr;
     };
-    host.EditorFilePath = [](void* c, HWND window, char* path, int size) -> int {
+    host.EditorFilePath = [](TAGJUMP_HOST* c, HWND window, char* path, int size) -> int {
       for (auto& w : Self(c)->windows)
         if (w.first == window && !w.second.empty()) {
           snprintf(path, size, "%s", w.second.c_str());
@@ -62,28 +62,28 @@ struct FakeEditor {
         }
       return 0;
     };
-    host.ActivateForJump = [](void* c, HWND window) { Self(c)->activated.push_back(window); };
-    host.SendSearchPattern = [](void* c, HWND, const char* pattern) { Self(c)->patterns.push_back(pattern); };
-    host.SendOpenRequest = [](void* c, HWND, const char* path, int line, int column) {
+    host.ActivateForJump = [](TAGJUMP_HOST* c, HWND window) { Self(c)->activated.push_back(window); };
+    host.SendSearchPattern = [](TAGJUMP_HOST* c, HWND, const char* pattern) { Self(c)->patterns.push_back(pattern); };
+    host.SendOpenRequest = [](TAGJUMP_HOST* c, HWND, const char* path, int line, int column) {
       Self(c)->openRequests.push_back(std::string(path) + "|" + std::to_string(line) + "|" + std::to_string(column));
     };
-    host.StartEditor = [](void* c, const char* commandLine) -> int {
+    host.StartEditor = [](TAGJUMP_HOST* c, const char* commandLine) -> int {
       char folder[MAX_PATH] = "";
       GetCurrentDirectoryA(MAX_PATH, folder);
       Self(c)->started.push_back(commandLine);
       Self(c)->startedIn.push_back(folder);
       return Self(c)->startResult;
     };
-    host.ShowRunError = [](void* c, int code) { Self(c)->runErrors.push_back(code); };
-    host.Beep = [](void* c) { Self(c)->beeps++; };
-    host.SetOutputPaneBusy = [](void* c, int value) { Self(c)->busy = value; };
-    host.OpenLinkAtCaret = [](void* c) { return Self(c)->link; };
-    host.WordAtCaret = [](void* c, char* word, int size) -> int {
+    host.ShowRunError = [](TAGJUMP_HOST* c, int code) { Self(c)->runErrors.push_back(code); };
+    host.Beep = [](TAGJUMP_HOST* c) { Self(c)->beeps++; };
+    host.SetOutputPaneBusy = [](TAGJUMP_HOST* c, int value) { Self(c)->busy = value; };
+    host.OpenLinkAtCaret = [](TAGJUMP_HOST* c) { return Self(c)->link; };
+    host.WordAtCaret = [](TAGJUMP_HOST* c, char* word, int size) -> int {
       snprintf(word, size, "%s", Self(c)->word.c_str());
       return (int)Self(c)->word.size();
     };
   }
-  static FakeEditor* Self(void* c) { return static_cast<FakeEditor*>(c); }
+  static FakeEditor* Self(TAGJUMP_HOST* c) { return static_cast<FakeEditor*>(c->context); }
 };
 
 // Top-level windows of this process that keep the messages of the jump's numbering.
