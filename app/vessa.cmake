@@ -88,6 +88,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BarsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HostLedgerTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)

@@ -351,6 +351,7 @@ struct EditorInstance {
     uint8_t frameWasEnabled;
     uint8_t running;
     uint8_t startedEditor;
+    uint32_t savedTopRow;      // the top row the results keep while they go in below it
   } grepLoad;
   // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
   TabBarState tabBar;

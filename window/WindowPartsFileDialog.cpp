@@ -7,6 +7,8 @@
 #include <imm.h>
 
 #include "shell/AppShell.h"
+#include "config/SettingsAccessors.h"
+#include "platform/WideApi.h"
 #include "shell/ProgramHost.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
@@ -248,6 +250,29 @@ int HostResolveShortcut(FileDialogHost*, char* path, int check) {
   return ResolveShellLink(target, 0) && !IsDirectory(target) ? 1 : 0;
 }
 
+// The macro and settings folders as the program finds them: the program folder for an empty
+// setting, environment variables expanded, a relative folder below the program folder.
+int ResolvedFolder(int (*makeCurrent)(SettingsPart*), SettingsPart* part, char* out) {
+  out[0] = 0;
+  char saved[1040] = "";
+  GetCurrentDirectoryText(sizeof saved, saved);
+  const int found = makeCurrent(part) && GetCurrentDirectoryText(260, out) && out[0];
+  if (saved[0]) SetCurrentDirectoryText(saved);
+  return found ? 1 : 0;
+}
+
+int HostMacroFolder(FileDialogHost* host, char* out) {
+  return ResolvedFolder(ChangeDirToMacroFolder, &InstanceOf(host)->config, out);
+}
+
+int HostSettingsFolder(FileDialogHost* host, char* out) {
+  return ResolvedFolder(ChangeDirToSettingFolder, &InstanceOf(host)->config, out);
+}
+
+void HostShowHelp(FileDialogHost* host, int topic) { ShowEditorHelpAt(InstanceOf(host), topic); }
+void HostShowHiddenCursor(FileDialogHost* host) { ShowHiddenCursor(InstanceOf(host)); }
+int HostIsTabbed(FileDialogHost* host) { return IsTabbedWindow(InstanceOf(host)) ? 1 : 0; }
+
 }  // namespace
 
 void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
@@ -299,6 +324,11 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->parseFileArgument = HostParseFileArgument;
   host->normalizeDriveLetter = HostNormalizeDriveLetter;
   host->resolveShortcut = HostResolveShortcut;
+  host->macroFolder = HostMacroFolder;
+  host->settingsFolder = HostSettingsFolder;
+  host->showHelp = HostShowHelp;
+  host->showHiddenCursor = HostShowHiddenCursor;
+  host->isTabbed = HostIsTabbed;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
   instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;

@@ -21,7 +21,12 @@
 #include "window/OutlinePane.h"
 #include "window/StatusBar.h"
 #include "window/WindowLayout.h"
+#include "search/GrepHandOver.h"
 #include "search/GrepState.h"
+#include "search/SearchInput.h"
+#include "files/FileDialog.h"
+#include "shell/WindowWrappers.h"
+#include "window/ViewScrolling.h"
 #include "platform/CheckedAlloc.h"
 
 namespace {
@@ -216,6 +221,37 @@ void Finished(GrepHost* host) {
   if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
 }
 
+// The grep dialog's folder button: the window's folder browser, from its remembered folder.
+int BrowseFolder(GrepHost* host, HWND owner, char* path, int size) {
+  EditorInstance* instance = Instance(host);
+  FillFileDialogHost(instance, &instance->fileDialogHost);
+  char chosen[1040];
+  if (!BrowseForFolder(&instance->fileDialog, owner, chosen) || !chosen[0]) return 0;
+  CopyTextBounded(path, chosen, size);
+  return 1;
+}
+
+// The additional rules of the grep's search (its own search state).
+int RuleDialog(GrepHost* host, HWND dialog) {
+  SEARCH_STATE* search = Instance(host)->search;
+  return search && RunAdditionalRuleDialog(search, dialog) == 1;
+}
+
+void Help(GrepHost* host, int topic) { ShowEditorHelpAt(Instance(host), topic); }
+
+INT_PTR RunGrepDialog(GrepHost* host, int id, DLGPROC proc, LPARAM param) {
+  return AppDialogBoxParam(Instance(host), id, proc, param);
+}
+
+// Results that go in below the window's view leave the view where the user reads.
+void SaveView(GrepHost* host, int restore) {
+  EditorInstance* instance = Instance(host);
+  if (!restore) instance->grepLoad.savedTopRow = instance->view.topRow;
+  else ScrollTextViewToRow(instance, instance->grepLoad.savedTopRow);
+}
+
+void DiscardKeys(GrepHost*) { DiscardKeyMessages(); }
+
 }  // namespace
 
 // A new editor started by this program's full path, so that no program of the same name
@@ -275,5 +311,11 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->activateWindow = Activate;
   host->grepRunning = GrepRunning;
   host->finished = Finished;
+  host->browseFolder = BrowseFolder;
+  host->ruleDialog = RuleDialog;
+  host->help = Help;
+  host->runDialog = RunGrepDialog;
+  host->saveView = SaveView;
+  host->discardKeys = DiscardKeys;
   FillGrepHostDocument(instance, host);
 }

@@ -6,6 +6,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "window/WindowProcs.h"
 #include "shell/EditorProcesses.h"
 #include "shell/SenderCheck.h"
 #include "shell/WindowWrappers.h"
@@ -217,6 +218,12 @@ void LineColumnToRow(MacroHost* host, int32_t line, int32_t column, uint32_t* r,
 
 // This window answers from its own record; another window is asked for its folder and
 // title.
+// What the message checks of a run let through goes on as the main loop hands it on.
+void DispatchMacroMessage(MacroHost* host, MSG* message) {
+  TranslateMessage(message);
+  DispatchEditorMessage(Instance(host), message);
+}
+
 int WindowFileName(MacroHost* host, HWND window, char* out, int outBytes) {
   EditorInstance* instance = Instance(host);
   if (outBytes <= 0) return 0;
@@ -456,6 +463,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->eventMacro = EventMacro;
   host->runState = WindowRunState(instance);
   host->runEnded = RunEnded;
+  host->dispatchMessage = DispatchMacroMessage;
   if (!instance->macroOpenRequest)
     instance->macroOpenRequest =
         static_cast<MacroOpenRequest*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(MacroOpenRequest)));

@@ -6,6 +6,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "window/WindowProcs.h"
 #include "shell/EditorProcesses.h"
 #include "shell/RecentFiles.h"
 #include "shell/SharedMemLink.h"
@@ -176,6 +177,12 @@ int SendRunToOutputPane(RunHost* host, const RUN_REQUEST* request) {
   return ShowOutputPaneForRun(instance) && SendOutputPaneRecord(instance, request);
 }
 
+// What a run lets through goes on as the main loop hands it on.
+void DispatchRunMessage(RunHost* host, MSG* message) {
+  TranslateMessage(message);
+  DispatchEditorMessage(Of(host), message);
+}
+
 void ClearProgramHistory(RunHost* host) {
   const SharedMemLink& link = Of(host)->shared.link;
   if (link.helper) memset(link.helper->programs, 0, sizeof link.helper->programs);
@@ -202,6 +209,7 @@ void FillRunHost(EditorInstance* instance, RunHost* host) {
   host->programHistory = ProgramHistory;
   host->addProgramHistory = AddProgramHistory;
   host->clearProgramHistory = ClearProgramHistory;
+  host->dispatchMessage = DispatchRunMessage;
   Refresh(host);
 }
 

@@ -701,6 +701,11 @@ int JumpWordAtCaret(TAGJUMP_HOST* host, char* word, int size) {
 // The selection dialog waits in its own loop; what it does not take the editor handles.
 void JumpDispatch(TAGJUMP_HOST* host, MSG* message) { DispatchEditorMessage(JumpInstance(host), message); }
 
+// The output pane is told while a jump waits on another window.
+void JumpOutputPaneBusy(TAGJUMP_HOST* host, int busy) {
+  if (GREP_STATE* grep = WindowGrep(JumpInstance(host))) SetOutputPaneBusy(grep, busy);
+}
+
 struct JumpTexts {
   char folder[TAGJUMP_FOLDER_BYTES];
   char name[TAGJUMP_FOLDER_BYTES];
@@ -769,6 +774,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->OpenLinkAtCaret = JumpOpenLink;
   host->WordAtCaret = JumpWordAtCaret;
   host->DispatchEditorMessage = JumpDispatch;
+  host->SetOutputPaneBusy = JumpOutputPaneBusy;
   // Help through the resident process unless SpecialFlags bit 10 asks for it here.
   host->residentWindow = GetLiveResidentWindow(instance);
   host->helpHere = (live.fields.env.SpecialFlags & 0x400) != 0;

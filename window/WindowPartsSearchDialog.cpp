@@ -7,6 +7,9 @@
 #include "shell/EditorInstance.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchHost.h"
+#include "shell/DialogFont.h"
+#include "shell/DialogRunners.h"
+#include "window/WindowProcs.h"
 
 namespace {
 
@@ -47,6 +50,35 @@ void ModelessDialog(SearchHost* host, HWND dialog, int state) {
   }
 }
 
+// The dialogs' own loop hands on what it does not take as the main loop would.
+void DispatchMessageHere(SearchHost* host, MSG* message) {
+  TranslateMessage(message);
+  DispatchEditorMessage(Instance(host), message);
+}
+
+// F1, Escape in a dropped list and Delete behave in the find and replace dialogs as in
+// every other dialog of the editor.
+void MessageFilterHook(SearchHost*, int begin) {
+  if (begin) BeginMsgFilterHook();
+  else EndMsgFilterHook();
+}
+
+// The window's one dialog font, counted by its users: a dialog takes it for each of its
+// boxes and gives it back once, for all of them.
+constexpr const wchar_t kFontUses[] = L"TwSearchDialogFontUses";
+
+void DialogFontHere(SearchHost* host, HWND dialog, int item, int release) {
+  EditorInstance* instance = Instance(host);
+  intptr_t uses = reinterpret_cast<intptr_t>(GetPropW(dialog, kFontUses));
+  if (release) {
+    for (; uses > 0; --uses) ReleaseDialogFont(instance, 0);
+    RemovePropW(dialog, kFontUses);
+    return;
+  }
+  SetDialogFont(instance, dialog, item, 0, 0);
+  SetPropW(dialog, kFontUses, reinterpret_cast<HANDLE>(uses + 1));
+}
+
 }  // namespace
 
 void ShowWindowSearchKeys(EditorInstance* instance, HWND dialog) {
@@ -65,4 +97,7 @@ void FillSearchDialogCallbacks(EditorInstance* instance, SearchHost* host) {
   host->showHelp = ShowHelp;
   host->rememberLimit = RememberLimit;
   host->modelessDialog = ModelessDialog;
+  host->dispatchMessage = DispatchMessageHere;
+  host->messageFilterHook = MessageFilterHook;
+  host->dialogFont = DialogFontHere;
 }

@@ -276,6 +276,14 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
+  // A store that resets with another page budget moves its range: the view and the caret
+  // read rows through their own copy of the base, which must not keep the old one. The
+  // rows are made again after this; whoever made them places the caret anew.
+  th->textBaseChanged = [](TextHost* host, char* textBase) {
+    auto* instance = static_cast<EditorInstance*>(host->context);
+    instance->view.textBase = textBase;
+    if (instance->caret.text) instance->caret.pTextBase = textBase;
+  };
   // Around a whole re-wrap the split pane and the outline keep lines, not rows.
   th->rewrapStarting = [](TextHost* host) {
     auto* instance = static_cast<EditorInstance*>(host->context);

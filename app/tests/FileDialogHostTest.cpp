@@ -13,6 +13,12 @@
 #include "shell/SharedMemLink.h"
 #include "files/HistoryCombo.h"
 #include "text/tests/TextTestSupport.h"
+#include "config/RegistryApi.h"
+#include "config/SettingsAccessors.h"
+#include "config/SettingsStore.h"
+#include "files/FileDialogIds.h"
+#include "files/FileDialogInt.h"
+#include "platform/ShellServices.h"
 #include "app/InstanceLife.h"
 
 namespace {
@@ -137,6 +143,54 @@ TEST(FileDialogHost, RowsAreTheDocumentsTextWithoutTheEndMark) {
   EXPECT_EQ(0, host->rowText(host, host->rowCount(host), &bytes, &length));
   f.instance->view.text = nullptr;
   EXPECT_EQ(0u, host->rowCount(host));
+}
+
+// The file dialogs' folder menu and their look-up of a bare ".mac" name reach the macro and
+// settings folders through the window: an empty setting is the program folder, a set one
+// is taken as the program finds it.
+TEST(FileDialogHost, TheFolderMenuOpensTheMacroAndSettingsFolders) {
+  BindSystemRegistryApi();
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestFileDialogHost");
+  SetSettingsRootPathForTest("Software\\TwTestFileDialogHost\\");
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string macros = std::string(temp) + "tw-fdhost-macros", settings = std::string(temp) + "tw-fdhost-settings";
+  CreateDirectoryA(macros.c_str(), nullptr);
+  CreateDirectoryA(settings.c_str(), nullptr);
+  char program[MAX_PATH];
+  GetProgramFolder(program);
+  std::string programFolder = program;
+  if (!programFolder.empty() && programFolder.back() == '\\') programFolder.pop_back();
+
+  HostFixture f;
+  struct Case {
+    const char* macroSetting;
+    const char* settingsSetting;
+    std::string macroFolder, settingsFolder;
+  } cases[] = {
+      {"", "", programFolder, programFolder},
+      {macros.c_str(), settings.c_str(), macros, settings},
+  };
+  char before[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, before);
+  for (const Case& c : cases) {
+    snprintf(f.instance->config.live.fields.env.MacroPath, sizeof f.instance->config.live.fields.env.MacroPath, "%s",
+             c.macroSetting);
+    WriteSettingPathValue(&f.instance->config, c.settingsSetting);
+    FillFileDialogHost(f.instance.get(), &f.instance->fileDialogHost);
+    char folder[1040] = "";
+    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, CMD_FD_MACRO_FOLDER, folder)) << c.macroSetting;
+    EXPECT_EQ(0, lstrcmpiA(c.macroFolder.c_str(), folder)) << "macro folder " << folder;
+    ASSERT_EQ(1, FolderShortcutPath(&f.instance->fileDialog, CMD_FD_SETTINGS_FOLDER, folder)) << c.settingsSetting;
+    EXPECT_EQ(0, lstrcmpiA(c.settingsFolder.c_str(), folder)) << "settings folder " << folder;
+  }
+  char after[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, after);
+  EXPECT_STREQ(before, after) << "finding the folders moved the current directory";
+  RemoveDirectoryA(macros.c_str());
+  RemoveDirectoryA(settings.c_str());
+  SetSettingsRootPathForTest(nullptr);
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestFileDialogHost");
 }
 
 }  // namespace

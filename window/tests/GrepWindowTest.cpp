@@ -610,6 +610,9 @@ TEST_F(GrepWindow, GrepDialog2OpensThePresetDialogAndTheMacroGoesOnAfterIt) {
   ASSERT_NE(GetDlgItem(dialog, IDC_GREP_SEARCH), nullptr);
   EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_GREP_SEARCH)), "again");
   EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_GREP_FILES)), "a*.txt");
+  // The window's folder browser and the additional rules stand behind their buttons.
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_GREP_BROWSE))) << "the folder button is off";
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_GREP_RULE))) << "the rule switch is off";
   Press(dialog, IDOK);
   const std::string result = WaitForContent(out, "a.txt(3): old again");
   EXPECT_NE(result.find("a.txt(3): old again"), std::string::npos) << result;
