@@ -399,7 +399,7 @@ void OpenCommand(EditorInstance* instance, int partOfFile) {
   instance->document.openOrigin = 1;
   FileDialogContext* fd = &instance->fileDialog;
   fd->partOpen = static_cast<uint8_t>(partOfFile);
-  if (RunCommandFileDialog(fd, FDMODE_OPEN) != 1) {
+  if (RunWindowFileDialog(instance, FDMODE_OPEN) != 1) {
     if (instance->macroRun.lastResult != -3) instance->macroRun.lastResult = 0;
     UpdateWindowTitle(instance);
   } else {
@@ -419,7 +419,7 @@ void OpenCommand(EditorInstance* instance, int partOfFile) {
 void LoadCommand(EditorInstance* instance) {
   if (!QueryCloseDocument(instance, 0, 0)) return;
   FileDialogContext* fd = &instance->fileDialog;
-  if (RunCommandFileDialog(fd, FDMODE_CLOSEOPEN) != 1) {
+  if (RunWindowFileDialog(instance, FDMODE_CLOSEOPEN) != 1) {
     instance->macroRun.lastResult = 0;
     UpdateWindowTitle(instance);
     return;

@@ -252,7 +252,7 @@ bool SaveCommand(EditorInstance* instance, int kind) {
   // Save As.
   FileDialogContext* fd = &instance->fileDialog;
   uint8_t lfOnly = document->saveLfOnly;
-  if (RunCommandFileDialog(fd, FDMODE_SAVEAS) != 1 || !fd->path[0]) {
+  if (RunWindowFileDialog(instance, FDMODE_SAVEAS) != 1 || !fd->path[0]) {
     instance->macroRun.lastResult = 0;
     return false;
   }
@@ -311,7 +311,7 @@ void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encod
   if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
   char path[sizeof fd->path];
   if (!name) {
-    if (RunCommandFileDialog(fd, FDMODE_APPENDSAVE) != 1 || !fd->path[0]) {
+    if (RunWindowFileDialog(instance, FDMODE_APPENDSAVE) != 1 || !fd->path[0]) {
       instance->macroRun.lastResult = 0;
       return;
     }

@@ -433,7 +433,8 @@ int RunFileDialog(FileDialogContext* fd, int request) {
   if (fd->mode == FDMODE_SAVEAS) {
     if (doc.state == 4) CopyTextBounded(fd->path, "*.*", FD_PATH_BYTES);
     else CopyTextBounded(fd->path, doc.name, FD_PATH_BYTES);
-    if (!fd->path[0] && !(env && env->ExEnv2[40])) ProposeNameFromText(fd, fd->path);
+    // Byte 40 of "ExEnv2" is held inverted: 1 while the stored switch is 0, the default.
+    if (!fd->path[0] && (!env || env->ExEnv2[40])) ProposeNameFromText(fd, fd->path);
   } else if (fd->mode == FDMODE_CHOOSESAVE) {
     fd->path[0] = 0;
   } else {

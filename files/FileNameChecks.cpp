@@ -44,7 +44,9 @@ int CheckSaveNameWithType(FileDialogContext* fd, HWND owner, char* name, const c
       HasTrailingBackslash(work) || FileDialogFolderExists(work))
     return 1;
   const SettingsRecord* s = FileDialogSettings(fd);
-  int alwaysAppend = s && s->fields.env.ExEnv2[49];
+  // The settings hold byte 49 of "ExEnv2" inverted, as the environment dialog shows it: 1
+  // while the stored switch is 0 (the default), when a typed extension stays.
+  int alwaysAppend = s && !s->fields.env.ExEnv2[49];
   const char* base = LastPathSeparator(work);
   base = base ? base + 1 : work;
   bool keepExtension = false;

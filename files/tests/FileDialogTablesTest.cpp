@@ -365,7 +365,8 @@ TEST(NameChecks, SaveNamesTakeTheTypeExtensionAndAskBeforeReplacing) {
       {"replacing confirmed", p + "exists", ".txt", 0, {IDYES}, 1, p + "exists.TXT", 1},
   };
   for (const Case& c : cases) {
-    f.Record().fields.env.ExEnv2[49] = (uint8_t)c.alwaysAppend;
+    // The switch is held inverted in the settings: 0 there is a stored 1.
+    f.Record().fields.env.ExEnv2[49] = c.alwaysAppend ? 0 : 1;
     f.messages.clear();
     f.answers = c.answers;
     char name[FD_PATH_BYTES];

@@ -53,6 +53,9 @@ FakeHost::FakeHost() {
   settings = static_cast<SettingsPart*>(calloc(1, sizeof(SettingsPart)));
   settings->SortByName = 1;
   settings->live.fields.env.OpenDlgKind = 5;
+  // As the environment loads its inverted switches when nothing is stored: the first line
+  // proposes an untitled document's name, a typed extension stays.
+  settings->live.fields.env.ExEnv2[40] = settings->live.fields.env.ExEnv2[49] = 1;
   host.context = this;
   host.settings = settings;
   host.vistaOrLater = -1;
