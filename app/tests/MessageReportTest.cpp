@@ -224,7 +224,11 @@ TEST_F(Reports, SmallMutexTimeOutReportsAndRefuses) {
       nullptr, 0,
       [](void* p) -> DWORD {
         auto* h = static_cast<Holder*>(p);
-        HANDLE m = CreateMutexW(nullptr, TRUE, L"TarnwickMutexSmall820");
+        // Taken by a wait, not by the initial owner: a mutex this process opened before
+        // (any earlier window of the test that took the lock) exists already, and then
+        // CreateMutex grants no ownership.
+        HANDLE m = CreateMutexW(nullptr, FALSE, L"TarnwickMutexSmall820");
+        if (!m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0) return 1;
         SetEvent(h->taken);
         WaitForSingleObject(h->done, 20000);
         ReleaseMutex(m);
@@ -232,9 +236,12 @@ TEST_F(Reports, SmallMutexTimeOutReportsAndRefuses) {
         return 0;
       },
       &holder, 0, nullptr);
-  WaitForSingleObject(taken, 5000);
+  ASSERT_EQ(WaitForSingleObject(taken, 5000), WAIT_OBJECT_0) << "the holder thread never took the mutex";
   for (int attempt = 1; attempt <= 2; ++attempt) {
     EXPECT_EQ(LockSharedSmallFor(50), 0);
+    // A lock taken after all is given back before a failure ends the test: held by this
+    // process, it would stall every editor the later tests start.
+    if (g_boxes.size() != static_cast<size_t>(attempt)) UnlockSharedSmall();
     ASSERT_EQ(g_boxes.size(), static_cast<size_t>(attempt));
     EXPECT_EQ(g_boxes.back().text, "Vessa Editor syncronazation error.");
     EXPECT_TRUE(g_boxes.back().flags & MB_SYSTEMMODAL);
