@@ -78,6 +78,14 @@ struct Editor : BenchEditor {
     return (Now() - t0) / count;
   }
 
+  // A message to the text window that does nothing, and its answer: what every WM_CHAR
+  // above costs before the window does anything with it.
+  double RoundTrip(int count) {
+    double t0 = Now();
+    for (int i = 0; i < count; i++) SendMessageW(text, WM_NULL, 0, 0);
+    return (Now() - t0) / count;
+  }
+
   double FullPaint(int count) {
     double t0 = Now();
     for (int i = 0; i < count; i++) RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
   const int bigLines = WriteDocument(big, 100LL * 1024 * 1024);
   const int smallLines = WriteDocument(small, 1024);
   MaxLineSetting maxLine;
-  double onSmall = -1, onBig = -1, paint = -1, editOnly = -1;
+  double onSmall = -1, onBig = -1, paint = -1, editOnly = -1, roundTrip = -1;
   {
     Editor e;
     if (e.Start(small, smallLines / 2 + 1)) onSmall = e.TypePerCharacter(count);
@@ -108,6 +116,7 @@ int main(int argc, char** argv) {
       paint = e.FullPaint(200);
       onBig = e.TypePerCharacter(count);
       editOnly = e.EditPerCharacter(count);
+      roundTrip = e.RoundTrip(count);
     }
   }
   DeleteFileW(big.c_str());
@@ -122,5 +131,6 @@ int main(int argc, char** argv) {
   printf("typing vs one full paint: ours %.3f ms, peer %.3f ms (full paint of the window), ratio %.2f (goal: at least 1)\n",
          onBig, paint, paint / onBig);
   printf("# of a typed character, the edit alone (no repaint between characters): %.3f ms\n", editOnly);
+  printf("# of a message to the text window and back that does nothing (WM_NULL): %.3f ms\n", roundTrip);
   return 0;
 }
