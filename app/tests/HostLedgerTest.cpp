@@ -45,6 +45,7 @@
 #include "shell/ProgramHost.h"
 #include "text/TextHost.h"
 #include "text/TextStore.h"
+#include "window/ClientAcc.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
 #include "window/WindowProcs.h"
@@ -305,6 +306,13 @@ constexpr Slot kRunHost[] = {
 };
 static_assert(sizeof(RunHost) == 472, "RunHost changed: list its new callbacks here");
 
+// the text window's accessibility object (window/ClientAcc.h), filled as WM_GETOBJECT makes it
+constexpr Slot kAccHost[] = {
+    TW_SLOT(AccHost, rowCount), TW_SLOT(AccHost, rowText), TW_SLOT(AccHost, caretRow),
+    TW_SLOT(AccHost, rowPlace), TW_SLOT(AccHost, rowAtY), TW_SLOT(AccHost, moveCaretTo),
+};
+static_assert(sizeof(AccHost) == 56, "AccHost changed: list its new callbacks here");
+
 // macro host
 constexpr Slot kMacroHost[] = {
     TW_SLOT(MacroHost, messageBox), TW_SLOT(MacroHost, showFileError), TW_SLOT(MacroHost, beep),
@@ -532,6 +540,8 @@ TEST_F(HostLedger, EveryNullSlotOfARealWindowStandsInTheLedger) {
   ASSERT_NE(run, nullptr);
   ASSERT_NE(WindowMacroRun(i), nullptr);
   ASSERT_NE(i->program, nullptr);
+  AccHost acc = {};
+  FillWindowAccHost(i, &acc);
 
   const Record records[] = {
       Walk("ProgramHost", i->program, kProgramHost),
@@ -553,6 +563,7 @@ TEST_F(HostLedger, EveryNullSlotOfARealWindowStandsInTheLedger) {
       Walk("ListHost", i->listHost, kListHost),
       Walk("RunHost", run->host, kRunHost),
       Walk("MacroHost", i->macroHost, kMacroHost),
+      Walk("AccHost", &acc, kAccHost),
   };
 
   std::set<std::string> allowed, used;
