@@ -663,6 +663,38 @@ int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t 
   return found;
 }
 
+const BuiltinHilightSet BuiltinHilightSets[BUILTIN_HILIGHT_SET_COUNT] = {
+    {"for C-language", "C-FUNCTION.HILIGHT"},       {"for C-header", "C-HEADER.HILIGHT"},
+    {"for C-language(simple)", "C-SIMPLE.HILIGHT"}, {"for Java", "JAVA.HILIGHT"},
+    {"for JavaScript", "JAVASCRIPT.HILIGHT"},       {"for Resource file", "RESOURCEFILE.HILIGHT"},
+    {"for VisualBasic", "VISUALBASIC.HILIGHT"},     {"for VBScript", "VBSCRIPT.HILIGHT"},
+    {"for Pascal", "PASCAL.HILIGHT"},               {"for Delphi", "DELPHI.HILIGHT"},
+    {"for Perl", "PERL.HILIGHT"},                   {"for Ruby", "RUBY.HILIGHT"},
+    {"for Python", "PYTHON.HILIGHT"},               {"for PHP", "PHP.HILIGHT"},
+    {"for TeX", "TEX.HILIGHT"},                     {"for PL_SQL", "PL_SQL.HILIGHT"},
+    {"for Verilog", "VERILOG.HILIGHT"},             {"for VHDL", "VHDL.HILIGHT"},
+    {"for AutoLISP", "AUTOLISP.HILIGHT"},           {"for CSS", "CSS21.HILIGHT"},
+    {"for Vessa macro", "TARNWICKMACRO.HILIGHT"},   {"for Vessa macro(simple)", "TARNWICK_MAC1.HILIGHT"},
+    {"for FORTRAN77", "FORTRAN77.HILIGHT"},         {"for FORTRAN90", "FORTRAN90.HILIGHT"},
+    {"for UNIX shell script", "UNIX_SH.HILIGHT"},
+};
+
+int ShowBuiltinHilightSet(SettingsPart* part, int index, void (*show)(void* context, SettingsPart* part), void* context) {
+  if (index < 0 || index >= BUILTIN_HILIGHT_SET_COUNT) return 0;
+  SettingsRecord* saved = static_cast<SettingsRecord*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SettingsRecord)));
+  if (!saved) return 0;
+  ClearSettingsRecord(saved);
+  CopySettingsRecord(&part->live, saved, part);
+  int read = LoadHilightResource(part, BuiltinHilightSets[index].resource, HILIGHT_WORDS);
+  if (read && show) show(context, part);
+  // The live record keeps what the dialog holds until OK: the set only fills the list.
+  CopySettingsRecord(saved, &part->live, part);
+  FreeCompiledPatterns(saved, &part->host);
+  FreeSettingsRecord(saved);
+  TW_FREE(saved);
+  return read;
+}
+
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {
   if (fromResource) {
     LoadHilightResource(part, name, HILIGHT_ALL);

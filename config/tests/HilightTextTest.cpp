@@ -272,6 +272,40 @@ TEST_F(HilightTextTest, ShippedWordsFollowTheDocumentsLanguage) {
   SetSetupProgramPathForTest(nullptr);
 }
 
+// "R&eset >>" of the highlight page shows a built-in set read out of the setup program the
+// build makes, and leaves the live record as it was.
+TEST_F(HilightTextTest, BuiltinSetsComeFromTheSetupProgram) {
+  std::string program = OwnProgramPath();
+  program = program.substr(0, program.rfind('\\') + 1) + "TwSetup.exe";
+  SetSetupProgramPathForTest(program.c_str());
+  struct Shown {
+    int calls = 0;
+    std::vector<std::string> words;
+  } shown;
+  auto show = [](void* context, SettingsPart* p) {
+    Shown* s = static_cast<Shown*>(context);
+    ++s->calls;
+    s->words = WordsOf(&p->live);
+  };
+  for (int i = 0; i < BUILTIN_HILIGHT_SET_COUNT; ++i) {
+    SCOPED_TRACE(BuiltinHilightSets[i].resource);
+    ClearHilightWords(part);
+    AddHilightWord(part, 1, "kept");
+    shown = Shown();
+    EXPECT_EQ(1, ShowBuiltinHilightSet(part, i, show, &shown));
+    EXPECT_EQ(1, shown.calls);
+    EXPECT_GT(shown.words.size(), 5u) << "the set holds no words";
+    EXPECT_EQ(std::vector<std::string>{"1:kept"}, WordsOf(&part->live)) << "the live record changed";
+  }
+  shown = Shown();
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, BUILTIN_HILIGHT_SET_COUNT, show, &shown));
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, -1, show, &shown));
+  SetSetupProgramPathForTest("Z:\\nowhere\\twsetup.exe");
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, 0, show, &shown));
+  EXPECT_EQ(0, shown.calls);
+  SetSetupProgramPathForTest(nullptr);
+}
+
 TEST_F(HilightTextTest, RandomInputNeverBreaksTheReader) {
   std::mt19937 random(20261216);
   const char* const pieces[] = {"<HilightWord>", "<ColorSet>", "<ColorSetEx>", "<HilightMulti>", "<TreeWord>",
