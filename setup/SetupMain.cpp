@@ -247,10 +247,18 @@ void InitSetupPlaces(HINSTANCE instance) {
 
 int SetupMain(HINSTANCE instance, const char* commandLine) {
   InitSetupPlaces(instance);
-  if (!CanWriteMachineKeys() &&
-      SetupMessageBox(nullptr, "Only a administrator can perform a setup.\nAre you sure?", "",
-                      MB_YESNO | MB_SETFOREGROUND) == IDNO)
-    return 0;
+  SETUP_COMMAND command;
+  ParseSetupCommandLine(commandLine, &command, nullptr);
+  if (!CanWriteMachineKeys()) {
+    // A silent installation has nobody to ask, and without these rights it would copy the
+    // files and then write none of its entries.
+    char folder[1040];
+    FolderOfArgument(command.argument, folder, sizeof folder);
+    if (command.letter == 'G' && folder[0]) return 0;
+    if (SetupMessageBox(nullptr, "Only a administrator can perform a setup.\nAre you sure?", "",
+                        MB_YESNO | MB_SETFOREGROUND) == IDNO)
+      return 0;
+  }
   if (!g_Setup.assoc.entries) {
     g_Setup.assoc.entries = static_cast<ASSOCENTRY*>(
         TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(ASSOCENTRY) * ASSOC_LIST_CAPACITY));
@@ -259,8 +267,6 @@ int SetupMain(HINSTANCE instance, const char* commandLine) {
   g_Setup.assoc.count = 0;
   g_Setup.editorWindow = FindEditorFrame();
   g_Setup.hiddenWindow = CreateWindowExA(0, "static", "", 0, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
-  SETUP_COMMAND command;
-  ParseSetupCommandLine(commandLine, &command, nullptr);
   int result = command.letter ? RunSwitch(command) : RunInteractiveSetup();
   if (g_Setup.hiddenWindow) DestroyWindow(g_Setup.hiddenWindow);
   g_Setup.hiddenWindow = nullptr;

@@ -93,6 +93,32 @@ void WaitForStartingProcess() {
   CloseHandle(process);
 }
 
+// Copies the running program into the Windows system folder and starts the copy with
+// "/R" and the install folder. The Uninstall entry stays until the copy has removed the
+// files: the copy reads there which folder and files the installation recorded. false
+// (GetLastError tells why) when the copy could not be made or started.
+bool StartRemovalCopy() {
+  char self[1040], system[MAX_PATH * 2], copy[1200];
+  GetModuleFileNameText(nullptr, self, sizeof self);
+  WCHAR systemWide[MAX_PATH];
+  UINT n = GetSystemDirectoryW(systemWide, MAX_PATH);
+  if (!n || n >= MAX_PATH) return false;
+  WideToInternalN(system, systemWide, sizeof system);
+  SetupJoinPath(copy, sizeof copy, system, "TWSETUP.EXE");
+  if (!CopyFileText(self, copy, FALSE)) return false;
+  char command[2400];
+  snprintf(command, sizeof command, "\"%s\" /R%s", copy, g_Setup.setupFolder);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessText(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 bool RunsFromCdRom() {
   char self[1040];
   GetModuleFileNameText(nullptr, self, sizeof self);
@@ -218,28 +244,12 @@ INT_PTR CALLBACK UninstallDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         case IDC_UNINSTALL_YES: {
           if (SetupMessageBox(dialog, LoadResString(IDS_REALLY), "", MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
           CloseRunningEditors();
-          char self[1040], system[MAX_PATH * 2], copy[1200];
-          GetModuleFileNameText(nullptr, self, sizeof self);
-          WCHAR systemWide[MAX_PATH];
-          UINT n = GetSystemDirectoryW(systemWide, MAX_PATH);
-          if (n && n < MAX_PATH) {
-            WideToInternalN(system, systemWide, sizeof system);
-            SetupJoinPath(copy, sizeof copy, system, "TWSETUP.EXE");
-            // The Uninstall entry stays until the copy has removed the files: the copy reads
-            // which folder and files the installation recorded there.
-            if (CopyFileText(self, copy, FALSE)) {
-              char command[2400];
-              snprintf(command, sizeof command, "\"%s\" /R%s", copy, g_Setup.setupFolder);
-              STARTUPINFOA startup = {};
-              startup.cb = sizeof startup;
-              startup.dwFlags = STARTF_USESHOWWINDOW;
-              startup.wShowWindow = SW_SHOWNORMAL;
-              PROCESS_INFORMATION process = {};
-              if (CreateProcessText(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-                CloseHandle(process.hThread);
-                CloseHandle(process.hProcess);
-              }
-            }
+          if (!StartRemovalCopy()) {
+            // Nothing was removed: the user must not take it for a finished removal.
+            char text[400];
+            snprintf(text, sizeof text, "TWSETUP.EXE%s\nError code = %u", LoadResString(IDS_COPY_ERROR),
+                     (unsigned)GetLastError());
+            SetupMessageBox(dialog, text, nullptr, MB_OK | MB_ICONERROR);
           }
           g_Setup.ownerWindow = nullptr;
           EndDialog(dialog, 0);
