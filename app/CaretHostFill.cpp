@@ -18,7 +18,7 @@
 #include "window/StatusBar.h"
 #include "window/TextWindowSetup.h"
 #include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowInput.h"
 
 namespace {

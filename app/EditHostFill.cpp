@@ -20,7 +20,8 @@
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "window/IconWorker.h"
 #include "window/PaneHostWindow.h"
 #include "window/TabBar.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabSwitch.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

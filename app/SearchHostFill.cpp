@@ -39,7 +39,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "edit/Undo.h"
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 #include "window/DispatchSelection.h"
 #include "window/HeadlineBar.h"
 #include "window/PopupMenus.h"

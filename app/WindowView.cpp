@@ -33,6 +33,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "window/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

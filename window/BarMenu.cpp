@@ -21,7 +21,7 @@
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/TabBar.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 #include "window/WindowLayout.h"
 

@@ -30,7 +30,7 @@
 #include "window/PaneHostWindow.h"
 #include "shell/SenderCheck.h"
 #include "window/OutlinePane.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/WindowInput.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
@@ -38,7 +38,7 @@
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "window/CommonFrameProc.h"
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 #include "window/TabBar.h"
 #include "window/TabSwitch.h"
 

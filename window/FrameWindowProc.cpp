@@ -34,7 +34,7 @@
 #include "window/PaneHostWindow.h"
 #include "window/SessionEnd.h"
 #include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"

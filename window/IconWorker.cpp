@@ -11,7 +11,7 @@
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 #include "window/Toolbar.h"
 #include "platform/InternalText.h"

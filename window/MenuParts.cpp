@@ -33,7 +33,7 @@
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowPick.h"
 #include "window/SplitWindow.h"
 

@@ -25,6 +25,7 @@
 #include "window/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

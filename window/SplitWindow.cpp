@@ -13,7 +13,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/TextPaint.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 

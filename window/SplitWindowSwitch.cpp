@@ -10,8 +10,8 @@
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "window/Dispatch.h"
-#include "window/EditorWindows.h"
-#include "window/TabGroups.h"
+#include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 
 namespace {

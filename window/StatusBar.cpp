@@ -25,8 +25,9 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FunctionKeyBar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowInput.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "platform/WindowUtil.h"
 #include "window/BarMenu.h"
 #include "window/TabBarDrag.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 #include "window/WindowLayout.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

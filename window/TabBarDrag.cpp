@@ -10,8 +10,8 @@
 #include "platform/LateBound.h"
 #include "window/TabBar.h"
 #include "window/TabCommands.h"
-#include "window/TabGroups.h"
-#include "window/WindowDoc.h"
+#include "shell/TabGroups.h"
+#include "shell/WindowDoc.h"
 #include "platform/ShareLock.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "window/TabBar.h"
 #include "window/TabBarDrag.h"
 #include "window/TabCommands.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabPanes.h"
 #include "window/Toolbar.h"
@@ -207,23 +207,6 @@ void MoveOwnEntry(EditorInstance* instance, int tabIndex) {
 }  // namespace
 
 bool TabSwitchRunning() { return g_showingActiveTab != 0; }
-
-int SendTabRequest(EditorInstance*, HWND target, int code, LPARAM argument) {
-  if (!target || !IsWindow(target)) return 0;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(target, &pid);
-  if (pid != GetCurrentProcessId()) AllowSetForegroundWindow(pid);
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument, SMTO_ABORTIFHUNG,
-                           TAB_REQUEST_TIMEOUT_MS, &answer)) {
-    // A send the busy target did not take in time is dropped: a request to show or to
-    // rebuild its tabs is posted instead, so that it comes once the target is free again.
-    if (IsWindow(target) && (code == TABSUPD_SHOWACTIVE || code == TABSUPD_REFRESHTEXTS || code == TABSUPD_DELAYEDSHOW))
-      PostMessageW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument);
-    return 0;
-  }
-  return static_cast<LRESULT>(answer) != -1 && IsWindow(target) ? 1 : 0;
-}
 
 void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
   if (instance->fStandby || g_showingActiveTab || !TabModeOn(instance) || !instance->hwndFrame) return;

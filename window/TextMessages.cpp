@@ -37,11 +37,11 @@
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
 #include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

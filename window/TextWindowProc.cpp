@@ -40,7 +40,7 @@
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WebPage.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
 #include "window/WindowOrders.h"
@@ -54,6 +54,7 @@
 #include "draw/ViewScroll.h"
 #include "window/DispatchGeometry.h"
 #include "window/ViewScrolling.h"
+#include "shell/LiveTimers.h"
 
 int g_paintSuppression = 0;
 

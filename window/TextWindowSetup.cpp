@@ -20,7 +20,7 @@
 #include "window/FocusCaret.h"
 #include "window/StatusBar.h"
 #include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 
 int g_autoScrollBrowse = 0;

@@ -15,7 +15,7 @@
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
 #include "window/HeadlineBar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

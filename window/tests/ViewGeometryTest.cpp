@@ -38,6 +38,7 @@
 #include "edit/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/TextLoad.h"
+#include "shell/LiveTimers.h"
 #include "window/Dispatch.h"
 #include "window/TextPaint.h"
 #include "window/DispatchGeometry.h"

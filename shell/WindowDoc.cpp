@@ -1,4 +1,4 @@
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 #include <string.h>
 

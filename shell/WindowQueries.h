@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "window/WindowRecord.h"
+#include "shell/WindowRecord.h"
 
 struct EditorInstance;
 

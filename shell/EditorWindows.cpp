@@ -1,12 +1,11 @@
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 
 #include <string.h>
 
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
-#include "window/TabGroups.h"
-#include "window/TabSwitch.h"
+#include "shell/TabGroups.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 #include <windows.h>
 #include <ole2.h>
@@ -18,7 +18,7 @@
 #include "platform/LateBound.h"
 #include "platform/TextUtil.h"
 #include "platform/WindowUtil.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "text/Rows.h"
 #include "shell/SenderCheck.h"
 

@@ -1,4 +1,4 @@
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 
 #include <string.h>
 
@@ -7,8 +7,7 @@
 #include "shell/SharedMemLink.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/ShareLock.h"
-#include "window/EditorWindows.h"
-#include "window/TabPanes.h"
+#include "shell/EditorWindows.h"
 
 // --- on a block ------------------------------------------------------------------------------
 
@@ -304,24 +303,6 @@ int ChooseTabGroupForNew(EditorInstance* instance) {
   return ChooseTabGroupForNewIn(s, rule, instance->nTabGroup, GetTickCount());
 }
 
-void MoveToTabGroup(EditorInstance* instance, int g) {
-  TarnwickShareMem2ex* s = View(instance);
-  HWND frame = instance->hwndFrame;
-  HWND oldFront = OwnFrontWindow(instance);
-  TabGroupRemoveWindow(instance, frame);
-  ReleaseTabGroupRef(instance);
-  instance->nTabGroup = g;
-  if (s) s->lastActiveTabGroup = g;
-  AddTabGroupRef(instance);
-  TabGroupInsertWindow(instance, frame, TAB_INSERT_BY_SETTING);
-  if (oldFront && oldFront != frame && IsWindow(oldFront)) {
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(oldFront, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
-  }
-  // The panes stay with the old group's front window.
-  DropPaneHosts(instance);
-}
-
 int GetTabOrderMode(const EditorInstance* instance) {
   const TarnwickShareMem2ex* s = instance->shared.link.view;
   if (s && s->fixedSwitchOrder) return 0;
@@ -430,4 +411,21 @@ void ReplaceWindowInSharedBlock(EditorInstance* instance, HWND oldFrame, HWND ne
     if (lock.held) ReplaceWindowInBlock(s, TabHandle(oldFrame), TabHandle(newFrame));
   }
   if (instance->funcKeys.paintWindow == oldFrame) instance->funcKeys.paintWindow = newFrame;
+}
+
+int SendTabRequest(EditorInstance*, HWND target, int code, LPARAM argument) {
+  if (!target || !IsWindow(target)) return 0;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(target, &pid);
+  if (pid != GetCurrentProcessId()) AllowSetForegroundWindow(pid);
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument, SMTO_ABORTIFHUNG,
+                           TAB_REQUEST_TIMEOUT_MS, &answer)) {
+    // A send the busy target did not take in time is dropped: a request to show or to
+    // rebuild its tabs is posted instead, so that it comes once the target is free again.
+    if (IsWindow(target) && (code == TABSUPD_SHOWACTIVE || code == TABSUPD_REFRESHTEXTS || code == TABSUPD_DELAYEDSHOW))
+      PostMessageW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument);
+    return 0;
+  }
+  return static_cast<LRESULT>(answer) != -1 && IsWindow(target) ? 1 : 0;
 }

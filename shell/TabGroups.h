@@ -1,4 +1,4 @@
-// Tab groups: the 64 TAB_GROUP records of the shared block (app/SharedMem.h) and every
+// Tab groups: the 64 TAB_GROUP records of the shared block (platform/SharedMem.h) and every
 // operation that reads or changes them. Each editor window is a process of its own, so a
 // group lives only there: an ordered list of up to 128 frame windows (entry count-1 is
 // the leftmost tab, entry 0 the rightmost), the member shown as the visible tab, the
@@ -101,9 +101,6 @@ int64_t TabGroupInsertWindow(EditorInstance* instance, HWND window, int64_t posi
 int64_t TabGroupRemoveWindow(EditorInstance* instance, HWND window);
 int ReserveTabGroup(EditorInstance* instance);
 int ChooseTabGroupForNew(EditorInstance* instance);
-// Moves the window's frame out of its group into group g, tells the old front window and
-// forgets the window's pane hosts.
-void MoveToTabGroup(EditorInstance* instance, int g);
 // The group's windows in the order the tab bar shows them read from the end (as the order
 // list), newly allocated (free with FreeTabList), or null with *count 0. Rebuilds a reset
 // group from all editor windows; in "Active order" it is the activation order.
@@ -116,3 +113,8 @@ HWND LastTabOfPreviousGroup(EditorInstance* instance);
 int GetTabOrderMode(const EditorInstance* instance);
 // ReplaceWindowInBlock under the lock, and the function-key bar's copy of the frame.
 void ReplaceWindowInSharedBlock(EditorInstance* instance, HWND oldFrame, HWND newFrame);
+
+// A tab request to another editor window: WMX_TABS_UPDATE by SendMessageTimeout (abort
+// if hung, 1000 ms); 1 when the target answered with a value other than -1 and still exists.
+constexpr UINT TAB_REQUEST_TIMEOUT_MS = 1000;
+int SendTabRequest(EditorInstance* instance, HWND target, int code, LPARAM argument);
