@@ -277,6 +277,8 @@ struct EditorInstance {
   uint32_t reconvertStartRow;
   int32_t reconvertStartColumn;
 
+  // What the bars call in the window (bars/BarHost.h), bound when the instance is made.
+  const struct BarHost* bars;
   // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
   // frame's creation, null in windows without one.
   struct ToolbarState* toolbar;

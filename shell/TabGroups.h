@@ -24,6 +24,8 @@ constexpr DWORD TAB_RESERVATION_MS = 5000;
 constexpr int64_t TAB_INSERT_BY_SETTING = 0;               // positions of TabGroupInsertWindow
 constexpr int64_t TAB_INSERT_LEFTMOST = -1;
 constexpr int64_t TAB_INSERT_QUERY = -2;
+constexpr int TAB_TARGET_NEW = -1;     // a tab that leaves its group: for a group of its own
+constexpr int TAB_TARGET_DECIDE = -3;  // ... for the group the other groups decide (the dialog)
 
 // The new-tab position (TabEdit bits 8-10) and new-window rule (bits 13-14).
 enum TabNewPosition { TAB_ADD_RIGHT = 0, TAB_ADD_LEFT = 1, TAB_INSERT_RIGHT = 2, TAB_INSERT_LEFT = 3 };

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
@@ -15,15 +16,10 @@
 #include "config/SettingsStore.h"
 #include "window/FunctionKeyBar.h"
 #include "window/HeadlineBar.h"
-#include "window/Dispatch.h"
-#include "window/MenuKeys.h"
-#include "window/OutlinePane.h"
 #include "window/SplitWindow.h"
 #include "window/StatusBar.h"
 #include "window/TabBar.h"
 #include "shell/TabGroups.h"
-#include "window/TabSwitch.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -163,7 +159,7 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
 
 void ApplyEnvironmentChange(EditorInstance* instance) {
   SaveEnvSettings(&instance->config);
-  RelayoutClient(instance, 0);
+  instance->bars->relayoutClient(instance, 0);
   StatusBarUpdate(instance);
   BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }
@@ -237,7 +233,7 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
     }
     case BAR_MENU_OUTLINE:
     case BAR_MENU_OUTLINE_TITLE:
-      return BuildOutlinePaneMenu(instance, kind);
+      return instance->bars->outlinePaneMenu(instance, kind);
     default:
       return nullptr;
   }
@@ -250,7 +246,7 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
     return;
   }
   if (kind == BAR_MENU_OUTLINE || kind == BAR_MENU_OUTLINE_TITLE) {
-    if (id && instance->outlinePane) OutlinePaneCommand(instance->outlinePane, static_cast<int>(id));
+    if (id) instance->bars->outlinePaneCommand(instance, static_cast<int>(id));
     return;
   }
   switch (id) {
@@ -339,7 +335,7 @@ int RunBarCommand(EditorInstance* instance, uint16_t command) {
     case CMD_PREVIOUS_EDITOR_MINIMIZE:
     case CMD_NEXT_TAB:
     case CMD_PREVIOUS_TAB:
-      Unrecord(instance);
+      instance->bars->unrecordCommand(instance);
       if (!SwitchEditorWindow(instance, command, 0)) instance->macroRun.lastResult = 0;
       return 1;
     case CMD_HEADLINE_BAR:
@@ -353,6 +349,6 @@ int RunBarCommand(EditorInstance* instance, uint16_t command) {
 void BarCommandTip(EditorInstance* instance, int command, char* out, int size) {
   const char* name = CommandNameText(instance->shared.link.helper, command, 0);
   char key[128];
-  if (CommandKeyText(instance, command, key, sizeof key)) snprintf(out, static_cast<size_t>(size), "%s %s", name, key);
+  if (instance->bars->commandKeyText(instance, command, key, sizeof key)) snprintf(out, static_cast<size_t>(size), "%s %s", name, key);
   else snprintf(out, static_cast<size_t>(size), "%s", name);
 }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -13,7 +14,6 @@
 #include "platform/LateBound.h"
 #include "platform/InternalText.h"
 #include "window/BarMenu.h"
-#include "window/KeyDispatch.h"
 
 namespace {
 
@@ -418,7 +418,7 @@ void LayoutFuncKeyBar(EditorInstance* instance) {
 uint16_t FuncKeyCommand(EditorInstance* instance, int index, int modifiers) {
   if (index < 0 || index >= FUNC_KEY_MAX) return 0;
   const uint32_t flags = ((modifiers & 1) ? KEYFLAG_SHIFT : 0) | ((modifiers & 2) ? KEYFLAG_CTRL : 0);
-  const uint16_t command = KeyToCommand(instance, VK_F1 + index, flags);
+  const uint16_t command = instance->bars->keyToCommand(instance, VK_F1 + index, flags);
   return command == kNothingToDo ? 0 : command;
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "shell/ProgramHost.h"
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -18,11 +19,6 @@
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "window/BarMenu.h"
-#include "window/ColourMarkers.h"
-#include "window/MenuKeys.h"
-#include "window/OutlinePane.h"
-#include "window/FileCompare.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -80,7 +76,7 @@ void StatesOf(EditorInstance* instance, OutlineWindowStates* states) {
   *states = {};
   states->rangeEdit = instance->client.rangeEditState != 0;
   states->largeFilePart = instance->document.partOfFile != 0;
-  states->comparing = IsCompareResultShown(instance);
+  states->comparing = instance->bars->compareResultShown(instance);
   states->compareDisplayOn = instance->compare.displayOn;
 }
 
@@ -371,7 +367,7 @@ void RunPressed(EditorInstance* instance, int code) {
       if (instance->headlineBar) PostCommand(instance, CMD_HEADLINE_BAR);
       return;
     case HEADLINE_COMPARE_CLOSE:
-      CloseCompareDisplay(instance);
+      instance->bars->closeCompareDisplay(instance);
       return;
     case HEADLINE_COMPARE_PREVIOUS:
       PostCommand(instance, CMD_PREVIOUS_COMPARE);
@@ -386,7 +382,7 @@ void RunPressed(EditorInstance* instance, int code) {
       return;
     case HEADLINE_MARKERS_PREVIOUS:
     case HEADLINE_MARKERS_NEXT:
-      GoColorMarker(instance, code == HEADLINE_MARKERS_NEXT, MARKER_WALK_STARTS, 0, nullptr, FOUND_ALL_LAYER);
+      instance->bars->goColorMarker(instance, code == HEADLINE_MARKERS_NEXT, MARKER_WALK_STARTS, 0, nullptr, FOUND_ALL_LAYER);
       return;
     default:
       break;
@@ -397,7 +393,7 @@ void RunPressed(EditorInstance* instance, int code) {
     const bool down = code >= HEADLINE_MARKER_DOWN;
     const int index = code - (down ? HEADLINE_MARKER_DOWN : HEADLINE_MARKER_UP);
     if (index < list->count)
-      GoColorMarker(instance, down, MARKER_WALK_STARTS | MARKER_WALK_SAME_ID, list->records[index].id, nullptr,
+      instance->bars->goColorMarker(instance, down, MARKER_WALK_STARTS | MARKER_WALK_SAME_ID, list->records[index].id, nullptr,
                     FOUND_ALL_LAYER);
   } else if (code >= HEADLINE_MARKER_LABEL && list && code - HEADLINE_MARKER_LABEL < list->count) {
     ShowMarkerMenu(instance, code - HEADLINE_MARKER_LABEL);
@@ -422,7 +418,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!WantsBar(instance)) {
-        RelayoutClient(instance, 0);
+        instance->bars->relayoutClient(instance, 0);
         return 0;
       }
       const int code = HeadlineBarHitTest(instance, p);
@@ -467,7 +463,7 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_RBUTTONUP: {
       if (!WantsBar(instance)) {
-        RelayoutClient(instance, 0);
+        instance->bars->relayoutClient(instance, 0);
         return 0;
       }
       bool inMarkers = false;
@@ -636,7 +632,7 @@ void HeadlineFactsOf(EditorInstance* instance, HeadlineFacts* f) {
   StatesOf(instance, &states);
   f->outlineActive = IsOutlineStateActive(&instance->config, &states) != 0;
   f->partOfFile = instance->document.partOfFile != 0;
-  f->compare = IsCompareResultShown(instance) && instance->compare.displayOn;
+  f->compare = instance->bars->compareResultShown(instance) && instance->compare.displayOn;
   f->markers = ShownMarkers(instance) != nullptr;
   if (f->partOfFile) {
     f->partStart = instance->document.partStart;
@@ -683,7 +679,7 @@ void InvalidateHeadlineBar(EditorInstance* instance, int kind) {
   if (WantsBar(instance) == (instance->headlineBar != nullptr)) {
     if (instance->headlineBar) InvalidateRect(instance->headlineBar, nullptr, FALSE);
   } else {
-    RelayoutClient(instance, 0);
+    instance->bars->relayoutClient(instance, 0);
   }
 }
 
@@ -753,7 +749,7 @@ HMENU BuildMarkerMenu(EditorInstance* instance, int index) {
   if (!menu) return nullptr;
   char list[160] = "&List...";
   char key[128];
-  if (CommandKeyText(instance, CMD_FIND_MARKER_LIST, key, sizeof key)) snprintf(list, sizeof list, "&List...\t%s", key);
+  if (instance->bars->commandKeyText(instance, CMD_FIND_MARKER_LIST, key, sizeof key)) snprintf(list, sizeof list, "&List...\t%s", key);
   if (index >= 0) {
     Item(menu, MARKER_MENU_CLEAR, "&Clear");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
@@ -825,8 +821,8 @@ int HeadlineBarHeight(EditorInstance* instance) {
 
 void ToggleHeadlineBar(EditorInstance* instance) {
   instance->config.live.fields.config.OutlineBar ^= 1;
-  KeepOrSaveViewConfig(instance);
-  RelayoutClient(instance, 0);
+  instance->bars->keepOrSaveViewConfig(instance);
+  instance->bars->relayoutClient(instance, 0);
 }
 
 void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, int defaultItem) {
@@ -883,12 +879,9 @@ int HeadlineTextToDraw(EditorInstance* instance, const HeadlineFacts& f, WCHAR* 
   out[0] = 0;
   if (!f.rangeEdit && !f.headlineSetting) return 0;
   if (!f.headlineSetting && f.rangeEdit < 0) return 0;
-  const char* text = OutlineHeadlineText(instance);
-  if (!text || !text[0]) {
-    const OUTLINE_PANE* pane = instance->outlinePane;
-    if (!pane || !pane->listValid) return 0;
-    text = "(no headline)";
-  }
+  const char* text = instance->bars->outlineHeadline(instance);
+  if (!text) return 0;
+  if (!text[0]) text = "(no headline)";
   return ToWide(DocumentCodePage(instance), text, out, capacity) > 0;
 }
 

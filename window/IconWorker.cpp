@@ -12,7 +12,7 @@
 #include "shell/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
 #include "shell/TabGroups.h"
-#include "window/TabSwitch.h"
+#include "window/TabBar.h"
 #include "window/Toolbar.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"

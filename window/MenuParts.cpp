@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "shell/EditCommandStates.h"
 #include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/HistoryList.h"
@@ -596,11 +597,6 @@ void ShowBookmarkPopup(EditorInstance* instance) {
     instance->menus.menuOpen = 0;
   }
   DestroyMenu(popup);
-}
-
-// Copy and cut take the caret's line when nothing is selected, with the line option on.
-bool CopiesLineWithoutSelection(const EditorInstance* instance) {
-  return instance->config.live.fields.env.ExEnv2[kCopyLineOptionByte] != 0;
 }
 
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu) {

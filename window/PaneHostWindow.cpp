@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
@@ -14,8 +15,6 @@
 #include "platform/CrossProcess.h"
 #include "window/StatusBar.h"
 #include "window/Toolbar.h"
-#include "window/WindowMacro.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -241,7 +240,7 @@ void FinishSplitter(EditorInstance* instance, int kind, HWND host) {
   h->size = size;
   SetDockedBarSize(&instance->dock, host, size);
   if (int32_t* shared = SharedSize(instance, kind)) *shared = size;
-  RelayoutClient(instance, 0);
+  instance->bars->relayoutClient(instance, 0);
   if (HWND pane = GetDlgItem(host, PANE_WINDOW_ID)) InvalidateRect(pane, nullptr, TRUE);
   BroadcastToEditors(instance, WMX_PANE_REQUEST, kTraits[kind].requestBase + 2);
 }
@@ -502,7 +501,7 @@ int CreatePaneHost(EditorInstance* instance, int kind, int attachOnly, int hidde
     }
     host->slot = static_cast<uint16_t>(slot);
   }
-  if (!noRelayout) RelayoutClient(instance, 0);
+  if (!noRelayout) instance->bars->relayoutClient(instance, 0);
   return 1;
 }
 
@@ -516,7 +515,7 @@ void DestroyPaneHost(EditorInstance* instance, int kind) {
     RemoveDockedBar(&instance->dock, window);
     DestroyWindow(window);
   }
-  RelayoutClient(instance, 0);
+  instance->bars->relayoutClient(instance, 0);
 }
 
 void ShowPaneHost(EditorInstance* instance, int kind) {
@@ -526,7 +525,7 @@ void ShowPaneHost(EditorInstance* instance, int kind) {
   if (host->size <= 0) host->size = kDefaultSize;
   SetDockedBarSize(&instance->dock, host->window, host->size);
   ShowWindow(host->window, SW_SHOWNA);
-  RelayoutClient(instance, 0);
+  instance->bars->relayoutClient(instance, 0);
 }
 
 void ConcealPaneHost(EditorInstance* instance, int kind) {
@@ -537,7 +536,7 @@ void ConcealPaneHost(EditorInstance* instance, int kind) {
   host->size = 0;
   SetDockedBarSize(&instance->dock, host->window, 0);
   ShowWindow(host->window, SW_HIDE);
-  RelayoutClient(instance, 0);
+  instance->bars->relayoutClient(instance, 0);
 }
 
 void PlacePaneHosts(EditorInstance* instance) {
@@ -558,7 +557,7 @@ void ApplyPaneSize(EditorInstance* instance, int kind) {
   if (host->size > 0) {
     host->size = size;
     SetDockedBarSize(&instance->dock, host->window, size);
-    RelayoutClient(instance, 0);
+    instance->bars->relayoutClient(instance, 0);
   } else {
     host->savedSize = size;
   }
@@ -709,7 +708,7 @@ LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
       SetSharedSide(instance, kind, side);
       if (exists) SetDockedBarSide(&instance->dock, host->window, side);
       if (exists) PlacePaneWindow(host->window, side);
-      RelayoutClient(instance, 0);
+      instance->bars->relayoutClient(instance, 0);
       BroadcastToEditors(instance, WMX_PANE_REQUEST, kTraits[kind].requestBase + 8);
       return 0;
     }
@@ -720,7 +719,7 @@ LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
         GetClientRect(host->window, &r);
         SendMessageW(host->window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
       }
-      RelayoutClient(instance, 0);
+      instance->bars->relayoutClient(instance, 0);
       return 0;
     case 9:
       return SharedSide(instance, kind);
@@ -798,7 +797,7 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
         char path[sizeof g_pendingMacro];
         lstrcpynA(path, g_pendingMacro, sizeof path);
         g_pendingMacro[0] = 0;
-        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunRegisteredMacro(run, -1, path);
+        if (MACRO_RUN_STATE* run = instance->bars->macroRun(instance)) RunRegisteredMacro(run, -1, path);
       }
       return 0;
     case PANEREQ_EXP_GETWINDOW:

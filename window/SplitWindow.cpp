@@ -1,6 +1,7 @@
 #include "window/SplitWindow.h"
 
 #include "shell/AppShell.h"
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -10,12 +11,7 @@
 #include "draw/ViewScroll.h"
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
-#include "window/Dispatch.h"
-#include "window/DispatchSelection.h"
-#include "window/TextPaint.h"
 #include "shell/WindowDoc.h"
-#include "window/WindowLayout.h"
-#include "window/WindowMacro.h"
 
 namespace {
 
@@ -71,7 +67,7 @@ void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   }
   pane->oldBitmap = SelectObject(pane->memoryDc, pane->bitmap);
   RECT all = {0, 0, pane->width, pane->height};
-  HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance));
+  HBRUSH back = CreateSolidBrush(instance->bars->textBackgroundColor(instance));
   FillRect(pane->memoryDc, &all, back);
   DeleteObject(back);
   ViewDrawState* view = &instance->view;
@@ -84,10 +80,7 @@ void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   UpdateTopLineNumber(view);
   view->caretScreenRow = -1;    // the picture has no caret row
   view->foldMarkCacheValid = 0;
-  PlaceSelectionKept liveSelection;
-  ShowPlaceSelection(instance, &place, &liveSelection);
-  PaintTextWindow(instance, pane->memoryDc, &all);
-  RestoreLiveSelection(instance, &liveSelection);
+  instance->bars->paintTextAtPlace(instance, pane->memoryDc, &place, &all);
   view->topRow = keptTop;
   view->leftColumn = keptLeft;
   view->topLineNumber = keptLine;
@@ -317,7 +310,7 @@ void RestoreSelection(EditorInstance* instance, const ViewPosition* position) {
                    x.endByte, position->selection == 2);
   instance->editing.selectionInProgress = static_cast<uint8_t>(extending);
   instance->input.keyboardSelection = extending ? position->keyboardSelection : 0;
-  ShowSelectionChange(instance);
+  instance->bars->showSelectionChange(instance);
 }
 
 void PositionToLines(CText* text, ViewPosition* p) {
@@ -396,7 +389,7 @@ void CaptureViewPosition(EditorInstance* instance, ViewPosition* position) {
 void ApplyViewPosition(EditorInstance* instance, const ViewPosition* position) {
   ViewDrawState* view = &instance->view;
   // The live selection belongs to the place being left.
-  if (instance->edit.selection || instance->editing.selectionExists) CancelSelectionNow(instance);
+  if (instance->edit.selection || instance->editing.selectionExists) instance->bars->cancelSelection(instance);
   view->topRow = ClampRow(instance, position->topRow);
   UpdateTopLineNumber(view);
   view->leftColumn = position->leftColumn > 0 ? position->leftColumn : 0;
@@ -423,7 +416,7 @@ int CreateSplitPane(EditorInstance* instance, int mode) {
   EndSplitPane(instance);
   EndDividedView(instance, 0);
   if (!instance->hwndClient || !instance->hwndFrame || !instance->caret.text) return 0;
-  if (instance->edit.selection) CancelSelectionNow(instance);
+  if (instance->edit.selection) instance->bars->cancelSelection(instance);
   pane->mode = mode;
   const uint32_t caretRow = instance->caret.nRow;
   const int32_t caretColumn = instance->caret.nCol;
@@ -610,7 +603,7 @@ namespace {
 void RecordSplit(EditorInstance* instance, int mode) {
   MACRO_RUN_STATE* rs = instance->macroRunState;
   if (!rs || !rs->recording) return;
-  Unrecord(instance);
+  instance->bars->unrecordCommand(instance);
   RecordCommandValue(rs, kSplitStatement, mode);
 }
 
@@ -619,7 +612,7 @@ void RecordSplit(EditorInstance* instance, int mode) {
 void DivideWindowCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
   const bool dividedViewWanted =
-      MacroRunsHere(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
+      instance->bars->macroRunning(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
   if (dividedViewWanted) {
     if (pane->on) EndSplitPane(instance);
     else if (DividedViewOn(instance)) EndDividedView(instance, 0);
@@ -645,7 +638,7 @@ void DivideWindowRightLeftCommand(EditorInstance* instance) {
     EndSplitPane(instance);
     return;
   }
-  if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1) UpdateLineNumberMargin(instance);
+  if (instance->config.live.fields.config.AutoAdjustOrikaeshi == 1) instance->bars->updateLineNumberMargin(instance);
   if (!CreateSplitPane(instance, 2)) instance->macroRun.lastResult = 0;
 }
 

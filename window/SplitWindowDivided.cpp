@@ -5,16 +5,15 @@
 // the picture and takes the frozen position.
 #include "window/SplitWindow.h"
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
+#include "config/CommandNumbers.h"
 #include "draw/DrawSession.h"
 #include "draw/ViewScroll.h"
 #include "edit/CaretPlace.h"
 #include "text/Folds.h"
-#include "window/Dispatch.h"
-#include "window/DispatchSelection.h"
-#include "window/TextPaint.h"
 #include "window/Toolbar.h"
 
 namespace {
@@ -102,7 +101,7 @@ void RenderPicture(EditorInstance* instance) {
     dv->pictureHeight = height;
   }
   // An upper picture ends in the divider; the rows of a lower one begin at its top.
-  PaintTextPicture(instance, dv->memoryDc, &dv->frozen, width, PictureAbove(dv) ? height - kDivider : height);
+  instance->bars->paintTextPicture(instance, dv->memoryDc, &dv->frozen, width, PictureAbove(dv) ? height - kDivider : height);
   dv->pictureLeft = instance->view.leftColumn;
   dv->stale = 0;
 }
@@ -222,7 +221,7 @@ void PaintDividedViewBitmap(EditorInstance* instance, HDC dc, const RECT* update
   // Right of the text area (where no scroll bar stands) the background.
   RECT beyond = {picture.right, picture.top, band.right, picture.bottom};
   if (IntersectRect(&copy, &beyond, update)) {
-    HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance));
+    HBRUSH back = CreateSolidBrush(instance->bars->textBackgroundColor(instance));
     FillRect(dc, &copy, back);
     DeleteObject(back);
   }
@@ -246,7 +245,7 @@ void FreeDividedViewBitmap(EditorInstance* instance) {
 
 void KeepCaretInLiveHalf(EditorInstance* instance) {
   TextView* caret = &instance->caret;
-  if (!caret->text || MacroRunsHere(instance)) return;
+  if (!caret->text || instance->bars->macroRunning(instance)) return;
   ViewDrawState* view = &instance->view;
   // The margins as the caret keeps them for the live half's height (a cut last row adds
   // one to the bottom margin).
@@ -318,7 +317,7 @@ int CreateDividedView(EditorInstance* instance) {
   RenderPicture(instance);
   KeepCaretInLiveHalf(instance);
   if (caret->nRow != caretRow || caret->nCol != caretColumn) {
-    if (instance->edit.selection) CancelSelectionNow(instance);
+    if (instance->edit.selection) instance->bars->cancelSelection(instance);
   }
   UpdateCaret(caret, 0);
   ShowStateChanged(instance);

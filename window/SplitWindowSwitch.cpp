@@ -4,15 +4,14 @@
 // with WMX_DIVIDED_REFRESH so that it shows the part the direction comes into.
 #include "window/SplitWindow.h"
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
-#include "window/Dispatch.h"
 #include "shell/EditorWindows.h"
 #include "shell/TabGroups.h"
-#include "window/TabSwitch.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ void ShowSwitchedPart(EditorInstance* instance, int command) {
 }
 
 int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
-  if (!inMacro && !MacroRunsHere(instance) && SwitchToOtherPart(instance, command)) return 1;
+  if (!inMacro && !instance->bars->macroRunning(instance) && SwitchToOtherPart(instance, command)) return 1;
   HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickActiveChange");
   if (mutex) {
     const DWORD waited = WaitForSingleObject(mutex, kSwitchMutexWaitMs);
@@ -147,7 +146,7 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
     ActivateEditorWindow(instance, target, nullptr);
     if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);
     done = 1;
-  } else if (!inMacro && !MacroRunsHere(instance)) {
+  } else if (!inMacro && !instance->bars->macroRunning(instance)) {
     // No other window: the other part of the own window, in either direction.
     if (DividedViewState(instance)) {
       if (IsNextSwitch(command)) SwapDividedView(instance, 1);

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <uxtheme.h>
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "platform/Messages.h"
 #include "config/CommandNames.h"
@@ -19,14 +20,12 @@
 #include "edit/CaretPlace.h"
 #include "text/CharClass.h"
 #include "text/Rows.h"
+#include "edit/Edit.h"
 #include "edit/CaretDisplay.h"
 #include "window/BarMenu.h"
 #include "window/CharCount.h"
-#include "window/Dispatch.h"
-#include "window/DispatchSelection.h"
 #include "window/FunctionKeyBar.h"
 #include "shell/WindowDoc.h"
-#include "window/WindowInput.h"
 #include "shell/LiveTimers.h"
 
 namespace {
@@ -155,7 +154,7 @@ int UpdateSelectionSizes(EditorInstance* instance) {
   char charText[64] = "", lineText[64] = "";
   uint32_t r0 = 0, r1 = 0;
   int32_t c0 = 0, c1 = 0;
-  if (CaretReady(instance) && instance->edit.selection && SelectionEnds(instance, &r0, &c0, &r1, &c1) &&
+  if (CaretReady(instance) && instance->edit.selection && EditSelectionRange(&instance->editing, &r0, &c0, &r1, &c1) &&
       (r0 != r1 || c0 != c1)) {
     CText* text = &instance->doc.text;
     const int64_t lineCount = static_cast<int64_t>(RowToLineNumber(text, r1)) - RowToLineNumber(text, r0) + 1;
@@ -278,7 +277,7 @@ void ShowEncodingMenu(EditorInstance* instance, POINT screen) {
   const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, instance->hwndFrame,
                                     nullptr);
   DestroyMenu(menu);
-  if (chosen > 0) ExecuteCommand(instance, static_cast<uint16_t>(chosen));
+  if (chosen > 0) instance->bars->executeCommand(instance, static_cast<uint16_t>(chosen));
 }
 
 LRESULT CALLBACK StatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -603,26 +602,26 @@ void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
       ShowEncodingMenu(instance, screen);
       break;
     case SBI_INSERT_MODE:
-      ExecuteCommand(instance, CMD_INSERT_OVERWRITE);
+      instance->bars->executeCommand(instance, CMD_INSERT_OVERWRITE);
       break;
     case SBI_TATEGAKI:
-      ExecuteCommand(instance, CMD_TATEGAKI);
+      instance->bars->executeCommand(instance, CMD_TATEGAKI);
       break;
     case SBI_DANGUMI:
-      ExecuteCommand(instance, CMD_MULTI_COLUMN);
+      instance->bars->executeCommand(instance, CMD_MULTI_COLUMN);
       break;
     case SBI_CARET_POSITION:
-      ExecuteCommand(instance, CMD_JUMP_TO_LINE);
+      instance->bars->executeCommand(instance, CMD_JUMP_TO_LINE);
       break;
     case SBI_CHAR_CODE:
-      ExecuteCommand(instance, CMD_SHOW_CHARACTER_CODE);
+      instance->bars->executeCommand(instance, CMD_SHOW_CHARACTER_CODE);
       break;
     case SBI_FILE_CHARS:
-      CancelSelectionNow(instance);
-      ExecuteCommand(instance, CMD_COUNT_CHARACTERS);
+      instance->bars->cancelSelection(instance);
+      instance->bars->executeCommand(instance, CMD_COUNT_CHARACTERS);
       break;
     case SBI_SELECTION_CHARS:
-      if (instance->edit.selection) ExecuteCommand(instance, CMD_COUNT_CHARACTERS);
+      if (instance->edit.selection) instance->bars->executeCommand(instance, CMD_COUNT_CHARACTERS);
       break;
     case SBI_FONT_SIZE: {
       // The click that closed the popup does not open it again.

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "platform/Messages.h"
 #include "shell/SharedMemLink.h"
@@ -18,8 +19,6 @@
 #include "window/BarMenu.h"
 #include "window/TabBarDrag.h"
 #include "shell/TabGroups.h"
-#include "window/TabSwitch.h"
-#include "window/WindowLayout.h"
 #include "shell/WindowQueries.h"
 
 namespace {
@@ -30,6 +29,8 @@ constexpr int kIconClose = 244, kIconCloseHot = 245, kIconClosePressed = 246;
 constexpr UINT kStringOutput = 378, kStringUntitled = 6;
 constexpr DWORD kTabControlBase = WS_CHILD | WS_CLIPSIBLINGS | TCS_TOOLTIPS | TCS_FOCUSNEVER;
 constexpr int kMinTabWidth = 32;
+constexpr uint32_t kTabEdit2IconFollowsTab = 1u << 4;   // "TabEditEx2": the frame shows the front tab's icon
+constexpr int kDefaultIconId = 101;
 
 EditorInstance* OwnerOf(HWND container) {
   auto* t = reinterpret_cast<TabBarState*>(GetWindowLongPtrW(container, GWLP_USERDATA));
@@ -37,6 +38,13 @@ EditorInstance* OwnerOf(HWND container) {
 }
 
 bool IsFront(EditorInstance* instance) { return OwnFrontWindow(instance) == instance->hwndFrame; }
+
+HWND Top(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+
+HICON LoadDefaultIcon(int big) {
+  const int size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDefaultIconId), IMAGE_ICON, size, size, LR_SHARED));
+}
 
 HWND UpDownOf(HWND control) {
   HWND child = GetWindow(control, GW_CHILD);
@@ -765,14 +773,14 @@ void RefreshTabBar(EditorInstance* instance, int empty, int keepLayout) {
     UpdateTabBarHeight(instance);
     if (t->height != oldHeight) {
       if (keepLayout) PostMessageW(instance->hwndFrame, WMX_RELAYOUT, 0, 0);
-      else RelayoutClient(instance, 0);
+      else instance->bars->relayoutClient(instance, 0);
     }
   } else if (s.autoHideSingle && !keepLayout) {
     RECT bar = {};
     if (t->container) GetWindowRect(t->container, &bar);
     UpdateTabBarHeight(instance);
     if (t->height != oldHeight || (IsWindowVisible(t->container) && t->height != bar.bottom - bar.top))
-      RelayoutClient(instance, 0);
+      instance->bars->relayoutClient(instance, 0);
   }
   --t->refreshing;
   UpdateWindow(t->control);
@@ -838,4 +846,28 @@ void RefreshTabBarIfReordered(EditorInstance* instance) {
   if (!t->reorder) return;
   if (IsFront(instance) && t->control && SendMessageW(t->control, TCM_GETCURSEL, 0, 0) != 0) RefreshTabBar(instance, 0, 0);
   t->reorder = 0;
+}
+
+void UpdateTabWindowIcon(EditorInstance* instance, int force) {
+  if (!TabModeOn(instance) || !instance->hwndFrame) return;
+  TabBarState* t = &instance->tabBar;
+  HICON big = nullptr, small = nullptr;
+  if (instance->config.live.fields.env.TabEditEx2 & kTabEdit2IconFollowsTab) {
+    if (OwnFrontWindow(instance) != instance->hwndFrame) return;
+    const int kind = static_cast<int>(reinterpret_cast<intptr_t>(instance->client.icons[0]) & 0x7FFFFFFF);
+    if (!force && kind == t->iconKind) return;
+    t->iconKind = kind;
+    big = instance->client.icons[0];
+    small = instance->client.icons[1] ? instance->client.icons[1] : big;
+  } else {
+    if (!force) return;
+  }
+  if (!big) big = LoadDefaultIcon(1);
+  if (!small) small = LoadDefaultIcon(0);
+  t->frameIcons[0] = big;
+  t->frameIcons[1] = small;
+  HWND top = Top(instance);
+  DWORD_PTR old = 0;
+  SendMessageTimeoutW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big), SMTO_ABORTIFHUNG, 300, &old);
+  SendMessageTimeoutW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small), SMTO_ABORTIFHUNG, 300, &old);
 }

@@ -66,6 +66,8 @@ void RefreshTabBar(EditorInstance* instance, int empty, int keepLayout);
 int TabHitTestAtCursor(HWND control);
 // One of the bar's mouse commands on the tab under the cursor; 1 when handled (or 0).
 int RunTabMouseCommand(EditorInstance* instance, int command);
+// Sets the icons of the tab group's top-level window (the common frame, or the frame) (force: even when the icon kind is unchanged).
+void UpdateTabWindowIcon(EditorInstance* instance, int force);
 void RefreshTabBarsAfterActivation(EditorInstance* instance);
 void RefreshTabBarIfReordered(EditorInstance* instance);
 // The window of the tab at tab bar index i (entry count-1-i of the order list), or null.

@@ -4,12 +4,12 @@
 #include <string.h>
 #include <vssym32.h>
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "platform/LateBound.h"
 #include "window/TabBar.h"
-#include "window/TabCommands.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
 #include "platform/ShareLock.h"
@@ -291,9 +291,9 @@ void DragRelease(EditorInstance* instance) {
       OffsetRect(&feedback, 0, info.rcWork.top - feedback.top);
     if (target) {
       const int group = GroupOfDropTarget(instance, target);
-      if (group >= 0) SeparateTab(instance, group, &feedback, 0, 1);
+      if (group >= 0) instance->bars->separateTab(instance, group, &feedback, 0, 1);
     } else {
-      SeparateTab(instance, TAB_TARGET_NEW, &feedback, 0, 1);
+      instance->bars->separateTab(instance, TAB_TARGET_NEW, &feedback, 0, 1);
     }
   } else {
     DropWithinBar(instance);

@@ -32,8 +32,6 @@ namespace {
 constexpr UINT kCloseAllQuestionFlags = MB_YESNOCANCEL | MB_ICONQUESTION;
 constexpr uint32_t kTabEditKeepCloseAll = 1u << 2;   // set: the close button closes only this tab
 constexpr uint32_t kTabEditAskCloseAll = 1u << 24;
-constexpr uint32_t kTabEdit2IconFollowsTab = 1u << 4;
-constexpr int kDefaultIconId = 101;
 
 int g_showingActiveTab = 0;  // ShowAsActiveTab is never re-entered within one process
 
@@ -182,11 +180,6 @@ void ShowTopLevel(EditorInstance* instance, int noActivate) {
   if (GetTabOrderMode(instance)) RefreshTabBar(instance, 0, 0);
 }
 
-HICON LoadDefaultIcon(int big) {
-  const int size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDefaultIconId), IMAGE_ICON, size, size, LR_SHARED));
-}
-
 void MoveOwnEntry(EditorInstance* instance, int tabIndex) {
   TAB_GROUP* g = OwnTabSlot(instance);
   const int count = TabWindowCount(g);
@@ -318,30 +311,6 @@ void RestoreMinimisedTab(EditorInstance* instance) {
   if (!OwnFrontWindow(instance)) SetOwnFrontWindow(instance, instance->hwndFrame);
   ShowWindow(instance->hwndFrame, SW_RESTORE);
   ShowAsActiveTab(instance, 0);
-}
-
-void UpdateTabWindowIcon(EditorInstance* instance, int force) {
-  if (!TabModeOn(instance) || !instance->hwndFrame) return;
-  TabBarState* t = &instance->tabBar;
-  HICON big = nullptr, small = nullptr;
-  if (instance->config.live.fields.env.TabEditEx2 & kTabEdit2IconFollowsTab) {
-    if (OwnFrontWindow(instance) != instance->hwndFrame) return;
-    const int kind = static_cast<int>(reinterpret_cast<intptr_t>(instance->client.icons[0]) & 0x7FFFFFFF);
-    if (!force && kind == t->iconKind) return;
-    t->iconKind = kind;
-    big = instance->client.icons[0];
-    small = instance->client.icons[1] ? instance->client.icons[1] : big;
-  } else {
-    if (!force) return;
-  }
-  if (!big) big = LoadDefaultIcon(1);
-  if (!small) small = LoadDefaultIcon(0);
-  t->frameIcons[0] = big;
-  t->frameIcons[1] = small;
-  HWND top = Top(instance);
-  DWORD_PTR old = 0;
-  SendMessageTimeoutW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big), SMTO_ABORTIFHUNG, 300, &old);
-  SendMessageTimeoutW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small), SMTO_ABORTIFHUNG, 300, &old);
 }
 
 int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command) {

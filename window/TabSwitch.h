@@ -28,8 +28,6 @@ int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActiva
 void RestoreHiddenTab(EditorInstance* instance);
 // A tab minimised out of its group comes back: it joins the group again and shows.
 void RestoreMinimisedTab(EditorInstance* instance);
-// Sets the icons of the common frame (force: even when the icon kind is unchanged).
-void UpdateTabWindowIcon(EditorInstance* instance, int force);
 // Closing with the frame's close button while "close all tabs" is on: 1 when handled here.
 int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command);
 // The handler of WMX_TABS_UPDATE; the window's answer.

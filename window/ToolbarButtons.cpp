@@ -5,23 +5,20 @@
 
 #include <initializer_list>
 
+#include "bars/BarHost.h"
+#include "shell/EditCommandStates.h"
 #include "shell/EditorInstance.h"
 #include "shell/RecentFiles.h"
 #include "shell/ProgramHost.h"
 #include "config/CommandNumbers.h"
 #include "macro/MacroRun.h"
 #include "window/SplitWindow.h"
-#include "window/WindowPick.h"
 #include "platform/InternalText.h"
 #include "search/SearchCommands.h"
 #include "search/SearchHost.h"
 #include "search/SearchState.h"
-#include "window/Dispatch.h"
-#include "window/KeyDispatch.h"
-#include "window/MenuParts.h"
 #include "window/PaneHostWindow.h"
 #include "window/Toolbar.h"
-#include "window/WindowMacro.h"
 
 namespace {
 
@@ -38,7 +35,7 @@ bool Usable(const ToolbarState* state) { return state && state->builtIn && state
 // A macro running with drawing held keeps the buttons as they are until it ends.
 bool HeldByMacro(ToolbarState* state) {
   EditorInstance* instance = state->instance;
-  return instance->fRedrawFrozen && WindowMacroRunning(instance);
+  return instance->fRedrawFrozen && instance->bars->macroRunning(instance);
 }
 
 void SetChecked(ToolbarState* state, int command, bool on) {
@@ -91,7 +88,7 @@ int ToggleState(EditorInstance* instance, int command) {
     case CMD_OUTPUT_PANE:
       return PaneHostVisible(instance, PANE_OUTPUT) ? 1 : 0;
     case CMD_SCROLL_LINK:
-      return IsScrollLinked(instance);
+      return instance->bars->scrollLinked(instance);
     default:
       return -1;
   }
@@ -161,7 +158,7 @@ void RunKeepingTheBox(EditorInstance* instance, ToolbarState* state, int command
   if (host) host->settings.searchCursorNext = 2;
   HWND edit = state->comboEdit;
   state->comboEdit = nullptr;
-  ExecuteCommand(instance, command);
+  instance->bars->executeCommand(instance, command);
   state->comboEdit = edit;
   if (host) host->settings.searchCursorNext = cursorNext;
 }
@@ -172,7 +169,7 @@ bool BoxKey(EditorInstance* instance, ToolbarState* state, UINT key) {
   if (state->historyStale) FillSearchBoxHistory(state);
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
   if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) {
-    const uint16_t c = KeyToCommand(instance, key, 0);
+    const uint16_t c = instance->bars->keyToCommand(instance, key, 0);
     if (c) {
       const bool passed = c == CMD_TOP_OF_FILE || c == CMD_BOTTOM_OF_FILE || (c >= CMD_NEXT_EDITOR && c <= CMD_FIND_PREVIOUS) ||
                           c == CMD_PREVIOUS_EDITOR || c == CMD_HIGHLIGHT_FOUND || c == CMD_SEARCH_BOX ||
@@ -304,7 +301,7 @@ void UpdateEditButtons(EditorInstance* instance) {
     EnableToolbarButton(state, id, selection);
   EnableToolbarButton(state, CMD_CUT, writable && (selection || line));
   for (unsigned id : kNeedEditableSelection) EnableToolbarButton(state, static_cast<int>(id), writable && selection);
-  const int paste = CanPasteText(instance);
+  const int paste = instance->bars->canPasteText(instance);
   EnableToolbarButton(state, CMD_PASTE, paste);
   EnableToolbarButton(state, CMD_BOX_PASTE, paste);
   // Saving an unchanged document that has its file writes nothing new.
@@ -383,7 +380,7 @@ void CreateToolbarSearchBox(ToolbarState* state) {
 void ResetToolbarSearchBox(ToolbarState* state) {
   if (!state || !state->builtIn || !state->comboBox) return;
   EditorInstance* instance = state->instance;
-  if (WindowMacroRunning(instance)) {
+  if (instance->bars->macroRunning(instance)) {
     state->searchBoxPending = 1;
     return;
   }

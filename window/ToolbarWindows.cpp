@@ -7,15 +7,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
-#include "window/IconWorker.h"
-#include "window/KeyDispatch.h"
 #include "window/Toolbar.h"
-#include "window/WindowLayout.h"
 
 namespace {
 
@@ -359,7 +357,7 @@ void ResizeDockedToolbar(ToolbarState* state, int measure) {
 void ReloadToolbars(ToolbarState* state, HWND frame) {
   ToolbarLoadSettings(state);
   CreateToolbars(state, frame, state->floating);
-  RelayoutClient(state->instance, 0);
+  state->instance->bars->relayoutClient(state->instance, 0);
 }
 
 LRESULT ToolbarFrameMessage(ToolbarState* state, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -436,8 +434,8 @@ void ApplyToolbarEnvironment(EditorInstance* instance) {
     CreateToolbars(state, instance->hwndFrame, state->floating);
   }
   // A design file's icon stands where the frame would show the program's.
-  if (state->customIcon != icon) SetWindowDocumentIcon(instance, RequestDocumentIcon(instance));
-  RelayoutClient(instance, 0);
+  if (state->customIcon != icon) instance->bars->refreshDocumentIcon(instance);
+  instance->bars->relayoutClient(instance, 0);
 }
 
 int RunToolbarCommand(EditorInstance* instance, uint16_t command) {
