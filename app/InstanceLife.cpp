@@ -17,7 +17,7 @@
 #include "window/IconWorker.h"
 #include "window/WindowBars.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
 #include "app/InstanceLife.h"
 

@@ -41,7 +41,7 @@
 #include "edit/Undo.h"
 #include "shell/EditorWindows.h"
 #include "window/DispatchSelection.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/PopupMenus.h"
 #include "search/SearchLinks.h"
 #include "app/Program.h"

@@ -22,7 +22,7 @@
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/OutlinePane.h"
-#include "window/StatusBar.h"
+#include "bars/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
 

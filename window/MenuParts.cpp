@@ -21,7 +21,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "platform/SharedMem.h"
 #include "edit/Undo.h"
 #include "search/SearchState.h"
@@ -36,7 +36,7 @@
 #include "window/PopupMenus.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowPick.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "window/IconWorker.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
-#include "window/TabBar.h"
+#include "bars/TabBar.h"
 #include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 

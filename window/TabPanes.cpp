@@ -6,8 +6,8 @@
 #include "shell/TabGroups.h"
 #include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
-#include "window/PaneHostWindow.h"
-#include "window/Toolbar.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 
 namespace {

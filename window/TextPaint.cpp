@@ -5,7 +5,7 @@
 #include "draw/DrawSession.h"
 #include "draw/Ruler.h"
 #include "highlight/ColorView.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "text/Folds.h"
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "shell/WindowDoc.h"
 
 namespace {

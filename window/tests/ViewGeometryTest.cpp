@@ -45,7 +45,7 @@
 #include "window/DispatchSelection.h"
 #include "window/ViewScrolling.h"
 #include "window/Folding.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
