@@ -23,8 +23,8 @@ struct BarHost {
   uint16_t (*keyToCommand)(EditorInstance* instance, UINT virtualKey, uint32_t flags);
   // The key text a menu item of the command shows (at most 127 bytes); 0 when none.
   int (*commandKeyText)(EditorInstance* instance, int command, char* out, int bytes);
-  // The key macro being recorded drops the command just recorded: a bar's switch that
-  // is not to be played back.
+  // The key macro being recorded withdraws the command the dispatcher just recorded (a
+  // handler that records itself otherwise, or not at all).
   void (*unrecordCommand)(EditorInstance* instance);
 
   // --- the window's macro -----------------------------------------------------------------------
