@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/SenderCheck.h"
 #include "shell/SharedMemLink.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

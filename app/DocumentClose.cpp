@@ -21,9 +21,9 @@
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowServices.h"
 
 bool IsEmptyUntitled(EditorInstance* instance) { return !instance->edit.docPath[0] && IsDocumentEmpty(instance); }

@@ -15,8 +15,8 @@
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "window/Dispatch.h"
-#include "window/EditorWindows.h"
-#include "window/TabGroups.h"
+#include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/FocusCaret.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 DWORD g_dwLastOwnFileTick = 0;
 

@@ -19,10 +19,11 @@
 #include "text/TextSave.h"
 #include "platform/Messages.h"
 #include "shell/MouseState.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowInput.h"
 #include "macro/MacroRun.h"
 #include "window/WindowMacro.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

@@ -10,17 +10,18 @@
 #include "config/CommandNumbers.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
-#include "window/CharCount.h"
+#include "bars/CharCount.h"
 #include "window/DispatchSelection.h"
 #include "window/OutlinePane.h"
-#include "window/SplitWindow.h"
-#include "window/StatusBar.h"
+#include "bars/SplitWindow.h"
+#include "bars/StatusBar.h"
 #include "window/RangeEdit.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "window/OutlinePane.h"
-#include "window/StatusBar.h"
+#include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "text/TextSave.h"
 #include "text/TextStore.h"
 #include "edit/Undo.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 
 namespace {

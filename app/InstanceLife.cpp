@@ -15,8 +15,9 @@
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
 #include "window/IconWorker.h"
+#include "window/WindowBars.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
 #include "app/InstanceLife.h"
 
@@ -24,6 +25,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
   instance->program = EditorProgramHost();
+  instance->bars = WindowBarHost();
   instance->edit.owner = instance;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;

@@ -29,8 +29,8 @@
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
 #include "window/FileCompare.h"
-#include "window/SplitWindow.h"
-#include "window/Toolbar.h"
+#include "bars/SplitWindow.h"
+#include "bars/Toolbar.h"
 #include "window/Folding.h"
 #include "window/WindowPick.h"
 

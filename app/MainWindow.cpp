@@ -11,15 +11,15 @@
 #include "platform/StringIds.h"
 #include "shell/EditorProcesses.h"
 #include "window/IconWorker.h"
-#include "window/PaneHostWindow.h"
-#include "window/TabBar.h"
-#include "window/TabGroups.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/TabBar.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabSwitch.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "window/HistoryMenus.h"
 #include "window/MenuParts.h"
 #include "window/WindowMacro.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 ResidentState g_resident;
 

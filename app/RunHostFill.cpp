@@ -19,7 +19,7 @@
 #include "edit/CaretPlace.h"
 #include "edit/Clipboard.h"
 #include "text/TextStore.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 
 namespace {
 

@@ -30,9 +30,10 @@ constexpr int kBinaryEncodingKind = 26;
 #include "edit/CaretDisplay.h"
 #include "window/Folding.h"
 #include "window/OutlinePane.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

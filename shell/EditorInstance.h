@@ -277,13 +277,15 @@ struct EditorInstance {
   uint32_t reconvertStartRow;
   int32_t reconvertStartColumn;
 
-  // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
+  // What the bars call in the window (bars/BarHost.h), bound when the instance is made.
+  const struct BarHost* bars;
+  // The toolbar: its set, bars, pictures and search box (bars/Toolbar.h); made by the
   // frame's creation, null in windows without one.
   struct ToolbarState* toolbar;
 
   // The bars around the text and the second view of the document: the status bar, the
   // function-key bar, the split pane's picture and the headline bar
-  // (window/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
+  // (bars/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
   StatusBarState statusBar;
   FuncKeyBar funcKeys;
   SplitPane splitPane;
@@ -324,9 +326,9 @@ struct EditorInstance {
   // "Memory" limit mode opens them with (app/SearchDialogHostFill.cpp).
   uint8_t searchLimitRemembered[2];
   // The divided view of the text window: its halves, the frozen half's picture and the
-  // divider's drag (window/SplitWindow.h).
+  // divider's drag (bars/SplitWindow.h).
   DividedView dividedView;
-  // Where the status bar's interrupted character count goes on (window/CharCount.h).
+  // Where the status bar's interrupted character count goes on (bars/CharCount.h).
   CharCountResume charCountResume;
   // Range edit (window/RangeEdit.h): the rows that may be shown and edited. The caret
   // host points at it, so caret moves stay inside and edits move its last row with the
@@ -354,7 +356,7 @@ struct EditorInstance {
   // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
   TabBarState tabBar;
   TabModeState tabs;
-  // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
+  // The explorer and output pane hosts of the frame (bars/PaneHostWindow.h).
   PaneHost paneHosts[PANE_KINDS];
   // The file compare between two editor windows (window/FileCompare.h). The frame of the
   // other window stays known after a compare for the walk over its results; an attach

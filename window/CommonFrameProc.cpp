@@ -12,13 +12,13 @@
 #include "platform/CrossProcess.h"
 #include "platform/ShareLock.h"
 #include "shell/SenderCheck.h"
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 #include "window/MenuParts.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "config/EnvSettings.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "window/Dispatch.h"
 #include "lists/TreeInfo.h"
 #include "window/OutlinePane.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "window/ShellCommands.h"
 #include "window/WebPage.h"
 #include "window/WindowLayout.h"

@@ -15,7 +15,7 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/SessionEnd.h"
 #include "window/TabSwitch.h"
 #include "window/TextPaint.h"

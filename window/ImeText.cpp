@@ -12,7 +12,7 @@
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

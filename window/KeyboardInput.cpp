@@ -19,6 +19,7 @@
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

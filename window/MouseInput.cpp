@@ -30,6 +30,7 @@
 #include "window/Folding.h"
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

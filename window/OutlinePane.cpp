@@ -21,10 +21,11 @@
 #include "platform/Messages.h"
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
-#include "window/BarMenu.h"
-#include "window/HeadlineBar.h"
+#include "bars/BarMenu.h"
+#include "bars/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

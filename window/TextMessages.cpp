@@ -25,7 +25,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
 #include "window/FileCompare.h"
@@ -36,12 +36,12 @@
 #include "window/MenuParts.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
 #include "window/FocusCaret.h"
-#include "window/StatusBar.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 
 int g_autoScrollBrowse = 0;

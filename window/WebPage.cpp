@@ -21,7 +21,7 @@
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
 #include "window/MenuBar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 // --- the page history ------------------------------------------------------------------
 

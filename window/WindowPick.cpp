@@ -18,7 +18,7 @@
 #include "window/ColourMarkers.h"
 #include "window/Dispatch.h"
 #include "window/HistoryMenus.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

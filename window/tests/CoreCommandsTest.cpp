@@ -19,7 +19,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "window/ControlCode.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/tests/TextProbe.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
-#include "window/WindowRecord.h"
+#include "shell/WindowRecord.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

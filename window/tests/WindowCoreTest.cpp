@@ -17,7 +17,7 @@
 #include "window/ImeText.h"
 #include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/WindowServices.h"
 #include "window/tests/MenuTestSupport.h"
 
