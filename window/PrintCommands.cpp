@@ -85,7 +85,6 @@ void RunPrintCommand(EditorInstance* instance, uint16_t command) {
         AppMessageBox(instance, nullptr, "Cancel other print batch?", nullptr, MB_TOPMOST | MB_SETFOREGROUND | MB_YESNO) ==
             IDYES)
       CancelOtherBatchPrints(instance->printBatch);
-    instance->fClosing = 1;
     instance->printing.batch = 0;
     // The next editor's print may start while this window closes.
     LeavePrintBatch(instance);
