@@ -4,7 +4,9 @@
 #   - Ctrl+P opens the print dialog (seen on the screen); with the file name and the page
 #     number in the header, OK prints 3 pages whose text pdftotext reads back in order,
 #     header, line texts and Japanese included, and whose first page is a picture of text;
-#   - "/p FILE" prints FILE and the process ends by itself.
+#   - "/p FILE" prints FILE and the process ends by itself;
+#   - with the preview component asked for, a stand-in of it (beside the program) draws the
+#     pages through the print service.
 # Without the print server the test says why and skips (exit 77).
 set -u
 bin="$1"
@@ -16,6 +18,7 @@ batch=""
 cleanup() {
   stop_editor
   [ -n "$batch" ] && kill "$batch" 2>/dev/null
+  rm -f "$bin/twpv.dll"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,13 +44,15 @@ wait_pdf() {
 
 # The print settings the editors of this folder read (TwRegIni.dll keeps them in the INI
 # file beside the program): the header with the file name and the page number, no line
-# numbers, the dialogs of PrintType 0.
+# numbers, the dialogs of PrintType 0, and the preview component asked for, which is not
+# installed here: the dialogs stand in for it.
 set_print_settings() {
   python3 - "$bin/TwRegIni.ini" <<'PY'
 import os, sys
 path = sys.argv[1]
 lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
-want = {"PFileName": "dword:00000001", "PPageNo": "dword:00000001", "PLineNo": "dword:00000000", "PrintType": "dword:00000000"}
+want = {"PFileName": "dword:00000001", "PPageNo": "dword:00000001", "PLineNo": "dword:00000000", "PrintType": "dword:00000000",
+        "PrintAddin": "dword:00000001"}
 keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
         "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
 for key in keys:
@@ -69,7 +74,30 @@ tag="tw$$x$RANDOM"
 # 150 lines: three pages at the printer's 9 points.
 for i in $(seq 1 150); do printf '行%03d 日本語の印刷 line %d\r\n' "$i" "$i"; done | iconv -f UTF-8 -t SHIFT_JIS >"$work/$tag.txt"
 
+# --- the preview component ------------------------------------------------------------------
+# Beside the program, the stand-in is registered by the editor and its dialog draws the
+# pages through the print service, from the editor's own thread.
+if [ -f "$bin/preview/twpv.dll" ]; then
+  ln -sf "$bin/preview/twpv.dll" "$bin/twpv.dll"
+  export TW_PREVIEW_OUT="$(winepath_of "$work/preview.txt")"
+  start_editor "$work/$tag.txt" "$tag\\.txt .*- Vessa"
+  xdotool key --delay 30 ctrl+p
+  for i in $(seq 1 300); do [ -s "$work/preview.txt" ] && break; sleep 0.1; done
+  [ -s "$work/preview.txt" ] || fail "the preview component did not run (or drew nothing)"
+  sleep 0.5
+  grep -q '^pages [2-9]' "$work/preview.txt" || fail "the preview counted $(head -1 "$work/preview.txt")"
+  grep -q "$tag.txt *Page 1" "$work/preview.txt" || fail "the preview's first page has no header"
+  grep -q '行001 日本語の印刷 line 1$' "$work/preview.txt" || fail "the preview's first page lacks the first line"
+  grep -q '行150 日本語の印刷 line 150$' "$work/preview.txt" || fail "the preview lacks the last line"
+  [ "$(grep -c ' line [0-9]*$' "$work/preview.txt")" = 150 ] || fail "the preview's pages do not hold the 150 lines once"
+  stop_editor
+  editor=""
+  frame=""
+  rm -f "$bin/twpv.dll"
+fi
+
 # --- Ctrl+P, the dialog, OK --------------------------------------------------------------
+# The component asked for is not installed (any more): the print dialog stands in for it.
 start_editor "$work/$tag.txt" "$tag\\.txt .*- Vessa"
 xdotool key --delay 30 ctrl+p
 dialog=""
