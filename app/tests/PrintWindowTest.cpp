@@ -18,6 +18,7 @@
 #include "config/EnvSettings.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "draw/tests/DrawTestSupport.h"
 #include "platform/MessageBoxHook.h"
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
@@ -315,34 +316,27 @@ TEST_F(PrintWindow, AsOnScreenPagesTakeThePaperColours) {
   auto redPixels = [&](int mode, int* black) {
     Set(233, mode);
     Set(PSC_SET_PAGE, 1);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
+    MemoryCanvas canvas(width, height);
+    PutDc(canvas.dc);
+    EXPECT_EQ(Command(PSC_DRAW_PAGE), 1);
+    EXPECT_EQ(Get32(), 1);
+    std::vector<uint32_t> px(static_cast<size_t>(width) * height);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
-    PutDc(dc);
-    EXPECT_EQ(Command(PSC_DRAW_PAGE), 1);
-    EXPECT_EQ(Get32(), 1);
-    GdiFlush();
+    SelectObject(canvas.dc, canvas.old);  // the bitmap is read while no DC holds it
+    GetDIBits(canvas.dc, canvas.bitmap, 0, height, px.data(), &info, DIB_RGB_COLORS);
+    SelectObject(canvas.dc, canvas.bitmap);
     int red = 0;
     *black = 0;
-    const uint32_t* px = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-      uint32_t c = px[i] & 0xFFFFFF;
+    for (uint32_t p : px) {
+      uint32_t c = p & 0xFFFFFF;
       if (((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60) ++red;
       if (c == 0) ++*black;
     }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return red;
   };
   int black = 0;
