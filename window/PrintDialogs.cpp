@@ -551,7 +551,6 @@ int PrintWithPrintDlgEx(PrintRun* run, HWND owner) {
   pd.lphPropertyPages = pageHandle ? &pageHandle : nullptr;
   pd.nStartPage = START_PAGE_GENERAL;
   HRESULT hr = LatePrintDlgEx(&pd);
-  bool listed = run->dialogFonts && FaceListReady(&run->dialogFonts->enumeration);
   FreeFontControls(run);
   if (FAILED(hr)) {
     char text[64];
@@ -565,7 +564,7 @@ int PrintWithPrintDlgEx(PrintRun* run, HWND owner) {
     if (pd.hDevNames) GlobalFree(pd.hDevNames);
     return 0;
   }
-  (void)listed;  // the fonts come from the stored face and size either way (KeyFromSettings)
+  // The page's Apply stored its face and size: the printer fonts are made from them.
   if (PrinterLacksBitmaps(run, pd.hDC)) {
     DeleteDC(pd.hDC);
     return 0;
