@@ -1,3 +1,4 @@
+#include "config/CommandNumbers.h"
 #include "app/StartDocument.h"
 
 #include "app/OpenOptions.h"
@@ -199,6 +200,11 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  // The "/p" start prints the document once all of it is there.
+  if (instance->printing.startPending && instance->hwndFrame) {
+    instance->printing.startPending = 0;
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+  }
 }
 
 void FreeStartDocument(EditorInstance* instance) {

@@ -28,6 +28,7 @@
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
+#include "window/PrintCommands.h"
 #include "window/WindowOrders.h"
 
 static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
@@ -296,6 +297,11 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
 
   const char* text = *commandLine ? *commandLine : "";
   if (strncmp(text, "/-", 2) == 0) instance->fStandby = 1;
+  // A batch print waits for the batch prints of the editors started before it.
+  if ((text[0] == '/' && (text[1] == 'p' || text[1] == 'P')) && !JoinPrintBatch(instance)) {
+    LeavePrintBatch(instance);
+    return 0;
+  }
 
   // 2. Start mutex: a second start waits until the first window stands.
   instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
@@ -451,6 +457,8 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     instance->startDesktopPath = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 1040));
     if (instance->startDesktopPath) lstrcpynA(instance->startDesktopPath, options->desktopPath, 1040);
   }
+  const bool printGiven = options->printGiven != 0;
+  if (printGiven && instance->printBatch) SetBatchPrintFile(instance->printBatch, options->printFile);
   // What is left after the first file name is opened later, from the loop.
   size_t rest = strlen(text + options->restOffset);
   memmove(*commandLine, text + options->restOffset, rest + 1);
@@ -500,6 +508,16 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   } else if (desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] && state == 0 &&
              !instance->edit.docPath[0] && instance->edit.docKind == 1 && CountEditorFrames(instance) == 1) {
     PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  }
+  // "/p": the document is printed and the window closed, instead of the start's event.
+  if (printGiven) {
+    MSG pending;
+    while (PeekMessageW(&pending, instance->hwndFrame, WMX_RUN_STARTUP_MACRO, WMX_RUN_STARTUP_MACRO, PM_REMOVE)) {
+    }
+    if (instance->pLoad) instance->printing.startPending = 1;
+    else PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+  } else {
+    LeavePrintBatch(instance);
   }
   UpdateWindow(instance->hwndFrame);
   instance->fPlacementGiven[0] = instance->fPlacementGiven[1] = 0;

@@ -149,6 +149,28 @@ tw_add_test(DocumentTests
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 
+# Printing on a real window of the test: the print service's exchange, the scope, the
+# senders it refuses, and the batch print's bounded wait for a turn another process holds.
+# It writes the settings tree and takes the batch's named objects: it runs in a lane.
+tw_add_test(PrintTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PrintWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+add_executable(PrintBatchHolder ${CMAKE_CURRENT_LIST_DIR}/tests/PrintBatchHolder.cpp)
+target_link_options(PrintBatchHolder PRIVATE -municode)
+add_dependencies(PrintTests PrintBatchHolder WindowSenderChild tw_default_key)
+# A stand-in of the outside print-preview component (twpv.dll), in a folder of its own so
+# that no editor finds it unless a test puts it beside the program.
+add_library(tw_preview_standin SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/PreviewStandIn.cpp)
+target_link_libraries(tw_preview_standin PRIVATE ole32 oleaut32 uuid gdi32 advapi32)
+set_target_properties(tw_preview_standin PROPERTIES PREFIX "" OUTPUT_NAME twpv RUNTIME_OUTPUT_DIRECTORY ${TW_BIN_DIR}/preview)
+add_dependencies(Vessa tw_preview_standin)
+# A real Vessa.exe prints to the test bed's PDF printer: Ctrl+P and its dialog, and "/p";
+# and the preview component's dialog draws the pages through the print service.
+add_test(NAME PrintingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/PrintingTest.sh ${TW_BIN_DIR})
+set_tests_properties(PrintingTest PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+tw_lane_test(PrintingTest)
+
 # The floors: no include points up, and no library of the shell, the windows and the
 # program calls up.
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers

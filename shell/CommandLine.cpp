@@ -674,9 +674,10 @@ int ParseEditorCommandLine(const char* text, const CommandLineContext* context, 
         ParseRunOption(&p, out);
         break;
       case 'p':
+        // The text follows the letter at once: in "/p FILE" the blank ends an empty text
+        // and FILE is the document to print.
         out->loadAtOnce = 1;
         out->printGiven = 1;
-        SkipBlanks(&p);
         ReadOptionText(&p, out->printFile, kCmdShortTextMax, false, false);
         break;
       case 'r':
@@ -774,7 +775,7 @@ int AppendTabStartOption(char* commandLine, int capacity, int fromResidentOrFram
 
 // --- batch printing -----------------------------------------------------------------
 
-int BeginBatchPrint(BatchPrintState* state) {
+int BeginBatchPrint(BatchPrintState* state, DWORD waitMs, int (*onTimeout)(void* context, int seconds), void* context) {
   if (!state->mapping) {
     state->mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, L"TarnwickPrintBatchShare");
     if (!state->mapping) return 0;
@@ -789,10 +790,19 @@ int BeginBatchPrint(BatchPrintState* state) {
     InterlockedIncrement(&state->view[0]);
   }
   if (!state->mutex) {
-    state->mutex = CreateMutexW(nullptr, FALSE, L"TarnwickPrintBatch");
-    if (!state->mutex) return 0;
-    DWORD wait = WaitForSingleObject(state->mutex, INFINITE);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return 0;
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickPrintBatch");
+    if (!mutex) return 0;
+    for (int seconds = 0;;) {
+      DWORD wait = WaitForSingleObject(mutex, waitMs);
+      if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) break;
+      seconds += static_cast<int>(waitMs / 1000);
+      if (wait != WAIT_TIMEOUT || !onTimeout || !onTimeout(context, seconds)) {
+        CloseHandle(mutex);
+        return 0;
+      }
+    }
+    // Held from here until EndBatchPrint releases it.
+    state->mutex = mutex;
   }
   return state->view[1] ? 0 : 1;
 }

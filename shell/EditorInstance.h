@@ -192,6 +192,20 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+  // Printing (window/PrintCommands.h): the printer the window printed on last (empty: the
+  // default printer), the batch run of command 199 (its dialogs confirm themselves), the
+  // preview component's dialog running (it is then the print service's client), the last
+  // print result, and the print service's object with the block handle it was made with
+  // (kept for code 4 until closed).
+  struct {
+    char printerName[128];
+    uint8_t batch;
+    uint8_t startPending;       // the "/p" start prints once the document has loaded
+    uint8_t previewRunning;
+    int32_t lastResult;
+    struct PrintServiceObject* service;
+    HANDLE serviceBlock;
+  } printing;
 
   // Changing the document from the window: the edit engine and its undo history bound to
   // the document, caret and view, what they ask of the window (app/EditHostFill.cpp), the

@@ -22,7 +22,7 @@ void CloseEditorWindowNow(EditorInstance* instance);
 // 1 when the command is one of them; *next receives a number to run instead.
 int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next);
 // The window and view commands it carries out itself (window/DispatchWindow.cpp), and the
-// commands of parts this window does not have (print, divided views, panes, desktops, tab
+// commands of parts this window does not have (divided views, panes, desktops, tab
 // mode), which are refused the way the window refuses what it cannot do.
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command);
 

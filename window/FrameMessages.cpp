@@ -22,6 +22,7 @@
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
 #include "text/TextStore.h"
+#include "window/PrintService.h"
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
 #include "window/Dispatch.h"
@@ -304,6 +305,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_QUERY_RULER:
       *result = AnswerRulerQuery(instance, wParam, lParam);
+      return true;
+    case WMX_PRINT_SERVICE:
+      *result = PrintServiceMessage(instance, wParam, lParam);
       return true;
     case WMX_FRAME_JOINTABGROUP:
       if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);

@@ -20,6 +20,7 @@
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
 #include "search/GrepHandOver.h"
+#include "window/PrintService.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
 #include "bars/SplitWindow.h"
@@ -113,6 +114,8 @@ LRESULT OnCreate(EditorInstance* instance, HWND window) {
 void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
   DisconnectClientAcc(instance);
+  // A print-service client that never said goodbye: the window is given back first.
+  FreePrintService(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 1, 0);
   // A closed window is no target of the output pane's result steps any more: its handle
   // could name another window later.
