@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
 #include "platform/HelperBlock.h"
 #include "platform/SharedMem.h"
@@ -122,8 +123,6 @@ int PaneMessageBox(HWND owner, const WCHAR* text, UINT style);
 
 // Commands that move the caret in the editor: a pane's controls keep such keys.
 bool IsPaneKeptCommand(int command);
-// The registered-macro commands (146-160, 205-219, 234-283).
-bool IsMacroCommand(int command);
 
 // --- the values both panes keep under their settings key -----------------------------------
 // "Font": "%d.%d,%s" (whole points, tenths, face); empty = no custom font. The face holds
