@@ -716,3 +716,214 @@ TEST_F(ExplorerPaneWindow, TheWindowListNamesTheEditorsByTheirAnswersAndGroupsTh
 }
 
 }  // namespace
+
+namespace {
+
+// The top-level dialog of a thread with this caption, or null.
+HWND ThreadDialog(DWORD thread, const WCHAR* caption) {
+  struct Find {
+    const WCHAR* caption;
+    HWND found;
+  } find = {caption, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        WCHAR cls[16] = L"", text[128] = L"";
+        GetClassNameW(w, cls, 16);
+        GetWindowTextW(w, text, 128);
+        if (lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, f->caption) == 0 && IsWindowVisible(w)) {
+          f->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The page of a sheet that holds a control.
+HWND PageWith(HWND sheet, int id) {
+  for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetDlgItem(c, id)) return c;
+  return nullptr;
+}
+
+TEST_F(ExplorerPaneWindow, TheSettingsSheetHasItsThreePagesAndOnlyOkStoresWhatThePagesHold) {
+  SetPaneValue("FiliListShowSubFolder", 1);
+  Open(MODE_FOLDER);
+  const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
+  PostMessageW(pane, WM_COMMAND, ECMD_DETAIL, 0);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (sheet = ThreadDialog(thread, L"Detail of file maneger pane")) != nullptr; }));
+  HWND tabs = FindWindowExW(sheet, nullptr, WC_TABCONTROLW, nullptr);
+  ASSERT_TRUE(tabs);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)); ++i) {
+    WCHAR text[64] = L"";
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    names.push_back(text);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"General", L"Folder/File list", L"Bookmark/Project"}), names);
+  HWND general = PageWith(sheet, GP_SHOW);
+  ASSERT_TRUE(general) << "every page stands from the start";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(general, GP_FONT_BUTTON))) << "no custom font: its button waits";
+  // Help asks the editor for the pages' topic.
+  SendMessageW(sheet, WM_COMMAND, PANE_SHEET_HELP, 0);
+  ASSERT_EQ(1u, seen.services.help.size());
+  EXPECT_EQ(EXPLORER_HELP_ID, seen.services.help[0]);
+  // A change and Cancel: nothing is stored.
+  HWND folders = PageWith(sheet, 1028);
+  ASSERT_TRUE(folders);
+  SendMessageW(GetDlgItem(folders, 1028), BM_CLICK, 0, 0);
+  PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }));
+  EXPECT_EQ(1u, PaneValue("FiliListShowSubFolder"));
+  // The same change and OK: stored once the pages gave their values.
+  PostMessageW(pane, WM_COMMAND, ECMD_DETAIL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return (sheet = ThreadDialog(thread, L"Detail of file maneger pane")) != nullptr; }));
+  folders = PageWith(sheet, 1028);
+  ASSERT_TRUE(folders);
+  SendMessageW(GetDlgItem(folders, 1028), BM_CLICK, 0, 0);
+  PostMessageW(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }));
+  EXPECT_TRUE(PumpUntil([&] { return PaneValue("FiliListShowSubFolder") == 0; }));
+  SetPaneValue("FiliListShowSubFolder", 1);
+}
+
+// A drop of paths on a window, as the shell would hand it.
+void DropFiles(HWND target, const std::vector<std::wstring>& paths) {
+  size_t units = 1;
+  for (const auto& p : paths) units += p.size() + 1;
+  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(WCHAR));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  WCHAR* at = reinterpret_cast<WCHAR*>(drop + 1);
+  for (const auto& p : paths) {
+    memcpy(at, p.c_str(), (p.size() + 1) * sizeof(WCHAR));
+    at += p.size() + 1;
+  }
+  *at = 0;
+  GlobalUnlock(block);
+  PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+}
+
+TEST_F(ExplorerPaneWindow, DroppedFilesBecomeBookmarksAndADroppedProjectOpensInTheProjectMode) {
+  const std::string root = MakeTree();
+  SetPaneValue("ProjectFlag", 0);
+  Open(MODE_BOOKMARK);
+  HWND tree = Control(ID_TREE);
+  ASSERT_TRUE(tree);
+  // A folder becomes a folder list of all its files, a file a file item; the last dropped
+  // name comes first, and the shared list holds them soon after.
+  DropFiles(tree, {Wide(root + "\\\x93\xfa\x96\x7b\x8c\xea.txt"), Wide(root + "\\\x8e\x91\x97\xbf")});
+  ASSERT_TRUE(PumpUntil([&] { return HistoryCount({view->bookmarkList, BOOKMARK_LIST_BYTES}) == 2; }))
+      << "the bookmark list was not saved";
+  BookmarkData first, second;
+  HistoryRef list = {view->bookmarkList, BOOKMARK_LIST_BYTES};
+  const uint8_t* a = HistoryGetAt(list, 0);
+  const uint8_t* b = HistoryGetAt(list, 1);
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(ReadBookmarkRecord(a, a[0] | (a[1] << 8), &first));
+  ASSERT_TRUE(ReadBookmarkRecord(b, b[0] | (b[1] << 8), &second));
+  EXPECT_EQ(BOOKMARK_FILE, first.kind);
+  EXPECT_EQ(root + "\\\x93\xfa\x96\x7b\x8c\xea.txt", std::string(first.path));
+  EXPECT_EQ(BOOKMARK_FOLDER_LIST, second.kind);
+  EXPECT_EQ(root + "\\\x8e\x91\x97\xbf\\*.*", std::string(second.path));
+  // One dropped project file opens as the project.
+  const std::string project = root + "\\drop.twbook";
+  files.push_back(project);
+  const std::wstring lines = L"\xFEFF//type=project\r\n\"" + Wide(root + "\\readme.md") + L"\",name=\"readme\"\r\n";
+  WriteFileBytes(project, std::string(reinterpret_cast<const char*>(lines.data()), lines.size() * 2));
+  DropFiles(tree, {Wide(project)});
+  int mode = -1;
+  ASSERT_TRUE(PumpUntil([&] { return object->GetPaneMode(&mode) == 0 && mode == MODE_PROJECT && TreeTexts(Control(ID_TREE)).size() == 1; }));
+  EXPECT_EQ("readme", TreeTexts(Control(ID_TREE))[0]);
+  WCHAR path[1040] = L"";
+  EXPECT_EQ(0, object->GetProjectPath(5, path));
+  EXPECT_EQ(Wide(project), std::wstring(path));
+  // Without saving at once, an edit leaves the project in need of a save with its button.
+  DropFiles(Control(ID_TREE), {Wide(root + "\\\x95\x5c.csv")});
+  int updated = 0;
+  ASSERT_TRUE(PumpUntil([&] { return object->GetProjectUpdated(5, &updated) == 0 && updated == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return Control(ID_SAVE_BUTTON) != nullptr; })) << "the Save button";
+  // Saved under a new name: written, no longer modified, the new file is the project.
+  const std::string saved = root + "\\saved.twbook";
+  files.push_back(saved);
+  EXPECT_EQ(0, object->SaveProjectFile(5, Wide(saved).c_str(), 2));
+  EXPECT_TRUE(PumpUntil([&] { return object->GetProjectUpdated(5, &updated) == 0 && updated == 0; }));
+  const std::string written = ReadFileBytes(saved);
+  std::wstring text(reinterpret_cast<const wchar_t*>(written.data()), written.size() / 2);
+  EXPECT_NE(text.find(L"type=project"), std::wstring::npos);
+  EXPECT_NE(text.find(Wide("\x95\x5c.csv")), std::wstring::npos) << Narrow(text);
+  EXPECT_TRUE(PumpUntil([&] { return Control(ID_SAVE_BUTTON) == nullptr; })) << "the Save button goes with the save";
+  // A null path closes the project.
+  EXPECT_EQ(0, object->LoadProjectFile(5, nullptr, 0));
+  EXPECT_TRUE(TreeTexts(Control(ID_TREE)).empty());
+  EXPECT_EQ(E_FAIL, object->GetProjectPath(5, path));
+}
+
+TEST_F(ExplorerPaneWindow, TheKeyboardsMenuOfASelectedFileHoldsTheShellsItemsBehindSelectThis) {
+  const std::string root = MakeTree();
+  Open(MODE_FILE_LIST, root);
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (list = Control(ID_FILE_LIST)) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 4; }));
+  SelectListItem(list, 1);
+  AttachThreadInput(GetCurrentThreadId(), GetWindowThreadProcessId(list, nullptr), TRUE);
+  SetFocus(list);
+  AttachThreadInput(GetCurrentThreadId(), GetWindowThreadProcessId(list, nullptr), FALSE);
+  PostMessageW(pane, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  // The open menu is a window of the pane's thread; its menu tells the items.
+  HWND menuWindow = nullptr;
+  const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+          WCHAR cls[16] = L"";
+          GetClassNameW(w, cls, 16);
+          if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(w)) {
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&menuWindow));
+    return menuWindow != nullptr;
+  })) << "no menu";
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  ASSERT_TRUE(menu);
+  std::vector<std::wstring> items;
+  HMENU context = nullptr;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    WCHAR text[128] = L"";
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+    items.push_back(text);
+    if (lstrcmpW(text, L"Conte&xt menu") == 0) context = GetSubMenu(menu, i);
+  }
+  EXPECT_NE(std::find(items.begin(), items.end(), L"Folder(&1)"), items.end()) << "the mode list";
+  EXPECT_NE(std::find(items.begin(), items.end(), L"&Up folder\tBksp"), items.end()) << "the file list's items";
+  EXPECT_NE(std::find(items.begin(), items.end(), L"Pos&ition"), items.end());
+  EXPECT_NE(std::find(items.begin(), items.end(), L"&Close pane"), items.end());
+  ASSERT_TRUE(context) << "the shell's items sit in a submenu";
+  WCHAR first[64] = L"";
+  GetMenuStringW(context, 0, first, 64, MF_BYPOSITION);
+  EXPECT_STREQ(L"Se&lect this\tEnter", first);
+  EXPECT_EQ(static_cast<UINT>(ECMD_SELECT_THIS), GetMenuDefaultItem(context, FALSE, 0));
+  // Whatever the shell offers follows; the menu goes without a choice.
+  EXPECT_GE(GetMenuItemCount(context), 2);
+  PostMessageW(pane, WM_CANCELMODE, 0, 0);
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(menuWindow); }));
+  EXPECT_TRUE(IsWindow(pane)) << "the pane stands";
+  EXPECT_EQ(1, seen.services.maxBusy) << "the menu ran with the pane's folder marked busy";
+  EXPECT_TRUE(PumpUntil([&] { return seen.services.busy == 0; })) << "every busy begin has its end";
+}
+
+}  // namespace
