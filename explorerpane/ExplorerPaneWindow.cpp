@@ -239,6 +239,8 @@ LRESULT OnNotify(EXPLORERPANE_SV* pane, NMHDR* n) {
   if (n->hwndFrom == pane->windowTree && pane->windowTree) {
     if (n->code == NM_DBLCLK) ActivateListedWindow(pane);
     else if (n->code == NM_RCLICK) {
+      const int row = TreeContextRow(pane->windowTree);
+      if (row >= 0) TreeSelect(pane->windowTree, row);
       ShowPaneMenu(pane, true, PIECE_MODES | PIECE_VIEW, nullptr);
       return 1;
     }

@@ -308,6 +308,7 @@ void FillWindowList(EXPLORERPANE_SV* pane) {
       if (IsEditorWindow(w) && IsWindowVisible(w)) add(w, 0, false, 0);
   }
   TreeRelayout(tree);
+  if (TreeSelection(tree) < 0 && TreeCount(tree) > 0) TreeSelect(tree, 0, true);
   InvalidateRect(pane->paneWindow, nullptr, FALSE);
 }
 

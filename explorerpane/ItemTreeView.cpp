@@ -356,9 +356,12 @@ LRESULT ItemTreeNotify(EXPLORERPANE_SV* pane, NMHDR* n) {
     case NM_DBLCLK:
       OpenItemTreeSelection(pane);
       return 0;
-    case NM_RCLICK:
+    case NM_RCLICK: {
+      const int row = TreeContextRow(pane->itemTree);
+      if (row >= 0) TreeSelect(pane->itemTree, row);
       ShowPaneMenu(pane, true, PIECE_MODES | PIECE_VIEW, nullptr);
       return 1;
+    }
   }
   return 0;
 }

@@ -926,4 +926,45 @@ TEST_F(ExplorerPaneWindow, TheKeyboardsMenuOfASelectedFileHoldsTheShellsItemsBeh
   EXPECT_TRUE(PumpUntil([&] { return seen.services.busy == 0; })) << "every busy begin has its end";
 }
 
+// A fault of the pane's code (here a notice whose pointer names nothing) ends that pane
+// alone: its report and its box, then the closing notice; the process goes on.
+TEST_F(ExplorerPaneWindow, AFaultInThePaneEndsOnlyThatPaneWithItsReport) {
+  Open(MODE_FOLDER);
+  const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
+  PostMessageW(pane, WM_NOTIFY, 0, 0x10);
+  HWND box = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+          WCHAR text[64] = L"";
+          GetWindowTextW(w, text, 64);
+          if (IsWindowVisible(w) && lstrcmpW(text, L"Vessa Editor") == 0) {
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box != nullptr;
+  })) << "no box of the fault";
+  std::wstring all;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    WCHAR text[256] = L"";
+    GetWindowTextW(c, text, 256);
+    all += text;
+  }
+  EXPECT_NE(all.find(L"Error occurs at file maneger pane."), std::wstring::npos) << Narrow(all);
+  EXPECT_NE(all.find(L"Exception code=C0000005"), std::wstring::npos) << Narrow(all);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !seen.closed.empty(); })) << "the resident heard nothing";
+  EXPECT_EQ((static_cast<WPARAM>(kSlot) << 16) | PANEHOST_PANECLOSED, seen.closed[0]);
+  char folder[MAX_PATH];
+  GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  *strrchr(folder, '\\') = 0;
+  const std::string report = ReadFileBytes(std::string(folder) + "\\dump.txt");
+  EXPECT_NE(report.find("TwExplorerPane.dll Exception code=C0000005"), std::string::npos) << "no crash report";
+  DeleteFileA((std::string(folder) + "\\dump.txt").c_str());
+}
+
 }  // namespace
