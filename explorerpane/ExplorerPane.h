@@ -290,6 +290,12 @@ enum ViewKind : int { VIEW_FOLDER_TREE, VIEW_FILE_LIST, VIEW_HISTORY, VIEW_WINDO
                       VIEW_SPLITTER, VIEW_ADDRESS_EDIT, VIEW_KINDS };
 EXPLORERPANE_SV* PaneOfControl(HWND control);
 LRESULT CallViewProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What every view control does first: its keys go to the pane, its focus changes renew the
+// caption's look, a click into a pane without the focus focuses the control, and files
+// dropped on a view that takes none are let go. True when the message was used; *result
+// then holds the answer.
+bool ViewControlMessage(EXPLORERPANE_SV* pane, int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT* result);
 HWND CreateViewTree(EXPLORERPANE_SV* pane, int kind);
 HWND CreateViewList(EXPLORERPANE_SV* pane, DWORD style, int kind);
 

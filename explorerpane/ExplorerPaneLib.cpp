@@ -9,17 +9,6 @@
 
 namespace {
 
-// The pointer exports are refused for another process's window: the pointer would mean
-// nothing there.
-bool WindowOfThisProcess(HWND window) {
-  DWORD process = 0;
-  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
-}
-
-LRESULT PaneRequest(HWND editor, WPARAM code, LPARAM lParam) {
-  return editor ? SendMessageW(editor, WMX_PANE_REQUEST, code, lParam) : 0;
-}
-
 // GetProject answers in one buffer of the library: every call overwrites the last answer.
 char g_projectAnswer[PROJECT_PATH_BYTES];
 
@@ -42,33 +31,33 @@ __declspec(dllexport) IPaneExtension* CreatePaneExtensionInstance(unsigned hostV
   return new (memory) EXPLORERPANE_SV();
 }
 
-__declspec(dllexport) LRESULT GetWindowHandle(HWND editor) { return PaneRequest(editor, PANEREQ_EXP_GETWINDOW, 0); }
+__declspec(dllexport) LRESULT GetWindowHandle(HWND editor) { return SendExportRequest(editor, PANEREQ_EXP_GETWINDOW, 0); }
 
 __declspec(dllexport) LRESULT SetMode(HWND editor, int mode) {
-  return PaneRequest(editor, PANEREQ_EXP_SETMODE, static_cast<LPARAM>(mode & 0xFFFF));
+  return SendExportRequest(editor, PANEREQ_EXP_SETMODE, static_cast<LPARAM>(mode & 0xFFFF));
 }
 
-__declspec(dllexport) LRESULT GetMode(HWND editor) { return PaneRequest(editor, PANEREQ_EXP_GETMODE, 0); }
+__declspec(dllexport) LRESULT GetMode(HWND editor) { return SendExportRequest(editor, PANEREQ_EXP_GETMODE, 0); }
 
 __declspec(dllexport) LRESULT LoadProject(HWND editor, const char* path) {
   if (!WindowOfThisProcess(editor)) return 0;
-  return PaneRequest(editor, PANEREQ_EXP_LOADPROJECT, reinterpret_cast<LPARAM>(path));
+  return SendExportRequest(editor, PANEREQ_EXP_LOADPROJECT, reinterpret_cast<LPARAM>(path));
 }
 
 __declspec(dllexport) LRESULT SaveProject(HWND editor, const char* path) {
   if (!WindowOfThisProcess(editor)) return 0;
-  return PaneRequest(editor, PANEREQ_EXP_SAVEPROJECT, reinterpret_cast<LPARAM>(path));
+  return SendExportRequest(editor, PANEREQ_EXP_SAVEPROJECT, reinterpret_cast<LPARAM>(path));
 }
 
 __declspec(dllexport) const char* GetProject(HWND editor) {
   if (!WindowOfThisProcess(editor)) return nullptr;
   memset(g_projectAnswer, 0, sizeof g_projectAnswer);
-  PaneRequest(editor, PANEREQ_EXP_GETPROJECT, reinterpret_cast<LPARAM>(g_projectAnswer));
+  SendExportRequest(editor, PANEREQ_EXP_GETPROJECT, reinterpret_cast<LPARAM>(g_projectAnswer));
   g_projectAnswer[sizeof g_projectAnswer - 1] = 0;
   return g_projectAnswer;
 }
 
-__declspec(dllexport) LRESULT GetUpdated(HWND editor) { return PaneRequest(editor, PANEREQ_EXP_GETUPDATED, 0); }
+__declspec(dllexport) LRESULT GetUpdated(HWND editor) { return SendExportRequest(editor, PANEREQ_EXP_GETUPDATED, 0); }
 
 // A marker for the editor's macro-library loader.
 __declspec(dllexport) void STARTUNIMACRO(void*) {}

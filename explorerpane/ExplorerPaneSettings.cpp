@@ -170,17 +170,16 @@ INT_PTR GeneralPageProc(void* object, HWND page, UINT message, WPARAM wParam, LP
       return 1;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK && !lParam) {
-        const PaneGeneralValues before = GeneralOf(pane);
-        PaneGeneralValues after = before;
+        PaneGeneralValues after = GeneralOf(pane);
         int side = 0;
-        GeneralPageRead(page, &after, &side);
+        const bool look = GeneralPageStore(page, &after, &side);
         pane->showAtFirstLaunch = after.show;
         pane->rememberShowState = after.remember;
         pane->startInCurrentFolder = after.currentFolder;
         if (side >= 0 && side <= 3) ExplorerPaneCommand(pane, ECMD_DOCK_LEFT + side, 0);
         pane->font = after.font;
         pane->color = after.color;
-        if (GeneralLookChanged(&before, &after)) {
+        if (look) {
           pane->listFont = CreateListFont(pane, pane->metrics.dpi);
           ShowCurrentMode(pane);
         }

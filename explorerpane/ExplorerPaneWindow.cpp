@@ -347,13 +347,7 @@ LRESULT PaneServerWndProc(EXPLORERPANE_SV* pane, HWND window, UINT message, WPAR
       SetTimer(window, wParam, static_cast<UINT>(lParam), nullptr);
       return 0;
     case WM_CTLCOLOREDIT:
-      if (pane->color.custom) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, pane->color.text & 0xFFFFFF);
-        SetBkColor(dc, pane->color.background & 0xFFFFFF);
-        if (!pane->editBrush) pane->editBrush = CreateSolidBrush(pane->color.background & 0xFFFFFF);
-        return reinterpret_cast<LRESULT>(pane->editBrush);
-      }
+      if (LRESULT brush = PaneEditColors(&pane->color, &pane->editBrush, reinterpret_cast<HDC>(wParam))) return brush;
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

@@ -70,6 +70,31 @@ LRESULT CallViewProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM 
   return old ? CallWindowProcA(old, window, message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
 }
 
+bool ViewControlMessage(EXPLORERPANE_SV* pane, int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT* result) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      *result = CallViewProc(kind, window, message, wParam, lParam);
+      UpdateFocusLook(pane);
+      return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!FilterPaneKey(pane, window, message, wParam, lParam)) return false;
+      *result = 0;
+      return true;
+    case WM_MOUSEACTIVATE:
+      if (kind != VIEW_SAVE_BUTTON && LOWORD(lParam) == HTCLIENT && !PaneHasFocus(pane)) SetPaneFocus(pane, window);
+      return false;
+    case WM_DROPFILES:
+      if (kind == VIEW_ITEM_TREE) return false;
+      DragFinish(reinterpret_cast<HDROP>(wParam));
+      *result = 0;
+      return true;
+  }
+  return false;
+}
+
 void PrepareViewControl(EXPLORERPANE_SV* pane, HWND control, int kind) {
   if (!control) return;
   if (kind != VIEW_SPLITTER && pane->listFont) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(pane->listFont), FALSE);
@@ -91,7 +116,10 @@ void PrepareViewControl(EXPLORERPANE_SV* pane, HWND control, int kind) {
     }
   }
   WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(kSubclassProcs[kind])));
-  if (!g_viewProcs[kind] && old != kSubclassProcs[kind]) g_viewProcs[kind] = old;
+  // Panes of one process subclass on threads of their own: the first one keeps the class
+  // procedure, which is the same for all of them.
+  if (old != kSubclassProcs[kind])
+    InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&g_viewProcs[kind]), reinterpret_cast<void*>(old), nullptr);
 }
 
 HWND CreateViewTree(EXPLORERPANE_SV* pane, int kind) {

@@ -694,51 +694,15 @@ LRESULT FolderViewNotify(EXPLORERPANE_SV* pane, NMHDR* n) {
   return 0;
 }
 
-namespace {
-
-// What the folder tree and the file list share: keys first to the pane, focus looks, the
-// click that takes the focus into the pane.
-bool CommonViewMessage(EXPLORERPANE_SV* pane, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (FilterPaneKey(pane, window, message, wParam, lParam)) {
-        *result = 0;
-        return true;
-      }
-      return false;
-    case WM_MOUSEACTIVATE:
-      if (LOWORD(lParam) == HTCLIENT && !PaneHasFocus(pane)) SetPaneFocus(pane, window);
-      return false;
-    case WM_DROPFILES:
-      DragFinish(reinterpret_cast<HDROP>(wParam));
-      *result = 0;
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 LRESULT CALLBACK FolderTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_FOLDER_TREE, window, message, wParam, lParam);
+  if (message == WM_SETFOCUS && (pane->mode == MODE_FOLDER || pane->mode == MODE_FOLDER_FILE_LIST)) SavePaneSettings(pane);
   LRESULT result = 0;
-  if (CommonViewMessage(pane, window, message, wParam, lParam, &result)) return result;
-  switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      if (message == WM_SETFOCUS && (pane->mode == MODE_FOLDER || pane->mode == MODE_FOLDER_FILE_LIST)) SavePaneSettings(pane);
-      const LRESULT r = CallViewProc(VIEW_FOLDER_TREE, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      return r;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN && (pane->mode == MODE_FOLDER || pane->mode == MODE_FOLDER_FILE_LIST)) {
-        OpenTreeSelection(pane, false);
-        return 0;
-      }
-      break;
+  if (ViewControlMessage(pane, VIEW_FOLDER_TREE, window, message, wParam, lParam, &result)) return result;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN && (pane->mode == MODE_FOLDER || pane->mode == MODE_FOLDER_FILE_LIST)) {
+    OpenTreeSelection(pane, false);
+    return 0;
   }
   return CallViewProc(VIEW_FOLDER_TREE, window, message, wParam, lParam);
 }
@@ -746,24 +710,13 @@ LRESULT CALLBACK FolderTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM
 LRESULT CALLBACK FileListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_FILE_LIST, window, message, wParam, lParam);
+  if (message == WM_SETFOCUS) SavePaneSettings(pane);
   LRESULT result = 0;
-  if (CommonViewMessage(pane, window, message, wParam, lParam, &result)) return result;
-  switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      if (message == WM_SETFOCUS) SavePaneSettings(pane);
-      const LRESULT r = CallViewProc(VIEW_FILE_LIST, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      return r;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        OpenListSelection(pane);
-        return 0;
-      }
-      break;
-    case WM_GETDLGCODE:
-      return CallViewProc(VIEW_FILE_LIST, window, message, wParam, lParam) | DLGC_WANTALLKEYS;
+  if (ViewControlMessage(pane, VIEW_FILE_LIST, window, message, wParam, lParam, &result)) return result;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    OpenListSelection(pane);
+    return 0;
   }
+  if (message == WM_GETDLGCODE) return CallViewProc(VIEW_FILE_LIST, window, message, wParam, lParam) | DLGC_WANTALLKEYS;
   return CallViewProc(VIEW_FILE_LIST, window, message, wParam, lParam);
 }

@@ -337,18 +337,15 @@ void WindowListCommand(EXPLORERPANE_SV* pane, int command) {
 LRESULT CALLBACK HistoryListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_HISTORY, window, message, wParam, lParam);
+  LRESULT result = 0;
+  if (ViewControlMessage(pane, VIEW_HISTORY, window, message, wParam, lParam, &result)) {
+    // The number prefixes are underlined only while the list has the focus.
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) InvalidateRect(window, nullptr, FALSE);
+    return result;
+  }
   switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallViewProc(VIEW_HISTORY, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      InvalidateRect(window, nullptr, FALSE);
-      return r;
-    }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (FilterPaneKey(pane, window, message, wParam, lParam)) return 0;
-      if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+      if (wParam == VK_RETURN) {
         OpenHistoryEntry(pane);
         return 0;
       }
@@ -362,9 +359,6 @@ LRESULT CALLBACK HistoryListProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_GETDLGCODE:
       return CallViewProc(VIEW_HISTORY, window, message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_MOUSEACTIVATE:
-      if (LOWORD(lParam) == HTCLIENT && !PaneHasFocus(pane)) SetPaneFocus(pane, window);
-      break;
   }
   return CallViewProc(VIEW_HISTORY, window, message, wParam, lParam);
 }
@@ -372,27 +366,11 @@ LRESULT CALLBACK HistoryListProc(HWND window, UINT message, WPARAM wParam, LPARA
 LRESULT CALLBACK WindowTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_WINDOW_TREE, window, message, wParam, lParam);
-  switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallViewProc(VIEW_WINDOW_TREE, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      return r;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (FilterPaneKey(pane, window, message, wParam, lParam)) return 0;
-      if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        ActivateListedWindow(pane);
-        return 0;
-      }
-      break;
-    case WM_DROPFILES:
-      DragFinish(reinterpret_cast<HDROP>(wParam));
-      return 0;
-    case WM_MOUSEACTIVATE:
-      if (LOWORD(lParam) == HTCLIENT && !PaneHasFocus(pane)) SetPaneFocus(pane, window);
-      break;
+  LRESULT result = 0;
+  if (ViewControlMessage(pane, VIEW_WINDOW_TREE, window, message, wParam, lParam, &result)) return result;
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    ActivateListedWindow(pane);
+    return 0;
   }
   return CallViewProc(VIEW_WINDOW_TREE, window, message, wParam, lParam);
 }

@@ -369,17 +369,11 @@ LRESULT ItemTreeNotify(EXPLORERPANE_SV* pane, NMHDR* n) {
 LRESULT CALLBACK ItemTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_ITEM_TREE, window, message, wParam, lParam);
+  LRESULT result = 0;
+  if (ViewControlMessage(pane, VIEW_ITEM_TREE, window, message, wParam, lParam, &result)) return result;
   switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallViewProc(VIEW_ITEM_TREE, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      return r;
-    }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (FilterPaneKey(pane, window, message, wParam, lParam)) return 0;
-      if (message == WM_KEYDOWN && wParam == VK_RETURN && (pane->mode == MODE_BOOKMARK || pane->mode == MODE_PROJECT)) {
+      if (wParam == VK_RETURN && (pane->mode == MODE_BOOKMARK || pane->mode == MODE_PROJECT)) {
         OpenItemTreeSelection(pane);
         return 0;
       }
@@ -390,9 +384,6 @@ LRESULT CALLBACK ItemTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_DESTROY:
       DragAcceptFiles(window, FALSE);
       break;
-    case WM_MOUSEACTIVATE:
-      if (LOWORD(lParam) == HTCLIENT && !PaneHasFocus(pane)) SetPaneFocus(pane, window);
-      break;
   }
   return CallViewProc(VIEW_ITEM_TREE, window, message, wParam, lParam);
 }
@@ -400,17 +391,7 @@ LRESULT CALLBACK ItemTreeProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 LRESULT CALLBACK SaveButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   EXPLORERPANE_SV* pane = PaneOfControl(window);
   if (!pane) return CallViewProc(VIEW_SAVE_BUTTON, window, message, wParam, lParam);
-  switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      const LRESULT r = CallViewProc(VIEW_SAVE_BUTTON, window, message, wParam, lParam);
-      UpdateFocusLook(pane);
-      return r;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (FilterPaneKey(pane, window, message, wParam, lParam)) return 0;
-      break;
-  }
+  LRESULT result = 0;
+  if (ViewControlMessage(pane, VIEW_SAVE_BUTTON, window, message, wParam, lParam, &result)) return result;
   return CallViewProc(VIEW_SAVE_BUTTON, window, message, wParam, lParam);
 }

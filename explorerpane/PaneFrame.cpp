@@ -371,6 +371,25 @@ bool IsPaneKeptCommand(int c) {
 }
 
 
+// --- what both libraries' exports and windows share --------------------------------------------
+
+bool WindowOfThisProcess(HWND window) {
+  DWORD process = 0;
+  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
+}
+
+LRESULT SendExportRequest(HWND editor, WPARAM code, LPARAM lParam) {
+  return editor ? SendMessageW(editor, WMX_PANE_REQUEST, code, lParam) : 0;
+}
+
+LRESULT PaneEditColors(const PaneColorSetting* color, HBRUSH* brush, HDC dc) {
+  if (!color->custom) return 0;
+  SetTextColor(dc, color->text & 0xFFFFFF);
+  SetBkColor(dc, color->background & 0xFFFFFF);
+  if (!*brush) *brush = CreateSolidBrush(color->background & 0xFFFFFF);
+  return reinterpret_cast<LRESULT>(*brush);
+}
+
 // --- settings values ---------------------------------------------------------------------------
 
 uint32_t ParseHex8(const char** p) {

@@ -483,6 +483,12 @@ int GeneralPageDrawItem(PaneLinks* links, const DRAWITEMSTRUCT* item) {
   return 1;
 }
 
+bool GeneralPageStore(HWND page, PaneGeneralValues* values, int* side) {
+  const PaneGeneralValues before = *values;
+  GeneralPageRead(page, values, side);
+  return GeneralLookChanged(&before, values);
+}
+
 bool GeneralLookChanged(const PaneGeneralValues* a, const PaneGeneralValues* b) {
   return a->font.custom != b->font.custom || lstrcmpA(a->font.face, b->font.face) != 0 || a->font.tenths != b->font.tenths ||
          a->color.custom != b->color.custom || (a->color.text & 0xFFFFFF) != (b->color.text & 0xFFFFFF) ||

@@ -136,3 +136,6 @@ int GeneralPageCommand(HWND page, PaneLinks* links, int id, int code);
 int GeneralPageDrawItem(PaneLinks* links, const DRAWITEMSTRUCT* item);
 // True when the font or the colours differ (the view must be rebuilt).
 bool GeneralLookChanged(const PaneGeneralValues* a, const PaneGeneralValues* b);
+// IDOK of the page: its values into *values and the side chosen; true when the font or the
+// colours changed.
+bool GeneralPageStore(HWND page, PaneGeneralValues* values, int* side);

@@ -116,16 +116,15 @@ INT_PTR OutputGeneralPageProc(void* object, HWND page, UINT message, WPARAM wPar
       return 1;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK && !lParam) {
-        const PaneGeneralValues before = GeneralOf(pane);
-        PaneGeneralValues after = before;
+        PaneGeneralValues after = GeneralOf(pane);
         int side = 0;
-        GeneralPageRead(page, &after, &side);
+        const bool look = GeneralPageStore(page, &after, &side);
         pane->showAtFirstLaunch = after.show;
         pane->rememberShowState = after.remember;
         if (side >= 0 && side <= 3) OutputPaneCommand(pane, OUTCMD_DOCK_LEFT + side);
         pane->font = after.font;
         pane->color = after.color;
-        if (GeneralLookChanged(&before, &after)) {
+        if (look) {
           CreateOutputFont(pane, pane->metrics.dpi);
           RecreateOutputEdit(pane);
         }
