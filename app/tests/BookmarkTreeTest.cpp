@@ -274,10 +274,12 @@ TEST_F(BookmarkTree, AddingToAFullSharedListIsRefused) {
 }
 
 // The explorer pane keeps its bookmark and project trees in the system's own tree control;
-// written out, such a tree gives the very file the editor's tree gives.
+// written out, such a tree gives the very file the editor's tree gives. (The editor's tree
+// opens every group it reads, so the groups here are open ones; the pane's tree keeps a
+// closed group closed.)
 TEST_F(BookmarkTree, TheExplorerPanesOwnTreeWritesTheFileTheEditorsTreeWrites) {
   const std::string lines =
-      "\"C:\\a.txt\",name=\"A\"\r\n\"Group\",group,expand\r\n\t\"sub\\b.txt\",name=\"\x93\xfa\x96\x7b\"\r\n\t\"Closed\",group\r\n"
+      "\"C:\\a.txt\",name=\"A\"\r\n\"Group\",group,expand\r\n\t\"sub\\b.txt\",name=\"\x93\xfa\x96\x7b\"\r\n\t\"Inner\",group,expand\r\n"
       "\t\t\"C:\\c.txt\",name=\"C\"\r\n----------\r\n\"C:\\src\\*.c;*.h\",name=\"Sources\",folder\r\n";
   std::wstring wide(lines.size() + 1, L'\0');
   wide.resize(MultiByteToWideChar(932, 0, lines.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
