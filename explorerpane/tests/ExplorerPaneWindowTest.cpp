@@ -967,4 +967,30 @@ TEST_F(ExplorerPaneWindow, AFaultInThePaneEndsOnlyThatPaneWithItsReport) {
   DeleteFileA((std::string(folder) + "\\dump.txt").c_str());
 }
 
+TEST_F(ExplorerPaneWindow, ThePanesKeysSwitchModesAndUnassignedKeysGoToTheEditor) {
+  Open(MODE_FOLDER);
+  auto mode = [&] {
+    int m = -1;
+    object->GetPaneMode(&m);
+    return m;
+  };
+  // Alt+R in the folder mode goes to the file list, and back again.
+  PressKey(Control(ID_TREE), 'R', false, true);
+  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST && Control(ID_FILE_LIST); }));
+  PressKey(Control(ID_FILE_LIST), 'R', false, true);
+  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FOLDER && Control(ID_TREE); }));
+  // Ctrl+PageDown walks the menu's order: from the folder to the file list, then both.
+  PressKey(Control(ID_TREE), VK_NEXT, true);
+  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST && Control(ID_FILE_LIST); }));
+  PressKey(Control(ID_FILE_LIST), VK_NEXT, true);
+  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FOLDER_FILE_LIST && Control(ID_SPLITTER); }));
+  PressKey(Control(ID_FILE_LIST), VK_PRIOR, true);
+  ASSERT_TRUE(PumpUntil([&] { return mode() == MODE_FILE_LIST; }));
+  // Ctrl+Tab has no assignment here: the editor gets its next-window command.
+  seen.commands.clear();
+  PressKey(Control(ID_FILE_LIST), VK_TAB, true);
+  ASSERT_TRUE(PumpUntil([&] { return !seen.commands.empty(); })) << "nothing reached the editor";
+  EXPECT_EQ(61u, seen.commands[0]);
+}
+
 }  // namespace
