@@ -7,6 +7,7 @@
 
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 
 namespace {
@@ -51,6 +52,22 @@ void MakeChildTemplate(DLGTEMPLATE* t) {
   *style |= WS_CHILD | WS_TABSTOP;
 }
 
+// The theme library's entries are bound by the first sheet a library shows; every pane
+// thread may get there, the first one binds and the others find it done.
+constexpr DWORD kThemeTabTexture = 0x00000006;  // enabled, drawn like the inside of a tab
+LONG g_themeBound = 0;
+
+void BindThemeApiOnce() {
+  static LONG binding = 0;
+  if (InterlockedCompareExchange(&g_themeBound, 0, 0)) return;
+  while (InterlockedCompareExchange(&binding, 1, 0) != 0) Sleep(1);
+  if (!g_themeBound) {
+    ThemeApiInit();
+    InterlockedExchange(&g_themeBound, 1);
+  }
+  InterlockedExchange(&binding, 0);
+}
+
 HWND CreatePageWindow(PageSetDescriptor* d, int index) {
   PageSlot& slot = d->slots[index];
   if (slot.window) return slot.window;
@@ -61,6 +78,10 @@ HWND CreatePageWindow(PageSetDescriptor* d, int index) {
   }
   slot.window = CreateDialogIndirectParamA(d->module, slot.loaded, d->frame, slot.procedure,
                                            reinterpret_cast<LPARAM>(d->initParam));
+  if (slot.window && d->themed) {
+    BindThemeApiOnce();
+    LateEnableThemeDialogTexture(slot.window, kThemeTabTexture);
+  }
   return slot.window;
 }
 
