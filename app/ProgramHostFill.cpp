@@ -64,6 +64,7 @@ const ProgramHost* EditorProgramHost() {
       RunProgramCommand,
       ResidentWindowProc,
       AddHistoryBookmark,
+      OpenPathRequest,
   };
   return &host;
 }

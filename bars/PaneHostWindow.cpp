@@ -7,7 +7,9 @@
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
+#include "shell/ProgramHost.h"
 #include "shell/SenderCheck.h"
+#include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
 #include "macro/MacroRun.h"
 #include "macro/RunRequest.h"
@@ -727,14 +729,20 @@ LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
   return 0;
 }
 
-void ShowExplorerForRequest(EditorInstance* instance) {
-  PaneHost* host = &instance->paneHosts[PANE_EXPLORER];
-  if (host->owner && host->window) ShowPaneHost(instance, PANE_EXPLORER);
-  else if (CreatePaneHost(instance, PANE_EXPLORER, 0, 0, 0, 1)) WaitPaneWindow(instance, PANE_EXPLORER);
-  else ShowMessageEx(instance, "File list maneger error.(2)", nullptr, MB_ICONERROR);
-}
+void ShowExplorerForRequest(EditorInstance* instance) { ShowExplorerPaneForRequest(instance); }
 
 }  // namespace
+
+int ShowExplorerPaneForRequest(EditorInstance* instance) {
+  PaneHost* host = &instance->paneHosts[PANE_EXPLORER];
+  if (host->owner && host->window) {
+    ShowPaneHost(instance, PANE_EXPLORER);
+    return 1;
+  }
+  if (CreatePaneHost(instance, PANE_EXPLORER, 0, 0, 0, 1)) return WaitPaneWindow(instance, PANE_EXPLORER) ? 1 : 0;
+  ShowMessageEx(instance, "File list maneger error.(2)", nullptr, MB_ICONERROR);
+  return 0;
+}
 
 LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   const WPARAM code = LOWORD(wParam);
@@ -775,14 +783,23 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       ShowStatusMessage(instance, text);
       return 0;
     }
-    case PANEREQ_OPENPATH:
+    case PANEREQ_OPENPATH: {
+      char path[1040];
+      TakeMappedText(lParam, path, sizeof path);
+      if (path[0] && instance->program && instance->program->openPathRequest) instance->program->openPathRequest(instance, path);
+      return 1;
+    }
+    case PANEREQ_OPENHISTORY:
+      if (lParam >= 0 && lParam <= CMD_FILE_HISTORY_LAST - CMD_FILE_HISTORY_FIRST && instance->program)
+        instance->program->runDocumentCommand(instance, static_cast<uint16_t>(CMD_FILE_HISTORY_FIRST + lParam));
+      return 1;
     case PANEREQ_OPENATPOS:
     case PANEREQ_STATUSBUFFER:
     case PANEREQ_FINDFROMTOP: {
-      // Requests of the explorer pane, which this build does not have.
+      // Requests no pane of this system sends.
       char ignored[4];
       TakeMappedText(lParam, ignored, sizeof ignored);
-      return code == PANEREQ_OPENPATH || code == PANEREQ_OPENATPOS ? 1 : 0;
+      return code == PANEREQ_OPENATPOS ? 1 : 0;
     }
     case PANEREQ_SETMACROFILE: {
       // A macro file is run only for an editor of this program and user.

@@ -46,5 +46,10 @@ int SendOutputPaneText(EditorInstance* instance, const char* commandLine, const 
 // A run request for the pane; 1 when the pane took it.
 int SendOutputPaneRecord(EditorInstance* instance, const RUN_REQUEST* request);
 
+// The explorer pane shown, or its host made and its window waited for (up to 1000 ms):
+// what the pane's programming interface and the project commands need first. 1 when the
+// pane stands.
+int ShowExplorerPaneForRequest(EditorInstance* instance);
+
 // The frame's handler of WMX_PANE_REQUEST.
 LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam);

@@ -313,7 +313,9 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
   SIZE extent = {0, 0};
   if (useWide) GetTextExtentPoint32W(dc, wideText, units, &extent);
   else GetTextExtentPoint32A(dc, text, size, &extent);
-  const bool image = !Bound(s) && s->imageList && it.regionEnd >= 0;
+  const int selector = it.iconSelector;
+  const bool fixedOnly = !Bound(s) && s->fixedImages && selector >= 32 && selector < 48;
+  const bool image = (!Bound(s) && s->imageList && it.regionEnd >= 0) || fixedOnly;
   RECT tr;
   tr.left = rc.left + (it.effectiveLevel + 1) * g + 2 + (image ? s->imageWidth : 0);
   tr.top = rc.top;
@@ -381,7 +383,16 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
     FrameLogical(s, dc, tr, backColor);
     FrameLogical(s, dc, inner, backColor);
   }
-  if (image) TreeImageListDraw(s->imageList, it.regionEnd, dc, tr.left - s->imageWidth, rc.top, ILD_TRANSPARENT);
+  if (image) {
+    const int x = tr.left - s->imageWidth;
+    if (fixedOnly) {
+      TreeImageListDraw(s->fixedImages, selector - 32, dc, x, rc.top, ILD_TRANSPARENT);
+    } else {
+      TreeImageListDraw(s->imageList, selected && it.column >= 0 ? it.column : it.regionEnd, dc, x, rc.top, ILD_TRANSPARENT);
+      if (s->fixedImages && selector >= 16 && selector < 32)
+        TreeImageListDraw(s->fixedImages, selector - 16, dc, x, rc.top, ILD_TRANSPARENT);
+    }
+  }
   if (it.separator) {
     const int y = rc.top + (rc.bottom - rc.top) / 2;
     FillTreeRect(s, dc, RECT{tr.left + 4, y, rc.right - 4, y + 1}, GetSysColor(COLOR_BTNSHADOW));

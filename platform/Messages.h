@@ -236,6 +236,14 @@ enum PaneHostCommandCode : WPARAM {
   PANEHOST_POPOUTPUT = 1303,
 };
 
+// What PANEHOST_REFRESH asks the panes to read again (lParam bits).
+enum PaneRefreshBits : LPARAM {
+  PANE_REFRESH_HISTORY = 1,
+  PANE_REFRESH_WINDOW_LISTS = 2,
+  PANE_REFRESH_BOOKMARKS = 4,
+  PANE_REFRESH_FOLDERS = 8,
+};
+
 // Sub-codes of WMX_PANE_REQUEST to an editor frame (low word of wParam; a pane puts its
 // slot number in the high word).
 enum PaneRequestCode : WPARAM {

@@ -179,6 +179,13 @@ HWND GetLiveResidentWindow(EditorInstance* instance) {
   return resident;
 }
 
+void PostPaneRefresh(EditorInstance* instance) {
+  HWND resident = ResidentWindowOf(instance);
+  if (!resident || !IsWindow(resident)) return;
+  const WPARAM slot = instance->paneHosts[PANE_EXPLORER].slot;
+  PostMessageW(resident, WMX_PANE_HOSTCMD, (slot << 16) | PANEHOST_REFRESH, PANE_REFRESH_WINDOW_LISTS);
+}
+
 bool CanStartAnotherEditor(EditorInstance* instance) {
   const EnvFields& e = instance->config.live.fields.env;
   if (!e.LimitationExe) return true;

@@ -44,6 +44,9 @@ void BroadcastToEditors(EditorInstance* instance, UINT message, WPARAM wParam);
 int QueryEditorFilePath(EditorInstance* instance, char* out260, HWND window);
 bool GetWindowModulePath(HWND window, char* out, int size);
 HWND GetLiveResidentWindow(EditorInstance* instance);
+// The panes' window lists read the editor windows again (PANEHOST_REFRESH, window lists,
+// posted to the resident window when there is one): a window was made, closed or retitled.
+void PostPaneRefresh(EditorInstance* instance);
 bool CanStartAnotherEditor(EditorInstance* instance);
 
 // --- starting and activating ----------------------------------------------------------------

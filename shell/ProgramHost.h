@@ -72,6 +72,9 @@ struct ProgramHost {
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+  // A path a pane or another editor hands the window (PANEREQ_OPENPATH): a file opens, a
+  // folder or a wildcard shows the open dialog there. 1 when done.
+  int (*openPathRequest)(EditorInstance* instance, const char* path);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -150,7 +150,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DropHeldBlock(&client->heldStartupSearch);
   instance->program->applyDropMode(instance, 0);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
-  // Shared memory.
+  // Shared memory; the panes list the windows again once this one is gone.
+  PostPaneRefresh(instance);
   if (link->view) RemoveWindowFromSharedTables(link);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 4, 0);
   for (HICON& icon : client->icons) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/BookmarkTree.h"
+#include "lists/OwnBookmarkTree.h"
+#include "lists/TreeInfo.h"
 #include "app/tests/LocalInstance.h"
 #include "shell/WindowWrappers.h"
 #include "files/BookmarkFile.h"
@@ -87,6 +89,25 @@ class BookmarkTree : public ::testing::Test {
     CloseHandle(file);
     ClearBookmarkTree(tree_);
     ASSERT_EQ(LoadBookmarkTree(tree_, nullptr, file_.c_str()), 1);
+  }
+  // The same from lines in UTF-16.
+  void LoadLinesWide(const std::wstring& lines) {
+    std::wstring text = L"\xFEFF//type=bookmark\r\n" + lines;
+    HANDLE file = CreateFileA(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size() * 2), &written, nullptr);
+    CloseHandle(file);
+    ClearBookmarkTree(tree_);
+    ASSERT_EQ(LoadBookmarkTree(tree_, nullptr, file_.c_str()), 1);
+  }
+  static std::string ReadAll(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "";
+    std::string bytes(GetFileSize(f, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    return bytes;
   }
   // The tree as "name/depth" in pre-order, collapsed parts included.
   std::string Shape() {
@@ -250,6 +271,32 @@ TEST_F(BookmarkTree, AddingToAFullSharedListIsRefused) {
   ASSERT_EQ(ReadBookmarkRecord(HistoryGetAt(list, 0), BOOKMARK_RECORD_MAX, &d), 1);
   EXPECT_STREQ(d.name, "one more");
   EXPECT_STREQ(d.path, "C:\\x.txt");
+}
+
+// The explorer pane keeps its bookmark and project trees in the system's own tree control;
+// written out, such a tree gives the very file the editor's tree gives. (The editor's tree
+// opens every group it reads, so the groups here are open ones; the pane's tree keeps a
+// closed group closed.)
+TEST_F(BookmarkTree, TheExplorerPanesOwnTreeWritesTheFileTheEditorsTreeWrites) {
+  const std::string lines =
+      "\"C:\\a.txt\",name=\"A\"\r\n\"Group\",group,expand\r\n\t\"sub\\b.txt\",name=\"\x93\xfa\x96\x7b\"\r\n\t\"Inner\",group,expand\r\n"
+      "\t\t\"C:\\c.txt\",name=\"C\"\r\n----------\r\n\"C:\\src\\*.c;*.h\",name=\"Sources\",folder\r\n";
+  std::wstring wide(lines.size() + 1, L'\0');
+  wide.resize(MultiByteToWideChar(932, 0, lines.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+  LoadLinesWide(wide);
+  const std::string editors = file_ + ".editor", panes = file_ + ".pane";
+  ASSERT_EQ(SaveBookmarkTree(tree_, nullptr, 0, editors.c_str(), 0), 1);
+  RECT r = {0, 0, 200, 200};
+  HWND own = CreateTreeInfoCtrl(nullptr, nullptr, &r, 78, owner_);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(LoadOwnBookmarkTree(own, nullptr, file_.c_str()), 1);
+  ASSERT_EQ(SaveOwnBookmarkTree(own, nullptr, 0, panes.c_str(), 0), 1);
+  const std::string a = ReadAll(editors), b = ReadAll(panes);
+  EXPECT_GT(a.size(), 100u);
+  EXPECT_EQ(a, b);
+  DestroyWindow(own);
+  DeleteFileA(editors.c_str());
+  DeleteFileA(panes.c_str());
 }
 
 }  // namespace

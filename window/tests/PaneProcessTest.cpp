@@ -297,7 +297,20 @@ std::wstring ChildTexts(HWND dialog) {
   return all;
 }
 
+// The library held open without sharing for the case, so that the resident process
+// cannot load it.
+struct LibraryLocked {
+  HANDLE file;
+  explicit LibraryLocked(const WCHAR* name)
+      : file(CreateFileW((BinFolder() + L"\\" + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~LibraryLocked() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+};
+
 TEST_F(PaneProcess, WithoutItsLibraryTheExplorerPaneCommandSaysThePaneCannotBeMade) {
+  LibraryLocked locked(L"TwExplorerPane.dll");
+  ASSERT_NE(INVALID_HANDLE_VALUE, locked.file) << "TwExplorerPane.dll could not be held";
   Editor editor;
   HWND frame = StartEditor(&editor, L"");
   ASSERT_TRUE(frame);
