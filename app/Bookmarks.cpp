@@ -26,7 +26,7 @@
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 #include "shell/EditorProcesses.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 
 namespace {
 
