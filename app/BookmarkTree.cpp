@@ -369,8 +369,8 @@ INT_PTR CALLBACK BookmarkPropDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 int RunItemDialog(EditorInstance* instance, HWND owner, int templateId, BookmarkDlgParam* p) {
   p->instance = instance;
   BeginMsgFilterHook();
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
-                                         BookmarkPropDlgProc, reinterpret_cast<LPARAM>(p));
+  const INT_PTR result =
+      AppDialogBoxOwnerParamW(instance, templateId, owner, BookmarkPropDlgProc, reinterpret_cast<LPARAM>(p));
   EndMsgFilterHook();
   return result == IDOK;
 }

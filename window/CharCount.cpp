@@ -13,6 +13,7 @@
 #include "window/BarMenu.h"
 #include "window/DispatchSelection.h"
 #include "window/StatusBarText.h"
+#include "shell/DialogRunners.h"
 
 namespace {
 
@@ -246,8 +247,8 @@ void ShowCharCountDialog(EditorInstance* instance, HWND owner) {
   TextStats stats = {};
   stats.instance = instance;
   stats.rules = before;
-  const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(266), owner,
-                                         CharCountDialogProc, reinterpret_cast<LPARAM>(&stats));
+  const INT_PTR answer =
+      AppDialogBoxOwnerParamW(instance, 266, owner, CharCountDialogProc, reinterpret_cast<LPARAM>(&stats));
   if (answer != IDOK || (stats.rules & kRuleDigits) == (before & kRuleDigits)) return;
   memcpy(instance->config.live.fields.env.ExEnv2 + 10, &stats.rules, sizeof stats.rules);
   ApplyEnvironmentChange(instance);
