@@ -277,9 +277,8 @@ int EditBookmarksCommand(EditorInstance* instance, HWND owner) {
   EditDialog d = {};
   d.instance = instance;
   BeginMsgFilterHook();
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EDIT_BOOKMARK),
-                                         owner ? owner : OwnerOf(instance), EditBookmarkDialogProc,
-                                         reinterpret_cast<LPARAM>(&d));
+  const INT_PTR result = AppDialogBoxOwnerParamW(instance, IDD_EDIT_BOOKMARK, owner ? owner : OwnerOf(instance),
+                                                 EditBookmarkDialogProc, reinterpret_cast<LPARAM>(&d));
   EndMsgFilterHook();
   return result == 1;
 }

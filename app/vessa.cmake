@@ -129,9 +129,11 @@ add_test(NAME TypingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/t
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180)
 add_test(NAME CaretLineTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
 set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
-add_test(NAME FileCommandTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
-set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240)
-tw_lane_test(TypingTest CaretLineTest FileCommandTest)
+tw_lane_test(TypingTest CaretLineTest)
+# The file commands typed into real editors and their dialogs through the display.
+tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
+            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+add_dependencies(FileCommandTest Vessa tw_default_key twregini tarnmsub)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs in a lane.

@@ -10,6 +10,8 @@
 #include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "bars/Toolbar.h"
+#include "platform/MessageBoxHook.h"
+#include "shell/DialogRunners.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ void Add(DesignPage* page, HWND dialog) {
     LoadText(IDS_TB_FULL, text, sizeof text);
     wchar_t wide[128];
     MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 128);
-    MessageBoxW(dialog, wide, L"Vessa", MB_OK);
+    PlatformMessageBoxW(dialog, wide, L"Vessa", MB_OK);
     return;
   }
   int at = static_cast<int>(SendMessageW(set, LB_GETCURSEL, 0, 0));
@@ -142,7 +144,7 @@ void Add(DesignPage* page, HWND dialog) {
   if (command) {
     for (int i = 0; i < ButtonRows(dialog); ++i) {
       if (RowCommand(set, i) != command) continue;
-      if (MessageBoxW(dialog, L"Already exist same button.\nOK?", L"Vessa", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      if (PlatformMessageBoxW(dialog, L"Already exist same button.\nOK?", L"Vessa", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
       break;
     }
   }
@@ -193,7 +195,7 @@ void Store(DesignPage* page, HWND dialog) {
   }
   ToolbarState* state = page->state;
   if (box && (state->floating || state->multiLine))
-    MessageBoxW(dialog, L"If \"Float\" or \"Multi line\" enabled, Arranged \"Search box\" was not showing.", L"Vessa", MB_OK);
+    PlatformMessageBoxW(dialog, L"If \"Float\" or \"Multi line\" enabled, Arranged \"Search box\" was not showing.", L"Vessa", MB_OK);
   ToolbarSetCommands(state, commands, count);
   ToolbarSaveSettings(state, 0);
   page->stored = 1;
@@ -346,8 +348,7 @@ int RunToolbarDesignDialog(EditorInstance* instance) {
     ToolbarInit(state);
   }
   DesignPage page = {state, 1, 0};
-  DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(116), instance->hwndFrame, ToolbarDesignProc,
-                  reinterpret_cast<LPARAM>(&page));
+  AppDialogBoxOwnerParamW(instance, 116, instance->hwndFrame, ToolbarDesignProc, reinterpret_cast<LPARAM>(&page));
   if (page.stored && instance->hwndFrame) ReloadToolbars(state, instance->hwndFrame);
   return page.stored;
 }

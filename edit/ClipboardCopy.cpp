@@ -16,6 +16,7 @@
 #include "text/Rows.h"
 #include "text/TextSave.h"
 #include "text/TextStore.h"
+#include "platform/MessageBoxHook.h"
 
 const char kRtfFormatName[] = "Rich Text Format";
 const char kFoldFormatName[] = "Tarnwick folding info";
@@ -54,7 +55,7 @@ static void InternalError(ClipHost* h, unsigned line) {
   else {
     char text[64];
     snprintf(text, sizeof text, "Out of memory. (%u)", line);
-    MessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    PlatformMessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
   }
 }
 
@@ -266,7 +267,7 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
   else PutRaw(&w, "", 1);
   if (fold) *fold = 0;
   TW_FREE(w.scratch);
-  if (w.overflow) MessageBoxA(nullptr, kCopyOverflowMessage, "Tarnwick", MB_OK);
+  if (w.overflow) PlatformMessageBoxA(nullptr, kCopyOverflowMessage, "Tarnwick", MB_OK);
   if (noCodePage) *noCodePage = w.noCodePage;
   if (someHidden) *someHidden = hidden;
   return (int)(w.o - dest);

@@ -18,6 +18,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ AutoSenseState* StateOf(HWND dialog) { return static_cast<AutoSenseState*>(GetPr
 
 INT_PTR RunDialog(EncodingDialogHost* host, int id, DLGPROC proc, LPARAM param) {
   if (host && host->dialogBox) return host->dialogBox(host, id, host->owner, proc, param);
-  return DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), host ? host->owner : nullptr, proc, param);
+  return RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), host ? host->owner : nullptr, proc, param);
 }
 
 int ItemKind(HWND list, int index) { return (int)(SendMessageW(list, LB_GETITEMDATA, index, 0) & 0xFF); }

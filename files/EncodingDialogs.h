@@ -20,7 +20,7 @@ struct EncodingDialogHost {
   HFONT (*previewFont)(EncodingDialogHost* host, int charset, int height);
   // Repaint the window and restore it when minimised (before a report). Null: nothing.
   void (*showWindow)(EncodingDialogHost* host);
-  // Runs a template of the program. Null: DialogBoxParamW on the program's module.
+  // Runs a template of the program. Null: RunModalDialog on the program's module.
   INT_PTR (*dialogBox)(EncodingDialogHost* host, int id, HWND owner, DLGPROC proc, LPARAM param);
 };
 

@@ -1,4 +1,5 @@
 #include "lists/BookmarkItemDialog.h"
+#include "platform/ModalDialog.h"
 
 #include <string.h>
 
@@ -174,7 +175,7 @@ INT_PTR CALLBACK BookmarkPropDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 
 int RunBookmarkItemDialog(const BookmarkDialogHost* host, HWND owner, int templateId, BookmarkDlgParam* p) {
   p->host = host;
-  const INT_PTR result = DialogBoxParamW(host->module, MAKEINTRESOURCEW(templateId), owner, BookmarkPropDlgProc,
-                                         reinterpret_cast<LPARAM>(p));
+  const INT_PTR result = RunModalDialog(host->module, MAKEINTRESOURCEW(templateId), owner, BookmarkPropDlgProc,
+                                        reinterpret_cast<LPARAM>(p));
   return result == IDOK;
 }

@@ -12,6 +12,7 @@
 #include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ void Forget(DDE_CLIENT* client) {
 
 void FreeHandle(DDE_CLIENT* client, HSZ* handle) {
   if (*handle && !DdeFreeStringHandle(client->instanceId, *handle))
-    MessageBoxA(nullptr, "Error - DdeFreeStringHandle", nullptr, MB_OK);
+    PlatformMessageBoxA(nullptr, "Error - DdeFreeStringHandle", nullptr, MB_OK);
   *handle = nullptr;
 }
 
 HSZ MakeHandle(DDE_CLIENT* client, const char* text) {
   HSZ h = DdeCreateStringHandleA(client->instanceId, text, CP_WINANSI);
-  if (!h) MessageBoxA(nullptr, "Error - DdeCreateStringHandle", nullptr, MB_OK);
+  if (!h) PlatformMessageBoxA(nullptr, "Error - DdeCreateStringHandle", nullptr, MB_OK);
   return h;
 }
 

@@ -26,6 +26,7 @@
 #include "macro/MacroWindows.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -888,9 +889,9 @@ int InputValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   ToWideText(rs, initialWide, 256, initial.c_str(), nullptr);
   InputDialogText local = {promptWide, initialWide, {}};
   MacroHost* host = rs->host;
-  const INT_PTR answer = DialogBoxParamW(ProgramModule ? ProgramModule : GetModuleHandleW(nullptr),
-                                         MAKEINTRESOURCEW(MACRO_INPUT_DIALOG), host->topWindow ? host->topWindow : host->frame,
-                                         InputDialogProc, reinterpret_cast<LPARAM>(&local));
+  const INT_PTR answer = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(MACRO_INPUT_DIALOG),
+                                        host->topWindow ? host->topWindow : host->frame, InputDialogProc,
+                                        reinterpret_cast<LPARAM>(&local));
   char typed[1040] = "";
   if (answer == IDOK) {
     InternalFromWide(rs, typed, reinterpret_cast<const WCHAR*>(local.typed), sizeof typed);

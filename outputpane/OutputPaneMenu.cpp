@@ -12,6 +12,7 @@
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -239,8 +240,8 @@ void OutputPaneCommand(OUTPUTPANE_SV* pane, int command) {
     case OUTCMD_FIND_NEXT: FindInOutput(pane, false); break;
     case OUTCMD_FIND_PREVIOUS: FindInOutput(pane, true); break;
     case OUTCMD_STATE:
-      DialogBoxParamW(g_outputPaneModule, MAKEINTRESOURCEW(OUTPUT_STATE_DIALOG), GetTopLevelWindow(pane->paneWindow),
-                      StateDialogProc, reinterpret_cast<LPARAM>(pane));
+      RunModalDialog(g_outputPaneModule, MAKEINTRESOURCEW(OUTPUT_STATE_DIALOG), GetTopLevelWindow(pane->paneWindow),
+                     StateDialogProc, reinterpret_cast<LPARAM>(pane));
       if (pane->currentEdit) SetFocus(pane->currentEdit);
       break;
     case OUTCMD_COPY_ALL:

@@ -178,7 +178,7 @@ struct GrepHost {
   void (*dispatch)(GrepHost* host, MSG* msg);
   // The error dialog 275 or 1692 (Part of the shell): the pressed button.
   INT_PTR (*errorDialog)(GrepHost* host, int id, const char* text, const char* caption, int iconKind, int topmost);
-  // Modal dialogs of the grep (templates of its own). Null: DialogBoxParamW owned by the frame.
+  // Modal dialogs of the grep (templates of its own). Null: RunModalDialog owned by the frame.
   INT_PTR (*runDialog)(GrepHost* host, int id, DLGPROC proc, LPARAM param);
 
   // --- other windows and processes

@@ -13,6 +13,7 @@
 #include "platform/WideApi.h"
 #include "search/TagJumpIds.h"
 #include "search/TagSelectDialog.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -480,8 +481,8 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
     case CMD_HELP_FILE5: index = 4; break;
     case CMD_HELP_FILE6: index = 5; break;
     case CMD_HELP_MSDN:
-      return DialogBoxParamW(host->strings ? host->strings : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_HELP_OK),
-                             host->frame, HelpOkDialogProc, reinterpret_cast<LPARAM>(host));
+      return RunModalDialog(host->strings, MAKEINTRESOURCEW(IDD_HELP_OK), host->frame, HelpOkDialogProc,
+                            reinterpret_cast<LPARAM>(host));
     case CMD_HELP_MACRO: {
       const char* folder = host->programFolder ? host->programFolder : "";
       char file[TAGJUMP_FOLDER_BYTES];

@@ -6,6 +6,7 @@
 #include "bars/BarMenu.h"
 #include "bars/CharCount.h"
 #include "bars/StatusBarText.h"
+#include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNumbers.h"
 #include "platform/WindowUtil.h"
@@ -135,8 +136,8 @@ void ShowCharCountDialog(EditorInstance* instance, HWND owner) {
   TextStats stats = {};
   stats.instance = instance;
   stats.rules = before;
-  const INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(266), owner,
-                                         CharCountDialogProc, reinterpret_cast<LPARAM>(&stats));
+  const INT_PTR answer =
+      AppDialogBoxOwnerParamW(instance, 266, owner, CharCountDialogProc, reinterpret_cast<LPARAM>(&stats));
   if (answer != IDOK || (stats.rules & kCountRuleDigits) == (before & kCountRuleDigits)) return;
   memcpy(instance->config.live.fields.env.ExEnv2 + 10, &stats.rules, sizeof stats.rules);
   ApplyEnvironmentChange(instance);

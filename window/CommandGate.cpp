@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "config/CommandNumbers.h"
+#include "platform/MessageBoxHook.h"
 
 const char kNotEnoughMemoryMessage[] =
     "Not enough memory.\nCan not execute command.\n\nPlease back-up original file or save as different filename "
@@ -63,7 +64,7 @@ int MemoryReserveProbe(HWND window) {
   }
   g_fMemoryError = 1;
   HWND owner = window ? GetLastActivePopup(window) : nullptr;
-  MessageBoxA(owner, kNotEnoughMemoryMessage, nullptr, MB_ICONERROR);
+  PlatformMessageBoxA(owner, kNotEnoughMemoryMessage, nullptr, MB_ICONERROR);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "window/TabSwitch.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"
+#include "shell/DialogRunners.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ int QueryEndSession(EditorInstance* instance) {
   const char* name = instance->edit.docPath[0] ? instance->edit.docPath : "(untitled)";
   lstrcpynA(text, name, 1040);
   lstrcatA(text, " was changed. Save changes ?");
-  int answer = MessageBoxA(top, text, "Vessa Editor", MB_YESNOCANCEL | MB_ICONWARNING);
+  int answer = AppMessageBox(instance, top, text, "Vessa Editor", MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDCANCEL) return 0;
   if (answer == IDYES) {
     ExecuteCommand(instance, CMD_SAVE_AND_EXIT);

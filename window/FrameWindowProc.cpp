@@ -39,6 +39,7 @@
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"
 #include "shell/ProgramHost.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
   ClientPart* client = &instance->client;
   if ((client->printHold || client->ddeBusy) && IsBusyInput(message)) return DefWindowProcW(frame, message, wParam, lParam);
   if (client->ddeBusy && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-    MessageBoxW(frame, L"While processing DDE.", nullptr, MB_OK);
+    PlatformMessageBoxW(frame, L"While processing DDE.", nullptr, MB_OK);
     return 0;
   }
   if (client->modalSearch) {

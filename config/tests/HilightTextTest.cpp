@@ -221,8 +221,8 @@ TEST_F(HilightTextTest, MultiAndOutlineLineForms) {
 
 TEST_F(HilightTextTest, WritingToAnUnwritablePathFailsWithAMessage) {
   EXPECT_EQ(0, WriteHilightText(part, "Z:\\no\\such\\folder\\x.hilight", HILIGHT_ALL));
-  ASSERT_EQ(1u, g_testMessages.size());
-  EXPECT_NE(std::string::npos, g_testMessages[0].find("Hilight file saving failed."));
+  ASSERT_EQ(1u, boxes->Count());
+  EXPECT_NE(std::string::npos, boxes->Text(0).find("Hilight file saving failed."));
 }
 
 std::string OwnProgramPath() {
@@ -390,7 +390,7 @@ TEST_F(HilightTextTest, MemoryRunningOutAtAnyRequestIsReportedAndLeavesTheListsW
     }
     for (uint32_t n = 1;; n++) {
       SCOPED_TRACE(testing::Message() << "write, request " << n << (persistent ? " on" : " once"));
-      g_testMessages.clear();
+      boxes->Clear();
       CheckedAllocFailAt(n, persistent);
       int ok = WriteHilightText(part, path.c_str(), HILIGHT_ALL);
       uint32_t failed = CheckedAllocFailures();
@@ -401,10 +401,10 @@ TEST_F(HilightTextTest, MemoryRunningOutAtAnyRequestIsReportedAndLeavesTheListsW
       }
       if (ok) {
         EXPECT_EQ(written, FileBytes(path));
-        EXPECT_TRUE(g_testMessages.empty());
+        EXPECT_EQ(0u, boxes->Count());
       } else {
-        ASSERT_EQ(1u, g_testMessages.size());
-        EXPECT_NE(std::string::npos, g_testMessages[0].find("Not Enough memory."));
+        ASSERT_EQ(1u, boxes->Count());
+        EXPECT_NE(std::string::npos, boxes->Text(0).find("Not Enough memory."));
       }
     }
   }

@@ -52,6 +52,7 @@ void CaretFixture::SetUp() {
 
 void CaretFixture::TearDown() {
   delete doc;
+  doc = nullptr;
   ViewFixture::TearDown();
 }
 
