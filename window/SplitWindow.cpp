@@ -16,6 +16,7 @@
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int kBand = 2;            // px of the band between the pane and the t
 constexpr int kGrip = 4;            // px of the strip that drags the split
 constexpr int kTrack = 3;           // px of the drag line
 constexpr int kEdgeSnap = 8;        // px from the edge that ends the split on release
-constexpr uint32_t kDividedViewFlag = 0x8000;  // "SpecialFlags": command 140 divides the view
 constexpr uint8_t kSplitStatement = 158;        // the macro statement `split`
 
 int g_upperHeight = 0;  // the last split of mode 1: the upper part's height
@@ -619,7 +619,7 @@ void RecordSplit(EditorInstance* instance, int mode) {
 void DivideWindowCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
   const bool dividedViewWanted =
-      MacroRunsHere(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
+      MacroRunsHere(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_DIVIDED_VIEW);
   if (dividedViewWanted) {
     if (pane->on) EndSplitPane(instance);
     else if (DividedViewOn(instance)) EndDividedView(instance, 0);
