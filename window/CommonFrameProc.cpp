@@ -20,14 +20,13 @@
 #include "window/WindowProcs.h"
 #include "window/WindowQueries.h"
 #include "config/EnvSettings.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kEnableTimer = 24, kFocusTimer = 27;
 constexpr UINT kEnableTimerMs = 1000, kFocusTimerMs = 100;
 constexpr UINT kForwardMs = 300, kCompareQueryMs = 500;
 constexpr int kMissesBeforeCheck = 3;
-constexpr WPARAM kPaneRequestRestore = 106, kPaneRequestMinimise = 108;
 constexpr uint16_t kFullScreenCommand = 415;
 
 HWND FirstEditorChild(HWND frame) {
@@ -224,10 +223,10 @@ LRESULT OnSysCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM l
       else PostMessageW(window, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_TABLEFT, 1);
       return 0;
     case SC_MINIMIZE:
-      if (tab) ForwardMessage(tab, WMX_PANE_REQUEST, kPaneRequestMinimise, 0);
+      if (tab) ForwardMessage(tab, WMX_PANE_REQUEST, PANEREQ_RESAVEGEOMETRY, 0);
       break;
     case SC_RESTORE:
-      if (tab) PostMessageW(tab, WMX_PANE_REQUEST, kPaneRequestRestore, 0);
+      if (tab) PostMessageW(tab, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE, 0);
       break;
     case SC_NEXTWINDOW:
     case SC_PREVWINDOW:
@@ -350,14 +349,14 @@ LRESULT WriteTabStateRecord(EditorInstance* tab, HANDLE mapping) {
   return view ? 1 : 0;
 }
 
-void StartFrameEnableTimer(EditorInstance* frame) { SetTimer(frame->hwndFrame, kEnableTimer, kEnableTimerMs, nullptr); }
+void StartFrameEnableTimer(EditorInstance* frame) { SetTimer(frame->hwndFrame, COMMON_FRAME_TIMER_ENABLE, kEnableTimerMs, nullptr); }
 
 LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       return OnCreate(frame, window);
     case WM_DESTROY:
-      KillTimer(window, kEnableTimer);
+      KillTimer(window, COMMON_FRAME_TIMER_ENABLE);
       PostQuitMessage(0);
       return 0;
     case WM_MOVE:
@@ -458,14 +457,14 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       SetFocus(window);
       frame->tabs.movingFocus = 0;
       DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
-      SetTimer(window, kFocusTimer, kFocusTimerMs, nullptr);
+      SetTimer(window, COMMON_FRAME_TIMER_FOCUS, kFocusTimerMs, nullptr);
       return 0;
     case WM_TIMER:
-      if (wParam == kFocusTimer) {
-        KillTimer(window, kFocusTimer);
+      if (wParam == COMMON_FRAME_TIMER_FOCUS) {
+        KillTimer(window, COMMON_FRAME_TIMER_FOCUS);
         if (GetFocus() == window)
           if (HWND tab = ActiveTabWindow(frame)) SetFocus(tab);
-      } else if (wParam == kEnableTimer) {
+      } else if (wParam == COMMON_FRAME_TIMER_ENABLE) {
         HWND tab = ActiveTabWindow(frame);
         if (GetFocus() == window && tab) SetFocus(tab);
         if (tab && IsWindowVisible(window) && !IsWindowEnabled(window) && GetLastActivePopup(window) == window) {

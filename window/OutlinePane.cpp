@@ -25,12 +25,13 @@
 #include "window/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "platform/TimerIds.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
 constexpr int kOutlineDockRow = 5;
 
-constexpr UINT_PTR kTimerOutline = 11;
 constexpr int kPaneId = 127;
 constexpr int kSplitter = 3;
 constexpr int kMinDocked = 13, kFreeMargin = 30;
@@ -1017,8 +1018,9 @@ void EnsureOutlinePane(EditorInstance* instance) {
 void ToggleOutlinePane(EditorInstance* instance) {
   ConfigFields& c = instance->config.live.fields.config;
   c.Outline = c.Outline ? 0 : 1;
-  // "SpecialFlags" 0x1000: view toggles change this window only, never the stored type.
-  if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & 0x1000u) instance->client.configChanged = 1;
+  // View toggles change this window only, never the stored type.
+  if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY)
+    instance->client.configChanged = 1;
   else KeepOrSaveViewConfig(instance);
   ResizeFrameForPane(instance, c.Outline);
   HWND focus = GetFocus();
@@ -1037,18 +1039,18 @@ int ScheduleOutlineUpdate(OUTLINE_PANE* p, int atOnce) {
   p->updatePending = 1;
   int r = 1;
   if (!p->timerArmed && p->instance->hwndClient) {
-    StartEditorTimer(p->instance, kTimerOutline, 100);
+    StartEditorTimer(p->instance, TIMER_OUTLINE, 100);
     p->timerArmed = 1;
     r = 0;
   }
-  if (atOnce && p->instance->hwndClient) PostMessageW(p->instance->hwndClient, WM_TIMER, kTimerOutline, 0);
+  if (atOnce && p->instance->hwndClient) PostMessageW(p->instance->hwndClient, WM_TIMER, TIMER_OUTLINE, 0);
   return r;
 }
 
 void CancelOutlineUpdate(OUTLINE_PANE* p) {
   p->updatePending = 0;
   if (p->timerArmed) {
-    StopEditorTimer(p->instance, kTimerOutline);
+    StopEditorTimer(p->instance, TIMER_OUTLINE);
     p->timerArmed = 0;
   }
 }
@@ -1181,7 +1183,7 @@ int GetOutlineEntryRange(OUTLINE_PANE* p, uint32_t row, uint32_t* start, uint32_
 void OutlineTimerTick(EditorInstance* instance) {
   OUTLINE_PANE* p = instance->outlinePane;
   if (!p || !p->updatePending) {
-    StopEditorTimer(instance, kTimerOutline);
+    StopEditorTimer(instance, TIMER_OUTLINE);
     if (p) p->timerArmed = 0;
     return;
   }

@@ -16,11 +16,11 @@
 #include "window/KeyDispatch.h"
 #include "window/Toolbar.h"
 #include "window/WindowLayout.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
 constexpr int kQuitWithoutSavingForwarded = 3078;
-constexpr int kSearchTimer = 1;
 constexpr int kTipCharacters = 80;
 const wchar_t kDockedClass[] = L"TW32TOOLBAR";
 const wchar_t kFloatingClass[] = L"TW32TOOLBARFLOAT";
@@ -111,7 +111,7 @@ LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
       ToolbarForwardCommand(state, bar, wParam, lParam);
       return 0;
     case WM_TIMER:
-      if (wParam == kSearchTimer) ToolbarRealTimeSearch(state);
+      if (wParam == TOOLBAR_TIMER_SEARCH) ToolbarRealTimeSearch(state);
       return 0;
     case WM_CONTEXTMENU:
       BarMenu(state, bar, lParam);
