@@ -1,4 +1,4 @@
-// Tab groups: the 64 TAB_GROUP records of the shared block (app/SharedMem.h) and every
+// Tab groups: the 64 TAB_GROUP records of the shared block (platform/SharedMem.h) and every
 // operation that reads or changes them. Each editor window is a process of its own, so a
 // group lives only there: an ordered list of up to 128 frame windows (entry count-1 is
 // the leftmost tab, entry 0 the rightmost), the member shown as the visible tab, the
