@@ -114,15 +114,27 @@ TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
 }
 
 // A page key moves the caret with the page: it stays on the window, on the column it had.
-TEST_F(CaretKeys, PageKeysCarryTheCaretAlong) {
+// The window keeps a margin of three rows above the caret ("CaretKeeps" 4): with the
+// default margin, a fourteenth of a window this low, the caret would land on row 0, which
+// is also what a caret query that timed out answers.
+class CaretKeysThreeRowMargin : public CaretKeys {
+ protected:
+  void Configure() override { SetCaretKeeps(4); }
+  void Unconfigure() override { SetCaretKeeps(1); }
+  static void SetCaretKeeps(DWORD value) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    WriteSettingDword(key, "CaretKeeps", value);
+    CloseSettingsKey(key);
+  }
+};
+
+TEST_F(CaretKeysThreeRowMargin, PageKeysCarryTheCaretAlong) {
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   Press({}, VK_NEXT);
-  // Whatever the scroll margins, the caret is below the top now (the first page is past).
-  const Cell c = CaretWhen([](const Cell& at) { return at.row != 0; });
-  EXPECT_GE(c.row, 0);
-  EXPECT_LT(c.row, pageRows_);
-  EXPECT_EQ(1, c.column);
+  // The view moves a page less one row and the caret goes with it to the first row below
+  // the margin.
+  EXPECT_EQ((Cell{3, 1}), CaretAfter(Cell{3, 1})) << "page down from the first row";
   EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "no cursor-moved event macro is set";
 }
 
