@@ -589,7 +589,8 @@ const uint8_t* SetTabPlace(MACRO_RUN_STATE* rs, unsigned op, Operands& o) {
   if (op == OP_SETTABGROUP && !both) value = -3;
   else target = ResolveEditorWindow(rs, window, false);
   if (op == OP_SETTABGROUP && both && (value >= 64 || value < 0)) value = -1;
-  if (target) SendMessageW(target, WMX_TABS_UPDATE, op == OP_SETTABGROUP ? 5 : 6, static_cast<LPARAM>(value));
+  if (target)
+    SendMessageW(target, WMX_TABS_UPDATE, op == OP_SETTABGROUP ? TABSUPD_MOVETO : TABSUPD_REORDER, static_cast<LPARAM>(value));
   return next;
 }
 
