@@ -175,39 +175,36 @@ HWND StateWindow(MACRO_RUN_STATE* rs, bool has, int64_t n) {
   return GetAncestor(w, GA_ROOT) ? GetAncestor(w, GA_ROOT) : w;
 }
 
-}  // namespace
+// What the value groups read: the token, the window's state, its configuration (null
+// without one) and the optional argument of the keywords that take one.
+struct NumericQuery {
+  MACRO_RUN_STATE* rs;
+  unsigned t;
+  const MacroViewState& v;
+  const ConfigFields* cf;
+  bool has;            // a window argument was given
+  int64_t arg;
+  const char* text;    // code and unicode of a text argument; null without one
+};
 
-int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, int64_t* out) {
-  MacroHost* host = rs->host;
-  bool has = false;
-  int64_t arg = 0;
-  MacroTempText text(rs);
-  bool hasText = false;
-  if (t == VAL_CODE || t == VAL_UNICODE) {
-    if (**c == TOK_GROUP || **c == TOK_INDEX) {
-      ++*c;
-      if (!MacroArgString(rs, c, &text)) return 0;
-      hasText = true;
-    }
-  } else if (t == VAL_UPDATED || t == VAL_WINDOWSTATE || t == VAL_WINDOWSTATE2 || (t >= VAL_TABGROUP && t <= VAL_TABGROUPTOTAL) ||
-             t == VAL_COLORCODE || t == VAL_FOLDABLE) {
-    if (!MacroWindowArg(rs, c, &has, &arg)) return 0;
-  }
-  MacroViewState v;
-  MacroHostViewState(host, &v);
-  SettingsPart* sp = host->settings;
-  const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
-  const FileTypeFields* ft = cf ? &cf->more : nullptr;
-  int64_t r = 0;
-  switch (t) {
+// The caret, its line and the document.
+bool DocumentValue(const NumericQuery& q, int64_t& r) {
+  MACRO_RUN_STATE* rs = q.rs;
+  MacroHost* host = q.rs->host;
+  const MacroViewState& v = q.v;
+  const unsigned t = q.t;
+  const bool has = q.has;
+  const int64_t arg = q.arg;
+  const char* text = q.text;
+  switch (q.t) {
     case VAL_RESULT: r = *host->result; break;
     case VAL_YES: case VAL_TRUE: r = 1; break;
     case VAL_NO: case VAL_FALSE: r = 0; break;
     case VAL_EOF: r = -1; break;
     case VAL_CODE: case VAL_UNICODE:
-      if (hasText) {
-        const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
-        r = CodeOf(rs, s, s + strlen(text.c_str()), t == VAL_UNICODE, true);
+      if (text) {
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+        r = CodeOf(rs, s, s + strlen(text), t == VAL_UNICODE, true);
       } else {
         r = CaretCode(rs, v, t == VAL_UNICODE);
       }
@@ -245,9 +242,42 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
                  (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT));
       break;
     case VAL_LINECOUNT: r = v.rowCount; break;
+    case VAL_OVERWRITE: r = v.overwrite; break;
+    case VAL_AUTOCOMPSTATE: r = v.completionOpen; break;
+    case VAL_IMESTATE: r = v.imeOpen; break;
+    case VAL_READONLY: r = v.readOnly; break;
+    case VAL_COLORCODE: {
+      uint32_t attribute = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_COLOR_CODE, v.caretRow, v.caretColumn, nullptr));
+      (void)has;
+      r = MapColorAttribute(attribute);
+      break;
+    }
+    case VAL_FOLDABLE: {
+      uint32_t options = has ? FoldMaskOfOptions(static_cast<uint32_t>(arg)) : v.foldOptions;
+      r = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_FOLD_RANGE, v.caretRow, options));
+      break;
+    }
+    case VAL_FOLDED: r = v.foldingActive && v.foldedAfterCaret; break;
+    case VAL_LINECOUNT2: r = v.lineCount; break;
+    case VAL_MARKED: r = v.lineMarked; break;
+    case VAL_SCREENTOPY: r = v.topRow; break;
+    case VAL_CHARSET: r = v.encoding & 0x3F; break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The selection, the last search and the range edit.
+bool SelectionValue(const NumericQuery& q, int64_t& r) {
+  MACRO_RUN_STATE* rs = q.rs;
+  MacroHost* host = q.rs->host;
+  const MacroViewState& v = q.v;
+  SettingsPart* sp = q.rs->host->settings;
+  const unsigned t = q.t;
+  switch (q.t) {
     case VAL_SELECTING: r = v.hasSelection; break;
     case VAL_RECTSELECTING: r = v.hasSelection && v.boxSelection; break;
-    case VAL_OVERWRITE: r = v.overwrite; break;
     case VAL_SELTOPX: case VAL_SELTOPY: {
       uint32_t row = Clamp(rs, v, v.selTopRow, 0);
       r = t == VAL_SELTOPY ? row : (v.boxSelection && v.proportional && host->convertColumn)
@@ -295,14 +325,24 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
     case VAL_RANGEEDITTOP: r = v.rangeEdit ? v.rangeFirstLine : -1; break;
     case VAL_RANGEEDITEND: r = v.rangeEdit ? v.rangeLastLine : -1; break;
     case VAL_RANGEEDITMODE: r = v.rangeEdit == 0 ? 0 : ((v.rangeEdit < 0 ? 3 : 1) + ((v.rangeEditFlags & (1u << 18)) ? 4 : 0)); break;
-    case VAL_AUTOCOMPSTATE: r = v.completionOpen; break;
-    case VAL_IMESTATE: r = v.imeOpen; break;
-    case VAL_READONLY: r = v.readOnly; break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The window, the screen, the other editor windows and the tabs.
+bool WindowValue(const NumericQuery& q, int64_t& r) {
+  MACRO_RUN_STATE* rs = q.rs;
+  MacroHost* host = q.rs->host;
+  const MacroViewState& v = q.v;
+  const unsigned t = q.t;
+  const bool has = q.has;
+  const int64_t arg = q.arg;
+  switch (q.t) {
     case VAL_WINDOWWIDTH: r = v.visibleColumns; break;
     case VAL_WINDOWHEIGHT: r = v.visibleRows; break;
     case VAL_WINDOWPOSX: case VAL_WINDOWPOSY: case VAL_WINDOWCX: case VAL_WINDOWCY: r = WindowRectValue(host, t - VAL_WINDOWPOSX); break;
-    case VAL_REPLAY: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
-    case VAL_TICKCOUNT: r = GetTickCount(); break;
     case VAL_SPLITSTATE: r = v.splitState; break;
     case VAL_BROWSEMODE: r = v.browseMode; break;
     case VAL_WINDOWSTATE: case VAL_WINDOWSTATE2: {
@@ -313,36 +353,13 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
     }
     case VAL_CXSCREEN: r = GetSystemMetrics(SM_CXSCREEN); break;
     case VAL_CYSCREEN: r = GetSystemMetrics(SM_CYSCREEN); break;
-    case VAL_KEYPRESSED: {
-      r = 0;
-      if (rs->queuedKeyCount > 0) {
-        r = rs->queuedKeys[0];
-        memmove(rs->queuedKeys, rs->queuedKeys + 1, sizeof(int32_t) * (--rs->queuedKeyCount));
-      }
-      break;
-    }
     case VAL_TARNWICKCOUNT: r = CountEditorWindows(rs, false); break;
-    case VAL_VERSION: r = MACRO_VERSION; break;
     case VAL_XWORKAREA: case VAL_YWORKAREA: case VAL_CXWORKAREA: case VAL_CYWORKAREA: r = WorkArea(t - VAL_XWORKAREA); break;
-    case VAL_COLORCODE: {
-      uint32_t attribute = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_COLOR_CODE, v.caretRow, v.caretColumn, nullptr));
-      (void)has;
-      r = MapColorAttribute(attribute);
-      break;
-    }
-    case VAL_FOLDABLE: {
-      uint32_t options = has ? FoldMaskOfOptions(static_cast<uint32_t>(arg)) : v.foldOptions;
-      r = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_FOLD_RANGE, v.caretRow, options));
-      break;
-    }
-    case VAL_FOLDED: r = v.foldingActive && v.foldedAfterCaret; break;
     case VAL_GETFOCUS: r = FocusValue(host); break;
-    case VAL_EVENT: r = rs->eventKind; break;
-    case VAL_LINECOUNT2: r = v.lineCount; break;
-    case VAL_DAYOFWEEKNUM: r = rs->startTime.wDayOfWeek; break;
-    case VAL_MARKED: r = v.lineMarked; break;
     case VAL_MONITOR: r = MonitorValue(host, false); break;
     case VAL_MONITORCOUNT: r = MonitorValue(host, true); break;
+    case VAL_SCROLLLINKHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.scrollLinkPartner)); break;
+    case VAL_COMPFILEHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
     case VAL_TABMODE: r = MacroHostTabMode(host); break;
     case VAL_TABGROUP: case VAL_TABORDER: case VAL_TABTOTAL: case VAL_TABGROUPORDER: case VAL_TABGROUPTOTAL: {
       HWND list[128];
@@ -360,12 +377,42 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
       else r = 1;
       break;
     }
-    case VAL_SCREENTOPY: r = v.topRow; break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The run itself, the keyboard queue and the system.
+bool RunValue(const NumericQuery& q, int64_t& r) {
+  MACRO_RUN_STATE* rs = q.rs;
+  switch (q.t) {
+    case VAL_REPLAY: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
+    case VAL_TICKCOUNT: r = GetTickCount(); break;
+    case VAL_KEYPRESSED: {
+      r = 0;
+      if (rs->queuedKeyCount > 0) {
+        r = rs->queuedKeys[0];
+        memmove(rs->queuedKeys, rs->queuedKeys + 1, sizeof(int32_t) * (--rs->queuedKeyCount));
+      }
+      break;
+    }
+    case VAL_VERSION: r = MACRO_VERSION; break;
+    case VAL_EVENT: r = rs->eventKind; break;
+    case VAL_DAYOFWEEKNUM: r = rs->startTime.wDayOfWeek; break;
     case VAL_PLATFORM: r = Platform(rs); break;
-    case VAL_SCROLLLINKHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.scrollLinkPartner)); break;
-    case VAL_COMPFILEHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
-    case VAL_CHARSET: r = v.encoding & 0x3F; break;
-    // The extension codes.
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The extension sub-codes with no argument (MacroExtensionCode).
+bool ExtensionValue(const NumericQuery& q, int64_t& r) {
+  MacroHost* host = q.rs->host;
+  const MacroViewState& v = q.v;
+  const ConfigFields* cf = q.cf;
+  switch (q.t) {
     case MacroExtensionCode(EXT_XPIXEL): r = v.caretScreen.x; break;
     case MacroExtensionCode(EXT_YPIXEL): r = v.caretScreen.y; break;
     case MacroExtensionCode(EXT_SPLITMODE): r = v.splitMode; break;
@@ -385,39 +432,78 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
     }
     case MacroExtensionCode(EXT_MULTISELECTING): r = v.multiSelection; break;
     default:
-      // The configuration values.
-      if (!cf) break;
-      switch (t) {
-        case VAL_TABCOUNT: r = cf->TabWidth; break;
-        case VAL_WIDTH: r = cf->WrapColumn; break;
-        case VAL_INDENTSTATE: r = ft->Indent; break;
-        case VAL_KINSOKUSTATE: r = cf->Kinsoku; break;
-        case VAL_HILIGHTSTATE: r = cf->HilightMode; break;
-        case VAL_LINESPACE: r = ft->CharSpace; break;
-        case VAL_LINENOSTATE: r = ft->ShowLineNo; break;
-        case VAL_PAGESTATE: r = ft->ShowPageNo; break;
-        case VAL_TCOLOR: r = cf->Colors[0].text; break;
-        case VAL_BCOLOR: r = cf->Colors[0].back; break;
-        case VAL_LCOLOR: r = ft->UnderLine ? static_cast<int64_t>(cf->CurLineColorEx) : -1; break;
-        case VAL_CCOLOR: r = ft->UnderLine ? -1 : static_cast<int64_t>(cf->CurLineColorEx); break;
-        case VAL_RCOLOR: r = cf->Colors[16].text; break;
-        case VAL_FONTSIZE: r = ft->FontHeight < 0 ? -ft->FontHeight : ft->FontHeight; break;
-        case VAL_BOLDSTATE: r = ft->BoldFace; break;
-        case VAL_SHOWTAB: r = ft->ShowTab; break;
-        case VAL_BACKUP: r = ft->Backup; break;
-        case VAL_IGNOREEOF: r = ft->IgnoreEOF; break;
-        case VAL_SHOWRULER: r = ft->Ruler != 0; break;
-        case VAL_TABRULER: r = ft->TabRuler; break;
-        case VAL_RULERCOLOR: r = static_cast<int32_t>(cf->RulerColorEx); break;
-        case VAL_RULERBACKCOLOR: r = static_cast<int32_t>(cf->RulerBackEx); break;
-        case VAL_CORRECTLINENO: r = ft->CorrectLineNo; break;
-        case VAL_SAVEWITHEOF: r = ft->SaveWithEOF; break;
-        case VAL_CONFIGSTATE: r = cf->OptionByte != 0; break;
-        case VAL_FONTCHARSET: r = ft->FontCharset; break;
-        case VAL_FONTMODE: r = v.proportional; break;
-        default: r = 0; break;
-      }
+      return false;
   }
+  return true;
+}
+
+// The values of the configuration; 0 without one and for any other token.
+int64_t ConfigValue(const NumericQuery& q) {
+  const ConfigFields* cf = q.cf;
+  if (!cf) return 0;
+  const FileTypeFields* ft = &cf->more;
+  const MacroViewState& v = q.v;
+  const unsigned t = q.t;
+  int64_t r = 0;
+  switch (t) {
+    case VAL_TABCOUNT: r = cf->TabWidth; break;
+    case VAL_WIDTH: r = cf->WrapColumn; break;
+    case VAL_INDENTSTATE: r = ft->Indent; break;
+    case VAL_KINSOKUSTATE: r = cf->Kinsoku; break;
+    case VAL_HILIGHTSTATE: r = cf->HilightMode; break;
+    case VAL_LINESPACE: r = ft->CharSpace; break;
+    case VAL_LINENOSTATE: r = ft->ShowLineNo; break;
+    case VAL_PAGESTATE: r = ft->ShowPageNo; break;
+    case VAL_TCOLOR: r = cf->Colors[0].text; break;
+    case VAL_BCOLOR: r = cf->Colors[0].back; break;
+    case VAL_LCOLOR: r = ft->UnderLine ? static_cast<int64_t>(cf->CurLineColorEx) : -1; break;
+    case VAL_CCOLOR: r = ft->UnderLine ? -1 : static_cast<int64_t>(cf->CurLineColorEx); break;
+    case VAL_RCOLOR: r = cf->Colors[16].text; break;
+    case VAL_FONTSIZE: r = ft->FontHeight < 0 ? -ft->FontHeight : ft->FontHeight; break;
+    case VAL_BOLDSTATE: r = ft->BoldFace; break;
+    case VAL_SHOWTAB: r = ft->ShowTab; break;
+    case VAL_BACKUP: r = ft->Backup; break;
+    case VAL_IGNOREEOF: r = ft->IgnoreEOF; break;
+    case VAL_SHOWRULER: r = ft->Ruler != 0; break;
+    case VAL_TABRULER: r = ft->TabRuler; break;
+    case VAL_RULERCOLOR: r = static_cast<int32_t>(cf->RulerColorEx); break;
+    case VAL_RULERBACKCOLOR: r = static_cast<int32_t>(cf->RulerBackEx); break;
+    case VAL_CORRECTLINENO: r = ft->CorrectLineNo; break;
+    case VAL_SAVEWITHEOF: r = ft->SaveWithEOF; break;
+    case VAL_CONFIGSTATE: r = cf->OptionByte != 0; break;
+    case VAL_FONTCHARSET: r = ft->FontCharset; break;
+    case VAL_FONTMODE: r = v.proportional; break;
+    default: r = 0; break;
+  }
+  return r;
+}
+
+}  // namespace
+
+int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, int64_t* out) {
+  MacroHost* host = rs->host;
+  bool has = false;
+  int64_t arg = 0;
+  MacroTempText text(rs);
+  bool hasText = false;
+  if (t == VAL_CODE || t == VAL_UNICODE) {
+    if (**c == TOK_GROUP || **c == TOK_INDEX) {
+      ++*c;
+      if (!MacroArgString(rs, c, &text)) return 0;
+      hasText = true;
+    }
+  } else if (t == VAL_UPDATED || t == VAL_WINDOWSTATE || t == VAL_WINDOWSTATE2 ||
+             (t >= VAL_TABGROUP && t <= VAL_TABGROUPTOTAL) || t == VAL_COLORCODE || t == VAL_FOLDABLE) {
+    if (!MacroWindowArg(rs, c, &has, &arg)) return 0;
+  }
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  SettingsPart* sp = host->settings;
+  const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
+  const NumericQuery q = {rs, t, v, cf, has, arg, hasText ? text.c_str() : nullptr};
+  int64_t r = 0;
+  if (!DocumentValue(q, r) && !SelectionValue(q, r) && !WindowValue(q, r) && !RunValue(q, r) && !ExtensionValue(q, r))
+    r = ConfigValue(q);
   *out = r;
   return 1;
 }
