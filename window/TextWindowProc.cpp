@@ -392,9 +392,6 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
-  // The scroll margins follow the window's rows: without this the caret keys would keep
-  // none until the first drag of the mouse.
-  if (instance->caret.text) UpdateScrollMargins(&instance->caret, 0);
   (void)TIMER_EVENT_ACTIVE;
 }
 
