@@ -178,9 +178,13 @@ const PlainSetting kPlainSettings[] = {
 };
 
 // Everything a setting's routine reads or changes: the record, the direction, the value
-// in and out, the text buffer and the effects gathered so far.
+// in and out, the text buffer and the effects gathered so far. The routines of the
+// settings that are not plain bytes are one per group: each answers 1 done, 0 refused (the
+// value is out of range or the text is not a colour), -1 not one of its settings.
 struct ConfigAccess {
   SettingsPart* part;
+  ConfigFields* c;
+  FileTypeFields* f;
   Id id;
   bool set;
   int32_t v;
@@ -189,23 +193,19 @@ struct ConfigAccess {
   bool textIn;    // a text was given to set
   unsigned fx;
   int dpi;
+
+  int PlainSettingValue();
+  int FontSetting();
+  int LanguageSetting();
+  int ColorSetting();
+  int ViewSetting();
+  int EditingSetting();
 };
 
-// The routines of the settings that are not plain bytes, one per group: each answers 1
-// done, 0 refused (the value is out of range or the text is not a colour), -1 not one of
-// its settings.
 
 // The fonts of the text and of the lists.
-int FontSetting(ConfigAccess& a) {
-  ConfigFields* c = &a.part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  const bool set = a.set;
-  int32_t& v = a.v;
-  unsigned& fx = a.fx;
-  char* text = a.text;
-  int* isText = a.isText;
-  const int dpi = a.dpi;
-  switch (a.id) {
+int ConfigAccess::FontSetting() {
+  switch (id) {
     case S_FONT:
       Text(set, c->FontFace, sizeof c->FontFace, text, text, isText);
       if (set) {
@@ -251,14 +251,8 @@ int FontSetting(ConfigAccess& a) {
 }
 
 // The highlighting, its language and the script kinds.
-int LanguageSetting(ConfigAccess& a) {
-  ConfigFields* c = &a.part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  const bool set = a.set;
-  int32_t& v = a.v;
-  char* text = a.text;
-  int* isText = a.isText;
-  switch (a.id) {
+int ConfigAccess::LanguageSetting() {
+  switch (id) {
     case S_COLORCOMMENT: Byte8(set, &c->HilightType, &v); if (set) c->HilightMode = 0; break;
     case S_COLORIFDEF:
       Bool8(set, &c->ColorIfdef, &v);
@@ -274,12 +268,12 @@ int LanguageSetting(ConfigAccess& a) {
       }
       break;
     case S_PHP: case S_XML: {
-      uint8_t* field = a.id == S_PHP ? &c->Php : &c->Xml;
+      uint8_t* field = id == S_PHP ? &c->Php : &c->Xml;
       Bool8(set, field, &v);
       if (set && v) {
         c->AspDefaultScript = 1;
         c->Asp = c->JspComment = 0;
-        (a.id == S_PHP ? c->Xml : c->Php) = 0;
+        (id == S_PHP ? c->Xml : c->Php) = 0;
       }
       break;
     }
@@ -296,21 +290,13 @@ int LanguageSetting(ConfigAccess& a) {
 }
 
 // The colours given as "r g b" text or a palette index.
-int ColorSetting(ConfigAccess& a) {
-  ConfigFields* c = &a.part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  const bool set = a.set;
-  int32_t& v = a.v;
-  unsigned& fx = a.fx;
-  char* text = a.text;
-  int* isText = a.isText;
-  const bool textIn = a.textIn;
-  switch (a.id) {
+int ConfigAccess::ColorSetting() {
+  switch (id) {
     case S_RULERCOLOR: case S_RULERBACK: case S_CURLINECOLOR: case S_CT: case S_CB: case S_CC: case S_CL: case S_CR: {
-      uint32_t* field = a.id == S_RULERCOLOR ? &c->RulerColorEx : a.id == S_RULERBACK ? &c->RulerBackEx
-                        : a.id == S_CT ? &c->Colors[0].text : a.id == S_CB ? &c->Colors[0].back
-                        : a.id == S_CR ? &c->Colors[16].text : &c->CurLineColorEx;
-      bool ruler = a.id == S_RULERCOLOR || a.id == S_RULERBACK;
+      uint32_t* field = id == S_RULERCOLOR ? &c->RulerColorEx : id == S_RULERBACK ? &c->RulerBackEx
+                        : id == S_CT ? &c->Colors[0].text : id == S_CB ? &c->Colors[0].back
+                        : id == S_CR ? &c->Colors[16].text : &c->CurLineColorEx;
+      bool ruler = id == S_RULERCOLOR || id == S_RULERBACK;
       if (!set) {
         ColorOut(*field, text, isText);
         break;
@@ -318,8 +304,8 @@ int ColorSetting(ConfigAccess& a) {
       uint32_t color;
       if (!ColorIn(textIn, text, v, ruler, &color)) return 0;
       *field = color;
-      if (a.id == S_CC) f->UnderLine = 0;
-      if (a.id == S_CL) f->UnderLine = 1;
+      if (id == S_CC) f->UnderLine = 0;
+      if (id == S_CL) f->UnderLine = 1;
       if (!ruler) fx |= CONFIG_EFFECT_COLORS;
       break;
     }
@@ -334,17 +320,12 @@ int ColorSetting(ConfigAccess& a) {
 }
 
 // What the view shows: marks, guide and form lines, the ruler, stripes, bars, columns.
-int ViewSetting(ConfigAccess& a) {
-  ConfigFields* c = &a.part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  const bool set = a.set;
-  int32_t& v = a.v;
-  unsigned& fx = a.fx;
-  switch (a.id) {
+int ConfigAccess::ViewSetting() {
+  switch (id) {
     case S_SHOWEOF: if (set) f->HideEOF = v == 0; else v = !f->HideEOF; break;
     case S_SHOWCR: if (set) f->HideCR = v == 0; else v = !f->HideCR; break;
     case S_BOX_Z: case S_BOX_H: {
-      uint8_t bit = a.id == S_BOX_Z ? 1 : 2;
+      uint8_t bit = id == S_BOX_Z ? 1 : 2;
       if (set) f->ShowBox = static_cast<uint8_t>(v ? (f->ShowBox | bit) : (f->ShowBox & ~bit));
       else v = (f->ShowBox & bit) != 0;
       break;
@@ -409,15 +390,8 @@ int ViewSetting(ConfigAccess& a) {
 }
 
 // Wrapping, tabs, line ends, indent, quotes, saving and completion.
-int EditingSetting(ConfigAccess& a) {
-  ConfigFields* c = &a.part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  const bool set = a.set;
-  int32_t& v = a.v;
-  unsigned& fx = a.fx;
-  char* text = a.text;
-  int* isText = a.isText;
-  switch (a.id) {
+int ConfigAccess::EditingSetting() {
+  switch (id) {
     case S_FTCHARCODE:
       if (set) c->FiletypeCharcode = (c->FiletypeCharcode & ~0xFFu) | (static_cast<uint32_t>(v) & 0xFF);
       else v = c->FiletypeCharcode & 0xFF;
@@ -501,14 +475,13 @@ int EditingSetting(ConfigAccess& a) {
 }
 
 // A plain setting: the byte itself (see kPlainSettings), -1 for any other.
-int PlainSettingValue(ConfigAccess& a) {
+int ConfigAccess::PlainSettingValue() {
   for (const PlainSetting& p : kPlainSettings) {
-    if (p.id != a.id) continue;
-    ConfigFields* c = &a.part->live.fields.config;
-    uint8_t* field = p.config ? &(c->*p.config) : &(c->more.*p.fileType);
-    if (p.kind == PLAIN_FLAG) Bool8(a.set, field, &a.v);
-    else Byte8(a.set, field, &a.v);
-    if (a.set) a.fx |= p.effect;
+    if (p.id != id) continue;
+    uint8_t* field = p.config ? &(c->*p.config) : &(f->*p.fileType);
+    if (p.kind == PLAIN_FLAG) Bool8(set, field, &v);
+    else Byte8(set, field, &v);
+    if (set) fx |= p.effect;
     return 1;
   }
   return -1;
@@ -520,12 +493,15 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
                     unsigned* effects) {
   const Setting* s = Find(name);
   if (!s || !part) return 0;
-  ConfigAccess a = {part, s->id, set, value ? *value : 0, text, isText, set && isText && *isText, 0, dpi ? dpi : 96};
-  static int (*const kGroups[])(ConfigAccess&) = {PlainSettingValue, FontSetting, LanguageSetting,
-                                                   ColorSetting,      ViewSetting, EditingSetting};
+  ConfigFields* c = &part->live.fields.config;
+  ConfigAccess a = {part, c, &c->more, s->id, set, value ? *value : 0, text, isText, set && isText && *isText, 0,
+                    dpi ? dpi : 96};
+  static int (ConfigAccess::*const kGroups[])() = {&ConfigAccess::PlainSettingValue, &ConfigAccess::FontSetting,
+                                                   &ConfigAccess::LanguageSetting,   &ConfigAccess::ColorSetting,
+                                                   &ConfigAccess::ViewSetting,       &ConfigAccess::EditingSetting};
   int ok = -1;
   for (auto group : kGroups)
-    if ((ok = group(a)) >= 0) break;
+    if ((ok = (a.*group)()) >= 0) break;
   if (ok <= 0) return 0;
   if (!set && value) *value = a.v;
   if (effects) *effects |= a.fx;

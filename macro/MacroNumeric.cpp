@@ -176,27 +176,31 @@ HWND StateWindow(MACRO_RUN_STATE* rs, bool has, int64_t n) {
 }
 
 // What the value groups read: the token, the window's state, its configuration (null
-// without one) and the optional argument of the keywords that take one.
+// without one) and the optional argument of the keywords that take one. Each group answers
+// true with the value in r, or false when the token is not one of its own.
 struct NumericQuery {
   MACRO_RUN_STATE* rs;
+  MacroHost* host;
   unsigned t;
   const MacroViewState& v;
+  SettingsPart* sp;
   const ConfigFields* cf;
   bool has;            // a window argument was given
   int64_t arg;
   const char* text;    // code and unicode of a text argument; null without one
+
+  bool DocumentValue(int64_t& r) const;
+  bool SelectionValue(int64_t& r) const;
+  bool WindowValue(int64_t& r) const;
+  bool RunValue(int64_t& r) const;
+  bool ExtensionValue(int64_t& r) const;
+  int64_t ConfigValue() const;
 };
 
+
 // The caret, its line and the document.
-bool DocumentValue(const NumericQuery& q, int64_t& r) {
-  MACRO_RUN_STATE* rs = q.rs;
-  MacroHost* host = q.rs->host;
-  const MacroViewState& v = q.v;
-  const unsigned t = q.t;
-  const bool has = q.has;
-  const int64_t arg = q.arg;
-  const char* text = q.text;
-  switch (q.t) {
+bool NumericQuery::DocumentValue(int64_t& r) const {
+  switch (t) {
     case VAL_RESULT: r = *host->result; break;
     case VAL_YES: case VAL_TRUE: r = 1; break;
     case VAL_NO: case VAL_FALSE: r = 0; break;
@@ -269,13 +273,8 @@ bool DocumentValue(const NumericQuery& q, int64_t& r) {
 }
 
 // The selection, the last search and the range edit.
-bool SelectionValue(const NumericQuery& q, int64_t& r) {
-  MACRO_RUN_STATE* rs = q.rs;
-  MacroHost* host = q.rs->host;
-  const MacroViewState& v = q.v;
-  SettingsPart* sp = q.rs->host->settings;
-  const unsigned t = q.t;
-  switch (q.t) {
+bool NumericQuery::SelectionValue(int64_t& r) const {
+  switch (t) {
     case VAL_SELECTING: r = v.hasSelection; break;
     case VAL_RECTSELECTING: r = v.hasSelection && v.boxSelection; break;
     case VAL_SELTOPX: case VAL_SELTOPY: {
@@ -332,14 +331,8 @@ bool SelectionValue(const NumericQuery& q, int64_t& r) {
 }
 
 // The window, the screen, the other editor windows and the tabs.
-bool WindowValue(const NumericQuery& q, int64_t& r) {
-  MACRO_RUN_STATE* rs = q.rs;
-  MacroHost* host = q.rs->host;
-  const MacroViewState& v = q.v;
-  const unsigned t = q.t;
-  const bool has = q.has;
-  const int64_t arg = q.arg;
-  switch (q.t) {
+bool NumericQuery::WindowValue(int64_t& r) const {
+  switch (t) {
     case VAL_WINDOWWIDTH: r = v.visibleColumns; break;
     case VAL_WINDOWHEIGHT: r = v.visibleRows; break;
     case VAL_WINDOWPOSX: case VAL_WINDOWPOSY: case VAL_WINDOWCX: case VAL_WINDOWCY: r = WindowRectValue(host, t - VAL_WINDOWPOSX); break;
@@ -384,9 +377,8 @@ bool WindowValue(const NumericQuery& q, int64_t& r) {
 }
 
 // The run itself, the keyboard queue and the system.
-bool RunValue(const NumericQuery& q, int64_t& r) {
-  MACRO_RUN_STATE* rs = q.rs;
-  switch (q.t) {
+bool NumericQuery::RunValue(int64_t& r) const {
+  switch (t) {
     case VAL_REPLAY: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
     case VAL_TICKCOUNT: r = GetTickCount(); break;
     case VAL_KEYPRESSED: {
@@ -408,11 +400,8 @@ bool RunValue(const NumericQuery& q, int64_t& r) {
 }
 
 // The extension sub-codes with no argument (MacroExtensionCode).
-bool ExtensionValue(const NumericQuery& q, int64_t& r) {
-  MacroHost* host = q.rs->host;
-  const MacroViewState& v = q.v;
-  const ConfigFields* cf = q.cf;
-  switch (q.t) {
+bool NumericQuery::ExtensionValue(int64_t& r) const {
+  switch (t) {
     case MacroExtensionCode(EXT_XPIXEL): r = v.caretScreen.x; break;
     case MacroExtensionCode(EXT_YPIXEL): r = v.caretScreen.y; break;
     case MacroExtensionCode(EXT_SPLITMODE): r = v.splitMode; break;
@@ -438,12 +427,9 @@ bool ExtensionValue(const NumericQuery& q, int64_t& r) {
 }
 
 // The values of the configuration; 0 without one and for any other token.
-int64_t ConfigValue(const NumericQuery& q) {
-  const ConfigFields* cf = q.cf;
+int64_t NumericQuery::ConfigValue() const {
   if (!cf) return 0;
   const FileTypeFields* ft = &cf->more;
-  const MacroViewState& v = q.v;
-  const unsigned t = q.t;
   int64_t r = 0;
   switch (t) {
     case VAL_TABCOUNT: r = cf->TabWidth; break;
@@ -500,10 +486,10 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
   MacroHostViewState(host, &v);
   SettingsPart* sp = host->settings;
   const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
-  const NumericQuery q = {rs, t, v, cf, has, arg, hasText ? text.c_str() : nullptr};
+  const NumericQuery q = {rs, host, t, v, sp, cf, has, arg, hasText ? text.c_str() : nullptr};
   int64_t r = 0;
-  if (!DocumentValue(q, r) && !SelectionValue(q, r) && !WindowValue(q, r) && !RunValue(q, r) && !ExtensionValue(q, r))
-    r = ConfigValue(q);
+  if (!q.DocumentValue(r) && !q.SelectionValue(r) && !q.WindowValue(r) && !q.RunValue(r) && !q.ExtensionValue(r))
+    r = q.ConfigValue();
   *out = r;
   return 1;
 }
