@@ -12,6 +12,7 @@
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "shell/WindowDoc.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int kBand = 2;            // px of the band between the pane and the t
 constexpr int kGrip = 4;            // px of the strip that drags the split
 constexpr int kTrack = 3;           // px of the drag line
 constexpr int kEdgeSnap = 8;        // px from the edge that ends the split on release
-constexpr uint32_t kDividedViewFlag = 0x8000;  // "SpecialFlags": command 140 divides the view
 constexpr uint8_t kSplitStatement = 158;        // the macro statement `split`
 
 int g_upperHeight = 0;  // the last split of mode 1: the upper part's height
@@ -612,7 +612,7 @@ void RecordSplit(EditorInstance* instance, int mode) {
 void DivideWindowCommand(EditorInstance* instance) {
   SplitPane* pane = Pane(instance);
   const bool dividedViewWanted =
-      instance->bars->macroRunning(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & kDividedViewFlag);
+      instance->bars->macroRunning(instance) || (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_DIVIDED_VIEW);
   if (dividedViewWanted) {
     if (pane->on) EndSplitPane(instance);
     else if (DividedViewOn(instance)) EndDividedView(instance, 0);

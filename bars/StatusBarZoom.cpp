@@ -8,10 +8,10 @@
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
 #include "bars/StatusBar.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kTimer = 100;
 constexpr UINT kTickMs = 100;
 constexpr int kIdleTicks = 50;  // 5 s
 constexpr int kCatcherId = 131, kResetId = 1;
@@ -102,7 +102,7 @@ void Tick() {
 LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
-      if (wParam == kTimer && g_popup.instance) {
+      if (wParam == STATUS_ZOOM_TIMER && g_popup.instance) {
         Tick();
         return 0;
       }
@@ -116,7 +116,7 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_DESTROY: {
-      KillTimer(window, kTimer);
+      KillTimer(window, STATUS_ZOOM_TIMER);
       if (g_popup.popup == window) {
         // Destroyed with its owner, the frame: nothing is left to post to.
         g_popup.popup = nullptr;
@@ -209,5 +209,5 @@ void OpenFontSizePopup(EditorInstance* instance) {
   PlaceSlider(CurrentTenths(instance));
   ShowWindow(popup, SW_SHOWNOACTIVATE);
   SetFocus(g_popup.catcher);
-  SetTimer(popup, kTimer, kTickMs, nullptr);
+  SetTimer(popup, STATUS_ZOOM_TIMER, kTickMs, nullptr);
 }

@@ -13,10 +13,10 @@
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
 #include "platform/ShareLock.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kMiniCloseTimer = 100, kTabCloseTimer = 101;
 constexpr UINT kHoverMs = 100;
 constexpr int kCloseBox = 14, kCloseWindow = 15;
 
@@ -421,7 +421,7 @@ bool TabBarDragMessage(EditorInstance* instance, HWND container, UINT message, W
       if (tab < 0) return true;
       ShowTabCloseButton(instance, tab, TabCloseHitAtCursor(t->control) == tab ? 1 : 0);
       if (!t->hoverTimer) {
-        SetTimer(container, kTabCloseTimer, kHoverMs, nullptr);
+        SetTimer(container, TABBAR_TIMER_TAB_CLOSE, kHoverMs, nullptr);
         t->hoverTimer = 1;
       }
       *result = 1;
@@ -433,7 +433,7 @@ bool TabBarDragMessage(EditorInstance* instance, HWND container, UINT message, W
       const int tab = static_cast<int>(wParam);
       if (mode == TAB_CLOSE_NONE || (mode == TAB_CLOSE_ALWAYS && !s.showIcons) || TabCloseHitAtCursor(t->control) != tab)
         return true;
-      KillTimer(container, kTabCloseTimer);
+      KillTimer(container, TABBAR_TIMER_TAB_CLOSE);
       t->hoverTimer = 0;
       ShowTabCloseButton(instance, tab, 2);
       t->pressedClose = tab;
@@ -478,7 +478,7 @@ bool TabBarDragMessage(EditorInstance* instance, HWND container, UINT message, W
       }
       if (ReadTabBarSettings(instance).miniClose && MiniCloseHovered(container)) {
         InvalidateTabBarButtons(instance);
-        SetTimer(container, kMiniCloseTimer, kHoverMs, nullptr);
+        SetTimer(container, TABBAR_TIMER_MINI_CLOSE, kHoverMs, nullptr);
       }
       return false;
     case WM_LBUTTONUP:
@@ -516,15 +516,15 @@ bool TabBarDragMessage(EditorInstance* instance, HWND container, UINT message, W
       }
       return false;
     case WM_TIMER:
-      if (wParam == kMiniCloseTimer) {
+      if (wParam == TABBAR_TIMER_MINI_CLOSE) {
         InvalidateTabBarButtons(instance);
-        if (!MiniCloseHovered(container)) KillTimer(container, kMiniCloseTimer);
+        if (!MiniCloseHovered(container)) KillTimer(container, TABBAR_TIMER_MINI_CLOSE);
         return true;
       }
-      if (wParam == kTabCloseTimer) {
+      if (wParam == TABBAR_TIMER_TAB_CLOSE) {
         if (t->hoveredClose >= 0 && TabHitTestAtCursor(t->control) == t->hoveredClose) return true;
         SetTabImageOrDestroy(instance);
-        KillTimer(container, kTabCloseTimer);
+        KillTimer(container, TABBAR_TIMER_TAB_CLOSE);
         t->hoverTimer = 0;
         return true;
       }

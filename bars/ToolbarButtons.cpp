@@ -19,12 +19,12 @@
 #include "search/SearchState.h"
 #include "bars/PaneHostWindow.h"
 #include "bars/Toolbar.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
 constexpr int kCmdBack = 4100, kCmdNext = 4101, kCmdSource = 4102, kCmdWebBrowse = 4103, kCmdWebSwitch = 4109;
 constexpr int kCmdDivideWindow = 140, kCmdDivideSideBySide = 406;
-constexpr int kSearchTimer = 1;
 constexpr int kBoxTextUnits = 260;
 constexpr int kFontFaceId = 390;
 
@@ -464,7 +464,7 @@ void ToolbarSearchBoxNotify(ToolbarState* state, int code) {
     case CBN_EDITCHANGE:
     case CBN_CLOSEUP:
       // The search runs once the typing pauses: each change starts the timer again.
-      if (BoxOptionsOf(state->instance).realTime && state->dockedBar) SetTimer(state->dockedBar, kSearchTimer, 1, nullptr);
+      if (BoxOptionsOf(state->instance).realTime && state->dockedBar) SetTimer(state->dockedBar, TOOLBAR_TIMER_SEARCH, 1, nullptr);
       break;
     default:
       break;
@@ -472,7 +472,7 @@ void ToolbarSearchBoxNotify(ToolbarState* state, int code) {
 }
 
 void ToolbarRealTimeSearch(ToolbarState* state) {
-  if (state->dockedBar) KillTimer(state->dockedBar, kSearchTimer);
+  if (state->dockedBar) KillTimer(state->dockedBar, TOOLBAR_TIMER_SEARCH);
   if (GetInputState()) return;
   SearchFromToolbarBox(state, 0);
   SEARCH_STATE* search = state->instance->program->windowSearch(state->instance);

@@ -14,11 +14,11 @@
 #include "config/SettingsStore.h"
 #include "platform/CheckedAlloc.h"
 #include "bars/Toolbar.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
 constexpr int kQuitWithoutSavingForwarded = 3078;
-constexpr int kSearchTimer = 1;
 constexpr int kTipCharacters = 80;
 const wchar_t kDockedClass[] = L"TW32TOOLBAR";
 const wchar_t kFloatingClass[] = L"TW32TOOLBARFLOAT";
@@ -109,7 +109,7 @@ LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
       ToolbarForwardCommand(state, bar, wParam, lParam);
       return 0;
     case WM_TIMER:
-      if (wParam == kSearchTimer) ToolbarRealTimeSearch(state);
+      if (wParam == TOOLBAR_TIMER_SEARCH) ToolbarRealTimeSearch(state);
       return 0;
     case WM_CONTEXTMENU:
       BarMenu(state, bar, lParam);

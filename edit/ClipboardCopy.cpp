@@ -8,6 +8,8 @@
 #include "config/SettingsRecord.h"
 #include "draw/ViewDrawState.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/EnvSwitchBits.h"
+#include "platform/Messages.h"
 #include "platform/ShellServices.h"
 #include "platform/WindowUtil.h"
 #include "text/CharClass.h"
@@ -36,7 +38,7 @@ static EnvFields* Env(EditState* e) {
 
 int ClipTraceOn(EditState* e) {
   EnvFields* env = Env(e);
-  return env && ((uint32_t)env->SpecialFlags & CLIP_TRACE_BIT);
+  return env && ((uint32_t)env->SpecialFlags & SPECIAL_TRACE);
 }
 
 void ClipTrace(EditState* e, ClipHost* h, const char* format, ...) {
@@ -375,7 +377,7 @@ static HWND Resident(ClipHost* h) { return h && h->residentWindow ? h->residentW
 int OpenClipboardWithCheck(ClipHost* h) {
   if (HWND resident = Resident(h)) {
     DWORD_PTR answer;
-    SendMessageTimeoutA(resident, WM_TW_CLIP_PAUSE, 0, 0, SMTO_BLOCK, 500, &answer);
+    SendMessageTimeoutA(resident, WMX_CLIPHIST_BEGINWRITE, 0, 0, SMTO_BLOCK, 500, &answer);
   }
   if (OpenClipboard2(h ? h->owner : nullptr, 0)) return 1;
   return 0;
@@ -383,7 +385,7 @@ int OpenClipboardWithCheck(ClipHost* h) {
 
 void CloseClipboardNotify(ClipHost* h) {
   CloseClipboard();
-  if (HWND resident = Resident(h)) PostMessageA(resident, WM_TW_CLIP_RESUME, 0, 0);
+  if (HWND resident = Resident(h)) PostMessageA(resident, WMX_CLIPHIST_CHECK, 0, 0);
 }
 
 static void BeginSync(ClipHost* h) {

@@ -18,15 +18,11 @@
 #include <commctrl.h>
 #include <unknwn.h>
 
+#include "platform/Messages.h"  // TreeMessages
+
 struct CLIST;
 struct TreeInfoWindow;
 struct TreeInfoAcc;
-
-// Private messages of tree windows.
-enum TreeMessages : UINT {
-  WMX_TREE_CREATE_GROUPING = WM_USER + 193,   // 1217: (re)create the grouping window
-  WMX_TREE_SELECT = WM_USER + 999,            // 2023: like LB_SETCURSEL (wParam index, lParam quiet)
-};
 
 // Commands a tree window takes (WM_COMMAND, low word).
 enum TreeCommands : int {

@@ -13,12 +13,12 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "platform/WindowUtil.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
 constexpr COLORREF kGreyText = 0x808080, kGreyBack = 0xC0C0C0, kMapFrame = 0xFF0000, kCaretLine = 0x0000FF;
 constexpr int kSlotItem = 30, kSlotFound = 34, kSlotSelected = 48;
-constexpr UINT kTipTimer = 100;
 constexpr int kTipTicks = 30;
 
 struct TipState {
@@ -599,7 +599,7 @@ LRESULT CALLBACK TreeTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_TIMER:
-      if (wParam == kTipTimer) {
+      if (wParam == TREE_TIP_TIMER) {
         bool keep = g_tip.tree && IsWindow(g_tip.tree) && GetForegroundWindow() == GetAncestor(g_tip.tree, GA_ROOT);
         RECT now;
         if (keep && GetWindowRect(g_tip.tree, &now)) keep = EqualRect(&now, &g_tip.treeWindowRect) != 0;
@@ -674,7 +674,7 @@ void ShowTreeTip(HWND tree, const RECT* itemRect, int64_t slot, UINT itemState, 
                               nullptr, module, nullptr);
   if (!g_tip.tip) return;
   ShowWindow(g_tip.tip, SW_SHOWNOACTIVATE);
-  SetTimer(g_tip.tip, kTipTimer, 100, nullptr);
+  SetTimer(g_tip.tip, TREE_TIP_TIMER, 100, nullptr);
 }
 
 void RemoveTreeTip(int hoverOnly) {

@@ -121,11 +121,11 @@ void RunStatements(MACRO_RUN_STATE* rs, bool* checking) {
       return;
     }
     unsigned o = *rs->current;
-    if (o == 30) {
+    if (o == OP_ENDMACRO) {
       rs->endText = static_cast<char*>(TW_FREE(rs->endText));
       return;
     }
-    if (o == 31) {
+    if (o == OP_ENDMACROALL) {
       rs->stop = 1;
       return;
     }

@@ -159,7 +159,7 @@ enum TarnwickMessage : UINT {
   WMX_MENULOOP_RESET = WM_USER + 252,  // 1276: active tab
   WMX_TAB_CYCLE_END = WM_USER + 253,  // 1277: frame
   WMX_REGEX_ERROR = WM_USER + 254,  // 1278: frame
-  WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (app/SenderCheck.h)
+  WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (shell/SenderCheck.h)
   WMX_RUN_STARTUP_REQUEST = WM_USER + 256,  // 1280: own frame: run the start's "/O" request into the window
   WMX_AUTOCOMP_SHOW = WM_USER + 530,  // 1554: editor frame window
   WMX_AUTOCOMP_QUERYCHAR = WM_USER + 531,  // 1555: editor frame window
@@ -308,6 +308,23 @@ enum OutputPaneCommandCode : WPARAM {
   OUTPANE_CARETRESULT = 6,
   OUTPANE_ISBUSY = 7,
 };
+
+// Messages to a tree window (lists/TreeInfo.h).
+enum TreeMessages : UINT {
+  WMX_TREE_CREATE_GROUPING = WM_USER + 193,   // 1217: (re)create the grouping window
+  WMX_TREE_SELECT = WM_USER + 999,            // 2023: like LB_SETCURSEL (wParam index, lParam quiet)
+};
+
+// Thread messages to the resident process's pre-read thread (files/PreRead.h): a request
+// reads the path in the shared field; any other message interrupts a read.
+enum PreReadMessage : UINT {
+  PREREAD_REQUEST = WM_USER,
+  PREREAD_CANCEL = WM_USER + 1,
+};
+
+// Posted by the tag selection dialog to itself: by the time it comes the lookup has
+// selected a line.
+constexpr UINT WMX_TAGSELECT_SCROLL = WM_USER + 100;
 
 static_assert(WMX_PING == 1213 && WMX_START_PROCESS_HERE == 1241 && WMX_RUN_STARTUP_MACRO == 1144,
               "message numbers are fixed: other processes send them");

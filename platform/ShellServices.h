@@ -11,7 +11,7 @@
 extern DWORD g_dwTroubleFlags;
 DWORD ReadTroubleFlags();
 
-// The Env setting "SpecialFlags" as the settings loader left it. Bit 0x100 asks for dated
+// The Env setting "SpecialFlags" as the settings loader left it. SPECIAL_DATED_DUMP asks for dated
 // dump names, 0x800000 disables network logon and drive reconnection, 0x20000000 turns
 // on the resident trace.
 extern DWORD g_dwSpecialFlags;

@@ -40,7 +40,6 @@ constexpr int GREP_RAW_BLOCK = 65536;        // file bytes decoded at a time
 constexpr int GREP_TARGET_BYTES = 260;        // the shared grep target
 constexpr int GREP_PATH_BYTES = 1040;
 constexpr int GREP_TEXT_UNITS = 4096;
-constexpr UINT GREP_TIMER = 12;
 constexpr UINT GREP_TIMER_MS = 300;
 
 // Target markers: the first byte of the shared grep target in content mode.

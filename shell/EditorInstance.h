@@ -1,7 +1,8 @@
 // The whole state of one editor window. One static instance per editor process
 // (g_pInstance; the resident process uses it too) and one heap instance per
-// common-frame thread. Every part begins with `owner`, a pointer back to the
-// instance, so a function handed any part reaches everything else from it.
+// common-frame thread. EditPart, MacroRunState and SharedMemPart begin with `owner`, a
+// pointer back to the instance; the other parts (view, caret, text store, editing) do not,
+// and reach the rest of the window only through their host records.
 // Nothing here is locked: an instance is used only by the thread that made its windows.
 #pragma once
 #include <windows.h>
@@ -105,7 +106,7 @@ struct ProgramHost;
 
 struct EditorInstance {
   EditorInstance* owner;
-  // The program above the windows (app/ProgramHost.h): what the window library calls up to.
+  // The program above the windows (shell/ProgramHost.h): what the window library calls up to.
   const ProgramHost* program;
   HWND hwndFrame;      // this instance's "Tarnwick32Class" frame (the resident window in the resident process)
   HWND hwndTop;        // its own frame, or the common frame of its tab group
@@ -176,10 +177,10 @@ struct EditorInstance {
                                // line-break rules stay off until the window's set-up fills them
   ViewFontKey viewFontKey;     // the font values of the configuration last read (WindowView)
 
-  DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
+  DockBarList dock;            // the pane hosts docked to the frame's sides (shell/DockBars.h)
   TextDocument doc;            // the window's document: its page store and text record
   ColorView* colorView;        // the document's colouring state, made with the text window
-  ClientPart client;           // the state of the window procedures (app/ClientPart.h)
+  ClientPart client;           // the state of the window procedures (shell/ClientPart.h)
   MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
   MacroHost* macroHost;
 
@@ -220,7 +221,7 @@ struct EditorInstance {
   FileManOwner insertFileOwner;
   CommandInputState input;
   // Mouse input, the editor timers and the line commands: drag state, live timers, and
-  // the drag's selection anchors (app/MouseState.h).
+  // the drag's selection anchors (shell/MouseState.h).
   MouseInputState mouse;
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.
@@ -348,7 +349,7 @@ struct EditorInstance {
   // host points at it, so caret moves stay inside and edits move its last row with the
   // text; client.rangeFirstRow/rangeLastRow and the colouring's copy follow it.
   CaretEditableRange rangeEditRows;
-  // The stored rows that follow edits (text/CaretFixup.h): the caret host points at the
+  // The stored rows that follow edits (edit/CaretFixup.h): the caret host points at the
   // targets, the editing code writes each edit's start into the record.
   EditRangeRecord editRangeRecord;
   CaretFixupTargets caretFixup;
@@ -367,7 +368,7 @@ struct EditorInstance {
     uint8_t running;
     uint8_t startedEditor;
   } grepLoad;
-  // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
+  // Tab mode (shell/TabParts.h): the tab bar and the window's two shapes.
   TabBarState tabBar;
   TabModeState tabs;
   // The explorer and output pane hosts of the frame (bars/PaneHostWindow.h).

@@ -439,7 +439,7 @@ void RestoreEditorWindow(EditorInstance* instance, HWND window, HWND goBetween) 
   HWND frame = GetAncestor(window, GA_ROOT);
   if (frame && IsIconic(frame)) {
     PostMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
-    PostMessageW(window, WMX_TABS_UPDATE, 0, 0);
+    PostMessageW(window, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
     return;
   }
   ActivateEditorWindow(instance, window, goBetween);

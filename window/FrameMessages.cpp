@@ -42,10 +42,10 @@
 #include "shell/EditorWindows.h"
 #include "bars/TabBar.h"
 #include "window/TabSwitch.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kExitAllTimer = 124;
 constexpr UINT kExitAllTimerMs = 10000;
 constexpr uint32_t kGrepTextMax = 64 * 1024;
 constexpr WPARAM kGrepNext = 1, kGrepPrevious = 2;
@@ -377,7 +377,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_EXITALL_PENDING:
       client->exitAllPending = 1;
-      if (instance->hwndClient) SetTimer(instance->hwndClient, kExitAllTimer, kExitAllTimerMs, nullptr);
+      if (instance->hwndClient) SetTimer(instance->hwndClient, TIMER_EXIT_ALL, kExitAllTimerMs, nullptr);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TAB_ACTIVATED:

@@ -42,10 +42,10 @@
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "shell/WindowQueries.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kStartSignalTimer = 123;
 constexpr int kEventOpened = 1, kEventNewFile = 2;
 constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
 constexpr int kStartupSearchBytes = 530, kStartupHistoryBytes = 16416;
@@ -145,7 +145,7 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
     default:
       break;
   }
-  if (instance->fHoldStartSignal) SetTimer(window, kStartSignalTimer, 20, nullptr);
+  if (instance->fHoldStartSignal) SetTimer(window, TIMER_START_SIGNAL, 20, nullptr);
 }
 
 // --- other handlers -----------------------------------------------------------------------------

@@ -23,12 +23,11 @@
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
 #include "draw/GeometryFigures.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
 constexpr int kBinaryEncoding = 26;
-constexpr uint32_t kHBarByNeed = 0x200000;       // "SpecialFlags": decide the bar by need
-constexpr uint32_t kToggleMarksOnly = 0x1000;    // "SpecialFlags": view toggles do not save
 constexpr int kWrapMin = 10, kWrapMax = 4000;
 constexpr int kCmdLeftMarginForFolding = 374;
 constexpr int kCmdToggleLineNumbers = 136;
@@ -219,7 +218,7 @@ void UpdateHScrollBarVisibility(EditorInstance* instance) {
   EnvFields& env = Env(instance);
   const ConfigFields& c = Config(instance);
   bool tsv = c.TabMode == 1;
-  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & kHBarByNeed) || tsv ||
+  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED) || tsv ||
       !instance->hwndClient)
     return;
   if (instance->fRedrawFrozen) return;
@@ -352,7 +351,7 @@ void UpdateRulerHeight(EditorInstance* instance) {
 
 void ToggleLineNumbers(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  if (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) {
+  if (static_cast<uint32_t>(Env(instance).SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY) {
     instance->client.configChanged = 1;
     m.ShowLineNo = !m.ShowLineNo;
   } else {
@@ -368,7 +367,7 @@ void ToggleLineNumbers(EditorInstance* instance) {
 
 void ToggleRuler(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  bool marksOnly = (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) != 0;
+  bool marksOnly = (static_cast<uint32_t>(Env(instance).SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY) != 0;
   m.Ruler = m.Ruler ? 0 : 10;
   if (marksOnly) instance->client.configChanged = 1;
   else KeepOrSaveConfig(instance, 1);

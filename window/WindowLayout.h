@@ -23,7 +23,7 @@ int LineNumberColumnWidth(int64_t count, int shown, int pageNumbers, int charWid
 // What the horizontal-bar decision reads.
 struct HBarFacts {
   int shown;               // the bar is shown now
-  int allowed;             // "HorzScroll" bit 0 (or TSV mode) and "SpecialFlags" bit 0x200000
+  int allowed;             // "HorzScroll" bit 0 (or TSV mode) and SPECIAL_HSCROLL_BY_NEED
   int tsvMode;             // TSV mode decides the bar by other rules: nothing changes here
   int textAreaHeight;      // px
   int barHeight;           // SM_CYHSCROLL
