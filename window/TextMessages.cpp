@@ -37,6 +37,7 @@
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
 #include "window/Toolbar.h"
+#include "edit/Undo.h"
 #include "window/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
@@ -175,6 +176,11 @@ void ConfigChanged(EditorInstance* instance) {
   if (client->inactive || IsDocumentLoading(instance) || client->tempConfig || client->standbyWithoutBars) return;
   if (client->configSwitchHeld) {
     client->configSwitchPending = 1;
+    return;
+  }
+  // During a whole-document re-layout the change waits for its end (which posts it again).
+  if (instance->view.relayoutActive) {
+    client->configDeferred = 1;
     return;
   }
   instance->program->windowViewConfigChanged(instance);
@@ -366,11 +372,13 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;
       return true;
-    case WMX_UNDO_OVERFLOW:
+    case WMX_UNDO_OVERFLOW:   // also WMX_LINE_LIMIT_REACHED: the undo history cannot follow past the limit
       if (client->undoOverflowShown) {
         client->undoOverflowShown = 0;
         ShowMessageId(instance, kUndoOverflowText);
+        UndoClear(&instance->undo);
       }
+      instance->textHost.lineLimitNoticePending = 0;
       return true;
     case WMX_SHOW_HIDDEN_WINDOW:
       *result = ShowHiddenWindow(instance);
