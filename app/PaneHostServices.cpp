@@ -4,6 +4,9 @@
 #include <string.h>
 
 #include "app/PaneHost.h"
+#include "dialogs/ColorSwatch.h"
+#include "dialogs/FontChooser.h"
+#include "dialogs/SettingsContext.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/RecentFiles.h"
@@ -136,10 +139,21 @@ class TSRTARNWICK final : public ITsrTarnwick {
     return answer ? 1 : 0;
   }
 
-  // The colour and font pickers are the settings dialogs', which this build lacks.
-  int STDMETHODCALLTYPE DrawColorButton(const DRAWITEMSTRUCT*) override { return 0; }
-  int STDMETHODCALLTYPE ChooseColorButton(HWND, int) override { return 0; }
-  int STDMETHODCALLTYPE ChooseFontDialog(HWND, char*, int*) override { return 0; }
+  // The panes' settings sheets paint and choose colours and fonts as the settings pages do.
+  int STDMETHODCALLTYPE DrawColorButton(const DRAWITEMSTRUCT* item) override {
+    SettingsContext* context = ContextOfInstance(instance_);
+    if (!item || !context) return 0;
+    ::DrawColorButton(context, item);
+    return 1;
+  }
+  int STDMETHODCALLTYPE ChooseColorButton(HWND owner, int buttonId) override {
+    SettingsContext* context = ContextOfInstance(instance_);
+    if (!owner || !context) return 0;
+    return static_cast<int>(ChooseColorDialog(context, owner, buttonId));
+  }
+  int STDMETHODCALLTYPE ChooseFontDialog(HWND owner, char* faceName, int* tenths) override {
+    return FontChooserDialog(instance_, owner, faceName, tenths) ? 1 : 0;
+  }
 
  private:
   EditorInstance* instance_;

@@ -13,6 +13,7 @@
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
+#include "app/ApplyOpsFill.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ const ProgramHost* EditorProgramHost() {
       RunProgramCommand,
       ResidentWindowProc,
       AddHistoryBookmark,
+      ApplyWindowEnvironment,
+      ProgramApplyOps(),
   };
   return &host;
 }

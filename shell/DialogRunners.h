@@ -63,6 +63,8 @@ INT_PTR AppDialogBoxParam(EditorInstance* instance, int id, DLGPROC proc, LPARAM
 // Owned by the caller's window.
 INT_PTR AppDialogBoxOwner(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
 INT_PTR AppDialogBoxOwnerW(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
+// Owned by the caller's window (null: as AppDialogBox) with the caller's init parameter.
+INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);
 // Modeless dialogs with the instance as init parameter; the dialog window or null.
 HWND AppCreateDialog(EditorInstance* instance, int id, DLGPROC proc, HWND owner);
 HWND AppCreateDialogW(EditorInstance* instance, int id, DLGPROC proc, HWND owner);

@@ -72,6 +72,11 @@ struct ProgramHost {
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+  // The window brought in line with its changed environment (dialogs/ApplySettings.h:
+  // ApplyEnvironment with the mode and the suppression flag).
+  void (*applyEnvironment)(EditorInstance* instance, int mode, int suppress);
+  // The steps the settings' apply functions run on this window.
+  const struct ApplyOps* applyOps;
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

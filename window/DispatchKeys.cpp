@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowWrappers.h"
 #include "config/EnvSettings.h"
@@ -104,7 +105,8 @@ void FullScreen(EditorInstance* instance) {
 
 void SaveApplyBroadcastEnv(EditorInstance* instance) {
   SaveEnvSettings(&instance->config);
-  RelayoutClient(instance, 0);
+  // Mode 1: this window also does what one window does for every process.
+  if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
   BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }
 

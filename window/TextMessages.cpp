@@ -319,9 +319,9 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       else if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) ResumeSwitchedMacro(run);
       return true;
     case WMX_ENV_CHANGED:
+      // Another window saved the environment: read it, and rebuild what it changed here.
       LoadEnvSettings(&instance->config);
-      ApplyToolbarEnvironment(instance);
-      RelayoutClient(instance, 0);
+      if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 0, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
       if (!instance->edit.modified) {
