@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "edit/CaretFixup.h"
 #include "edit/CaretPlace.h"
 #include "edit/EditInt.h"
 #include "edit/Reflow.h"
@@ -145,6 +146,45 @@ TEST_F(Reflow, ACodePageRoundTripKeepsEveryCharacter) {
   ASSERT_EQ(REFLOW_DONE, ReflowWholeDocument(doc->t, v, view, &back));
   EXPECT_EQ((std::vector<std::string>{"abc" SJ_A "def", "line two"}), AllRows(doc));
   EXPECT_EQ("[EOF]", doc->RowText(doc->s->lastRow));
+}
+
+// The rows other parts keep stay on their lines: range edit's editable rows, the search
+// range and the window's marks.
+TEST_F(Reflow, RangeEditTheSearchRangeAndMarksStayOnTheirLines) {
+  Window(20, 60);
+  Text("abcdefghijklmnopqrstuvwxyz\nshort\n0123456789ABCDEFGHIJ\nlast\n");
+  CaretEditableRange range = {1, 1, 2};   // "short" and the digits
+  static uint32_t marks[2];
+  marks[0] = 2;   // the digits
+  marks[1] = 3;   // "last"
+  uint32_t searchOn = 1, searchFirst = 2, searchLast = 3;
+  EditRangeRecord editRange = {};
+  CaretFixupTargets targets = {};
+  targets.editRange = &editRange;
+  targets.searchOn = &searchOn;
+  targets.searchFirst = &searchFirst;
+  targets.searchLast = &searchLast;
+  targets.markRows = [](CaretFixupTargets*, uint32_t** rows, int max) {
+    int n = 0;
+    for (uint32_t& m : marks)
+      if (n < max) rows[n++] = &m;
+    return n;
+  };
+  caretHost.editable = &range;
+  caretHost.fixup = &targets;
+  doc->t->layout.wrapColumn = 10;
+  ASSERT_EQ(REFLOW_DONE, ReflowWholeDocument(doc->t, v, view));
+  // Rows now: 0-2 the alphabet, 3 "short", 4-5 the digits and letters, 6 its line end, 7 "last".
+  EXPECT_EQ("short", doc->RowText(3));
+  EXPECT_EQ(3u, range.first);
+  EXPECT_EQ(4u, range.last);
+  EXPECT_EQ(4u, searchFirst);
+  EXPECT_EQ(7u, searchLast);
+  EXPECT_EQ(4u, marks[0]);
+  EXPECT_EQ(7u, marks[1]);
+  EXPECT_EQ("last", doc->RowText(7));
+  caretHost.editable = nullptr;
+  caretHost.fixup = nullptr;
 }
 
 }  // namespace
