@@ -3,7 +3,9 @@
 // dialog with the chooser's template (Wine's colour dialog takes custom templates).
 #include <gtest/gtest.h>
 
+#include "app/PaneHost.h"
 #include "dialogs/ColorSwatch.h"
+#include "explorerpane/PaneInterface.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/tests/DialogsTestSupport.h"
@@ -92,4 +94,34 @@ TEST_F(ColorChooserTest, AColourOutsideThePaletteGoesToTheSystemDialogWithTheTem
     PostMessageW(chooser, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(static_cast<uint32_t>(RGB(0x20, 0x30, 0x40)), chosen);
+}
+
+// The panes' host services are the kit's: the colour slot answers the chooser's value, the
+// font slot runs the font chooser.
+TEST_F(ColorChooserTest, ThePanesHostServicesChooseWithTheKit) {
+  ITsrTarnwick* services = CreateHostServices(kit.get());
+  ASSERT_NE(nullptr, services);
+  SetDlgItemInt(dialog, kSwatch, PaletteColor(3), FALSE);
+  DialogDriver colours([&](DialogDriver& d) {
+    HWND chooser = WaitDialog(d, L"Choose color");
+    if (!chooser) return;
+    PostMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(chooser, 486 + 7)), TRUE);
+    d.WaitFor([&] { return ThreadFocus(d.dialogThread()) == GetDlgItem(chooser, 486 + 7); }, 5000, "the cell focused");
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(static_cast<int>(PaletteColor(7)), services->ChooseColorButton(dialog, kSwatch));
+  colours.Join();
+  EXPECT_EQ("", colours.failures());
+
+  char face[32] = "";
+  int tenths = 0;
+  DialogDriver fonts([&](DialogDriver& d) {
+    if (HWND chooser = WaitDialog(d, L"Font")) PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, services->ChooseFontDialog(dialog, face, &tenths));
+  fonts.Join();
+  EXPECT_EQ("", fonts.failures());
+  EXPECT_NE('\0', face[0]) << "an empty face starts from the dialog font's";
+  EXPECT_EQ(90, tenths) << "at 9 points";
+  services->Release();
 }
