@@ -77,12 +77,7 @@ TEST_F(Reflow, AStoppedPassLeavesTheDocumentAsItWas) {
                                           SJ_A, "0123456789", "ABCDEFGHIJ", ""};
   // A document of its own for every attempt.
   auto fresh = [&] {
-    delete doc;
-    doc = new TestDoc();
-    view->text = doc->t;
-    view->textBase = doc->t->textBase;
-    tv = TextView();
-    InitTextView(&tv, nullptr, doc->t, view, &caretHost);
+    NewDocument();
     Window(20, 60);
     Text(text);
     Put(3, 4);
