@@ -1,4 +1,5 @@
 #include "shell/EditorInstance.h"
+#include "dialogs/SettingsContext.h"
 
 #include <limits.h>
 #include <string.h>
@@ -88,6 +89,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
   DisconnectClientAcc(instance);
+  FreeSettingsContext(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&instance->client.heldGrep);
   DropHeldBlock(&instance->client.heldStandby);

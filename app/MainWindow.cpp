@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
+#include "app/ApplyOpsFill.h"
 #include "app/Program.h"
 #include "platform/Messages.h"
 #include "shell/SharedMemLink.h"
@@ -131,6 +132,8 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   if (instance->edit.docPath[0] && instance->edit.docKind == 1) instance->edit.docKind = 0;
   UpdateWindowTitle(instance);
   if (!AdjustWindowForNumberWidth(instance)) RelayoutClient(instance, 1);
+  // What the window shows from here on is what a later change is compared with.
+  NoteWindowSettingsApplied(instance);
   if (place.state == 2) {
     // Maximised, with the remembered normal rectangle to restore to.
     WINDOWPLACEMENT wp = {sizeof wp};

@@ -13,6 +13,7 @@
 #include "app/SearchHostFill.h"
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
+#include "app/ApplyOpsFill.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ const ProgramHost* EditorProgramHost() {
       ResidentWindowProc,
       AddHistoryBookmark,
       OpenPathRequest,
+      ApplyWindowEnvironment,
+      ProgramApplyOps(),
   };
   return &host;
 }

@@ -1,4 +1,7 @@
 #include "app/WindowView.h"
+#include "dialogs/ApplySettings.h"
+#include "dialogs/SettingsContext.h"
+#include "platform/Messages.h"
 
 #include "draw/GeometryFigures.h"
 
@@ -279,6 +282,16 @@ void BindWindowView(EditorInstance* instance) {
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
+  // Past the document's row limit the window shows its notice once; a load shows its own.
+  th->postLineLimitReached = [](TextHost* host) {
+    auto* instance = static_cast<EditorInstance*>(host->context);
+    if (instance->pLoad && instance->pLoad->loading) {
+      host->lineLimitNoticePending = 0;
+      return;
+    }
+    instance->client.undoOverflowShown = 1;
+    if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
+  };
   // Around a whole re-wrap the split pane and the outline keep lines, not rows.
   th->rewrapStarting = [](TextHost* host) {
     auto* instance = static_cast<EditorInstance*>(host->context);
@@ -395,14 +408,15 @@ int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encoding
 
 int WindowViewConfigChanged(EditorInstance* instance) {
   if (instance->pLoad && instance->pLoad->loading) return 0;
-  if (!ReadDocumentConfig(instance)) {
-    // Colours and the rest are read at paint time.
-    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-    return 0;
-  }
-  ApplyDocumentViewConfig(instance);
+  const int fontsChanged = ReadDocumentConfig(instance);
+  // What differs from what the window applied last is rebuilt: fonts, layout, rows,
+  // outline. Colours and the rest are read at paint time. Whether the fonts differ is the
+  // stored values' to say, as read.
+  SettingsContext* context = ContextOfInstance(instance);
+  if (!fontsChanged) NoteViewFontApplied(context);
+  ApplyViewConfig(context, 0, 0, 0, 0);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  return 1;
+  return fontsChanged;
 }
 
 void ApplyDocumentViewConfig(EditorInstance* instance) {

@@ -5,6 +5,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLife.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ApplyOpsFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MacroHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunHostFill.cpp
@@ -47,7 +48,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
-target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twdialogs twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -104,6 +105,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BarsProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ApplyProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc

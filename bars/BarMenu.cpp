@@ -158,10 +158,8 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
 }  // namespace
 
 void ApplyEnvironmentChange(EditorInstance* instance) {
-  SaveEnvSettings(&instance->config);
-  instance->bars->relayoutClient(instance, 0);
+  SaveApplyBroadcastEnv(instance);
   StatusBarUpdate(instance);
-  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }
 
 HMENU BuildBarMenu(EditorInstance* instance, int kind) {

@@ -12,14 +12,7 @@
 #include <stdint.h>
 
 #include "explorerpane/PaneFrame.h"
-
-// Page protocol messages.
-enum PageMessage : UINT {
-  WMX_PAGE_RELOAD = WM_USER + 144,       // 1168
-  WMX_PAGE_QUERYCANCEL = WM_USER + 154,  // 1178: wParam the ending command; a page that must stay answers 1
-  WMX_PAGE_SHOWN = WM_USER + 192,        // 1216
-  WMX_PAGE_RESET = WM_USER + 219,        // 1243
-};
+#include "platform/Messages.h"   // the page protocol: WMX_PAGE_RELOAD, _QUERYCANCEL, _SHOWN, _RESET
 
 // Ids of the frame template (1615) both libraries carry.
 enum PaneSheetIds : int {

@@ -198,6 +198,12 @@ INT_PTR AppDialogBoxOwner(EditorInstance* instance, int id, HWND owner, DLGPROC 
   return result;
 }
 
+INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param) {
+  INT_PTR result = RunTemplate(instance, id, owner ? owner : DefaultOwner(instance), proc, param, false);
+  RestoreTabFocus(instance, owner);
+  return result;
+}
+
 INT_PTR AppDialogBoxOwnerW(EditorInstance* instance, int id, HWND owner, DLGPROC proc) {
   INT_PTR result = RunTemplate(instance, id, owner, proc, Param(instance), true);
   RestoreTabFocus(instance, owner);

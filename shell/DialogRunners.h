@@ -65,6 +65,8 @@ INT_PTR AppDialogBoxParam(EditorInstance* instance, int id, DLGPROC proc, LPARAM
 // Owned by the caller's window.
 INT_PTR AppDialogBoxOwner(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
 INT_PTR AppDialogBoxOwnerW(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
+// Owned by the caller's window (null: as AppDialogBox) with the caller's init parameter.
+INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);
 // Owned by the caller's window (null: none), with the caller's init parameter: the editor's
 // dialogs whose wide procedures take a record of their own.
 INT_PTR AppDialogBoxOwnerParamW(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);

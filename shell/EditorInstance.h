@@ -52,6 +52,7 @@ struct RunState;
 struct RUN_REQUEST;
 struct ListHost;
 struct OUTLINE_PANE;
+struct SettingsContext;
 
 // Editing state: the document's path and kind.
 struct EditPart {
@@ -387,6 +388,9 @@ struct EditorInstance {
   } compare;
   // The desktop file a start's "/e:" option names, until the window opens it (heap, or null).
   char* startDesktopPath;
+  // The settings dialogs' part of the window (dialogs/SettingsContext.h): made on first
+  // use by a settings dialog, freed with the instance.
+  SettingsContext* settingsContext;
   // The web page of the window (window/WebPage.h): it is shown as a page, not as its
   // source; the page's title; the addresses the window visited, made on the first one.
   struct {

@@ -8,6 +8,9 @@
 
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "config/EnvSettings.h"
 #include "platform/Messages.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
@@ -518,4 +521,11 @@ LRESULT StartProcessFromMapping(HANDLE block) {
   }
   ReleaseReceivedBlock(block, view);
   return result;
+}
+
+void SaveApplyBroadcastEnv(EditorInstance* instance) {
+  SaveEnvSettings(&instance->config);
+  // Mode 1: this window also does what one window does for every process.
+  if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
+  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }

@@ -75,6 +75,11 @@ struct ProgramHost {
   // A path a pane or another editor hands the window (PANEREQ_OPENPATH): a file opens, a
   // folder or a wildcard shows the open dialog there. 1 when done.
   int (*openPathRequest)(EditorInstance* instance, const char* path);
+  // The window brought in line with its changed environment (dialogs/ApplySettings.h:
+  // ApplyEnvironment with the mode and the suppression flag).
+  void (*applyEnvironment)(EditorInstance* instance, int mode, int suppress);
+  // The steps the settings' apply functions run on this window.
+  const struct ApplyOps* applyOps;
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -29,8 +29,6 @@ int RunWindowViewCommand(EditorInstance* instance, uint16_t command);
 // The link commands, the environment's bar switches, the wrap-column modes and full
 // screen (window/DispatchKeys.cpp).
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command);
-// Saves the environment, applies it to this window and tells the other editors.
-void SaveApplyBroadcastEnv(EditorInstance* instance);
 
 // The key macro's side of a handler: the dispatcher's command item withdrawn, or replaced.
 void Unrecord(EditorInstance* instance);

@@ -38,6 +38,7 @@
 #include "window/TextWindowSetup.h"
 #include "bars/Toolbar.h"
 #include "shell/WindowDoc.h"
+#include "edit/Undo.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
@@ -177,6 +178,11 @@ void ConfigChanged(EditorInstance* instance) {
     client->configSwitchPending = 1;
     return;
   }
+  // During a whole-document re-layout the change waits for its end (which posts it again).
+  if (instance->view.relayoutActive) {
+    client->configDeferred = 1;
+    return;
+  }
   instance->program->windowViewConfigChanged(instance);
   // The colouring state paints with the colours of the configuration now in use.
   if (instance->colorView) instance->colorView->colors = instance->view.colors;
@@ -313,9 +319,9 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       else if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) ResumeSwitchedMacro(run);
       return true;
     case WMX_ENV_CHANGED:
+      // Another window saved the environment: read it, and rebuild what it changed here.
       LoadEnvSettings(&instance->config);
-      ApplyToolbarEnvironment(instance);
-      RelayoutClient(instance, 0);
+      if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 0, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
       if (!instance->edit.modified) {
@@ -366,11 +372,13 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;
       return true;
-    case WMX_UNDO_OVERFLOW:
+    case WMX_UNDO_OVERFLOW:   // also WMX_LINE_LIMIT_REACHED: the undo history cannot follow past the limit
       if (client->undoOverflowShown) {
         client->undoOverflowShown = 0;
         ShowMessageId(instance, kUndoOverflowText);
+        UndoClear(&instance->undo);
       }
+      instance->textHost.lineLimitNoticePending = 0;
       return true;
     case WMX_SHOW_HIDDEN_WINDOW:
       *result = ShowHiddenWindow(instance);

@@ -17,6 +17,7 @@
 #include "text/MarkerWalk.h"
 #include "window/ColourMarkers.h"
 #include "window/Dispatch.h"
+#include "shell/EditorProcesses.h"
 #include "window/HistoryMenus.h"
 #include "bars/Toolbar.h"
 #include "platform/EnvSwitchBits.h"

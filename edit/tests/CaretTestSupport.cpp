@@ -73,6 +73,15 @@ void CaretFixture::Rows(const std::vector<std::string>& rows) {
   TextViewRebase(&tv, doc->t);
 }
 
+void CaretFixture::NewDocument() {
+  delete doc;
+  doc = new TestDoc();
+  view->text = doc->t;
+  view->textBase = doc->t->textBase;
+  tv = TextView();
+  InitTextView(&tv, nullptr, doc->t, view, &caretHost);
+}
+
 void CaretFixture::Text(const std::string& text) {
   doc->AppendText(text);
   view->textBase = doc->t->textBase;

@@ -791,7 +791,8 @@ TEST_F(DialogFontSetting, TemplateTakesTheUserFontAndKeepsItsItems) {
   } cases[] = {
       {L"TWTESTFONT", 0, 9, L"Tahoma", true},           {L"TWTESTFONTEX", 0, 9, L"MS Shell Dlg", true},
       {L"TWTESTFONT", 12, 12, L"Tahoma", false},        {L"TWTESTFONT", 0x10C, 12, L"Meiryo UI", false},
-      {L"TWTESTFONTEX", 0x10E, 14, L"Meiryo UI", false}, {L"TWTESTFONTEX", 40, 9, L"MS Shell Dlg", true},
+      {L"TWTESTFONTEX", 0x10E, 14, L"Meiryo UI", false}, {L"TWTESTFONTEX", 40, 32, L"MS Shell Dlg", false},
+      {L"TWTESTFONTEX", 3, 5, L"MS Shell Dlg", false},
   };
   for (const Case& c : cases) {
     Set(c.setting);

@@ -475,14 +475,63 @@ TEST_F(HelpCommandTest, OpenHelpFileByKind) {
   ASSERT_FALSE(HelpCalls().empty());
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"twjre.chm", HelpCalls().back().file);
   // The Help buttons of the editor's dialogs: its own file at the dialog's context id.
+  File("tarnwick_html.chm");
   OpenHelpContext(&editor.host, 49258, nullptr);
   EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls().back().command);
   EXPECT_EQ((DWORD_PTR)49258, HelpCalls().back().data);
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls().back().file);
 }
 
+// The settings dialogs' Help buttons: the HTML help file when it stands in the program
+// folder, else the old help file, whose viewer takes only 16-bit context ids and is
+// closed by id 0.
+TEST_F(HelpCommandTest, ContextHelpChoosesItsFile) {
+  const std::string program = dir + "\\";
+  const std::wstring wideProgram(program.begin(), program.end());
+  struct {
+    bool chm, hlp;
+    uint32_t context;
+    std::string kind;        // the call made ("" none)
+    UINT command;
+    DWORD_PTR data;
+    size_t boxes;
+  } cases[] = {
+      {true, true, 49258, "html", (UINT)HH_HELP_CONTEXT, 49258, 0},     // both: the HTML help wins
+      {true, false, 0x12345, "html", (UINT)HH_HELP_CONTEXT, 0x12345, 0},  // it takes the whole id
+      {true, false, 0, "", 0, 0, 0},                                      // 0: nothing to close
+      {false, true, 0x12345, "win", HELP_CONTEXT, 0x2345, 0},            // low 16 bits only
+      {false, true, 0, "win", HELP_QUIT, 0, 0},                           // 0 closes the viewer
+      {false, false, 49258, "", 0, 0, 1},                                 // told once
+      {false, false, 0, "", 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chm << c.hlp << " " << c.context);
+    DeleteFileA((program + "tarnwick_html.chm").c_str());
+    DeleteFileA((program + "TARNWICK.HLP").c_str());
+    if (c.chm) File("tarnwick_html.chm");
+    if (c.hlp) File("TARNWICK.HLP");
+    BoxAnswers boxes;
+    FakeEditor editor;
+    editor.host.programFolder = program.c_str();
+    editor.host.help = &kFakeLaunch;
+    HelpCalls().clear();
+    OpenHelpContext(&editor.host, c.context, nullptr);
+    EXPECT_EQ(c.boxes, boxes.Count());
+    if (c.kind.empty()) {
+      EXPECT_TRUE(HelpCalls().empty());
+      continue;
+    }
+    ASSERT_FALSE(HelpCalls().empty());
+    EXPECT_EQ(c.kind, HelpCalls().back().kind);
+    EXPECT_EQ(c.command, HelpCalls().back().command);
+    EXPECT_EQ(c.data, HelpCalls().back().data);
+    EXPECT_EQ(wideProgram + (c.kind == "html" ? L"tarnwick_html.chm" : L"TARNWICK.HLP"), HelpCalls().back().file);
+  }
+}
+
 TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {
   std::string program = dir + "\\";
+  File("tarnwick_html.chm");
   FakeEditor editor;
   editor.host.programFolder = program.c_str();
   editor.host.help = &kFakeLaunch;
