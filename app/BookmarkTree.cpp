@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <initializer_list>
 
 #include "shell/AppShell.h"
 #include "app/BookmarkIds.h"
@@ -13,6 +12,7 @@
 #include "shell/SharedMemLink.h"
 #include "config/SettingsStore.h"
 #include "files/BookmarkFile.h"
+#include "lists/BookmarkItemDialog.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShareLock.h"
@@ -23,17 +23,6 @@
 namespace {
 
 constexpr int kTextUnits = 1040;
-
-// What the item dialogs are given and give back.
-struct BookmarkDlgParam {
-  int adding;          // a new item is made
-  int bookmarkAdd;     // the window's file is added as a bookmark
-  int kind;            // in: the item's kind (property); out: the chosen kind
-  EditorInstance* instance;
-  char name[BOOKMARK_PATH_BYTES];
-  char path[BOOKMARK_PATH_BYTES];
-  DLGLAYOUT layout;
-};
 
 const char kTooMany[] = "Too many items.";
 
@@ -200,179 +189,38 @@ int NextTreeItem(void* context, int* depth, const uint8_t** record) {
 
 // --- the item dialogs -----------------------------------------------------------------------
 
-const char* PathLabel(int kind) {
-  if (kind == BOOKMARK_FOLDER_LIST) return "Wildcard of &full path :  (ex. C:\\Folder\\*.txt";
-  if (kind == BOOKMARK_GROUP) return "&File name : (option)";
-  return "&File name :";
+// The browse button of the item dialogs: the window's file dialog, or the folder browser
+// started in the typed folder.
+int ChooseItemFile(void* context, HWND owner, char* path) {
+  path[0] = 0;
+  return ChooseWindowFileDialog(static_cast<EditorInstance*>(context), "*.*", path, 0, nullptr, nullptr, owner);
 }
 
-void SetText(HWND dialog, int id, const char* text) {
-  WIDETEXT w;
-  SetDlgItemTextW(dialog, id, WideTextOf(&w, text));
+int ChooseItemFolder(void* context, HWND owner, char* path) {
+  EditorInstance* instance = static_cast<EditorInstance*>(context);
+  char kept[MAX_PATH * 2] = "";
+  GetCurrentDirectoryText(sizeof kept, kept);
+  if (path[0]) SetCurrentDirectoryText(path);
+  path[0] = 0;
+  FillFileDialogHost(instance, &instance->fileDialogHost);
+  const int ok = BrowseForFolder(&instance->fileDialog, owner, path);
+  SetCurrentDirectoryText(kept);
+  return ok;
 }
 
-void GetText(HWND dialog, int id, char* out, int bytes) {
-  WCHAR wide[kTextUnits] = L"";
-  GetDlgItemTextW(dialog, id, wide, kTextUnits);
-  WideToInternalN(out, wide, bytes);
+int ItemDialogMessage(void* context, HWND owner, const char* text, UINT style) {
+  return AppMessageBox(static_cast<EditorInstance*>(context), owner, text, nullptr, style);
 }
 
-int CheckedKind(HWND dialog) {
-  if (IsDlgButtonChecked(dialog, IDC_BOOKMARK_KIND_GROUP) == BST_CHECKED) return BOOKMARK_GROUP;
-  if (IsDlgButtonChecked(dialog, IDC_BOOKMARK_KIND_FOLDER) == BST_CHECKED) return BOOKMARK_FOLDER_LIST;
-  if (IsDlgButtonChecked(dialog, IDC_BOOKMARK_KIND_SEPARATOR) == BST_CHECKED) return BOOKMARK_SEPARATOR;
-  return BOOKMARK_FILE;
-}
-
-// A kind clicked in "Add": what the fields offer for it, and its starting name.
-void KindClicked(HWND dialog, int kind, bool setDefaults) {
-  const bool separator = kind == BOOKMARK_SEPARATOR;
-  EnableWindow(GetDlgItem(dialog, IDC_BOOKMARK_NAME_LABEL), !separator);
-  EnableWindow(GetDlgItem(dialog, IDC_BOOKMARK_NAME), !separator);
-  for (int id : {IDC_BOOKMARK_PATH_LABEL, IDC_BOOKMARK_PATH, IDC_BOOKMARK_BROWSE})
-    EnableWindow(GetDlgItem(dialog, id), !separator);
-  SetText(dialog, IDC_BOOKMARK_PATH_LABEL, PathLabel(kind));
-  if (!setDefaults || separator) return;
-  SetText(dialog, IDC_BOOKMARK_NAME,
-          kind == BOOKMARK_GROUP ? "New group" : kind == BOOKMARK_FOLDER_LIST ? "New file list" : "New item");
-  SetText(dialog, IDC_BOOKMARK_PATH, "");
-}
-
-void Browse(HWND dialog, BookmarkDlgParam* p) {
-  char typed[BOOKMARK_PATH_BYTES];
-  GetText(dialog, IDC_BOOKMARK_PATH, typed, sizeof typed);
-  char chosen[BOOKMARK_PATH_BYTES] = "";
-  EditorInstance* instance = p->instance;
-  int ok = 0;
-  if (p->adding && CheckedKind(dialog) == BOOKMARK_FOLDER_LIST) {
-    char kept[MAX_PATH * 2] = "";
-    GetCurrentDirectoryText(sizeof kept, kept);
-    if (typed[0]) SetCurrentDirectoryText(typed);
-    FillFileDialogHost(instance, &instance->fileDialogHost);
-    ok = BrowseForFolder(&instance->fileDialog, dialog, chosen);
-    SetCurrentDirectoryText(kept);
-  } else {
-    ok = ChooseWindowFileDialog(instance, "*.*", chosen, 0, nullptr, nullptr, dialog);
-  }
-  if (!ok || !chosen[0]) return;
-  SetText(dialog, IDC_BOOKMARK_PATH, chosen);
-  char trimmed[BOOKMARK_PATH_BYTES];
-  CopyTextBounded(trimmed, chosen, sizeof trimmed);
-  size_t n = strlen(trimmed);
-  while (n > 3 && trimmed[n - 1] == '\\') trimmed[--n] = 0;
-  const char* slash = StrRChrText(trimmed, '\\');
-  SetText(dialog, IDC_BOOKMARK_NAME, slash ? slash + 1 : trimmed);
-  SetFocus(GetDlgItem(dialog, IDC_BOOKMARK_PATH));
-}
-
-void LoadPropSize(DLGLAYOUT* layout) {
-  HKEY key = OpenSettingsKey("BookmarkPropDlg", 0);
-  layout->width = static_cast<int32_t>(QuerySettingDword(key, "cx", 0));
-  layout->height = 0;
-  CloseSettingsKey(key);
-}
-
-void SavePropSize(const DLGLAYOUT* layout) {
-  HKEY key = OpenSettingsKey("BookmarkPropDlg", 1);
-  WriteSettingDword(key, "cx", static_cast<DWORD>(layout->width));
-  WriteSettingDword(key, "cy", static_cast<DWORD>(layout->height));
-  CloseSettingsKey(key);
-}
-
-void LayoutProp(HWND dialog, BookmarkDlgParam* p) {
-  DLGLAYOUT* l = &p->layout;
-  DlgLayoutGrowWidth(l, dialog, GetDlgItem(dialog, IDC_BOOKMARK_NAME));
-  DlgLayoutGrowWidth(l, dialog, GetDlgItem(dialog, IDC_BOOKMARK_PATH));
-  for (int id : {IDC_BOOKMARK_BROWSE, IDOK, IDCANCEL}) DlgLayoutAnchorRight(l, dialog, GetDlgItem(dialog, id));
-  if (l->sizeGrip) DlgLayoutAnchorBottomRight(l, dialog, l->sizeGrip);
-  DlgLayoutSaveClient(l, dialog);
-  InvalidateRect(dialog, nullptr, TRUE);
-}
-
-INT_PTR CALLBACK BookmarkPropDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  BookmarkDlgParam* p = reinterpret_cast<BookmarkDlgParam*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      p = reinterpret_cast<BookmarkDlgParam*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      LoadPropSize(&p->layout);
-      DlgLayoutInit(&p->layout, dialog, 1);
-      if (p->bookmarkAdd) {
-        SetWindowTextW(dialog, L"Add bookmark");
-      } else if (!p->adding) {
-        SetWindowTextW(dialog, p->kind == BOOKMARK_GROUP         ? L"Property of group"
-                               : p->kind == BOOKMARK_FOLDER_LIST ? L"Property of file list item"
-                                                                 : L"Property");
-        SetText(dialog, IDC_BOOKMARK_PATH_LABEL, PathLabel(p->kind));
-      }
-      if (p->adding && !p->bookmarkAdd) {
-        CheckRadioButton(dialog, IDC_BOOKMARK_KIND_FILE, IDC_BOOKMARK_KIND_SEPARATOR, IDC_BOOKMARK_KIND_FILE);
-        CheckDlgButton(dialog, IDC_BOOKMARK_KIND_FILE, BST_CHECKED);
-        KindClicked(dialog, BOOKMARK_FILE, !p->name[0]);
-        if (!p->name[0]) return TRUE;
-      }
-      SetText(dialog, IDC_BOOKMARK_NAME, p->name);
-      SetText(dialog, IDC_BOOKMARK_PATH, p->path);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (!p) return FALSE;
-      switch (LOWORD(wParam)) {
-        case IDC_BOOKMARK_KIND_FILE:
-        case IDC_BOOKMARK_KIND_GROUP:
-        case IDC_BOOKMARK_KIND_FOLDER:
-        case IDC_BOOKMARK_KIND_SEPARATOR:
-          if (HIWORD(wParam) == BN_CLICKED) KindClicked(dialog, CheckedKind(dialog), true);
-          return TRUE;
-        case IDC_BOOKMARK_BROWSE:
-          Browse(dialog, p);
-          return TRUE;
-        case IDOK: {
-          GetText(dialog, IDC_BOOKMARK_NAME, p->name, sizeof p->name);
-          GetText(dialog, IDC_BOOKMARK_PATH, p->path, sizeof p->path);
-          if (p->adding && !p->bookmarkAdd) p->kind = CheckedKind(dialog);
-          if (strchr(p->name, '"') || strchr(p->path, '"')) {
-            AppMessageBox(p->instance, dialog, "Don't include double quotation.(\")", nullptr, MB_ICONERROR);
-            return TRUE;
-          }
-          EndDialog(dialog, IDOK);
-          return TRUE;
-        }
-        case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    case WM_NCHITTEST:
-      return DlgLayoutHitTestHorizontal(dialog, lParam);
-    case WM_GETMINMAXINFO:
-      if (p) DlgLayoutMinMaxInfo(&p->layout, reinterpret_cast<MINMAXINFO*>(lParam), 1);
-      return TRUE;
-    case WM_SIZE:
-      if (p) {
-        DlgLayoutOnSize(&p->layout, dialog);
-        LayoutProp(dialog, p);
-      }
-      return TRUE;
-    case WM_MOVE:
-      if (p) DlgLayoutOnMove(&p->layout, dialog);
-      return TRUE;
-    case WM_DESTROY:
-      if (p) SavePropSize(&p->layout);
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
+HKEY ItemDialogSizeKey(void*, int create) { return OpenSettingsKey("BookmarkPropDlg", create); }
 
 int RunItemDialog(EditorInstance* instance, HWND owner, int templateId, BookmarkDlgParam* p) {
-  p->instance = instance;
+  const BookmarkDialogHost host = {instance,          GetModuleHandleW(nullptr), ChooseItemFile, ChooseItemFolder,
+                                   ItemDialogMessage, ItemDialogSizeKey};
   BeginMsgFilterHook();
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
-                                         BookmarkPropDlgProc, reinterpret_cast<LPARAM>(p));
+  const int confirmed = RunBookmarkItemDialog(&host, owner, templateId, p);
   EndMsgFilterHook();
-  return result == IDOK;
+  return confirmed;
 }
 
 // Where a new item goes: the selected group's first child, else before the selected item.

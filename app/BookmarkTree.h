@@ -1,5 +1,5 @@
 // The editor's bookmark trees: system tree views whose items own their item records
-// (highlight/BookmarkFile.h) as their data, one block of the checked allocator each, which
+// (files/BookmarkFile.h) as their data, one block of the checked allocator each, which
 // the item's deletion frees (the tree's owner passes TVN_DELETEITEM to
 // OnBookmarkItemDeleted). The editing operations of the "Edit bookmark" dialog, the
 // item dialogs "Bookmark" and "Add", reading and writing files and the shared list,

@@ -25,6 +25,8 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "shell/EditorProcesses.h"
+#include "bars/PaneHostWindow.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ constexpr WPARAM kPaneOpenPath = 101;     // PANEREQ_OPENPATH of WMX_PANE_REQUES
 constexpr LPARAM kBookmarkView = 4;
 constexpr DWORD kBookmarkHelpTopic = 49437;
 constexpr UINT kFileNameNotFound = 120;    // "File name not found."
+constexpr LPARAM MODE_PROJECT_VIEW = 5;    // the explorer pane's project mode
 
 // --- the list in the settings ------------------------------------------------------------
 
@@ -274,9 +277,8 @@ int EditBookmarksCommand(EditorInstance* instance, HWND owner) {
   EditDialog d = {};
   d.instance = instance;
   BeginMsgFilterHook();
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EDIT_BOOKMARK),
-                                         owner ? owner : OwnerOf(instance), EditBookmarkDialogProc,
-                                         reinterpret_cast<LPARAM>(&d));
+  const INT_PTR result = AppDialogBoxOwnerParamW(instance, IDD_EDIT_BOOKMARK, owner ? owner : OwnerOf(instance),
+                                                 EditBookmarkDialogProc, reinterpret_cast<LPARAM>(&d));
   EndMsgFilterHook();
   return result == 1;
 }
@@ -347,9 +349,38 @@ int OpenRecentProjectItem(EditorInstance* instance, int command) {
     ShowMessageId(instance, kFileNameNotFound);
     return 0;
   }
-  // A project opens in the explorer pane, which this editor has not got.
-  ShowMessageEx(instance, "Create File maneger pane error.(1)", nullptr, MB_ICONERROR);
-  return 0;
+  return ExplorerProjectDialog(instance, 0, path);
+}
+
+int ExplorerProjectDialog(EditorInstance* instance, int save, const char* path) {
+  if (!ShowExplorerPaneForRequest(instance)) return 0;
+  HWND resident = GetLiveResidentWindow(instance);
+  if (!resident) return 0;
+  const WPARAM slot = static_cast<WPARAM>(instance->paneHosts[PANE_EXPLORER].slot) << 16;
+  SendMessageW(resident, WMX_PANE_HOSTCMD, slot | PANEHOST_SETMODE, MODE_PROJECT_VIEW);
+  instance->document.fileDialogOpen = 1;
+  char kept[1040] = "";
+  if (!GetCurrentDirectoryText(sizeof kept, kept)) kept[0] = 0;
+  // The dialog starts in the folder of the project the pane shows.
+  char project[1040] = "";
+  HandlePaneRequest(instance, PANEREQ_EXP_GETPROJECT, reinterpret_cast<LPARAM>(project));
+  if (char* slash = LastPathSeparator(project)) {
+    if (slash - project >= 2) {
+      *slash = 0;
+      SetCurrentDirectoryText(project);
+    }
+  }
+  char chosen[1040] = "";
+  int ok = 1;
+  if (!save && path) CopyTextBounded(chosen, path, sizeof chosen);
+  else ok = ChooseWindowFileDialog(instance, "*.twbook", chosen, save, "twbook", save ? "Save as project" : "Open project",
+                                   OwnerOf(instance));
+  if (kept[0]) SetCurrentDirectoryText(kept);
+  instance->document.fileDialogOpen = 0;
+  if (!ok || !chosen[0]) return 0;
+  if (!IsWindow(resident)) return 0;
+  const WPARAM command = save ? PANEHOST_SAVEPROJECT : path ? PANEHOST_LOADPROJECTWAIT : PANEHOST_LOADPROJECT;
+  return SendViaMapping(resident, WMX_PANE_HOSTCMD, slot | command, chosen, static_cast<uint32_t>(strlen(chosen) + 1)) > 0 ? 1 : 0;
 }
 
 int RunBookmarkCommand(EditorInstance* instance, uint16_t command) {
@@ -363,6 +394,8 @@ int RunBookmarkCommand(EditorInstance* instance, uint16_t command) {
     result = OpenBookmarkItem(instance, command, nullptr);
   } else if (command >= CMD_PROJECT_HISTORY_FIRST && command <= CMD_PROJECT_HISTORY_LAST) {
     result = OpenRecentProjectItem(instance, command);
+  } else if (command == CMD_OPEN_PROJECT || command == CMD_SAVE_AS_PROJECT) {
+    result = ExplorerProjectDialog(instance, command == CMD_SAVE_AS_PROJECT, nullptr);
   } else {
     return 0;
   }

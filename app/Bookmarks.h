@@ -18,6 +18,10 @@ int EditBookmarksCommand(EditorInstance* instance, HWND owner);
 // path goes to target as the explorer's open request, or opens here when it is null.
 int OpenBookmarkItem(EditorInstance* instance, int command, HWND target);
 int OpenRecentProjectItem(EditorInstance* instance, int command);
+// Opens (path, or one chosen in the file dialog) or saves (save, a name chosen in the
+// dialog) a project in this window's explorer pane, which is shown or made first and set
+// to its project mode. 1 when the request went to the pane.
+int ExplorerProjectDialog(EditorInstance* instance, int save, const char* path);
 // The explorer's open request: a file opens through the open routine (a new editor
 // unless this window is empty), a folder or a wildcard shows the open dialog there.
 int OpenPathRequest(EditorInstance* instance, const char* path);

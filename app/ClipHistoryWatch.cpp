@@ -66,7 +66,7 @@ void WindowTag(HWND window, char* out, int bytes) {
   else snprintf(out, static_cast<size_t>(bytes), "[%08X]", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
 }
 
-// The program folder when the settings live in an INI file or "SpecialFlags" bit 0 asks.
+// The program folder when the settings live in an INI file or SPECIAL_CLIPHIST_IN_PROGRAM_FOLDER asks.
 bool ProgramFolderPreferred(EditorInstance* instance) {
   return g_fRegIni || (Special(instance) & SPECIAL_CLIPHIST_IN_PROGRAM_FOLDER);
 }

@@ -1,5 +1,5 @@
 // The resident window's side of the clipboard history: it watches the clipboard (the
-// viewer chain, or the format listener with "SpecialFlags" bit 0x40000000), records each
+// viewer chain, or the format listener with SPECIAL_CLIPBOARD_LISTENER), records each
 // change into the history, answers the editors' requests (pop, get, clear, free all,
 // query, and the brackets 1192/1193 around their own writes), and loads and saves the
 // history file. Everything runs on the resident window's thread.

@@ -12,8 +12,8 @@
 #include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "window/CommonFrameProc.h"
-#include "window/EditorWindows.h"
-#include "window/TabGroups.h"
+#include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "app/Desktop.h"
 
+#include "app/Bookmarks.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -281,9 +283,9 @@ void OpenRecentDesktopItem(EditorInstance* instance, int command) {
   WideToInternalN(path, reinterpret_cast<const WCHAR*>(units), sizeof path);
   const size_t n = strlen(path);
   if (n >= 7 && _stricmp(path + n - 7, ".twbook") == 0) {
-    // A project: it opens in the explorer pane, which this editor has not got.
+    // A project: it opens in the explorer pane.
     if (!FileExists(path)) ShowMessageId(instance, kFileNameNotFound);
-    else ShowMessageEx(instance, "Create File maneger pane error.(1)", nullptr, MB_ICONERROR);
+    else if (ExplorerProjectDialog(instance, 0, path)) return;
     instance->macroRun.lastResult = 0;
     return;
   }

@@ -1,4 +1,4 @@
-// Saving and restoring a desktop (app/DesktopFile.h for its record and forms): the
+// Saving and restoring a desktop (files/DesktopFile.h for its record and forms): the
 // documents of the user's editor windows with their places, states and encodings.
 // SaveDesktop asks every editor window for its title, folder, file title and encoding
 // and writes the records, bottom window first; LoadDesktop closes the other editor

@@ -99,7 +99,8 @@ bool HasInvalidFileNameChars(const char* path);
 bool IsNulDeviceName(const char* path);
 
 // --- saving ---------------------------------------------------------------------------------
-// kind: 3 Save As, 5 overwrite, 7 append save, 231 LF only. True when saved.
+// kind: the command that saves: CMD_SAVE_AS, CMD_SAVE (overwrite), CMD_APPEND_SAVE or
+// CMD_SAVE_LF_ONLY. True when saved.
 bool SaveCommand(EditorInstance* instance, int kind);
 bool SaveDocument(EditorInstance* instance, int kind, int automatic);
 // Save As to a name already chosen (a dialog's or a macro's); encode 0 keeps the

@@ -21,10 +21,11 @@
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowServices.h"
+#include "config/CommandNumbers.h"
 
 bool IsEmptyUntitled(EditorInstance* instance) { return !instance->edit.docPath[0] && IsDocumentEmpty(instance); }
 
@@ -77,7 +78,7 @@ bool QueryCloseDocument(EditorInstance* instance, int exitAllRule, int skipWindo
     int answer = QuerySaveChanges(instance);
     if (answer == IDCANCEL || answer == 0) return false;
     if (answer == IDYES) {
-      SaveCommand(instance, 5);
+      SaveCommand(instance, CMD_SAVE);
       if (instance->edit.modified) return false;
     }
   }
@@ -132,7 +133,7 @@ void BecomeStandby(EditorInstance* instance) {
   HWND frame = instance->hwndFrame;
   TarnwickSharedMem* helper = instance->shared.link.helper;
   TarnwickShareMem2ex* view = instance->shared.link.view;
-  KillTimer(instance->hwndClient, 6);
+  KillTimer(instance->hwndClient, TIMER_FILE_WATCH);
   ShowOwnedPopups(frame, FALSE);
   ShowWindow(frame, SW_HIDE);
   SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);

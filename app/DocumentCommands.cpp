@@ -43,16 +43,16 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
       LoadCommand(instance);
       return 1;
     case CMD_SAVE:
-      return Result(instance, SaveCommand(instance, 5));
+      return Result(instance, SaveCommand(instance, CMD_SAVE));
     case CMD_SAVE_AS:
-      return Result(instance, SaveCommand(instance, 3));
+      return Result(instance, SaveCommand(instance, CMD_SAVE_AS));
     case CMD_APPEND_SAVE:
       AppendSaveCommand(instance, nullptr, 0);
       return 1;
     case CMD_SAVE_LF_ONLY:
-      return Result(instance, SaveCommand(instance, 231));
+      return Result(instance, SaveCommand(instance, CMD_SAVE_LF_ONLY));
     case CMD_SAVE_AND_EXIT:
-      if (edit->modified && !SaveCommand(instance, 5)) return Result(instance, false);
+      if (edit->modified && !SaveCommand(instance, CMD_SAVE)) return Result(instance, false);
       if (edit->modified) return Result(instance, false);
       return Result(instance, CloseEditorWindow(instance, 0));
     case CMD_EXIT:
@@ -84,13 +84,13 @@ int RunDocumentCommand(EditorInstance* instance, uint16_t command) {
     case CMD_QUIT_ALL_UNASKED:
       StartExitAllRelay(instance, command);
       return 1;
-    case CMD_EXIT_ALL_STEP:
-    case CMD_SAVE_EXIT_ALL_STEP:
-    case CMD_SAVE_ALL_STEP:
-    case CMD_SAVE_UPDATED_ALL_STEP:
-    case CMD_QUIT_ALL_STEP:
-    case CMD_EXIT_ALL_RULED_STEP:
-    case CMD_QUIT_ALL_UNASKED_STEP:
+    case CMD_EXIT_ALL_NEXT:
+    case CMD_SAVE_AND_EXIT_ALL_NEXT:
+    case CMD_SAVE_ALL_NEXT:
+    case CMD_SAVE_ALL_UPDATED_NEXT:
+    case CMD_QUIT_ALL_NEXT:
+    case CMD_EXIT_ALL_RULED_NEXT:
+    case CMD_QUIT_ALL_UNASKED_NEXT:
       ExitAllWindows(instance, command);
       return 1;
     case CMD_CLOSE_AND_PASS_ON:

@@ -15,28 +15,29 @@
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "window/Dispatch.h"
-#include "window/EditorWindows.h"
-#include "window/TabGroups.h"
+#include "shell/EditorWindows.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
+#include "config/CommandNumbers.h"
 
 namespace {
 
 uint16_t ContinuationOf(uint16_t command) {
   switch (command) {
-    case CMD_EXIT_ALL: return CMD_EXIT_ALL_STEP;
-    case CMD_EXIT_ALL_RULED: return CMD_EXIT_ALL_RULED_STEP;
-    case CMD_SAVE_AND_EXIT_ALL: return CMD_SAVE_EXIT_ALL_STEP;
-    case CMD_SAVE_ALL: return CMD_SAVE_ALL_STEP;
-    case CMD_SAVE_ALL_UPDATED: return CMD_SAVE_UPDATED_ALL_STEP;
-    case CMD_QUIT_ALL_WITHOUT_SAVING: return CMD_QUIT_ALL_STEP;
-    case CMD_QUIT_ALL_UNASKED: return CMD_QUIT_ALL_UNASKED_STEP;
+    case CMD_EXIT_ALL: return CMD_EXIT_ALL_NEXT;
+    case CMD_EXIT_ALL_RULED: return CMD_EXIT_ALL_RULED_NEXT;
+    case CMD_SAVE_AND_EXIT_ALL: return CMD_SAVE_AND_EXIT_ALL_NEXT;
+    case CMD_SAVE_ALL: return CMD_SAVE_ALL_NEXT;
+    case CMD_SAVE_ALL_UPDATED: return CMD_SAVE_ALL_UPDATED_NEXT;
+    case CMD_QUIT_ALL_WITHOUT_SAVING: return CMD_QUIT_ALL_NEXT;
+    case CMD_QUIT_ALL_UNASKED: return CMD_QUIT_ALL_UNASKED_NEXT;
   }
   return 0;
 }
 
 bool IsExitVariant(uint16_t step) {
-  return step == CMD_EXIT_ALL_STEP || step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP ||
-         step == CMD_EXIT_ALL_RULED_STEP || step == CMD_QUIT_ALL_UNASKED_STEP;
+  return step == CMD_EXIT_ALL_NEXT || step == CMD_SAVE_AND_EXIT_ALL_NEXT || step == CMD_QUIT_ALL_NEXT ||
+         step == CMD_EXIT_ALL_RULED_NEXT || step == CMD_QUIT_ALL_UNASKED_NEXT;
 }
 
 // The editor frames in z-order, topmost first. The tabs of a common frame stand where their frame stands, the ones
@@ -114,7 +115,7 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
   HWND self = instance->hwndFrame;
   const bool tabbed = IsTabbedWindow(instance);
   if (tabbed && IsExitVariant(step) &&
-      (step == CMD_SAVE_EXIT_ALL_STEP || step == CMD_QUIT_ALL_STEP || step == CMD_QUIT_ALL_UNASKED_STEP ||
+      (step == CMD_SAVE_AND_EXIT_ALL_NEXT || step == CMD_QUIT_ALL_NEXT || step == CMD_QUIT_ALL_UNASKED_NEXT ||
        !instance->edit.modified)) {
     // The frame is out of view while its tabs close one by one.
     SetWindowPos(instance->hwndTop, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -141,16 +142,16 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
 
   bool closed = false;
   switch (step) {
-    case CMD_EXIT_ALL_STEP:
-    case CMD_EXIT_ALL_RULED_STEP:
-      if (!CloseEditorWindow(instance, step == CMD_EXIT_ALL_RULED_STEP)) {
+    case CMD_EXIT_ALL_NEXT:
+    case CMD_EXIT_ALL_RULED_NEXT:
+      if (!CloseEditorWindow(instance, step == CMD_EXIT_ALL_RULED_NEXT)) {
         SetState(instance, 0);
         ShowNoActivate(instance);
         return;
       }
       closed = true;
       break;
-    case CMD_SAVE_EXIT_ALL_STEP:
+    case CMD_SAVE_AND_EXIT_ALL_NEXT:
       ExecuteCommand(instance, CMD_SAVE_AND_EXIT);
       if (instance->hwndFrame && IsWindow(instance->hwndFrame) && !instance->document.windowClosed) {
         SetState(instance, 0);
@@ -159,16 +160,16 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
       }
       closed = true;
       break;
-    case CMD_QUIT_ALL_STEP:
-    case CMD_QUIT_ALL_UNASKED_STEP:
-      QuitWithoutSaving(instance, step == CMD_QUIT_ALL_UNASKED_STEP ||
+    case CMD_QUIT_ALL_NEXT:
+    case CMD_QUIT_ALL_UNASKED_NEXT:
+      QuitWithoutSaving(instance, step == CMD_QUIT_ALL_UNASKED_NEXT ||
                                       (instance->config.live.fields.env.DeleteAtNull[0] & 4));
       closed = instance->document.windowClosed != 0;
       break;
-    case CMD_SAVE_ALL_STEP:
-    case CMD_SAVE_UPDATED_ALL_STEP:
-      if (step == CMD_SAVE_ALL_STEP || instance->edit.modified) {
-        SaveCommand(instance, 5);
+    case CMD_SAVE_ALL_NEXT:
+    case CMD_SAVE_ALL_UPDATED_NEXT:
+      if (step == CMD_SAVE_ALL_NEXT || instance->edit.modified) {
+        SaveCommand(instance, CMD_SAVE);
         if (HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr)
           SendTabRequest(instance, front, TABSUPD_REFRESHTEXTS, 0);
       }
@@ -179,7 +180,7 @@ void ExitAllWindows(EditorInstance* instance, uint16_t step) {
     PostMessageW(next, WM_COMMAND, step, 0);
   } else {
     if (!closed) SetState(instance, 0);
-    if (step == CMD_SAVE_ALL_STEP || step == CMD_SAVE_UPDATED_ALL_STEP) {
+    if (step == CMD_SAVE_ALL_NEXT || step == CMD_SAVE_ALL_UPDATED_NEXT) {
       HWND starter = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->exitAllStarter));
       if (starter && IsWindow(starter)) ActivateEditorWindow(instance, starter, nullptr);
     }

@@ -23,7 +23,8 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/FocusCaret.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
+#include "platform/EnvSwitchBits.h"
 
 DWORD g_dwLastOwnFileTick = 0;
 
@@ -317,7 +318,7 @@ void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding) {
   DocumentPart* document = &instance->document;
   int noMore = document->noMoreChecks;
   uint8_t encodeByte = instance->edit.encodeByte;
-  if (!keepEncoding && (instance->config.live.fields.env.SpecialFlags & 0x400000))
+  if (!keepEncoding && (instance->config.live.fields.env.SpecialFlags & SPECIAL_RELOAD_DEFAULT_ENCODING))
     encodeByte = instance->config.live.fields.env.DefaultEncode;
   document->request.encoding = encodeByte & ENCODE_KIND_MASK;
   document->request.partial = document->partOfFile;

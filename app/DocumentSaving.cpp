@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "config/CommandNumbers.h"
 #include "app/Document.h"
 #include "window/WindowParts.h"
 #include "app/StartDocument.h"
@@ -18,10 +19,11 @@
 #include "text/TextSave.h"
 #include "platform/Messages.h"
 #include "shell/MouseState.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowInput.h"
 #include "macro/MacroRun.h"
 #include "window/WindowMacro.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 
@@ -148,7 +150,7 @@ int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* an
 bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
-  if (document->partOfFile && kind != 5) {
+  if (document->partOfFile && kind != CMD_SAVE) {
     instance->macroRun.lastResult = 0;
     return false;
   }
@@ -167,7 +169,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
     if (answer == IDCANCEL) return false;
     deleteFile = answer == IDYES;
   }
-  if (kind != 3 && !deleteFile && !CheckCharactersBeforeWrite(instance, automatic)) {
+  if (kind != CMD_SAVE_AS && !deleteFile && !CheckCharactersBeforeWrite(instance, automatic)) {
     instance->macroRun.lastResult = 0;
     return false;
   }
@@ -222,7 +224,7 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
 bool SaveCommand(EditorInstance* instance, int kind) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
-  if (document->partOfFile && kind != 5) {
+  if (document->partOfFile && kind != CMD_SAVE) {
     ShowMessage(instance, "When opened part of file, can not save except overwrite save.");
     return false;
   }
@@ -232,22 +234,22 @@ bool SaveCommand(EditorInstance* instance, int kind) {
     ShowMessage(instance, "Can not change to current folder.\n[Updated] flag has been set.");
     SetWindowModified(instance, 1);
     UpdateWindowTitle(instance);
-    if (kind != 3) return false;
+    if (kind != CMD_SAVE_AS) return false;
   }
-  if (edit->readOnly && kind != 3) {
+  if (edit->readOnly && kind != CMD_SAVE_AS) {
     ShowMessageId(instance, IDS_READ_ONLY_SAVE);
     return false;
   }
   if (!edit->docPath[0]) {
-    if (kind == 231) document->saveLfOnly = 1;
-    kind = 3;
+    if (kind == CMD_SAVE_LF_ONLY) document->saveLfOnly = 1;
+    kind = CMD_SAVE_AS;
   }
-  if (_strnicmp(edit->docPath, "http", 4) == 0) kind = 3;
-  if (kind == 231) {
+  if (_strnicmp(edit->docPath, "http", 4) == 0) kind = CMD_SAVE_AS;
+  if (kind == CMD_SAVE_LF_ONLY) {
     document->saveLfOnly = 1;
-    kind = 5;
+    kind = CMD_SAVE;
   }
-  if (kind == 5) return SaveDocument(instance, 5, 0);
+  if (kind == CMD_SAVE) return SaveDocument(instance, CMD_SAVE, 0);
 
   // Save As.
   FileDialogContext* fd = &instance->fileDialog;
@@ -289,7 +291,7 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
   edit->readOnly = 0;
   // The document was the old file's: the window's reader (if it kept the file) lets go.
   FreeStartDocument(instance);
-  if (!SaveDocument(instance, 3, 0)) {
+  if (!SaveDocument(instance, CMD_SAVE_AS, 0)) {
     lstrcpynA(edit->docPath, oldPath, sizeof edit->docPath);
     lstrcpynA(instance->currentDirectory, oldFolder, sizeof instance->currentDirectory);
     UpdateWindowTitle(instance);
@@ -303,7 +305,7 @@ void AppendSaveCommand(EditorInstance* instance, const char* name, uint8_t encod
   DocumentPart* document = &instance->document;
   if (document->partOfFile) {
     if (name) instance->macroRun.lastResult = 0;
-    else SaveCommand(instance, 7);  // which says why a part of a file cannot be saved so
+    else SaveCommand(instance, CMD_APPEND_SAVE);  // which says why a part of a file cannot be saved so
     return;
   }
   document->saveLfOnly = 0;
@@ -453,7 +455,7 @@ bool AutoSaveNow(EditorInstance* instance) {
   EnvFields& live = instance->config.live.fields.env;
   const uint8_t clearMarks = live.ClrUpdMark;
   if (!env.ClearUpdates) live.ClrUpdMark = 0;
-  const bool saved = SaveDocument(instance, 5, 1);
+  const bool saved = SaveDocument(instance, CMD_SAVE, 1);
   live.ClrUpdMark = clearMarks;
   if (saved) document->autoSaveRequest = 0;
   if (saved && !env.ClearUpdates) {

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "shell/EditorProcesses.h"
 #include "shell/AppShell.h"
 #include "app/Document.h"
 #include "platform/Messages.h"
@@ -16,7 +17,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 
@@ -207,8 +208,10 @@ void UpdateWindowTitle(EditorInstance* instance) {
   WIDETEXT w;
   const WCHAR* wide = WideTextOf(&w, title);
   WCHAR shown[2400];
-  if (!GetWindowTextW(instance->hwndFrame, shown, 2400) || lstrcmpW(shown, wide) != 0)
+  if (!GetWindowTextW(instance->hwndFrame, shown, 2400) || lstrcmpW(shown, wide) != 0) {
     SetWindowTextW(instance->hwndFrame, wide);
+    PostPaneRefresh(instance);
+  }
   if (instance->hwndTop && instance->hwndTop != instance->hwndFrame) {
     if (!GetWindowTextW(instance->hwndTop, shown, 2400) || lstrcmpW(shown, wide) != 0)
       SetWindowTextW(instance->hwndTop, wide);

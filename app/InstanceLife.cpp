@@ -1,4 +1,5 @@
 #include "shell/EditorInstance.h"
+#include "dialogs/SettingsContext.h"
 
 #include <limits.h>
 #include <string.h>
@@ -12,8 +13,9 @@
 #include "platform/CheckedAlloc.h"
 #include "window/ClientAcc.h"
 #include "window/IconWorker.h"
+#include "window/WindowBars.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
 #include "app/InstanceLife.h"
 
@@ -21,6 +23,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   memset(instance, 0, sizeof *instance);
   instance->owner = instance;
   instance->program = EditorProgramHost();
+  instance->bars = WindowBarHost();
   instance->edit.owner = instance;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = &instance->fileDialogHost;
@@ -82,6 +85,7 @@ void ExitInstance(EditorInstance* instance) {
     instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
   instance->deferredArgCount = 0;
   DisconnectClientAcc(instance);
+  FreeSettingsContext(instance);
   FreeIconWorker(instance);
   DropHeldBlock(&instance->client.heldGrep);
   DropHeldBlock(&instance->client.heldStandby);

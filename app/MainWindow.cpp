@@ -2,6 +2,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
+#include "app/ApplyOpsFill.h"
 #include "app/Program.h"
 #include "platform/Messages.h"
 #include "shell/SharedMemLink.h"
@@ -11,15 +12,15 @@
 #include "platform/StringIds.h"
 #include "shell/EditorProcesses.h"
 #include "window/IconWorker.h"
-#include "window/PaneHostWindow.h"
-#include "window/TabBar.h"
-#include "window/TabGroups.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/TabBar.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabSwitch.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ int CreateMainWindow(EditorInstance* instance, int showCmd, HWND parent, int sta
   if (instance->edit.docPath[0] && instance->edit.docKind == 1) instance->edit.docKind = 0;
   UpdateWindowTitle(instance);
   if (!AdjustWindowForNumberWidth(instance)) RelayoutClient(instance, 1);
+  // What the window shows from here on is what a later change is compared with.
+  NoteWindowSettingsApplied(instance);
   if (place.state == 2) {
     // Maximised, with the remembered normal rectangle to restore to.
     WINDOWPLACEMENT wp = {sizeof wp};

@@ -25,7 +25,7 @@
 #include "platform/WideApi.h"
 #include "files/EncodingChoice.h"
 #include "text/TextLoad.h"
-#include "window/BarMenu.h"
+#include "bars/BarMenu.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 

@@ -211,7 +211,8 @@ LRESULT PaneHostCommand(EditorInstance* instance, WPARAM wParam, LPARAM lParam) 
       HANDLE block = reinterpret_cast<HANDLE>(lParam);
       SIZE_T readable = 0;
       char* out = static_cast<char*>(MapReceivedBlock(block, &readable));
-      WCHAR path[520] = L"";
+      // The pane writes the whole path, which may take up to 1039 units.
+      WCHAR path[1040] = L"";
       HRESULT hr = pane->GetProjectPath(PANE_PROJECT_KIND, path);
       if (out && readable > 0) {
         char text[1040 * 2];

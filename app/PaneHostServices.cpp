@@ -1,9 +1,13 @@
 // TSRTARNWICK: the editor's services for the pane plug-ins, one object per asking pane,
 // bound to the resident instance. Its operations run on the calling pane's thread.
+#include "app/PaneHost.h"
+
 #include <new>
 #include <string.h>
 
-#include "app/PaneHost.h"
+#include "dialogs/ColorSwatch.h"
+#include "dialogs/FontChooser.h"
+#include "dialogs/SettingsContext.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "shell/RecentFiles.h"
@@ -14,6 +18,7 @@
 #include "files/FileDialog.h"
 #include "macro/ChildPipes.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "search/KeywordHelp.h"
 #include "search/SearchCommands.h"
 #include "search/SearchMatch.h"
@@ -98,16 +103,17 @@ class TSRTARNWICK final : public ITsrTarnwick {
     return ::TagJump(host, line, base, 0, 0, caller, nullptr, message, TSR_TAGJUMP_MESSAGE_BYTES);
   }
 
+  // A pane's shell command is running: the resident window's timer leaves the current
+  // directory alone meanwhile. The directory itself is not changed: it belongs to the
+  // whole resident process, its other panes and threads included, and the pane hands
+  // its folder to the shell command instead.
   int STDMETHODCALLTYPE BeginBusy(const char* folder) override {
     InterlockedIncrement(&g_busyCount);
-    return folder ? SetCurrentDirectoryA(folder) : 0;
+    return folder ? 1 : 0;
   }
 
   int STDMETHODCALLTYPE EndBusy() override {
-    if (InterlockedDecrement(&g_busyCount) <= 0) {
-      g_busyCount = 0;
-      ResetCurrentDirectory();
-    }
+    if (InterlockedDecrement(&g_busyCount) < 0) InterlockedExchange(&g_busyCount, 0);
     return 1;
   }
 
@@ -135,10 +141,21 @@ class TSRTARNWICK final : public ITsrTarnwick {
     return answer ? 1 : 0;
   }
 
-  // The colour and font pickers are the settings dialogs', which this build lacks.
-  int STDMETHODCALLTYPE DrawColorButton(const DRAWITEMSTRUCT*) override { return 0; }
-  int STDMETHODCALLTYPE ChooseColorButton(HWND, int) override { return 0; }
-  int STDMETHODCALLTYPE ChooseFontDialog(HWND, char*, int*) override { return 0; }
+  // The panes' settings sheets paint and choose colours and fonts as the settings pages do.
+  int STDMETHODCALLTYPE DrawColorButton(const DRAWITEMSTRUCT* item) override {
+    SettingsContext* context = ContextOfInstance(instance_);
+    if (!item || !context) return 0;
+    ::DrawColorButton(context, item);
+    return 1;
+  }
+  int STDMETHODCALLTYPE ChooseColorButton(HWND owner, int buttonId) override {
+    SettingsContext* context = ContextOfInstance(instance_);
+    if (!owner || !context) return 0;
+    return static_cast<int>(ChooseColorDialog(context, owner, buttonId));
+  }
+  int STDMETHODCALLTYPE ChooseFontDialog(HWND owner, char* faceName, int* tenths) override {
+    return FontChooserDialog(instance_, owner, faceName, tenths) ? 1 : 0;
+  }
 
  private:
   EditorInstance* instance_;

@@ -6,6 +6,7 @@
 #include "app/Program.h"
 #include "app/Resident.h"
 #include "app/StartDocument.h"
+#include "app/ApplyOpsFill.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ const ProgramHost* EditorProgramHost() {
       .residentWindowProc = ResidentWindowProc,
       .signalStartMainLoop = SignalStartMainLoop,
       .checkForcedTermination = CheckForcedTermination,
+      .openPathRequest = OpenPathRequest,
+      .applyEnvironment = ApplyWindowEnvironment,
+      .applyViewConfig = ApplyWindowViewConfig,
+      .applyOps = ProgramApplyOps(),
   };
   return &host;
 }

@@ -16,21 +16,9 @@
 #include <windows.h>
 #include <stdint.h>
 
-struct EditorInstance;
+#include "platform/TimerIds.h"  // ResidentTimer
 
-// Timers of the resident window.
-enum ResidentTimer : UINT_PTR {
-  RESIDENT_TIMER_HOTKEY_MENU = 110,       // 300 ms, once: hot key 100 again (a "tty" window was in front)
-  RESIDENT_TIMER_HOTKEY_HISTORY = 111,    // 300 ms, once: hot key 101 again
-  RESIDENT_TIMER_CLIPBOARD_READ = 112,    // 200 ms, once: the deferred clipboard read
-  RESIDENT_TIMER_TRAY_CLICK = 113,        // 20 ms, once: the menu of a click on the icon
-  RESIDENT_TIMER_TRAY_DOUBLE_CLICK = 114, // 20 ms, once: the double-click command
-  RESIDENT_TIMER_TRAY_RETRY = 115,        // 500 ms, once: add the icon again (at most 50 times)
-  RESIDENT_TIMER_HOUSEKEEPING = 116,      // 2000 ms
-  RESIDENT_TIMER_TASKBAR_BUTTON = 117,    // 1000 ms, once: the taskbar button goes again
-  RESIDENT_TIMER_SUPPRESS_CHECK = 125,    // 300 ms: the clipboard-suppression check
-  RESIDENT_TIMER_CHAIN_RECOVERY = 126,    // 200 ms: rejoin the clipboard watch
-};
+struct EditorInstance;
 
 // Hot-key ids on the resident window.
 enum ResidentHotKeyId : int {

@@ -26,7 +26,7 @@
 #include "platform/StringIds.h"
 #include "platform/WindowUtil.h"
 #include "window/HistoryMenus.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

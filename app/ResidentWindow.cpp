@@ -41,7 +41,7 @@
 #include "window/HistoryMenus.h"
 #include "window/MenuParts.h"
 #include "window/WindowMacro.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 ResidentState g_resident;
 
@@ -496,7 +496,7 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
     case WMX_PLACE_BEHIND:
       return DefWindowProcW(window, message, wParam, lParam);
     case WMX_TABS_UPDATE:
-      if (wParam == 3) LoadTabEditSettings(&instance->config);
+      if (wParam == TABSUPD_MODESWITCH) LoadTabEditSettings(&instance->config);
       return 0;
     case WMX_HISTORY_MENU_COMMAND:
       HistoryMenuCommand(instance, wParam, lParam);

@@ -1,3 +1,4 @@
+#include "config/CommandNumbers.h"
 #include "app/StartDocument.h"
 
 #include "app/OpenOptions.h"
@@ -8,7 +9,7 @@
 #include "app/Document.h"
 #include "window/DocumentConfig.h"
 #include "shell/EditorInstance.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowView.h"
 #include "files/FileMan.h"
 #include "platform/CheckedAlloc.h"
@@ -154,6 +155,11 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   }
   UpdateWindowTitle(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  // The "/p" start prints the document once all of it is there.
+  if (instance->printing.startPending && instance->hwndFrame) {
+    instance->printing.startPending = 0;
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+  }
 }
 
 void FreeStartDocument(EditorInstance* instance) {

@@ -27,6 +27,7 @@
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "text/TextStore.h"
+#include "window/PrintCommands.h"
 #include "window/WindowOrders.h"
 
 static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
@@ -277,8 +278,12 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);
 }
 
-int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine, int showCmd, HWND parent) {
-  // 1. Process-wide start.
+// --- the steps of InitInstance --------------------------------------------------------------
+
+// Step 1: what every process does once: the registered messages, late-bound calls, the
+// keyboard kind and the program's command name. "/-" marks a standby editor; "/p" joins the
+// batch print, and false ends a start whose batch print could not join.
+static bool StartProcessWide(EditorInstance* instance, const char* text) {
   ReadTroubleFlags();
   instance->hwndFrame = instance->hwndClient = nullptr;
   if (!g_uPrivateMessage) {
@@ -292,11 +297,17 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   char name[24];
   LoadStringInternal(IDS_PROGRAM_FILE, name, sizeof name - 1);
   snprintf(g_szProgramCommand, sizeof g_szProgramCommand, "%s ", name[0] ? name : "VESSA.EXE");
-
-  const char* text = *commandLine ? *commandLine : "";
   if (strncmp(text, "/-", 2) == 0) instance->fStandby = 1;
+  // A batch print waits for the batch prints of the editors started before it.
+  if ((text[0] == '/' && (text[1] == 'p' || text[1] == 'P')) && !JoinPrintBatch(instance)) {
+    LeavePrintBatch(instance);
+    return false;
+  }
+  return true;
+}
 
-  // 2. Start mutex: a second start waits until the first window stands.
+// Step 2: the start mutex: a second start waits until the first window stands.
+static void TakeStartMutex(EditorInstance* instance, const char* text) {
   instance->hStartMutex = CreateMutexW(nullptr, FALSE, L"TarnwickBeginV300");
   if (strncmp(text, "/&&", 3) == 0) {
     ReleaseStartMutex(instance);
@@ -311,12 +322,12 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   if (!instance->fCommonFrame) instance->nTabGroup = -1;
   instance->nTabStartMode = 0;
+}
 
-  // 3. Settings.
-  SaveCurrentDirectory(instance);
-  LoadEnvSettings(&instance->config);
-
-  // 4. Shared memory; a block made now is filled from Tarnwick.dat and Assign.dat.
+// Steps 4 to 6: the shared memory (a block made now is filled from Tarnwick.dat and
+// Assign.dat), the same program folder, the helper block. 1 with *fresh set when the
+// blocks are new to this start (or must be treated so), 0 when the start ends here.
+static int OpenStartSharedBlocks(EditorInstance* instance, int* fresh) {
   static DatContext datContext;
   static char programFolder[260];
   GetProgramFolder(programFolder);
@@ -330,29 +341,23 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   int created = 0;
   if (!LinkSharedMemory(instance, &created)) return 0;
 
-  // 5. Same program folder.
-  int fresh = created;
-  if (CheckProgramFolder(instance, created, &fresh)) {
+  *fresh = created;
+  if (CheckProgramFolder(instance, created, fresh)) {
     CloseSharedMemory(&instance->shared.link);
     return 0;
   }
 
-  // 6. Helper block.
-  if (!OpenHelperSharedMemory(&instance->shared.link, fresh)) {
+  if (!OpenHelperSharedMemory(&instance->shared.link, *fresh)) {
     ReleaseStartMutex(instance);
     CloseSharedMemory(&instance->shared.link);
     return 0;
   }
+  return 1;
+}
+
+// Step 8: several files started together from one parent join one tab group.
+static void NoteDoubleStart(EditorInstance* instance, const char* text) {
   TarnwickSharedMem* helper = instance->shared.link.helper;
-
-  // 7. Swap files left by a run that did not end. Besides the shared lists, no other frame
-  // may stand: a running editor's swap files are not left-overs.
-  TarnwickShareMem2ex* view = instance->shared.link.view;
-  if (fresh || (!instance->fStandby && view->activationCount == 0 && view->stackingCount == 0 &&
-                !FindWindowW(EDITOR_FRAME_CLASS, nullptr)))
-    CheckForcedTermination(instance);
-
-  // 8. Several files started together from one parent join one tab group.
   const EnvFields& env = instance->config.live.fields.env;
   if ((env.TabEdit & 1) && (env.TabEditEx2 & 0x40) && ((env.TabEdit >> 13) & 3) != 1 && text[0] && text[0] != '/' &&
       !HasFileArgument(instance, text)) {
@@ -362,19 +367,23 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     helper->parentProcessId = parent;
     helper->parentStartTick = now;
   }
+}
 
-  // 9. Resident or editor.
+// Step 9: resident or editor, from the parsed command line. The record, or null when the
+// start ends here (the mutex released, the shared memory closed).
+static EditorCommandLine* DecideResidentOrEditor(EditorInstance* instance, const char* text, int showCmd) {
+  TarnwickSharedMem* helper = instance->shared.link.helper;
   EditorCommandLine* options = static_cast<EditorCommandLine*>(TW_ALLOC(LMEM_FIXED, sizeof(EditorCommandLine)));
   if (!options) {
     ReleaseStartMutex(instance);
     ShowMessage(instance, "Not Enough Memory");
-    return 0;
+    return nullptr;
   }
   CommandLineContext context = {instance->fResident, showCmd, 0};
   ParseEditorCommandLine(text, &context, options);
   if (options->forResident || options->residentStart) {
     instance->fResident = 1;
-    if (!env.Resident) instance->fNoTray = 1;
+    if (!instance->config.live.fields.env.Resident) instance->fNoTray = 1;
   }
   HWND liveResident = instance->fResident ? GetLiveResidentWindow(instance) : nullptr;
   if (instance->fResident && liveResident && !instance->fCommonFrame) {
@@ -383,7 +392,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     ReleaseStartMutex(instance);
     TW_FREE(options);
     CloseSharedMemory(&instance->shared.link);
-    return 0;
+    return nullptr;
   }
   if (!instance->fResident) {
     if (!CommonFramesOn(instance)) {
@@ -400,20 +409,34 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
       ReleaseStartMutex(instance);
       TW_FREE(options);
       CloseSharedMemory(&instance->shared.link);
-      return 0;
+      return nullptr;
     }
   }
+  return options;
+}
 
-  // 11. Settings version of the first editor.
-  if (!instance->fResident && fresh) {
-    DWORD regVer = ReadRegVer();
-    if (regVer != 0) {
-      if (regVer <= 0x31500) CreateProgramShortcut(4, 0);
-    }
-    if (regVer != 541337) WriteRegVer(541337);
+// Step 10: the settings version of the first editor.
+static void MarkSettingsVersion(EditorInstance* instance, int fresh) {
+  if (instance->fResident || !fresh) return;
+  DWORD regVer = ReadRegVer();
+  if (regVer != 0) {
+    if (regVer <= 0x31500) CreateProgramShortcut(4, 0);
   }
+  if (regVer != 541337) WriteRegVer(541337);
+}
 
-  // 12. Options.
+// What the options leave for the window's start: the kind of start (0 none, 1 the grep
+// dialog, 2 a grep run, 3 a document) and the desktop action of "/e".
+struct StartRequest {
+  int state;
+  int desktopAction;
+  bool printGiven;  // "/p": print the document and close instead of the start's event
+};
+
+// Step 11: the options into the instance. Frees options; what is left after the first
+// file name stays in *commandLine and is opened later, from the loop.
+static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLine* options, const char* text,
+                                      char** commandLine, int showCmd) {
   instance->cursors[0] = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
   instance->cursors[1] = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   instance->cursors[2] = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_IBEAM));
@@ -421,7 +444,8 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   if (!instance->fResident || showCmd == 2 || showCmd == 7) ApplyOptions(instance, *options);
   if (showCmd == 2) instance->nWindowMode = 3;
 
-  int state = 0;
+  StartRequest request = {0, 0, false};
+  int& state = request.state;
   if (options->fileNameTooLong) {
     char tooLong[64];
     char message[1200];
@@ -445,17 +469,80 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     instance->startJumpColumn = options->jumpKind == kJumpDisplayColumn ? -options->jumpColumn : options->jumpColumn;
   }
   KeepStartupRun(instance, options);
-  int desktopAction = options->desktopAction;
-  if (desktopAction == kDesktopOpenFile && options->desktopPath[0]) {
+  request.desktopAction = options->desktopAction;
+  if (request.desktopAction == kDesktopOpenFile && options->desktopPath[0]) {
     instance->startDesktopPath = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 1040));
     if (instance->startDesktopPath) lstrcpynA(instance->startDesktopPath, options->desktopPath, 1040);
   }
-  // What is left after the first file name is opened later, from the loop.
+  request.printGiven = options->printGiven != 0;
+  if (request.printGiven && instance->printBatch) SetBatchPrintFile(instance->printBatch, options->printFile);
   size_t rest = strlen(text + options->restOffset);
   memmove(*commandLine, text + options->restOffset, rest + 1);
   TW_FREE(options);
+  return request;
+}
 
-  // 13. The resident process.
+// Step 15: the start-up actions, posted: the start's grep and program run once the window
+// stands, the start-up macro (else the new-file event, not when a desktop opens), desktops.
+static void PostStartupActions(EditorInstance* instance, const StartRequest& request) {
+  if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);
+  if (instance->startupRun || StartupInputIsPipe(instance)) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
+  if (instance->pszStartupMacro && instance->pszStartupMacro[0])
+    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
+  else if (request.desktopAction != 1)
+    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
+  // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
+  // the first empty editor restores it when the setting asks.
+  if (request.desktopAction == kDesktopRestore) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  } else if (request.desktopAction == kDesktopOpenFile) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN_DESKTOP, 0);
+  } else if (request.desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] &&
+             request.state == 0 && !instance->edit.docPath[0] && instance->edit.docKind == 1 &&
+             CountEditorFrames(instance) == 1) {
+    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
+  }
+  // "/p": the document is printed and the window closed, instead of the start's event.
+  if (request.printGiven) {
+    MSG pending;
+    while (PeekMessageW(&pending, instance->hwndFrame, WMX_RUN_STARTUP_MACRO, WMX_RUN_STARTUP_MACRO, PM_REMOVE)) {
+    }
+    if (instance->pLoad) instance->printing.startPending = 1;
+    else PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_PRINT_AND_CLOSE, 0);
+  } else {
+    LeavePrintBatch(instance);
+  }
+}
+
+int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine, int showCmd, HWND parent) {
+  const char* text = *commandLine ? *commandLine : "";
+  // 1. Process-wide start.
+  if (!StartProcessWide(instance, text)) return 0;
+  // 2. Start mutex.
+  TakeStartMutex(instance, text);
+  // 3. Settings.
+  SaveCurrentDirectory(instance);
+  LoadEnvSettings(&instance->config);
+  // 4-6. Shared memory, the same program folder, the helper block.
+  int fresh = 0;
+  if (!OpenStartSharedBlocks(instance, &fresh)) return 0;
+  // 7. Swap files left by a run that did not end. Besides the shared lists, no other frame
+  // may stand: a running editor's swap files are not left-overs.
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (fresh || (!instance->fStandby && view->activationCount == 0 && view->stackingCount == 0 &&
+                !FindWindowW(EDITOR_FRAME_CLASS, nullptr)))
+    CheckForcedTermination(instance);
+  // 8. Files started together.
+  NoteDoubleStart(instance, text);
+  // 9. Resident or editor.
+  EditorCommandLine* options = DecideResidentOrEditor(instance, text, showCmd);
+  if (!options) return 0;
+  // 10. Settings version of the first editor.
+  MarkSettingsVersion(instance, fresh);
+  // 11. Options.
+  const StartRequest request = ApplyStartOptions(instance, options, text, commandLine, showCmd);
+
+  // 12. The resident process.
   if (instance->fResident) {
     if (!CreateMainWindow(instance, showCmd, parent, 0)) {
       ReleaseStartMutex(instance);
@@ -467,39 +554,22 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     return 1;
   }
 
-  // 14. Editor: the window. A window that stands (not one waiting as a standby editor)
+  // 13. Editor: the window. A window that stands (not one waiting as a standby editor)
   // heads the shared window orders, so an exit-all relay and the window switch meet it
   // even before it is ever activated.
-  if (!CreateMainWindow(instance, showCmd, parent, state)) {
+  if (!CreateMainWindow(instance, showCmd, parent, request.state)) {
     ReleaseStartMutex(instance);
     return 0;
   }
   if (!instance->fStandby) TouchWindowOrder(instance);
   ReleaseStartMutex(instance);
-  // 15. The document the start names.
-  if (state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
-  // The window keeps the jump until the document is read.
+  // 14. The document the start names; the window keeps the jump until it is read.
+  if (request.state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
   if (instance->startJumpLine && instance->hwndClient)
     PostMessageW(instance->hwndClient, WMX_GOTO_LINE, static_cast<uint16_t>(static_cast<int16_t>(instance->startJumpColumn)),
                  instance->startJumpLine);
-  // 16. Start-up actions: the start-up macro, else the new-file event (not when a desktop opens).
-  // The start's grep runs once the window stands.
-  if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);
-  if (instance->startupRun || StartupInputIsPipe(instance)) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
-  if (instance->pszStartupMacro && instance->pszStartupMacro[0])
-    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
-  else if (desktopAction != 1)
-    PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
-  // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
-  // the first empty editor restores it when the setting asks.
-  if (desktopAction == kDesktopRestore) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
-  } else if (desktopAction == kDesktopOpenFile) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_OPEN_DESKTOP, 0);
-  } else if (desktopAction == kDesktopNotGiven && instance->config.live.fields.env.AutoSaveDesktop[1] && state == 0 &&
-             !instance->edit.docPath[0] && instance->edit.docKind == 1 && CountEditorFrames(instance) == 1) {
-    PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_RESTORE_DESKTOP, 0);
-  }
+  // 15. Start-up actions.
+  PostStartupActions(instance, request);
   UpdateWindow(instance->hwndFrame);
   instance->fPlacementGiven[0] = instance->fPlacementGiven[1] = 0;
   return 1;

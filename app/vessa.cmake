@@ -4,6 +4,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLife.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ApplyOpsFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTitle.cpp
@@ -30,7 +31,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
-target_link_libraries(twapp PUBLIC twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
+target_link_libraries(twapp PUBLIC twdialogs twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
 
 add_executable(Vessa WIN32 ${CMAKE_CURRENT_LIST_DIR}/WinMain.cpp ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc)
@@ -87,6 +88,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WindowViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MenuBarProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BarsProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ApplyProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HostLedgerTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
@@ -113,9 +115,11 @@ add_test(NAME TypingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/t
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180)
 add_test(NAME CaretLineTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
 set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
-add_test(NAME FileCommandTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
-set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240)
-tw_lane_test(TypingTest CaretLineTest FileCommandTest)
+tw_lane_test(TypingTest CaretLineTest)
+# The file commands typed into real editors and their dialogs through the display.
+tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
+            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+add_dependencies(FileCommandTest Vessa tw_default_key twregini tarnmsub)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs in a lane.
@@ -132,6 +136,28 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
+
+# Printing on a real window of the test: the print service's exchange, the scope, the
+# senders it refuses, and the batch print's bounded wait for a turn another process holds.
+# It writes the settings tree and takes the batch's named objects: it runs in a lane.
+tw_add_test(PrintTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PrintWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+add_executable(PrintBatchHolder ${CMAKE_CURRENT_LIST_DIR}/tests/PrintBatchHolder.cpp)
+target_link_options(PrintBatchHolder PRIVATE -municode)
+add_dependencies(PrintTests PrintBatchHolder WindowSenderChild tw_default_key)
+# A stand-in of the outside print-preview component (twpv.dll), in a folder of its own so
+# that no editor finds it unless a test puts it beside the program.
+add_library(tw_preview_standin SHARED ${CMAKE_CURRENT_LIST_DIR}/tests/PreviewStandIn.cpp)
+target_link_libraries(tw_preview_standin PRIVATE ole32 oleaut32 uuid gdi32 advapi32)
+set_target_properties(tw_preview_standin PROPERTIES PREFIX "" OUTPUT_NAME twpv RUNTIME_OUTPUT_DIRECTORY ${TW_BIN_DIR}/preview)
+add_dependencies(Vessa tw_preview_standin)
+# A real Vessa.exe prints to the test bed's PDF printer: Ctrl+P and its dialog, and "/p";
+# and the preview component's dialog draws the pages through the print service.
+add_test(NAME PrintingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/PrintingTest.sh ${TW_BIN_DIR})
+set_tests_properties(PrintingTest PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
+tw_lane_test(PrintingTest)
 
 # The floors: no include points up, and no library of the shell, the windows and the
 # program calls up.

@@ -9,6 +9,7 @@
 
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "platform/Messages.h"
 
 // The folder of the benchmark program, which is the program folder (build/bin).
 inline std::wstring BenchFolder() {
@@ -97,7 +98,7 @@ struct BenchEditor {
     for (int i = 0; i < 120000; i++) {
       if (!modified) {
         SendMessageW(text, WM_CHAR, typed, 1);
-        modified = SendMessageW(text, WM_USER + 221, 0, 0) != 0;
+        modified = SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0) != 0;
       }
       if (modified) {
         WCHAR title[512] = L"";

@@ -1,5 +1,6 @@
 # tw_add_test(NAME src... [LIBS lib...] [TIMEOUT s] [LABELS l...] [WINDOW] [SHARDS n])
-# One GoogleTest program per subsystem, run by ctest under Wine.
+# One GoogleTest program per subsystem, run by ctest under Wine; each links the tests' box
+# and dialog helper (platform/tests/Boxes.h).
 # WINDOW marks tests that need the X display: they run in a lane of their own (a display,
 # a Wine prefix and a program folder; scripts/lane-run), which also keeps apart the
 # programs that start editors, share the settings tree and the shared blocks, or use the
@@ -10,7 +11,7 @@ set(TW_LANE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/lane-run)
 function(tw_add_test name)
   cmake_parse_arguments(T "WINDOW" "TIMEOUT;SHARDS" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} twtestboxes gtest gtest_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -50,11 +51,12 @@ function(tw_lane_test)
   endforeach()
 endfunction()
 
-# tw_add_bench(NAME src... [LIBS lib...]): a benchmark program in bin/, built by bench/run.
+# tw_add_bench(NAME src... [LIBS lib...]): a benchmark program in bin/, built by bench/run
+# (with the tests' box helper, for the test fixtures some of them build on).
 function(tw_add_bench name)
   cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
   add_executable(${name} ${B_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} twtestboxes)
   set_property(GLOBAL APPEND PROPERTY TW_BENCH_TARGETS ${name})
 endfunction()
 

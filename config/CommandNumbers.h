@@ -434,6 +434,14 @@ enum : CommandNumber {
   CMD_BOOKMARK_LAST = 3071,
   CMD_MACRO_FILE_FOLDER = 3073,         // "M&acro file folder" of the folder history
   CMD_QUIT_UNASKED = 3074,              // close without the save question (the session ends)
+  // Passed only from window to window (never on a menu or key): the exit-all question
+  // rule's close and the steps of the relays it starts.
+  CMD_EXIT_RULED = 3075,                // close under the exit-all question rule
+  CMD_EXIT_ALL_RULED = 3076,
+  CMD_EXIT_ALL_RULED_NEXT = 3077,
+  CMD_QUIT_ASK_BY_RULE = 3078,          // quit; asks only with "DeleteAtNull" bit 3
+  CMD_QUIT_ALL_UNASKED = 3082,
+  CMD_QUIT_ALL_UNASKED_NEXT = 3083,
   CMD_SETTING_FILE_FOLDER = 3084,       // "S&etting file folder"
   CMD_BOOKMARK_FOLDER_FIRST = 3840,     // entries of the bookmark submenu last built 0-255
   CMD_BOOKMARK_FOLDER_LAST = 4095,

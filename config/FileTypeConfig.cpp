@@ -364,18 +364,26 @@ static bool ReadOverride(HKEY, FileTypeFields& m, int which, int keepOverrides) 
 
 // --- load ----------------------------------------------------------------------------------------
 
-void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, int keepOverrides, int skipRefresh) {
+// What the sections of one load share.
+struct FileTypeLoad {
+  SettingsPart* part;
+  HKEY key;
+  int specialType;
+  const char* name;
+  int keepOverrides;
+  const char* ext;        // the document's extension
+  int colorSetSize;       // bytes of the stored colour set (older sets lack the ExConfig2 colours)
+};
+
+// Tabs, wrapping, the cursor and the current line.
+static void LoadTabsAndWrapping(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
   SettingsRecord* r = &part->live;
   ConfigFields& c = r->fields.config;
   FileTypeFields& m = c.more;
   EnvFields& env = r->fields.env;
   const SettingsHost& h = part->host;
-  const char* ext = DocumentExtension(part);
-  char path[300];
-  ConfigKeyPath(path, name, 0);
-  HKEY key = OpenSettingsKey(path, 0);
-
-  // Tabs and wrapping.
+  HKEY key = l.key;
   int tab = GetInt(key, "Tab", 0);
   m.TabInsertsSpaces = tab < 0;
   int width = abs(tab);
@@ -384,7 +392,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   DWORD tabMode = Get(key, "TabMode", 0);
   c.TabMode = (uint8_t)(tabMode & 15);
   m.TsvComma = (uint8_t)((tabMode >> 8) & 15);
-  bool forceBinaryTsv = specialType == DOC_TYPE_BINARY && name && strcmp(name, "Binary mode") == 0 &&
+  bool forceBinaryTsv = l.specialType == DOC_TYPE_BINARY && l.name && strcmp(l.name, "Binary mode") == 0 &&
                         !(tabMode & 0x1000);
   if (forceBinaryTsv) {
     c.TabMode = 1;
@@ -407,7 +415,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   }
   m.ShowTab = forceBinaryTsv ? 1 : GetFlag(key, "ShowTab", 0);
   m.ShowBox = (uint8_t)Get(key, "ShowBox", 0);
-  if (ReadOverride(key, m, OVERRIDE_LINE_NO, keepOverrides))
+  if (ReadOverride(key, m, OVERRIDE_LINE_NO, l.keepOverrides))
     m.ShowLineNo = m.ShowLineNoConfigured = GetFlag(key, "ShowLineNo", 1);
   m.ShowPageNo = GetInt(key, "ShowPageNo", 0);
   m.Indent = (uint8_t)Get(key, "Indent", 0);
@@ -416,11 +424,14 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   int curLineEx = ReadColourValue(key, "CurLineColorEx");
   if (curLineEx != -1 && ((uint32_t)curLineEx >> 24) != 0) curLine = curLineEx;
   c.CurLineColorEx = (uint32_t)curLine;
+}
 
-  int colorSetSize = 0;
-  LoadColorSet(part, key, specialType, &colorSetSize);
-
-  // Fonts.
+// Fonts.
+static void LoadFonts(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
+  ConfigFields& c = part->live.fields.config;
+  FileTypeFields& m = c.more;
+  HKEY key = l.key;
   char font[32] = "", font2[32] = "";
   ReadSettingString(key, "Font", font, sizeof(font));
   ReadSettingString(key, "Font2", font2, sizeof(font2));
@@ -458,8 +469,16 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   }
   m.LF = (uint8_t)Get(key, "LF", 0);
   m.CharSpace = (uint8_t)Get(key, "CharSpace", 0);
+}
 
-  // Highlighting switches and the language.
+// Highlighting switches, the language and the link patterns.
+static void LoadHighlighting(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
+  SettingsRecord* r = &part->live;
+  ConfigFields& c = r->fields.config;
+  FileTypeFields& m = c.more;
+  const SettingsHost& h = part->host;
+  HKEY key = l.key;
   DWORD hilight = Get(key, "Hilight", 0);
   c.HilightMode = (hilight & 2) ? 0 : (hilight & 1) ? 1 : 2;
   bool stateS = Ask(h.specialStateS, part) != 0;
@@ -482,7 +501,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   m.HilightAuto = 0;
   if (type == 0) {
     m.HilightAuto = 1;
-    type = BuiltinLanguageOfExtension(part, ext, r, nullptr, nullptr, nullptr);
+    type = BuiltinLanguageOfExtension(part, l.ext, r, nullptr, nullptr, nullptr);
   } else if (type == 24) {
     type = 0;
   }
@@ -507,6 +526,13 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
     r->further.LinkEnable[i] = (uint8_t)((m.CustomEUF >> (4 * i)) & 1);
   }
   r->further.LinkMaster = m.EufAnyFirst;
+}
+
+// Brackets, guide lines, the form line, stripes and the list fonts.
+static void LoadGuidesAndLines(FileTypeLoad& l) {
+  ConfigFields& c = l.part->live.fields.config;
+  FileTypeFields& m = c.more;
+  HKEY key = l.key;
   m.ActiveKakko = GetFlag(key, "ActiveKakko", 1);
   m.VertLine = (uint8_t)Get(key, "VertLine", 0);
   m.GuideLine = Get(key, "GuideLine", 0) & 0x3CF;
@@ -533,8 +559,15 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   ParseClistFont(m, clist);
   m.NasciiFont[0] = 0;
   ReadSettingString(key, "NasciiFont", m.NasciiFont, sizeof(m.NasciiFont));
+}
 
-  // Lists.
+// Lists: defines, words, multi-line highlights, the outline words.
+static void LoadLists(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
+  SettingsRecord* r = &part->live;
+  ConfigFields& c = r->fields.config;
+  FileTypeFields& m = c.more;
+  HKEY key = l.key;
   LoadSizedBlock(key, "Defines", &r->defines);
   LoadSizedBlock(key, "DefinesInvalid", &r->definesInvalid);
   LoadSizedBlock(key, "Ifvalue", &r->ifvalue);
@@ -547,12 +580,19 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   ClearTreeWords(part);
   LoadBlobList(part, key, "TreeWord", SetTreeWordsBlock, TreeEntryHolds, &found);
   m.DefaultTreeFlag = !found;
-  if (!found) DefaultTreeWords(part, OutlineIndexOfExtension(ext), ext);
+  if (!found) DefaultTreeWords(part, OutlineIndexOfExtension(l.ext), l.ext);
   RescanTreeWords(r);
   m.OutlineExInv = !(Get(key, "OutlineEx", 0) & 1);
   m.SaveLastPos = GetFlag(key, "SaveLastPos", 0);
+}
 
-  // Line breaks, saving, views.
+// Line breaks, saving, views.
+static void LoadBreaksSavingAndViews(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
+  ConfigFields& c = part->live.fields.config;
+  FileTypeFields& m = c.more;
+  const SettingsHost& h = part->host;
+  HKEY key = l.key;
   c.Kinsoku = (uint8_t)Get(key, "Kinsoku", 0);
   LoadLineBreakRules(part, key);
   m.SaveConv = (uint8_t)Get(key, "SaveConv", 0);
@@ -570,13 +610,13 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
     list = (list & ~((1u << 5) | (1u << 17) | (1u << 18) | (1u << 19))) | (1u << 16);
   }
   c.HilightList = list;
-  if (ReadOverride(key, m, OVERRIDE_OUTLINE, keepOverrides))
+  if (ReadOverride(key, m, OVERRIDE_OUTLINE, l.keepOverrides))
     c.Outline = m.OutlineConfigured = GetFlag(key, "Outline", 0);
   DWORD outlineBar = Get(key, "OutlineBar", 0);
-  if (ReadOverride(key, m, OVERRIDE_OUTLINE_BAR, keepOverrides)) c.OutlineBar = outlineBar & 1;
+  if (ReadOverride(key, m, OVERRIDE_OUTLINE_BAR, l.keepOverrides)) c.OutlineBar = outlineBar & 1;
   m.OutlineBarInv = !(outlineBar & 2);
   ApplyTategakiFlags(part, Get(key, "Tategaki", 0));
-  if (ReadOverride(key, m, OVERRIDE_DANGUMI, keepOverrides)) {
+  if (ReadOverride(key, m, OVERRIDE_DANGUMI, l.keepOverrides)) {
     int32_t d = (int32_t)Get(key, "Dangumi", 0);
     int16_t columns = (int16_t)(d & 0xFFFF);
     m.Dangumi = columns > 8 ? 8 : columns;
@@ -586,9 +626,17 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   }
   m.RangeEdit = Get(key, "RangeEdit", 0);
   c.Folding = Get(key, "Folding", 0) & 0x3FFFFFFF;
-  if (ReadOverride(key, m, OVERRIDE_TWIG_BAR, keepOverrides)) m.FoldingTwigBar = Get(key, "FoldingTwigBar", 0) & 1;
+  if (ReadOverride(key, m, OVERRIDE_TWIG_BAR, l.keepOverrides)) m.FoldingTwigBar = Get(key, "FoldingTwigBar", 0) & 1;
   if (h.recomputeLeftMargin) h.recomputeLeftMargin(&h);
+}
 
+// Completion, the extended options, the ruler and the quote marks.
+static void LoadCompletionRulerAndQuotes(FileTypeLoad& l) {
+  SettingsPart* part = l.part;
+  ConfigFields& c = part->live.fields.config;
+  FileTypeFields& m = c.more;
+  const SettingsHost& h = part->host;
+  HKEY key = l.key;
   LoadAutocomp(part, key);
   m.ExConfig = (uint8_t)Get(key, "ExConfig", 0);
   uint8_t ex2[EXCONFIG2_BYTES] = {};
@@ -596,9 +644,9 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   memcpy(m.ExConfig2, ex2, EXCONFIG2_BYTES);
   m.ExConfig2[2] = !ex2[2];
   m.ExConfig2[14] = !ex2[14];
-  if (colorSetSize <= 636) memset(m.ExConfig2 + 6, 0, 8);
+  if (l.colorSetSize <= 636) memset(m.ExConfig2 + 6, 0, 8);
 
-  bool rulerRead = ReadOverride(key, m, OVERRIDE_RULER, keepOverrides);
+  bool rulerRead = ReadOverride(key, m, OVERRIDE_RULER, l.keepOverrides);
   if (rulerRead) {
     m.Ruler = m.RulerConfigured = GetFlag(key, "Ruler", 1);
     m.RulerHeight = m.Ruler ? 10 : 0;
@@ -614,7 +662,22 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   LoadSettingString(key, "BquoteInclude", quote, sizeof(quote));
   snprintf(c.BquoteInclude, sizeof(c.BquoteInclude), "%s", quote);
   BuildQuoteChars(part);
+}
 
+void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, int keepOverrides, int skipRefresh) {
+  ConfigFields& c = part->live.fields.config;
+  const SettingsHost& h = part->host;
+  char path[300];
+  ConfigKeyPath(path, name, 0);
+  FileTypeLoad l = {part, OpenSettingsKey(path, 0), specialType, name, keepOverrides, DocumentExtension(part), 0};
+  LoadTabsAndWrapping(l);
+  LoadColorSet(part, l.key, specialType, &l.colorSetSize);
+  LoadFonts(l);
+  LoadHighlighting(l);
+  LoadGuidesAndLines(l);
+  LoadLists(l);
+  LoadBreaksSavingAndViews(l);
+  LoadCompletionRulerAndQuotes(l);
   if (c.AutoAdjustOrikaeshi == 1) {
     if (h.relayoutForAutoWrap) h.relayoutForAutoWrap(&h);
   } else if (c.AutoAdjustOrikaeshi == 2) {
@@ -622,7 +685,7 @@ void LoadFileTypeConfig(SettingsPart* part, int specialType, const char* name, i
   } else {
     EffectiveWrapColumn(part, 0);
   }
-  CloseSettingsKey(key);
+  CloseSettingsKey(l.key);
   if (!skipRefresh && h.refreshDocument) h.refreshDocument(&h, part);
 }
 
@@ -633,17 +696,10 @@ static void WriteColourValue(HKEY key, const char* name, uint32_t colour) {
   else WriteSettingRgb(key, name, colour);
 }
 
-void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
-  SettingsRecord* r = &part->live;
-  const ConfigFields& c = r->fields.config;
+// Tabs, wrapping, the cursor, the current line and the colour set.
+static void SaveTabsAndWrapping(SettingsPart* part, HKEY key, int builtIn) {
+  const ConfigFields& c = part->live.fields.config;
   const FileTypeFields& m = c.more;
-  const SettingsHost& h = part->host;
-  char path[300];
-  if (name && name[0]) snprintf(path, sizeof(path), "Config\\%s", name);
-  else strcpy(path, "Default");
-  HKEY key = OpenSettingsKey(path, 1);
-  if (!key) return;
-
   WriteSettingInt(key, "Tab", m.TabInsertsSpaces ? -c.TabWidth : c.TabWidth);
   WriteSettingDword(key, "TabMode", (c.TabMode & 15u) | (m.TsvComma ? 0x100u : 0) | (builtIn ? 0 : 0x1000u));
   int stops = 0;
@@ -661,7 +717,13 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingRgb(key, "CurLineColor", (c.CurLineColorEx >> 24) ? 0 : c.CurLineColorEx);
   WriteSettingDword(key, "CurLineColorEx", c.CurLineColorEx);
   WriteSettingBinary(key, "ColorSet", c.Colors, COLOR_SET_BYTES);
+}
 
+// Fonts.
+static void SaveFonts(SettingsPart* part, HKEY key) {
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
+  const SettingsHost& h = part->host;
   WriteSettingString(key, "Font", m.FontFromFont2 ? "" : c.FontFace);
   WriteSettingString(key, "Font2", m.FontFromFont2 ? c.FontFace : "");
   if (m.FontHeight < 0) {
@@ -683,6 +745,12 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   }
   WriteSettingDword(key, "LF", m.LF);
   WriteSettingDword(key, "CharSpace", m.CharSpace);
+}
+
+// Highlighting switches, the language and the link patterns.
+static void SaveHighlighting(SettingsPart* part, HKEY key) {
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
   WriteSettingDword(key, "Hilight", c.HilightMode == 2 ? 0 : c.HilightMode == 1 ? 1 : 2);
   WriteSettingDword(key, "BoldFace", m.BoldFace);
   WriteSettingDword(key, "UnderLine", m.UnderLine);
@@ -714,6 +782,12 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingString(key, "CustomEmail", m.CustomEmail);
   WriteSettingString(key, "CustomUrl", m.CustomUrl);
   WriteSettingString(key, "CustomFile", m.CustomFile);
+}
+
+// Brackets, guide lines, the form line, stripes and the list fonts.
+static void SaveGuidesAndLines(SettingsPart* part, HKEY key) {
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
   WriteSettingDword(key, "ActiveKakko", m.ActiveKakko);
   WriteSettingDword(key, "VertLine", m.VertLine);
   WriteSettingDword(key, "GuideLine", m.GuideLine);
@@ -729,7 +803,13 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   clist[63] = 0;
   WriteSettingString(key, "ClistFont", clist);
   WriteSettingString(key, "NasciiFont", m.NasciiFont);
+}
 
+// Lists: defines, words, multi-line highlights, the outline words.
+static void SaveLists(SettingsPart* part, HKEY key) {
+  const SettingsRecord* r = &part->live;
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
   SaveSizedBlock(key, "Defines", r->defines);
   SaveSizedBlock(key, "DefinesInvalid", r->definesInvalid);
   SaveSizedBlock(key, "Ifvalue", r->ifvalue);
@@ -743,7 +823,12 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   else WriteSettingBinary(key, "TreeWord", r->tree, treeSize);
   WriteSettingDword(key, "OutlineEx", m.OutlineExInv ? 0 : 1);
   WriteSettingDword(key, "SaveLastPos", m.SaveLastPos);
+}
 
+// Line breaks, saving, views.
+static void SaveBreaksSavingAndViews(SettingsPart* part, HKEY key) {
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
   WriteSettingDword(key, "Kinsoku", c.Kinsoku);
   if (c.Kinsoku == 2) {
     WriteSettingDword(key, "Burasage", c.Burasage);
@@ -778,6 +863,12 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingDword(key, "RangeEdit", m.RangeEdit);
   WriteSettingDword(key, "Folding", c.Folding);
   if (!m.Overrides[OVERRIDE_TWIG_BAR]) WriteSettingDword(key, "FoldingTwigBar", m.FoldingTwigBar ? 1 : 0);
+}
+
+// Completion, the extended options, the ruler and the quote marks.
+static void SaveCompletionRulerAndQuotes(SettingsPart* part, HKEY key) {
+  const ConfigFields& c = part->live.fields.config;
+  const FileTypeFields& m = c.more;
   SaveAutocomp(part, key);
   WriteSettingDword(key, "ExConfig", m.ExConfig);
   uint8_t ex2[EXCONFIG2_BYTES];
@@ -793,5 +884,21 @@ void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
   WriteSettingDword(key, "Blockquote", m.Blockquote);
   WriteSettingDword(key, "BquoteItemized", m.BquoteItemized);
   WriteSettingString(key, "BquoteInclude", c.BquoteInclude);
+}
+
+void SaveFileTypeConfig(SettingsPart* part, const char* name, int builtIn) {
+  char path[300];
+  if (name && name[0]) snprintf(path, sizeof(path), "Config\\%s", name);
+  else strcpy(path, "Default");
+  HKEY key = OpenSettingsKey(path, 1);
+  if (!key) return;
+
+  SaveTabsAndWrapping(part, key, builtIn);
+  SaveFonts(part, key);
+  SaveHighlighting(part, key);
+  SaveGuidesAndLines(part, key);
+  SaveLists(part, key);
+  SaveBreaksSavingAndViews(part, key);
+  SaveCompletionRulerAndQuotes(part, key);
   CloseSettingsKey(key);
 }

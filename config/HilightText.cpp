@@ -270,22 +270,183 @@ void FormatTreeLine(const uint8_t* entry, char* line, int size) try {
 
 // --- reading --------------------------------------------------------------------------------------
 
+namespace {
+
+// What one read has done so far: the lists it emptied (a list is emptied by its section's
+// first line, and only then), whether colours or preprocessor lists came, and the
+// preprocessor texts gathered for the end of the read.
+struct HilightRead {
+  SettingsPart* part;
+  ConfigFields& c;
+  bool check;
+  int* result;
+  bool wordsCleared = false, multiCleared = false, treeCleared = false, colours = false;
+  bool preprocessor = false;
+  Text buffers[4];
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+};
+
+// A keyword line "attribute,word". Answers false for a line without comma, which ends
+// the read.
+bool ReadWordLine(HilightRead& read, const char* line, const char* name, int rememberName) {
+  SettingsRecord* r = &read.part->live;
+  if (!read.check && !read.wordsCleared) {
+    ClearHilightWords(read.part);
+    if (rememberName) {
+      if (read.c.HilightMode == 2) read.c.HilightMode = 0;
+      snprintf(r->HilightFileName, sizeof(r->HilightFileName), "%s", name ? name : "");
+      r->hilightFileByte = 0;
+    }
+  }
+  read.wordsCleared = true;
+  // The attribute stands right at the line start: a blank before it is no digit.
+  const char* p = line;
+  uint32_t attribute = (*p == ' ' || *p == '\t') ? 0 : ParseNumber(p) & 0xFFFF;
+  if (*p != ',') {
+    if (!read.check) *read.result |= HILIGHT_NO_COMMA;
+    return false;
+  }
+  p++;
+  Text word = p;
+  if (attribute & 8) {
+    if (attribute & 16) {
+      // Lower-case outside backslash escapes and double-byte characters.
+      for (size_t i = 0; i < word.size(); i++) {
+        unsigned char ch = (unsigned char)word[i];
+        if (IsLead(ch) && i + 1 < word.size()) i++;
+        else if (ch == '\\') i++;
+        else if (ch >= 'A' && ch <= 'Z') word[i] = (char)(ch + 32);
+      }
+    } else {
+      LowerCaseText(&word[0]);
+    }
+  }
+  int stored = (attribute & 0x100) ? ((attribute & 0xFC) | 2) : ((attribute & 0xFF) | 1);
+  if (!read.check && !AddHilightWord(read.part, stored, word.c_str()) && read.part->ListOverflow)
+    *read.result |= HILIGHT_LIST_FULL;
+  return true;
+}
+
+// A colour line "[entry][part]:value"; part 0 is the text, 1 the back, 2 the style.
+void ReadColorLine(HilightRead& read, const char* line) {
+  const char* p = line;
+  int index[2] = {0, 0};
+  for (int k = 0; k < 2; k++) {
+    if (*p == '[') p++;
+    index[k] = 0;
+    while (*p >= '0' && *p <= '9') index[k] = index[k] * 10 + (*p++ - '0');
+    if (*p == ']') p++;
+  }
+  if (*p == ':') p++;
+  uint32_t value = ParseNumber(p);
+  if (!read.check && index[0] >= 0 && index[0] < COLOR_TABLE_ENTRIES && index[1] >= 0 && index[1] <= 2) {
+    ColorEntry& e = read.c.Colors[index[0]];
+    (index[1] == 0 ? e.text : index[1] == 1 ? e.back : e.style) = value;
+  }
+  read.colours = true;
+}
+
+// A line of the extra colours, "name:value".
+void ReadColorExLine(HilightRead& read, const char* line) {
+  struct Extra {
+    const char* name;
+    uint32_t* field;
+  } const extras[] = {{"CurLineColorEx", &read.c.CurLineColorEx},
+                      {"RulerColorEx", &read.c.RulerColorEx},
+                      {"RulerBackEx", &read.c.RulerBackEx}};
+  for (const Extra& x : extras) {
+    if (!NoCasePrefix(line, x.name)) continue;
+    const char* p = line + strlen(x.name);
+    while (*p == ' ' || *p == '\t') p++;
+    if (*p == ':') p++;
+    uint32_t value = ParseNumber(p);
+    if (!read.check) *x.field = value;
+    break;
+  }
+  read.colours = true;
+}
+
+void ReadMultiLine(HilightRead& read, const char* line) {
+  if (!read.check && !read.multiCleared) ClearHilightMulti(read.part);
+  read.multiCleared = true;
+  if (ParseMultiLine(line, read.entry) && !read.check && !AddHilightMulti(read.part, read.entry) &&
+      read.part->ListOverflow)
+    *read.result |= HILIGHT_LIST_FULL;
+}
+
+void ReadTreeLine(HilightRead& read, const char* line) {
+  if (!read.check && !read.treeCleared) ClearTreeWords(read.part);
+  read.treeCleared = true;
+  read.part->live.outlineLineByte = 0;
+  if (ParseTreeLine(line, read.entry) && !read.check && !AddTreeWord(read.part, read.entry) &&
+      read.part->ListOverflow)
+    *read.result |= HILIGHT_LIST_FULL;
+}
+
+// A line of one of the four preprocessor lists: its quoted text joins the list's buffer,
+// which is stored when the read ends. What would overrun the buffer is dropped.
+void ReadPreprocessorLine(HilightRead& read, Section section, const char* line) {
+  read.preprocessor = true;
+  const char* p = line;
+  Text item = QuotedField(p);
+  Text& b = read.buffers[section - SEC_DEFINES];
+  if (b.size() + item.size() + 2 < (size_t)PREPROCESSOR_BUFFER) b += item + "\r\n";
+}
+
+// Answers false when the line ends the read.
+bool ReadSectionLine(HilightRead& read, Section section, const char* line, const char* name, int rememberName) {
+  switch (section) {
+    case SEC_WORDS: return ReadWordLine(read, line, name, rememberName);
+    case SEC_COLORS: ReadColorLine(read, line); break;
+    case SEC_COLORS_EX: ReadColorExLine(read, line); break;
+    case SEC_MULTI: ReadMultiLine(read, line); break;
+    case SEC_TREE: ReadTreeLine(read, line); break;
+    case SEC_DEFINES:
+    case SEC_DEFINES_INVALID:
+    case SEC_IFVALUE:
+    case SEC_IFVALUE_INVALID: ReadPreprocessorLine(read, section, line); break;
+    case SEC_IGNORED: break;
+  }
+  return true;
+}
+
+// After the lines: the colours resolved, the preprocessor lists stored, the lists that
+// were emptied rescanned.
+void FinishHilightRead(HilightRead& read) {
+  SettingsRecord* r = &read.part->live;
+  ConfigFields& c = read.c;
+  if (read.colours) {
+    c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
+    ResolveColorTable(read.part);
+    if (read.part->host.recreateViewResources) read.part->host.recreateViewResources(&read.part->host);
+  }
+  if (read.preprocessor) {
+    SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
+    for (int i = 0; i < 4; i++) {
+      try {
+        BufferToBlock(read.buffers[i], blocks[i]);
+      } catch (const std::bad_alloc&) {
+        *read.result |= HILIGHT_NO_MEMORY;
+      }
+    }
+  }
+  if (read.wordsCleared) RescanHilightWords(r);
+  if (read.multiCleared) RescanHilightMulti(r);
+  if (read.treeCleared) RescanTreeWords(r);
+}
+
+}  // namespace
+
 uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, const char* data, int length,
                          uint32_t flags, int* result, int rememberName) {
-  SettingsRecord* r = &part->live;
-  ConfigFields& c = r->fields.config;
-  bool check = (flags & HILIGHT_CHECK_ONLY) != 0;
   int dummy;
   if (!result) result = &dummy;
   *result = 0;
   part->ListOverflow = 0;
   part->ListNoMemory = 0;
+  HilightRead read{part, part->live.fields.config, (flags & HILIGHT_CHECK_ONLY) != 0, result};
   uint32_t found = 0;
   Section section = SEC_WORDS;
-  bool wordsCleared = false, multiCleared = false, treeCleared = false, colours = false;
-  bool preprocessor = false;
-  Text buffers[4];
-  uint8_t entry[HILIGHT_ENTRY_BUFFER];
   LineSource lines(file, data, length);
   Text text;
   bool stop = false;
@@ -304,135 +465,16 @@ uint32_t ReadHilightText(SettingsPart* part, HANDLE file, const char* name, cons
       }
       uint32_t bit = SectionBit(section);
       if (!(flags & bit)) continue;
-      switch (section) {
-        case SEC_WORDS: {
-          if (!check && !wordsCleared) {
-            ClearHilightWords(part);
-            if (rememberName) {
-              if (c.HilightMode == 2) c.HilightMode = 0;
-              snprintf(r->HilightFileName, sizeof(r->HilightFileName), "%s", name ? name : "");
-              r->hilightFileByte = 0;
-            }
-          }
-          wordsCleared = true;
-          // The attribute stands right at the line start: a blank before it is no digit.
-          const char* p = line;
-          uint32_t attribute = (*p == ' ' || *p == '\t') ? 0 : ParseNumber(p) & 0xFFFF;
-          if (*p != ',') {
-            if (!check) *result |= HILIGHT_NO_COMMA;
-            stop = true;
-            break;
-          }
-          p++;
-          Text word = p;
-          if (attribute & 8) {
-            if (attribute & 16) {
-              // Lower-case outside backslash escapes and double-byte characters.
-              for (size_t i = 0; i < word.size(); i++) {
-                unsigned char ch = (unsigned char)word[i];
-                if (IsLead(ch) && i + 1 < word.size()) i++;
-                else if (ch == '\\') i++;
-                else if (ch >= 'A' && ch <= 'Z') word[i] = (char)(ch + 32);
-              }
-            } else {
-              LowerCaseText(&word[0]);
-            }
-          }
-          int stored = (attribute & 0x100) ? ((attribute & 0xFC) | 2) : ((attribute & 0xFF) | 1);
-          if (!check && !AddHilightWord(part, stored, word.c_str()) && part->ListOverflow) *result |= HILIGHT_LIST_FULL;
-          break;
-        }
-        case SEC_COLORS: {
-          const char* p = line;
-          int index[2] = {0, 0};
-          for (int k = 0; k < 2; k++) {
-            if (*p == '[') p++;
-            index[k] = 0;
-            while (*p >= '0' && *p <= '9') index[k] = index[k] * 10 + (*p++ - '0');
-            if (*p == ']') p++;
-          }
-          if (*p == ':') p++;
-          uint32_t value = ParseNumber(p);
-          if (!check && index[0] >= 0 && index[0] < COLOR_TABLE_ENTRIES && index[1] >= 0 && index[1] <= 2) {
-            ColorEntry& e = c.Colors[index[0]];
-            (index[1] == 0 ? e.text : index[1] == 1 ? e.back : e.style) = value;
-          }
-          colours = true;
-          break;
-        }
-        case SEC_COLORS_EX: {
-          struct Extra {
-            const char* name;
-            uint32_t* field;
-          } const extras[] = {{"CurLineColorEx", &c.CurLineColorEx},
-                              {"RulerColorEx", &c.RulerColorEx},
-                              {"RulerBackEx", &c.RulerBackEx}};
-          for (const Extra& x : extras) {
-            if (!NoCasePrefix(line, x.name)) continue;
-            const char* p = line + strlen(x.name);
-            while (*p == ' ' || *p == '\t') p++;
-            if (*p == ':') p++;
-            uint32_t value = ParseNumber(p);
-            if (!check) *x.field = value;
-            break;
-          }
-          colours = true;
-          break;
-        }
-        case SEC_MULTI: {
-          if (!check && !multiCleared) ClearHilightMulti(part);
-          multiCleared = true;
-          if (ParseMultiLine(line, entry) && !check && !AddHilightMulti(part, entry) && part->ListOverflow)
-            *result |= HILIGHT_LIST_FULL;
-          break;
-        }
-        case SEC_TREE: {
-          if (!check && !treeCleared) ClearTreeWords(part);
-          treeCleared = true;
-          r->outlineLineByte = 0;
-          if (ParseTreeLine(line, entry) && !check && !AddTreeWord(part, entry) && part->ListOverflow)
-            *result |= HILIGHT_LIST_FULL;
-          break;
-        }
-        case SEC_DEFINES:
-        case SEC_DEFINES_INVALID:
-        case SEC_IFVALUE:
-        case SEC_IFVALUE_INVALID: {
-          preprocessor = true;
-          const char* p = line;
-          Text item = QuotedField(p);
-          Text& b = buffers[section - SEC_DEFINES];
-          if (b.size() + item.size() + 2 < (size_t)PREPROCESSOR_BUFFER) b += item + "\r\n";
-          break;
-        }
-        case SEC_IGNORED: break;
-      }
+      stop = !ReadSectionLine(read, section, line, name, rememberName);
       if (!stop) found |= bit;
     }
   } catch (const std::bad_alloc&) {
     *result |= HILIGHT_NO_MEMORY;
-    preprocessor = false;   // the four lists are replaced together or not at all
+    read.preprocessor = false;   // the four lists are replaced together or not at all
   }
   if (part->ListNoMemory) *result |= HILIGHT_NO_MEMORY;
-  if (check) return found;
-  if (colours) {
-    c.Colors[16].back = c.Colors[18].back = c.Colors[19].back = c.Colors[0].back;
-    ResolveColorTable(part);
-    if (part->host.recreateViewResources) part->host.recreateViewResources(&part->host);
-  }
-  if (preprocessor) {
-    SizedBlock* blocks[4] = {&r->defines, &r->definesInvalid, &r->ifvalue, &r->ifvalueInvalid};
-    for (int i = 0; i < 4; i++) {
-      try {
-        BufferToBlock(buffers[i], blocks[i]);
-      } catch (const std::bad_alloc&) {
-        *result |= HILIGHT_NO_MEMORY;
-      }
-    }
-  }
-  if (wordsCleared) RescanHilightWords(r);
-  if (multiCleared) RescanHilightMulti(r);
-  if (treeCleared) RescanTreeWords(r);
+  if (read.check) return found;
+  FinishHilightRead(read);
   return found;
 }
 
@@ -661,6 +703,38 @@ int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t 
   }
   FreeLibrary(module);
   return found;
+}
+
+const BuiltinHilightSet BuiltinHilightSets[BUILTIN_HILIGHT_SET_COUNT] = {
+    {"for C-language", "C-FUNCTION.HILIGHT"},       {"for C-header", "C-HEADER.HILIGHT"},
+    {"for C-language(simple)", "C-SIMPLE.HILIGHT"}, {"for Java", "JAVA.HILIGHT"},
+    {"for JavaScript", "JAVASCRIPT.HILIGHT"},       {"for Resource file", "RESOURCEFILE.HILIGHT"},
+    {"for VisualBasic", "VISUALBASIC.HILIGHT"},     {"for VBScript", "VBSCRIPT.HILIGHT"},
+    {"for Pascal", "PASCAL.HILIGHT"},               {"for Delphi", "DELPHI.HILIGHT"},
+    {"for Perl", "PERL.HILIGHT"},                   {"for Ruby", "RUBY.HILIGHT"},
+    {"for Python", "PYTHON.HILIGHT"},               {"for PHP", "PHP.HILIGHT"},
+    {"for TeX", "TEX.HILIGHT"},                     {"for PL_SQL", "PL_SQL.HILIGHT"},
+    {"for Verilog", "VERILOG.HILIGHT"},             {"for VHDL", "VHDL.HILIGHT"},
+    {"for AutoLISP", "AUTOLISP.HILIGHT"},           {"for CSS", "CSS21.HILIGHT"},
+    {"for Vessa macro", "TARNWICKMACRO.HILIGHT"},   {"for Vessa macro(simple)", "TARNWICK_MAC1.HILIGHT"},
+    {"for FORTRAN77", "FORTRAN77.HILIGHT"},         {"for FORTRAN90", "FORTRAN90.HILIGHT"},
+    {"for UNIX shell script", "UNIX_SH.HILIGHT"},
+};
+
+int ShowBuiltinHilightSet(SettingsPart* part, int index, void (*show)(void* context, SettingsPart* part), void* context) {
+  if (index < 0 || index >= BUILTIN_HILIGHT_SET_COUNT) return 0;
+  SettingsRecord* saved = static_cast<SettingsRecord*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SettingsRecord)));
+  if (!saved) return 0;
+  ClearSettingsRecord(saved);
+  CopySettingsRecord(&part->live, saved, part);
+  int read = LoadHilightResource(part, BuiltinHilightSets[index].resource, HILIGHT_WORDS);
+  if (read && show) show(context, part);
+  // The live record keeps what the dialog holds until OK: the set only fills the list.
+  CopySettingsRecord(saved, &part->live, part);
+  FreeCompiledPatterns(saved, &part->host);
+  FreeSettingsRecord(saved);
+  TW_FREE(saved);
+  return read;
 }
 
 void LoadBuiltinHilight(SettingsPart* part, int fromResource, const char* name) {

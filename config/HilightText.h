@@ -46,6 +46,20 @@ void LoadDefaultHilight(SettingsPart* part);
 // Loads "twsetup.exe" from the program folder by its full path, as data only (never
 // through the search path, which includes the document's folder).
 int LoadHilightResourceFromSetup(SettingsPart* part, const char* name, uint32_t flags);
+// The built-in word sets of the configuration dialog's "R&eset >>" menu, in menu order
+// (menu command 100 + index), each a "HILIGHT" resource of the setup program.
+struct BuiltinHilightSet {
+  const char* menuText;
+  const char* resource;
+};
+constexpr int BUILTIN_HILIGHT_SET_COUNT = 25;
+extern const BuiltinHilightSet BuiltinHilightSets[BUILTIN_HILIGHT_SET_COUNT];
+// Shows the words of set index without keeping them: the live record takes the set's
+// words from the setup program, show is called (the highlight page fills its list from
+// the live record's words), and the live record is put back as it was. 1 when words were
+// read and shown; 0 for an index outside the table, a missing setup program or resource,
+// or memory running out (show is then not called).
+int ShowBuiltinHilightSet(SettingsPart* part, int index, void (*show)(void* context, SettingsPart* part), void* context);
 // Tests name another module that carries the resources; null goes back to the setup program.
 void SetSetupProgramPathForTest(const char* path);
 // Opens and reads a .hilight file (all sections), reporting a missing file, a format

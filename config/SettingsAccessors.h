@@ -83,15 +83,21 @@ void EffectiveWrapColumn(SettingsPart* part, int suspendWrap);
 int IsTsvMode(const SettingsPart* part);
 
 // --- print settings --------------------------------------------------------------------------
+// The print values of Env ("PFileName" ... "PPrinterName"), read and written by the print
+// dialogs and the environment dialog's print page. Margins in millimetres; a stored font
+// size of 0 reads as 9; charset -1: none chosen; an empty face: the editing font's.
 struct PrintSettings {
   uint8_t fileName, pageNumber, lineNumber, spacing;
   int32_t top, bottom, left, right;
   int32_t fontSize, fontTenths;
   char fontFace[32];
   int32_t charset;
-  char printerName[260];
+  char printerName[128];
 };
+static_assert(sizeof(PrintSettings) == 192, "the print settings record is 192 bytes");
+// Every value but the printer name (the caller keeps the window's remembered one there).
 void ReadPrintSettings(SettingsPart* part, PrintSettings* settings);
+// All thirteen values, "PPrinterName" included.
 void WritePrintSettings(SettingsPart* part, const PrintSettings* settings);
 
 // --- file-dialog filters -----------------------------------------------------------------------

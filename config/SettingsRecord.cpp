@@ -213,9 +213,11 @@ int HilightSettingsDiffer(const SettingsPart* part) {
 static_assert(offsetof(ConfigFields, ColorIfdef) - offsetof(ConfigFields, HilightType) == 9,
               "the highlight type and the nine bytes behind it");
 
-int IsHorzScrollBarShown(const SettingsRecord* record) {
-  const EnvFields& e = record->fields.env;
-  const ConfigFields& c = record->fields.config;
+int IsHorzScrollBarShown(const SettingsRecord* record) { return HorzScrollBarShownIn(&record->fields); }
+
+int HorzScrollBarShownIn(const SettingsFields* fields) {
+  const EnvFields& e = fields->env;
+  const ConfigFields& c = fields->config;
   return e.HorzScrollWanted && e.HorzScrollShown && c.TabMode != 1 && c.AutoAdjustOrikaeshi != 1 &&
          c.FreeCursor == 0;
 }

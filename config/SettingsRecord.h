@@ -253,6 +253,7 @@ void FreeCompiledPatterns(SettingsRecord* record, const SettingsHost* host);
 int SettingsRecordDiffers(const SettingsRecord* a, const SettingsRecord* b);
 int HilightSettingsDiffer(const SettingsPart* part);
 int IsHorzScrollBarShown(const SettingsRecord* record);
+int HorzScrollBarShownIn(const SettingsFields* fields);   // the same of the plain fields alone
 
 // --- lists -----------------------------------------------------------------------------------
 // Null entry: the first. Null at the end or without a list.

@@ -136,7 +136,7 @@ void AdoptFonts(CFontSet* fontSet, HDC dc, const FontRecord* record);
 void FontSetTextLayout(const CFontSet* fontSet, TextLayout* layout, FlowRules* rules);
 // Face, charset (marked for Unicode kinds), sizes into the configuration.
 void StoreFontInConfig(CFontSet* fontSet, int encodingKind);
-// Code page of the font's charset (the set's charset wins unless SpecialFlags bit 31);
+// Code page of the font's charset (the set's charset wins unless SPECIAL_KEEP_FONT_CHARSET);
 // with apply, the set's charset flags follow. 1 for the double-byte charsets.
 int ResolveFontCodePage(CFontSet* fontSet, HFONT font, int apply, int* charsetOut);
 // Code page of an installed face; 0 when no face of that name exists.

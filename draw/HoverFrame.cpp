@@ -103,7 +103,7 @@ void DrawHoverCharFrame(ViewDrawState* view, int x, int y) {
   DeleteObject(pen);
   ReleaseDC(view->textWindow, dc);
   h.shown = 1;
-  SetTimer(view->textWindow, HOVER_FRAME_TIMER, HOVER_FRAME_PERIOD_MS, nullptr);
+  SetTimer(view->textWindow, TIMER_HOVER_FRAME, HOVER_FRAME_PERIOD_MS, nullptr);
 }
 
 void EraseHoverCharFrame(ViewDrawState* view) {
@@ -111,7 +111,7 @@ void EraseHoverCharFrame(ViewDrawState* view) {
   if (!h.shown) return;
   h.shown = 0;
   if (!view->textWindow) return;
-  KillTimer(view->textWindow, HOVER_FRAME_TIMER);
+  KillTimer(view->textWindow, TIMER_HOVER_FRAME);
   RECT r = {h.x, h.y, h.x + h.width, h.y + h.height};
   HDC dc = GetDC(view->textWindow);
   if (!dc) return;
@@ -129,5 +129,5 @@ void HoverFrameTimer(ViewDrawState* view) {
   ViewTextAreaRect(view, &area);
   area.left += view->leftMargin;
   if (!PtInRect(&area, p)) EraseHoverCharFrame(view);
-  else if (!view->hover.shown) KillTimer(view->textWindow, HOVER_FRAME_TIMER);
+  else if (!view->hover.shown) KillTimer(view->textWindow, TIMER_HOVER_FRAME);
 }

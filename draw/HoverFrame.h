@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "draw/ViewDrawState.h"
+#include "platform/TimerIds.h"
 
-constexpr UINT_PTR HOVER_FRAME_TIMER = 28;
 constexpr UINT HOVER_FRAME_PERIOD_MS = 200;
 
 // Client rectangle of the character at (row, byte column): 1 with *wide set for a
@@ -17,5 +17,5 @@ int HoverCharRect(ViewDrawState* view, uint32_t row, int32_t byteColumn, int bar
 // x, y: client px of the pointer. Nothing with the mode byte 0 or x <= 0.
 void DrawHoverCharFrame(ViewDrawState* view, int x, int y);
 void EraseHoverCharFrame(ViewDrawState* view);
-// Timer 28: erased once the pointer left the text area.
+// TIMER_HOVER_FRAME: erased once the pointer left the text area.
 void HoverFrameTimer(ViewDrawState* view);

@@ -9,6 +9,7 @@
 #include "platform/WindowUtil.h"
 #include "text/FoldRanges.h"
 #include "text/Rows.h"
+#include "platform/TimerIds.h"
 
 using namespace painter;
 
@@ -252,7 +253,7 @@ void ScheduleMarginRepaint(ViewDrawState* view) {
   view->foldPassTicked = 0;
   view->foldPassResume = 1;
   if (view->host->startFoldMarginTimer) view->host->startFoldMarginTimer(view->host);
-  else if (view->textWindow) SetTimer(view->textWindow, 14, 50, nullptr);
+  else if (view->textWindow) SetTimer(view->textWindow, TIMER_FOLD_MARGIN, 50, nullptr);
 }
 
 int FoldMarginTick(ViewDrawState* view) {

@@ -14,12 +14,12 @@
 #include "platform/InternalText.h"
 #include "text/CharClass.h"
 #include "text/Folds.h"
+#include "platform/TimerIds.h"
 
 using namespace painter;
 
 namespace {
 
-constexpr UINT_PTR kRendererFailureTimer = 128;
 constexpr int kWideRunLimit = 32000;   // px; a wider run is cut to the characters that fit 8 text widths
 constexpr int kTabGapByte = 48;        // ExEnv2: a first tab cell narrower than a space takes a whole tab more
 constexpr int kCombiningByte = 9;      // ExEnv2: combining sequences drawn as one character
@@ -785,7 +785,7 @@ int PaintRow(ViewDrawState* view, int x, int screenRow, const char* text, int le
       // The library's drawing was replaced under it: the window drops the renderer on
       // its timer and says so.
       g_nRendererFailure = RENDERER_FAILED;
-      if (view->textWindow) SetTimer(view->textWindow, kRendererFailureTimer, 100, nullptr);
+      if (view->textWindow) SetTimer(view->textWindow, TIMER_RENDERER, 100, nullptr);
       return 0;
     }
   }

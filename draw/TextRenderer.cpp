@@ -8,6 +8,7 @@
 #include "draw/ViewDrawState.h"
 #include "draw/WidthCache.h"
 #include "platform/InternalText.h"
+#include "platform/MessageBoxHook.h"
 
 int g_nRendererFailure;
 TextRenderer* g_pCurrentRenderer;
@@ -34,7 +35,7 @@ void ShowHostMessage(ViewDrawState* v, const char* text) {
     return;
   }
   WIDETEXT w;
-  MessageBoxW(nullptr, WideTextOf(&w, text), L"", MB_OK);
+  PlatformMessageBoxW(nullptr, WideTextOf(&w, text), L"", MB_OK);
 }
 
 void DropRenderer(ViewDrawState* v) {

@@ -5,7 +5,8 @@
 //
 // Every entry point works on one window's editing part (EditState) and the window's
 // ClipHost. The clipboard is opened and closed within each call; while it is open the
-// resident process's clipboard history is told to keep away (messages 1192 and 1193).
+// resident process's clipboard history is told to keep away (WMX_CLIPHIST_BEGINWRITE and
+// WMX_CLIPHIST_CHECK, platform/Messages.h).
 // Window thread only.
 #pragma once
 #include <windows.h>
@@ -27,12 +28,6 @@ enum ClipBuildFlags {
   CLIP_REF_MARK = 1,         // the reference mark before every line
   CLIP_ROW_BREAKS = 2,       // a line break at every row end (the text as wrapped on screen)
 };
-
-// Bit of SpecialFlags that turns the clipboard trace on.
-constexpr uint32_t CLIP_TRACE_BIT = 0x20000000;
-
-// Messages to the resident process's window around an open clipboard.
-enum ClipResidentMessage { WM_TW_CLIP_PAUSE = 1192, WM_TW_CLIP_RESUME = 1193, WM_TW_CLIP_HISTORY_POP = 1145 };
 
 // Registered format names.
 extern const char kRtfFormatName[];       // "Rich Text Format"
@@ -67,7 +62,7 @@ struct ClipHost {
   // The pop request to the resident window, sent so that it knows an editor asks. Null:
   // a plain send.
   void (*popHistory)(ClipHost* host, HWND resident);
-  // One line of the clipboard trace (only called with CLIP_TRACE_BIT). Null: the debugger.
+  // One line of the clipboard trace (only called with SPECIAL_TRACE). Null: the debugger.
   void (*trace)(ClipHost* host, const char* text);
   // Out of memory with the system's message and the code line. Null: a plain message box.
   void (*internalError)(ClipHost* host, unsigned line);

@@ -8,6 +8,8 @@
 #include "config/SettingsRecord.h"
 #include "draw/ViewDrawState.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/EnvSwitchBits.h"
+#include "platform/Messages.h"
 #include "platform/ShellServices.h"
 #include "platform/WindowUtil.h"
 #include "text/CharClass.h"
@@ -16,6 +18,7 @@
 #include "text/Rows.h"
 #include "text/TextSave.h"
 #include "text/TextStore.h"
+#include "platform/MessageBoxHook.h"
 
 const char kRtfFormatName[] = "Rich Text Format";
 const char kFoldFormatName[] = "Tarnwick folding info";
@@ -35,7 +38,7 @@ static EnvFields* Env(EditState* e) {
 
 int ClipTraceOn(EditState* e) {
   EnvFields* env = Env(e);
-  return env && ((uint32_t)env->SpecialFlags & CLIP_TRACE_BIT);
+  return env && ((uint32_t)env->SpecialFlags & SPECIAL_TRACE);
 }
 
 void ClipTrace(EditState* e, ClipHost* h, const char* format, ...) {
@@ -54,7 +57,7 @@ static void InternalError(ClipHost* h, unsigned line) {
   else {
     char text[64];
     snprintf(text, sizeof text, "Out of memory. (%u)", line);
-    MessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+    PlatformMessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
   }
 }
 
@@ -266,7 +269,7 @@ int Build(EditState* e, ClipHost* h, const Range& r, char* dest, int flags, int 
   else PutRaw(&w, "", 1);
   if (fold) *fold = 0;
   TW_FREE(w.scratch);
-  if (w.overflow) MessageBoxA(nullptr, kCopyOverflowMessage, "Tarnwick", MB_OK);
+  if (w.overflow) PlatformMessageBoxA(nullptr, kCopyOverflowMessage, "Tarnwick", MB_OK);
   if (noCodePage) *noCodePage = w.noCodePage;
   if (someHidden) *someHidden = hidden;
   return (int)(w.o - dest);
@@ -374,7 +377,7 @@ static HWND Resident(ClipHost* h) { return h && h->residentWindow ? h->residentW
 int OpenClipboardWithCheck(ClipHost* h) {
   if (HWND resident = Resident(h)) {
     DWORD_PTR answer;
-    SendMessageTimeoutA(resident, WM_TW_CLIP_PAUSE, 0, 0, SMTO_BLOCK, 500, &answer);
+    SendMessageTimeoutA(resident, WMX_CLIPHIST_BEGINWRITE, 0, 0, SMTO_BLOCK, 500, &answer);
   }
   if (OpenClipboard2(h ? h->owner : nullptr, 0)) return 1;
   return 0;
@@ -382,7 +385,7 @@ int OpenClipboardWithCheck(ClipHost* h) {
 
 void CloseClipboardNotify(ClipHost* h) {
   CloseClipboard();
-  if (HWND resident = Resident(h)) PostMessageA(resident, WM_TW_CLIP_RESUME, 0, 0);
+  if (HWND resident = Resident(h)) PostMessageA(resident, WMX_CLIPHIST_CHECK, 0, 0);
 }
 
 static void BeginSync(ClipHost* h) {

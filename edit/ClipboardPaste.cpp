@@ -7,6 +7,7 @@
 #include "draw/ViewDrawState.h"
 #include "draw/WidthCache.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/Messages.h"
 #include "platform/WindowUtil.h"
 #include "edit/Caret.h"
 #include "edit/CaretPlace.h"
@@ -171,7 +172,7 @@ void PasteAfterHistoryPop(EditState* e, ClipHost* h) {
   if (h && h->historyOn && h->historyOn(h) && resident) {
     if (h->beginHistorySync) h->beginHistorySync(h);
     if (h->popHistory) h->popHistory(h, resident);
-    else SendMessageA(resident, WM_TW_CLIP_HISTORY_POP, 0, 0);
+    else SendMessageA(resident, WMX_CLIPHIST_POP, 0, 0);
     PasteCommand(e, h, 0);
     if (h->waitHistorySync) h->waitHistorySync(h);
   } else {

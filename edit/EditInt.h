@@ -1,5 +1,5 @@
 // What the editing files share among themselves; not for callers outside text/Edit*.cpp
-// and text/UndoExec.cpp.
+// and edit/UndoExec.cpp.
 #pragma once
 #include <stdint.h>
 

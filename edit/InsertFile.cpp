@@ -10,6 +10,7 @@
 #include "edit/Edit.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "platform/MessageBoxHook.h"
 
 const char kCannotOpenSuffix[] = " - Cannot open the file.";
 const char kNoFolderSuffix[] = " is no-existing folder.";
@@ -79,7 +80,7 @@ uint32_t LineCount(CText* t) {
 
 void Show(InsertFileHost* h, const char* text) {
   if (h->message) h->message(h, text);
-  else MessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+  else PlatformMessageBoxA(nullptr, text, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -200,7 +201,7 @@ int NormalizeDocPath(char* path, int keepUnc, char* errorOut, int errorSize) {
   }
   if (!error[0]) return 1;
   if (errorOut) snprintf(errorOut, (size_t)errorSize, "%s", error);
-  else MessageBoxA(nullptr, error, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
+  else PlatformMessageBoxA(nullptr, error, "Tarnwick", MB_OK | MB_ICONEXCLAMATION);
   return 0;
 }
 

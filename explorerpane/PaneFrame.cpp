@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "config/RegistryApi.h"
+#include "platform/TextUtil.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
@@ -90,7 +91,7 @@ void PostPaneClosed(HWND serverWindow, uint16_t paneIndex) {
 void GetPluginFolder(HMODULE library, char* out, int size) {
   out[0] = 0;
   if (!GetModuleFileNameText(library, out, static_cast<DWORD>(size))) return;
-  if (char* slash = strrchr(out, '\\')) slash[1] = 0;
+  if (char* slash = LastPathSeparator(out)) slash[1] = 0;
   else out[0] = 0;
 }
 
@@ -369,7 +370,25 @@ bool IsPaneKeptCommand(int c) {
   return false;
 }
 
-bool IsMacroCommand(int c) { return (c >= 146 && c <= 160) || (c >= 205 && c <= 219) || (c >= 234 && c <= 283); }
+
+// --- what both libraries' exports and windows share --------------------------------------------
+
+bool WindowOfThisProcess(HWND window) {
+  DWORD process = 0;
+  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
+}
+
+LRESULT SendExportRequest(HWND editor, WPARAM code, LPARAM lParam) {
+  return editor ? SendMessageW(editor, WMX_PANE_REQUEST, code, lParam) : 0;
+}
+
+LRESULT PaneEditColors(const PaneColorSetting* color, HBRUSH* brush, HDC dc) {
+  if (!color->custom) return 0;
+  SetTextColor(dc, color->text & 0xFFFFFF);
+  SetBkColor(dc, color->background & 0xFFFFFF);
+  if (!*brush) *brush = CreateSolidBrush(color->background & 0xFFFFFF);
+  return reinterpret_cast<LRESULT>(*brush);
+}
 
 // --- settings values ---------------------------------------------------------------------------
 
@@ -389,12 +408,15 @@ void ParsePaneFont(const char* text, PaneFontSetting* out) {
   *out = PaneFontSetting{};
   if (!text || !text[0]) return;
   out->custom = 1;
+  // "whole" up to the first '.' or ','; whatever follows that separator up to the next
+  // ',' is the tenths, and only what follows that ',' is the face. So "12,Face" has no
+  // face: the text after its only comma is taken as the tenths.
   const char* p = text;
   int whole = 0;
   while (*p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
   while (*p && *p != '.' && *p != ',') ++p;
   int tenths = 0;
-  if (*p == '.') {
+  if (*p) {
     ++p;
     while (*p >= '0' && *p <= '9') tenths = tenths * 10 + (*p++ - '0');
     while (*p && *p != ',') ++p;

@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
 #include "platform/HelperBlock.h"
 #include "platform/SharedMem.h"
@@ -122,8 +123,6 @@ int PaneMessageBox(HWND owner, const WCHAR* text, UINT style);
 
 // Commands that move the caret in the editor: a pane's controls keep such keys.
 bool IsPaneKeptCommand(int command);
-// The registered-macro commands (146-160, 205-219, 234-283).
-bool IsMacroCommand(int command);
 
 // --- the values both panes keep under their settings key -----------------------------------
 // "Font": "%d.%d,%s" (whole points, tenths, face); empty = no custom font. The face holds
@@ -145,3 +144,13 @@ void ParsePaneColor(const char* text, PaneColorSetting* out);
 void FormatPaneColor(const PaneColorSetting* color, char* out, int size);
 // Eight hexadecimal digits at most, from *p on; *p moves past them.
 uint32_t ParseHex8(const char** p);
+
+// The exports of both libraries: a window of the calling process (the pointer exports are
+// refused for another process's window, where the pointer would mean nothing), and the
+// pane request an export sends the editor window a macro names (0 without one).
+bool WindowOfThisProcess(HWND window);
+LRESULT SendExportRequest(HWND editor, WPARAM code, LPARAM lParam);
+
+// WM_CTLCOLOREDIT of a pane with custom colours: the colours into dc and the brush of the
+// background (made on first use, kept in *brush); 0 without custom colours.
+LRESULT PaneEditColors(const PaneColorSetting* color, HBRUSH* brush, HDC dc);

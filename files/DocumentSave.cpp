@@ -1,4 +1,5 @@
 #include "files/DocumentSave.h"
+#include "config/CommandNumbers.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -436,7 +437,7 @@ int WriteFileSafely(DocumentSave* s, const char* fullPath, const char* backupPat
 int WriteDocumentFile(DocumentSave* s, int reason) {
   ClearFileIoError();
   bool url = IsUrl(s->path) != 0;
-  if (!url && s->windowState == 4 && reason == 5) {
+  if (!url && s->windowState == 4 && reason == CMD_SAVE) {
     s->pendingSave = 0;
     return 0;
   }

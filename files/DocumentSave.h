@@ -71,6 +71,7 @@ struct DocumentSave {
 int MakeBackupFile(DocumentSave* save, int reason);
 // DOCUMENT_WRITE_OK saved, DOCUMENT_WRITE_LOSSY saved with characters replaced, 0 failed
 // or refused.
+// reason: the command that saves (CMD_SAVE, CMD_SAVE_AS, ...).
 int WriteDocumentFile(DocumentSave* save, int reason);
 // path: in/out buffer of MAX_PATH bytes (empty: a name is made). 1 written, 0 failed
 // (the buffer is emptied).

@@ -18,10 +18,11 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR PREVIEW_TIMER = 1000;
 constexpr int PREVIEW_FONT_HEIGHT = 14;
 const char kStateProp[] = "TwAutoSenseState";
 
@@ -41,7 +42,7 @@ AutoSenseState* StateOf(HWND dialog) { return static_cast<AutoSenseState*>(GetPr
 
 INT_PTR RunDialog(EncodingDialogHost* host, int id, DLGPROC proc, LPARAM param) {
   if (host && host->dialogBox) return host->dialogBox(host, id, host->owner, proc, param);
-  return DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), host ? host->owner : nullptr, proc, param);
+  return RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), host ? host->owner : nullptr, proc, param);
 }
 
 int ItemKind(HWND list, int index) { return (int)(SendMessageW(list, LB_GETITEMDATA, index, 0) & 0xFF); }
@@ -146,7 +147,7 @@ void InitAutoSense(HWND dialog, AutoSenseState* s) {
   CheckDlgButton(dialog, IDC_SENSE_PREVIEW_CHECK, preview ? BST_CHECKED : BST_UNCHECKED);
   ApplyPreviewLayout(dialog, preview);
   RefreshPreview(dialog, s);
-  SetTimer(dialog, PREVIEW_TIMER, 100, nullptr);
+  SetTimer(dialog, ENCODING_TIMER_PREVIEW, 100, nullptr);
   SetFocus(list);
 }
 
@@ -368,7 +369,7 @@ INT_PTR CALLBACK AutoSenseDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       }
       return FALSE;
     case WM_TIMER:
-      if (wParam == PREVIEW_TIMER) FillEncodingPreview(dialog, IDC_SENSE_PREVIEW);
+      if (wParam == ENCODING_TIMER_PREVIEW) FillEncodingPreview(dialog, IDC_SENSE_PREVIEW);
       return TRUE;
     case WM_COMMAND: {
       if (!s) return FALSE;
@@ -398,7 +399,7 @@ INT_PTR CALLBACK AutoSenseDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     }
     case WM_DESTROY:
       if (s) {
-        KillTimer(dialog, PREVIEW_TIMER);
+        KillTimer(dialog, ENCODING_TIMER_PREVIEW);
         WritePreviewOption(IsDlgButtonChecked(dialog, IDC_SENSE_PREVIEW_CHECK) == BST_CHECKED);
         ClosePreview(s);
         if (s->font) DeleteObject(s->font);

@@ -13,14 +13,14 @@ struct EncodingDialogHost {
   HWND owner;                     // the editor frame
   const char* documentPath;       // the file the choice is for (internal text); an address: no preview
   int32_t senseBom;               // the preview reader senses a byte-order mark
-  uint32_t specialFlags;          // the setting SpecialFlags (0x40: delete the detection dump on close)
+  uint32_t specialFlags;          // the setting SpecialFlags (SPECIAL_ENCODE_DUMP: delete the dump on close)
   int32_t nullCharConv;           // NUL characters become special characters (else spaces)
   int32_t lineEndsShown;          // the line-end display is on
   // The configuration's font for a charset at a height in pixels; null when none can be made.
   HFONT (*previewFont)(EncodingDialogHost* host, int charset, int height);
   // Repaint the window and restore it when minimised (before a report). Null: nothing.
   void (*showWindow)(EncodingDialogHost* host);
-  // Runs a template of the program. Null: DialogBoxParamW on the program's module.
+  // Runs a template of the program. Null: RunModalDialog on the program's module.
   INT_PTR (*dialogBox)(EncodingDialogHost* host, int id, HWND owner, DLGPROC proc, LPARAM param);
 };
 
@@ -34,5 +34,5 @@ int FillEncodingPreview(HWND dialog, int control);
 int ReadPreviewOption();
 void WritePreviewOption(int value);
 
-// The report of a load or save: the button pressed (REPORT_* of text/EncodingChoice.h).
+// The report of a load or save: the button pressed (REPORT_* of files/EncodingChoice.h).
 int ShowConversionReport(EncodingDialogHost* host, const ConversionReportRequest* request);

@@ -15,6 +15,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -552,7 +553,7 @@ INT_PTR CALLBACK LostCharacterProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 INT_PTR RunProgramDialog(FileDialogContext* fd, int id, HWND owner, DLGPROC proc) {
   if (fd->host && fd->host->dialogBox) return fd->host->dialogBox(fd->host, id, owner, proc, reinterpret_cast<LPARAM>(fd));
-  return DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, reinterpret_cast<LPARAM>(fd));
+  return RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, reinterpret_cast<LPARAM>(fd));
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ struct FileDialogHost {
   // --- window services -----------------------------------------------------------------
   // Null: MessageBoxText with the program's title (string 118) when no caption is given.
   int (*messageBox)(FileDialogHost* host, HWND owner, const char* text, const char* caption, UINT flags);
-  // Runs a dialog template of the program. Null: DialogBoxParamW on the program's module.
+  // Runs a dialog template of the program. Null: RunModalDialog on the program's module.
   INT_PTR (*dialogBox)(FileDialogHost* host, int id, HWND owner, DLGPROC proc, LPARAM param);
   void (*beginMessageFilter)(FileDialogHost* host);
   void (*endMessageFilter)(FileDialogHost* host);

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
@@ -474,7 +475,7 @@ void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns) {
   if (live) live->fields.config.FiletypeCharcode = (savedCharcode & ~0xFFu) | fd->encode;
   fd->readOnly = fd->browseMode = fd->urlMode = fd->encode = fd->partRequested = 0;
   fd->noExtInFilter = 1;
-  if (host->frame) SendMessageW(host->frame, WM_COMMAND, 4, 0);
+  if (host->frame) SendMessageW(host->frame, WM_COMMAND, CMD_OPEN, 0);
   fd->noExtInFilter = 0;
   if (live) live->fields.config.FiletypeCharcode = savedCharcode;
   if (host->filterPatterns && host->settings) ReadOpenFilterSpec(host->settings, host->filterPatterns);

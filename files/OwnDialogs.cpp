@@ -20,6 +20,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -602,7 +603,7 @@ int RunOwnDialog(FileDialogContext* fd, int id, DLGPROC proc) {
   HWND owner = FileDialogOwnerWindow(fd);
   INT_PTR result;
   if (fd->host && fd->host->dialogBox) result = fd->host->dialogBox(fd->host, id, owner, proc, reinterpret_cast<LPARAM>(fd));
-  else result = DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, reinterpret_cast<LPARAM>(fd));
+  else result = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, reinterpret_cast<LPARAM>(fd));
   if (result == FDRESULT_CHOSEN && fd->partOfFile) fd->partRequested = fd->partOpen = 1;
   return result == FDRESULT_CHOSEN ? FDRESULT_CHOSEN : FDRESULT_CANCELLED;
 }

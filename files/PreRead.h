@@ -1,12 +1,12 @@
 // The pre-read thread of the resident process: reads the beginning of a file the user is
 // likely to open next, so that the system's file cache holds it when a window opens it.
 // A window writes the path into the shared 260-byte field and posts WM_USER to the
-// thread; any other thread message (the windows use WM_USER + 1) interrupts a read.
+// thread (PREREAD_REQUEST); any other thread message (PREREAD_CANCEL) interrupts a read.
 #pragma once
 #include <windows.h>
 
-constexpr UINT PREREAD_REQUEST = WM_USER;
-constexpr UINT PREREAD_CANCEL = WM_USER + 1;
+#include "platform/Messages.h"  // PreReadMessage
+
 constexpr DWORD PREREAD_CHUNK = 512;
 constexpr int PREREAD_MAX_CHUNKS = 1025;
 

@@ -5,6 +5,7 @@
 #include "platform/EnvSwitchBits.h"
 #include "platform/StringIds.h"
 #include "platform/TextUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 int AskSlowPassDialog(ColorView* view) {
   HINSTANCE module = view->resources ? view->resources : GetModuleHandleW(nullptr);
-  INT_PTR r = DialogBoxParamW(module, MAKEINTRESOURCEW(1656), view->window, SlowPassDialogProc, (LPARAM)view);
+  INT_PTR r = RunModalDialog(module, MAKEINTRESOURCEW(1656), view->window, SlowPassDialogProc, (LPARAM)view);
   return r <= 0 ? SLOW_CANCEL : (int)r;
 }
 

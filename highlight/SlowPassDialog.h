@@ -5,5 +5,5 @@
 #include "highlight/ColorView.h"
 
 // SLOW_YES, SLOW_NO, SLOW_DETAIL, or SLOW_CANCEL when the dialog was closed or could not
-// be made. "No more this message" sets SpecialFlags 0x800 and saves the environment.
+// be made. "No more this message" sets SPECIAL_NO_SLOW_PASS_MESSAGE and saves the environment.
 int AskSlowPassDialog(ColorView* view);

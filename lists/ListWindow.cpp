@@ -12,6 +12,7 @@
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -397,11 +398,8 @@ INT_PTR CALLBACK ListWindowThunk(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR RunDialog(ListHost* h, CLIST* c) {
   if (h->runDialog) return h->runDialog(h, IDD_LIST_WINDOW, ListWindowThunk, reinterpret_cast<LPARAM>(c));
   HINSTANCE module = h->resources ? h->resources : GetModuleHandleW(nullptr);
-  DLGTEMPLATE* copy = LoadDialogTemplate(MAKEINTRESOURCEW(IDD_LIST_WINDOW), module);
-  if (!copy) return -1;
-  INT_PTR result = DialogBoxIndirectParamW(module, copy, h->frame, ListWindowThunk, reinterpret_cast<LPARAM>(c));
-  FreeDialogTemplate(copy);
-  return result;
+  return RunModalDialog(module, MAKEINTRESOURCEW(IDD_LIST_WINDOW), h->frame, ListWindowThunk, reinterpret_cast<LPARAM>(c),
+                        MODAL_PROGRAM_FONT);
 }
 
 // --- sorting ---------------------------------------------------------------------------------------------

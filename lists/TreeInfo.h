@@ -18,15 +18,11 @@
 #include <commctrl.h>
 #include <unknwn.h>
 
+#include "platform/Messages.h"  // TreeMessages
+
 struct CLIST;
 struct TreeInfoWindow;
 struct TreeInfoAcc;
-
-// Private messages of tree windows.
-enum TreeMessages : UINT {
-  WMX_TREE_CREATE_GROUPING = WM_USER + 193,   // 1217: (re)create the grouping window
-  WMX_TREE_SELECT = WM_USER + 999,            // 2023: like LB_SETCURSEL (wParam index, lParam quiet)
-};
 
 // Commands a tree window takes (WM_COMMAND, low word).
 enum TreeCommands : int {
@@ -64,6 +60,9 @@ struct TREEINFO_ITEM {
   int32_t displayIndex;          // cached while the state's renumber flag is clear
   int32_t y, height;             // pixels from the top of the whole tree; height 0 while hidden
   uint8_t expanded, visible, forcedChildren, separator;
+  // Unbound: 0 the item's image (its selected image while selected); 16-31 the item's
+  // image with fixed icon n - 16 drawn over it; 32-47 fixed icon n - 32 instead.
+  uint8_t iconSelector;
   int64_t prev, next;            // list order (free slots: the free list)
   int64_t parent, subtreeEnd, counterpart;
 };
@@ -107,6 +106,7 @@ struct TreeInfoCtrl {
   int32_t imageWidth, imageHeight, glyphWidth, glyphHeight;
   HWND textListBox;
   HIMAGELIST imageList, ownedImageList;
+  HIMAGELIST fixedImages;        // the tree's own icons for iconSelector (the owner's; not freed)
   int32_t processing;
   int32_t ownColors;
   COLORREF textColor, backColor;
@@ -177,6 +177,8 @@ int TreeInfoGroupHeaderSelected(TreeInfoCtrl* s);
 void TreeInfoSetColors(TreeInfoCtrl* s, int own, COLORREF text, COLORREF back);
 void TreeInfoSetProcessing(TreeInfoCtrl* s, HWND window, int on);
 void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list);
+// The owner's list of fixed icons that items choose with iconSelector.
+void TreeInfoSetFixedIcons(TreeInfoCtrl* s, HIMAGELIST list);
 // The image-list calls of unbound trees, bound at first use (only the explorer pane's
 // trees carry images, so the editor does not import them).
 BOOL TreeImageListIconSize(HIMAGELIST list, int* width, int* height);

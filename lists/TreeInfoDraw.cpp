@@ -13,12 +13,12 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "platform/WindowUtil.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
 constexpr COLORREF kGreyText = 0x808080, kGreyBack = 0xC0C0C0, kMapFrame = 0xFF0000, kCaretLine = 0x0000FF;
 constexpr int kSlotItem = 30, kSlotFound = 34, kSlotSelected = 48;
-constexpr UINT kTipTimer = 100;
 constexpr int kTipTicks = 30;
 
 struct TipState {
@@ -313,7 +313,9 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
   SIZE extent = {0, 0};
   if (useWide) GetTextExtentPoint32W(dc, wideText, units, &extent);
   else GetTextExtentPoint32A(dc, text, size, &extent);
-  const bool image = !Bound(s) && s->imageList && it.regionEnd >= 0;
+  const int selector = it.iconSelector;
+  const bool fixedOnly = !Bound(s) && s->fixedImages && selector >= 32 && selector < 48;
+  const bool image = (!Bound(s) && s->imageList && it.regionEnd >= 0) || fixedOnly;
   RECT tr;
   tr.left = rc.left + (it.effectiveLevel + 1) * g + 2 + (image ? s->imageWidth : 0);
   tr.top = rc.top;
@@ -381,7 +383,16 @@ void DrawTreeItem(TreeInfoCtrl* s, DRAWITEMSTRUCT* d, int mode) {
     FrameLogical(s, dc, tr, backColor);
     FrameLogical(s, dc, inner, backColor);
   }
-  if (image) TreeImageListDraw(s->imageList, it.regionEnd, dc, tr.left - s->imageWidth, rc.top, ILD_TRANSPARENT);
+  if (image) {
+    const int x = tr.left - s->imageWidth;
+    if (fixedOnly) {
+      TreeImageListDraw(s->fixedImages, selector - 32, dc, x, rc.top, ILD_TRANSPARENT);
+    } else {
+      TreeImageListDraw(s->imageList, selected && it.column >= 0 ? it.column : it.regionEnd, dc, x, rc.top, ILD_TRANSPARENT);
+      if (s->fixedImages && selector >= 16 && selector < 32)
+        TreeImageListDraw(s->fixedImages, selector - 16, dc, x, rc.top, ILD_TRANSPARENT);
+    }
+  }
   if (it.separator) {
     const int y = rc.top + (rc.bottom - rc.top) / 2;
     FillTreeRect(s, dc, RECT{tr.left + 4, y, rc.right - 4, y + 1}, GetSysColor(COLOR_BTNSHADOW));
@@ -588,7 +599,7 @@ LRESULT CALLBACK TreeTipProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_TIMER:
-      if (wParam == kTipTimer) {
+      if (wParam == TREE_TIP_TIMER) {
         bool keep = g_tip.tree && IsWindow(g_tip.tree) && GetForegroundWindow() == GetAncestor(g_tip.tree, GA_ROOT);
         RECT now;
         if (keep && GetWindowRect(g_tip.tree, &now)) keep = EqualRect(&now, &g_tip.treeWindowRect) != 0;
@@ -663,7 +674,7 @@ void ShowTreeTip(HWND tree, const RECT* itemRect, int64_t slot, UINT itemState, 
                               nullptr, module, nullptr);
   if (!g_tip.tip) return;
   ShowWindow(g_tip.tip, SW_SHOWNOACTIVATE);
-  SetTimer(g_tip.tip, kTipTimer, 100, nullptr);
+  SetTimer(g_tip.tip, TREE_TIP_TIMER, 100, nullptr);
 }
 
 void RemoveTreeTip(int hoverOnly) {

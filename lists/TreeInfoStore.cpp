@@ -540,6 +540,8 @@ void TreeInfoSetImageList(TreeInfoCtrl* s, HIMAGELIST list) {
   if (s->rowHeight != old) TreeInfoRebuildGlyphs(s);
 }
 
+void TreeInfoSetFixedIcons(TreeInfoCtrl* s, HIMAGELIST list) { s->fixedImages = list; }
+
 // --- the group-name pool ----------------------------------------------------------------------------------
 
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "platform/WindowUtil.h"
+#include "platform/MessageBoxHook.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -443,7 +445,7 @@ bool Accept(HWND d, ExecDialog* x) {
   if (Checked(d, ID_DETAIL) && HasConsoleForm(command)) {
     const char* text = "<con >con is disabled at specified detail.\nAre you sure?";
     const UINT flags = MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION;
-    const int answer = host->messageBox ? host->messageBox(host, text, nullptr, flags) : MessageBoxA(d, text, nullptr, flags);
+    const int answer = host->messageBox ? host->messageBox(host, text, nullptr, flags) : PlatformMessageBoxA(d, text, nullptr, flags);
     if (answer != IDYES) return false;
   }
   ReadControls(d, x, &x->chosen);
@@ -722,9 +724,8 @@ INT_PTR ShowExecProgramDialog(RunState* rs) {
   x->history = history;
   x->privateMessage = RegisterWindowMessageW(TW_PRIVATE_MESSAGE_NAME);
   if (rs->host->refresh) rs->host->refresh(rs->host);
-  INT_PTR result = DialogBoxParamW(ProgramModule ? ProgramModule : GetModuleHandleW(nullptr),
-                                   MAKEINTRESOURCEW(kExecDialogId), rs->host->frame, ExecProgramDialogProc,
-                                   reinterpret_cast<LPARAM>(x));
+  INT_PTR result = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(kExecDialogId), rs->host->frame, ExecProgramDialogProc,
+                                  reinterpret_cast<LPARAM>(x));
   if (result == IDOK) {
     char line[2080 * 2];
     WideToInternalN(line, x->chosen.commandLine, sizeof line);

@@ -4,27 +4,12 @@
 
 #include <initializer_list>
 
+#include "config/CommandNumbers.h"
 #include "macrocompiler/MacroCode.h"
 
 namespace {
 
 constexpr int kCodeBytes = KEYMACRO_CODE_BYTES;   // 16384
-// Opcodes of the recorder's items that the compiler's table does not name.
-enum : uint8_t {
-  REC_INSERT = 19,
-  REC_OVERWRITE = 21,
-  REC_MOVETO = 17,
-  REC_EXECMACRO = 57,
-  REC_FILTER = 124,
-  REC_COPYWORD = 193,
-  REC_COLORMARKER = 152,
-  REC_RESULT = 18,         // the value keyword `result`
-  REC_NOT = 37,            // "!" ... beep in the not-found check
-  REC_SELTOPX = 39, REC_SELTOPY = 40, REC_SELENDX = 41, REC_SELENDY = 42,
-};
-enum : uint16_t {
-  CMD_RECORD = 58, CMD_PLAY = 60, CMD_REPEATACTION = 172, CMD_COPY = 40, CMD_COPY2 = 119,
-};
 
 // Set when the last command was not recorded, so that it must not be taken back.
 bool g_notRecorded = false;
@@ -69,8 +54,8 @@ void StopRecording(MACRO_RUN_STATE* rs) {
 }
 
 bool IsUnrecordedCommand(unsigned c) {
-  return (c >= 62 && c <= 65) || (c >= 69 && c <= 76) || c == 163 || c == 173 || c == 174 || c == 191 ||
-         (c >= 146 && c <= 160) || (c >= 205 && c <= 219) || (c >= 234 && c <= 283);
+  return (c >= CMD_FIND && c <= CMD_REPLACE) || (c >= CMD_MENU1 && c <= CMD_MENU8) || c == CMD_COPY_WORD ||
+         c == CMD_EXECUTE_MACRO || c == CMD_FIND_UP || c == CMD_FIND_WORD || IsMacroCommand(static_cast<int>(c));
 }
 
 void SearchItem(MACRO_RUN_STATE* rs, const RecordedSearch* s, uint8_t opcode, int inSelection, bool withCheck) {
@@ -140,19 +125,19 @@ void RecordCommand(MACRO_RUN_STATE* rs, uint16_t command) {
     rs->recentCommands[2] = rs->recentCommands[1];
     rs->recentCommands[1] = rs->recentCommands[0];
     rs->recentCommands[0] = command;
-    if (command != CMD_RECORD && command != CMD_PLAY && command != CMD_REPEATACTION) rs->recentCommands[3] = command;
+    if (command != CMD_RECORD && command != CMD_PLAY && command != CMD_REPEAT_PREVIOUS) rs->recentCommands[3] = command;
   }
   if (!Live(rs) || command == 0) return;
   if (command == CMD_RECORD || command == CMD_PLAY || IsUnrecordedCommand(command)) {
     g_notRecorded = true;
     return;
   }
-  if (command == 1 || (command >= 3 && command <= 13)) {
+  if (command == CMD_NEW || (command >= CMD_SAVE_AS && command <= CMD_RELOAD)) {
     g_notRecorded = true;
     StopRecording(rs);
     return;
   }
-  if (command == CMD_COPY && !rs->host->keepSelectionAfterCopy) command = CMD_COPY2;
+  if (command == CMD_COPY && !rs->host->keepSelectionAfterCopy) command = CMD_PLAIN_COPY;
   g_notRecorded = false;
   NoMerge(rs);
   if (Buffer(rs)->length > kCodeBytes - 3) {
@@ -203,7 +188,7 @@ void RecordMoveToSelection(MACRO_RUN_STATE* rs, int toStart) {
     KeyMacroOverflow(rs);
     return;
   }
-  uint8_t item[5] = {REC_MOVETO, toStart ? REC_SELTOPX : REC_SELENDX, 0, toStart ? REC_SELTOPY : REC_SELENDY, 0};
+  uint8_t item[5] = {OP_MOVETO, toStart ? VAL_SELTOPX : VAL_SELENDX, 0, toStart ? VAL_SELTOPY : VAL_SELENDY, 0};
   Append(Buffer(rs), item, 5);
 }
 
@@ -215,7 +200,7 @@ void RecordTypedText(MACRO_RUN_STATE* rs, uint16_t character) {
   }
   if (!Live(rs)) return;
   g_notRecorded = false;
-  uint8_t kind = rs->recordOverwrite ? REC_OVERWRITE : REC_INSERT;
+  uint8_t kind = rs->recordOverwrite ? OP_OVERWRITE : OP_INSERT;
   int bytes = character > 0xFF ? 2 : 1;
   KEYMACRO_BUFFER* b = Buffer(rs);
   int last = rs->recorderOffsets[0];
@@ -246,7 +231,7 @@ void RecordInsertText(MACRO_RUN_STATE* rs, const char* text, int length) {
   NoMerge(rs);
   if (!Fits(rs, length + 4)) return;
   KEYMACRO_BUFFER* b = Buffer(rs);
-  uint8_t head[2] = {REC_INSERT, TOK_STRING};
+  uint8_t head[2] = {OP_INSERT, TOK_STRING};
   Append(b, head, 2);
   Append(b, text, length);
   uint8_t tail[2] = {0, 0};
@@ -272,7 +257,7 @@ void RecordExecMacro(MACRO_RUN_STATE* rs, const char* fileName) {
   }
   if (!Fits(rs, static_cast<int>(strlen(recorded)) + 4)) return;
   KEYMACRO_BUFFER* b = Buffer(rs);
-  uint8_t op = REC_EXECMACRO;
+  uint8_t op = OP_EXECMACRO;
   Append(b, &op, 1);
   AppendString(b, recorded);
   uint8_t end = 0;
@@ -309,7 +294,7 @@ void RecordFilter(MACRO_RUN_STATE* rs, const char* text1, const char* text2, con
   int need = static_cast<int>(strlen(text1) + strlen(text2)) + 8 + (third ? static_cast<int>(strlen(text3)) + 3 : 0);
   if (!Fits(rs, need)) return;
   KEYMACRO_BUFFER* b = Buffer(rs);
-  uint8_t op = REC_FILTER, zero = 0;
+  uint8_t op = OP_FILTER, zero = 0;
   Append(b, &op, 1);
   for (const char* t : {text1, text2, third ? text3 : nullptr}) {
     if (!t) continue;
@@ -323,7 +308,7 @@ void RecordCopyWord(MACRO_RUN_STATE* rs) {
   if (!Live(rs)) return;
   KEYMACRO_BUFFER* b = Buffer(rs);
   int last = rs->recorderOffsets[0];
-  if (last >= 0 && last < b->length && b->code[last] == REC_COPYWORD) {
+  if (last >= 0 && last < b->length && b->code[last] == OP_COPYWORD) {
     uint8_t* item = b->code + last;
     if (item[1] == TOK_INT32) {
       int32_t n;
@@ -331,7 +316,7 @@ void RecordCopyWord(MACRO_RUN_STATE* rs) {
       ++n;
       memcpy(item + 2, &n, 4);
     } else if (last + 8 <= kCodeBytes) {
-      uint8_t counted[8] = {REC_COPYWORD, TOK_INT32, 2, 0, 0, 0, 0, 0};
+      uint8_t counted[8] = {OP_COPYWORD, TOK_INT32, 2, 0, 0, 0, 0, 0};
       memcpy(item, counted, 8);
       b->length = static_cast<uint16_t>(last + 8);
     } else {
@@ -342,7 +327,7 @@ void RecordCopyWord(MACRO_RUN_STATE* rs) {
   if (!Fits(rs, 2)) return;
   rs->recorderOffsets[1] = -1;
   rs->recorderOffsets[0] = b->length;
-  uint8_t item[2] = {REC_COPYWORD, 0};
+  uint8_t item[2] = {OP_COPYWORD, 0};
   Append(b, item, 2);
 }
 
@@ -385,7 +370,7 @@ void RecordColorMarker(MACRO_RUN_STATE* rs, const int64_t values[4]) {
   NoMerge(rs);
   if (!Fits(rs, 1 + 4 * 10 + 1 + 3)) return;
   KEYMACRO_BUFFER* b = Buffer(rs);
-  uint8_t op = REC_COLORMARKER;
+  uint8_t op = OP_COLORMARKER;
   Append(b, &op, 1);
   for (int i = 0; i < 4; ++i) {
     uint8_t v[10] = {TOK_INT64};
@@ -399,7 +384,7 @@ void RecordColorMarker(MACRO_RUN_STATE* rs, const int64_t values[4]) {
 void RecordNotFoundBeep(MACRO_RUN_STATE* rs) {
   if (!Live(rs)) return;
   if (!Fits(rs, 5)) return;
-  uint8_t item[5] = {OP_IF, 1, REC_RESULT, 0, REC_NOT};
+  uint8_t item[5] = {OP_IF, TOK_NOT, VAL_RESULT, TOK_END, OP_BEEP};
   Append(Buffer(rs), item, 5);
 }
 

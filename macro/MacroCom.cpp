@@ -15,6 +15,7 @@
 #include "macro/MacroSkip.h"
 #include "macro/MacroStatements.h"
 #include "macro/MacroValueArgs.h"
+#include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 
@@ -37,8 +38,16 @@ ComEntry* g_objects;
 int g_objectCount;
 int g_objectRoom;
 
-enum ComKind { COM_CALL_STR = 227, COM_CALL_NUM = 228, COM_CALL_OBJ = 229, COM_GET_STR = 230, COM_GET_NUM = 231,
-               COM_GET_OBJ = 232, COM_MEMBER = 233, COM_COLLECTION = 234 };
+enum ComKind {
+  COM_CALL_STR = FN_CALLMETHOD_RETURNSTR,
+  COM_CALL_NUM = FN_CALLMETHOD_RETURNNUM,
+  COM_CALL_OBJ = FN_CALLMETHOD_RETURNOBJ,
+  COM_GET_STR = FN_GETPROPSTR,
+  COM_GET_NUM = FN_GETPROPNUM,
+  COM_GET_OBJ = FN_GETPROPOBJ,
+  COM_MEMBER = FN_MEMBER,
+  COM_COLLECTION = FN_GETCOLLECTION,
+};
 
 void Result(MACRO_RUN_STATE* rs, int ok, HRESULT hr) {
   rs->comResult[0] = ok;
@@ -491,18 +500,18 @@ struct ComArguments {
 }  // namespace
 
 int ComValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
-  if (token == 225 || token == 226) {
+  if (token == FN_CREATEOBJECT || token == FN_GETOBJECT) {
     if (EditModeGuard(rs)) return 0;
     MacroTempText name(rs);
     if (!MacroArgString(rs, c, &name)) return 0;
     MacroTempText className(rs);
     bool withClass = false;
-    if (token == 226 && MacroMoreArg(c)) {
+    if (token == FN_GETOBJECT && MacroMoreArg(c)) {
       if (!MacroArgString(rs, c, &className)) return 0;
       withClass = true;
     }
     MacroSkipMoreArgs(rs, c);
-    int handle = token == 225 ? CreateObject(rs, name.c_str())
+    int handle = token == FN_CREATEOBJECT ? CreateObject(rs, name.c_str())
                               : GetObject(rs, name.c_str(), withClass ? className.c_str() : nullptr);
     return SetNumberValue(rs, handle);
   }
@@ -541,7 +550,7 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   const unsigned o = *cursor;
   const uint8_t* p = cursor + 1;
   Result(rs, 0, E_FAIL);
-  if (o == 190) {
+  if (o == OP_ALLOWOBJPARAM) {
     // allowobjparam mode [, hint, hint ...]
     int64_t mode = 1;
     if (MacroListHasMore(p) && !MacroOperandNumber(rs, &p, &mode, nullptr)) return nullptr;
@@ -559,11 +568,11 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   }
   int64_t handle = 0;
   if (MacroListHasMore(p) && !MacroOperandNumber(rs, &p, &handle, nullptr)) return nullptr;
-  if (o == 169) {
+  if (o == OP_RELEASEOBJECT) {
     Result(rs, Release(handle, true), S_OK);
     return SkipRestOfList(rs, p);
   }
-  if (o == 181) {
+  if (o == OP_KEEPOBJECT) {
     int64_t flag = 1;
     if (MacroListHasMore(p) && !MacroOperandNumber(rs, &p, &flag, nullptr)) return nullptr;
     if (ComEntry* e = Entry(handle)) {
@@ -579,11 +588,11 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
     ReportMacroError(rs, MACRO_STR_NO_MEMORY);
     return nullptr;
   }
-  if (o == 170 || o == 171 || o == 184) {
+  if (o == OP_SETPROPSTR || o == OP_SETPROPNUM || o == OP_SETPROPOBJ) {
     VARIANT v;
     VariantInit(&v);
     WORD flags = DISPATCH_PROPERTYPUT;
-    if (o == 170) {
+    if (o == OP_SETPROPSTR) {
       MacroTempText text(rs);
       if (MacroListHasMore(p) && !MacroOperandString(rs, &p, &text, nullptr)) return nullptr;
       WideText w;
@@ -593,7 +602,7 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
     } else {
       int64_t n = 0;
       if (MacroListHasMore(p) && !MacroOperandNumber(rs, &p, &n, nullptr)) return nullptr;
-      if (o == 171) {
+      if (o == OP_SETPROPNUM) {
         v.vt = VT_I4;
         v.lVal = static_cast<LONG>(n);
       } else {
@@ -605,7 +614,7 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
       }
     }
     PutProperty(rs, handle, name.text, &v, flags);
-    if (o == 170) VariantClear(&v);
+    if (o == OP_SETPROPSTR) VariantClear(&v);
     return SkipRestOfList(rs, p);
   }
   // callmethod and member as statements: the arguments, the value dropped.
@@ -618,7 +627,7 @@ const uint8_t* ComStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
     }
   }
   ComAnswer answer;
-  Invoke(rs, handle, name.text, args.count, args.list, o == 173 ? COM_CALL_NUM : COM_MEMBER, &answer);
+  Invoke(rs, handle, name.text, args.count, args.list, o == OP_CALLMETHOD ? COM_CALL_NUM : COM_MEMBER, &answer);
   return SkipRestOfList(rs, p);
 }
 

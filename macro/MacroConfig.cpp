@@ -134,20 +134,78 @@ void Text(bool set, char* field, size_t bytes, const char* in, char* out, int* i
   }
 }
 
-}  // namespace
+// The settings that are one byte of the configuration, read and written as they stand
+// (PLAIN_FLAG: any non-zero value sets 1).
+enum PlainKind : uint8_t { PLAIN_FLAG, PLAIN_BYTE };
+struct PlainSetting {
+  Id id;
+  PlainKind kind;
+  uint8_t ConfigFields::*config;      // one of the two fields is given
+  uint8_t FileTypeFields::*fileType;
+  unsigned effect;                    // what setting it changes beyond the field
+};
+const PlainSetting kPlainSettings[] = {
+    {S_COLORURL, PLAIN_FLAG, nullptr, &FileTypeFields::ColorUrl, 0},
+    {S_COLOREMAIL, PLAIN_FLAG, nullptr, &FileTypeFields::ColorEmail, 0},
+    {S_COLORFN, PLAIN_FLAG, nullptr, &FileTypeFields::ColorFN, 0},
+    {S_COLORNUM, PLAIN_FLAG, nullptr, &FileTypeFields::ColorNum, 0},
+    {S_ASPDEFAULT, PLAIN_BYTE, &ConfigFields::AspDefaultScript, nullptr, 0},
+    {S_HIDEEOF, PLAIN_FLAG, nullptr, &FileTypeFields::HideEOF, 0},
+    {S_HIDECR, PLAIN_FLAG, nullptr, &FileTypeFields::HideCR, 0},
+    {S_BOLD, PLAIN_FLAG, nullptr, &FileTypeFields::BoldFace, CONFIG_EFFECT_FONT},
+    {S_SHOWTAB, PLAIN_FLAG, nullptr, &FileTypeFields::ShowTab, 0},
+    {S_SHOWBOX, PLAIN_BYTE, nullptr, &FileTypeFields::ShowBox, 0},
+    {S_KAKKO, PLAIN_FLAG, nullptr, &FileTypeFields::ActiveKakko, 0},
+    {S_VERTLINE, PLAIN_BYTE, nullptr, &FileTypeFields::VertLine, 0},
+    {S_ORILINE, PLAIN_BYTE, nullptr, &FileTypeFields::OrikaeshiLine, 0},
+    {S_CHARSPACE, PLAIN_BYTE, nullptr, &FileTypeFields::CharSpace, 0},
+    {S_INDENT, PLAIN_BYTE, nullptr, &FileTypeFields::Indent, 0},
+    {S_UNDERLINE, PLAIN_BYTE, nullptr, &FileTypeFields::UnderLine, 0},
+    {S_LASTCOLOR, PLAIN_BYTE, nullptr, &FileTypeFields::LastColor, 0},
+    {S_TABRULER, PLAIN_FLAG, nullptr, &FileTypeFields::TabRuler, 0},
+    {S_FREECURSOR, PLAIN_FLAG, &ConfigFields::FreeCursor, nullptr, 0},
+    {S_SAVELASTPOS, PLAIN_FLAG, nullptr, &FileTypeFields::SaveLastPos, 0},
+    {S_KINSOKU, PLAIN_FLAG, &ConfigFields::Kinsoku, nullptr, 0},
+    {S_BLOCKQUOTE, PLAIN_FLAG, nullptr, &FileTypeFields::Blockquote, 0},
+    {S_BQITEM, PLAIN_FLAG, nullptr, &FileTypeFields::BquoteItemized, 0},
+    {S_SHOWLINENO, PLAIN_FLAG, nullptr, &FileTypeFields::ShowLineNo, 0},
+    {S_CORRECTLINENO, PLAIN_FLAG, nullptr, &FileTypeFields::CorrectLineNo, 0},
+    {S_SAVECONV, PLAIN_BYTE, nullptr, &FileTypeFields::SaveConv, 0},
+    {S_STRIPTRAIL, PLAIN_FLAG, nullptr, &FileTypeFields::StripTrail, 0},
+    {S_BACKUPFAST, PLAIN_FLAG, nullptr, &FileTypeFields::BackupFast, 0},
+    {S_SAVEWITHEOF, PLAIN_FLAG, nullptr, &FileTypeFields::SaveWithEOF, 0},
+    {S_IGNOREEOF, PLAIN_FLAG, nullptr, &FileTypeFields::IgnoreEOF, 0},
+};
 
-int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int* isText, int32_t* value, char* text,
-                    unsigned* effects) {
-  const Setting* s = Find(name);
-  if (!s || !part) return 0;
-  ConfigFields* c = &part->live.fields.config;
-  FileTypeFields* f = &c->more;
-  bool textIn = set && isText && *isText;
-  int32_t v = value ? *value : 0;
-  unsigned fx = 0;
-  int ok = 1;
-  if (!dpi) dpi = 96;
-  switch (s->id) {
+// Everything a setting's routine reads or changes: the record, the direction, the value
+// in and out, the text buffer and the effects gathered so far. The routines of the
+// settings that are not plain bytes are one per group: each answers 1 done, 0 refused (the
+// value is out of range or the text is not a colour), -1 not one of its settings.
+struct ConfigAccess {
+  SettingsPart* part;
+  ConfigFields* c;
+  FileTypeFields* f;
+  Id id;
+  bool set;
+  int32_t v;
+  char* text;
+  int* isText;
+  bool textIn;    // a text was given to set
+  unsigned fx;
+  int dpi;
+
+  int PlainSettingValue();
+  int FontSetting();
+  int LanguageSetting();
+  int ColorSetting();
+  int ViewSetting();
+  int EditingSetting();
+};
+
+
+// The fonts of the text and of the lists.
+int ConfigAccess::FontSetting() {
+  switch (id) {
     case S_FONT:
       Text(set, c->FontFace, sizeof c->FontFace, text, text, isText);
       if (set) {
@@ -184,17 +242,23 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
       }
       break;
     case S_CHARSET: Int32(set, &f->FontCharset, &v); if (set) fx |= CONFIG_EFFECT_FONT; break;
-    case S_COLORURL: Bool8(set, &f->ColorUrl, &v); break;
-    case S_COLOREMAIL: Bool8(set, &f->ColorEmail, &v); break;
-    case S_COLORFN: Bool8(set, &f->ColorFN, &v); break;
-    case S_COLORNUM: Bool8(set, &f->ColorNum, &v); break;
+    case S_CLISTFONT: Text(set, f->ClistFontFace, sizeof f->ClistFontFace, text, text, isText); break;
+    case S_CLISTFONTSIZE: if (set) f->ClistFontTenths = v & 0xFF; else v = f->ClistFontTenths & 0xFF; break;
+    default:
+      return -1;
+  }
+  return 1;
+}
+
+// The highlighting, its language and the script kinds.
+int ConfigAccess::LanguageSetting() {
+  switch (id) {
     case S_COLORCOMMENT: Byte8(set, &c->HilightType, &v); if (set) c->HilightMode = 0; break;
     case S_COLORIFDEF:
       Bool8(set, &c->ColorIfdef, &v);
       if (set && c->ColorIfdef && c->HilightType == 5) c->HilightType = 21;
       else if (set && !c->ColorIfdef && c->HilightType == 21) c->HilightType = 5;
       break;
-    case S_ASPDEFAULT: Byte8(set, &c->AspDefaultScript, &v); break;
     case S_ASP: Byte8(set, &c->Asp, &v); if (set && v) c->Php = c->Xml = 0; break;
     case S_JSP:
       Bool8(set, &c->JspComment, &v);
@@ -204,39 +268,68 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
       }
       break;
     case S_PHP: case S_XML: {
-      uint8_t* field = s->id == S_PHP ? &c->Php : &c->Xml;
+      uint8_t* field = id == S_PHP ? &c->Php : &c->Xml;
       Bool8(set, field, &v);
       if (set && v) {
         c->AspDefaultScript = 1;
         c->Asp = c->JspComment = 0;
-        (s->id == S_PHP ? c->Xml : c->Php) = 0;
+        (id == S_PHP ? c->Xml : c->Php) = 0;
       }
       break;
     }
-    case S_HIDEEOF: Bool8(set, &f->HideEOF, &v); break;
+    case S_HILIGHTTITLE: Text(set, f->HilightTitle, sizeof f->HilightTitle, text, text, isText); break;
+    case S_HILIGHT: if (set) c->HilightMode = v == 2 ? 2 : v != 0; else v = c->HilightMode; break;
+    case S_HILIGHTLIST:
+      if (set) c->HilightList = static_cast<uint32_t>(v) & ~(1u << 21);
+      else v = static_cast<int32_t>(c->HilightList);
+      break;
+    default:
+      return -1;
+  }
+  return 1;
+}
+
+// The colours given as "r g b" text or a palette index.
+int ConfigAccess::ColorSetting() {
+  switch (id) {
+    case S_RULERCOLOR: case S_RULERBACK: case S_CURLINECOLOR: case S_CT: case S_CB: case S_CC: case S_CL: case S_CR: {
+      uint32_t* field = id == S_RULERCOLOR ? &c->RulerColorEx : id == S_RULERBACK ? &c->RulerBackEx
+                        : id == S_CT ? &c->Colors[0].text : id == S_CB ? &c->Colors[0].back
+                        : id == S_CR ? &c->Colors[16].text : &c->CurLineColorEx;
+      bool ruler = id == S_RULERCOLOR || id == S_RULERBACK;
+      if (!set) {
+        ColorOut(*field, text, isText);
+        break;
+      }
+      uint32_t color;
+      if (!ColorIn(textIn, text, v, ruler, &color)) return 0;
+      *field = color;
+      if (id == S_CC) f->UnderLine = 0;
+      if (id == S_CL) f->UnderLine = 1;
+      if (!ruler) fx |= CONFIG_EFFECT_COLORS;
+      break;
+    }
+    case S_CURLINECOLOREX:
+      if (set) { c->CurLineColorEx = static_cast<uint32_t>(v); fx |= CONFIG_EFFECT_COLORS; }
+      else v = static_cast<int32_t>(c->CurLineColorEx);
+      break;
+    default:
+      return -1;
+  }
+  return 1;
+}
+
+// What the view shows: marks, guide and form lines, the ruler, stripes, bars, columns.
+int ConfigAccess::ViewSetting() {
+  switch (id) {
     case S_SHOWEOF: if (set) f->HideEOF = v == 0; else v = !f->HideEOF; break;
-    case S_HIDECR: Bool8(set, &f->HideCR, &v); break;
     case S_SHOWCR: if (set) f->HideCR = v == 0; else v = !f->HideCR; break;
-    case S_BOLD: Bool8(set, &f->BoldFace, &v); if (set) fx |= CONFIG_EFFECT_FONT; break;
-    case S_SHOWTAB: Bool8(set, &f->ShowTab, &v); break;
-    case S_SHOWBOX: Byte8(set, &f->ShowBox, &v); break;
     case S_BOX_Z: case S_BOX_H: {
-      uint8_t bit = s->id == S_BOX_Z ? 1 : 2;
+      uint8_t bit = id == S_BOX_Z ? 1 : 2;
       if (set) f->ShowBox = static_cast<uint8_t>(v ? (f->ShowBox | bit) : (f->ShowBox & ~bit));
       else v = (f->ShowBox & bit) != 0;
       break;
     }
-    case S_KAKKO: Bool8(set, &f->ActiveKakko, &v); break;
-    case S_VERTLINE: Byte8(set, &f->VertLine, &v); break;
-    case S_ORILINE: Byte8(set, &f->OrikaeshiLine, &v); break;
-    case S_CHARSPACE: Byte8(set, &f->CharSpace, &v); break;
-    case S_INDENT: Byte8(set, &f->Indent, &v); break;
-    case S_UNDERLINE: Byte8(set, &f->UnderLine, &v); break;
-    case S_LASTCOLOR: Byte8(set, &f->LastColor, &v); break;
-    case S_FTCHARCODE:
-      if (set) c->FiletypeCharcode = (c->FiletypeCharcode & ~0xFFu) | (static_cast<uint32_t>(v) & 0xFF);
-      else v = c->FiletypeCharcode & 0xFF;
-      break;
     case S_GUIDELINE:
       if (set) f->GuideLine = static_cast<uint32_t>(v) & 0xCF;
       else v = static_cast<int32_t>(f->GuideLine & 0xCF);
@@ -251,24 +344,58 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
       break;
     case S_FORMLINE: if (set) c->FormLine = v & 0x7FFF; else v = c->FormLine; break;
     case S_RULER: if (set) { f->Ruler = v ? 10 : 0; fx |= CONFIG_EFFECT_RULER; } else v = f->Ruler; break;
-    case S_TABRULER: Bool8(set, &f->TabRuler, &v); break;
-    case S_RULERCOLOR: case S_RULERBACK: case S_CURLINECOLOR: case S_CT: case S_CB: case S_CC: case S_CL: case S_CR: {
-      uint32_t* field = s->id == S_RULERCOLOR ? &c->RulerColorEx : s->id == S_RULERBACK ? &c->RulerBackEx
-                        : s->id == S_CT ? &c->Colors[0].text : s->id == S_CB ? &c->Colors[0].back
-                        : s->id == S_CR ? &c->Colors[16].text : &c->CurLineColorEx;
-      bool ruler = s->id == S_RULERCOLOR || s->id == S_RULERBACK;
-      if (!set) {
-        ColorOut(*field, text, isText);
-        break;
+    case S_SHOWPAGENO: if (set && v != 0 && v < 2) v = 2; Int32(set, &f->ShowPageNo, &v); break;
+    case S_CURLINEEX: if (set) f->CurLineEx = v & 7; else v = static_cast<int32_t>(f->CurLineEx & 7); break;
+    case S_IMECOLOR: if (set) f->ImeColorCurLine = v & 3; else v = static_cast<int32_t>(f->ImeColorCurLine & 3); break;
+    case S_STRIPE:
+      if (set) {
+        f->StripeOn = v & 1;
+        f->Stripe = ((v >> 16) & 0x7FFF) ? ((v >> 16) & 0x7FFF) : 1;
+      } else {
+        v = f->StripeOn ? f->Stripe * 65536 + 1 : 0;
       }
-      uint32_t color;
-      if (!ColorIn(textIn, text, v, ruler, &color)) return 0;
-      *field = color;
-      if (s->id == S_CC) f->UnderLine = 0;
-      if (s->id == S_CL) f->UnderLine = 1;
-      if (!ruler) fx |= CONFIG_EFFECT_COLORS;
       break;
-    }
+    case S_DANGUMI: if (set) f->Dangumi = static_cast<int16_t>(v); else v = f->Dangumi; break;
+    case S_OUTLINE: Byte8(set, &c->Outline, &v); if (set) f->Overrides[OVERRIDE_OUTLINE] = 1; break;
+    case S_OUTLINEBAR:
+      if (set) {
+        c->OutlineBar = v & 1;
+        f->OutlineBarInv = (v & 2) != 0;
+        f->Overrides[OVERRIDE_OUTLINE_BAR] = 1;
+      } else {
+        v = static_cast<int32_t>(c->OutlineBar & 1) + (f->OutlineBarInv ? 2 : 0);
+      }
+      break;
+    case S_TWIGBAR:
+      if (set) {
+        f->FoldingTwigBar = v & 1;
+        f->Overrides[OVERRIDE_TWIG_BAR] = 1;
+        fx |= CONFIG_EFFECT_LEFT_MARGIN;
+      } else {
+        v = f->FoldingTwigBar;
+      }
+      break;
+    case S_TATEGAKI:
+      if (set) {
+        for (int i = 0; i < 8; ++i) c->Tategaki[i] = ((v >> i) & 1) ^ (i == 5);
+      } else {
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= ((c->Tategaki[i] ^ (i == 5)) & 1) << i;
+      }
+      break;
+    default:
+      return -1;
+  }
+  return 1;
+}
+
+// Wrapping, tabs, line ends, indent, quotes, saving and completion.
+int ConfigAccess::EditingSetting() {
+  switch (id) {
+    case S_FTCHARCODE:
+      if (set) c->FiletypeCharcode = (c->FiletypeCharcode & ~0xFFu) | (static_cast<uint32_t>(v) & 0xFF);
+      else v = c->FiletypeCharcode & 0xFF;
+      break;
     case S_ORIKAESHI:
       if (set) {
         if (c->TabMode == 1) break;
@@ -315,17 +442,12 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
       }
       Byte8(set, &f->LF, &v);
       break;
-    case S_FREECURSOR: Bool8(set, &c->FreeCursor, &v); break;
-    case S_SAVELASTPOS: Bool8(set, &f->SaveLastPos, &v); break;
     case S_INDENT_CODE: {
       static const uint8_t kIndent[5] = {0, 1, 3, 5, 7};
       if (!set || v < 0 || v > 4) return 0;
       f->Indent = kIndent[v];
       break;
     }
-    case S_KINSOKU: Bool8(set, &c->Kinsoku, &v); break;
-    case S_BLOCKQUOTE: Bool8(set, &f->Blockquote, &v); break;
-    case S_BQITEM: Bool8(set, &f->BquoteItemized, &v); break;
     case S_BQINCLUDE:
       Text(set, c->BquoteInclude, sizeof c->BquoteInclude, text, text, isText);
       if (set) {
@@ -334,68 +456,10 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
         c->QuoteChars[i] = 0;
       }
       break;
-    case S_SHOWLINENO: Bool8(set, &f->ShowLineNo, &v); break;
-    case S_SHOWPAGENO: if (set && v != 0 && v < 2) v = 2; Int32(set, &f->ShowPageNo, &v); break;
-    case S_CORRECTLINENO: Bool8(set, &f->CorrectLineNo, &v); break;
-    case S_CURLINECOLOREX:
-      if (set) { c->CurLineColorEx = static_cast<uint32_t>(v); fx |= CONFIG_EFFECT_COLORS; }
-      else v = static_cast<int32_t>(c->CurLineColorEx);
-      break;
-    case S_CURLINEEX: if (set) f->CurLineEx = v & 7; else v = static_cast<int32_t>(f->CurLineEx & 7); break;
-    case S_IMECOLOR: if (set) f->ImeColorCurLine = v & 3; else v = static_cast<int32_t>(f->ImeColorCurLine & 3); break;
-    case S_STRIPE:
-      if (set) {
-        f->StripeOn = v & 1;
-        f->Stripe = ((v >> 16) & 0x7FFF) ? ((v >> 16) & 0x7FFF) : 1;
-      } else {
-        v = f->StripeOn ? f->Stripe * 65536 + 1 : 0;
-      }
-      break;
-    case S_CLISTFONT: Text(set, f->ClistFontFace, sizeof f->ClistFontFace, text, text, isText); break;
-    case S_HILIGHTTITLE: Text(set, f->HilightTitle, sizeof f->HilightTitle, text, text, isText); break;
-    case S_CLISTFONTSIZE: if (set) f->ClistFontTenths = v & 0xFF; else v = f->ClistFontTenths & 0xFF; break;
-    case S_HILIGHT: if (set) c->HilightMode = v == 2 ? 2 : v != 0; else v = c->HilightMode; break;
-    case S_SAVECONV: Byte8(set, &f->SaveConv, &v); break;
     case S_IME: if (set) f->Ime = static_cast<uint32_t>(v); else v = static_cast<int32_t>(f->Ime); break;
-    case S_DANGUMI: if (set) f->Dangumi = static_cast<int16_t>(v); else v = f->Dangumi; break;
     case S_RANGEEDIT: if (set) f->RangeEdit = static_cast<uint32_t>(v); else v = static_cast<int32_t>(f->RangeEdit); break;
     case S_FOLDING: if (set) c->Folding = static_cast<uint32_t>(v); else v = static_cast<int32_t>(c->Folding); break;
-    case S_STRIPTRAIL: Bool8(set, &f->StripTrail, &v); break;
-    case S_BACKUPFAST: Bool8(set, &f->BackupFast, &v); break;
-    case S_SAVEWITHEOF: Bool8(set, &f->SaveWithEOF, &v); break;
-    case S_IGNOREEOF: Bool8(set, &f->IgnoreEOF, &v); break;
     case S_BACKUP: if (set) f->Backup = v != 0; else v = static_cast<int32_t>(f->Backup); break;
-    case S_OUTLINE: Byte8(set, &c->Outline, &v); if (set) f->Overrides[OVERRIDE_OUTLINE] = 1; break;
-    case S_OUTLINEBAR:
-      if (set) {
-        c->OutlineBar = v & 1;
-        f->OutlineBarInv = (v & 2) != 0;
-        f->Overrides[OVERRIDE_OUTLINE_BAR] = 1;
-      } else {
-        v = static_cast<int32_t>(c->OutlineBar & 1) + (f->OutlineBarInv ? 2 : 0);
-      }
-      break;
-    case S_TWIGBAR:
-      if (set) {
-        f->FoldingTwigBar = v & 1;
-        f->Overrides[OVERRIDE_TWIG_BAR] = 1;
-        fx |= CONFIG_EFFECT_LEFT_MARGIN;
-      } else {
-        v = f->FoldingTwigBar;
-      }
-      break;
-    case S_HILIGHTLIST:
-      if (set) c->HilightList = static_cast<uint32_t>(v) & ~(1u << 21);
-      else v = static_cast<int32_t>(c->HilightList);
-      break;
-    case S_TATEGAKI:
-      if (set) {
-        for (int i = 0; i < 8; ++i) c->Tategaki[i] = ((v >> i) & 1) ^ (i == 5);
-      } else {
-        v = 0;
-        for (int i = 0; i < 8; ++i) v |= ((c->Tategaki[i] ^ (i == 5)) & 1) << i;
-      }
-      break;
     case S_AUTOCOMP1:
       if (set) UnpackCompletionOptions(c->AutocompConfig, static_cast<uint32_t>(v));
       else v = static_cast<int32_t>(PackCompletionOptions(c->AutocompConfig));
@@ -404,10 +468,44 @@ int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int
       if (set) UnpackCompletionFlags(c->AutocompConfig, static_cast<uint32_t>(v));
       else v = static_cast<int32_t>(PackCompletionFlags(c->AutocompConfig));
       break;
+    default:
+      return -1;
   }
-  if (!set && value) *value = v;
-  if (effects) *effects |= fx;
-  return ok;
+  return 1;
+}
+
+// A plain setting: the byte itself (see kPlainSettings), -1 for any other.
+int ConfigAccess::PlainSettingValue() {
+  for (const PlainSetting& p : kPlainSettings) {
+    if (p.id != id) continue;
+    uint8_t* field = p.config ? &(c->*p.config) : &(f->*p.fileType);
+    if (p.kind == PLAIN_FLAG) Bool8(set, field, &v);
+    else Byte8(set, field, &v);
+    if (set) fx |= p.effect;
+    return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int SetConfigByName(SettingsPart* part, int dpi, bool set, const char* name, int* isText, int32_t* value, char* text,
+                    unsigned* effects) {
+  const Setting* s = Find(name);
+  if (!s || !part) return 0;
+  ConfigFields* c = &part->live.fields.config;
+  ConfigAccess a = {part, c, &c->more, s->id, set, value ? *value : 0, text, isText, set && isText && *isText, 0,
+                    dpi ? dpi : 96};
+  static int (ConfigAccess::*const kGroups[])() = {&ConfigAccess::PlainSettingValue, &ConfigAccess::FontSetting,
+                                                   &ConfigAccess::LanguageSetting,   &ConfigAccess::ColorSetting,
+                                                   &ConfigAccess::ViewSetting,       &ConfigAccess::EditingSetting};
+  int ok = -1;
+  for (auto group : kGroups)
+    if ((ok = (a.*group)()) >= 0) break;
+  if (ok <= 0) return 0;
+  if (!set && value) *value = a.v;
+  if (effects) *effects |= a.fx;
+  return 1;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ void Forget(DDE_CLIENT* client) {
 
 void FreeHandle(DDE_CLIENT* client, HSZ* handle) {
   if (*handle && !DdeFreeStringHandle(client->instanceId, *handle))
-    MessageBoxA(nullptr, "Error - DdeFreeStringHandle", nullptr, MB_OK);
+    PlatformMessageBoxA(nullptr, "Error - DdeFreeStringHandle", nullptr, MB_OK);
   *handle = nullptr;
 }
 
 HSZ MakeHandle(DDE_CLIENT* client, const char* text) {
   HSZ h = DdeCreateStringHandleA(client->instanceId, text, CP_WINANSI);
-  if (!h) MessageBoxA(nullptr, "Error - DdeCreateStringHandle", nullptr, MB_OK);
+  if (!h) PlatformMessageBoxA(nullptr, "Error - DdeCreateStringHandle", nullptr, MB_OK);
   return h;
 }
 
@@ -300,7 +301,7 @@ void FreeMacroDde(MACRO_RUN_STATE* rs) {
 
 const uint8_t* DdeStatement(MACRO_RUN_STATE* rs, unsigned opcode, const char* first, const uint8_t* p, bool more) {
   MacroHost* host = rs->host;
-  if ((opcode == 64 || opcode == 67) && EditModeGuard(rs)) return nullptr;
+  if ((opcode == OP_DDEINITIATE || opcode == OP_DDEPOKE) && EditModeGuard(rs)) return nullptr;
   DDE_CLIENT* client = MacroDdeClient(rs);
   if (!client) {
     ReportMacroError(rs, MACRO_STR_NO_MEMORY);
@@ -309,18 +310,18 @@ const uint8_t* DdeStatement(MACRO_RUN_STATE* rs, unsigned opcode, const char* fi
   // ddeinitiate, ddepoke, ddestartadvice and ddewaitadvice are pairs: their second
   // operand follows the first one's end, not a continuation mark.
   switch (opcode) {
-    case 64:
-    case 67: {
+    case OP_DDEINITIATE:
+    case OP_DDEPOKE: {
       MacroTempText second(rs);
       if (!MacroOperandString(rs, &p, &second, &more)) return nullptr;
-      *host->result = opcode == 64 ? DdeClientConnect(client, first, second.c_str())
+      *host->result = opcode == OP_DDEINITIATE ? DdeClientConnect(client, first, second.c_str())
                                    : DdeClientPoke(client, first, second.c_str());
       return After(rs, p, more);
     }
-    case 66:
+    case OP_DDEEXECUTE:
       *host->result = DdeClientExecute(client, first);
       return After(rs, p, more);
-    case 68: {
+    case OP_DDESTARTADVICE: {
       char name[39] = "";
       if (!AdviceVariable(rs, &p, name, &more)) return nullptr;
       DDE_ADVICE_STATE* a = rs->ddeAdvice;
@@ -329,11 +330,11 @@ const uint8_t* DdeStatement(MACRO_RUN_STATE* rs, unsigned opcode, const char* fi
       *host->result = DdeClientStartAdvice(client, first, MacroAdviceReceiver);
       return After(rs, p, more);
     }
-    case 69:
+    case OP_DDESTOPADVICE:
       *host->result = 1;
       DdeClientStopAdvice(client);
       return After(rs, p, more);
-    case 70: {
+    case OP_DDEWAITADVICE: {
       int64_t timeout = 0;
       if (!MacroOperandNumber(rs, &p, &timeout, &more)) return nullptr;
       if (!WaitForDdeAdvice(rs, timeout)) return nullptr;

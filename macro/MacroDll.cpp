@@ -9,6 +9,7 @@
 #include "macro/MacroHelpers.h"
 #include "macro/MacroStatements.h"
 #include "macro/MacroValueArgs.h"
+#include "macrocompiler/MacroCode.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/WindowUtil.h"
@@ -284,7 +285,7 @@ const uint8_t* LoadDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
 
 const uint8_t* FreeDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   const uint8_t* p = cursor + 1;
-  if (*cursor == 94) {
+  if (*cursor == OP_FREEDLL) {
     UnloadEntry(&g_current);
     return p;
   }
@@ -300,8 +301,8 @@ const uint8_t* FreeDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
 }
 
 int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
-  const bool numeric = token == 143 || token == 252;
-  const bool wide = token == 252 || token == 253;
+  const bool numeric = token == FN_DLLFUNC || token == FN_DLLFUNCW;
+  const bool wide = token == FN_DLLFUNCW || token == FN_DLLFUNCSTRW;
   if (!EvaluateAnyArgument(rs, c)) return 0;
   const MacroDllEntry* lib = &g_current;
   MacroTempText function(rs);

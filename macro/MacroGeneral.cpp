@@ -21,6 +21,7 @@
 #include "macro/MacroStatements.h"
 #include "macro/MacroStrings.h"
 #include "macro/MacroValueArgs.h"
+#include "config/CommandNumbers.h"
 #include "macrocompiler/MacroCode.h"
 #include "platform/InternalText.h"
 
@@ -113,12 +114,12 @@ const uint8_t* Registry(MACRO_RUN_STATE* rs, unsigned o, const uint8_t* p, const
     ReportMacroError(rs, MACRO_STR_REGISTRY);
     return nullptr;
   }
-  if (o == 91) {
+  if (o == OP_DELETEREG) {
     *host->result = RegDeleteKeyA(base, sub.c_str()) == ERROR_SUCCESS;
     return After(rs, p, more);
   }
   MacroCloseRegistryKey();
-  if (o == 87) {
+  if (o == OP_CREATEREG) {
     if (RegCreateKeyExA(base, sub.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &g_openKey, nullptr) != ERROR_SUCCESS)
       g_openKey = nullptr;
     rs->effects[1 + REG_OTHER_OPENED] = 1;
@@ -139,7 +140,7 @@ const uint8_t* WriteReg(MACRO_RUN_STATE* rs, unsigned o, const uint8_t* p, const
   MacroTempText name(rs), data(rs);
   if (!name.Copy(valueName)) return nullptr;
   bool more;
-  if (o == 89) {
+  if (o == OP_WRITEREGSTR) {
     if (!MacroOperandString(rs, &p, &data, &more)) return nullptr;
     if (g_openKey)
       RegSetValueExA(g_openKey, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
@@ -401,13 +402,13 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
   if (!MacroOperandString(rs, &p, &first, &more)) return nullptr;
   const char* s = first.c_str();
   switch (o) {
-    case 22: case 23: return Box(rs, After(rs, p, more), o == 23, s);
-    case 27: case 28: case 29: {
+    case OP_MESSAGE: case OP_QUESTION: return Box(rs, After(rs, p, more), o == OP_QUESTION, s);
+    case OP_RUN: case OP_RUNSYNC: case OP_RUNSYNC2: {
       if (EditModeGuard(rs)) return nullptr;
       *host->result = 1;
       if (host->shared) host->shared->macroResults[9] = 0;
       rs->stopConfirmed = 0;
-      if (o == 27) {
+      if (o == OP_RUN) {
         AnnounceWindowChange(rs);
         if (MacroRunProgram(rs, s, 0, nullptr) == RUN_FAILED) {
           ReportMacroErrorText(rs, "Error at run statement.");
@@ -416,22 +417,22 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
         return After(rs, p, more);
       }
       bool stopped = false;
-      if (!RunAndWaitProcess(rs, s, o == 28, &stopped)) *host->result = 0;
+      if (!RunAndWaitProcess(rs, s, o == OP_RUNSYNC, &stopped)) *host->result = 0;
       return stopped ? nullptr : After(rs, p, more);
     }
-    case 33: case 34:
+    case OP_WRITEINISTR: case OP_WRITEININUM:
       if (EditModeGuard(rs)) return nullptr;
-      return WriteIni(rs, p, o == 34, s);
-    case 38: case 39:
-      PlaySoundA(s, nullptr, SND_FILENAME | (o == 38 ? SND_ASYNC : 0));
+      return WriteIni(rs, p, o == OP_WRITEININUM, s);
+    case OP_PLAY: case OP_PLAYSYNC:
+      PlaySoundA(s, nullptr, SND_FILENAME | (o == OP_PLAY ? SND_ASYNC : 0));
       return After(rs, p, more);
-    case 50: {
+    case OP_CONFIG: {
       char text[520 * 2];
       lstrcpynA(text, s, 519);
       return ApplyConfigString(rs, text, 0) ? After(rs, p, more) : nullptr;
     }
-    case 108: return ApplyColorConfig(rs, s) ? After(rs, p, more) : nullptr;
-    case 54: {
+    case OP_CONFIGCOLOR: return ApplyColorConfig(rs, s) ? After(rs, p, more) : nullptr;
+    case OP_LOADKEYASSIGN: {
       int64_t fromSettings = 0;
       if (more && !MacroOperandNumber(rs, &p, &fromSettings, &more)) return nullptr;
       char path[1040];
@@ -453,9 +454,11 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       if (host->reloadMenus) host->reloadMenus(host);
       return After(rs, p, more);
     }
-    case 57: return ExecMacro(rs, p, s, more);
-    case 71: case 72: SetClipboardText(rs, s, o == 72); return After(rs, p, more);
-    case 74: {
+    case OP_EXECMACRO: return ExecMacro(rs, p, s, more);
+    case OP_SETCLIPBOARD: case OP_ADDCLIPBOARD:
+      SetClipboardText(rs, s, o == OP_ADDCLIPBOARD);
+      return After(rs, p, more);
+    case OP_SETSEARCH: {
       uint16_t* search = host->searchBuffer ? host->searchBuffer : host->shared ? host->shared->searchW : nullptr;
       if (search) {
         const char* was = rs->string;
@@ -474,7 +477,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       if (host->resetSearchBox) host->resetSearchBox(host);
       return After(rs, p, more);
     }
-    case 100: {
+    case OP_SETREPLACE: {
       uint16_t* replace = host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr;
       if (replace) {
         rs->string = s;
@@ -482,7 +485,7 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       }
       return After(rs, p, more);
     }
-    case 112: {
+    case OP_SETGREPFILE: {
       if (host->shared) {
         uint8_t rec[600];
         WCHAR w[260];
@@ -492,11 +495,11 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       }
       return After(rs, p, more);
     }
-    case 86: case 87: case 91: return Registry(rs, o, p, s);
-    case 89: case 90:
+    case OP_OPENREG: case OP_CREATEREG: case OP_DELETEREG: return Registry(rs, o, p, s);
+    case OP_WRITEREGSTR: case OP_WRITEREGNUM:
       if (EditModeGuard(rs)) return nullptr;
       return WriteReg(rs, o, p, s);
-    case 92: {
+    case OP_LOADHILIGHT: {
       MacroTempText name(rs);
       if (!name.Copy(s)) return nullptr;
       int64_t mode = 0, flags = 1;
@@ -513,13 +516,14 @@ const uint8_t* ExecuteGeneralStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       MacroHostAction1(host, MACRO_ACT_INVALIDATE_HILIGHT, mode == 0 ? 1 : 0);
       return After(rs, p, more);
     }
-    case 102: {
+    case OP_SAVEHILIGHT: {
       int64_t flags = 1;
       if (more && !MacroOperandNumber(rs, &p, &flags, &more)) return nullptr;
       if (!host->settings || !WriteHilightText(host->settings, s, static_cast<uint32_t>(flags))) return nullptr;
       return After(rs, p, more);
     }
-    case 64: case 66: case 67: case 68: case 69: case 70:
+    case OP_DDEINITIATE: case OP_DDEEXECUTE: case OP_DDEPOKE: case OP_DDESTARTADVICE: case OP_DDESTOPADVICE:
+    case OP_DDEWAITADVICE:
       return DdeStatement(rs, o, s, p, more);
     default:
       ReportMacroError(rs, MACRO_STR_INTERNAL);
@@ -534,7 +538,7 @@ const uint8_t* ExecuteFileStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   unsigned o = *cursor;
   const uint8_t* p = cursor + 1;
   uint8_t flagByte = 0;
-  if (o == 42 || o == 46 || o == OP_OPEN_STANDBY) flagByte = *p++;
+  if (o == OP_OPENFILE || o == OP_SAVEAS || o == OP_OPEN_STANDBY) flagByte = *p++;
   if (host->shared) memset(host->shared->macroResults, 0, 17);
   MacroTempText name(rs);
   bool more = false;
@@ -543,19 +547,24 @@ const uint8_t* ExecuteFileStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   if (more && !MacroOperandNumber(rs, &p, &flags, &more)) return nullptr;
   if (more) p = SkipExpression(rs, p);
   switch (o) {
-    case 42: case 43: case 44: case 45: case OP_OPEN_STANDBY: {
-      if (host->openRequest && (o == 42 || o == OP_OPEN_STANDBY)) host->openRequest->encoding = flagByte & 0x3F;
+    case OP_OPENFILE: case OP_LOADFILE: case OP_READONLYOPENFILE: case OP_READONLYLOADFILE: case OP_OPEN_STANDBY: {
+      if (host->openRequest && (o == OP_OPENFILE || o == OP_OPEN_STANDBY))
+        host->openRequest->encoding = flagByte & FF_ENCODING_MASK;
       uint32_t f = static_cast<uint32_t>(flags);
-      if (o != 42 && o != OP_OPEN_STANDBY) f = (f & ~0xFFu) | (f & 0xFF);
+      if (o != OP_OPENFILE && o != OP_OPEN_STANDBY) f = (f & ~0xFFu) | (f & 0xFF);
       else f = (f & ~0xFFu) | flagByte;
-      if (o == 44 || o == 45) f |= 0x100;
-      int kind = o == 42 ? '*' : o == 43 ? '+' : o == 44 ? ',' : o == 45 ? '-' : OP_OPEN_STANDBY;
-      if (o == 44) kind = '*';
+      if (o == OP_READONLYOPENFILE || o == OP_READONLYLOADFILE) f |= 0x100;
+      int kind = o == OP_OPENFILE           ? '*'
+                 : o == OP_LOADFILE         ? '+'
+                 : o == OP_READONLYOPENFILE ? ','
+                 : o == OP_READONLYLOADFILE ? '-'
+                                            : OP_OPEN_STANDBY;
+      if (o == OP_READONLYOPENFILE) kind = '*';
       if (!MacroOpenFile(rs, kind, name.c_str(), f)) return nullptr;
       rs->current = p;
-      return rs->directMode ? p : SwitchMacroWindow(rs, p, 4);
+      return rs->directMode ? p : SwitchMacroWindow(rs, p, CMD_OPEN);
     }
-    case 46: {
+    case OP_SAVEAS: {
       *host->result = 1;
       uint8_t encoding = flagByte;
       static const uint8_t kCrLfKinds[] = {1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25};
@@ -578,13 +587,17 @@ const uint8_t* ExecuteFileStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
       MacroHostAction(host, MACRO_ACT_SAVE_AS, &a);
       return *host->result == -3 ? nullptr : p;
     }
-    case 47: case 48: case 49: {
+    case OP_APPENDSAVE: case OP_CHANGENAME: case OP_INSERTFILE: {
       *host->result = 1;
       MacroActionArgs a = {};
       a.s[0] = name.c_str();
       a.n[0] = flags & 0xFF;
       a.n[1] = !rs->directMode;
-      MacroHostAction(host, o == 47 ? MACRO_ACT_APPEND_SAVE : o == 48 ? MACRO_ACT_CHANGE_NAME : MACRO_ACT_INSERT_FILE, &a);
+      MacroHostAction(host,
+                      o == OP_APPENDSAVE   ? MACRO_ACT_APPEND_SAVE
+                      : o == OP_CHANGENAME ? MACRO_ACT_CHANGE_NAME
+                                           : MACRO_ACT_INSERT_FILE,
+                      &a);
       return *host->result == -3 ? nullptr : p;
     }
     default:
@@ -610,7 +623,7 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
   const uint8_t* p = cursor + 1;
   int64_t n, mode = 0;
   bool more = false;
-  if (o == 114 && EditModeGuard(rs)) return nullptr;
+  if (o == OP_SETSEARCHHIST && EditModeGuard(rs)) return nullptr;
   if (!MacroOperandNumber(rs, &p, &n, nullptr)) return nullptr;
   MacroTempText text(rs);
   if (!MacroOperandString(rs, &p, &text, &more)) return nullptr;
@@ -620,7 +633,7 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
   lstrcpynA(cut, text.c_str(), sizeof cut);
   *host->result = 1;
   TarnwickShareMem2ex* sh = host->shared;
-  if (o == 118) {
+  if (o == OP_SETPATHHIST) {
     if (static_cast<uint64_t>(n) > 8) {
       *host->result = 0;
       return p;
@@ -643,9 +656,9 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
     return nullptr;
   }
   int units = ToWideText(rs, wide, 4097, cut, nullptr);
-  if (o == 114 || o == 115) {
-    int limit = o == 114 ? 40 : 20;
-    HistoryRef list = o == 114 ? HistoryRef{sh->searchHistory, sizeof sh->searchHistory}
+  if (o == OP_SETSEARCHHIST || o == OP_SETREPLACEHIST) {
+    int limit = o == OP_SETSEARCHHIST ? 40 : 20;
+    HistoryRef list = o == OP_SETSEARCHHIST ? HistoryRef{sh->searchHistory, sizeof sh->searchHistory}
                                : HistoryRef{sh->replaceHistory, sizeof sh->replaceHistory};
     if (n < 0 || n >= limit) {
       *host->result = 0;
@@ -662,7 +675,7 @@ const uint8_t* ExecuteHistoryStatement(MACRO_RUN_STATE* rs, const uint8_t* curso
       uint8_t* at = HistoryGetAt(list, static_cast<int>(n));
       if (at) at[0] = at[1] = 0;
     }
-    if (o == 114 && host->resetSearchBox) host->resetSearchBox(host);
+    if (o == OP_SETSEARCHHIST && host->resetSearchBox) host->resetSearchBox(host);
   } else {
     // The file history. A history record never causes a file to be deleted: records come
     // from every editor process, and whatever attached file they name stays where it is.

@@ -86,8 +86,8 @@ const uint8_t* ArrayItems(MenuBuild* b, const uint8_t* p) {
 const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   MacroHost* host = rs->host;
   const unsigned op = *cursor;
-  const bool array = op == 36 || op == 56;
-  const bool atMouse = op == 55 || op == 56;
+  const bool array = op == OP_MENUARRAY || op == OP_MOUSEMENUARRAY;
+  const bool atMouse = op == OP_MOUSEMENU || op == OP_MOUSEMENUARRAY;
   const uint8_t* p = cursor + 1;
 
   HWND focus = GetFocus();
@@ -103,7 +103,7 @@ const uint8_t* ExecuteMenuStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   }
 
   // Drawing switched off: the display is brought up to date before the menu covers it.
-  const bool redraw = op == 36 && rs->drawingDisabled;
+  const bool redraw = op == OP_MENUARRAY && rs->drawingDisabled;
   if (redraw) MacroHostAction1(host, MACRO_ACT_RESTORE_VIEW, 0x80000000LL);
   if (array) {
     p = ArrayItems(&b, p);

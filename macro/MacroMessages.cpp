@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include "platform/Messages.h"
+#include "config/CommandNumbers.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroRun.h"
 
@@ -67,7 +68,8 @@ int HandleMacroMessage(MACRO_RUN_STATE* rs, MSG* m, int waitKey, int* code) {
   }
   unsigned command = LOWORD(m->wParam);
   if (msg == WM_SYSCOMMAND || msg == WM_LBUTTONUP ||
-      (msg == WM_COMMAND && (command == 13 || command == 4096 || command == 456 || command == 469 || command == 470)))
+      (msg == WM_COMMAND && (command == CMD_RELOAD || command == CMD_RELOAD_IN_ENCODING || command == CMD_EDIT_BOOKMARK ||
+                             command == CMD_SAVE_AS_PROJECT || command == CMD_OPEN_PROJECT)))
     Dispatch(rs, m);
   return handed;
 }

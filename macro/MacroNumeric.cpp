@@ -175,50 +175,52 @@ HWND StateWindow(MACRO_RUN_STATE* rs, bool has, int64_t n) {
   return GetAncestor(w, GA_ROOT) ? GetAncestor(w, GA_ROOT) : w;
 }
 
-}  // namespace
+// What the value groups read: the token, the window's state, its configuration (null
+// without one) and the optional argument of the keywords that take one. Each group answers
+// true with the value in r, or false when the token is not one of its own.
+struct NumericQuery {
+  MACRO_RUN_STATE* rs;
+  MacroHost* host;
+  unsigned t;
+  const MacroViewState& v;
+  SettingsPart* sp;
+  const ConfigFields* cf;
+  bool has;            // a window argument was given
+  int64_t arg;
+  const char* text;    // code and unicode of a text argument; null without one
 
-int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, int64_t* out) {
-  MacroHost* host = rs->host;
-  bool has = false;
-  int64_t arg = 0;
-  MacroTempText text(rs);
-  bool hasText = false;
-  if (t == 24 || t == 182) {
-    if (**c == TOK_GROUP || **c == TOK_INDEX) {
-      ++*c;
-      if (!MacroArgString(rs, c, &text)) return 0;
-      hasText = true;
-    }
-  } else if (t == 32 || t == 58 || t == 188 || (t >= 195 && t <= 199) || t == 142 || t == 161) {
-    if (!MacroWindowArg(rs, c, &has, &arg)) return 0;
-  }
-  MacroViewState v;
-  MacroHostViewState(host, &v);
-  SettingsPart* sp = host->settings;
-  const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
-  const FileTypeFields* ft = cf ? &cf->more : nullptr;
-  int64_t r = 0;
+  bool DocumentValue(int64_t& r) const;
+  bool SelectionValue(int64_t& r) const;
+  bool WindowValue(int64_t& r) const;
+  bool RunValue(int64_t& r) const;
+  bool ExtensionValue(int64_t& r) const;
+  int64_t ConfigValue() const;
+};
+
+
+// The caret, its line and the document.
+bool NumericQuery::DocumentValue(int64_t& r) const {
   switch (t) {
-    case 18: r = *host->result; break;
-    case 19: case 21: r = 1; break;
-    case 20: case 22: r = 0; break;
-    case 23: r = -1; break;
-    case 24: case 182:
-      if (hasText) {
-        const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
-        r = CodeOf(rs, s, s + strlen(text.c_str()), t == 182, true);
+    case VAL_RESULT: r = *host->result; break;
+    case VAL_YES: case VAL_TRUE: r = 1; break;
+    case VAL_NO: case VAL_FALSE: r = 0; break;
+    case VAL_EOF: r = -1; break;
+    case VAL_CODE: case VAL_UNICODE:
+      if (text) {
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+        r = CodeOf(rs, s, s + strlen(text), t == VAL_UNICODE, true);
       } else {
-        r = CaretCode(rs, v, t == 182);
+        r = CaretCode(rs, v, t == VAL_UNICODE);
       }
       break;
-    case 25: r = v.caretX; break;
-    case 26: r = v.caretRow; break;
-    case 27: r = v.lineNumber; break;
-    case 28: case 29: case 30: {
+    case VAL_X: r = v.caretX; break;
+    case VAL_Y: r = v.caretRow; break;
+    case VAL_LINENO: r = v.lineNumber; break;
+    case VAL_LINELEN: case VAL_LINELEN2: case VAL_RETURN: {
       MacroRow row = {};
       bool ok = host->row && host->row(host, v.caretRow, &row);
-      if (t == 30) r = ok && row.endsLine;
-      else if (t == 28) r = ok ? Display(host, v, v.caretRow, row.length) : 0;
+      if (t == VAL_RETURN) r = ok && row.endsLine;
+      else if (t == VAL_LINELEN) r = ok ? Display(host, v, v.caretRow, row.length) : 0;
       else {
         // The logical line's rows, in string units.
         int64_t units = 0;
@@ -237,113 +239,122 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
       }
       break;
     }
-    case 31: r = v.freeCursor; break;
-    case 32: r = ModifiedOf(rs, has, arg, v); break;
-    case 33: r = v.caretLineColumn; break;
-    case 34: r = (!host->documentEditable || host->documentEditable(host)) &&
+    case VAL_FREECURSOR: r = v.freeCursor; break;
+    case VAL_UPDATED: r = ModifiedOf(rs, has, arg, v); break;
+    case VAL_COLUMN: r = v.caretLineColumn; break;
+    case VAL_ANYCLIPBOARD: r = (!host->documentEditable || host->documentEditable(host)) &&
                  (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT));
       break;
-    case 35: r = v.rowCount; break;
-    case 36: r = v.hasSelection; break;
-    case 37: r = v.hasSelection && v.boxSelection; break;
-    case 38: r = v.overwrite; break;
-    case 39: case 40: {
-      uint32_t row = Clamp(rs, v, v.selTopRow, 0);
-      r = t == 40 ? row : (v.boxSelection && v.proportional && host->convertColumn)
-                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selTopPixel)
-                             : Display(host, v, row, v.selTopColumn);
-      break;
-    }
-    case 41: case 42: {
-      uint32_t row = Clamp(rs, v, v.selEndRow, 0);
-      r = t == 42 ? row : (v.boxSelection && v.proportional && host->convertColumn)
-                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selEndPixel)
-                             : Display(host, v, row, v.selEndColumn);
-      break;
-    }
-    case 189: case 190: case 191: case 192: {
-      bool top = t <= 190;
-      uint32_t row = Clamp(rs, v, top ? v.selTopRow : v.selEndRow, 0);
-      int32_t col = top ? v.selTopColumn : v.selEndColumn;
-      if (v.boxSelection && host->convertColumn)
-        col = v.proportional ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, top ? v.selTopPixel : v.selEndPixel)
-                             : host->convertColumn(host, MACRO_COL_DISPLAY_TO_BYTE, row, col);
-      r = (t == 189 || t == 191) ? LineColumn(host, row, col) : LineOf(host, row);
-      break;
-    }
-    case 183: case 184: {
-      uint32_t row = Clamp(rs, v, v.foundTopRow, 1);
-      r = t == 184 ? row : Display(host, v, row, v.foundTopColumn);
-      break;
-    }
-    case 185: case 186: {
-      uint32_t row = Clamp(rs, v, v.foundEndRow, 1);
-      r = t == 186 ? row : Display(host, v, row, v.foundEndColumn);
-      break;
-    }
-    case 187: r = v.inSelecting; break;
-    case 193: r = v.foundHighlighting; break;
-    case 200: r = v.foundOption; break;
-    case 45: case 235: {
-      uint32_t packed[2] = {0, 0};
-      if (host->helper) memcpy(packed, host->helper->searchOptions, t == 45 ? 4 : 8);
-      r = t == 45 ? packed[0] : packed[1];
-      break;
-    }
-    case 175: r = sp ? sp->live.fields.env.SrchSel[0] : 0; break;
-    case 203: r = v.rangeEdit ? v.rangeFirstLine : -1; break;
-    case 204: r = v.rangeEdit ? v.rangeLastLine : -1; break;
-    case 205: r = v.rangeEdit == 0 ? 0 : ((v.rangeEdit < 0 ? 3 : 1) + ((v.rangeEditFlags & (1u << 18)) ? 4 : 0)); break;
-    case 242: r = v.completionOpen; break;
-    case 44: r = v.imeOpen; break;
-    case 46: r = v.readOnly; break;
-    case 47: r = v.visibleColumns; break;
-    case 48: r = v.visibleRows; break;
-    case 49: case 50: case 51: case 52: r = WindowRectValue(host, t - 49); break;
-    case 54: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
-    case 55: r = GetTickCount(); break;
-    case 56: r = v.splitState; break;
-    case 57: r = v.browseMode; break;
-    case 58: case 188: {
-      HWND w = StateWindow(rs, has, arg);
-      if (t == 58) r = !IsWindowVisible(w) ? 0 : IsZoomed(w) ? 3 : IsIconic(w) ? 2 : 1;
-      else r = ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0) | (IsZoomed(w) ? 2 : 0);
-      break;
-    }
-    case 75: r = GetSystemMetrics(SM_CXSCREEN); break;
-    case 76: r = GetSystemMetrics(SM_CYSCREEN); break;
-    case 77: {
-      r = 0;
-      if (rs->queuedKeyCount > 0) {
-        r = rs->queuedKeys[0];
-        memmove(rs->queuedKeys, rs->queuedKeys + 1, sizeof(int32_t) * (--rs->queuedKeyCount));
-      }
-      break;
-    }
-    case 78: r = CountEditorWindows(rs, false); break;
-    case 137: r = MACRO_VERSION; break;
-    case 138: case 139: case 140: case 141: r = WorkArea(t - 138); break;
-    case 142: {
+    case VAL_LINECOUNT: r = v.rowCount; break;
+    case VAL_OVERWRITE: r = v.overwrite; break;
+    case VAL_AUTOCOMPSTATE: r = v.completionOpen; break;
+    case VAL_IMESTATE: r = v.imeOpen; break;
+    case VAL_READONLY: r = v.readOnly; break;
+    case VAL_COLORCODE: {
       uint32_t attribute = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_COLOR_CODE, v.caretRow, v.caretColumn, nullptr));
       (void)has;
       r = MapColorAttribute(attribute);
       break;
     }
-    case 161: {
+    case VAL_FOLDABLE: {
       uint32_t options = has ? FoldMaskOfOptions(static_cast<uint32_t>(arg)) : v.foldOptions;
       r = static_cast<uint32_t>(MacroHostAction1(host, MACRO_ACT_FOLD_RANGE, v.caretRow, options));
       break;
     }
-    case 162: r = v.foldingActive && v.foldedAfterCaret; break;
-    case 163: r = FocusValue(host); break;
-    case 164: r = rs->eventKind; break;
-    case 176: r = v.lineCount; break;
-    case 177: r = rs->startTime.wDayOfWeek; break;
-    case 178: r = v.lineMarked; break;
-    case 179: r = MonitorValue(host, false); break;
-    case 180: r = MonitorValue(host, true); break;
-    case 194: r = MacroHostTabMode(host); break;
-    case 195: case 196: case 197: case 198: case 199: {
+    case VAL_FOLDED: r = v.foldingActive && v.foldedAfterCaret; break;
+    case VAL_LINECOUNT2: r = v.lineCount; break;
+    case VAL_MARKED: r = v.lineMarked; break;
+    case VAL_SCREENTOPY: r = v.topRow; break;
+    case VAL_CHARSET: r = v.encoding & 0x3F; break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The selection, the last search and the range edit.
+bool NumericQuery::SelectionValue(int64_t& r) const {
+  switch (t) {
+    case VAL_SELECTING: r = v.hasSelection; break;
+    case VAL_RECTSELECTING: r = v.hasSelection && v.boxSelection; break;
+    case VAL_SELTOPX: case VAL_SELTOPY: {
+      uint32_t row = Clamp(rs, v, v.selTopRow, 0);
+      r = t == VAL_SELTOPY ? row : (v.boxSelection && v.proportional && host->convertColumn)
+                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selTopPixel)
+                             : Display(host, v, row, v.selTopColumn);
+      break;
+    }
+    case VAL_SELENDX: case VAL_SELENDY: {
+      uint32_t row = Clamp(rs, v, v.selEndRow, 0);
+      r = t == VAL_SELENDY ? row : (v.boxSelection && v.proportional && host->convertColumn)
+                             ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, v.selEndPixel)
+                             : Display(host, v, row, v.selEndColumn);
+      break;
+    }
+    case VAL_SELTOPCOLUMN: case VAL_SELTOPLINENO: case VAL_SELENDCOLUMN: case VAL_SELENDLINENO: {
+      bool top = t <= VAL_SELTOPLINENO;
+      uint32_t row = Clamp(rs, v, top ? v.selTopRow : v.selEndRow, 0);
+      int32_t col = top ? v.selTopColumn : v.selEndColumn;
+      if (v.boxSelection && host->convertColumn)
+        col = v.proportional ? host->convertColumn(host, MACRO_COL_PIXEL_TO_BYTE, row, top ? v.selTopPixel : v.selEndPixel)
+                             : host->convertColumn(host, MACRO_COL_DISPLAY_TO_BYTE, row, col);
+      r = (t == VAL_SELTOPCOLUMN || t == VAL_SELENDCOLUMN) ? LineColumn(host, row, col) : LineOf(host, row);
+      break;
+    }
+    case VAL_FOUNDTOPX: case VAL_FOUNDTOPY: {
+      uint32_t row = Clamp(rs, v, v.foundTopRow, 1);
+      r = t == VAL_FOUNDTOPY ? row : Display(host, v, row, v.foundTopColumn);
+      break;
+    }
+    case VAL_FOUNDENDX: case VAL_FOUNDENDY: {
+      uint32_t row = Clamp(rs, v, v.foundEndRow, 1);
+      r = t == VAL_FOUNDENDY ? row : Display(host, v, row, v.foundEndColumn);
+      break;
+    }
+    case VAL_INSELECTING: r = v.inSelecting; break;
+    case VAL_FOUNDHILIGHTING: r = v.foundHighlighting; break;
+    case VAL_FOUNDOPTION: r = v.foundOption; break;
+    case VAL_SEARCHOPTION: case VAL_SEARCHOPTION2: {
+      uint32_t packed[2] = {0, 0};
+      if (host->helper) memcpy(packed, host->helper->searchOptions, t == VAL_SEARCHOPTION ? 4 : 8);
+      r = t == VAL_SEARCHOPTION ? packed[0] : packed[1];
+      break;
+    }
+    case VAL_SEARCHMODE: r = sp ? sp->live.fields.env.SrchSel[0] : 0; break;
+    case VAL_RANGEEDITTOP: r = v.rangeEdit ? v.rangeFirstLine : -1; break;
+    case VAL_RANGEEDITEND: r = v.rangeEdit ? v.rangeLastLine : -1; break;
+    case VAL_RANGEEDITMODE: r = v.rangeEdit == 0 ? 0 : ((v.rangeEdit < 0 ? 3 : 1) + ((v.rangeEditFlags & (1u << 18)) ? 4 : 0)); break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The window, the screen, the other editor windows and the tabs.
+bool NumericQuery::WindowValue(int64_t& r) const {
+  switch (t) {
+    case VAL_WINDOWWIDTH: r = v.visibleColumns; break;
+    case VAL_WINDOWHEIGHT: r = v.visibleRows; break;
+    case VAL_WINDOWPOSX: case VAL_WINDOWPOSY: case VAL_WINDOWCX: case VAL_WINDOWCY: r = WindowRectValue(host, t - VAL_WINDOWPOSX); break;
+    case VAL_SPLITSTATE: r = v.splitState; break;
+    case VAL_BROWSEMODE: r = v.browseMode; break;
+    case VAL_WINDOWSTATE: case VAL_WINDOWSTATE2: {
+      HWND w = StateWindow(rs, has, arg);
+      if (t == VAL_WINDOWSTATE) r = !IsWindowVisible(w) ? 0 : IsZoomed(w) ? 3 : IsIconic(w) ? 2 : 1;
+      else r = ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0) | (IsZoomed(w) ? 2 : 0);
+      break;
+    }
+    case VAL_CXSCREEN: r = GetSystemMetrics(SM_CXSCREEN); break;
+    case VAL_CYSCREEN: r = GetSystemMetrics(SM_CYSCREEN); break;
+    case VAL_TARNWICKCOUNT: r = CountEditorWindows(rs, false); break;
+    case VAL_XWORKAREA: case VAL_YWORKAREA: case VAL_CXWORKAREA: case VAL_CYWORKAREA: r = WorkArea(t - VAL_XWORKAREA); break;
+    case VAL_GETFOCUS: r = FocusValue(host); break;
+    case VAL_MONITOR: r = MonitorValue(host, false); break;
+    case VAL_MONITORCOUNT: r = MonitorValue(host, true); break;
+    case VAL_SCROLLLINKHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.scrollLinkPartner)); break;
+    case VAL_COMPFILEHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
+    case VAL_TABMODE: r = MacroHostTabMode(host); break;
+    case VAL_TABGROUP: case VAL_TABORDER: case VAL_TABTOTAL: case VAL_TABGROUPORDER: case VAL_TABGROUPTOTAL: {
       HWND list[128];
       int current = -1;
       HWND w = has ? ResolveEditorWindow(rs, arg, false) : host->frame;
@@ -352,71 +363,133 @@ int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, 
       for (int i = 0; i < count; ++i)
         if (list[i] == w) index = i;
       if (index < 0) r = -1;
-      else if (t == 195) r = 0;
-      else if (t == 196) r = count - 1 - index;
-      else if (t == 197) r = count;
-      else if (t == 198) r = EditorWindowOrder(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current >= 0 ? current : 0])), true);
+      else if (t == VAL_TABGROUP) r = 0;
+      else if (t == VAL_TABORDER) r = count - 1 - index;
+      else if (t == VAL_TABTOTAL) r = count;
+      else if (t == VAL_TABGROUPORDER) r = EditorWindowOrder(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current >= 0 ? current : 0])), true);
       else r = 1;
       break;
     }
-    case 206: r = v.topRow; break;
-    case 224: r = Platform(rs); break;
-    case 244: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.scrollLinkPartner)); break;
-    case 245: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
-    case 135: r = v.encoding & 0x3F; break;
-    // The extension codes.
-    case 256 + 5: r = v.caretScreen.x; break;
-    case 256 + 6: r = v.caretScreen.y; break;
-    case 256 + 7: r = v.splitMode; break;
-    case 256 + 13: r = cf ? cf->FormLine : 0; break;
-    case 256 + 14: r = (v.outlinePane && IsWindowVisible(v.outlinePane)) ? static_cast<int64_t>(reinterpret_cast<intptr_t>(v.outlinePane)) : 0; break;
-    case 256 + 15: r = v.lineSelecting; break;
-    case 256 + 16: r = v.selectionLocked; break;
-    case 256 + 17: r = v.mouseSelecting; break;
-    case 256 + 18: r = v.bomCapable ? v.bom : 0; break;
-    case 256 + 19: r = cf ? cf->FormLine2 : 0; break;
-    case 256 + 20: r = Display(host, v, v.selOpenRow, v.selOpenColumn); break;
-    case 256 + 21: r = v.selOpenRow; break;
-    case 256 + 23: {
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The run itself, the keyboard queue and the system.
+bool NumericQuery::RunValue(int64_t& r) const {
+  switch (t) {
+    case VAL_REPLAY: r = rs->recentCommands[0] != 0 && rs->recentCommands[0] == rs->recentCommands[1]; break;
+    case VAL_TICKCOUNT: r = GetTickCount(); break;
+    case VAL_KEYPRESSED: {
+      r = 0;
+      if (rs->queuedKeyCount > 0) {
+        r = rs->queuedKeys[0];
+        memmove(rs->queuedKeys, rs->queuedKeys + 1, sizeof(int32_t) * (--rs->queuedKeyCount));
+      }
+      break;
+    }
+    case VAL_VERSION: r = MACRO_VERSION; break;
+    case VAL_EVENT: r = rs->eventKind; break;
+    case VAL_DAYOFWEEKNUM: r = rs->startTime.wDayOfWeek; break;
+    case VAL_PLATFORM: r = Platform(rs); break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The extension sub-codes with no argument (MacroExtensionCode).
+bool NumericQuery::ExtensionValue(int64_t& r) const {
+  switch (t) {
+    case MacroExtensionCode(EXT_XPIXEL): r = v.caretScreen.x; break;
+    case MacroExtensionCode(EXT_YPIXEL): r = v.caretScreen.y; break;
+    case MacroExtensionCode(EXT_SPLITMODE): r = v.splitMode; break;
+    case MacroExtensionCode(EXT_FORMWIDTH): r = cf ? cf->FormLine : 0; break;
+    case MacroExtensionCode(EXT_OUTLINEHANDLE): r = (v.outlinePane && IsWindowVisible(v.outlinePane)) ? static_cast<int64_t>(reinterpret_cast<intptr_t>(v.outlinePane)) : 0; break;
+    case MacroExtensionCode(EXT_LINESELECTING): r = v.lineSelecting; break;
+    case MacroExtensionCode(EXT_SELECTIONLOCK): r = v.selectionLocked; break;
+    case MacroExtensionCode(EXT_MOUSESELECTING): r = v.mouseSelecting; break;
+    case MacroExtensionCode(EXT_BOM): r = v.bomCapable ? v.bom : 0; break;
+    case MacroExtensionCode(EXT_FORMLINE): r = cf ? cf->FormLine2 : 0; break;
+    case MacroExtensionCode(EXT_SELOPENX): r = Display(host, v, v.selOpenRow, v.selOpenColumn); break;
+    case MacroExtensionCode(EXT_SELOPENY): r = v.selOpenRow; break;
+    case MacroExtensionCode(EXT_LINEUPDATED): {
       MacroRow row = {};
       r = host->row && host->row(host, v.caretRow, &row) && row.changed;
       break;
     }
-    case 256 + 27: r = v.multiSelection; break;
+    case MacroExtensionCode(EXT_MULTISELECTING): r = v.multiSelection; break;
     default:
-      // The configuration values.
-      if (!cf) break;
-      switch (t) {
-        case 43: r = cf->TabWidth; break;
-        case 53: r = cf->WrapColumn; break;
-        case 59: r = ft->Indent; break;
-        case 60: r = cf->Kinsoku; break;
-        case 61: r = cf->HilightMode; break;
-        case 62: r = ft->CharSpace; break;
-        case 63: r = ft->ShowLineNo; break;
-        case 64: r = ft->ShowPageNo; break;
-        case 65: r = cf->Colors[0].text; break;
-        case 66: r = cf->Colors[0].back; break;
-        case 67: r = ft->UnderLine ? static_cast<int64_t>(cf->CurLineColorEx) : -1; break;
-        case 68: r = ft->UnderLine ? -1 : static_cast<int64_t>(cf->CurLineColorEx); break;
-        case 69: r = cf->Colors[16].text; break;
-        case 70: r = ft->FontHeight < 0 ? -ft->FontHeight : ft->FontHeight; break;
-        case 71: r = ft->BoldFace; break;
-        case 72: r = ft->ShowTab; break;
-        case 73: r = ft->Backup; break;
-        case 74: r = ft->IgnoreEOF; break;
-        case 130: r = ft->Ruler != 0; break;
-        case 131: r = ft->TabRuler; break;
-        case 132: r = static_cast<int32_t>(cf->RulerColorEx); break;
-        case 133: r = static_cast<int32_t>(cf->RulerBackEx); break;
-        case 134: r = ft->CorrectLineNo; break;
-        case 136: r = ft->SaveWithEOF; break;
-        case 169: r = cf->OptionByte != 0; break;
-        case 181: r = ft->FontCharset; break;
-        case 202: r = v.proportional; break;
-        default: r = 0; break;
-      }
+      return false;
   }
+  return true;
+}
+
+// The values of the configuration; 0 without one and for any other token.
+int64_t NumericQuery::ConfigValue() const {
+  if (!cf) return 0;
+  const FileTypeFields* ft = &cf->more;
+  int64_t r = 0;
+  switch (t) {
+    case VAL_TABCOUNT: r = cf->TabWidth; break;
+    case VAL_WIDTH: r = cf->WrapColumn; break;
+    case VAL_INDENTSTATE: r = ft->Indent; break;
+    case VAL_KINSOKUSTATE: r = cf->Kinsoku; break;
+    case VAL_HILIGHTSTATE: r = cf->HilightMode; break;
+    case VAL_LINESPACE: r = ft->CharSpace; break;
+    case VAL_LINENOSTATE: r = ft->ShowLineNo; break;
+    case VAL_PAGESTATE: r = ft->ShowPageNo; break;
+    case VAL_TCOLOR: r = cf->Colors[0].text; break;
+    case VAL_BCOLOR: r = cf->Colors[0].back; break;
+    case VAL_LCOLOR: r = ft->UnderLine ? static_cast<int64_t>(cf->CurLineColorEx) : -1; break;
+    case VAL_CCOLOR: r = ft->UnderLine ? -1 : static_cast<int64_t>(cf->CurLineColorEx); break;
+    case VAL_RCOLOR: r = cf->Colors[16].text; break;
+    case VAL_FONTSIZE: r = ft->FontHeight < 0 ? -ft->FontHeight : ft->FontHeight; break;
+    case VAL_BOLDSTATE: r = ft->BoldFace; break;
+    case VAL_SHOWTAB: r = ft->ShowTab; break;
+    case VAL_BACKUP: r = ft->Backup; break;
+    case VAL_IGNOREEOF: r = ft->IgnoreEOF; break;
+    case VAL_SHOWRULER: r = ft->Ruler != 0; break;
+    case VAL_TABRULER: r = ft->TabRuler; break;
+    case VAL_RULERCOLOR: r = static_cast<int32_t>(cf->RulerColorEx); break;
+    case VAL_RULERBACKCOLOR: r = static_cast<int32_t>(cf->RulerBackEx); break;
+    case VAL_CORRECTLINENO: r = ft->CorrectLineNo; break;
+    case VAL_SAVEWITHEOF: r = ft->SaveWithEOF; break;
+    case VAL_CONFIGSTATE: r = cf->OptionByte != 0; break;
+    case VAL_FONTCHARSET: r = ft->FontCharset; break;
+    case VAL_FONTMODE: r = v.proportional; break;
+    default: r = 0; break;
+  }
+  return r;
+}
+
+}  // namespace
+
+int EvaluateNumericFunction(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t, int64_t* out) {
+  MacroHost* host = rs->host;
+  bool has = false;
+  int64_t arg = 0;
+  MacroTempText text(rs);
+  bool hasText = false;
+  if (t == VAL_CODE || t == VAL_UNICODE) {
+    if (**c == TOK_GROUP || **c == TOK_INDEX) {
+      ++*c;
+      if (!MacroArgString(rs, c, &text)) return 0;
+      hasText = true;
+    }
+  } else if (t == VAL_UPDATED || t == VAL_WINDOWSTATE || t == VAL_WINDOWSTATE2 ||
+             (t >= VAL_TABGROUP && t <= VAL_TABGROUPTOTAL) || t == VAL_COLORCODE || t == VAL_FOLDABLE) {
+    if (!MacroWindowArg(rs, c, &has, &arg)) return 0;
+  }
+  MacroViewState v;
+  MacroHostViewState(host, &v);
+  SettingsPart* sp = host->settings;
+  const ConfigFields* cf = sp ? &sp->live.fields.config : nullptr;
+  const NumericQuery q = {rs, host, t, v, sp, cf, has, arg, hasText ? text.c_str() : nullptr};
+  int64_t r = 0;
+  if (!q.DocumentValue(r) && !q.SelectionValue(r) && !q.WindowValue(r) && !q.RunValue(r) && !q.ExtensionValue(r))
+    r = q.ConfigValue();
   *out = r;
   return 1;
 }

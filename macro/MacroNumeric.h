@@ -1,8 +1,11 @@
 // The numeric value keywords: one number out of the state of the running window (caret,
-// selection, document, window, configuration, tabs, last search). Extension codes come
-// as 256 + their sub-code.
+// selection, document, window, configuration, tabs, last search).
 #pragma once
 #include <stdint.h>
+
+// The token a value routine is given for an extension sub-code (TOK_EXTENSION, sub): above
+// every one-byte token, so that one switch can tell them apart.
+constexpr unsigned MacroExtensionCode(unsigned sub) { return 256 + sub; }
 
 struct MACRO_RUN_STATE;
 

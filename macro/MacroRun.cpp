@@ -22,6 +22,7 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -120,11 +121,11 @@ void RunStatements(MACRO_RUN_STATE* rs, bool* checking) {
       return;
     }
     unsigned o = *rs->current;
-    if (o == 30) {
+    if (o == OP_ENDMACRO) {
       rs->endText = static_cast<char*>(TW_FREE(rs->endText));
       return;
     }
-    if (o == 31) {
+    if (o == OP_ENDMACROALL) {
       rs->stop = 1;
       return;
     }
@@ -460,8 +461,8 @@ void RepeatKeyMacro(MACRO_RUN_STATE* rs) {
   MacroHostViewState(host, &view);
   RepeatParams params = {1, view.lineNumber};
   HWND owner = host->topWindow;
-  INT_PTR mode = DialogBoxParamW(ProgramModule ? ProgramModule : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(258),
-                                 owner, RepeatPlayDialogProc, reinterpret_cast<LPARAM>(&params));
+  INT_PTR mode =
+      RunModalDialog(ProgramModule, MAKEINTRESOURCEW(258), owner, RepeatPlayDialogProc, reinterpret_cast<LPARAM>(&params));
   if (mode <= 0 || mode == IDCANCEL) return;
   if (KeyMacroEmpty(rs)) {
     MacroHostBeep(host);

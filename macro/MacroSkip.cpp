@@ -32,36 +32,38 @@ struct TokenTable {
     auto range = [this](int a, int b, TokenShape s) {
       for (int i = a; i <= b; ++i) shape[i] = s;
     };
-    range(1, 89, SH_SINGLE);
-    range(123, 142, SH_SINGLE);
-    range(161, 164, SH_SINGLE);
-    shape[169] = SH_SINGLE;
-    range(175, 224, SH_SINGLE);
-    range(235, 237, SH_SINGLE);
-    shape[242] = shape[244] = shape[245] = SH_SINGLE;
-    shape[201] = SH_INT32;
-    shape[91] = SH_INT64;
-    shape[92] = SH_U16;
-    shape[90] = shape[93] = shape[94] = SH_NAME;
-    const int one[] = {95, 96, 101, 145, 146, 160, 238, 239, 241, 243, 246, 247};
+    range(TOK_NOT, VAL_FONTNAME, SH_SINGLE);  // the operators, then value keywords up to 89
+    range(VAL_FILENAME2, VAL_COLORCODE, SH_SINGLE);
+    range(VAL_FOLDABLE, VAL_EVENT, SH_SINGLE);
+    shape[VAL_CONFIGSTATE] = SH_SINGLE;
+    range(VAL_SEARCHMODE, VAL_PLATFORM, SH_SINGLE);
+    range(VAL_SEARCHOPTION2, VAL_BACKUPDIR, SH_SINGLE);
+    shape[VAL_AUTOCOMPSTATE] = shape[VAL_SCROLLLINKHANDLE] = shape[VAL_COMPFILEHANDLE] = SH_SINGLE;
+    shape[TOK_INT32] = SH_INT32;
+    shape[TOK_INT64] = SH_INT64;
+    shape[TOK_CHAR] = SH_U16;
+    shape[TOK_STRING] = shape[TOK_NUMVAR] = shape[TOK_STRVAR] = SH_NAME;
+    const int one[] = {TOK_GROUP, TOK_INDEX, FN_STRLEN, FN_GETCONFIG, FN_HEX, FN_UNICHAR, FN_SETERRORMODE, TOK_MORE_ARG,
+                       FN_GETRESULTEX, FN_GETCLIPBOARDINFO, FN_CHARCOUNT, FN_WCSLEN};
     for (int t : one) shape[t] = SH_EXPR1;
-    range(103, 106, SH_EXPR1);
-    range(110, 117, SH_EXPR1);
-    range(119, 122, SH_EXPR1);
-    range(148, 152, SH_EXPR1);
-    range(165, 167, SH_EXPR1);
-    range(170, 174, SH_EXPR1);
-    range(225, 234, SH_EXPR1);
-    const int two[] = {97, 98, 100, 109, 147, 159, 248, 249, 251};
+    range(FN_CHAR, FN_ASCII, SH_EXPR1);
+    range(FN_INPUTCHAR, FN_FINDWINDOWCLASS, SH_EXPR1);
+    range(FN_EXISTFILE, FN_ISKEYDOWN, SH_EXPR1);
+    range(FN_GETSEARCHHIST, FN_GETPATHHIST, SH_EXPR1);
+    range(FN_GETEVENTPARAM, FN_TOUPPER, SH_EXPR1);
+    range(FN_GETCOLORMARKER, FN_GETSTATICVARIABLE, SH_EXPR1);
+    range(FN_CREATEOBJECT, FN_GETCOLLECTION, SH_EXPR1);
+    const int two[] = {FN_RIGHTSTR, FN_LEFTSTR, FN_STRSTR, FN_INPUT, FN_GETCONFIGCOLOR, FN_GETCURRENTTAB, FN_WCSLEFTSTR,
+                       FN_WCSRIGHTSTR, FN_WCSSTRSTR};
     for (int t : two) shape[t] = SH_EXPR2;
-    range(154, 157, SH_EXPR2);
-    const int three[] = {99, 107, 108, 158, 250};
+    range(FN_COLUMNTOX, FN_YTOLINENO, SH_EXPR2);
+    const int three[] = {FN_MIDSTR, FN_GETINISTR, FN_GETININUM, FN_GETTABHANDLE, FN_WCSMIDSTR};
     for (int t : three) shape[t] = SH_EXPR3;
-    const int four[] = {102, 118, 153, 168};
+    const int four[] = {FN_GETTEXT, FN_SENDMESSAGE, FN_GETTEXT2, FN_FILTER};
     for (int t : four) shape[t] = SH_EXPR4;
-    const int until[] = {143, 144, 252, 253};
+    const int until[] = {FN_DLLFUNC, FN_DLLFUNCSTR, FN_DLLFUNCW, FN_DLLFUNCSTRW};
     for (int t : until) shape[t] = SH_UNTIL_ZERO;
-    shape[255] = SH_EXTENSION;
+    shape[TOK_EXTENSION] = SH_EXTENSION;
   }
 };
 constexpr TokenTable kTokens;
@@ -69,9 +71,13 @@ constexpr TokenTable kTokens;
 // Expressions after an extension sub-code; -1 for an invalid sub-code.
 int ExtensionOperands(unsigned sub) {
   switch (sub) {
-    case 1: case 2: case 3: case 4: case 11: case 12: return 2;
-    case 9: case 10: case 22: case 24: case 26: return 1;
-    default: return (sub >= 5 && sub <= 27) ? 0 : -1;
+    case EXT_BYTEINDEX_TO_CHARINDEX: case EXT_CHARINDEX_TO_BYTEINDEX: case EXT_WIDEINDEX_TO_CHARINDEX:
+    case EXT_CHARINDEX_TO_WIDEINDEX: case EXT_STRRSTR: case EXT_WCSSTRRSTR:
+      return 2;
+    case EXT_LOADDLL: case EXT_GETLOADDLLFILE: case EXT_GETAUTOCOMPITEM: case EXT_ENUMCOLORMARKERLAYER:
+    case EXT_GETEVENTNOTIFY:
+      return 1;
+    default: return (sub >= EXT_XPIXEL && sub <= EXT_MULTISELECTING) ? 0 : -1;
   }
 }
 
@@ -102,32 +108,35 @@ struct StatementTable {
     auto range = [this](int a, int b, StatementShape s) {
       for (int i = a; i <= b; ++i) shape[i] = s;
     };
-    set({0, 1, 6, 7}, ST_TWO_BYTES);
-    set({2, 3, 103, 104, 113}, ST_SEARCH);
-    set({4, 5}, ST_FLAGS_EXPR2);
-    set({26, 42, 46, 76, 189}, ST_BYTE_EXPR1);
-    set({75, 132}, ST_FLAGS_EXPR3);
-    set({143, 144}, ST_FLAGS_EXPR4);
-    set({11}, ST_CALL);
-    set({12, 13}, ST_NAME);
-    set({24, 25}, ST_ASSIGN);
-    set({33, 34, 60}, ST_EXPR4);
-    set({17, 18, 36, 56, 59, 64, 67, 68, 70, 74, 86, 87, 114, 115, 117, 118, 168}, ST_EXPR2);
-    range(89, 92, ST_EXPR2);
-    set({35, 55, 109}, ST_LIST);
-    range(120, 125, ST_LIST);
-    range(128, 131, ST_LIST);
-    range(133, 142, ST_LIST);
-    range(145, 167, ST_LIST);
-    range(169, 178, ST_LIST);
-    range(180, 186, ST_LIST);
-    range(190, 204, ST_LIST);
-    set({10, 14, 15, 30, 31, 37, 40, 58, 65, 73, 77, 78, 81, 85, 88, 101, 105, 106, 110, 116, 126, 127, 179, 187,
-         188},
-        ST_NOTHING);
-    range(51, 53, ST_NOTHING);
-    range(94, 99, ST_NOTHING);
-    range(205, 255, ST_NOTHING);
+    set({OP_COMMAND, OP_KEY, OP_BLOCK_OPEN, OP_BLOCK_CLOSE}, ST_TWO_BYTES);
+    set({OP_SEARCHUP, OP_SEARCHDOWN, OP_SEARCHDOWN2, OP_SEARCHUP2, OP_SEARCHDIALOG}, ST_SEARCH);
+    set({OP_REPLACEALL, OP_REPLACEALLFAST}, ST_FLAGS_EXPR2);
+    set({OP_KEY_EXPR, OP_OPENFILE, OP_SAVEAS, OP_LOCALGREP, OP_OPEN_STANDBY}, ST_BYTE_EXPR1);
+    set({OP_GREP, OP_GREPDIALOG2}, ST_FLAGS_EXPR3);
+    set({OP_GREPREPLACE, OP_GREPREPLACEDIALOG2}, ST_FLAGS_EXPR4);
+    set({OP_CALL}, ST_CALL);
+    set({OP_LABEL, OP_GOTO}, ST_NAME);
+    set({OP_STRING_ASSIGN, OP_NUMBER_ASSIGN}, ST_ASSIGN);
+    set({OP_WRITEINISTR, OP_WRITEININUM, OP_SETWINDOWPOS}, ST_EXPR4);
+    set({OP_MOVETO, OP_MOVETOLINENO, OP_MENUARRAY, OP_MOUSEMENUARRAY, OP_SETWINDOWSIZE, OP_DDEINITIATE, OP_DDEPOKE,
+         OP_DDESTARTADVICE, OP_DDEWAITADVICE, OP_SETSEARCH, OP_OPENREG, OP_CREATEREG, OP_SETSEARCHHIST,
+         OP_SETREPLACEHIST, OP_SETFILEHIST, OP_SETPATHHIST, OP_MOVETO2}, ST_EXPR2);
+    range(OP_WRITEREGSTR, OP_LOADHILIGHT, ST_EXPR2);
+    set({OP_MENU, OP_MOUSEMENU, OP_SAVECONFIG}, ST_LIST);
+    range(OP_SETENCODE, OP_HILIGHTFOUND, ST_LIST);
+    range(OP_SETTABMODE, OP_CONFIGSET, ST_LIST);
+    range(OP_FOLD, OP_SETEVENTNOTIFY, ST_LIST);
+    range(OP_AUTOCOMPLETE, OP_DELETELINE2, ST_LIST);
+    range(OP_RELEASEOBJECT, OP_CLEARCLIPHIST, ST_LIST);
+    range(OP_SCROLLLINK, OP_SAVEBOOKMARK, ST_LIST);
+    range(OP_ALLOWOBJPARAM, OP_DUPLINE, ST_LIST);
+    set({OP_ELSE, OP_BREAK, OP_CONTINUE, OP_ENDMACRO, OP_ENDMACROALL, OP_BEEP, OP_DISABLEDRAW, OP_ENVCHANGED,
+         OP_DDETERMINATE, OP_BEGINCLIPBOARDREAD, OP_DISABLEERRORMSG, OP_ENABLEERRORMSG, OP_SHOWVARS,
+         OP_CLEARCLIPHIST_BARE, OP_CLOSEREG, OP_CLEARALLMARK, OP_FINDDOWN2, OP_FINDUP2, OP_ESCAPEINSELECT, OP_FIND2,
+         OP_FINDDOWN, OP_FINDUP, OP_UNASSIGNED, OP_ENABLEBREAK, OP_REFRESHOUTLINE}, ST_NOTHING);
+    range(OP_DISABLEBREAK, OP_ENABLEINVERT, ST_NOTHING);
+    range(OP_FREEDLL, OP_CLEARUPDATED, ST_NOTHING);
+    range(OP_LAST + 1, 255, ST_NOTHING);
   }
 };
 constexpr StatementTable kStatements;

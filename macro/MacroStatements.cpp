@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "config/CommandNumbers.h"
 #include "platform/Messages.h"
 #include "macro/MacroEditorState.h"
 #include "macro/MacroErrors.h"
@@ -25,11 +26,8 @@ namespace {
 
 const uint8_t* Nothing(MACRO_RUN_STATE*, const uint8_t* cursor) { return cursor + 1; }
 
-// Opcodes whose statements another module runs are null here until that module is built:
-//   general group   22 23 27 28 29 32 33 34 38 39 50 54 57 64 66-72 74 86 87 89-93 100 102 108 112
-//   file group      42-49 189
-//   flow group      17 18 59-63 80 83 84 107 111 119 168 (if and while are here)
-//   editor state    65 94 159 169-171 173 174 181 183 184 190 (ddeterminate, macro DLLs, runex, COM)
+// Which module runs each opcode. Every opcode from 0 to OP_LAST has its row; a null row
+// would be reported as an internal error.
 struct StatementTable {
   MacroStatementFn fn[256];
   constexpr StatementTable() : fn() {
@@ -38,34 +36,57 @@ struct StatementTable {
     for (int o : {OP_SEARCHUP, OP_SEARCHDOWN, OP_REPLACEALL, OP_REPLACEALLFAST, OP_SEARCHDOWN2, OP_SEARCHUP2,
                   OP_SEARCHDIALOG})
       fn[o] = SearchStatement;
-    for (int o : {105, 106, 116, 126, 127}) fn[o] = FindStatement;
-    for (int o : {6, 7, 10, 11, 12, 13, 14, 15, 16}) fn[o] = FlowStatement;
+    for (int o : {OP_FINDDOWN2, OP_FINDUP2, OP_FIND2, OP_FINDDOWN, OP_FINDUP}) fn[o] = FindStatement;
+    for (int o : {OP_BLOCK_OPEN, OP_BLOCK_CLOSE, OP_ELSE, OP_CALL, OP_LABEL, OP_GOTO, OP_BREAK, OP_CONTINUE,
+                  OP_RETURN})
+      fn[o] = FlowStatement;
     fn[OP_WHILE] = fn[OP_IF] = ExecuteConditionStatement;
-    fn[19] = fn[20] = InsertStatement;
-    fn[21] = OverwriteStatement;
+    fn[OP_INSERT] = fn[OP_INSERTFIX] = InsertStatement;
+    fn[OP_OVERWRITE] = OverwriteStatement;
     fn[OP_STRING_ASSIGN] = fn[OP_NUMBER_ASSIGN] = AssignStatement;
-    for (int o : {22, 23, 27, 28, 29, 33, 34, 38, 39, 50, 54, 57, 64, 66, 67, 68, 69, 70, 71, 72, 74, 86, 87, 89, 90, 91,
-                  92, 100, 102, 108, 112})
+    for (int o : {OP_MESSAGE, OP_QUESTION, OP_RUN, OP_RUNSYNC, OP_RUNSYNC2, OP_WRITEINISTR, OP_WRITEININUM, OP_PLAY,
+                  OP_PLAYSYNC, OP_CONFIG, OP_LOADKEYASSIGN, OP_EXECMACRO, OP_DDEINITIATE, OP_DDEEXECUTE, OP_DDEPOKE,
+                  OP_DDESTARTADVICE, OP_DDESTOPADVICE, OP_DDEWAITADVICE, OP_SETCLIPBOARD, OP_ADDCLIPBOARD, OP_SETSEARCH,
+                  OP_OPENREG, OP_CREATEREG, OP_WRITEREGSTR, OP_WRITEREGNUM, OP_DELETEREG, OP_LOADHILIGHT, OP_SETREPLACE,
+                  OP_SAVEHILIGHT, OP_CONFIGCOLOR, OP_SETGREPFILE})
       fn[o] = ExecuteGeneralStatement;
-    for (int o : {42, 43, 44, 45, 46, 47, 48, 49, 189}) fn[o] = ExecuteFileStatement;
-    for (int o : {17, 18, 59, 60, 61, 62, 63, 80, 83, 84, 107, 111, 119, 168}) fn[o] = ExecuteFlowStatement;
-    for (int o : {114, 115, 117, 118}) fn[o] = ExecuteHistoryStatement;
+    for (int o : {OP_OPENFILE, OP_LOADFILE, OP_READONLYOPENFILE, OP_READONLYLOADFILE, OP_SAVEAS, OP_APPENDSAVE,
+                  OP_CHANGENAME, OP_INSERTFILE, OP_OPEN_STANDBY})
+      fn[o] = ExecuteFileStatement;
+    for (int o : {OP_MOVETO, OP_MOVETOLINENO, OP_SETWINDOWSIZE, OP_SETWINDOWPOS, OP_SETACTIVETARNWICK, OP_CLOSETARNWICK,
+                  OP_CLOSETARNWICKFORCED, OP_SHOWWINDOW, OP_COMPFILE, OP_GETCLIPHIST, OP_SETMONITOR,
+                  OP_SETFONTCHANGEMODE, OP_FORCEINSELECT, OP_MOVETO2})
+      fn[o] = ExecuteFlowStatement;
+    for (int o : {OP_SETSEARCHHIST, OP_SETREPLACEHIST, OP_SETFILEHIST, OP_SETPATHHIST}) fn[o] = ExecuteHistoryStatement;
     for (int o : {OP_GREP, OP_GREPDIALOG2, OP_GREPREPLACE, OP_GREPREPLACEDIALOG2}) fn[o] = ExecuteGrepStatement;
     fn[OP_LOCALGREP] = ExecuteLocalGrepStatement;
-    fn[159] = RunexStatement;
-    fn[93] = LoadDllStatement;
-    fn[94] = fn[183] = FreeDllStatement;
-    for (int o : {169, 170, 171, 173, 174, 181, 184, 190}) fn[o] = ComStatement;
-    for (int o : {35, 36, 55, 56}) fn[o] = ExecuteMenuStatement;
-    for (int o : {32, 37, 40, 41, 65, 51, 52, 53, 58, 73, 77, 78, 79, 81, 82, 85, 88, 95, 96, 97, 98, 99, 101, 109, 110,
-                  120, 121, 122, 123, 124, 125, 128, 129, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140, 141,
-                  142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 160, 161, 162, 163,
-                  164, 165, 166, 167, 172, 175, 176, 177, 178, 180, 182, 185, 186, 187, 188, 191, 192, 193, 194,
-                  195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
+    fn[OP_RUNEX] = RunexStatement;
+    fn[OP_LOADDLL] = LoadDllStatement;
+    fn[OP_FREEDLL] = fn[OP_FREEDLL_ARG] = FreeDllStatement;
+    for (int o : {OP_RELEASEOBJECT, OP_SETPROPSTR, OP_SETPROPNUM, OP_CALLMETHOD, OP_MEMBER, OP_KEEPOBJECT,
+                  OP_SETPROPOBJ, OP_ALLOWOBJPARAM})
+      fn[o] = ComStatement;
+    for (int o : {OP_MENU, OP_MENUARRAY, OP_MOUSEMENU, OP_MOUSEMENUARRAY}) fn[o] = ExecuteMenuStatement;
+    for (int o : {OP_INPUTPOS, OP_BEEP, OP_DISABLEDRAW, OP_ENABLEDRAW, OP_DDETERMINATE, OP_DISABLEBREAK,
+                  OP_DISABLEINVERT, OP_ENABLEINVERT, OP_ENVCHANGED, OP_BEGINCLIPBOARDREAD, OP_DISABLEERRORMSG,
+                  OP_ENABLEERRORMSG, OP_DEBUGINFO, OP_SHOWVARS, OP_TITLE, OP_CLEARCLIPHIST_BARE, OP_CLOSEREG,
+                  OP_REFRESHDATETIME, OP_GREP_COMMAND, OP_REFCOPY2, OP_ENDSEL, OP_CLEARUPDATED, OP_CLEARALLMARK,
+                  OP_SAVECONFIG, OP_ESCAPEINSELECT, OP_SETENCODE, OP_SAVEKEYASSIGN, OP_NEXTTAB, OP_PREVTAB, OP_FILTER,
+                  OP_HILIGHTFOUND, OP_SETTABMODE, OP_SETTABGROUP, OP_SETTABORDER, OP_CONFIGSET, OP_FOLD,
+                  OP_NEXTFOLDABLE, OP_PREVFOLDABLE, OP_SELECTFOLDABLE, OP_FOLDALL, OP_SETCOMPATIBLEMODE, OP_SETFOCUS,
+                  OP_NEXTPAGE, OP_PREVPAGE, OP_SETEVENTNOTIFY, OP_AUTOCOMPLETE, OP_GOWORDTOP2, OP_GOWORDEND2,
+                  OP_OPENBYSHELL, OP_SETFLOATMODE, OP_BEGINGROUPUNDO, OP_ENDGROUPUNDO, OP_COLORMARKER, OP_UNDO,
+                  OP_NEXTCOLORMARKER, OP_PREVCOLORMARKER, OP_WORDLEFT2, OP_SETERRORMODE, OP_SPLIT, OP_SAVEDESKTOP,
+                  OP_RESTOREDESKTOP, OP_DELETEFILE, OP_DISABLEHISTORY, OP_WRITEREGBINARY, OP_FINDSPECIAL,
+                  OP_SETSTATICVARIABLE, OP_DELETELINE2, OP_SLEEP, OP_PRINT, OP_NEXTCOMPFILE, OP_PREVCOMPFILE,
+                  OP_CLEARCLIPHIST, OP_SCROLLLINK, OP_ENDMACRO_ARG, OP_LOADBOOKMARK, OP_SAVEBOOKMARK, OP_ENABLEBREAK,
+                  OP_REFRESHOUTLINE, OP_NEXTOUTLINEITEM, OP_PREVOUTLINEITEM, OP_COPYWORD, OP_DELETECOLORMARKER,
+                  OP_DELETECOLORMARKERALL, OP_SELECTCOLUMN, OP_SELECTCOLORMARKER, OP_COLORMARKERALLFOUND, OP_DELETELINE,
+                  OP_SELECTLINE, OP_COPYLINE, OP_CUTLINE, OP_BEGINLINESEL, OP_DUPLINE})
       fn[o] = ExecuteEditorStateStatement;
     // endmacro and endmacroall reach this table only as the body of a while, where they do
     // nothing; 179 is unassigned and nothing above 204 is written.
-    fn[30] = fn[31] = fn[OP_UNASSIGNED] = Nothing;
+    fn[OP_ENDMACRO] = fn[OP_ENDMACROALL] = fn[OP_UNASSIGNED] = Nothing;
     for (int o = OP_LAST + 1; o < 256; ++o) fn[o] = Nothing;
   }
 };
@@ -76,10 +97,13 @@ inline unsigned U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 inline const uint8_t* AfterName(const uint8_t* p) { return p + strlen(reinterpret_cast<const char*>(p)) + 1; }
 
 bool IsCaretMoveCommand(unsigned c) {
-  if (c >= 14 && c <= 33) return true;
+  if (c >= CMD_CURSOR_UP && c <= CMD_LAST_UPDATED) return true;
   switch (c) {
-    case 161: case 162: case 170: case 171: case 185: case 186: case 192: case 193: case 197: case 198:
-    case 200: case 203: case 204: case 365: case 369: case 370: case 376: case 377:
+    case CMD_MOVE_TO_WORD_BOTTOM: case CMD_MOVE_TO_WORD_TOP: case CMD_NEXT_FUNCTION: case CMD_PREVIOUS_FUNCTION:
+    case CMD_MOVE_TO_OPEN_BRACE: case CMD_MOVE_TO_CLOSE_BRACE: case CMD_SCROLL_UP_2: case CMD_SCROLL_DOWN_2:
+    case CMD_HALF_NEXT_PAGE: case CMD_HALF_PREV_PAGE: case CMD_WORD_RIGHT_2: case CMD_GO_LOGICAL_LINE_TOP:
+    case CMD_GO_LOGICAL_LINE_END: case CMD_TO_BOTTOM_OF_LINE_2: case CMD_NEXT_FOLDABLE: case CMD_PREVIOUS_FOLDABLE:
+    case CMD_NEXT_HEADLINE: case CMD_PREVIOUS_HEADLINE:
       return true;
     default:
       return false;
@@ -88,8 +112,9 @@ bool IsCaretMoveCommand(unsigned c) {
 
 bool IsSelectionKeepingCommand(unsigned c) {
   switch (c) {
-    case 2: case 39: case 62: case 65: case 169: case 174: case 181: case 191: case 192: case 193: case 200:
-    case 220: case 221:
+    case CMD_MARKED_LINE_UP: case CMD_SELECT_ALL: case CMD_FIND: case CMD_REPLACE: case CMD_SELECT_HIGHLIGHTED_AREA:
+    case CMD_FIND_UP: case CMD_MARKED_LINE_DOWN: case CMD_FIND_WORD: case CMD_SCROLL_UP_2: case CMD_SCROLL_DOWN_2:
+    case CMD_WORD_RIGHT_2: case CMD_EDIT_MARK_DOWN: case CMD_EDIT_MARK_UP:
       return true;
     default:
       return false;
@@ -99,8 +124,10 @@ bool IsSelectionKeepingCommand(unsigned c) {
 // Commands after which the window that is active may be another one.
 bool IsWindowChangingCommand(unsigned c) {
   switch (c) {
-    case 1: case 4: case 57: case 61: case 66: case 67: case 68: case 107: case 118: case 120: case 131: case 226:
-    case 227: case 359: case 360:
+    case CMD_NEW: case CMD_OPEN: case CMD_MARK_LIST: case CMD_NEXT_EDITOR: case CMD_TAG_JUMP: case CMD_DIRECT_TAG_JUMP:
+    case CMD_BACK_TAG_JUMP: case CMD_WINDOW_LIST: case CMD_OPEN_IT_IN_EDITOR: case CMD_PREVIOUS_EDITOR:
+    case CMD_RESTORE_DESKTOP: case CMD_NEXT_EDITOR_MINIMIZE: case CMD_PREVIOUS_EDITOR_MINIMIZE: case CMD_NEXT_TAB:
+    case CMD_PREVIOUS_TAB:
       return true;
     default:
       return false;
@@ -155,18 +182,18 @@ const uint8_t* EditorCommandStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor
   // The window may be gone once these have run: they are posted and the macro ends.
   unsigned posted = 0;
   switch (c) {
-    case 10: posted = 3075; break;
-    case 11: posted = 3076; break;
-    case 9: case 12: posted = c; break;
-    case 133: posted = 3074; break;
-    case 453: posted = 3082; break;
+    case CMD_EXIT: posted = CMD_EXIT_RULED; break;
+    case CMD_EXIT_ALL: posted = CMD_EXIT_ALL_RULED; break;
+    case CMD_SAVE_AND_EXIT: case CMD_SAVE_AND_EXIT_ALL: posted = c; break;
+    case CMD_QUIT_WITHOUT_SAVING: posted = CMD_QUIT_UNASKED; break;
+    case CMD_QUIT_ALL_WITHOUT_SAVING: posted = CMD_QUIT_ALL_UNASKED; break;
   }
   if (posted) {
     PostCommand(rs, posted);
     rs->stop = rs->closeRequested = 1;
     return nullptr;
   }
-  if (c == 59) {
+  if (c == CMD_GREP) {
     if (host->emptyUntitled && host->emptyUntitled(host)) {
       *host->result = 0;
       MacroHostSendCommand(host, c);
@@ -174,31 +201,31 @@ const uint8_t* EditorCommandStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor
     }
     // The grep dialog wants a window of its own: a new one runs this statement again.
     AnnounceWindowChange(rs);
-    MacroHostSendCommand(host, 1);
+    MacroHostSendCommand(host, CMD_NEW);
     if (*host->result == 1) {
       // Followed, the new window runs this statement again; not followed, the macro goes on here.
-      const uint8_t* r = SwitchMacroWindow(rs, cursor, 1);
+      const uint8_t* r = SwitchMacroWindow(rs, cursor, CMD_NEW);
       return r == cursor ? next : r;
     }
     return *host->result == -3 ? nullptr : next;
   }
-  if (c == 63 || c == 64) {
+  if (c == CMD_FIND_NEXT || c == CMD_FIND_PREVIOUS) {
     uint8_t was = host->fromMacroSearch ? *host->fromMacroSearch : 0;
     if (host->fromMacroSearch) *host->fromMacroSearch = 1;
     MacroHostSendCommand(host, c);
     if (host->fromMacroSearch) *host->fromMacroSearch = was;
     return AfterSearch(rs, next, false);
   }
-  if (c == 125) {
+  if (c == CMD_PRINT) {
     rs->printAutoConfirm = 1;
     MacroHostSendCommand(host, c);
     rs->printAutoConfirm = 0;
     return *host->result == -3 ? nullptr : next;
   }
-  bool changing = IsWindowChangingCommand(c) && c != 118;
+  bool changing = IsWindowChangingCommand(c) && c != CMD_OPEN_IT_IN_EDITOR;
   if (changing) AnnounceWindowChange(rs);
   MacroHostSendCommand(host, c);
-  if (c == 40 && !host->keepSelectionAfterCopy && host->cancelSelection) {
+  if (c == CMD_COPY && !host->keepSelectionAfterCopy && host->cancelSelection) {
     MacroViewState view;
     MacroHostViewState(host, &view);
     if (view.hasSelection) host->cancelSelection(host);
@@ -208,7 +235,7 @@ const uint8_t* EditorCommandStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor
     if (*host->result == -3) return nullptr;
     return SwitchMacroWindow(rs, next, c);
   }
-  if (c == 65) {
+  if (c == CMD_REPLACE) {
     if (*host->result == -3) return nullptr;
     return FollowSearchWindow(rs, next);
   }
@@ -263,7 +290,7 @@ const uint8_t* KeyStrokeStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
 const uint8_t* InsertStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   const uint8_t* p = cursor + 1;
   if (!EvaluateString(rs, &p)) return nullptr;
-  bool fix = *cursor == 20;
+  bool fix = *cursor == OP_INSERTFIX;
   if (p[-1] != TOK_CONTINUE) {
     InsertMacroText(rs, rs->string, fix, false, 0);
     return p;
@@ -305,7 +332,7 @@ const uint8_t* OverwriteStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
       } else if (*s >= 0x20) {
         host->typeChar(host, *s++, MACRO_CHAR_SINGLE);
       } else if (*s == '\n') {
-        MacroHostSendCommand(host, 78);
+        MacroHostSendCommand(host, CMD_RETURN);
         ++s;
       } else {
         host->typeChar(host, *s++, MACRO_CHAR_CONTROL);
@@ -426,15 +453,15 @@ const uint8_t* FlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
       return AfterName(cursor + 1);
     case OP_GOTO:
       return FindLabel(rs, reinterpret_cast<const char*>(cursor + 1));
-    case 14:
-    case 15: {
+    case OP_BREAK:
+    case OP_CONTINUE: {
       const uint8_t* whileAt = nullptr;
       const uint8_t* close = FindWhileClose(rs, cursor + 1, &whileAt);
       if (!close) {
         if (!*MacroErrorWord(rs)) ReportMacroError(rs, MACRO_STR_NO_BREAK_TARGET);
         return nullptr;
       }
-      return *cursor == 14 ? close + 3 : whileAt;
+      return *cursor == OP_BREAK ? close + 3 : whileAt;
     }
     case OP_CALL:
       return CallStatement(rs, cursor);
@@ -539,7 +566,7 @@ const uint8_t* FindStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   TakeStatementSnapshot(rs, true);
   MacroSearchRequest request = {};
   request.fromCurrent = 1;
-  if (o == 116) {
+  if (o == OP_FIND2) {
     if (host->helper) host->helper->lastSearchWindow = reinterpret_cast<uint64_t>(host->frame);
     *host->result = 1;
     request.kind = MACRO_SEARCH_DIALOG;
@@ -547,14 +574,14 @@ const uint8_t* FindStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
     return cursor + 1;
   }
   *host->result = 1;
-  request.kind = (o == 105 || o == 126) ? MACRO_SEARCH_FORWARD : MACRO_SEARCH_BACKWARD;
-  request.wrap = o == 126 || o == 127;
+  request.kind = (o == OP_FINDDOWN2 || o == OP_FINDDOWN) ? MACRO_SEARCH_FORWARD : MACRO_SEARCH_BACKWARD;
+  request.wrap = o == OP_FINDDOWN || o == OP_FINDUP;
   uint8_t was = *host->inCommand;
   *host->inCommand = 1;
   if (host->runSearch) host->runSearch(host, &request);
   else *host->result = 0;
   *host->inCommand = was;
-  if ((o == 126 || o == 127) && rs->stop) return nullptr;
+  if ((o == OP_FINDDOWN || o == OP_FINDUP) && rs->stop) return nullptr;
   return AfterSearch(rs, cursor + 1, true);
 }
 
@@ -587,12 +614,12 @@ int MacroOpenFile(MACRO_RUN_STATE* rs, int o, const char* name, uint32_t flags) 
     if (host->helper) lstrcpynA(host->helper->openDialogFileName, name, 260);
     request->newWindow = request->newWindow2 = 0;
     request->readOnly = (flags & 0x100) ? 1 : 0;
-    unsigned command = 4;
+    unsigned command = CMD_OPEN;
     if (o == '*' || o == OP_OPEN_STANDBY || o == ',') AnnounceWindowChange(rs);
     if (o == ',') request->newWindow = 1;
-    if (o == '+') command = 6;
+    if (o == '+') command = CMD_LOAD;
     if (o == '-') {
-      command = 6;
+      command = CMD_LOAD;
       request->newWindow = 1;
     }
     rs->openFromMacro = 1;

@@ -26,6 +26,7 @@
 #include "macro/MacroWindows.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int Substring(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   if (!Normalized(rs, c, &s)) return 0;
   int64_t a = 0, b = -1;
   bool chars = t >= 247;
-  bool mid = t == 99 || t == 250;
+  bool mid = t == FN_MIDSTR || t == FN_WCSMIDSTR;
   if (mid) {
     if (!MacroArgNumber(rs, c, &a)) return 0;
     // The third slot is always there; a lone 0 is an absent count.
@@ -67,7 +68,7 @@ int Substring(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
     if (!MacroArgNumber(rs, c, &n)) return 0;
     MacroSkipMoreArgs(rs, c);
     if (n < 0) n = 0;
-    if (t == 98 || t == 248) {
+    if (t == FN_LEFTSTR || t == FN_WCSLEFTSTR) {
       b = n;
     } else {
       int64_t length = chars ? MacroStrChars(Cp(rs), s.c_str()) : MacroStrUnits(Cp(rs), s.c_str());
@@ -88,8 +89,8 @@ int Search(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   bool has = MacroMoreArg(c);
   if (has && !MacroArgNumber(rs, c, &start)) return 0;
   MacroSkipMoreArgs(rs, c);
-  bool back = t == 255 + 11 || t == 255 + 12;
-  bool chars = t == 251 || t == 255 + 12;
+  bool back = t == MacroExtensionCode(EXT_STRRSTR) || t == MacroExtensionCode(EXT_WCSSTRRSTR);
+  bool chars = t == FN_WCSSTRSTR || t == MacroExtensionCode(EXT_WCSSTRRSTR);
   int64_t r = back ? MacroStrSearchBack(Cp(rs), s.c_str(), sub.c_str(), has, start, chars)
                    : MacroStrSearch(Cp(rs), s.c_str(), sub.c_str(), has, start, chars);
   return SetNumberValue(rs, r);
@@ -98,7 +99,7 @@ int Search(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
 int Length(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   MacroTempText s(rs);
   if (!Normalized(rs, c, &s)) return 0;
-  return SetNumberValue(rs, t == 247 ? MacroStrChars(Cp(rs), s.c_str()) : MacroStrUnits(Cp(rs), s.c_str()));
+  return SetNumberValue(rs, t == FN_WCSLEN ? MacroStrChars(Cp(rs), s.c_str()) : MacroStrUnits(Cp(rs), s.c_str()));
 }
 
 int OneNumberText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
@@ -106,9 +107,9 @@ int OneNumberText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   if (!MacroArgNumber(rs, c, &n)) return 0;
   char out[32];
   switch (t) {
-    case 103: MacroCharText(n, out); break;
-    case 104: snprintf(out, sizeof out, "%lld", static_cast<long long>(n)); break;
-    case 146: snprintf(out, sizeof out, "%X", static_cast<unsigned>(n)); break;
+    case FN_CHAR: MacroCharText(n, out); break;
+    case FN_STR: snprintf(out, sizeof out, "%lld", static_cast<long long>(n)); break;
+    case FN_HEX: snprintf(out, sizeof out, "%X", static_cast<unsigned>(n)); break;
     default: MacroUnicharText(Cp(rs), n, out); break;
   }
   return StringResult(rs, out);
@@ -117,7 +118,7 @@ int OneNumberText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
 int OneTextNumber(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   MacroTempText s(rs);
   if (!MacroArgString(rs, c, &s)) return 0;
-  if (t == 105) return SetNumberValue(rs, MacroVal(s.c_str()));
+  if (t == FN_VAL) return SetNumberValue(rs, MacroVal(s.c_str()));
   char head[1039];
   lstrcpynA(head, s.c_str(), sizeof head);
   return SetNumberValue(rs, MacroAscii(Cp(rs), head));
@@ -129,7 +130,7 @@ int ChangeCase(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   int64_t mode = 1;
   if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &mode)) return 0;
   MacroSkipMoreArgs(rs, c);
-  MacroChangeCase(Cp(rs), s.text, static_cast<unsigned>(mode), t == 167);
+  MacroChangeCase(Cp(rs), s.text, static_cast<unsigned>(mode), t == FN_TOUPPER);
   return StringResult(rs, s.c_str());
 }
 
@@ -141,7 +142,7 @@ int IndexConversion(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) {
   return SetNumberValue(rs, MacroConvertIndex(Cp(rs), s.c_str(), i, static_cast<int>(sub)));
 }
 
-int SearchExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return Search(rs, c, 255 + sub); }
+int SearchExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return Search(rs, c, MacroExtensionCode(sub)); }
 
 // --- text of the document ----------------------------------------------------------------------
 
@@ -213,7 +214,7 @@ int GetText(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   Pos p[2];
   for (int i = 0; i < 2; ++i) {
     int64_t x = n[2 * i] < 0 ? 0 : n[2 * i], y = n[2 * i + 1];
-    if (t == 153) LineToRow(host, v, x, y, &y, &x);
+    if (t == FN_GETTEXT2) LineToRow(host, v, x, y, &y, &x);
     p[i] = {y, x};
     if (p[i].row < 0) p[i] = {0, 0};
     uint32_t rows = v.rowCount ? v.rowCount : 1;
@@ -236,15 +237,15 @@ int PositionConversion(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   MacroSkipMoreArgs(rs, c);
   MacroViewState v;
   MacroHostViewState(host, &v);
-  if (t == 154 || t == 155) {
+  if (t == FN_COLUMNTOX || t == FN_LINENOTOY) {
     int64_t row, x;
     LineToRow(host, v, a < 0 ? 0 : a, b, &row, &x);
-    return SetNumberValue(rs, t == 154 ? x : row);
+    return SetNumberValue(rs, t == FN_COLUMNTOX ? x : row);
   }
   int64_t y = b < 0 ? 0 : b;
   if (v.rowCount && y >= v.rowCount) y = v.rowCount - 1;
   int32_t byteColumn = ToByte(host, v, y, a < 0 ? 0 : a);
-  if (t == 157) {
+  if (t == FN_YTOLINENO) {
     if (!host->convertColumn) return SetNumberValue(rs, y + 1);
     return SetNumberValue(rs, host->convertColumn(host, MACRO_COL_ROW_TO_LINE, static_cast<uint32_t>(y), 0));
   }
@@ -280,8 +281,8 @@ int SettingsText(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
   SettingsPart* s = rs->host->settings;
   if (!s) return StringResult(rs, "");
   switch (t) {
-    case 89: return StringResult(rs, s->live.fields.config.FontFace);
-    case 129: return StringResult(rs, s->live.fields.config.more.HilightTitle);
+    case VAL_FONTNAME: return StringResult(rs, s->live.fields.config.FontFace);
+    case VAL_HILIGHTTITLE: return StringResult(rs, s->live.fields.config.more.HilightTitle);
     default: return StringResult(rs, s->live.fields.env.BackupPath);
   }
 }
@@ -302,9 +303,11 @@ int ActionText(MACRO_RUN_STATE* rs, int action, int64_t n0, const char* s0) {
 int ActionTextArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   int64_t n;
   if (!MacroArgNumber(rs, c, &n)) return 0;
-  int action = t == 150 ? MACRO_ACT_TAGS_FILE : t == 171 ? MACRO_ACT_TITLE_TEXT : t == 255 + 22 ? MACRO_ACT_COMPLETION_ITEM
-                                                                                              : MACRO_ACT_MARKER_LAYER_NAME;
-  if (t == 171 && n == 0) {
+  int action = t == FN_GETTAGSFILE                            ? MACRO_ACT_TAGS_FILE
+               : t == FN_GETTITLE                             ? MACRO_ACT_TITLE_TEXT
+               : t == MacroExtensionCode(EXT_GETAUTOCOMPITEM) ? MACRO_ACT_COMPLETION_ITEM
+                                                              : MACRO_ACT_MARKER_LAYER_NAME;
+  if (t == FN_GETTITLE && n == 0) {
     WCHAR title[2049];
     GetWindowTextW(rs->host->topWindow ? rs->host->topWindow : rs->host->frame, title, 2049);
     char out[4098];
@@ -313,7 +316,7 @@ int ActionTextArg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   }
   return ActionText(rs, action, n, nullptr);
 }
-int ActionTextExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return ActionTextArg(rs, c, 255 + sub); }
+int ActionTextExt(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return ActionTextArg(rs, c, MacroExtensionCode(sub)); }
 
 int ColorMarkerInfo(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   int64_t flags;
@@ -362,7 +365,9 @@ int FileNameValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   char* slash = strrchr(full, '\\');
   char out[1040];
   int kind = (t >= 123 && t <= 125) ? 2 : (t >= 126 && t <= 128) ? 3 : 1;
-  int part = (t == 79 || t == 123 || t == 126) ? 0 : (t == 80 || t == 124 || t == 127) ? 1 : 2;
+  int part = (t == VAL_FILENAME || t == VAL_FILENAME2 || t == VAL_FILENAME3)   ? 0
+             : (t == VAL_BASENAME || t == VAL_BASENAME2 || t == VAL_BASENAME3) ? 1
+                                                                               : 2;
   if (kind == 3 && !url) ShortPathLower(full);
   slash = strrchr(full, '\\');
   if (part == 0) lstrcpynA(out, full, sizeof out);
@@ -394,10 +399,10 @@ void StripSlash(char* s) {
 int FolderValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
   char out[1040] = "";
   switch (t) {
-    case 84: lstrcpynA(out, rs->host->programFolder, 260); break;
-    case 85: GetWindowsDirectoryA(out, 260); break;
-    case 86: GetSystemDirectoryA(out, 260); break;
-    case 207: MacroFolderPath(rs, out, true); break;
+    case VAL_TARNWICKDIR: lstrcpynA(out, rs->host->programFolder, 260); break;
+    case VAL_WINDIR: GetWindowsDirectoryA(out, 260); break;
+    case VAL_WINSYSDIR: GetSystemDirectoryA(out, 260); break;
+    case VAL_MACRODIR: MacroFolderPath(rs, out, true); break;
     default: SettingFolderPath(rs, out, true); break;
   }
   StripSlash(out);
@@ -408,8 +413,8 @@ int FolderValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
 int MacroFileValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
   char out[260];
   lstrcpynA(out, rs->fileName, sizeof out);
-  if (t == 216) LowerAscii(out);
-  else if (t == 217) lstrcpynA(out, rs->fileName + rs->fileNameOffset, sizeof out);
+  if (t == VAL_CURRENTMACROFILENAME) LowerAscii(out);
+  else if (t == VAL_CURRENTMACROBASENAME) lstrcpynA(out, rs->fileName + rs->fileNameOffset, sizeof out);
   else {
     char* s = strrchr(out, '\\');
     if (s) *s = 0;
@@ -435,14 +440,14 @@ int DateTimeValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned t) {
   SYSTEMTIME now;
   const SYSTEMTIME& s = rs->startTime;
   switch (t) {
-    case 87: GetLocalTime(&now); DateText(out, &now); break;
-    case 88: GetLocalTime(&now); TimeText(out, &now); break;
-    case 209: snprintf(out, sizeof out, "%04d", s.wYear); break;
-    case 210: snprintf(out, sizeof out, "%02d", s.wMonth); break;
-    case 211: snprintf(out, sizeof out, "%02d", s.wDay); break;
-    case 212: snprintf(out, sizeof out, "%02d", s.wHour); break;
-    case 213: snprintf(out, sizeof out, "%02d", s.wMinute); break;
-    case 214: snprintf(out, sizeof out, "%02d", s.wSecond); break;
+    case VAL_DATE: GetLocalTime(&now); DateText(out, &now); break;
+    case VAL_TIME: GetLocalTime(&now); TimeText(out, &now); break;
+    case VAL_YEAR: snprintf(out, sizeof out, "%04d", s.wYear); break;
+    case VAL_MONTH: snprintf(out, sizeof out, "%02d", s.wMonth); break;
+    case VAL_DAY: snprintf(out, sizeof out, "%02d", s.wDay); break;
+    case VAL_HOUR: snprintf(out, sizeof out, "%02d", s.wHour); break;
+    case VAL_MINUTE: snprintf(out, sizeof out, "%02d", s.wMinute); break;
+    case VAL_SECOND: snprintf(out, sizeof out, "%02d", s.wSecond); break;
     default: MacroLoadText(MACRO_STR_SUNDAY + s.wDayOfWeek % 7, out, sizeof out); break;
   }
   return StringResult(rs, out);
@@ -545,19 +550,19 @@ int HistoryText(MACRO_RUN_STATE* rs, HistoryRef list, int64_t n, int64_t kind, i
 int GetHistory(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   int64_t n, kind = 0;
   if (!MacroArgNumber(rs, c, &n)) return 0;
-  if (t != 152 && MacroMoreArg(c) && !MacroArgNumber(rs, c, &kind)) return 0;
+  if (t != FN_GETPATHHIST && MacroMoreArg(c) && !MacroArgNumber(rs, c, &kind)) return 0;
   MacroSkipMoreArgs(rs, c);
   TarnwickShareMem2ex* sh = rs->host->shared;
-  if (t == 152) {
+  if (t == FN_GETPATHHIST) {
     char out[260] = "";
     if (rs->host->helper && n >= 0 && n < FOLDER_HISTORY_ENTRIES) lstrcpynA(out, rs->host->helper->folders[n].text, 256);
     return StringResult(rs, out);
   }
   HistoryRef list = {nullptr, 0};
-  if (sh && t == 148) list = {sh->searchHistory, sizeof sh->searchHistory};
-  if (sh && t == 149) list = {sh->replaceHistory, sizeof sh->replaceHistory};
-  if (sh && t == 151) list = {sh->fileHistory, sizeof sh->fileHistory};
-  return HistoryText(rs, list, n, kind, t == 148 ? 40 : t == 149 ? 20 : HISTORY_MAX_RECORDS, t != 151);
+  if (sh && t == FN_GETSEARCHHIST) list = {sh->searchHistory, sizeof sh->searchHistory};
+  if (sh && t == FN_GETREPLACEHIST) list = {sh->replaceHistory, sizeof sh->replaceHistory};
+  if (sh && t == FN_GETFILEHIST) list = {sh->fileHistory, sizeof sh->fileHistory};
+  return HistoryText(rs, list, n, kind, t == FN_GETSEARCHHIST ? 40 : t == FN_GETREPLACEHIST ? 20 : HISTORY_MAX_RECORDS, t != FN_GETFILEHIST);
 }
 
 int GetStaticVariable(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
@@ -605,11 +610,11 @@ int GetIni(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   if (MacroIsSettingsIni(rs, file.c_str())) {
     DWORD number = 0;
     int kind = MacroReadSettingsValue(rs, section.c_str(), key.c_str(), text, sizeof text, &number);
-    if (t == 108) return SetNumberValue(rs, kind == REG_DWORD ? static_cast<int32_t>(number) : MacroVal(text));
+    if (t == FN_GETININUM) return SetNumberValue(rs, kind == REG_DWORD ? static_cast<int32_t>(number) : MacroVal(text));
     return StringResult(rs, kind == REG_DWORD ? "" : text);
   }
-  GetPrivateProfileStringA(section.c_str(), key.c_str(), t == 108 ? "0" : "", text, sizeof text, file.c_str());
-  if (t == 108) return SetNumberValue(rs, static_cast<int32_t>(strtol(text, nullptr, 10)));
+  GetPrivateProfileStringA(section.c_str(), key.c_str(), t == FN_GETININUM ? "0" : "", text, sizeof text, file.c_str());
+  if (t == FN_GETININUM) return SetNumberValue(rs, static_cast<int32_t>(strtol(text, nullptr, 10)));
   return StringResult(rs, text);
 }
 
@@ -617,7 +622,7 @@ int GetReg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   MacroTempText name(rs);
   if (!MacroArgString(rs, c, &name)) return 0;
   int64_t offset = 0, length = -1;
-  if (t == 173) {
+  if (t == FN_GETREGBINARY) {
     if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &offset)) return 0;
     if (MacroMoreArg(c) && !MacroArgNumber(rs, c, &length)) return 0;
     MacroSkipMoreArgs(rs, c);
@@ -626,13 +631,13 @@ int GetReg(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   static uint8_t data[8192];
   DWORD type = 0, size = sizeof data - 1;
   LONG e = key ? RegQueryValueExA(key, name.c_str(), nullptr, &type, data, &size) : ERROR_FILE_NOT_FOUND;
-  if (t == 121) {
+  if (t == FN_GETREGNUM) {
     if (e != ERROR_SUCCESS) return SetNumberValue(rs, 0);
     if (type == REG_DWORD) return SetNumberValue(rs, *reinterpret_cast<int32_t*>(data));
     data[size] = 0;
     return SetNumberValue(rs, static_cast<int32_t>(strtol(reinterpret_cast<char*>(data), nullptr, 10)));
   }
-  if (t == 120) {
+  if (t == FN_GETREGSTR) {
     if (e != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return StringResult(rs, "");
     data[size] = 0;
     return StringResult(rs, reinterpret_cast<char*>(data));
@@ -724,27 +729,27 @@ int ResultEx(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
 // --- windows --------------------------------------------------------------------------------------
 
 int WindowByNumber(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
-  if (t == 111) {
+  if (t == FN_FINDTARNWICK) {
     MacroTempText name(rs);
     if (!MacroArgString(rs, c, &name)) return 0;
     return SetNumberValue(rs, FindEditorWindowByFile(rs, name.c_str()));
   }
   int64_t n;
   if (!MacroArgNumber(rs, c, &n)) return 0;
-  if (t == 112) return SetNumberValue(rs, ResolveEditorWindowOr(rs, n));
+  if (t == FN_TARNWICKHANDLE) return SetNumberValue(rs, ResolveEditorWindowOr(rs, n));
   return SetNumberValue(rs, EditorWindowOrder(rs, n, false));
 }
 
 int FindWindowValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   MacroTempText a(rs), b(rs);
   if (!MacroArgString(rs, c, &a)) return 0;
-  bool hasClass = t == 116 && MacroMoreArg(c);
+  bool hasClass = t == FN_FINDWINDOW && MacroMoreArg(c);
   if (hasClass && !MacroArgString(rs, c, &b)) return 0;
   MacroSkipMoreArgs(rs, c);
   WCHAR wa[1040], wb[1040];
   ToWideText(rs, wa, 1040, a.c_str(), nullptr);
   ToWideText(rs, wb, 1040, b.c_str(), nullptr);
-  HWND w = t == 117 ? FindWindowW(wa, nullptr) : FindWindowW(hasClass ? wb : nullptr, wa);
+  HWND w = t == FN_FINDWINDOWCLASS ? FindWindowW(wa, nullptr) : FindWindowW(hasClass ? wb : nullptr, wa);
   return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(w)));
 }
 
@@ -809,13 +814,13 @@ int KeyDown(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
 int TabHandles(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   int64_t byOrder, group, i = 0;
   if (!MacroArgNumber(rs, c, &byOrder) || !MacroArgNumber(rs, c, &group)) return 0;
-  if (t == 158 && !MacroArgNumber(rs, c, &i)) return 0;
+  if (t == FN_GETTABHANDLE && !MacroArgNumber(rs, c, &i)) return 0;
   MacroSkipMoreArgs(rs, c);
   HWND list[128];
   int current = -1;
   int count = rs->host->tabOrder ? rs->host->tabOrder(rs->host, list, 128, &current) : 0;
   if (count <= 0 || !MacroHostTabMode(rs->host)) return SetNumberValue(rs, -1);
-  if (t == 159) return SetNumberValue(rs, current >= 0 ? static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current])) : -1);
+  if (t == FN_GETCURRENTTAB) return SetNumberValue(rs, current >= 0 ? static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current])) : -1);
   if (i < 0 || i >= count) return SetNumberValue(rs, -1);
   return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[count - 1 - i])));
 }
@@ -888,9 +893,9 @@ int InputValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   ToWideText(rs, initialWide, 256, initial.c_str(), nullptr);
   InputDialogText local = {promptWide, initialWide, {}};
   MacroHost* host = rs->host;
-  const INT_PTR answer = DialogBoxParamW(ProgramModule ? ProgramModule : GetModuleHandleW(nullptr),
-                                         MAKEINTRESOURCEW(MACRO_INPUT_DIALOG), host->topWindow ? host->topWindow : host->frame,
-                                         InputDialogProc, reinterpret_cast<LPARAM>(&local));
+  const INT_PTR answer = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(MACRO_INPUT_DIALOG),
+                                        host->topWindow ? host->topWindow : host->frame, InputDialogProc,
+                                        reinterpret_cast<LPARAM>(&local));
   char typed[1040] = "";
   if (answer == IDOK) {
     InternalFromWide(rs, typed, reinterpret_cast<const WCHAR*>(local.typed), sizeof typed);
@@ -912,7 +917,7 @@ int NumericKeyword(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   return SetNumberValue(rs, v);
 }
 
-int NumericExtension(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return NumericKeyword(rs, c, 256 + sub); }
+int NumericExtension(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned sub) { return NumericKeyword(rs, c, MacroExtensionCode(sub)); }
 
 
 struct ValueTable {
@@ -922,67 +927,76 @@ struct ValueTable {
     auto range = [this](int a, int b, MacroValueFn f) {
       for (int i = a; i <= b; ++i) fn[i] = f;
     };
-    range(18, 78, NumericKeyword);
-    range(130, 142, NumericKeyword);
-    range(161, 164, NumericKeyword);
-    range(175, 206, NumericKeyword);
-    for (int t : {169, 224, 235, 242, 244, 245}) fn[t] = NumericKeyword;
-    fn[201] = nullptr;  // the 32-bit literal is the evaluator's
-    for (int t : {97, 98, 99, 248, 249, 250}) fn[t] = Substring;
-    fn[100] = fn[251] = Search;
-    fn[101] = fn[247] = Length;
-    for (int t : {103, 104, 146, 160}) fn[t] = OneNumberText;
-    fn[105] = fn[106] = OneTextNumber;
-    fn[166] = fn[167] = ChangeCase;
-    fn[102] = fn[153] = GetText;
-    range(154, 157, PositionConversion);
-    fn[82] = SearchBuffer;
-    fn[220] = ReplaceBuffer;
-    fn[222] = FoundBuffer;
-    fn[89] = fn[129] = fn[237] = SettingsText;
-    fn[246] = CharCount;
-    fn[170] = ColorMarkerInfo;
-    fn[150] = fn[171] = ActionTextArg;
-    for (int t : {79, 80, 81, 123, 124, 125, 126, 127, 128}) fn[t] = FileNameValue;
-    fn[219] = FileTypeValue;
-    fn[223] = ConfigName;
-    for (int t : {84, 85, 86, 207, 236}) fn[t] = FolderValue;
-    range(216, 218, MacroFileValue);
-    fn[119] = ExistFile;
-    fn[87] = fn[88] = DateTimeValue;
-    range(209, 215, DateTimeValue);
-    fn[83] = GetClipboardLine;
-    fn[243] = ClipboardInfo;
-    for (int t : {148, 149, 151, 152}) fn[t] = GetHistory;
-    fn[174] = GetStaticVariable;
-    fn[107] = fn[108] = GetIni;
-    fn[120] = fn[121] = fn[173] = GetReg;
-    fn[145] = GetConfig;
-    fn[147] = GetConfigColor;
-    fn[115] = GetEnv;
-    fn[172] = GetArg;
-    fn[165] = EventParam;
-    fn[238] = ErrorMode;
-    fn[241] = ResultEx;
-    range(111, 113, WindowByNumber);
-    fn[116] = fn[117] = FindWindowValue;
-    fn[118] = SendMessageValue;
-    fn[122] = KeyDown;
-    fn[158] = fn[159] = TabHandles;
-    fn[110] = InputChar;
-    fn[109] = InputValue;
-    for (int s : {1, 2, 3, 4}) ext[s] = IndexConversion;
-    ext[11] = ext[12] = SearchExt;
-    for (int s : {5, 6, 7, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 27}) ext[s] = NumericExtension;
-    ext[8] = ArgCount;
-    ext[22] = ext[24] = ActionTextExt;
-    ext[26] = EventNotify;
-    fn[143] = fn[144] = fn[252] = fn[253] = DllFuncValue;
-    fn[208] = LoadDllFileValue;
-    fn[114] = DdeRequestValue;
-    range(225, 234, ComValue);
-    ext[9] = LoadDllValue;
-    ext[10] = GetLoadDllFileValue;
+    range(VAL_RESULT, VAL_TARNWICKCOUNT, NumericKeyword);
+    range(VAL_SHOWRULER, VAL_COLORCODE, NumericKeyword);
+    range(VAL_FOLDABLE, VAL_EVENT, NumericKeyword);
+    range(VAL_SEARCHMODE, VAL_SCREENTOPY, NumericKeyword);
+    for (int t : {VAL_CONFIGSTATE, VAL_PLATFORM, VAL_SEARCHOPTION2, VAL_AUTOCOMPSTATE, VAL_SCROLLLINKHANDLE,
+                  VAL_COMPFILEHANDLE})
+      fn[t] = NumericKeyword;
+    fn[TOK_INT32] = nullptr;  // the 32-bit literal is the evaluator's
+    for (int t : {FN_RIGHTSTR, FN_LEFTSTR, FN_MIDSTR, FN_WCSLEFTSTR, FN_WCSRIGHTSTR, FN_WCSMIDSTR}) fn[t] = Substring;
+    fn[FN_STRSTR] = fn[FN_WCSSTRSTR] = Search;
+    fn[FN_STRLEN] = fn[FN_WCSLEN] = Length;
+    for (int t : {FN_CHAR, FN_STR, FN_HEX, FN_UNICHAR}) fn[t] = OneNumberText;
+    fn[FN_VAL] = fn[FN_ASCII] = OneTextNumber;
+    fn[FN_TOLOWER] = fn[FN_TOUPPER] = ChangeCase;
+    fn[FN_GETTEXT] = fn[FN_GETTEXT2] = GetText;
+    range(FN_COLUMNTOX, FN_YTOLINENO, PositionConversion);
+    fn[VAL_SEARCHBUFFER] = SearchBuffer;
+    fn[VAL_REPLACEBUFFER] = ReplaceBuffer;
+    fn[VAL_FOUNDBUFFER] = FoundBuffer;
+    fn[VAL_FONTNAME] = fn[VAL_HILIGHTTITLE] = fn[VAL_BACKUPDIR] = SettingsText;
+    fn[FN_CHARCOUNT] = CharCount;
+    fn[FN_GETCOLORMARKER] = ColorMarkerInfo;
+    fn[FN_GETTAGSFILE] = fn[FN_GETTITLE] = ActionTextArg;
+    for (int t : {VAL_FILENAME, VAL_BASENAME, VAL_DIRECTORY, VAL_FILENAME2, VAL_BASENAME2, VAL_DIRECTORY2,
+                  VAL_FILENAME3, VAL_BASENAME3, VAL_DIRECTORY3})
+      fn[t] = FileNameValue;
+    fn[VAL_FILETYPE] = FileTypeValue;
+    fn[VAL_CURRENTCONFIGSET] = ConfigName;
+    for (int t : {VAL_TARNWICKDIR, VAL_WINDIR, VAL_WINSYSDIR, VAL_MACRODIR, VAL_SETTINGDIR}) fn[t] = FolderValue;
+    range(VAL_CURRENTMACROFILENAME, VAL_CURRENTMACRODIRECTORY, MacroFileValue);
+    fn[FN_EXISTFILE] = ExistFile;
+    fn[VAL_DATE] = fn[VAL_TIME] = DateTimeValue;
+    range(VAL_YEAR, VAL_DAYOFWEEK, DateTimeValue);
+    fn[VAL_GETCLIPBOARD] = GetClipboardLine;
+    fn[FN_GETCLIPBOARDINFO] = ClipboardInfo;
+    for (int t : {FN_GETSEARCHHIST, FN_GETREPLACEHIST, FN_GETFILEHIST, FN_GETPATHHIST}) fn[t] = GetHistory;
+    fn[FN_GETSTATICVARIABLE] = GetStaticVariable;
+    fn[FN_GETINISTR] = fn[FN_GETININUM] = GetIni;
+    fn[FN_GETREGSTR] = fn[FN_GETREGNUM] = fn[FN_GETREGBINARY] = GetReg;
+    fn[FN_GETCONFIG] = GetConfig;
+    fn[FN_GETCONFIGCOLOR] = GetConfigColor;
+    fn[FN_GETENV] = GetEnv;
+    fn[FN_GETARG] = GetArg;
+    fn[FN_GETEVENTPARAM] = EventParam;
+    fn[FN_SETERRORMODE] = ErrorMode;
+    fn[FN_GETRESULTEX] = ResultEx;
+    range(FN_FINDTARNWICK, FN_TARNWICKORDER, WindowByNumber);
+    fn[FN_FINDWINDOW] = fn[FN_FINDWINDOWCLASS] = FindWindowValue;
+    fn[FN_SENDMESSAGE] = SendMessageValue;
+    fn[FN_ISKEYDOWN] = KeyDown;
+    fn[FN_GETTABHANDLE] = fn[FN_GETCURRENTTAB] = TabHandles;
+    fn[FN_INPUTCHAR] = InputChar;
+    fn[FN_INPUT] = InputValue;
+    for (int s : {EXT_BYTEINDEX_TO_CHARINDEX, EXT_CHARINDEX_TO_BYTEINDEX, EXT_WIDEINDEX_TO_CHARINDEX,
+                  EXT_CHARINDEX_TO_WIDEINDEX})
+      ext[s] = IndexConversion;
+    ext[EXT_STRRSTR] = ext[EXT_WCSSTRRSTR] = SearchExt;
+    for (int s : {EXT_XPIXEL, EXT_YPIXEL, EXT_SPLITMODE, EXT_FORMWIDTH, EXT_OUTLINEHANDLE, EXT_LINESELECTING,
+                  EXT_SELECTIONLOCK, EXT_MOUSESELECTING, EXT_BOM, EXT_FORMLINE, EXT_SELOPENX, EXT_SELOPENY,
+                  EXT_LINEUPDATED, EXT_MULTISELECTING})
+      ext[s] = NumericExtension;
+    ext[EXT_ARGCOUNT] = ArgCount;
+    ext[EXT_GETAUTOCOMPITEM] = ext[EXT_ENUMCOLORMARKERLAYER] = ActionTextExt;
+    ext[EXT_GETEVENTNOTIFY] = EventNotify;
+    fn[FN_DLLFUNC] = fn[FN_DLLFUNCSTR] = fn[FN_DLLFUNCW] = fn[FN_DLLFUNCSTRW] = DllFuncValue;
+    fn[VAL_LOADDLLFILE] = LoadDllFileValue;
+    fn[FN_DDEREQUEST] = DdeRequestValue;
+    range(FN_CREATEOBJECT, FN_GETCOLLECTION, ComValue);
+    ext[EXT_LOADDLL] = LoadDllValue;
+    ext[EXT_GETLOADDLLFILE] = GetLoadDllFileValue;
   }
 };
 constexpr ValueTable kValues;

@@ -7,6 +7,7 @@
 #include "macro/MacroRun.h"
 #include "macro/MacroStatements.h"
 #include "macro/MacroValueArgs.h"
+#include "config/CommandNumbers.h"
 #include "macrocompiler/MacroCode.h"
 
 namespace {
@@ -136,10 +137,10 @@ void MoveCaretStatement(MACRO_RUN_STATE* rs, unsigned o, int64_t a, int64_t b) {
   MacroHostViewState(host, &v);
   if (v.mouseSelecting) MacroHostAction1(host, MACRO_ACT_CANCEL_SELECTION, 1);
   int64_t x = a < 0 ? 0 : a;
-  if (o != 17) {
+  if (o != OP_MOVETO) {
     int64_t line = b > 0 ? b : 1;
     if (v.lineCount > 0 && line > v.lineCount) line = v.lineCount;
-    MacroHostAction1(host, MACRO_ACT_GOTO_LINE, line, o == 168 ? x + 1 : x);
+    MacroHostAction1(host, MACRO_ACT_GOTO_LINE, line, o == OP_MOVETO2 ? x + 1 : x);
     return;
   }
   int64_t y = b < 0 ? 0 : b;
@@ -320,15 +321,15 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
   bool more = false;
   if (!MacroOperandNumber(rs, &p, &a, &more)) return nullptr;
   switch (o) {
-    case 17: case 18: case 168:
+    case OP_MOVETO: case OP_MOVETOLINENO: case OP_MOVETO2:
       if (!MacroOperandNumber(rs, &p, &b, &more)) return nullptr;
       MoveCaretStatement(rs, o, a, b);
       return more ? SkipExpression(rs, p) : p;
-    case 59:
+    case OP_SETWINDOWSIZE:
       if (!MacroOperandNumber(rs, &p, &b, &more)) return nullptr;
       SetWindowSizeChars(rs, a, b);
       return p;
-    case 60: {
+    case OP_SETWINDOWPOS: {
       int64_t y = 0, cx = 0, cy = 0;
       if (!MacroOperandNumber(rs, &p, &y, nullptr) || !MacroOperandNumber(rs, &p, &cx, nullptr) ||
           !MacroOperandNumber(rs, &p, &cy, nullptr))
@@ -336,22 +337,22 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
       SetWindowPosClamped(rs, a, y, cx, cy);
       return p;
     }
-    case 61: {
+    case OP_SETACTIVETARNWICK: {
       bool hasM = more;
       if (more && !MacroOperandNumber(rs, &p, &b, &more)) return nullptr;
       if (more) p = SkipExpression(rs, p);
       AnnounceWindowChange(rs);
       *host->result = ActivateEditorByNumber(rs, a, hasM, b);
       rs->current = p;
-      return SwitchMacroWindow(rs, p, 61);
+      return SwitchMacroWindow(rs, p, CMD_NEXT_EDITOR);
     }
-    case 62: case 63:
-      *host->result = CloseEditorByNumber(rs, a, o == 63);
+    case OP_CLOSETARNWICK: case OP_CLOSETARNWICKFORCED:
+      *host->result = CloseEditorByNumber(rs, a, o == OP_CLOSETARNWICKFORCED);
       return more ? SkipExpression(rs, p) : p;
-    case 80:
+    case OP_SHOWWINDOW:
       ShowWindowStatement(rs, a);
       return more ? SkipExpression(rs, p) : p;
-    case 83: {
+    case OP_COMPFILE: {
       int64_t flag = 0;
       if (more && !MacroOperandNumber(rs, &p, &flag, &more)) return nullptr;
       *host->result = -1;
@@ -363,7 +364,7 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
       }
       return more ? SkipExpression(rs, p) : p;
     }
-    case 84: {
+    case OP_GETCLIPHIST: {
       *host->result = 0;
       HWND resident = host->helper ? reinterpret_cast<HWND>(host->helper->residentWindow) : nullptr;
       if (resident && IsWindow(resident) && host->clipboardHistoryOn && host->clipboardHistoryOn(host)) {
@@ -376,13 +377,13 @@ const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) 
       }
       return more ? SkipExpression(rs, p) : p;
     }
-    case 107:
+    case OP_SETMONITOR:
       SetMonitorStatement(rs, a);
       return more ? SkipExpression(rs, p) : p;
-    case 111:
+    case OP_SETFONTCHANGEMODE:
       rs->fontChangeMode = static_cast<uint8_t>(a);
       return more ? SkipExpression(rs, p) : p;
-    case 119:
+    case OP_FORCEINSELECT:
       MacroHostAction1(host, MACRO_ACT_FORCE_INSELECT, a);
       return more ? SkipExpression(rs, p) : p;
     default:

@@ -9,6 +9,7 @@
 
 #include "macro/ChildPipes.h"
 #include "platform/InternalText.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void UpperDrive(char* s) {
 
 int RunHostBox(RunHost* host, const char* text, const char* caption, UINT flags) {
   if (host->messageBox) return host->messageBox(host, text, caption, flags);
-  return MessageBoxA(host->frame, text, caption ? caption : "Vessa Editor", flags);
+  return PlatformMessageBoxA(host->frame, text, caption ? caption : "Vessa Editor", flags);
 }
 
 const char* NextCommandToken(char* out, int capacity, const char* p) {

@@ -64,7 +64,7 @@ struct RunHost {
   // Brings the document values above up to date; called at the start of every run.
   // Null: they stand as the owner left them.
   void (*refresh)(RunHost* host);
-  // The editor's message box. Null: MessageBoxA on the frame.
+  // The editor's message box. Null: a box on the frame through the message-box wrapper.
   int (*messageBox)(RunHost* host, const char* text, const char* caption, UINT flags);
   // The window takes the output itself when it is a fresh, empty, unmodified special
   // document of an ordinary editor window: it becomes a program-output window titled

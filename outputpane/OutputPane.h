@@ -45,6 +45,7 @@ constexpr int OUTPUT_EDIT_ID = 100;
 constexpr DWORD OUTPUT_EDIT_STYLE = 0x503311C4;   // child, visible, both bars, group, tab stop,
                                                   // multi-line, auto scroll, want return, keep selection
 constexpr int OUTPUT_STATE_DIALOG = 1616;
+constexpr int OUTPUT_SHEET_GENERAL = 1586;
 constexpr int OUTPUT_HELP_ID = 49444;
 
 class OUTPUTPANE_SV final : public IPaneExtension {
@@ -125,3 +126,5 @@ void OutputPaneContextMenu(OUTPUTPANE_SV* pane, bool atCursor);
 void OutputPaneCommand(OUTPUTPANE_SV* pane, int command);
 void LoadOutputPaneSettings(OUTPUTPANE_SV* pane);
 void SaveOutputPaneSettings(OUTPUTPANE_SV* pane);
+// "Detail of output pane", one page "General"; OK saves the settings.
+void ShowOutputSettingsSheet(OUTPUTPANE_SV* pane);

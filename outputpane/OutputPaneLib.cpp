@@ -8,21 +8,6 @@
 
 HMODULE g_outputPaneModule;
 
-namespace {
-
-// Every pointer export is refused for another process's window: the pointer would mean
-// nothing there.
-bool WindowOfThisProcess(HWND window) {
-  DWORD process = 0;
-  return window && GetWindowThreadProcessId(window, &process) && process == GetCurrentProcessId();
-}
-
-LRESULT PaneRequest(HWND editor, WPARAM code, LPARAM lParam) {
-  return editor ? SendMessageW(editor, WMX_PANE_REQUEST, code, lParam) : 0;
-}
-
-}  // namespace
-
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_outputPaneModule = module;
@@ -40,15 +25,15 @@ __declspec(dllexport) IPaneExtension* CreatePaneExtensionInstance(unsigned hostV
   return new (memory) OUTPUTPANE_SV();
 }
 
-__declspec(dllexport) LRESULT GetWindowHandle(HWND editor) { return PaneRequest(editor, PANEREQ_OUT_GETWINDOW, 0); }
+__declspec(dllexport) LRESULT GetWindowHandle(HWND editor) { return SendExportRequest(editor, PANEREQ_OUT_GETWINDOW, 0); }
 
 __declspec(dllexport) LRESULT Output(HWND editor, const char* text) {
   if (!WindowOfThisProcess(editor)) return 0;
-  return PaneRequest(editor, PANEREQ_OUT_OUTPUT, reinterpret_cast<LPARAM>(text));
+  return SendExportRequest(editor, PANEREQ_OUT_OUTPUT, reinterpret_cast<LPARAM>(text));
 }
 
-__declspec(dllexport) LRESULT Push(HWND editor) { return PaneRequest(editor, PANEREQ_OUT_PUSH, 0); }
-__declspec(dllexport) LRESULT Pop(HWND editor) { return PaneRequest(editor, PANEREQ_OUT_POP, 0); }
+__declspec(dllexport) LRESULT Push(HWND editor) { return SendExportRequest(editor, PANEREQ_OUT_PUSH, 0); }
+__declspec(dllexport) LRESULT Pop(HWND editor) { return SendExportRequest(editor, PANEREQ_OUT_POP, 0); }
 
 // A marker for the editor's macro-library loader.
 __declspec(dllexport) void STARTUNIMACRO(void*) {}

@@ -2,13 +2,17 @@
 // "State of output pane".
 #include <string.h>
 
+#include <initializer_list>
+
 #include "config/SettingsStore.h"
+#include "explorerpane/PaneSheet.h"
 #include "outputpane/OutputPane.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/WindowUtil.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -84,7 +88,77 @@ INT_PTR CALLBACK StateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   return FALSE;
 }
 
+// --- the settings sheet ---------------------------------------------------------------------------
+
+PaneGeneralValues GeneralOf(const OUTPUTPANE_SV* pane) {
+  PaneGeneralValues v = {};
+  v.show = pane->showAtFirstLaunch;
+  v.remember = pane->rememberShowState;
+  v.font = pane->font;
+  v.color = pane->color;
+  return v;
+}
+
+// The General page of the explorer pane without its start folder.
+INT_PTR OutputGeneralPageProc(void* object, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* pane = static_cast<OUTPUTPANE_SV*>(object);
+  switch (message) {
+    case WM_INITDIALOG: {
+      for (int id : {GP_CUSTOM_FONT, GP_FONT_BUTTON, GP_CUSTOM_COLOR, GP_FONT_LABEL, GP_COLOR_LABEL, GP_TEXT_COLOR, GP_BACK_COLOR})
+        ShowEnableDlgItem(page, id, TRUE);
+      for (int id : {GP_START_FOLDER_BOX, GP_DESKTOP, GP_CURRENT_FOLDER}) ShowEnableDlgItem(page, id, FALSE);
+      const PaneGeneralValues v = GeneralOf(pane);
+      const LRESULT side = SendPaneRequest(pane->paneWindow, pane->links.paneIndex, PANEREQ_OUTHOST_GETDOCK, 0);
+      GeneralPageLoad(page, &v, static_cast<int>(side));
+      return 1;
+    }
+    case WM_DRAWITEM:
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, GeneralPageDrawItem(&pane->links, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)));
+      return 1;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK && !lParam) {
+        PaneGeneralValues after = GeneralOf(pane);
+        int side = 0;
+        const bool look = GeneralPageStore(page, &after, &side);
+        pane->showAtFirstLaunch = after.show;
+        pane->rememberShowState = after.remember;
+        if (side >= 0 && side <= 3) OutputPaneCommand(pane, OUTCMD_DOCK_LEFT + side);
+        pane->font = after.font;
+        pane->color = after.color;
+        if (look) {
+          CreateOutputFont(pane, pane->metrics.dpi);
+          RecreateOutputEdit(pane);
+        }
+        if (pane->editBrush) DeleteObject(pane->editBrush);
+        pane->editBrush = nullptr;
+        return 1;
+      }
+      if (LOWORD(wParam) == IDCANCEL && !lParam) return 1;
+      return GeneralPageCommand(page, &pane->links, LOWORD(wParam), HIWORD(wParam));
+  }
+  return 0;
+}
+
+INT_PTR SheetFrameProc(void* object, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SettingsSheetFrameProc(&static_cast<OUTPUTPANE_SV*>(object)->links, frame, message, wParam, lParam);
+}
+INT_PTR CALLBACK FrameWrapper(HWND w, UINT m, WPARAM wp, LPARAM lp) { return PaneDialogWrapper(SheetFrameProc, w, m, wp, lp); }
+INT_PTR CALLBACK GeneralWrapper(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return PaneDialogWrapper(OutputGeneralPageProc, w, m, wp, lp);
+}
+
+const PageTableEntry kPages[] = {{0, "General", OUTPUT_SHEET_GENERAL, GeneralWrapper, OUTPUT_HELP_ID}};
+
 }  // namespace
+
+void ShowOutputSettingsSheet(OUTPUTPANE_SV* pane) {
+  PageSetDescriptor* set = MakePageSet(kPages, 1, pane, g_outputPaneModule);
+  if (!set) return;
+  if (ShowPagedDialog(set, PANE_SHEET_FRAME, FrameWrapper, GetTopLevelWindow(pane->paneWindow), set, 1) == IDOK)
+    SaveOutputPaneSettings(pane);
+  FreePageSet(set);
+  if (pane->currentEdit) SetFocus(pane->currentEdit);
+}
 
 void OutputPaneContextMenu(OUTPUTPANE_SV* pane, bool atCursor) {
   HWND window = pane->paneWindow;
@@ -139,8 +213,7 @@ void OutputPaneCommand(OUTPUTPANE_SV* pane, int command) {
   HWND edit = pane->currentEdit;
   switch (command) {
     case OUTCMD_DETAIL:
-      // The settings sheet needs the paged settings-dialog engine, which this build lacks.
-      MessageBeep(MB_OK);
+      ShowOutputSettingsSheet(pane);
       break;
     case OUTCMD_CLOSE:
       CloseOutputPane(pane);
@@ -167,8 +240,8 @@ void OutputPaneCommand(OUTPUTPANE_SV* pane, int command) {
     case OUTCMD_FIND_NEXT: FindInOutput(pane, false); break;
     case OUTCMD_FIND_PREVIOUS: FindInOutput(pane, true); break;
     case OUTCMD_STATE:
-      DialogBoxParamW(g_outputPaneModule, MAKEINTRESOURCEW(OUTPUT_STATE_DIALOG), GetTopLevelWindow(pane->paneWindow),
-                      StateDialogProc, reinterpret_cast<LPARAM>(pane));
+      RunModalDialog(g_outputPaneModule, MAKEINTRESOURCEW(OUTPUT_STATE_DIALOG), GetTopLevelWindow(pane->paneWindow),
+                     StateDialogProc, reinterpret_cast<LPARAM>(pane));
       if (pane->currentEdit) SetFocus(pane->currentEdit);
       break;
     case OUTCMD_COPY_ALL:

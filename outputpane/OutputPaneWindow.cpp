@@ -196,13 +196,7 @@ LRESULT OutputPaneWndProc(OUTPUTPANE_SV* pane, HWND window, UINT message, WPARAM
       Repaint(pane);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_CTLCOLOREDIT:
-      if (pane->color.custom) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, pane->color.text & 0xFFFFFF);
-        SetBkColor(dc, pane->color.background & 0xFFFFFF);
-        if (!pane->editBrush) pane->editBrush = CreateSolidBrush(pane->color.background & 0xFFFFFF);
-        return reinterpret_cast<LRESULT>(pane->editBrush);
-      }
+      if (LRESULT brush = PaneEditColors(&pane->color, &pane->editBrush, reinterpret_cast<HDC>(wParam))) return brush;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

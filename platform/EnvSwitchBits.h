@@ -12,6 +12,7 @@ enum SpecialFlagBit : uint32_t {
   SPECIAL_ENCODE_DUMP = 0x40,                  // the Auto sense dialog writes "EncodeDump.txt"
   SPECIAL_NO_DIALOG_HOOKS = 0x80,              // common dialogs run without the editor's hooks
   SPECIAL_DATED_DUMP = 0x100,                  // fault reports take dated file names
+  SPECIAL_HELP_HERE = 0x400,                   // help opens from this process, not through the resident one
   SPECIAL_NO_SLOW_PASS_MESSAGE = 0x800,        // "No more this message" of the slow-colouring question
   SPECIAL_VIEW_TOGGLES_WINDOW_ONLY = 0x1000,   // view switches change the window, never the configuration
   // Kept save buffers and the free-memory test before commands; row starts taken as line

@@ -17,28 +17,34 @@ int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UIN
   return MessageBoxW(owner, text, caption, flags);
 }
 
-// Narrow boxes carry ANSI texts; the hook gets them as UTF-16 so that tests
-// compare one kind of string whichever wrapper the caller used.
+// Narrow boxes carry ANSI texts; they are widened here as the system's narrow box would
+// widen them, so that the hook compares one kind of string whichever wrapper the caller
+// used, and only the wide call above shows a box.
 int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT flags) {
-  PlatformMessageBoxHookFn hook = g_messageBoxHook.load();
-  if (!hook) return MessageBoxA(owner, text, caption, flags);
   auto widen = [](const char* s, WCHAR* inlineBuf, int inlineUnits) -> WCHAR* {
     if (!s) return nullptr;
     int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-    if (n <= 0) { inlineBuf[0] = 0; return inlineBuf; }
+    if (n <= 0) {
+      inlineBuf[0] = 0;
+      return inlineBuf;
+    }
     WCHAR* out = n <= inlineUnits ? inlineBuf : static_cast<WCHAR*>(LocalAlloc(LMEM_FIXED, n * sizeof(WCHAR)));
-    if (!out) { inlineBuf[0] = 0; return inlineBuf; }
+    if (!out) {
+      // Short of memory the box still shows, with as much of its text as fits.
+      MultiByteToWideChar(CP_ACP, 0, s, -1, inlineBuf, inlineUnits - 1);
+      inlineBuf[inlineUnits - 1] = 0;
+      return inlineBuf;
+    }
     MultiByteToWideChar(CP_ACP, 0, s, -1, out, n);
     return out;
   };
   WCHAR textBuf[512], captionBuf[128];
   WCHAR* wtext = widen(text, textBuf, 512);
   WCHAR* wcaption = widen(caption, captionBuf, 128);
-  int answer = hook(owner, wtext, wcaption, flags);
+  int answer = PlatformMessageBoxW(owner, wtext, wcaption, flags);
   if (wtext && wtext != textBuf) LocalFree(wtext);
   if (wcaption && wcaption != captionBuf) LocalFree(wcaption);
-  if (answer != 0) return answer;
-  return MessageBoxA(owner, text, caption, flags);
+  return answer;
 }
 
 bool EscapeMeansNoInBox(int code, LPARAM lParam) {

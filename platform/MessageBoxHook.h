@@ -1,5 +1,8 @@
 // Every message box of the system is shown through these two calls, so that a
-// test (or a headless run) can answer a box without a person.
+// test (or a headless run) can answer a box without a person; only PlatformMessageBoxW
+// calls the system's box. An editor window's boxes come here through AppMessageBox and
+// ShowMessageEx (shell/DialogRunners.h, shell/AppShell.h), which add the owner, the
+// caption and the keyboard hooks; code below the shell calls these, or its host's box.
 #pragma once
 #include <windows.h>
 
@@ -12,7 +15,7 @@ PlatformMessageBoxHookFn SetPlatformMessageBoxHook(PlatformMessageBoxHookFn hook
 
 // MessageBoxW through the hook.
 int PlatformMessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT flags);
-// MessageBoxA through the hook: narrow texts are in the ANSI code page (no escapes);
+// The same for narrow texts in the ANSI code page (no escapes), widened as the system would;
 // the hook still sees them as UTF-16.
 int PlatformMessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
 

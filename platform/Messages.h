@@ -47,6 +47,7 @@ enum TarnwickMessage : UINT {
   WMX_RUN_STARTUP_MACRO = WM_USER + 120,  // 1144: own frame window
   WMX_CLIPHIST_POP = WM_USER + 121,  // 1145: resident window
   WMX_CLOSE_DISCARD = WM_USER + 122,  // 1146: text window
+  WMX_CHECKLIST_TOGGLED = WM_USER + 123,  // 1147: parent of an owner-drawn check list of a settings page (wParam the list)
   WMX_CLEAR_SEARCH_WRAP = WM_USER + 124,  // 1148: editor window that owned the clipboard history dialog
   WMX_COMPARE_REQUEST = WM_USER + 126,  // 1150: text window: file compare (wParam a CompareRequest code)
   WMX_SELECT_RANGE = WMX_COMPARE_REQUEST,  // 1150 sent within the process only: a range record
@@ -66,6 +67,7 @@ enum TarnwickMessage : UINT {
   WMX_STANDBY_TAKEOVER = WM_USER + 141,  // 1165: first standby editor's frame
   WMX_STANDBY_START = WM_USER + 142,  // 1166: frame (posted to itself)
   WMX_CONFIG_CHANGED = WM_USER + 143,  // 1167: text window
+  WMX_PAGE_RELOAD = WM_USER + 144,  // 1168: a settings page: load the controls again from the live record
   WMX_TOOLBAR_CHANGED = WM_USER + 146,  // 1170: text window
   WMX_START_PENDING_EDITOR = WM_USER + 147,  // 1171: resident window
   WMX_TSR_HOTKEY = WM_USER + 148,  // 1172: resident window
@@ -73,8 +75,10 @@ enum TarnwickMessage : UINT {
   WMX_CLOSE_DEFERRED = WM_USER + 151,  // 1175: own text window (posted)
   WMX_SHOW_MESSAGE_ID = WM_USER + 152,  // 1176: resident window
   WMX_CLEAR_IGNORED_SOURCE = WM_USER + 153,  // 1177: text window
+  WMX_PAGE_QUERYCANCEL = WM_USER + 154,  // 1178: every created settings page (wParam the ending command; result 1 keeps the dialog)
   WMX_NOP = WM_USER + 155,  // 1179: text window
   WMX_UNDO_OVERFLOW = WM_USER + 157,  // 1181: text window
+  WMX_LINE_LIMIT_REACHED = WMX_UNDO_OVERFLOW,  // 1181: the same notice, posted when the document passed its row limit
   WMX_HELP_QUIT = WM_USER + 158,  // 1182: resident window
   WMX_PLACE_BEHIND = WM_USER + 160,  // 1184: resident window
   WMX_PRINT_SERVICE = WM_USER + 161,  // 1185: frame
@@ -105,6 +109,7 @@ enum TarnwickMessage : UINT {
   WMX_PING = WM_USER + 189,  // 1213: any Tarnwick32Class window (found with FindWindow)
   WMX_CLIPHIST_FREEALL = WM_USER + 190,  // 1214: resident window
   WMX_CLIPHIST_QUERY = WM_USER + 191,  // 1215: resident window
+  WMX_PAGE_SHOWN = WM_USER + 192,  // 1216: a settings page that has just become the visible one
   WMX_OPEN_CMDLINE_FILES = WM_USER + 198,  // 1222: own frame window
   WMX_SAVE_SCROLL = WM_USER + 199,  // 1223: frame
   WMX_COMMAND_DROPDOWN = WM_USER + 200,  // 1224: text window
@@ -124,6 +129,7 @@ enum TarnwickMessage : UINT {
   WMX_NETEX_LAYOUT = WM_USER + 215,  // 1239: text window
   WMX_START_PROCESS_HERE = WM_USER + 217,  // 1241: resident window; common frame; editor window
   BRIDGE_REPLY = WM_USER + 218,  // 1242: the editor thread that sent the request (thread message)
+  WMX_PAGE_RESET = WM_USER + 219,  // 1243: the current settings page: its controls to the factory values
   WMX_NEXT_COLOR_MARKER = WM_USER + 220,  // 1244: text window
   WMX_FOLLOW_RESULT = WMX_NEXT_COLOR_MARKER,  // 1244: the compare partner's text window: wParam 1 previous,
                                               // lParam the identifier of the compare mark reached
@@ -159,7 +165,7 @@ enum TarnwickMessage : UINT {
   WMX_MENULOOP_RESET = WM_USER + 252,  // 1276: active tab
   WMX_TAB_CYCLE_END = WM_USER + 253,  // 1277: frame
   WMX_REGEX_ERROR = WM_USER + 254,  // 1278: frame
-  WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (app/SenderCheck.h)
+  WMX_CONFIRM_SENDER = WM_USER + 255,  // 1279: frame of an editor that may be sending (shell/SenderCheck.h)
   WMX_RUN_STARTUP_REQUEST = WM_USER + 256,  // 1280: own frame: run the start's "/O" request into the window
   WMX_AUTOCOMP_SHOW = WM_USER + 530,  // 1554: editor frame window
   WMX_AUTOCOMP_QUERYCHAR = WM_USER + 531,  // 1555: editor frame window
@@ -236,6 +242,14 @@ enum PaneHostCommandCode : WPARAM {
   PANEHOST_POPOUTPUT = 1303,
 };
 
+// What PANEHOST_REFRESH asks the panes to read again (lParam bits).
+enum PaneRefreshBits : LPARAM {
+  PANE_REFRESH_HISTORY = 1,
+  PANE_REFRESH_WINDOW_LISTS = 2,
+  PANE_REFRESH_BOOKMARKS = 4,
+  PANE_REFRESH_FOLDERS = 8,
+};
+
 // Sub-codes of WMX_PANE_REQUEST to an editor frame (low word of wParam; a pane puts its
 // slot number in the high word).
 enum PaneRequestCode : WPARAM {
@@ -300,6 +314,23 @@ enum OutputPaneCommandCode : WPARAM {
   OUTPANE_CARETRESULT = 6,
   OUTPANE_ISBUSY = 7,
 };
+
+// Messages to a tree window (lists/TreeInfo.h).
+enum TreeMessages : UINT {
+  WMX_TREE_CREATE_GROUPING = WM_USER + 193,   // 1217: (re)create the grouping window
+  WMX_TREE_SELECT = WM_USER + 999,            // 2023: like LB_SETCURSEL (wParam index, lParam quiet)
+};
+
+// Thread messages to the resident process's pre-read thread (files/PreRead.h): a request
+// reads the path in the shared field; any other message interrupts a read.
+enum PreReadMessage : UINT {
+  PREREAD_REQUEST = WM_USER,
+  PREREAD_CANCEL = WM_USER + 1,
+};
+
+// Posted by the tag selection dialog to itself: by the time it comes the lookup has
+// selected a line.
+constexpr UINT WMX_TAGSELECT_SCROLL = WM_USER + 100;
 
 static_assert(WMX_PING == 1213 && WMX_START_PROCESS_HERE == 1241 && WMX_RUN_STARTUP_MACRO == 1144,
               "message numbers are fixed: other processes send them");

@@ -63,10 +63,33 @@ BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT
   return SetWindowPos(window, after, x, y, cx, cy, flags);
 }
 
-void ReadDlgFontSetting(int* pointSize, int* meiryo) {
-  DWORD value = ReadUserDword("Software\\Orvande\\Vessa\\Env", "DlgFont", 0);
+namespace {
+const char kEnvKey[] = "Software\\Orvande\\Vessa\\Env";
+int g_nDlgFontSize = 0;
+}  // namespace
+
+int DecodeDlgFont(DWORD value, int* meiryo) {
   int size = static_cast<int>(value & 0xFF);
-  if (size < 5 || size > 32) size = 0;
-  *pointSize = size;
-  *meiryo = (value & 0x100) ? 1 : 0;
+  if (size && size < 5) size = 5;
+  if (size > 32) size = 32;
+  if (meiryo) *meiryo = (value & 0x100) ? 1 : 0;
+  return size;
+}
+
+int ReadDlgFontSetting(int* meiryo) {
+  g_nDlgFontSize = DecodeDlgFont(ReadUserDword(kEnvKey, "DlgFont", 0), meiryo);
+  return g_nDlgFontSize;
+}
+
+int CachedDlgFontSize() { return g_nDlgFontSize; }
+
+void WriteDlgFontSetting(int size, int meiryo) {
+  DWORD value = ReadUserDword(kEnvKey, "DlgFont", 0) & ~static_cast<DWORD>(0x1FF);
+  value |= (meiryo ? 0x100 : 0) | static_cast<DWORD>(size > 32 ? 32 : size < 0 ? 0 : size);
+  HKEY handle = nullptr;
+  if (RegistryApi.CreateKeyEx(HKEY_CURRENT_USER, kEnvKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  RegistryApi.SetValueEx(handle, "DlgFont", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegistryApi.CloseKey(handle);
 }

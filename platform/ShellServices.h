@@ -11,7 +11,7 @@
 extern DWORD g_dwTroubleFlags;
 DWORD ReadTroubleFlags();
 
-// The Env setting "SpecialFlags" as the settings loader left it. Bit 0x100 asks for dated
+// The Env setting "SpecialFlags" as the settings loader left it. SPECIAL_DATED_DUMP asks for dated
 // dump names, 0x800000 disables network logon and drive reconnection, 0x20000000 turns
 // on the resident trace.
 extern DWORD g_dwSpecialFlags;
@@ -35,7 +35,14 @@ char* GetProgramFolder(char* buffer);
 BOOL AppShowWindow(HWND window, int command);
 BOOL AppSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags);
 
-// The user's dialog font: *pointSize 5..32 or 0 for none, *meiryo 1 for the "Meiryo UI" face.
-// Read from the DWORD "DlgFont" of HKCU\Software\Orvande\Vessa\Env (low byte the size, bit 8
-// the face).
-void ReadDlgFontSetting(int* pointSize, int* meiryo);
+// The user's dialog font, the DWORD "DlgFont" of HKCU\Software\Orvande\Vessa\Env: low byte
+// the point size of every dialog (0 the templates' own, else clamped to 5..32), bit 8 the
+// "Meiryo UI" face. Decoded: the size, and *meiryo (optional) 1 for the face.
+int DecodeDlgFont(DWORD value, int* meiryo);
+// Reads and decodes the setting; the size read last is kept for CachedDlgFontSize.
+int ReadDlgFontSetting(int* meiryo);
+// The size ReadDlgFontSetting read last (0 before the first read or without a size): the
+// scaling of owner-drawn lists follows it.
+int CachedDlgFontSize();
+// DlgFont = (old value without its low 9 bits) | (meiryo ? 0x100 : 0) | min(size, 32).
+void WriteDlgFontSetting(int size, int meiryo);

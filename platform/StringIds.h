@@ -37,6 +37,13 @@ enum ProgramStringId : unsigned {
   IDS_SETTINGS_KEY_NAME = 452,       // "Vessa": the last part of the settings root
   IDS_SHORTCUT_NAME = 568,           // "Vessa": name and description of the start-menu shortcut
   IDS_TOO_MANY_EDITORS = 618,        // "Overflow Vessa execution. ..."
+  IDS_DEFAULT_PRINTER_MISSING = 148, // "Default printer is not selected."
+  IDS_PRINTER_OPEN_FAILED = 149,     // "Cannot open printer."
+  IDS_PRINT_FAILED = 150,            // "Print failed."
+  IDS_PRINT_OVERFLOW_BEFORE = 288,   // "" (the text before the count of overflowing characters)
+  IDS_PRINT_OVERFLOW = 289,          // "Characters overflowed over paper right end. Automatically repaired."
+  IDS_MARGIN_MINIMUM_END = 297,      // "- )": ends the minimum shown beside a margin
+  IDS_PRINT_ADDIN_MISSING = 637,     // "Not found print addin."
   IDS_FONT_SAME_AS = 647,            // "(Same as edit font)": the font list's first entry
   IDS_FILE_NAME_TOO_LONG = 650,      // "File name too long."
   IDS_CRASH_SEE_DUMP = 651,          // "Tarnwick error. ... dump.txt ..." (a fault of the program)

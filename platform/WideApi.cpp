@@ -5,6 +5,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ModalDialog.h"
 #include "platform/TextUtil.h"
 
 // --- the API pointer table -------------------------------------------------------------
@@ -35,7 +36,7 @@ BOOL ListViewSetItemNarrow(HWND list, const LVITEMA* item) {
 }
 
 INT_PTR DialogBoxNarrow(HINSTANCE module, LPCSTR resource, HWND owner, DLGPROC proc) {
-  return ApiPointerTable.DialogBoxParamA(module, resource, owner, proc, 0);
+  return RunModalDialogA(module, resource, owner, proc, 0);
 }
 
 API_POINTER_TABLE ApiPointerTable = {

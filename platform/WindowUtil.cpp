@@ -958,8 +958,8 @@ DLGTEMPLATE* LoadDialogTemplate(const WCHAR* name, HMODULE module) {
   DWORD* exStyleField = reinterpret_cast<DWORD*>(copy + (extended ? 8 : 4));
   if (*exStyleField & WS_EX_TOOLWINDOW) *exStyleField |= WS_EX_APPWINDOW;
 
-  int pointSize = 0, meiryo = 0;
-  ReadDlgFontSetting(&pointSize, &meiryo);
+  int meiryo = 0;
+  const int pointSize = ReadDlgFontSetting(&meiryo);
   if (!pointSize) return reinterpret_cast<DLGTEMPLATE*>(copy);
   *styleField &= ~static_cast<DWORD>(WS_VISIBLE);
   if (!(*styleField & DS_SETFONT)) return reinterpret_cast<DLGTEMPLATE*>(copy);

@@ -1,5 +1,6 @@
 list(APPEND TW_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxHook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckedAlloc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InternalText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InternalError.cpp

@@ -21,5 +21,5 @@ list(APPEND TW_PLATFORM_TEST_SOURCES
 # The second process of the two-process tests (crash report, hand-over, parent process).
 # PlatformTests is made after the fragments are read, hence the deferred dependency.
 add_executable(TwPlatformChild ${CMAKE_CURRENT_LIST_DIR}/tests/PlatformChild.cpp)
-target_link_libraries(TwPlatformChild PRIVATE twplatform)
+target_link_libraries(TwPlatformChild PRIVATE twplatform twtestboxes)
 cmake_language(DEFER CALL add_dependencies PlatformTests TwPlatformChild)

@@ -5,6 +5,9 @@
 TW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TW_BUILD="${TW_BUILD:-$TW_ROOT/build}"
 TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont googletest iconv libonig-dev g++ pkg-config"
+# The tests' printer: the print server, Ghostscript and the font tables for its PDF
+# backend (scripts/print-backend), and poppler's pdftotext and pdftoppm to read the PDFs.
+TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
 export WINEPREFIX="$TW_BUILD/wineprefix"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -40,11 +43,13 @@ tw_build() {
 
 TW_STARTED_XVFB=""
 TW_STARTED_WINESERVER=""
+TW_STARTED_CUPSD=""
 
 TW_LANE_XVFBS=""
 TW_LANE_PREFIXES=""
 
 tw_stop() {
+  if [ -n "$TW_STARTED_CUPSD" ]; then kill "$TW_STARTED_CUPSD" 2>/dev/null || true; wait "$TW_STARTED_CUPSD" 2>/dev/null || true; TW_STARTED_CUPSD=""; fi
   if [ -n "$TW_STARTED_WINESERVER" ]; then wineserver -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi
   local p
   for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done
@@ -177,4 +182,61 @@ tw_start_xvfb() {
   local i
   for i in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   export DISPLAY=":$n"
+}
+
+# The tests' print server: a CUPS server of its own (configuration, spool, logs and socket
+# under the build folder, no network port, so a print server of the machine is not
+# touched) with one PDF printer, "TarnwickPDF", as its default. Wine's programs find it
+# through CUPS_SERVER; the PDFs of the jobs land in TW_PRINT_OUT. The server runs as root
+# (its backend writes the PDFs as root): without root or cupsd the printing tests skip.
+tw_start_print_server() {
+  local d="$TW_BUILD/printserver" f i
+  if ! command -v cupsd >/dev/null || [ "$(id -u)" != 0 ]; then
+    tw_log "no print server (cupsd as root): the printing tests skip"
+    return 0
+  fi
+  rm -rf "$d"
+  mkdir -p "$d/conf" "$d/spool" "$d/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend" "$d/out"
+  for f in /usr/lib/cups/*; do [ "$(basename "$f")" = backend ] || ln -s "$f" "$d/bin/"; done
+  cp "$TW_ROOT/scripts/print-backend" "$d/bin/backend/tarnpdf"
+  chmod 700 "$d/bin/backend/tarnpdf"
+  cat >"$d/conf/cupsd.conf" <<CONF
+Listen $d/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+  cat >"$d/conf/cups-files.conf" <<CONF
+ServerRoot $d/conf
+RequestRoot $d/spool
+TempDir $d/tmp
+CacheDir $d/cache
+StateDir $d/state
+AccessLog $d/log/access_log
+ErrorLog $d/log/error_log
+PageLog $d/log/page_log
+Printcap $d/printcap
+ServerBin $d/bin
+DataDir /usr/share/cups
+CONF
+  cupsd -f -c "$d/conf/cupsd.conf" -s "$d/conf/cups-files.conf" >"$d/cupsd.log" 2>&1 </dev/null &
+  TW_STARTED_CUPSD=$!
+  for i in $(seq 1 100); do [ -S "$d/cups.sock" ] && break; sleep 0.1; done
+  if ! CUPS_SERVER="$d/cups.sock" lpadmin -p TarnwickPDF -E -v "tarnpdf:$d/out" -m raw >>"$d/cupsd.log" 2>&1 ||
+     ! CUPS_SERVER="$d/cups.sock" lpadmin -d TarnwickPDF >>"$d/cupsd.log" 2>&1; then
+    tw_log "the print server did not take its printer (see $d/cupsd.log): the printing tests skip"
+    return 0
+  fi
+  export CUPS_SERVER="$d/cups.sock" TW_PRINT_OUT="$d/out"
 }

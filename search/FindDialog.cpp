@@ -16,10 +16,10 @@
 #include "search/SearchLoops.h"
 #include "search/SearchMarks.h"
 #include "search/SearchStrings.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kLiveSearchTimer = 1;
 constexpr int kWarningLimit = 4000;
 
 // Process-wide: the find-all button's previous procedure, the user moved the dialog,
@@ -427,7 +427,7 @@ void Cancel(SEARCH_STATE* st, HWND dialog) {
 
 void LiveSearchStep(SEARCH_STATE* st, HWND dialog) {
   SearchHost* h = st->host;
-  KillTimer(dialog, kLiveSearchTimer);
+  KillTimer(dialog, FIND_TIMER_LIVE_SEARCH);
   if (HIWORD(GetQueueStatus(QS_INPUT))) return;
   if (!st->dialog.liveKeepsSelection) SearchCancelSelection(st, 1);
   CheckBox(dialog, IDC_SD_LIMIT, 0);
@@ -487,7 +487,7 @@ void LiveSearchStep(SEARCH_STATE* st, HWND dialog) {
 }
 
 void StartLiveSearch(SEARCH_STATE* st, HWND dialog) {
-  if (LiveSearch(st)) SetTimer(dialog, kLiveSearchTimer, 1, nullptr);
+  if (LiveSearch(st)) SetTimer(dialog, FIND_TIMER_LIVE_SEARCH, 1, nullptr);
 }
 
 // --- commands ------------------------------------------------------------------------------------
@@ -688,7 +688,7 @@ void FindActivate(SEARCH_STATE* st, HWND dialog, WPARAM wParam, LPARAM lParam) {
 void FindDestroy(SEARCH_STATE* st, HWND dialog) {
   SearchHost* h = st->host;
   g_movedByUser = 0;
-  KillTimer(dialog, kLiveSearchTimer);
+  KillTimer(dialog, FIND_TIMER_LIVE_SEARCH);
   if (SEARCH_DIALOG_PLACE* place = SearchDialogPlace(dialog)) {
     place->geometry.width = place->layout.width;
     place->geometry.height = place->layout.height;
@@ -716,7 +716,7 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
     case WM_INITDIALOG: return FindInit(st, dialog);
     case WM_COMMAND: return FindCommand(st, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_TIMER:
-      if (wParam == kLiveSearchTimer) LiveSearchStep(st, dialog);
+      if (wParam == FIND_TIMER_LIVE_SEARCH) LiveSearchStep(st, dialog);
       return TRUE;
     case WM_ACTIVATE: FindActivate(st, dialog, wParam, lParam); return FALSE;
     case WM_ENABLE:

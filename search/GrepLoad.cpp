@@ -14,6 +14,7 @@
 #include "search/ReplaceAll.h"
 #include "search/SearchStrings.h"
 #include "text/TextStore.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ int ValidateGrepReplace(GREP_STATE* st, HWND dialog) {
   if (h->settings.promptReplace) {
     ConfirmRecord record = {st, st->backup};
     INT_PTR answer = h->runDialog ? h->runDialog(h, IDD_GREP_CONFIRM_REPLACE, ConfirmGrepReplaceProc, (LPARAM)&record)
-                                  : DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(IDD_GREP_CONFIRM_REPLACE), dialog,
-                                                    ConfirmGrepReplaceProc, (LPARAM)&record);
+                                  : RunModalDialog(ProgramModule, MAKEINTRESOURCEW(IDD_GREP_CONFIRM_REPLACE), dialog,
+                                                   ConfirmGrepReplaceProc, (LPARAM)&record);
     if (answer != IDOK) {
       st->replace = st->backup = st->preview = 0;
       return 0;

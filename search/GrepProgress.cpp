@@ -8,6 +8,7 @@
 #include "search/GrepResults.h"
 #include "search/GrepStrings.h"
 #include "search/SearchStrings.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ void ShowOverLimitWarning(GREP_STATE* st, HWND owner) {
     if (h->runDialog && owner == GrepFrame(st))
       h->runDialog(h, IDD_GREP_OVER_LIMIT, OverLimitWarningProc, (LPARAM)st);
     else
-      DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(IDD_GREP_OVER_LIMIT), owner, OverLimitWarningProc, (LPARAM)st);
+      RunModalDialog(ProgramModule, MAKEINTRESOURCEW(IDD_GREP_OVER_LIMIT), owner, OverLimitWarningProc, (LPARAM)st);
   }
   st->overLimitCount = 0;
   AddBufferClear(&st->overLimit);

@@ -9,6 +9,7 @@
 #include "search/GrepLines.h"
 #include "search/GrepResults.h"
 #include "search/GrepTargets.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 constexpr int32_t SKIP_BINARY_FLAG = 0x2000000;   // "SpecialFlags": skip binary files
@@ -95,7 +96,7 @@ INT_PTR GrepRunDialog(GREP_STATE* state, int id, DLGPROC proc, LPARAM param) {
   GrepHost* h = state->host;
   if (h->runDialog) return h->runDialog(h, id, proc, param);
   HWND owner = h->stdoutMode ? nullptr : GrepFrame(state);
-  return DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, param);
+  return RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), owner, proc, param);
 }
 
 uint32_t GrepProgressOptions(GREP_STATE* state) {

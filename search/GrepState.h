@@ -40,7 +40,6 @@ constexpr int GREP_RAW_BLOCK = 65536;        // file bytes decoded at a time
 constexpr int GREP_TARGET_BYTES = 260;        // the shared grep target
 constexpr int GREP_PATH_BYTES = 1040;
 constexpr int GREP_TEXT_UNITS = 4096;
-constexpr UINT GREP_TIMER = 12;
 constexpr UINT GREP_TIMER_MS = 300;
 
 // Target markers: the first byte of the shared grep target in content mode.
@@ -178,7 +177,7 @@ struct GrepHost {
   void (*dispatch)(GrepHost* host, MSG* msg);
   // The error dialog 275 or 1692 (Part of the shell): the pressed button.
   INT_PTR (*errorDialog)(GrepHost* host, int id, const char* text, const char* caption, int iconKind, int topmost);
-  // Modal dialogs of the grep (templates of its own). Null: DialogBoxParamW owned by the frame.
+  // Modal dialogs of the grep (templates of its own). Null: RunModalDialog owned by the frame.
   INT_PTR (*runDialog)(GrepHost* host, int id, DLGPROC proc, LPARAM param);
 
   // --- other windows and processes

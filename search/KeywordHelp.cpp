@@ -13,12 +13,15 @@
 #include "platform/WideApi.h"
 #include "search/TagJumpIds.h"
 #include "search/TagSelectDialog.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
 constexpr int kBlockBytes = 8192;   // a tags file is read in blocks of this size
 
 const char* const kHelpFiles[4] = {"tarnwick_html.chm", "tarnmac_html.chm", "be_tarnmac.chm", "twjre.chm"};
+// The editor's old help file, used for context ids when the HTML help file is missing.
+const char* const kOldHelpFile = "TARNWICK.HLP";
 
 // $, digits, @, letters and _ continue an identifier.
 bool IsIdentByte(unsigned char c) {
@@ -463,9 +466,24 @@ INT_PTR OpenHelpFile(TAGJUMP_HOST* host, int kind, const char* keyword) {
 }
 
 INT_PTR OpenHelpContext(TAGJUMP_HOST* host, uint32_t context, HWND owner) {
+  const char* folder = host->programFolder ? host->programFolder : "";
   char file[TAGJUMP_FOLDER_BYTES];
-  CombinePath(file, sizeof file, host->programFolder ? host->programFolder : "", kHelpFiles[0]);
-  return ShowHelpFile(host, file, nullptr, context, owner ? owner : host->frame);
+  CombinePath(file, sizeof file, folder, kHelpFiles[0]);
+  if (FileExists(file)) {
+    // Context 0 closes an old help viewer; the HTML help has none of the window's to close.
+    if (!context) return 0;
+    return ShowHelpFile(host, file, nullptr, context, owner ? owner : host->frame);
+  }
+  CombinePath(file, sizeof file, folder, kOldHelpFile);
+  if (!FileExists(file)) {
+    // Neither file: the old viewer would report the missing file itself, after this box.
+    if (context) Show(host, IDS_HELP_FAILED);
+    return 0;
+  }
+  auto winHelp = host->help && host->help->winHelp ? host->help->winHelp : WinHelpW;
+  WIDETEXT wide;
+  const WCHAR* units = WideTextOf(&wide, file);
+  return winHelp(host->frame, units, context ? HELP_CONTEXT : HELP_QUIT, context & 0xFFFF) ? 1 : 0;
 }
 
 INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
@@ -480,8 +498,8 @@ INT_PTR ExternalHelpCommand(TAGJUMP_HOST* host, int command) {
     case CMD_HELP_FILE5: index = 4; break;
     case CMD_HELP_FILE6: index = 5; break;
     case CMD_HELP_MSDN:
-      return DialogBoxParamW(host->strings ? host->strings : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_HELP_OK),
-                             host->frame, HelpOkDialogProc, reinterpret_cast<LPARAM>(host));
+      return RunModalDialog(host->strings, MAKEINTRESOURCEW(IDD_HELP_OK), host->frame, HelpOkDialogProc,
+                            reinterpret_cast<LPARAM>(host));
     case CMD_HELP_MACRO: {
       const char* folder = host->programFolder ? host->programFolder : "";
       char file[TAGJUMP_FOLDER_BYTES];

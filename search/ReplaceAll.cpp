@@ -14,6 +14,7 @@
 #include "search/SearchStrings.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool OutsideRange(const SEARCH_STATE* st) {
 
 void ShowCount(SEARCH_STATE* st, HWND grep, int count) {
   if (grep) {
-    SendMessageW(grep, 1228, (WPARAM)count, 0);
+    SendMessageW(grep, WMX_GREP_PROGRESS_COUNT, (WPARAM)count, 0);
   } else if (st->progressWindow) {
     char text[16];
     snprintf(text, sizeof text, "%d", count);
@@ -99,8 +100,8 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
   st->progressWindow = nullptr;
   if (grep) {
     st->progressWindow = grep;
-    SendMessageW(grep, 1229, 0, (LPARAM)&st->stop);
-    SendMessageW(grep, 1229, 1, (LPARAM)&st->speedUp);
+    SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 0, (LPARAM)&st->stop);
+    SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 1, (LPARAM)&st->speedUp);
   } else if (h->macroRunsHere && h->macroScreenOff) {
     if (h->enableFrame) h->enableFrame(h, 1);
   } else if (!h->hidden) {
@@ -178,8 +179,8 @@ int ReplaceAllLoop(SEARCH_STATE* st, int countBefore, int interactive, int quiet
   if (h->settings.relayoutAfterReplaceAll && h->relayout) h->relayout(h, 0);
   if (disabled && h->enableFrame) h->enableFrame(h, 1);
   if (grep) {
-    SendMessageW(grep, 1229, 0, 0);
-    SendMessageW(grep, 1229, 1, 0);
+    SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 0, 0);
+    SendMessageW(grep, WMX_GREP_PROGRESS_REGISTER, 1, 0);
   } else {
     if (h->foreground) h->foreground(h);
     if (st->progressWindow) DestroyWindow(st->progressWindow);

@@ -9,6 +9,7 @@
 #include "search/SearchDialogInt.h"
 #include "search/SearchStrings.h"
 #include "text/TextStore.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -715,13 +716,8 @@ int RunAdditionalRuleDialog(SEARCH_STATE* st, HWND owner) {
   const uint8_t was = open ? *open : 0;
   if (open) *open = 0;
   RuleDialog rd = {st, owner};
-  HMODULE module = GetModuleHandleW(nullptr);
-  DLGTEMPLATE* copy = LoadDialogTemplate(MAKEINTRESOURCEW(IDD_ADDITIONAL_RULE), module);
-  INT_PTR result = 2;
-  if (copy) {
-    result = DialogBoxIndirectParamW(module, copy, owner, RuleProc, (LPARAM)&rd);
-    FreeDialogTemplate(copy);
-  }
+  const INT_PTR result =
+      RunModalDialog(nullptr, MAKEINTRESOURCEW(IDD_ADDITIONAL_RULE), owner, RuleProc, (LPARAM)&rd, MODAL_PROGRAM_FONT);
   if (open) *open = was;
   ShowRuleLabel(st, owner);
   return result == 1 ? 1 : 2;

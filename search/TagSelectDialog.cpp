@@ -12,14 +12,13 @@
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 #include "search/TagJumpIds.h"
+#include "platform/Messages.h"
 
 namespace {
 
 constexpr int kDefaultFileWidth = 140;
 constexpr int kDefaultContentsWidth = 1000;
 constexpr int kItemTextBytes = 8192;
-// Posted to itself at the start; by the time it comes the lookup has selected a line.
-constexpr UINT kScrollToSelection = WM_USER + 100;
 
 int g_result = TAG_SELECT_OPEN;
 
@@ -246,10 +245,10 @@ INT_PTR CALLBACK TagSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       InsertColumn(view, 0, L"File", place->settings.fileWidth);
       InsertColumn(view, 1, L"Contents", place->settings.contentsWidth);
       Layout(dialog, place);
-      PostMessageW(dialog, kScrollToSelection, 0, 0);
+      PostMessageW(dialog, WMX_TAGSELECT_SCROLL, 0, 0);
       return TRUE;
     }
-    case kScrollToSelection: {
+    case WMX_TAGSELECT_SCROLL: {
       HWND view = GetDlgItem(dialog, IDC_TAG_SELECT_VIEW);
       int selected = (int)SendMessageW(view, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
       if (selected >= 0) SendMessageW(view, LVM_ENSUREVISIBLE, selected, FALSE);

@@ -5,6 +5,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/WideApi.h"
+#include "platform/ModalDialog.h"
 
 int g_fSetupWideApi = 0;
 
@@ -83,7 +84,7 @@ BOOL SetFileAttributesText(const char* path, DWORD attributes) {
 
 INT_PTR DialogBoxText(HINSTANCE module, LPCSTR resource, HWND owner, DLGPROC proc) {
   WIDETEXT w;
-  return DialogBoxParamW(module, WideTextOf(&w, resource), owner, proc, 0);
+  return RunModalDialog(module, WideTextOf(&w, resource), owner, proc, 0);
 }
 
 INT_PTR WINAPI PropertySheetText(LPCPROPSHEETHEADERA header) {

@@ -41,7 +41,7 @@ int WINAPI LoadStringText(HINSTANCE module, UINT id, LPSTR buffer, int size);
 BOOL WINAPI ExtTextOutText(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT bytes,
                            const INT* widths);
 BOOL SetFileAttributesText(const char* path, DWORD attributes);
-// DialogBoxParamW with init parameter 0; a numeric template id passes unchanged.
+// RunModalDialog with init parameter 0; a numeric template id passes unchanged.
 INT_PTR DialogBoxText(HINSTANCE module, LPCSTR resource, HWND owner, DLGPROC proc);
 // Converts the caption and the titles of PSP_USETITLE pages (at most 32 pages) and
 // calls PropertySheetW; the caller's record is left as it was.

@@ -120,6 +120,14 @@ int SetupWriteSettingText(HKEY key, const char* name, const char* text) {
                                        (DWORD)strlen(text) + 1) == ERROR_SUCCESS;
 }
 
+void SetupReadDefaultText(HKEY root, const char* path, char* text, int size) {
+  if (size > 0) text[0] = 0;
+  HKEY key;
+  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  SetupReadSettingText(key, nullptr, text, size);
+  RegCloseKey(key);
+}
+
 int RegGetBinaryValue(HKEY key, const char* name, void* buffer, DWORD size) {
   if (!key) return 0;
   DWORD got = size;

@@ -35,6 +35,10 @@ void SetupReadSettingText(HKEY key, const char* name, char* buffer, int size);
 int SetupWriteSettingInt(HKEY key, const char* name, int value);
 int SetupWriteSettingText(HKEY key, const char* name, const char* text);
 
+// The default value of root\path (a REG_SZ, through the API table) into text; empty when
+// the key or the value is missing.
+void SetupReadDefaultText(HKEY root, const char* path, char* text, int size);
+
 // A value longer than size is read whole into a zeroed block and its first size bytes
 // copied. 1 on success.
 int RegGetBinaryValue(HKEY key, const char* name, void* buffer, DWORD size);

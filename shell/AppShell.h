@@ -21,7 +21,7 @@ extern int g_fNonJapaneseKeyboard;   // 1 unless scan code 27 gives virtual key 
 
 // "TarnwickTSRClipHistSync" (auto-reset), opened once per process; null on failure.
 HANDLE OpenClipHistSyncEvent();
-// The text and line into the debug log while SpecialFlags bit 0x20000000 is set.
+// The text and line into the debug log while SPECIAL_TRACE is set.
 void TsrTrace(EditorInstance* instance, const char* text, unsigned line);
 // Code page of the installed face named by string 393 ("FixedSys"); 0 when there is none.
 // Computed once; 0xFFFF before.

@@ -1,5 +1,5 @@
 // The records of the bars around the text that the instance holds (status bar,
-// function-key bar, split pane); what works on them is window/StatusBar.h,
+// function-key bar, split pane); what works on them is bars/StatusBar.h,
 // FunctionKeyBar.h and SplitWindow.h.
 #pragma once
 #include <windows.h>

@@ -84,6 +84,7 @@ struct ClientPart {
   uint8_t macroResumePending;  // 2: resume the handed-over macro when idle
   HANDLE heldMacroHandover;    // a hand-over that came while a macro ran here
   uint8_t undoOverflowShown;
+  uint8_t configDeferred;      // a configuration change came during a whole-document re-layout
 
   // --- frame ------------------------------------------------------------------------
   uint8_t specialWindow;       // the resident window or a common frame

@@ -429,17 +429,298 @@ int ParseEncodingOption(const char** cursor, int* automatic) {
   return kind;
 }
 
-int ParseEditorCommandLine(const char* text, const CommandLineContext* context, EditorCommandLine* out) {
-  memset(out, 0, sizeof *out);
-  out->nTabGroup = -1;
-  int result = 1;
-  // Quoted options end where the closing quote is; the parser works on a copy in
-  // which that quote becomes a string end while the option is read.
-  std::string copy(text ? text : "");
-  copy.push_back('\0');
-  char* buffer = &copy[0];
-  const char* p = buffer;
+namespace {
 
+// The state of the option loop, handed to the reader of each option. A reader starts with
+// p after the option letter and leaves it where its option's text ends; the loop then
+// skips the rest of the token.
+struct OptionReader {
+  const char* p;
+  EditorCommandLine* out;
+  const CommandLineContext* context;
+  char* buffer;         // the working copy; restOffset counts from its start
+  char* closingQuote;   // a quoted option's closing quote, a string end while it is read
+  int result;           // 0 once a grep text lacked its closing quote
+  enum Next { kGoOn, kEndLoop, kReturn } next;
+};
+
+void TabStartOption(OptionReader* r) {  // "/!"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  out->fTabStart = 1;
+  if (*p >= '1' && *p <= '3') out->nTabStartMode = *p++ - '0';
+  // The builders write "d" and then "m" or "n", so all three may follow.
+  for (char c = Lower(*p); c == 'd' || c == 'm' || c == 'n'; c = Lower(*++p)) {
+    if (c == 'd') out->loadAtOnce = 1;
+    out->placementMark |= (c == 'm' || c == 'n') ? 1 : 0;
+    if (c == 'm') out->fHoldStartSignal = 1;
+  }
+}
+
+void MonitorPointOption(OptionReader* r) {  // "/#x,y[,group]"
+  EditorCommandLine* out = r->out;
+  const char* q = r->p - 1;  // ParseSignedNumber skips the option letter first
+  out->monitorPointGiven = 1;
+  out->monitorX = ParseSignedNumber(&q);
+  out->monitorY = *q == ',' ? ParseSignedNumber(&q) : 0;
+  if (*q == ',') out->nTabGroup = ParseSignedNumber(&q);
+  r->p = q;
+}
+
+// "/&", "/;" and "/z" are whole-line forms, read before the loop.
+void WholeLineOption(OptionReader*) {}
+
+void RectOption(OptionReader* r) {  // "/(x,y[,cx,cy])"
+  EditorCommandLine* out = r->out;
+  const char* q = r->p - 1;
+  out->rectGiven = 1;
+  out->rectX = ParseSignedNumber(&q);
+  out->rectY = *q == ',' ? ParseSignedNumber(&q) : 0;
+  if (*q == ',') {
+    out->rectCx = ParseSignedNumber(&q);
+    out->rectCy = *q == ',' ? ParseSignedNumber(&q) : 0;
+  }
+  if (*q == ')') ++q;
+  r->p = q;
+  if (!r->context || !r->context->autoShrink) out->fPlacementGiven = 1;
+}
+
+void PlacementOption(OptionReader* r) { r->out->fPlacementGiven = 1; }  // "/@"
+
+void StandbyOption(OptionReader* r) {  // "/-"
+  r->out->noShow = 1;
+  r->out->fTabStart = 1;
+  r->out->nTabStartMode = 1;
+}
+
+void MacroArgumentOption(OptionReader* r) {  // "/a"
+  EditorCommandLine* out = r->out;
+  SkipBlanks(&r->p);
+  char scratch[kCmdPathMax + 1];
+  char* target = out->macroArgCount < kCmdMacroArgs ? out->macroArgs[out->macroArgCount] : scratch;
+  ReadOptionText(&r->p, target, kCmdPathMax, true, false);
+  if (out->macroArgCount < kCmdMacroArgs) ++out->macroArgCount;
+}
+
+void BrowseOption(OptionReader* r) { r->out->browse = 1; }  // "/b"
+
+void ConfigOption(OptionReader* r) {  // "/c"
+  const char*& p = r->p;
+  const char* start = p;
+  while (*p && !IsBlank(*p) && *p != '/') p += CharBytes(p);
+  CopySpan(r->out->configName, kCmdPathMax, start, p);
+  r->out->configGiven = 1;
+}
+
+void FolderOption(OptionReader* r) {  // "/d"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  SkipBlanks(&p);
+  const char* start;
+  const char* end;
+  if (*p == '"') {
+    start = ++p;
+    while (*p && *p != '"' && *p != '/') p += CharBytes(p);
+    end = p;
+    if (*p == '"') ++p;
+  } else {
+    start = p;
+    while (*p && !IsBlank(*p) && *p != '/') p += CharBytes(p);
+    end = p;
+  }
+  CopySpan(out->currentDir, kCmdPathMax, start, end);
+  if (out->currentDir[0] >= 'A' && out->currentDir[0] <= 'Z') out->currentDir[0] = Lower(out->currentDir[0]);
+  out->dirGiven = 1;
+}
+
+void DesktopOption(OptionReader* r) {  // "/e", "/en", "/e:file"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  out->loadAtOnce = 1;
+  if (Lower(*p) == 'n') {
+    out->desktopAction = kDesktopNone;
+    ++p;
+  } else if (*p == ':') {
+    ++p;
+    ReadOptionText(&p, out->desktopPath, kCmdPathMax, false, false);
+    out->desktopAction = kDesktopOpenFile;
+  } else {
+    out->desktopAction = kDesktopRestore;
+  }
+}
+
+void EncodingOption(OptionReader* r) {  // "/f"
+  if (*r->p == '@') ++r->p;
+  int automatic = 0;
+  r->out->encodingKind = ParseEncodingOption(&r->p, &automatic);
+  r->out->encodingAuto = static_cast<uint8_t>(automatic);
+  r->out->encodingGiven = 1;
+}
+
+// "/g" takes the whole rest of the line.
+void GrepOption(OptionReader* r) {
+  if (!ParseGrepOption(&r->p, r->out)) r->result = 0;
+  r->p += strlen(r->p);
+  r->next = OptionReader::kEndLoop;
+}
+
+void HiddenOption(OptionReader* r) {  // "/h"
+  r->out->noShow = 1;
+  r->out->nWindowMode = 1;
+}
+
+void NewGroupOption(OptionReader* r) { r->out->nTabGroup = -2; }  // "/i"
+
+void JumpOption(OptionReader* r) {  // "/j[e|x]line[,column]"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  out->loadAtOnce = 1;
+  SkipBlanksAndQuotes(&p);
+  if (Lower(*p) == 'e') {
+    out->jumpKind = kJumpEnd;
+    ++p;
+    return;
+  }
+  out->jumpKind = kJumpByteColumn;
+  if (Lower(*p) == 'x') {
+    out->jumpKind = kJumpDisplayColumn;
+    ++p;
+  }
+  SkipBlanksAndQuotes(&p);
+  out->jumpLine = static_cast<int32_t>(ReadDecimal(&p) & 0x7FFFFFFF);
+  const char* q = p;
+  SkipBlanksAndQuotes(&q);
+  if (*q == ',') {
+    p = q + 1;
+    SkipBlanksAndQuotes(&p);
+    out->jumpColumn = static_cast<uint16_t>(ReadDecimal(&p));
+  }
+  if (*p == '"') ++p;
+}
+
+void CaretRowOption(OptionReader* r) {  // "/k"
+  const char*& p = r->p;
+  r->out->loadAtOnce = 1;
+  SkipBlanksAndQuotes(&p);
+  r->out->caretRowGiven = 1;
+  r->out->caretRow = static_cast<int32_t>(ReadDecimal(&p) & 0x7FFFFFFF);
+  if (*p == '"') ++p;
+}
+
+void PartOption(OptionReader* r) {  // "/lstart,length[,third]"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  int64_t start = ReadDecimal64(&p);
+  int64_t length = 0;
+  int32_t third = 0;
+  if (*p == ',') {
+    ++p;
+    length = ReadDecimal64(&p);
+  }
+  if (*p == ',') {
+    ++p;
+    third = static_cast<int32_t>(ReadDecimal(&p));
+  }
+  if (length != 0) {
+    out->partGiven = 1;
+    out->partStart = start;
+    out->partLength = length;
+    out->partThird = third;
+    out->openAsNew = 1;
+  }
+}
+
+void MacroOption(OptionReader* r) {  // "/m1"-"/m5" with "x", "/mdoc[:file]"
+  const char*& p = r->p;
+  EditorCommandLine* out = r->out;
+  if (*p >= '1' && *p <= '5') {
+    out->mDigit = *p++ - '0';
+    if (Lower(*p) == 'x') {
+      out->fStartupMacroFlag = 1;
+      ++p;
+    }
+  } else if (StartsWithNoCase(p, "doc")) {
+    p += 3;
+    if (*p == ':') {
+      ++p;
+      ReadOptionText(&p, out->mdocPath, kCmdShortTextMax, false, false);
+    }
+    out->mdocGiven = 1;
+    out->readOnly = 1;  // the edit-mode add-in is not part of this edition
+  }
+}
+
+void NewOption(OptionReader* r) {  // "/n", "/nx"
+  EditorCommandLine* out = r->out;
+  if (Lower(*r->p) == 'x') {
+    out->newWindowEmptyMacro = 1;
+    out->startupMacroGiven = 1;
+    out->startupMacro[0] = 0;
+    ++r->p;
+  } else {
+    out->openAsNew = 1;
+  }
+}
+
+void RunOption(OptionReader* r) { ParseRunOption(&r->p, r->out); }  // "/o"
+
+// "/p": the text follows the letter at once: in "/p FILE" the blank ends an empty text and
+// FILE is the document to print.
+void PrintOption(OptionReader* r) {
+  r->out->loadAtOnce = 1;
+  r->out->printGiven = 1;
+  ReadOptionText(&r->p, r->out->printFile, kCmdShortTextMax, false, false);
+}
+
+void ReadOnlyOption(OptionReader* r) { r->out->readOnly = 1; }  // "/r"
+
+void SearchOption(OptionReader* r) {  // "/s"
+  r->out->loadAtOnce = 1;
+  ParseSearchOption(&r->p, r->out);
+}
+
+void WebOption(OptionReader* r) {  // "/wb", "/ws"
+  if (Lower(*r->p) == 'b') {
+    r->out->webMode = 2;
+    ++r->p;
+  } else if (Lower(*r->p) == 's') {
+    r->out->webMode = 1;
+    ++r->p;
+  }
+}
+
+void StartupMacroOption(OptionReader* r) {  // "/x macro"
+  EditorCommandLine* out = r->out;
+  if (r->context && r->context->residentOrFrame) {
+    // "/x" and everything after it stays as the remaining text.
+    if (r->closingQuote) *r->closingQuote = '"';
+    out->restOffset = static_cast<int32_t>(r->p - 2 - r->buffer - (r->closingQuote ? 1 : 0));
+    r->next = OptionReader::kReturn;
+    return;
+  }
+  out->loadAtOnce = 1;
+  SkipBlanks(&r->p);
+  ReadOptionText(&r->p, out->startupMacro, kCmdPathMax, false, false);
+  out->startupMacroGiven = 1;
+}
+
+// The options by their letter (lower case); a letter not here is kept as invalid.
+struct OptionRow {
+  char letter;
+  void (*read)(OptionReader* r);
+};
+const OptionRow kOptions[] = {
+    {'!', TabStartOption},      {'#', MonitorPointOption},  {'&', WholeLineOption},     {';', WholeLineOption},
+    {'z', WholeLineOption},     {'(', RectOption},          {'@', PlacementOption},     {'-', StandbyOption},
+    {'a', MacroArgumentOption}, {'b', BrowseOption},        {'c', ConfigOption},        {'d', FolderOption},
+    {'e', DesktopOption},       {'f', EncodingOption},      {'g', GrepOption},          {'h', HiddenOption},
+    {'i', NewGroupOption},      {'j', JumpOption},          {'k', CaretRowOption},      {'l', PartOption},
+    {'m', MacroOption},         {'n', NewOption},           {'o', RunOption},           {'p', PrintOption},
+    {'r', ReadOnlyOption},      {'s', SearchOption},        {'w', WebOption},           {'x', StartupMacroOption},
+};
+
+// The forms recognised from the line's first characters, before the option loop.
+void ReadWholeLineForms(const char* p, EditorCommandLine* out) {
   if (StartsWith(p, "/;")) out->noHangCheck = out->rearmHangCheck = 1;
   if (StartsWith(p, "/&")) {
     out->noHangCheck = out->residentStart = 1;
@@ -449,6 +730,40 @@ int ParseEditorCommandLine(const char* text, const CommandLineContext* context, 
   if (StartsWith(p, "/-")) out->standbyStart = 1;
   if (StartsWithNoCase(p, "/p")) out->printBatchStart = 1;
   if (StartsWithNoCase(p, "/z")) out->startResidentNoTray = 1;
+}
+
+// The file part after the options: an address, or a file name (quoted or bare).
+const char* ReadFilePart(const char* p, EditorCommandLine* out) {
+  if (StartsWithNoCase(p, "file:///")) p += 8;
+  else if (StartsWithNoCase(p, "file:")) p += 5;
+  if (StartsWithNoCase(p, "http:") || StartsWithNoCase(p, "https:") || StartsWithNoCase(p, "ftp:")) {
+    out->isUrl = 1;
+    CopySpan(out->fileName, kCmdPathMax, p, p + strlen(p));
+    return p + strlen(p);
+  }
+  if (!*p) return p;
+  const char* rest = p;
+  if (!ParseFileArgument(p, out->fileName, kCmdPathMax, &rest)) {
+    out->fileNameTooLong = 1;
+    out->fileName[0] = 0;
+  }
+  return rest;
+}
+
+}  // namespace
+
+int ParseEditorCommandLine(const char* text, const CommandLineContext* context, EditorCommandLine* out) {
+  memset(out, 0, sizeof *out);
+  out->nTabGroup = -1;
+  // Quoted options end where the closing quote is; the parser works on a copy in
+  // which that quote becomes a string end while the option is read.
+  std::string copy(text ? text : "");
+  copy.push_back('\0');
+  char* buffer = &copy[0];
+  OptionReader r = {buffer, out, context, buffer, nullptr, 1, OptionReader::kGoOn};
+  const char*& p = r.p;
+
+  ReadWholeLineForms(p, out);
   if (strcmp(p, "/forResident") == 0) {
     out->forResident = 1;
     out->restOffset = static_cast<int32_t>(strlen(p));
@@ -457,290 +772,41 @@ int ParseEditorCommandLine(const char* text, const CommandLineContext* context, 
 
   bool runLoop = !context || !context->residentOrFrame || context->showCmd == 2 || context->showCmd == 7;
   while (runLoop && (*p == '/' || (*p == '"' && p[1] == '/'))) {
-    char* closingQuote = nullptr;
+    r.closingQuote = nullptr;
     if (*p == '"') {
       ++p;
       char* q = const_cast<char*>(p);
       while (*q && *q != '"') q += CharBytes(q);
       if (*q == '"') {
-        closingQuote = q;
+        r.closingQuote = q;
         *q = 0;
       }
     }
     ++p;  // the "/"
     char option = Lower(*p);
     if (*p) ++p;
-    bool endLoop = false;
-    switch (option) {
-      case '!': {
-        out->fTabStart = 1;
-        if (*p >= '1' && *p <= '3') out->nTabStartMode = *p++ - '0';
-        // The builders write "d" and then "m" or "n", so all three may follow.
-        for (char c = Lower(*p); c == 'd' || c == 'm' || c == 'n'; c = Lower(*++p)) {
-          if (c == 'd') out->loadAtOnce = 1;
-          out->placementMark |= (c == 'm' || c == 'n') ? 1 : 0;
-          if (c == 'm') out->fHoldStartSignal = 1;
-        }
-        break;
-      }
-      case '#': {
-        const char* q = p - 1;  // ParseSignedNumber skips the option letter first
-        out->monitorPointGiven = 1;
-        out->monitorX = ParseSignedNumber(&q);
-        out->monitorY = *q == ',' ? ParseSignedNumber(&q) : 0;
-        if (*q == ',') out->nTabGroup = ParseSignedNumber(&q);
-        p = q;
-        break;
-      }
-      case '&':
-      case ';':
-      case 'z':
-        break;
-      case '(': {
-        const char* q = p - 1;
-        out->rectGiven = 1;
-        out->rectX = ParseSignedNumber(&q);
-        out->rectY = *q == ',' ? ParseSignedNumber(&q) : 0;
-        if (*q == ',') {
-          out->rectCx = ParseSignedNumber(&q);
-          out->rectCy = *q == ',' ? ParseSignedNumber(&q) : 0;
-        }
-        if (*q == ')') ++q;
-        p = q;
-        if (!context || !context->autoShrink) out->fPlacementGiven = 1;
-        break;
-      }
-      case '@':
-        out->fPlacementGiven = 1;
-        break;
-      case '-':
-        out->noShow = 1;
-        out->fTabStart = 1;
-        out->nTabStartMode = 1;
-        break;
-      case 'a': {
-        SkipBlanks(&p);
-        char scratch[kCmdPathMax + 1];
-        char* target = out->macroArgCount < kCmdMacroArgs ? out->macroArgs[out->macroArgCount] : scratch;
-        ReadOptionText(&p, target, kCmdPathMax, true, false);
-        if (out->macroArgCount < kCmdMacroArgs) ++out->macroArgCount;
-        break;
-      }
-      case 'b':
-        out->browse = 1;
-        break;
-      case 'c': {
-        const char* start = p;
-        while (*p && !IsBlank(*p) && *p != '/') p += CharBytes(p);
-        CopySpan(out->configName, kCmdPathMax, start, p);
-        out->configGiven = 1;
-        break;
-      }
-      case 'd': {
-        SkipBlanks(&p);
-        const char* start;
-        const char* end;
-        if (*p == '"') {
-          start = ++p;
-          while (*p && *p != '"' && *p != '/') p += CharBytes(p);
-          end = p;
-          if (*p == '"') ++p;
-        } else {
-          start = p;
-          while (*p && !IsBlank(*p) && *p != '/') p += CharBytes(p);
-          end = p;
-        }
-        CopySpan(out->currentDir, kCmdPathMax, start, end);
-        if (out->currentDir[0] >= 'A' && out->currentDir[0] <= 'Z') out->currentDir[0] = Lower(out->currentDir[0]);
-        out->dirGiven = 1;
-        break;
-      }
-      case 'e':
-        out->loadAtOnce = 1;
-        if (Lower(*p) == 'n') {
-          out->desktopAction = kDesktopNone;
-          ++p;
-        } else if (*p == ':') {
-          ++p;
-          ReadOptionText(&p, out->desktopPath, kCmdPathMax, false, false);
-          out->desktopAction = kDesktopOpenFile;
-        } else {
-          out->desktopAction = kDesktopRestore;
-        }
-        break;
-      case 'f': {
-        if (*p == '@') ++p;
-        int automatic = 0;
-        out->encodingKind = ParseEncodingOption(&p, &automatic);
-        out->encodingAuto = static_cast<uint8_t>(automatic);
-        out->encodingGiven = 1;
-        break;
-      }
-      case 'g':
-        if (!ParseGrepOption(&p, out)) result = 0;
-        p += strlen(p);
-        endLoop = true;
-        break;
-      case 'h':
-        out->noShow = 1;
-        out->nWindowMode = 1;
-        break;
-      case 'i':
-        out->nTabGroup = -2;
-        break;
-      case 'j': {
-        out->loadAtOnce = 1;
-        SkipBlanksAndQuotes(&p);
-        if (Lower(*p) == 'e') {
-          out->jumpKind = kJumpEnd;
-          ++p;
-          break;
-        }
-        out->jumpKind = kJumpByteColumn;
-        if (Lower(*p) == 'x') {
-          out->jumpKind = kJumpDisplayColumn;
-          ++p;
-        }
-        SkipBlanksAndQuotes(&p);
-        out->jumpLine = static_cast<int32_t>(ReadDecimal(&p) & 0x7FFFFFFF);
-        {
-          const char* q = p;
-          SkipBlanksAndQuotes(&q);
-          if (*q == ',') {
-            p = q + 1;
-            SkipBlanksAndQuotes(&p);
-            out->jumpColumn = static_cast<uint16_t>(ReadDecimal(&p));
-          }
-        }
-        if (*p == '"') ++p;
-        break;
-      }
-      case 'k':
-        out->loadAtOnce = 1;
-        SkipBlanksAndQuotes(&p);
-        out->caretRowGiven = 1;
-        out->caretRow = static_cast<int32_t>(ReadDecimal(&p) & 0x7FFFFFFF);
-        if (*p == '"') ++p;
-        break;
-      case 'l': {
-        int64_t start = ReadDecimal64(&p);
-        int64_t length = 0;
-        int32_t third = 0;
-        if (*p == ',') {
-          ++p;
-          length = ReadDecimal64(&p);
-        }
-        if (*p == ',') {
-          ++p;
-          third = static_cast<int32_t>(ReadDecimal(&p));
-        }
-        if (length != 0) {
-          out->partGiven = 1;
-          out->partStart = start;
-          out->partLength = length;
-          out->partThird = third;
-          out->openAsNew = 1;
-        }
-        break;
-      }
-      case 'm':
-        if (*p >= '1' && *p <= '5') {
-          out->mDigit = *p++ - '0';
-          if (Lower(*p) == 'x') {
-            out->fStartupMacroFlag = 1;
-            ++p;
-          }
-        } else if (StartsWithNoCase(p, "doc")) {
-          p += 3;
-          if (*p == ':') {
-            ++p;
-            ReadOptionText(&p, out->mdocPath, kCmdShortTextMax, false, false);
-          }
-          out->mdocGiven = 1;
-          out->readOnly = 1;  // the edit-mode add-in is not part of this edition
-        }
-        break;
-      case 'n':
-        if (Lower(*p) == 'x') {
-          out->newWindowEmptyMacro = 1;
-          out->startupMacroGiven = 1;
-          out->startupMacro[0] = 0;
-          ++p;
-        } else {
-          out->openAsNew = 1;
-        }
-        break;
-      case 'o':
-        ParseRunOption(&p, out);
-        break;
-      case 'p':
-        out->loadAtOnce = 1;
-        out->printGiven = 1;
-        SkipBlanks(&p);
-        ReadOptionText(&p, out->printFile, kCmdShortTextMax, false, false);
-        break;
-      case 'r':
-        out->readOnly = 1;
-        break;
-      case 's':
-        out->loadAtOnce = 1;
-        ParseSearchOption(&p, out);
-        break;
-      case 'w':
-        if (Lower(*p) == 'b') {
-          out->webMode = 2;
-          ++p;
-        } else if (Lower(*p) == 's') {
-          out->webMode = 1;
-          ++p;
-        }
-        break;
-      case 'x':
-        if (context && context->residentOrFrame) {
-          // "/x" and everything after it stays as the remaining text.
-          if (closingQuote) *closingQuote = '"';
-          out->restOffset = static_cast<int32_t>(p - 2 - buffer - (closingQuote ? 1 : 0));
-          return result;
-        }
-        out->loadAtOnce = 1;
-        SkipBlanks(&p);
-        ReadOptionText(&p, out->startupMacro, kCmdPathMax, false, false);
-        out->startupMacroGiven = 1;
-        break;
-      default:
-        if (out->invalidCount < static_cast<int>(sizeof out->invalid)) out->invalid[out->invalidCount++] = p[-1];
-        break;
-    }
-    if (endLoop) {
-      if (closingQuote) *closingQuote = '"';
+    const OptionRow* row = nullptr;
+    for (const OptionRow& o : kOptions)
+      if (o.letter == option) row = &o;
+    if (row) row->read(&r);
+    else if (out->invalidCount < static_cast<int>(sizeof out->invalid)) out->invalid[out->invalidCount++] = p[-1];
+    if (r.next == OptionReader::kReturn) return r.result;
+    if (r.next == OptionReader::kEndLoop) {
+      if (r.closingQuote) *r.closingQuote = '"';
       break;
     }
     // The rest of the token, up to a blank or a "/" that starts the next option.
     while (*p && !IsBlank(*p) && *p != '/') p += CharBytes(p);
-    if (closingQuote) {
-      *closingQuote = '"';
-      if (p == closingQuote) ++p;
+    if (r.closingQuote) {
+      *r.closingQuote = '"';
+      if (p == r.closingQuote) ++p;
     }
     while (*p && (IsBlank(*p) || (static_cast<unsigned char>(*p) < 0x20 && *p != 0x1A))) ++p;
   }
 
-  // The file part.
-  if (StartsWithNoCase(p, "file:///")) p += 8;
-  else if (StartsWithNoCase(p, "file:")) p += 5;
-  if (StartsWithNoCase(p, "http:") || StartsWithNoCase(p, "https:") || StartsWithNoCase(p, "ftp:")) {
-    out->isUrl = 1;
-    CopySpan(out->fileName, kCmdPathMax, p, p + strlen(p));
-    p += strlen(p);
-  } else if (*p) {
-    const char* rest = p;
-    if (!ParseFileArgument(p, out->fileName, kCmdPathMax, &rest)) {
-      out->fileNameTooLong = 1;
-      out->fileName[0] = 0;
-    }
-    p = rest;
-  }
+  p = ReadFilePart(p, out);
   out->restOffset = static_cast<int32_t>(p - buffer);
-  return result;
+  return r.result;
 }
 
 // --- builders ------------------------------------------------------------------
@@ -774,7 +840,7 @@ int AppendTabStartOption(char* commandLine, int capacity, int fromResidentOrFram
 
 // --- batch printing -----------------------------------------------------------------
 
-int BeginBatchPrint(BatchPrintState* state) {
+int BeginBatchPrint(BatchPrintState* state, DWORD waitMs, int (*onTimeout)(void* context, int seconds), void* context) {
   if (!state->mapping) {
     state->mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, L"TarnwickPrintBatchShare");
     if (!state->mapping) return 0;
@@ -789,10 +855,19 @@ int BeginBatchPrint(BatchPrintState* state) {
     InterlockedIncrement(&state->view[0]);
   }
   if (!state->mutex) {
-    state->mutex = CreateMutexW(nullptr, FALSE, L"TarnwickPrintBatch");
-    if (!state->mutex) return 0;
-    DWORD wait = WaitForSingleObject(state->mutex, INFINITE);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return 0;
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"TarnwickPrintBatch");
+    if (!mutex) return 0;
+    for (int seconds = 0;;) {
+      DWORD wait = WaitForSingleObject(mutex, waitMs);
+      if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) break;
+      seconds += static_cast<int>(waitMs / 1000);
+      if (wait != WAIT_TIMEOUT || !onTimeout || !onTimeout(context, seconds)) {
+        CloseHandle(mutex);
+        return 0;
+      }
+    }
+    // Held from here until EndBatchPrint releases it.
+    state->mutex = mutex;
   }
   return state->view[1] ? 0 : 1;
 }

@@ -169,8 +169,13 @@ struct BatchPrintState {
   HANDLE mutex;
   char* fileName;
 };
-// 1 to print, 0 when the batch was cancelled (or the shared objects failed).
-int BeginBatchPrint(BatchPrintState* state);
+// Joins the batch (once per state) and waits for the batch's turn. A print that never ends
+// would hold every later start for ever, so the wait has a bound: each time waitMs pass
+// without the turn, onTimeout (context, seconds waited so far) says whether to wait on (1)
+// or give up (0); a null onTimeout gives up. 1 to print; 0 when the batch was cancelled,
+// the wait was given up, or the shared objects failed.
+int BeginBatchPrint(BatchPrintState* state, DWORD waitMs, int (*onTimeout)(void* context, int seconds), void* context);
+constexpr DWORD BATCH_PRINT_WAIT_MS = 30000;
 void SetBatchPrintFile(BatchPrintState* state, const char* text);
 void CancelOtherBatchPrints(BatchPrintState* state);
 int BatchPrintQueueLength(const BatchPrintState* state);

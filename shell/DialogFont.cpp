@@ -26,7 +26,7 @@ bool DialogFontSwitchedOff(const EditorInstance* instance, int optionalUse) {
 
 HFONT CreateDialogFont(EditorInstance* instance, int defaultSize, int styleIndex, int* searchFlag) {
   int size = 0, meiryo = 0;
-  if (!defaultSize) ReadDlgFontSetting(&size, &meiryo);
+  if (!defaultSize) size = ReadDlgFontSetting(&meiryo);
   if (size == 0) size = 9;
   int dpi = g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi();
   int height = -((size * dpi + 36) / 72);

@@ -8,6 +8,7 @@
 #include "shell/WindowWrappers.h"
 #include "config/SettingsStore.h"
 #include "platform/MessageBoxHook.h"
+#include "platform/ModalDialog.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/ShellServices.h"
@@ -150,15 +151,11 @@ HWND DefaultOwner(EditorInstance* instance) {
   return instance && instance->hwndTop ? GetLastActivePopup(instance->hwndTop) : nullptr;
 }
 
-INT_PTR RunTemplate(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param, bool wide) {
-  DLGTEMPLATE* dialog = LoadDialogTemplate(MAKEINTRESOURCEW(id), nullptr);
-  if (!dialog) return -1;
+INT_PTR RunTemplate(EditorInstance*, int id, HWND owner, DLGPROC proc, LPARAM param, bool wide) {
   BeginCbtHook();
-  HINSTANCE module = GetModuleHandleW(nullptr);
-  INT_PTR result = wide ? DialogBoxIndirectParamW(module, dialog, owner, proc, param)
-                        : ApiPointerTable.DialogBoxIndirectParamA(module, dialog, owner, proc, param);
+  INT_PTR result = RunModalDialog(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), owner, proc, param,
+                                  MODAL_PROGRAM_FONT | (wide ? 0 : MODAL_NARROW));
   EndCbtHook();
-  FreeDialogTemplate(dialog);
   return result;
 }
 
@@ -201,8 +198,20 @@ INT_PTR AppDialogBoxOwner(EditorInstance* instance, int id, HWND owner, DLGPROC 
   return result;
 }
 
+INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param) {
+  INT_PTR result = RunTemplate(instance, id, owner ? owner : DefaultOwner(instance), proc, param, false);
+  RestoreTabFocus(instance, owner);
+  return result;
+}
+
 INT_PTR AppDialogBoxOwnerW(EditorInstance* instance, int id, HWND owner, DLGPROC proc) {
   INT_PTR result = RunTemplate(instance, id, owner, proc, Param(instance), true);
+  RestoreTabFocus(instance, owner);
+  return result;
+}
+
+INT_PTR AppDialogBoxOwnerParamW(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param) {
+  INT_PTR result = RunTemplate(instance, id, owner, proc, param, true);
   RestoreTabFocus(instance, owner);
   return result;
 }

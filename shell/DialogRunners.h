@@ -55,6 +55,8 @@ int AppMessageBox(EditorInstance* instance, HWND owner, const char* text, const 
 void AppendFileNameLine(char* text, int capacity, const char* fileName);
 
 // --- dialog runners: the template through LoadDialogTemplate, the focus hook around -------------------
+// They run the dialog through RunModalDialog (platform/ModalDialog.h), the one caller of the
+// system's dialog functions.
 // Owner: the last active popup of the top-level frame; parameter: the instance.
 INT_PTR AppDialogBox(EditorInstance* instance, int id, DLGPROC proc);
 INT_PTR AppDialogBoxW(EditorInstance* instance, int id, DLGPROC proc);
@@ -63,6 +65,11 @@ INT_PTR AppDialogBoxParam(EditorInstance* instance, int id, DLGPROC proc, LPARAM
 // Owned by the caller's window.
 INT_PTR AppDialogBoxOwner(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
 INT_PTR AppDialogBoxOwnerW(EditorInstance* instance, int id, HWND owner, DLGPROC proc);
+// Owned by the caller's window (null: as AppDialogBox) with the caller's init parameter.
+INT_PTR AppDialogBoxOwnerParam(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);
+// Owned by the caller's window (null: none), with the caller's init parameter: the editor's
+// dialogs whose wide procedures take a record of their own.
+INT_PTR AppDialogBoxOwnerParamW(EditorInstance* instance, int id, HWND owner, DLGPROC proc, LPARAM param);
 // Modeless dialogs with the instance as init parameter; the dialog window or null.
 HWND AppCreateDialog(EditorInstance* instance, int id, DLGPROC proc, HWND owner);
 HWND AppCreateDialogW(EditorInstance* instance, int id, DLGPROC proc, HWND owner);

@@ -1,7 +1,8 @@
 // The whole state of one editor window. One static instance per editor process
 // (g_pInstance; the resident process uses it too) and one heap instance per
-// common-frame thread. Every part begins with `owner`, a pointer back to the
-// instance, so a function handed any part reaches everything else from it.
+// common-frame thread. EditPart, MacroRunState and SharedMemPart begin with `owner`, a
+// pointer back to the instance; the other parts (view, caret, text store, editing) do not,
+// and reach the rest of the window only through their host records.
 // Nothing here is locked: an instance is used only by the thread that made its windows.
 #pragma once
 #include <windows.h>
@@ -51,6 +52,7 @@ struct RunState;
 struct RUN_REQUEST;
 struct ListHost;
 struct OUTLINE_PANE;
+struct SettingsContext;
 
 // Editing state: the document's path and kind. Its flags docKind (1 new untitled, 0
 // opened from a file, 2 grep results, 3 run result, 4 a URL), readOnly and modified (the
@@ -177,10 +179,10 @@ struct EditorInstance {
                                // line-break rules stay off until the window's set-up fills them
   ViewFontKey viewFontKey;     // the font values of the configuration last read (WindowView)
 
-  DockBarList dock;            // the pane hosts docked to the frame's sides (app/DockBars.h)
+  DockBarList dock;            // the pane hosts docked to the frame's sides (shell/DockBars.h)
   TextDocument doc;            // the window's document: its page store and text record
   ColorView* colorView;        // the document's colouring state, made with the text window
-  ClientPart client;           // the state of the window procedures (app/ClientPart.h)
+  ClientPart client;           // the state of the window procedures (shell/ClientPart.h)
   MACRO_RUN_STATE* macroRunState;  // made on the first macro of the window (window/WindowMacro.h)
   MacroHost* macroHost;
 
@@ -193,6 +195,20 @@ struct EditorInstance {
   SharedMemPart shared;
   MenuPart menus;              // the menu bar's positions and the state of tracked menus
   BatchPrintState* printBatch;
+  // Printing (window/PrintCommands.h): the printer the window printed on last (empty: the
+  // default printer), the batch run of command 199 (its dialogs confirm themselves), the
+  // preview component's dialog running (it is then the print service's client), the last
+  // print result, and the print service's object with the block handle it was made with
+  // (kept for code 4 until closed).
+  struct {
+    char printerName[128];
+    uint8_t batch;
+    uint8_t startPending;       // the "/p" start prints once the document has loaded
+    uint8_t previewRunning;
+    int32_t lastResult;
+    struct PrintServiceObject* service;
+    HANDLE serviceBlock;
+  } printing;
 
   // Changing the document from the window: the edit engine and its undo history bound to
   // the document, caret and view, what they ask of the window (window/WindowPartsEdit.cpp), the
@@ -207,7 +223,7 @@ struct EditorInstance {
   FileManOwner insertFileOwner;
   CommandInputState input;
   // Mouse input, the editor timers and the line commands: drag state, live timers, and
-  // the drag's selection anchors (app/MouseState.h).
+  // the drag's selection anchors (shell/MouseState.h).
   MouseInputState mouse;
   // The view's geometry on the window's side (window/DispatchGeometry.cpp): a drag on
   // the ruler and the tab-stop switches of the window.
@@ -278,13 +294,15 @@ struct EditorInstance {
   uint32_t reconvertStartRow;
   int32_t reconvertStartColumn;
 
-  // The toolbar: its set, bars, pictures and search box (window/Toolbar.h); made by the
+  // What the bars call in the window (bars/BarHost.h), bound when the instance is made.
+  const struct BarHost* bars;
+  // The toolbar: its set, bars, pictures and search box (bars/Toolbar.h); made by the
   // frame's creation, null in windows without one.
   struct ToolbarState* toolbar;
 
   // The bars around the text and the second view of the document: the status bar, the
   // function-key bar, the split pane's picture and the headline bar
-  // (window/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
+  // (bars/StatusBar.h, FunctionKeyBar.h, SplitWindow.h, HeadlineBar.h).
   StatusBarState statusBar;
   FuncKeyBar funcKeys;
   SplitPane splitPane;
@@ -325,15 +343,15 @@ struct EditorInstance {
   // "Memory" limit mode opens them with (window/WindowPartsSearchDialog.cpp).
   uint8_t searchLimitRemembered[2];
   // The divided view of the text window: its halves, the frozen half's picture and the
-  // divider's drag (window/SplitWindow.h).
+  // divider's drag (bars/SplitWindow.h).
   DividedView dividedView;
-  // Where the status bar's interrupted character count goes on (window/CharCount.h).
+  // Where the status bar's interrupted character count goes on (bars/CharCount.h).
   CharCountResume charCountResume;
   // Range edit (window/RangeEdit.h): the rows that may be shown and edited. The caret
   // host points at it, so caret moves stay inside and edits move its last row with the
   // text; client.rangeFirstRow/rangeLastRow and the colouring's copy follow it.
   CaretEditableRange rangeEditRows;
-  // The stored rows that follow edits (text/CaretFixup.h): the caret host points at the
+  // The stored rows that follow edits (edit/CaretFixup.h): the caret host points at the
   // targets, the editing code writes each edit's start into the record.
   EditRangeRecord editRangeRecord;
   CaretFixupTargets caretFixup;
@@ -353,10 +371,10 @@ struct EditorInstance {
     uint8_t startedEditor;
     uint32_t savedTopRow;      // the top row the results keep while they go in below it
   } grepLoad;
-  // Tab mode (app/TabParts.h): the tab bar and the window's two shapes.
+  // Tab mode (shell/TabParts.h): the tab bar and the window's two shapes.
   TabBarState tabBar;
   TabModeState tabs;
-  // The explorer and output pane hosts of the frame (window/PaneHostWindow.h).
+  // The explorer and output pane hosts of the frame (bars/PaneHostWindow.h).
   PaneHost paneHosts[PANE_KINDS];
   // The file compare between two editor windows (window/FileCompare.h). The frame of the
   // other window stays known after a compare for the walk over its results; an attach
@@ -372,6 +390,9 @@ struct EditorInstance {
   } compare;
   // The desktop file a start's "/e:" option names, until the window opens it (heap, or null).
   char* startDesktopPath;
+  // The settings dialogs' part of the window (dialogs/SettingsContext.h): made on first
+  // use by a settings dialog, freed with the instance.
+  SettingsContext* settingsContext;
   // The web page of the window (window/WebPage.h): it is shown as a page, not as its
   // source; the page's title; the addresses the window visited, made on the first one.
   struct {

@@ -8,6 +8,9 @@
 
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
+#include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
+#include "config/EnvSettings.h"
 #include "platform/Messages.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrashReport.h"
@@ -177,6 +180,13 @@ HWND GetLiveResidentWindow(EditorInstance* instance) {
     return nullptr;
   }
   return resident;
+}
+
+void PostPaneRefresh(EditorInstance* instance) {
+  HWND resident = ResidentWindowOf(instance);
+  if (!resident || !IsWindow(resident)) return;
+  const WPARAM slot = instance->paneHosts[PANE_EXPLORER].slot;
+  PostMessageW(resident, WMX_PANE_HOSTCMD, (slot << 16) | PANEHOST_REFRESH, PANE_REFRESH_WINDOW_LISTS);
 }
 
 bool CanStartAnotherEditor(EditorInstance* instance) {
@@ -432,7 +442,7 @@ void RestoreEditorWindow(EditorInstance* instance, HWND window, HWND goBetween) 
   HWND frame = GetAncestor(window, GA_ROOT);
   if (frame && IsIconic(frame)) {
     PostMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
-    PostMessageW(window, WMX_TABS_UPDATE, 0, 0);
+    PostMessageW(window, WMX_TABS_UPDATE, TABSUPD_SHOWACTIVE, 0);
     return;
   }
   ActivateEditorWindow(instance, window, goBetween);
@@ -511,4 +521,11 @@ LRESULT StartProcessFromMapping(HANDLE block) {
   }
   ReleaseReceivedBlock(block, view);
   return result;
+}
+
+void SaveApplyBroadcastEnv(EditorInstance* instance) {
+  SaveEnvSettings(&instance->config);
+  // Mode 1: this window also does what one window does for every process.
+  if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
+  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }

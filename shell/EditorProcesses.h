@@ -41,9 +41,14 @@ bool IsAboveInZOrder(HWND upper, HWND lower);
 // -1 when no answer came; *failed (optional) is set when the send failed or answered -1.
 LRESULT SendMessageTimeout300(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* failed);
 void BroadcastToEditors(EditorInstance* instance, UINT message, WPARAM wParam);
+// Saves the environment, applies it to this window and tells the other editors.
+void SaveApplyBroadcastEnv(EditorInstance* instance);
 int QueryEditorFilePath(EditorInstance* instance, char* out260, HWND window);
 bool GetWindowModulePath(HWND window, char* out, int size);
 HWND GetLiveResidentWindow(EditorInstance* instance);
+// The panes' window lists read the editor windows again (PANEHOST_REFRESH, window lists,
+// posted to the resident window when there is one): a window was made, closed or retitled.
+void PostPaneRefresh(EditorInstance* instance);
 bool CanStartAnotherEditor(EditorInstance* instance);
 
 // --- starting and activating ----------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "platform/TimerIds.h"  // EditorTimerId
+
 // The kinds of drag a press starts (MouseInputState::dragState).
 enum MouseDragState {
   MOUSE_DRAG_NONE = 0,
@@ -14,35 +16,6 @@ enum MouseDragState {
   MOUSE_DRAG_LINES = 5,        // from the left margin, or Select line with the button down
   MOUSE_DRAG_RULER_FIRST = 6,  // 6-8 belong to the ruler and the box drag
   MOUSE_DRAG_BOX_MOVE = 8,
-};
-
-// Timer ids of the text window that this layer starts and stops.
-enum EditorTimerId : UINT_PTR {
-  TIMER_DRAG_SCROLL = 1,
-  TIMER_KEY_REPEAT_FIRST = 2,
-  TIMER_KEY_REPEAT = 3,
-  TIMER_AUTO_SAVE = 4,
-  TIMER_ESC_PREFIX = 5,
-  TIMER_FILE_WATCH = 6,
-  TIMER_REENABLE = 7,
-  TIMER_MODAL_LOAD = 9,
-  TIMER_SEARCH_FOLLOW = 10,
-  TIMER_OUTLINE = 11,
-  TIMER_FOLD_MARGIN = 14,
-  TIMER_STATUS_BAR = 15,
-  TIMER_EVENT_UPDATE = 17,
-  TIMER_EVENT_CURSOR = 18,
-  TIMER_TITLE = 20,
-  TIMER_EVENT_ACTIVE = 21,
-  TIMER_SWITCH_LIST = 22,
-  TIMER_REWRAP = 23,
-  TIMER_TAB_FOCUS = 25,
-  TIMER_IME_FOCUS = 26,
-  TIMER_HOVER_FRAME = 28,
-  TIMER_STATUS_MESSAGE = 29,
-  TIMER_RULER_DRAG = 121,
-  TIMER_DROP_SCROLL = 122,
-  TIMER_RENDERER = 128,
 };
 
 constexpr UINT kDragScrollMs = 30;

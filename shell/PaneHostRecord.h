@@ -1,5 +1,5 @@
 // What an editor window keeps of the pane hosts docked to its frame: one record per pane
-// kind. The windows and their behaviour are window/PaneHostWindow.h.
+// kind. The windows and their behaviour are bars/PaneHostWindow.h.
 #pragma once
 #include <windows.h>
 #include <stdint.h>

@@ -81,6 +81,19 @@ struct ProgramHost {
   // The main loop may start; and the check after a run that did not end.
   void (*signalStartMainLoop)(EditorInstance* instance, HWND window);
   void (*checkForcedTermination)(EditorInstance* instance);
+
+  // --- the panes and the settings ------------------------------------------------------
+  // A path a pane or another editor hands the window (PANEREQ_OPENPATH): a file opens, a
+  // folder or a wildcard shows the open dialog there. 1 when done.
+  int (*openPathRequest)(EditorInstance* instance, const char* path);
+  // The window brought in line with its changed environment (dialogs/ApplySettings.h:
+  // ApplyEnvironment with the mode and the suppression flag).
+  void (*applyEnvironment)(EditorInstance* instance, int mode, int suppress);
+  // The window brought in line with its changed configuration (dialogs/ApplySettings.h:
+  // ApplyViewConfig; fontsChanged: reading it made other fonts).
+  void (*applyViewConfig)(EditorInstance* instance, int fontsChanged);
+  // The steps the settings' apply functions run on this window.
+  const struct ApplyOps* applyOps;
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -1,8 +1,8 @@
 // What an editor window keeps of tab mode: its tab bar, the state of the switches between
 // its two shapes (a top-level frame of its own, or a child frame inside a common frame of
 // the resident process), and what a common frame keeps of the tab it shows. Members of
-// EditorInstance; what works on them is window/TabBar.h, TabGroups.h and TabMode.h, and
-// app/CommonFrame.h in the resident process.
+// EditorInstance; what works on them is bars/TabBar.h, shell/TabGroups.h and
+// window/TabMode.h, and app/CommonFrame.h in the resident process.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>

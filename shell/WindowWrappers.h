@@ -7,11 +7,10 @@
 #include <windows.h>
 
 #include "platform/ShellServices.h"  // AppShowWindow, AppSetWindowPos
+#include "platform/TimerIds.h"
 
 struct EditorInstance;
 
-constexpr UINT_PTR WINDOW_TIMER_FIRST = 200;  // frame timers 200-207, one per slot
-constexpr int WINDOW_TIMER_SLOTS = 8;
 constexpr UINT CAPS_LOCK_SCAN_CODE = 58;
 
 // SetForegroundWindow, or 1 without a call while grep output goes to standard output.

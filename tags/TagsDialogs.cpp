@@ -11,6 +11,7 @@
 #include "tags/TagsCommandLine.h"
 #include "tags/TagsIds.h"
 #include "tags/TagsSettings.h"
+#include "platform/ModalDialog.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ INT_PTR CALLBACK TagsProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 
 int RunTagsDialog(TAGS_RUN* run) {
   if (run->grepDlg == 0) return RunOldStyleDialog(run);
-  return DialogBoxParamA(Module(), MAKEINTRESOURCEA(IDD_TAGS_MAIN), nullptr, TagsDialogProc,
+  return RunModalDialogA(Module(), MAKEINTRESOURCEA(IDD_TAGS_MAIN), nullptr, TagsDialogProc,
                          reinterpret_cast<LPARAM>(run)) == IDOK;
 }
 

@@ -472,3 +472,19 @@ int ResizeRowInLine(CText* t, uint32_t row, uint32_t length) {
   }
   return InsertBytesInRow(t, row, len, need, nullptr);   // a gap the caller fills
 }
+
+int DropTrailingRows(CText* t, uint32_t row) {
+  TextPageStore* s = Store(t);
+  if (row == 0 || row > s->lastRow) return 0;
+  if (s->appendPage) CloseAppendPage(s);
+  InvalidateColorCache(t);
+  const uint32_t count = s->lastRow - row + 1;
+  for (uint32_t r = row; r <= s->lastRow; r++) {
+    if ((s->rows[r].flags & ROW_IN_EDIT) && RowLength(&s->rows[r])) s->holes = 1;
+    s->rows[r].flags &= ~ROW_LENGTH_MASK;
+  }
+  RemoveEmptyRows(t, row, count);
+  return 1;
+}
+
+void NotifyLineLimitReached(CText* t) { NoteLineLimit(t); }

@@ -33,3 +33,10 @@ void RemoveSpareRows(CText* text);
 // Re-wrap helper: the row gets `length` bytes, taken from the next row of the same line
 // when that row is in the edit buffer and long enough.
 int ResizeRowInLine(CText* text, uint32_t row, uint32_t length);
+// Removes the rows from `row` (at least 1) to the last one, which row - 1 then is; pages
+// that held only those rows are given back. For rows appended behind a document and not
+// wanted after all (a whole-document re-layout that stopped). 0 when row is out of range.
+int DropTrailingRows(CText* text, uint32_t row);
+// The document passed its row limit: the limit flags are set and the window is told once
+// (WMX_LINE_LIMIT_REACHED through the host) until it has shown the notice.
+void NotifyLineLimitReached(CText* text);

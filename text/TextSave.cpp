@@ -353,7 +353,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   if (rule) ClearRowLineEnds(t);
   bool passThrough = !InCodePage(kind, set.viewCharset) || kind == ENC_EUCJP || kind == ENC_JIS;
 
-  // With SpecialFlags 0x2000 the buffers live as long as the window.
+  // With SPECIAL_CAREFUL_MEMORY the buffers live as long as the window.
   const uint32_t workBytes = (uint32_t)FileManWorkSize(SAVE_PIECE_BYTES);
   bool kept = t->saveBuffer && t->saveEncodeBuffer && workBytes <= SAVE_WORK_BYTES;
   char* buffer = kept ? t->saveBuffer : static_cast<char*>(TW_ALLOC(LMEM_FIXED, SAVE_BUFFER_BYTES));

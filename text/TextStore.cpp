@@ -913,7 +913,7 @@ static int ReserveRows(CText* t, uint64_t bytes) {
   return 1;
 }
 
-// With SpecialFlags 0x2000 the two save buffers live as long as the instance.
+// With SPECIAL_CAREFUL_MEMORY the two save buffers live as long as the instance.
 static int ReserveSaveBuffers(CText* t) {
   TextHost* h = t->instance;
   if (!h || !(h->specialFlags & SPECIAL_CAREFUL_MEMORY) || t->saveBuffer) return 1;

@@ -11,7 +11,7 @@
 #include "platform/LateBound.h"
 #include "text/Folds.h"
 #include "window/FocusCaret.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "shell/AppShell.h"
 #include "config/CommandNumbers.h"
+#include "platform/MessageBoxHook.h"
 
 const char kNotEnoughMemoryMessage[] =
     "Not enough memory.\nCan not execute command.\n\nPlease back-up original file or save as different filename "
@@ -48,8 +49,9 @@ int IsCaretMoveCommand(uint16_t command) {
 
 int IsMemoryTestExempt(uint16_t command) {
   static const uint16_t kExempt[] = {CMD_SAVE_AS, CMD_SAVE, CMD_EXIT, CMD_EXIT_ALL, CMD_SAVE_AND_EXIT_ALL,
-                                     175,         176,      177,      CMD_SAVE_ALL, CMD_SAVE_ALL_UPDATED,
-                                     225,         3075,     3076,     3077};
+                                     CMD_EXIT_ALL_NEXT, CMD_SAVE_AND_EXIT_ALL_NEXT, CMD_SAVE_ALL_NEXT, CMD_SAVE_ALL,
+                                     CMD_SAVE_ALL_UPDATED, CMD_SAVE_ALL_UPDATED_NEXT, CMD_EXIT_RULED,
+                                     CMD_EXIT_ALL_RULED, CMD_EXIT_ALL_RULED_NEXT};
   return In(command, kExempt, sizeof kExempt / sizeof *kExempt) ? 1 : 0;
 }
 
@@ -63,7 +65,7 @@ int MemoryReserveProbe(HWND window) {
   }
   g_fMemoryError = 1;
   HWND owner = window ? GetLastActivePopup(window) : nullptr;
-  MessageBoxA(owner, kNotEnoughMemoryMessage, nullptr, MB_ICONERROR);
+  PlatformMessageBoxA(owner, kNotEnoughMemoryMessage, nullptr, MB_ICONERROR);
   return 0;
 }
 
@@ -81,7 +83,7 @@ void RunGatedCommand(CommandGate* gate, uint16_t command) {
       gate->beep(gate);
       return;
     }
-    if ((gate->specialFlags & SPECIAL_MEMORY_TEST) && !IsMemoryTestExempt(command) && !gate->memoryProbe(gate))
+    if ((gate->specialFlags & SPECIAL_CAREFUL_MEMORY) && !IsMemoryTestExempt(command) && !gate->memoryProbe(gate))
       return;
     if (command == CMD_UNDO && (state & GATE_RECORDING_TEXT)) {
       gate->message(gate, kUndoWhileTypingMessage);

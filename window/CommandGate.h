@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "platform/EnvSwitchBits.h"
+
 // The states of the window the prologue asks for (CommandGate::state).
 enum CommandGateState : uint32_t {
   GATE_MOUSE_CAPTURE = 0x01,    // a mouse drag holds the capture: nothing runs
@@ -18,8 +20,7 @@ enum CommandGateState : uint32_t {
   GATE_RECORDING_TEXT = 0x20,   // a key macro is recorded and its last item is typed text
 };
 
-// The bit of "SpecialFlags" that asks for the free-memory test before every command.
-constexpr uint32_t SPECIAL_MEMORY_TEST = 0x2000;
+// The free-memory test before every command (SPECIAL_CAREFUL_MEMORY) probes this many bytes.
 constexpr int MEMORY_TEST_BYTES = 32768;
 
 extern const char kNotEnoughMemoryMessage[];   // the free-memory test's text

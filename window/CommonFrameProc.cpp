@@ -12,22 +12,21 @@
 #include "platform/CrossProcess.h"
 #include "platform/ShareLock.h"
 #include "shell/SenderCheck.h"
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 #include "window/MenuParts.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "config/EnvSettings.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kEnableTimer = 24, kFocusTimer = 27;
 constexpr UINT kEnableTimerMs = 1000, kFocusTimerMs = 100;
 constexpr UINT kForwardMs = 300, kCompareQueryMs = 500;
 constexpr int kMissesBeforeCheck = 3;
-constexpr WPARAM kPaneRequestRestore = 106, kPaneRequestMinimise = 108;
 constexpr uint16_t kFullScreenCommand = 415;
 
 HWND FirstEditorChild(HWND frame) {
@@ -224,10 +223,10 @@ LRESULT OnSysCommand(EditorInstance* frame, HWND window, WPARAM wParam, LPARAM l
       else PostMessageW(window, WMX_COMMFRAME_CONTROL, COMMFRAMECTL_TABLEFT, 1);
       return 0;
     case SC_MINIMIZE:
-      if (tab) ForwardMessage(tab, WMX_PANE_REQUEST, kPaneRequestMinimise, 0);
+      if (tab) ForwardMessage(tab, WMX_PANE_REQUEST, PANEREQ_RESAVEGEOMETRY, 0);
       break;
     case SC_RESTORE:
-      if (tab) PostMessageW(tab, WMX_PANE_REQUEST, kPaneRequestRestore, 0);
+      if (tab) PostMessageW(tab, WMX_PANE_REQUEST, PANEREQ_REFRESHOUTLINE, 0);
       break;
     case SC_NEXTWINDOW:
     case SC_PREVWINDOW:
@@ -350,30 +349,110 @@ LRESULT WriteTabStateRecord(EditorInstance* tab, HANDLE mapping) {
   return view ? 1 : 0;
 }
 
-void StartFrameEnableTimer(EditorInstance* frame) { SetTimer(frame->hwndFrame, kEnableTimer, kEnableTimerMs, nullptr); }
+void StartFrameEnableTimer(EditorInstance* frame) { SetTimer(frame->hwndFrame, COMMON_FRAME_TIMER_ENABLE, kEnableTimerMs, nullptr); }
+
+namespace {
+
+// The visible tab fills the frame's client area.
+void OnSize(EditorInstance* frame, HWND window) {
+  if (frame->tabs.sizing) return;
+  frame->tabs.sizing = 1;
+  HWND tab = ActiveTabWindow(frame);
+  RECT client;
+  GetClientRect(window, &client);
+  if (tab && client.right > 0 && client.bottom > 0)
+    SetWindowPos(tab, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  frame->tabs.sizing = 0;
+}
+
+// A frame without a tab to show (or one closing) is painted dark grey.
+void OnPaint(EditorInstance* frame, HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  if (frame->fQuitPosted || !ActiveTabWindow(frame)) {
+    HBRUSH brush = CreateSolidBrush(RGB(64, 64, 64));
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+  }
+  EndPaint(window, &ps);
+}
+
+// The caption stays active while a window the frame owns is in front.
+void OnNcActivate(EditorInstance* frame, HWND window, WPARAM active, LPARAM lParam) {
+  HWND tab = ActiveTabWindow(frame);
+  if (tab) ForwardMessage(tab, WM_NCACTIVATE, active, 0);
+  if (!active && tab) PostMessageW(tab, WMX_MENUBAR_CARET, 0, 0);
+  HWND foreground = GetForegroundWindow();
+  const bool ownsForeground = foreground && GetWindow(foreground, GW_OWNER) == window;
+  DefWindowProcW(window, WM_NCACTIVATE, active || ownsForeground, lParam);
+}
+
+void OnTimer(EditorInstance* frame, HWND window, WPARAM timer) {
+  if (timer == COMMON_FRAME_TIMER_FOCUS) {
+    KillTimer(window, COMMON_FRAME_TIMER_FOCUS);
+    if (GetFocus() == window)
+      if (HWND tab = ActiveTabWindow(frame)) SetFocus(tab);
+  } else if (timer == COMMON_FRAME_TIMER_ENABLE) {
+    HWND tab = ActiveTabWindow(frame);
+    if (GetFocus() == window && tab) SetFocus(tab);
+    // A disabled frame with no popup of its own is enabled again, unless its tab compares.
+    if (tab && IsWindowVisible(window) && !IsWindowEnabled(window) && GetLastActivePopup(window) == window) {
+      DWORD_PTR compare = 0;
+      if (!SendMessageTimeoutW(tab, WMX_QUERY_COMPARE_MODE, 0, 0, SMTO_ABORTIFHUNG, kCompareQueryMs, &compare) ||
+          compare != 1)
+        EnableWindow(window, TRUE);
+    }
+  }
+}
+
+// The frame's menu loop is its visible tab's: the tab that had it last leaves it.
+void OnEnterMenuLoop(EditorInstance* frame, WPARAM wParam, LPARAM lParam) {
+  HWND tab = ActiveTabWindow(frame);
+  if (frame->tabs.menuLoopDepth < 0) frame->tabs.menuLoopDepth = 0;
+  ++frame->tabs.menuLoopDepth;
+  if (frame->tabs.menuLoopTab && frame->tabs.menuLoopTab != tab)
+    ForwardMessage(frame->tabs.menuLoopTab, WM_EXITMENULOOP, 0, 0);
+  if (tab) ForwardMessage(tab, WM_ENTERMENULOOP, wParam, lParam);
+  frame->tabs.menuLoopTab = tab;
+}
+
+void OnExitMenuLoop(EditorInstance* frame, WPARAM wParam, LPARAM lParam) {
+  if (--frame->tabs.menuLoopDepth < 0) frame->tabs.menuLoopDepth = 0;
+  if (frame->tabs.menuLoopTab) ForwardMessage(frame->tabs.menuLoopTab, WM_EXITMENULOOP, wParam, lParam);
+  if (frame->tabs.menuLoopDepth == 0)
+    if (HWND tab = ActiveTabWindow(frame))
+      if (ForwardMessage(tab, WMX_MENULOOP_RESET, 0, 0) != 1) PostMessageW(tab, WMX_MENULOOP_RESET, 0, 0);
+  frame->tabs.menuLoopTab = nullptr;
+}
+
+// The frame's placement into the block the asking process duplicated here.
+void AnswerPlacementQuery(HWND window, HANDLE block) {
+  SIZE_T readable = 0;
+  void* view = MapReceivedBlock(block, &readable);
+  if (view && readable >= sizeof(WINDOWPLACEMENT)) {
+    WINDOWPLACEMENT wp = {sizeof wp};
+    GetWindowPlacement(window, &wp);
+    memcpy(view, &wp, sizeof wp);
+  }
+  ReleaseReceivedBlock(block, view);
+}
+
+}  // namespace
 
 LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       return OnCreate(frame, window);
     case WM_DESTROY:
-      KillTimer(window, kEnableTimer);
+      KillTimer(window, COMMON_FRAME_TIMER_ENABLE);
       PostQuitMessage(0);
       return 0;
     case WM_MOVE:
       if (HWND tab = ActiveTabWindow(frame)) ForwardMessage(tab, WM_MOVE, wParam, lParam);
       return 0;
-    case WM_SIZE: {
-      if (frame->tabs.sizing) return 0;
-      frame->tabs.sizing = 1;
-      HWND tab = ActiveTabWindow(frame);
-      RECT client;
-      GetClientRect(window, &client);
-      if (tab && client.right > 0 && client.bottom > 0)
-        SetWindowPos(tab, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-      frame->tabs.sizing = 0;
+    case WM_SIZE:
+      OnSize(frame, window);
       return 0;
-    }
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
       if (HWND tab = ActiveTabWindow(frame)) ForwardMessage(tab, message, wParam, lParam);
@@ -393,17 +472,9 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      if (frame->fQuitPosted || !ActiveTabWindow(frame)) {
-        HBRUSH brush = CreateSolidBrush(RGB(64, 64, 64));
-        FillRect(dc, &ps.rcPaint, brush);
-        DeleteObject(brush);
-      }
-      EndPaint(window, &ps);
+    case WM_PAINT:
+      OnPaint(frame, window);
       return 0;
-    }
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
@@ -433,15 +504,9 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       if (HWND tab = ActiveTabWindow(frame)) PostMessageW(tab, WMX_NCPAINT_DEFERRED, 0, 0);
       return result;
     }
-    case WM_NCACTIVATE: {
-      HWND tab = ActiveTabWindow(frame);
-      if (tab) ForwardMessage(tab, message, wParam, 0);
-      if (!wParam && tab) PostMessageW(tab, WMX_MENUBAR_CARET, 0, 0);
-      HWND foreground = GetForegroundWindow();
-      const bool ownsForeground = foreground && GetWindow(foreground, GW_OWNER) == window;
-      DefWindowProcW(window, message, wParam || ownsForeground, lParam);
+    case WM_NCACTIVATE:
+      OnNcActivate(frame, window, wParam, lParam);
       return 1;
-    }
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
       MirrorTabState(frame);
@@ -458,43 +523,17 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       SetFocus(window);
       frame->tabs.movingFocus = 0;
       DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
-      SetTimer(window, kFocusTimer, kFocusTimerMs, nullptr);
+      SetTimer(window, COMMON_FRAME_TIMER_FOCUS, kFocusTimerMs, nullptr);
       return 0;
     case WM_TIMER:
-      if (wParam == kFocusTimer) {
-        KillTimer(window, kFocusTimer);
-        if (GetFocus() == window)
-          if (HWND tab = ActiveTabWindow(frame)) SetFocus(tab);
-      } else if (wParam == kEnableTimer) {
-        HWND tab = ActiveTabWindow(frame);
-        if (GetFocus() == window && tab) SetFocus(tab);
-        if (tab && IsWindowVisible(window) && !IsWindowEnabled(window) && GetLastActivePopup(window) == window) {
-          DWORD_PTR compare = 0;
-          if (!SendMessageTimeoutW(tab, WMX_QUERY_COMPARE_MODE, 0, 0, SMTO_ABORTIFHUNG, kCompareQueryMs, &compare) ||
-              compare != 1)
-            EnableWindow(window, TRUE);
-        }
-      }
+      OnTimer(frame, window, wParam);
       return 0;
-    case WM_ENTERMENULOOP: {
-      HWND tab = ActiveTabWindow(frame);
-      if (frame->tabs.menuLoopDepth < 0) frame->tabs.menuLoopDepth = 0;
-      ++frame->tabs.menuLoopDepth;
-      if (frame->tabs.menuLoopTab && frame->tabs.menuLoopTab != tab)
-        ForwardMessage(frame->tabs.menuLoopTab, WM_EXITMENULOOP, 0, 0);
-      if (tab) ForwardMessage(tab, WM_ENTERMENULOOP, wParam, lParam);
-      frame->tabs.menuLoopTab = tab;
+    case WM_ENTERMENULOOP:
+      OnEnterMenuLoop(frame, wParam, lParam);
       return DefWindowProcW(window, message, wParam, lParam);
-    }
-    case WM_EXITMENULOOP: {
-      if (--frame->tabs.menuLoopDepth < 0) frame->tabs.menuLoopDepth = 0;
-      if (frame->tabs.menuLoopTab) ForwardMessage(frame->tabs.menuLoopTab, WM_EXITMENULOOP, wParam, lParam);
-      if (frame->tabs.menuLoopDepth == 0)
-        if (HWND tab = ActiveTabWindow(frame))
-          if (ForwardMessage(tab, WMX_MENULOOP_RESET, 0, 0) != 1) PostMessageW(tab, WMX_MENULOOP_RESET, 0, 0);
-      frame->tabs.menuLoopTab = nullptr;
+    case WM_EXITMENULOOP:
+      OnExitMenuLoop(frame, wParam, lParam);
       return DefWindowProcW(window, message, wParam, lParam);
-    }
     case WM_DEVICECHANGE:
       if (HWND tab = ActiveTabWindow(frame)) PostMessageW(tab, WMX_DEVICECHANGE_FWD, wParam, 0);
       return TRUE;
@@ -509,18 +548,9 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
     case WMX_HISTORY_MENU_COMMAND:
       if (HWND tab = ActiveTabWindow(frame)) PostMessageW(tab, message, wParam, lParam);
       return 0;
-    case WMX_QUERY_PLACEMENT: {
-      HANDLE block = reinterpret_cast<HANDLE>(wParam);
-      SIZE_T readable = 0;
-      void* view = MapReceivedBlock(block, &readable);
-      if (view && readable >= sizeof(WINDOWPLACEMENT)) {
-        WINDOWPLACEMENT wp = {sizeof wp};
-        GetWindowPlacement(window, &wp);
-        memcpy(view, &wp, sizeof wp);
-      }
-      ReleaseReceivedBlock(block, view);
+    case WMX_QUERY_PLACEMENT:
+      AnswerPlacementQuery(window, reinterpret_cast<HANDLE>(wParam));
       return 0;
-    }
     case WMX_KEYASSIGN_CHANGED:
       ForwardToChildren(window, message, wParam, lParam, reinterpret_cast<HWND>(lParam));
       return 0;

@@ -160,8 +160,7 @@ int RunControlCodeDialog(EditorInstance* instance) {
   run.instance = instance;
   g_run = &run;
   HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  const INT_PTR result =
-      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDialog), owner, ControlCodeDialogProc, 0);
+  const INT_PTR result = AppDialogBoxOwnerParamW(instance, kDialog, owner, ControlCodeDialogProc, 0);
   g_run = nullptr;
   return result > 0 ? static_cast<int>(result) : 0;
 }

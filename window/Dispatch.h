@@ -22,15 +22,13 @@ void CloseEditorWindowNow(EditorInstance* instance);
 // 1 when the command is one of them; *next receives a number to run instead.
 int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next);
 // The window and view commands it carries out itself (window/DispatchWindow.cpp), and the
-// commands of parts this window does not have (print, divided views, panes, desktops, tab
+// commands of parts this window does not have (divided views, panes, desktops, tab
 // mode), which are refused the way the window refuses what it cannot do.
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command);
 
 // The link commands, the environment's bar switches, the wrap-column modes and full
 // screen (window/DispatchKeys.cpp).
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command);
-// Saves the environment, applies it to this window and tells the other editors.
-void SaveApplyBroadcastEnv(EditorInstance* instance);
 
 // The key macro's side of a handler: the dispatcher's command item withdrawn, or replaced.
 void Unrecord(EditorInstance* instance);

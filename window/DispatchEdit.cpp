@@ -10,6 +10,7 @@
 #include "config/KeyTable.h"
 #include "draw/FontSet.h"
 #include "macro/KeyRecorder.h"
+#include "macrocompiler/MacroCode.h"
 #include "edit/CaretCommands.h"
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
@@ -287,222 +288,215 @@ void InvertSelection(EditorInstance* instance) {
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
+// --- the commands, one row each --------------------------------------------------------------
+
+using EditCommandFn = void (*)(EditorInstance* instance, uint16_t command, uint16_t* next);
+
+TextView* Caret(EditorInstance* instance) { return &instance->caret; }
+
+// The caret keys as commands: the keyboard handler moves the caret as for the key itself.
+void ArrowKeyCommand(EditorInstance* instance, uint16_t command, uint16_t*) {
+  static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
+  Unrecord(instance);
+  HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], kSynthesizedKey);
+}
+
+// The key macro records these word moves as the statements that do the same.
+void WordLeftCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  if (!MacroRunsHere(instance)) {
+    static const uint8_t kItem[] = {OP_WORDLEFT2, TOK_END};
+    RecordCodeBytes(instance, kItem, sizeof kItem);
+  }
+  WordOperation(instance, [&] { CaretWordLeft(Caret(instance)); });
+}
+
+void WordEndOrStartCommand(EditorInstance* instance, uint16_t command, uint16_t*) {
+  const bool end = command == CMD_MOVE_TO_WORD_BOTTOM;
+  if (!MacroRunsHere(instance)) {
+    const uint8_t item[] = {static_cast<uint8_t>(end ? OP_GOWORDEND2 : OP_GOWORDTOP2), TOK_END};
+    RecordCodeBytes(instance, item, sizeof item);
+  }
+  WordOperation(instance, [&] {
+    if (end) CaretToWordEnd(Caret(instance));
+    else CaretToWordStart(Caret(instance));
+  });
+}
+
+void WordRight2Command(EditorInstance* instance, uint16_t command, uint16_t*) {
+  TextView* v = Caret(instance);
+  if (MacroRunsHere(instance)) WordOperation(instance, [&] { RunCaretCommand(v, command, 1); });
+  else RunCaretCommand(v, command, 1);
+}
+
+void CaretCommand(EditorInstance* instance, uint16_t command, uint16_t*) {
+  RunCaretCommand(Caret(instance), command, 1);
+}
+
+// The far moves and the scrolls: a macro reads 0 when the caret and view stay put.
+void FarMoveCommand(EditorInstance* instance, uint16_t command, uint16_t*) {
+  PositionRule rule(instance);
+  if (command == CMD_BOTTOM_OF_FILE && GoToLinksSection(instance)) return;
+  RunCaretCommand(Caret(instance), command, 1);
+}
+
+void BeginBoxSelectionCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  if (instance->client.browseMode) {
+    instance->macroRun.lastResult = 0;
+    return;
+  }
+  BeginSelectionAtCaret(instance, 1);
+  instance->input.keyboardSelection = 1;
+}
+
+// The selection becomes ranges, one per line, which typing then edits together.
+void ToMultiSelectCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  if (HasSelection(instance) && !IsSelectionActive(Edit(instance), 0)) {
+    SelectionToMarkers(Edit(instance), 1);
+    ShowSelectionChange(instance);
+    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  }
+}
+
+// The caret stays where the paste began, whatever the setting says.
+void PasteHistoryBack2Command(EditorInstance* instance, uint16_t, uint16_t*) {
+  uint8_t& cursorFix = instance->config.live.fields.env.PasteCursorFix;
+  const uint8_t kept = cursorFix;
+  cursorFix = 1;
+  PasteAfterHistoryPop(Edit(instance), &instance->clipHost);
+  cursorFix = kept;
+}
+
+void CutAfterCursorCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  BeginSelectionAtCaret(instance, 0);
+  GoLineEnd(Caret(instance));
+  CutCommand(Edit(instance));
+}
+
+void CopyWithReferenceCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  EditState* e = Edit(instance);
+  if (MacroRunsHere(instance) || instance->config.live.fields.env.CopyClear) {
+    CopyCommand(e, &instance->clipHost, 1, CLIP_REF_MARK);
+  } else {
+    // The macro statement that copies with the reference mark.
+    static const uint8_t kItem[] = {OP_REFCOPY2};
+    RecordCodeBytes(instance, kItem, sizeof kItem);
+    CopyCommand(e, &instance->clipHost, 0, CLIP_REF_MARK);
+  }
+}
+
+void DeleteWordCommand(EditorInstance* instance, uint16_t command, uint16_t*) {
+  const int mode = command == CMD_DELETE_WORD ? 0 : command == CMD_DELETE_WORD_ALL ? 1 : 2;
+  instance->input.wordOperation = 1;
+  DeleteWord(Edit(instance), mode);
+  instance->input.wordOperation = 0;
+}
+
+void BackspaceOrUndoCommand(EditorInstance* instance, uint16_t, uint16_t* next) {
+  Unrecord(instance);
+  *next = UndoCanRestoreOvertype(&instance->undo) ? CMD_UNDO : CMD_BACKSPACE;
+}
+
+void ClearEditMarksCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  ClearChangedLineMarks(Edit(instance));
+  if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+void FormFeedCommand(EditorInstance* instance, uint16_t, uint16_t*) {
+  // insert "\f": the statement, its text as a string literal, the end of its one operand.
+  static const uint8_t kItem[] = {OP_INSERT, TOK_STRING, '\f', 0, TOK_END};
+  RecordCodeBytes(instance, kItem, sizeof kItem);
+  InsertStringAtCaret(Edit(instance), "\f");
+}
+
+struct EditCommandRow {
+  uint16_t command;
+  EditCommandFn run;
+};
+
+const EditCommandRow kEditCommands[] = {
+    {CMD_CURSOR_UP, ArrowKeyCommand},
+    {CMD_CURSOR_DOWN, ArrowKeyCommand},
+    {CMD_CURSOR_RIGHT, ArrowKeyCommand},
+    {CMD_CURSOR_LEFT, ArrowKeyCommand},
+    {CMD_WORD_RIGHT,
+     [](EditorInstance* i, uint16_t, uint16_t*) { WordOperation(i, [&] { CaretWordRight(Caret(i)); }); }},
+    {CMD_WORD_LEFT, WordLeftCommand},
+    {CMD_MOVE_TO_WORD_BOTTOM, WordEndOrStartCommand},
+    {CMD_MOVE_TO_WORD_TOP, WordEndOrStartCommand},
+    {CMD_WORD_RIGHT_2, WordRight2Command},
+    {CMD_TO_SCREEN_TOP, CaretCommand},
+    {CMD_TO_SCREEN_BOTTOM, CaretCommand},
+    {CMD_PREVIOUS_POSITION, CaretCommand},
+    {CMD_MOVE_TO_OPEN_BRACE, CaretCommand},
+    {CMD_MOVE_TO_CLOSE_BRACE, CaretCommand},
+    {CMD_TO_BOTTOM_OF_LINE_2, CaretCommand},
+    {CMD_BACK_TAB, CaretCommand},
+    {CMD_FORWARD_TAB, CaretCommand},
+    {CMD_TOP_OF_FILE, FarMoveCommand},
+    {CMD_BOTTOM_OF_FILE, FarMoveCommand},
+    {CMD_NEXT_PAGE, FarMoveCommand},
+    {CMD_PREVIOUS_PAGE, FarMoveCommand},
+    {CMD_HALF_NEXT_PAGE, FarMoveCommand},
+    {CMD_HALF_PREV_PAGE, FarMoveCommand},
+    {CMD_SCROLL_UP, FarMoveCommand},
+    {CMD_SCROLL_DOWN, FarMoveCommand},
+    {CMD_SCROLL_UP_2, FarMoveCommand},
+    {CMD_SCROLL_DOWN_2, FarMoveCommand},
+    {CMD_LAST_UPDATED, [](EditorInstance* i, uint16_t, uint16_t*) { GoLastEditPosition(&i->undo); }},
+    {CMD_UNDO, [](EditorInstance* i, uint16_t, uint16_t*) { Undo(i); }},
+    {CMD_REDO, [](EditorInstance* i, uint16_t, uint16_t*) { RedoExecute(&i->undo); }},
+    {CMD_BEGIN_SELECTION,
+     [](EditorInstance* i, uint16_t, uint16_t*) {
+       BeginSelectionAtCaret(i, 0);
+       i->input.keyboardSelection = 1;
+     }},
+    {CMD_BEGIN_BOX_SELECTION, BeginBoxSelectionCommand},
+    {CMD_SELECT_ALL, [](EditorInstance* i, uint16_t, uint16_t*) { SelectAllText(i); }},
+    {CMD_TO_MULTI_SELECT, ToMultiSelectCommand},
+    {CMD_INVERT_SELECTION, [](EditorInstance* i, uint16_t, uint16_t*) { InvertSelection(i); }},
+    {CMD_COPY, [](EditorInstance* i, uint16_t c, uint16_t*) { if (!RunLineOptionCopyCut(i, c)) Copy(i); }},
+    {CMD_PLAIN_COPY, [](EditorInstance* i, uint16_t, uint16_t*) { CopyCommand(Edit(i), &i->clipHost, 0, 0); }},
+    {CMD_PASTE, [](EditorInstance* i, uint16_t, uint16_t*) { Paste(i, 0); }},
+    {CMD_PASTE_WITH_REFERENCE, [](EditorInstance* i, uint16_t, uint16_t*) { Paste(i, 1); }},
+    {CMD_PASTE_HISTORY_BACK,
+     [](EditorInstance* i, uint16_t, uint16_t*) { PasteAfterHistoryPop(Edit(i), &i->clipHost); }},
+    {CMD_PASTE_HISTORY_BACK_2, PasteHistoryBack2Command},
+    {CMD_BOX_PASTE, [](EditorInstance* i, uint16_t, uint16_t*) { BoxPasteCommand(Edit(i), &i->clipHost); }},
+    {CMD_CUT, [](EditorInstance* i, uint16_t c, uint16_t*) { if (!RunLineOptionCopyCut(i, c)) CutCommand(Edit(i)); }},
+    {CMD_CUT_AFTER_CURSOR, CutAfterCursorCommand},
+    {CMD_COPY_WITH_REFERENCE, CopyWithReferenceCommand},
+    {CMD_COPY_APPEND, [](EditorInstance* i, uint16_t, uint16_t*) { AppendCopyCommand(Edit(i), &i->clipHost); }},
+    {CMD_CUT_APPEND, [](EditorInstance* i, uint16_t, uint16_t*) { AppendCutCommand(Edit(i)); }},
+    {CMD_DELETE, [](EditorInstance* i, uint16_t, uint16_t*) { DeleteKey(i); }},
+    {CMD_DELETE_LINE, [](EditorInstance* i, uint16_t, uint16_t*) { DeleteRowCommand(Edit(i), 0); }},
+    {CMD_DELETE_AFTER_CURSOR, [](EditorInstance* i, uint16_t, uint16_t*) { DeleteToLineEnd(Edit(i)); }},
+    {CMD_DELETE_BEFORE_CURSOR, [](EditorInstance* i, uint16_t, uint16_t*) { DeleteToLineStart(Edit(i)); }},
+    {CMD_DELETE_WORD, DeleteWordCommand},
+    {CMD_DELETE_WORD_ALL, DeleteWordCommand},
+    {CMD_DELETE_WORD_FRONT, DeleteWordCommand},
+    {CMD_BACKSPACE, [](EditorInstance* i, uint16_t, uint16_t*) { Backspace(i); }},
+    {CMD_INSERT_LINE, [](EditorInstance* i, uint16_t, uint16_t*) { InsertLineAbove(Edit(i)); }},
+    {CMD_RETURN, [](EditorInstance* i, uint16_t, uint16_t*) { Return(i); }},
+    {CMD_INSERT_OVERWRITE, [](EditorInstance* i, uint16_t, uint16_t*) { SwitchOverwrite(i); }},
+    {CMD_INSERT_TAB, [](EditorInstance* i, uint16_t, uint16_t*) { InsertTab(i); }},
+    {CMD_KEY_BACKSPACE_OR_UNDO, BackspaceOrUndoCommand},
+    {CMD_RESTORE_DELETION, [](EditorInstance* i, uint16_t, uint16_t*) { UndeleteText(&i->undo); }},
+    {CMD_CLEAR_EDIT_MARKS, ClearEditMarksCommand},
+    {CMD_DATE_AND_TIME, [](EditorInstance* i, uint16_t, uint16_t*) { InsertDateAndTime(i); }},
+    {CMD_FORM_FEED, FormFeedCommand},
+    {CMD_INSERT_CONTROL_CODE, [](EditorInstance* i, uint16_t, uint16_t*) { InsertControlCodeCommand(i); }},
+    {CMD_REPEAT_PREVIOUS, [](EditorInstance* i, uint16_t, uint16_t* next) { RepeatPrevious(i, next); }},
+};
+
 }  // namespace
 
 int RunEditCommand(EditorInstance* instance, uint16_t command, uint16_t* next) {
-  EditState* e = Edit(instance);
-  TextView* v = &instance->caret;
   for (const KeyCombination& k : kKeyCombinations)
     if (k.command == command) return RunKeyCombination(instance, k, next);
-  switch (command) {
-    case CMD_CURSOR_UP:
-    case CMD_CURSOR_DOWN:
-    case CMD_CURSOR_RIGHT:
-    case CMD_CURSOR_LEFT: {
-      static const UINT kKeys[4] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT};
-      Unrecord(instance);
-      HandleKeyDown(instance, kKeys[command - CMD_CURSOR_UP], kSynthesizedKey);
-      return 1;
-    }
-    case CMD_WORD_RIGHT:
-      WordOperation(instance, [&] { CaretWordRight(v); });
-      return 1;
-    case CMD_WORD_LEFT:
-      if (!MacroRunsHere(instance)) {
-        static const uint8_t kItem[] = {0x9C, 0x00};
-        RecordCodeBytes(instance, kItem, sizeof kItem);
-      }
-      WordOperation(instance, [&] { CaretWordLeft(v); });
-      return 1;
-    case CMD_MOVE_TO_WORD_BOTTOM:
-    case CMD_MOVE_TO_WORD_TOP:
-      if (!MacroRunsHere(instance)) {
-        const uint8_t item[] = {static_cast<uint8_t>(command == CMD_MOVE_TO_WORD_BOTTOM ? 0x93 : 0x92), 0x00};
-        RecordCodeBytes(instance, item, sizeof item);
-      }
-      WordOperation(instance, [&] {
-        if (command == CMD_MOVE_TO_WORD_BOTTOM) CaretToWordEnd(v);
-        else CaretToWordStart(v);
-      });
-      return 1;
-    case CMD_WORD_RIGHT_2:
-      if (MacroRunsHere(instance)) WordOperation(instance, [&] { RunCaretCommand(v, command, 1); });
-      else RunCaretCommand(v, command, 1);
-      return 1;
-    case CMD_TO_SCREEN_TOP:
-    case CMD_TO_SCREEN_BOTTOM:
-    case CMD_PREVIOUS_POSITION:
-    case CMD_MOVE_TO_OPEN_BRACE:
-    case CMD_MOVE_TO_CLOSE_BRACE:
-    case CMD_TO_BOTTOM_OF_LINE_2:
-    case CMD_BACK_TAB:
-    case CMD_FORWARD_TAB:
-      RunCaretCommand(v, command, 1);
-      return 1;
-    case CMD_TOP_OF_FILE:
-    case CMD_BOTTOM_OF_FILE:
-    case CMD_NEXT_PAGE:
-    case CMD_PREVIOUS_PAGE:
-    case CMD_HALF_NEXT_PAGE:
-    case CMD_HALF_PREV_PAGE:
-    case CMD_SCROLL_UP:
-    case CMD_SCROLL_DOWN:
-    case CMD_SCROLL_UP_2:
-    case CMD_SCROLL_DOWN_2: {
-      PositionRule rule(instance);
-      if (command == CMD_BOTTOM_OF_FILE && GoToLinksSection(instance)) return 1;
-      RunCaretCommand(v, command, 1);
-      return 1;
-    }
-    case CMD_LAST_UPDATED:
-      GoLastEditPosition(&instance->undo);
-      return 1;
-    case CMD_UNDO:
-      Undo(instance);
-      return 1;
-    case CMD_REDO:
-      RedoExecute(&instance->undo);
-      return 1;
-    case CMD_BEGIN_SELECTION:
-      BeginSelectionAtCaret(instance, 0);
-      instance->input.keyboardSelection = 1;
-      return 1;
-    case CMD_BEGIN_BOX_SELECTION:
-      if (instance->client.browseMode) {
-        instance->macroRun.lastResult = 0;
-        return 1;
-      }
-      BeginSelectionAtCaret(instance, 1);
-      instance->input.keyboardSelection = 1;
-      return 1;
-    case CMD_SELECT_ALL:
-      SelectAllText(instance);
-      return 1;
-    case CMD_TO_MULTI_SELECT:
-      // The selection becomes ranges, one per line, which typing then edits together.
-      if (HasSelection(instance) && !IsSelectionActive(Edit(instance), 0)) {
-        SelectionToMarkers(Edit(instance), 1);
-        ShowSelectionChange(instance);
-        if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-      }
-      return 1;
-    case CMD_INVERT_SELECTION:
-      InvertSelection(instance);
-      return 1;
-    case CMD_COPY:
-      if (!RunLineOptionCopyCut(instance, command)) Copy(instance);
-      return 1;
-    case CMD_PLAIN_COPY:
-      CopyCommand(e, &instance->clipHost, 0, 0);
-      return 1;
-    case CMD_PASTE:
-      Paste(instance, 0);
-      return 1;
-    case CMD_PASTE_WITH_REFERENCE:
-      Paste(instance, 1);
-      return 1;
-    case CMD_PASTE_HISTORY_BACK:
-      PasteAfterHistoryPop(e, &instance->clipHost);
-      return 1;
-    case CMD_PASTE_HISTORY_BACK_2: {
-      // The caret stays where the paste began, whatever the setting says.
-      uint8_t& cursorFix = instance->config.live.fields.env.PasteCursorFix;
-      const uint8_t kept = cursorFix;
-      cursorFix = 1;
-      PasteAfterHistoryPop(e, &instance->clipHost);
-      cursorFix = kept;
-      return 1;
-    }
-    case CMD_BOX_PASTE:
-      BoxPasteCommand(e, &instance->clipHost);
-      return 1;
-    case CMD_CUT:
-      if (!RunLineOptionCopyCut(instance, command)) CutCommand(e);
-      return 1;
-    case CMD_CUT_AFTER_CURSOR:
-      BeginSelectionAtCaret(instance, 0);
-      GoLineEnd(v);
-      CutCommand(e);
-      return 1;
-    case CMD_COPY_WITH_REFERENCE:
-      if (MacroRunsHere(instance) || instance->config.live.fields.env.CopyClear) {
-        CopyCommand(e, &instance->clipHost, 1, CLIP_REF_MARK);
-      } else {
-        // The macro statement that copies with the reference mark.
-        static const uint8_t kItem[] = {97};
-        RecordCodeBytes(instance, kItem, sizeof kItem);
-        CopyCommand(e, &instance->clipHost, 0, CLIP_REF_MARK);
-      }
-      return 1;
-    case CMD_COPY_APPEND:
-      AppendCopyCommand(e, &instance->clipHost);
-      return 1;
-    case CMD_CUT_APPEND:
-      AppendCutCommand(e);
-      return 1;
-    case CMD_DELETE:
-      DeleteKey(instance);
-      return 1;
-    case CMD_DELETE_LINE:
-      DeleteRowCommand(e, 0);
-      return 1;
-    case CMD_DELETE_AFTER_CURSOR:
-      DeleteToLineEnd(e);
-      return 1;
-    case CMD_DELETE_BEFORE_CURSOR:
-      DeleteToLineStart(e);
-      return 1;
-    case CMD_DELETE_WORD:
-    case CMD_DELETE_WORD_ALL:
-    case CMD_DELETE_WORD_FRONT: {
-      const int mode = command == CMD_DELETE_WORD ? 0 : command == CMD_DELETE_WORD_ALL ? 1 : 2;
-      instance->input.wordOperation = 1;
-      DeleteWord(e, mode);
-      instance->input.wordOperation = 0;
-      return 1;
-    }
-    case CMD_BACKSPACE:
-      Backspace(instance);
-      return 1;
-    case CMD_INSERT_LINE:
-      InsertLineAbove(e);
-      return 1;
-    case CMD_RETURN:
-      Return(instance);
-      return 1;
-    case CMD_INSERT_OVERWRITE:
-      SwitchOverwrite(instance);
-      return 1;
-    case CMD_INSERT_TAB:
-      InsertTab(instance);
-      return 1;
-    case CMD_KEY_BACKSPACE_OR_UNDO:
-      Unrecord(instance);
-      *next = UndoCanRestoreOvertype(&instance->undo) ? CMD_UNDO : CMD_BACKSPACE;
-      return 1;
-    case CMD_RESTORE_DELETION:
-      UndeleteText(&instance->undo);
-      return 1;
-    case CMD_CLEAR_EDIT_MARKS:
-      ClearChangedLineMarks(e);
-      if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-      return 1;
-    case CMD_DATE_AND_TIME:
-      InsertDateAndTime(instance);
-      return 1;
-    case CMD_FORM_FEED: {
-      static const uint8_t kItem[] = {0x13, 0x5A, 0x0C, 0x00, 0x00};
-      RecordCodeBytes(instance, kItem, sizeof kItem);
-      InsertStringAtCaret(e, "\f");
-      return 1;
-    }
-    case CMD_INSERT_CONTROL_CODE:
-      InsertControlCodeCommand(instance);
-      return 1;
-    case CMD_REPEAT_PREVIOUS:
-      RepeatPrevious(instance, next);
-      return 1;
-    default:
-      return 0;
+  for (const EditCommandRow& row : kEditCommands) {
+    if (row.command != command) continue;
+    row.run(instance, command, next);
+    return 1;
   }
+  return 0;
 }

@@ -23,11 +23,12 @@
 #include "search/ConversionFilter.h"
 #include "window/WindowInput.h"
 #include "window/DispatchSelection.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowServices.h"
 #include "window/WindowLayout.h"
 #include "window/WindowParts.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

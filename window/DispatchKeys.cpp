@@ -4,6 +4,7 @@
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowWrappers.h"
 #include "config/EnvSettings.h"
@@ -101,12 +102,6 @@ void FullScreen(EditorInstance* instance) {
 }
 
 }  // namespace
-
-void SaveApplyBroadcastEnv(EditorInstance* instance) {
-  SaveEnvSettings(&instance->config);
-  RelayoutClient(instance, 0);
-  BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
-}
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
   if (RunLinkCommand(instance, command)) return 1;

@@ -25,7 +25,7 @@
 #include "text/TextStore.h"
 #include "window/ColourMarkers.h"
 #include "window/DispatchSelection.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
 

@@ -7,7 +7,7 @@
 #include "edit/CaretPlace.h"
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// The window and view commands that the dispatcher carries out itself, and the commands
-// of parts this window does not have: those are refused the way the window refuses what it
-// cannot do (the error beep, a result of 0 for a macro).
+// The window and view commands that the dispatcher carries out itself, printing among
+// them (window/PrintCommands.h).
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
@@ -10,29 +9,14 @@
 #include "window/Dispatch.h"
 #include "lists/TreeInfo.h"
 #include "window/OutlinePane.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
+#include "window/PrintCommands.h"
 #include "window/ShellCommands.h"
 #include "window/WebPage.h"
 #include "window/WindowLayout.h"
 #include "window/WindowOrders.h"
 
 namespace {
-
-void NotAvailable(EditorInstance* instance) {
-  ErrorBeep(instance);
-  instance->macroRun.lastResult = 0;
-}
-
-// Print and print and close: their part is not in this window.
-bool IsCommandOfAbsentPart(uint16_t command) {
-  switch (command) {
-    case CMD_PRINT:
-    case CMD_PRINT_AND_CLOSE:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void SwitchReadOnly(EditorInstance* instance) {
   instance->edit.readOnly = !instance->edit.readOnly;
@@ -74,16 +58,16 @@ void JustBeforeActive(EditorInstance* instance) {
 }  // namespace
 
 int RunWindowViewCommand(EditorInstance* instance, uint16_t command) {
-  if (IsCommandOfAbsentPart(command)) {
-    NotAvailable(instance);
-    return 1;
-  }
   if (IsNetworkCommandNumber(command)) {
     Unrecord(instance);
     instance->macroRun.lastResult = NetworkCommand(instance, command);
     return 1;
   }
   switch (command) {
+    case CMD_PRINT:
+    case CMD_PRINT_AND_CLOSE:
+      RunPrintCommand(instance, command);
+      return 1;
     case CMD_OUTLINE_PANE:
       ToggleOutlinePane(instance);
       return 1;

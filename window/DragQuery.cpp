@@ -7,7 +7,7 @@
 #include "text/CharClass.h"
 #include "text/TextStore.h"
 #include "window/TextMessages.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowMacro.h"
 
 namespace {

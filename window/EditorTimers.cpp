@@ -3,7 +3,8 @@
 // middle-button auto-scroll) are taken by the text window procedure before this is called.
 //
 // Every timer this layer runs is started and stopped through StartEditorTimer and
-// StopEditorTimer, which keep the set of live ids: what EditorLiveTimers reports.
+// StopEditorTimer (shell/LiveTimers.h), which keep the set of live ids: what
+// EditorLiveTimers reports.
 #include <windows.h>
 #include <string.h>
 
@@ -13,6 +14,7 @@
 #include "platform/SharedMem.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
+#include "shell/LiveTimers.h"
 #include "config/SettingsAccessors.h"
 #include "files/DragDrop.h"
 #include "draw/Margin.h"
@@ -20,7 +22,7 @@
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
 #include "window/OutlinePane.h"
-#include "window/StatusBar.h"
+#include "bars/StatusBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
@@ -38,10 +40,6 @@ constexpr uint32_t kSearchFollowFlag = 58084;     // TarnwickSharedMem: a search
 constexpr uint32_t kSearchFollowWindow = 366253;  // TarnwickShareMem2ex: the window it follows
 
 volatile LONG g_timerBlock = 0;   // raised during the emergency save after a crash
-
-bool Bit(const uint32_t* set, UINT_PTR id) { return id < 256 && (set[id >> 5] & (1u << (id & 31))); }
-
-HWND TimerWindow(EditorInstance* instance) { return instance->hwndClient; }
 
 bool FrameInFront(EditorInstance* instance) {
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
@@ -139,19 +137,6 @@ void RefreshImeFocus(EditorInstance* instance) {
 }
 
 }  // namespace
-
-void StartEditorTimer(EditorInstance* instance, UINT_PTR id, UINT ms) {
-  HWND window = TimerWindow(instance);
-  if (!window || !SetTimer(window, id, ms, nullptr)) return;
-  if (id < 256) instance->mouse.liveTimers[id >> 5] |= 1u << (id & 31);
-}
-
-void StopEditorTimer(EditorInstance* instance, UINT_PTR id) {
-  if (HWND window = TimerWindow(instance)) KillTimer(window, id);
-  if (id < 256) instance->mouse.liveTimers[id >> 5] &= ~(1u << (id & 31));
-}
-
-int EditorTimerLive(const EditorInstance* instance, UINT_PTR id) { return Bit(instance->mouse.liveTimers, id); }
 
 void BlockEditorTimers(int on) {
   if (on) InterlockedIncrement(&g_timerBlock);
@@ -356,16 +341,6 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
     default:
       return;
   }
-}
-
-int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity) {
-  int n = 0;
-  for (UINT id = 0; id < 256; ++id)
-    if (Bit(instance->mouse.liveTimers, id)) {
-      if (n < capacity) ids[n] = id;
-      ++n;
-    }
-  return n;
 }
 
 extern "C" int EditorLiveTimers(UINT* ids, int capacity) {

@@ -15,12 +15,13 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "window/Dispatch.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/SessionEnd.h"
 #include "window/TabSwitch.h"
 #include "window/TextPaint.h"
 #include "window/WindowProcs.h"
 #include "window/WindowView.h"
+#include "shell/DialogRunners.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ int QueryEndSession(EditorInstance* instance) {
   const char* name = instance->edit.docPath[0] ? instance->edit.docPath : "(untitled)";
   lstrcpynA(text, name, 1040);
   lstrcatA(text, " was changed. Save changes ?");
-  int answer = MessageBoxA(top, text, "Vessa Editor", MB_YESNOCANCEL | MB_ICONWARNING);
+  int answer = AppMessageBox(instance, top, text, "Vessa Editor", MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDCANCEL) return 0;
   if (answer == IDYES) {
     ExecuteCommand(instance, CMD_SAVE_AND_EXIT);

@@ -19,7 +19,7 @@
 #include "text/MarkerWalk.h"
 #include "text/Rows.h"
 #include "window/ColourMarkers.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/HistoryMenus.h"
 #include "window/WindowLayout.h"
 #include "window/WindowPick.h"

@@ -7,8 +7,8 @@
 // dropping input), carries the command out on its document and sets the second event.
 //
 // The plain compare finds the first difference and puts both carets on it; the colourful
-// one then hashes both documents line by line (app/CompareCrc.h gives the differing line
-// ranges) and marks every range in both windows (text/CompareText.h). Marks keep their
+// one then hashes both documents line by line (text/CompareCrc.h gives the differing line
+// ranges) and marks every range in both windows (edit/CompareText.h). Marks keep their
 // numbers in step, so the result walk (commands 358, 451, 466, 467) moves the other
 // window to the mark of the same number.
 #pragma once

@@ -4,7 +4,7 @@
 #include "edit/CaretCommands.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretPlace.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 void ShowWindowCaret(EditorInstance* instance) {
   if (!instance->hwndClient || instance->client.browseMode) return;

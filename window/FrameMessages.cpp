@@ -22,30 +22,31 @@
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
 #include "text/TextStore.h"
+#include "window/PrintService.h"
 #include "window/KeyDispatch.h"
 #include "window/HistoryContext.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSearch.h"
 #include "window/IconWorker.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "shell/SenderCheck.h"
 #include "window/OutlinePane.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/WindowInput.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "macro/WakeupCode.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
 #include "window/CommonFrameProc.h"
-#include "window/EditorWindows.h"
-#include "window/TabBar.h"
+#include "shell/EditorWindows.h"
+#include "bars/TabBar.h"
 #include "window/TabSwitch.h"
 #include "window/WindowParts.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kExitAllTimer = 124;
 constexpr UINT kExitAllTimerMs = 10000;
 constexpr uint32_t kGrepTextMax = 64 * 1024;
 constexpr WPARAM kGrepNext = 1, kGrepPrevious = 2;
@@ -306,6 +307,9 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_QUERY_RULER:
       *result = AnswerRulerQuery(instance, wParam, lParam);
       return true;
+    case WMX_PRINT_SERVICE:
+      *result = PrintServiceMessage(instance, wParam, lParam);
+      return true;
     case WMX_FRAME_JOINTABGROUP:
       if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);
       return true;
@@ -374,7 +378,7 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       return true;
     case WMX_EXITALL_PENDING:
       client->exitAllPending = 1;
-      if (instance->hwndClient) SetTimer(instance->hwndClient, kExitAllTimer, kExitAllTimerMs, nullptr);
+      if (instance->hwndClient) SetTimer(instance->hwndClient, TIMER_EXIT_ALL, kExitAllTimerMs, nullptr);
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_TAB_ACTIVATED:

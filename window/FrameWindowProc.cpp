@@ -17,29 +17,30 @@
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
 #include "window/CommandGate.h"
-#include "window/FunctionKeyBar.h"
+#include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
-#include "window/SplitWindow.h"
-#include "window/StatusBar.h"
-#include "window/BarMenu.h"
+#include "bars/SplitWindow.h"
+#include "bars/StatusBar.h"
+#include "bars/BarMenu.h"
 #include "window/CommonFrameProc.h"
-#include "window/TabBar.h"
+#include "bars/TabBar.h"
 #include "window/TabSwitch.h"
 #include "window/Dispatch.h"
-#include "window/HeadlineBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/HistoryContext.h"
 #include "window/HistoryMenus.h"
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "window/SessionEnd.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 #include "window/ViewScrolling.h"
 #include "shell/ProgramHost.h"
 #include "window/WindowView.h"
+#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -326,6 +327,69 @@ LRESULT OnSysCommand(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM
   return ToTextWindow(instance, WM_SYSCOMMAND, wParam, lParam);
 }
 
+// --- the frame's messages that take more than a line ----------------------------------------
+
+void OnThemeChanged(EditorInstance* instance, HWND frame) {
+  if (!instance->fCommonFrame) EnsureUiFonts(&instance->fontSet);
+  RelayoutClient(instance, 0);
+  PostMessageW(frame, WMX_TOOLBAR_RELAYOUT, 0, 0);
+}
+
+// While the frame changes size the non-client area is painted again once, afterwards.
+void DeferNcPaintWhileSizing(EditorInstance* instance, HWND frame) {
+  ClientPart* client = &instance->client;
+  if (client->sizeChangeDepth && !client->ncPaintPending) {
+    client->ncPaintPending = 1;
+    PostMessageW(frame, WMX_NCPAINT_DEFERRED, 0, 0);
+  }
+}
+
+LRESULT GuardedNcPaint(EditorInstance* instance, HWND frame) {
+  ClientPart* client = &instance->client;
+  if (client->ncPaintGuard) return 0;
+  client->ncPaintGuard = 1;
+  LRESULT result = SendMessageW(frame, WM_NCPAINT, 1, 0);
+  client->ncPaintGuard = 0;
+  return result;
+}
+
+// 1 when the release was the frame's: the end of a system-menu click it tracked, or a
+// click on the bars of its client area (the toolbar's above the docked bars, the function
+// keys' below), which opens their menu.
+bool OnRightButtonUp(EditorInstance* instance, HWND frame, bool inactive, int y) {
+  if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
+    ReleaseCapture();
+    g_sysMenuClick = kSysMenuIdle;
+    mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    return true;
+  }
+  if (inactive || instance->fResident) return false;
+  RECT r;
+  GetClientRect(frame, &r);
+  if (y >= r.bottom - GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS))
+    BarContextMenu(instance, BAR_MENU_FUNCTION_KEYS, 0, nullptr, 0);
+  else if (y < instance->dock.fixed.toolbarHeight)
+    BarContextMenu(instance, BAR_MENU_TOOLBAR, 0, nullptr, 0);
+  return true;
+}
+
+// Another window handed this one a file it holds, to be read in the encoding kind asked
+// there (the low bits of kind); nothing while the document still loads.
+void ReloadInEncoding(EditorInstance* instance, WORD kind) {
+  if (instance->pLoad && instance->pLoad->loading) return;
+  const uint8_t byte = static_cast<uint8_t>((instance->edit.encodeByte & ~0x3F) | (kind & 0x3F));
+  instance->program->reloadCommand(instance, 1, byte);
+}
+
+void OnInitMenuPopup(EditorInstance* instance, HMENU popup, LPARAM position) {
+  ClientPart* client = &instance->client;
+  ++client->popupDepth;
+  FillOpeningPopup(instance, instance->hMenu, popup);
+  InitMenuPopupStates(instance, popup, position);
+  if (--client->popupDepth < 0) client->popupDepth = 0;
+}
+
 }  // namespace
 
 LRESULT FrameWindowProc(EditorInstance* instance, HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -343,7 +407,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
   ClientPart* client = &instance->client;
   if ((client->printHold || client->ddeBusy) && IsBusyInput(message)) return DefWindowProcW(frame, message, wParam, lParam);
   if (client->ddeBusy && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-    MessageBoxW(frame, L"While processing DDE.", nullptr, MB_OK);
+    PlatformMessageBoxW(frame, L"While processing DDE.", nullptr, MB_OK);
     return 0;
   }
   if (client->modalSearch) {
@@ -387,31 +451,18 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       if (wParam) client->showState = 5;
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_THEMECHANGED:
-      if (!instance->fCommonFrame) EnsureUiFonts(&instance->fontSet);
-      RelayoutClient(instance, 0);
-      PostMessageW(frame, WMX_TOOLBAR_RELAYOUT, 0, 0);
+      OnThemeChanged(instance, frame);
       return DefWindowProcW(frame, message, wParam, lParam);
 
     // --- painting and the non-client area
     case WM_PAINT:
       return OnPaint(instance, frame);
-    case WM_NCPAINT: {
-      LRESULT result = DefWindowProcW(frame, message, wParam, lParam);
-      if (inactive) return 0;
-      if (client->sizeChangeDepth && !client->ncPaintPending) {
-        client->ncPaintPending = 1;
-        PostMessageW(frame, WMX_NCPAINT_DEFERRED, 0, 0);
-      }
-      (void)result;
+    case WM_NCPAINT:
+      DefWindowProcW(frame, message, wParam, lParam);
+      if (!inactive) DeferNcPaintWhileSizing(instance, frame);
       return 0;
-    }
-    case WMX_NCPAINT_GUARDED: {
-      if (client->ncPaintGuard) return 0;
-      client->ncPaintGuard = 1;
-      LRESULT result = SendMessageW(frame, WM_NCPAINT, 1, 0);
-      client->ncPaintGuard = 0;
-      return result;
-    }
+    case WMX_NCPAINT_GUARDED:
+      return GuardedNcPaint(instance, frame);
     case WMX_NCPAINT_DEFERRED:
       if (!inactive) {
         client->sizeChangeDepth = 0;
@@ -448,25 +499,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
     case WM_LBUTTONUP:
       return OnLeftButtonUp(instance, frame, wParam, lParam);
     case WM_RBUTTONUP:
-      if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
-        ReleaseCapture();
-        g_sysMenuClick = kSysMenuIdle;
-        mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
-        mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
-        return 0;
-      }
-      if (!inactive && !instance->fResident) {
-        // The frame's own client area is the bars': the toolbar's above the docked bars,
-        // the function keys' below.
-        const int y = static_cast<short>(HIWORD(lParam));
-        RECT r;
-        GetClientRect(frame, &r);
-        if (y >= r.bottom - GetDockBottomExtent(&instance->dock, DOCK_ALL_BARS))
-          BarContextMenu(instance, BAR_MENU_FUNCTION_KEYS, 0, nullptr, 0);
-        else if (y < instance->dock.fixed.toolbarHeight)
-          BarContextMenu(instance, BAR_MENU_TOOLBAR, 0, nullptr, 0);
-        return 0;
-      }
+      if (OnRightButtonUp(instance, frame, inactive, static_cast<short>(HIWORD(lParam)))) return 0;
       return DefWindowProcW(frame, message, wParam, lParam);
 
     // --- activation and focus
@@ -501,16 +534,9 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
 
     // --- menus and commands
     case WM_COMMAND:
-      if (wParam == CMD_RELOAD_IN_ENCODING) {
-        // Another window handed this one a file it holds, to be read in the encoding kind
-        // asked there.
-        if (!(instance->pLoad && instance->pLoad->loading)) {
-          const uint8_t byte = static_cast<uint8_t>((instance->edit.encodeByte & ~0x3F) | (LOWORD(lParam) & 0x3F));
-          instance->program->reloadCommand(instance, 1, byte);
-        }
-        return DefWindowProcW(frame, message, wParam, lParam);
-      }
-      return ToTextWindow(instance, message, wParam, lParam);
+      if (wParam != CMD_RELOAD_IN_ENCODING) return ToTextWindow(instance, message, wParam, lParam);
+      ReloadInEncoding(instance, LOWORD(lParam));
+      return DefWindowProcW(frame, message, wParam, lParam);
     case WM_SYSCOMMAND:
       return OnSysCommand(instance, frame, wParam, lParam);
     case WM_INITMENU:
@@ -518,12 +544,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       OnInitMenu(instance);
       return 0;
     case WM_INITMENUPOPUP:
-      if (!inactive) {
-        ++client->popupDepth;
-        FillOpeningPopup(instance, instance->hMenu, reinterpret_cast<HMENU>(wParam));
-        InitMenuPopupStates(instance, reinterpret_cast<HMENU>(wParam), lParam);
-        if (--client->popupDepth < 0) client->popupDepth = 0;
-      }
+      if (!inactive) OnInitMenuPopup(instance, reinterpret_cast<HMENU>(wParam), lParam);
       return 0;
     case WM_MENURBUTTONUP:
       if (!inactive && HistoryMenuContext(instance, reinterpret_cast<HMENU>(lParam), static_cast<UINT>(wParam))) return 0;

@@ -11,16 +11,16 @@
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "platform/CheckedAlloc.h"
-#include "window/TabGroups.h"
-#include "window/TabSwitch.h"
-#include "window/Toolbar.h"
+#include "shell/TabGroups.h"
+#include "bars/TabBar.h"
+#include "bars/Toolbar.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kIconThreadTimer = 119;
 constexpr UINT kIconThreadTimerMs = 500;
 
 bool ClassDefault(const WCHAR* key, WCHAR* out, DWORD units) {
@@ -231,14 +231,14 @@ void TakeExtractedIcon(EditorInstance* instance, HICON icon, ICONREQUEST* reques
     TW_FREE(client->iconRequest);
     client->iconRequest = nullptr;
   }
-  if (client->iconThread && instance->hwndClient) SetTimer(instance->hwndClient, kIconThreadTimer, kIconThreadTimerMs, nullptr);
+  if (client->iconThread && instance->hwndClient) SetTimer(instance->hwndClient, TIMER_ICON_THREAD, kIconThreadTimerMs, nullptr);
 }
 
 int CloseEndedIconWorker(EditorInstance* instance) {
   ClientPart* client = &instance->client;
   if (WorkerRunning(client)) return 0;
   CloseWorkerHandle(client);
-  if (instance->hwndClient) KillTimer(instance->hwndClient, kIconThreadTimer);
+  if (instance->hwndClient) KillTimer(instance->hwndClient, TIMER_ICON_THREAD);
   return 1;
 }
 

@@ -12,8 +12,9 @@
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "window/DispatchSelection.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowParts.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

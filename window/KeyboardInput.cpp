@@ -20,6 +20,7 @@
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
 #include "window/WindowParts.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

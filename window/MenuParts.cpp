@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "shell/EditCommandStates.h"
 #include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/HistoryList.h"
@@ -20,7 +21,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "platform/SharedMem.h"
 #include "edit/Undo.h"
 #include "search/SearchState.h"
@@ -33,9 +34,9 @@
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/PopupMenus.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowPick.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 
 namespace {
 
@@ -596,11 +597,6 @@ void ShowBookmarkPopup(EditorInstance* instance) {
     instance->menus.menuOpen = 0;
   }
   DestroyMenu(popup);
-}
-
-// Copy and cut take the caret's line when nothing is selected, with the line option on.
-bool CopiesLineWithoutSelection(const EditorInstance* instance) {
-  return instance->config.live.fields.env.ExEnv2[kCopyLineOptionByte] != 0;
 }
 
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu) {

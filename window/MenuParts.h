@@ -43,14 +43,9 @@ int CheckNetExAvailable(EditorInstance* instance);
 void ShowBookmarkPopup(EditorInstance* instance);
 // Copy, cut and the commands that need a selection.
 void UpdateEditMenuItems(EditorInstance* instance, HMENU menu);
+// (What the menu shares with the toolbar of these states: shell/EditCommandStates.h.)
 // 1 when text can be pasted: the document may be edited and the clipboard holds text.
 int CanPasteText(EditorInstance* instance);
-// What the menu and the toolbar share of the edit commands' states.
-constexpr int kCopyLineOptionByte = 75;   // of "ExEnv2": copy and cut take the line when nothing is selected
-// Cut for append, delete and the conversions: a selection in a document that may be edited.
-constexpr unsigned kNeedEditableSelection[] = {CMD_CUT_APPEND, CMD_DELETE, 108, 126, 127, 128, 129, 137, 138,
-                                               166,            167,        351, 352, 353, 354};
-bool CopiesLineWithoutSelection(const EditorInstance* instance);
 // Opens the File menu again (Alt, F) unless Ctrl is held.
 void ReopenFileMenu(EditorInstance* instance);
 

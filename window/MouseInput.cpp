@@ -31,6 +31,7 @@
 #include "window/WindowInput.h"
 #include "window/ViewScrolling.h"
 #include "window/WindowParts.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

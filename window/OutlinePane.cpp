@@ -21,26 +21,38 @@
 #include "platform/Messages.h"
 #include "platform/ShellServices.h"
 #include "search/ButtonGlyphs.h"
-#include "window/BarMenu.h"
-#include "window/HeadlineBar.h"
+#include "bars/BarMenu.h"
+#include "bars/HeadlineBar.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowParts.h"
+#include "shell/LiveTimers.h"
+#include "platform/TimerIds.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
 constexpr int kOutlineDockRow = 5;
 
-constexpr UINT_PTR kTimerOutline = 11;
 constexpr int kPaneId = 127;
 constexpr int kSplitter = 3;
 constexpr int kMinDocked = 13, kFreeMargin = 30;
 constexpr char kKey[] = "Outline";
 
 // Process-wide: one drag at a time.
+// What a press on the pane started (PaneDrag::kind).
+enum PaneDragKind {
+  DRAG_NONE = 0,
+  DRAG_SPLITTER_PRESSED = 1,
+  DRAG_SPLITTER = 2,             // the splitter is being dragged: its track is drawn
+  DRAG_CAPTION_PRESSED = 3,
+  DRAG_MOVE = 4,                 // the pane is being moved: the feedback frame is drawn
+  DRAG_MENU_BUTTON = 5,
+  DRAG_CLOSE_BUTTON = 6,
+};
+
 struct PaneDrag {
-  int kind;                      // 0 none, 1 splitter pressed, 2 splitter dragged, 3 caption
-                                 // pressed, 4 pane being moved, 5 menu, 6 close
+  int kind;                      // PaneDragKind
   int lastX, lastY;
   OUTLINE_PANE* pane;
   POINT offset;                  // the cursor inside the pane when a move began
@@ -262,14 +274,14 @@ void Paint(OUTLINE_PANE* p, HDC dc) {
   // held button under the cursor is drawn a pixel right and down.
   const COLORREF glyph = GetSysColor(COLOR_BTNTEXT);
   RECT m = menu;
-  if (g_drag.kind == 5 && PtInRect(&m, cursor)) OffsetRect(&m, 1, 1);
+  if (g_drag.kind == DRAG_MENU_BUTTON && PtInRect(&m, cursor)) OffsetRect(&m, 1, 1);
   const bool topCaption = Vertical(p) || p->placement == OUTLINE_FLOATING;
   int w = 5, h = 5;
   TriangleGlyphSize(topCaption ? 0 : 1, &w, &h);
   DrawGlyphBitmap(dc, &m, topCaption ? GLYPH_DOWN_TRIANGLE : GLYPH_RIGHT_TRIANGLE, w, h, glyph, 0, 1);
   if (p->placement != OUTLINE_FLOATING) {
     RECT c = CloseRect(p);
-    if (g_drag.kind == 6 && PtInRect(&c, cursor)) OffsetRect(&c, 1, 1);
+    if (g_drag.kind == DRAG_CLOSE_BUTTON && PtInRect(&c, cursor)) OffsetRect(&c, 1, 1);
     DrawScaledGlyph(dc, &c, GLYPH_CROSS, 5, 5, glyph);
   }
 }
@@ -625,6 +637,176 @@ void SetOutlinePlacement(OUTLINE_PANE* p, int placement) {
   if (p->list) SetFocus(p->list);
 }
 
+namespace {
+
+// --- the pane window's messages --------------------------------------------------------------
+
+void OnPaneSize(OUTLINE_PANE* p, HWND window, WPARAM how) {
+  FitList(p);
+  InvalidateRect(window, nullptr, FALSE);
+  if (p->placement == OUTLINE_FLOATING && !p->placing && how != SIZE_MINIMIZED) {
+    RECT r;
+    GetWindowRect(window, &r);
+    p->cxFloat = r.right - r.left;
+    p->cyFloat = r.bottom - r.top;
+    if (how == SIZE_MAXIMIZED) p->cxFloat = -p->cxFloat, p->cyFloat = -p->cyFloat;
+    SaveOutlineSettings(p);
+  }
+}
+
+void OnPaneMove(OUTLINE_PANE* p, HWND window) {
+  if (p->placement == OUTLINE_FLOATING && !p->placing && !IsZoomed(window) && !IsIconic(window)) {
+    RECT r;
+    GetWindowRect(window, &r);
+    p->xFloat = r.left;
+    p->yFloat = r.top;
+    SaveOutlineSettings(p);
+  }
+}
+
+LRESULT OnPaneSetCursor(OUTLINE_PANE* p, HWND window, WPARAM over) {
+  POINT at;
+  GetCursorPos(&at);
+  ScreenToClient(window, &at);
+  if (reinterpret_cast<HWND>(over) == window && OnSplitter(p, at)) {
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(Vertical(p) ? IDC_SIZEWE : IDC_SIZENS)));
+    return 1;
+  }
+  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+  return 1;
+}
+
+// A press on the splitter, a caption button or the caption starts a drag.
+void OnPaneButtonDown(OUTLINE_PANE* p, HWND window, POINT at) {
+  if (OnSplitter(p, at)) {
+    g_drag = {DRAG_SPLITTER_PRESSED, at.x, at.y, p};
+  } else if (int b = HitButton(p, at)) {
+    g_drag = {b == 1 ? DRAG_MENU_BUTTON : DRAG_CLOSE_BUTTON, at.x, at.y, p};
+    InvalidateRect(window, nullptr, FALSE);
+  } else if (OnCaption(p, at)) {
+    g_drag = {DRAG_CAPTION_PRESSED, at.x, at.y, p};
+    RECT self;
+    GetWindowRect(window, &self);
+    POINT screen = at;
+    ClientToScreen(window, &screen);
+    g_drag.offset = POINT{screen.x - self.left, screen.y - self.top};
+    g_drag.target = -1;
+  } else {
+    return;
+  }
+  SetCapture(window);
+  p->busy = g_drag.kind <= DRAG_SPLITTER;
+}
+
+void OnPaneMouseMove(OUTLINE_PANE* p, HWND window, POINT at) {
+  if (g_drag.pane != p) return;
+  if (g_drag.kind == DRAG_SPLITTER_PRESSED || g_drag.kind == DRAG_SPLITTER) {
+    MapWindowPoints(window, p->instance->hwndFrame, &at, 1);
+    if (g_drag.kind == DRAG_SPLITTER) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
+    g_drag.kind = DRAG_SPLITTER;
+    g_drag.lastX = at.x;
+    g_drag.lastY = at.y;
+    DrawSplitterTrack(p, at.x, at.y);
+  } else if (g_drag.kind == DRAG_CAPTION_PRESSED || g_drag.kind == DRAG_MOVE) {
+    ClientToScreen(window, &at);
+    if (g_drag.kind == DRAG_MOVE) InvertFrame(g_drag.feedback);
+    g_drag.kind = DRAG_MOVE;
+    g_drag.target = TrackOutlinePaneMove(p, at, g_drag.offset, GetKeyState(VK_CONTROL) < 0, &g_drag.feedback);
+    if (g_drag.target < 0) g_drag.feedback = RECT{};
+    InvertFrame(g_drag.feedback);
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+  } else if (g_drag.kind >= DRAG_MENU_BUTTON) {
+    InvalidateRect(window, nullptr, FALSE);
+  }
+}
+
+// The pane's move ends where the button comes up: floating there, or docked at the side
+// the feedback showed.
+void EndPaneMove(OUTLINE_PANE* p, HWND window, PaneDrag d, POINT at) {
+  InvertFrame(d.feedback);
+  POINT up = at;
+  ClientToScreen(window, &up);
+  RECT final;
+  const int target = TrackOutlinePaneMove(p, up, d.offset, GetKeyState(VK_CONTROL) < 0, &final);
+  d.feedback = final;
+  d.target = target;
+  if (d.target == OUTLINE_FLOATING) {
+    p->xFloat = d.feedback.left;
+    p->yFloat = d.feedback.top;
+    p->cxFloat = d.feedback.right - d.feedback.left;
+    p->cyFloat = d.feedback.bottom - d.feedback.top;
+    if (p->placement == OUTLINE_FLOATING) {
+      p->placing = 1;
+      SetWindowPos(window, nullptr, p->xFloat, p->yFloat, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      p->placing = 0;
+      SaveOutlineSettings(p);
+    }
+  }
+  if (d.target >= 0 && d.target != p->placement) SetOutlinePlacement(p, d.target);
+}
+
+void OnPaneButtonUp(OUTLINE_PANE* p, HWND window, POINT at) {
+  if (g_drag.pane != p || !g_drag.kind) return;
+  PaneDrag d = g_drag;
+  g_drag = {DRAG_NONE, 0, 0, nullptr};
+  if (GetCapture() == window) ReleaseCapture();
+  p->busy = 0;
+  if (d.kind == DRAG_SPLITTER) {
+    DrawSplitterTrack(p, d.lastX, d.lastY);
+    EndSplitterDrag(p, d.lastX, d.lastY);
+  } else if (d.kind == DRAG_MOVE) {
+    EndPaneMove(p, window, d, at);
+    return;
+  } else if (d.kind == DRAG_MENU_BUTTON && HitButton(p, at) == 1) {
+    BarContextMenu(p->instance, BAR_MENU_OUTLINE_TITLE, 0, window,
+                   Vertical(p) || p->placement == OUTLINE_FLOATING ? TPM_RIGHTALIGN : 0);
+  } else if (d.kind == DRAG_CLOSE_BUTTON && HitButton(p, at) == 2) {
+    PostMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  }
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void OnPaneCaptureChanged(OUTLINE_PANE* p, HWND window) {
+  if (g_drag.pane != p || !g_drag.kind) return;
+  if (g_drag.kind == DRAG_SPLITTER) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
+  if (g_drag.kind == DRAG_MOVE) InvertFrame(g_drag.feedback);
+  g_drag = {DRAG_NONE, 0, 0, nullptr};
+  p->busy = 0;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void OnPaneContextMenu(OUTLINE_PANE* p, HWND window, POINT at) {
+  ScreenToClient(window, &at);
+  if (HitButton(p, at) == 2) {
+    ShowOutlineMenu(p->instance, nullptr, 0, 0);
+    return;
+  }
+  TreeInfoCtrl* t = p->clist.kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr;
+  const bool onEntry = !p->list || (t ? t->clicked != 0 : ClistSelectedIndex(&p->clist, p->list) >= 0);
+  BarContextMenu(p->instance, onEntry ? BAR_MENU_OUTLINE : BAR_MENU_OUTLINE_TITLE, 0, nullptr, 0);
+}
+
+LRESULT OnPaneNotify(OUTLINE_PANE* p, const NMHDR* n) {
+  if (n->hwndFrom != p->list) return 0;
+  switch (n->code) {
+    case LVN_KEYDOWN:
+      return OnListKey(p, reinterpret_cast<const NMLVKEYDOWN*>(n)->wVKey);
+    case LVN_ITEMCHANGED:
+    case NM_CLICK:
+      if (p->clist.kind == CLIST_LIST_VIEW) JumpToOutlineEntry(p, 0);
+      return 0;
+    case NM_DBLCLK:
+      if (p->instance->hwndClient) SetFocus(p->instance->hwndClient);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+}  // namespace
+
 LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -646,25 +828,10 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
       case WM_ERASEBKGND:
         return 1;
       case WM_SIZE:
-        FitList(p);
-        InvalidateRect(window, nullptr, FALSE);
-        if (p->placement == OUTLINE_FLOATING && !p->placing && wParam != SIZE_MINIMIZED) {
-          RECT r;
-          GetWindowRect(window, &r);
-          p->cxFloat = r.right - r.left;
-          p->cyFloat = r.bottom - r.top;
-          if (wParam == SIZE_MAXIMIZED) p->cxFloat = -p->cxFloat, p->cyFloat = -p->cyFloat;
-          SaveOutlineSettings(p);
-        }
+        OnPaneSize(p, window, wParam);
         return 0;
       case WM_MOVE:
-        if (p->placement == OUTLINE_FLOATING && !p->placing && !IsZoomed(window) && !IsIconic(window)) {
-          RECT r;
-          GetWindowRect(window, &r);
-          p->xFloat = r.left;
-          p->yFloat = r.top;
-          SaveOutlineSettings(p);
-        }
+        OnPaneMove(p, window);
         return 0;
       case WM_SHOWWINDOW:
         if (!p->heldOut && Docked(p)) {
@@ -678,140 +845,25 @@ LRESULT CALLBACK OutlinePaneWindowProc(HWND window, UINT message, WPARAM wParam,
       case WM_CLOSE:
         if (p->placement == OUTLINE_FLOATING) ToggleOutlinePane(p->instance);
         return 0;
-      case WM_SETCURSOR: {
-        POINT at;
-        GetCursorPos(&at);
-        ScreenToClient(window, &at);
-        if (reinterpret_cast<HWND>(wParam) == window && OnSplitter(p, at)) {
-          SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(Vertical(p) ? IDC_SIZEWE : IDC_SIZENS)));
-          return 1;
-        }
-        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
-        return 1;
-      }
-      case WM_LBUTTONDOWN: {
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (OnSplitter(p, at)) {
-          g_drag = {1, at.x, at.y, p};
-        } else if (int b = HitButton(p, at)) {
-          g_drag = {b == 1 ? 5 : 6, at.x, at.y, p};
-          InvalidateRect(window, nullptr, FALSE);
-        } else if (OnCaption(p, at)) {
-          g_drag = {3, at.x, at.y, p};
-          RECT self;
-          GetWindowRect(window, &self);
-          POINT screen = at;
-          ClientToScreen(window, &screen);
-          g_drag.offset = POINT{screen.x - self.left, screen.y - self.top};
-          g_drag.target = -1;
-        } else {
-          return 0;
-        }
-        SetCapture(window);
-        p->busy = g_drag.kind <= 2;
+      case WM_SETCURSOR:
+        return OnPaneSetCursor(p, window, wParam);
+      case WM_LBUTTONDOWN:
+        OnPaneButtonDown(p, window, PointOf(lParam));
         return 0;
-      }
       case WM_MOUSEMOVE:
-        if (g_drag.pane == p && (g_drag.kind == 1 || g_drag.kind == 2)) {
-          POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-          MapWindowPoints(window, p->instance->hwndFrame, &at, 1);
-          if (g_drag.kind == 2) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
-          g_drag.kind = 2;
-          g_drag.lastX = at.x;
-          g_drag.lastY = at.y;
-          DrawSplitterTrack(p, at.x, at.y);
-        } else if (g_drag.pane == p && (g_drag.kind == 3 || g_drag.kind == 4)) {
-          POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-          ClientToScreen(window, &at);
-          if (g_drag.kind == 4) InvertFrame(g_drag.feedback);
-          g_drag.kind = 4;
-          g_drag.target = TrackOutlinePaneMove(p, at, g_drag.offset, GetKeyState(VK_CONTROL) < 0, &g_drag.feedback);
-          if (g_drag.target < 0) g_drag.feedback = RECT{};
-          InvertFrame(g_drag.feedback);
-          SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
-        } else if (g_drag.pane == p && g_drag.kind >= 5) {
-          InvalidateRect(window, nullptr, FALSE);
-        }
+        OnPaneMouseMove(p, window, PointOf(lParam));
         return 0;
-      case WM_LBUTTONUP: {
-        if (g_drag.pane != p || !g_drag.kind) return 0;
-        PaneDrag d = g_drag;
-        g_drag = {0, 0, 0, nullptr};
-        if (GetCapture() == window) ReleaseCapture();
-        p->busy = 0;
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (d.kind == 2) {
-          DrawSplitterTrack(p, d.lastX, d.lastY);
-          EndSplitterDrag(p, d.lastX, d.lastY);
-        } else if (d.kind == 4) {
-          InvertFrame(d.feedback);
-          // The final target is where the button comes up.
-          POINT up = at;
-          ClientToScreen(window, &up);
-          RECT final;
-          const int target = TrackOutlinePaneMove(p, up, d.offset, GetKeyState(VK_CONTROL) < 0, &final);
-          d.feedback = final;
-          d.target = target;
-          if (d.target == OUTLINE_FLOATING) {
-            p->xFloat = d.feedback.left;
-            p->yFloat = d.feedback.top;
-            p->cxFloat = d.feedback.right - d.feedback.left;
-            p->cyFloat = d.feedback.bottom - d.feedback.top;
-            if (p->placement == OUTLINE_FLOATING) {
-              p->placing = 1;
-              SetWindowPos(window, nullptr, p->xFloat, p->yFloat, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-              p->placing = 0;
-              SaveOutlineSettings(p);
-            }
-          }
-          if (d.target >= 0 && d.target != p->placement) SetOutlinePlacement(p, d.target);
-          return 0;
-        } else if (d.kind == 5 && HitButton(p, at) == 1) {
-          BarContextMenu(p->instance, BAR_MENU_OUTLINE_TITLE, 0, window, Vertical(p) || p->placement == OUTLINE_FLOATING ? TPM_RIGHTALIGN : 0);
-        } else if (d.kind == 6 && HitButton(p, at) == 2) {
-          PostMessageW(p->instance->hwndFrame, WM_COMMAND, CMD_OUTLINE_PANE, 0);
-        }
-        InvalidateRect(window, nullptr, FALSE);
+      case WM_LBUTTONUP:
+        OnPaneButtonUp(p, window, PointOf(lParam));
         return 0;
-      }
       case WM_CAPTURECHANGED:
-        if (g_drag.pane == p && g_drag.kind) {
-          if (g_drag.kind == 2) DrawSplitterTrack(p, g_drag.lastX, g_drag.lastY);
-          if (g_drag.kind == 4) InvertFrame(g_drag.feedback);
-          g_drag = {0, 0, 0, nullptr};
-          p->busy = 0;
-          InvalidateRect(window, nullptr, FALSE);
-        }
+        OnPaneCaptureChanged(p, window);
         return 0;
-      case WM_CONTEXTMENU: {
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ScreenToClient(window, &at);
-        if (HitButton(p, at) == 2) {
-          ShowOutlineMenu(p->instance, nullptr, 0, 0);
-          return 0;
-        }
-        TreeInfoCtrl* t = p->clist.kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr;
-        const bool onEntry = !p->list || (t ? t->clicked != 0 : ClistSelectedIndex(&p->clist, p->list) >= 0);
-        BarContextMenu(p->instance, onEntry ? BAR_MENU_OUTLINE : BAR_MENU_OUTLINE_TITLE, 0, nullptr, 0);
+      case WM_CONTEXTMENU:
+        OnPaneContextMenu(p, window, PointOf(lParam));
         return 0;
-      }
-      case WM_NOTIFY: {
-        const NMHDR* n = reinterpret_cast<const NMHDR*>(lParam);
-        if (n->hwndFrom != p->list) return 0;
-        switch (n->code) {
-          case LVN_KEYDOWN:
-            return OnListKey(p, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
-          case LVN_ITEMCHANGED:
-          case NM_CLICK:
-            if (p->clist.kind == CLIST_LIST_VIEW) JumpToOutlineEntry(p, 0);
-            return 0;
-          case NM_DBLCLK:
-            if (p->instance->hwndClient) SetFocus(p->instance->hwndClient);
-            return 0;
-          default:
-            return 0;
-        }
-      }
+      case WM_NOTIFY:
+        return OnPaneNotify(p, reinterpret_cast<const NMHDR*>(lParam));
       case WM_COMMAND:
         if (reinterpret_cast<HWND>(lParam) == p->list && p->list) {
           if (HIWORD(wParam) == LBN_SELCHANGE) JumpToOutlineEntry(p, 0);
@@ -1016,8 +1068,9 @@ void EnsureOutlinePane(EditorInstance* instance) {
 void ToggleOutlinePane(EditorInstance* instance) {
   ConfigFields& c = instance->config.live.fields.config;
   c.Outline = c.Outline ? 0 : 1;
-  // "SpecialFlags" 0x1000: view toggles change this window only, never the stored type.
-  if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & 0x1000u) instance->client.configChanged = 1;
+  // View toggles change this window only, never the stored type.
+  if (static_cast<uint32_t>(instance->config.live.fields.env.SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY)
+    instance->client.configChanged = 1;
   else KeepOrSaveViewConfig(instance);
   ResizeFrameForPane(instance, c.Outline);
   HWND focus = GetFocus();
@@ -1036,18 +1089,18 @@ int ScheduleOutlineUpdate(OUTLINE_PANE* p, int atOnce) {
   p->updatePending = 1;
   int r = 1;
   if (!p->timerArmed && p->instance->hwndClient) {
-    StartEditorTimer(p->instance, kTimerOutline, 100);
+    StartEditorTimer(p->instance, TIMER_OUTLINE, 100);
     p->timerArmed = 1;
     r = 0;
   }
-  if (atOnce && p->instance->hwndClient) PostMessageW(p->instance->hwndClient, WM_TIMER, kTimerOutline, 0);
+  if (atOnce && p->instance->hwndClient) PostMessageW(p->instance->hwndClient, WM_TIMER, TIMER_OUTLINE, 0);
   return r;
 }
 
 void CancelOutlineUpdate(OUTLINE_PANE* p) {
   p->updatePending = 0;
   if (p->timerArmed) {
-    StopEditorTimer(p->instance, kTimerOutline);
+    StopEditorTimer(p->instance, TIMER_OUTLINE);
     p->timerArmed = 0;
   }
 }
@@ -1180,7 +1233,7 @@ int GetOutlineEntryRange(OUTLINE_PANE* p, uint32_t row, uint32_t* start, uint32_
 void OutlineTimerTick(EditorInstance* instance) {
   OUTLINE_PANE* p = instance->outlinePane;
   if (!p || !p->updatePending) {
-    StopEditorTimer(instance, kTimerOutline);
+    StopEditorTimer(instance, TIMER_OUTLINE);
     if (p) p->timerArmed = 0;
     return;
   }

@@ -21,7 +21,7 @@
 #include "text/TextStore.h"
 #include "window/DispatchSelection.h"
 #include "window/MenuBar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "window/MenuHelpers.h"
 #include "window/MenuKeys.h"
 #include "window/WebPage.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/WideApi.h"
 #include "window/Dispatch.h"
 #include "window/WindowMacro.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

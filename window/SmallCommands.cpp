@@ -1,5 +1,5 @@
 #include "window/SmallCommands.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -28,7 +28,7 @@
 #include "window/ColourMarkers.h"
 #include "window/Folding.h"
 #include "window/ImeText.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowServices.h"
 #include "config/CommandNames.h"

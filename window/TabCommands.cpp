@@ -12,14 +12,15 @@
 #include "config/CommandNumbers.h"
 #include "config/EnvSettings.h"
 #include "platform/InternalText.h"
-#include "window/EditorWindows.h"
-#include "window/PaneHostWindow.h"
-#include "window/TabBar.h"
-#include "window/TabGroups.h"
+#include "shell/EditorWindows.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/TabBar.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
+#include "window/TabPanes.h"
 #include "window/TabSwitch.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 

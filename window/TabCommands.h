@@ -7,12 +7,10 @@
 
 struct EditorInstance;
 
-constexpr int TAB_TARGET_NEW = -1;     // SeparateTab: a group of its own
-constexpr int TAB_TARGET_DECIDE = -3;  // ... as the other groups decide (the dialog)
-
 // 1 when the number is one of the commands above (carried out or refused).
 int RunTabCommand(EditorInstance* instance, uint16_t command);
-// Takes the window out of its group into target (a group index, or the constants above);
+// Takes the window out of its group into target (a group index, or TAB_TARGET_NEW or
+// TAB_TARGET_DECIDE of shell/TabGroups.h);
 // position, when given, is the new frame's rectangle.
 void SeparateTab(EditorInstance* instance, int target, const RECT* position, int keepBackground, int noDialog);
 void MinimiseTab(EditorInstance* instance);

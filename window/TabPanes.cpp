@@ -3,10 +3,11 @@
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
+#include "shell/TabGroups.h"
 #include "config/CommandNumbers.h"
 #include "explorerpane/PaneInterface.h"
-#include "window/PaneHostWindow.h"
-#include "window/Toolbar.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -92,4 +93,22 @@ void AdoptFrontPanes(EditorInstance* instance, HWND previousFront) {
 void DropPaneHosts(EditorInstance* instance) {
   for (int kind = 0; kind < PANE_KINDS; ++kind)
     if (instance->paneHosts[kind].owner && instance->paneHosts[kind].window) DestroyPaneHost(instance, kind);
+}
+
+void MoveToTabGroup(EditorInstance* instance, int g) {
+  TarnwickShareMem2ex* s = instance->shared.link.view;
+  HWND frame = instance->hwndFrame;
+  HWND oldFront = OwnFrontWindow(instance);
+  TabGroupRemoveWindow(instance, frame);
+  ReleaseTabGroupRef(instance);
+  instance->nTabGroup = g;
+  if (s) s->lastActiveTabGroup = g;
+  AddTabGroupRef(instance);
+  TabGroupInsertWindow(instance, frame, TAB_INSERT_BY_SETTING);
+  if (oldFront && oldFront != frame && IsWindow(oldFront)) {
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(oldFront, WMX_TABS_UPDATE, TABSUPD_REFRESHTEXTS, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
+  }
+  // The panes stay with the old group's front window.
+  DropPaneHosts(instance);
 }

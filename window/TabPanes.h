@@ -12,3 +12,6 @@ struct EditorInstance;
 void AdoptFrontPanes(EditorInstance* instance, HWND previousFront);
 // Forgets both panes and closes their host windows: the panes belong to the old group.
 void DropPaneHosts(EditorInstance* instance);
+// Moves the window's frame out of its group into group g, tells the old front window and
+// forgets the window's pane hosts (they stay with the old group's front window).
+void MoveToTabGroup(EditorInstance* instance, int g);

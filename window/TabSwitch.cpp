@@ -15,14 +15,14 @@
 #include "platform/CrossProcess.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
-#include "window/PaneHostWindow.h"
-#include "window/TabBar.h"
-#include "window/TabBarDrag.h"
+#include "bars/PaneHostWindow.h"
+#include "bars/TabBar.h"
+#include "bars/TabBarDrag.h"
 #include "window/TabCommands.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/TabMode.h"
 #include "window/TabPanes.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
@@ -32,8 +32,6 @@ namespace {
 constexpr UINT kCloseAllQuestionFlags = MB_YESNOCANCEL | MB_ICONQUESTION;
 constexpr uint32_t kTabEditKeepCloseAll = 1u << 2;   // set: the close button closes only this tab
 constexpr uint32_t kTabEditAskCloseAll = 1u << 24;
-constexpr uint32_t kTabEdit2IconFollowsTab = 1u << 4;
-constexpr int kDefaultIconId = 101;
 
 int g_showingActiveTab = 0;  // ShowAsActiveTab is never re-entered within one process
 
@@ -182,11 +180,6 @@ void ShowTopLevel(EditorInstance* instance, int noActivate) {
   if (GetTabOrderMode(instance)) RefreshTabBar(instance, 0, 0);
 }
 
-HICON LoadDefaultIcon(int big) {
-  const int size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kDefaultIconId), IMAGE_ICON, size, size, LR_SHARED));
-}
-
 void MoveOwnEntry(EditorInstance* instance, int tabIndex) {
   TAB_GROUP* g = OwnTabSlot(instance);
   const int count = TabWindowCount(g);
@@ -207,23 +200,6 @@ void MoveOwnEntry(EditorInstance* instance, int tabIndex) {
 }  // namespace
 
 bool TabSwitchRunning() { return g_showingActiveTab != 0; }
-
-int SendTabRequest(EditorInstance*, HWND target, int code, LPARAM argument) {
-  if (!target || !IsWindow(target)) return 0;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(target, &pid);
-  if (pid != GetCurrentProcessId()) AllowSetForegroundWindow(pid);
-  DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument, SMTO_ABORTIFHUNG,
-                           TAB_REQUEST_TIMEOUT_MS, &answer)) {
-    // A send the busy target did not take in time is dropped: a request to show or to
-    // rebuild its tabs is posted instead, so that it comes once the target is free again.
-    if (IsWindow(target) && (code == TABSUPD_SHOWACTIVE || code == TABSUPD_REFRESHTEXTS || code == TABSUPD_DELAYEDSHOW))
-      PostMessageW(target, WMX_TABS_UPDATE, static_cast<WPARAM>(code), argument);
-    return 0;
-  }
-  return static_cast<LRESULT>(answer) != -1 && IsWindow(target) ? 1 : 0;
-}
 
 void ShowAsActiveTab(EditorInstance* instance, int noActivate) {
   if (instance->fStandby || g_showingActiveTab || !TabModeOn(instance) || !instance->hwndFrame) return;
@@ -335,30 +311,6 @@ void RestoreMinimisedTab(EditorInstance* instance) {
   if (!OwnFrontWindow(instance)) SetOwnFrontWindow(instance, instance->hwndFrame);
   ShowWindow(instance->hwndFrame, SW_RESTORE);
   ShowAsActiveTab(instance, 0);
-}
-
-void UpdateTabWindowIcon(EditorInstance* instance, int force) {
-  if (!TabModeOn(instance) || !instance->hwndFrame) return;
-  TabBarState* t = &instance->tabBar;
-  HICON big = nullptr, small = nullptr;
-  if (instance->config.live.fields.env.TabEditEx2 & kTabEdit2IconFollowsTab) {
-    if (OwnFrontWindow(instance) != instance->hwndFrame) return;
-    const int kind = static_cast<int>(reinterpret_cast<intptr_t>(instance->client.icons[0]) & 0x7FFFFFFF);
-    if (!force && kind == t->iconKind) return;
-    t->iconKind = kind;
-    big = instance->client.icons[0];
-    small = instance->client.icons[1] ? instance->client.icons[1] : big;
-  } else {
-    if (!force) return;
-  }
-  if (!big) big = LoadDefaultIcon(1);
-  if (!small) small = LoadDefaultIcon(0);
-  t->frameIcons[0] = big;
-  t->frameIcons[1] = small;
-  HWND top = Top(instance);
-  DWORD_PTR old = 0;
-  SendMessageTimeoutW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big), SMTO_ABORTIFHUNG, 300, &old);
-  SendMessageTimeoutW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small), SMTO_ABORTIFHUNG, 300, &old);
 }
 
 int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command) {

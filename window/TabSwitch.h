@@ -1,6 +1,7 @@
-// Which member of a tab group is visible, and the tab requests between editor processes.
-// The visible tab changes only through ShowAsActiveTab in the window that is to become
-// visible; other windows ask it with SendTabRequest (WMX_TABS_UPDATE). In common-frame tab
+// Which member of a tab group is visible, and the answers to the tab requests between
+// editor processes. The visible tab changes only through ShowAsActiveTab in the window that
+// is to become visible; other windows ask it with SendTabRequest (shell/TabGroups.h,
+// WMX_TABS_UPDATE). In common-frame tab
 // mode the members' frames are children of the group's common frame and only the front
 // one is shown; in top-level tab mode each member keeps its own frame and the new front
 // takes the old one's place on the screen.
@@ -10,14 +11,9 @@
 
 struct EditorInstance;
 
-constexpr UINT TAB_REQUEST_TIMEOUT_MS = 1000;
-
 // Active after close (TabEdit bits 5-7).
 enum TabAfterClose { TAB_AFTER_BEFORE_ACTIVE = 0, TAB_AFTER_LEFT = 1, TAB_AFTER_RIGHT = 2 };
 
-// WMX_TABS_UPDATE by SendMessageTimeout (abort if hung, 1000 ms); 1 when the target
-// answered with a value other than -1 and still exists.
-int SendTabRequest(EditorInstance* instance, HWND target, int code, LPARAM argument);
 // ShowAsActiveTab runs in this process (a close waits until it is done).
 bool TabSwitchRunning();
 // Makes this window its group's visible tab.
@@ -32,8 +28,6 @@ int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActiva
 void RestoreHiddenTab(EditorInstance* instance);
 // A tab minimised out of its group comes back: it joins the group again and shows.
 void RestoreMinimisedTab(EditorInstance* instance);
-// Sets the icons of the common frame (force: even when the icon kind is unchanged).
-void UpdateTabWindowIcon(EditorInstance* instance, int force);
 // Closing with the frame's close button while "close all tabs" is on: 1 when handled here.
 int ConfirmCloseFrame(EditorInstance* instance, HWND frame, WPARAM command);
 // The handler of WMX_TABS_UPDATE; the window's answer.

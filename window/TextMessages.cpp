@@ -25,7 +25,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
 #include "window/FileCompare.h"
@@ -36,18 +36,20 @@
 #include "window/MenuParts.h"
 #include "window/TextMessages.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
+#include "edit/Undo.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowProcs.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
+#include "shell/WindowQueries.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
-constexpr UINT_PTR kStartSignalTimer = 123;
 constexpr int kEventOpened = 1, kEventNewFile = 2;
 constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
 constexpr int kStartupSearchBytes = 530, kStartupHistoryBytes = 16416;
@@ -147,7 +149,7 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
     default:
       break;
   }
-  if (instance->fHoldStartSignal) SetTimer(window, kStartSignalTimer, 20, nullptr);
+  if (instance->fHoldStartSignal) SetTimer(window, TIMER_START_SIGNAL, 20, nullptr);
 }
 
 // --- other handlers -----------------------------------------------------------------------------
@@ -177,6 +179,11 @@ void ConfigChanged(EditorInstance* instance) {
   if (client->inactive || IsDocumentLoading(instance) || client->tempConfig || client->standbyWithoutBars) return;
   if (client->configSwitchHeld) {
     client->configSwitchPending = 1;
+    return;
+  }
+  // During a whole-document re-layout the change waits for its end (which posts it again).
+  if (instance->view.relayoutActive) {
+    client->configDeferred = 1;
     return;
   }
   WindowViewConfigChanged(instance);
@@ -315,9 +322,9 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       else if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) ResumeSwitchedMacro(run);
       return true;
     case WMX_ENV_CHANGED:
+      // Another window saved the environment: read it, and rebuild what it changed here.
       LoadEnvSettings(&instance->config);
-      ApplyToolbarEnvironment(instance);
-      RelayoutClient(instance, 0);
+      if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 0, 0);
       return true;
     case WMX_CLOSE_IF_CLEAN:
       if (!instance->edit.modified) {
@@ -368,11 +375,13 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;
       return true;
-    case WMX_UNDO_OVERFLOW:
+    case WMX_UNDO_OVERFLOW:   // also WMX_LINE_LIMIT_REACHED: the undo history cannot follow past the limit
       if (client->undoOverflowShown) {
         client->undoOverflowShown = 0;
         ShowMessageId(instance, kUndoOverflowText);
+        UndoClear(&instance->undo);
       }
+      instance->textHost.lineLimitNoticePending = 0;
       return true;
     case WMX_SHOW_HIDDEN_WINDOW:
       *result = ShowHiddenWindow(instance);

@@ -4,34 +4,17 @@
 #include "config/Colors.h"
 #include "draw/DrawSession.h"
 #include "draw/Ruler.h"
-#include "window/SplitWindow.h"
+#include "highlight/ColorView.h"
+#include "bars/SplitWindow.h"
 
-COLORREF TextBackgroundColor(EditorInstance* instance) {
-  const SettingsRecord& record = instance->config.live;
-  uint32_t back = record.further.EffectiveColors[0].back;
-  if (back == 0xFFFFFFFFu) back = ResolveColor(record.fields.config.Colors[0].back);
-  if (back == 0xFFFFFFFFu || back >= 0x1000000) return GetSysColor(COLOR_WINDOW);
-  return back;
-}
+namespace {
 
-void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
-  if (instance->view.colors.current && instance->view.text) {
-    if (instance->dividedView.on) {
-      // The live half is the view; the other half is copied from its picture.
-      RECT live = *update;
-      ClipToLiveHalf(instance, &live);
-      if (live.bottom > live.top) PaintTextArea(&instance->view, dc, &live);
-      PaintDividedViewBitmap(instance, dc, update);
-      return;
-    }
-    PaintTextArea(&instance->view, dc, update);
-    return;
-  }
-  // No colours yet (the view is being made): the background alone.
-  COLORREF old = SetBkColor(dc, TextBackgroundColor(instance));
-  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, update, nullptr, 0, nullptr);
-  SetBkColor(dc, old);
-}
+// While a frozen place is painted, the colouring marks that place's selection instead of
+// the live one (which may lie on the same rows); the live one comes back after.
+struct PlaceSelectionKept {
+  ViewSelection colors;
+  uint8_t shown, box;
+};
 
 void ShowPlaceSelection(EditorInstance* instance, const ViewPosition* place, PlaceSelectionKept* kept) {
   ViewDrawState* view = &instance->view;
@@ -71,6 +54,42 @@ void RestoreLiveSelection(EditorInstance* instance, const PlaceSelectionKept* ke
   view->selectionBox = kept->box;
   if (instance->colorView) instance->colorView->selection = kept->colors;
   if (view->text) view->text->colorCacheRow = NO_ROW;
+}
+
+}  // namespace
+
+COLORREF TextBackgroundColor(EditorInstance* instance) {
+  const SettingsRecord& record = instance->config.live;
+  uint32_t back = record.further.EffectiveColors[0].back;
+  if (back == 0xFFFFFFFFu) back = ResolveColor(record.fields.config.Colors[0].back);
+  if (back == 0xFFFFFFFFu || back >= 0x1000000) return GetSysColor(COLOR_WINDOW);
+  return back;
+}
+
+void PaintTextWindow(EditorInstance* instance, HDC dc, const RECT* update) {
+  if (instance->view.colors.current && instance->view.text) {
+    if (instance->dividedView.on) {
+      // The live half is the view; the other half is copied from its picture.
+      RECT live = *update;
+      ClipToLiveHalf(instance, &live);
+      if (live.bottom > live.top) PaintTextArea(&instance->view, dc, &live);
+      PaintDividedViewBitmap(instance, dc, update);
+      return;
+    }
+    PaintTextArea(&instance->view, dc, update);
+    return;
+  }
+  // No colours yet (the view is being made): the background alone.
+  COLORREF old = SetBkColor(dc, TextBackgroundColor(instance));
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, update, nullptr, 0, nullptr);
+  SetBkColor(dc, old);
+}
+
+void PaintTextAtPlace(EditorInstance* instance, HDC dc, const ViewPosition* place, const RECT* area) {
+  PlaceSelectionKept liveSelection;
+  ShowPlaceSelection(instance, place, &liveSelection);
+  PaintTextWindow(instance, dc, area);
+  RestoreLiveSelection(instance, &liveSelection);
 }
 
 void PaintTextPicture(EditorInstance* instance, HDC dc, const ViewPosition* place, int width, int height) {

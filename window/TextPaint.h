@@ -4,7 +4,6 @@
 #include <stdint.h>
 
 #include "shell/BarParts.h"
-#include "highlight/ColorView.h"
 
 struct EditorInstance;
 
@@ -18,15 +17,9 @@ COLORREF TextBackgroundColor(EditorInstance* instance);
 // margin included and without the ruler or the caret row's decoration, with the place's
 // own selection: the picture of a second view. The view is put back as it was.
 void PaintTextPicture(EditorInstance* instance, HDC dc, const ViewPosition* place, int width, int height);
-
-// While a frozen place is painted, the colouring marks that place's selection instead of
-// the live one (which may lie on the same rows); the live one comes back after.
-struct PlaceSelectionKept {
-  ViewSelection colors;
-  uint8_t shown, box;
-};
-void ShowPlaceSelection(EditorInstance* instance, const ViewPosition* place, PlaceSelectionKept* kept);
-void RestoreLiveSelection(EditorInstance* instance, const PlaceSelectionKept* kept);
+// PaintTextWindow over area as the view now stands, with the place's selection marked
+// instead of the live one (which may lie on the same rows): the split pane's picture.
+void PaintTextAtPlace(EditorInstance* instance, HDC dc, const ViewPosition* place, const RECT* area);
 
 // The off-screen image of the text window (fast replace all): while it stands, WM_PAINT
 // copies it and the screen stays as it was when it was taken. Begin paints the client

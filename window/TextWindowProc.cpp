@@ -3,6 +3,8 @@
 // are in TextMessages.cpp.
 #include <windows.h>
 #include <imm.h>
+#include <ime.h>  // WM_IME_REPORT
+#include <mmsystem.h>  // MM_MCINOTIFY
 #include <shellapi.h>
 #include <string.h>
 
@@ -20,11 +22,12 @@
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
 #include "search/GrepHandOver.h"
+#include "window/PrintService.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
-#include "window/SplitWindow.h"
-#include "window/StatusBar.h"
-#include "window/FunctionKeyBar.h"
+#include "bars/SplitWindow.h"
+#include "bars/StatusBar.h"
+#include "bars/FunctionKeyBar.h"
 #include "window/ClientAcc.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSearch.h"
@@ -40,14 +43,14 @@
 #include "window/TextPaint.h"
 #include "window/TextWindowSetup.h"
 #include "window/WebPage.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/DispatchSelection.h"
 #include "window/WindowInput.h"
 #include "window/WindowOrders.h"
 #include "window/ImeText.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowProcs.h"
 #include "draw/CaretRows.h"
 #include "draw/HoverFrame.h"
@@ -56,24 +59,13 @@
 #include "window/ViewScrolling.h"
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
+#include "shell/LiveTimers.h"
+#include "platform/TimerIds.h"
 
 int g_paintSuppression = 0;
 
 namespace {
 
-constexpr UINT_PTR kHangCheckTimer = 13;
-constexpr UINT_PTR kAutoSaveTimer = 4;
-constexpr UINT_PTR kTabFocusTimer = 25;
-constexpr UINT_PTR kImeFocusTimer = 26;
-constexpr UINT_PTR kLinkscoutTimer = 118;
-constexpr UINT_PTR kIconThreadTimer = 119;
-constexpr UINT_PTR kStartSignalTimer = 123;
-constexpr UINT_PTR kExitAllTimer = 124;
-constexpr UINT_PTR kEventActiveTimer = 21;
-constexpr UINT_PTR kSwitchListTimer = 22;
-constexpr UINT_PTR kSearchFollowTimer = 10;
-constexpr WPARAM kSysNextWindow = 61, kSysPreviousWindow = 120, kSysFullScreen = 415;
-constexpr UINT kImeReport = 0x280, kMciNotify = 0x3B9;
 constexpr int kReconvertMaxBytes = 256;
 
 int g_processActive = 0;       // one of this process's windows is active
@@ -94,7 +86,7 @@ bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <
 void RestartAutoSaveTimer(EditorInstance* instance, HWND) {
   const EnvFields& env = Env(instance);
   if (env.AutoSaveTime && instance->document.autoSavePending)
-    StartEditorTimer(instance, kAutoSaveTimer, env.AutoSaveTime * 1000u);
+    StartEditorTimer(instance, TIMER_AUTO_SAVE, env.AutoSaveTime * 1000u);
 }
 
 bool CursorOverWindow(HWND window) {
@@ -107,13 +99,15 @@ bool CursorOverWindow(HWND window) {
 
 LRESULT OnCreate(EditorInstance* instance, HWND window) {
   if (!InitTextWindow(instance, window)) return -1;
-  if (g_fHangCheckPending) SetTimer(window, kHangCheckTimer, 100, nullptr);
+  if (g_fHangCheckPending) SetTimer(window, TIMER_HANG_CHECK, 100, nullptr);
   return 0;
 }
 
 void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
   DisconnectClientAcc(instance);
+  // A print-service client that never said goodbye: the window is given back first.
+  FreePrintService(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 1, 0);
   // A closed window is no target of the output pane's result steps any more: its handle
   // could name another window later.
@@ -134,7 +128,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DestroyFuncKeyBar(instance);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 2, 0);
   // Resources of the view and the document.
-  KillTimer(window, kHangCheckTimer);
+  KillTimer(window, TIMER_HANG_CHECK);
   StopAutoScroll(instance);
   RemoveWindowCaret(instance);
   CloseWindowView(instance);
@@ -148,7 +142,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   DropHeldBlock(&client->heldStartupSearch);
   ApplyDropMode(instance, 0);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 3, 0);
-  // Shared memory.
+  // Shared memory; the panes list the windows again once this one is gone.
+  PostPaneRefresh(instance);
   if (link->view) RemoveWindowFromSharedTables(link);
   TraceWindowMessage(MSGTRACE_ENTER, TRACE_TAG_TEXT_WINDOW, window, WM_DESTROY, 4, 0);
   for (HICON& icon : client->icons) {
@@ -240,7 +235,7 @@ LRESULT OnKeyUp(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lPa
   bool active = IsTabbedWindow(instance) ? IsActiveTab(instance) : GetForegroundWindow() == TopWindow(instance);
   if (view && view->switchCount > 0 && active && !(GetKeyState(VK_CONTROL) & 0x8000)) {
     view->switchCount = 0;
-    KillTimer(window, kSwitchListTimer);
+    KillTimer(window, TIMER_SWITCH_LIST);
   }
   RestartAutoSaveTimer(instance, window);
   LRESULT result = DefWindowProcW(window, WM_KEYUP, wParam, lParam);
@@ -355,7 +350,7 @@ void OnActivate(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (TabMode(instance) && g_kanaLockSeen < 0) g_kanaLockSeen = (GetKeyState(VK_KANA) & 1) ? 1 : 0;
   if (LOWORD(wParam)) {
     if (TabMode(instance) && !instance->client.inactive && g_kanaLockSeen == 1)
-      SetTimer(window, kImeFocusTimer, 100, nullptr);
+      SetTimer(window, TIMER_IME_FOCUS, 100, nullptr);
     TouchWindowOrder(instance);
     if (IsTabbedWindow(instance) || g_processActive) g_processActive = 1;
     else PostMessageW(window, WM_ACTIVATEAPP, 1, 0);
@@ -392,10 +387,10 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   if (wParam) {
     ShowLocatorCaret(instance);
     if (client->fileRemovedWatch) {
-      KillTimer(window, 6);
+      KillTimer(window, TIMER_FILE_WATCH);
       client->fileRemovedWatch = 0;
     }
-    if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, kSearchFollowTimer, 100, nullptr);
+    if (Env(instance).SearchFollowActive && GetCapture()) SetTimer(window, TIMER_SEARCH_FOLLOW, 100, nullptr);
     g_processActive = IsTabbedWindow(instance) ? 1 : GetForegroundWindow() == TopWindow(instance);
     instance->program->checkFileChangedOutside(instance, 0);
   } else if (Env(instance).AutoSaveUpdates) {
@@ -404,7 +399,7 @@ void OnActivateDeferred(EditorInstance* instance, HWND window, WPARAM wParam) {
   }
   client->activationGuard = 0;
   client->doubleClick = 0;
-  (void)kEventActiveTimer;
+  (void)TIMER_EVENT_ACTIVE;
 }
 
 // With the "only while focused" caret-line option the caret line and the caret-column
@@ -417,12 +412,12 @@ void CaretRowFollowsFocus(EditorInstance* instance) {
 
 void OnSetFocus(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
-  if (Env(instance).Linkscout && !client->linkscoutLoaded) SetTimer(window, kLinkscoutTimer, 30, nullptr);
+  if (Env(instance).Linkscout && !client->linkscoutLoaded) SetTimer(window, TIMER_LINKSCOUT, 30, nullptr);
   if (!instance->doc.text.rows) return;
   if (TabMode(instance) && CommonFramesOn(instance) && client->inactive && !client->standbyWithoutBars) return;
   client->imeComposing = 0;
   client->focus = 1;
-  if (IsTabbedWindow(instance)) SetTimer(window, kTabFocusTimer, 50, nullptr);
+  if (IsTabbedWindow(instance)) SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
   UpdateCaretAfterSelection(&instance->caret);
   HighlightBracketAtCaret(&instance->caret);
   ShowWindowCaret(instance);
@@ -567,31 +562,31 @@ LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, L
 void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
   ClientPart* client = &instance->client;
   switch (timer) {
-    case kHangCheckTimer:
-      KillTimer(window, kHangCheckTimer);
+    case TIMER_HANG_CHECK:
+      KillTimer(window, TIMER_HANG_CHECK);
       if (g_fHangCheckPending) {
         // The window stands: the next start need not suspect a hang.
         g_fHangCheckPending = 0;
         WriteHangCheck(0x80000000u, 0);
       }
       return;
-    case HOVER_FRAME_TIMER:
+    case TIMER_HOVER_FRAME:
       HoverFrameTimer(&instance->view);
       return;
-    case kIconThreadTimer:
-      if (CloseEndedIconWorker(instance)) KillTimer(window, kIconThreadTimer);
+    case TIMER_ICON_THREAD:
+      if (CloseEndedIconWorker(instance)) KillTimer(window, TIMER_ICON_THREAD);
       return;
-    case kStartSignalTimer:
+    case TIMER_START_SIGNAL:
       if (!IsDocumentLoading(instance)) {
-        KillTimer(window, kStartSignalTimer);
+        KillTimer(window, TIMER_START_SIGNAL);
         instance->fHoldStartSignal = 0;
       }
       return;
-    case kExitAllTimer:
-      KillTimer(window, kExitAllTimer);
+    case TIMER_EXIT_ALL:
+      KillTimer(window, TIMER_EXIT_ALL);
       client->exitAllPending = 0;
       return;
-    case kAutoScrollTimer:
+    case TIMER_AUTO_SCROLL:
       AutoScrollTick(instance);
       return;
     default:
@@ -638,7 +633,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       OnCommand(instance, window, wParam, lParam);
       return 0;
     case WM_SYSCOMMAND:
-      if (wParam == kSysNextWindow || wParam == kSysPreviousWindow || wParam == kSysFullScreen) {
+      if (wParam == CMD_NEXT_EDITOR || wParam == CMD_PREVIOUS_EDITOR || wParam == CMD_FULL_SCREEN) {
         ExecuteCommand(instance, static_cast<uint16_t>(wParam));
         return 0;
       }
@@ -695,7 +690,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_MOUSEACTIVATE:
       return inactive ? 0 : OnMouseActivate(instance, window, wParam, lParam);
     case WM_MOUSEMOVE: {
-      if (Env(instance).Linkscout && !client->linkscoutLoaded) PostMessageW(window, WM_TIMER, kLinkscoutTimer, 0);
+      if (Env(instance).Linkscout && !client->linkscoutLoaded) PostMessageW(window, WM_TIMER, TIMER_LINKSCOUT, 0);
       client->refocus = 0;
       POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (RulerDragMove(instance, p.x, p.y)) return 0;
@@ -790,17 +785,17 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (inactive) return 0;
       client->imeComposing = 0;
       client->imeReconvert = 0;
-      SetTimer(window, kTabFocusTimer, 50, nullptr);
+      SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_COMPOSITION:
       return inactive ? 0 : OnImeComposition(instance, window, wParam, lParam);
-    case kImeReport:
+    case WM_IME_REPORT:
       return 0;
     case WM_IME_SETCONTEXT:
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_NOTIFY:
       if (wParam == IMN_SETOPENSTATUS) client->imeStateWord = 0;
-      if (wParam == IMN_SETCONVERSIONMODE && IsTabbedWindow(instance)) SetTimer(window, kTabFocusTimer, 50, nullptr);
+      if (wParam == IMN_SETCONVERSIONMODE && IsTabbedWindow(instance)) SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_REQUEST:
       return inactive ? 0 : OnImeRequest(instance, window, wParam, lParam);
@@ -812,7 +807,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_GETOBJECT:
       if (!Env(instance).ExEnv2[76]) return DefWindowProcW(window, message, wParam, lParam);
       return AnswerGetObject(instance, window, wParam, lParam);
-    case kMciNotify:
+    case MM_MCINOTIFY:
       return 0;
 
     default: {

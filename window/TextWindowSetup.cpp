@@ -18,12 +18,13 @@
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
 #include "window/FocusCaret.h"
-#include "window/StatusBar.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
+#include "platform/TimerIds.h"
 
 int g_autoScrollBrowse = 0;
 
@@ -136,7 +137,7 @@ void StopAutoScroll(EditorInstance* instance) {
     DestroyWindow(client->autoScrollWindow);
     client->autoScrollWindow = nullptr;
   }
-  if (instance->hwndClient) KillTimer(instance->hwndClient, kAutoScrollTimer);
+  if (instance->hwndClient) KillTimer(instance->hwndClient, TIMER_AUTO_SCROLL);
   if (g_autoScrollBrowse) {
     g_autoScrollBrowse = 0;
     if (client->browseMode) {
@@ -171,7 +172,7 @@ int AutoScrollFilter(EditorInstance* instance, HWND window, UINT message, WPARAM
       StopAutoScroll(instance);
       return 0;
     case WM_TIMER:
-      if (window == instance->hwndClient && wParam == kAutoScrollTimer) {
+      if (window == instance->hwndClient && wParam == TIMER_AUTO_SCROLL) {
         AutoScrollTick(instance);
         return 1;
       }
@@ -198,7 +199,7 @@ void AutoScrollTick(EditorInstance* instance) {
     env.SmoothLevel = step.speedIndex;
   } else {
     env.ExScroll = 0;
-    SetTimer(window, kAutoScrollTimer, AutoScrollInterval(step.speedIndex), nullptr);
+    SetTimer(window, TIMER_AUTO_SCROLL, AutoScrollInterval(step.speedIndex), nullptr);
   }
   if (step.lines) ScrollViewRows(instance, offset < 0 ? -step.lines : step.lines);
   env.ExScroll = exScroll;

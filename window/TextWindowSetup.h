@@ -17,7 +17,6 @@ void AcceptDroppedFiles(HWND frame, int on);
 void FreeTextWindowDocument(EditorInstance* instance);
 
 // --- auto-scroll -----------------------------------------------------------------------
-constexpr UINT_PTR kAutoScrollTimer = 16;
 
 // One tick's work for a cursor |distance| px from where the press started.
 struct AutoScrollStep {

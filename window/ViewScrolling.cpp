@@ -14,8 +14,8 @@
 #include "text/Folds.h"
 #include "text/TextStore.h"
 #include "config/CommandNumbers.h"
-#include "window/HeadlineBar.h"
-#include "window/WindowDoc.h"
+#include "bars/HeadlineBar.h"
+#include "shell/WindowDoc.h"
 
 namespace {
 

@@ -21,8 +21,9 @@
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
 #include "window/MenuBar.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowParts.h"
+#include "shell/WindowDoc.h"
 
 // --- the page history ------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // A web page shown as a page (web-browse mode): the page text the converter made
-// (app/HtmlToText.h) with its bracketed markers, read-only. Tab and Shift+Tab step
+// (files/HtmlToText.h) with its bracketed markers, read-only. Tab and Shift+Tab step
 // between the links the colouring marks, Return follows the link at the caret, a link
 // to "#name" jumps to the page's "[#name]" anchor, and the window keeps the addresses
 // it visited with the place the user was reading in each.

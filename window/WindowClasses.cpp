@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "platform/WideApi.h"
-#include "window/FunctionKeyBar.h"
-#include "window/StatusBar.h"
-#include "window/TabBar.h"
+#include "bars/FunctionKeyBar.h"
+#include "bars/StatusBar.h"
+#include "bars/TabBar.h"
 #include "window/WindowProcs.h"
 
 int RegisterEditorClasses(HINSTANCE module) {

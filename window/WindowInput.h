@@ -37,12 +37,6 @@ int MarginRightClick(EditorInstance* instance, POINT client);
 void RulerMenu(EditorInstance* instance, int x, int y);
 
 void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer);
-// The text window's timers started and stopped here are the ones EditorLiveTimers lists.
-void StartEditorTimer(EditorInstance* instance, UINT_PTR id, UINT ms);
-void StopEditorTimer(EditorInstance* instance, UINT_PTR id);
-int EditorTimerLive(const EditorInstance* instance, UINT_PTR id);
-// The ids live, ascending, into ids; the number live (may exceed capacity).
-int EditorLiveTimersOf(const EditorInstance* instance, UINT* ids, int capacity);
 // After a caret move: the cursor-moved event macro runs now or after its delay (timer
 // 18) when it is enabled; stop ends a waiting run. macroRunning: a macro that asked for
 // cursor events is running.

@@ -18,18 +18,22 @@
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
-#include "window/TabGroups.h"
-#include "window/WindowDoc.h"
+#include "shell/TabGroups.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowMacro.h"
 #include "window/ViewScrolling.h"
 #include "draw/GeometryFigures.h"
 #include "window/WindowView.h"
+#include "platform/EnvSwitchBits.h"
+#include "draw/FontSet.h"
+#include "edit/Undo.h"
+#include "files/EncodingKinds.h"
+#include "platform/ProgressDialog.h"
+#include "shell/Charsets.h"
 
 namespace {
 
 constexpr int kBinaryEncoding = 26;
-constexpr uint32_t kHBarByNeed = 0x200000;       // "SpecialFlags": decide the bar by need
-constexpr uint32_t kToggleMarksOnly = 0x1000;    // "SpecialFlags": view toggles do not save
 constexpr int kWrapMin = 10, kWrapMax = 4000;
 constexpr int kCmdLeftMarginForFolding = 374;
 constexpr int kCmdToggleLineNumbers = 136;
@@ -183,13 +187,47 @@ void ApplyDocumentLayoutSettings(EditorInstance* instance) {
   text->layout.indentChars = c.QuoteChars;
 }
 
-void ReflowWholeDocument(EditorInstance* instance) {
+namespace {
+int ReflowProgressStep(void* context, uint32_t rowsDone, uint32_t) {
+  auto* progress = static_cast<ProgressDialog*>(context);
+  ProgressStep(progress, rowsDone);
+  return progress->cancelled;
+}
+}  // namespace
+
+int ReflowWholeDocument(EditorInstance* instance, int keepUndo, int fromCharset, int toCharset) {
   CText* text = &instance->doc.text;
-  if (!text->rows || IsDocumentLoading(instance)) return;
+  if (!text->rows || !text->store || IsDocumentLoading(instance) || instance->fResident) return REFLOW_NOTHING;
+  if (instance->view.relayoutActive) return REFLOW_NOTHING;
   ApplyDocumentLayoutSettings(instance);
-  // The caret, the selection and the top row stay on the text they stood on.
-  ReflowWholeDocument(text, instance->caret.text ? &instance->caret : nullptr, instance->view.text ? &instance->view : nullptr);
+  const bool converting = fromCharset != 0 || toCharset != 0;
+  ProgressDialog progress;
+  ProgressBind(&progress, instance->hwndTop ? instance->hwndTop : instance->hwndFrame);
+  ProgressInit(&progress, 0, static_cast<int32_t>(text->store->lastRow), 0);
+  if (converting) ProgressSetText(&progress, "Convert charset...");
+  ProgressEnableCancel(&progress, 1);
+  ReflowOptions options = {};
+  if (converting) {
+    options.fromCodePage = CharsetToCodePage(fromCharset, nullptr);
+    options.toCodePage = CharsetToCodePage(toCharset, nullptr);
+  }
+  options.step = ReflowProgressStep;
+  options.context = &progress;
+  // The caret, the selection, the top row and every other kept row stay on the text they stood on.
+  const int result = ReflowWholeDocument(text, instance->caret.text ? &instance->caret : nullptr,
+                                         instance->view.text ? &instance->view : nullptr, &options);
+  ProgressClose(&progress);
+  if (result == REFLOW_DONE && !keepUndo) UndoClear(&instance->undo);
+  // A conversion that stopped keeps the text in the first set's code page: so does the font.
+  if (result != REFLOW_DONE && converting && !IsUnicodeEncodingKind(text->encoding & 0x3F))
+    ChangeFontForEncoding(&instance->fontSet, CharsetToEncodingKind(fromCharset), 0);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+  ClientPart* client = &instance->client;
+  if (client->configDeferred) {
+    client->configDeferred = 0;
+    if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_CONFIG_CHANGED, 0, 0);
+  }
+  return result;
 }
 
 void RelayoutClient(EditorInstance* instance, int noUpdate) {
@@ -220,7 +258,7 @@ void UpdateHScrollBarVisibility(EditorInstance* instance) {
   EnvFields& env = Env(instance);
   const ConfigFields& c = Config(instance);
   bool tsv = c.TabMode == 1;
-  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & kHBarByNeed) || tsv ||
+  if (g_hbarRunning || !env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED) || tsv ||
       !instance->hwndClient)
     return;
   if (instance->fRedrawFrozen) return;
@@ -353,7 +391,7 @@ void UpdateRulerHeight(EditorInstance* instance) {
 
 void ToggleLineNumbers(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  if (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) {
+  if (static_cast<uint32_t>(Env(instance).SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY) {
     instance->client.configChanged = 1;
     m.ShowLineNo = !m.ShowLineNo;
   } else {
@@ -369,7 +407,7 @@ void ToggleLineNumbers(EditorInstance* instance) {
 
 void ToggleRuler(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  bool marksOnly = (static_cast<uint32_t>(Env(instance).SpecialFlags) & kToggleMarksOnly) != 0;
+  bool marksOnly = (static_cast<uint32_t>(Env(instance).SpecialFlags) & SPECIAL_VIEW_TOGGLES_WINDOW_ONLY) != 0;
   m.Ruler = m.Ruler ? 0 : 10;
   if (marksOnly) instance->client.configChanged = 1;
   else KeepOrSaveConfig(instance, 1);

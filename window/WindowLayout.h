@@ -23,7 +23,7 @@ int LineNumberColumnWidth(int64_t count, int shown, int pageNumbers, int charWid
 // What the horizontal-bar decision reads.
 struct HBarFacts {
   int shown;               // the bar is shown now
-  int allowed;             // "HorzScroll" bit 0 (or TSV mode) and "SpecialFlags" bit 0x200000
+  int allowed;             // "HorzScroll" bit 0 (or TSV mode) and SPECIAL_HSCROLL_BY_NEED
   int tsvMode;             // TSV mode decides the bar by other rules: nothing changes here
   int textAreaHeight;      // px
   int barHeight;           // SM_CYHSCROLL
@@ -75,8 +75,14 @@ void RulerClick(EditorInstance* instance, int x, int y, int clicks);
 void RulerDoubleClick(EditorInstance* instance, int x, int y, int column);
 // The ruler strip's height from the settings ("Ruler" rewritten to 10 when on).
 void UpdateRulerHeight(EditorInstance* instance);
-// Re-wraps every logical line of the document for the current wrap column.
-void ReflowWholeDocument(EditorInstance* instance);
+// Lays every logical line of the document out again for the current layout settings,
+// behind a progress window that offers Cancel (shown only when the pass runs long); with
+// two character sets the text is converted from the first's code page to the second's as
+// well ("Convert charset..."). A pass that stops leaves the document as it was (and, when
+// converting, the view font of the first set). keepUndo 0 empties the undo buffer after
+// it. A configuration change that arrives meanwhile is applied once, after it. Returns
+// the ReflowResult (edit/Reflow.h).
+int ReflowWholeDocument(EditorInstance* instance, int keepUndo = 1, int fromCharset = 0, int toCharset = 0);
 // The document's layout takes the wrap column, tab width and free-cursor setting of the
 // configuration in use.
 void ApplyDocumentLayoutSettings(EditorInstance* instance);

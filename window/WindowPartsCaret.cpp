@@ -16,10 +16,10 @@
 #include "window/DispatchSelection.h"
 #include "window/OutlinePane.h"
 #include "window/WindowLayout.h"
-#include "window/StatusBar.h"
+#include "bars/StatusBar.h"
 #include "window/TextWindowSetup.h"
-#include "window/Toolbar.h"
-#include "window/WindowDoc.h"
+#include "bars/Toolbar.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowInput.h"
 #include "edit/Caret.h"
 

@@ -8,9 +8,10 @@
 #include "platform/Messages.h"
 #include "shell/SenderCheck.h"
 #include "shell/SharedMemLink.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "edit/Clipboard.h"
 #include "edit/InsertFile.h"
+#include "bars/Toolbar.h"
 
 namespace {
 

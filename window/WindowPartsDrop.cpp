@@ -12,6 +12,7 @@
 #include "window/TextWindowSetup.h"
 #include "window/FocusCaret.h"
 #include "window/WindowInput.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -180,6 +180,11 @@ void HostRunCommand(FileDialogHost* host, int command) {
 
 // --- window services around a dialog ----------------------------------------------------------
 
+// The file dialogs run as the window's own dialogs: owner, hooks and a tab's focus.
+INT_PTR HostDialogBox(FileDialogHost* host, int id, HWND owner, DLGPROC proc, LPARAM param) {
+  return AppDialogBoxOwnerParamW(InstanceOf(host), id, owner, proc, param);
+}
+
 void HostBeginFilter(FileDialogHost*) { BeginMsgFilterHook(); }
 void HostEndFilter(FileDialogHost*) { EndMsgFilterHook(); }
 
@@ -312,6 +317,7 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->renameDocument = HostRenameDocument;
   host->setDocumentBom = HostSetDocumentBom;
   host->runCommand = HostRunCommand;
+  host->dialogBox = HostDialogBox;
   host->beginMessageFilter = HostBeginFilter;
   host->endMessageFilter = HostEndFilter;
   host->saveIme = HostSaveIme;

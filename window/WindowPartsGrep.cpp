@@ -19,7 +19,7 @@
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
 #include "window/OutlinePane.h"
-#include "window/StatusBar.h"
+#include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
 #include "search/GrepHandOver.h"
 #include "search/GrepState.h"
@@ -57,6 +57,13 @@ int StartProcess(GrepHost* host, const char* commandLine) {
 // While the grep runs its pump lets messages through: a macro handed over meanwhile is
 // told the window is busy and asks again.
 void GrepRunning(GrepHost* host, int on) { Instance(host)->grepLoad.running = static_cast<uint8_t>(on ? 1 : 0); }
+
+// The grep's own dialogs run as the window's, owned by its frame (by none for a run that
+// writes to standard output).
+INT_PTR RunDialog(GrepHost* host, int id, DLGPROC proc, LPARAM param) {
+  EditorInstance* instance = Instance(host);
+  return AppDialogBoxOwnerParamW(instance, id, host->stdoutMode ? nullptr : instance->hwndFrame, proc, param);
+}
 
 void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nullptr); }
 
@@ -289,6 +296,7 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->textWindow = instance->hwndClient;
   CopyTextBounded(host->folder, instance->currentDirectory, sizeof host->folder);
   host->errorDialog = ErrorDialog;
+  host->runDialog = RunDialog;
   host->startProcess = StartProcess;
   host->runError = RunError;
   host->fileWriteError = FileWriteError;

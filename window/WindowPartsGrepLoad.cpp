@@ -11,7 +11,7 @@
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
 #include "window/DocumentConfig.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
 #include "platform/TextUtil.h"
@@ -21,7 +21,7 @@
 #include "text/TextSave.h"
 #include "text/TextStore.h"
 #include "edit/Undo.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "window/WindowLayout.h"
 #include "search/GrepState.h"
 

@@ -20,8 +20,9 @@
 #include "edit/CaretPlace.h"
 #include "edit/Clipboard.h"
 #include "text/TextStore.h"
-#include "window/PaneHostWindow.h"
+#include "bars/PaneHostWindow.h"
 #include "macro/RunHost.h"
+#include "bars/PaneHostWindow.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "text/Rows.h"
 #include "window/IconWorker.h"
 #include "window/OutlinePane.h"
-#include "window/WindowDoc.h"
+#include "shell/WindowDoc.h"
 #include "window/WindowLayout.h"
 #include "config/SettingsHost.h"
 #include "search/SearchHost.h"

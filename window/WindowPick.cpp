@@ -17,9 +17,12 @@
 #include "text/MarkerWalk.h"
 #include "window/ColourMarkers.h"
 #include "window/Dispatch.h"
+#include "shell/EditorProcesses.h"
 #include "window/HistoryMenus.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
 #include "window/WindowParts.h"
+#include "bars/Toolbar.h"
+#include "platform/EnvSwitchBits.h"
 
 namespace {
 
@@ -194,7 +197,7 @@ void DrawWindowListRow(PickDialogState* s, const DRAWITEMSTRUCT* draw, int extra
       item.itemID = static_cast<UINT>(kWindowItemBase + place);
       item.itemData = static_cast<ULONG_PTR>(place);
       item.rcItem = r;
-      const bool plain = (env.SpecialFlags & 0x8000000) != 0;
+      const bool plain = (env.SpecialFlags & SPECIAL_PLAIN_WINDOW_LIST) != 0;
       const uint8_t icons = env.HistDetailA, colour = env.HistDetailB, bold = env.HistDetailC;
       if (plain) env.HistDetailA = env.HistDetailB = env.HistDetailC = 0;
       const bool drawn = place < kMenuListedWindows && DrawMenuItem(s->instance, &item);

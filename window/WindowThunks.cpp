@@ -1,7 +1,7 @@
 // The three class procedures: bind the window to its instance at WM_CREATE, trace the
-// message on entry and exit, and call the procedure; and the dispatch of one message of
-// the window's thread, which every message loop of the editor uses. No exception leaves a procedure: one
-// that escapes a handler ends the message with its default processing.
+// message on entry and exit, and call the procedure. No exception leaves a procedure: one
+// that escapes a handler drops the message (0, or -1 for WM_CREATE so that no window is
+// made without its state); DefWindowProc does not see it.
 #include "window/WindowProcs.h"
 
 #include "shell/EditorInstance.h"

@@ -1,4 +1,5 @@
 #include "window/WindowView.h"
+#include "platform/Messages.h"
 
 #include "draw/GeometryFigures.h"
 
@@ -10,6 +11,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/ProgramHost.h"
 #include "window/WindowParts.h"
 #include "window/WindowParts_int.h"
 #include "config/ConfigChoice.h"
@@ -30,9 +32,10 @@ constexpr int kBinaryEncodingKind = 26;
 #include "edit/CaretDisplay.h"
 #include "window/Folding.h"
 #include "window/OutlinePane.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 
@@ -284,6 +287,16 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
     instance->view.textBase = textBase;
     if (instance->caret.text) instance->caret.pTextBase = textBase;
   };
+  // Past the document's row limit the window shows its notice once; a load shows its own.
+  th->postLineLimitReached = [](TextHost* host) {
+    auto* instance = static_cast<EditorInstance*>(host->context);
+    if (instance->pLoad && instance->pLoad->loading) {
+      host->lineLimitNoticePending = 0;
+      return;
+    }
+    instance->client.undoOverflowShown = 1;
+    if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
+  };
   // Around a whole re-wrap the split pane and the outline keep lines, not rows.
   th->rewrapStarting = [](TextHost* host) {
     auto* instance = static_cast<EditorInstance*>(host->context);
@@ -400,14 +413,12 @@ int WindowViewFollowEncoding(EditorInstance* instance, CText* text, int encoding
 
 int WindowViewConfigChanged(EditorInstance* instance) {
   if (instance->pLoad && instance->pLoad->loading) return 0;
-  if (!ReadDocumentConfig(instance)) {
-    // Colours and the rest are read at paint time.
-    if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-    return 0;
-  }
-  ApplyDocumentViewConfig(instance);
+  const int fontsChanged = ReadDocumentConfig(instance);
+  // What differs from what the window applied last is rebuilt: fonts, layout, rows,
+  // outline. Colours and the rest are read at paint time.
+  if (instance->program->applyViewConfig) instance->program->applyViewConfig(instance, fontsChanged);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
-  return 1;
+  return fontsChanged;
 }
 
 void ApplyDocumentViewConfig(EditorInstance* instance) {

@@ -22,6 +22,7 @@
 #include "platform/ShareLock.h"
 #include "window/HistoryContext.h"
 #include "window/tests/TextProbe.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -55,19 +56,6 @@ bool WaitFor(Done done) {
   return ::WaitFor(done, kWaitMs);
 }
 using ::WaitFor;
-
-HWND OwnDialog(DWORD pid, const wchar_t* caption) {
-  HWND found = nullptr;
-  WaitFor([&] {
-    for (HWND w = FindWindowW(L"#32770", caption); w; w = FindWindowExW(nullptr, w, L"#32770", caption)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(w, &owner);
-      if (owner == pid && IsWindowVisible(w)) found = w;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
 
 POINT CaretOf(HWND frame) {
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
@@ -150,8 +138,8 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
     }));
     for (int i = 0; i < 5; ++i) Command(frame, CMD_CURSOR_DOWN);
     PostMessageW(frame, WM_COMMAND, CMD_ADD_BOOKMARK, 0);
-    HWND ask = OwnDialog(first.pi.dwProcessId, L"Add bookmark");
-    ASSERT_NE(ask, nullptr);
+    HWND ask = WaitForBoxOf(first.pi.dwProcessId, {L"Add bookmark"}, kWaitMs).window;
+    ASSERT_NE(ask, nullptr) << BoxesShownBy(first.pi.dwProcessId);
     WCHAR name[260] = L"", where[1040] = L"";
     GetDlgItemTextW(ask, 2126, name, 260);
     GetDlgItemTextW(ask, 2125, where, 1040);
@@ -315,8 +303,8 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
   EXPECT_EQ(_wcsicmp(line.c_str(), selected.c_str()), 0) << "history Explorer: " << line.c_str();
 
   PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_ADD_BOOKMARK, fileEntry);
-  HWND ask = OwnDialog(editor.pi.dwProcessId, L"Add bookmark");
-  ASSERT_NE(ask, nullptr);
+  HWND ask = WaitForBoxOf(editor.pi.dwProcessId, {L"Add bookmark"}, kWaitMs).window;
+  ASSERT_NE(ask, nullptr) << BoxesShownBy(editor.pi.dwProcessId);
   WCHAR title[260] = L"", where[1040] = L"";
   GetDlgItemTextW(ask, 2126, title, 260);
   GetDlgItemTextW(ask, 2125, where, 1040);
@@ -335,15 +323,11 @@ TEST_F(ListsProcess, OpenByShellWithoutAnAssociatedProgramSaysSo) {
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitFor([&] { return TitleOf(frame).find(L"tw-no-program.zq9") != std::wstring::npos; }));
   PostMessageW(frame, WM_COMMAND, CMD_OPEN_BY_SHELL, 0);
-  HWND box = OwnDialog(editor.pi.dwProcessId, nullptr);
-  ASSERT_NE(box, nullptr);
-  WCHAR text[1400] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 1400);
-  const std::wstring shown = text;
-  EXPECT_NE(shown.find(Wide(path)), std::wstring::npos) << shown.c_str();
-  EXPECT_NE(shown.find(L"Cannot execute associated application."), std::wstring::npos) << shown.c_str();
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  SeenBox box = AnswerBoxOf(editor.pi.dwProcessId, IDOK, {}, kWaitMs);
+  ASSERT_NE(box.window, nullptr) << BoxesShownBy(editor.pi.dwProcessId);
+  EXPECT_TRUE(box.Holds(Wide(path).c_str())) << box.Text();
+  EXPECT_TRUE(box.Holds(L"Cannot execute associated application.")) << box.Text();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.window); }));
 }
 
 // "Just before active" brings forward the second window of the shared activation list,

@@ -11,25 +11,14 @@
 #include <vector>
 
 #include "app/BookmarkTree.h"
+#include "lists/OwnBookmarkTree.h"
+#include "lists/TreeInfo.h"
 #include "app/tests/LocalInstance.h"
 #include "shell/WindowWrappers.h"
 #include "files/BookmarkFile.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
-
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-
-int AnswerBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  char narrow[512];
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-  g_boxes.push_back(narrow);
-  if (g_answers.empty()) return IDNO;
-  const int answer = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return answer;
-}
 
 // The tree's owner frees each deleted item's record, as the dialogs do.
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,26 +26,9 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The item dialogs of the thread are answered by a timer inside their loop.
-void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        WCHAR cls[16];
-        GetClassNameW(window, cls, 16);
-        if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-        PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return FALSE;
-      },
-      0);
-}
-
 class BookmarkTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldHook_ = SetPlatformMessageBoxHook(AnswerBox);
-    g_answers.clear();
-    g_boxes.clear();
     WNDCLASSW wc = {};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -76,7 +48,6 @@ class BookmarkTree : public ::testing::Test {
     ClearBookmarkTree(tree_);
     DestroyWindow(owner_);
     DeleteFileA(file_.c_str());
-    SetPlatformMessageBoxHook(oldHook_);
   }
   // Loads the tree from a bookmark file of these lines.
   void LoadLines(const std::string& lines) {
@@ -87,6 +58,25 @@ class BookmarkTree : public ::testing::Test {
     CloseHandle(file);
     ClearBookmarkTree(tree_);
     ASSERT_EQ(LoadBookmarkTree(tree_, nullptr, file_.c_str()), 1);
+  }
+  // The same from lines in UTF-16.
+  void LoadLinesWide(const std::wstring& lines) {
+    std::wstring text = L"\xFEFF//type=bookmark\r\n" + lines;
+    HANDLE file = CreateFileA(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size() * 2), &written, nullptr);
+    CloseHandle(file);
+    ClearBookmarkTree(tree_);
+    ASSERT_EQ(LoadBookmarkTree(tree_, nullptr, file_.c_str()), 1);
+  }
+  static std::string ReadAll(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "";
+    std::string bytes(GetFileSize(f, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    return bytes;
   }
   // The tree as "name/depth" in pre-order, collapsed parts included.
   std::string Shape() {
@@ -133,10 +123,10 @@ class BookmarkTree : public ::testing::Test {
     SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   }
 
-  PlatformMessageBoxHookFn oldHook_ = nullptr;
+  BoxAnswers boxes_{IDNO};   // answered in order (Next), No once the answers run out
   HWND owner_ = nullptr, tree_ = nullptr;
   std::string file_;
-  LocalLinkedInstance local_;
+  LocalInstance local_;
 };
 
 // "Open" is a group shown open, "Shut" one the test closes, both with children.
@@ -204,21 +194,21 @@ TEST_F(BookmarkTree, SavedIntoTheListAndReadBack) {
   LoadLines(many);
   EXPECT_EQ(SaveBookmarkTree(tree_, &list, BOOKMARK_LIST_CAPACITY, nullptr, 0), 0);
   EXPECT_EQ(CheckBookmarkCapacity(local_.get(), owner_, tree_), 0);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0], "Too many items.");
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Text(0), "Too many items.");
 }
 
 TEST_F(BookmarkTree, DeletingAGroupWithItemsAsksFirst) {
   LoadLines(kTree + std::string("\"Empty\",group\r\n"));
   Select(L"Empty");
   EXPECT_EQ(DeleteBookmarkItem(local_.get(), owner_, tree_), 1);
-  EXPECT_TRUE(g_boxes.empty()) << "an empty group goes without a question";
+  EXPECT_EQ(boxes_.Count(), 0u) << "an empty group goes without a question";
   Select(L"Open");
-  g_answers = {IDNO};
+  boxes_.Next({IDNO});
   EXPECT_EQ(DeleteBookmarkItem(local_.get(), owner_, tree_), 0);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0], "Delete with all items in group?");
-  g_answers = {IDYES};
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Text(0), "Delete with all items in group?");
+  boxes_.Next({IDYES});
   EXPECT_EQ(DeleteBookmarkItem(local_.get(), owner_, tree_), 1);
   EXPECT_EQ(Shape(), "A/0 B/0 Shut/0 S1/1 C/0");
 }
@@ -233,23 +223,52 @@ TEST_F(BookmarkTree, AddingToAFullSharedListIsRefused) {
   while (BuildBookmarkRecord(&d, record, BOOKMARK_RECORD_MAX) && HistoryAppend(list, record)) {
   }
   const int before = HistoryCount(list);
-  // The timer answers the item dialog; it goes with the case, or it would answer the
-  // dialogs of the program's later cases.
-  struct Answering {
-    UINT_PTR id = SetTimer(nullptr, 0, 100, AnswerDialog);
-    ~Answering() { KillTimer(nullptr, id); }
-  } answering;
-  EXPECT_EQ(AddFileBookmark(local_.get(), owner_, "one more", "C:\\x.txt"), 0);
+  {
+    // The item dialog is answered OK: the list has no room for what it gives.
+    BoxScript script({BoxPress(IDOK)});
+    EXPECT_EQ(AddFileBookmark(local_.get(), owner_, "one more", "C:\\x.txt"), 0);
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
+  }
   EXPECT_EQ(HistoryCount(list), before);
-  ASSERT_FALSE(g_boxes.empty());
-  EXPECT_EQ(g_boxes.back(), "Too many items.");
+  ASSERT_NE(boxes_.Count(), 0u);
+  EXPECT_EQ(boxes_.Last(), "Too many items.");
   // With room the item dialog's values go in.
   HistoryInit(list);
+  BoxScript script({BoxPress(IDOK)});
   EXPECT_EQ(AddFileBookmark(local_.get(), owner_, "one more", "C:\\x.txt"), 1);
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   ASSERT_EQ(HistoryCount(list), 1);
   ASSERT_EQ(ReadBookmarkRecord(HistoryGetAt(list, 0), BOOKMARK_RECORD_MAX, &d), 1);
   EXPECT_STREQ(d.name, "one more");
   EXPECT_STREQ(d.path, "C:\\x.txt");
+}
+
+// The explorer pane keeps its bookmark and project trees in the system's own tree control;
+// written out, such a tree gives the very file the editor's tree gives. (The editor's tree
+// opens every group it reads, so the groups here are open ones; the pane's tree keeps a
+// closed group closed.)
+TEST_F(BookmarkTree, TheExplorerPanesOwnTreeWritesTheFileTheEditorsTreeWrites) {
+  const std::string lines =
+      "\"C:\\a.txt\",name=\"A\"\r\n\"Group\",group,expand\r\n\t\"sub\\b.txt\",name=\"\x93\xfa\x96\x7b\"\r\n\t\"Inner\",group,expand\r\n"
+      "\t\t\"C:\\c.txt\",name=\"C\"\r\n----------\r\n\"C:\\src\\*.c;*.h\",name=\"Sources\",folder\r\n";
+  std::wstring wide(lines.size() + 1, L'\0');
+  wide.resize(MultiByteToWideChar(932, 0, lines.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+  LoadLinesWide(wide);
+  const std::string editors = file_ + ".editor", panes = file_ + ".pane";
+  ASSERT_EQ(SaveBookmarkTree(tree_, nullptr, 0, editors.c_str(), 0), 1);
+  RECT r = {0, 0, 200, 200};
+  HWND own = CreateTreeInfoCtrl(nullptr, nullptr, &r, 78, owner_);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(LoadOwnBookmarkTree(own, nullptr, file_.c_str()), 1);
+  ASSERT_EQ(SaveOwnBookmarkTree(own, nullptr, 0, panes.c_str(), 0), 1);
+  const std::string a = ReadAll(editors), b = ReadAll(panes);
+  EXPECT_GT(a.size(), 100u);
+  EXPECT_EQ(a, b);
+  DestroyWindow(own);
+  DeleteFileA(editors.c_str());
+  DeleteFileA(panes.c_str());
 }
 
 }  // namespace

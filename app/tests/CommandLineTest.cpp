@@ -163,6 +163,11 @@ TEST(CommandLine, TextOptions) {
   EXPECT_STREQ(r->currentDir, "c:\\Work Dir");
   EXPECT_STREQ(r->startupMacro, "my macro.mac");
   EXPECT_STREQ(r->printFile, "out.prn");
+  // "/p FILE": the blank ends an empty print text, and FILE is the document.
+  auto printed = Parse("/p doc.txt");
+  EXPECT_EQ(printed->printGiven, 1);
+  EXPECT_STREQ(printed->printFile, "");
+  EXPECT_STREQ(printed->fileName, "doc.txt");
   EXPECT_STREQ(r->configName, "foo.cpp");
   EXPECT_EQ(r->desktopAction, kDesktopOpenFile);
   EXPECT_STREQ(r->desktopPath, "D:\\a.twdesk");
@@ -402,7 +407,7 @@ TEST(CommandLine, SignedNumbers) {
 
 TEST(BatchPrint, SecondProcessSeesTheCancel) {
   BatchPrintState first = {};
-  ASSERT_EQ(BeginBatchPrint(&first), 1);
+  ASSERT_EQ(BeginBatchPrint(&first, 1000, nullptr, nullptr), 1);
   EXPECT_EQ(BatchPrintQueueLength(&first), 1);
   SetBatchPrintFile(&first, "a.prn");
   EXPECT_STREQ(first.fileName, "a.prn");

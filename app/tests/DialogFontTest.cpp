@@ -5,18 +5,11 @@
 
 #include "shell/AppShell.h"
 #include "shell/DialogFont.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
 #define TW_IPA_MINCHO "IPA\x96\xbe\x92\xa9"  // IPA明朝, a scalable fixed-pitch Japanese face
-
-std::unique_ptr<EditorInstance> MakeInstance() {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
-  InitAppObject(instance.get());
-  return instance;
-}
 
 // The window's text font made of the scalable IPA Mincho face; false when it is not installed.
 bool UseScalableTextFont(EditorInstance* instance, int height) {
@@ -48,7 +41,7 @@ LOGFONTW FontOf(HFONT font) {
 }
 
 TEST(DialogFont, AScalableTextFontLendsItsFaceAtNinePoints) {
-  auto instance = MakeInstance();
+  LocalInstance instance(LocalInstance::kAppObject);
   if (!UseScalableTextFont(instance.get(), -20)) GTEST_SKIP() << "the IPA fonts are not installed";
   ASSERT_EQ(instance->fontSet.vector, 2);
   int flag = -1;
@@ -59,11 +52,10 @@ TEST(DialogFont, AScalableTextFontLendsItsFaceAtNinePoints) {
   EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_EQ(flag, 0);  // the face is fixed-pitch
   DeleteObject(font);
-  ExitInstance(instance.get());
 }
 
 TEST(DialogFont, BitmapDoubleByteTextFonts) {
-  auto instance = MakeInstance();
+  LocalInstance instance(LocalInstance::kAppObject);
   CFontSet* fs = &instance->fontSet;
   fs->vector = 0;
   fs->charset = SHIFTJIS_CHARSET;
@@ -76,11 +68,10 @@ TEST(DialogFont, BitmapDoubleByteTextFonts) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageW(items.window, 100, WM_GETFONT, 0, 0)), before);
   ReleaseDialogFont(instance.get(), 0);
   EXPECT_EQ(instance->nDialogFontRefs, 0);
-  ExitInstance(instance.get());
 }
 
 TEST(DialogFont, SharedByCountAndDeletedByTheLastUser) {
-  auto instance = MakeInstance();
+  LocalInstance instance(LocalInstance::kAppObject);
   if (!UseScalableTextFont(instance.get(), -16)) GTEST_SKIP() << "the IPA fonts are not installed";
   Items items;
   SetDialogFont(instance.get(), items.window, 100, 1, 0);
@@ -107,7 +98,6 @@ TEST(DialogFont, SharedByCountAndDeletedByTheLastUser) {
   SetDialogFont(instance.get(), items.window, 100, 1, 0);
   EXPECT_EQ(instance->hDialogFont, nullptr);
   ReleaseDialogFont(instance.get(), 0);
-  ExitInstance(instance.get());
 }
 
 TEST(DialogFields, NumbersFromItems) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,51 +10,11 @@
 #include "shell/DialogRunners.h"
 #include "window/WindowParts.h"
 #include "app/tests/LocalInstance.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/ModalDialog.h"
+#include "platform/tests/Boxes.h"
 #include "app/InstanceLife.h"
 
 namespace {
-
-// Runs `step` on a timer of this thread while a modal loop runs.
-struct TimerStep {
-  static std::function<bool()> step;  // true: done
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-    if (step && step()) {
-      KillTimer(nullptr, id);
-      step = nullptr;
-    }
-  }
-  explicit TimerStep(std::function<bool()> s) {
-    step = std::move(s);
-    timer = SetTimer(nullptr, 0, 50, Tick);
-  }
-  ~TimerStep() {
-    KillTimer(nullptr, timer);
-    step = nullptr;
-  }
-  UINT_PTR timer;
-};
-std::function<bool()> TimerStep::step;
-
-// The dialog of this thread that is open now (the modal one).
-HWND OpenDialog() {
-  struct Found {
-    HWND w;
-  } found = {nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR cls[16];
-        GetClassNameW(w, cls, 16);
-        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w)) {
-          reinterpret_cast<Found*>(p)->w = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.w;
-}
 
 std::wstring ItemText(HWND dialog, int id) {
   WCHAR text[512] = {};
@@ -147,38 +106,35 @@ void PressKey(HWND target, WPARAM key) {
 TEST(DialogHooks, DialogKeysF1EscapeInADroppedListAndDelete) {
   std::vector<WORD> t = TestTemplate();
   HookDialog::commands.clear();
-  int phase = 0;
   bool droppedClosed = false;
-  TimerStep timer([&]() -> bool {
-    HWND dialog = OpenDialog();
-    if (!dialog) return false;
-    HWND combo = GetDlgItem(dialog, 100);
-    HWND edit = GetWindow(combo, GW_CHILD);
-    switch (phase++) {
-      case 0:
-        SetForegroundWindow(dialog);
-        SetFocus(edit);
-        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-        PressKey(GetFocus(), VK_ESCAPE);
-        return false;
-      case 1:
-        droppedClosed = !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) && IsWindow(dialog);
-        PressKey(GetFocus(), VK_F1);
-        return false;
-      case 2:
-        SetFocus(GetDlgItem(dialog, 535));
-        PressKey(GetFocus(), VK_DELETE);
-        return false;
-      case 3:
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        return true;
-    }
-    return true;
-  });
+  // Each step's keys are taken by the dialog's loop before the next turn comes.
+  BoxScript script({BoxDo(
+                        [](HWND dialog) {
+                          HWND combo = GetDlgItem(dialog, 100);
+                          SetForegroundWindow(dialog);
+                          SetFocus(GetWindow(combo, GW_CHILD));
+                          SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+                          PressKey(GetFocus(), VK_ESCAPE);
+                        },
+                        "Escape in the dropped list"),
+                    BoxDo(
+                        [&](HWND dialog) {
+                          droppedClosed = !SendMessageW(GetDlgItem(dialog, 100), CB_GETDROPPEDSTATE, 0, 0);
+                          PressKey(GetFocus(), VK_F1);
+                        },
+                        "F1"),
+                    BoxDo(
+                        [](HWND dialog) {
+                          SetFocus(GetDlgItem(dialog, 535));
+                          PressKey(GetFocus(), VK_DELETE);
+                        },
+                        "Delete in the list"),
+                    BoxPress(IDCANCEL)});
   BeginMsgFilterHook();
-  INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
-                                           nullptr, HookDialog::Proc, 0);
+  INT_PTR result = RunModalDialogTemplate(nullptr, reinterpret_cast<DLGTEMPLATE*>(t.data()), nullptr, HookDialog::Proc, 0);
   EndMsgFilterHook();
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(droppedClosed);
   // Escape only closed the list (no IDCANCEL before the last one); F1 asked for help; Delete removed.
@@ -198,18 +154,19 @@ TEST(StartupErrorDialog, RetryAndRunAsAnswers) {
   for (const Case& c : cases) {
     std::wstring text, commandLine, okText, runAs;
     bool cancelShown = true;
-    TimerStep timer([&]() -> bool {
-      HWND dialog = OpenDialog();
-      if (!dialog) return false;
-      text = ItemText(dialog, 1929);
-      commandLine = ItemText(dialog, 1931);
-      okText = ItemText(dialog, IDOK);
-      runAs = ItemText(dialog, 1930);
-      cancelShown = IsWindowVisible(GetDlgItem(dialog, IDCANCEL));
-      PostMessageW(dialog, WM_COMMAND, c.button, 0);
-      return true;
-    });
+    BoxScript script({BoxDo(
+        [&](HWND dialog) {
+          text = ItemText(dialog, 1929);
+          commandLine = ItemText(dialog, 1931);
+          okText = ItemText(dialog, IDOK);
+          runAs = ItemText(dialog, 1930);
+          cancelShown = IsWindowVisible(GetDlgItem(dialog, IDCANCEL));
+          PressBox(dialog, c.button);
+        },
+        "read the dialog and press its button")});
     EXPECT_EQ(ShowStartupErrorDialog("Shared memory link error.(01)\n", c.kind, c.elevated), c.result) << c.kind;
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
     EXPECT_EQ(text, L"Shared memory link error.(01)\n");
     EXPECT_FALSE(commandLine.empty());
     if (c.kind == 2) {
@@ -241,52 +198,41 @@ TEST(StartupErrorDialog, CommandLineWithoutTheProgram) {
   }
 }
 
-std::vector<std::wstring> g_questions;
-int AnswerNo(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  g_questions.push_back(text);
-  return IDNO;
-}
-
 TEST(GrepErrorDialog, ForceAsksFirstWhenTheGrepRunSaysSo) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
-  InitAppObject(instance.get());
+  LocalInstance instance(LocalInstance::kAppObject);
   instance->fGrepConfirmForce = 1;
-  g_questions.clear();
-  PlatformMessageBoxHookFn saved = SetPlatformMessageBoxHook(AnswerNo);
-  int phase = 0;
+  BoxAnswers questions(IDNO);
   std::wstring text, caption;
   bool stayedOpen = false;
-  TimerStep timer([&]() -> bool {
-    HWND dialog = OpenDialog();
-    if (!dialog) return false;
-    if (phase++ == 0) {
-      text = ItemText(dialog, 1929);
-      WCHAR title[64];
-      GetWindowTextW(dialog, title, 64);
-      caption = title;
-      PostMessageW(dialog, WM_COMMAND, 2363, 0);  // Force: answered No, the dialog stays
-      return false;
-    }
-    stayedOpen = IsWindowVisible(dialog) != FALSE;
-    PostMessageW(dialog, WM_COMMAND, 1774, 0);  // Skip All
-    return true;
-  });
+  BoxScript script({BoxDo(
+                        [&](HWND dialog) {
+                          text = ItemText(dialog, 1929);
+                          caption = ReadBox(dialog).caption;
+                          PressBox(dialog, 2363);  // Force: answered No, the dialog stays
+                        },
+                        "Force"),
+                    BoxUntil([&](HWND) { return questions.Count() > 0; }, "the question before Force"),
+                    BoxDo(
+                        [&](HWND dialog) {
+                          stayedOpen = IsWindowVisible(dialog) != FALSE;
+                          PressBox(dialog, 1774);  // Skip All
+                        },
+                        "Skip All")});
   INT_PTR result = ShowMessageDialog(instance.get(), 1692, "Cannot write x.txt", nullptr, nullptr, 16, 1);
-  SetPlatformMessageBoxHook(saved);
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   EXPECT_EQ(result, 1774);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(text, L"Cannot write x.txt");
   EXPECT_EQ(caption, L"Error");
-  ASSERT_EQ(g_questions.size(), 1u);
-  EXPECT_EQ(g_questions[0], L"Are you sure?");
-  ExitInstance(instance.get());
+  ASSERT_EQ(questions.Count(), 1u);
+  EXPECT_EQ(questions.Text(0), "Are you sure?");
 }
 
 // "Undo replace all" asks with one by one checked; the choice comes back, and "No more this
 // message" keeps it for the window; Cancel answers nothing.
 TEST(UndoReplaceAllDialog, AsksAndKeepsTheChoiceWhenToldTo) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditHost host;
   FillEditHost(local.get(), &host);
   ASSERT_NE(host.askUndoReplaceAll, nullptr);
@@ -297,21 +243,22 @@ TEST(UndoReplaceAllDialog, AsksAndKeepsTheChoiceWhenToldTo) {
   } cases[] = {{0, false, 1, 1, 0}, {IDC_UNDO_ALL_IN_ONE, true, 1, 0, 2}, {IDCANCEL, false, 0, -1, 2}};
   for (const Case& c : cases) {
     bool oneByOneFirst = false;
-    TimerStep timer([&]() -> bool {
-      HWND dialog = OpenDialog();
-      if (!dialog) return false;
-      oneByOneFirst = IsDlgButtonChecked(dialog, IDC_UNDO_ONE_BY_ONE) == BST_CHECKED;
-      if (c.button == IDCANCEL) {
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        return true;
-      }
-      if (c.button) CheckRadioButton(dialog, IDC_UNDO_ONE_BY_ONE, IDC_UNDO_ALL_IN_ONE, c.button);
-      if (c.noMore) CheckDlgButton(dialog, IDC_UNDO_NO_MORE, BST_CHECKED);
-      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-      return true;
-    });
+    BoxScript script({BoxDo(
+        [&](HWND dialog) {
+          oneByOneFirst = IsDlgButtonChecked(dialog, IDC_UNDO_ONE_BY_ONE) == BST_CHECKED;
+          if (c.button == IDCANCEL) {
+            PressBox(dialog, IDCANCEL);
+            return;
+          }
+          if (c.button) CheckRadioButton(dialog, IDC_UNDO_ONE_BY_ONE, IDC_UNDO_ALL_IN_ONE, c.button);
+          if (c.noMore) CheckDlgButton(dialog, IDC_UNDO_NO_MORE, BST_CHECKED);
+          PressBox(dialog, IDOK);
+        },
+        "choose and answer")});
     int oneByOne = -1;
     EXPECT_EQ(c.result, host.askUndoReplaceAll(&host, &oneByOne)) << c.button;
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
     EXPECT_TRUE(oneByOneFirst) << "one by one is checked at the start";
     EXPECT_EQ(c.oneByOne, oneByOne) << c.button;
     EXPECT_EQ(c.kept, local.get()->config.live.fields.env.UndoReplaceAllChoice) << c.button;

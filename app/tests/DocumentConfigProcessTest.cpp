@@ -14,6 +14,7 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -79,20 +80,6 @@ bool WaitLoaded(HWND text) {
   return false;
 }
 
-HWND DialogOf(DWORD pid, DWORD timeoutMs) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
-    HWND found = nullptr;
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w && !found;
-         w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(w, &owner);
-      if (owner == pid && IsWindowVisible(w) && GetDlgItem(w, IDC_RENAME_NEW)) found = w;
-    }
-    if (found) return found;
-  }
-  return nullptr;
-}
-
 TEST(DocumentConfigProcess, ACFileUsesItsOwnConfigurationAndARenameChoosesAgain) {
   BindEditorsRegistryTable();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
@@ -137,8 +124,10 @@ TEST(DocumentConfigProcess, ACFileUsesItsOwnConfigurationAndARenameChoosesAgain)
   // Renamed (inside the editor only) to a type without an association: the default
   // configuration's tab width 8 applies.
   PostMessageW(text, WM_COMMAND, CMD_RENAME_FILE, 0);
-  HWND dialog = DialogOf(editor.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "no rename dialog";
+  BoxMatch rename;
+  rename.item = IDC_RENAME_NEW;
+  HWND dialog = WaitForBoxOf(editor.pi.dwProcessId, rename, kWaitMs).window;
+  ASSERT_NE(dialog, nullptr) << "no rename dialog;" << BoxesShownBy(editor.pi.dwProcessId);
   SetDlgItemTextA(dialog, IDC_RENAME_NEW, renamed.c_str());
   SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   for (DWORD start = GetTickCount(); IsWindow(dialog) && GetTickCount() - start < kWaitMs;) Sleep(50);

@@ -17,6 +17,7 @@
 #include "platform/HistoryList.h"
 #include "platform/Messages.h"
 #include "platform/ShareLock.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -84,36 +85,6 @@ bool WaitGone(HWND window, DWORD timeoutMs) {
     Sleep(50);
   }
   return true;
-}
-
-// The editor's visible dialog with this caption, waited for.
-HWND DialogOf(DWORD pid, const wchar_t* caption, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  do {
-    HWND found = nullptr;
-    struct Search {
-      DWORD pid;
-      const wchar_t* caption;
-      HWND* found;
-    } search = {pid, caption, &found};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          WCHAR cls[16], text[128] = L"";
-          GetClassNameW(w, cls, 16);
-          GetWindowTextW(w, text, 128);
-          if (owner != s->pid || wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(w) || wcscmp(text, s->caption) != 0)
-            return TRUE;
-          *s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (found) return found;
-    Sleep(50);
-  } while (GetTickCount() - start < timeoutMs);
-  return nullptr;
 }
 
 // Waits for the frame's title to name the file (an active window shows the folder too)
@@ -275,13 +246,13 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
   ASSERT_NE(frame, nullptr);
   // Keep the text, to be saved as Shift-JIS from now on.
   PostMessageW(frame, WM_COMMAND, CMD_ENC_SJIS, 0);
-  HWND changed = DialogOf(editor.pi.dwProcessId, L"Encoding changed", kWaitMs);
+  HWND changed = WaitForBoxOf(editor.pi.dwProcessId, {L"Encoding changed"}, kWaitMs).window;
   ASSERT_NE(changed, nullptr);
   PostMessageW(changed, WM_COMMAND, IDC_ENCODING_KEEP, 0);
   ASSERT_TRUE(WaitGone(changed, kWaitMs));
 
   PostMessageW(frame, WM_COMMAND, 5, 0);
-  HWND ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  HWND ask = WaitForBoxOf(editor.pi.dwProcessId, {L"Save"}, kWaitMs).window;
   ASSERT_NE(ask, nullptr) << "asked before the write";
   PostMessageW(ask, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitGone(ask, kWaitMs));
@@ -292,7 +263,7 @@ TEST_F(DocumentProcess, ASaveAsksBeforeLosingCharacters) {
 
   uint64_t before = WriteTime(path);
   PostMessageW(frame, WM_COMMAND, 5, 0);
-  ask = DialogOf(editor.pi.dwProcessId, L"Save", kWaitMs);
+  ask = WaitForBoxOf(editor.pi.dwProcessId, {L"Save"}, kWaitMs).window;
   ASSERT_NE(ask, nullptr);
   PostMessageW(ask, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(WaitSaved(path, before, "caf\xC3\xA9 \xE2\x82\xAC\r\n"), "caf\xC3\xA9 \xE2\x82\xAC\r\n")
@@ -330,9 +301,8 @@ TEST_F(DocumentProcess, TypingSavesByItselfEveryFewCharacters) {
   WriteSettingDword(key, "AutoSaveUpdates", 0);
   CloseSettingsKey(key);
   PostMessageW(frame, WM_COMMAND, 133, 0);  // quit without saving
-  HWND ask = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
-  ASSERT_NE(ask, nullptr) << "the quit question";
-  PostMessageW(ask, WM_COMMAND, IDYES, 0);
+  SeenBox ask = AnswerBoxOf(editor.pi.dwProcessId, IDYES, {}, kWaitMs);
+  ASSERT_NE(ask.window, nullptr) << "the quit question;" << BoxesShownBy(editor.pi.dwProcessId);
   EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
 }
 
@@ -435,7 +405,7 @@ TEST_F(DocumentProcess, ARecentFileThatIsGoneAsksFirst) {
     Editor editor;
     HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
-    HWND ask = DialogOf(editor.pi.dwProcessId, L"Open by history", kWaitMs);
+    HWND ask = WaitForBoxOf(editor.pi.dwProcessId, {L"Open by history"}, kWaitMs).window;
     ASSERT_NE(ask, nullptr);
     PostMessageW(ask, WM_COMMAND, c.button, 0);
     ASSERT_TRUE(WaitGone(ask, kWaitMs));
@@ -482,7 +452,7 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitTitleNames(frame, L"tw-doc-histenc.txt"));
     PostMessageW(frame, WM_COMMAND, CMD_ENC_EUC, 0);
-    HWND changed = DialogOf(first.pi.dwProcessId, L"Encoding changed", kWaitMs);
+    HWND changed = WaitForBoxOf(first.pi.dwProcessId, {L"Encoding changed"}, kWaitMs).window;
     ASSERT_NE(changed, nullptr);
     PostMessageW(changed, WM_COMMAND, IDC_ENCODING_RELOAD, 0);
     ASSERT_TRUE(WaitGone(changed, kWaitMs));
@@ -510,7 +480,7 @@ TEST_F(DocumentProcess, ARecentFileOpensInItsLastEncodingOrByDetection) {
     HWND frame = OpenFromHistoryInNewEditor(editor, path);
     ASSERT_NE(frame, nullptr);
     if (c.asks) {
-      HWND ask = DialogOf(editor.pi.dwProcessId, L"History open", kWaitMs);
+      HWND ask = WaitForBoxOf(editor.pi.dwProcessId, {L"History open"}, kWaitMs).window;
       ASSERT_NE(ask, nullptr);
       PostMessageW(ask, WM_COMMAND, IDOK, 0);
       ASSERT_TRUE(WaitGone(ask, kWaitMs));

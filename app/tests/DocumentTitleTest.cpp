@@ -52,7 +52,7 @@ class WindowTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(WindowTitle, IsBuiltFromTheDocumentsState) {
   const TitleCase& c = GetParam();
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   lstrcpynA(instance->edit.docPath, c.path, sizeof instance->edit.docPath);
   if (c.path[0]) lstrcpynA(instance->currentDirectory, "C:\\docs", sizeof instance->currentDirectory);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowTitle, ::testing::ValuesIn(kCases),
 
 // While the document loads the title is only the progress: the name is not part of it.
 TEST(WindowTitleLoading, ShowsTheProgressInsteadOfTheName) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   lstrcpynA(instance->edit.docPath, "C:\\docs\\big.txt", sizeof instance->edit.docPath);
   instance->edit.modified = 1;
@@ -108,7 +108,7 @@ TEST(WindowTitleLoading, ShowsTheProgressInsteadOfTheName) {
 }
 
 TEST(WindowTitleLoading, TroubleFlagsMarkTheTitle) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   DWORD kept = g_dwTroubleFlags;
   g_dwTroubleFlags = 0x8;
   char title[2400];

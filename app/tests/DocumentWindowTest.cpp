@@ -28,7 +28,8 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "files/EncodingKinds.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 #include "edit/Edit.h"
 #include "text/Rows.h"
 #include "text/TextCheck.h"
@@ -44,61 +45,28 @@
 
 namespace {
 
-constexpr const char* kRoot = "Software\\TwTestDocument\\";
 
-// Boxes are answered from a list, in order (IDNO once the list is used up); their texts
-// are kept.
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-
-int AnswerBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  char narrow[2048];
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-  g_boxes.push_back(narrow);
-  if (g_answers.empty()) return IDNO;
-  int answer = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return answer;
-}
-
-// Dialogs of the thread (not message boxes) are answered by a timer inside their loop.
-int g_dialogAnswer = 0;
-int g_dialogsSeen = 0;
-void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        WCHAR cls[16];
-        GetClassNameW(window, cls, 16);
-        if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-        ++g_dialogsSeen;
-        PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(g_dialogAnswer), 0);
-        return FALSE;
-      },
-      0);
-}
-
-
-// Starts the timer that answers the next dialog. A quit message left in the thread's queue
-// (a destroyed text window posts one) would end the dialog's own loop before it shows, so
-// it goes first.
-UINT_PTR ArmDialogAnswer() {
-  MSG quit;
-  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) printf("(a quit message was waiting in the queue)\n");
-  return SetTimer(nullptr, 0, 50, AnswerDialog);
-}
-
-// The answering timer for as long as it stands: a case that ends early takes it along, so
-// it answers no dialog of a later case.
+// Dialogs of the thread (message boxes go to the hook) are answered inside their loop, each
+// with the answer that stands when it comes, for as long as this stands: a case that ends
+// early takes it along, so it answers no dialog of a later case.
 struct DialogAnswering {
-  UINT_PTR id = ArmDialogAnswer();
-  ~DialogAnswering() { Stop(); }
-  void Stop() {
-    if (id) KillTimer(nullptr, id);
-    id = 0;
+  int answer;
+  BoxScript script;
+  explicit DialogAnswering(int first) : answer(first), script({}, Every(&answer)) {}
+  size_t Seen() const { return script.Seen().size(); }
+  void Stop() { script.Finish(); }
+
+ private:
+  // A quit message left in the thread's queue (a destroyed text window posts one) would
+  // end a dialog's own loop before it shows, so it goes first.
+  static BoxScript::Options Every(int* answer) {
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) printf("(a quit message was waiting in the queue)\n");
+    BoxScript::Options options;
+    options.each = [answer](HWND dialog) { PressBox(dialog, *answer); };
+    return options;
   }
 };
-
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -125,38 +93,22 @@ void ShiftFileTime(const std::string& path, int64_t seconds) {
 }
 
 struct DocumentWindow : ::testing::Test {
-  std::unique_ptr<EditorInstance> instance;
-  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  // Boxes are answered from a list, in order (IDNO once the list is used up); their texts are kept.
+  BoxAnswers boxes{IDNO};
+  std::unique_ptr<LocalInstance> local;
+  EditorInstance* instance = nullptr;
   std::vector<std::string> files;
 
   void SetUp() override {
-    BindSystemRegistryApi();
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestDocument");
-    SetSettingsRootPathForTest(kRoot);
-    oldBoxHook = SetPlatformMessageBoxHook(AnswerBox);
-    g_answers.clear();
-    g_boxes.clear();
-    instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    ASSERT_TRUE(InitAppObject(instance.get()));
+    local = std::make_unique<LocalInstance>(LocalInstance::kAppObject, "TwTestDocument");
+    instance = local->get();
+    ASSERT_TRUE(local->Ready());
     LoadEnvSettings(&instance->config);
-    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
-    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
-    ASSERT_NE(instance->hwndClient, nullptr);
+    ASSERT_TRUE(local->OpenWindow());
   }
   void TearDown() override {
-    if (instance) {
-      FreeStartDocument(instance.get());
-      if (instance->hwndFrame && IsWindow(instance->hwndFrame)) DestroyWindow(instance->hwndFrame);
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      ExitInstance(instance.get());
-      instance.reset();
-    }
-    SetPlatformMessageBoxHook(oldBoxHook);
-    SetSettingsRootPathForTest(nullptr);
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestDocument");
+    // The window goes first: it may hold the files open.
+    local.reset();
     for (const std::string& f : files) {
       SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileA(f.c_str());
@@ -174,7 +126,7 @@ struct DocumentWindow : ::testing::Test {
   void Open(const std::string& path, uint8_t encoding = 0) {
     instance->document.request = OpenRequest{};
     instance->document.request.encoding = encoding;
-    ASSERT_EQ(BuildEditorCommandLine(instance.get(), ("\"" + path + "\"").c_str(), 0, 0, 0, 0), 1);
+    ASSERT_EQ(BuildEditorCommandLine(instance, ("\"" + path + "\"").c_str(), 0, 0, 0, 0), 1);
     Settle();
     ASSERT_EQ(instance->edit.docKind, 0) << "opened from its file";
   }
@@ -182,7 +134,7 @@ struct DocumentWindow : ::testing::Test {
     for (int i = 0; i < 100000 && instance->pLoad && instance->pLoad->loading; ++i) {
       WaitForSingleObject(instance->hLoadEvent, 100);
       ContinueLoad(instance->pLoad);
-      FinishStartDocumentStep(instance.get());
+      FinishStartDocumentStep(instance);
     }
   }
   // The messages the window has posted itself.
@@ -192,7 +144,7 @@ struct DocumentWindow : ::testing::Test {
   }
   // The window's own edit engine, as its typing calls it.
   void Type(const char* text) {
-    EditState* e = EditingPart(instance.get());
+    EditState* e = EditingPart(instance);
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(InsertStringAtCaret(e, text));
     ASSERT_EQ(instance->edit.modified, 1) << "an edit marks the document modified";
@@ -234,16 +186,16 @@ TEST_F(DocumentWindow, SavesEachEncodingAsItWasRead) {
     Open(path);
     EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
     Type("X");
-    ASSERT_TRUE(SaveCommand(instance.get(), 5));
+    ASSERT_TRUE(SaveCommand(instance, 5));
     EXPECT_EQ(ReadFileBytes(path), c.after);
     EXPECT_EQ(instance->edit.modified, 0);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
     // An edit after the save marks the saved document modified again.
     Type("Y");
-    ASSERT_TRUE(SaveCommand(instance.get(), 5));
+    ASSERT_TRUE(SaveCommand(instance, 5));
     EXPECT_EQ(instance->edit.modified, 0);
     // The next file goes into the same window: it holds a saved document, so it is closed first.
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
 }
 
@@ -253,28 +205,28 @@ TEST_F(DocumentWindow, ClosingAChangedDocumentAsks) {
   std::string path = File("close.txt", "kept line\r\n");
   Open(path);
   Type("changed ");
-  g_answers = {IDCANCEL};
-  EXPECT_FALSE(CloseEditorWindow(instance.get(), 0));
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_NE(g_boxes[0].find("close.txt was changed. Save changes ?"), std::string::npos) << g_boxes[0];
+  boxes.Next({IDCANCEL});
+  EXPECT_FALSE(CloseEditorWindow(instance, 0));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Text(0).find("close.txt was changed. Save changes ?"), std::string::npos) << boxes.Text(0);
   EXPECT_TRUE(IsWindow(instance->hwndFrame)) << "Cancel keeps the window";
   EXPECT_EQ(instance->edit.modified, 1);
   EXPECT_EQ(ReadFileBytes(path), "kept line\r\n");
 
-  g_answers = {IDNO};
+  boxes.Next({IDNO});
   HWND frame = instance->hwndFrame;
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  EXPECT_TRUE(CloseEditorWindow(instance, 0));
   EXPECT_EQ(ReadFileBytes(path), "kept line\r\n") << "No writes nothing";
   EXPECT_FALSE(IsWindow(frame)) << "the frame is gone";
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0)) << "a second close does nothing and succeeds";
+  EXPECT_TRUE(CloseEditorWindow(instance, 0)) << "a second close does nothing and succeeds";
 }
 
 TEST_F(DocumentWindow, YesInTheCloseQuestionSavesFirst) {
   std::string path = File("closeyes.txt", "line\r\n");
   Open(path);
   Type("new ");
-  g_answers = {IDYES};
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  boxes.Next({IDYES});
+  EXPECT_TRUE(CloseEditorWindow(instance, 0));
   EXPECT_EQ(ReadFileBytes(path), "new line\r\n");
 }
 
@@ -282,13 +234,13 @@ TEST_F(DocumentWindow, YesInTheCloseQuestionSavesFirst) {
 // rule that asks even for those is on (it is, by default).
 TEST_F(DocumentWindow, AnEmptyUntitledDocumentAsksOnlyByTheRule) {
   instance->edit.modified = 1;
-  g_answers = {IDCANCEL};
-  EXPECT_FALSE(CloseEditorWindow(instance.get(), 0));
-  EXPECT_EQ(g_boxes.size(), 1u);
+  boxes.Next({IDCANCEL});
+  EXPECT_FALSE(CloseEditorWindow(instance, 0));
+  EXPECT_EQ(boxes.Count(), 1u);
   instance->config.live.fields.env.DeleteAtNull[0] |= 2;
-  g_boxes.clear();
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
-  EXPECT_TRUE(g_boxes.empty());
+  boxes.Clear();
+  EXPECT_TRUE(CloseEditorWindow(instance, 0));
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 // A save the system refuses reports the system's reason and leaves the file and the
@@ -308,21 +260,21 @@ TEST_F(DocumentWindow, ASaveThatCannotBeWrittenChangesNothing) {
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (std::string(r.name) == "readonly") SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     else lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    g_boxes.clear();
-    g_answers = {IDABORT};
-    EXPECT_FALSE(SaveCommand(instance.get(), 5));
+    boxes.Clear();
+    boxes.Next({IDABORT});
+    EXPECT_FALSE(SaveCommand(instance, 5));
     if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadFileBytes(path), "original\r\n");
     EXPECT_EQ(instance->edit.modified, 1) << "the document still differs from its file";
     EXPECT_EQ(Row(0), "lost? original");
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_TRUE(g_boxes[0].find(r.reason) != std::string::npos || g_boxes[0].find(r.otherReason) != std::string::npos)
-        << g_boxes[0];
-    EXPECT_NE(g_boxes[0].find(std::string(r.name) + ".txt"), std::string::npos) << "the box names the file";
+    ASSERT_NE(boxes.Count(), 0u);
+    EXPECT_TRUE(boxes.Text(0).find(r.reason) != std::string::npos || boxes.Text(0).find(r.otherReason) != std::string::npos)
+        << boxes.Text(0);
+    EXPECT_NE(boxes.Text(0).find(std::string(r.name) + ".txt"), std::string::npos) << "the box names the file";
     // The next round starts from a clean window.
-    SetWindowModified(instance.get(), 0);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    SetWindowModified(instance, 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
 }
 
@@ -333,19 +285,17 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   Open(path);
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_UTF8);
   // Keep the text, save it as Shift-JIS from now on.
-  ReloadWithEncoding(instance.get(), CMD_ENC_SJIS, 1, 1);
+  ReloadWithEncoding(instance, CMD_ENC_SJIS, 1, 1);
   EXPECT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
   EXPECT_EQ(instance->edit.modified, 1);
-  g_boxes.clear();
-  g_answers = {IDNO};
+  boxes.Clear();
+  boxes.Next({IDNO});
   // The question before the write: the replacements are accepted.
-  g_dialogsSeen = 0;
-  g_dialogAnswer = IDOK;
-  DialogAnswering timer;
-  SaveCommand(instance.get(), 5);
+  DialogAnswering timer(IDOK);
+  SaveCommand(instance, 5);
   timer.Stop();
-  EXPECT_EQ(g_dialogsSeen, 1);
-  ASSERT_FALSE(g_boxes.empty()) << "the user hears of the replaced characters";
+  EXPECT_EQ(timer.Seen(), 1u);
+  ASSERT_NE(boxes.Count(), 0u) << "the user hears of the replaced characters";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
   EXPECT_EQ(instance->document.lastSaveLossy, 1);
 }
@@ -371,7 +321,7 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
     SCOPED_TRACE(c.label);
     std::string path = File("lost.txt", original);
     Open(path);
-    ReloadWithEncoding(instance.get(), CMD_ENC_SJIS, 1, 1);
+    ReloadWithEncoding(instance, CMD_ENC_SJIS, 1, 1);
     ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
     HKEY key = OpenSettingsKey("ConvertEncodeDlg", 1);
     ASSERT_NE(key, nullptr);
@@ -379,15 +329,13 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
     WriteSettingDword(key, "Encode", ENC_UTF8);
     CloseSettingsKey(key);
     MoveCaretTo(&instance->caret, 0, 0, 0);
-    g_boxes.clear();
-    g_answers.clear();
-    g_dialogsSeen = 0;
-    g_dialogAnswer = c.button;
-    DialogAnswering timer;
-    EXPECT_EQ(SaveCommand(instance.get(), 5), c.saved);
+    boxes.Clear();
+    boxes.Next({});
+    DialogAnswering timer(c.button);
+    EXPECT_EQ(SaveCommand(instance, 5), c.saved);
     timer.Stop();
-    EXPECT_EQ(g_dialogsSeen, 1) << "asked once, before the write";
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_EQ(timer.Seen(), 1u) << "asked once, before the write";
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
     EXPECT_EQ(ReadFileBytes(path), c.file);
     EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
     EXPECT_EQ(instance->edit.modified, c.modified);
@@ -395,8 +343,8 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
       EXPECT_EQ(instance->caret.nRow, 0u);
       EXPECT_EQ(instance->caret.nCol, 3) << "the caret stands on the first character lost";
     }
-    SetWindowModified(instance.get(), 0);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    SetWindowModified(instance, 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
 }
 
@@ -405,10 +353,10 @@ TEST_F(DocumentWindow, AnOverwriteAsksFirstAboutCharactersTheEncodingLacks) {
 TEST_F(DocumentWindow, AnAutomaticSaveLeavesALossyDocumentUnsaved) {
   std::string path = File("auto-lost.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
   Open(path);
-  ReloadWithEncoding(instance.get(), CMD_ENC_SJIS, 1, 1);
-  g_boxes.clear();
-  EXPECT_FALSE(SaveDocument(instance.get(), 5, 1));
-  EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+  ReloadWithEncoding(instance, CMD_ENC_SJIS, 1, 1);
+  boxes.Clear();
+  EXPECT_FALSE(SaveDocument(instance, 5, 1));
+  EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
   EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
   EXPECT_EQ(instance->edit.modified, 1);
 }
@@ -445,14 +393,14 @@ TEST_F(DocumentWindow, EveryFewEditsTheDocumentIsSavedByItself) {
     Type("b");
     Pump();
     EXPECT_EQ(ReadFileBytes(path), "line\r\n") << "two edits: not yet";
-    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), "c"));
+    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance), "c"));
     Pump();
     EXPECT_EQ(ReadFileBytes(path), c.file);
     EXPECT_EQ(c.copy[0] ? ReadFileBytes(copy) : std::string(), c.copy);
     EXPECT_EQ(instance->edit.modified, c.modified);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
-    SetWindowModified(instance.get(), 0);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
+    SetWindowModified(instance, 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
   env.AutoSaveUpdates = 0;
   env.ClearUpdates = 0;
@@ -505,12 +453,12 @@ TEST_F(DocumentWindow, TheSaveEventMacroRunsAroundTheWrite) {
     std::string path = File("event.txt", "line\r\n");
     Open(path);
     Type("X");
-    SaveCommand(instance.get(), 5);
+    SaveCommand(instance, 5);
     EXPECT_EQ(ReadFileBytes(path), c.saved);
     EXPECT_EQ(instance->edit.modified, c.modified);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
     instance->edit.modified = 0;
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
   // The flags are cached for every editor: switched off again for those that follow.
   WriteEventMacro(&instance->config, 0, 0, nullptr, 0);
@@ -536,16 +484,16 @@ TEST_F(DocumentWindow, AppendSaveAddsTheDocumentToAnotherFile) {
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string other = File(c.name, c.before);
-    AppendSaveCommand(instance.get(), other.c_str(), 0);
+    AppendSaveCommand(instance, other.c_str(), 0);
     EXPECT_EQ(ReadFileBytes(other), c.after);
     EXPECT_EQ(instance->edit.modified, 1) << "the document itself is not saved";
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
   }
   EXPECT_EQ(ReadFileBytes(path), "line\r\n");
   // A file that cannot be opened is reported and not made.
   std::string missing = TempFolderPath() + "no-such-folder\\append.txt";
-  AppendSaveCommand(instance.get(), missing.c_str(), 0);
-  EXPECT_EQ(g_boxes.size(), 1u);
+  AppendSaveCommand(instance, missing.c_str(), 0);
+  EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -557,25 +505,23 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   Open(path);
   ShiftFileTime(path, 3600);
   g_dwLastOwnFileTick = GetTickCount();
-  EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_NOTHING) << "just after the window's own open";
+  EXPECT_EQ(CheckFileChangedOutside(instance, 0), OUTSIDE_NOTHING) << "just after the window's own open";
 
   g_dwLastOwnFileTick = GetTickCount() - 5000;
-  g_dialogsSeen = 0;
-  g_dialogAnswer = IDCANCEL;
-  DialogAnswering timer;
-  EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_CANCELLED);
-  EXPECT_EQ(g_dialogsSeen, 1);
-  g_dialogAnswer = IDNO;
-  EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_NOTHING) << "Cancel: asked again";
-  EXPECT_EQ(g_dialogsSeen, 2);
-  EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_NOTHING);
-  EXPECT_EQ(g_dialogsSeen, 2) << "No: the new time is remembered";
+  DialogAnswering timer(IDCANCEL);
+  EXPECT_EQ(CheckFileChangedOutside(instance, 0), OUTSIDE_CANCELLED);
+  EXPECT_EQ(timer.Seen(), 1u);
+  timer.answer = IDNO;
+  EXPECT_EQ(CheckFileChangedOutside(instance, 0), OUTSIDE_NOTHING) << "Cancel: asked again";
+  EXPECT_EQ(timer.Seen(), 2u);
+  EXPECT_EQ(CheckFileChangedOutside(instance, 0), OUTSIDE_NOTHING);
+  EXPECT_EQ(timer.Seen(), 2u) << "No: the new time is remembered";
 
   // Yes reloads the file's new text.
   ASSERT_TRUE(WriteBytes(path, "rewritten\r\n"));
   ShiftFileTime(path, 7200);
-  g_dialogAnswer = IDYES;
-  EXPECT_EQ(CheckFileChangedOutside(instance.get(), 0), OUTSIDE_RELOADED);
+  timer.answer = IDYES;
+  EXPECT_EQ(CheckFileChangedOutside(instance, 0), OUTSIDE_RELOADED);
   Settle();
   EXPECT_EQ(Row(0), "rewritten");
 
@@ -584,11 +530,11 @@ TEST_F(DocumentWindow, NoticesChangesMadeByOtherPrograms) {
   ASSERT_TRUE(WriteBytes(path, "theirs\r\n"));
   ShiftFileTime(path, 9000);
   g_dwLastOwnFileTick = GetTickCount() - 5000;
-  g_dialogAnswer = IDNO;
-  EXPECT_FALSE(SaveCommand(instance.get(), 5));
+  timer.answer = IDNO;
+  EXPECT_FALSE(SaveCommand(instance, 5));
   EXPECT_EQ(ReadFileBytes(path), "theirs\r\n");
-  g_dialogAnswer = IDYES;
-  EXPECT_TRUE(SaveCommand(instance.get(), 5));
+  timer.answer = IDYES;
+  EXPECT_TRUE(SaveCommand(instance, 5));
   EXPECT_EQ(ReadFileBytes(path), "mine rewritten\r\n");
   timer.Stop();
 }
@@ -601,26 +547,26 @@ TEST_F(DocumentWindow, ReloadsInAnotherEncoding) {
   Open(reference);
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_EUCJP);
   std::string asEuc = Row(0);
-  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  ASSERT_TRUE(CloseAndNewDocument(instance));
 
   Open(path, ENC_SJIS);
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
   EXPECT_NE(Row(0), asEuc);
-  ReloadWithEncoding(instance.get(), CMD_ENC_EUC, 1, 0);
+  ReloadWithEncoding(instance, CMD_ENC_EUC, 1, 0);
   Settle();
   EXPECT_EQ(instance->edit.encodeByte & 0x3F, ENC_EUCJP);
   EXPECT_EQ(Row(0), asEuc);
   EXPECT_EQ(instance->edit.modified, 0);
 
   // The same kind again does nothing; a line-end change marks the document.
-  ReloadWithEncoding(instance.get(), CMD_ENC_EUC, 0, 0);
+  ReloadWithEncoding(instance, CMD_ENC_EUC, 0, 0);
   EXPECT_EQ(instance->edit.modified, 0);
-  ReloadWithEncoding(instance.get(), CMD_RETURN_CRLF, 0, 0);
+  ReloadWithEncoding(instance, CMD_RETURN_CRLF, 0, 0);
   EXPECT_EQ(instance->edit.modified, 0) << "CR+LF on a CR+LF document";
-  ReloadWithEncoding(instance.get(), CMD_RETURN_LF, 0, 0);
+  ReloadWithEncoding(instance, CMD_RETURN_LF, 0, 0);
   EXPECT_EQ(instance->edit.modified, 1);
   EXPECT_EQ(instance->edit.encodeByte & 0xC0, 0x40);
-  ReloadWithEncoding(instance.get(), CMD_BOM, 0, 0);
+  ReloadWithEncoding(instance, CMD_BOM, 0, 0);
   EXPECT_EQ(instance->edit.bom, 0) << "no byte-order mark for EUC";
 }
 
@@ -630,13 +576,13 @@ TEST_F(DocumentWindow, KeepingTheContentsClearsTheUndoHistory) {
   std::string path = File("keep.txt", "text\r\n");
   Open(path, ENC_SJIS);
   Type("typed ");
-  ReloadWithEncoding(instance.get(), CMD_ENC_UTF16, 1, 1);
+  ReloadWithEncoding(instance, CMD_ENC_UTF16, 1, 1);
   EXPECT_EQ(instance->edit.encodeByte & 0x3F, ENC_UTF16LE);
   EXPECT_EQ(Row(0), "typed text");
   UndoExecute(&instance->undo);
   EXPECT_EQ(Row(0), "typed text") << "nothing to undo";
   EXPECT_EQ(instance->edit.modified, 1);
-  ASSERT_TRUE(SaveCommand(instance.get(), 5));
+  ASSERT_TRUE(SaveCommand(instance, 5));
   std::string want("\xFF\xFE", 2);
   for (char c : std::string("typed text\r\n")) want += std::string(1, c) + std::string(1, '\0');
   EXPECT_EQ(ReadFileBytes(path), want);
@@ -666,7 +612,7 @@ TEST_F(DocumentWindow, TabInsertsSpacesOrATab) {
     config.more.TabInsertsSpaces = static_cast<uint8_t>(c.spaces);
     config.TabMode = static_cast<uint8_t>(c.tsv);
     config.TabWidth = 4;
-    SetSharedModeValue(instance.get(), c.overwrite);
+    SetSharedModeValue(instance, c.overwrite);
     MoveCaretTo(&instance->caret, 0, c.column, PLACE_SCROLL);
     SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_INSERT_TAB, 0);
     EXPECT_EQ(Row(0), c.after) << "spaces " << c.spaces << " overwrite " << c.overwrite << " column " << c.column;
@@ -676,7 +622,7 @@ TEST_F(DocumentWindow, TabInsertsSpacesOrATab) {
       EXPECT_EQ(Row(0), "ab\tc") << "one undo step: " << c.after;
     }
   }
-  SetSharedModeValue(instance.get(), 0);
+  SetSharedModeValue(instance, 0);
 }
 
 // Another window hands this one its file with an encoding kind (command 4096 to the
@@ -697,7 +643,7 @@ TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
   std::string target = TempFolderPath() + "renamed-untitled.txt";
   DeleteFileA(target.c_str());
   files.push_back(target);
-  ASSERT_TRUE(RenameDocumentFile(instance.get(), target.c_str(), 0, 0));
+  ASSERT_TRUE(RenameDocumentFile(instance, target.c_str(), 0, 0));
   EXPECT_EQ(instance->edit.docKind, 1) << "no file of that name: a new document";
   EXPECT_EQ(instance->edit.modified, 1) << "saved under the name by the next save";
 
@@ -706,12 +652,12 @@ TEST_F(DocumentWindow, RenamesTheDocumentAndItsFile) {
   DeleteFileA(moved.c_str());
   files.push_back(moved);
   instance->edit.modified = 0;
-  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  ASSERT_TRUE(CloseAndNewDocument(instance));
   Open(path);
   std::string other = File("rename-existing.txt", "other\r\n");
-  EXPECT_FALSE(RenameDocumentFile(instance.get(), other.c_str(), 1, 0)) << "an existing file is never replaced";
+  EXPECT_FALSE(RenameDocumentFile(instance, other.c_str(), 1, 0)) << "an existing file is never replaced";
   EXPECT_EQ(ReadFileBytes(other), "other\r\n");
-  ASSERT_TRUE(RenameDocumentFile(instance.get(), moved.c_str(), 1, 0));
+  ASSERT_TRUE(RenameDocumentFile(instance, moved.c_str(), 1, 0));
   EXPECT_EQ(ReadFileBytes(moved), "text\r\n");
   EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_STREQ(instance->edit.docPath, moved.c_str());
@@ -728,20 +674,20 @@ TEST_F(DocumentWindow, PagesThroughAFileOpenedInParts) {
   instance->document.request.partStart = 27;
   instance->document.request.partLength = 54;
   lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
-  ASSERT_EQ(OpenNamedFile(instance.get(), 0, 0), 1);
+  ASSERT_EQ(OpenNamedFile(instance, 0, 0), 1);
   Settle();
   ASSERT_EQ(instance->document.partOfFile, 1);
   EXPECT_EQ(Row(0), "line 03");
   EXPECT_EQ(instance->document.partStart, 27);
-  ASSERT_TRUE(LoadPreviousFilePart(instance.get()));
+  ASSERT_TRUE(LoadPreviousFilePart(instance));
   Settle();
   EXPECT_EQ(instance->document.partStart, 0) << "clamped at the file's start";
   EXPECT_EQ(Row(0), "line 00");
-  ASSERT_TRUE(LoadNextFilePart(instance.get()));
+  ASSERT_TRUE(LoadNextFilePart(instance));
   Settle();
   EXPECT_GT(instance->document.partStart, 0);
   EXPECT_EQ(Row(0), "line 0" + std::to_string(instance->document.partStart / 9));
-  EXPECT_FALSE(SaveCommand(instance.get(), 3)) << "a part is only ever saved over itself";
+  EXPECT_FALSE(SaveCommand(instance, 3)) << "a part is only ever saved over itself";
 }
 
 TEST_F(DocumentWindow, TheFrameShowsTheTitle) {
@@ -751,7 +697,7 @@ TEST_F(DocumentWindow, TheFrameShowsTheTitle) {
   GetWindowTextW(instance->hwndFrame, title, 256);
   EXPECT_STREQ(title, L"titled.txt  - Vessa");
   Type("x");
-  UpdateWindowTitle(instance.get());
+  UpdateWindowTitle(instance);
   GetWindowTextW(instance->hwndFrame, title, 256);
   EXPECT_STREQ(title, L"titled.txt (updated) - Vessa");
 }
@@ -777,7 +723,7 @@ TEST_F(DocumentWindow, AShortcutToAFolderAsksForAFileThere) {
   shell->Release();
 
   lstrcpynA(instance->edit.docPath, link.c_str(), sizeof instance->edit.docPath);
-  EXPECT_EQ(OpenNamedFile(instance.get(), 0, 0), 0);
+  EXPECT_EQ(OpenNamedFile(instance, 0, 0), 0);
   EXPECT_STREQ(instance->edit.docPath, "");
   EXPECT_STRCASEEQ(instance->currentDirectory, folder.c_str());
   MSG msg;
@@ -823,38 +769,38 @@ TEST_F(DocumentWindow, TheHistoryMenuPinsAndDeletesRecentFiles) {
   std::string a = File("hist-a.txt", "a\r\n"), b = File("hist-b.txt", "b\r\n"), c = File("hist-c.txt", "c\r\n");
   for (const std::string& path : {a, b, c}) {
     Open(path);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
-  std::vector<std::string> names = HistoryNames(instance.get());
+  std::vector<std::string> names = HistoryNames(instance);
   ASSERT_GE(names.size(), 3u);
   ASSERT_STRCASEEQ(names[0].c_str(), c.c_str());
   ASSERT_STRCASEEQ(names[1].c_str(), b.c_str());
   ASSERT_STRCASEEQ(names[2].c_str(), a.c_str());
 
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr), 1);
-  EXPECT_TRUE(Pinned(instance.get(), 1));
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr), 1);
-  EXPECT_FALSE(Pinned(instance.get(), 1)) << "a second toggle takes the pin off";
-  RunHistoryItemAction(instance.get(), 1024 + 1, HISTCTX_PIN, nullptr);
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 1, HISTCTX_PIN, nullptr), 1);
+  EXPECT_TRUE(Pinned(instance, 1));
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 1, HISTCTX_PIN, nullptr), 1);
+  EXPECT_FALSE(Pinned(instance, 1)) << "a second toggle takes the pin off";
+  RunHistoryItemAction(instance, 1024 + 1, HISTCTX_PIN, nullptr);
 
-  g_answers = {IDNO};
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 0) << "No keeps them";
-  EXPECT_EQ(HistoryNames(instance.get()).size(), names.size());
-  g_answers = {IDYES};
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 1);
-  names = HistoryNames(instance.get());
+  boxes.Next({IDNO});
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 0) << "No keeps them";
+  EXPECT_EQ(HistoryNames(instance).size(), names.size());
+  boxes.Next({IDYES});
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 0, HISTCTX_DELETE_AFTER, nullptr), 1);
+  names = HistoryNames(instance);
   ASSERT_FALSE(names.empty());
   EXPECT_STRCASEEQ(names[0].c_str(), b.c_str()) << "the pinned file stays";
   for (const std::string& n : names) EXPECT_TRUE(_stricmp(n.c_str(), a.c_str()) && _stricmp(n.c_str(), c.c_str())) << n;
 
-  g_boxes.clear();
-  g_answers = {IDNO};
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE, nullptr), 0);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_NE(g_boxes[0].find("Resident but Delete OK?"), std::string::npos);
-  g_answers = {IDYES};
-  EXPECT_EQ(RunHistoryItemAction(instance.get(), 1024 + 0, HISTCTX_DELETE, nullptr), 1);
-  names = HistoryNames(instance.get());
+  boxes.Clear();
+  boxes.Next({IDNO});
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 0, HISTCTX_DELETE, nullptr), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Text(0).find("Resident but Delete OK?"), std::string::npos);
+  boxes.Next({IDYES});
+  EXPECT_EQ(RunHistoryItemAction(instance, 1024 + 0, HISTCTX_DELETE, nullptr), 1);
+  names = HistoryNames(instance);
   EXPECT_TRUE(names.empty() || _stricmp(names[0].c_str(), b.c_str()) != 0);
 }
 
@@ -884,8 +830,8 @@ TEST_F(DocumentWindow, AClosedWindowMayWaitForTheNextStart) {
   Open(path);
   Type("changed ");
   HWND frame = instance->hwndFrame;
-  g_answers = {IDNO};
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  boxes.Next({IDNO});
+  EXPECT_TRUE(CloseEditorWindow(instance, 0));
   EXPECT_TRUE(IsWindow(frame)) << "the process goes on";
   EXPECT_FALSE(IsWindowVisible(frame));
   EXPECT_EQ(instance->fStandby, 1);
@@ -901,12 +847,12 @@ TEST_F(DocumentWindow, AClosedWindowMayWaitForTheNextStart) {
   ShowWindow(frame, SW_SHOW);
   Open(path);
   Type("again ");
-  g_boxes.clear();
-  g_answers = {IDCANCEL};
-  EXPECT_FALSE(CloseEditorWindow(instance.get(), 0));
-  EXPECT_EQ(g_boxes.size(), 1u) << "the save question";
-  g_answers = {IDNO};
-  EXPECT_TRUE(CloseEditorWindow(instance.get(), 0));
+  boxes.Clear();
+  boxes.Next({IDCANCEL});
+  EXPECT_FALSE(CloseEditorWindow(instance, 0));
+  EXPECT_EQ(boxes.Count(), 1u) << "the save question";
+  boxes.Next({IDNO});
+  EXPECT_TRUE(CloseEditorWindow(instance, 0));
   EXPECT_FALSE(IsWindow(frame)) << "the table is full: the window ends";
   view->standbyWindows[0] = 0;
   helper->standbyCount = oldCount;
@@ -935,21 +881,19 @@ TEST_F(DocumentWindow, AHistoryEntryWhoseFileIsGoneAsks) {
     SCOPED_TRACE(c.label);
     std::string gone = File("hist-gone.txt", "soon gone\r\n");
     Open(gone);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
-    ASSERT_STRCASEEQ(HistoryNames(instance.get())[0].c_str(), gone.c_str());
+    ASSERT_TRUE(CloseAndNewDocument(instance));
+    ASSERT_STRCASEEQ(HistoryNames(instance)[0].c_str(), gone.c_str());
     DeleteFileA(gone.c_str());
-    g_dialogsSeen = 0;
-    g_dialogAnswer = c.answer;
-    DialogAnswering timer;
-    OpenHistoryFile(instance.get(), 0);
+    DialogAnswering timer(c.answer);
+    OpenHistoryFile(instance, 0);
     Settle();
     timer.Stop();
-    EXPECT_EQ(g_dialogsSeen, 1);
-    std::vector<std::string> names = HistoryNames(instance.get());
+    EXPECT_EQ(timer.Seen(), 1u);
+    std::vector<std::string> names = HistoryNames(instance);
     EXPECT_EQ(!names.empty() && _stricmp(names[0].c_str(), gone.c_str()) == 0, c.entryKept);
     EXPECT_EQ(_stricmp(instance->edit.docPath, gone.c_str()) == 0, c.opened) << instance->edit.docPath;
-    SetWindowModified(instance.get(), 0);
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    SetWindowModified(instance, 0);
+    ASSERT_TRUE(CloseAndNewDocument(instance));
   }
 }
 
@@ -963,13 +907,13 @@ TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
   std::string path = File("hist-encoding.txt", "plain text\r\n");
   Open(path, ENC_EUCJP);
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_EUCJP);
-  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  ASSERT_TRUE(CloseAndNewDocument(instance));
   Open(path);
   const int detected = instance->edit.encodeByte & 0x3F;
   ASSERT_NE(detected, ENC_EUCJP);
-  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  ASSERT_TRUE(CloseAndNewDocument(instance));
   Open(path, ENC_EUCJP);
-  ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+  ASSERT_TRUE(CloseAndNewDocument(instance));
   struct EncodingCase {
     const char* label;
     uint8_t recycle, ask;
@@ -987,22 +931,20 @@ TEST_F(DocumentWindow, AHistoryEntryOpensInItsLastEncodingOrByDetection) {
     SCOPED_TRACE(c.label);
     env.HistOpenRecycleEncode[0] = c.recycle;
     env.HistOpenRecycleEncode[1] = c.ask;
-    g_dialogsSeen = 0;
-    g_dialogAnswer = c.answer;
-    DialogAnswering timer;
-    OpenHistoryFile(instance.get(), 0);
+    DialogAnswering timer(c.answer);
+    OpenHistoryFile(instance, 0);
     Settle();
     timer.Stop();
-    EXPECT_EQ(g_dialogsSeen, c.answer ? 1 : 0);
+    EXPECT_EQ(timer.Seen(), static_cast<size_t>(c.answer ? 1 : 0));
     EXPECT_EQ(_stricmp(instance->edit.docPath, path.c_str()) == 0, c.opened) << instance->edit.docPath;
     if (c.opened) {
       EXPECT_EQ(instance->edit.encodeByte & 0x3F, c.kind);
     }
-    ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+    ASSERT_TRUE(CloseAndNewDocument(instance));
     // The entry keeps remembering EUC-JP for the next round.
     if (c.opened && c.kind != ENC_EUCJP) {
       Open(path, ENC_EUCJP);
-      ASSERT_TRUE(CloseAndNewDocument(instance.get()));
+      ASSERT_TRUE(CloseAndNewDocument(instance));
     }
   }
 }
@@ -1059,7 +1001,7 @@ struct DropOnWindow : DocumentWindow {
     DocumentWindow::SetUp();
     ASSERT_TRUE(EnsureOleInitialized());
     // The window was made before OLE stood: the drop option is applied again.
-    ApplyDropMode(instance.get(), 1);
+    ApplyDropMode(instance, 1);
     target = NewDropTarget(&instance->drop.host, instance->hwndFrame);
     ASSERT_NE(target, nullptr);
     target->AddRef();
@@ -1076,7 +1018,7 @@ struct DropOnWindow : DocumentWindow {
       uint32_t row;
       int32_t col;
       POINT p = {r.right - 40, y};
-      TextPositionAtClientPoint(instance.get(), p, &row, &col);
+      TextPositionAtClientPoint(instance, p, &row, &col);
       if (row == wanted) {
         p.y += 2;
         ClientToScreen(instance->hwndClient, &p);
@@ -1105,12 +1047,12 @@ TEST_F(DropOnWindow, TheFrameTakesDropsAsTheOptionSays) {
   EXPECT_EQ(instance->drop.oleTarget, 1);
   EXPECT_EQ(RegisterDragDrop(frame, target), DRAGDROP_E_ALREADYREGISTERED);
   instance->config.live.fields.env.DragDropClear[1] = 0;
-  ApplyDropMode(instance.get(), 1);
+  ApplyDropMode(instance, 1);
   EXPECT_EQ(instance->drop.oleTarget, 0);
   EXPECT_NE(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
   EXPECT_EQ(RegisterDragDrop(frame, target), S_OK) << "the OLE target was revoked";
   RevokeDragDrop(frame);
-  ApplyDropMode(instance.get(), 0);
+  ApplyDropMode(instance, 0);
   EXPECT_EQ(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 }
 
@@ -1126,7 +1068,7 @@ TEST_F(DropOnWindow, TextDroppedGoesInWhereTheCaretFollowed) {
   EXPECT_EQ(instance->edit.modified, 1);
   uint32_t r0, r1;
   int32_t c0, c1;
-  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1)) << "the dropped text stays selected";
+  ASSERT_TRUE(SelectionEnds(instance, &r0, &c0, &r1, &c1)) << "the dropped text stays selected";
   EXPECT_EQ(std::min(c0, c1), 3);
   EXPECT_EQ(std::max(c0, c1), 6);
   UndoExecute(&instance->undo);
@@ -1140,7 +1082,7 @@ TEST_F(DropOnWindow, TextDroppedGoesInWhereTheCaretFollowed) {
   data->Release();
   instance->config.live.fields.env.DragDropClear[0] = 0;
   EXPECT_EQ(Row(1), "defYZ");
-  EXPECT_FALSE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1)) << "the selection was cleared";
+  EXPECT_FALSE(SelectionEnds(instance, &r0, &c0, &r1, &c1)) << "the selection was cleared";
   EXPECT_EQ(instance->caret.nRow, 1u);
   EXPECT_EQ(instance->caret.nCol, 5);
 }
@@ -1175,11 +1117,11 @@ TEST_F(DropOnWindow, TheOwnSelectionMovesToTheDropPoint) {
   ASSERT_NO_FATAL_FAILURE(Open(File("dropown.txt", "abc def\r\nghi\r\njkl\r\n")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetSelectionEnds(instance.get(), c.r0, c.c0, c.r1, c.c1, 0);
+    SetSelectionEnds(instance, c.r0, c.c0, c.r1, c.c1, 0);
     // The drag moved the caret to the drop point and left the selection.
     MoveCaretTo(&instance->caret, c.dropRow, c.dropCol, PLACE_SCROLL);
     instance->drop.ownDrag = 1;
-    DropText(instance.get(), nullptr, 0, c.copy, 0);
+    DropText(instance, nullptr, 0, c.copy, 0);
     for (uint32_t row = 0; row < 3; ++row) EXPECT_EQ(Row(row), c.rows[row]) << "row " << row;
     if (instance->edit.modified) UndoExecute(&instance->undo);
     ASSERT_EQ(Row(0), "abc def") << "one undo takes the move back";

@@ -10,6 +10,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
 #include "config/CommandNumbers.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -137,16 +138,14 @@ TEST(EditingProcess, ExecuteProgramOpensItsDialog) {
   HWND client = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   ASSERT_NE(client, nullptr);
   PostMessageW(client, WM_COMMAND, CMD_EXECUTE_PROGRAM, 0);
-  HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
-  ASSERT_NE(dialog, nullptr) << "no dialog came up";
-  wchar_t title[64] = L"";
-  GetWindowTextW(dialog, title, 64);
-  EXPECT_STREQ(title, L"Execute program");
+  SeenBox shown = WaitForBoxOf(e.pi.dwProcessId);
+  HWND dialog = shown.window;
+  ASSERT_NE(dialog, nullptr) << "no dialog came up;" << BoxesShownBy(e.pi.dwProcessId);
+  EXPECT_EQ(shown.Caption(), "Execute program");
   EXPECT_NE(GetDlgItem(dialog, 509), nullptr) << "the command line box";
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), frame);
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(50);
-  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(WaitBoxGone(dialog));
   TerminateProcess(e.pi.hProcess, 0);
 }
 

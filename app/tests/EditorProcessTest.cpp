@@ -16,6 +16,7 @@
 #include "config/SettingsStore.h"
 #include "platform/CrossProcess.h"
 #include "app/InstanceLife.h"
+#include "platform/tests/Boxes.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 
@@ -204,10 +205,10 @@ TEST_F(EditorProcess, PendingStartWithoutAnEditorAsksAndNoEndsIt) {
   Editor e;
   e.hangCheck = true;
   ASSERT_TRUE(e.Start(L""));
-  HWND dialog = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
-  ASSERT_NE(dialog, nullptr) << "the hang-check dialog did not come up";
-  EXPECT_NE(GetDlgItem(dialog, 1331), nullptr);
-  PostMessageW(dialog, WM_COMMAND, IDNO, 0);
+  SeenBox dialog = WaitForBoxOf(e.pi.dwProcessId);
+  ASSERT_NE(dialog.window, nullptr) << "the hang-check dialog did not come up;" << BoxesShownBy(e.pi.dwProcessId);
+  EXPECT_NE(GetDlgItem(dialog.window, 1331), nullptr) << dialog.Text();
+  PressBox(dialog.window, IDNO);
   EXPECT_EQ(e.Wait(10000), 0u);
   EXPECT_EQ(CountFrames(), 0);
 }
@@ -218,7 +219,7 @@ TEST_F(EditorProcess, SemicolonOptionSkipsTheCheck) {
   ASSERT_TRUE(e.Start(L"/;"));
   HWND frame = FindWindowOf(e.pi.dwProcessId, L"Tarnwick32Class", 20000);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(FindWindowOf(e.pi.dwProcessId, L"#32770", 0), nullptr);
+  EXPECT_EQ(StandingBoxOf(e.pi.dwProcessId), nullptr);
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(e.Wait(10000), 0u);
 }
@@ -241,15 +242,12 @@ TEST_F(EditorProcess, AnEditorOfAnotherFolderAsksAndNoEndsIt) {
   STARTUPINFOW si = {sizeof si};
   Editor second;
   ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, other.c_str(), &si, &second.pi));
-  HWND box = FindWindowOf(second.pi.dwProcessId, L"#32770", 20000);
-  ASSERT_NE(box, nullptr) << "no question from the second editor";
-  WCHAR text[2048] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 2048);
-  std::wstring question = text;
-  EXPECT_NE(question.find(L"already executing Vessa Editor on another folder"), std::wstring::npos) << question;
-  EXPECT_NE(question.find(BinFolder() + L"\\Vessa.exe"), std::wstring::npos) << question;
-  EXPECT_NE(question.find(other + L"\\Vessa.exe"), std::wstring::npos) << question;
-  PostMessageW(box, WM_COMMAND, IDNO, 0);
+  SeenBox box = AnswerBoxOf(second.pi.dwProcessId, IDNO);
+  ASSERT_NE(box.window, nullptr) << "no question from the second editor;" << BoxesShownBy(second.pi.dwProcessId);
+  const std::wstring& question = box.text;
+  EXPECT_NE(question.find(L"already executing Vessa Editor on another folder"), std::wstring::npos) << box.Text();
+  EXPECT_NE(question.find(BinFolder() + L"\\Vessa.exe"), std::wstring::npos) << box.Text();
+  EXPECT_NE(question.find(other + L"\\Vessa.exe"), std::wstring::npos) << box.Text();
   EXPECT_EQ(second.Wait(10000), 0u);
   EXPECT_EQ(CountFrames(), 1);
   PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -272,7 +270,7 @@ TEST_F(EditorProcess, LiveFrameLetsAPendingStartGoOn) {
   ASSERT_TRUE(second.Start(L""));
   HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 20000);
   ASSERT_NE(frame2, nullptr);
-  EXPECT_EQ(FindWindowOf(second.pi.dwProcessId, L"#32770", 0), nullptr);
+  EXPECT_EQ(StandingBoxOf(second.pi.dwProcessId), nullptr);
   PostMessageW(frame2, WM_CLOSE, 0, 0);
   PostMessageW(frame1, WM_CLOSE, 0, 0);
   EXPECT_EQ(second.Wait(10000), 0u);
@@ -378,8 +376,8 @@ TEST(StandbyHandOver, CodeTheRecordCannotHoldStartsAProcessOfItsOwn) {
   GetTempPathW(MAX_PATH, temp);
   std::wstring marker = std::wstring(temp) + L"tw_long_start.xml";
   DeleteFileW(marker.c_str());
-  EditorInstance* instance = new EditorInstance;
-  ConstructEditorInstance(instance);
+  LocalInstance owned(0);
+  EditorInstance* instance = owned.get();
   char markerText[MAX_PATH * 2];
   WideCharToMultiByte(CP_ACP, 0, marker.c_str(), -1, markerText, sizeof markerText, nullptr, nullptr);
   std::string line = "--gtest_filter=NoSuchTest --gtest_output=xml:\"" + std::string(markerText) + "\"";
@@ -387,9 +385,6 @@ TEST(StandbyHandOver, CodeTheRecordCannotHoldStartsAProcessOfItsOwn) {
   EXPECT_EQ(HandOverToStandbyEditor(instance, line.c_str(), static_cast<int>(line.size()), SW_HIDE, line.c_str()), 32);
   EXPECT_TRUE(WaitForFile(marker, 20000));
   DeleteFileW(marker.c_str());
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
-  delete instance;
 }
 
 
@@ -414,7 +409,7 @@ TEST(StandbyHandOver, AStandbyThatIsGoneStartsAProcessOfItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeleteFileW(marker.c_str());
-    LocalLinkedInstance local;
+    LocalInstance local;
     EditorInstance* instance = local.get();
     instance->shared.link.helper->standbyCount = 2;
     instance->shared.link.helper->standbyCount2 = 2;
@@ -452,7 +447,7 @@ TEST(Discovery, WhatCountsAsAnEditorWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalLinkedInstance local;
+    LocalInstance local;
     HWND target = c.role == kOtherClass ? other : w;
     if (c.role == kStandby) {
       local.helper()->standbyCount = 1;
@@ -480,7 +475,7 @@ TEST(Discovery, EditorLimitInTabGroups) {
     bool allowed;
   } cases[] = {{0, 1, true}, {1, 3, false}, {1, 4, true}};
   for (const Case& c : cases) {
-    LocalLinkedInstance local;
+    LocalInstance local;
     EnvFields& env = local.get()->config.live.fields.env;
     env.TabEdit = 1;
     env.TabEditCommFrameInv = 1;
@@ -514,7 +509,7 @@ TEST(Discovery, BroadcastsReachEveryFrame) {
     return false;
   });
   ASSERT_NE(frame.window(), nullptr);
-  LocalLinkedInstance local;
+  LocalInstance local;
   HWND self = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   local.get()->hwndFrame = self;
   local.helper()->standbyCount = 1;
@@ -581,7 +576,7 @@ TEST(StandbyHandOver, WhenAStandbyEditorMayBeUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalLinkedInstance local;
+    LocalInstance local;
     local.helper()->standbyCount = 1;
     local.view()->standbyWindows[0] = reinterpret_cast<uintptr_t>(standby.window());
     c.change(local.get());
@@ -618,9 +613,8 @@ TEST_F(EditorProcess, DebugExportWritesACrashReport) {
   HANDLE thread = StartInProcess(e.pi.hProcess, L"Vessa.exe", image, "DebugExport", reinterpret_cast<void*>(0x1234));
   FreeLibrary(image);
   ASSERT_NE(thread, nullptr);
-  HWND box = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
-  ASSERT_NE(box, nullptr) << "no box after the report";
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  SeenBox box = AnswerBoxOf(e.pi.dwProcessId, IDOK);
+  ASSERT_NE(box.window, nullptr) << "no box after the report;" << BoxesShownBy(e.pi.dwProcessId);
   WaitForSingleObject(thread, 10000);
   CloseHandle(thread);
 
@@ -651,12 +645,9 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   FreeLibrary(local);
 
   PostMessageW(frame, WM_APP + 0x77, 0, 0);
-  HWND box = FindWindowOf(e.pi.dwProcessId, L"#32770", 20000);
-  ASSERT_NE(box, nullptr) << "no box after the fault";
-  WCHAR text[512] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  EXPECT_NE(std::wstring(text).find(L"dump.txt"), std::wstring::npos);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  SeenBox box = AnswerBoxOf(e.pi.dwProcessId, IDOK);
+  ASSERT_NE(box.window, nullptr) << "no box after the fault;" << BoxesShownBy(e.pi.dwProcessId);
+  EXPECT_TRUE(box.Holds(L"dump.txt")) << box.Text();
   EXPECT_EQ(e.Wait(10000), 1u);
 
   std::string report;
@@ -780,8 +771,8 @@ TEST(FolderOpenCommand, ExplorerOrTheRegisteredFileManager) {
       {"another program under Directory", 1, L"C:\\A\\Mossgate.exe %1", L"C:\\Other\\files.exe %1",
        "\"C:\\A\\Mossgate.exe\""},
   };
-  EditorInstance* instance = new EditorInstance;
-  ConstructEditorInstance(instance);
+  LocalInstance owned(0);
+  EditorInstance* instance = owned.get();
   for (const Case& c : cases) {
     Register(kFolderKey, c.folderCommand);
     Register(kDirectoryKey, c.directoryCommand);
@@ -796,7 +787,4 @@ TEST(FolderOpenCommand, ExplorerOrTheRegisteredFileManager) {
   char small[24];
   EXPECT_EQ(GetFolderOpenCommand(instance, small, sizeof small, select.c_str()), 0);
   EXPECT_STREQ(small, "");
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
-  delete instance;
 }

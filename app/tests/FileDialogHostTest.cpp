@@ -20,24 +20,17 @@
 #include "files/FileDialogInt.h"
 #include "platform/ShellServices.h"
 #include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
-struct FreeStorage {
-  void operator()(void* p) const { ::operator delete(p); }
-};
-
-struct HostFixture {
-  std::unique_ptr<EditorInstance, FreeStorage> instance{static_cast<EditorInstance*>(::operator new(sizeof(EditorInstance)))};
-  std::unique_ptr<TarnwickShareMem2ex, FreeStorage> view{
-      static_cast<TarnwickShareMem2ex*>(::operator new(sizeof(TarnwickShareMem2ex)))};
-
-  HostFixture() {
-    ConstructEditorInstance(instance.get());
-    memset(static_cast<void*>(view.get()), 0, sizeof(TarnwickShareMem2ex));
-    HistoryInit(ShareSearchHistory(view.get()));
-    HistoryInit(ShareFileHistory(view.get()));
-    instance->shared.link.view = view.get();
+// An instance with a view block of its own (and no helper block: the dialogs then keep
+// their own filter and folder texts).
+struct HostFixture : LocalInstance {
+  HostFixture() : LocalInstance(0) {
+    HistoryInit(ShareSearchHistory(view()));
+    HistoryInit(ShareFileHistory(view()));
+    instance->shared.link.view = view();
   }
   void Add(HistoryRef list, const wchar_t* text) {
     uint8_t rec[600];
@@ -60,7 +53,7 @@ std::vector<std::wstring> Rows(HWND combo) {
 
 TEST(FileDialogHost, HistoryCombosReadAndChangeTheSharedHistories) {
   HostFixture f;
-  HistoryRef search = ShareSearchHistory(f.view.get());
+  HistoryRef search = ShareSearchHistory(f.view());
   f.Add(search, L"older");
   f.Add(search, L"newest");
   FillFileDialogHost(f.instance.get(), &f.instance->fileDialogHost);

@@ -1,12 +1,10 @@
 // The hang check of a new start, against a stand-in frame of this process that answers
-// the ping as an editor frame (0) or the resident window (1) does, or too late. A
-// watcher thread answers the hang dialog when one comes up.
+// the ping as an editor frame (0) or the resident window (1) does, or too late. The hang
+// dialog is answered inside its own loop when it comes up.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "shell/AppShell.h"
 #include "app/Program.h"
@@ -16,8 +14,8 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
-#include "platform/MessageBoxHook.h"
-#include "app/InstanceLife.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
@@ -32,46 +30,6 @@ StandInFrame* PingAnswerer(LRESULT answer, DWORD delayMs) {
     return true;
   });
 }
-
-// Answers dialog 240 of this process (found by its check box 1331) with `button`.
-class DialogAnswerer {
- public:
-  explicit DialogAnswerer(int button) {
-    thread_ = std::thread([this, button] {
-      while (!stop_) {
-        HWND found = nullptr;
-        EnumThreadWindowsForProcess(&found);
-        if (found) {
-          shown_ = true;
-          PostMessageW(found, WM_COMMAND, button, 0);
-          return;
-        }
-        Sleep(20);
-      }
-    });
-  }
-  ~DialogAnswerer() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool shown() const { return shown_; }
-
- private:
-  static void EnumThreadWindowsForProcess(HWND* found) {
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid != GetCurrentProcessId() || !IsWindowVisible(w) || !GetDlgItem(w, 1331)) return TRUE;
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(found));
-  }
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> shown_{false};
-};
 
 class HangCheck : public ::testing::Test {
  protected:
@@ -126,9 +84,12 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
     int result;
     bool shown;
     {
-      DialogAnswerer answerer(c.button);
+      BoxScript answering({}, BoxScript::AnswerEvery(c.button));
       result = RunHangCheck(c.line);
-      shown = answerer.shown();
+      answering.Finish();
+      shown = !answering.Seen().empty();
+      for (const SeenBox& box : answering.Seen())
+        EXPECT_TRUE(box.Holds(L"&Icon module")) << "not the hang dialog: " << box.Text();
     }
     DWORD took = GetTickCount() - start;
     delete peer;
@@ -147,14 +108,6 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
 // A run that ended without closing its swap files leaves their count in the low 16 bits:
 // the next first start offers to delete the files left in the swap folder (here the
 // program's folder) and clears the count either way.
-int g_boxes;
-int g_answer;
-int CountAndAnswer(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  ++g_boxes;
-  EXPECT_NE(std::wstring(text).find(L"terminated by force"), std::wstring::npos);
-  return g_answer;
-}
-
 TEST_F(HangCheck, ForcedEndOffersToDeleteLeftSwapFiles) {
   std::wstring left = BinFolder() + L"\\TARN0A1B.tmp";
   std::wstring other = BinFolder() + L"\\keep0A1B.tmp";
@@ -173,7 +126,6 @@ TEST_F(HangCheck, ForcedEndOffersToDeleteLeftSwapFiles) {
       {"two left, No", 0x80000002, true, IDNO, true, false, 0x80000000},
       {"counted but no file", 0x00000003, false, IDYES, false, false, 0},
   };
-  PlatformMessageBoxHookFn saved = SetPlatformMessageBoxHook(CountAndAnswer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::wstring& f : {left, other}) {
@@ -182,22 +134,18 @@ TEST_F(HangCheck, ForcedEndOffersToDeleteLeftSwapFiles) {
       CloseHandle(h);
     }
     Write(c.value);
-    g_boxes = 0;
-    g_answer = c.answer;
-    auto instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
+    BoxAnswers boxes(c.answer);
+    LocalInstance instance(0);
     instance->config.live.fields.env.SpecialFlags = 1;  // swap files in the program's folder
     CheckForcedTermination(instance.get());
-    EXPECT_EQ(g_boxes, c.asked ? 1 : 0);
+    EXPECT_EQ(boxes.Count(), c.asked ? 1u : 0u);
+    for (const SeenBox& box : boxes.Seen()) EXPECT_TRUE(box.Holds(L"terminated by force")) << box.Text();
     EXPECT_EQ(GetFileAttributesW(left.c_str()) == INVALID_FILE_ATTRIBUTES, c.deleted || !c.fileLeft);
     EXPECT_NE(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES) << "not a swap file";
     EXPECT_EQ(ReadHangCheckVer(), c.valueAfter);
-    FreeSettingsRecord(&instance->config.live);
-    FreeSettingsRecord(&instance->config.snapshot);
     DeleteFileW(left.c_str());
     DeleteFileW(other.c_str());
   }
-  SetPlatformMessageBoxHook(saved);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, dropFiles), TW_SLOT(ProgramHost, dropText), TW_SLOT(ProgramHost, dropFilesFromMapping),
     TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, residentWindowProc),
     TW_SLOT(ProgramHost, signalStartMainLoop), TW_SLOT(ProgramHost, checkForcedTermination),
+    TW_SLOT(ProgramHost, openPathRequest), TW_SLOT(ProgramHost, applyEnvironment),
+    TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps),
 };
-static_assert(sizeof(ProgramHost) == 208, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 240, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {

@@ -10,21 +10,13 @@
 #include "window/WindowParts.h"
 #include "macro/MacroHost.h"
 #include "text/tests/TextTestSupport.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
-struct FreeStorage {
-  void operator()(void* p) const { ::operator delete(p); }
-};
-
-struct MacroHostFixture {
-  std::unique_ptr<EditorInstance, FreeStorage> instance{static_cast<EditorInstance*>(::operator new(sizeof(EditorInstance)))};
+struct MacroHostFixture : LocalInstance {
   MacroHost host{};
-  MacroHostFixture() {
-    ConstructEditorInstance(instance.get());
-    FillMacroHost(instance.get(), &host);
-  }
+  MacroHostFixture() : LocalInstance(0) { FillMacroHost(instance.get(), &host); }
 };
 
 // Every row with its line end as the statements see it; the last one without "[EOF]".

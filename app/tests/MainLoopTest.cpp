@@ -5,9 +5,8 @@
 
 #include "shell/AppShell.h"
 #include "app/Program.h"
-#include "platform/MessageBoxHook.h"
 #include "text/tests/TextIoTestSupport.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
@@ -32,9 +31,8 @@ std::string NumberedLines(int count, const char* ending) {
 // The window's loop takes the load's pieces between messages: the document ends up whole,
 // the timer's messages went through while it loaded, and WM_QUIT still ends the loop.
 TEST(MainLoop, DrivesARunningLoadBetweenMessages) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
-  ASSERT_TRUE(InitAppObject(instance.get()));
+  LocalInstance instance(LocalInstance::kAppObject);
+  ASSERT_TRUE(instance.Ready());
 
   std::string path = TempFolder() + "mainloop.txt";
   std::string bytes = NumberedLines(400000, "\r\n");

@@ -16,6 +16,7 @@
 #include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -338,12 +339,9 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   ASSERT_NE(own, nullptr) << "the entry's own menu again";
   known.push_back(own);
   Press({}, 'D');
-  HWND ask = FindWindowOf(pid, L"#32770", 10000);
-  ASSERT_NE(ask, nullptr) << "a pinned entry asks before it goes";
-  WCHAR question[200] = L"";
-  GetDlgItemTextW(ask, 0xFFFF, question, 200);  // the box's text
-  EXPECT_NE(wcsstr(question, L"Resident but Delete OK?"), nullptr) << question;
-  PostMessageW(ask, WM_COMMAND, IDYES, 0);
+  SeenBox ask = AnswerBoxOf(pid, IDYES, {}, 10000);
+  ASSERT_NE(ask.window, nullptr) << "a pinned entry asks before it goes;" << BoxesShownBy(pid);
+  EXPECT_TRUE(ask.Holds(L"Resident but Delete OK?")) << ask.Text();
   for (int i = 0; i < 200 && InHistory(&link, earlier); ++i) Sleep(50);
   EXPECT_FALSE(InHistory(&link, earlier));
   EXPECT_NE(WaitForNewMenu(pid, known), nullptr) << "the File menu opens again";

@@ -1,39 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "shell/AppShell.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
-// The box runs its own loop on this thread; a timer on the same thread presses keys in it.
-struct KeyPress {
-  static WPARAM key;
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindowW(nullptr, L"Test");
-    if (!box || !IsWindowVisible(box)) return;
-    KillTimer(nullptr, id);
-    HWND focus = GetFocus();
-    PostMessageW(focus ? focus : box, WM_KEYDOWN, key, 0);
-    PostMessageW(focus ? focus : box, WM_KEYUP, key, 0xC0000000);
+// The real box runs its own loop on this thread; Escape is pressed in it at its focus.
+TEST(MessageBoxes, EscapeAnswersNoOnlyInABoxWithoutCancel) {
+  struct Case {
+    const char* text;
+    UINT flags;
+    int answer;
+  } cases[] = {{"Escape answers?", MB_YESNO, IDNO}, {"Escape cancels?", MB_YESNOCANCEL, IDCANCEL}};
+  for (const Case& c : cases) {
+    BoxScript script({BoxDo([](HWND box) { PostKeyToBox(box, VK_ESCAPE); }, "Escape in the box", L"Escape")});
+    EXPECT_EQ(AppMessageBox(nullptr, nullptr, c.text, "Test", c.flags), c.answer) << c.text;
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
   }
-};
-WPARAM KeyPress::key = VK_ESCAPE;
-
-TEST(MessageBoxes, EscapeInAYesNoBoxAnswersNo) {
-  KeyPress::key = VK_ESCAPE;
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, KeyPress::Tick);
-  int answer = AppMessageBox(nullptr, nullptr, "Escape answers?", "Test", MB_YESNO);
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(answer, IDNO);
-}
-
-TEST(MessageBoxes, EscapeInAYesNoCancelBoxStillCancels) {
-  KeyPress::key = VK_ESCAPE;
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, KeyPress::Tick);
-  int answer = AppMessageBox(nullptr, nullptr, "Escape cancels?", "Test", MB_YESNOCANCEL);
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(answer, IDCANCEL);
 }
 
 }  // namespace

@@ -8,53 +8,17 @@
 
 #include "shell/AppShell.h"
 #include "files/FileMan.h"
-#include "platform/InternalText.h"
-#include "platform/MessageBoxHook.h"
-#include "app/InstanceLife.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
-struct Box {
-  std::string text, caption;
-  UINT flags;
-};
-
-std::vector<Box> g_boxes;
-std::vector<int> g_answers;  // answers in order; IDOK once they run out
-
-std::string Narrow(const WCHAR* w) {
-  if (!w) return "";
-  std::vector<char> out(wcslen(w) * 4 + 4);
-  WideToInternalZ(out.data(), w);
-  return out.data();
-}
-
-int Answer(HWND, const WCHAR* text, const WCHAR* caption, UINT flags) {
-  g_boxes.push_back({Narrow(text), Narrow(caption), flags});
-  if (g_answers.empty()) return IDOK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
-
 struct Reports : ::testing::Test {
-  std::unique_ptr<EditorInstance> instance;
-  PlatformMessageBoxHookFn saved = nullptr;
-  void SetUp() override {
-    instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    InitAppObject(instance.get());
-    g_boxes.clear();
-    g_answers.clear();
-    saved = SetPlatformMessageBoxHook(Answer);
-  }
-  void TearDown() override {
-    SetPlatformMessageBoxHook(saved);
-    ExitInstance(instance.get());
-  }
+  BoxAnswers boxes{IDOK};   // answers in order (Next), IDOK once they run out
+  LocalInstance instance{LocalInstance::kAppObject};
   std::string Only() {
-    EXPECT_EQ(g_boxes.size(), 1u);
-    return g_boxes.empty() ? "" : g_boxes[0].text;
+    EXPECT_EQ(boxes.Count(), 1u);
+    return boxes.Text(0);
   }
 };
 
@@ -68,17 +32,17 @@ TEST_F(Reports, FileErrorTextsByCode) {
       {32, "Sharing vioration error."}, {112, "Disk full error."},
   };
   for (const Case& c : cases) {
-    g_boxes.clear();
+    boxes.Clear();
     EXPECT_EQ(ShowFileError(instance.get(), "C:\\work\\a.txt", c.code, 0), 0);
     EXPECT_EQ(Only(), std::string(c.text) + "\nFile name = C:\\work\\a.txt") << c.code;
-    EXPECT_EQ(g_boxes[0].flags, static_cast<UINT>(MB_SETFOREGROUND | MB_ICONERROR));
+    EXPECT_EQ(boxes.Seen()[0].flags, static_cast<UINT>(MB_SETFOREGROUND | MB_ICONERROR));
   }
   // With a string id the text comes first; without a path there is no name line.
-  g_boxes.clear();
+  boxes.Clear();
   ShowFileError(instance.get(), nullptr, 2, 13);
   EXPECT_EQ(Only(), "Fatal Error: Cannot create temporary file.\nFile not found.");
   // Code 0 takes the last error.
-  g_boxes.clear();
+  boxes.Clear();
   SetLastError(ERROR_FILE_NOT_FOUND);
   ShowFileError(instance.get(), "\\\\server\\share\\b.txt", 0, 0);
   EXPECT_EQ(Only(), "File not found.\nFile name = \\\\server\\share\\b.txt");
@@ -92,7 +56,7 @@ TEST_F(Reports, AccessDeniedTellsFoldersFromFiles) {
   folder[strlen(folder) - 1] = 0;  // without the trailing backslash
   ShowFileError(instance.get(), folder, 5, 0);
   EXPECT_EQ(Only().substr(0, 15), "Folder access.\n");
-  g_boxes.clear();
+  boxes.Clear();
   ShowFileError(instance.get(), file, 5, 0);
   EXPECT_EQ(Only().substr(0, 15), "Access denied.\n");
   DeleteFileA(file);
@@ -104,7 +68,7 @@ TEST_F(Reports, UnlistedCodesAddTheSystemText) {
   EXPECT_EQ(text.rfind("File access error. \ncode = 1450\nFile name = C:\\x.txt", 0), 0u) << text;
   EXPECT_NE(text.find("\nCode 1450 : "), std::string::npos) << text;
   // A relative name is shown as the absolute path it stands for.
-  g_boxes.clear();
+  boxes.Clear();
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, cwd);
   ShowFileError(instance.get(), "rel.txt", 2, 0);
@@ -119,11 +83,11 @@ TEST_F(Reports, LastErrorTextAndRunErrors) {
   EXPECT_EQ(text.rfind("Fatal Error: Cannot create temporary file.\nGetLastError() == 2\n", 0), 0u) << text;
   EXPECT_GT(text.size(), strlen("Fatal Error: Cannot create temporary file.\nGetLastError() == 2\n"));
 
-  g_boxes.clear();
+  boxes.Clear();
   ShowRunError(instance.get(), 2, "VESSA.EXE a.txt");
   EXPECT_EQ(Only().rfind("Overflow Vessa execution.", 0), 0u);
   EXPECT_EQ(Only().find("a.txt"), std::string::npos);
-  g_boxes.clear();
+  boxes.Clear();
   SetLastError(ERROR_ACCESS_DENIED);
   ShowRunError(instance.get(), 0, "VESSA.EXE a.txt");
   EXPECT_EQ(Only(), "Cannot execute Vessa Editor\nError code=5\nCommand line=VESSA.EXE a.txt");
@@ -137,23 +101,23 @@ TEST_F(Reports, FileWriteReports) {
   EXPECT_EQ(Only(), "Fatal Error: Cannot create temporary file.");
 
   // A write-protected medium is a plain file error.
-  g_boxes.clear();
+  boxes.Clear();
   record.step = 2;
   record.writeError = ERROR_WRITE_PROTECT;
   EXPECT_EQ(ShowFileWriteError(instance.get(), 4, 100, &record), 1);
   EXPECT_EQ(Only(), "Write protect.\nFile name = C:\\doc\\w.txt");
 
   // Anything else: the steps, with Abort, Retry and Ignore; the document counts as modified.
-  g_boxes.clear();
+  boxes.Clear();
   record = {2, 0, 0, ERROR_DISK_FULL, 812, 4096, 100, 0, 0};
-  g_answers = {IDRETRY};
+  boxes.Next({IDRETRY});
   EXPECT_EQ(ShowFileWriteError(instance.get(), 17, 2210, &record), IDRETRY);
   EXPECT_EQ(Only(),
             "Error at file write.\n\n[Updated] flag has been set.\nLine:2210\nFunction:2\nError:112\n"
             "Detail:0,0,112,812,4096,100,0,0\n");
-  EXPECT_EQ(g_boxes[0].flags, static_cast<UINT>(MB_ICONERROR | MB_ABORTRETRYIGNORE));
+  EXPECT_EQ(boxes.Seen()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_ABORTRETRYIGNORE));
   EXPECT_EQ(instance->edit.modified, 1);
-  g_boxes.clear();
+  boxes.Clear();
   ShowFileWriteError(instance.get(), 4, 1, &record);
   EXPECT_EQ(Only().find("[Updated]"), std::string::npos);
 }
@@ -167,31 +131,31 @@ TEST_F(Reports, MacroStatesDecideWhetherABoxShows) {
   instance->macroRun.running = instance->macroRun.errorsOff = 1;
   instance->macroRun.runningHere = 1;
   ShowMessage(instance.get(), "quiet");
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(boxes.Count(), 0u);
   instance->macroRun.errorsOff = 0;
 
   // After an error box the running macro may be stopped.
-  g_answers = {IDOK, IDYES};
+  boxes.Next({IDOK, IDYES});
   instance->macroRun.lastResult = 5;
   ShowMessage(instance.get(), "failed");
-  ASSERT_EQ(g_boxes.size(), 2u);
-  EXPECT_EQ(g_boxes[1].text, "Do you want to stop macro execution?");
-  EXPECT_EQ(g_boxes[1].caption, "Vessa Editor");
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Text(1), "Do you want to stop macro execution?");
+  EXPECT_EQ(boxes.Seen()[1].Caption(), "Vessa Editor");
   EXPECT_EQ(instance->macroRun.lastResult, -3);
   EXPECT_EQ(instance->macroRun.stopRequest, 1);
 
   // A box with buttons only marks that it was shown; a macro that may not be stopped is not asked.
-  g_boxes.clear();
-  g_answers = {IDYES};
+  boxes.Clear();
+  boxes.Next({IDYES});
   EXPECT_EQ(ShowMessageEx(instance.get(), "sure?", nullptr, MB_YESNO), IDYES);
-  EXPECT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].caption, "Vessa Editor");
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Seen()[0].Caption(), "Vessa Editor");
   EXPECT_EQ(instance->macroRun.boxShown, 1);
   EXPECT_EQ(instance->macroRun.lastResult, 0);
-  g_boxes.clear();
+  boxes.Clear();
   instance->macroRun.noStop = 1;
   ShowMessage(instance.get(), "failed");
-  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST_F(Reports, AHandedOverMacroSilencesBoxesAndABoxReleasesTheStartMutex) {
@@ -201,13 +165,13 @@ TEST_F(Reports, AHandedOverMacroSilencesBoxesAndABoxReleasesTheStartMutex) {
   instance->shared.link.helper->macroHandOverState = 1;
   instance->shared.link.helper->macroHandOverByte = 1;
   ShowMessage(instance.get(), "not shown");
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(instance->shared.link.helper->macroHandOverState, 2);
   instance->shared.link.helper->macroHandOverByte = 0;
 
   instance->hStartMutex = CreateMutexW(nullptr, TRUE, nullptr);
   ShowMessage(instance.get(), "shown");
-  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(instance->hStartMutex, nullptr);
   EXPECT_EQ(instance->fInMessageBox, 0);
   instance->shared.link.helper = nullptr;
@@ -241,17 +205,17 @@ TEST_F(Reports, SmallMutexTimeOutReportsAndRefuses) {
     EXPECT_EQ(LockSharedSmallFor(50), 0);
     // A lock taken after all is given back before a failure ends the test: held by this
     // process, it would stall every editor the later tests start.
-    if (g_boxes.size() != static_cast<size_t>(attempt)) UnlockSharedSmall();
-    ASSERT_EQ(g_boxes.size(), static_cast<size_t>(attempt));
-    EXPECT_EQ(g_boxes.back().text, "Vessa Editor syncronazation error.");
-    EXPECT_TRUE(g_boxes.back().flags & MB_SYSTEMMODAL);
+    if (boxes.Count() != static_cast<size_t>(attempt)) UnlockSharedSmall();
+    ASSERT_EQ(boxes.Count(), static_cast<size_t>(attempt));
+    EXPECT_EQ(boxes.Last(), "Vessa Editor syncronazation error.");
+    EXPECT_TRUE(boxes.Seen().back().flags & MB_SYSTEMMODAL);
     UnlockSharedSmall();  // not held: nothing is released
   }
   SetEvent(done);
   WaitForSingleObject(thread, 5000);
   EXPECT_EQ(LockSharedSmall(), 1);
   UnlockSharedSmall();
-  EXPECT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(boxes.Count(), 2u);
   for (HANDLE h : {thread, taken, done}) CloseHandle(h);
 }
 

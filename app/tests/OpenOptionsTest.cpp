@@ -35,7 +35,7 @@ TEST(OpenOptions, TheRangeAPartOfFileOpenReads) {
 // The plain-view flag of an open switches the display extras off for the window, as a
 // change not to be saved; no-wrap and read-only apply with it.
 TEST(OpenOptions, ThePlainViewFlagSwitchesTheDisplayExtrasOff) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   FileTypeFields& m = instance->config.live.fields.config.more;
   m.ShowLineNo = m.ShowTab = m.ShowBox = 1;

@@ -60,7 +60,7 @@ class EditorCommandLine_ : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(EditorCommandLine_, CarriesTheRequest) {
   const LineCase& c = GetParam();
-  LocalLinkedInstance local;
+  LocalInstance local;
   char line[2100];
   ASSERT_TRUE(FormatEditorCommandLine(local.get(), &c.request, c.file, c.rest, c.quote, 0, 0, line, sizeof line));
   EXPECT_STREQ(line, c.expected);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorCommandLine_, ::testing::ValuesIn(kLines),
 // A name that begins with "/" (from a drop or another process) is never read as an
 // option by the editor it is passed to: it goes as the full path it names.
 TEST(EditorCommandLine, ANameThatLooksLikeAnOptionStaysAName) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   OpenRequest none = {};
   for (const char* name : {"/x macro.mac", "/o calc.exe", "/r"}) {
     char line[2100];
@@ -114,7 +114,7 @@ TEST(EditorCommandLine, ANameThatLooksLikeAnOptionStaysAName) {
 }
 
 TEST(EditorCommandLine, TooSmallABufferBuildsNothing) {
-  LocalLinkedInstance local;
+  LocalInstance local;
   OpenRequest none = {};
   char line[24];
   EXPECT_FALSE(FormatEditorCommandLine(local.get(), &none, "C:\\a\\long name.txt", "", 0, 0, 0, line, sizeof line));
@@ -137,7 +137,7 @@ TEST(EditorCommandLine, BigFilesOpenInPart) {
       {20971520, 0, 1024, 0, 0},        // the option is off
   };
   for (const PartCase& c : cases) {
-    LocalLinkedInstance local;
+    LocalInstance local;
     EnvFields& env = local.get()->config.live.fields.env;
     env.AutoBigFlags[0] = static_cast<uint8_t>(c.on);
     env.AutoBigSize = c.limitKb;

@@ -108,7 +108,7 @@ void Pump(DWORD ms) {
 }
 
 struct ResidentWindow : ::testing::Test {
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   HWND window = nullptr;
 

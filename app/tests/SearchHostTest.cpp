@@ -52,7 +52,7 @@ void SetGroup(TarnwickShareMem2ex* view, int group, const std::vector<HWND>& lef
 TEST(SearchHostFill, TabModeListsTheGroupFromTheLeftAndFindsTheNeighbourGroups) {
   EditorFrames frames(5);
   const std::vector<HWND>& w = frames.windows;
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   instance->config.live.fields.env.TabEdit = 1;
   instance->nTabGroup = 7;
@@ -91,7 +91,7 @@ TEST(SearchHostFill, TabModeListsTheGroupFromTheLeftAndFindsTheNeighbourGroups) 
 
 TEST(SearchHostFill, TheTopmostNoticeOfALinkedReplaceAllReachesThisFrameToo) {
   EditorFrames frames(1);
-  LocalLinkedInstance local;
+  LocalInstance local;
   EditorInstance* instance = local.get();
   instance->hwndFrame = frames.windows[0];
   ASSERT_NE(WindowSearch(instance), nullptr);

@@ -6,7 +6,7 @@
 #include "shell/Charsets.h"
 #include "shell/EditorInstance.h"
 #include "shell/ShellPaths.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -72,8 +72,7 @@ TEST(Charsets, SafeFileNames) {
 }
 
 TEST(ShellPaths, DriveLettersAndShortening) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
+  LocalInstance instance(0);
   char path[64] = "c:\\Work\\a.txt";
   EXPECT_NE(NormalizeDriveLetter(instance.get(), path), nullptr);
   EXPECT_STREQ(path, "C:\\Work\\a.txt");
@@ -103,13 +102,10 @@ TEST(ShellPaths, DriveLettersAndShortening) {
   char slashes[] = "a/b/c";
   SlashToBackslash(slashes);
   EXPECT_STREQ(slashes, "a\\b\\c");
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
 }
 
 TEST(ShellPaths, CurrentDirectoryFallsBackToTheProgramFolder) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
+  LocalInstance instance(0);
   char start[1040];
   GetCurrentDirectoryA(sizeof start, start);
   strcpy(instance->currentDirectory, "C:\\no\\such\\folder");
@@ -129,8 +125,6 @@ TEST(ShellPaths, CurrentDirectoryFallsBackToTheProgramFolder) {
   char docs[1040];
   EXPECT_GT(GetMyDocumentsFolder(instance.get(), docs, sizeof docs), 0);
   EXPECT_TRUE(IsDirectory(docs));
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
 }
 
 TEST(ShellPaths, ShortcutsResolveToTheirTarget) {

@@ -5,7 +5,7 @@
 
 #include "shell/EditorInstance.h"
 #include "shell/WindowPlacement.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ TEST(WindowPlacement, ClampKeepsTheSize) {
 // Default positions step down the shared cascade and start again at the work area's
 // corner after a window that reaches its edge.
 TEST(WindowPlacement, CascadeStepsAndStartsAgain) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
+  LocalInstance instance(0);
   std::vector<uint8_t> block(sizeof(TarnwickShareMem2ex));
   instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(block.data());
   int caption = GetSystemMetrics(SM_CYCAPTION);
@@ -50,13 +49,10 @@ TEST(WindowPlacement, CascadeStepsAndStartsAgain) {
     if (place.x + place.cx >= work.right || place.y + place.cy >= work.bottom) expectedStep = 0;
   }
   instance->shared.link.view = nullptr;
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
 }
 
 TEST(WindowPlacement, PrimaryMonitorCentreIsZero) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
+  LocalInstance instance(0);
   HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 10, 10, 100, 100, nullptr, nullptr, nullptr, nullptr);
   instance->hwndFrame = window;
   POINT centre = {5, 5};
@@ -64,8 +60,6 @@ TEST(WindowPlacement, PrimaryMonitorCentreIsZero) {
   EXPECT_EQ(centre.x, 0);
   EXPECT_EQ(centre.y, 0);
   DestroyWindow(window);
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
 }
 
 }  // namespace

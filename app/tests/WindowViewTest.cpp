@@ -22,7 +22,8 @@
 #include "draw/FontList.h"
 #include "draw/WidthCache.h"
 #include "highlight/ColorEngine.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 #include "edit/CaretLayer.h"
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr const char* kRoot = "Software\\TwTestWindowView\\";
 #define IPA_MINCHO "IPA\x96\xbe\x92\xa9"                      // IPA明朝 in Shift-JIS
 #define IPA_PGOTHIC "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e"  // IPA Pゴシック
 
@@ -44,35 +44,18 @@ bool FaceInstalled(const char* face) {
   return found;
 }
 
-int AnswerOk(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
-
 struct WindowView : ::testing::Test {
-  std::unique_ptr<EditorInstance> instance;
-  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  BoxAnswers boxes{IDOK};
+  std::unique_ptr<LocalInstance> local;
+  EditorInstance* instance = nullptr;
 
   void SetUp() override {
     if (!FaceInstalled(IPA_MINCHO) || !FaceInstalled(IPA_PGOTHIC)) GTEST_SKIP() << "the IPA fonts are not installed";
-    BindSystemRegistryApi();
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestWindowView");
-    SetSettingsRootPathForTest(kRoot);
-    oldBoxHook = SetPlatformMessageBoxHook(AnswerOk);
-    instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    ASSERT_TRUE(InitAppObject(instance.get()));
-    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
+    local = std::make_unique<LocalInstance>(LocalInstance::kAppObject, "TwTestWindowView");
+    instance = local->get();
+    ASSERT_TRUE(local->Ready());
   }
-  void TearDown() override {
-    if (!instance) return;
-    if (instance->hwndFrame) DestroyWindow(instance->hwndFrame);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    ExitInstance(instance.get());
-    instance.reset();
-    SetPlatformMessageBoxHook(oldBoxHook);
-    SetSettingsRootPathForTest(nullptr);
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestWindowView");
-  }
+  void TearDown() override { local.reset(); }
   ConfigFields& Live() { return instance->config.live.fields.config; }
   // Stores the face in the configuration the window's document uses; the live record
   // keeps what it had.
@@ -94,10 +77,7 @@ struct WindowView : ::testing::Test {
     SaveFileTypeConfig(part, name, 0);
     Live() = kept;
   }
-  void OpenWindow() {
-    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
-    ASSERT_NE(instance->hwndClient, nullptr);
-  }
+  void OpenWindow() { ASSERT_TRUE(local->OpenWindow()); }
   int GdiWidth(const wchar_t* text) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, instance->fontSet.viewFont);
@@ -162,7 +142,7 @@ TEST_F(WindowView, TheDocumentMeasuresThroughTheWindowsWidthCaches) {
   TestDoc doc;
   doc.t->instance = &instance->textHost;
   doc.t->layout.wrapColumn = 10;
-  EXPECT_EQ(WindowViewFollowEncoding(instance.get(), doc.t, 1), 0) << "Shift-JIS: the font already fits";
+  EXPECT_EQ(WindowViewFollowEncoding(instance, doc.t, 1), 0) << "Shift-JIS: the font already fits";
   EXPECT_EQ(doc.t->layout.flowRules, &instance->flowRules);
   EXPECT_EQ(instance->flowRules.proportional, 1);
   EXPECT_EQ(doc.t->layout.cellWidth, instance->fontSet.charWidth);
@@ -199,7 +179,7 @@ TEST_F(WindowView, TheFontsFollowTheDocumentsEncoding) {
   strcpy(Live().FontInternational[CharsetTableIndex(0)], IPA_PGOTHIC);
   TestDoc doc;
   doc.t->instance = &instance->textHost;
-  EXPECT_EQ(WindowViewFollowEncoding(instance.get(), doc.t, 8), 1);  // European
+  EXPECT_EQ(WindowViewFollowEncoding(instance, doc.t, 8), 1);  // European
   EXPECT_STREQ(instance->fontSet.faceName, IPA_PGOTHIC);
   EXPECT_EQ(instance->fontSet.charset, 0);
   EXPECT_EQ(doc.t->layout.codePage, 1252u);
@@ -218,7 +198,7 @@ TEST_F(WindowView, TheCaretFollowsTheDocumentShown) {
   TestDoc doc;
   doc.t->instance = &instance->textHost;
   doc.AppendText("abc\ndefgh\n");
-  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  WindowViewFollowEncoding(instance, doc.t, 1);
   TextView* caret = &instance->caret;
   EXPECT_EQ(caret->text, doc.t);
   EXPECT_EQ(caret->view, &instance->view);
@@ -254,7 +234,7 @@ TEST_F(WindowView, CaretKeysInTheTextWindowMoveTheCaret) {
   for (int i = 0; i < 120; ++i) body += "row " + std::to_string(i) + "\n";
   body += "end";
   doc.AppendText(body.c_str());
-  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  WindowViewFollowEncoding(instance, doc.t, 1);
   TextView* caret = &instance->caret;
   ASSERT_GT(instance->view.geometry.visibleRows, 2);
   SetForegroundWindow(instance->hwndFrame);
@@ -349,7 +329,7 @@ TEST_F(WindowView, TheTextWindowPaintsItsDocument) {
   doc.AppendText(sjis);
   ColorView colorView;
   InitColorView(&colorView, doc.t, &instance->config.live);
-  WindowViewFollowEncoding(instance.get(), doc.t, 1);
+  WindowViewFollowEncoding(instance, doc.t, 1);
   InvalidateRect(instance->hwndClient, nullptr, FALSE);
   UpdateWindow(instance->hwndClient);
 

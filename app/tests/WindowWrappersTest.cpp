@@ -7,16 +7,9 @@
 #include "shell/AppShell.h"
 #include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
-
-std::unique_ptr<EditorInstance> MakeInstance() {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
-  InitAppObject(instance.get());
-  return instance;
-}
 
 HWND MakeWindow(const WCHAR* title, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr) {
   return CreateWindowExW(0, L"STATIC", title, style, 100, 100, 300, 200, parent, nullptr, nullptr, nullptr);
@@ -64,7 +57,7 @@ TEST(WindowWrappers, GrepToStandardOutputLeavesWindowsAlone) {
 
 // A frame inside a common frame, its group slot in a shared view of our own.
 struct TabFixture : ::testing::Test {
-  std::unique_ptr<EditorInstance> instance = MakeInstance();
+  LocalInstance instance{LocalInstance::kAppObject};
   std::vector<uint8_t> view = std::vector<uint8_t>(SHAREMEM_SIZE);
   HWND common = nullptr, frame = nullptr, sibling = nullptr;
   void SetUp() override {
@@ -80,7 +73,6 @@ struct TabFixture : ::testing::Test {
   }
   void TearDown() override {
     instance->shared.link.view = nullptr;
-    ExitInstance(instance.get());
     DestroyWindow(common);
   }
   void Front(HWND window) {
@@ -196,7 +188,7 @@ TEST(WindowWrappers, SynthesisedKeysArePressedAndReleased) {
 }
 
 TEST(WindowWrappers, KeysReadAsUpWhileAMacroRuns) {
-  auto instance = MakeInstance();
+  LocalInstance instance(LocalInstance::kAppObject);
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   keys[VK_SHIFT] = 0x80;
@@ -211,7 +203,6 @@ TEST(WindowWrappers, KeysReadAsUpWhileAMacroRuns) {
   instance->nPendingBeeps = 3;
   ErrorBeep(instance.get());
   EXPECT_EQ(instance->nPendingBeeps, 0);
-  ExitInstance(instance.get());
 }
 
 TEST(WindowWrappers, DiscardingKeysKeepsOtherMessagesAndTheQuit) {
@@ -238,7 +229,7 @@ TEST(WindowWrappers, DiscardingKeysKeepsOtherMessagesAndTheQuit) {
 // Two windows share the overwrite mode unless "InputMode" gives each its own.
 TEST(WindowWrappers, OverwriteModeSharedThroughTheHelperBlock) {
   std::vector<uint8_t> block(HELPERMEM_SIZE);
-  auto a = MakeInstance(), b = MakeInstance();
+  LocalInstance a(LocalInstance::kAppObject), b(LocalInstance::kAppObject);
   for (EditorInstance* e : {a.get(), b.get()}) {
     e->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(block.data());
     e->shared.link.helperBytes = HELPERMEM_SIZE;
@@ -269,12 +260,11 @@ TEST(WindowWrappers, OverwriteModeSharedThroughTheHelperBlock) {
   EXPECT_EQ(block[35420], 0x7F);
   for (EditorInstance* e : {a.get(), b.get()}) {
     e->shared.link.helper = nullptr;
-    ExitInstance(e);
   }
 }
 
 TEST(WindowWrappers, TimerSlotsBindObjectsToFrameTimers) {
-  auto instance = MakeInstance();
+  LocalInstance instance(LocalInstance::kAppObject);
   HWND frame = MakeWindow(L"timers");
   instance->hwndFrame = frame;
   int objects[9];
@@ -302,7 +292,6 @@ TEST(WindowWrappers, TimerSlotsBindObjectsToFrameTimers) {
   EXPECT_TRUE(fired);
   for (int& o : objects) StopWindowTimer(instance.get(), &o);
   DestroyWindow(frame);
-  ExitInstance(instance.get());
 }
 
 TEST(WindowWrappers, WaitForegroundGivesUpAfterThreeChecks) {

@@ -15,10 +15,9 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "platform/Messages.h"
 
 namespace {
-
-constexpr UINT kQueryModified = WM_USER + 221;
 
 double Now() { return BenchSeconds() * 1000.0; }
 
@@ -54,7 +53,7 @@ struct Editor : BenchEditor {
     if (!Start(file)) return -1;
     for (int i = 0; i < 600000; i++) {
       SendMessageW(text, WM_CHAR, 'X', 1);
-      if (SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
+      if (SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;
@@ -65,7 +64,7 @@ struct Editor : BenchEditor {
     double t0 = Now();
     PostMessageW(frame, WM_COMMAND, CMD_SAVE, 0);
     for (int i = 0; i < 600000; i++) {
-      if (!SendMessageW(text, kQueryModified, 0, 0)) return Now() - t0;
+      if (!SendMessageW(text, WMX_QUERY_MODIFIED, 0, 0)) return Now() - t0;
       Sleep(1);
     }
     return -1;

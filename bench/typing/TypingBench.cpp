@@ -12,6 +12,7 @@
 #include "bench/BenchEditor.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct Editor : BenchEditor {
     }
 
     // The caret to the middle line.
-    SendMessageW(frame, WM_USER + 101, 0, middleLine);
+    SendMessageW(frame, WMX_GOTO_LINE, 0, middleLine);
     RedrawWindow(text, nullptr, nullptr, RDW_UPDATENOW);
     return true;
   }

@@ -71,7 +71,7 @@ TEST_F(ConfigChoiceTest, FirstStartCreatesTheBuiltInsForABuiltInExtension) {
   EXPECT_GT(words.size(), 200u);
   for (const char* w : {"1:while", "1:#define", "3:memcpy"})
     EXPECT_NE(words.end(), std::find(words.begin(), words.end(), w)) << w;
-  EXPECT_TRUE(g_testMessages.empty());
+  EXPECT_EQ(0u, boxes->Count());
   // A second lookup creates nothing more.
   EXPECT_EQ("HTML file", NameFor(0, ".HTM"));
   EXPECT_EQ(kFirstStartConfigs, Subkeys("Config"));
@@ -81,8 +81,8 @@ TEST_F(ConfigChoiceTest, AMissingShippedDefinitionIsReportedAndTheConfigurationS
   part->host.loadBuiltinHilight = [](const SettingsHost*, SettingsPart* p, int, const char*) { LoadBuiltinHilight(p, 0, "no-such.hilight"); };
   NameFor(0, ".c");
   part->host.loadBuiltinHilight = nullptr;
-  ASSERT_FALSE(g_testMessages.empty());
-  EXPECT_NE(std::string::npos, g_testMessages[0].find("File not found."));
+  ASSERT_NE(0u, boxes->Count());
+  EXPECT_NE(std::string::npos, boxes->Text(0).find("File not found."));
   g_testExtension = ".c";
   LoadFileTypeConfig(part, 0, "C source file", 0, 1);
   EXPECT_EQ(nullptr, NextHilightWord(&part->live, nullptr));
@@ -131,9 +131,9 @@ TEST_F(ConfigChoiceTest, AMalformedShippedDefinitionIsReportedAndNoneOfItsWordsK
   NameFor(0, ".c");
   part->host.loadBuiltinHilight = nullptr;
   DeleteFileA(bad.c_str());
-  ASSERT_FALSE(g_testMessages.empty());
-  EXPECT_NE(std::string::npos, g_testMessages[0].find(" - file format invalid."));
-  EXPECT_NE(std::string::npos, g_testMessages[0].find("tw-malformed-test.hilight"));
+  ASSERT_NE(0u, boxes->Count());
+  EXPECT_NE(std::string::npos, boxes->Text(0).find(" - file format invalid."));
+  EXPECT_NE(std::string::npos, boxes->Text(0).find("tw-malformed-test.hilight"));
   g_testExtension = ".c";
   LoadFileTypeConfig(part, 0, "C source file", 0, 1);
   EXPECT_EQ(nullptr, NextHilightWord(&part->live, nullptr));

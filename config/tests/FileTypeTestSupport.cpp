@@ -4,18 +4,9 @@
 #include "config/FileTypeConfig.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/CheckedAlloc.h"
-#include "platform/MessageBoxHook.h"
 
 const char* g_testExtension = ".c";
 int g_testCode = 0;
-std::vector<std::string> g_testMessages;
-
-static int AnswerMessageBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  char narrow[2048] = "";
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
-  g_testMessages.push_back(narrow);
-  return IDOK;
-}
 
 void FileTypeFixture::SetUp() {
   ASSERT_TRUE(BindTestBackend(Backend::Registry, "filetypes"));
@@ -23,8 +14,7 @@ void FileTypeFixture::SetUp() {
   memset(part, 0, sizeof(*part));
   g_testExtension = ".c";
   g_testCode = 0;
-  g_testMessages.clear();
-  SetPlatformMessageBoxHook(AnswerMessageBox);
+  boxes = std::make_unique<BoxAnswers>(IDOK);
   part->host.documentExtension = [](const SettingsHost*, int* code) -> const char* {
     *code = g_testCode;
     return g_testExtension;
@@ -32,7 +22,7 @@ void FileTypeFixture::SetUp() {
 }
 
 void FileTypeFixture::TearDown() {
-  SetPlatformMessageBoxHook(nullptr);
+  boxes.reset();
   FreeSettingsRecord(&part->live);
   FreeSettingsRecord(&part->snapshot);
   delete part;

@@ -2,20 +2,21 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "config/SettingsRecord.h"
+#include "platform/tests/Boxes.h"
 
 // A cleared settings part bound to a scratch settings root; the document extension
 // the loaders ask for is g_testExtension (code g_testCode when it is null).
 extern const char* g_testExtension;
 extern int g_testCode;
-// Texts of the message boxes shown during a test (each answered with OK).
-extern std::vector<std::string> g_testMessages;
 
 class FileTypeFixture : public ::testing::Test {
  protected:
   SettingsPart* part = nullptr;
+  std::unique_ptr<BoxAnswers> boxes;   // the message boxes of the case, each answered OK
   void SetUp() override;
   void TearDown() override;
 };

@@ -221,8 +221,8 @@ TEST_F(HilightTextTest, MultiAndOutlineLineForms) {
 
 TEST_F(HilightTextTest, WritingToAnUnwritablePathFailsWithAMessage) {
   EXPECT_EQ(0, WriteHilightText(part, "Z:\\no\\such\\folder\\x.hilight", HILIGHT_ALL));
-  ASSERT_EQ(1u, g_testMessages.size());
-  EXPECT_NE(std::string::npos, g_testMessages[0].find("Hilight file saving failed."));
+  ASSERT_EQ(1u, boxes->Count());
+  EXPECT_NE(std::string::npos, boxes->Text(0).find("Hilight file saving failed."));
 }
 
 std::string OwnProgramPath() {
@@ -269,6 +269,40 @@ TEST_F(HilightTextTest, ShippedWordsFollowTheDocumentsLanguage) {
   ClearHilightWords(part);
   EXPECT_EQ(0, LoadHilightResourceFromSetup(part, "PERL.HILIGHT", HILIGHT_WORDS));
   EXPECT_TRUE(WordsOf(&part->live).empty());
+  SetSetupProgramPathForTest(nullptr);
+}
+
+// "R&eset >>" of the highlight page shows a built-in set read out of the setup program the
+// build makes, and leaves the live record as it was.
+TEST_F(HilightTextTest, BuiltinSetsComeFromTheSetupProgram) {
+  std::string program = OwnProgramPath();
+  program = program.substr(0, program.rfind('\\') + 1) + "TwSetup.exe";
+  SetSetupProgramPathForTest(program.c_str());
+  struct Shown {
+    int calls = 0;
+    std::vector<std::string> words;
+  } shown;
+  auto show = [](void* context, SettingsPart* p) {
+    Shown* s = static_cast<Shown*>(context);
+    ++s->calls;
+    s->words = WordsOf(&p->live);
+  };
+  for (int i = 0; i < BUILTIN_HILIGHT_SET_COUNT; ++i) {
+    SCOPED_TRACE(BuiltinHilightSets[i].resource);
+    ClearHilightWords(part);
+    AddHilightWord(part, 1, "kept");
+    shown = Shown();
+    EXPECT_EQ(1, ShowBuiltinHilightSet(part, i, show, &shown));
+    EXPECT_EQ(1, shown.calls);
+    EXPECT_GT(shown.words.size(), 5u) << "the set holds no words";
+    EXPECT_EQ(std::vector<std::string>{"1:kept"}, WordsOf(&part->live)) << "the live record changed";
+  }
+  shown = Shown();
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, BUILTIN_HILIGHT_SET_COUNT, show, &shown));
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, -1, show, &shown));
+  SetSetupProgramPathForTest("Z:\\nowhere\\twsetup.exe");
+  EXPECT_EQ(0, ShowBuiltinHilightSet(part, 0, show, &shown));
+  EXPECT_EQ(0, shown.calls);
   SetSetupProgramPathForTest(nullptr);
 }
 
@@ -356,7 +390,7 @@ TEST_F(HilightTextTest, MemoryRunningOutAtAnyRequestIsReportedAndLeavesTheListsW
     }
     for (uint32_t n = 1;; n++) {
       SCOPED_TRACE(testing::Message() << "write, request " << n << (persistent ? " on" : " once"));
-      g_testMessages.clear();
+      boxes->Clear();
       CheckedAllocFailAt(n, persistent);
       int ok = WriteHilightText(part, path.c_str(), HILIGHT_ALL);
       uint32_t failed = CheckedAllocFailures();
@@ -367,10 +401,10 @@ TEST_F(HilightTextTest, MemoryRunningOutAtAnyRequestIsReportedAndLeavesTheListsW
       }
       if (ok) {
         EXPECT_EQ(written, FileBytes(path));
-        EXPECT_TRUE(g_testMessages.empty());
+        EXPECT_EQ(0u, boxes->Count());
       } else {
-        ASSERT_EQ(1u, g_testMessages.size());
-        EXPECT_NE(std::string::npos, g_testMessages[0].find("Not Enough memory."));
+        ASSERT_EQ(1u, boxes->Count());
+        EXPECT_NE(std::string::npos, boxes->Text(0).find("Not Enough memory."));
       }
     }
   }

@@ -6,7 +6,7 @@
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 #include "platform/ShellServices.h"
 
 namespace {
@@ -289,12 +289,6 @@ TEST_F(AccessorsTest, PrintDefaultsAndVersionStamps) {
 
 namespace {
 
-int g_boxes;
-int CountBox(HWND, const WCHAR*, const WCHAR*, UINT) {
-  g_boxes++;
-  return IDOK;
-}
-
 TEST_F(AccessorsTest, ConfigurationValuesAndPackings) {
   ConfigFields& c = part->live.fields.config;
   ApplyTategakiFlags(part, 0x21);   // bit 5 is stored inverted
@@ -393,13 +387,11 @@ TEST_F(AccessorsTest, FoldersAndTheirWarnings) {
   EXPECT_EQ(CopyProgramFileTo("TwRegIni.dll", appData), 0);   // never over an existing file
   DeleteFileA((std::string(appData) + "\\TwRegIni.dll").c_str());
 
-  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(CountBox);
-  g_boxes = 0;
+  BoxAnswers boxes(IDOK);
   strcpy(part->live.fields.env.MacroPath, "C:\\no\\such\\macro\\folder");
   WriteSettingPathValue(part, appData);   // exists: no warning
   CheckSettingFolders(part, "C:\\no\\such\\default");
-  EXPECT_EQ(g_boxes, 2);
-  SetPlatformMessageBoxHook(old);
+  EXPECT_EQ(boxes.Count(), 2u);
 }
 
 }  // namespace

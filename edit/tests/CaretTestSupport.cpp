@@ -52,6 +52,7 @@ void CaretFixture::SetUp() {
 
 void CaretFixture::TearDown() {
   delete doc;
+  doc = nullptr;
   ViewFixture::TearDown();
 }
 
@@ -70,6 +71,15 @@ void CaretFixture::Rows(const std::vector<std::string>& rows) {
   doc->t->lineCacheLine = 0;
   view->textBase = doc->t->textBase;
   TextViewRebase(&tv, doc->t);
+}
+
+void CaretFixture::NewDocument() {
+  delete doc;
+  doc = new TestDoc();
+  view->text = doc->t;
+  view->textBase = doc->t->textBase;
+  tv = TextView();
+  InitTextView(&tv, nullptr, doc->t, view, &caretHost);
 }
 
 void CaretFixture::Text(const std::string& text) {

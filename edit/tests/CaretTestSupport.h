@@ -43,6 +43,8 @@ struct CaretFixture : ViewFixture {
   void Rows(const std::vector<std::string>& rows);
   // Plain lines ('\n' ends a line).
   void Text(const std::string& text);
+  // A new, empty document in place of the one shown, the caret bound to it.
+  void NewDocument();
   // nRows lines "line N" (1-based N).
   void NumberedLines(int nRows);
   // The view of R rows and C columns (the text area a whole number of rows high unless

@@ -9,12 +9,7 @@ struct ClipEditFixture : EditFixture {
   // Replaces the document (and its undo history) by one holding the text.
   void NewText(const std::string& text) {
     UndoBufferFree(&undo);
-    delete doc;
-    doc = new TestDoc();
-    view->text = doc->t;
-    view->textBase = doc->t->textBase;
-    tv = TextView();
-    InitTextView(&tv, nullptr, doc->t, view, &caretHost);
+    NewDocument();
     ed = EditState();
     undo = UndoState();
     doc->t->layout.tabWidth = 4;

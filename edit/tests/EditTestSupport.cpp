@@ -4,6 +4,7 @@
 #include "platform/TextUtil.h"
 #include "edit/EditInt.h"
 #include "text/Rows.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 RecordingEditHost* Rec(EditHost* h) { return static_cast<RecordingEditHost*>(h); }
@@ -104,19 +105,13 @@ DWORD g_progressNow = 0;
 DWORD SteppedTick() {
   g_progressNow += 1001;
   if (!CancelledProgress::box) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          if (!GetDlgItem(w, IDC_PROGRESS_CANCEL)) return TRUE;
-          CancelledProgress::box = w;
-          char text[64] = "";
-          GetDlgItemTextA(w, IDC_PROGRESS_CAPTION, text, sizeof text);
-          CancelledProgress::caption = text;
-          PostMessageW(w, WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_CANCEL, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(GetDlgItem(w, IDC_PROGRESS_CANCEL)));
-          return FALSE;
-        },
-        0);
+    if (HWND w = FindBox(nullptr, IDC_PROGRESS_CANCEL)) {
+      CancelledProgress::box = w;
+      char text[64] = "";
+      GetDlgItemTextA(w, IDC_PROGRESS_CAPTION, text, sizeof text);
+      CancelledProgress::caption = text;
+      PressBox(w, IDC_PROGRESS_CANCEL);
+    }
   }
   return g_progressNow;
 }

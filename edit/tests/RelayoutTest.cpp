@@ -94,6 +94,7 @@ TEST_F(Relayout, ColumnsTakeTheirWidestField) {
     }
     TearDown();
   }
+  SetUp();   // the fixture's own TearDown follows
 }
 
 TEST_F(Relayout, ALineGivesAtMost4006Columns) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include "files/DocumentSave.h"
 #include "files/tests/FileTestUtil.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ int WriteFake(void* context, FileMan* w, uint8_t, uint8_t) {
 }
 
 struct SaveFixture {
+  BoxAnswers boxes{IDYES};
   TempTree tree;
   FakeWriter writer;
   BackupSettings backup = {};
@@ -59,12 +60,8 @@ struct SaveFixture {
     };
     save.markModified = [](void* c) { static_cast<FakeWriter*>(c)->modified++; };
     save.rememberFileTime = [](void* c, FileMan*) { static_cast<FakeWriter*>(c)->remembered++; };
-    SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDYES; });
   }
-  ~SaveFixture() {
-    CloseFileMan(&man);
-    SetPlatformMessageBoxHook(nullptr);
-  }
+  ~SaveFixture() { CloseFileMan(&man); }
   void Document(const std::string& name, const std::string& bytes) {
     path = tree / name;
     ASSERT_TRUE(WriteWholeFile(path, bytes));
@@ -196,9 +193,9 @@ TEST(Backups, APartOfAFileAsksFirst) {
   f.save.partOfFile = 1;
   f.save.partOffset = 2;
   f.save.partLength = 3;
-  SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDNO; });
+  f.boxes.Next({IDNO});
   EXPECT_EQ(0, MakeBackupFile(&f.save, 0));
-  SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDYES; });
+  EXPECT_EQ(1u, f.boxes.Count()) << "a part of a file asks before its backup";
   EXPECT_EQ(1, MakeBackupFile(&f.save, 0));
   EXPECT_EQ(1u, f.tree.Names().size());
 }
@@ -340,17 +337,14 @@ TEST(SideCopies, NamesByTheAutoSavePlace) {
 TEST(BackupFolders, MadeWithTheirParentsWhenAsked) {
   TempTree tree;
   std::string deep = tree / "a\\b\\c";
-  static int asked;
-  asked = 0;
-  SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { asked++; return IDNO; });
+  BoxAnswers boxes(IDNO);
   EXPECT_EQ(0, EnsureBackupFolder(deep.c_str(), 1, nullptr));
-  EXPECT_EQ(1, asked);
+  EXPECT_EQ(1u, boxes.Count());
   EXPECT_FALSE(Exists(deep));
   EXPECT_EQ(1, EnsureBackupFolder(deep.c_str(), 0, nullptr));
   EXPECT_TRUE(Exists(deep));
   EXPECT_EQ(1, EnsureBackupFolder("C:\\", 1, nullptr));
-  EXPECT_EQ(1, asked);
-  SetPlatformMessageBoxHook(nullptr);
+  EXPECT_EQ(1u, boxes.Count());
 }
 
 }  // namespace

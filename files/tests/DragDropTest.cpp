@@ -17,7 +17,7 @@
 #include "files/FileDialog.h"
 #include "files/tests/FileDialogTestSupport.h"
 #include "platform/InternalText.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -761,12 +761,6 @@ TEST(Shortcut, TheFileNameOfAShortcut) {
 
 // --- the watch ---------------------------------------------------------------------------------
 
-int g_answer = IDNO, g_asked = 0;
-int AnswerBox(HWND, const WCHAR*, const WCHAR*, UINT) {
-  g_asked++;
-  return g_answer;
-}
-
 TEST_F(DropWindows, AFileThatWasDraggedAwayOffersToQuit) {
   fdtest::ScratchFolder scratch("twfd_watch");
   struct Case {
@@ -781,8 +775,8 @@ TEST_F(DropWindows, AFileThatWasDraggedAwayOffersToQuit) {
       {"removed, No stays", true, "gone.txt", IDNO, 1, 0},
       {"a web document is not watched", false, nullptr, IDYES, 0, 0},
   };
-  PlatformMessageBoxHookFn previous = SetPlatformMessageBoxHook(AnswerBox);
   for (const Case& c : cases) {
+    BoxAnswers boxes(c.answer);
     FakeDropHost f(source);
     if (c.name) {
       std::string path = scratch.File(c.name);
@@ -793,15 +787,13 @@ TEST_F(DropWindows, AFileThatWasDraggedAwayOffersToQuit) {
     }
     strcpy(f.currentDirectory, scratch.path.c_str());
     f.away = 1;
-    g_answer = c.answer;
-    g_asked = 0;
     char before[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, before);
     WatchFileRemoved(&f.host);
     char after[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, after);
     EXPECT_STREQ(before, after) << c.what;
-    EXPECT_EQ(c.asked, g_asked) << c.what;
+    EXPECT_EQ(static_cast<size_t>(c.asked), boxes.Count()) << c.what;
     EXPECT_EQ(c.asked, f.watchStopped) << c.what;
     EXPECT_EQ(c.asked, f.activated) << c.what;
     EXPECT_EQ(c.asked ? 0 : 1, f.away) << c.what;
@@ -811,7 +803,6 @@ TEST_F(DropWindows, AFileThatWasDraggedAwayOffersToQuit) {
       if (m.wParam == 133) quit++;
     EXPECT_EQ(c.quit, quit) << c.what;
   }
-  SetPlatformMessageBoxHook(previous);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(AutoSenseFixture, TheChosenCandidateIsAnsweredAndCancelKeepsTheCurrentOne
       return true;
     }});
     EXPECT_EQ(c.expected, RunAutoSenseDialog(&host, &t, c.current)) << "current " << c.current;
-    EXPECT_TRUE(steps.finished);
+    EXPECT_TRUE(steps.Done()) << steps.Report();
     EXPECT_EQ((std::vector<std::wstring>{Name(1), Name(3), Name(6)}), rows);
     EXPECT_EQ(c.cancelEnabled, cancelEnabled) << "current " << c.current;
     if (c.cancelEnabled) { EXPECT_EQ(Name(c.current), cancelName); }
@@ -111,7 +111,7 @@ TEST_F(AutoSenseFixture, CancelOfANewChoiceDoesNotEndTheDialog) {
                      }});
   EXPECT_EQ(3, RunAutoSenseDialog(&host, &t, 0));
   EXPECT_TRUE(stillOpen);
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
 }
 
 TEST(ConversionReport, EachReportOffersItsAnswers) {
@@ -152,7 +152,7 @@ TEST(ConversionReport, EachReportOffersItsAnswers) {
       return true;
     }});
     EXPECT_EQ(c.expected, ShowConversionReport(&host, &c.request));
-    EXPECT_TRUE(steps.finished);
+    EXPECT_TRUE(steps.Done()) << steps.Report();
     EXPECT_EQ(std::vector<bool>(c.visible.size(), true), visible);
     EXPECT_EQ(std::vector<bool>(c.hidden.size(), false), hidden);
     EXPECT_FALSE(text.empty());

@@ -24,29 +24,6 @@ int OpenFile(FileDialogHost* host, const char* text, int) {
   return 1;
 }
 
-DialogSteps* g_running = nullptr;
-
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  DialogSteps* s = g_running;
-  if (!s) return;
-  if (++s->ticks > 400) {
-    // Every dialog of this thread is cancelled, shown or not, so the modal loop ends.
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          WCHAR cls[16];
-          GetClassNameW(w, cls, 16);
-          if (wcscmp(cls, L"#32770") == 0) PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
-          return TRUE;
-        },
-        0);
-    return;
-  }
-  if (s->finished) return;
-  if (s->next < s->steps.size() && s->steps[s->next]()) s->next++;
-  if (s->next >= s->steps.size()) s->finished = true;
-}
-
 }  // namespace
 
 FakeHost::FakeHost() {
@@ -141,34 +118,15 @@ std::string ScratchFolder::Folder(const char* name) const {
   return p;
 }
 
-DialogSteps::DialogSteps(std::vector<std::function<bool()>> s) : steps(std::move(s)) {
-  g_running = this;
-  timer = SetTimer(nullptr, 0, 50, Tick);
+static std::vector<BoxStep> AsBoxSteps(std::vector<std::function<bool()>> steps) {
+  std::vector<BoxStep> out;
+  for (std::function<bool()>& step : steps) out.push_back(BoxUntil([step](HWND) { return step(); }, "the test's step"));
+  return out;
 }
 
-DialogSteps::~DialogSteps() {
-  KillTimer(nullptr, timer);
-  g_running = nullptr;
-}
+DialogSteps::DialogSteps(std::vector<std::function<bool()>> steps) : BoxScript(AsBoxSteps(std::move(steps))) {}
 
-HWND OpenDialog() {
-  struct Found {
-    HWND w;
-  } found = {nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        WCHAR cls[16];
-        GetClassNameW(w, cls, 16);
-        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w) && IsWindowEnabled(w)) {
-          reinterpret_cast<Found*>(p)->w = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.w;
-}
+HWND OpenDialog() { return StandingBox(); }
 
 std::wstring ItemText(HWND dialog, int id) {
   WCHAR text[1024] = {};

@@ -10,6 +10,7 @@
 
 #include "config/SettingsRecord.h"
 #include "files/FileDialog.h"
+#include "platform/tests/Boxes.h"
 
 namespace fdtest {
 
@@ -43,21 +44,14 @@ struct ScratchFolder {
   std::string Folder(const char* name) const;
 };
 
-// Runs the steps in turn on a thread timer while a modal loop runs; a step returns true when
-// it is done. When a dialog is still open after many ticks every dialog of the thread is
-// cancelled (and `finished` stays false if the steps had not run out), so a test that would
-// hang fails instead.
-struct DialogSteps {
-  std::vector<std::function<bool()>> steps;
-  size_t next = 0;
-  int ticks = 0;
-  bool finished = false;
-  UINT_PTR timer = 0;
-  explicit DialogSteps(std::vector<std::function<bool()>> s);
-  ~DialogSteps();
+// The steps run in turn inside the modal loops while a dialog runs (a BoxScript); each
+// finds the dialog it needs itself (OpenDialog) and returns true when it is done. A step
+// not done in its bound ends every dialog of the thread, and Done() says so.
+struct DialogSteps : BoxScript {
+  explicit DialogSteps(std::vector<std::function<bool()>> steps);
 };
 
-// The visible dialog of this thread that is open now (the innermost modal one), or null.
+// The dialog of this thread that is open now (StandingBox: the innermost modal one), or null.
 HWND OpenDialog();
 std::wstring ItemText(HWND dialog, int id);
 // Pumps this thread's messages for a moment.

@@ -5,7 +5,7 @@
 #include "files/FileMan.h"
 #include "files/ReadAhead.h"
 #include "files/tests/FileTestUtil.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -351,19 +351,14 @@ TEST(FileManFetch, AnFtpCopyIsWrittenBackOnClose) {
 TEST(FileManFetch, AMissingLocalPageToConvertSaysFileNotFound) {
   FakeNet net;
   FileManOwner owner = NetOwner(&net);
-  static int boxes;
-  boxes = 0;
-  auto previous = SetPlatformMessageBoxHook([](HWND, const WCHAR* text, const WCHAR*, UINT) {
-    boxes += wcscmp(text, L"File not found.") == 0;
-    return IDOK;
-  });
+  BoxAnswers boxes(IDOK);
   FileMan m;
   InitFileMan(&m, &owner);
   EXPECT_EQ(2, OpenFileMan(&m, "C:\\no\\such\\page.html", FILEMAN_READ, 0, FILEMAN_CONVERT_PAGE, nullptr));
   EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, m.lastError);
-  EXPECT_EQ(1, boxes);
+  const std::vector<std::string> texts = boxes.Texts();
+  EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "File not found."));
   CloseFileMan(&m);
-  SetPlatformMessageBoxHook(previous);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/PipelineKnobs.h"
 #include "files/tests/FileTestUtil.h"
 #include "platform/InternalText.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -326,9 +326,9 @@ TEST(FileRead, AReaderThreadThatDoesNotStopIsReportedAndLeftWithItsBuffers) {
       ASSERT_EQ(1, FileManRequestText(&m, FILEMAN_BLOCK, event));
       ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hook->entered, 10000));
       {
-        MessageBoxCapture capture;
+        BoxAnswers capture;
         StopReadAhead(&m);
-        EXPECT_EQ(1u, capture.boxes().size());
+        EXPECT_EQ(1u, capture.Seen().size());
         EXPECT_FALSE(FileManReadsAhead(&m));
         // Its hook may still run: the caller must keep the hook's context.
         EXPECT_EQ(0, FileManSetPieceHook(&m, nullptr, nullptr));
@@ -337,7 +337,7 @@ TEST(FileRead, AReaderThreadThatDoesNotStopIsReportedAndLeftWithItsBuffers) {
         EXPECT_EQ(1, m.readFailed);
         EXPECT_EQ((DWORD)ERROR_OPERATION_ABORTED, m.lastError);
         CloseFileMan(&m);
-        EXPECT_EQ(1u, capture.boxes().size());
+        EXPECT_EQ(1u, capture.Seen().size());
       }
       EXPECT_LT(before, ReadAheadRecordsAlive());
     }

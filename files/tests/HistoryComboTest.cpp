@@ -10,7 +10,7 @@
 
 #include "files/HistoryCombo.h"
 #include "files/tests/FileDialogTestSupport.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -353,12 +353,6 @@ TEST_F(ComboWindow, TheRowMenuDeletesAndPinsSearchRecords) {
   EXPECT_TRUE(f.Balanced());
 }
 
-int g_boxes = 0;
-int CountBox(HWND, const WCHAR*, const WCHAR*, UINT) {
-  g_boxes++;
-  return IDOK;
-}
-
 TEST_F(ComboWindow, DeletingAFolderRowPinnedByThePatternComboKeepsItAndSaysSo) {
   f.lists[HISTORY_LIST_PATH] = {{L"C:\\a\\*.txt", HISTORY_PIN | HISTORY_PIN_PATTERN}, {L"D:\\b\\*.c", 0}};
   HWND folder = Combo(HISTORY_KIND_FOLDER, 5);
@@ -367,17 +361,15 @@ TEST_F(ComboWindow, DeletingAFolderRowPinnedByThePatternComboKeepsItAndSaysSo) {
   HookComboLists(window, 0, &f.access);
   SetCurrentHistoryList(window, HISTORY_KIND_FOLDER, HISTORY_KIND_FOLDER);
   HWND list = List(folder);
-  g_boxes = 0;
-  PlatformMessageBoxHookFn previous = SetPlatformMessageBoxHook(CountBox);
+  BoxAnswers boxes(IDOK);
   HistoryRowCommand(list, 0, HISTORY_MENU_DELETE);
-  EXPECT_EQ(1, g_boxes);
+  EXPECT_EQ(1u, boxes.Count());
   EXPECT_EQ(2u, f.lists[HISTORY_LIST_PATH].size());
   EXPECT_EQ(2, (int)SendMessageW(folder, CB_GETCOUNT, 0, 0));
   HistoryRowCommand(list, 1, HISTORY_MENU_DELETE);
-  EXPECT_EQ(1, g_boxes);
+  EXPECT_EQ(1u, boxes.Count());
   EXPECT_EQ((std::vector<Record>{{L"C:\\a\\*.txt", HISTORY_PIN | HISTORY_PIN_PATTERN}}), f.lists[HISTORY_LIST_PATH]);
   EXPECT_EQ(std::vector<std::wstring>{L"C:\\a"}, Rows(folder));
-  SetPlatformMessageBoxHook(previous);
   EXPECT_TRUE(f.Balanced());
 }
 

@@ -76,7 +76,7 @@ TEST_F(HookedFixture, OldStyleOpenDialogCarriesTheAddedControls) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CHOSEN, RunFileDialog(&fd, FDREQ_OPEN));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_EQ(27, encodings);
   EXPECT_EQ(1, byName);
   EXPECT_EQ(1, hasBrowse);
@@ -103,7 +103,7 @@ TEST_F(HookedFixture, OldStyleSaveDialogReadsEncodingReturnCodeAndBom) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CHOSEN, RunFileDialog(&fd, FDREQ_SAVE));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_EQ(5, returns);
   EXPECT_EQ(1, bomEnabled);
   EXPECT_EQ(0, bomChecked);
@@ -129,7 +129,7 @@ TEST_F(HookedFixture, ExplorerOpenDialogHasTheHistoryComboAndTheChildControls) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CHOSEN, RunFileDialog(&fd, FDREQ_OPEN));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_NE(nullptr, replaced);
   EXPECT_EQ(27, encodings);
   EXPECT_EQ(0, _stricmp(InScratch("b.txt").c_str(), fd.path)) << fd.path;
@@ -150,7 +150,7 @@ TEST_F(HookedFixture, SizingSaveDialogGivesTheTypeExtensionAndEncoding) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CHOSEN, RunFileDialog(&fd, FDREQ_SAVE));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_EQ(0, _stricmp(InScratch("saved.txt").c_str(), fd.path)) << fd.path;
   EXPECT_EQ(0x43, fd.encode);
 }
@@ -177,7 +177,7 @@ TEST_F(HookedFixture, SizingSaveDialogAsksBeforeReplacingAFile) {
       },
   });
   EXPECT_EQ(FDRESULT_CANCELLED, RunFileDialog(&fd, FDREQ_SAVE));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(stillOpen);
   ASSERT_FALSE(f.messages.empty());
   EXPECT_NE(std::string::npos, f.messages[0].find("This file already exists."));
@@ -201,7 +201,7 @@ TEST_F(HookedFixture, ChooseFileDialogGivesTheFullPathAndKeepsTheFilterPatterns)
     return true;
   }});
   EXPECT_EQ(1, ChooseFileDialog(&fd, "*.mac", out, 0, nullptr, nullptr, nullptr));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_EQ(L"Browse", title);
   EXPECT_EQ(0, _stricmp(InScratch("run.mac").c_str(), out)) << out;
   EXPECT_STREQ("*.txt", f.filterPatterns);
@@ -260,7 +260,7 @@ TEST_F(HookedFixture, ItemDialogTakesTheNameAndTheEncodingItem) {
       },
   });
   EXPECT_EQ(FDRESULT_CHOSEN, RunFileDialog(&fd, FDREQ_OPEN));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(eventsSeen);
   EXPECT_EQ(28, items);
   EXPECT_EQ(0, _stricmp(InScratch("a.txt").c_str(), fd.path)) << fd.path;
@@ -282,7 +282,7 @@ TEST_F(HookedFixture, OldStyleFolderBrowserGivesTheFolderShown) {
     return true;
   }});
   EXPECT_EQ(1, BrowseForFolder(&fd, nullptr, out));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(listed);
   EXPECT_EQ(0, _stricmp(scratch.path.c_str(), out)) << out;
 }

@@ -97,7 +97,7 @@ TEST_F(OwnDialogFixture, SingleDialogListsTheSpecAndTakesTheChosenFile) {
       },
   });
   EXPECT_EQ(FDRESULT_CHOSEN, OldOpenDialog(&fd));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(Has(files, L"a.txt"));
   EXPECT_TRUE(Has(files, L"b.txt"));
   EXPECT_FALSE(Has(files, L"c.cpp"));
@@ -127,7 +127,7 @@ TEST_F(OwnDialogFixture, AFolderNameMovesIntoTheFolder) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CANCELLED, OldOpenDialog(&fd));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(Has(files, L"inner.txt"));
   EXPECT_NE(std::wstring::npos, folder.find(L"sub"));
 }
@@ -155,7 +155,7 @@ TEST_F(OwnDialogFixture, SaveAsAsksBeforeOverwritingWithNoAsDefault) {
       },
   });
   EXPECT_EQ(FDRESULT_CHOSEN, OldOpenDialog(&fd));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_NE(std::wstring::npos, shown.find(L"doc.txt"));
   EXPECT_TRUE(readOnlyGone);
   ASSERT_EQ(2u, f.messages.size());
@@ -177,7 +177,7 @@ TEST_F(OwnDialogFixture, MultipleDialogJoinsTheSelectionAsAQuotedList) {
     return true;
   }});
   EXPECT_EQ(FDRESULT_CHOSEN, OldMultiOpenDialog(&fd));
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   EXPECT_TRUE(Has(items, L"[sub]"));
   EXPECT_TRUE(Has(items, L"a.txt"));
   EXPECT_EQ(L"\"a.txt\";\"b.txt\"", joined);
@@ -201,7 +201,7 @@ TEST_F(OwnDialogFixture, MultipleDialogKeepsAtMostTwentySelected) {
     return true;
   }});
   OldMultiOpenDialog(&fd);
-  EXPECT_TRUE(steps.finished);
+  EXPECT_TRUE(steps.Done()) << steps.Report();
   for (auto& m : f.messages)
     if (m == "beep") beeps++;
   EXPECT_GE(beeps, 1);

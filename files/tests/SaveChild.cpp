@@ -6,7 +6,7 @@
 #include <string>
 #include "files/DocumentSave.h"
 #include "files/tests/SaveChildProtocol.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 #include "platform/PipelineKnobs.h"
 #include "text/Flow.h"
 #include "text/RowEdit.h"
@@ -16,7 +16,7 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc < 3) return 2;
-  SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDABORT; });
+  BoxAnswers boxes(IDABORT);
   char target[MAX_PATH];
   WideCharToMultiByte(CP_ACP, 0, argv[1], -1, target, MAX_PATH, nullptr, nullptr);
   HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);

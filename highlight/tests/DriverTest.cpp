@@ -2,10 +2,9 @@
 // cache, the slow-pass question, and the lookups that read colours back.
 #include <gtest/gtest.h>
 #include <string.h>
-#include <thread>
 #include "highlight/SlowPassDialog.h"
 #include "highlight/tests/HighlightTestSupport.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 #include "text/Rows.h"
 
 TEST(Driver, EndOfFileMarkStaysOutsideThePasses) {
@@ -113,7 +112,7 @@ TEST(Driver, SlowLineQuestion) {
 
 TEST(Driver, SlowLineDetailNamesTheSlowestPass) {
   HighlightDoc d(5);
-  MessageBoxCapture boxes(IDOK);   // after the document, which answers boxes itself
+  BoxAnswers boxes(IDOK);   // after the document, which answers boxes itself
   d.AddWord("x+", 0x11);
   d.Load("xxxx\n");
   d.useFakeTick = true;
@@ -121,8 +120,8 @@ TEST(Driver, SlowLineDetailNamesTheSlowestPass) {
   d.slowAnswers = {SLOW_DETAIL, SLOW_NO};
   d.Describe(0);
   EXPECT_EQ(2, d.slowAsked);
-  ASSERT_EQ(1u, boxes.boxes().size());
-  const std::wstring& text = boxes.boxes()[0].text;
+  ASSERT_EQ(1u, boxes.Seen().size());
+  const std::wstring text = boxes.Seen()[0].text;
   EXPECT_NE(std::wstring::npos, text.find(L"Maybe too long time processing..."));
   EXPECT_NE(std::wstring::npos, text.find(L"Type : "));
   EXPECT_NE(std::wstring::npos, text.find(L"Highlight string : \"x+\""));
@@ -208,7 +207,7 @@ TEST(Driver, AdvanceRunToColumn) {
 // The question of dialog 1656 answered for real: "No more this message" then "No".
 TEST(Driver, SlowPassDialog) {
   HighlightDoc d(5);
-  MessageBoxCapture boxes(IDOK);
+  BoxAnswers boxes(IDOK);
   d.view.services.askSlowPass = AskSlowPassDialog;
   int saved = 0;
   static int* s_saved;
@@ -218,30 +217,18 @@ TEST(Driver, SlowPassDialog) {
   d.Load("/* a */\n");
   d.useFakeTick = true;
   d.tickStep = 1500;
-  DWORD thread = GetCurrentThreadId();
-  std::thread clicker([thread] {
-    HWND dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; i++) {
-      Sleep(25);
-      EnumThreadWindows(thread, [](HWND w, LPARAM p) {
-        wchar_t title[64];
-        GetWindowTextW(w, title, 64);
-        if (wcscmp(title, L"Highlight calicurating") == 0) {
-          *reinterpret_cast<HWND*>(p) = w;
-          return FALSE;
-        }
-        return TRUE;
-      }, reinterpret_cast<LPARAM>(&dialog));
-    }
-    if (!dialog) return;
-    SendMessageW(GetDlgItem(dialog, 1161), BM_CLICK, 0, 0);
-    PostMessageW(dialog, WM_COMMAND, IDNO, 0);
-  });
+  BoxScript script({BoxDo(
+      [](HWND dialog) {
+        SendMessageW(GetDlgItem(dialog, 1161), BM_CLICK, 0, 0);
+        PressBox(dialog, IDNO);
+      },
+      "\"No more this message\", then No", L"Highlight calicurating")});
   d.Describe(0);
-  clicker.join();
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   EXPECT_EQ(1, saved);
   EXPECT_TRUE(d.settings->fields.env.SpecialFlags & 0x800);
   EXPECT_EQ(1, d.view.slowAnswered);
-  ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_NE(std::wstring::npos, boxes.boxes()[0].text.find(L"[Other]-[Environment]-[Debug]"));
+  ASSERT_EQ(1u, boxes.Seen().size());
+  EXPECT_NE(std::wstring::npos, boxes.Seen()[0].text.find(L"[Other]-[Environment]-[Debug]"));
 }

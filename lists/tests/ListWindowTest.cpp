@@ -10,6 +10,7 @@
 #include "config/SettingsStore.h"
 #include "lists/ListWindow.h"
 #include "lists/tests/ListTestSupport.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -25,39 +26,28 @@ const char kSource[] =
 
 // --- driving the modal window ------------------------------------------------------------------------------
 // The window's initialisation asks the host to name the search keys on its buttons; the
-// fake posts a message to the dialog there, and a message hook runs the test's step when
-// the dialog's own loop takes that message, before the loop first shows the window. The
-// window stays hidden unless a step shows it: a window that was shown and goes away makes
-// the system wait for a window manager the test display does not have.
+// fake notes the dialog there and nudges the script, whose turn then runs the test's step
+// when the dialog's own loop takes its next message, before the loop first shows the
+// window. The window stays hidden unless a step shows it: a window that was shown and goes
+// away makes the system wait for a window manager the test display does not have.
 
-constexpr UINT kStepMessage = WM_APP + 42;
-
-struct Driver {
-  std::function<void(HWND)> step;
-  int opened = 0;                   // dialogs seen
-};
-Driver* g_driver;   // the hook has no context of its own
-
-LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM lParam) {
-  MSG* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == kStepMessage && g_driver) {
-    msg->message = WM_NULL;
-    g_driver->opened++;
-    g_driver->step(msg->hwnd);
-  }
-  return CallNextHookEx(nullptr, code, removed, lParam);
+HWND g_initialised;        // the dialog whose set-up ended last
+BoxScript* g_script;
+void NoteDialog(ListHost*, HWND dialog) {
+  g_initialised = dialog;
+  if (g_script) g_script->Nudge();
 }
 
-void PostStep(ListHost*, HWND dialog) { PostMessageW(dialog, kStepMessage, 0, 0); }
-
 // Runs the window (through RunListWindow, or the command's entry point) with step called
-// once for each dialog that opens.
+// inside its loop once for each dialog that opens, once its set-up is done.
 void RunWindow(ListFixture& f, std::function<void(HWND)> step, bool command = false, int* opened = nullptr) {
-  Driver d;
-  d.step = std::move(step);
-  g_driver = &d;
-  f.host.showKeysOnSearchButtons = PostStep;
-  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, OnMessage, nullptr, GetCurrentThreadId());
+  g_initialised = nullptr;
+  f.host.showKeysOnSearchButtons = NoteDialog;
+  BoxScript::Options options;
+  options.box = [] { return IsWindow(g_initialised) ? g_initialised : nullptr; };
+  options.each = std::move(step);
+  BoxScript script({}, options);
+  g_script = &script;
   if (command) {
     RunFunctionListCommand(&f.host);
   } else {
@@ -65,10 +55,11 @@ void RunWindow(ListFixture& f, std::function<void(HWND)> step, bool command = fa
     InitClistState(&f.c);
     RunListWindow(&f.c);
   }
-  UnhookWindowsHookEx(hook);
-  g_driver = nullptr;
-  EXPECT_GT(d.opened, 0) << "the window never ran its step";
-  if (opened) *opened = d.opened;
+  g_script = nullptr;
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
+  EXPECT_GT(script.Seen().size(), 0u) << "the window never ran its step";
+  if (opened) *opened = static_cast<int>(script.Seen().size());
 }
 
 // Shows the window without putting it on the screen.

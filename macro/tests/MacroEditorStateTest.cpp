@@ -12,6 +12,7 @@
 #include "MacroTestSupport.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroGeneral.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -218,31 +219,6 @@ TEST(MenuStatements, AnArrayOfNumbersIsRefused) {
 
 namespace {
 
-// The input dialog answered from another thread: its default text is read, then the text
-// is typed and OK (or Cancel) pressed.
-struct InputAnswer {
-  const WCHAR* typed;   // null: Cancel
-  std::wstring shown;
-};
-
-DWORD WINAPI AnswerInput(void* parameter) {
-  auto* answer = static_cast<InputAnswer*>(parameter);
-  for (int i = 0; i < 400; ++i, Sleep(25)) {
-    HWND dialog = FindWindowW(L"#32770", L"Vessa Editor");
-    DWORD pid = 0;
-    // Found before it is shown, the dialog may not have set its texts yet.
-    if (!dialog || !IsWindowVisible(dialog) || (GetWindowThreadProcessId(dialog, &pid), pid != GetCurrentProcessId()))
-      continue;
-    WCHAR shown[300] = L"";
-    GetDlgItemTextW(dialog, MACRO_INPUT_TEXT, shown, 300);
-    answer->shown = shown;
-    if (answer->typed) SetDlgItemTextW(dialog, MACRO_INPUT_TEXT, answer->typed);
-    PostMessageW(dialog, WM_COMMAND, answer->typed ? IDOK : IDCANCEL, 0);
-    return 0;
-  }
-  return 1;
-}
-
 TEST(InputValue, OkGivesTheTypedTextAndCancelGivesNothing) {
   struct Case {
     const WCHAR* typed;
@@ -251,12 +227,22 @@ TEST(InputValue, OkGivesTheTypedTextAndCancelGivesNothing) {
   const Case cases[] = {{L"typed", "typed|1"}, {nullptr, "|0"}};
   for (const Case& c : cases) {
     FakeEditor editor;
-    InputAnswer answer = {c.typed, L""};
-    HANDLE thread = CreateThread(nullptr, 0, AnswerInput, &answer, 0, nullptr);
+    // The input dialog answered inside its loop: its default text is read, then the text
+    // is typed and OK (or Cancel) pressed.
+    std::wstring shown;
+    BoxScript script({BoxDo(
+        [&](HWND dialog) {
+          WCHAR text[300] = L"";
+          GetDlgItemTextW(dialog, MACRO_INPUT_TEXT, text, 300);
+          shown = text;
+          if (c.typed) SetDlgItemTextW(dialog, MACRO_INPUT_TEXT, c.typed);
+          PressBox(dialog, c.typed ? IDOK : IDCANCEL);
+        },
+        "answer the input dialog", L"Vessa Editor")});
     ASSERT_EQ(editor.Run("$s = input(\"Name?\", \"def\");\ninsert $s + \"|\" + str(result);\n"), 1);
-    WaitForSingleObject(thread, 15000);
-    CloseHandle(thread);
-    EXPECT_EQ(answer.shown, L"def");
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
+    EXPECT_EQ(shown, L"def");
     EXPECT_EQ(editor.text, c.text);
   }
 }

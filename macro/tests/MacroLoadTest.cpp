@@ -139,11 +139,11 @@ TEST(Cache, IsNotCreatedWithoutCodeToKeep) {
   for (const auto& c : cases) {
     std::string path = editor.folder + "none" + std::to_string(++n) + ".mac";
     WriteFileBytes(path, c.source);
-    SystemBoxes().clear();
+    SystemBoxes().Clear();
     RunMacroFile(&editor.rs, path.c_str(), path.c_str(), c.useCache);
     EXPECT_FALSE(FileExists(path + ".cache")) << c.source;
   }
-  SystemBoxes().clear();
+  SystemBoxes().Clear();
 }
 
 // A stale cache longer than the new one is cut to what was written.

@@ -14,6 +14,7 @@
 #include "MacroTestSupport.h"
 #include "macro/MacroSkip.h"
 #include "macrocompiler/MacroVocab.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -256,23 +257,6 @@ TEST(Skipper, ReportsAnInvalidToken) {
 
 // --- running the corpus ------------------------------------------------------------------------
 
-// A dialog a statement opens on this thread is cancelled as soon as it comes up.
-HHOOK g_dialogHook = nullptr;
-int g_dialogsCancelled = 0;
-
-LRESULT CALLBACK CancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    wchar_t name[16] = L"";
-    GetClassNameW(window, name, 16);
-    if (lstrcmpW(name, L"#32770") == 0) {
-      ++g_dialogsCancelled;
-      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-    }
-  }
-  return CallNextHookEx(g_dialogHook, code, wParam, lParam);
-}
-
 // Lines that reach past the fake editor (programs, the clipboard, the settings tree and
 // files, other windows and processes, DDE, libraries, objects, waits for keys and the
 // program's end) or hand the macro on: their own tests run them.
@@ -295,8 +279,8 @@ UINT NoMenuChoice(MacroHost*, HMENU, UINT, int, int, const TPMPARAMS*) { return 
 TEST(Corpus, RunsStatementByStatement) {
   FakeEditor editor;
   editor.host.trackPopupMenu = NoMenuChoice;
-  g_dialogHook = SetWindowsHookExW(WH_CBT, CancelDialogs, nullptr, GetCurrentThreadId());
-  ASSERT_NE(g_dialogHook, nullptr);
+  // A dialog a statement opens on this thread is cancelled as soon as it stands.
+  BoxScript cancelling({}, BoxScript::AnswerEvery(IDCANCEL));
   int ran = 0;
   for (const std::string& line : Corpus()) {
     if (ReachesOutside(line)) continue;
@@ -307,8 +291,6 @@ TEST(Corpus, RunsStatementByStatement) {
       EXPECT_EQ(box.text.find("internal error"), std::string::npos) << line << "\n" << box.text;
     EXPECT_EQ(editor.running, 0) << line;
   }
-  UnhookWindowsHookEx(g_dialogHook);
-  g_dialogHook = nullptr;
   EXPECT_GT(ran, 250);
 }
 

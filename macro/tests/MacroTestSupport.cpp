@@ -7,7 +7,6 @@
 
 #include "macro/MacroEval.h"
 #include "macro/MacroLoad.h"
-#include "platform/MessageBoxHook.h"
 
 namespace {
 
@@ -111,21 +110,16 @@ std::string Narrow(const WCHAR* w) {
   return n > 0 ? std::string(buffer, n - 1) : "";
 }
 
-int RecordSystemBox(HWND, const WCHAR* text, const WCHAR* caption, UINT flags) {
-  SystemBoxes().push_back({Narrow(text), Narrow(caption), flags});
-  return IDOK;
-}
-
-// Binds the engine once and routes its boxes, and the platform's, to the recorder.
+// Binds the engine once and routes its boxes, and the platform's, to the same answers.
 class BoxHooks : public ::testing::Environment {
  public:
   void SetUp() override {
-    SetPlatformMessageBoxHook(RecordSystemBox);
+    SystemBoxes();
     FakeEditor editor;
     if (!BindMacroEngine(&editor.rs)) return;
     auto set = reinterpret_cast<TarnmacTestSetMessageBoxHookFn>(
         GetProcAddress(g_MacroEngine.module, "TarnmacTestSetMessageBoxHook"));
-    if (set) set(RecordSystemBox);
+    if (set) set(BoxAnswers::HookFunction());
   }
 };
 
@@ -133,8 +127,8 @@ class BoxHooks : public ::testing::Environment {
 
 }  // namespace
 
-std::vector<RecordedBox>& SystemBoxes() {
-  static std::vector<RecordedBox> boxes;
+BoxAnswers& SystemBoxes() {
+  static BoxAnswers boxes(IDOK);
   return boxes;
 }
 

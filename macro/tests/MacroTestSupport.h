@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macro/MacroRun.h"
+#include "platform/tests/Boxes.h"
 
 struct RecordedBox {
   std::string text;
@@ -83,4 +84,4 @@ class ChildProcess {
 
 // Boxes shown past the host (by TARNMAC.DLL and by the platform's message box), recorded
 // and answered IDOK by hooks that the test program installs before its first test.
-std::vector<RecordedBox>& SystemBoxes();
+BoxAnswers& SystemBoxes();

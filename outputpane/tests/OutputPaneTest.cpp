@@ -4,6 +4,7 @@
 // here pumps this thread's messages: the pane sends its requests to these windows.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -458,6 +459,51 @@ TEST_F(OutputPaneWindow, TheFrameGoingAwayEndsThePaneAndTheResidentHearsOfIt) {
   ASSERT_TRUE(PumpUntil([&] { return !seen.closed.empty(); }, 4000));
   EXPECT_EQ((static_cast<WPARAM>(kSlot) << 16) | PANEHOST_PANECLOSED, seen.closed[0]);
   EXPECT_EQ(1, seen.services.released) << "the services object goes with the pane";
+}
+
+TEST_F(OutputPaneWindow, DetailOpensTheSettingsSheetWithItsOneGeneralPage) {
+  const DWORD thread = GetWindowThreadProcessId(pane, nullptr);
+  PostMessageW(pane, WM_COMMAND, 1000, 0);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM p) -> BOOL {
+          WCHAR text[64] = L"";
+          GetWindowTextW(w, text, 64);
+          if (IsWindowVisible(w) && lstrcmpW(text, L"Detail of output pane") == 0) {
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&sheet));
+    return sheet != nullptr;
+  })) << "no sheet";
+  HWND tabs = FindWindowExW(sheet, nullptr, L"SysTabControl32", nullptr);
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(1, SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  WCHAR name[32] = L"";
+  TCITEMW item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = name;
+  item.cchTextMax = 32;
+  SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(L"General", name);
+  HWND page = nullptr;
+  for (HWND c = GetWindow(sheet, GW_CHILD); c && !page; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetDlgItem(c, 1001)) page = c;
+  ASSERT_TRUE(page);
+  // The output pane has no start folder; its font and colour controls stand.
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1013)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1014)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 1003)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 2050)));
+  // Help asks the host services for the output pane's topic; the sheet stays.
+  SendMessageW(sheet, WM_COMMAND, 339, 0);
+  EXPECT_TRUE(IsWindow(sheet));
+  PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }));
 }
 
 }  // namespace

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "platform/CheckedAlloc.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
 TEST(CheckedAlloc, ZeroSizeIsReportedWithTheCallersLine) {
-  MessageBoxCapture capture;
+  BoxAnswers capture;
   void* block = TW_ALLOC(LMEM_FIXED, 0);
   int line = __LINE__ - 1;
   TW_FREE(block);
-  ASSERT_EQ(capture.boxes().size(), 1u);
-  const std::wstring& text = capture.boxes()[0].text;
+  ASSERT_EQ(capture.Seen().size(), 1u);
+  const std::wstring text = capture.Seen()[0].text;
   EXPECT_NE(text.find(L"LocalAlloc size zero error."), std::wstring::npos);
   EXPECT_NE(text.find(L"CheckedAllocTest.cpp(" + std::to_wstring(line) + L")"), std::wstring::npos) << text;
-  EXPECT_EQ(capture.boxes()[0].caption, L"DebugMessage");
+  EXPECT_EQ(capture.Seen()[0].caption, L"DebugMessage");
 }
 
 TEST(CheckedAlloc, FreeOfNullDoesNothing) { EXPECT_EQ(TW_FREE(nullptr), nullptr); }
@@ -136,20 +136,20 @@ TEST(AddBuffer, PrefixLinesKeepsEachLineEnd) {
 }
 
 TEST(AddBuffer, FailedGrowthFailsTheOperationNotTheProcess) {
-  MessageBoxCapture capture;
+  BoxAnswers capture;
   CAddBuffer b;
   AddBufferSetStr(&b, "keep");
   EXPECT_EQ(AddBufferAppend(&b, nullptr, 0x7FFFFFF0), 0);
   EXPECT_STREQ(b.data, "keep");
   EXPECT_EQ(b.length, 4);
-  ASSERT_EQ(capture.boxes().size(), 1u);
-  EXPECT_EQ(capture.boxes()[0].text, L"Nou enough memory, Vessa Editor will die. (at CAddBuffer)");
+  ASSERT_EQ(capture.Seen().size(), 1u);
+  EXPECT_EQ(capture.Seen()[0].text, L"Nou enough memory, Vessa Editor will die. (at CAddBuffer)");
   EXPECT_TRUE(AddBufferAppend(&b, "!", 1));
   EXPECT_STREQ(b.data, "keep!");
 }
 
 TEST(AddBuffer, FailSoftRecordsTheFailureSilently) {
-  MessageBoxCapture capture;
+  BoxAnswers capture;
   CAddBuffer2 b;
   b.failSoft = 1;
   ASSERT_TRUE(AddBuffer2Append(&b, "abc", 3));
@@ -158,7 +158,7 @@ TEST(AddBuffer, FailSoftRecordsTheFailureSilently) {
   EXPECT_EQ(AddBuffer2Failed(&b), 1);
   EXPECT_STREQ(b.data, "abc");
   EXPECT_EQ(b.capacity, capacity);
-  EXPECT_TRUE(capture.boxes().empty());
+  EXPECT_TRUE(capture.Seen().empty());
   EXPECT_TRUE(AddBuffer2Append(&b, "d", 1));  // still fits the old block
   EXPECT_STREQ(b.data, "abcd");
   EXPECT_EQ(AddBuffer2Failed(&b), 1);  // never cleared

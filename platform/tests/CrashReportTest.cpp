@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 #include "platform/ShellServices.h"
 #include "platform/tests/ChildRunner.h"
 #include "platform/tests/PlatformChildProtocol.h"
@@ -235,15 +235,6 @@ TEST(MessageTrace, WrapsAndSkipsMouseMoves) {
   EXPECT_NE(e.time, 0u);
 }
 
-int g_logBoxes;
-std::wstring g_logBoxText;
-int CountLogBox(HWND, const WCHAR* text, const WCHAR*, UINT flags) {
-  ++g_logBoxes;
-  g_logBoxText = text;
-  EXPECT_TRUE(flags & MB_ICONERROR);
-  return IDOK;
-}
-
 // A log that cannot be opened is reported once per process, then skipped silently.
 TEST(DebugLog, FailureIsShownOnce) {
   char path[520];
@@ -251,15 +242,19 @@ TEST(DebugLog, FailureIsShownOnce) {
   ASSERT_NE(path[0], 0);
   DeleteFileA(path);
   ASSERT_TRUE(CreateDirectoryA(path, nullptr));  // a folder in the way of the file
-  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(CountLogBox);
-  DebugLogWrite("first", 1);
-  DebugLogWrite("second", 2);
-  SetPlatformMessageBoxHook(old);
+  std::vector<SeenBox> seen;
+  {
+    BoxAnswers boxes(IDOK);
+    DebugLogWrite("first", 1);
+    DebugLogWrite("second", 2);
+    seen = boxes.Seen();
+  }
   RemoveDirectoryA(path);
-  EXPECT_EQ(g_logBoxes, 1);
-  EXPECT_EQ(g_logBoxText.find(L"TarnwickDebugLog.txtファイルの作成に失敗しました。デバッグログは作成しません。\n\nエラーコード="), 0u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].flags & MB_ICONERROR);
+  EXPECT_EQ(seen[0].text.find(L"TarnwickDebugLog.txtファイルの作成に失敗しました。デバッグログは作成しません。\n\nエラーコード="), 0u);
   std::wstring widePath(path, path + strlen(path));
-  EXPECT_NE(g_logBoxText.find(L"\nファイルパス=" + widePath), std::wstring::npos);
+  EXPECT_NE(seen[0].text.find(L"\nファイルパス=" + widePath), std::wstring::npos);
 }
 
 // The log moves to .bak only once it is past 0x9FFFFF bytes.

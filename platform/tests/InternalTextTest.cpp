@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/InternalText.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST(InternalText, ListFlagConvertsTheWholeList) {
 }
 
 TEST(InternalText, BrokenGuardIsReportedAndStillFreed) {
-  MessageBoxCapture capture;
+  BoxAnswers capture;
   {
     WIDETEXT w;
     std::string s(300, 'y');
@@ -211,9 +211,9 @@ TEST(InternalText, BrokenGuardIsReportedAndStillFreed) {
     w.Free();
     EXPECT_EQ(w.text, nullptr);
   }
-  ASSERT_EQ(capture.boxes().size(), 1u);
-  EXPECT_EQ(capture.boxes()[0].text, L"Buffer overrun at WIDETEXT::Free()");
-  EXPECT_TRUE(capture.boxes()[0].flags & MB_SYSTEMMODAL);
+  ASSERT_EQ(capture.Seen().size(), 1u);
+  EXPECT_EQ(capture.Seen()[0].text, L"Buffer overrun at WIDETEXT::Free()");
+  EXPECT_TRUE(capture.Seen()[0].flags & MB_SYSTEMMODAL);
 }
 
 TEST(InternalText, NarrowTextHolder) {

@@ -16,16 +16,14 @@
 #include "platform/CrossProcess.h"
 #include "platform/InternalError.h"
 #include "platform/LateBound.h"
-#include "platform/MessageBoxHook.h"
 #include "platform/ShellServices.h"
+#include "platform/tests/Boxes.h"
 #include "platform/tests/PlatformChildProtocol.h"
-
-static int AnswerOk(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
 
 static int Crash(bool dated) {
   InitOsVersionFlags();
   InstallCrashHandler();
-  SetPlatformMessageBoxHook(AnswerOk);
+  BoxAnswers boxes(IDOK);
   if (dated) g_dwSpecialFlags |= 0x100;
   g_dwBugDetection = 0x5;
   g_DumpBreadcrumbs.textProcStage = 7;
@@ -43,7 +41,7 @@ static int Crash(bool dated) {
 
 static int Internal() {
   InstallCrashHandler();
-  SetPlatformMessageBoxHook(AnswerOk);
+  BoxAnswers boxes(IDOK);
   SetLastError(5);
   TW_INTERNAL_ERROR("first report");
   SetLastError(0);
@@ -53,7 +51,7 @@ static int Internal() {
 
 static int Hang() {
   InstallCrashHandler();
-  SetPlatformMessageBoxHook(AnswerOk);
+  BoxAnswers boxes(IDOK);
   uint64_t stack[64];
   for (int i = 0; i < 64; ++i) stack[i] = 0x1000 + i;
   DebugExport(CHILD_HANG_RIP, reinterpret_cast<uintptr_t>(stack));
@@ -62,7 +60,7 @@ static int Hang() {
 
 static int BadJump() {
   InstallCrashHandler();
-  SetPlatformMessageBoxHook(AnswerOk);
+  BoxAnswers boxes(IDOK);
   void (*volatile nowhere)() = reinterpret_cast<void (*)()>(0x10);
   nowhere();
   return 3;

@@ -10,7 +10,7 @@
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 #include <dlgs.h>   // control ids of the file dialog; needs windows.h first
 
@@ -289,17 +289,17 @@ TEST(WideApiShell, FaultInsideTheGuardedFileInfoCallAnswersZero) {
 // --- message boxes ---------------------------------------------------------------------------
 
 TEST(WideApiBoxes, MessageBoxesGoThroughTheHook) {
-  MessageBoxCapture capture(IDNO);
+  BoxAnswers capture(IDNO);
   EXPECT_EQ(MessageBoxText(nullptr, kMixed, "cap" HYO, MB_YESNO), IDNO);
   EXPECT_EQ(MessageBoxWide(nullptr, L"wide \u00E9", "narrow " HYO, MB_OK), IDNO);
   EXPECT_EQ(MessageBoxText(nullptr, "no caption", nullptr, MB_OK), IDNO);
-  ASSERT_EQ(capture.boxes().size(), 3u);
-  EXPECT_EQ(capture.boxes()[0].text, kMixedWide);
-  EXPECT_EQ(capture.boxes()[0].caption, L"cap\u8868");
-  EXPECT_EQ(capture.boxes()[0].flags, static_cast<unsigned>(MB_YESNO));
-  EXPECT_EQ(capture.boxes()[1].text, L"wide \u00E9");
-  EXPECT_EQ(capture.boxes()[1].caption, L"narrow \u8868");
-  EXPECT_EQ(capture.boxes()[2].caption, L"");
+  ASSERT_EQ(capture.Seen().size(), 3u);
+  EXPECT_EQ(capture.Seen()[0].text, kMixedWide);
+  EXPECT_EQ(capture.Seen()[0].caption, L"cap\u8868");
+  EXPECT_EQ(capture.Seen()[0].flags, static_cast<unsigned>(MB_YESNO));
+  EXPECT_EQ(capture.Seen()[1].text, L"wide \u00E9");
+  EXPECT_EQ(capture.Seen()[1].caption, L"narrow \u8868");
+  EXPECT_EQ(capture.Seen()[2].caption, L"");
 }
 
 // --- file dialogs (the system dialog replaced by a scripted one) ------------------------

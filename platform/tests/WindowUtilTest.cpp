@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/LateBound.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 #include "platform/ShellServices.h"
 #include "platform/tests/ChildRunner.h"
 
@@ -630,11 +631,9 @@ TEST(Clipboard, OwnerUnknownAndOpenWithoutRetry) {
 
 // Another thread holds the clipboard; the user is asked whether to try again.
 struct ClipboardHeld : ::testing::Test {
-  static HANDLE release, held;
-  static int boxes;
-  static std::wstring lastText;
-  static int answerRetryAndRelease;
-  HANDLE thread = nullptr;
+  static HANDLE release, held, holder;
+  int answerRetryAndRelease = 0;
+  std::unique_ptr<BoxAnswers> boxes;
   static DWORD WINAPI Holder(void*) {
     OpenClipboard(nullptr);
     SetEvent(held);
@@ -642,55 +641,49 @@ struct ClipboardHeld : ::testing::Test {
     CloseClipboard();
     return 0;
   }
-  static int Answer(HWND, const WCHAR* text, const WCHAR*, UINT flags) {
-    ++boxes;
-    lastText = text;
-    EXPECT_EQ(flags & MB_RETRYCANCEL, static_cast<UINT>(MB_RETRYCANCEL));
+  int Answer(const SeenBox& box) {
+    EXPECT_EQ(box.flags & MB_RETRYCANCEL, static_cast<UINT>(MB_RETRYCANCEL));
     if (answerRetryAndRelease) {
       SetEvent(release);
-      Sleep(100);  // let the holder close
+      EXPECT_EQ(WaitForSingleObject(holder, 5000), WAIT_OBJECT_0) << "the holder did not let the clipboard go";
       return IDRETRY;
     }
-    return boxes == 1 ? IDRETRY : IDCANCEL;
+    return boxes->Count() == 0 ? IDRETRY : IDCANCEL;
   }
   void SetUp() override {
     release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    boxes = 0;
-    answerRetryAndRelease = 0;
-    thread = CreateThread(nullptr, 0, Holder, nullptr, 0, nullptr);
+    holder = CreateThread(nullptr, 0, Holder, nullptr, 0, nullptr);
     WaitForSingleObject(held, 5000);
-    SetPlatformMessageBoxHook(Answer);
+    boxes = std::make_unique<BoxAnswers>([this](const SeenBox& box) { return Answer(box); });
   }
   void TearDown() override {
-    SetPlatformMessageBoxHook(nullptr);
+    boxes.reset();
     SetEvent(release);
-    WaitForSingleObject(thread, 5000);
-    CloseHandle(thread);
+    WaitForSingleObject(holder, 5000);
+    CloseHandle(holder);
     CloseHandle(release);
     CloseHandle(held);
   }
 };
-HANDLE ClipboardHeld::release, ClipboardHeld::held;
-int ClipboardHeld::boxes, ClipboardHeld::answerRetryAndRelease;
-std::wstring ClipboardHeld::lastText;
+HANDLE ClipboardHeld::release, ClipboardHeld::held, ClipboardHeld::holder;
 
 TEST_F(ClipboardHeld, RetryBoxUntilCancelOrSuccess) {
   HWND hidden = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(OpenClipboard2Ex(hidden, 0, 150, 50), 0);
-  EXPECT_EQ(boxes, 0) << "an invisible window gets no box";
+  EXPECT_EQ(boxes->Count(), 0u) << "an invisible window gets no box";
   EXPECT_EQ(OpenClipboard2(hidden, 1), 0);
 
   // Shown but off screen: the system then does not wait for a window manager at its end.
   HWND shown = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, -5000, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(OpenClipboard2Ex(shown, 0, 150, 50), 0);
-  EXPECT_EQ(boxes, 2);
-  EXPECT_EQ(lastText, L"Error at OpenClipboard\n\n(Cipboard owner unknown)");
+  EXPECT_EQ(boxes->Count(), 2u);
+  EXPECT_EQ(boxes->Last(), "Error at OpenClipboard\n\n(Cipboard owner unknown)");
 
-  boxes = 0;
+  boxes->Clear();
   answerRetryAndRelease = 1;
   EXPECT_EQ(OpenClipboard2Ex(shown, 0, 150, 50), 1);
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxes->Count(), 1u);
   CloseClipboard();
   DestroyWindow(shown);
   DestroyWindow(hidden);
@@ -798,7 +791,8 @@ TEST_F(DialogFontSetting, TemplateTakesTheUserFontAndKeepsItsItems) {
   } cases[] = {
       {L"TWTESTFONT", 0, 9, L"Tahoma", true},           {L"TWTESTFONTEX", 0, 9, L"MS Shell Dlg", true},
       {L"TWTESTFONT", 12, 12, L"Tahoma", false},        {L"TWTESTFONT", 0x10C, 12, L"Meiryo UI", false},
-      {L"TWTESTFONTEX", 0x10E, 14, L"Meiryo UI", false}, {L"TWTESTFONTEX", 40, 9, L"MS Shell Dlg", true},
+      {L"TWTESTFONTEX", 0x10E, 14, L"Meiryo UI", false}, {L"TWTESTFONTEX", 40, 32, L"MS Shell Dlg", false},
+      {L"TWTESTFONTEX", 3, 5, L"MS Shell Dlg", false},
   };
   for (const Case& c : cases) {
     Set(c.setting);

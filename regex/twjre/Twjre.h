@@ -1,5 +1,5 @@
 // TWJRE.DLL: the editor's regular-expression and fuzzy-search library, loaded by name
-// (search/RegexBind.h). This header gives the two records the editor shares with the
+// (regex/RegexBind.h). This header gives the two records the editor shares with the
 // library, the exported functions, and the pattern dialect.
 //
 // ---------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "search/GrepResults.h"
 #include "text/RowEdit.h"
 #include "text/TextSave.h"
+#include "platform/tests/Boxes.h"
+#include "platform/ModalDialog.h"
 
 // --- trees of files -----------------------------------------------------------------------------
 
@@ -255,38 +257,17 @@ int SaveDocument(GrepHost* h, int backup) {
   return ok;
 }
 
-// Modal dialogs for real: the step runs once the dialog is up, before it is shown.
-constexpr UINT kStepMessage = WM_APP + 77;
-GrepWindow* g_driving = nullptr;
-std::vector<int> g_dialogIds;
-
-LRESULT CALLBACK AfterProc(int code, WPARAM wParam, LPARAM lParam) {
-  const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && m->message == WM_INITDIALOG && g_driving && !g_dialogIds.empty())
-    PostMessageW(m->hwnd, kStepMessage, (WPARAM)g_dialogIds.back(), 0);
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM lParam) {
-  MSG* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == kStepMessage && g_driving) {
-    msg->message = WM_NULL;
-    if (g_driving->driveDialog) g_driving->driveDialog((int)msg->wParam, msg->hwnd);
-  }
-  return CallNextHookEx(nullptr, code, removed, lParam);
-}
-
+// Modal dialogs for real: driveDialog runs for each dialog of the thread once it is up,
+// before it is shown, with the id of the innermost driven call.
 void RunHooked(GrepWindow* w, int id, const std::function<void()>& call) {
-  GrepWindow* before = g_driving;
-  g_driving = w;
-  g_dialogIds.push_back(id);
-  HHOOK after = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterProc, nullptr, GetCurrentThreadId());
-  HHOOK get = SetWindowsHookExW(WH_GETMESSAGE, OnMessage, nullptr, GetCurrentThreadId());
+  BoxScript::Options options;
+  options.atInit = true;
+  options.each = [w, id](HWND dialog) {
+    if (w->driveDialog) w->driveDialog(id, dialog);
+  };
+  BoxScript script({}, options);
   call();
-  UnhookWindowsHookEx(get);
-  UnhookWindowsHookEx(after);
-  g_dialogIds.pop_back();
-  g_driving = before;
+  script.Finish();
 }
 
 INT_PTR RunDialog(GrepHost* h, int id, DLGPROC proc, LPARAM param) {
@@ -299,7 +280,7 @@ INT_PTR RunDialog(GrepHost* h, int id, DLGPROC proc, LPARAM param) {
     return a;
   }
   INT_PTR result = 0;
-  RunHooked(w, id, [&] { result = DialogBoxParamW(ProgramModule, MAKEINTRESOURCEW(id), nullptr, proc, param); });
+  RunHooked(w, id, [&] { result = RunModalDialog(ProgramModule, MAKEINTRESOURCEW(id), nullptr, proc, param); });
   return result;
 }
 

@@ -13,7 +13,7 @@
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/CrossProcess.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 #include "search/KeywordHelp.h"
 #include "search/TagJumpIds.h"
 #include "search/TagSelectDialog.h"
@@ -27,31 +27,9 @@ std::string Narrow(const std::wstring& w) {
   return out;
 }
 
-// The selection dialog is answered by a timer of this thread once it shows: the test's
-// function reads it and chooses.
-std::function<void(HWND)>& Chooser() {
-  static std::function<void(HWND)> chooser;
-  return chooser;
-}
-UINT_PTR& ChooserTimer() {
-  static UINT_PTR timer = 0;
-  return timer;
-}
-void StopAnswering() {
-  if (ChooserTimer()) KillTimer(nullptr, ChooserTimer());
-  ChooserTimer() = 0;
-}
-void CALLBACK ChooseWhenShown(HWND, UINT, UINT_PTR, DWORD) {
-  HWND dialog = FindWindowW(nullptr, L"Direct tag jump selection");
-  if (!dialog || !IsWindowVisible(dialog)) return;
-  StopAnswering();
-  Chooser()(dialog);
-}
-void AnswerSelection(std::function<void(HWND)> chooser) {
-  StopAnswering();
-  Chooser() = chooser;
-  ChooserTimer() = SetTimer(nullptr, 0, 20, ChooseWhenShown);
-}
+// The selection dialog, answered inside its loop once it shows: the test's function reads
+// it and chooses.
+BoxStep Choose(std::function<void(HWND)> chooser) { return BoxDo(chooser, "choose", L"Direct tag jump selection"); }
 
 // Settings go to a scratch root of the registry.
 class LookupTest : public ScratchFolderTest {
@@ -61,7 +39,6 @@ class LookupTest : public ScratchFolderTest {
     ASSERT_TRUE(BindTestBackend(Backend::Registry, "tagjump"));
   }
   void TearDown() override {
-    StopAnswering();
     UnbindTestBackend();
     ScratchFolderTest::TearDown();
   }
@@ -98,17 +75,21 @@ TEST_F(LookupTest, WhichLinesAreHits) {
     editor.host.cMode = c.cMode;
     editor.host.ignoreCase = c.ignoreCase;
     std::vector<std::string> shown;
-    if (c.lines.size() > 1) AnswerSelection([&](HWND dialog) {
-        HWND list = GetDlgItem(dialog, IDC_TAG_SELECT_LIST);
-        int count = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-          wchar_t text[256];
-          SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-          shown.push_back(Narrow(text));
-        }
-        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      });
+    std::vector<BoxStep> steps;
+    if (c.lines.size() > 1) steps.push_back(Choose([&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, IDC_TAG_SELECT_LIST);
+      int count = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+      for (int i = 0; i < count; ++i) {
+        wchar_t text[256];
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        shown.push_back(Narrow(text));
+      }
+      SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }));
+    BoxScript answering(std::move(steps));
     int result = LookupTagFiles(&editor.host, c.word, (dir + "\\tags").c_str(), dir.c_str());
+    answering.Finish();
+    EXPECT_TRUE(answering.Done()) << answering.Report();
     if (c.lines.size() > 1) {
       EXPECT_EQ(LOOKUP_CANCELLED, result);
       std::vector<std::string> lines;
@@ -149,14 +130,16 @@ TEST_F(LookupTest, SelectionPreselectsTheCurrentDocument) {
   editor.host.documentName = "b.c";
   int selected = -1;
   BOOL listShown = FALSE, viewShown = TRUE;
-  AnswerSelection([&](HWND dialog) {
+  BoxScript answering({Choose([&](HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_TAG_SELECT_LIST);
     selected = (int)SendMessageW(list, LB_GETCURSEL, 0, 0);
     listShown = IsWindowVisible(list);
     viewShown = IsWindowVisible(GetDlgItem(dialog, IDC_TAG_SELECT_VIEW));
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
+  })});
   EXPECT_EQ(LOOKUP_JUMPED, LookupTagFiles(&editor.host, "twice", nullptr, nullptr));
+  answering.Finish();
+  EXPECT_TRUE(answering.Done()) << answering.Report();
   EXPECT_EQ(1, selected);
   EXPECT_TRUE(listShown);   // the generator's lines go in the list box
   EXPECT_FALSE(viewShown);
@@ -176,7 +159,7 @@ TEST_F(LookupTest, TabFormatGoesInTheListViewAndKeepsItsWidths) {
   editor.host.cMode = 1;
   int widths[2] = {};
   BOOL viewShown = FALSE;
-  AnswerSelection([&](HWND dialog) {
+  BoxScript answering({Choose([&](HWND dialog) {
     HWND view = GetDlgItem(dialog, IDC_TAG_SELECT_VIEW);
     viewShown = IsWindowVisible(view);
     widths[0] = (int)SendMessageW(view, LVM_GETCOLUMNWIDTH, 0, 0);
@@ -187,8 +170,10 @@ TEST_F(LookupTest, TabFormatGoesInTheListViewAndKeepsItsWidths) {
     SendMessageW(view, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
     SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 90);
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
+  })});
   EXPECT_EQ(LOOKUP_JUMPED, LookupTagFiles(&editor.host, "pick", nullptr, nullptr));
+  answering.Finish();
+  EXPECT_TRUE(answering.Done()) << answering.Report();
   EXPECT_TRUE(viewShown);
   EXPECT_EQ(140, widths[0]);
   EXPECT_EQ(300, widths[1]);
@@ -207,11 +192,13 @@ TEST_F(LookupTest, AlwaysSelectAsksForOneHitToo) {
   FakeEditor editor;
   editor.host.alwaysSelect = 1;
   int count = 0;
-  AnswerSelection([&](HWND dialog) {
+  BoxScript answering({Choose([&](HWND dialog) {
     count = (int)SendDlgItemMessageW(dialog, IDC_TAG_SELECT_FOLDERS, LB_GETCOUNT, 0, 0);
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
+  })});
   EXPECT_EQ(LOOKUP_JUMPED, LookupTagFiles(&editor.host, "lone", nullptr, nullptr));
+  answering.Finish();
+  EXPECT_TRUE(answering.Done()) << answering.Report();
   EXPECT_EQ(1, count);
   EXPECT_EQ(1u, editor.started.size());
 }
@@ -248,24 +235,25 @@ TEST_F(LookupTest, CommandReportsWhatItFound) {
     SCOPED_TRACE(c.shown);
     DeleteFileA((dir + "\\Tags").c_str());
     if (c.tags) File("Tags", c.tags);
-    MessageBoxCapture boxes;
+    BoxAnswers boxes;
     FakeEditor editor;
     editor.word = c.word;
     editor.link = c.link;
-    AnswerSelection([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+    BoxScript answering({}, BoxScript::AnswerEvery(IDCANCEL));
     editor.lastLine = 5;
     DirectTagJumpCommand(&editor.host);
+    answering.Finish();
+    EXPECT_EQ(c.messageResult == -1 ? 1u : 0u, answering.Seen().size()) << "the selection stands only for two hits";
     EXPECT_EQ(0u, editor.lastLine);
     if (c.shown[0]) {
-      ASSERT_EQ(1u, boxes.boxes().size());
-      EXPECT_EQ(c.shown, Narrow(boxes.boxes()[0].text));
+      ASSERT_EQ(1u, boxes.Seen().size());
+      EXPECT_EQ(c.shown, Narrow(boxes.Seen()[0].text));
     } else {
-      EXPECT_TRUE(boxes.boxes().empty());
+      EXPECT_TRUE(boxes.Seen().empty());
     }
     EXPECT_EQ(c.messageResult, editor.messageResult);
     EXPECT_EQ(c.beeps, editor.beeps);
     EXPECT_TRUE(editor.started.empty());
-    StopAnswering();
   }
 }
 
@@ -412,7 +400,7 @@ TEST(HelpLaunch, ResidentProcessShowsItUnlessAskedHere) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.helpHere * 10 + (int)c.answer);
-    MessageBoxCapture boxes;
+    BoxAnswers boxes;
     FakeEditor editor;
     editor.host.residentWindow = resident;
     editor.host.helpHere = c.helpHere;
@@ -426,9 +414,9 @@ TEST(HelpLaunch, ResidentProcessShowsItUnlessAskedHere) {
       EXPECT_STREQ("C:\\help\\x.chm", g_residentGot.file);
       EXPECT_STREQ("word", g_residentGot.keyword);
     }
-    EXPECT_EQ(c.failureShown ? 1u : 0u, boxes.boxes().size());
+    EXPECT_EQ(c.failureShown ? 1u : 0u, boxes.Seen().size());
     if (c.failureShown) {
-      EXPECT_EQ("Cannot execute Help.", Narrow(boxes.boxes()[0].text));
+      EXPECT_EQ("Cannot execute Help.", Narrow(boxes.Seen()[0].text));
     }
   }
   DestroyWindow(resident);
@@ -455,7 +443,7 @@ TEST_F(HelpCommandTest, CommandsFindTheirFiles) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.command);
     if (c.macroFile) File(std::string("program\\") + c.macroFile);
-    MessageBoxCapture boxes;
+    BoxAnswers boxes;
     FakeEditor editor;
     editor.host.programFolder = program.c_str();
     editor.host.help = &kFakeLaunch;
@@ -464,13 +452,13 @@ TEST_F(HelpCommandTest, CommandsFindTheirFiles) {
     ExternalHelpCommand(&editor.host, c.command);
     if (c.file.empty()) {
       EXPECT_TRUE(HelpCalls().empty());
-      ASSERT_EQ(1u, boxes.boxes().size());
-      EXPECT_EQ(c.shown, Narrow(boxes.boxes()[0].text));
+      ASSERT_EQ(1u, boxes.Seen().size());
+      EXPECT_EQ(c.shown, Narrow(boxes.Seen()[0].text));
     } else {
       ASSERT_FALSE(HelpCalls().empty());
       EXPECT_EQ(c.file, HelpCalls().back().file);
       EXPECT_EQ(L"keyword", HelpCalls().back().text);
-      EXPECT_TRUE(boxes.boxes().empty());
+      EXPECT_TRUE(boxes.Seen().empty());
     }
   }
 }
@@ -487,29 +475,76 @@ TEST_F(HelpCommandTest, OpenHelpFileByKind) {
   ASSERT_FALSE(HelpCalls().empty());
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"twjre.chm", HelpCalls().back().file);
   // The Help buttons of the editor's dialogs: its own file at the dialog's context id.
+  File("tarnwick_html.chm");
   OpenHelpContext(&editor.host, 49258, nullptr);
   EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls().back().command);
   EXPECT_EQ((DWORD_PTR)49258, HelpCalls().back().data);
   EXPECT_EQ(std::wstring(program.begin(), program.end()) + L"tarnwick_html.chm", HelpCalls().back().file);
 }
 
+// The settings dialogs' Help buttons: the HTML help file when it stands in the program
+// folder, else the old help file, whose viewer takes only 16-bit context ids and is
+// closed by id 0.
+TEST_F(HelpCommandTest, ContextHelpChoosesItsFile) {
+  const std::string program = dir + "\\";
+  const std::wstring wideProgram(program.begin(), program.end());
+  struct {
+    bool chm, hlp;
+    uint32_t context;
+    std::string kind;        // the call made ("" none)
+    UINT command;
+    DWORD_PTR data;
+    size_t boxes;
+  } cases[] = {
+      {true, true, 49258, "html", (UINT)HH_HELP_CONTEXT, 49258, 0},     // both: the HTML help wins
+      {true, false, 0x12345, "html", (UINT)HH_HELP_CONTEXT, 0x12345, 0},  // it takes the whole id
+      {true, false, 0, "", 0, 0, 0},                                      // 0: nothing to close
+      {false, true, 0x12345, "win", HELP_CONTEXT, 0x2345, 0},            // low 16 bits only
+      {false, true, 0, "win", HELP_QUIT, 0, 0},                           // 0 closes the viewer
+      {false, false, 49258, "", 0, 0, 1},                                 // told once
+      {false, false, 0, "", 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chm << c.hlp << " " << c.context);
+    DeleteFileA((program + "tarnwick_html.chm").c_str());
+    DeleteFileA((program + "TARNWICK.HLP").c_str());
+    if (c.chm) File("tarnwick_html.chm");
+    if (c.hlp) File("TARNWICK.HLP");
+    BoxAnswers boxes;
+    FakeEditor editor;
+    editor.host.programFolder = program.c_str();
+    editor.host.help = &kFakeLaunch;
+    HelpCalls().clear();
+    OpenHelpContext(&editor.host, c.context, nullptr);
+    EXPECT_EQ(c.boxes, boxes.Count());
+    if (c.kind.empty()) {
+      EXPECT_TRUE(HelpCalls().empty());
+      continue;
+    }
+    ASSERT_FALSE(HelpCalls().empty());
+    EXPECT_EQ(c.kind, HelpCalls().back().kind);
+    EXPECT_EQ(c.command, HelpCalls().back().command);
+    EXPECT_EQ(c.data, HelpCalls().back().data);
+    EXPECT_EQ(wideProgram + (c.kind == "html" ? L"tarnwick_html.chm" : L"TARNWICK.HLP"), HelpCalls().back().file);
+  }
+}
+
 TEST_F(HelpCommandTest, NotSupportedDialogOffersHelp) {
   std::string program = dir + "\\";
+  File("tarnwick_html.chm");
   FakeEditor editor;
   editor.host.programFolder = program.c_str();
   editor.host.help = &kFakeLaunch;
   HelpCalls().clear();
-  struct Press {
-    static void CALLBACK Timer(HWND, UINT, UINT_PTR timer, DWORD) {
-      HWND dialog = FindWindowW(nullptr, L"Vessa Editor");
-      if (!dialog) return;
-      KillTimer(nullptr, timer);
-      SendMessageW(dialog, WM_COMMAND, IDC_HELP_OK_HELP, 0);
-      SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-    }
-  };
-  SetTimer(nullptr, 0, 20, Press::Timer);
+  BoxScript script({BoxDo(
+      [](HWND dialog) {
+        SendMessageW(dialog, WM_COMMAND, IDC_HELP_OK_HELP, 0);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+      },
+      "Help, then OK", L"Vessa Editor")});
   EXPECT_EQ(IDOK, ExternalHelpCommand(&editor.host, CMD_HELP_MSDN));
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   ASSERT_EQ(2u, HelpCalls().size());
   EXPECT_EQ((UINT)HH_HELP_CONTEXT, HelpCalls()[1].command);
   EXPECT_EQ((DWORD_PTR)HELP_OK_CONTEXT, HelpCalls()[1].data);

@@ -8,59 +8,11 @@
 #include "search/SearchStrings.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
-constexpr int kTurnsPerStep = 400;      // a step not done by then failed
-constexpr int kTurnsPerRun = 4000;      // a run that still stands is ended
-
-DialogDoc* g_running;
-int g_inStep;
-
 DialogDoc* Of(SearchHost* h) { return static_cast<DialogDoc*>(static_cast<SearchDoc*>(h->context)); }
-
-// A failed step can leave a modal dialog over the search dialog: it is cancelled so that
-// its own loop returns.
-BOOL CALLBACK CancelOtherDialog(HWND window, LPARAM dialog) {
-  WCHAR name[16] = {};
-  if ((HWND)dialog != window && GetClassNameW(window, name, 16) && !wcscmp(name, L"#32770"))
-    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
-void EndOpenDialog(DialogDoc* d, int force) {
-  HWND dialog = d->Dialog();
-  if (!dialog) return;
-  if (force) {
-    d->st->dialogResult = SEARCHDLG_CANCEL;
-    EnumThreadWindows(GetCurrentThreadId(), CancelOtherDialog, (LPARAM)dialog);
-  } else {
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  }
-}
-
-void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
-  DialogDoc* d = g_running;
-  if (!d || g_inStep) return;
-  g_inStep = 1;
-  d->turns++;
-  if (d->next < d->pending.size()) {
-    if (d->pending[d->next].run(*d, d->Dialog())) {
-      d->next++;
-      d->turns = 0;
-    } else if (d->turns > kTurnsPerStep) {
-      d->failures.push_back("step " + std::to_string(d->next) + " never got done");
-      d->next = d->pending.size();
-      EndOpenDialog(d, 1);
-    }
-  } else {
-    // Every step ran: a dialog that still stands is cancelled, and ended when it stays.
-    if (d->turns == 1) EndOpenDialog(d, 0);
-    else if (d->turns > 50) EndOpenDialog(d, 1);
-  }
-  if (d->turns > kTurnsPerRun) EndOpenDialog(d, 1);
-  g_inStep = 0;
-}
 
 // The lines of the document from the row position on.
 void LineOffset(TestDoc& doc, uint32_t row, uint32_t column, uint32_t* line, uint32_t* offset) {
@@ -131,12 +83,19 @@ int DialogDoc::Run(int command, std::vector<DialogStep> steps) {
 }
 
 int DialogDoc::RunAction(const std::function<int()>& action, std::vector<DialogStep> steps) {
-  pending = std::move(steps);
-  next = 0;
-  turns = 0;
-  DialogDoc* outer = g_running;
-  g_running = this;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 5, StepTimer);
+  std::vector<BoxStep> boxSteps;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    DialogStep step = steps[i];
+    boxSteps.push_back({[this, step](HWND box) { return step.run(*this, box); }, "the test's step",
+                        step.waits});
+  }
+  // The steps see the search dialog or the prompt bar (hidden, as their owner is); what stands
+  // when they are done is cancelled, and a failed step leaves the command cancelled.
+  BoxScript::Options options;
+  options.box = [this] { return Dialog(); };
+  options.onForce = [this] { st->dialogResult = SEARCHDLG_CANCEL; };
+  options.thenAnswer = IDCANCEL;
+  BoxScript script(std::move(boxSteps), options);
   size_t done = commands.size();
   int result = action();
   // The exchange of the dialogs goes through commands the frame runs after this one.
@@ -147,14 +106,8 @@ int DialogDoc::RunAction(const std::function<int()>& action, std::vector<DialogS
       result = st->dialogResult;
     }
   }
-  KillTimer(nullptr, timer);
-  g_running = outer;
-  // Steps that wait for the dialog to be gone are done once the command returned.
-  while (next < pending.size() && pending[next].waits && pending[next].run(*this, nullptr)) next++;
-  if (next < pending.size()) failures.push_back("steps left: " + std::to_string(pending.size() - next));
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-  }
+  script.Finish();
+  for (const std::string& failure : script.Failures()) failures.push_back(failure);
   return result;
 }
 

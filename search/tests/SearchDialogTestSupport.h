@@ -1,7 +1,7 @@
 // A window for the dialog tests: the search tests' document and fake host (SearchDoc)
 // with the real dialogs plugged in, a hidden owner window, shared histories, a command
 // queue for the commands the dialogs send to the frame, an undo that takes back one undo
-// group, and a driver that runs steps inside the dialog's own message loop.
+// group, and steps run inside the dialog's own message loop (a BoxScript).
 #pragma once
 #include <functional>
 #include <string>
@@ -46,9 +46,6 @@ struct DialogDoc : SearchDoc {
   // The current dialog (the find or replace dialog or the prompt bar).
   HWND Dialog();
 
-  std::vector<DialogStep> pending;
-  size_t next = 0;
-  int turns = 0;
 };
 
 // Steps: one that runs once, and one that waits for its condition.

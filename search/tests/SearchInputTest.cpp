@@ -8,6 +8,7 @@
 #include "search/SearchInput.h"
 #include "search/SearchStrings.h"
 #include "search/tests/SearchDialogTestSupport.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -214,22 +215,7 @@ TEST_F(SearchInputTest, WarningLineNamesBackslashBAsAWordBoundary) {
   EXPECT_EQ("\\b is word boundary as \\y, [\\b] is backspace.", warning);
 }
 
-HWND FindRuleDialog() {
-  struct Search {
-    HWND found;
-  } search = {nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM p) -> BOOL {
-        if (Caption(window) == L"Additional rule") {
-          reinterpret_cast<Search*>(p)->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      (LPARAM)&search);
-  return search.found;
-}
+HWND FindRuleDialog() { return FindBox(L"Additional rule"); }
 
 TEST_F(SearchInputTest, AdditionalRuleDialogSetsTheRuleAndItsLabel) {
   std::wstring label;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 #include "search/TagJump.h"
 #include "search/tests/TagJumpTestHost.h"
 
@@ -135,16 +135,16 @@ TEST_F(TagJumpTest, FailureTexts) {
 
 TEST_F(TagJumpTest, FailureIsShownUnlessQuiet) {
   for (int quiet : {0, 1}) {
-    MessageBoxCapture boxes;
+    BoxAnswers boxes;
     FakeEditor editor;
     editor.host.quiet = quiet;
     EXPECT_EQ(0, TagJump(&editor.host, "none.c(1)", nullptr, 0, 0, nullptr, nullptr, nullptr, 0));
     if (quiet) {
-      EXPECT_TRUE(boxes.boxes().empty());
+      EXPECT_TRUE(boxes.Seen().empty());
       EXPECT_EQ(0, editor.messageResult);
     } else {
-      ASSERT_EQ(1u, boxes.boxes().size());
-      EXPECT_EQ(0u, Narrow(boxes.boxes()[0].text).find("Tagjump file was not found."));
+      ASSERT_EQ(1u, boxes.Seen().size());
+      EXPECT_EQ(0u, Narrow(boxes.Seen()[0].text).find("Tagjump file was not found."));
       EXPECT_EQ(7, editor.messageResult);
     }
   }
@@ -279,11 +279,11 @@ TEST_F(TagJumpTest, CommandOnTheCaretLine) {
   File("a.c");
   File("\x93\xFA\x96\x7B.c");   // a name in code page 932
   {
-    MessageBoxCapture boxes;
+    BoxAnswers boxes;
     FakeEditor editor;
     EXPECT_EQ(0, TagJumpCommand(&editor.host, "", 0, 0, 0));
-    ASSERT_EQ(1u, boxes.boxes().size());
-    EXPECT_EQ("File name not found.", Narrow(boxes.boxes()[0].text));
+    ASSERT_EQ(1u, boxes.Seen().size());
+    EXPECT_EQ("File name not found.", Narrow(boxes.Seen()[0].text));
     EXPECT_EQ(0u, editor.lastLine);
   }
   {

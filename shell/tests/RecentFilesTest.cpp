@@ -8,7 +8,7 @@
 
 #include "shell/RecentFiles.h"
 #include "platform/ShareLock.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -233,30 +233,26 @@ TEST(RecentFiles, SearchHistoryTexts) {
   EXPECT_EQ(std::wstring(L"C:\\src\\"), std::wstring(reinterpret_cast<wchar_t*>(text)));
 }
 
-int g_answer;
-int Answer(HWND, const WCHAR*, const WCHAR*, UINT) { return g_answer; }
-
 TEST(RecentFiles, ClearingAHistoryWithPinnedEntries) {
   struct Case {
     int mode, answer;
     int result;
     int left;
   } cases[] = {{0, IDNO, 1, 2}, {0, IDYES, 1, 0}, {0, IDCANCEL, 0, 4}, {1, 0, 1, 2}, {2, 0, 1, 0}};
-  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(Answer);
   for (const Case& c : cases) {
+    BoxAnswers boxes(c.answer);
     Blocks b;
     for (const char* t : {"a", "b", "c", "d"}) AddSearchHistory(&b.link, t, 932, 0);
     HistoryRef list = ShareSearchHistory(b.view.get());
     HistorySetRecordFlags(HistoryGetAt(list, 1), 1);
     HistorySetRecordFlags(HistoryGetAt(list, 3), 1);
     b.view->searchW[0] = 'x';
-    g_answer = c.answer;
     EXPECT_EQ(c.result, ClearSearchHistory(&b.link, c.mode, nullptr)) << c.mode << " " << c.answer;
     EXPECT_EQ(c.left, HistoryCount(list)) << c.mode << " " << c.answer;
     EXPECT_EQ(c.result ? 0 : 'x', b.view->searchW[0]);
     for (int i = 0; c.left == 2 && i < 2; i++) EXPECT_EQ(1, HistoryRecordFlags(HistoryGetAt(list, i)) & 1);
+    EXPECT_EQ(c.mode == 0 ? 1u : 0u, boxes.Count()) << "only the asking mode asks";
   }
-  SetPlatformMessageBoxHook(old);
 }
 
 TEST(RecentFiles, ViewPositionRoundTrip) {

@@ -12,18 +12,11 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
 constexpr const char* kRoot = "Software\\TwTestSharedDat\\";
-
-// A key file that cannot be read is reported in a box; the tests answer it.
-std::vector<std::wstring> g_boxes;
-int AnswerBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  g_boxes.push_back(text);
-  return IDOK;
-}
 
 class SharedDatTest : public ::testing::Test {
  public:
@@ -37,7 +30,8 @@ class SharedDatTest : public ::testing::Test {
     }
   };
   DatContext context = {};
-  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  // A key file that cannot be read is reported in a box; the tests answer it.
+  std::unique_ptr<BoxAnswers> boxes;
   void SetUp() override {
     BindSystemRegistryApi();
     RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestSharedDat");
@@ -45,11 +39,10 @@ class SharedDatTest : public ::testing::Test {
     context.programFolder = "C:\\Prog\\";
     context.tabMode = 1;
     context.tabEditCommFrame = 5;
-    g_boxes.clear();
-    oldBoxHook = SetPlatformMessageBoxHook(AnswerBox);
+    boxes = std::make_unique<BoxAnswers>(IDOK);
   }
   void TearDown() override {
-    SetPlatformMessageBoxHook(oldBoxHook);
+    boxes.reset();
     SetSettingsRootPathForTest(nullptr);
     RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestSharedDat");
   }
@@ -274,8 +267,8 @@ TEST_F(SharedDatTest, FirstStartReadsTheKeyFileAndSavesAssign) {
   {
     Blocks b;
     LoadDatSettings(&b.link, &context, 0);
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::wstring::npos, g_boxes[0].find(L"C:\\Prog\\default.key"));
+    ASSERT_EQ(1u, boxes->Count());
+    EXPECT_NE(std::string::npos, boxes->Text(0).find("C:\\Prog\\default.key"));
     EXPECT_EQ(1, b.helper->keyChanged);
     EXPECT_EQ(1, b.helper->keyEx[0]) << "KeyEx preset";
     EXPECT_EQ(0, b.view->searchEx[1]);
@@ -301,10 +294,10 @@ TEST_F(SharedDatTest, FirstStartReadsTheKeyFileAndSavesAssign) {
       WriteSettingString(env, "DefaultKeyFile", c.chosen);
       CloseSettingsKey(env);
     }
-    g_boxes.clear();
+    boxes->Clear();
     Blocks b;
     LoadDatSettings(&b.link, &context, 0);
-    EXPECT_TRUE(g_boxes.empty()) << c.slot100;
+    EXPECT_EQ(0u, boxes->Count()) << c.slot100;
     EXPECT_EQ(c.slot100, Slot100(b.helper.get()));
     EXPECT_EQ(1, b.helper->keyChanged);
     SaveDatSettings(&b.link, &context, 0);
@@ -579,7 +572,7 @@ TEST_F(SharedDatTest, RandomStoredValuesLoadBounded) {
 // macros, the shared filter list, a save, and a later start from "Assign.dat" alone.
 // Both back ends store the same values.
 TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
-  PlatformMessageBoxHookFn oldBoxHook = SetPlatformMessageBoxHook(AnswerBox);
+  BoxAnswers boxes(IDOK);
   std::string dumps[2];
   const Backend backends[2] = {Backend::Registry, Backend::Ini};
   for (int k = 0; k < 2; k++) {
@@ -615,12 +608,12 @@ TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
     ASSERT_EQ(1, SaveSharedBlocks(&a.link));
 
     DeleteFileA((program + "default.key").c_str());
-    g_boxes.clear();
+    boxes.Clear();
     SharedDatTest::Blocks b;
     b.link.services = &g_DatSharedServices;
     b.link.servicesContext = &context;
     ASSERT_EQ(1, ResetSharedBlocks(&b.link, 0));
-    EXPECT_TRUE(g_boxes.empty()) << "no key file is looked for once Assign.dat exists";
+    EXPECT_EQ(0u, boxes.Count()) << "no key file is looked for once Assign.dat exists";
     EXPECT_EQ(0, memcmp(a.helper.get(), b.helper.get(), HELPERMEM_FRESH_BYTES)) << k;
     EXPECT_EQ(0, memcmp(a.helper->keyEx2, b.helper->keyEx2, sizeof a.helper->keyEx2)) << k;
     EXPECT_STREQ("*.txt;*.md", b.helper->openFilterSpec) << k;
@@ -633,7 +626,6 @@ TEST(SharedDatBackendTest, FirstStartAndLaterStartThroughBothBackEnds) {
   }
   EXPECT_FALSE(dumps[0].empty());
   EXPECT_TRUE(dumps[0] == dumps[1]) << "the registry and the INI file hold the same values";
-  SetPlatformMessageBoxHook(oldBoxHook);
 }
 
 }  // namespace

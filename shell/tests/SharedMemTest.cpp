@@ -8,21 +8,9 @@
 
 #include "shell/SharedMemLink.h"
 #include "shell/tests/ChildProcess.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
-
-std::wstring g_lastBox;
-int CaptureBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  g_lastBox = text;
-  return IDOK;
-}
-
-struct BoxHook {
-  PlatformMessageBoxHookFn old;
-  BoxHook() : old(SetPlatformMessageBoxHook(CaptureBox)) { g_lastBox.clear(); }
-  ~BoxHook() { SetPlatformMessageBoxHook(old); }
-};
 
 // An editor-class window of this process for as long as the object lives.
 struct EditorClassWindow {
@@ -197,7 +185,7 @@ TEST(SharedMem, HelperLibraryBlockIsSharedAndZeroFilled) {
 }
 
 TEST(SharedMem, HelperLibraryFailures) {
-  BoxHook hook;
+  BoxAnswers boxes(IDOK);
   struct Case {
     const char* name;
     std::wstring path;
@@ -209,14 +197,15 @@ TEST(SharedMem, HelperLibraryFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_lastBox.clear();
+    boxes.Clear();
     LocalBlocks blocks;
     blocks.link.helper = nullptr;
     SharedBlockServices services = {CountLoad, CountSave, nullptr, nullptr};
     blocks.link.services = &services;
     g_loads = 0;
     EXPECT_EQ(0, OpenHelperSharedMemoryFrom(&blocks.link, c.path.c_str(), 1));
-    EXPECT_EQ(c.message, g_lastBox);
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(c.message, boxes.Seen()[0].text);
     EXPECT_EQ(nullptr, blocks.link.helper);
     EXPECT_EQ(nullptr, blocks.link.helperLibrary);
     EXPECT_EQ(0, g_loads) << "nothing is written into a block that failed";

@@ -10,7 +10,7 @@
 #include "text/ParallelSave.h"
 #include "files/ReadAhead.h"
 #include "platform/CheckedAlloc.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ std::string Lines(size_t bytes) {
 }
 
 // Reports of every kind the harness hears of.
-int Reports(const IoHarness& h, const MessageBoxCapture& boxes) {
+int Reports(const IoHarness& h, const BoxAnswers& boxes) {
   return h.doc.host.outOfMemory + h.doc.host.fileErrors + h.doc.host.messages + h.questions +
-         (int)boxes.boxes().size();
+         (int)boxes.Seen().size();
 }
 
 struct Mode {
@@ -69,7 +69,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
         if (strcmp(text, TextStringText(TEXT_STR_LINE_LIMIT)) == 0) lineLimitTold++;
         return IDYES;
       };
-      MessageBoxCapture boxes;
+      BoxAnswers boxes;
       CheckedAllocFailAt(n, mode.persistent);
       const int result = h.Load(path, ENC_SJIS);
       const uint32_t failures = CheckedAllocFailures();
@@ -86,7 +86,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAThreadedLoad) {
       EXPECT_EQ(0, h.doc.t->lineLimitReached);
       EXPECT_EQ(0, lineLimitTold);
       EXPECT_NE(LOAD_REFUSED_LINE_LIMIT, h.load.refusal);
-      if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) { EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.boxes().size()); }
+      if (h.load.refusal == LOAD_REFUSED_NO_MEMORY) { EXPECT_LT(0, h.doc.host.outOfMemory + (int)boxes.Seen().size()); }
       if (!failures) break;
     }
     EXPECT_LT(20u, n) << mode.name;   // the walk reached the load's threads
@@ -127,7 +127,7 @@ TEST(MemoryRunsOut, AtAnyRequestOfAParallelSave) {
       SCOPED_TRACE(n);
       SCOPED_TRACE(mode.name);
       ASSERT_TRUE(WriteBytes(path, old));
-      MessageBoxCapture boxes;
+      BoxAnswers boxes;
       h.doc.host.outOfMemory = h.doc.host.fileErrors = h.doc.host.messages = h.questions = 0;
       CheckedAllocFailAt(n, mode.persistent);
       const int saved = h.Save(path, ENC_UTF8);
@@ -165,14 +165,14 @@ TEST(MemoryRunsOut, AtAnyRequestOfARewrap) {
       doc.AppendText("first\n" + std::string(300000, 'w') + "\nlast\n");
       const std::vector<TestLine> before = doc.Lines();
       doc.t->layout.wrapColumn = 16;
-      MessageBoxCapture boxes;
+      BoxAnswers boxes;
       CheckedAllocFailAt(n, mode.persistent);
       const int done = RewrapLine(doc.t, 1);
       const uint32_t failures = CheckedAllocFailures();
       CheckedAllocFailAt(0, 0);
       ASSERT_EQ("", doc.Check());
       EXPECT_TRUE(doc.Lines() == before);
-      if (!done) { EXPECT_LT(0, doc.host.outOfMemory + (int)boxes.boxes().size()) << "a re-wrap failed without a word"; }
+      if (!done) { EXPECT_LT(0, doc.host.outOfMemory + (int)boxes.Seen().size()) << "a re-wrap failed without a word"; }
       if (!failures) {
         EXPECT_EQ(1, done);
         EXPECT_EQ(300000u / 16 + 4, doc.s->lastRow + 1);

@@ -4,7 +4,7 @@
 #include "text/Flow.h"
 #include "text/RowEdit.h"
 #include "text/Rows.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -458,12 +458,6 @@ TEST(TextStore, LoadingPathAppendsRowsAndFlushesWholePages) {
 
 namespace {
 
-std::wstring g_lastBox;
-int RecordBox(HWND, const WCHAR* text, const WCHAR*, UINT) {
-  g_lastBox = text;
-  return IDOK;
-}
-
 TEST(TextStore, WithoutHostCallbacksMessagesGoThroughTheMessageBoxHook) {
   TextHost host;
   memset(&host, 0, sizeof host);
@@ -472,13 +466,12 @@ TEST(TextStore, WithoutHostCallbacksMessagesGoThroughTheMessageBoxHook) {
   TextDocumentInit(&doc, &host);
   ASSERT_EQ(1, ReserveRowTable(&doc.text));
   ASSERT_EQ(1, InitEmptyText(&doc.text));
-  PlatformMessageBoxHookFn old = SetPlatformMessageBoxHook(RecordBox);
+  BoxAnswers boxes(IDOK);
   ASSERT_EQ(1, InsertRowEntries(&doc.text, 0, 1, 0, 1));
   ASSERT_EQ(1, InsertBytesInRow(&doc.text, 0, 0, 3, "abc"));
-  g_lastBox.clear();
+  boxes.Clear();
   EXPECT_EQ(0, RemoveRowEntries(&doc.text, 0, 1));   // the row is not empty
-  EXPECT_EQ(L"Fatal internal error.", g_lastBox);
-  SetPlatformMessageBoxHook(old);
+  EXPECT_EQ("Fatal internal error.", boxes.Last());
   FreeTextStore(&doc.text);
 }
 

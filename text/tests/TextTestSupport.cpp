@@ -1,8 +1,5 @@
 #include "TextTestSupport.h"
 #include "text/RowEdit.h"
-#include "platform/MessageBoxHook.h"
-
-static int AnswerBox(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
 
 TestHost::TestHost() {
   memset(static_cast<TextHost*>(this), 0, sizeof(TextHost));
@@ -17,10 +14,7 @@ TestHost::TestHost() {
   swapFileCountChanged = [](TextHost* h, int delta) { static_cast<TestHost*>(h)->swapDelta += delta; };
 }
 
-// A document answers the boxes the store shows while it lives, and hands the process's boxes
-// back when it ends (a hook left behind answered the boxes of every later test).
 TestDoc::TestDoc(uint32_t cacheMax, int32_t maxLine) {
-  previousBoxHook = SetPlatformMessageBoxHook(AnswerBox);
   host.cacheMax = cacheMax;
   host.maxLine = maxLine;
   TextDocumentInit(&doc, &host);
@@ -32,7 +26,6 @@ TestDoc::TestDoc(uint32_t cacheMax, int32_t maxLine) {
 
 TestDoc::~TestDoc() {
   FreeTextStore(t);
-  SetPlatformMessageBoxHook(previousBoxHook);
 }
 
 void TestDoc::AppendLines(const std::vector<TestLine>& lines) {

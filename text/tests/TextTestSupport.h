@@ -6,7 +6,7 @@
 #include "text/TextStore.h"
 #include "text/TextCheck.h"
 #include "text/Flow.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
 
 struct TestHost : TextHost {
   int outOfMemory = 0;
@@ -25,11 +25,12 @@ struct TestLine {
 };
 
 struct TestDoc {
+  // The boxes the store shows are answered while the document lives, and only then.
+  BoxAnswers boxes{IDOK};
   TestHost host;
   TextDocument doc;
   CText* t;
   TextPageStore* s;
-  PlatformMessageBoxHookFn previousBoxHook;
   // cacheMax 0 = a budget of 32 pages; maxLine as the Env setting.
   explicit TestDoc(uint32_t cacheMax = 0, int32_t maxLine = 100000);
   ~TestDoc();

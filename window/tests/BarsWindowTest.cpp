@@ -35,7 +35,8 @@
 #include "files/EncodingKinds.h"
 #include "highlight/ColorView.h"
 #include "platform/InternalText.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 #include "search/ColorMarking.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
@@ -44,17 +45,17 @@
 #include "edit/CompareText.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
-#include "window/BarMenu.h"
-#include "window/CharCount.h"
+#include "bars/BarMenu.h"
+#include "bars/CharCount.h"
 #include "config/EnvSettings.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FileCompare.h"
-#include "window/FunctionKeyBar.h"
-#include "window/HeadlineBar.h"
+#include "bars/FunctionKeyBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/SessionEnd.h"
-#include "window/SplitWindow.h"
-#include "window/StatusBar.h"
+#include "bars/SplitWindow.h"
+#include "bars/StatusBar.h"
 #include "window/TextPaint.h"
 #include "window/WindowLayout.h"
 #include "window/WindowPick.h"
@@ -62,10 +63,6 @@
 #include "app/InstanceLife.h"
 
 namespace {
-
-constexpr const char* kRoot = "Software\\TwTestBars\\";
-
-int Silent(HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; }
 
 RECT InFrame(HWND frame, HWND child) {
   RECT r;
@@ -96,24 +93,15 @@ HWND VisibleWindowOfThread(DWORD thread, const WCHAR* className) {
 }
 
 struct BarsWindow : ::testing::Test {
-  std::vector<uint8_t> helperBytes = std::vector<uint8_t>(sizeof(TarnwickSharedMem));
-  std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
-  std::unique_ptr<EditorInstance> instance;
-  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  BoxAnswers boxes{IDOK};
+  std::unique_ptr<LocalInstance> local;
+  EditorInstance* instance = nullptr;
   std::string path;
 
   void SetUp() override {
-    BindSystemRegistryApi();
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestBars");
-    SetSettingsRootPathForTest(kRoot);
-    oldBoxHook = SetPlatformMessageBoxHook(Silent);
-    instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    ASSERT_TRUE(InitAppObject(instance.get()));
-    instance->shared.link.helper = reinterpret_cast<TarnwickSharedMem*>(helperBytes.data());
-    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(viewBytes.data());
-    instance->shared.link.helperBytes = static_cast<uint32_t>(helperBytes.size());
-    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
+    local = std::make_unique<LocalInstance>(LocalInstance::kWindowReady, "TwTestBars");
+    instance = local->get();
+    ASSERT_TRUE(local->Ready());
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     path = std::string(folder) + "tw-bars.txt";
@@ -125,15 +113,7 @@ struct BarsWindow : ::testing::Test {
     CloseHandle(file);
   }
   void TearDown() override {
-    if (instance) {
-      if (instance->hwndFrame) DestroyWindow(instance->hwndFrame);
-      Pump();
-      ExitInstance(instance.get());
-      instance.reset();
-    }
-    SetPlatformMessageBoxHook(oldBoxHook);
-    SetSettingsRootPathForTest(nullptr);
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestBars");
+    local.reset();
     DeleteFileA(path.c_str());
   }
   static void Pump() {
@@ -150,19 +130,11 @@ struct BarsWindow : ::testing::Test {
     // The items as the stored layout's defaults give them.
     DefaultStatusBarItems(Env().StatusBarOptions, 17, Env().StatusBarOrder);
     StatusBarOrderToPositions(Env().StatusBarOrder, Env().StatusBarPosition);
-    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
-    lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
-    ASSERT_EQ(OpenStartDocument(instance.get()), 1);
-    for (int i = 0; i < 1000 && instance->pLoad && instance->pLoad->loading; ++i) {
-      WaitForSingleObject(instance->hLoadEvent, 100);
-      ContinueLoad(instance->pLoad);
-    }
-    TextLoad* load = instance->pLoad;
-    if (load && load->text) WindowViewFollowEncoding(instance.get(), load->text, load->text->encoding);
-    FinishStartDocumentStep(instance.get());
+    ASSERT_TRUE(local->OpenWindow());
+    ASSERT_TRUE(local->OpenDocument(path));
     ASSERT_GT(instance->doc.store.rowCount, 150);
     SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 720, 520, SWP_NOZORDER | SWP_NOMOVE);
-    RelayoutClient(instance.get(), 0);
+    RelayoutClient(instance, 0);
     Pump();
   }
   RECT Client() {
@@ -175,7 +147,7 @@ struct BarsWindow : ::testing::Test {
     return FindWindowExW(instance->hwndFrame, nullptr, L"TW32STATUSBAR", nullptr);
   }
   std::string Part(int kind) {
-    const int part = StatusBarPartOfKind(instance.get(), kind);
+    const int part = StatusBarPartOfKind(instance, kind);
     if (part < 0) return "(not shown)";
     char text[256] = "";
     SendMessageA(instance->statusBar.status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
@@ -183,8 +155,8 @@ struct BarsWindow : ::testing::Test {
   }
   void ShowKinds(std::initializer_list<int> kinds) {
     for (int kind : kinds) Env().StatusBarOptions[kind] |= 3;
-    StatusBarCreate(instance.get(), instance->hwndFrame);
-    RelayoutClient(instance.get(), 0);
+    StatusBarCreate(instance, instance->hwndFrame);
+    RelayoutClient(instance, 0);
   }
 };
 
@@ -206,7 +178,7 @@ TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
 
   // Docked: one line, the status bar at its right end as wide as its items.
   Env().DockingStatusBar = 1;
-  RelayoutClient(instance.get(), 0);
+  RelayoutClient(instance, 0);
   container = StatusContainer();
   ASSERT_NE(container, nullptr);
   const RECT docked = InFrame(instance->hwndFrame, container);
@@ -216,20 +188,20 @@ TEST_F(BarsWindow, TheBottomBarsTakeTheirRoomAndSwitchFromTheirCommands) {
   EXPECT_EQ(keys.width, docked.left);
   EXPECT_EQ(keys.top, docked.top);
   EXPECT_EQ(TextRect().bottom, docked.top);
-  EXPECT_EQ(StatusBarPartOfKind(instance.get(), SBI_MESSAGE), -1) << "no message part beside the keys";
+  EXPECT_EQ(StatusBarPartOfKind(instance, SBI_MESSAGE), -1) << "no message part beside the keys";
 
   // The view commands switch them off, one after the other, and store the choice.
-  ExecuteCommand(instance.get(), CMD_STATUS_BAR);
+  ExecuteCommand(instance, CMD_STATUS_BAR);
   EXPECT_EQ(StatusContainer(), nullptr);
   EXPECT_EQ(TextRect().bottom, client.bottom - keys.height);
-  ExecuteCommand(instance.get(), CMD_FUNCTION_KEY_BAR);
+  ExecuteCommand(instance, CMD_FUNCTION_KEY_BAR);
   EXPECT_EQ(keys.keyCount, 0);
   EXPECT_EQ(TextRect().bottom, client.bottom);
   HKEY env = OpenSettingsKey("Env", 0);
   EXPECT_EQ(ReadSettingDword(env, "StatusBar", 7), 0u);
   EXPECT_EQ(ReadSettingDword(env, "ShowF", 7), 0u);
   CloseSettingsKey(env);
-  ExecuteCommand(instance.get(), CMD_STATUS_BAR);
+  ExecuteCommand(instance, CMD_STATUS_BAR);
   ASSERT_NE(StatusContainer(), nullptr);
   EXPECT_EQ(InFrame(instance->hwndFrame, StatusContainer()).left, 0) << "alone it spans the frame again";
   EXPECT_EQ(TextRect().bottom, InFrame(instance->hwndFrame, StatusContainer()).top);
@@ -247,40 +219,40 @@ TEST_F(BarsWindow, TheStatusBarFollowsTheCaretAndTheModes) {
   MoveCaretTo(v, 0, 0, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_CARET_POSITION), "1 : 1");
   EXPECT_EQ(Part(SBI_CHAR_CODE), "0x6C") << "the l of the first line";
-  ExecuteCommand(instance.get(), CMD_CURSOR_DOWN);
-  ExecuteCommand(instance.get(), CMD_CURSOR_RIGHT);
+  ExecuteCommand(instance, CMD_CURSOR_DOWN);
+  ExecuteCommand(instance, CMD_CURSOR_RIGHT);
   EXPECT_EQ(Part(SBI_CARET_POSITION), "2 : 2");
   EXPECT_EQ(Part(SBI_CHAR_CODE), "0x69");
-  ExecuteCommand(instance.get(), CMD_TO_BOTTOM_OF_LINE);
+  ExecuteCommand(instance, CMD_TO_BOTTOM_OF_LINE);
   EXPECT_EQ(Part(SBI_CHAR_CODE), "0x0D 0x0A");
   // A selection shows its size; the insert mode its switch.
-  ExecuteCommand(instance.get(), CMD_TO_TOP_OF_LINE);
+  ExecuteCommand(instance, CMD_TO_TOP_OF_LINE);
   uint32_t row = v->nRow;
-  SelectRange(instance.get(), row, 0, row + 2, 4);
+  SelectRange(instance, row, 0, row + 2, 4);
   MoveCaretTo(v, row + 2, 4, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "Select 3 lines");
   // 28 characters a row; line ends are worth two under the default counting rule.
   EXPECT_EQ(Part(SBI_SELECTION_CHARS), "Select " + std::to_string(2 * (28 + 2) + 4) + " chars");
-  CancelSelectionNow(instance.get());
+  CancelSelectionNow(instance);
   MoveCaretTo(v, row, 0, PLACE_SCROLL);
   EXPECT_EQ(Part(SBI_SELECTION_LINES), "");
   EXPECT_EQ(Part(SBI_INSERT_MODE), "Insert");
-  ExecuteCommand(instance.get(), CMD_INSERT_OVERWRITE);
+  ExecuteCommand(instance, CMD_INSERT_OVERWRITE);
   EXPECT_EQ(Part(SBI_INSERT_MODE), "Overwrite");
-  ExecuteCommand(instance.get(), CMD_INSERT_OVERWRITE);
+  ExecuteCommand(instance, CMD_INSERT_OVERWRITE);
   // Typing moves the caret and the position follows.
   SendMessageW(instance->hwndClient, WM_CHAR, 'x', 1);
   EXPECT_EQ(Part(SBI_CARET_POSITION), std::to_string(row + 1) + " : 2");
   // A temporary message sits in the message part until it is cleared.
-  ShowStatusMessage(instance.get(), "saved.");
+  ShowStatusMessage(instance, "saved.");
   EXPECT_EQ(Part(SBI_MESSAGE), "saved.");
-  ShowStatusMessage(instance.get(), nullptr);
+  ShowStatusMessage(instance, nullptr);
   EXPECT_EQ(Part(SBI_MESSAGE), "");
 }
 
 TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   Open(1, 12, 0);
-  HMENU menu = BuildBarMenu(instance.get(), BAR_MENU_STATUS_BAR);
+  HMENU menu = BuildBarMenu(instance, BAR_MENU_STATUS_BAR);
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> items;
   for (UINT id = BMI_STATUS_ITEM_FIRST; id < BMI_STATUS_ITEM_FIRST + 16; ++id) {
@@ -302,8 +274,8 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   DestroyMenu(menu);
 
   // The caret position comes in and is stored; taking it out again stores the defaults.
-  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
-  EXPECT_GE(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), 0);
+  RunBarMenuChoice(instance, BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
+  EXPECT_GE(StatusBarPartOfKind(instance, SBI_CARET_POSITION), 0);
   HKEY env = OpenSettingsKey("Env", 0);
   char stored[200] = "";
   ReadSettingString(env, "StatusBarInfo", stored, sizeof stored);
@@ -312,25 +284,25 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   int32_t order[17];
   ParseStatusBarInfo(stored, options, order);
   EXPECT_EQ(options[SBI_CARET_POSITION] & 1, 1) << stored;
-  RunBarMenuChoice(instance.get(), BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
-  EXPECT_EQ(StatusBarPartOfKind(instance.get(), SBI_CARET_POSITION), -1);
+  RunBarMenuChoice(instance, BAR_MENU_STATUS_BAR, BMI_STATUS_ITEM_FIRST + 12);
+  EXPECT_EQ(StatusBarPartOfKind(instance, SBI_CARET_POSITION), -1);
   env = OpenSettingsKey("Env", 0);
   ReadSettingString(env, "StatusBarInfo", stored, sizeof stored);
   CloseSettingsKey(env);
   EXPECT_STREQ(stored, "");
 
   // The function-key menu: its count items, and the bar comes back with 12 keys.
-  ExecuteCommand(instance.get(), CMD_FUNCTION_KEY_BAR);
-  menu = BuildBarMenu(instance.get(), BAR_MENU_FUNCTION_KEYS);
+  ExecuteCommand(instance, CMD_FUNCTION_KEY_BAR);
+  menu = BuildBarMenu(instance, BAR_MENU_FUNCTION_KEYS);
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(GetMenuState(menu, BMI_FUNCTION_KEY, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_GRAYED) << "docking needs both bars";
   DestroyMenu(menu);
-  RunBarMenuChoice(instance.get(), BAR_MENU_FUNCTION_KEYS, BMI_FUNCTION_KEY);
+  RunBarMenuChoice(instance, BAR_MENU_FUNCTION_KEYS, BMI_FUNCTION_KEY);
   EXPECT_EQ(instance->funcKeys.keyCount, 12);
-  RunBarMenuChoice(instance.get(), BAR_MENU_FUNCTION_KEYS, BMI_KEYS_10);
+  RunBarMenuChoice(instance, BAR_MENU_FUNCTION_KEYS, BMI_KEYS_10);
   EXPECT_EQ(instance->funcKeys.keyCount, 10);
-  menu = BuildBarMenu(instance.get(), BAR_MENU_FUNCTION_KEYS);
+  menu = BuildBarMenu(instance, BAR_MENU_FUNCTION_KEYS);
   EXPECT_TRUE(GetMenuState(menu, BMI_KEYS_10, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_FALSE(GetMenuState(menu, BMI_KEYS_12, MF_BYCOMMAND) & MF_CHECKED);
   DestroyMenu(menu);
@@ -342,8 +314,8 @@ TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
   WriteKeySlot(keys, KEYSLOT_F1 + 2, CMD_INSERT_OVERWRITE);   // F3
   WriteKeySlot(keys, KEYSLOT_SHIFT_F1 + 2, CMD_CURSOR_DOWN);  // Shift+F3
   WriteKeySlot(keys, KEYSLOT_F1 + 4, 0);                      // F5: nothing
-  EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 0), CMD_INSERT_OVERWRITE);
-  EXPECT_EQ(FuncKeyCommand(instance.get(), 2, 1), CMD_CURSOR_DOWN);
+  EXPECT_EQ(FuncKeyCommand(instance, 2, 0), CMD_INSERT_OVERWRITE);
+  EXPECT_EQ(FuncKeyCommand(instance, 2, 1), CMD_CURSOR_DOWN);
   const FuncKeyBar& bar = instance->funcKeys;
   const int y = bar.top + bar.height / 2;
   auto center = [&](int key) { return (bar.edges[key] + bar.edges[key + 1]) / 2; };
@@ -361,7 +333,7 @@ TEST_F(BarsWindow, AFunctionKeyShowsAndRunsItsAssignedCommand) {
   EXPECT_NE(instance->nOverwriteMode, before) << "still as the first click left it";
   // A key without a command runs nothing.
   const uint32_t row = instance->caret.nRow;
-  EXPECT_EQ(FuncKeyCommand(instance.get(), 4, 0), 0);
+  EXPECT_EQ(FuncKeyCommand(instance, 4, 0), 0);
   SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(center(4), y));
   SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(center(4), y));
   EXPECT_EQ(instance->caret.nRow, row);
@@ -383,7 +355,7 @@ TEST_F(BarsWindow, TheToolbarFormOfTheFunctionKeysShowsTheKeysOfTheHeldModifiers
   WriteKeySlot(keys, KEYSLOT_F1 + 2, CMD_INSERT_OVERWRITE);   // F3
   WriteKeySlot(keys, KEYSLOT_SHIFT_F1 + 2, CMD_CURSOR_DOWN);  // Shift+F3
   WriteKeySlot(keys, KEYSLOT_F1 + 4, 0);                      // F5: nothing
-  RelayoutClient(instance.get(), 0);  // the buttons follow the new assignment
+  RelayoutClient(instance, 0);  // the buttons follow the new assignment
   const FuncKeyBar& bar = instance->funcKeys;
   HWND frame = instance->hwndFrame;
   HWND window = GetDlgItem(frame, FUNC_KEY_BAR_ID);
@@ -438,7 +410,7 @@ TEST_F(BarsWindow, TheToolbarFormOfTheFunctionKeysShowsTheKeysOfTheHeldModifiers
   SendMessageW(bar.toolbars[0], WM_LBUTTONUP, 0, at);
   Pump();
   EXPECT_NE(instance->nOverwriteMode, before) << "F3's command ran";
-  EXPECT_EQ(FuncKeyBarMouseDown(instance.get(), (f3.left + f3.right) / 2, bar.top + 2), 0) << "no drawn form";
+  EXPECT_EQ(FuncKeyBarMouseDown(instance, (f3.left + f3.right) / 2, bar.top + 2), 0) << "no drawn form";
   // Shift held: the Shift toolbar in place of the plain one.
   BYTE state[256];
   GetKeyboardState(state);
@@ -446,15 +418,15 @@ TEST_F(BarsWindow, TheToolbarFormOfTheFunctionKeysShowsTheKeysOfTheHeldModifiers
   memcpy(held, state, sizeof held);
   held[VK_SHIFT] = 0x80;
   SetKeyboardState(held);
-  UpdateFuncKeyBarModifiers(instance.get(), 0);
+  UpdateFuncKeyBarModifiers(instance, 0);
   SetKeyboardState(state);
   EXPECT_TRUE(IsWindowVisible(bar.toolbars[1]));
   EXPECT_FALSE(IsWindowVisible(bar.toolbars[0]));
-  UpdateFuncKeyBarModifiers(instance.get(), 1);
+  UpdateFuncKeyBarModifiers(instance, 1);
   EXPECT_TRUE(IsWindowVisible(bar.toolbars[0]));
   // "Not flat": the drawn form again, without the window.
   Env().FnFlatNumber = 2;
-  RelayoutClient(instance.get(), 0);
+  RelayoutClient(instance, 0);
   EXPECT_EQ(GetDlgItem(frame, FUNC_KEY_BAR_ID), nullptr);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_GT(bar.height, 0);
@@ -465,7 +437,7 @@ TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
   const RECT whole = TextRect();
   TextView* v = &instance->caret;
   MoveCaretTo(v, 0, 0, PLACE_SCROLL);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
   const SplitPane& pane = instance->splitPane;
   ASSERT_EQ(pane.on, 1);
   ASSERT_NE(pane.window, nullptr);
@@ -493,25 +465,25 @@ TEST_F(BarsWindow, TheSplitPaneDividesTheTextAreaAndSwapsWithIt) {
   // Edits in the live text: the picture keeps its own place.
   SendMessageW(instance->hwndClient, WM_CHAR, 'q', 1);
   EXPECT_EQ(pane.frozen.topRow, upperTop);
-  ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+  ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
   EXPECT_EQ(instance->view.topRow, upperTop);
 
   // Command 140 again ends it and the text window has the whole area back.
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
   EXPECT_EQ(pane.on, 0);
   EXPECT_EQ(pane.window, nullptr);
   EXPECT_EQ(TextRect().bottom, whole.bottom);
   EXPECT_EQ(TextRect().top, whole.top);
 
   // Right and left: the picture takes the right half, 406 again ends it.
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW_RL);
   ASSERT_EQ(pane.on, 1);
   EXPECT_EQ(pane.mode, 2);
   const RECT right = InFrame(instance->hwndFrame, pane.window);
   EXPECT_EQ(TextRect().right, right.left);
   EXPECT_EQ(right.right, whole.right);
   EXPECT_NEAR(right.right - right.left, (whole.right - whole.left) / 2, 2);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW_RL);
   EXPECT_EQ(pane.on, 0);
   EXPECT_EQ(TextRect().right, whole.right);
 }
@@ -536,7 +508,7 @@ class BarsWindowDivided : public BarsWindow {
     GetWindowRect(instance->hwndFrame, &frame);
     SetWindowPos(instance->hwndFrame, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + delta,
                  SWP_NOZORDER | SWP_NOMOVE);
-    RelayoutClient(instance.get(), 0);
+    RelayoutClient(instance, 0);
     Pump();
   }
   void OpenDividable() {
@@ -571,7 +543,7 @@ TEST_F(BarsWindowDivided, TheDividedViewFreezesTheHalfWithoutTheCaret) {
     MoveCaretTo(v, top + c.caretScreenRow, 0, PLACE_SCROLL);
     ASSERT_EQ(view.topRow, top);
     const uint32_t caretRow = v->nRow;
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
     ASSERT_EQ(dv.on, 1);
     EXPECT_EQ(instance->splitPane.on, 0) << "the flag asks for the divided view, not the pane";
     EXPECT_EQ(dv.bitmapRows, 10);
@@ -580,7 +552,7 @@ TEST_F(BarsWindowDivided, TheDividedViewFreezesTheHalfWithoutTheCaret) {
     EXPECT_EQ(view.topRow, top + c.liveTopAdvance);
     EXPECT_EQ(view.geometry.visibleRows, c.liveRows);
     EXPECT_EQ(v->nRow, caretRow) << "the caret stays on its row";
-    EXPECT_EQ(DividedViewState(instance.get()), c.pictureBelow ? 1 : 2);
+    EXPECT_EQ(DividedViewState(instance), c.pictureBelow ? 1 : 2);
     // The live half starts below an upper picture and its divider; the caret stands in it.
     EXPECT_EQ(view.geometry.textAreaTop, c.pictureBelow ? ruler : ruler + 10 * pitch + 2);
     const int caretY = v->nScreenRow * pitch + view.geometry.textAreaTop;
@@ -589,7 +561,7 @@ TEST_F(BarsWindowDivided, TheDividedViewFreezesTheHalfWithoutTheCaret) {
     const int dividerY = c.pictureBelow ? ruler + 11 * pitch : ruler + 10 * pitch;
     EXPECT_EQ(PixelAt(view.leftMargin + 5, dividerY), view.rulerTextColor);
     EXPECT_NE(PixelAt(view.leftMargin + 5, dividerY + (c.pictureBelow ? 2 : -1)), view.rulerTextColor);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
     EXPECT_EQ(dv.on, 0);
     EXPECT_EQ(view.topRow, top) << "ending it puts the rows back where they stood";
     EXPECT_EQ(view.geometry.visibleRows, 21);
@@ -603,13 +575,13 @@ TEST_F(BarsWindowDivided, SwitchingMakesTheFrozenHalfLiveAndNextWindowServesTheO
   const DividedView& dv = instance->dividedView;
   TextView* v = &instance->caret;
   MoveCaretTo(v, 0, 0, PLACE_JUMP);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance), 1);
   const uint32_t upperTop = view.topRow, lowerTop = dv.frozen.topRow;
   const int dividerY = view.geometry.textAreaTop + view.geometry.textAreaHeight;
   // Next window: the lower half becomes live and the switch stays in this window.
-  ExecuteCommand(instance.get(), CMD_NEXT_EDITOR);
-  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  ExecuteCommand(instance, CMD_NEXT_EDITOR);
+  EXPECT_EQ(DividedViewState(instance), 2);
   EXPECT_EQ(view.topRow, lowerTop);
   EXPECT_EQ(dv.frozen.topRow, upperTop);
   EXPECT_EQ(view.geometry.textAreaTop, dividerY) << "the divider stays where it was";
@@ -620,26 +592,26 @@ TEST_F(BarsWindowDivided, SwitchingMakesTheFrozenHalfLiveAndNextWindowServesTheO
   EXPECT_EQ(dv.frozen.topRow, upperTop);
   EXPECT_EQ(dv.stale, 1) << "the picture is painted again with the edit";
   // Previous window: back to the upper half, the caret there where it was left.
-  ExecuteCommand(instance.get(), CMD_PREVIOUS_EDITOR);
-  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  ExecuteCommand(instance, CMD_PREVIOUS_EDITOR);
+  EXPECT_EQ(DividedViewState(instance), 1);
   EXPECT_EQ(view.topRow, upperTop);
   EXPECT_EQ(dv.frozen.topRow, lowerTop);
   EXPECT_EQ(dv.frozen.caretRow, typedRow);
   // Switch divided window (142) swaps too; a click on the picture as well.
-  ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
-  EXPECT_EQ(DividedViewState(instance.get()), 2);
+  ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
+  EXPECT_EQ(DividedViewState(instance), 2);
   const int pictureY = instance->view.geometry.textAreaTop / 2;
   SendMessageW(instance->hwndClient, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.leftMargin + 20, pictureY));
   SendMessageW(instance->hwndClient, WM_LBUTTONUP, 0, MAKELPARAM(view.leftMargin + 20, pictureY));
-  EXPECT_EQ(DividedViewState(instance.get()), 1);
+  EXPECT_EQ(DividedViewState(instance), 1);
   EXPECT_EQ(view.topRow, upperTop);
   EXPECT_LT(v->nRow, lowerTop) << "the click put the caret into the half it made live";
   // A split pane ends the divided view.
   Env().SpecialFlags &= ~0x8000;
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW_RL);
   EXPECT_EQ(dv.on, 0);
   EXPECT_EQ(instance->splitPane.on, 1);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW_RL);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW_RL);
 }
 
 // Each part of a divided view or split pane keeps its own selection: a swap takes the live
@@ -655,40 +627,40 @@ TEST_F(BarsWindowDivided, EachPartKeepsItsOwnSelectionAcrossSwaps) {
   };
   auto ends = [&] {
     Ends e = {};
-    SelectionEnds(instance.get(), &e.r0, &e.c0, &e.r1, &e.c1);
+    SelectionEnds(instance, &e.r0, &e.c0, &e.r1, &e.c1);
     return e;
   };
   for (const bool divided : {true, false}) {
     SCOPED_TRACE(divided ? "divided view" : "split pane");
     if (divided) Env().SpecialFlags |= 0x8000;
     else Env().SpecialFlags &= ~0x8000;
-    CancelSelectionNow(instance.get());
+    CancelSelectionNow(instance);
     MoveCaretTo(v, 0, 0, PLACE_JUMP);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance), divided ? 3 : 1);
     const uint32_t top = instance->view.topRow;
-    SelectRange(instance.get(), top + 2, 1, top + 3, 4);
+    SelectRange(instance, top + 2, 1, top + 3, 4);
     MoveCaretTo(v, top + 3, 4, PLACE_SCROLL);
     ASSERT_EQ(instance->edit.selection, 1);
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     EXPECT_EQ(instance->edit.selection, 0) << "the other part had none";
     const uint32_t other = instance->view.topRow;
     ASSERT_NE(other, top);
-    SetSelectionEnds(instance.get(), other + 1, 0, other + 2, 3, 1);
+    SetSelectionEnds(instance, other + 1, 0, other + 2, 3, 1);
     ASSERT_EQ(instance->edit.selection, 2);
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     EXPECT_EQ(instance->edit.selection, 1);
     Ends e = ends();
     EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
               std::to_string(top + 2) + ",1-" + std::to_string(top + 3) + ",4");
     EXPECT_EQ(instance->colorView ? instance->colorView->selection.shown : 1, 1) << "and it is shown";
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     EXPECT_EQ(instance->edit.selection, 2) << "the box came back with its part";
     e = ends();
     EXPECT_EQ(std::to_string(e.r0) + "," + std::to_string(e.c0) + "-" + std::to_string(e.r1) + "," + std::to_string(e.c1),
               std::to_string(other + 1) + ",0-" + std::to_string(other + 2) + ",3");
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    EXPECT_EQ(SplitMode(instance.get()), 0);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance), 0);
   }
 }
 
@@ -706,10 +678,10 @@ TEST_F(BarsWindowDivided, ThePictureShowsItsOwnSelectionAndNotTheLiveOne) {
     SCOPED_TRACE(divided ? "divided view" : "split pane");
     if (divided) Env().SpecialFlags |= 0x8000;
     else Env().SpecialFlags &= ~0x8000;
-    CancelSelectionNow(instance.get());
+    CancelSelectionNow(instance);
     MoveCaretTo(v, 0, 0, PLACE_JUMP);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance), divided ? 3 : 1);
     const uint32_t top = instance->view.topRow;
     // Both pictures put the frozen top row at their first row: the divided view's at y 0,
     // the pane's below the ruler, as the text window paints it.
@@ -721,25 +693,25 @@ TEST_F(BarsWindowDivided, ThePictureShowsItsOwnSelectionAndNotTheLiveOne) {
       HDC picture = divided ? instance->dividedView.memoryDc : instance->splitPane.memoryDc;
       return GetPixel(picture, view.leftMargin + 4 * cw + cw / 2, pictureTop + rowInPicture * pitch + pitch / 2);
     };
-    SelectRange(instance.get(), top + 2, 0, top + 3, 10);
+    SelectRange(instance, top + 2, 0, top + 3, 10);
     MoveCaretTo(v, top + 3, 10, PLACE_SCROLL);
     ASSERT_EQ(instance->edit.selection, 1);
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     ASSERT_EQ(instance->edit.selection, 0);
     EXPECT_NE(pictureCell(2), normal) << "the frozen part's selection is in its picture";
     EXPECT_EQ(pictureCell(5), normal);
     // The live part goes up to the picture's rows and selects others among them; an edit
     // paints the picture again.
     MoveCaretTo(v, top + 5, 0, PLACE_SCROLL);
-    SelectRange(instance.get(), top + 5, 0, top + 6, 10);
+    SelectRange(instance, top + 5, 0, top + 6, 10);
     MoveCaretTo(v, top + 6, 10, PLACE_SCROLL);
     ASSERT_EQ(instance->edit.selection, 1);
-    SplitViewsTextChanged(instance.get());
+    SplitViewsTextChanged(instance);
     EXPECT_EQ(pictureCell(5), normal) << "the live selection stays out of the picture";
     EXPECT_NE(pictureCell(2), normal) << "and the picture's own came back with it";
     EXPECT_EQ(instance->colorView->selection.firstRow, top + 5) << "the live selection is the live one again";
     // Back into the part with the selection: its caret stands on its row of the screen.
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     ASSERT_EQ(instance->edit.selection, 1);
     EXPECT_EQ(v->nRow, top + 3);
     EXPECT_EQ(static_cast<uint32_t>(v->nScreenRow), v->nRow - view.topRow);
@@ -749,8 +721,8 @@ TEST_F(BarsWindowDivided, ThePictureShowsItsOwnSelectionAndNotTheLiveOne) {
     }
     // Ending the divided view halves the painter's speed level; the pane leaves it alone.
     SetSharePaintSpeed(instance->shared.link.helper, 9);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    EXPECT_EQ(SplitMode(instance.get()), 0);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance), 0);
     EXPECT_EQ(SharePaintSpeed(instance->shared.link.helper), divided ? 4 : 9);
   }
 }
@@ -767,10 +739,10 @@ TEST_F(BarsWindowDivided, TheFrozenPartStaysOnItsTextThroughARewrap) {
     if (divided) Env().SpecialFlags |= 0x8000;
     else Env().SpecialFlags &= ~0x8000;
     config.EffectiveWrapColumn = wrapBefore;
-    ReflowWholeDocument(instance.get());
+    ReflowWholeDocument(instance);
     MoveCaretTo(v, 0, 0, PLACE_JUMP);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    ASSERT_EQ(SplitMode(instance.get()), divided ? 3 : 1);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    ASSERT_EQ(SplitMode(instance), divided ? 3 : 1);
     ViewPosition& frozen = divided ? instance->dividedView.frozen : instance->splitPane.frozen;
     CText* text = &instance->doc.text;
     const uint32_t topLine = RowToLineNumber(text, frozen.topRow);
@@ -778,18 +750,18 @@ TEST_F(BarsWindowDivided, TheFrozenPartStaysOnItsTextThroughARewrap) {
     ASSERT_GT(topLine, 1u);
     // Every line of the document is longer than ten columns: each is now several rows.
     config.EffectiveWrapColumn = 10;
-    ReflowWholeDocument(instance.get());
+    ReflowWholeDocument(instance);
     ASSERT_GT(instance->doc.store.lastRow, 400u);
     EXPECT_EQ(frozen.topRow, LineNumberToRow(text, topLine)) << "the frozen top is its line's first row";
     EXPECT_EQ(RowToLineNumber(text, frozen.caretRow), caretLine);
     // Its text comes back live with it.
-    ExecuteCommand(instance.get(), CMD_SWITCH_DIVIDED);
+    ExecuteCommand(instance, CMD_SWITCH_DIVIDED);
     EXPECT_EQ(RowToLineNumber(text, instance->view.topRow), topLine);
-    ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-    EXPECT_EQ(SplitMode(instance.get()), 0);
+    ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+    EXPECT_EQ(SplitMode(instance), 0);
   }
   config.EffectiveWrapColumn = wrapBefore;
-  ReflowWholeDocument(instance.get());
+  ReflowWholeDocument(instance);
 }
 
 TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivision) {
@@ -799,13 +771,13 @@ TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivisi
   const int pitch = instance->fontSet.rowPitch;
   MoveCaretTo(&instance->caret, 50, 0, PLACE_JUMP);
   MoveCaretTo(&instance->caret, view.topRow + 1, 0, PLACE_SCROLL);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-  ASSERT_EQ(DividedViewState(instance.get()), 1);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+  ASSERT_EQ(DividedViewState(instance), 1);
   const uint32_t pictureTop = dv.frozen.topRow, liveTop = view.topRow;
   const int divider = view.geometry.textAreaTop + view.geometry.textAreaHeight;
   HWND text = instance->hwndClient;
-  EXPECT_TRUE(IsPointOnDivider(instance.get(), divider + pitch / 2));
-  EXPECT_FALSE(IsPointOnDivider(instance.get(), divider + pitch));
+  EXPECT_TRUE(IsPointOnDivider(instance, divider + pitch / 2));
+  EXPECT_FALSE(IsPointOnDivider(instance, divider + pitch));
   // 1.4 rows down moves the drag line by one row; the release moves the border there.
   const int x = view.leftMargin + 30;
   SendMessageW(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, divider));
@@ -836,19 +808,19 @@ TEST_F(BarsWindowDivided, TheDividerIsDraggedByWholeRowsAndToAnEdgeEndsTheDivisi
 TEST_F(BarsWindowDivided, TooFewRowsRefuseItAndAKeyMacroRecordsTheSplitStatement) {
   OpenDividable();
   SizeTextAreaToRows(2);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
   EXPECT_EQ(instance->dividedView.on, 0);
   EXPECT_EQ(instance->macroRun.lastResult, 0);
   SizeTextAreaToRows(21);
   // Without the flag the split pane comes, and the key macro holds `split 1`.
   Env().SpecialFlags &= ~0x8000;
-  ExecuteCommand(instance.get(), CMD_RECORD);
+  ExecuteCommand(instance, CMD_RECORD);
   const KEYMACRO_BUFFER& keys = instance->shared.link.view->keyMacro;
   const int before = keys.length;
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
   ASSERT_EQ(instance->splitPane.on, 1);
-  ExecuteCommand(instance.get(), CMD_DIVIDE_WINDOW);
-  ExecuteCommand(instance.get(), CMD_RECORD);
+  ExecuteCommand(instance, CMD_DIVIDE_WINDOW);
+  ExecuteCommand(instance, CMD_RECORD);
   const uint8_t split1[] = {158, 0x5B, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   ASSERT_GE(keys.length, before + 24);
   EXPECT_EQ(memcmp(keys.code + before, split1, sizeof split1), 0);
@@ -877,12 +849,12 @@ struct BarsWindowCount : BarsWindow {
       escapes.append(reinterpret_cast<char*>(bytes), 4);
     }
     MoveCaretTo(&instance->caret, 1, 0, PLACE_SCROLL);
-    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance.get()), escapes.c_str()));
+    ASSERT_TRUE(InsertStringAtCaret(EditingPart(instance), escapes.c_str()));
     ShowKinds({SBI_FILE_CHARS, SBI_SELECTION_CHARS});
   }
   TextStats Count(int selectionMode, int* stored = nullptr) {
-    TextStats stats = {instance.get(), 99, 99, 99, 99, 99, 99, kDefaultCountRules};
-    const int r = CountTextStats(instance.get(), &stats, selectionMode, 0);
+    TextStats stats = {instance, 99, 99, 99, 99, 99, 99, kDefaultCountRules};
+    const int r = CountTextStats(instance, &stats, selectionMode, 0);
     if (stored) *stored = r;
     return stats;
   }
@@ -906,7 +878,7 @@ TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
 
   // From the b of the first row into the second: b, the kana, both spaces, the tab, one
   // line end, the e-acute and the Hangul syllable (byte columns: each escape is 4 bytes).
-  SelectRange(instance.get(), 0, 1, 1, 8);
+  SelectRange(instance, 0, 1, 1, 8);
   MoveCaretTo(&instance->caret, 1, 8, PLACE_SCROLL);
   TextStats selected = Count(1);
   EXPECT_EQ(Counters(selected), "2 2 1 1 1 1");
@@ -914,13 +886,13 @@ TEST_F(BarsWindowCount, ClassesAreCountedOverTheDocumentAndTheSelection) {
   EXPECT_EQ(Counters(Count(0)), Counters(all)) << "the document mode ignores the selection";
 
   // A box counts nothing: the counters stay as they were.
-  CancelSelectionNow(instance.get());
-  SetSelectionEnds(instance.get(), 0, 0, 2, 1, 1);
+  CancelSelectionNow(instance);
+  SetSelectionEnds(instance, 0, 0, 2, 1, 1);
   ASSERT_EQ(instance->edit.selection, 2);
   TextStats box = Count(1, &stored);
   EXPECT_EQ(stored, 0);
   EXPECT_EQ(box.fullWidth, 99u);
-  CancelSelectionNow(instance.get());
+  CancelSelectionNow(instance);
 }
 
 TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
@@ -935,8 +907,8 @@ TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
   const Range ranges[] = {{0, 1, 150, 1}, {1, 4, 199, 2}, {0, 0, 0, 0}};
   for (const Range& range : ranges) {
     const int selectionMode = range.row1 != 0;
-    if (selectionMode) SelectRange(instance.get(), range.row0, range.col0, range.row1, range.col1);
-    else CancelSelectionNow(instance.get());
+    if (selectionMode) SelectRange(instance, range.row0, range.col0, range.row1, range.col1);
+    else CancelSelectionNow(instance);
     const TextStats whole = Count(selectionMode);
     // A message sent from another thread waits in the queue: the count stops after its
     // first hundred rows.
@@ -948,8 +920,8 @@ TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
     ASSERT_NE(sender, nullptr);
     for (int i = 0; i < 500 && !HIWORD(GetQueueStatus(QS_SENDMESSAGE)); ++i) Sleep(10);
     ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)));
-    TextStats stats = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
-    EXPECT_EQ(CountTextStats(instance.get(), &stats, selectionMode, 1), 0) << range.row0;
+    TextStats stats = {instance, 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+    EXPECT_EQ(CountTextStats(instance, &stats, selectionMode, 1), 0) << range.row0;
     EXPECT_TRUE(instance->charCountResume.valid);
     EXPECT_EQ(instance->charCountResume.nextRow, range.row0 + 100);
     MSG msg;
@@ -959,19 +931,19 @@ TEST_F(BarsWindowCount, AnInterruptedCountGoesOnWhereItStopped) {
     // Other input may stop it again; each time it goes on from where it stood.
     int done = 0;
     for (int i = 0; i < 50 && !done; ++i) {
-      done = CountTextStats(instance.get(), &stats, selectionMode, 1);
+      done = CountTextStats(instance, &stats, selectionMode, 1);
       if (!done) Pump();
     }
     ASSERT_EQ(done, 1);
     EXPECT_EQ(Counters(stats), Counters(whole)) << "resumed at the start of row " << range.row0 + 100;
   }
   // An edit between the two halves of a count makes the next one start afresh.
-  CancelSelectionNow(instance.get());
+  CancelSelectionNow(instance);
   instance->charCountResume = {1, 0, 0, instance->doc.store.lastRow, 0, 0x7FFFFFFF, 100, {1000, 1000, 0, 0, 0, 0}};
   MoveCaretTo(&instance->caret, 5, 0, PLACE_SCROLL);
   SendMessageW(instance->hwndClient, WM_CHAR, 'z', 1);
-  TextStats after = {instance.get(), 0, 0, 0, 0, 0, 0, kDefaultCountRules};
-  ASSERT_EQ(CountTextStats(instance.get(), &after, 0, 1), 1);
+  TextStats after = {instance, 0, 0, 0, 0, 0, 0, kDefaultCountRules};
+  ASSERT_EQ(CountTextStats(instance, &after, 0, 1), 1);
   EXPECT_EQ(after.halfWidth, kHalf + 1);
 }
 
@@ -981,39 +953,28 @@ struct CountDialogSeen {
 
 TEST_F(BarsWindowCount, TheCountCommandShowsTheCountersAndStoresAChangedRule) {
   OpenCounted();
-  // The dialog is modal: a second thread finds it, reads it, makes half-width characters
-  // worth a half and presses OK.
+  // The dialog is modal: inside its loop it is read, half-width characters are made worth
+  // a half and OK is pressed.
   CountDialogSeen seen;
-  HANDLE driver = CreateThread(nullptr, 0, [](void* p) -> DWORD {
-    CountDialogSeen* seen = static_cast<CountDialogSeen*>(p);
-    HWND dialog = nullptr;
-    // Shown once its WM_INITDIALOG is done.
-    for (int i = 0; i < 1000 && !(dialog && IsWindowVisible(dialog)); ++i) {
-      dialog = FindWindowW(L"#32770", L"Count characters");
-      if (!(dialog && IsWindowVisible(dialog))) Sleep(10);
-    }
-    if (!dialog) return 1;
-    auto text = [&](int id) {
-      char buffer[64] = "";
-      GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-      return std::string(buffer);
-    };
-    seen->total = text(2061);
-    seen->half = text(2081);
-    CheckDlgButton(dialog, 2064, BST_UNCHECKED);
-    CheckDlgButton(dialog, 2213, BST_CHECKED);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2213, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2213)));
-    seen->afterHalf = text(2061);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return 0;
-  }, &seen, 0, nullptr);
-  ASSERT_NE(driver, nullptr);
-  ExecuteCommand(instance.get(), CMD_COUNT_CHARACTERS);
-  ASSERT_EQ(WaitForSingleObject(driver, 10000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  GetExitCodeThread(driver, &code);
-  CloseHandle(driver);
-  ASSERT_EQ(code, 0u) << "no dialog";
+  BoxScript script({BoxDo(
+      [&](HWND dialog) {
+        auto text = [&](int id) {
+          char buffer[64] = "";
+          GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+          return std::string(buffer);
+        };
+        seen.total = text(2061);
+        seen.half = text(2081);
+        CheckDlgButton(dialog, 2064, BST_UNCHECKED);
+        CheckDlgButton(dialog, 2213, BST_CHECKED);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(2213, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2213)));
+        seen.afterHalf = text(2061);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      },
+      "read the counters, halve, OK", L"Count characters")});
+  ExecuteCommand(instance, CMD_COUNT_CHARACTERS);
+  script.Finish();
+  ASSERT_TRUE(script.Done()) << script.Report();
 
   const int64_t sum = 2 * kFull + kHalf + 2 + 1 + 1 + 2 * kLineEnds;
   char grouped[32];
@@ -1022,7 +983,7 @@ TEST_F(BarsWindowCount, TheCountCommandShowsTheCountersAndStoresAChangedRule) {
   EXPECT_EQ(seen.half, std::to_string(kHalf));
   const int64_t halved = sum - kHalf + (kHalf + 1) / 2;
   EXPECT_EQ(seen.afterHalf, std::to_string(halved));
-  EXPECT_EQ(CountRulesOf(instance.get()) & 0xFFFFFF, 0x100131u);
+  EXPECT_EQ(CountRulesOf(instance) & 0xFFFFFF, 0x100131u);
   EXPECT_EQ(Part(SBI_FILE_CHARS), std::to_string(halved) + " chars") << "the status bar counts under the new rule";
   HKEY env = OpenSettingsKey("Env", 0);
   uint8_t stored[78] = {};
@@ -1038,27 +999,27 @@ TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
   Open(0, 0, 0);
   const RECT whole = TextRect();
   EXPECT_EQ(instance->headlineBar, nullptr);
-  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_IN);
+  ExecuteCommand(instance, CMD_RANGE_EDIT_IN);
   ASSERT_NE(instance->headlineBar, nullptr);
   const RECT bar = InFrame(instance->hwndFrame, instance->headlineBar);
   EXPECT_EQ(bar.top, whole.top);
   EXPECT_EQ(TextRect().top, bar.bottom);
   HeadlineFacts facts;
-  HeadlineFactsOf(instance.get(), &facts);
+  HeadlineFactsOf(instance, &facts);
   EXPECT_STREQ(HeadlineStateText(&facts), " [In Range-edit]");
-  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_OUT);
+  ExecuteCommand(instance, CMD_RANGE_EDIT_OUT);
   EXPECT_EQ(instance->headlineBar, nullptr);
   EXPECT_EQ(TextRect().top, whole.top);
   // The configuration's switch shows it without range edit; its close button switches it off.
-  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  ExecuteCommand(instance, CMD_HEADLINE_BAR);
   ASSERT_NE(instance->headlineBar, nullptr);
   RECT client;
   GetClientRect(instance->headlineBar, &client);
   const int w = GetSystemMetrics(SM_CXVSCROLL);
   POINT close = {client.right - w / 2, client.bottom / 2};
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), close), HEADLINE_CLOSE);
+  EXPECT_EQ(HeadlineBarHitTest(instance, close), HEADLINE_CLOSE);
   POINT previous = {client.right - 3 * w + w / 2, client.bottom / 2};
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), previous), HEADLINE_PREVIOUS);
+  EXPECT_EQ(HeadlineBarHitTest(instance, previous), HEADLINE_PREVIOUS);
   SendMessageW(instance->headlineBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.x, close.y));
   SendMessageW(instance->headlineBar, WM_LBUTTONUP, 0, MAKELPARAM(close.x, close.y));
   Pump();
@@ -1068,7 +1029,7 @@ TEST_F(BarsWindow, TheHeadlineBarTakesTheTopOfTheTextAreaInRangeEdit) {
 
 TEST_F(BarsWindow, TheHeadlineBarsButtonsCarryTheTipsOfTheirCommands) {
   Open(0, 0, 0);
-  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  ExecuteCommand(instance, CMD_HEADLINE_BAR);
   HWND bar = instance->headlineBar;
   ASSERT_NE(bar, nullptr);
   SetForegroundWindow(instance->hwndFrame);
@@ -1109,9 +1070,9 @@ TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
   ShowKinds({SBI_FONT_SIZE});
   Pump();
   const int configured = CurrentFontTenths();
-  const int part = StatusBarPartOfKind(instance.get(), SBI_FONT_SIZE);
+  const int part = StatusBarPartOfKind(instance, SBI_FONT_SIZE);
   ASSERT_GE(part, 0);
-  StatusBarClick(instance.get(), part, POINT{0, 0});
+  StatusBarClick(instance, part, POINT{0, 0});
   HWND popup = FontSizePopupWindow();
   ASSERT_NE(popup, nullptr);
   HWND slider = FindWindowExW(popup, nullptr, TRACKBAR_CLASSW, nullptr);
@@ -1143,10 +1104,10 @@ TEST_F(BarsWindow, TheFontSizePopupZoomsTheViewFontAndResets) {
 
   // A click on the item while it is open closes it and does not open it again; the next
   // click does. A key closes it too.
-  StatusBarClick(instance.get(), part, POINT{0, 0});
+  StatusBarClick(instance, part, POINT{0, 0});
   EXPECT_EQ(FontSizePopupWindow(), nullptr);
   EXPECT_FALSE(IsWindow(popup));
-  StatusBarClick(instance.get(), part, POINT{0, 0});
+  StatusBarClick(instance, part, POINT{0, 0});
   ASSERT_NE(FontSizePopupWindow(), nullptr);
   slider = FindWindowExW(FontSizePopupWindow(), nullptr, TRACKBAR_CLASSW, nullptr);
   SendMessageW(slider, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -1203,11 +1164,11 @@ std::vector<int> ViewSizeOf(const ViewDrawState& v) {
 TEST_F(BarsWindow, TheTaskbarPictureIsTheTextUnderTheHeadlineBarAndLeavesTheViewAlone) {
   Open(0, 0, 0);
   ViewDrawState& view = instance->view;
-  if (view.rulerHeight > 0) ExecuteCommand(instance.get(), CMD_RULER);
-  if (!instance->config.live.fields.config.more.ShowLineNo) ExecuteCommand(instance.get(), CMD_LINE_NUMBERS);
-  ExecuteCommand(instance.get(), CMD_RANGE_EDIT_IN);
+  if (view.rulerHeight > 0) ExecuteCommand(instance, CMD_RULER);
+  if (!instance->config.live.fields.config.more.ShowLineNo) ExecuteCommand(instance, CMD_LINE_NUMBERS);
+  ExecuteCommand(instance, CMD_RANGE_EDIT_IN);
   Pump();
-  const int bar = HeadlineBarHeight(instance.get());
+  const int bar = HeadlineBarHeight(instance);
   ASSERT_GT(bar, 0);
   ASSERT_GT(view.lineNumberWidth, 0);
   ASSERT_EQ(view.rulerHeight, 0);
@@ -1218,16 +1179,16 @@ TEST_F(BarsWindow, TheTaskbarPictureIsTheTextUnderTheHeadlineBarAndLeavesTheView
   // The live preview: inside a 2-px frame, the bar as it paints itself, then the text
   // window's own picture with its line numbers, cut at the preview's size.
   const int pw = 300, ph = 200;
-  const Picture preview = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 0, pw, ph));
+  const Picture preview = PixelsOf(DrawTaskbarPicture(instance, instance->hwndFrame, 0, pw, ph));
   ASSERT_EQ(preview.width, pw);
   EXPECT_EQ(ViewSizeOf(view), before);
-  const Picture barPaint = Painted(pw - 4, bar, [&](HDC dc) { PaintHeadlineBar(instance.get(), dc, pw - 4, bar); });
+  const Picture barPaint = Painted(pw - 4, bar, [&](HDC dc) { PaintHeadlineBar(instance, dc, pw - 4, bar); });
   const Picture own = Painted(client.right, client.bottom, [&](HDC dc) {
     // On the background the window's erase leaves, as the picture's bitmap starts.
-    HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance.get()));
+    HBRUSH back = CreateSolidBrush(TextBackgroundColor(instance));
     FillRect(dc, &client, back);
     DeleteObject(back);
-    PaintTextWindow(instance.get(), dc, &client);
+    PaintTextWindow(instance, dc, &client);
   });
   int barDiffers = 0, textDiffers = 0;
   for (int y = 0; y < bar; ++y)
@@ -1243,15 +1204,15 @@ TEST_F(BarsWindow, TheTaskbarPictureIsTheTextUnderTheHeadlineBarAndLeavesTheView
   // The thumbnail leaves the line numbers out: it is the same whether the window shows
   // them or not; the bar's strip stands above the text.
   const int tw = 240, th = 160;
-  const Picture withNumbers = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 1, tw, th));
+  const Picture withNumbers = PixelsOf(DrawTaskbarPicture(instance, instance->hwndFrame, 1, tw, th));
   ASSERT_EQ(withNumbers.width, tw);
   EXPECT_EQ(ViewSizeOf(view), before);
-  ExecuteCommand(instance.get(), CMD_LINE_NUMBERS);
+  ExecuteCommand(instance, CMD_LINE_NUMBERS);
   Pump();
   ASSERT_EQ(view.lineNumberWidth, 0);
-  const Picture without = PixelsOf(DrawTaskbarPicture(instance.get(), instance->hwndFrame, 1, tw, th));
+  const Picture without = PixelsOf(DrawTaskbarPicture(instance, instance->hwndFrame, 1, tw, th));
   EXPECT_TRUE(withNumbers.pixels == without.pixels);
-  const uint32_t back = Rgb(TextBackgroundColor(instance.get()));
+  const uint32_t back = Rgb(TextBackgroundColor(instance));
   EXPECT_EQ(without.At(tw - 40, bar / 4), barPaint.At(2 * (tw - 40), bar / 2)) << "the bar's strip";
   EXPECT_EQ(without.At(tw - 40, (bar + 2) / 2 + 2), back) << "the text area below it";
   int ink = 0;
@@ -1269,19 +1230,19 @@ TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
   const RECT whole = TextRect();
   TextView* v = &instance->caret;
   MoveCaretTo(v, 0, 0, PLACE_JUMP);
-  ResetCompareMarks(instance.get());
+  ResetCompareMarks(instance);
   ASSERT_EQ(1u, MarkCompareRange(v, 10, 1, 2, 3, 1));
   ASSERT_EQ(2u, MarkCompareRange(v, 20, 2, 0, 0, 0));
   // A partner that is no editor window: nobody follows, and the first walk forgets it.
   HWND partner = CreateWindowW(L"static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   instance->compare.partner = partner;
-  InvalidateHeadlineBar(instance.get(), HEADLINE_COMPARE_DISPLAY);
+  InvalidateHeadlineBar(instance, HEADLINE_COMPARE_DISPLAY);
   Pump();
   HWND bar = instance->headlineBar;
   ASSERT_NE(bar, nullptr);
   EXPECT_GT(TextRect().top, whole.top);
   HeadlineFacts facts;
-  HeadlineFactsOf(instance.get(), &facts);
+  HeadlineFactsOf(instance, &facts);
   EXPECT_EQ(facts.compare, 1);
   RECT client;
   GetClientRect(bar, &client);
@@ -1298,11 +1259,11 @@ TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
     SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     Pump();
   };
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.close)), HEADLINE_COMPARE_CLOSE);
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.previous)), HEADLINE_COMPARE_PREVIOUS);
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), middle(section.next)), HEADLINE_COMPARE_NEXT);
+  EXPECT_EQ(HeadlineBarHitTest(instance, middle(section.close)), HEADLINE_COMPARE_CLOSE);
+  EXPECT_EQ(HeadlineBarHitTest(instance, middle(section.previous)), HEADLINE_COMPARE_PREVIOUS);
+  EXPECT_EQ(HeadlineBarHitTest(instance, middle(section.next)), HEADLINE_COMPARE_NEXT);
 
-  ExecuteCommand(instance.get(), CMD_RECORD);
+  ExecuteCommand(instance, CMD_RECORD);
   const KEYMACRO_BUFFER& keys = instance->shared.link.view->keyMacro;
   const int before = keys.length;
   click(section.next);
@@ -1312,7 +1273,7 @@ TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
   EXPECT_EQ(v->nRow, 20u);
   click(section.previous);
   EXPECT_EQ(v->nRow, 10u);
-  ExecuteCommand(instance.get(), CMD_RECORD);
+  ExecuteCommand(instance, CMD_RECORD);
   // nextcompfile 1, the number as its 64-bit token: a replay walks the marks again.
   const uint8_t next1[] = {176, 0x5B, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   ASSERT_GE(keys.length, before + 36);
@@ -1325,7 +1286,7 @@ TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
   EXPECT_EQ(HasCompareMarks(v), 0);
   // Without marks and without a partner, next compare has nothing to do.
   EXPECT_EQ(instance->compare.partner, nullptr);
-  ExecuteCommand(instance.get(), CMD_NEXT_COMPARE);
+  ExecuteCommand(instance, CMD_NEXT_COMPARE);
   EXPECT_EQ(v->nRow, 10u);
   DestroyWindow(partner);
 }
@@ -1352,18 +1313,14 @@ struct BarsWindowPick : BarsWindow {
       if (w) DestroyWindow(w);
     BarsWindow::TearDown();
   }
-  // Runs the dialog here while `act` drives it from another thread; the dialog's result.
+  // Runs the dialog here with `act` driving it inside its loop; the dialog's result.
   INT_PTR Run(int templateId, int mode, const std::function<void(HWND dialog, HWND list)>& act) {
-    const DWORD self = GetCurrentThreadId();
-    std::thread driver([&] {
-      HWND dialog = nullptr;
-      for (int i = 0; i < 400 && !dialog; ++i, Sleep(25)) dialog = VisibleWindowOfThread(self, L"#32770");
-      if (dialog) act(dialog, GetDlgItem(dialog, 187));
-    });
-    PickDialogRequest request = {instance.get(), mode};
+    BoxScript script({BoxDo([&](HWND dialog) { act(dialog, GetDlgItem(dialog, 187)); }, "act on the pick dialog")});
+    PickDialogRequest request = {instance, mode};
     const INT_PTR result =
-        AppDialogBoxParam(instance.get(), templateId, WindowListDlgProc, reinterpret_cast<LPARAM>(&request));
-    driver.join();
+        AppDialogBoxParam(instance, templateId, WindowListDlgProc, reinterpret_cast<LPARAM>(&request));
+    script.Finish();
+    EXPECT_TRUE(script.Done()) << script.Report();
     return result;
   }
 };
@@ -1463,7 +1420,7 @@ void CALLBACK ReadAndAnswerMenu(HWND window, UINT, UINT_PTR id, DWORD) {
 }
 
 struct BarsWindowMarkers : BarsWindow {
-  SEARCH_STATE* Search() { return WindowSearch(instance.get()); }
+  SEARCH_STATE* Search() { return WindowSearch(instance); }
   // "Color marker all found" for the text, as the command makes it.
   void MarkAll(const wchar_t* text) {
     uint16_t* shared = instance->shared.link.view->searchW;
@@ -1511,16 +1468,16 @@ struct BarsWindowMarkers : BarsWindow {
 
 TEST_F(BarsWindowMarkers, TheMarkingsShowOnTheBarAndItsButtonsWalkThem) {
   Open(0, 0, 0);
-  ExecuteCommand(instance.get(), CMD_HEADLINE_BAR);
+  ExecuteCommand(instance, CMD_HEADLINE_BAR);
   HWND bar = instance->headlineBar;
   ASSERT_NE(bar, nullptr);
   HeadlineFacts facts;
-  HeadlineFactsOf(instance.get(), &facts);
+  HeadlineFactsOf(instance, &facts);
   EXPECT_EQ(facts.markers, 0);
   MarkAll(L"line 4");      // rows 4 and 40-49
   MarkAll(L"line 7 of");   // row 7
   ASSERT_EQ(Search()->markers->count, 2);
-  HeadlineFactsOf(instance.get(), &facts);
+  HeadlineFactsOf(instance, &facts);
   ASSERT_EQ(facts.markers, 1) << "a marking turns the section on";
   HeadlineMarkerSection s = Section();
   ASSERT_EQ(s.items, 2);
@@ -1531,7 +1488,7 @@ TEST_F(BarsWindowMarkers, TheMarkingsShowOnTheBarAndItsButtonsWalkThem) {
   } hits[] = {{s.close, HEADLINE_MARKERS_CLOSE},       {s.previous, HEADLINE_MARKERS_PREVIOUS},
               {s.next, HEADLINE_MARKERS_NEXT},         {records[0].labelRect, HEADLINE_MARKER_LABEL},
               {records[1].labelRect, HEADLINE_MARKER_LABEL + 1}};
-  for (const auto& hit : hits) EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(hit.place)), hit.code);
+  for (const auto& hit : hits) EXPECT_EQ(HeadlineBarHitTest(instance, Middle(hit.place)), hit.code);
   EXPECT_LT(records[0].labelRect.right, records[1].labelRect.left) << "labels in list order";
   EXPECT_TRUE(IsRectEmpty(&records[0].upRect)) << "no buttons of its own while the switch is off";
 
@@ -1564,8 +1521,8 @@ TEST_F(BarsWindowMarkers, TheMarkingsShowOnTheBarAndItsButtonsWalkThem) {
   EXPECT_EQ(MarkerUpDownButtons(), 1);
   s = Section();
   ASSERT_FALSE(IsRectEmpty(&records[0].upRect));
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(records[0].downRect)), HEADLINE_MARKER_DOWN);
-  EXPECT_EQ(HeadlineBarHitTest(instance.get(), Middle(records[1].upRect)), HEADLINE_MARKER_UP + 1);
+  EXPECT_EQ(HeadlineBarHitTest(instance, Middle(records[0].downRect)), HEADLINE_MARKER_DOWN);
+  EXPECT_EQ(HeadlineBarHitTest(instance, Middle(records[1].upRect)), HEADLINE_MARKER_UP + 1);
   Click(records[0].downRect);   // from row 7: the next of "line 4"
   EXPECT_EQ(Row(), 40u);
   Click(records[1].upRect);     // back to the only "line 7 of"
@@ -1598,14 +1555,14 @@ TEST_F(BarsWindowMarkers, TheMarkingsShowOnTheBarAndItsButtonsWalkThem) {
   Pump();
 
   // The close box ends the section and every marking; the bar stays with its setting.
-  RunMarkerMenuChoice(instance.get(), -1, MARKER_MENU_UP_DOWN);
+  RunMarkerMenuChoice(instance, -1, MARKER_MENU_UP_DOWN);
   EXPECT_EQ(MarkerUpDownButtons(), 0);
   MarkAll(L"line 4");
   s = Section();
   Click(s.close);
   EXPECT_EQ(Search()->markers, nullptr);
   EXPECT_EQ(instance->headlineMarkersOn, 0);
-  HeadlineFactsOf(instance.get(), &facts);
+  HeadlineFactsOf(instance, &facts);
   EXPECT_EQ(facts.markers, 0);
   EXPECT_NE(instance->headlineBar, nullptr);
 }

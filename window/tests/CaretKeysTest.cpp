@@ -68,6 +68,21 @@ class CaretKeys : public OnScreenEditor {
     SettleUntil([&] { return done(now = CaretCell()); });
     return now;
   }
+  // The text of the caret's line, read through the probe from a selection of it (the
+  // selection then ends; the caret stays on the line).
+  std::string CaretLine() {
+    Press({}, VK_HOME);
+    Press({VK_SHIFT}, VK_END);
+    std::string text;
+    SettleUntil([&] {
+      if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadSelection", nullptr) != 1) return false;
+      text.clear();
+      for (LONG i = 0; i < block_->selectionUnits && i < 64; ++i) text += static_cast<char>(block_->selection[i]);
+      return text.size() == LineText(1).size();
+    });
+    Press({}, VK_HOME);
+    return text;
+  }
   bool TimerLive(UINT id) {
     for (UINT t : Timers())
       if (t == id) return true;
@@ -114,15 +129,20 @@ TEST_F(CaretKeys, TypedKeysMoveTheCaretByTheStepRules) {
 }
 
 // A page key moves the caret with the page: it stays on the window, on the column it had.
+// The view moves a page less one row, so the line the window showed last is its first
+// now, and the caret (on the first row, no scroll margin being set) stands on it. The
+// line is read from the selection, not from the caret query, which answers row 0 also
+// when it times out.
 TEST_F(CaretKeys, PageKeysCarryTheCaretAlong) {
+  SendMessageW(frame_, WM_COMMAND, CMD_TO_SCREEN_BOTTOM, 0);
+  const std::string last = CaretLine();
+  ASSERT_EQ(0u, last.find("line00")) << "the screen's last line: " << last;
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
   Press({}, VK_RIGHT);
   ASSERT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
   Press({}, VK_NEXT);
-  // Whatever the scroll margins, the caret is below the top now (the first page is past).
-  const Cell c = CaretWhen([](const Cell& at) { return at.row != 0; });
-  EXPECT_GE(c.row, 0);
-  EXPECT_LT(c.row, pageRows_);
-  EXPECT_EQ(1, c.column);
+  EXPECT_EQ((Cell{0, 1}), CaretAfter(Cell{0, 1}));
+  EXPECT_EQ(last, CaretLine()) << "page down from the first row";
   EXPECT_FALSE(TimerLive(TIMER_EVENT_CURSOR)) << "no cursor-moved event macro is set";
 }
 

@@ -11,7 +11,7 @@
 #include "platform/CheckedAlloc.h"
 #include "text/TextStore.h"
 #include "window/ClientAcc.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
@@ -297,8 +297,7 @@ TEST_F(ClientAccTest, AClientThatOutlivesTheWindowIsRefused) {
 // The window's own host: an empty document is one row, the end-of-document row, whose
 // name is empty.
 TEST(ClientAccWindow, AnEmptyDocumentHasOneUnnamedRow) {
-  auto instance = std::make_unique<EditorInstance>();
-  ConstructEditorInstance(instance.get());
+  LocalInstance instance(0);
   TextDocumentInit(&instance->doc, &instance->textHost);
   ASSERT_EQ(InitEmptyText(&instance->doc.text), 1);
   AccHost host;
@@ -308,8 +307,6 @@ TEST(ClientAccWindow, AnEmptyDocumentHasOneUnnamedRow) {
   EXPECT_EQ(host.rowText(&host, 0, text, 16), 0);
   EXPECT_EQ(host.caretRow(&host), 0);
   FreeTextStore(&instance->doc.text);
-  FreeSettingsRecord(&instance->config.live);
-  FreeSettingsRecord(&instance->config.snapshot);
 }
 
 }  // namespace

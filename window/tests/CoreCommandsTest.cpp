@@ -19,8 +19,9 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "window/ControlCode.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/tests/TextProbe.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -157,19 +158,8 @@ class CoreCommands : public ::testing::Test {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return bytes;
   }
-  HWND FindOwnDialog(const WCHAR* title) {
-    for (int i = 0; i < 100; ++i) {
-      HWND found = nullptr;
-      for (HWND w = FindWindowW(L"#32770", title); w; w = FindWindowExW(nullptr, w, L"#32770", title)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == editor_.pi.dwProcessId) found = w;
-      }
-      if (found) return found;
-      Sleep(100);
-    }
-    return nullptr;
-  }
+  // The editor's dialog with this caption (null: any) once it stands, or null.
+  HWND FindOwnDialog(const WCHAR* title) { return WaitForBoxOf(editor_.pi.dwProcessId, {title}, 10000).window; }
 
   std::string path_;
   Editor editor_;
@@ -560,7 +550,7 @@ TEST_F(CoreCommands, AModalBoxHoldsTheCloseAndAModifiedDocumentAsks) {
 
 TEST_F(CoreCommands, AnotherEditorIsAskedUnlessTheWindowTableListsIt) {
   // The asking window's blocks are its own: the editor is not in its table and is asked.
-  LocalLinkedInstance asker;
+  LocalInstance asker;
   char text[300];
   GetOtherFileTitle(asker.get(), frame_, text, sizeof text);
   EXPECT_STREQ("tw-core-commands.txt", text);

@@ -11,7 +11,7 @@
 #include "config/SettingsStore.h"
 #include "platform/CrashReport.h"
 #include "platform/CrossProcess.h"
-#include "window/WindowRecord.h"
+#include "shell/WindowRecord.h"
 #include "window/tests/TraceProbe.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "window/EditorWindows.h"
+#include "shell/EditorWindows.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
 #include "window/tests/RunningEditor.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     // From carets that already stand on different characters the plain compare says so.
     CompfileSetting::Set(kTakeTheOther | kPlain, a, b);
     a.Post(CMD_COMPARE_FILE);
-    HWND first = a.DialogWith("Different first character");
+    HWND first = a.DialogWith(L"Different first character");
     EXPECT_NE(first, nullptr);
     if (first) PostMessageW(first, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(a.CaretReaches(3));
@@ -109,10 +110,10 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     // everything as it was.
     const POINT atMark = a.Caret();
     a.Post(CMD_COMPARE_FILE);
-    HWND ask = a.DialogWith("Do you want to continue?");
+    HWND ask = a.DialogWith(L"Do you want to continue?");
     ASSERT_NE(ask, nullptr);
     PostMessageW(ask, WM_COMMAND, IDNO, 0);
-    for (DWORD start = GetTickCount(); IsWindow(ask) && GetTickCount() - start < RunningEditor::kWaitMs;) Sleep(50);
+    WaitBoxGone(ask, RunningEditor::kWaitMs);
     EXPECT_EQ(atMark.y, a.Caret().y);
     EXPECT_EQ(atMark.x, a.Caret().x);
 
@@ -120,14 +121,14 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     a.Command(CMD_TOP_OF_FILE);
     b.Command(CMD_TOP_OF_FILE);
     b.Post(CMD_ABOUT);
-    HWND about = b.DialogWith("Vessa");
+    HWND about = b.DialogWith(L"Vessa");
     ASSERT_NE(about, nullptr);
     a.Post(CMD_COMPARE_FILE);
-    HWND refused = a.DialogWith("Target Vessa Editor not ready.");
+    HWND refused = a.DialogWith(L"Target Vessa Editor not ready.");
     EXPECT_NE(refused, nullptr);
     if (refused) PostMessageW(refused, WM_COMMAND, IDOK, 0);
     PostMessageW(about, WM_COMMAND, IDOK, 0);
-    for (DWORD start = GetTickCount(); IsWindow(about) && GetTickCount() - start < RunningEditor::kWaitMs;) Sleep(50);
+    WaitBoxGone(about, RunningEditor::kWaitMs);
 
     // The other window closes: this one's compare ends with it.
     const int barTop = a.TextTop();
@@ -136,7 +137,7 @@ TEST(FileCompare, TwoEditorsCompareWalkTheirDifferencesAndPartWhenOneCloses) {
     a.Command(CMD_TOP_OF_FILE);
     a.Command(CMD_NEXT_COMPARE);
     EXPECT_EQ(1, a.CaretLine()) << "no marks are left to walk and no partner to compare with";
-    EXPECT_EQ(nullptr, FindWindowOf(a.editor.pi.dwProcessId, L"#32770", 0)) << "a box came";
+    EXPECT_EQ(nullptr, StandingBoxOf(a.editor.pi.dwProcessId)) << "a box came:" << BoxesShownBy(a.editor.pi.dwProcessId);
   }
   DeleteFileW(first.c_str());
   DeleteFileW(second.c_str());
@@ -166,17 +167,17 @@ TEST(FileCompare, NoDifferenceLeavesBothCaretsAndALongLineStopsTheCompare) {
     }
     const POINT restA = a.Caret(), restB = b.Caret();
     a.Post(CMD_COMPARE_FILE);
-    HWND same = a.DialogWith("No difference is found.");
+    HWND same = a.DialogWith(L"No difference is found.");
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(restA.y, a.Caret().y);
     EXPECT_EQ(restA.x, a.Caret().x);
     EXPECT_EQ(restB.y, b.Caret().y) << "the other window's caret went back too";
     PostMessageW(same, WM_COMMAND, IDOK, 0);
-    for (DWORD start = GetTickCount(); IsWindow(same) && GetTickCount() - start < RunningEditor::kWaitMs;) Sleep(50);
+    WaitBoxGone(same, RunningEditor::kWaitMs);
 
     CompfileSetting::Set(kTakeTheOther | kPlain | kFromTop, a, b);
     a.Post(CMD_COMPARE_FILE);
-    HWND stopped = a.DialogWith("Cannot process because 64k-bytes over lines existed.");
+    HWND stopped = a.DialogWith(L"Cannot process because 64k-bytes over lines existed.");
     EXPECT_NE(stopped, nullptr);
     if (stopped) PostMessageW(stopped, WM_COMMAND, IDOK, 0);
   }

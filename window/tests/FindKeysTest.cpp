@@ -9,6 +9,7 @@
 
 #include "search/SearchDialogIds.h"
 #include "window/tests/OnScreenEditor.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ class FindKeys : public OnScreenEditor {
   // The find dialog sets the search string and finds its first match from the top.
   void FindFromDialog(const wchar_t* what) {
     PostMessageW(frame_, WM_COMMAND, CMD_FIND, 0);
-    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", kWaitMs);
-    ASSERT_NE(dialog, nullptr) << "no find dialog opened";
+    HWND dialog = WaitForBoxOf(editor_.pi.dwProcessId, {}, kWaitMs).window;
+    ASSERT_NE(dialog, nullptr) << "no find dialog opened;" << BoxesShownBy(editor_.pi.dwProcessId);
     HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
     ASSERT_NE(box, nullptr);
     SetWindowTextW(box, what);
@@ -62,12 +63,7 @@ class FindKeys : public OnScreenEditor {
     PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
     ASSERT_EQ(WaitForCaretRow(kFirstRow), kFirstRow) << "the dialog's search found no first match";
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs;) {
-      HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
-      if (!open) break;
-      PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-      Sleep(50);
-    }
+    DismissBoxesOf(editor_.pi.dwProcessId, kWaitMs);
     SetForegroundWindow(frame_);
     SetFocus(text_);
     Settle();

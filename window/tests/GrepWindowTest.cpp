@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "search/GrepStrings.h"
 #include "search/KeywordHelp.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -81,9 +82,8 @@ std::string TextOf(HWND window) {
 
 // Every text of a dialog's controls, joined.
 std::string DialogTexts(HWND dialog) {
-  std::string all = TextOf(dialog) + "\n";
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) all += TextOf(child) + "\n";
-  return all;
+  SeenBox seen = ReadBox(dialog);
+  return seen.Caption() + "\n" + seen.Text() + "\n";
 }
 
 // A folder of files for one test, removed with everything in it.
@@ -142,33 +142,26 @@ class GrepWindow : public ::testing::Test {
     ASSERT_NE(frame_, nullptr);
   }
   void TearDown() override {
-    for (HWND dialog; (dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) != nullptr;)
-      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    DismissBoxesOf(editor_.pi.dwProcessId, 5000);
     // Editors the test's grep or macro started.
     for (HWND frame : VisibleEditorFrames())
       if (frame != frame_ && std::find(before_.begin(), before_.end(), frame) == before_.end()) CloseEditorFrame(frame);
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
     // A document the macro changed asks whether to save it: no.
     for (DWORD start = GetTickCount(); editor_.Wait(100) == STILL_ACTIVE && GetTickCount() - start < 10000;)
-      if (HWND question = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) PostMessageW(question, WM_COMMAND, IDNO, 0);
+      if (HWND question = StandingBoxOf(editor_.pi.dwProcessId)) PressBox(question, IDNO);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
   }
-  HWND Dialog() { return FindWindowOf(editor_.pi.dwProcessId, L"#32770", kWaitMs); }
-  // A dialog of the editor whose texts hold `text`, or null when none came.
+  HWND Dialog() { return WaitForBoxOf(editor_.pi.dwProcessId, {}, kWaitMs).window; }
+  // A dialog of the editor whose caption or texts hold `text` (ASCII), or null when none came.
   HWND DialogWith(const std::string& text) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(100)) {
-      HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
-      if (dialog && DialogTexts(dialog).find(text) != std::string::npos) return dialog;
-    }
-    return nullptr;
+    const std::wstring part(text.begin(), text.end());
+    BoxMatch match;
+    match.part = part.c_str();
+    return WaitForBoxOf(editor_.pi.dwProcessId, match, kWaitMs).window;
   }
-  static void Press(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-  }
-  void WaitGone(HWND dialog) {
-    for (DWORD start = GetTickCount(); IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount() - start < kWaitMs;)
-      Sleep(50);
-  }
+  static void Press(HWND dialog, int id) { PressBox(dialog, id); }
+  void WaitGone(HWND dialog) { WaitBoxGone(dialog, kWaitMs); }
   std::string Temp(const std::string& name) {
     files_.push_back(TempPath(name));
     DeleteFileA(files_.back().c_str());
@@ -465,7 +458,7 @@ TEST_F(GrepWindow, ExternalHelpAsksTheResidentProcessForTheFileAndTheWordAtTheCa
     }
   }
   resident.Stop();
-  EXPECT_EQ(FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0), nullptr) << "a message box after help was shown";
+  EXPECT_EQ(StandingBoxOf(editor_.pi.dwProcessId), nullptr) << "a message box after help was shown";
 }
 
 // A help command whose file was never set says so and asks nobody.
@@ -520,7 +513,7 @@ TEST_F(GrepWindow, DirectTagJumpOpensALinkAtTheCaretInsteadOfLookingItUp) {
   }
   DeleteFileW(handlerOut.c_str());
   EXPECT_NE(handed.find(L"http://example.com/tag?x=1"), std::wstring::npos) << handed.c_str();
-  EXPECT_EQ(FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0), nullptr) << "the link's word was looked up";
+  EXPECT_EQ(StandingBoxOf(editor_.pi.dwProcessId), nullptr) << "the link's word was looked up";
 
   // "linkless" is no link: it is looked up, and the tags file is not there.
   SendMessageW(frame_, WM_COMMAND, CMD_GO_LOGICAL_LINE_END, 0);

@@ -8,6 +8,7 @@
 #include "window/WindowInput.h"
 #include "window/MenuKeys.h"
 #include "window/tests/MenuTestSupport.h"
+#include "shell/LiveTimers.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
 #include "config/MenuDef.h"
+#include "shell/EditCommandStates.h"
 #include "window/MenuBar.h"
 #include "window/MenuHelpers.h"
 #include "window/MenuParts.h"

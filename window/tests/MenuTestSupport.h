@@ -44,7 +44,7 @@ inline void PumpMessages() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-struct MenuTestInstance : LocalLinkedInstance {
+struct MenuTestInstance : LocalInstance {
   HWND frame = CreateTestFrame();
   MenuTestInstance() {
     instance->hwndFrame = instance->hwndTop = frame;

@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
 #include "search/GrepStrings.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -297,18 +298,29 @@ std::wstring ChildTexts(HWND dialog) {
   return all;
 }
 
+// The library held open without sharing for the case, so that the resident process
+// cannot load it.
+struct LibraryLocked {
+  HANDLE file;
+  explicit LibraryLocked(const WCHAR* name)
+      : file(CreateFileW((BinFolder() + L"\\" + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~LibraryLocked() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+};
+
 TEST_F(PaneProcess, WithoutItsLibraryTheExplorerPaneCommandSaysThePaneCannotBeMade) {
+  LibraryLocked locked(L"TwExplorerPane.dll");
+  ASSERT_NE(INVALID_HANDLE_VALUE, locked.file) << "TwExplorerPane.dll could not be held";
   Editor editor;
   HWND frame = StartEditor(&editor, L"");
   ASSERT_TRUE(frame);
   PostMessageW(frame, WM_COMMAND, CMD_EXPLORER_PANE, 0);
-  HWND box = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
-  ASSERT_TRUE(box) << "no message";
-  std::wstring texts;
-  WaitFor([&] { return (texts = ChildTexts(box)).find(L"Create File maneger pane error.(1)") != std::wstring::npos; }, 3000);
-  EXPECT_NE(texts.find(L"Create File maneger pane error.(1)"), std::wstring::npos) << std::string(texts.begin(), texts.end());
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  BoxMatch failure;
+  failure.part = L"Create File maneger pane error.(1)";
+  SeenBox box = AnswerBoxOf(editor.pi.dwProcessId, IDOK, failure, kWaitMs);
+  ASSERT_TRUE(box.window) << "no message;" << BoxesShownBy(editor.pi.dwProcessId);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box.window); }));
   EXPECT_EQ(nullptr, GetDlgItem(frame, 128)) << "the host went with the failure";
 }
 
@@ -322,8 +334,8 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
   HWND frame = StartEditor(&editor, L"");
   ASSERT_TRUE(frame);
   PostMessageW(frame, WM_COMMAND, CMD_GREP, 0);
-  HWND dialog = FindWindowOf(editor.pi.dwProcessId, L"#32770", kWaitMs);
-  ASSERT_TRUE(dialog) << "no grep dialog";
+  HWND dialog = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs).window;
+  ASSERT_TRUE(dialog) << "no grep dialog;" << BoxesShownBy(editor.pi.dwProcessId);
   SetWindowTextW(GetDlgItem(dialog, IDC_GREP_SEARCH), L"needle");
   SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FILES), L"*.txt");
   SetWindowTextW(GetDlgItem(dialog, IDC_GREP_FOLDER), Wide(folder).c_str());

@@ -10,6 +10,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/tests/Boxes.h"
 
 // The settings the editors of these tests read: this test's registry table, and the hang
 // check of a first start already done.
@@ -93,23 +94,11 @@ struct RunningEditor {
     GetWindowRect(text, &r);
     return r.top;
   }
-  // A dialog of the editor whose texts hold `part`, or null when none came in time.
-  HWND DialogWith(const char* part) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
-      HWND dialog = FindWindowOf(editor.pi.dwProcessId, L"#32770", 0);
-      if (dialog && Texts(dialog).find(part) != std::string::npos) return dialog;
-    }
-    return nullptr;
-  }
-  static std::string Texts(HWND dialog) {
-    std::string all;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      char piece[512] = "";
-      GetWindowTextA(child, piece, sizeof piece);
-      all += piece;
-      all += "\n";
-    }
-    return all;
+  // A dialog of the editor whose caption or texts hold `part`, or null when none came in time.
+  HWND DialogWith(const wchar_t* part) {
+    BoxMatch match;
+    match.part = part;
+    return WaitForBoxOf(editor.pi.dwProcessId, match, kWaitMs).window;
   }
   void Close() {
     if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -123,9 +112,7 @@ struct RunningEditor {
     return a.Loaded() && b.Loaded();
   }
   ~RunningEditor() {
-    for (int i = 0; i < 20 && editor.Wait(0) == STILL_ACTIVE; ++i, Sleep(50))
-      if (HWND dialog = FindWindowOf(editor.pi.dwProcessId, L"#32770", 0)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      else break;
+    if (editor.Wait(0) == STILL_ACTIVE) DismissBoxesOf(editor.pi.dwProcessId, 5000);
     Close();
   }
 };

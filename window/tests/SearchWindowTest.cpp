@@ -18,7 +18,8 @@
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
-#include "window/WindowRecord.h"
+#include "shell/WindowRecord.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ class KeptEnvValue {
   BYTE kept_[256] = {};
 };
 
-// A visible dialog of the process, or null once the time is up.
-HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return FindWindowOf(pid, L"#32770", timeoutMs); }
+// A dialog of the process once it stands, or null once the time is up.
+HWND WaitForDialog(DWORD pid, DWORD timeoutMs) { return WaitForBoxOf(pid, {}, timeoutMs).window; }
 
 class SearchWindow : public ::testing::Test {
  protected:
@@ -127,8 +128,7 @@ class SearchWindow : public ::testing::Test {
     ASSERT_NE(text_, nullptr);
   }
   void TearDown() override {
-    for (HWND dialog; (dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) != nullptr;)
-      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    DismissBoxesOf(editor_.pi.dwProcessId, 5000);
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
     editor_.Wait(10000);
     for (const std::string& path : files_) DeleteFileA(path.c_str());
@@ -136,8 +136,10 @@ class SearchWindow : public ::testing::Test {
 
   // The dialog (if any) cancelled and the editor closed, so the next Start begins a new one.
   void EndEditorAfter(HWND dialog) {
-    if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD start = GetTickCount(); dialog && GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+    if (dialog) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      WaitBoxGone(dialog, kWaitMs);
+    }
     PostMessageW(frame_, WM_CLOSE, 0, 0);
     EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
     CloseHandle(editor_.pi.hProcess);
@@ -290,9 +292,7 @@ TEST_F(SearchWindow, FindDialogEnterFindNextAndReturnToTheSearchStartMoveTheCare
   EXPECT_GT(first.x, top.x) << "the match stands in from the row start";
 
   // The dialog closes after a search unless kept open; then find next.
-  if (HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);)
-    Sleep(50);
+  DismissBoxesOf(editor_.pi.dwProcessId, kWaitMs);
   Command(CMD_FIND_NEXT);
   const POINT second = CaretMovedFrom(first);
   EXPECT_GT(second.y, first.y) << "find next did not reach the second match";
@@ -673,17 +673,13 @@ TEST_F(SearchWindow, ReplaceDialogReplacesOneThenAllAndUndoTakesBackTheWholeRepl
   Command(CMD_TOP_OF_FILE);
   ASSERT_TRUE(ReplaceFromDialog(pid, frame_, L"cat", L"mouse", SEARCHDLG_REPLACE_ALL));
   // The run ends with its count in a box.
-  HWND report = nullptr;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && !report; Sleep(50)) {
-    HWND box = WaitForDialog(pid, 0);
-    WCHAR said[128] = L"";
-    if (box) GetDlgItemTextW(box, 0xFFFF, said, 128);
-    if (wcsstr(said, L"items was replaced")) {
-      EXPECT_EQ(std::wstring(said), L"3 items was replaced.");
-      report = box;
-    }
-  }
-  ASSERT_NE(report, nullptr) << "the replace all reported no count";
+  BoxMatch count;
+  count.part = L"items was replaced";
+  HWND report = WaitForBoxOf(pid, count, kWaitMs).window;
+  ASSERT_NE(report, nullptr) << "the replace all reported no count;" << BoxesShownBy(pid);
+  WCHAR said[128] = L"";
+  GetDlgItemTextW(report, 0xFFFF, said, 128);   // the box's message
+  EXPECT_EQ(std::wstring(said), L"3 items was replaced.");
   PostMessageW(report, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(SavedAfter(path, once), "dog one\r\nmouse two\r\nthe mouse three\r\nmouse\r\n");
 
@@ -805,10 +801,9 @@ TEST_F(SearchWindow, TheFindDialogExchangesWithTheReplaceDialogAndBack) {
   const DWORD pid = editor_.pi.dwProcessId;
   // The dialog of the process other than `old` once it shows, and whether it replaces.
   auto nextDialog = [&](HWND old) -> HWND {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
-      HWND now = WaitForDialog(pid, 0);
-      if (now && now != old && IsWindowVisible(now)) return now;
-    }
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      for (HWND now : StandingBoxesOf(pid))
+        if (now != old) return now;
     return nullptr;
   };
 

@@ -13,7 +13,7 @@
 #include "platform/Messages.h"
 #include "app/tests/EditorTestSupport.h"
 #include "shell/SenderCheck.h"
-#include "app/InstanceLife.h"
+#include "app/tests/LocalInstance.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ constexpr LRESULT kObeyed = 41, kRefused = 42;
 
 // The receiving side: a frame of an instance whose window table is a local block.
 struct Receiver {
-  std::vector<uint8_t> viewBytes = std::vector<uint8_t>(sizeof(TarnwickShareMem2ex));
-  std::unique_ptr<EditorInstance> instance = std::make_unique<EditorInstance>();
+  LocalInstance instance{0};
   HWND window = nullptr;
   UINT lastMessage = 0;
 
@@ -37,8 +36,7 @@ struct Receiver {
   }
 
   Receiver() {
-    ConstructEditorInstance(instance.get());
-    instance->shared.link.view = reinterpret_cast<TarnwickShareMem2ex*>(viewBytes.data());
+    instance->shared.link.view = instance.view();
     WNDCLASSW wc = {};
     wc.lpfnWndProc = Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -48,11 +46,7 @@ struct Receiver {
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     instance->hwndFrame = window;
   }
-  ~Receiver() {
-    DestroyWindow(window);
-    FreeSettingsRecord(&instance->config.live);
-    FreeSettingsRecord(&instance->config.snapshot);
-  }
+  ~Receiver() { DestroyWindow(window); }
 };
 
 std::wstring ChildPath() { return BinFolder() + L"\\WindowSenderChild.exe"; }

@@ -8,7 +8,7 @@
 
 #include "platform/SharedMem.h"
 #include "shell/SharedMemLink.h"
-#include "window/TabGroups.h"
+#include "shell/TabGroups.h"
 #include "window/WindowOrders.h"
 
 namespace {

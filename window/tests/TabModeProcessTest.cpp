@@ -22,6 +22,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -308,15 +309,8 @@ TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifie
   // The first closes without a question; the modified one asks while the last still runs.
   const size_t asking = indexOf(modified), last = indexOf(order[2]);
   ASSERT_EQ(0u, editors_[indexOf(order[0])].Wait(kWaitMs));
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-      WCHAR name[16];
-      if (IsWindowVisible(w) && GetClassNameW(w, name, 16) && wcscmp(name, L"#32770") == 0 && ProcessOf(w) == Pid(asking))
-        box = w;
-    }
-    return box != nullptr;
-  }, kSwitchWaitMs)) << "first closed, the modified one alive " << Alive(asking) << ", the last alive " << Alive(last);
+  HWND box = WaitForBoxOf(Pid(asking), {}, kSwitchWaitMs).window;
+  ASSERT_NE(box, nullptr) << "first closed, the modified one alive " << Alive(asking) << ", the last alive " << Alive(last);
   EXPECT_TRUE(Alive(asking));
   EXPECT_TRUE(Alive(last));
   PostMessageW(box, WM_COMMAND, IDNO, 0);

@@ -10,7 +10,8 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
-#include "window/Toolbar.h"
+#include "bars/Toolbar.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ class ToolbarWindow : public ::testing::Test {
     CloseSettingsKey(key);
   }
   void TearDown() override {
-    for (HWND dialog; (dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) != nullptr;)
-      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    DismissBoxesOf(editor_.pi.dwProcessId, 5000);
     if (frame_ && IsWindow(frame_)) PostMessageW(frame_, WM_CLOSE, 0, 0);
     editor_.Wait(10000);
     if (!path_.empty()) DeleteFileW(path_.c_str());
@@ -275,8 +275,8 @@ TEST_F(ToolbarWindow, FloatsAndDocksAgain) {
 TEST_F(ToolbarWindow, DesignDialogEditsTheSetAndTheResultPersists) {
   Start("text\r\n");
   PostMessageW(Docked(), WM_COMMAND, TOOLBAR_MENU_DESIGN, 0);
-  HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "no design dialog";
+  HWND dialog = WaitForBoxOf(editor_.pi.dwProcessId, {}, kWaitMs).window;
+  ASSERT_NE(dialog, nullptr) << "no design dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
   HWND set = GetDlgItem(dialog, 1000), commands = GetDlgItem(dialog, 137);
   ASSERT_EQ(Send(set, LB_GETCOUNT, 0, 0), TOOLBAR_DEFAULT_COUNT + 1) << "the set and its end row";
   auto select = [&](HWND list, int id, int row) {

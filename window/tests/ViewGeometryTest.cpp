@@ -29,7 +29,8 @@
 #include "draw/PainterHelpers.h"
 #include "draw/Ruler.h"
 #include "draw/WidthCache.h"
-#include "platform/MessageBoxHook.h"
+#include "platform/tests/Boxes.h"
+#include "app/tests/LocalInstance.h"
 #include "platform/WindowUtil.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
@@ -38,27 +39,19 @@
 #include "edit/CaretPlace.h"
 #include "text/Folds.h"
 #include "text/TextLoad.h"
+#include "shell/LiveTimers.h"
 #include "window/Dispatch.h"
 #include "window/TextPaint.h"
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSelection.h"
 #include "window/ViewScrolling.h"
 #include "window/Folding.h"
-#include "window/SplitWindow.h"
+#include "bars/SplitWindow.h"
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "window/WindowProcs.h"
 
 namespace {
-
-constexpr const char* kRoot = "Software\\TwTestViewGeometry\\";
-
-int g_answer = IDYES;
-int g_questions = 0;
-int Answer(HWND, const WCHAR*, const WCHAR*, UINT) {
-  ++g_questions;
-  return g_answer;
-}
 
 COLORREF SlotBack(const ViewDrawState& view, int slot) { return view.colors.current[slot].back; }
 
@@ -103,21 +96,15 @@ RECT ChildRect(HWND parent, HWND child) {
 }
 
 struct GeometryWindow : ::testing::Test {
-  std::unique_ptr<EditorInstance> instance;
-  PlatformMessageBoxHookFn oldBoxHook = nullptr;
+  BoxAnswers boxes{IDYES};
+  std::unique_ptr<LocalInstance> local;
+  EditorInstance* instance = nullptr;
   std::string path;
 
   void SetUp() override {
-    BindSystemRegistryApi();
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestViewGeometry");
-    SetSettingsRootPathForTest(kRoot);
-    g_answer = IDYES;
-    g_questions = 0;
-    oldBoxHook = SetPlatformMessageBoxHook(Answer);
-    instance = std::make_unique<EditorInstance>();
-    ConstructEditorInstance(instance.get());
-    ASSERT_TRUE(InitAppObject(instance.get()));
-    ASSERT_TRUE(RegisterEditorClasses(GetModuleHandleW(nullptr)));
+    local = std::make_unique<LocalInstance>(LocalInstance::kAppObject, "TwTestViewGeometry");
+    instance = local->get();
+    ASSERT_TRUE(local->Ready());
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     path = std::string(folder) + "tw-view-geometry.txt";
@@ -129,17 +116,7 @@ struct GeometryWindow : ::testing::Test {
     CloseHandle(file);
   }
   void TearDown() override {
-    if (instance) {
-      if (instance->hwndFrame) DestroyWindow(instance->hwndFrame);
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-      ExitInstance(instance.get());
-      instance.reset();
-    }
-    SetPlatformMessageBoxHook(oldBoxHook);
-    SetSettingsRootPathForTest(nullptr);
-    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\TwTestViewGeometry");
+    local.reset();
     DeleteFileA(path.c_str());
   }
   EnvFields& Env() { return instance->config.live.fields.env; }
@@ -147,17 +124,8 @@ struct GeometryWindow : ::testing::Test {
 
   // A window on the file with both bars, the text settled and everything painted.
   void OpenDocument() {
-    ASSERT_EQ(CreateMainWindow(instance.get(), SW_SHOWNORMAL, nullptr, 0), 1);
-    ASSERT_NE(instance->hwndClient, nullptr);
-    lstrcpynA(instance->edit.docPath, path.c_str(), sizeof instance->edit.docPath);
-    ASSERT_EQ(OpenStartDocument(instance.get()), 1);
-    for (int i = 0; i < 1000 && instance->pLoad && instance->pLoad->loading; ++i) {
-      WaitForSingleObject(instance->hLoadEvent, 100);
-      ContinueLoad(instance->pLoad);
-    }
-    TextLoad* load = instance->pLoad;
-    if (load && load->text) WindowViewFollowEncoding(instance.get(), load->text, load->text->encoding);
-    FinishStartDocumentStep(instance.get());
+    ASSERT_TRUE(local->OpenWindow());
+    ASSERT_TRUE(local->OpenDocument(path));
     ASSERT_GT(instance->doc.store.rowCount, 250);
     Env().VertScroll = 1;
     Env().HorzScrollWanted = 1;
@@ -168,7 +136,7 @@ struct GeometryWindow : ::testing::Test {
     Config().TabMode = 0;
     Config().EffectiveWrapColumn = 200;
     Config().more.RulerHeight = 0;
-    ApplyDocumentLayoutSettings(instance.get());
+    ApplyDocumentLayoutSettings(instance);
     SetWindowPos(instance->hwndFrame, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
     Relayout();
   }
@@ -186,8 +154,8 @@ struct GeometryWindow : ::testing::Test {
   void ShowRulerAndNumbers() {
     Config().more.ShowLineNo = 1;
     Config().more.Ruler = 1;
-    UpdateRulerHeight(instance.get());
-    UpdateLineNumberMargin(instance.get());
+    UpdateRulerHeight(instance);
+    UpdateLineNumberMargin(instance);
   }
   int Pitch() { return instance->fontSet.rowPitch; }
   int Cw() { return instance->fontSet.charWidth; }
@@ -221,7 +189,7 @@ struct GeometryWindow : ::testing::Test {
   }
   bool TimerLive(UINT id) {
     UINT ids[64];
-    int n = EditorLiveTimersOf(instance.get(), ids, 64);
+    int n = EditorLiveTimersOf(instance, ids, 64);
     for (int i = 0; i < n && i < 64; ++i)
       if (ids[i] == id) return true;
     return false;
@@ -314,10 +282,10 @@ TEST_F(GeometryWindow, NarrowMaximiseGivesTheWidthOfTheWrapColumn) {
   Env().AutoShrink = 1;
   SendMessageW(instance->hwndFrame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-  const int expected = TextWindowWidthForWrap(instance.get()) + 2 * cxFrame;
+  const int expected = TextWindowWidthForWrap(instance) + 2 * cxFrame;
   EXPECT_EQ(info.ptMaxSize.x, expected);
   EXPECT_EQ(info.ptMaxTrackSize.x, expected);
-  EXPECT_GE(TextWindowWidthForWrap(instance.get()), 60 * Cw() + instance->view.leftMargin + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_GE(TextWindowWidthForWrap(instance), 60 * Cw() + instance->view.leftMargin + GetSystemMetrics(SM_CXVSCROLL));
   // A maximised frame takes it.
   ShowWindow(instance->hwndFrame, SW_MAXIMIZE);
   RECT frame;
@@ -361,7 +329,7 @@ TEST_F(GeometryWindow, ScrollingLeavesOnlyTheUncoveredRowsToPaint) {
   Settle();
 
   // Farther than a window: all of the text area, nothing scrolled.
-  ScrollTextViewRows(instance.get(), view.geometry.visibleRows + 3);
+  ScrollTextViewRows(instance, view.geometry.visibleRows + 3);
   EXPECT_EQ(view.topRow, static_cast<uint32_t>(view.geometry.visibleRows + 3));
   rects = UpdateRects(text);
   ASSERT_EQ(rects.size(), 1u);
@@ -374,7 +342,7 @@ TEST_F(GeometryWindow, ScrollingLeavesOnlyTheUncoveredRowsToPaint) {
   SendMessageW(text, WM_VSCROLL, SB_THUMBPOSITION, 0);
   EXPECT_EQ(view.topRow, 100u);
   Settle();
-  ScrollTextViewToRow(instance.get(), 97);
+  ScrollTextViewToRow(instance, 97);
   EXPECT_EQ(view.topRow, 97u);
   rects = UpdateRects(text);
   ASSERT_EQ(rects.size(), 1u);
@@ -383,10 +351,10 @@ TEST_F(GeometryWindow, ScrollingLeavesOnlyTheUncoveredRowsToPaint) {
   Settle();
 
   // Not past the end: the last row stays at the top at most.
-  ScrollTextViewRows(instance.get(), 100000);
+  ScrollTextViewRows(instance, 100000);
   EXPECT_EQ(view.topRow, static_cast<uint32_t>(instance->doc.store.rowCount - 1));
   Settle();
-  ScrollTextViewToRow(instance.get(), 0);
+  ScrollTextViewToRow(instance, 0);
   EXPECT_EQ(view.topRow, 0u);
 }
 
@@ -640,8 +608,8 @@ TEST_F(GeometryWindow, TheFoldingMarginShowsItsGlyphsAndTheBarOfTheCaretsRange) 
   Config().Folding = 0;
   Config().more.ShowLineNo = 1;
   Config().more.FoldingTwigBar = 1;
-  UpdateLineNumberMargin(instance.get());
-  AdjustWindowForNumberWidth(instance.get());
+  UpdateLineNumberMargin(instance);
+  AdjustWindowForNumberWidth(instance);
   Relayout();
   ASSERT_GT(view.lineNumberWidth, 0);
   ASSERT_GE(view.leftMargin - view.lineNumberWidth, 17) << "room for the folding strip";
@@ -686,7 +654,7 @@ TEST_F(GeometryWindow, TheFoldingMarginShowsItsGlyphsAndTheBarOfTheCaretsRange) 
   // Folded: the box takes its plus sign once the next pass has run.
   RECT down = {numberLeft - 15 + 4, top + 3 * Pitch(), numberLeft - 15 + 5, top + 4 * Pitch()};
   const int minus = Like(down, strip);
-  FoldOrUnfold(instance.get(), 1, 0);
+  FoldOrUnfold(instance, 1, 0);
   RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_TRUE(FoldPassDone());
   EXPECT_EQ(view.foldMarkCache[3] & 0x0F, FOLD_GLYPH_FOLDED);
@@ -698,10 +666,10 @@ TEST_F(GeometryWindow, TheFoldingMarginShowsItsGlyphsAndTheBarOfTheCaretsRange) 
 // search range and a fold.
 TEST_F(GeometryWindow, StoredRowsFollowAnEditItsUndoAndItsRedo) {
   OpenDocument();
-  ASSERT_EQ(CreateDividedView(instance.get()), 1);
+  ASSERT_EQ(CreateDividedView(instance), 1);
   const uint32_t frozen = instance->dividedView.frozen.topRow;
   ASSERT_GT(frozen, 5u) << "the lower half is frozen";
-  SEARCH_STATE* search = WindowSearch(instance.get());
+  SEARCH_STATE* search = WindowSearch(instance);
   ASSERT_NE(search, nullptr);
   const SearchRange range = {1, 40, 0, 49, 0};
   UpdateSearchRangeMarks(search, &range, 0);
@@ -745,11 +713,11 @@ TEST_F(GeometryWindow, AQuotedLineWrapsIndentedInBlockquoteMode) {
     return (at.x - start.x) / Cw();
   };
   Config().more.Blockquote = 0;
-  ReflowWholeDocument(instance.get());
+  ReflowWholeDocument(instance);
   ASSERT_FALSE(instance->doc.store.rows[0].flags & ROW_LINE_END) << "the line wraps";
   EXPECT_EQ(continuationX(), 0);
   Config().more.Blockquote = 1;
-  ReflowWholeDocument(instance.get());
+  ReflowWholeDocument(instance);
   EXPECT_EQ(continuationX(), 3) << "past \">> \"";
 }
 
@@ -758,10 +726,10 @@ TEST_F(GeometryWindow, SelectingColumnsMakesABoxOverEveryRow) {
   HWND text = instance->hwndClient;
   ViewDrawState& view = instance->view;
   RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 7);
-  SelectColumnRange(instance.get(), 5, 2);
+  SelectColumnRange(instance, 5, 2);
   uint32_t r0 = 9, r1 = 9;
   int32_t c0 = 0, c1 = 0;
-  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  ASSERT_TRUE(SelectionEnds(instance, &r0, &c0, &r1, &c1));
   EXPECT_EQ(r0, 0u);
   EXPECT_EQ(r1, instance->doc.store.lastRow) << "every row";
   EXPECT_TRUE(view.selectionBox);
@@ -847,7 +815,7 @@ TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
     return all;
   };
   const std::vector<COLORREF> before = pixels();
-  ASSERT_EQ(BeginTextWindowSnapshot(instance.get()), 1);
+  ASSERT_EQ(BeginTextWindowSnapshot(instance), 1);
   EXPECT_EQ(instance->fRedrawFrozen, 1) << "the screen is frozen behind the image";
   EXPECT_EQ(view.sessionCount, 0);
   EXPECT_EQ(before, pixels()) << "taking the image paints nothing on the screen";
@@ -855,7 +823,7 @@ TEST_F(GeometryWindow, WhileAnOffscreenImageStandsThePaintShowsIt) {
   view.topRow += 7;
   RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_EQ(before, pixels());
-  EndTextWindowSnapshot(instance.get());
+  EndTextWindowSnapshot(instance);
   EXPECT_EQ(instance->fRedrawFrozen, 0);
   EXPECT_EQ(instance->viewSnapshot.dc, nullptr);
   UpdateWindow(text);
@@ -886,8 +854,8 @@ TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho
   ASSERT_NE(partner, nullptr);
   g_linkMessages.clear();
   view.scrollLinkWindow = partner;
-  ScrollTextViewRows(instance.get(), 5);
-  ScrollTextViewRows(instance.get(), -2);
+  ScrollTextViewRows(instance, 5);
+  ScrollTextViewRows(instance, -2);
   using Sent = std::vector<std::pair<UINT, WPARAM>>;
   EXPECT_EQ(g_linkMessages, (Sent{{WMX_LINKED_PAGE_DOWN, 5}, {WMX_LINKED_REFRESH, 0}, {WMX_LINKED_PAGE_UP, 2},
                                   {WMX_LINKED_REFRESH, 0}}));
@@ -903,7 +871,7 @@ TEST_F(GeometryWindow, AScrollLinkedWindowIsToldEveryScrollAndFollowsWithoutEcho
   EXPECT_EQ(view.scrollLinkQuiet, 0);
   // A partner that has gone ends the link at the next scroll.
   DestroyWindow(partner);
-  ScrollTextViewRows(instance.get(), 1);
+  ScrollTextViewRows(instance, 1);
   EXPECT_EQ(view.scrollLinkWindow, nullptr);
   Settle();
 }
@@ -990,7 +958,7 @@ TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
   };
   for (const Case& k : cases) {
     Settle();
-    ExecuteCommand(instance.get(), k.command);
+    ExecuteCommand(instance, k.command);
     EXPECT_EQ(c.TabMode & 0x0F, k.mode) << k.command;
     EXPECT_EQ(c.more.TsvComma, k.comma) << k.command;
     EXPECT_EQ(instance->view.columnSeparator, k.comma ? ',' : '\t') << k.command;
@@ -1002,9 +970,9 @@ TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
     EXPECT_EQ(instance->macroRun.lastResult, 1);
   }
   EXPECT_EQ(instance->geometry.tabSettingsChanged, 1);
-  ExecuteCommand(instance.get(), CMD_SHOW_TAB_STOP);
+  ExecuteCommand(instance, CMD_SHOW_TAB_STOP);
   EXPECT_EQ(instance->geometry.tabStopLines, 1);
-  ExecuteCommand(instance.get(), CMD_RULER_8_UNITS);
+  ExecuteCommand(instance, CMD_RULER_8_UNITS);
   EXPECT_EQ(c.more.TabRuler, 1);
   EXPECT_EQ(instance->geometry.tabStopLines, 0);
 }
@@ -1012,20 +980,20 @@ TEST_F(GeometryWindow, TabStopCommandsChangeTheModeAndRepaint) {
 TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
   OpenDocument();
   Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
+  UpdateRulerHeight(instance);
   Relayout();
-  ExecuteCommand(instance.get(), CMD_TAB_WIDTH_8);
+  ExecuteCommand(instance, CMD_TAB_WIDTH_8);
   ViewDrawState& view = instance->view;
   const int cw = Cw();
   int32_t* stops = instance->fontSet.columnX;
   ASSERT_EQ(stops[2], 24 * cw);
   // The third stop two characters right, after the question about manual stops.
   const int x = view.leftMargin + stops[2] + 1;
-  ASSERT_EQ(RulerButtonDown(instance.get(), x, 3), 1);
+  ASSERT_EQ(RulerButtonDown(instance, x, 3), 1);
   EXPECT_EQ(instance->geometry.dragIndex, 2);
-  EXPECT_EQ(RulerDragMove(instance.get(), x + 2 * cw, 3), 1);
-  EndRulerDrag(instance.get());
-  EXPECT_EQ(g_questions, 1);
+  EXPECT_EQ(RulerDragMove(instance, x + 2 * cw, 3), 1);
+  EndRulerDrag(instance);
+  EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(Config().TabMode & 0x0F, 2) << "free stops now";
   EXPECT_EQ(stops[1], 16 * cw);
   EXPECT_EQ(stops[2], 26 * cw);
@@ -1036,24 +1004,24 @@ TEST_F(GeometryWindow, RulerDragsMoveTabStopsAndTheFormLine) {
   EXPECT_FALSE(instance->geometry.dragLineShown);
 
   // Declining the question leaves fixed stops as they were.
-  ExecuteCommand(instance.get(), CMD_TAB_WIDTH_8);
-  g_answer = IDNO;
-  ASSERT_EQ(RulerButtonDown(instance.get(), view.leftMargin + stops[1], 3), 1);
-  RulerDragMove(instance.get(), view.leftMargin + stops[1] + 3 * cw, 3);
-  EndRulerDrag(instance.get());
+  ExecuteCommand(instance, CMD_TAB_WIDTH_8);
+  boxes.Default(IDNO);
+  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], 3), 1);
+  RulerDragMove(instance, view.leftMargin + stops[1] + 3 * cw, 3);
+  EndRulerDrag(instance);
   EXPECT_EQ(Config().TabMode & 0x0F, 0);
   EXPECT_EQ(stops[1], 16 * cw);
 
   // The form line: never below column 10.
   view.formLineShown = 1;
   Config().FormLine = 30;
-  ASSERT_EQ(RulerButtonDown(instance.get(), view.leftMargin + 30 * cw, 3), 1);
+  ASSERT_EQ(RulerButtonDown(instance, view.leftMargin + 30 * cw, 3), 1);
   EXPECT_EQ(instance->geometry.dragIndex, -1);
-  RulerDragMove(instance.get(), view.leftMargin + 4 * cw, 3);
-  EndRulerDrag(instance.get());
+  RulerDragMove(instance, view.leftMargin + 4 * cw, 3);
+  EndRulerDrag(instance);
   EXPECT_EQ(Config().FormLine, 10);
   // Below the ruler nothing starts.
-  EXPECT_EQ(RulerButtonDown(instance.get(), view.leftMargin + stops[1], view.rulerHeight + 2), 0);
+  EXPECT_EQ(RulerButtonDown(instance, view.leftMargin + stops[1], view.rulerHeight + 2), 0);
 }
 
 }  // namespace
@@ -1159,7 +1127,7 @@ TEST_F(GeometryWindow, TypingIntoATsvFieldWidensItsColumn) {
   Config().TabMode = 1;
   Env().TsvAutoFlags[1] = Env().TsvAutoFlags[2] = Env().TsvAutoFlags[3] = 1;
   Env().TsvAutoNumber = 50;
-  ApplyDocumentLayoutSettings(instance.get());
+  ApplyDocumentLayoutSettings(instance);
   Relayout();
   SetCaretRowCol(&instance->caret, 3, 0);
   const int before = instance->fontSet.columnX[0];
@@ -1244,10 +1212,10 @@ TEST_F(GeometryWindow, ALineSelectionKeepsItsAnchorsLineAndRepaintsTheMovedEndsO
   const ViewDrawState& view = instance->view;
   const int top = view.geometry.textAreaTop;
   RunCaretCommand(&instance->caret, CMD_CURSOR_DOWN, 5);
-  ExecuteCommand(instance.get(), CMD_BEGIN_LINE_SELECTION);
+  ExecuteCommand(instance, CMD_BEGIN_LINE_SELECTION);
   uint32_t r0 = 0, r1 = 0;
   int32_t c0 = -1, c1 = -1;
-  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  ASSERT_TRUE(SelectionEnds(instance, &r0, &c0, &r1, &c1));
   EXPECT_EQ(r0, 5u);
   EXPECT_EQ(r1, 6u);
   Settle();
@@ -1263,7 +1231,7 @@ TEST_F(GeometryWindow, ALineSelectionKeepsItsAnchorsLineAndRepaintsTheMovedEndsO
   };
   for (const Step& s : steps) {
     RunCaretCommand(&instance->caret, s.command, s.count);
-    ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1) || s.row0 == s.row1);
+    ASSERT_TRUE(SelectionEnds(instance, &r0, &c0, &r1, &c1) || s.row0 == s.row1);
     if (s.row0 != s.row1) {
       EXPECT_EQ(r0, s.row0);
       EXPECT_EQ(r1, s.row1);
@@ -1286,7 +1254,7 @@ TEST_F(GeometryWindow, ALineSelectionKeepsItsAnchorsLineAndRepaintsTheMovedEndsO
   const COLORREF selected = SlotBack(view, SLOT_SELECTION);
   EXPECT_EQ(Pixel(view.leftMargin + Cw() / 2, top + 5 * Pitch() + Pitch() / 2), selected) << "the anchor's line";
   EXPECT_NE(Pixel(view.leftMargin + Cw() / 2, top + 6 * Pitch() + Pitch() / 2), selected);
-  CancelSelectionNow(instance.get());
+  CancelSelectionNow(instance);
   EXPECT_FALSE(instance->view.lineSelecting);
   EXPECT_FALSE(instance->mouse.lineSelection);
 }
@@ -1297,9 +1265,9 @@ TEST_F(GeometryWindow, PressingAndDraggingOnTheRulerSelectsTsvColumns) {
   OpenDocument();
   HWND text = instance->hwndClient;
   Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
+  UpdateRulerHeight(instance);
   Config().TabMode = 1;
-  ApplyDocumentLayoutSettings(instance.get());
+  ApplyDocumentLayoutSettings(instance);
   Relayout();
   const ViewDrawState& view = instance->view;
   const int32_t* stops = instance->fontSet.columnX;
@@ -1311,7 +1279,7 @@ TEST_F(GeometryWindow, PressingAndDraggingOnTheRulerSelectsTsvColumns) {
   EXPECT_EQ(GetCapture(), text);
   uint32_t r0 = 9, r1 = 9;
   int32_t c0 = 0, c1 = 0;
-  ASSERT_TRUE(SelectionEnds(instance.get(), &r0, &c0, &r1, &c1));
+  ASSERT_TRUE(SelectionEnds(instance, &r0, &c0, &r1, &c1));
   EXPECT_TRUE(view.selectionBox);
   EXPECT_EQ(r0, 0u);
   EXPECT_EQ(r1, instance->doc.store.lastRow);
@@ -1334,7 +1302,7 @@ TEST_F(GeometryWindow, PressingAndDraggingOnTheRulerSelectsTsvColumns) {
   const int rowY = view.geometry.textAreaTop + 3 * Pitch() + Pitch() / 2;
   EXPECT_EQ(Pixel(view.leftMargin + stops[0] + Cw() / 2, rowY), SlotBack(view, SLOT_SELECTION));
   EXPECT_NE(Pixel(view.leftMargin + stops[1] + Cw() / 2, rowY), SlotBack(view, SLOT_SELECTION));
-  CancelSelectionNow(instance.get());
+  CancelSelectionNow(instance);
   Config().TabMode = 0;
 }
 
@@ -1394,7 +1362,7 @@ TEST_F(GeometryWindow, SuperMaximiseAndAutoShrinkSizeTheFrame) {
   ASSERT_GT(instance->view.geometry.visibleColumns, 40);
   Relayout();
   int width = 0, height = 0;
-  ASSERT_TRUE(FrameWidthForWrap(instance.get(), &width, &height));
+  ASSERT_TRUE(FrameWidthForWrap(instance, &width, &height));
   RECT frame;
   GetWindowRect(instance->hwndFrame, &frame);
   EXPECT_EQ(frame.right - frame.left, width);
@@ -1452,7 +1420,7 @@ TEST_F(GeometryWindow, TheToggleButtonsAboveTheBarTurnTheHeadlineBarOn) {
   // The size box between the bars swallows double clicks and is the frame's grip.
   HWND box = instance->geometry.sizeBox;
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(box, GWLP_USERDATA)), instance.get());
+  EXPECT_EQ(reinterpret_cast<EditorInstance*>(GetWindowLongPtrW(box, GWLP_USERDATA)), instance);
   EXPECT_EQ(SendMessageW(box, WM_NCLBUTTONDBLCLK, HTBOTTOMRIGHT, 0), 0);
 }
 
@@ -1466,7 +1434,7 @@ TEST_F(GeometryWindow, TheFoldPassKeepsTheHeadlineBitsWhileTheOutlinePaneStands)
   ViewDrawState& view = instance->view;
   Config().Folding = 0;
   Config().more.FoldingTwigBar = 1;
-  UpdateLineNumberMargin(instance.get());
+  UpdateLineNumberMargin(instance);
   Relayout();
   const int rows = view.geometry.visibleRows;
   ASSERT_EQ(RepaintFoldMargin(&view, 0, rows, 0, 1), 1);
@@ -1518,8 +1486,8 @@ TEST_F(GeometryWindow, SortingByARulerColumnOrdersTheLinesByThatField) {
   WriteDocument(doc);
   OpenDocument();
   Config().more.Ruler = 1;
-  UpdateRulerHeight(instance.get());
-  ExecuteCommand(instance.get(), CMD_TSV_MODE);
+  UpdateRulerHeight(instance);
+  ExecuteCommand(instance, CMD_TSV_MODE);
   Relayout();
   const int32_t* stops = instance->fontSet.columnX;
   HWND text = instance->hwndClient;
@@ -1543,7 +1511,7 @@ TEST_F(GeometryWindow, SortingByARulerColumnOrdersTheLinesByThatField) {
   };
   const int rows = instance->doc.store.rowCount;
   for (uint16_t command : {CMD_SORT_COLUMN_DOWN, CMD_SORT_COLUMN_UP}) {
-    ExecuteCommand(instance.get(), command);
+    ExecuteCommand(instance, command);
     EXPECT_TRUE(Ordered(command == CMD_SORT_COLUMN_DOWN)) << command;
     EXPECT_EQ(instance->doc.store.rowCount, rows) << "the same lines";
     EXPECT_TRUE(instance->editing.tsvColumnSelection) << "the column is selected again";
@@ -1551,7 +1519,7 @@ TEST_F(GeometryWindow, SortingByARulerColumnOrdersTheLinesByThatField) {
   }
   EXPECT_NE(Field(0), "000");
   // One undo step takes the last sort back.
-  ExecuteCommand(instance.get(), CMD_UNDO);
+  ExecuteCommand(instance, CMD_UNDO);
   EXPECT_TRUE(Ordered(true));
   EXPECT_EQ(Field(0), "000");
   EXPECT_EQ(Row(0), "n0\t000\tx");
@@ -1605,7 +1573,7 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   OpenDocument();
   HWND text = instance->hwndClient;
   ShowRulerAndNumbers();
-  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ExecuteCommand(instance, CMD_TATEGAKI);
   ASSERT_EQ(Config().Tategaki[0], 1);
   Relayout();
   ViewDrawState& view = instance->view;
@@ -1658,7 +1626,7 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   // Three rows on: the rows move toward the ruler, the strip uncovered on the left is
   // all that is left to paint.
   Settle();
-  ScrollTextViewRows(instance.get(), 3);
+  ScrollTextViewRows(instance, 3);
   ASSERT_EQ(view.topRow, 3u);
   std::vector<RECT> rects = UpdateRects(text);
   ASSERT_FALSE(rects.empty());
@@ -1671,7 +1639,7 @@ TEST_F(GeometryWindow, WrittenDownwardsTheRulerStandsAlongTheRightEdge) {
   Settle();
 
   // Back to horizontal writing: the ruler along the top again.
-  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ExecuteCommand(instance, CMD_TATEGAKI);
   Relayout();
   EXPECT_EQ(g.textExtent, client.right);
   EXPECT_EQ(g.textAreaHeight, client.bottom - GetSystemMetrics(SM_CYHSCROLL) - 10);
@@ -1684,7 +1652,7 @@ TEST_F(GeometryWindow, WrittenDownwardsTheLineNumbersAreDrawnUprightOrSideways) 
   OpenDocument();
   HWND text = instance->hwndClient;
   ShowRulerAndNumbers();
-  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ExecuteCommand(instance, CMD_TATEGAKI);
   for (uint8_t upright : {1, 0}) {
     Config().Tategaki[1] = upright;
     Relayout();
@@ -1695,5 +1663,5 @@ TEST_F(GeometryWindow, WrittenDownwardsTheLineNumbersAreDrawnUprightOrSideways) 
     RECT number = {W - 10 - Pitch(), 0, W - 10, instance->view.leftMargin};
     EXPECT_GT(Unlike(number, Pixel(W - 11, 1)), Pitch() + 10) << "digits upright " << int(upright);
   }
-  ExecuteCommand(instance.get(), CMD_TATEGAKI);
+  ExecuteCommand(instance, CMD_TATEGAKI);
 }

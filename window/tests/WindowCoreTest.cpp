@@ -17,9 +17,11 @@
 #include "window/ImeText.h"
 #include "window/MenuHelpers.h"
 #include "window/SmallCommands.h"
-#include "window/WindowQueries.h"
+#include "shell/WindowQueries.h"
 #include "window/WindowServices.h"
 #include "window/tests/MenuTestSupport.h"
+#include "platform/ModalDialog.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -158,32 +160,23 @@ TEST(ColourMarkers, OldStoredSetsMigrateAndOthersStay) {
 
 // --- dialogs ------------------------------------------------------------------------------------------
 
-// A dialog procedure under test, and what the test does once the dialog stands.
+// A dialog procedure under test, and what the test does once the dialog's set-up is done
+// (before its loop first shows it).
 struct DialogRun {
   DLGPROC inner;
   LPARAM param;
   void (*act)(HWND dialog, DialogRun* run);
   std::string seen;
 };
-constexpr UINT kActMessage = WM_APP + 7;
-DialogRun* g_run;
-
-INT_PTR CALLBACK Driving(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const INT_PTR r = g_run->inner(dialog, message, wParam, g_run->param);
-    PostMessageW(dialog, kActMessage, 0, 0);
-    return r;
-  }
-  if (message == kActMessage) {
-    g_run->act(dialog, g_run);
-    return TRUE;
-  }
-  return g_run->inner(dialog, message, wParam, lParam);
-}
 
 INT_PTR RunDialog(int id, DialogRun* run) {
-  g_run = run;
-  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), nullptr, Driving, 0);
+  BoxScript::Options atInit;
+  atInit.atInit = true;
+  BoxScript script({BoxDo([run](HWND dialog) { run->act(dialog, run); }, "act on the dialog")}, atInit);
+  const INT_PTR result = RunModalDialog(nullptr, MAKEINTRESOURCEW(id), nullptr, run->inner, run->param);
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
+  return result;
 }
 
 void Press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }

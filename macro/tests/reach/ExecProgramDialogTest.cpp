@@ -1,5 +1,5 @@
 // The execute-program dialog: its nine-run history as stored and as it moves, the older
-// command history it starts from, and the dialog itself driven from a second thread (the
+// command history it starts from, and the dialog itself driven inside its own loop (the
 // console-form question, the error list following standard output, the options panel
 // kept open, and OK running the program and storing the run first).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "config/SettingsStore.h"
 #include "macro/ChildPipes.h"
 #include "macro/ExecProgramDialog.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -141,12 +142,11 @@ TEST_F(ExecDialogFixture, SavedHistoryLoadsWithGapsClosedAndOlderHistorySeedsAMi
   EXPECT_EQ(LoadExecProgramHistory(&h.rs, nullptr, history.data()), 0);
 }
 
-// --- the dialog, driven from a second thread ------------------------------------------------------
+// --- the dialog, driven inside its own loop --------------------------------------------------------
 
+// The dialog's items, as its own controls send and take them.
 struct Driver {
-  HWND dialog = nullptr;
-  std::function<void(Driver&)> steps;
-  HANDLE thread = nullptr;
+  HWND dialog;
 
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
   void Click(int id) const { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id))); }
@@ -164,69 +164,47 @@ struct Driver {
     return text;
   }
   int Count(int id) const { return static_cast<int>(SendMessageW(Item(id), CB_GETCOUNT, 0, 0)); }
-  // Waits until the error list holds n items (the dialog updates it after a posted message).
-  bool ErrorListHolds(int n) const {
-    for (int i = 0; i < 500; ++i) {
-      if (Count(1168) == n) return true;
-      Sleep(10);
-    }
-    return false;
-  }
 };
 
-HWND FindDialog(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM p) {
-        wchar_t title[64];
-        GetWindowTextW(w, title, 64);
-        if (wcscmp(title, L"Execute program") != 0) return TRUE;
-        *reinterpret_cast<HWND*>(p) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+// A step on the dialog once it stands.
+BoxStep OnDialog(std::function<void(Driver&)> action, const char* what) {
+  return BoxDo([action](HWND box) {
+    Driver d{box};
+    action(d);
+  }, what, L"Execute program");
 }
 
-struct DriveArgs {
-  Driver* driver;
-  DWORD dialogThread;
-};
-
-DWORD WINAPI DriveThread(void* p) {
-  auto* a = static_cast<DriveArgs*>(p);
-  for (int i = 0; i < 1000 && !a->driver->dialog; ++i) {
-    a->driver->dialog = FindDialog(a->dialogThread);
-    if (!a->driver->dialog) Sleep(10);
-  }
-  if (a->driver->dialog) a->driver->steps(*a->driver);
-  return 0;
+// Waits until the error list holds n items (the dialog updates it after a posted message);
+// the count it held last goes into *count.
+BoxStep ErrorListHolds(int n, int* count) {
+  return BoxUntil([n, count](HWND box) {
+    *count = box ? Driver{box}.Count(1168) : -1;
+    return *count == n;
+  }, "the error list's items");
 }
 
-// Shows the dialog on this thread while the steps run on another; the dialog's result.
-INT_PTR RunDialog(DialogHost* h, std::function<void(Driver&)> steps) {
-  Driver driver;
-  driver.steps = std::move(steps);
-  DriveArgs args = {&driver, GetCurrentThreadId()};
-  HANDLE thread = CreateThread(nullptr, 0, DriveThread, &args, 0, nullptr);
+// Shows the dialog on this thread with the steps run inside its loop; the dialog's result.
+INT_PTR RunDialog(DialogHost* h, std::vector<BoxStep> steps) {
+  BoxScript script(std::move(steps));
   const INT_PTR result = ShowExecProgramDialog(&h->rs);
-  WaitForSingleObject(thread, 20000);
-  CloseHandle(thread);
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
   return result;
 }
 
 TEST_F(ExecDialogFixture, ConsoleFormInDetailModeAsksAndNoKeepsTheDialog) {
   DialogHost h;
   bool stillOpen = false;
-  const INT_PTR result = RunDialog(&h, [&](Driver& d) {
-    d.Click(1523);   // the options panel
-    d.SetCheck(1936, true);
-    d.Type(509, L"sort <con");
-    d.Click(IDOK);
-    stillOpen = IsWindow(d.dialog) && IsWindowVisible(d.dialog);
-    d.Click(IDCANCEL);
-  });
+  const INT_PTR result = RunDialog(&h, {OnDialog(
+                                           [&](Driver& d) {
+                                             d.Click(1523);   // the options panel
+                                             d.SetCheck(1936, true);
+                                             d.Type(509, L"sort <con");
+                                             d.Click(IDOK);
+                                             stillOpen = IsWindow(d.dialog) && IsWindowVisible(d.dialog);
+                                             d.Click(IDCANCEL);
+                                           },
+                                           "OK on a console form")});
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(stillOpen);
   ASSERT_EQ(h.questions.size(), 1u);
@@ -240,24 +218,28 @@ TEST_F(ExecDialogFixture, ErrorListFollowsStandardOutputAndThePanelStaysOpen) {
   DialogHost h;
   int listOnly = -1, withFile = 0, unchecked = 0;
   std::wstring optionText;
-  RunDialog(&h, [&](Driver& d) {
-    d.Click(1523);
-    d.SetCheck(1936, true);
-    d.SetCheck(1933, true);   // standard output to "(Auto)"
-    listOnly = d.ErrorListHolds(1) ? 1 : d.Count(1168);
-    d.Type(1169, L"out.txt");
-    withFile = d.ErrorListHolds(5) ? 5 : d.Count(1168);
-    d.SetCheck(1933, false);
-    unchecked = d.ErrorListHolds(5) ? 5 : d.Count(1168);
-    d.Click(IDCANCEL);
-  });
+  RunDialog(&h, {OnDialog(
+                     [](Driver& d) {
+                       d.Click(1523);
+                       d.SetCheck(1936, true);
+                       d.SetCheck(1933, true);   // standard output to "(Auto)"
+                     },
+                     "standard output to the list"),
+                 ErrorListHolds(1, &listOnly),
+                 OnDialog([](Driver& d) { d.Type(1169, L"out.txt"); }, "an output file"),
+                 ErrorListHolds(5, &withFile),
+                 OnDialog([](Driver& d) { d.SetCheck(1933, false); }, "standard output off"),
+                 ErrorListHolds(5, &unchecked),
+                 BoxPress(IDCANCEL)});
   EXPECT_EQ(listOnly, 1);
   EXPECT_EQ(withFile, 5);
   EXPECT_EQ(unchecked, 5);
-  RunDialog(&h, [&](Driver& d) {
-    optionText = d.Text(1523);
-    d.Click(IDCANCEL);
-  });
+  RunDialog(&h, {OnDialog(
+                    [&](Driver& d) {
+                      optionText = d.Text(1523);
+                      d.Click(IDCANCEL);
+                    },
+                    "read the panel's button")});
   EXPECT_EQ(optionText, L"Op&tion <<") << "the panel left open opens again";
 }
 
@@ -272,15 +254,18 @@ TEST_F(ExecDialogFixture, OkRunsTheProgramWithItsDetailAndPutsTheRunFirst) {
   const std::string output = std::string(temp) + "TwExecDialogOut.txt";
   DeleteFileA(output.c_str());
   const std::wstring wideProgram(program.begin(), program.end()), wideOutput(output.begin(), output.end());
-  const INT_PTR result = RunDialog(&h, [&](Driver& d) {
-    if (d.Text(1523) == L"Op&tion >>") d.Click(1523);
-    d.Type(509, wideProgram.c_str());
-    d.SetCheck(1936, true);
-    d.SetCheck(1933, true);
-    d.Type(1169, wideOutput.c_str());
-    d.ErrorListHolds(5);
-    d.Click(IDOK);
-  });
+  int listed = 0;
+  const INT_PTR result = RunDialog(&h, {OnDialog(
+                                           [&](Driver& d) {
+                                             if (d.Text(1523) == L"Op&tion >>") d.Click(1523);
+                                             d.Type(509, wideProgram.c_str());
+                                             d.SetCheck(1936, true);
+                                             d.SetCheck(1933, true);
+                                             d.Type(1169, wideOutput.c_str());
+                                           },
+                                           "the program and its output file"),
+                                       ErrorListHolds(5, &listed),
+                                       OnDialog([](Driver& d) { d.Click(IDOK); }, "OK")});
   EXPECT_EQ(result, RUN_HERE);
   EXPECT_TRUE(h.questions.empty()) << h.questions[0];
   ASSERT_EQ(h.added.size(), 1u);

@@ -15,7 +15,7 @@ namespace {
 std::string Boxes(FakeEditor& e) {
   std::string all;
   for (const auto& b : e.boxes) all += "\n[box] " + b.text;
-  for (const auto& b : SystemBoxes()) all += "\n[system box] " + b.text;
+  for (const SeenBox& b : SystemBoxes().Seen()) all += "\n[system box] " + b.Text();
   return all;
 }
 

@@ -15,6 +15,7 @@
 #include "regex/RegexBind.h"
 #include "regex/twjre/JreEngine.h"
 #include "regex/twjre/Twjre.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -836,30 +837,22 @@ TEST(TwjreFuzzy, SearchThroughTheConversionFindsTheRealText) {
 
 namespace {
 
-// Answers the fuzzy option dialog on its own thread: once WM_INITDIALOG has set the
-// boxes, a click on the chosen box (0 for none) and OK are posted to it.
-int g_dialogBox = 0;
-int g_dialogSeen = 0;
-
-LRESULT CALLBACK AnswerDialogHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    const CWPRETSTRUCT* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (m->message == WM_INITDIALOG) {
-      ++g_dialogSeen;
-      if (g_dialogBox) PostMessageW(GetDlgItem(m->hwnd, g_dialogBox), BM_CLICK, 0, 0);
-      PostMessageW(m->hwnd, WM_COMMAND, IDOK, 0);
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
+// Answers the fuzzy option dialog inside its loop once WM_INITDIALOG has set its boxes: a
+// click on the chosen box (0 for none) and OK are posted to it; -1 when the dialog did not come.
 int RunFuzzyDialog(int box) {
-  g_dialogBox = box;
-  g_dialogSeen = 0;
-  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AnswerDialogHook, nullptr, GetCurrentThreadId());
+  BoxScript::Options atInit;
+  atInit.atInit = true;
+  BoxScript script({BoxDo(
+                       [box](HWND dialog) {
+                         if (box) PostMessageW(GetDlgItem(dialog, box), BM_CLICK, 0, 0);
+                         PressBox(dialog, IDOK);
+                       },
+                       "click and OK", L"Fuzzy search")},
+                   atInit);
   int r = Lib().Fuzzy_OptionDialogVessa(nullptr, 1);
-  UnhookWindowsHookEx(hook);
-  return g_dialogSeen == 1 ? r : -1;
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
+  return script.Done() ? r : -1;
 }
 
 std::string ConvertedText(const char* utf8) {

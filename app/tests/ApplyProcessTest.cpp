@@ -1,0 +1,89 @@
+// Two real editors: a bar toggled in one is saved and broadcast (1138), and the other
+// rebuilds the same bar; a configuration saved by one reaches the other with 1167 (sent
+// here as the configuration dialog sends it), which opens the outline pane there too.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/tests/EditorProcessSupport.h"
+#include "app/tests/EditorTestSupport.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "platform/Messages.h"
+
+namespace {
+
+HWND Child(HWND frame, const WCHAR* cls) { return FindWindowExW(frame, nullptr, cls, nullptr); }
+
+// The outline pane docked in the frame, or floating and owned by it.
+bool HasOutlinePane(HWND frame) {
+  if (Child(frame, L"TW32OUTLINE")) return true;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"TW32OUTLINE", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"TW32OUTLINE", nullptr))
+    if (GetWindow(w, GW_OWNER) == frame) return true;
+  return false;
+}
+
+struct Started {
+  Editor editor;
+  HWND frame = nullptr, text = nullptr;
+};
+
+}  // namespace
+
+TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD savedStatusBar = ReadSettingDword(env, "StatusBar", 0);
+  WriteSettingDword(env, "StatusBar", 1);
+  CloseSettingsKey(env);
+  HKEY root = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(root);
+
+  std::wstring files[2] = {WriteTempFile(L"tw_apply_a.txt", "one\r\n"), WriteTempFile(L"tw_apply_b.txt", "two\r\n")};
+  Started editors[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
+    editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(editors[i].frame, nullptr) << i;
+    editors[i].text = Child(editors[i].frame, L"TW32CLIENT");
+  }
+  HWND first = editors[0].frame, second = editors[1].frame;
+  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 10000)) << "the status bar at the start";
+
+  // The environment: the first editor's toggle saves and broadcasts; the second rebuilds.
+  SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);
+  EXPECT_EQ(nullptr, Child(first, L"TW32STATUSBAR"));
+  EXPECT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") == nullptr; }, 5000))
+      << "the other editor took its status bar away";
+  SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);
+  EXPECT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 5000))
+      << "and made it again";
+
+  // The configuration: the first editor's outline pane is saved with the file type; the
+  // other editor, told, opens its own.
+  const bool hadPane = HasOutlinePane(second);
+  SendMessageW(first, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  EXPECT_NE(hadPane, HasOutlinePane(first));
+  EXPECT_EQ(hadPane, HasOutlinePane(second)) << "nothing before the notice";
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(editors[1].text, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  EXPECT_TRUE(WaitFor([&] { return HasOutlinePane(second) != hadPane; }, 5000)) << "the other editor's outline pane";
+  // Told again with nothing changed, it keeps the pane it has.
+  SendMessageTimeoutW(editors[1].text, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  EXPECT_NE(hadPane, HasOutlinePane(second));
+  SendMessageW(first, WM_COMMAND, CMD_OUTLINE_PANE, 0);   // the file type as it was
+
+  for (Started& s : editors) {
+    TerminateProcess(s.editor.pi.hProcess, 0);
+    s.editor.Wait(5000);
+  }
+  for (const std::wstring& f : files) DeleteFileW(f.c_str());
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "StatusBar", savedStatusBar);
+  CloseSettingsKey(env);
+}

@@ -1,0 +1,197 @@
+// The file commands as a user drives them, in real editors on the display: keys typed into
+// a file's window and Ctrl+S write it back in its own encoding, line ends and byte-order
+// mark; Ctrl+O shows the open dialog, and a name typed there with Enter opens that file;
+// Shift+Ctrl+S shows Save As, and a new name typed there writes the document under it.
+// Every file on disk is compared byte for byte with what it must hold.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/tests/EditorProcessSupport.h"
+#include "platform/tests/Boxes.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;
+
+std::string ReadBytes(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(no file)";
+  std::string bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::wstring Title(HWND window) {
+  WCHAR text[600] = L"";
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &got);
+  return text;
+}
+
+// An editor frame of any process whose title names the file (loaded: no loading tag), or null.
+HWND FrameNaming(const std::wstring& name, DWORD ms) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND frame : VisibleEditorFrames()) {
+          const std::wstring title = Title(frame);
+          if (title.find(name) != std::wstring::npos && title.find(L" [Loading") == std::wstring::npos) found = frame;
+        }
+        return found != nullptr;
+      },
+      ms);
+  return found;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+// The frame's text window takes the keys, as a click into it gives them.
+void Activate(HWND frame) {
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  RECT client = {};
+  GetClientRect(text, &client);
+  ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2})) << "the click into the text";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == text;
+      },
+      kWaitMs))
+      << "the text window did not take the focus";
+}
+
+// Waits until the file holds exactly the bytes; what it holds.
+std::string BytesOnceThey(const std::wstring& path, const std::string& want) {
+  std::string got;
+  WaitFor([&] { return (got = ReadBytes(path)) == want; }, kWaitMs);
+  return got;
+}
+
+class FileCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { BindEditorsRegistryTable(); }
+  void SetUp() override {
+    WCHAR temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"tw-file-commands";
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    for (HWND frame : VisibleEditorFrames()) before_.push_back(ProcessOf(frame));
+  }
+  void TearDown() override {
+    // The editors the case started, and those their open dialog started: every other one
+    // is somebody else's.
+    for (HWND frame : VisibleEditorFrames())
+      if (std::find(before_.begin(), before_.end(), ProcessOf(frame)) == before_.end()) {
+        DismissBoxesOf(ProcessOf(frame), 5000);
+        CloseEditorFrame(frame);
+      }
+    for (const std::wstring& f : files_) DeleteFileW(f.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  std::wstring File(const wchar_t* name, const std::string& bytes) {
+    files_.push_back(folder_ + L"\\" + name);
+    if (!bytes.empty()) WriteBytes(files_.back(), bytes);
+    else DeleteFileW(files_.back().c_str());
+    return files_.back();
+  }
+  // A real editor on the file, its frame once it shows the file, its text taking the keys.
+  HWND Start(Editor& editor, const std::wstring& path, const wchar_t* name) {
+    if (!editor.Start(L"\"" + path + L"\"")) return nullptr;
+    HWND frame = FrameNaming(name, kWaitMs);
+    if (frame) Activate(frame);
+    return HasFatalFailure() ? nullptr : frame;
+  }
+
+  std::wstring folder_;
+  std::vector<std::wstring> files_;
+  std::vector<DWORD> before_;
+};
+
+TEST_F(FileCommand, TypedAndSavedEachEncodingKeepsItsBytes) {
+  struct Case {
+    const wchar_t* name;
+    std::string file, want;
+  } cases[] = {
+      {L"sjis.txt", "\x82\xA0\x82\xA2\x82\xA4\r\nend\r\n", "X\x82\xA0\x82\xA2\x82\xA4\r\nenZd\r\n"},
+      {L"euc.txt", "\xB4\xC1\xBB\xFA\nend\n", "X\xB4\xC1\xBB\xFA\nenZd\n"},
+      {L"utf16.txt", std::string("\xFF\xFE\x4B\x30\x6A\x30\r\0\n\0e\0n\0d\0\r\0\n\0", 18),
+       std::string("\xFF\xFEX\0\x4B\x30\x6A\x30\r\0\n\0e\0n\0Z\0d\0\r\0\n\0", 22)},
+      {L"cr.txt", "first\rend\r", "Xfirst\renZd\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(BoxUtf8(c.name));
+    const std::wstring path = File(c.name, c.file);
+    Editor editor;
+    HWND frame = Start(editor, path, c.name);
+    ASSERT_NE(frame, nullptr) << "the editor's window for the file did not stand";
+    ASSERT_TRUE(KeysInto(frame, "ctrl+Home"));
+    ASSERT_TRUE(TypeInto(frame, L"X"));
+    ASSERT_TRUE(KeysInto(frame, "Down End Left"));
+    ASSERT_TRUE(TypeInto(frame, L"Z"));
+    ASSERT_TRUE(KeysInto(frame, "ctrl+s"));
+    EXPECT_EQ(BytesOnceThey(path, c.want), c.want) << "typed and saved with Ctrl+S";
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(editor.Wait(kWaitMs), 0u) << "the saved window closed without a question";
+  }
+}
+
+TEST_F(FileCommand, ANameTypedIntoTheOpenDialogOpensIt) {
+  const std::wstring first = File(L"first.txt", "first file\r\n");
+  const std::wstring second = File(L"second.txt", "\x93\xF1\x94\xD4\x96\xDA\r\nsecond file\r\n");
+  Editor editor;
+  HWND frame = Start(editor, first, L"first.txt");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(KeysInto(frame, "ctrl+o"));
+  SeenBox open = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs);
+  ASSERT_NE(open.window, nullptr) << "Ctrl+O showed no open dialog;" << BoxesShownBy(editor.pi.dwProcessId);
+  ASSERT_TRUE(TypeInto(open.window, second)) << "open dialog '" << open.Caption() << "'";
+  ASSERT_TRUE(KeysInto(open.window, "Return"));
+  HWND opened = FrameNaming(L"second.txt", kWaitMs);
+  ASSERT_NE(opened, nullptr) << "the name typed into the open dialog did not open";
+  EXPECT_EQ(ReadBytes(second), "\x93\xF1\x94\xD4\x96\xDA\r\nsecond file\r\n") << "opening changed the file";
+  if (IsWindow(frame)) CloseEditorFrame(frame);
+}
+
+TEST_F(FileCommand, SaveAsWritesTheDocumentUnderTheTypedName) {
+  const std::wstring second = File(L"second.txt", "\x93\xF1\x94\xD4\x96\xDA\r\nsecond file\r\n");
+  const std::wstring saved = File(L"saved as.txt", "");
+  Editor editor;
+  HWND frame = Start(editor, second, L"second.txt");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(KeysInto(frame, "ctrl+Home"));
+  ASSERT_TRUE(TypeInto(frame, L"Y"));
+  ASSERT_TRUE(KeysInto(frame, "shift+ctrl+s"));
+  SeenBox dialog = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs);
+  ASSERT_NE(dialog.window, nullptr) << "Shift+Ctrl+S showed no save dialog;" << BoxesShownBy(editor.pi.dwProcessId);
+  ASSERT_TRUE(KeysInto(dialog.window, "ctrl+a")) << "save dialog '" << dialog.Caption() << "'";
+  ASSERT_TRUE(TypeInto(dialog.window, saved));
+  ASSERT_TRUE(KeysInto(dialog.window, "Return"));
+  const std::string want = "Y\x93\xF1\x94\xD4\x96\xDA\r\nsecond file\r\n";
+  EXPECT_EQ(BytesOnceThey(saved, want), want) << "Save As wrote the document under the typed name";
+  EXPECT_EQ(ReadBytes(second), "\x93\xF1\x94\xD4\x96\xDA\r\nsecond file\r\n") << "Save As changed the file it was opened from";
+  EXPECT_NE(FrameNaming(L"saved as.txt", kWaitMs), nullptr) << "the window did not take the new name";
+  CloseEditorFrame(frame);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "dialogs/tests/DialogsTestSupport.h"
+
+#include "window/tests/KeyInput.h"
+
+KitInstance::KitInstance() { ContextOfInstance(local.get()); }
+
+KitInstance::~KitInstance() { FreeSettingsContext(local.get()); }
+
+DialogDriver::DialogDriver(Body body) : dialogThread_(GetCurrentThreadId()) {
+  thread_ = std::thread([this, body] { body(*this); });
+}
+
+DialogDriver::~DialogDriver() { Join(); }
+
+void DialogDriver::Join() {
+  if (joined_) return;
+  joined_ = true;
+  thread_.join();
+}
+
+bool DialogDriver::Check(bool ok, const std::string& what) {
+  if (!ok) failures_ += what + "\n";
+  return ok;
+}
+
+bool DialogDriver::WaitFor(const std::function<bool()>& pred, DWORD ms, const std::string& what) {
+  const DWORD start = GetTickCount();
+  while (!pred()) {
+    if (GetTickCount() - start > ms) return Check(false, "did not come: " + what);
+    Sleep(10);
+  }
+  return true;
+}
+
+PageParent::PageParent()
+    : window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr)) {}
+
+PageParent::~PageParent() {
+  if (window) DestroyWindow(window);
+}
+
+namespace {
+struct Search {
+  DWORD thread;
+  const WCHAR* caption;
+  HWND found;
+};
+}  // namespace
+
+HWND FindThreadDialog(DWORD thread, const WCHAR* caption) {
+  Search s = {thread, caption, nullptr};
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        WCHAR cls[16], text[128];
+        if (!IsWindowVisible(window) || !GetClassNameW(window, cls, 16) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
+        // Not GetWindowText: for a window of the waiting test thread it would send to it.
+        InternalGetWindowText(window, text, 128);
+        if (s->caption && lstrcmpW(text, s->caption) != 0) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND ThreadFocus(DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+void TypeKey(std::initializer_list<WORD> held, WORD key) { Press(held, key); }

@@ -1,0 +1,125 @@
+#include "shell/WindowDoc.h"
+
+#include <string.h>
+
+#include "shell/EditorInstance.h"
+#include "config/ConfigChoice.h"
+#include "config/FileTypeConfig.h"
+#include "files/FileMan.h"
+#include "files/HtmlToText.h"
+#include "platform/TextUtil.h"
+#include "text/TextIo.h"
+#include "text/TextLoad.h"
+#include "text/TextStore.h"
+
+constexpr int kBinaryEncoding = 26;
+constexpr uint32_t kEndMarkBytes = 5;
+
+bool IsWebPageDocument(const EditorInstance* instance) {
+  return instance->edit.docKind == 4 &&
+         (instance->web.view || instance->fileDialog.urlMode == 2 || instance->deferredWebMode == 2);
+}
+
+int DocumentEncodingKindOf(const EditorInstance* instance) {
+  return instance->doc.text.rows ? instance->doc.text.encoding & 0x3F : 0;
+}
+
+int DocumentConfigCodeOf(const EditorInstance* instance, char* extension, int size) {
+  extension[0] = 0;
+  if (DocumentEncodingKindOf(instance) == kBinaryEncoding) return DOC_TYPE_BINARY;
+  switch (instance->edit.docKind) {
+    case 2: return DOC_TYPE_GREP;
+    case 3: return DOC_TYPE_EXE_RESULT;
+    default: break;
+  }
+  if (IsWebPageDocument(instance)) return DOC_TYPE_WEB_BROWSE;
+  if (instance->edit.fileTypeExt[0]) {
+    lstrcpynA(extension, instance->edit.fileTypeExt, size);
+  } else if (instance->edit.docPath[0]) {
+    char path[1040];
+    lstrcpynA(path, instance->edit.docPath, sizeof path);
+    GetFileExtension(path, extension, size);
+  }
+  return DOC_TYPE_ORDINARY;
+}
+
+void DocumentConfigKey(EditorInstance* instance, char* name) {
+  char extension[260];
+  int code = DocumentConfigCodeOf(instance, extension, sizeof extension);
+  ConfigKeyForDocument(&instance->config, code, extension[0] ? extension : nullptr, name);
+}
+
+int DocumentRowCount(const EditorInstance* instance) {
+  return instance->doc.text.rows ? instance->doc.store.rowCount : 0;
+}
+
+bool IsDocumentEmpty(const EditorInstance* instance) {
+  if (DocumentRowCount(instance) != 1) return DocumentRowCount(instance) == 0;
+  return RowLength(&instance->doc.store.rows[0]) <= kEndMarkBytes;
+}
+
+bool IsDocumentLoading(const EditorInstance* instance) {
+  return instance->pLoad && instance->pLoad->loading;
+}
+
+int OneLineSelectionBytes(EditorInstance* instance, char* out, int maxBytes) {
+  const ViewSelectionExtent& s = instance->view.selection;
+  TextPageStore* store = &instance->doc.store;
+  if (!instance->doc.text.rows || s.startRow < 0 || s.endRow < s.startRow || s.endRow >= store->rowCount) return -1;
+  int used = 0;
+  for (int32_t row = s.startRow; row <= s.endRow; ++row) {
+    if (!(store->rows[row].flags & ROW_RESIDENT) && !EnsureLinePage(store, row)) return -1;
+    if (row < s.endRow && (store->rows[row].flags & ROW_LINE_END)) return -1;
+    int from = row == s.startRow ? s.startByte : 0;
+    int to = row == s.endRow ? s.endByte : static_cast<int>(RowLength(&store->rows[row]));
+    if (to < from || used + (to - from) > maxBytes) return -1;
+    memcpy(out + used, RowBytes(store, row) + from, to - from);
+    used += to - from;
+  }
+  return used;
+}
+
+namespace {
+
+// The network add-in is not part of this system: a fetch asks it in vain and fails. A
+// page read from a local file needs none of it.
+int NetExNotAvailable(void*) { return 0; }
+const FileManNetEx kAbsentNetEx = {nullptr, NetExNotAvailable};
+
+int ConvertPage(FileManOwner*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
+
+}  // namespace
+
+void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
+  const EnvFields& env = instance->config.live.fields.env;
+  const ConfigFields& config = instance->config.live.fields.config;
+  set->loadBack = env.LoadBack;
+  set->autoCharCode = env.AutoCharCode;
+  set->senseBom = env.SenseBom;
+  set->nullCharConv = env.NullCharConv;
+  set->senseXmlSave = env.SenseXmlSave;
+  set->convertCharsetPrompt = env.ConvertCharsetPrompt;
+  set->failEncodeChar = env.FailEncodeChar;
+  set->ignoreEof = config.more.IgnoreEOF;
+  set->saveConv = config.more.SaveConv;
+  set->stripTrail = config.more.StripTrail;
+  set->saveWithEof = config.more.SaveWithEOF;
+  set->codePage = GetACP();
+  set->viewCharset = instance->fontSet.charset;
+  set->screenRows = instance->view.geometry.visibleRows > 0 ? instance->view.geometry.visibleRows : 50;
+  owner->window = instance->hwndFrame;
+  owner->autoCharCode = env.AutoCharCode;
+  owner->senseHtmlLoad = env.SenseHtmlLoad;
+  owner->senseXmlLoad = env.SenseXmlLoad;
+  // A page shown as a page is converted to its browse text by the program's own
+  // converter, whatever the add-in's option says.
+  owner->useNetEx = env.UseTwnetex || instance->web.view;
+  owner->netEx = &kAbsentNetEx;
+  owner->htmlToText = ConvertPage;
+  owner->browseMode = static_cast<uint32_t>(env.TwnetexDetailKept) & 0x7000;
+  owner->linkList = env.TwnetexDetail[8];
+  owner->keepPageBase = env.TwnetexDetail[7];
+  owner->webBrowse = instance->web.view;
+  owner->context = instance;
+  if (instance->grepLoad.loadingFile) set->noPrompt = 1;
+}

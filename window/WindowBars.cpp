@@ -1,0 +1,76 @@
+#include "window/WindowBars.h"
+
+#include "bars/BarHost.h"
+#include "shell/EditorInstance.h"
+#include "window/ColourMarkers.h"
+#include "window/Dispatch.h"
+#include "window/DispatchSelection.h"
+#include "window/FileCompare.h"
+#include "window/IconWorker.h"
+#include "window/KeyDispatch.h"
+#include "window/MenuKeys.h"
+#include "window/MenuParts.h"
+#include "window/OutlinePane.h"
+#include "window/TabCommands.h"
+#include "window/TextPaint.h"
+#include "window/WindowLayout.h"
+#include "window/WindowMacro.h"
+#include "window/WindowPick.h"
+#include "window/WindowParts.h"
+#include "window/WindowView.h"
+
+namespace {
+
+void RefreshDocumentIcon(EditorInstance* instance) { SetWindowDocumentIcon(instance, RequestDocumentIcon(instance)); }
+
+const char* CaretHeadline(EditorInstance* instance) {
+  const char* text = OutlineHeadlineText(instance);
+  if (text && text[0]) return text;
+  const OUTLINE_PANE* pane = instance->outlinePane;
+  return pane && pane->listValid ? "" : nullptr;
+}
+
+void RunOutlinePaneCommand(EditorInstance* instance, int command) {
+  if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
+}
+
+}  // namespace
+
+void FillBarHost(BarHost* host) {
+  host->executeCommand = ExecuteCommand;
+  host->keyToCommand = KeyToCommand;
+  host->commandKeyText = CommandKeyText;
+  host->unrecordCommand = Unrecord;
+  host->macroRunning = MacroRunsHere;
+  host->macroRun = WindowMacroRun;
+  host->canPasteText = CanPasteText;
+  host->scrollLinked = IsScrollLinked;
+  host->cancelSelection = CancelSelectionNow;
+  host->showSelectionChange = ShowSelectionChange;
+  host->windowSearch = WindowSearch;
+  host->sizeWindowView = SizeWindowView;
+  host->applyViewFontSize = ApplyViewFontSize;
+  host->relayoutClient = RelayoutClient;
+  host->updateLineNumberMargin = UpdateLineNumberMargin;
+  host->keepOrSaveViewConfig = KeepOrSaveViewConfig;
+  host->refreshDocumentIcon = RefreshDocumentIcon;
+  host->textBackgroundColor = TextBackgroundColor;
+  host->paintTextAtPlace = PaintTextAtPlace;
+  host->paintTextPicture = PaintTextPicture;
+  host->outlinePaneMenu = BuildOutlinePaneMenu;
+  host->outlinePaneCommand = RunOutlinePaneCommand;
+  host->outlineHeadline = CaretHeadline;
+  host->separateTab = SeparateTab;
+  host->compareResultShown = IsCompareResultShown;
+  host->closeCompareDisplay = CloseCompareDisplay;
+  host->goColorMarker = GoColorMarker;
+}
+
+const BarHost* WindowBarHost() {
+  static const BarHost host = [] {
+    BarHost filled = {};
+    FillBarHost(&filled);
+    return filled;
+  }();
+  return &host;
+}
