@@ -5,6 +5,7 @@
 #include "window/OutlinePane.h"
 
 #include "app/ListHostFill.h"
+#include "app/MarkHostFill.h"
 #include "platform/Messages.h"
 #include "app/RunHostFill.h"
 #include "shell/ProgramHost.h"
@@ -100,6 +101,7 @@ void ExitInstance(EditorInstance* instance) {
   FreeWindowRunState(instance);
   FreeWindowOutlinePane(instance);
   FreeWindowListHost(instance);
+  FreeWindowMarkHost(instance);
   FreeWindowToolbar(instance);
   FreeWindowMacroRun(instance);
   FreeStartDocument(instance);

@@ -7,6 +7,7 @@
 #include "app/EditHostFill.h"
 #include "app/ListHostFill.h"
 #include "app/MacroHostFill.h"
+#include "app/MarkHostFill.h"
 #include "app/Program.h"
 #include "app/Resident.h"
 #include "app/RunHostFill.h"
@@ -65,6 +66,7 @@ const ProgramHost* EditorProgramHost() {
       ResidentWindowProc,
       AddHistoryBookmark,
       OpenPathRequest,
+      WindowMarkHost,
   };
   return &host;
 }

@@ -18,6 +18,8 @@
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/MarkCommands.h"
+#include "window/TextMessages.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
 // need of the window, and the path they read.
@@ -199,6 +201,10 @@ void FinishStartDocumentStep(EditorInstance* instance) {
     if (instance->caret.nRow == 0 && instance->caret.nCol == 0) RestoreCaretFromHistoryOf(instance);
   }
   UpdateWindowTitle(instance);
+  RebindWindowMarks(instance);
+  // A jump that came while the text was read (the start's "/j", a mark's or a tag
+  // jump's) is carried out now that its line is there.
+  ReplayPendingPosition(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   // The "/p" start prints the document once all of it is there.
   if (instance->printing.startPending && instance->hwndFrame) {

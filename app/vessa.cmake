@@ -14,6 +14,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MacroGrepFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListHostFill.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchDialogHostFill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CaretHostFill.cpp

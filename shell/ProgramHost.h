@@ -15,6 +15,7 @@ struct MacroHost;
 struct SEARCH_STATE;
 struct GREP_STATE;
 struct TAGJUMP_HOST;
+struct MarkHost;
 
 struct ProgramHost {
   // The document: close the window (asking to save), run a file command, drops, and
@@ -75,6 +76,8 @@ struct ProgramHost {
   // A path a pane or another editor hands the window (PANEREQ_OPENPATH): a file opens, a
   // folder or a wildcard shows the open dialog there. 1 when done.
   int (*openPathRequest)(EditorInstance* instance, const char* path);
+  // The window's side of the editors' marks; null when the window has no shared table.
+  MarkHost* (*windowMarks)(EditorInstance* instance);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.
