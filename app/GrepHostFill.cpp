@@ -6,17 +6,20 @@
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
 #include "shell/SharedMemLink.h"
 #include "shell/ShellPaths.h"
 #include "app/Document.h"
 #include "app/Program.h"
+#include "files/FileDialog.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/RowEdit.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "search/SearchInput.h"
 #include "window/OutlinePane.h"
 #include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
@@ -213,6 +216,34 @@ void Finished(GrepHost* host) {
   if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
 }
 
+// The "&\\" menu lists the file types of the open dialog's filter: name and file mask.
+int FileTypeMask(GrepHost* host, int index, char* name, int nameSize, char* mask, int maskSize) {
+  const SettingsRecord& live = Instance(host)->config.live;
+  int rows = live.openSpecNum < live.filterRowCount ? live.openSpecNum : live.filterRowCount;
+  if (!live.filterRows || index < 0 || index >= rows) return 0;
+  CopyTextBounded(name, live.filterRows[index].name, nameSize);
+  CopyTextBounded(mask, live.filterRows[index].wildcards, maskSize);
+  return 1;
+}
+
+int RuleDialog(GrepHost* host, HWND dialog) {
+  EditorInstance* instance = Instance(host);
+  SEARCH_STATE* search = instance->program->windowSearch(instance);
+  return search && RunAdditionalRuleDialog(search, dialog) == 1 ? 1 : 0;
+}
+
+// The browser starts in the folder the box names (it browses from the current directory).
+int BrowseFolder(GrepHost* host, HWND owner, char* path, int size) {
+  char saved[1040] = "", chosen[1040] = "";
+  GetCurrentDirectoryText(sizeof saved, saved);
+  if (path[0]) SetCurrentDirectoryText(path);
+  const int ok = BrowseForFolder(&Instance(host)->fileDialog, owner, chosen);
+  if (saved[0]) SetCurrentDirectoryText(saved);
+  if (!ok) return 0;
+  CopyTextBounded(path, chosen, size);
+  return 1;
+}
+
 }  // namespace
 
 // A new editor started by this program's full path, so that no program of the same name
@@ -272,5 +303,8 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->activateWindow = Activate;
   host->grepRunning = GrepRunning;
   host->finished = Finished;
+  host->fileTypeMask = FileTypeMask;
+  host->ruleDialog = RuleDialog;
+  host->browseFolder = BrowseFolder;
   FillGrepHostDocument(instance, host);
 }

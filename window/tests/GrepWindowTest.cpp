@@ -641,4 +641,60 @@ TEST_F(GrepWindow, OutputSingleSendsTheGrepToTheLastResultWindowAndTheMacroFollo
   if (HWND frame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 0)) CloseEditorFrame(frame);
 }
 
+// --- the grep dialog's own buttons ---------------------------------------------------------------
+
+// A window of the editor that is not `except`: a dialog or a popup menu.
+HWND OtherWindow(DWORD process, const wchar_t* className, HWND except) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w; w = FindWindowExW(nullptr, w, className, nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == process && w != except && IsWindowVisible(w)) return w;
+    }
+  }
+  return nullptr;
+}
+
+// "&..." opens the folder browser, "&\" a menu of the file types whose choice fills the
+// Files field, and the additional rule's "..." its dialog.
+TEST_F(GrepWindow, TheNewDialogsFolderFileTypeAndRuleButtonsOpenWhatTheyName) {
+  EnvValue kind("GrepDlg", 2, 2);
+  Start(L"");
+  PostMessageW(frame_, WM_COMMAND, CMD_GREP, 0);
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "command 59 opened no dialog";
+  for (int id : {IDC_GREP_BROWSE, IDC_GREP_FILE_TYPES, IDC_GREP_RULE})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "button " << id << " is disabled";
+
+  Press(dialog, IDC_GREP_BROWSE);
+  HWND browser = OtherWindow(editor_.pi.dwProcessId, L"#32770", dialog);
+  ASSERT_NE(browser, nullptr) << "the folder button opened no browser";
+  EXPECT_EQ(GetWindow(browser, GW_OWNER), dialog) << "the browser is not the grep dialog's";
+  PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(browser);
+
+  SetForegroundWindow(dialog);
+  Press(dialog, IDC_GREP_FILE_TYPES);
+  HWND menu = OtherWindow(editor_.pi.dwProcessId, L"#32768", nullptr);
+  ASSERT_NE(menu, nullptr) << "the file-type button opened no menu";
+  // The second file type of the default filter list.
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  std::string files;
+  for (DWORD start = GetTickCount(); (files = TextOf(GetDlgItem(dialog, IDC_GREP_FILES))) != "*.txt" &&
+                                     GetTickCount() - start < kWaitMs;)
+    Sleep(50);
+  EXPECT_EQ(files, "*.txt") << "the chosen file type's mask is not in the Files field";
+
+  SendMessageW(GetDlgItem(dialog, IDC_GREP_RULE), BM_SETCHECK, BST_CHECKED, 0);
+  Press(dialog, IDC_GREP_RULE);
+  HWND rule = OtherWindow(editor_.pi.dwProcessId, L"#32770", dialog);
+  ASSERT_NE(rule, nullptr) << "checking the additional rule opened no rule dialog";
+  PostMessageW(rule, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(rule);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_GREP_RULE), BM_GETCHECK, 0, 0), BST_UNCHECKED)
+      << "a cancelled rule dialog leaves the rule checked";
+}
+
 }  // namespace
