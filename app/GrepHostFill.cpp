@@ -192,7 +192,12 @@ void EnableClose(GrepHost* host, int on) {
 }
 
 // The summary line (kind 3) and the other messages go to the status bar's message part.
-void SetStatus(GrepHost* host, const char* text, int) { ShowStatusMessage(Instance(host), text); }
+void SetStatus(GrepHost* host, const char* text, int kind) {
+  if (kind == 3)
+    ShowGrepSummary(Instance(host), text);
+  else
+    ShowStatusMessage(Instance(host), text);
+}
 
 void RefreshTitle(GrepHost* host) { UpdateWindowTitle(Instance(host)); }
 

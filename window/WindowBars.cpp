@@ -16,6 +16,8 @@
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "window/WindowPick.h"
+#include "search/GrepProgress.h"
+#include "shell/ProgramHost.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ const char* CaretHeadline(EditorInstance* instance) {
 
 void RunOutlinePaneCommand(EditorInstance* instance, int command) {
   if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
+}
+
+// The status text the window's grep state kept of its last run.
+void LastGrepStatus(EditorInstance* instance) {
+  if (GREP_STATE* grep = instance->program->windowGrep(instance)) ShowLastGrepStatus(grep, nullptr);
 }
 
 }  // namespace
@@ -59,6 +66,7 @@ void FillBarHost(BarHost* host) {
   host->compareResultShown = IsCompareResultShown;
   host->closeCompareDisplay = CloseCompareDisplay;
   host->goColorMarker = GoColorMarker;
+  host->showLastGrepStatus = LastGrepStatus;
 }
 
 const BarHost* WindowBarHost() {

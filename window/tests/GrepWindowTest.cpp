@@ -697,4 +697,48 @@ TEST_F(GrepWindow, TheNewDialogsFolderFileTypeAndRuleButtonsOpenWhatTheyName) {
       << "a cancelled rule dialog leaves the rule checked";
 }
 
+
+// The status bar's control among the frame's windows, or null.
+HWND StatusControl(HWND frame) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      GetAncestor(frame, GA_ROOT),
+      [](HWND child, LPARAM out) {
+        WCHAR name[64] = L"";
+        GetClassNameW(child, name, 64);
+        if (_wcsicmp(name, L"msctls_statusbar32") != 0 || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// After a grep the status bar shows its summary; a click on it shows "Last grep status"
+// with the status lines of the run.
+TEST_F(GrepWindow, AClickOnTheGrepSummaryShowsTheLastGrepStatus) {
+  TempTree tree("tw-grep-last-status");
+  PutReplaceTree(tree);
+  EnvValue bar("StatusBar", 1, 0), line("DockingStatusBar", 0, 1);
+  const std::string macro = Temp("tw-grep-last-status.mac"), out = Temp("tw-grep-last-status.out");
+  WriteBytes(macro, ThenSaveAs("grep \"old\", \"a.txt\", \"" + MacroName(tree.folder) + "\";", out));
+  Start(L"/x \"" + Wide(macro) + L"\"");
+  ASSERT_NE(WaitForContent(out, "a.txt(3)").find("a.txt(3)"), std::string::npos) << "the grep did not run";
+  HWND status = StatusControl(frame_);
+  ASSERT_NE(status, nullptr) << "the window shows no status bar";
+  // The message part is the bar's first.
+  HWND report = nullptr;
+  for (DWORD start = GetTickCount(); !report && GetTickCount() - start < kWaitMs;) {
+    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 1000);
+    if (dialog && TextOf(dialog) == "Last grep status") report = dialog;
+  }
+  ASSERT_NE(report, nullptr) << "a click on the grep summary showed no \"Last grep status\"";
+  EXPECT_NE(TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT)).find("a.txt"), std::string::npos)
+      << TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT));
+  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(report);
+}
+
 }  // namespace
