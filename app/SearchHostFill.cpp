@@ -19,8 +19,10 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrossProcess.h"
 #include "platform/HistoryList.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -650,6 +652,14 @@ void JumpActivate(void* context, HWND window) {
   ActivateEditorWindow(JumpInstance(context), window, nullptr);
 }
 
+// The window that shows the file searches the tag's pattern from its top (in its process,
+// which may be another).
+void JumpSendPattern(void*, HWND window, const char* pattern) {
+  WCHAR text[TAGJUMP_FOLDER_BYTES + 1];
+  InternalToWideN(text, pattern, TAGJUMP_FOLDER_BYTES + 1);
+  SendViaMapping(window, WMX_PANE_REQUEST, PANEREQ_FINDFROMTOP, text, static_cast<uint32_t>(2 * (wcslen(text) + 1)));
+}
+
 int JumpStartEditor(void* context, const char* commandLine) {
   return StartOwnProgram(JumpInstance(context), commandLine);
 }
@@ -764,6 +774,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->SaveCaretAndTop = JumpSaveCaret;
   host->EditorFilePath = JumpEditorPath;
   host->ActivateForJump = JumpActivate;
+  host->SendSearchPattern = JumpSendPattern;
   host->StartEditor = JumpStartEditor;
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;

@@ -1375,4 +1375,45 @@ TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A tags line with a search pattern whose file an editor already shows: the jump hands
+// that editor the pattern, which it finds from its top (a "quoted" part included), and its
+// caret stands on the pattern's line, not on the first line that starts alike.
+TEST_F(SearchWindow, TagJumpWithAPatternLandsOnThePatternsLineInTheOpenWindow) {
+  std::string folder = TempPath("tw-tagjump-pattern");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\shapes.c", jump = folder + "\\jump.txt";
+  files_.push_back(source);
+  files_.push_back(jump);
+  WriteFileText(source,
+                "static int perimeter;\r\n\r\nint area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
+                "static int perimeter(const char* u = \"cm\")\r\n{\r\n  return 0;\r\n}\r\n");
+  WriteFileText(jump, "perimeter\tshapes.c\t/^static int perimeter(const char* u = \"cm\")$/;\"\tf\r\n");
+  Editor shown;
+  ASSERT_TRUE(shown.Start(L"\"" + Wide(source) + L"\""));
+  HWND target = FindWindowOf(shown.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(DocumentLoaded(target));
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+
+  auto caretPixel = [&] {
+    DWORD_PTR pixel = 0;
+    SendMessageTimeoutW(targetText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &pixel);
+    return pixel;
+  };
+  const DWORD_PTR top = caretPixel();
+  Start(L"\"" + Wide(jump) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_TAG_JUMP);
+  // The jump is done when the open editor's caret left the top.
+  bool moved = false;
+  for (DWORD start = GetTickCount(); !(moved = caretPixel() != top) && GetTickCount() - start < kWaitMs;) Sleep(100);
+  EXPECT_TRUE(moved) << "the caret of the open window stayed at the top";
+  const int line = CaretLineBySaving(target, targetText, source);
+  EXPECT_EQ(line, 7) << "the caret of the open window stands on the pattern's line";
+  EXPECT_EQ(OtherFrame(), target) << "the jump started another editor";
+  CloseOtherEditor(target);
+  shown.Wait(10000);
+  RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
