@@ -12,6 +12,7 @@
 #include "shell/ShellPaths.h"
 #include "app/Document.h"
 #include "app/Program.h"
+#include "config/CommandNumbers.h"
 #include "files/FileDialog.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -221,6 +222,24 @@ void Finished(GrepHost* host) {
   if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
 }
 
+// The result window of this window's tab group: set (window, or null to clear) or read.
+HWND TabGroupResultWindow(GrepHost* host, int set, HWND window) {
+  EditorInstance* instance = Instance(host);
+  TarnwickShareMem2ex* v = View(host);
+  const int32_t group = instance->nTabGroup;
+  if (!v || group < 0 || group >= TAB_GROUP_COUNT) return nullptr;
+  uint64_t& slot = v->tabGroups[group].resultWindow;
+  if (set) slot = reinterpret_cast<uint64_t>(window);
+  HWND result = reinterpret_cast<HWND>(slot);
+  return result && IsWindow(result) ? result : nullptr;
+}
+
+// A window started only for the grep dialog goes when the dialog is cancelled: posted, so
+// that the grep's own call returns before the window is destroyed.
+void CloseWithoutAsking(GrepHost* host) {
+  if (HWND frame = Instance(host)->hwndFrame) PostMessageW(frame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+}
+
 // The "&\\" menu lists the file types of the open dialog's filter: name and file mask.
 int FileTypeMask(GrepHost* host, int index, char* name, int nameSize, char* mask, int maskSize) {
   const SettingsRecord& live = Instance(host)->config.live;
@@ -308,6 +327,8 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->activateWindow = Activate;
   host->grepRunning = GrepRunning;
   host->finished = Finished;
+  host->tabGroupResultWindow = TabGroupResultWindow;
+  host->closeWithoutAsking = CloseWithoutAsking;
   host->fileTypeMask = FileTypeMask;
   host->ruleDialog = RuleDialog;
   host->browseFolder = BrowseFolder;

@@ -826,6 +826,7 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
   }
   if (o->grepKind == kGrepDialog) {
     h->startedForDialog = 1;
+    h->tabStartMode = static_cast<uint8_t>(instance->nTabStartMode);
     GrepCommand(grep, 0, 0);
     return 1;
   }

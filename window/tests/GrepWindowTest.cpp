@@ -741,4 +741,19 @@ TEST_F(GrepWindow, AClickOnTheGrepSummaryShowsTheLastGrepStatus) {
   WaitGone(report);
 }
 
+// A window started only for the grep dialog with tab start mode 1 ("/!1 /g", as a tab's
+// grep starts one) goes away without a question when the dialog is cancelled.
+TEST_F(GrepWindow, AWindowStartedOnlyForTheGrepDialogClosesWhenItIsCancelled) {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(key);
+  ASSERT_TRUE(editor_.Start(L"/!1 /g"));
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "no grep dialog";
+  ASSERT_NE(GetDlgItem(dialog, IDC_GREP_SEARCH), nullptr);
+  Press(dialog, IDCANCEL);
+  EXPECT_NE(editor_.Wait(kWaitMs), STILL_ACTIVE) << "the window stayed after the cancelled dialog";
+  EXPECT_EQ(FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0), nullptr) << "a question came instead";
+}
+
 }  // namespace
