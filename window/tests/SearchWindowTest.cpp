@@ -1416,4 +1416,36 @@ TEST_F(SearchWindow, TagJumpWithAPatternLandsOnThePatternsLineInTheOpenWindow) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A double click on a line of a grep result jumps to that line's file and line (the
+// grep's "Tagjump by double-click", on by default) instead of only selecting a word.
+TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
+  std::string folder = TempPath("tw-grep-double-click");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\a.txt";
+  files_.push_back(source);
+  WriteFileText(source, "one\r\nfind the needle here\r\nnothing\r\n");
+  Start(L"");
+  ASSERT_TRUE(GrepFromDialog("needle", "a.txt", folder)) << "command 59 opened no grep dialog";
+  ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
+  Command(CMD_TOP_OF_FILE);
+  Sleep(200);
+  const POINT top = Caret();
+  Command(CMD_FIND_NEXT);
+  const POINT hit = CaretMovedFrom(top);
+  ASSERT_GT(hit.x, top.x) << "no result line holds the word";
+  const LPARAM at = MAKELPARAM(hit.x + 2, hit.y + 2);
+  PostMessageW(text_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(text_, WM_LBUTTONUP, 0, at);
+  PostMessageW(text_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(text_, WM_LBUTTONUP, 0, at);
+  HWND target = OtherFrame();
+  ASSERT_NE(target, nullptr) << "the double click opened no editor on a.txt";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  const int line = CaretLineBySaving(target, targetText, source);
+  CloseOtherEditor(target);
+  EXPECT_EQ(line, 1) << "the caret of the opened file stands on the result's line";
+  RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
