@@ -738,7 +738,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The function list of a small C file: the list window (169) lists its three functions
+// The function list of a small C file: the list window (141) lists its three functions
 // and its jump moves the caret to the one picked; next function (170) and previous
 // function (171) step between them.
 TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
@@ -769,14 +769,19 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
     Command(CMD_UNDO);
   }
 
-  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  Command(CMD_OUTLINE);
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   HWND list = GetDlgItem(dialog, 255);
   WCHAR title[128] = L"", said[256] = L"";
   GetWindowTextW(dialog, title, 128);
   GetDlgItemTextW(dialog, 0xFFFF, said, 256);
   ASSERT_NE(list, nullptr) << "no list in \"" << Narrow(title) << "\": " << Narrow(said);
+  // The window opens in the mode the file type keeps (another test may have left another).
+  if (IsDlgButtonChecked(dialog, 1126) != BST_CHECKED) {
+    SendMessageW(GetDlgItem(dialog, 1126), BM_CLICK, 0, 0);
+    list = GetDlgItem(dialog, 255);
+  }
   LRESULT count = 0;
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
     count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
@@ -952,12 +957,12 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   auto openList = [&]() -> HWND {
     Start(L"\"" + Wide(path) + L"\"");
     if (!DocumentLoaded()) return nullptr;
-    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    Command(CMD_OUTLINE);
     return WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
   };
 
   HWND dialog = openList();
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   const bool startedAsFunctions = IsDlgButtonChecked(dialog, kFunctionsRadio) == BST_CHECKED;
   const int picked = startedAsFunctions ? kHighlightsRadio : kFunctionsRadio;
   SendMessageW(GetDlgItem(dialog, picked), BM_CLICK, 0, 0);
@@ -965,7 +970,7 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   EndEditorAfter(dialog);
 
   dialog = openList();
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window after the restart";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window after the restart";
   EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED) << "the restarted editor lost the picked list mode";
   EndEditorAfter(dialog);
 
@@ -997,9 +1002,9 @@ TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
     WriteFileText(path, head + second + "\r\n" + third);
     Start(L"\"" + Wide(path) + L"\"");
     ASSERT_TRUE(DocumentLoaded());
-    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    Command(CMD_OUTLINE);
     HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-    ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+    ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
     SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
     // The default keys: F3 finds the next, Shift+F3 the previous.
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindNext)), L"Find &Next F3");
@@ -1038,9 +1043,9 @@ TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
   WriteFileText(path, bytes);
   Start(L"/fb \"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
-  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  Command(CMD_OUTLINE);
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   HWND view = GetDlgItem(dialog, 255);
   ASSERT_NE(view, nullptr);
   WCHAR className[64] = L"";
@@ -1446,6 +1451,89 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   CloseOtherEditor(target);
   EXPECT_EQ(line, 1) << "the caret of the opened file stands on the result's line";
   RemoveDirectoryA(folder.c_str());
+}
+
+// The list window's tree modes on a C file: each radio is enabled, puts the outline tree in
+// place of the list and lists the file's functions; the jump from the tree's last item
+// reaches the last function, and the mode stays the file type's.
+TEST_F(SearchWindow, TheListWindowShowsEachTreeModeOfACFile) {
+  constexpr int kTreeRadio = 1596, kGroupingRadio = 1129, kFunctionsRadio = 1126, kJump = 1122;
+  constexpr DWORD kAbsent = 0xDEADBEEF;
+  const char* const keys[] = {"Default", "Config\\C source file"};
+  DWORD stored[2];
+  for (int i = 0; i < 2; ++i) {
+    HKEY k = OpenSettingsKey(keys[i], 0);
+    stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
+    CloseSettingsKey(k);
+  }
+  std::string path = TempPath("tw-list-tree.c");
+  files_.push_back(path);
+  const std::string text =
+      "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n"
+      "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n\r\n"
+      "void third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_OUTLINE);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
+  for (int radio : {kTreeRadio, kGroupingRadio}) {
+    SCOPED_TRACE(radio);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, radio))) << "the tree radio is disabled";
+    SendMessageW(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, radio), BST_CHECKED);
+    HWND tree = GetDlgItem(dialog, 255);
+    ASSERT_NE(tree, nullptr) << "no tree in the list window";
+    WCHAR name[64] = L"";
+    GetClassNameW(tree, name, 64);
+    EXPECT_NE(std::wstring(name), L"SysListView32") << "the tree mode shows the flat list";
+    LRESULT count = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
+      count = SendMessageW(tree, LB_GETCOUNT, 0, 0);
+    EXPECT_GE(count, 3) << "the tree lists fewer items than the file's three functions";
+  }
+  SendMessageW(GetDlgItem(dialog, kTreeRadio), BM_CLICK, 0, 0);
+  HWND tree = GetDlgItem(dialog, 255);
+  const LRESULT count = SendMessageW(tree, LB_GETCOUNT, 0, 0);
+  ASSERT_GT(count, 0);
+  const POINT before = Caret();
+  SendMessageW(tree, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kJump, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  CaretMovedFrom(before);
+  EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), 10) << "the jump from the tree's last item";
+  Command(CMD_UNDO);
+  EXPECT_EQ(SavedAfter(path, ReadFileText(path)), text) << "the mark was not taken back";
+  Command(CMD_OUTLINE);
+  dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window the second time";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kTreeRadio), BST_CHECKED) << "the tree mode was not kept";
+  SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
+  EndEditorAfter(dialog);
+  for (int i = 0; i < 2; ++i) {
+    HKEY k = OpenSettingsKey(keys[i], 0);
+    if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
+    CloseSettingsKey(k);
+  }
+}
+
+// Command 169 selects the lines of the function the caret stands in: a typed character
+// replaces that function and nothing else.
+TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
+  std::string path = TempPath("tw-select-function.c");
+  files_.push_back(path);
+  const std::string first = "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string tail = "\r\nvoid third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  WriteFileText(path, first + second + tail);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
+  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  PostMessageW(text_, WM_CHAR, '@', 1);
+  const std::string saved = SavedAfter(path, first + second + tail);
+  EXPECT_EQ(saved, first + "@" + tail) << "169 did not select the caret's function";
 }
 
 }  // namespace
