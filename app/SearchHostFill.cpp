@@ -11,6 +11,7 @@
 #include "shell/EditorProcesses.h"
 #include "app/GrepHostFill.h"
 #include "app/SearchDialogHostFill.h"
+#include "app/StartDocument.h"
 #include "shell/SharedMemLink.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -253,6 +254,39 @@ int ProgressCancelled(SearchHost* host) {
 int Loading(SearchHost* host) {
   const TextLoad* load = Instance(host)->pLoad;
   return load && load->loading;
+}
+
+// While the document is still read, the search takes what came so far: 1 when rows came.
+int ReadMore(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  const CText* text = instance->view.text;
+  const uint32_t before = text && text->store ? text->store->lastRow : 0;
+  if (instance->pLoad && instance->pLoad->loading && WaitForSingleObject(instance->hLoadEvent, 1000) == WAIT_OBJECT_0)
+    StepDocumentLoad(instance);
+  return text && text->store && text->store->lastRow != before ? 1 : 0;
+}
+
+// A file opened in parts: the search goes on into the following (next) or preceding part.
+int HasFilePart(SearchHost* host, int next) {
+  const DocumentPart& document = Instance(host)->document;
+  if (!document.partOfFile) return 0;
+  return next ? document.partTruncated != 0 : document.partStart > 0;
+}
+
+// The part is read whole before the search looks at its rows.
+int OpenFilePart(SearchHost* host, int next) {
+  EditorInstance* instance = Instance(host);
+  if (!(next ? LoadNextFilePart(instance) : LoadPreviousFilePart(instance))) return 0;
+  FinishDocumentLoad(instance);
+  if (!next) {
+    // The caret goes to the end of the part once its rows stand.
+    int32_t rows = instance->doc.text.store ? instance->doc.text.store->rowCount : 0;
+    if (instance->caret.text && rows > 1) {
+      uint32_t last = static_cast<uint32_t>(rows - 2);
+      MoveCaretTo(&instance->caret, last, static_cast<int32_t>(RowLength(&instance->doc.text.rows[last])), 0);
+    }
+  }
+  return 1;
 }
 
 // --- the key-macro recorder and the command channel -----------------------------------------
@@ -539,6 +573,9 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->messageBox = Box;
   host->beep = Beep;
   host->loading = Loading;
+  host->readMore = ReadMore;
+  host->hasFilePart = HasFilePart;
+  host->openFilePart = OpenFilePart;
   host->progress = Progress;
   host->progressCancelled = ProgressCancelled;
   host->sendCommand = SendCommand;

@@ -222,3 +222,18 @@ void FreeStartDocument(EditorInstance* instance) {
   instance->pStartLoad = nullptr;
   TW_FREE(s);
 }
+
+void StepDocumentLoad(EditorInstance* instance) {
+  TextLoad* load = instance->pLoad;
+  if (!load) return;
+  // A load that failed part way leaves an empty untitled window.
+  if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load)) ClearDocumentView(instance, 0);
+  // The encoding is settled when the load ends: the view fonts follow its charset.
+  if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
+  FinishStartDocumentStep(instance);
+}
+
+void FinishDocumentLoad(EditorInstance* instance) {
+  while (instance->pLoad && instance->pLoad->loading)
+    if (WaitForSingleObject(instance->hLoadEvent, 100) == WAIT_OBJECT_0) StepDocumentLoad(instance);
+}

@@ -1536,4 +1536,53 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
   EXPECT_EQ(saved, first + "@" + tail) << "169 did not select the caret's function";
 }
 
+// A file opened in parts ("/l0,54": its first six lines): a search for a string that only
+// a later part holds asks whether to search on, and Retry reads the next parts until the
+// string is found; the caret's line is the one that holds it.
+TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
+  std::string path = TempPath("tw-search-parts.txt");
+  files_.push_back(path);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += (i == 15 ? "needle " : "line 0") + std::to_string(i % 10) + "\r\n";
+  WriteFileText(path, text);
+  Start(L"/l0,54 \"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const POINT top = Caret();
+  Command(CMD_FIND);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 62 opened no find dialog";
+  HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
+  ASSERT_NE(box, nullptr);
+  SetWindowTextW(box, L"needle");
+  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  HWND target = edit ? edit : box;
+  PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
+  // The parts of 54 bytes: the needle's line lies in the third.
+  int retries = 0;
+  for (DWORD start = GetTickCount(); retries < 2 && GetTickCount() - start < kWaitMs; Sleep(50)) {
+    HWND question = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
+    if (!question || question == dialog || DialogTexts(question).find("Push [Retry] to more search.") == std::string::npos)
+      continue;
+    PostMessageW(question, WM_COMMAND, IDRETRY, 0);
+    for (DWORD gone = GetTickCount(); IsWindow(question) && GetTickCount() - gone < kWaitMs;) Sleep(50);
+    ++retries;
+  }
+  ASSERT_EQ(retries, 2) << "the search did not ask to go on into the next part";
+  CaretMovedFrom(top);
+  if (HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  std::string line;
+  for (DWORD start = GetTickCount(); line.find("needle") == std::string::npos && GetTickCount() - start < kWaitMs;
+       Sleep(100)) {
+    Command(CMD_COPY_LINE);
+    if (!OpenClipboard(nullptr)) continue;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const char* p = static_cast<const char*>(GlobalLock(data))) line = p;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(line, "needle 5\r\n") << "the caret's line after the search";
+}
+
 }  // namespace
