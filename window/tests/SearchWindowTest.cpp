@@ -1585,4 +1585,49 @@ TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
   EXPECT_EQ(line, "needle 5\r\n") << "the caret's line after the search";
 }
 
+// Two strings marked in colours (492) are two records of the find marker list (498,
+// dialog 277): "&Clear" removes the chosen one, "A&ll clear" the rest, and with no record
+// left the command shows no list.
+TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
+  std::string path = TempPath("tw-find-markers.txt");
+  files_.push_back(path);
+  WriteFileText(path, "one needle\r\ntwo hay\r\nthree needle hay\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (const wchar_t* word : {L"needle", L"hay"}) {
+    Command(CMD_FIND);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    ASSERT_NE(dialog, nullptr) << "command 62 opened no find dialog";
+    HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
+    SetWindowTextW(box, word);
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    PostMessageW(edit ? edit : box, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit ? edit : box, WM_KEYUP, VK_RETURN, 0xC0000001);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+      HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
+      if (!open) break;
+      PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    }
+    Command(CMD_COLOR_MARKER_ALL_FOUND);
+  }
+  auto openList = [&]() -> HWND {
+    PostMessageW(frame_, WM_COMMAND, CMD_FIND_MARKER_LIST, 0);
+    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 3000);
+    return dialog && GetDlgItem(dialog, IDC_FML_LIST) ? dialog : nullptr;
+  };
+  auto count = [](HWND dialog) { return SendMessageW(GetDlgItem(dialog, IDC_FML_LIST), LB_GETCOUNT, 0, 0); };
+  HWND list = openList();
+  ASSERT_NE(list, nullptr) << "command 498 showed no find marker list";
+  EXPECT_EQ(count(list), 2) << "two markings, two records";
+  SendMessageW(GetDlgItem(list, IDC_FML_LIST), LB_SETCURSEL, 0, 0);
+  PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_FML_CLEAR, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); IsWindow(list) && GetTickCount() - start < kWaitMs;) Sleep(50);
+  list = openList();
+  ASSERT_NE(list, nullptr) << "the list went with the first record";
+  EXPECT_EQ(count(list), 1) << "\"&Clear\" removed one record";
+  PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_FML_ALL_CLEAR, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); IsWindow(list) && GetTickCount() - start < kWaitMs;) Sleep(50);
+  EXPECT_EQ(openList(), nullptr) << "a list without records was shown";
+}
+
 }  // namespace
