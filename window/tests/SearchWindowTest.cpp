@@ -148,6 +148,19 @@ class SearchWindow : public ::testing::Test {
 
   // The caret's pixel position in the text window (x, y).
   POINT Caret() { return CaretOf(text_); }
+  // The find dialog (62) with the word typed into its search box and Enter pressed; the
+  // dialog, or null when none came.
+  HWND SearchWithFindDialog(const wchar_t* word) {
+    Command(CMD_FIND);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    HWND box = dialog ? GetDlgItem(dialog, IDC_SD_SEARCH) : nullptr;
+    if (!box) return nullptr;
+    SetWindowTextW(box, word);
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    PostMessageW(edit ? edit : box, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit ? edit : box, WM_KEYUP, VK_RETURN, 0xC0000001);
+    return dialog;
+  }
   static POINT CaretOf(HWND text) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
@@ -937,19 +950,34 @@ TEST_F(SearchWindow, TheFindDialogsSizeComesBackInTheNextEditor) {
   CloseSettingsKey(key);
 }
 
+// The stored list flags of the configurations a C file may use, put back when the test
+// ends (after its editor ended: an editor writes them when its list window closes). A
+// value that was missing reads as the default flags again once it is 0.
+struct StoredListFlags {
+  static constexpr DWORD kAbsent = 0xDEADBEEF;
+  const char* keys[2] = {"Default", "Config\\C source file"};
+  DWORD stored[2];
+  StoredListFlags() {
+    for (int i = 0; i < 2; ++i) {
+      HKEY k = OpenSettingsKey(keys[i], 0);
+      stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
+      CloseSettingsKey(k);
+    }
+  }
+  ~StoredListFlags() {
+    for (int i = 0; i < 2; ++i) {
+      HKEY k = OpenSettingsKey(keys[i], 0);
+      if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
+      CloseSettingsKey(k);
+    }
+  }
+};
+
 // The list mode picked in the list window belongs to the file type: an editor started
 // again on the same file opens the list window in that mode.
 TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   constexpr int kFunctionsRadio = 1126, kHighlightsRadio = 1127;
-  // The stored list flags of the configurations a C file may use are put back afterwards.
-  constexpr DWORD kAbsent = 0xDEADBEEF;
-  const char* const keys[] = {"Default", "Config\\C source file"};
-  DWORD stored[2];
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
-    CloseSettingsKey(k);
-  }
+  StoredListFlags kept;
 
   std::string path = TempPath("tw-list-mode.c");
   files_.push_back(path);
@@ -973,13 +1001,6 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   ASSERT_NE(dialog, nullptr) << "command 141 opened no list window after the restart";
   EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED) << "the restarted editor lost the picked list mode";
   EndEditorAfter(dialog);
-
-  // (A value that was missing reads as the default flags again once it is 0.)
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
-    CloseSettingsKey(k);
-  }
 }
 
 // The list window of a real editor names the keys of its search buttons, and its Select
@@ -1458,14 +1479,7 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
 // reaches the last function, and the mode stays the file type's.
 TEST_F(SearchWindow, TheListWindowShowsEachTreeModeOfACFile) {
   constexpr int kTreeRadio = 1596, kGroupingRadio = 1129, kFunctionsRadio = 1126, kJump = 1122;
-  constexpr DWORD kAbsent = 0xDEADBEEF;
-  const char* const keys[] = {"Default", "Config\\C source file"};
-  DWORD stored[2];
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
-    CloseSettingsKey(k);
-  }
+  StoredListFlags kept;
   std::string path = TempPath("tw-list-tree.c");
   files_.push_back(path);
   const std::string text =
@@ -1511,11 +1525,6 @@ TEST_F(SearchWindow, TheListWindowShowsEachTreeModeOfACFile) {
   EXPECT_EQ(IsDlgButtonChecked(dialog, kTreeRadio), BST_CHECKED) << "the tree mode was not kept";
   SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
   EndEditorAfter(dialog);
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
-    CloseSettingsKey(k);
-  }
 }
 
 // Command 169 selects the lines of the function the caret stands in: a typed character
@@ -1548,16 +1557,8 @@ TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
   Start(L"/l0,54 \"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
   const POINT top = Caret();
-  Command(CMD_FIND);
-  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  HWND dialog = SearchWithFindDialog(L"needle");
   ASSERT_NE(dialog, nullptr) << "command 62 opened no find dialog";
-  HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
-  ASSERT_NE(box, nullptr);
-  SetWindowTextW(box, L"needle");
-  HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-  HWND target = edit ? edit : box;
-  PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
-  PostMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
   // The parts of 54 bytes: the needle's line lies in the third.
   int retries = 0;
   for (DWORD start = GetTickCount(); retries < 2 && GetTickCount() - start < kWaitMs; Sleep(50)) {
@@ -1595,14 +1596,7 @@ TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
   Start(L"\"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
   for (const wchar_t* word : {L"needle", L"hay"}) {
-    Command(CMD_FIND);
-    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-    ASSERT_NE(dialog, nullptr) << "command 62 opened no find dialog";
-    HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
-    SetWindowTextW(box, word);
-    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
-    PostMessageW(edit ? edit : box, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageW(edit ? edit : box, WM_KEYUP, VK_RETURN, 0xC0000001);
+    ASSERT_NE(SearchWithFindDialog(word), nullptr) << "command 62 opened no find dialog";
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
       HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
       if (!open) break;
