@@ -21,6 +21,7 @@
 #include "text/TextLoad.h"
 #include "window/Dispatch.h"
 #include "window/FileCompare.h"
+#include "window/MarkCommands.h"
 #include "shell/TabGroups.h"
 #include "window/TabSwitch.h"
 #include "shell/WindowDoc.h"
@@ -193,6 +194,8 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
   if (instance->pLoad && instance->pLoad->loading) FreeStartDocument(instance);
+  // The document's marks leave the window while its name still says whose they are.
+  DetachWindowMarks(instance);
   edit->docPath[0] = 0;
   edit->docKind = 1;
   SetWindowModified(instance, 0);

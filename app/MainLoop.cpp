@@ -126,11 +126,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     if (load && load->loading && !GetQueueStatus(QS_ALLEVENTS)) {
       DWORD woke = MsgWaitForMultipleObjects(1, &instance->hLoadEvent, FALSE, INFINITE, QS_ALLEVENTS);
       if (woke == WAIT_OBJECT_0) {
-        // A load that failed part way leaves an empty untitled window.
-        if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load)) ClearDocumentView(instance, 0);
-        // The encoding is settled when the load ends: the view fonts follow its charset.
-        if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
-        FinishStartDocumentStep(instance);
+        StepDocumentLoad(instance);
         continue;
       }
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;

@@ -26,7 +26,9 @@
 #include "files/EncodingChoice.h"
 #include "text/TextLoad.h"
 #include "bars/BarMenu.h"
+#include "shell/WindowDoc.h"
 #include "window/HistoryMenus.h"
+#include "window/MarkCommands.h"
 #include "window/MenuBar.h"
 
 namespace {
@@ -323,6 +325,8 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
   // 7-8.
   if (request->readOnly && edit->docKind == 0) edit->readOnly = 1;
   UpdateWindowTitle(instance);
+  // A load that goes on in the background takes the marks when it ends.
+  if (!IsDocumentLoading(instance)) RebindWindowMarks(instance);
   return 1;
 }
 

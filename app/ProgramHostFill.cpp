@@ -65,6 +65,10 @@ const ProgramHost* EditorProgramHost() {
       .applyEnvironment = ApplyWindowEnvironment,
       .applyViewConfig = ApplyWindowViewConfig,
       .applyOps = ProgramApplyOps(),
+      .isWindowReusable = IsWindowReusable,
+      .openOneName = OpenOneName,
+      .stepDocumentLoad = StepDocumentLoad,
+      .openFilePart = OpenFilePartWhole,
   };
   return &host;
 }

@@ -18,6 +18,8 @@
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/MarkCommands.h"
+#include "window/TextMessages.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
 // need of the window, and the path they read.
@@ -154,6 +156,10 @@ void FinishStartDocumentStep(EditorInstance* instance) {
     if (instance->caret.nRow == 0 && instance->caret.nCol == 0) RestoreCaretFromHistoryOf(instance);
   }
   UpdateWindowTitle(instance);
+  RebindWindowMarks(instance);
+  // A jump that came while the text was read (the start's "/j", a mark's or a tag
+  // jump's) is carried out now that its line is there.
+  ReplayPendingPosition(instance);
   if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
   // The "/p" start prints the document once all of it is there.
   if (instance->printing.startPending && instance->hwndFrame) {
@@ -170,4 +176,25 @@ void FreeStartDocument(EditorInstance* instance) {
   if (instance->pLoad == &s->load) instance->pLoad = nullptr;
   instance->pStartLoad = nullptr;
   TW_FREE(s);
+}
+
+void StepDocumentLoad(EditorInstance* instance) {
+  TextLoad* load = instance->pLoad;
+  if (!load) return;
+  // A load that failed part way leaves an empty untitled window.
+  if (load->reader && IsFileManOpen(load->reader) && !ContinueLoad(load)) ClearDocumentView(instance, 0);
+  // The encoding is settled when the load ends: the view fonts follow its charset.
+  if (!load->loading && load->text) WindowViewFollowEncoding(instance, load->text, load->text->encoding);
+  FinishStartDocumentStep(instance);
+}
+
+void FinishDocumentLoad(EditorInstance* instance) {
+  while (instance->pLoad && instance->pLoad->loading)
+    if (WaitForSingleObject(instance->hLoadEvent, 100) == WAIT_OBJECT_0) StepDocumentLoad(instance);
+}
+
+int OpenFilePartWhole(EditorInstance* instance, int next) {
+  if (!(next ? LoadNextFilePart(instance) : LoadPreviousFilePart(instance))) return 0;
+  FinishDocumentLoad(instance);
+  return 1;
 }

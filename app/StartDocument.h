@@ -26,5 +26,16 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
 // load ended, the document takes its encoding, its reader is closed (unless it is kept)
 // and the text window repainted.
 void FinishStartDocumentStep(EditorInstance* instance);
+// One step of the document's load after its reader's event fired, as the main loop takes it.
+void StepDocumentLoad(EditorInstance* instance);
+// The document read to its end here (a search that goes on into the next part of a file
+// needs its rows): the load's steps are taken until it ends.
+void FinishDocumentLoad(EditorInstance* instance);
+// A file opened in parts: its following (next) or preceding part read whole. 1 when it came.
+int OpenFilePartWhole(EditorInstance* instance, int next);
+// What loading and saving read of the settings and the window.
+struct TextIoSettings;
+struct FileManOwner;
+void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* settings, FileManOwner* owner);
 // The load's records, when the window goes or another file comes.
 void FreeStartDocument(EditorInstance* instance);

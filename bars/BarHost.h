@@ -102,4 +102,8 @@ struct BarHost {
   // 1 when the caret moved.
   int (*goColorMarker)(EditorInstance* instance, int forward, int tests, uint32_t identifier,
                        uint32_t* foundIdentifier, int layer);
+
+  // --- the grep -------------------------------------------------------------------------------------
+  // "Last grep status": the status lines of the window's last grep run, modal.
+  void (*showLastGrepStatus)(EditorInstance* instance);
 };

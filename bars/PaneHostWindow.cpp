@@ -17,6 +17,8 @@
 #include "platform/CrossProcess.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
+#include "search/SearchCommands.h"
+#include "search/SearchShared.h"
 
 namespace {
 
@@ -793,9 +795,26 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       if (lParam >= 0 && lParam <= CMD_FILE_HISTORY_LAST - CMD_FILE_HISTORY_FIRST && instance->program)
         instance->program->runDocumentCommand(instance, static_cast<uint16_t>(CMD_FILE_HISTORY_FIRST + lParam));
       return 1;
-    case PANEREQ_OPENATPOS:
-    case PANEREQ_STATUSBUFFER:
     case PANEREQ_FINDFROMTOP: {
+      // A tag jump's search pattern, in UTF-16.
+      HANDLE block = reinterpret_cast<HANDLE>(lParam);
+      if (!block) return 0;
+      SIZE_T readable = 0;
+      const uint16_t* mapped = static_cast<const uint16_t*>(MapReceivedBlock(block, &readable));
+      uint16_t text[SEARCH_SHARED_UNITS];
+      size_t n = 0;
+      while (mapped && n + 1 < SEARCH_SHARED_UNITS && 2 * (n + 1) <= readable && mapped[n]) {
+        text[n] = mapped[n];
+        ++n;
+      }
+      text[n] = 0;
+      ReleaseReceivedBlock(block, const_cast<uint16_t*>(mapped));
+      SEARCH_STATE* search = instance->bars->windowSearch(instance);
+      if (search && n) FindFromTop(search, text);
+      return 0;
+    }
+    case PANEREQ_OPENATPOS:
+    case PANEREQ_STATUSBUFFER: {
       // Requests no pane of this system sends.
       char ignored[4];
       TakeMappedText(lParam, ignored, sizeof ignored);

@@ -587,6 +587,11 @@ void ShowStatusMessage(EditorInstance* instance, const char* text) {
   StopEditorTimer(instance, TIMER_STATUS_MESSAGE);
 }
 
+void ShowGrepSummary(EditorInstance* instance, const char* text) {
+  ShowStatusMessage(instance, text);
+  if (text && instance->statusBar.messageState == 2) instance->statusBar.messageState = 3;
+}
+
 void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
   StatusBarState* bar = &instance->statusBar;
   if (Env(instance).StatusBarOptions[SBI_MESSAGE] & kClicksOff) return;
@@ -596,6 +601,9 @@ void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
   if (kind < 0) return;
   bar->clickHandling = 1;
   switch (kind) {
+    case SBI_MESSAGE:
+      if (bar->messageState == 3) instance->bars->showLastGrepStatus(instance);
+      break;
     case SBI_ENCODING:
     case SBI_RETURN_CODE:
     case SBI_BOM:

@@ -40,6 +40,8 @@ int StatusBarUpdateItem(EditorInstance* instance, int kind);
 void SetStatusText(EditorInstance* instance, const char* text, int ownerDrawn);
 // A message that goes after 20 s (timer 29), or null to clear it now.
 void ShowStatusMessage(EditorInstance* instance, const char* text);
+// The summary of a grep run, shown as a message; a click on it opens "Last grep status".
+void ShowGrepSummary(EditorInstance* instance, const char* text);
 // The part index showing a kind, -1 when the kind is not shown in the current layout.
 int StatusBarPartOfKind(EditorInstance* instance, int kind);
 // The bar's click on a part, as the status control reports it (tests send it too).

@@ -30,37 +30,24 @@ int SaveBookmarkValues(const SettingsHistoryOps* ops, int withLock) {
   return r;
 }
 
-struct MarkContext {
-  const uint8_t* records;
-  uint8_t element[MARK_RECORD_BYTES + 2];
-};
-
+// The value of mark index: the entry from its byte 4 on, its window's high half zeroed
+// and the path cut at its terminator (the 260th unit at the latest).
 static int MarkAt(void* context, int index, const void** data, int* size) {
-  MarkContext* m = static_cast<MarkContext*>(context);
-  const uint8_t* rec = m->records + (size_t)index * MARK_RECORD_BYTES;
-  // The text ends at its terminator, at the latest at the record's end.
+  static thread_local MARK_ENTRY copy;
+  copy = static_cast<const MARK_ENTRY*>(context)[index];
+  copy.window = 0;
   int units = 0;
-  int maxUnits = (MARK_RECORD_BYTES - MARK_HEAD_BYTES) / 2 - 1;
-  while (units < maxUnits && Get16(rec + MARK_HEAD_BYTES + 2 * units)) units++;
-  memcpy(m->element, rec, MARK_HEAD_BYTES + 2 * units);
-  memset(m->element, 0, 4);   // the owner's handle means nothing to a later process
-  Put16(m->element + MARK_HEAD_BYTES + 2 * units, 0);
-  *data = m->element;
+  while (units < 259 && copy.path[units]) units++;
+  copy.path[units] = 0;
+  *data = reinterpret_cast<const uint8_t*>(&copy) + 4;
   *size = 2 * units + 26;
   return 1;
 }
 
-int SaveMarkList(const uint8_t* table) {
-  uint32_t n;
-  memcpy(&n, table, 4);
-  int count = (int)n;
-  if (count < 0 || n > 256) count = n > 256 ? 256 : 0;
-  MarkContext* context = static_cast<MarkContext*>(TW_ALLOC(LMEM_FIXED, sizeof(MarkContext)));
-  if (!context) return 0;
-  context->records = table + 4;
-  int r = SaveNumberedList("MarkDlg", count, MarkAt, context, 1);
-  TW_FREE(context);
-  return r;
+int SaveMarkTable(const MARK_ENTRY* marks, int count) {
+  if (count < 0) count = 0;
+  if (count > MARK_TABLE_MAX) count = MARK_TABLE_MAX;
+  return SaveNumberedList("MarkDlg", count, MarkAt, const_cast<MARK_ENTRY*>(marks), 1);
 }
 
 uint8_t* AllocFavourites() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "platform/SharedMem.h"
 
 // A packed history list of string records {u16 len; u16 flags (bit 0 pinned); u16 n;
 // n UTF-16 units; u16 0}, as the shell keeps it.
@@ -26,12 +27,12 @@ struct SettingsHistoryOps {
 // left. withLock holds the list's lock for the whole write.
 int SaveBookmarkValues(const SettingsHistoryOps* ops, int withLock);
 
-// The mark table: u32 count, then records of 548 bytes (a 24-byte head and UTF-16
-// text). Saved into "MarkDlg": "c" = min(n, 64), "c2" = the rest, each element the
-// head (its first 4 bytes as zero) and the text with its terminator.
-constexpr int MARK_RECORD_BYTES = 548;
-constexpr int MARK_HEAD_BYTES = 24;
-int SaveMarkList(const uint8_t* table);
+// The mark table (the shared block's MARK_ENTRY array) into "MarkDlg": "c" = min(n, 64),
+// "c2" = the rest, value "00".."99", "100".."255" per mark: bytes 4 to 27 of the entry
+// with bytes 4 to 7 as zero (the owner's window means nothing to a later process), then
+// the path and its terminator (2 x path length + 26 bytes). Values of an older, longer
+// table are deleted. 1 when the key could be written.
+int SaveMarkTable(const MARK_ENTRY* marks, int count);
 
 // Favourites: {u16 flags; UTF-16 text; u16 0}..., ended by a u16 0.
 constexpr int FAVOURITES_BYTES = 10400;

@@ -307,6 +307,8 @@ COLOR_LINE* ComputeColorRuns(ColorView* view, uint32_t row, COLOR_LINE* c, COLOR
     }
     FreeColorLine(computed);
     InitColorLine(computed);
+    // A line taken from the cache is worked out for real this time.
+    c = computed;
   }
 }
 

@@ -92,6 +92,12 @@ void SwitchHighlightingOff(ColorView* view) {
   }
   view->foundHighlightOn = 0;
   view->keepSettingsLocal = 1;
+  // Colours worked out before (the cached line, the line states, the no-hit bits) were
+  // the highlighting's: none of them may be painted again.
+  if (view->text && view->text->rows) {
+    InvalidateHighlightState(view->text);
+    InvalidateColorCache(view->text);
+  }
   if (view->services.settingsSwitchedOff) view->services.settingsSwitchedOff(view);
 }
 

@@ -78,6 +78,7 @@ struct ColorView {
   SettingsRecord* settings;     // the window's live record
   REGEX_LIBRARY* regex;         // bound library, or null (no expressions)
   HWND window;                  // owner of the engine's boxes
+  void* owner;                  // the window's own pointer, for its services
   HINSTANCE resources;          // module holding dialog 1656 (null: the program)
   ColorLookup colors;
   FoundHighlight found;

@@ -14,6 +14,8 @@ const char kSlowNoMoreText[] =
     "calculate highlight].\nShow this message again, reset to this option.";
 const char kAnalyseQuestion[] = "Analyze calculate time? (Please wait long time)";
 
+}  // namespace
+
 INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ColorView* view = reinterpret_cast<ColorView*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
@@ -49,11 +51,9 @@ INT_PTR CALLBACK SlowPassDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   return FALSE;
 }
 
-}  // namespace
-
 int AskSlowPassDialog(ColorView* view) {
   HINSTANCE module = view->resources ? view->resources : GetModuleHandleW(nullptr);
-  INT_PTR r = RunModalDialog(module, MAKEINTRESOURCEW(1656), view->window, SlowPassDialogProc, (LPARAM)view);
+  INT_PTR r = RunModalDialog(module, MAKEINTRESOURCEW(IDD_SLOW_PASS), view->window, SlowPassDialogProc, (LPARAM)view);
   return r <= 0 ? SLOW_CANCEL : (int)r;
 }
 

@@ -9,6 +9,7 @@
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "lists/Clist.h"
+#include "lists/OutlineTree.h"
 #include "highlight/ColorView.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/WindowUtil.h"
@@ -94,6 +95,11 @@ void BuildList(HWND dialog, CLIST* c, HWND list) {
     uint32_t row = 0;
     ClistCaret(c, &row, nullptr);
     BuildFunctionList(c, FL_FILL, list, 0, &row, nullptr, nullptr, nullptr);
+  } else if (IsTreeMode(c)) {
+    BuildOutlineTree(c, list, 0);
+    SyncClistSelection(c, list);
+    // The grouping view lays out its group window when it is sized.
+    if (c->flags & CL_TREE_GROUPING) SendMessageW(list, WM_SIZE, SIZE_RESTORED, 0);
   } else {
     BuildHighlightList(c, list, 0);
   }
@@ -191,9 +197,6 @@ BOOL InitWindow(HWND dialog, CLIST* c) {
   ReadGeometry(&w->layout);
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(w));
   DlgLayoutInit(&w->layout, dialog, 1);
-  // Tree mode waits for the tree control: its radios stay off.
-  EnableWindow(GetDlgItem(dialog, IDC_LW_TREE), FALSE);
-  EnableWindow(GetDlgItem(dialog, IDC_LW_TREE_GROUPING), FALSE);
   int radio = ModeRadio(c);
   static const int kRadios[] = {IDC_LW_FUNCTIONS, IDC_LW_HIGHLIGHTS, IDC_LW_TREE, IDC_LW_TREE_GROUPING};
   for (int id : kRadios) CheckDlgButton(dialog, id, id == radio ? BST_CHECKED : BST_UNCHECKED);
@@ -605,10 +608,7 @@ uint32_t RunFunctionListCommand(ListHost* host) {
   SettingsRecord* s = host->view->settings;
   uint32_t stored = s ? s->fields.config.HilightList : 0;
   c.flags = stored;
-  // Without the tree control a tree mode shows the function list, and the stored mode stays
-  // unless the user picks another.
-  uint32_t shown = stored;
-  if (IsTreeMode(&c)) shown = c.flags = (stored & ~(CL_MODE_MASK | CL_TREE_GROUPING)) | CL_FUNCTIONS;
+  const uint32_t shown = stored;
   InitClistState(&c);
   RunListWindow(&c);
   if (c.flags != shown) StoreFlags(&c);

@@ -284,6 +284,63 @@ int SearchUpRecordedFull(SEARCH_STATE* st, int interactive) {
   return SearchUpCommand(st, interactive);
 }
 
+int FindFromTop(SEARCH_STATE* st, const uint16_t* text) {
+  SearchHost* h = st->host;
+  SearchSharedLink& l = h->shared;
+  // The shared options are every editor's: the one plain search borrows them and puts
+  // them back, so neither this window nor the others keep its settings.
+  SEARCH_OPTIONS_BLOCK options = {};
+  SEARCH_EX_BLOCK ex = {};
+  uint8_t limit = 0;
+  uint16_t* search = static_cast<uint16_t*>(TW_ALLOC(LMEM_FIXED, 2 * SEARCH_SHARED_UNITS));
+  if (!search || !l.searchW) {
+    if (search) TW_FREE(search);
+    return 0;
+  }
+  memcpy(search, l.searchW, 2 * SEARCH_SHARED_UNITS);
+  if (l.options) {
+    options = *l.options;
+    l.options->wholeWord = l.options->replaceMode = l.options->prompt = l.options->regex = l.options->fuzzy = 0;
+    l.options->linkNext = 0;
+    l.options->caseSensitive = 1;
+  }
+  if (l.ex) {
+    ex = *l.ex;
+    l.ex->ruleOn = 0;
+  }
+  if (l.limitToSelection) {
+    limit = *l.limitToSelection;
+    *l.limitToSelection = 0;
+  }
+  int n = 0;
+  while (n < SEARCH_SHARED_UNITS - 1 && text[n]) {
+    l.searchW[n] = text[n];
+    ++n;
+  }
+  l.searchW[n] = 0;
+
+  // From the very top: a match at the first byte counts, so the caret does not step first.
+  const int cursorNext = h->settings.searchCursorNext;
+  h->settings.searchCursorNext = 2;
+  if (h->moveCaret) h->moveCaret(h, 0, 0, 0, 0, 0, 1);
+  const int found = n > 0 && SearchDownCommand(st, 0);
+  h->settings.searchCursorNext = cursorNext;
+  if (found) {
+    uint32_t row = st->caret.row, column = st->caret.column;
+    if (h->getCaret) h->getCaret(h, &row, &column);
+    if (h->cancelSelection) h->cancelSelection(h, 1);
+    if (h->moveCaret) h->moveCaret(h, row, column, 0, 0, 0, 1);
+  }
+
+  memcpy(l.searchW, search, 2 * SEARCH_SHARED_UNITS);
+  TW_FREE(search);
+  if (l.options) *l.options = options;
+  if (l.ex) *l.ex = ex;
+  if (l.limitToSelection) *l.limitToSelection = limit;
+  LoadSearchOptions(st);
+  return found;
+}
+
 // --- the dialogs ------------------------------------------------------------------------------
 
 int FindDialogCommand(SEARCH_STATE* st, int up, int textSource, int wordForced) {

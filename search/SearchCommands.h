@@ -20,6 +20,11 @@ int SearchUpRecorded(SEARCH_STATE* state, int interactive);
 int SearchDownRecordedFull(SEARCH_STATE* state, int interactive);
 int SearchUpRecordedFull(SEARCH_STATE* state, int interactive);
 
+// The text (UTF-16, ended by 0) searched once from the top of the file, with exact case and
+// no word, expression, fuzzy or rule: the tag jump's search pattern into an open window.
+// The shared options and search string are the same after it; 1 when found.
+int FindFromTop(SEARCH_STATE* state, const uint16_t* text);
+
 // Nothing found: the result value 0 while a macro runs, else by "NotFoundPrompt" the box
 // (the search string cut after 260 characters with " ... ", string 108, caption 110), a
 // silent 0, or a beep.

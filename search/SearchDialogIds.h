@@ -12,6 +12,19 @@ enum SearchDialogTemplate : int {
   IDD_REPLACE_PROMPT = 125,        // "&Replace", "Replace+&Continue", "Replace &All", "&Previous", "&Next"
   IDD_REPLACE_PROMPT_NEXT = 1683,  // prompt-bar style 1
   IDD_REPLACE_PROMPT_ASK = 1684,   // prompt-bar style 2: "Replace?"
+  IDD_FIND_MARKER_LIST = 277,      // "Find marker list"
+};
+
+// Controls of the find marker list (277). "&1" to "&9" are hidden buttons that only carry
+// the mnemonics selecting the list's first nine items.
+enum FindMarkerListControl : int {
+  IDC_FML_APPLY = 1773,            // "&Apply to find" (default)
+  IDC_FML_LIST = 2367,             // owner-drawn list box, item data the record's index
+  IDC_FML_CLEAR = 2368,            // "&Clear"
+  IDC_FML_FIND = 2369,             // "&Find...": the dialog ends with it
+  IDC_FML_ALL_CLEAR = 2370,        // "A&ll clear"
+  IDC_FML_ITEM_FIRST = 2371,       // "&1" .. "&9"
+  IDC_FML_ITEM_LAST = 2379,
 };
 
 // Controls of the find (F) and replace (R) dialogs. Hidden buttons of the find dialog only

@@ -8,6 +8,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/LateBound.h"
+#include "search/FindMarkerListDialog.h"
 #include "search/ReplaceAll.h"
 #include "search/SearchCompile.h"
 #include "search/SearchDialogInt.h"
@@ -160,6 +161,7 @@ void SearchDialogsFillHost(SearchHost* host) {
   };
   host->runReplaceDialog = [](SearchHost*, SEARCH_STATE* state) { return RunReplaceDialog(state); };
   host->runReplacePrompt = [](SearchHost*, SEARCH_STATE* state) { return RunReplacePromptBar(state); };
+  host->runFindMarkerList = [](SearchHost*, SEARCH_STATE* state) { return RunFindMarkerList(state); };
 }
 
 // --- the loop ----------------------------------------------------------------------------------------

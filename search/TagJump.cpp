@@ -519,7 +519,15 @@ int TagJump(TAGJUMP_HOST* host, const char* text, const char* folder, uint32_t t
     SetLastJumpLine(host, target);
     if (host->ActivateForJump) host->ActivateForJump(host, window);
     if (target->pattern[0]) {
-      if (host->SendSearchPattern) host->SendSearchPattern(host, window, target->pattern);
+      // The pattern's quotes are doubled for a command line; the window gets the text.
+      char plain[TAGJUMP_FOLDER_BYTES];
+      int n = 0;
+      for (const char* p = target->pattern; *p && n + 1 < (int)sizeof plain; ++p) {
+        plain[n++] = *p;
+        if (p[0] == '"' && p[1] == '"') ++p;
+      }
+      plain[n] = 0;
+      if (host->SendSearchPattern) host->SendSearchPattern(host, window, plain);
     } else {
       GotoLine(host, window, target->line, target->column);
     }

@@ -47,7 +47,7 @@ struct StatusBarState {
   uint8_t ownerDrawnText;    // the message part shows pieces drawn by the container
   uint8_t eraseSuppressed;
   uint8_t clickHandling;     // a click of the bar runs its command
-  int32_t messageState;      // 0 none, 2 a temporary message, 3 a grep progress message
+  int32_t messageState;      // 0 none, 2 a temporary message, 3 a grep summary
   int32_t pendingCounts;     // 2 the character count, 1 the selection count wait for timer 15
 };
 

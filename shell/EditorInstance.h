@@ -51,6 +51,7 @@ struct RunHost;
 struct RunState;
 struct RUN_REQUEST;
 struct ListHost;
+struct MarkHost;
 struct OUTLINE_PANE;
 struct SettingsContext;
 
@@ -248,6 +249,7 @@ struct EditorInstance {
   GrepHost* grepHost;
   TAGJUMP_HOST* tagJumpHost;
   ListHost* listHost;          // what the function list and its steps ask of the window (window/WindowParts.h)
+  MarkHost* markHost;          // what the marks ask of the window (window/WindowParts.h)
   OUTLINE_PANE* outlinePane;   // the outline pane beside the text (window/OutlinePane.h); made on first use
   char tagJumpFolder[1040];    // the folder the tag jump keeps for the window
   EditorCommandLine* startupGrep;  // the start's "/g" grep until the window runs it

@@ -94,6 +94,16 @@ struct ProgramHost {
   void (*applyViewConfig)(EditorInstance* instance, int fontsChanged);
   // The steps the settings' apply functions run on this window.
   const struct ApplyOps* applyOps;
+  // Whether the window may take the document of name ("": any) instead of a new window.
+  bool (*isWindowReusable)(EditorInstance* instance, const char* name);
+  // Opens one name of a list (a file, quoted; an address as it is): here when this window
+  // may take it, else in a new editor. 1 when done.
+  int (*openOneName)(EditorInstance* instance, const char* name, int restoreFolder, int forceNew, int tabStart,
+                     int fromOutside);
+  // One step of the document's load after its reader's event fired, as the main loop takes it.
+  void (*stepDocumentLoad)(EditorInstance* instance);
+  // A file opened in parts: its following (next) or preceding part read whole. 1 when it came.
+  int (*openFilePart)(EditorInstance* instance, int next);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -11,6 +11,7 @@
 #include "config/DefaultKeys.h"
 #include "config/KeyFile.h"
 #include "config/SettingsAccessors.h"
+#include "config/SettingsLists.h"
 #include "config/SettingsStore.h"
 #include "platform/InternalText.h"
 
@@ -226,19 +227,6 @@ void LoadMarks(TarnwickShareMem2ex* s) {
   }
   s->markCount = n;
   CloseSettingsKey(key);
-}
-
-int MarkAt(void* context, int index, const void** data, int* size) {
-  const MARK_ENTRY* m = static_cast<const MARK_ENTRY*>(context) + index;
-  static thread_local MARK_ENTRY copy;
-  copy = *m;
-  copy.window = 0;
-  int units = 0;
-  while (units < 259 && copy.path[units]) units++;
-  copy.path[units] = 0;
-  *data = reinterpret_cast<const uint8_t*>(&copy) + 4;
-  *size = 2 * units + 26;
-  return 1;
 }
 
 // The older 20-mark block "Mark": i32 line at 80 + 4i, i32 column at 200 + 4i, u16
@@ -643,7 +631,7 @@ int SaveDat(SharedMemLink* link, const DatContext* c, int forceKeys) {
   SaveTextHistory(ShareSearchHistory(s), "Tarnwick.dat\\SearchHist", 40);
   SaveTextHistory(ShareReplaceHistory(s), "Tarnwick.dat\\ReplaceHist", 20);
   SaveTextHistory(ShareGrepFileHistory(s), "Tarnwick.dat\\GrepFileHist", 20);
-  SaveNumberedList("MarkDlg", ShareMarkCount(s), MarkAt, s->marks, 1);
+  SaveMarkTable(s->marks, ShareMarkCount(s));
   SaveMenuBar(&s->menuBar);
   SavePanes(s);
   return 1;

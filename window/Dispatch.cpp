@@ -14,6 +14,7 @@
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
+#include "window/MarkCommands.h"
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSearch.h"
 #include "window/FilterCommands.h"
@@ -110,6 +111,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       // 1 when the number is one of its own. What is left is withdrawn from the key macro.
       if (instance->program->runDocumentCommand(instance, command)) break;
       if (RunLineCommand(instance, command)) break;
+      if (RunMarkCommand(instance, command)) break;
       if (RunGeometryCommand(instance, command)) break;
       if (RunSearchWindowCommand(instance, command)) break;
       if (RunKeyMenuCommand(instance, command)) break;

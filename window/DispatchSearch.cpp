@@ -204,7 +204,8 @@ int Lists(EditorInstance* instance, uint16_t command) {
     ErrorBeep(instance);
     return 1;
   }
-  if (command == CMD_SELECT_HIGHLIGHTED_AREA) {
+  // "Out&line..." is the list window.
+  if (command == CMD_OUTLINE) {
     RunFunctionListCommand(host);
     return 1;
   }
@@ -213,7 +214,8 @@ int Lists(EditorInstance* instance, uint16_t command) {
   clist.host = host;
   clist.flags = CL_FUNCTIONS;
   InitClistState(&clist);
-  if (command == CMD_NEXT_FUNCTION) GoNextFunction(&clist, 1);
+  if (command == CMD_SELECT_HIGHLIGHTED_AREA) SelectEntryLines(&clist, nullptr, 1, 0);   // the caret's function
+  else if (command == CMD_NEXT_FUNCTION) GoNextFunction(&clist, 1);
   else GoPrevFunction(&clist, 1);
   FreeClistState(&clist);
   return 1;
@@ -301,6 +303,7 @@ int RunSearchWindowCommand(EditorInstance* instance, uint16_t command) {
       // The output pane's line at its caret (its Enter and double click ask for it).
       if (GREP_STATE* grep = WindowGrep(instance)) NotifyOutputPaneResult(grep, -1, 1);
       return 1;
+    case CMD_OUTLINE:
     case CMD_SELECT_HIGHLIGHTED_AREA:
     case CMD_NEXT_FUNCTION:
     case CMD_PREVIOUS_FUNCTION:

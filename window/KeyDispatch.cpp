@@ -4,6 +4,7 @@
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "config/KeyTable.h"
+#include "config/SettingsAccessors.h"
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
 #include "window/CommandGate.h"
@@ -56,7 +57,15 @@ void RunMouseSlot(EditorInstance* instance, int index) {
   else if (command) SendCommand(instance->hwndFrame, command);
 }
 
-void OnTextDoubleClick(EditorInstance* instance) { RunMouseSlot(instance, 0); }
+// In a grep result a double click jumps to the file of the line ("Tagjump by double-click",
+// on unless bit 8 of "GrepDlg" is set) instead of running the mouse assignment.
+void OnTextDoubleClick(EditorInstance* instance) {
+  if (instance->edit.docKind == 2 && !(PackGrepDlg(&instance->config.live.fields.env) & 0x100)) {
+    SendCommand(instance->hwndFrame, CMD_TAG_JUMP);
+    return;
+  }
+  RunMouseSlot(instance, 0);
+}
 void OnTextRightClick(EditorInstance* instance) { RunMouseSlot(instance, 1); }
 void OnTextTripleClick(EditorInstance* instance) { RunMouseSlot(instance, 2); }
 

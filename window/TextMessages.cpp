@@ -82,10 +82,20 @@ void GotoLine(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
   if (line == -1) {
     MoveWindowCaretTo(instance, static_cast<uint32_t>(instance->doc.store.rowCount - 1), 0);
   } else if (line > 0) {
+    // The column counts from 1 (0: none), in bytes of the line or, negative, in display
+    // cells of its first row; a byte column past the first row of a wrapped line lands
+    // in the row that holds it.
     uint32_t row = LineNumberToRow(text, static_cast<uint32_t>(line));
-    int column = static_cast<short>(LOWORD(wParam));
-    if (column < 0) column = DisplayColumnToByte(text, row, -column);
-    MoveWindowCaretTo(instance, row, column);
+    const int column = static_cast<short>(LOWORD(wParam));
+    uint32_t byte = 0;
+    if (column < 0) byte = static_cast<uint32_t>(DisplayColumnToByte(text, row, -column - 1));
+    else if (column > 0) {
+      uint32_t at = static_cast<uint32_t>(line);
+      byte = static_cast<uint32_t>(column - 1);
+      TextLineColToRowCol(text, &at, &byte);
+      row = at;
+    }
+    MoveWindowCaretTo(instance, row, static_cast<int>(byte));
   }
   if (instance->shared.link.view) instance->shared.link.view->outputPaneBusy = 0;
 }

@@ -38,6 +38,7 @@
 #include "window/FocusCaret.h"
 #include "window/IconWorker.h"
 #include "window/KeyDispatch.h"
+#include "window/MarkCommands.h"
 #include "window/PopupMenus.h"
 #include "config/Links.h"
 #include "window/TextPaint.h"
@@ -112,6 +113,8 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   // A closed window is no target of the output pane's result steps any more: its handle
   // could name another window later.
   if (instance->grep) ClearOutputResultWindow(instance->grep, 0);
+  // Its marks stay for the file (or go with an untitled document) and leave this window.
+  DetachWindowMarks(instance);
   SharedMemLink* link = &instance->shared.link;
   if (link->helper && link->view) {
     RemoveWindowFromOrderLists(instance);

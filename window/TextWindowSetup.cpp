@@ -7,9 +7,13 @@
 #include <stdlib.h>
 
 #include "shell/AppShell.h"
+#include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "draw/FontSet.h"
 #include "highlight/ColorView.h"
+#include "highlight/SlowPassDialog.h"
+#include "shell/DialogRunners.h"
+#include "window/Dispatch.h"
 #include "search/SearchState.h"
 #include "platform/CheckedAlloc.h"
 #include "edit/Caret.h"
@@ -46,7 +50,50 @@ void ForceFreeCursor(EditorInstance* instance, int on) {
   if (instance->doc.text.rows) instance->doc.text.layout.freeCursor = c.FreeCursor;
 }
 
+EditorInstance* ViewOwner(ColorView* view) { return static_cast<EditorInstance*>(view->owner); }
+
+// The clock the colouring times its lines by. A test of the slow-line question makes each
+// reading run ahead (EditorSkewColorClock), so that any line seems to take that long.
+DWORD g_colorClockSkew = 0, g_colorClockAhead = 0;
+DWORD ViewTick(ColorView*) {
+  g_colorClockAhead += g_colorClockSkew;
+  return GetTickCount() + g_colorClockAhead;
+}
+
+// A line that took too long to colour asks, through the window's dialog runner; a macro
+// that holds the screen gets no question (the answer is left open for a later line).
+int AskSlowPass(ColorView* view) {
+  EditorInstance* instance = ViewOwner(view);
+  if (!instance || instance->fRedrawFrozen) return SLOW_CANCEL;
+  const INT_PTR answer = AppDialogBoxParam(instance, IDD_SLOW_PASS, SlowPassDialogProc, reinterpret_cast<LPARAM>(view));
+  return answer <= 0 ? SLOW_CANCEL : static_cast<int>(answer);
+}
+
+void SaveViewEnvironment(ColorView* view) {
+  if (EditorInstance* instance = ViewOwner(view)) SaveApplyBroadcastEnv(instance);
+}
+
+// Highlighting went off for this window alone: every row is painted again without it.
+void ViewHighlightingOff(ColorView* view) {
+  EditorInstance* instance = ViewOwner(view);
+  if (instance && instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
+}
+
+// What the colouring engine asks of the window: the slow-line question, the saving of the
+// environment it changes, and the repaint after it switched highlighting off.
+void BindColorViewServices(EditorInstance* instance) {
+  ColorView* view = instance->colorView;
+  view->owner = instance;
+  view->window = instance->hwndFrame;
+  view->services.tick = ViewTick;
+  view->services.askSlowPass = AskSlowPass;
+  view->services.saveEnvironment = SaveViewEnvironment;
+  view->services.settingsSwitchedOff = ViewHighlightingOff;
+}
+
 }  // namespace
+
+extern "C" void EditorSkewColorClock(DWORD milliseconds) { g_colorClockSkew = milliseconds; }
 
 void AcceptDroppedFiles(HWND frame, int on) {
   // What DragAcceptFiles does, without loading the shell library at every start.
@@ -81,6 +128,7 @@ int InitTextWindow(EditorInstance* instance, HWND textWindow) {
     SEARCH_STATE* search = WindowSearch(instance);
     instance->colorView->regex = search ? &search->library : nullptr;
     instance->colorView->colors = view->colors;
+    BindColorViewServices(instance);
   }
   StoreFontInConfig(&instance->fontSet, DocumentEncodingKindOf(instance));
   EnsureUiFonts(&instance->fontSet);

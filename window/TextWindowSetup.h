@@ -11,6 +11,9 @@ struct EditorInstance;
 // layout settings, file drops on the frame, the line-number margin and the ruler.
 // 0 when the document's memory could not be had (the window is not made).
 int InitTextWindow(EditorInstance* instance, HWND textWindow);
+// A clock seam for the tests of the slow-line question (exported by name): every reading
+// of the colouring's clock runs the milliseconds ahead; 0 leaves it as the system's.
+extern "C" void EditorSkewColorClock(DWORD milliseconds);
 // The frame takes files dropped on it (WM_DROPFILES), or no longer.
 void AcceptDroppedFiles(HWND frame, int on);
 // WM_DESTROY counterpart: the document's memory is released.

@@ -18,6 +18,8 @@
 #include "window/WindowPick.h"
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
+#include "search/GrepProgress.h"
+#include "shell/ProgramHost.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ const char* CaretHeadline(EditorInstance* instance) {
 
 void RunOutlinePaneCommand(EditorInstance* instance, int command) {
   if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
+}
+
+// The status text the window's grep state kept of its last run.
+void LastGrepStatus(EditorInstance* instance) {
+  if (GREP_STATE* grep = WindowGrep(instance)) ShowLastGrepStatus(grep, nullptr);
 }
 
 }  // namespace
@@ -64,6 +71,7 @@ void FillBarHost(BarHost* host) {
   host->compareResultShown = IsCompareResultShown;
   host->closeCompareDisplay = CloseCompareDisplay;
   host->goColorMarker = GoColorMarker;
+  host->showLastGrepStatus = LastGrepStatus;
 }
 
 const BarHost* WindowBarHost() {

@@ -19,4 +19,5 @@ void FreeWindowParts(EditorInstance* instance) {
   FreeWindowSearch(instance);
   FreeWindowRunState(instance);
   FreeWindowListHost(instance);
+  FreeWindowMarkHost(instance);
 }

@@ -42,6 +42,7 @@ struct GrepHost;
 struct InsertFileHost;
 struct ListHost;
 struct MacroHost;
+struct MarkHost;
 struct MacroGrepRequest;
 struct RunHost;
 struct RunState;
@@ -166,6 +167,10 @@ void ShowEditorHelpAt(EditorInstance* instance, int context);
 // The window's list host, made on first use and filled again on every call; null when
 // memory ran out.
 ListHost* WindowListHost(EditorInstance* instance);
+// The window's side of the editors' marks, filled again on every call; null when memory ran
+// out or the window has no shared table. Freed with the window's parts.
+MarkHost* WindowMarkHost(EditorInstance* instance);
+void FreeWindowMarkHost(EditorInstance* instance);
 
 // --- program runs -------------------------------------------------------------------------------
 

@@ -9,15 +9,19 @@
 #include "window/WindowProcs.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
 #include "shell/SharedMemLink.h"
 #include "shell/ShellPaths.h"
+#include "config/CommandNumbers.h"
+#include "files/FileDialog.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "text/RowEdit.h"
 #include "text/TextLoad.h"
 #include "text/TextStore.h"
+#include "search/SearchInput.h"
 #include "window/OutlinePane.h"
 #include "bars/StatusBar.h"
 #include "window/WindowLayout.h"
@@ -204,7 +208,12 @@ void EnableClose(GrepHost* host, int on) {
 }
 
 // The summary line (kind 3) and the other messages go to the status bar's message part.
-void SetStatus(GrepHost* host, const char* text, int) { ShowStatusMessage(Instance(host), text); }
+void SetStatus(GrepHost* host, const char* text, int kind) {
+  if (kind == 3)
+    ShowGrepSummary(Instance(host), text);
+  else
+    ShowStatusMessage(Instance(host), text);
+}
 
 void RefreshTitle(GrepHost* host) { Instance(host)->program->updateWindowTitle(Instance(host)); }
 
@@ -228,20 +237,52 @@ void Finished(GrepHost* host) {
   if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
 }
 
-// The grep dialog's folder button: the window's folder browser, from its remembered folder.
+// The result window of this window's tab group: set (window, or null to clear) or read.
+HWND TabGroupResultWindow(GrepHost* host, int set, HWND window) {
+  EditorInstance* instance = Instance(host);
+  TarnwickShareMem2ex* v = View(host);
+  const int32_t group = instance->nTabGroup;
+  if (!v || group < 0 || group >= TAB_GROUP_COUNT) return nullptr;
+  uint64_t& slot = v->tabGroups[group].resultWindow;
+  if (set) slot = reinterpret_cast<uint64_t>(window);
+  HWND result = reinterpret_cast<HWND>(slot);
+  return result && IsWindow(result) ? result : nullptr;
+}
+
+// A window started only for the grep dialog goes when the dialog is cancelled: posted, so
+// that the grep's own call returns before the window is destroyed.
+void CloseWithoutAsking(GrepHost* host) {
+  if (HWND frame = Instance(host)->hwndFrame) PostMessageW(frame, WM_COMMAND, CMD_QUIT_UNASKED, 0);
+}
+
+// The "&\\" menu lists the file types of the open dialog's filter: name and file mask.
+int FileTypeMask(GrepHost* host, int index, char* name, int nameSize, char* mask, int maskSize) {
+  const SettingsRecord& live = Instance(host)->config.live;
+  int rows = live.openSpecNum < live.filterRowCount ? live.openSpecNum : live.filterRowCount;
+  if (!live.filterRows || index < 0 || index >= rows) return 0;
+  CopyTextBounded(name, live.filterRows[index].name, nameSize);
+  CopyTextBounded(mask, live.filterRows[index].wildcards, maskSize);
+  return 1;
+}
+
+// The browser starts in the folder the box names (it browses from the current directory).
 int BrowseFolder(GrepHost* host, HWND owner, char* path, int size) {
+  char saved[1040] = "", chosen[1040] = "";
   EditorInstance* instance = Instance(host);
   FillFileDialogHost(instance, &instance->fileDialogHost);
-  char chosen[1040];
-  if (!BrowseForFolder(&instance->fileDialog, owner, chosen) || !chosen[0]) return 0;
+  GetCurrentDirectoryText(sizeof saved, saved);
+  if (path[0]) SetCurrentDirectoryText(path);
+  const int ok = BrowseForFolder(&instance->fileDialog, owner, chosen);
+  if (saved[0]) SetCurrentDirectoryText(saved);
+  if (!ok) return 0;
   CopyTextBounded(path, chosen, size);
   return 1;
 }
 
 // The additional rules of the grep's search (its own search state).
 int RuleDialog(GrepHost* host, HWND dialog) {
-  SEARCH_STATE* search = Instance(host)->search;
-  return search && RunAdditionalRuleDialog(search, dialog) == 1;
+  SEARCH_STATE* search = WindowSearch(Instance(host));
+  return search && RunAdditionalRuleDialog(search, dialog) == 1 ? 1 : 0;
 }
 
 void Help(GrepHost* host, int topic) { ShowEditorHelpAt(Instance(host), topic); }
@@ -325,5 +366,8 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->runDialog = RunGrepDialog;
   host->saveView = SaveView;
   host->discardKeys = DiscardKeys;
+  host->tabGroupResultWindow = TabGroupResultWindow;
+  host->closeWithoutAsking = CloseWithoutAsking;
+  host->fileTypeMask = FileTypeMask;
   FillGrepHostDocument(instance, host);
 }

@@ -17,8 +17,10 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
+#include "platform/CrossProcess.h"
 #include "platform/HistoryList.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -249,6 +251,38 @@ int ProgressCancelled(SearchHost* host) {
 int Loading(SearchHost* host) {
   const TextLoad* load = Instance(host)->pLoad;
   return load && load->loading;
+}
+
+// While the document is still read, the search takes what came so far: 1 when rows came.
+int ReadMore(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  const CText* text = instance->view.text;
+  const uint32_t before = text && text->store ? text->store->lastRow : 0;
+  if (instance->pLoad && instance->pLoad->loading && WaitForSingleObject(instance->hLoadEvent, 1000) == WAIT_OBJECT_0)
+    instance->program->stepDocumentLoad(instance);
+  return text && text->store && text->store->lastRow != before ? 1 : 0;
+}
+
+// A file opened in parts: the search goes on into the following (next) or preceding part.
+int HasFilePart(SearchHost* host, int next) {
+  const DocumentPart& document = Instance(host)->document;
+  if (!document.partOfFile) return 0;
+  return next ? document.partTruncated != 0 : document.partStart > 0;
+}
+
+// The part is read whole before the search looks at its rows.
+int OpenFilePart(SearchHost* host, int next) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->program->openFilePart(instance, next)) return 0;
+  if (!next) {
+    // The caret goes to the end of the part once its rows stand.
+    int32_t rows = instance->doc.text.store ? instance->doc.text.store->rowCount : 0;
+    if (instance->caret.text && rows > 1) {
+      uint32_t last = static_cast<uint32_t>(rows - 2);
+      MoveCaretTo(&instance->caret, last, static_cast<int32_t>(RowLength(&instance->doc.text.rows[last])), 0);
+    }
+  }
+  return 1;
 }
 
 // --- the key-macro recorder and the command channel -----------------------------------------
@@ -535,6 +569,9 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->messageBox = Box;
   host->beep = Beep;
   host->loading = Loading;
+  host->readMore = ReadMore;
+  host->hasFilePart = HasFilePart;
+  host->openFilePart = OpenFilePart;
   host->progress = Progress;
   host->progressCancelled = ProgressCancelled;
   host->sendCommand = SendCommand;
@@ -646,6 +683,14 @@ int JumpEditorPath(TAGJUMP_HOST* host, HWND window, char* path, int size) {
 void JumpActivate(TAGJUMP_HOST* host, HWND window) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   ActivateEditorWindow(JumpInstance(host), window, nullptr);
+}
+
+// The window that shows the file searches the tag's pattern from its top (in its process,
+// which may be another).
+void JumpSendPattern(TAGJUMP_HOST*, HWND window, const char* pattern) {
+  WCHAR text[TAGJUMP_FOLDER_BYTES + 1];
+  InternalToWideN(text, pattern, TAGJUMP_FOLDER_BYTES + 1);
+  SendViaMapping(window, WMX_PANE_REQUEST, PANEREQ_FINDFROMTOP, text, static_cast<uint32_t>(2 * (wcslen(text) + 1)));
 }
 
 int JumpStartEditor(TAGJUMP_HOST* host, const char* commandLine) {
@@ -767,6 +812,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->SaveCaretAndTop = JumpSaveCaret;
   host->EditorFilePath = JumpEditorPath;
   host->ActivateForJump = JumpActivate;
+  host->SendSearchPattern = JumpSendPattern;
   host->StartEditor = JumpStartEditor;
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;
@@ -819,6 +865,7 @@ int RunGrepCommandLine(EditorInstance* instance, const EditorCommandLine* o) {
   }
   if (o->grepKind == kGrepDialog) {
     h->startedForDialog = 1;
+    h->tabStartMode = static_cast<uint8_t>(instance->nTabStartMode);
     GrepCommand(grep, 0, 0);
     return 1;
   }

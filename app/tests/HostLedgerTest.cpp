@@ -72,9 +72,10 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, residentWindowProc),
     TW_SLOT(ProgramHost, signalStartMainLoop), TW_SLOT(ProgramHost, checkForcedTermination),
     TW_SLOT(ProgramHost, openPathRequest), TW_SLOT(ProgramHost, applyEnvironment),
-    TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps),
+    TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
+    TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
 };
-static_assert(sizeof(ProgramHost) == 240, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 272, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {

@@ -95,16 +95,14 @@ TEST_F(SettingsListsTest, BookmarksAreStoredRecordByRecord) {
 }
 
 TEST_F(SettingsListsTest, MarksDropTheOwnerAndSplitAt64) {
-  std::vector<uint8_t> table(4 + 70 * MARK_RECORD_BYTES, 0);
-  uint32_t n = 70;
-  memcpy(table.data(), &n, 4);
+  std::vector<MARK_ENTRY> table(70);
   for (int i = 0; i < 70; i++) {
-    uint8_t* rec = &table[4 + i * MARK_RECORD_BYTES];
-    memset(rec, 0xEE, 8);   // the owner's handle
-    rec[8] = (uint8_t)i;
-    rec[MARK_HEAD_BYTES] = 'm';
+    table[i].window = 0xEEEEEEEE12345678ull;   // the owner's handle
+    table[i].row = 0x11111111;
+    table[i].line = i;
+    table[i].path[0] = u'm';
   }
-  SaveMarkList(table.data());
+  SaveMarkTable(table.data(), 70);
   HKEY k = OpenSettingsKey("MarkDlg", 0);
   EXPECT_EQ(QuerySettingDword(k, "c", 0), 64u);
   EXPECT_EQ(QuerySettingDword(k, "c2", 0), 6u);
@@ -112,9 +110,19 @@ TEST_F(SettingsListsTest, MarksDropTheOwnerAndSplitAt64) {
   int got = 0;
   ASSERT_EQ(ReadSettingBinary(k, "69", back, sizeof(back), &got), 1);
   EXPECT_EQ(got, 2 * 1 + 26);
-  EXPECT_EQ(back[0] | back[1] | back[2] | back[3], 0);
-  EXPECT_EQ(back[4], 0xEE);
-  EXPECT_EQ(back[8], 69);
+  EXPECT_EQ(back[0] | back[1] | back[2] | back[3], 0) << "the high half of the window is written as zero";
+  EXPECT_EQ(back[4], 0x11) << "the row follows";
+  EXPECT_EQ(back[12], 69) << "the line at entry byte 16";
+  EXPECT_EQ(back[24], 'm') << "the path at entry byte 28";
+  EXPECT_EQ(back[26] | back[27], 0) << "and its terminator";
+  CloseSettingsKey(k);
+  // A shorter table leaves no values of the longer one behind.
+  SaveMarkTable(table.data(), 3);
+  k = OpenSettingsKey("MarkDlg", 0);
+  EXPECT_EQ(QuerySettingDword(k, "c", 0), 3u);
+  EXPECT_EQ(QuerySettingDword(k, "c2", 0), 0u);
+  EXPECT_EQ(QuerySettingSize(k, "03"), 0);
+  EXPECT_EQ(QuerySettingSize(k, "69"), 0);
   CloseSettingsKey(k);
 }
 

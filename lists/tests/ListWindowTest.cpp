@@ -157,7 +157,7 @@ TEST(ListWindow, ModesAndOptions) {
     withoutNumbers = DialogItems(dialog, &f.c);
     Press(dialog, IDC_LW_FUNCTIONS);
     functions = DialogItems(dialog, &f.c);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_LW_TREE))) << "the tree waits for its control";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_LW_TREE))) << "the tree radio is off";
     Press(dialog, IDCANCEL);
   });
   EXPECT_EQ("    6 // TODO look here\n", highlights);

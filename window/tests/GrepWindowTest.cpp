@@ -637,4 +637,119 @@ TEST_F(GrepWindow, OutputSingleSendsTheGrepToTheLastResultWindowAndTheMacroFollo
   if (HWND frame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", 0)) CloseEditorFrame(frame);
 }
 
+// --- the grep dialog's own buttons ---------------------------------------------------------------
+
+// A window of the editor that is not `except`: a dialog or a popup menu.
+HWND OtherWindow(DWORD process, const wchar_t* className, HWND except) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, className, nullptr); w; w = FindWindowExW(nullptr, w, className, nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == process && w != except && IsWindowVisible(w)) return w;
+    }
+  }
+  return nullptr;
+}
+
+// "&..." opens the folder browser, "&\" a menu of the file types whose choice fills the
+// Files field, and the additional rule's "..." its dialog.
+TEST_F(GrepWindow, TheNewDialogsFolderFileTypeAndRuleButtonsOpenWhatTheyName) {
+  EnvValue kind("GrepDlg", 2, 2);
+  Start(L"");
+  PostMessageW(frame_, WM_COMMAND, CMD_GREP, 0);
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "command 59 opened no dialog";
+  for (int id : {IDC_GREP_BROWSE, IDC_GREP_FILE_TYPES, IDC_GREP_RULE})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "button " << id << " is disabled";
+
+  Press(dialog, IDC_GREP_BROWSE);
+  HWND browser = OtherWindow(editor_.pi.dwProcessId, L"#32770", dialog);
+  ASSERT_NE(browser, nullptr) << "the folder button opened no browser";
+  EXPECT_EQ(GetWindow(browser, GW_OWNER), dialog) << "the browser is not the grep dialog's";
+  PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(browser);
+
+  SetForegroundWindow(dialog);
+  Press(dialog, IDC_GREP_FILE_TYPES);
+  HWND menu = OtherWindow(editor_.pi.dwProcessId, L"#32768", nullptr);
+  ASSERT_NE(menu, nullptr) << "the file-type button opened no menu";
+  // The second file type of the default filter list.
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  std::string files;
+  for (DWORD start = GetTickCount(); (files = TextOf(GetDlgItem(dialog, IDC_GREP_FILES))) != "*.txt" &&
+                                     GetTickCount() - start < kWaitMs;)
+    Sleep(50);
+  EXPECT_EQ(files, "*.txt") << "the chosen file type's mask is not in the Files field";
+
+  SendMessageW(GetDlgItem(dialog, IDC_GREP_RULE), BM_SETCHECK, BST_CHECKED, 0);
+  Press(dialog, IDC_GREP_RULE);
+  HWND rule = OtherWindow(editor_.pi.dwProcessId, L"#32770", dialog);
+  ASSERT_NE(rule, nullptr) << "checking the additional rule opened no rule dialog";
+  PostMessageW(rule, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(rule);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_GREP_RULE), BM_GETCHECK, 0, 0), BST_UNCHECKED)
+      << "a cancelled rule dialog leaves the rule checked";
+}
+
+
+// The status bar's control among the frame's windows, or null.
+HWND StatusControl(HWND frame) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      GetAncestor(frame, GA_ROOT),
+      [](HWND child, LPARAM out) {
+        WCHAR name[64] = L"";
+        GetClassNameW(child, name, 64);
+        if (_wcsicmp(name, L"msctls_statusbar32") != 0 || !IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// After a grep the status bar shows its summary; a click on it shows "Last grep status"
+// with the status lines of the run.
+TEST_F(GrepWindow, AClickOnTheGrepSummaryShowsTheLastGrepStatus) {
+  TempTree tree("tw-grep-last-status");
+  PutReplaceTree(tree);
+  EnvValue bar("StatusBar", 1, 0), line("DockingStatusBar", 0, 1);
+  const std::string macro = Temp("tw-grep-last-status.mac"), out = Temp("tw-grep-last-status.out");
+  WriteBytes(macro, ThenSaveAs("grep \"old\", \"a.txt\", \"" + MacroName(tree.folder) + "\";", out));
+  Start(L"/x \"" + Wide(macro) + L"\"");
+  ASSERT_NE(WaitForContent(out, "a.txt(3)").find("a.txt(3)"), std::string::npos) << "the grep did not run";
+  HWND status = StatusControl(frame_);
+  ASSERT_NE(status, nullptr) << "the window shows no status bar";
+  // The message part is the bar's first.
+  HWND report = nullptr;
+  for (DWORD start = GetTickCount(); !report && GetTickCount() - start < kWaitMs;) {
+    PostMessageW(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(status, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 1000);
+    if (dialog && TextOf(dialog) == "Last grep status") report = dialog;
+  }
+  ASSERT_NE(report, nullptr) << "a click on the grep summary showed no \"Last grep status\"";
+  EXPECT_NE(TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT)).find("a.txt"), std::string::npos)
+      << TextOf(GetDlgItem(report, IDC_GREP_PROGRESS_TEXT));
+  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
+  WaitGone(report);
+}
+
+// A window started only for the grep dialog with tab start mode 1 ("/!1 /g", as a tab's
+// grep starts one) goes away without a question when the dialog is cancelled.
+TEST_F(GrepWindow, AWindowStartedOnlyForTheGrepDialogClosesWhenItIsCancelled) {
+  HKEY key = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(key);
+  ASSERT_TRUE(editor_.Start(L"/!1 /g"));
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr) << "no grep dialog";
+  ASSERT_NE(GetDlgItem(dialog, IDC_GREP_SEARCH), nullptr);
+  Press(dialog, IDCANCEL);
+  EXPECT_NE(editor_.Wait(kWaitMs), STILL_ACTIVE) << "the window stayed after the cancelled dialog";
+  EXPECT_EQ(FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0), nullptr) << "a question came instead";
+}
+
 }  // namespace

@@ -150,6 +150,19 @@ class SearchWindow : public ::testing::Test {
 
   // The caret's pixel position in the text window (x, y).
   POINT Caret() { return CaretOf(text_); }
+  // The find dialog (62) with the word typed into its search box and Enter pressed; the
+  // dialog, or null when none came.
+  HWND SearchWithFindDialog(const wchar_t* word) {
+    Command(CMD_FIND);
+    HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+    HWND box = dialog ? GetDlgItem(dialog, IDC_SD_SEARCH) : nullptr;
+    if (!box) return nullptr;
+    SetWindowTextW(box, word);
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    PostMessageW(edit ? edit : box, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit ? edit : box, WM_KEYUP, VK_RETURN, 0xC0000001);
+    return dialog;
+  }
   static POINT CaretOf(HWND text) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
@@ -734,7 +747,7 @@ TEST_F(SearchWindow, TagJumpFromATagsFileOpensTheFileAtTheLine) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The function list of a small C file: the list window (169) lists its three functions
+// The function list of a small C file: the list window (141) lists its three functions
 // and its jump moves the caret to the one picked; next function (170) and previous
 // function (171) step between them.
 TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
@@ -765,14 +778,19 @@ TEST_F(SearchWindow, FunctionListListsTheFunctionsAndMovesTheCaret) {
     Command(CMD_UNDO);
   }
 
-  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  Command(CMD_OUTLINE);
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   HWND list = GetDlgItem(dialog, 255);
   WCHAR title[128] = L"", said[256] = L"";
   GetWindowTextW(dialog, title, 128);
   GetDlgItemTextW(dialog, 0xFFFF, said, 256);
   ASSERT_NE(list, nullptr) << "no list in \"" << Narrow(title) << "\": " << Narrow(said);
+  // The window opens in the mode the file type keeps (another test may have left another).
+  if (IsDlgButtonChecked(dialog, 1126) != BST_CHECKED) {
+    SendMessageW(GetDlgItem(dialog, 1126), BM_CLICK, 0, 0);
+    list = GetDlgItem(dialog, 255);
+  }
   LRESULT count = 0;
   for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
     count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
@@ -927,19 +945,34 @@ TEST_F(SearchWindow, TheFindDialogsSizeComesBackInTheNextEditor) {
   CloseSettingsKey(key);
 }
 
+// The stored list flags of the configurations a C file may use, put back when the test
+// ends (after its editor ended: an editor writes them when its list window closes). A
+// value that was missing reads as the default flags again once it is 0.
+struct StoredListFlags {
+  static constexpr DWORD kAbsent = 0xDEADBEEF;
+  const char* keys[2] = {"Default", "Config\\C source file"};
+  DWORD stored[2];
+  StoredListFlags() {
+    for (int i = 0; i < 2; ++i) {
+      HKEY k = OpenSettingsKey(keys[i], 0);
+      stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
+      CloseSettingsKey(k);
+    }
+  }
+  ~StoredListFlags() {
+    for (int i = 0; i < 2; ++i) {
+      HKEY k = OpenSettingsKey(keys[i], 0);
+      if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
+      CloseSettingsKey(k);
+    }
+  }
+};
+
 // The list mode picked in the list window belongs to the file type: an editor started
 // again on the same file opens the list window in that mode.
 TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   constexpr int kFunctionsRadio = 1126, kHighlightsRadio = 1127;
-  // The stored list flags of the configurations a C file may use are put back afterwards.
-  constexpr DWORD kAbsent = 0xDEADBEEF;
-  const char* const keys[] = {"Default", "Config\\C source file"};
-  DWORD stored[2];
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    stored[i] = QuerySettingDword(k, "HilightList", kAbsent);
-    CloseSettingsKey(k);
-  }
+  StoredListFlags kept;
 
   std::string path = TempPath("tw-list-mode.c");
   files_.push_back(path);
@@ -947,12 +980,12 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   auto openList = [&]() -> HWND {
     Start(L"\"" + Wide(path) + L"\"");
     if (!DocumentLoaded()) return nullptr;
-    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    Command(CMD_OUTLINE);
     return WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
   };
 
   HWND dialog = openList();
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   const bool startedAsFunctions = IsDlgButtonChecked(dialog, kFunctionsRadio) == BST_CHECKED;
   const int picked = startedAsFunctions ? kHighlightsRadio : kFunctionsRadio;
   SendMessageW(GetDlgItem(dialog, picked), BM_CLICK, 0, 0);
@@ -960,16 +993,9 @@ TEST_F(SearchWindow, TheListModePickedIsKeptAcrossARestart) {
   EndEditorAfter(dialog);
 
   dialog = openList();
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window after the restart";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window after the restart";
   EXPECT_EQ(IsDlgButtonChecked(dialog, picked), BST_CHECKED) << "the restarted editor lost the picked list mode";
   EndEditorAfter(dialog);
-
-  // (A value that was missing reads as the default flags again once it is 0.)
-  for (int i = 0; i < 2; ++i) {
-    HKEY k = OpenSettingsKey(keys[i], 0);
-    if (k) WriteSettingDword(k, "HilightList", stored[i] == kAbsent ? 0 : stored[i]);
-    CloseSettingsKey(k);
-  }
 }
 
 // The list window of a real editor names the keys of its search buttons, and its Select
@@ -992,9 +1018,9 @@ TEST_F(SearchWindow, TheListWindowsSelectTakesTheLinesOfThePickedFunction) {
     WriteFileText(path, head + second + "\r\n" + third);
     Start(L"\"" + Wide(path) + L"\"");
     ASSERT_TRUE(DocumentLoaded());
-    Command(CMD_SELECT_HIGHLIGHTED_AREA);
+    Command(CMD_OUTLINE);
     HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-    ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+    ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
     SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
     // The default keys: F3 finds the next, Shift+F3 the previous.
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kFindNext)), L"Find &Next F3");
@@ -1033,9 +1059,9 @@ TEST_F(SearchWindow, TheBinaryViewsClickAndWheelWorkTheTextWindow) {
   WriteFileText(path, bytes);
   Start(L"/fb \"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
-  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  Command(CMD_OUTLINE);
   HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
-  ASSERT_NE(dialog, nullptr) << "command 169 opened no list window";
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
   HWND view = GetDlgItem(dialog, 255);
   ASSERT_NE(view, nullptr);
   WCHAR className[64] = L"";
@@ -1368,6 +1394,229 @@ TEST_F(SearchWindow, DirectTagJumpOpensTheDefinitionOfTheWordAtTheCaret) {
   CloseOtherEditor(target);
   EXPECT_EQ(line, 5) << "the caret of the opened file stands on the definition's line";
   RemoveDirectoryA(folder.c_str());
+}
+
+// A tags line with a search pattern whose file an editor already shows: the jump hands
+// that editor the pattern, which it finds from its top (a "quoted" part included), and its
+// caret stands on the pattern's line, not on the first line that starts alike.
+TEST_F(SearchWindow, TagJumpWithAPatternLandsOnThePatternsLineInTheOpenWindow) {
+  std::string folder = TempPath("tw-tagjump-pattern");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\shapes.c", jump = folder + "\\jump.txt";
+  files_.push_back(source);
+  files_.push_back(jump);
+  WriteFileText(source,
+                "static int perimeter;\r\n\r\nint area(int w, int h)\r\n{\r\n  return w * h;\r\n}\r\n\r\n"
+                "static int perimeter(const char* u = \"cm\")\r\n{\r\n  return 0;\r\n}\r\n");
+  WriteFileText(jump, "perimeter\tshapes.c\t/^static int perimeter(const char* u = \"cm\")$/;\"\tf\r\n");
+  Editor shown;
+  ASSERT_TRUE(shown.Start(L"\"" + Wide(source) + L"\""));
+  HWND target = FindWindowOf(shown.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(DocumentLoaded(target));
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+
+  auto caretPixel = [&] {
+    DWORD_PTR pixel = 0;
+    SendMessageTimeoutW(targetText, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &pixel);
+    return pixel;
+  };
+  const DWORD_PTR top = caretPixel();
+  Start(L"\"" + Wide(jump) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_TAG_JUMP);
+  // The jump is done when the open editor's caret left the top.
+  bool moved = false;
+  for (DWORD start = GetTickCount(); !(moved = caretPixel() != top) && GetTickCount() - start < kWaitMs;) Sleep(100);
+  EXPECT_TRUE(moved) << "the caret of the open window stayed at the top";
+  const int line = CaretLineBySaving(target, targetText, source);
+  EXPECT_EQ(line, 7) << "the caret of the open window stands on the pattern's line";
+  EXPECT_EQ(OtherFrame(), target) << "the jump started another editor";
+  CloseOtherEditor(target);
+  shown.Wait(10000);
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A double click on a line of a grep result jumps to that line's file and line (the
+// grep's "Tagjump by double-click", on by default) instead of only selecting a word.
+TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
+  std::string folder = TempPath("tw-grep-double-click");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string source = folder + "\\a.txt";
+  files_.push_back(source);
+  WriteFileText(source, "one\r\nfind the needle here\r\nnothing\r\n");
+  Start(L"");
+  ASSERT_TRUE(GrepFromDialog("needle", "a.txt", folder)) << "command 59 opened no grep dialog";
+  ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
+  Command(CMD_TOP_OF_FILE);
+  Sleep(200);
+  const POINT top = Caret();
+  Command(CMD_FIND_NEXT);
+  const POINT hit = CaretMovedFrom(top);
+  ASSERT_GT(hit.x, top.x) << "no result line holds the word";
+  const LPARAM at = MAKELPARAM(hit.x + 2, hit.y + 2);
+  PostMessageW(text_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(text_, WM_LBUTTONUP, 0, at);
+  PostMessageW(text_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(text_, WM_LBUTTONUP, 0, at);
+  HWND target = OtherFrame();
+  ASSERT_NE(target, nullptr) << "the double click opened no editor on a.txt";
+  HWND targetText = FindWindowExW(target, nullptr, L"TW32CLIENT", nullptr);
+  EXPECT_TRUE(DocumentLoaded(target));
+  const int line = CaretLineBySaving(target, targetText, source);
+  CloseOtherEditor(target);
+  EXPECT_EQ(line, 1) << "the caret of the opened file stands on the result's line";
+  RemoveDirectoryA(folder.c_str());
+}
+
+// The list window's tree modes on a C file: each radio is enabled, puts the outline tree in
+// place of the list and lists the file's functions; the jump from the tree's last item
+// reaches the last function, and the mode stays the file type's.
+TEST_F(SearchWindow, TheListWindowShowsEachTreeModeOfACFile) {
+  constexpr int kTreeRadio = 1596, kGroupingRadio = 1129, kFunctionsRadio = 1126, kJump = 1122;
+  StoredListFlags kept;
+  std::string path = TempPath("tw-list-tree.c");
+  files_.push_back(path);
+  const std::string text =
+      "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n"
+      "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n\r\n"
+      "void third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  Command(CMD_OUTLINE);
+  HWND dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window";
+  for (int radio : {kTreeRadio, kGroupingRadio}) {
+    SCOPED_TRACE(radio);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, radio))) << "the tree radio is disabled";
+    SendMessageW(GetDlgItem(dialog, radio), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, radio), BST_CHECKED);
+    HWND tree = GetDlgItem(dialog, 255);
+    ASSERT_NE(tree, nullptr) << "no tree in the list window";
+    WCHAR name[64] = L"";
+    GetClassNameW(tree, name, 64);
+    EXPECT_NE(std::wstring(name), L"SysListView32") << "the tree mode shows the flat list";
+    LRESULT count = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && count < 3; Sleep(50))
+      count = SendMessageW(tree, LB_GETCOUNT, 0, 0);
+    EXPECT_GE(count, 3) << "the tree lists fewer items than the file's three functions";
+  }
+  SendMessageW(GetDlgItem(dialog, kTreeRadio), BM_CLICK, 0, 0);
+  HWND tree = GetDlgItem(dialog, 255);
+  const LRESULT count = SendMessageW(tree, LB_GETCOUNT, 0, 0);
+  ASSERT_GT(count, 0);
+  const POINT before = Caret();
+  SendMessageW(tree, LB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kJump, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs && IsWindow(dialog);) Sleep(50);
+  CaretMovedFrom(before);
+  EXPECT_EQ(CaretLineBySaving(frame_, text_, path, '&'), 10) << "the jump from the tree's last item";
+  Command(CMD_UNDO);
+  EXPECT_EQ(SavedAfter(path, ReadFileText(path)), text) << "the mark was not taken back";
+  Command(CMD_OUTLINE);
+  dialog = WaitForDialog(editor_.pi.dwProcessId, kWaitMs);
+  ASSERT_NE(dialog, nullptr) << "command 141 opened no list window the second time";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kTreeRadio), BST_CHECKED) << "the tree mode was not kept";
+  SendMessageW(GetDlgItem(dialog, kFunctionsRadio), BM_CLICK, 0, 0);
+  EndEditorAfter(dialog);
+}
+
+// Command 169 selects the lines of the function the caret stands in: a typed character
+// replaces that function and nothing else.
+TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
+  std::string path = TempPath("tw-select-function.c");
+  files_.push_back(path);
+  const std::string first = "int first(void)\r\n{\r\n  return 1;\r\n}\r\n\r\n";
+  const std::string second = "static long second(int x)\r\n{\r\n  return x;\r\n}\r\n";
+  const std::string tail = "\r\nvoid third(char* p)\r\n{\r\n  *p = 0;\r\n}\r\n";
+  WriteFileText(path, first + second + tail);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
+  Command(CMD_SELECT_HIGHLIGHTED_AREA);
+  PostMessageW(text_, WM_CHAR, '@', 1);
+  const std::string saved = SavedAfter(path, first + second + tail);
+  EXPECT_EQ(saved, first + "@" + tail) << "169 did not select the caret's function";
+}
+
+// A file opened in parts ("/l0,54": its first six lines): a search for a string that only
+// a later part holds asks whether to search on, and Retry reads the next parts until the
+// string is found; the caret's line is the one that holds it.
+TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
+  std::string path = TempPath("tw-search-parts.txt");
+  files_.push_back(path);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += (i == 15 ? "needle " : "line 0") + std::to_string(i % 10) + "\r\n";
+  WriteFileText(path, text);
+  Start(L"/l0,54 \"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const POINT top = Caret();
+  HWND dialog = SearchWithFindDialog(L"needle");
+  ASSERT_NE(dialog, nullptr) << "command 62 opened no find dialog";
+  // The parts of 54 bytes: the needle's line lies in the third.
+  int retries = 0;
+  for (DWORD start = GetTickCount(); retries < 2 && GetTickCount() - start < kWaitMs; Sleep(50)) {
+    HWND question = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
+    if (!question || question == dialog || DialogTexts(question).find("Push [Retry] to more search.") == std::string::npos)
+      continue;
+    PostMessageW(question, WM_COMMAND, IDRETRY, 0);
+    for (DWORD gone = GetTickCount(); IsWindow(question) && GetTickCount() - gone < kWaitMs;) Sleep(50);
+    ++retries;
+  }
+  ASSERT_EQ(retries, 2) << "the search did not ask to go on into the next part";
+  CaretMovedFrom(top);
+  if (HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0)) PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  std::string line;
+  for (DWORD start = GetTickCount(); line.find("needle") == std::string::npos && GetTickCount() - start < kWaitMs;
+       Sleep(100)) {
+    Command(CMD_COPY_LINE);
+    if (!OpenClipboard(nullptr)) continue;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const char* p = static_cast<const char*>(GlobalLock(data))) line = p;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(line, "needle 5\r\n") << "the caret's line after the search";
+}
+
+// Two strings marked in colours (492) are two records of the find marker list (498,
+// dialog 277): "&Clear" removes the chosen one, "A&ll clear" the rest, and with no record
+// left the command shows no list.
+TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
+  std::string path = TempPath("tw-find-markers.txt");
+  files_.push_back(path);
+  WriteFileText(path, "one needle\r\ntwo hay\r\nthree needle hay\r\n");
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (const wchar_t* word : {L"needle", L"hay"}) {
+    ASSERT_NE(SearchWithFindDialog(word), nullptr) << "command 62 opened no find dialog";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+      HWND open = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 0);
+      if (!open) break;
+      PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    }
+    Command(CMD_COLOR_MARKER_ALL_FOUND);
+  }
+  auto openList = [&]() -> HWND {
+    PostMessageW(frame_, WM_COMMAND, CMD_FIND_MARKER_LIST, 0);
+    HWND dialog = FindWindowOf(editor_.pi.dwProcessId, L"#32770", 3000);
+    return dialog && GetDlgItem(dialog, IDC_FML_LIST) ? dialog : nullptr;
+  };
+  auto count = [](HWND dialog) { return SendMessageW(GetDlgItem(dialog, IDC_FML_LIST), LB_GETCOUNT, 0, 0); };
+  HWND list = openList();
+  ASSERT_NE(list, nullptr) << "command 498 showed no find marker list";
+  EXPECT_EQ(count(list), 2) << "two markings, two records";
+  SendMessageW(GetDlgItem(list, IDC_FML_LIST), LB_SETCURSEL, 0, 0);
+  PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_FML_CLEAR, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); IsWindow(list) && GetTickCount() - start < kWaitMs;) Sleep(50);
+  list = openList();
+  ASSERT_NE(list, nullptr) << "the list went with the first record";
+  EXPECT_EQ(count(list), 1) << "\"&Clear\" removed one record";
+  PostMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_FML_ALL_CLEAR, BN_CLICKED), 0);
+  for (DWORD start = GetTickCount(); IsWindow(list) && GetTickCount() - start < kWaitMs;) Sleep(50);
+  EXPECT_EQ(openList(), nullptr) << "a list without records was shown";
 }
 
 }  // namespace

@@ -91,3 +91,12 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadHeadline(void*) {
   block->headlineUnits = read(block->headline, 300);
   return 1;
 }
+
+// Every reading of the colouring's clock runs the argument's milliseconds ahead.
+extern "C" __declspec(dllexport) DWORD WINAPI SkewColorClock(void* milliseconds) {
+  using Skew = void (*)(DWORD);
+  auto skew = reinterpret_cast<Skew>(GetProcAddress(GetModuleHandleW(nullptr), "EditorSkewColorClock"));
+  if (!skew) return 0;
+  skew(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  return 1;
+}
