@@ -6,6 +6,7 @@
 #include <imm.h>
 
 #include "shell/AppShell.h"
+#include "shell/Addins.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 #include "app/Document.h"
@@ -27,6 +28,9 @@
 namespace {
 
 EditorInstance* InstanceOf(FileDialogHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// The file manager's classic dialogs, when its add-in object accepts this editor.
+HMODULE HostLoadAddinLibrary(FileDialogHost*) { return CreateMossgateAddin(1) ? LoadMossgateLibrary() : nullptr; }
 EditorInstance* InstanceOf(HistoryAccess* h) { return static_cast<EditorInstance*>(h->context); }
 
 // The shared list behind a history id; an empty area when the blocks are not linked.
@@ -306,6 +310,7 @@ void FillFileDialogHost(EditorInstance* instance) {
   host->parseFileArgument = HostParseFileArgument;
   host->normalizeDriveLetter = HostNormalizeDriveLetter;
   host->resolveShortcut = HostResolveShortcut;
+  host->loadAddinLibrary = HostLoadAddinLibrary;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
   instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/Addins.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
@@ -596,6 +597,10 @@ void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
       return;
     case kAutoScrollTimer:
       AutoScrollTick(instance);
+      return;
+    case kLinkscoutTimer:
+      KillTimer(window, kLinkscoutTimer);
+      if (Env(instance).Linkscout && LoadLinkscoutApi()) client->linkscoutLoaded = 1;
       return;
     default:
       HandleEditorTimer(instance, timer);
