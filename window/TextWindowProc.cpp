@@ -145,6 +145,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   FreeBookmarkFolderNames(&instance->menus);
+  ReleaseNetExAddin(instance, 0);
   FreeWindowPageHistory(instance);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
