@@ -12,6 +12,7 @@
 #include "config/CommandNumbers.h"
 #include "platform/RegistryTable.h"
 #include "shell/NetExClient.h"
+#include "platform/tests/Boxes.h"
 #include "window/tests/OnScreenEditor.h"
 
 namespace {
@@ -204,6 +205,21 @@ TEST_F(NetExEditor, AddressBarShowsTheDocumentAndOpensWhatIsTyped) {
 
   Command(CMD_WEB_TOOLBAR);
   EXPECT_FALSE(IsWindowVisible(bar)) << "the second toggle hides the bar";
+}
+
+// A web address typed into the bar is fetched by the add-in (the stand-in writes a page
+// naming it) and shown in this window.
+TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
+  Command(CMD_WEB_TOOLBAR);
+  HWND bar = nullptr;
+  SettleUntil([&] { return (bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr)) != nullptr; });
+  ASSERT_TRUE(bar) << "no address bar came";
+  HWND edit = FindWindowExW(bar, nullptr, L"EDIT", nullptr);
+  ASSERT_TRUE(edit);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"http://standin.invalid/page.html"));
+  Command(CMD_WEB_ADDRESS_BAR);
+  SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << "the page did not open: " << BoxUtf8(Title());
 }
 
 }  // namespace
