@@ -367,6 +367,14 @@ int ReleaseNetExAddin(EditorInstance* instance, int relayout) {
   return 1;
 }
 
+int NetExViewTakesKey(EditorInstance* instance, unsigned key) {
+  NetExClient* client = instance->web.netEx;
+  if (!client || !client->topBar || !IsWindowVisible(client->topBar) || !instance->edit.readOnly) return 0;
+  const int state = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                    ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
+  return NetExToolbarKeyEvent(client, static_cast<int>(key), state);
+}
+
 void PlaceNetExBars(EditorInstance* instance) {
   NetExClient* client = instance->web.netEx;
   if (!client) return;

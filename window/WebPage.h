@@ -86,3 +86,7 @@ void NavigateNetExplorer(EditorInstance* instance);
 int ReleaseNetExAddin(EditorInstance* instance, int relayout);
 // The frame's layout: room for the address bar above the text, and the bar placed there.
 void PlaceNetExBars(EditorInstance* instance);
+// A key of a read-only document while the add-in's bar is shown: 1 when the add-in took it
+// ("ToolbarKeyEvent"; the editor then does nothing more with it). The modifier state is
+// read from the keyboard.
+int NetExViewTakesKey(EditorInstance* instance, unsigned key);
