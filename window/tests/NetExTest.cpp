@@ -169,6 +169,12 @@ class NetExEditor : public OnScreenEditor {
     DWORD_PTR answer;
     SendMessageTimeoutW(frame_, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &answer);
   }
+  // The address bar by its command, and the stand-in's toolbar (an edit control) in it.
+  void ShowBar(HWND* bar, HWND* edit) {
+    Command(CMD_WEB_TOOLBAR);
+    SettleUntil([&] { return (*bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr)) != nullptr; });
+    *edit = *bar ? FindWindowExW(*bar, nullptr, L"EDIT", nullptr) : nullptr;
+  }
   std::wstring Title() {
     WCHAR t[512] = L"";
     GetWindowTextW(top_, t, 512);
@@ -180,12 +186,9 @@ class NetExEditor : public OnScreenEditor {
 };
 
 TEST_F(NetExEditor, AddressBarShowsTheDocumentAndOpensWhatIsTyped) {
-  Command(CMD_WEB_TOOLBAR);
-  HWND bar = nullptr;
-  SettleUntil([&] { return (bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr)) != nullptr; });
-  ASSERT_TRUE(bar) << "no address bar came";
-  HWND edit = FindWindowExW(bar, nullptr, L"EDIT", nullptr);
-  ASSERT_TRUE(edit);
+  HWND bar = nullptr, edit = nullptr;
+  ShowBar(&bar, &edit);
+  ASSERT_TRUE(bar && edit) << "no address bar came";
   // Another process's edit control: its text comes by WM_GETTEXT, not from the caption.
   WCHAR text[600] = L"";
   SendMessageW(edit, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(text));
@@ -210,12 +213,9 @@ TEST_F(NetExEditor, AddressBarShowsTheDocumentAndOpensWhatIsTyped) {
 // A web address typed into the bar is fetched by the add-in (the stand-in writes a page
 // naming it) and shown in this window.
 TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
-  Command(CMD_WEB_TOOLBAR);
-  HWND bar = nullptr;
-  SettleUntil([&] { return (bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr)) != nullptr; });
-  ASSERT_TRUE(bar) << "no address bar came";
-  HWND edit = FindWindowExW(bar, nullptr, L"EDIT", nullptr);
-  ASSERT_TRUE(edit);
+  HWND bar = nullptr, edit = nullptr;
+  ShowBar(&bar, &edit);
+  ASSERT_TRUE(bar && edit) << "no address bar came";
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"http://standin.invalid/page.html"));
   Command(CMD_WEB_ADDRESS_BAR);
   SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
