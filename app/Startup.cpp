@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/Addins.h"
 #include "platform/TextUtil.h"
 #include "app/Program.h"
 #include "shell/EditorProcesses.h"
@@ -263,6 +264,9 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
     instance->macroRun.args[instance->macroRun.argCount++] = copy;
   }
   FileDialogContext* fd = &instance->fileDialog;
+  // The edit-mode add-in exists for the 32-bit editor only: its notice, then the document
+  // opens read-only as ordinary text.
+  if (options.mdocGiven) CheckEditModeAddin(1, options.mdocPath);
   if (options.readOnly) fd->readOnly = instance->edit.readOnly = 1;
   if (options.browse) fd->browseMode = 1;
   if (options.webMode) fd->urlMode = static_cast<uint8_t>(options.webMode);

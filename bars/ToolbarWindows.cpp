@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "bars/BarHost.h"
+#include "bars/BarMenu.h"
 #include "shell/EditorInstance.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
@@ -15,6 +16,7 @@
 #include "platform/CheckedAlloc.h"
 #include "bars/Toolbar.h"
 #include "platform/TimerIds.h"
+#include "bars/BarMenu.h"
 
 namespace {
 
@@ -406,10 +408,9 @@ void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM 
   PostMessageW(frame, WM_COMMAND, LOWORD(command), 0);
 }
 
+// The command's name and, behind a blank, the key assigned to it, as the other bars' tips.
 void ToolbarTipText(ToolbarState* state, int command, char* out, int size) {
-  EditorInstance* instance = state->instance;
-  const char* name = CommandNameText(instance->shared.link.helper, command, 0);
-  snprintf(out, static_cast<size_t>(size), "%s", name ? name : "");
+  BarCommandTip(state->instance, command, out, size);
 }
 
 void StartWindowToolbar(EditorInstance* instance) {

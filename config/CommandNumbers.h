@@ -408,6 +408,8 @@ enum : CommandNumber {
   CMD_WEB_DETAIL                   = 4108,  // network explorer detail
   CMD_WEB_SWITCH_SOURCE            = 4109,  // Change Source / Web browse mode
   CMD_WEB_SAVE_AS_LINK             = 4112,  // Save as link...
+  CMD_WEB_ADDRESS_BAR              = 4113,  // open the address typed in the add-in's address bar
+  CMD_WEB_TOOLBAR                  = 4114,  // show or hide the add-in's address bar and toolbar
   CMD_WEB_OPEN_BY_BROWSER          = 4115,  // Open by browser (the link under the caret)
   CMD_WEB_OPEN_PAGE_SOURCE         = 4116,  // Open source of this page
 };

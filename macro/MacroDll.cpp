@@ -4,14 +4,17 @@
 
 #include <new>
 
+#include "config/SettingsRecord.h"
 #include "macro/MacroErrors.h"
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroStatements.h"
 #include "macro/MacroValueArgs.h"
 #include "macrocompiler/MacroCode.h"
+#include "platform/Bridge.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "platform/WindowUtil.h"
 
 namespace {
@@ -68,7 +71,7 @@ void ResolveLibraryPath(MACRO_RUN_STATE* rs, const char* name, char* out, int ca
 }
 
 void UnloadEntry(MacroDllEntry* e) {
-  if (e->module) FreeLibrary(e->module);
+  if (e->module) FreeLibraryBridged(e->module, e->bridged);
   *e = MacroDllEntry{};
 }
 
@@ -132,22 +135,8 @@ void* StringArgument(MACRO_RUN_STATE* rs, CallStrings* strings, const char* text
   return out;
 }
 
-typedef int64_t (*DllFn8)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
-typedef int64_t (*DllFn16)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                           int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
-typedef int64_t (*DllFn32)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                           int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                           int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                           int64_t, int64_t, int64_t, int64_t, int64_t);
-
-int64_t CallDirect(FARPROC fn, const int64_t* s, int count) {
-  if (count <= 8) return reinterpret_cast<DllFn8>(fn)(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
-  if (count <= 16)
-    return reinterpret_cast<DllFn16>(fn)(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11],
-                                         s[12], s[13], s[14], s[15]);
-  return reinterpret_cast<DllFn32>(fn)(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12],
-                                       s[13], s[14], s[15], s[16], s[17], s[18], s[19], s[20], s[21], s[22], s[23],
-                                       s[24], s[25], s[26], s[27], s[28], s[29], s[30], s[31]);
+bool BridgeAllowed(MACRO_RUN_STATE* rs) {
+  return rs->host->settings && (rs->host->settings->live.fields.env.X64 & 2);
 }
 
 // The text a function returned, or null when the pointer leads to no readable text.
@@ -172,10 +161,10 @@ bool ReadableText(const void* p, bool wide) {
   return true;
 }
 
-const char* ModuleFileLower(HMODULE module, char* out, int capacity) {
+const char* ModuleFileLower(const MacroDllEntry* e, char* out, int capacity) {
   out[0] = 0;
-  if (!module) return out;
-  DWORD n = GetModuleFileNameA(module, out, static_cast<DWORD>(capacity));
+  if (!e || !e->module) return out;
+  DWORD n = GetModuleFileNameBridged(e->module, out, static_cast<DWORD>(capacity), e->bridged);
   if (n == 0 || n >= static_cast<DWORD>(capacity)) {
     out[0] = 0;
     return out;
@@ -196,10 +185,12 @@ int LoadMacroDll(MACRO_RUN_STATE* rs, const char* name, MacroDllEntry* out, int*
   *loaded = 1;
   char path[1040];
   ResolveLibraryPath(rs, name, path, sizeof path);
-  HMODULE module = path[0] ? LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
+  int bridged = 0;
+  HMODULE module = nullptr;
+  if (path[0] && BridgeAllowed(rs)) module = LoadLibraryBridged(path, &bridged);
+  else if (path[0]) module = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (focus) SetFocus(focus);
-  if (!module && path[0] && GetExeMachine(path) == kMachineI386) {
-    // The 64/32 bridge process is not part of this edition.
+  if (!module && path[0] && !BridgeAllowed(rs) && GetExeMachine(path) == kMachineI386) {
     ReportMacroErrorText(rs, "Cannot load 32bit version dll.");
     *loaded = 0;
     return -1;
@@ -208,16 +199,18 @@ int LoadMacroDll(MACRO_RUN_STATE* rs, const char* name, MacroDllEntry* out, int*
     *loaded = 0;
     return 1;
   }
-  if (GetProcAddress(module, "FLOATMACRO")) {
-    FreeLibrary(module);
+  if (GetProcAddressBridged(module, "FLOATMACRO", bridged)) {
+    FreeLibraryBridged(module, bridged);
     *loaded = 0;
     ReportMacroError(rs, MACRO_STR_FLOAT_DLL);
     return 0;
   }
   out->module = module;
-  FARPROC start = GetProcAddress(module, "STARTUNIMACRO");
+  out->bridged = bridged;
+  FARPROC start = GetProcAddressBridged(module, "STARTUNIMACRO", bridged);
   out->unicodeAware = start != nullptr;
-  if (start) {
+  // The start record points into this process: a bridged library is not started.
+  if (start && !bridged) {
     int32_t flag = 0;
     MacroDllStart record = {sizeof(MacroDllStart), 0, &flag};
     reinterpret_cast<void (*)(MacroDllStart*)>(start)(&record);
@@ -274,6 +267,7 @@ const uint8_t* LoadDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   bool more = false;
   if (!MacroOperandString(rs, &p, &name, &more)) return nullptr;
   if (more) p = SkipExpression(rs, p);
+  ClearBridgeBroken();
   UnloadEntry(&g_current);
   int loaded = 0;
   int ok = LoadMacroDll(rs, name.c_str(), &g_current, &loaded);
@@ -294,7 +288,7 @@ const uint8_t* FreeDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor) {
   if (MacroListHasMore(p) && !MacroOperandNumber(rs, &p, &handle, nullptr)) return nullptr;
   p = SkipRestOfList(rs, p);
   if (MacroDllEntry* e = FindMacroDll(handle)) {
-    FreeLibrary(e->module);
+    FreeLibraryBridged(e->module, e->bridged);
     UnregisterMacroDll(handle);
   }
   return p;
@@ -321,12 +315,13 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
     ReportMacroError(rs, MACRO_STR_NO_DLL);
     return 0;
   }
-  FARPROC fn = GetProcAddress(lib->module, function.c_str());
+  FARPROC fn = GetProcAddressBridged(lib->module, function.c_str(), lib->bridged);
   if (!fn) {
     ReportMacroError(rs, MACRO_STR_NO_FUNCTION);
     return 0;
   }
   int64_t slots[MACRO_DLL_SLOTS] = {};
+  uint8_t isString[MACRO_DLL_SLOTS] = {};
   int count = 0;
   CallStrings* strings = new (std::nothrow) CallStrings;
   if (!strings) {
@@ -341,7 +336,8 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
     }
     const uint8_t kind = rs->kinds[rs->level];
     int64_t value;
-    if ((kind & MACRO_KIND_STRING) && !(kind & MACRO_KIND_NUMBER)) {
+    const bool string = (kind & MACRO_KIND_STRING) && !(kind & MACRO_KIND_NUMBER);
+    if (string) {
       void* text = StringArgument(rs, strings, ReadLevelString(rs, rs->level), lib, wide);
       if (!text) {
         delete strings;
@@ -352,19 +348,28 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
     } else {
       value = ReadLevelNumber(rs, rs->level);
     }
-    if (count < MACRO_DLL_SLOTS) slots[count++] = value;
+    if (count < MACRO_DLL_SLOTS) isString[count] = string ? 1 : 0, slots[count++] = value;
   }
   ++*c;
   // Five zero slots more, as far as they fit: a function reading more than it was
   // given sees zeros.
   count = count + 5 < MACRO_DLL_SLOTS ? count + 5 : MACRO_DLL_SLOTS;
-  const int64_t answer = CallDirect(fn, slots, count);
+  void* bridgedText = nullptr;
+  const int64_t answer = CallBridged(numeric ? BRIDGEREQ_CALL : BRIDGEREQ_CALLTEXT, fn, count, slots, isString,
+                                     lib->bridged, lib->bridged ? &bridgedText : nullptr, wide);
   MacroHostAction(rs->host, MACRO_ACT_AFTER_DLL_CALL);
+  if (TakeBridgeBroken()) {
+    if (bridgedText) TW_FREE(bridgedText);
+    delete strings;
+    ReportMacroErrorText(rs, "Dll call from 64bit to 32bit failed, Macro terminated.");
+    return 0;
+  }
   int ok;
   if (numeric) {
     ok = SetNumberValue(rs, answer);
   } else {
-    const void* text = reinterpret_cast<const void*>(static_cast<intptr_t>(answer));
+    // A bridged answer is a terminated copy of the helper's text, or null.
+    const void* text = lib->bridged ? bridgedText : reinterpret_cast<const void*>(static_cast<intptr_t>(answer));
     if (!ReadableText(text, wide)) {
       ok = SetStringValue(rs, "");
     } else if (wide) {
@@ -372,6 +377,7 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
       int units = static_cast<int>(wcslen(w));
       char* out = MacroTempAlloc(rs, static_cast<uint32_t>(units) * 4 + 4);
       if (!out) {
+        if (bridgedText) TW_FREE(bridgedText);
         delete strings;
         ReportMacroError(rs, MACRO_STR_NO_MEMORY);
         return 0;
@@ -383,13 +389,14 @@ int DllFuncValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned token) {
       ok = SetStringValue(rs, static_cast<const char*>(text));
     }
   }
+  if (bridgedText) TW_FREE(bridgedText);
   delete strings;
   return ok;
 }
 
 int LoadDllFileValue(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   char path[MAX_PATH];
-  return SetStringValue(rs, ModuleFileLower(g_current.module, path, sizeof path));
+  return SetStringValue(rs, ModuleFileLower(&g_current, path, sizeof path));
 }
 
 int LoadDllValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
@@ -408,5 +415,13 @@ int GetLoadDllFileValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   if (!MacroArgNumber(rs, c, &handle)) return 0;
   const MacroDllEntry* e = FindMacroDll(handle);
   char path[MAX_PATH];
-  return SetStringValue(rs, ModuleFileLower(e ? e->module : nullptr, path, sizeof path));
+  return SetStringValue(rs, ModuleFileLower(e, path, sizeof path));
+}
+
+void EndMacroDllRun() {
+  ClearMacroDllTable();
+  // The helper goes with the run, and with it every bridged module: the current library
+  // is forgotten rather than left naming a module of a process that is gone.
+  if (g_current.bridged) g_current = MacroDllEntry{};
+  StopBridgeProcess();
 }

@@ -2,8 +2,9 @@
 // strings, narrow or in UTF-16. One current library per process (the loaddll statement)
 // and a table of further ones (the loaddll function, handles index + 1) that ends with
 // the run. A library exporting STARTUNIMACRO takes internal text and is told so once;
-// one exporting FLOATMACRO is refused. 32-bit libraries need the 64/32 bridge process,
-// which this edition does not have: they are refused with their own message.
+// one exporting FLOATMACRO is refused. With the environment's bridge option (X64 bit 2) a
+// 32-bit library is loaded into the 64/32 bridge's helper (platform/Bridge.h) and called
+// there; without it, it is refused with its own message.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -38,6 +39,9 @@ int RegisterMacroDll(const MacroDllEntry* entry);
 MacroDllEntry* FindMacroDll(int64_t handle);
 int UnregisterMacroDll(int64_t handle);
 void ClearMacroDllTable();
+// The run's end: the table goes, the bridge's helper is stopped and a bridged current
+// library forgotten with it.
+void EndMacroDllRun();
 
 // Statements: loaddll (93), freedll (94, and 183 with a handle).
 const uint8_t* LoadDllStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor);

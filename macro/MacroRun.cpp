@@ -338,7 +338,7 @@ void RunMacroLoop(MACRO_RUN_STATE* rs) {
 void StopMacroRun(MACRO_RUN_STATE* rs) {
   EndMacroDde(rs);
   MacroFreeLevels(rs);
-  ClearMacroDllTable();
+  EndMacroDllRun();
   ReleaseRunObjects(rs);
   rs->endText = static_cast<char*>(TW_FREE(rs->endText));
   rs->argCount = 0;

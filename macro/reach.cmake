@@ -31,7 +31,7 @@ tw_add_test(MacroReachTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MacroTests.rc
   LIBS twapp TIMEOUT 300 WINDOW)
-add_dependencies(MacroReachTests RunReachChild tarnmac)
+add_dependencies(MacroReachTests RunReachChild tarnmac TwDll64x32 BridgeTestLib)
 # Runs macros through TARNMAC's one store, like MacroTests.
 
 # Recording keys in a real editor with xdotool and playing them back: the keys, the focus

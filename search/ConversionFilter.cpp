@@ -5,9 +5,7 @@
 
 #include "platform/InternalText.h"
 
-namespace {
-
-bool NameAcceptable(const char* name) {
+bool ConversionNameAcceptable(const char* name) {
   if (!name || !name[0] || name[0] == '.' || strlen(name) > 64) return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) {
     if (*p < 0x20 || *p == '\\' || *p == '/' || *p == ':' || *p == '*' || *p == '?' || *p == '"' || *p == '<' ||
@@ -18,6 +16,8 @@ bool NameAcceptable(const char* name) {
   }
   return strstr(name, "..") == nullptr;
 }
+
+namespace {
 
 bool HasFilterExtension(const WCHAR* name) {
   const WCHAR* dot = wcsrchr(name, L'.');
@@ -48,7 +48,7 @@ bool TryFolder(const char* folder, const WCHAR* name, const WCHAR* ext, WCHAR* p
 
 int ResolveConversionModule(const char* name, const char* programFolder, const char* filterFolder, WCHAR* path,
                             int units) {
-  if (!NameAcceptable(name)) return 0;
+  if (!ConversionNameAcceptable(name)) return 0;
   WCHAR wide[80];
   InternalToWideN(wide, name, 80);
   const char* folders[2] = {programFolder, filterFolder};

@@ -41,6 +41,8 @@ typedef HGLOBAL(WINAPI* PFN_FilterText)(HWND window, const char* text, UINT code
 // A filter taking UTF-16: (frame window, text, parameter, its size).
 typedef HGLOBAL(WINAPI* PFN_FilterWide)(HWND window, const WCHAR* text, char* parameter, UINT size);
 
+// A library name without folder part, wildcard, control character or "..", at most 64 bytes.
+bool ConversionNameAcceptable(const char* name);
 // The full path of the library a conversion names, or 0 when the name is refused or no
 // such library stands in either folder. A name without the extension ".twf64" or ".twf"
 // gets ".twf64" (else ".twf" when only that exists). folders may be empty.

@@ -401,6 +401,7 @@ struct EditorInstance {
     uint8_t view;
     char title[253];
     struct PageHistory* history;
+    struct NetExClient* netEx;   // the network add-in's client while its bars stand (window/WebPage.h)
   } web;
 };
 

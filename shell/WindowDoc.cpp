@@ -1,4 +1,5 @@
 #include "shell/WindowDoc.h"
+#include "shell/NetExClient.h"
 
 #include <string.h>
 
@@ -7,6 +8,7 @@
 #include "config/FileTypeConfig.h"
 #include "files/FileMan.h"
 #include "files/HtmlToText.h"
+#include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "text/TextIo.h"
 #include "text/TextLoad.h"
@@ -81,10 +83,68 @@ int OneLineSelectionBytes(EditorInstance* instance, char* out, int maxBytes) {
 
 namespace {
 
-// The network add-in is not part of this system: a fetch asks it in vain and fails. A
-// page read from a local file needs none of it.
-int NetExNotAvailable(void*) { return 0; }
-const FileManNetEx kAbsentNetEx = {nullptr, NetExNotAvailable};
+// The network add-in (shell/NetExClient.h) fetches what the file reader cannot read
+// itself. One fetch at a time, on the window's thread: the client lives for that fetch.
+// When the add-in is missing, create fails and the read fails with it; a page read from
+// a local file needs none of it.
+NetExClient g_fetchClient;
+
+int NetExCreate(void*) {
+  ReleaseNetExClient(&g_fetchClient);
+  InitNetExClient(&g_fetchClient);
+  return CreateNetExClient(&g_fetchClient, 0);
+}
+
+void NetExRelease(void*) { FreeNetExClient(&g_fetchClient); }
+
+void NetExSetReferer(void*, const char* text) {
+  NetExArg a = NetExTextArg(text);
+  NetExCallNumber(&g_fetchClient, "Referer", DISPATCH_PROPERTYPUT, &a, 1);
+}
+
+// The add-in names the local file that holds what it fetched; the reader wants it at its
+// own temporary path.
+bool TakeLocalFile(const char* got, const char* localPath) {
+  if (!got[0]) return false;
+  if (lstrcmpiA(got, localPath) == 0) return true;
+  WIDETEXT from, to;
+  return CopyFileW(WideTextOf(&from, got), WideTextOf(&to, localPath), FALSE) != 0;
+}
+
+int64_t WindowArg(HWND window) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(window)); }
+
+void NetExLoadFile(void*, HWND window, const char* source, const char* localPath, char* finalUrl, int size) {
+  char got[MAX_PATH * 2] = "";
+  NetExArg a[3] = {NetExNumberArg(WindowArg(window)), NetExTextArg(source), NetExTextArg(localPath)};
+  NetExCallText(&g_fetchClient, "LoadFile", DISPATCH_METHOD, a, 3, got, sizeof got);
+  if (TakeLocalFile(got, localPath)) lstrcpynA(finalUrl, source, size);
+  else if (size > 0) finalUrl[0] = 0;
+}
+
+void NetExShowForm(void*, HWND window, const char* localPath, int mode, int form, char* finalUrl, int size) {
+  char got[MAX_PATH * 2] = "";
+  NetExArg a[5] = {NetExNumberArg(WindowArg(window)), NetExTextArg(finalUrl), NetExNumberArg(mode),
+                   NetExNumberArg(form), NetExTextArg(finalUrl)};
+  NetExCallText(&g_fetchClient, "ShowForm", DISPATCH_METHOD, a, 5, got, sizeof got);
+  if (!TakeLocalFile(got, localPath) && size > 0) finalUrl[0] = 0;
+}
+
+int NetExGetProperty(void*, const char* member, int32_t* number, char* text, int size) {
+  if (text) return NetExCallText(&g_fetchClient, member, DISPATCH_PROPERTYGET, nullptr, 0, text, size);
+  int ok = 0;
+  const int64_t value = NetExCallNumber(&g_fetchClient, member, DISPATCH_PROPERTYGET, nullptr, 0, &ok);
+  if (number) *number = static_cast<int32_t>(value);
+  return ok;
+}
+
+int NetExSaveFile(void*, HWND window, const char* url, const char* localPath) {
+  char got[1040] = "";
+  NetExArg a[3] = {NetExNumberArg(WindowArg(window)), NetExTextArg(url), NetExTextArg(localPath)};
+  return NetExCallText(&g_fetchClient, "SaveFile", DISPATCH_METHOD, a, 3, got, sizeof got) && got[0] ? 1 : 0;
+}
+
+const FileManNetEx kNetEx = {nullptr,          NetExCreate,   NetExRelease,     NetExSetReferer,
+                             NetExLoadFile,    NetExShowForm, NetExGetProperty, NetExSaveFile};
 
 int ConvertPage(FileManOwner*, HtmlToTextRequest* request) { return ConvertHtmlToText(request); }
 
@@ -114,7 +174,7 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   // A page shown as a page is converted to its browse text by the program's own
   // converter, whatever the add-in's option says.
   owner->useNetEx = env.UseTwnetex || instance->web.view;
-  owner->netEx = &kAbsentNetEx;
+  owner->netEx = &kNetEx;
   owner->htmlToText = ConvertPage;
   owner->browseMode = static_cast<uint32_t>(env.TwnetexDetailKept) & 0x7000;
   owner->linkList = env.TwnetexDetail[8];

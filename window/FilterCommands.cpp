@@ -10,6 +10,8 @@
 #include "config/CommandNumbers.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
+#include "platform/Bridge.h"
+#include "platform/Messages.h"
 #include "platform/ProgressDialog.h"
 #include "platform/WideApi.h"
 #include "search/ConversionFilter.h"
@@ -67,13 +69,19 @@ int AddinLibraryName(EditorInstance* instance, int index, char* out, int size, c
 struct Filter {
   FilterLibrary library;
   const FilterEntry* entry;
-  void* function;
+  FARPROC function;          // an address in the helper for a bridged library
+  void* records;             // the private copy of a bridged enumeration
   char exportName[80];
 };
 
-void CloseFilter(Filter* f) {
-  if (f->library.module) FreeLibrary(f->library.module);
-  f->library.module = nullptr;
+// The helper is stopped after every run of a bridged library, except while a macro runs:
+// its next filter statement would start it again for each call.
+void CloseFilter(EditorInstance* instance, Filter* f) {
+  const bool bridged = f->library.bridged != 0;
+  FreeBridgedFilters(f->records);
+  f->records = nullptr;
+  FreeFilterDll(&f->library);
+  if (bridged && !instance->editing.macroRunning) StopBridgeProcess();
 }
 
 // Loads the library and finds the function: the entry at `position` for a command, else
@@ -81,19 +89,21 @@ void CloseFilter(Filter* f) {
 bool OpenFilter(EditorInstance* instance, const char* libraryName, int position, const char* name, Filter* f) {
   memset(f, 0, sizeof *f);
   if (libraryName) snprintf(f->library.fileName, sizeof f->library.fileName, "%s", libraryName);
-  if (!LoadFilterDll(instance, &f->library) || !f->library.enumerate) return CloseFilter(f), false;
+  if (!LoadFilterDll(instance, &f->library) || !f->library.enumerate) return CloseFilter(instance, f), false;
   int at = 0;
-  for (const FilterEntry* e = f->library.enumerate(); e && e->size == sizeof(FilterEntry); ++e, ++at) {
+  const auto* list =
+      static_cast<const FilterEntry*>(EnumFiltersBridged(f->library.enumerate, f->library.bridged, &f->records));
+  for (const FilterEntry* e = list; e && e->size == sizeof(FilterEntry); ++e, ++at) {
     if (name ? (e->exportName && _stricmp(e->exportName, name) == 0) : at == position) {
       f->entry = e;
       break;
     }
   }
   const char* exportName = f->entry ? f->entry->exportName : name;
-  if (!exportName) return CloseFilter(f), false;
+  if (!exportName) return CloseFilter(instance, f), false;
   snprintf(f->exportName, sizeof f->exportName, "%s", exportName);
-  f->function = reinterpret_cast<void*>(GetProcAddress(f->library.module, f->exportName));
-  if (!f->function) return CloseFilter(f), false;
+  f->function = GetProcAddressBridged(f->library.module, f->exportName, f->library.bridged);
+  if (!f->function) return CloseFilter(instance, f), false;
   return true;
 }
 
@@ -110,9 +120,8 @@ bool DefaultIndentFilter(const Filter* f) {
 // A library of the first versions expects the escapes it is given marked.
 bool WantsMarkedEscapes(const Filter* f) {
   if (!DefaultIndentFilter(f)) return false;
-  auto version = reinterpret_cast<DWORD(WINAPI*)(void)>(
-      reinterpret_cast<void*>(GetProcAddress(f->library.module, "TarnwickFilterGetVersion")));
-  return version && version() <= 0x10003;
+  FARPROC version = GetProcAddressBridged(f->library.module, "TarnwickFilterGetVersion", f->library.bridged);
+  return version && GetFilterVersionBridged(version, f->library.bridged) <= 0x10003;
 }
 
 // The selection's text through the filter; the result as internal text in *out (null when
@@ -140,7 +149,8 @@ int CallFilter(EditorInstance* instance, const Filter* f, char* parameter, HGLOB
     const bool mark = WantsMarkedEscapes(f);
     if (mark) MarkEscapes(text);
     const UINT codePageId = instance->doc.text.layout.codePage ? instance->doc.text.layout.codePage : 932;
-    result = reinterpret_cast<PFN_FilterText>(f->function)(frame, text, codePageId, parameter, kParameterBytes - 1);
+    result = CallFilterBridged(BRIDGEREQ_FILTERMULTIBYTE, f->function, frame, text, codePageId, parameter,
+                               kParameterBytes - 1, f->library.bridged);
     if (result && mark) {
       if (char* r = static_cast<char*>(GlobalLock(result))) {
         UnmarkEscapes(r);
@@ -148,8 +158,8 @@ int CallFilter(EditorInstance* instance, const Filter* f, char* parameter, HGLOB
       }
     }
   } else {
-    HGLOBAL wide = reinterpret_cast<PFN_FilterWide>(f->function)(frame, reinterpret_cast<const WCHAR*>(text),
-                                                                   parameter, kParameterBytes - 1);
+    HGLOBAL wide = CallFilterBridged(BRIDGEREQ_FILTERWIDE, f->function, frame, text, 0, parameter,
+                                     kParameterBytes - 1, f->library.bridged);
     if (wide) {
       result = UnicodeClipToInternal(e, wide);
       GlobalFree(wide);
@@ -275,7 +285,7 @@ int RunFilterAs(EditorInstance* instance, uint16_t command, const char* libraryN
       InvalidateRect(instance->hwndClient, nullptr, FALSE);
     }
   }
-  CloseFilter(&f);
+  CloseFilter(instance, &f);
   return result;
 }
 
@@ -326,13 +336,14 @@ void FillFilterMenu(EditorInstance* instance, HMENU menu) {
     snprintf(record.fileName, sizeof record.fileName, "%s", library);
     // A library that does not load adds nothing.
     if (!LoadFilterDll(instance, &record) || !record.enumerate) {
-      if (record.module) FreeLibrary(record.module);
+      FreeFilterDll(&record);
       continue;
     }
     bool separated = GetMenuItemCount(menu) == 0;
     int j = 0;
-    for (const FilterEntry* e = record.enumerate(); e && e->size == sizeof(FilterEntry) && j < kFiltersPerLibrary;
-         ++e, ++j) {
+    void* owned = nullptr;
+    const auto* list = static_cast<const FilterEntry*>(EnumFiltersBridged(record.enumerate, record.bridged, &owned));
+    for (const FilterEntry* e = list; e && e->size == sizeof(FilterEntry) && j < kFiltersPerLibrary; ++e, ++j) {
       if (static_cast<size_t>(j) < strlen(switches) && switches[j] == '0') continue;
       if (!separated) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr), separated = true;
       const unsigned char key = e->accelerator;
@@ -344,7 +355,10 @@ void FillFilterMenu(EditorInstance* instance, HMENU menu) {
       AppendMenuText(menu, MF_STRING | (selected ? 0 : MF_GRAYED),
                      static_cast<UINT_PTR>(CMD_FILTER_FIRST + kFiltersPerLibrary * i + j), text);
     }
-    FreeLibrary(record.module);
+    FreeBridgedFilters(owned);
+    const bool bridged = record.bridged != 0;
+    FreeFilterDll(&record);
+    if (bridged && !instance->editing.macroRunning) StopBridgeProcess();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/LateBound.h"
 #include "platform/WindowUtil.h"
 #include "text/TextLoad.h"
+#include "window/WebPage.h"
 #include "window/CommandGate.h"
 #include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
@@ -154,6 +155,7 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
     client->lastClientHeight = height;
   }
   ToolbarFrameMessage(instance->toolbar, frame, WM_SIZE, kind, size);
+  PlaceNetExBars(instance);
   RECT r;
   GetClientRect(frame, &r);
   if (instance->hwndClient) LayoutBottomBars(instance, r);

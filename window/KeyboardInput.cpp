@@ -20,6 +20,7 @@
 #include "window/DispatchSelection.h"
 #include "window/KeyDispatch.h"
 #include "window/WindowParts.h"
+#include "window/WebPage.h"
 #include "shell/LiveTimers.h"
 
 namespace {
@@ -242,6 +243,7 @@ int HandleKeyDownCore(EditorInstance* instance, UINT key, LPARAM lParam) {
   if (key == VK_CAPITAL) return 1;
   if (EscPrefixKey(instance, key, lParam)) return 1;
   const KeyState k = ReadKeyState(instance, lParam);
+  if (!k.ctrl && k.real && NetExViewTakesKey(instance, key)) return 1;
   if (IsArrowKey(key) && k.real) {
     // With the own key repeat the keyboard's repeats give way to the window's timers.
     if (k.repeat && m->repeatTimer && m->repeatKey == key) return 1;
@@ -384,6 +386,8 @@ void HandleCharInput(EditorInstance* instance, UINT character, LPARAM lParam) {
   if (instance->caret.fMouseDown) return;
   if (character < 32) {
     if (lParam & 0x80000000) return;
+    // Ctrl+letter may belong to the add-in's view of a read-only page.
+    if (character >= 1 && character <= 26 && NetExViewTakesKey(instance, character + 64)) return;
     ControlCharacter(instance, character, lParam);
     return;
   }

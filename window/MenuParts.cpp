@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "shell/NetExClient.h"
 #include "shell/EditCommandStates.h"
 #include "shell/EditorInstance.h"
 #include "platform/CheckedAlloc.h"
@@ -536,36 +537,6 @@ void FillBookmarkFolderMenu(EditorInstance* instance, HMENU menu) {
   menus->openBookmarkFolder = -1;
 }
 
-namespace {
-
-// The add-in's class names its class id in the registry.
-bool NetExClassRegistered() {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls\\CLSID", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
-
-// The add-in's class is registered, or its library (beside the program only) registers it
-// once when asked.
-bool ProbeNetExAddin() {
-  if (NetExClassRegistered()) return true;
-  WCHAR path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  WCHAR* slash = n && n < MAX_PATH ? wcsrchr(path, L'\\') : nullptr;
-  if (!slash || (slash - path) + 12 >= MAX_PATH) return false;
-  wcscpy(slash + 1, L"twnetex.dll");
-  HMODULE library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!library) return false;
-  using Register = HRESULT(STDAPICALLTYPE*)();
-  if (auto registerServer = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer"))))
-    registerServer();
-  FreeLibrary(library);
-  return NetExClassRegistered();
-}
-
-}  // namespace
-
 int CheckNetExAvailable(EditorInstance* instance) {
   EnvFields& env = instance->config.live.fields.env;
   if (!env.UseTwnetex) return 1;
@@ -573,7 +544,9 @@ int CheckNetExAvailable(EditorInstance* instance) {
   if (!view) return 1;
   if (!view->netAddinProbed) {
     view->netAddinProbed = 1;
-    view->netAddinAvailable = ProbeNetExAddin() ? 1 : 0;
+    NetExClient client;
+    InitNetExClient(&client);
+    view->netAddinAvailable = ProbeNetExAddin(&client) ? 1 : 0;
   }
   if (view->netAddinAvailable) return 1;
   env.UseTwnetex = 0;

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/Addins.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
@@ -294,7 +295,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_NOP:
     case WMX_HELP_QUIT:
     case WMX_RESTORE_TITLE:
+      return true;
     case WMX_LINKSCOUT_CALL:
+      // The eighth entry; the built-in one answers 0 while the library is not loaded.
+      LinkscoutApi()->entries[7](instance->hwndClient, wParam, lParam);
       return true;
     case WMX_LINKED_PAGE_DOWN:
     case WMX_LINKED_PAGE_UP:

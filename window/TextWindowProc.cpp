@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/Addins.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
@@ -139,6 +140,7 @@ void OnDestroy(EditorInstance* instance, HWND window) {
   FreeTextWindowDocument(instance);
   FreeIconWorker(instance);
   FreeBookmarkFolderNames(&instance->menus);
+  ReleaseNetExAddin(instance, 0);
   FreeWindowPageHistory(instance);
   DropHeldBlock(&client->heldGrep);
   DropHeldBlock(&client->heldStandby);
@@ -591,6 +593,10 @@ void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
       return;
     case TIMER_AUTO_SCROLL:
       AutoScrollTick(instance);
+      return;
+    case TIMER_LINKSCOUT:
+      KillTimer(window, TIMER_LINKSCOUT);
+      if (Env(instance).Linkscout && LoadLinkscoutApi()) client->linkscoutLoaded = 1;
       return;
     default:
       HandleEditorTimer(instance, timer);

@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
+#include "shell/NetExClient.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
@@ -12,6 +13,7 @@
 #include "macro/MacroRun.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
@@ -21,6 +23,9 @@
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
 #include "window/MenuBar.h"
+#include "window/MenuParts.h"
+#include "window/PopupMenus.h"
+#include "window/WindowLayout.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowParts.h"
 #include "shell/WindowDoc.h"
@@ -264,10 +269,126 @@ bool StatusBarHeldByWebPage(const EditorInstance* instance) {
 
 // --- the network commands -------------------------------------------------------------
 
+namespace {
+
+bool IsWebAddress(const char* name) {
+  return _strnicmp(name, "http://", 7) == 0 || _strnicmp(name, "https://", 8) == 0 || _strnicmp(name, "ftp://", 6) == 0;
+}
+
+// The address typed into the add-in's bar, opened here (an ftp address is left to the
+// add-in's own view). A failed open keeps the document's name.
+void OpenFromAddressBar(EditorInstance* instance) {
+  NetExClient* client = instance->web.netEx;
+  char address[NETEX_ADDRESS_BYTES + 2] = "";
+  if (!client || !NetExGetToolbarAddress(client, address, sizeof address)) return;
+  if (strlen(address) >= 1040 || !address[0] || strcmp(address, "http://") == 0) return;
+  const char* target = address;
+  if (_strnicmp(target, "file:", 5) == 0) target += strncmp(target + 5, "//", 2) == 0 ? 7 : 5;
+  if (PageHistory* list = instance->web.history) SavePagePosition(list);
+  if (_strnicmp(target, "ftp:", 4) == 0) {
+    NavigateNetExplorer(instance);
+    return;
+  }
+  if (instance->program->openWebPage(instance, target, 2)) NavigateNetExplorer(instance);
+}
+
+void ToggleAddressBar(EditorInstance* instance) {
+  NetExClient* client = instance->web.netEx;
+  if (client && client->topBar) {
+    ShowWindow(client->topBar, IsWindowVisible(client->topBar) ? SW_HIDE : SW_SHOWNA);
+  } else {
+    StartNetExplorerAddin(instance);
+    NavigateNetExplorer(instance);
+  }
+  if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WMX_NETEX_LAYOUT, 0, 0);
+}
+
+void SaveLinkAtCursor(EditorInstance* instance) {
+  char link[4100] = "";
+  int isMail = 0, isFile = 0;
+  const bool found = FindLinkAtCursor(instance, 0, instance->caret.nRow, instance->caret.nCol, link, sizeof link, &isMail,
+                                      &isFile, 0) == 1;
+  NetExClient client;
+  InitNetExClient(&client);
+  char answer[260] = "";
+  bool saved = false;
+  if (found && CreateNetExClient(&client, 0)) {
+    NetExArg args[2] = {NetExNumberArg(reinterpret_cast<intptr_t>(instance->hwndFrame)), NetExTextArg(link)};
+    saved = NetExCallText(&client, "SaveLink", DISPATCH_METHOD, args, 2, answer, sizeof answer) != 0;
+  }
+  FreeNetExClient(&client);
+  if (!saved) ShowMessageEx(instance, "Need twnetex.dll V2.07", nullptr, MB_ICONERROR);
+}
+
+}  // namespace
+
+void StartNetExplorerAddin(EditorInstance* instance) {
+  if (!instance->config.live.fields.env.UseTwnetex) return;
+  NetExClient* client = instance->web.netEx;
+  if (!client) {
+    client = static_cast<NetExClient*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(NetExClient)));
+    if (!client) return;
+    InitNetExClient(client);
+    if (!CreateNetExClient(client, 0) || !(NetExCapability(client) & 1)) {
+      FreeNetExClient(client);
+      TW_FREE(client);
+      return;
+    }
+    instance->web.netEx = client;
+  }
+  if (client->topBar || !instance->hwndFrame) return;
+  // The text window takes no input while the add-in builds its bar inside the frame.
+  if (instance->hwndClient) EnableWindow(instance->hwndClient, FALSE);
+  CreateAddinToolbar(client, instance->hwndFrame);
+  if (instance->hwndClient) EnableWindow(instance->hwndClient, TRUE);
+}
+
+void NavigateNetExplorer(EditorInstance* instance) {
+  NetExClient* client = instance->web.netEx;
+  if (!client) return;
+  const char* name = instance->edit.docPath;
+  char address[1040] = "";
+  const char* slash = strrchr(name, '\\');
+  if (!name[0] || IsWebAddress(name) || !slash) {
+    snprintf(address, sizeof address, "%s", name);
+  } else {
+    // The folder keeps its backslashes; nothing is escaped.
+    snprintf(address, sizeof address, "file://%s", name);
+  }
+  NetExSetToolbarAddress(client, address);
+}
+
+int ReleaseNetExAddin(EditorInstance* instance, int relayout) {
+  NetExClient* client = instance->web.netEx;
+  if (!client) return 0;
+  DestroyNetExBars(client);
+  instance->dock.fixed.webViewHeight = instance->dock.fixed.webViewWidth = 0;
+  if (relayout) RelayoutClient(instance, 0);
+  FreeNetExClient(client);
+  instance->web.netEx = static_cast<NetExClient*>(TW_FREE(client));
+  return 1;
+}
+
+int NetExViewTakesKey(EditorInstance* instance, unsigned key) {
+  NetExClient* client = instance->web.netEx;
+  if (!client || !client->topBar || !IsWindowVisible(client->topBar) || !instance->edit.readOnly) return 0;
+  const int state = ((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) | ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                    ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0);
+  return NetExToolbarKeyEvent(client, static_cast<int>(key), state);
+}
+
+void PlaceNetExBars(EditorInstance* instance) {
+  NetExClient* client = instance->web.netEx;
+  if (!client) return;
+  const bool shown = client->topBar && IsWindowVisible(client->topBar);
+  if (shown) MoveAddinToolbar(client, 0, instance->dock.fixed.toolbarHeight);
+  instance->dock.fixed.webViewHeight = shown ? client->topHeight : 0;
+}
+
 int NetworkCommand(EditorInstance* instance, uint16_t command) {
   const EnvFields& env = instance->config.live.fields.env;
   // Every one of them goes through the add-in, which is not here when it cannot be made.
-  if (!env.UseTwnetex || !IsNetworkAddinAvailable(instance)) {
+  if (!env.UseTwnetex || !CheckNetExAvailable(instance) || !IsNetworkAddinAvailable(instance)) {
     ShowMessageEx(instance, "Can not use this command, unless it installs Skyvane Explorer and confirms.", nullptr,
                   MB_ICONERROR);
     instance->macroRun.lastResult = 0;
@@ -292,8 +413,18 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
       list->busy = 1;
       const int loaded = instance->program->openWebPage(instance, entry->address, 2);
       list->busy = 0;
+      if (loaded) NavigateNetExplorer(instance);
       return loaded;
     }
+    case CMD_WEB_ADDRESS_BAR:
+      OpenFromAddressBar(instance);
+      return 0;
+    case CMD_WEB_TOOLBAR:
+      ToggleAddressBar(instance);
+      return 1;
+    case CMD_WEB_SAVE_AS_LINK:
+      SaveLinkAtCursor(instance);
+      return 0;
     default:
       break;
   }

@@ -5,8 +5,8 @@
 // it visited with the place the user was reading in each.
 //
 // The network explorer add-in that fetches pages from servers is an outside component
-// this system runs without: its commands answer with the system's own message when it
-// cannot be created, and a local page browsed from the command line needs none of it.
+// (shell/NetExClient.h): its commands answer with the system's own message when it cannot
+// be created, and a local page browsed from the command line needs none of it.
 #pragma once
 #include <stdint.h>
 
@@ -73,3 +73,20 @@ bool StatusBarHeldByWebPage(const EditorInstance* instance);
 // 1 when the command was carried out. Without the add-in every one of them answers
 // "Can not use this command, unless it installs Skyvane Explorer and confirms.".
 int NetworkCommand(EditorInstance* instance, uint16_t command);
+
+// --- the add-in's address bar in the frame ---------------------------------------------------
+// With "UseTwnetex": the window's client (kept when "Capability" has bit 0) and its address
+// bar in the frame, made once.
+void StartNetExplorerAddin(EditorInstance* instance);
+// The document's address into the add-in's address bar: the name of a web document or of
+// an untitled one as it is, else "file://" and the path (nothing escaped).
+void NavigateNetExplorer(EditorInstance* instance);
+// Destroys the bars and releases the client; relayout: lays the frame out again. 0 when
+// there was none.
+int ReleaseNetExAddin(EditorInstance* instance, int relayout);
+// The frame's layout: room for the address bar above the text, and the bar placed there.
+void PlaceNetExBars(EditorInstance* instance);
+// A key of a read-only document while the add-in's bar is shown: 1 when the add-in took it
+// ("ToolbarKeyEvent"; the editor then does nothing more with it). The modifier state is
+// read from the keyboard.
+int NetExViewTakesKey(EditorInstance* instance, unsigned key);

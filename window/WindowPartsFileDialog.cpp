@@ -10,6 +10,7 @@
 #include "config/SettingsAccessors.h"
 #include "platform/WideApi.h"
 #include "shell/ProgramHost.h"
+#include "shell/Addins.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
@@ -29,6 +30,9 @@
 namespace {
 
 EditorInstance* InstanceOf(FileDialogHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+// The file manager's classic dialogs, when its add-in object accepts this editor.
+HMODULE HostLoadAddinLibrary(FileDialogHost*) { return CreateMossgateAddin(1) ? LoadMossgateLibrary() : nullptr; }
 EditorInstance* InstanceOf(HistoryAccess* h) { return static_cast<EditorInstance*>(h->context); }
 
 // The shared list behind a history id; an empty area when the blocks are not linked.
@@ -335,6 +339,7 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->showHelp = HostShowHelp;
   host->showHiddenCursor = HostShowHiddenCursor;
   host->isTabbed = HostIsTabbed;
+  host->loadAddinLibrary = HostLoadAddinLibrary;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
   instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;

@@ -3,6 +3,7 @@
 #include <psapi.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
@@ -11,6 +12,7 @@
 #include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "search/ConversionFilter.h"
+#include "platform/Bridge.h"
 #include "platform/CheckedAlloc.h"
 #include "window/FileCompare.h"
 #include "window/MenuHelpers.h"
@@ -153,19 +155,104 @@ int ProgramFilterLibraryPath(const char* name, WCHAR* path, int units) {
   return folder[0] && ResolveConversionModule(name[0] ? name : kDefaultFilterLibrary, folder, "", path, units);
 }
 
-int LoadFilterDll(EditorInstance* instance, FilterLibrary* library) {
-  (void)instance;
-  if (!library->module) {
-    WCHAR path[MAX_PATH];
-    // No 64/32-bit helper runs beside this program: only a native library loads.
-    library->bridged = 0;
-    if (ProgramFilterLibraryPath(library->fileName, path, MAX_PATH))
-      library->module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+namespace {
+
+constexpr WORD kMachineI386 = 0x14C;
+
+bool IsFileW(const WCHAR* path) {
+  DWORD a = GetFileAttributesW(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of the installed editor: its Uninstall key's "UninstallString" without a
+// leading quote, cut at its last backslash. Empty when the key cannot be read.
+void InstallFolder(WCHAR* out, int units) {
+  out[0] = 0;
+  HKEY key = nullptr;
+  if (RegistryApi.OpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwick", 0,
+                            KEY_READ, &key) != ERROR_SUCCESS)
+    return;
+  char value[1040] = "";
+  DWORD size = sizeof value - 1, type = 0;
+  LONG r = RegistryApi.QueryValueEx(key, "UninstallString", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegistryApi.CloseKey(key);
+  if (r != ERROR_SUCCESS) return;
+  value[sizeof value - 1] = 0;
+  const char* start = value[0] == '"' ? value + 1 : value;
+  char* slash = strrchr(const_cast<char*>(start), '\\');
+  if (!slash) return;
+  *slash = 0;
+  InternalToWideN(out, start, units);
+}
+
+HMODULE LoadResolved(const WCHAR* path, int* bridged) {
+  if (!bridged) return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  *bridged = 0;
+  char narrow[MAX_PATH * 3];
+  WideToInternalN(narrow, path, sizeof narrow);
+  return LoadLibraryBridged(narrow, bridged);
+}
+
+bool HasFilterExtension(const char* name) {
+  const char* dot = strrchr(name, '.');
+  return dot && (_stricmp(dot, ".twf") == 0 || _stricmp(dot, ".twf64") == 0);
+}
+
+}  // namespace
+
+HMODULE LoadFilterLibrary(const char* name, int* bridged, int checkOnly) {
+  if (!name || !ConversionNameAcceptable(name)) return nullptr;
+  WCHAR program[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  WCHAR* slash = n && n < MAX_PATH ? wcsrchr(program, L'\\') : nullptr;
+  if (!slash) return nullptr;
+  slash[1] = 0;
+  WCHAR wideName[80];
+  InternalToWideN(wideName, name, 80);
+  WCHAR path[MAX_PATH + 100];
+  swprintf(path, sizeof path / sizeof path[0], L"%ls%ls", program, wideName);
+  if (!HasFilterExtension(name)) {
+    const size_t base = wcslen(path);
+    wcscat(path, L".twf64");
+    if (!IsFileW(path)) {
+      wcscpy(path + base, L".twf");
+      if (!IsFileW(path)) wcscpy(path + base, L".twf64");
+    }
   }
-  library->enumerate = library->module ? reinterpret_cast<FilterEntry* (WINAPI*)(void)>(reinterpret_cast<void*>(
-                                             GetProcAddress(library->module, "EnumTarnwickFilter")))
-                                       : nullptr;
+  if (checkOnly) {
+    char narrow[MAX_PATH * 3];
+    WideToInternalN(narrow, path, sizeof narrow);
+    if (bridged && GetExeMachine(narrow) == kMachineI386) *bridged = 1;
+    return nullptr;
+  }
+  HMODULE module = LoadResolved(path, bridged);
+  if (module) return module;
+  WCHAR folder[MAX_PATH], found[MAX_PATH];
+  InstallFolder(folder, MAX_PATH);
+  // Only that folder is searched, for the name as the caller gave it.
+  const DWORD got = folder[0] ? SearchPathW(folder, wideName, nullptr, MAX_PATH, found, nullptr) : 0;
+  if (got && got < MAX_PATH) module = LoadResolved(found, bridged);
+  return module;
+}
+
+int LoadFilterDll(EditorInstance* instance, FilterLibrary* library) {
+  if (!library->module) {
+    int bridged = 0;
+    const bool allowBridge = instance && (instance->config.live.fields.env.X64 & 2);
+    library->module = LoadFilterLibrary(library->fileName[0] ? library->fileName : kDefaultFilterLibrary,
+                                        allowBridge ? &bridged : nullptr, 0);
+    library->bridged = library->module ? bridged : 0;
+  }
+  library->enumerate =
+      library->module ? GetProcAddressBridged(library->module, "EnumTarnwickFilter", library->bridged) : nullptr;
   return library->module ? 1 : 0;
+}
+
+void FreeFilterDll(FilterLibrary* library) {
+  if (library->module) FreeLibraryBridged(library->module, library->bridged);
+  library->module = nullptr;
+  library->enumerate = nullptr;
+  library->bridged = 0;
 }
 
 int IsModifiedForClose(EditorInstance* instance, int raw) {

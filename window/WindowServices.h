@@ -11,9 +11,9 @@ struct FilterEntry;
 // A filter library of the filter commands: loaded once, kept while the record lives.
 struct FilterLibrary {
   char fileName[MAX_PATH];   // empty: "TwFilter.twf64"
-  HMODULE module;
-  FilterEntry* (WINAPI* enumerate)(void);   // its "EnumTarnwickFilter", or null
-  uint8_t bridged;           // loaded through the 64/32-bit helper (never here: no helper)
+  HMODULE module;            // for a bridged library, the helper's handle
+  FARPROC enumerate;         // its "EnumTarnwickFilter" (an address in the helper when bridged), or null
+  int32_t bridged;           // a 32-bit library loaded into the 64/32-bit helper (platform/Bridge.h)
 };
 
 // raw: the modified flag as it is. Otherwise an untitled document that holds only the new
@@ -37,9 +37,19 @@ void GetTextAreaRect(EditorInstance* instance, RECT* out);
 // Puts the kept Web submenu into the File menu or takes it out by "UseTwnetex" and
 // "TwnetexDetail" bit 1, moving the File menu's slots after it.
 void UpdateWebMenu(EditorInstance* instance);
-// Loads the library from the program folder by its full path (a name with a folder part
-// is refused) and finds its enumeration entry. 1 when the module is loaded.
+// A filter library by name: the program folder, with ".twf64" or ".twf" added when the
+// name has neither, then the install folder (the "UninstallString" of the editor's
+// Uninstall key) for the name as given. A name with a folder part is refused: names come
+// from settings and macros, and a path there could load any library, a share's too.
+// bridged null: only a native load. Otherwise *bridged tells whether the library went into
+// the 64/32-bit helper. checkOnly: nothing is loaded (null); *bridged becomes 1 when the
+// file is a 32-bit x86 image, else keeps its value.
+HMODULE LoadFilterLibrary(const char* name, int* bridged, int checkOnly);
+// LoadFilterLibrary of the record's file (the bridge allowed by bit 2 of "X64") and its
+// enumeration entry. 1 when the module is loaded.
 int LoadFilterDll(EditorInstance* instance, FilterLibrary* library);
+// Frees the record's library (through the helper when bridged) and forgets it.
+void FreeFilterDll(FilterLibrary* library);
 // The default filter library (the built-in conversions are its functions).
 constexpr const char* kDefaultFilterLibrary = "TwFilter.twf64";
 // The full path of a filter library of the program folder, the only folder searched

@@ -4,7 +4,9 @@
 // typing spaces to its manual tab stops and opening a link found in a search folder.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <string.h>
+#include <tlhelp32.h>
 
 #include <initializer_list>
 #include <string>
@@ -276,6 +278,63 @@ TEST_F(ConversionEditor, ConversionCommandsWorkOnTheSelection) {
   Command(CMD_SELECT_ALL);
   Command(CMD_SHIFT_TAB);
   EXPECT_EQ("ALPHA\r\nBETA\r\n\r\nGAMMA\r\n", Saved());
+}
+
+// A 32-bit filter library with the bridge allowed ("X64" bit 2): its filters come from
+// the helper process (this build's stand-in runs the library's x64 twin) and run from the
+// filter menu's commands; the helper is gone when the run is over.
+class BridgedFilterLibrary : public ConversionEditor {
+ protected:
+  const char* DocumentName() override { return "tw-bridged-filter.txt"; }
+  void Configure() override {
+    name_ = "tw-bridged-" + std::to_string(GetCurrentProcessId());
+    const std::string bin = Narrow(BinFolder());
+    std::string bytes;
+    HANDLE in = CreateFileA((bin + "\\BridgeTestLib.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    if (in != INVALID_HANDLE_VALUE) {
+      bytes.resize(GetFileSize(in, nullptr));
+      DWORD got = 0;
+      ReadFile(in, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+      CloseHandle(in);
+    }
+    ASSERT_GT(bytes.size(), 512u) << "BridgeTestLib.dll is missing";
+    LONG pe;
+    memcpy(&pe, &bytes[60], 4);
+    bytes[pe + 4] = 0x4C;   // the x86 machine: the editor cannot load it itself
+    bytes[pe + 5] = 0x01;
+    library_ = bin + "\\" + name_ + ".twf";
+    HANDLE out = CreateFileA(library_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+    CloseHandle(out);
+    kept_.Dword("Env", "X64", 2);
+    kept_.Dword("Env\\Filter64", "c", 1);
+    kept_.Text("Env\\Filter64", "filter00", name_ + ",");
+  }
+  void Unconfigure() override {
+    kept_.Restore();
+    DeleteFileA(library_.c_str());
+  }
+  static std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+  bool HelperRuns() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W e = {sizeof e};
+    bool found = false;
+    for (BOOL ok = Process32FirstW(snap, &e); ok && !found; ok = Process32NextW(snap, &e))
+      found = e.th32ParentProcessID == editor_.pi.dwProcessId && _wcsicmp(e.szExeFile, L"TwDll64x32.bin") == 0;
+    CloseHandle(snap);
+    return found;
+  }
+  std::string name_, library_;
+};
+
+TEST_F(BridgedFilterLibrary, FilterMenuCommandRunsTheLibraryInTheHelper) {
+  Command(CMD_SELECT_ALL);
+  // The second library's block starts at 6032: its first filter upper-cases.
+  Command(CMD_FILTER_FIRST + 32);
+  EXPECT_EQ("ALPHA\r\nBETA\r\n\r\nGAMMA\r\n", Saved());
+  EXPECT_FALSE(HelperRuns()) << "the helper stays after the filter ran";
 }
 
 // Manual tab stops at every sixth column (the stored stop widths): Tab types the blanks to

@@ -421,6 +421,53 @@ TEST(WindowServices, NoWindowClosesWhileTheStartIsHandedOver) {
   instance->compare.serving = 0;
 }
 
+// How a filter library's name becomes a file of the program folder, and the check the
+// settings page makes before it offers a 32-bit library.
+TEST(WindowServices, FilterLibraryNamesAndTheCheckOnlyMode) {
+  char bin[MAX_PATH];
+  GetModuleFileNameA(nullptr, bin, MAX_PATH);
+  *strrchr(bin, '\\') = 0;
+  // A copy of the test library with the x86 machine in its header, as ".twf" only.
+  const std::string marked = "tw-check32-" + std::to_string(GetCurrentProcessId());
+  const std::string markedPath = std::string(bin) + "\\" + marked + ".twf";
+  ASSERT_TRUE(CopyFileA((std::string(bin) + "\\TwTestFilter.twf64").c_str(), markedPath.c_str(), FALSE));
+  HANDLE file = CreateFileA(markedPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  LONG pe = 0;
+  DWORD n = 0;
+  SetFilePointer(file, 60, nullptr, FILE_BEGIN);
+  ReadFile(file, &pe, 4, &n, nullptr);
+  SetFilePointer(file, pe + 4, nullptr, FILE_BEGIN);
+  const WORD x86 = 0x14C;
+  WriteFile(file, &x86, 2, &n, nullptr);
+  CloseHandle(file);
+
+  struct Case {
+    const char* name;
+    bool loads;
+  } cases[] = {
+      {"TwTestFilter", true},              // ".twf64" added
+      {"TwTestFilter.TWF64", true},        // the extension is kept whatever its case
+      {"TwTestFilter.dll", false},         // not a filter extension: "TwTestFilter.dll.twf64"
+      {"..\\bin\\TwTestFilter", false},   // a folder part is refused
+      {"C:\\windows\\system32\\kernel32.dll", false},
+      {"\\\\server\\share\\x.twf64", false},
+  };
+  for (const Case& c : cases) {
+    HMODULE m = LoadFilterLibrary(c.name, nullptr, 0);
+    EXPECT_EQ(c.loads, m != nullptr) << c.name;
+    if (m) FreeLibrary(m);
+  }
+  // Check-only: nothing loads; a 32-bit file sets the flag, a 64-bit one leaves it.
+  int bridged = 5;
+  EXPECT_EQ(nullptr, LoadFilterLibrary("TwTestFilter", &bridged, 1));
+  EXPECT_EQ(5, bridged);
+  EXPECT_EQ(nullptr, LoadFilterLibrary(marked.c_str(), &bridged, 1));
+  EXPECT_EQ(1, bridged);
+  // Without the bridge the marked library does not load at all.
+  EXPECT_EQ(nullptr, LoadFilterLibrary(marked.c_str(), nullptr, 0));
+  DeleteFileA(markedPath.c_str());
+}
+
 TEST(WindowServices, AFilterLibraryLoadsFromTheProgramFolderOnly) {
   MenuTestInstance t;
   FilterLibrary library = {};

@@ -1,13 +1,16 @@
 // Macro DLLs: a library of the tests loaded by name from the macro folder (never from the
 // current folder), called narrow and in UTF-16 with three arguments that become eight, a
 // library that declares itself Unicode-aware, the refused float and 32-bit libraries, and
-// the handles of the loaddll function.
+// the handles of the loaddll function; with the bridge option, a library marked 32-bit
+// through the helper (this build's stand-in loads its x64 copy).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../MacroTestSupport.h"
+#include "config/SettingsRecord.h"
 #include "macro/MacroDll.h"
+#include "platform/Bridge.h"
 
 namespace {
 
@@ -109,6 +112,52 @@ TEST_F(MacroDlls, HandlesOfTheLoaddllFunction) {
   EXPECT_EQ(editor.text, "12,5,|0,") << editor.text << Boxes(editor);
   ASSERT_FALSE(editor.boxes.empty());
   EXPECT_NE(editor.boxes.back().text.find("No DLL Error at dllfunc."), std::string::npos);
+}
+
+// The bridge test library copied into the macro folder with an x86 PE header.
+std::string Marked32(const std::string& folder) {
+  HANDLE in = CreateFileA((ProgramFolder() + "BridgeTestLib.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  std::string bytes(in == INVALID_HANDLE_VALUE ? 0 : GetFileSize(in, nullptr), '\0');
+  DWORD got = 0;
+  if (!bytes.empty()) ReadFile(in, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (bytes.size() < 512) return "";
+  LONG pe;
+  memcpy(&pe, &bytes[60], 4);
+  bytes[pe + 4] = 0x4C;
+  bytes[pe + 5] = 0x01;
+  WriteFileBytes(folder + "old32.dll", bytes);
+  return folder + "old32.dll";
+}
+
+TEST_F(MacroDlls, BridgeOptionCallsA32BitLibraryThroughTheHelper) {
+  const std::string folder = FreshFolder("dllbridge");
+  ASSERT_FALSE(Marked32(folder).empty()) << "BridgeTestLib.dll is missing";
+  lstrcpynA(editor.host.macroFolder, folder.c_str(), 260);
+  auto* settings = new SettingsPart{};
+  settings->live.fields.env.X64 = 2;
+  editor.host.settings = settings;
+  ASSERT_EQ(editor.Run("loaddll \"old32.dll\";\n"
+                       "insert str(result) + \",\" + str(dllfunc(\"Add\", 1, 2, 39)) + \",\" + "
+                       "dllfuncstr(\"Echo\", \"x\", \"y\") + \",\" + dllfuncstrw(\"EchoW\", \"w\") + \"|\" + loaddllfile;\n"),
+            1);
+  std::string file = folder + "old32.dll";
+  CharLowerA(&file[0]);
+  EXPECT_EQ(editor.text, "1,42,echo:x|y,wide:w|" + file) << Boxes(editor);
+  EXPECT_TRUE(editor.boxes.empty()) << Boxes(editor);
+  // The run's end took the helper and the bridged library with it.
+  EXPECT_FALSE(IsBridgeAlive());
+
+  // The helper ending during a call stops the macro with the bridge's message.
+  const size_t before = editor.text.size();
+  editor.Run("loaddll \"old32.dll\";\ninsert \"a\";\n#n = dllfunc(\"Die\");\ninsert \"b\";\n");
+  EXPECT_EQ(editor.text.substr(before), "a");
+  ASSERT_EQ(editor.boxes.size(), 1u) << Boxes(editor);
+  EXPECT_NE(editor.boxes[0].text.find("Dll call from 64bit to 32bit failed, Macro terminated."), std::string::npos);
+  EXPECT_FALSE(IsBridgeBroken());
+  editor.host.settings = nullptr;
+  delete settings;
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// Stand-ins of two outside add-ins, built into a folder of their own that the tests name
+// as an install folder: Linkscout.dll (a table of four entries in a length of 40 bytes) and
+// Mossgate.dll (an add-in object whose version the test sets).
+#include <windows.h>
+#include <stdint.h>
+
+#define EXPORT extern "C" __declspec(dllexport)
+
+#ifdef STANDIN_LINKSCOUT
+namespace {
+intptr_t WINAPI E0(HWND, WPARAM, LPARAM) { return 100; }
+intptr_t WINAPI E1(HWND, WPARAM, LPARAM) { return 101; }
+intptr_t WINAPI E2(HWND, WPARAM, LPARAM) { return 102; }
+intptr_t WINAPI E3(HWND, WPARAM, LPARAM) { return 103; }
+intptr_t WINAPI Beyond(HWND, WPARAM, LPARAM) { return 999; }
+struct Table {
+  uint64_t header;
+  void* entries[12];
+} g_table = {40, {(void*)E0, (void*)E1, (void*)E2, (void*)E3, (void*)Beyond, (void*)Beyond, (void*)Beyond,
+                  (void*)Beyond, (void*)Beyond, (void*)Beyond, (void*)Beyond, (void*)Beyond}};
+}  // namespace
+EXPORT const void* WINAPI GetApiTable() { return &g_table; }
+#endif
+
+#ifdef STANDIN_MOSSGATE
+namespace {
+uint32_t g_version = 0x10000;
+bool g_refuse;
+struct Object;
+struct Vtbl {
+  void* slots[3];
+  uint32_t(WINAPI* version)(Object*);
+};
+struct Object {
+  const Vtbl* vtbl;
+};
+uint32_t WINAPI Version(Object*) { return g_version; }
+const Vtbl g_vtbl = {{nullptr, nullptr, nullptr}, Version};
+Object g_object = {&g_vtbl};
+uint32_t g_askedWith;
+}  // namespace
+EXPORT void StandInSet(uint32_t version, int refuse) {
+  g_version = version;
+  g_refuse = refuse != 0;
+}
+EXPORT uint32_t StandInAskedWith() { return g_askedWith; }
+EXPORT Object* WINAPI CreateMossgateInstance(uint32_t editorVersion) {
+  g_askedWith = editorVersion;
+  return g_refuse ? nullptr : &g_object;
+}
+EXPORT BOOL WINAPI GetOpenFileNameClassicW(void*) { return FALSE; }
+EXPORT BOOL WINAPI GetSaveFileNameClassicW(void*) { return FALSE; }
+#endif

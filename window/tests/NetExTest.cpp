@@ -1,0 +1,225 @@
+// The network explorer add-in's client against the stand-in twnetex.dll (a COM object of
+// the tests): the one registration of a present but unregistered library, the members and
+// their result types, the bars in a frame, and a real editor whose address bar opens the
+// file typed into it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <string>
+
+#include "config/CommandNumbers.h"
+#include "platform/RegistryTable.h"
+#include "shell/NetExClient.h"
+#include "platform/tests/Boxes.h"
+#include "window/tests/OnScreenEditor.h"
+
+namespace {
+
+std::wstring Bin() {
+  WCHAR path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  *wcsrchr(path, L'\\') = 0;
+  return path;
+}
+
+void Unregister() {
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6B1C2D84-3E5F-4A71-9C0B-2F4E8D6A1B37}");
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvande\\NetExStandIn");
+}
+
+DWORD RegisterCalls() {
+  DWORD n = 0, size = sizeof n;
+  RegGetValueW(HKEY_CURRENT_USER, L"Software\\Orvande\\NetExStandIn", L"RegisterCalls", RRF_RT_REG_DWORD, nullptr, &n,
+               &size);
+  return n;
+}
+
+// Registers the stand-in of the tests' folder (not the program folder's copy).
+void RegisterStandIn() {
+  HMODULE m = LoadLibraryW((Bin() + L"\\addinstandins\\twnetex.dll").c_str());
+  ASSERT_TRUE(m);
+  auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(reinterpret_cast<void*>(GetProcAddress(m, "DllRegisterServer")));
+  ASSERT_TRUE(reg);
+  reg();
+  FreeLibrary(m);
+}
+
+struct NetEx : ::testing::Test {
+  void SetUp() override {
+    CoInitialize(nullptr);
+    Unregister();
+    ResetNetExRegistration();
+  }
+  void TearDown() override {
+    CoFreeUnusedLibrariesEx(0, 0);
+    Unregister();
+    ResetNetExRegistration();
+    CoUninitialize();
+  }
+};
+
+TEST_F(NetEx, PresentButUnregisteredLibraryRegistersOnce) {
+  const std::wstring copy = Bin() + L"\\twnetex.dll";
+  NetExClient client;
+  InitNetExClient(&client);
+  // Neither registered nor present: 0 without a registration attempt.
+  DeleteFileW(copy.c_str());
+  EXPECT_EQ(CreateNetExClient(&client, 0), 0);
+  EXPECT_EQ(RegisterCalls(), 0u);
+  ResetNetExRegistration();
+
+  ASSERT_TRUE(CopyFileW((Bin() + L"\\addinstandins\\twnetex.dll").c_str(), copy.c_str(), FALSE));
+  EXPECT_EQ(ProbeNetExAddin(&client), 1);
+  EXPECT_EQ(RegisterCalls(), 1u);
+  EXPECT_EQ(IsNetExRegistered(0), 1);
+  EXPECT_EQ(IsNetExRegistered(1), 0) << "no Uninstall key of the add-in";
+  ASSERT_EQ(CreateNetExClient(&client, 0), 1);
+  EXPECT_EQ(RegisterCalls(), 1u) << "the class was found: no second registration";
+  ReleaseNetExClient(&client);
+  EXPECT_EQ(client.dispatch, nullptr);
+  CoFreeUnusedLibrariesEx(0, 0);
+  DeleteFileW(copy.c_str());
+}
+
+TEST_F(NetEx, MembersAnswerByTheirResultTypes) {
+  RegisterStandIn();
+  NetExClient client;
+  InitNetExClient(&client);
+  ASSERT_EQ(CreateNetExClient(&client, 0), 1);
+  char text[10];
+  EXPECT_EQ(NetExCallText(&client, "Version", DISPATCH_METHOD, nullptr, 0, text, sizeof text), 1);
+  EXPECT_STREQ(text, "2.07 stan") << "a longer text is cut to the buffer";
+  int ok = 0;
+  EXPECT_EQ(NetExCallNumber(&client, "Version", DISPATCH_METHOD, nullptr, 0, &ok), 0);
+  EXPECT_EQ(ok, 0) << "a text is not a number";
+  EXPECT_EQ(NetExCapability(&client), 3);
+  EXPECT_EQ(NetExCallNumber(&client, "NoSuchMember", DISPATCH_METHOD, nullptr, 0, &ok), 0);
+  EXPECT_EQ(ok, 0);
+  struct Key {
+    int key, state, taken;
+  } keys[] = {{'L', 2, 1}, {'L', 0, 0}, {'K', 2, 0}};
+  for (const Key& k : keys) EXPECT_EQ(NetExToolbarKeyEvent(&client, k.key, k.state), k.taken) << k.key << k.state;
+
+  // The top bar in a frame: a "TW32ADDINBAR" child 130 holding the add-in's toolbar.
+  HWND frame = CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 300, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_EQ(CreateAddinToolbar(&client, frame), 1);
+  HWND bar = GetDlgItem(frame, NETEX_BAR_ID);
+  ASSERT_EQ(bar, client.topBar);
+  WCHAR cls[40];
+  GetClassNameW(bar, cls, 40);
+  EXPECT_STREQ(cls, L"TW32ADDINBAR");
+  EXPECT_TRUE(IsWindowVisible(bar) || !IsWindowVisible(frame));
+  EXPECT_EQ(client.topHeight, 24);
+  ASSERT_TRUE(client.topToolbar && GetParent(client.topToolbar) == bar);
+  EXPECT_EQ(NetExSetToolbarAddress(&client, "file://C:\\a b\\c.txt"), 1);
+  char address[NETEX_ADDRESS_BYTES];
+  EXPECT_EQ(NetExGetToolbarAddress(&client, address, sizeof address), 1);
+  EXPECT_STREQ(address, "file://C:\\a b\\c.txt");
+  MoveAddinToolbar(&client, 0, 26);
+  RECT r;
+  GetWindowRect(bar, &r);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.top, 26);
+  EXPECT_EQ(r.bottom - r.top, 24);
+  DestroyNetExBars(&client);
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_EQ(client.topHeight, 0);
+  DestroyWindow(frame);
+  FreeNetExClient(&client);
+}
+
+// --- a real editor -------------------------------------------------------------------------
+
+class NetExEditor : public OnScreenEditor {
+ protected:
+  const char* DocumentName() override { return "tw-netex-doc.txt"; }
+  std::string DocumentText() override { return "first\r\n"; }
+  void Configure() override {
+    Unregister();
+    RegisterStandIn();
+    HKEY env = OpenSettingsKey("Env", 1);
+    DWORD old = 0, size = sizeof old;
+    hadOption_ = RegistryApi.QueryValueEx(env, "UseTwnetex", nullptr, nullptr, reinterpret_cast<BYTE*>(&old), &size) ==
+                 ERROR_SUCCESS;
+    oldOption_ = old;
+    const DWORD on = 1;
+    RegistryApi.SetValueEx(env, "UseTwnetex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    CloseSettingsKey(env);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    other_ = std::string(temp) + "tw-netex-other.txt";
+    HANDLE f = CreateFileA(other_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(f);
+  }
+  void Unconfigure() override {
+    HKEY env = OpenSettingsKey("Env", 1);
+    if (hadOption_)
+      RegistryApi.SetValueEx(env, "UseTwnetex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&oldOption_), sizeof oldOption_);
+    else
+      RegistryApi.DeleteValue(env, "UseTwnetex");
+    CloseSettingsKey(env);
+    DeleteFileA(other_.c_str());
+    Unregister();
+  }
+  void Command(uint16_t command) {
+    DWORD_PTR answer;
+    SendMessageTimeoutW(frame_, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+  // The address bar by its command, and the stand-in's toolbar (an edit control) in it.
+  void ShowBar(HWND* bar, HWND* edit) {
+    Command(CMD_WEB_TOOLBAR);
+    SettleUntil([&] { return (*bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr)) != nullptr; });
+    *edit = *bar ? FindWindowExW(*bar, nullptr, L"EDIT", nullptr) : nullptr;
+  }
+  std::wstring Title() {
+    WCHAR t[512] = L"";
+    GetWindowTextW(top_, t, 512);
+    return t;
+  }
+  bool hadOption_ = false;
+  DWORD oldOption_ = 0;
+  std::string other_;
+};
+
+TEST_F(NetExEditor, AddressBarShowsTheDocumentAndOpensWhatIsTyped) {
+  HWND bar = nullptr, edit = nullptr;
+  ShowBar(&bar, &edit);
+  ASSERT_TRUE(bar && edit) << "no address bar came";
+  // Another process's edit control: its text comes by WM_GETTEXT, not from the caption.
+  WCHAR text[600] = L"";
+  SendMessageW(edit, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(std::wstring(text), L"file://" + std::wstring(path_.begin(), path_.end()));
+  // The text window makes room for the bar below the frame's top.
+  RECT barRect, textRect;
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(text_, &textRect);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_GE(textRect.top, barRect.bottom);
+
+  const std::wstring typed = L"file://" + std::wstring(other_.begin(), other_.end());
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+  Command(CMD_WEB_ADDRESS_BAR);
+  SettleUntil([&] { return Title().find(L"tw-netex-other") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"tw-netex-other"), std::wstring::npos) << "the typed file did not open";
+
+  Command(CMD_WEB_TOOLBAR);
+  EXPECT_FALSE(IsWindowVisible(bar)) << "the second toggle hides the bar";
+}
+
+// A web address typed into the bar is fetched by the add-in (the stand-in writes a page
+// naming it) and shown in this window.
+TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
+  HWND bar = nullptr, edit = nullptr;
+  ShowBar(&bar, &edit);
+  ASSERT_TRUE(bar && edit) << "no address bar came";
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"http://standin.invalid/page.html"));
+  Command(CMD_WEB_ADDRESS_BAR);
+  SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << "the page did not open: " << BoxUtf8(Title());
+}
+
+}  // namespace
