@@ -27,8 +27,8 @@ struct ProgressDialog {
   char text[100];               // the caption line (internal text); empty: the template's
   int32_t cancelEnabled;
   int32_t cancelled;            // set by Cancel; the operation reads it after each step
-  HINSTANCE module;             // where the template lives (null: the program)
-  DWORD (*tick)();              // null: GetTickCount (tests step time themselves)
+  HINSTANCE module = nullptr;   // where the template lives (null: the program)
+  DWORD (*tick)() = nullptr;    // null: GetTickCount (tests step time themselves)
 };
 
 ProgressDialog* ProgressBind(ProgressDialog* p, HWND owner);

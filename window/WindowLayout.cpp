@@ -201,7 +201,7 @@ int ReflowWholeDocument(EditorInstance* instance, int keepUndo, int fromCharset,
   if (instance->view.relayoutActive) return REFLOW_NOTHING;
   ApplyDocumentLayoutSettings(instance);
   const bool converting = fromCharset != 0 || toCharset != 0;
-  ProgressDialog progress;
+  ProgressDialog progress = {};
   ProgressBind(&progress, instance->hwndTop ? instance->hwndTop : instance->hwndFrame);
   ProgressInit(&progress, 0, static_cast<int32_t>(text->store->lastRow), 0);
   if (converting) ProgressSetText(&progress, "Convert charset...");

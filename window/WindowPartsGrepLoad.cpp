@@ -12,6 +12,7 @@
 #include "shell/ProgramHost.h"
 #include "window/DocumentConfig.h"
 #include "shell/WindowDoc.h"
+#include "config/CommandNumbers.h"
 #include "files/EncodingKinds.h"
 #include "files/FileMan.h"
 #include "platform/TextUtil.h"
@@ -93,7 +94,7 @@ int SaveDocumentForGrep(GrepHost* host, int backup) {
   FileTypeFields& more = instance->config.live.fields.config.more;
   const uint32_t keptBackup = more.Backup;
   more.Backup = backup ? (keptBackup | 1) : (keptBackup & ~1u);
-  const bool saved = instance->program->saveDocument(instance, 5, 0);
+  const bool saved = instance->program->saveDocument(instance, CMD_SAVE, 0);
   more.Backup = keptBackup;
   return saved ? 1 : 0;
 }

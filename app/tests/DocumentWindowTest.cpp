@@ -355,7 +355,7 @@ TEST_F(DocumentWindow, AnAutomaticSaveLeavesALossyDocumentUnsaved) {
   Open(path);
   ReloadWithEncoding(instance, CMD_ENC_SJIS, 1, 1);
   boxes.Clear();
-  EXPECT_FALSE(SaveDocument(instance, 5, 1));
+  EXPECT_FALSE(SaveDocument(instance, CMD_SAVE, 1));
   EXPECT_EQ(boxes.Count(), 0u) << boxes.Text(0);
   EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
   EXPECT_EQ(instance->edit.modified, 1);

@@ -354,7 +354,6 @@ constexpr const char* kSettings = "the settings dialogs";
 constexpr const char* kMarks = "marks, the lists, the grep dialog, tag jump with a pattern, the next part of a file";
 constexpr const char* kCompletion = "word completion and the input method";
 constexpr const char* kAddins = "the editor's side of the add-ins";
-constexpr const char* kOneRunner = "every modal dialog through the dialog runner";
 
 struct Allowed {
   const char* record;
@@ -403,7 +402,6 @@ constexpr Allowed kLedger[] = {
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
     {"FileDialogHost", "releaseDocument", kAddins},
     {"FileDialogHost", "encodingSettingsDialog", kSettings},
-    {"FileDialogHost", "loadAddinLibrary", kAddinAbsent},
     {"FileDialogHost", "netExAvailable", kAddinAbsent},
     {"HistoryAccess", "searchTextDeleted", kMarks},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
