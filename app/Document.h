@@ -72,6 +72,22 @@ void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.
 void OpenCommandLineFileList(EditorInstance* instance, const char* text);
 
+// --- the line limit ------------------------------------------------------------------------
+// A document whose load met the line limit holds only the first lines of its file. It is
+// read-only, its title and the status bar say so, and no save writes it over that file (the
+// lines it lacks would be gone): Save As to another file writes what it holds.
+
+// At the end of a load: the document lacks that many lines of its file (0: none).
+void NoteDocumentCut(EditorInstance* instance, int64_t linesNotLoaded);
+// A cut document stays read-only over a reload that cuts it again.
+void HoldCutDocumentReadOnly(EditorInstance* instance);
+// Another document, or this one saved under another name: the cut and the read-only it
+// brought are forgotten.
+void ForgetDocumentCut(EditorInstance* instance);
+// True when path names the file the document was cut from; the save is refused then, with
+// the reason unless the save is automatic.
+bool RefuseSaveOverCutFile(EditorInstance* instance, const char* path, int automatic);
+
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).
 int OpenDocumentFile(EditorInstance* instance, int* readOnly);

@@ -203,6 +203,7 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   document->partTruncated = 0;
   document->fileTime = FILETIME{0, 0};
   document->noMoreChecks = 0;
+  ForgetDocumentCut(instance);
   instance->client.browseMode = 0;
   if (instance->doc.text.store) InitEmptyText(&instance->doc.text);
   if (!keepEncoding) {

@@ -17,6 +17,7 @@
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/WindowLayout.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
 // need of the window, and the path they read.
@@ -131,6 +132,12 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->path = s->path;
   load->requestedEncoding = requestedEncoding;
   load->keepReaderOpen = keepReaderOpen;
+  // A limit raised since the last load reaches this one; a cut the last load made is over
+  // (a reload that cuts again notes it anew).
+  TextHostFollowSettings(instance);
+  document->linesNotLoaded = 0;
+  document->readOnlyForCut = 0;
+  document->cutFilePath[0] = 0;
   // The rows are laid out with the tab width and wrap of the document's own type, then
   // with the open's own wrap and read-only options over them.
   ChooseDocumentConfig(instance);
@@ -191,6 +198,10 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
+  NoteDocumentCut(instance, s->load.linesNotLoaded);
+  // The line numbers take the width the whole text needs (the load's steps show its top
+  // with the width it started with).
+  if (UpdateLineNumberMargin(instance)) UpdateLineNumberWidth(instance, 1, 0);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

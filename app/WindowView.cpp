@@ -34,6 +34,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "shell/LiveTimers.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -195,6 +196,14 @@ void TextFileError(TextHost* host, const char* path, DWORD error, int stringId) 
 }
 void TextMessage(TextHost* host, const char* text) { ShowMessage(OfText(host), text); }
 
+// The store met the line limit: the text window tells it once and empties the undo history
+// (WMX_LINE_LIMIT_REACHED). Posted, so that the edit or load that met it ends first; a load
+// tells it at its end itself, and the window then finds nothing pending.
+void PostLineLimitReached(TextHost* host) {
+  EditorInstance* instance = OfText(host);
+  if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
+}
+
 // The document takes what re-wrapping and columns read of the fonts; it reads the
 // window's line-break rules, which carry the font facts.
 void DocumentFollowsFonts(EditorInstance* instance) {
@@ -276,6 +285,7 @@ void BindWindowView(EditorInstance* instance) {
   th->showOutOfMemory = TextOutOfMemory;
   th->showFileError = TextFileError;
   th->showMessage = TextMessage;
+  th->postLineLimitReached = PostLineLimitReached;
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
@@ -292,12 +302,16 @@ void BindWindowView(EditorInstance* instance) {
   };
 }
 
-void OpenWindowView(EditorInstance* instance, HWND textWindow) {
+void TextHostFollowSettings(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   TextHost* th = &instance->textHost;
   th->cacheMax = static_cast<uint32_t>(env.CacheMax);
   th->maxLine = env.MaxLine;
   th->specialFlags = static_cast<uint32_t>(env.SpecialFlags);
+}
+
+void OpenWindowView(EditorInstance* instance, HWND textWindow) {
+  TextHostFollowSettings(instance);
 
   ReadDocumentConfig(instance);
   ViewDrawState* view = &instance->view;
