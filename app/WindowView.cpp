@@ -204,6 +204,10 @@ void PostLineLimitReached(TextHost* host) {
   if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
 }
 
+// The swap files this editor holds open are counted in "HangCheckVer": a start after a
+// forced end finds what was left.
+void SwapFileCountChanged(TextHost*, int delta) { AdjustSwapFileCount(delta); }
+
 // The document takes what re-wrapping and columns read of the fonts; it reads the
 // window's line-break rules, which carry the font facts.
 void DocumentFollowsFonts(EditorInstance* instance) {
@@ -286,6 +290,7 @@ void BindWindowView(EditorInstance* instance) {
   th->showFileError = TextFileError;
   th->showMessage = TextMessage;
   th->postLineLimitReached = PostLineLimitReached;
+  th->swapFileCountChanged = SwapFileCountChanged;
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
