@@ -88,6 +88,19 @@ void ForgetDocumentCut(EditorInstance* instance);
 // the reason unless the save is automatic.
 bool RefuseSaveOverCutFile(EditorInstance* instance, const char* path, int automatic);
 
+// --- kept swap files -------------------------------------------------------------------------
+// A document closed as its file stands keeps its swap file for the next open of that file,
+// which rebuilds the rows from it instead of reading the file (text/KeptSwap.h).
+struct TextIoSettings;
+struct KeptSwap;
+// What the store's keeping reads of the settings and the view font.
+void FillKeptSwapSettings(EditorInstance* instance, TextIoSettings* settings);
+// The records a load looks in for a kept file of its document.
+void FillDocumentKeptSwap(EditorInstance* instance, KeptSwap* kept, const TextIoSettings* settings);
+// Before the document goes (closed, replaced): its swap file is kept when the document is
+// the unchanged text of its file. 1 when kept; the document is empty then.
+int KeepDocumentSwapFile(EditorInstance* instance);
+
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).
 int OpenDocumentFile(EditorInstance* instance, int* readOnly);

@@ -175,6 +175,7 @@ bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
     DWORD wait = WaitForSingleObject(mutex, 5000);
     held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   }
+  KeepDocumentSwapFile(instance);
   FreeStartDocument(instance);
   // The group's front window rebuilds its tabs once this window is gone.
   HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr;
@@ -192,6 +193,9 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
   if (instance->pLoad && instance->pLoad->loading) FreeStartDocument(instance);
+  // The document as its file stands keeps its swap file for the next open of the file
+  // (while its name, time and state are still known).
+  const bool kept = instance->doc.text.store && KeepDocumentSwapFile(instance);
   edit->docPath[0] = 0;
   edit->docKind = 1;
   SetWindowModified(instance, 0);
@@ -203,9 +207,9 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   document->partTruncated = 0;
   document->fileTime = FILETIME{0, 0};
   document->noMoreChecks = 0;
-  ForgetDocumentCut(instance);
   instance->client.browseMode = 0;
-  if (instance->doc.text.store) InitEmptyText(&instance->doc.text);
+  if (instance->doc.text.store && !kept) InitEmptyText(&instance->doc.text);
+  ForgetDocumentCut(instance);
   if (!keepEncoding) {
     SetDefaultEncoding(instance);
     UpdateEncodingFlags(instance, 0xFF, edit->encodeByte & 0x3F, 1);

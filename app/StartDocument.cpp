@@ -16,6 +16,7 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
+#include "text/KeptSwap.h"
 #include "text/TextLoad.h"
 #include "window/WindowLayout.h"
 
@@ -27,6 +28,7 @@ struct StartDocumentLoad {
   FileManOwner owner;
   TextIoSettings settings;
   TextIoHooks hooks;
+  KeptSwap kept;                 // the kept swap file the load may take instead of the file
   int32_t loadBegun;
   char path[sizeof(EditPart::docPath)];
 };
@@ -91,6 +93,7 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   owner->webBrowse = instance->web.view;
   owner->context = instance;
   if (instance->grepLoad.loadingFile) set->noPrompt = 1;
+  FillKeptSwapSettings(instance, set);
 }
 
 FileMan* PrepareDocumentReader(EditorInstance* instance) {
@@ -132,6 +135,8 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->path = s->path;
   load->requestedEncoding = requestedEncoding;
   load->keepReaderOpen = keepReaderOpen;
+  FillDocumentKeptSwap(instance, &s->kept, &s->settings);
+  load->kept = &s->kept;
   // A limit raised since the last load reaches this one; a cut the last load made is over
   // (a reload that cuts again notes it anew).
   TextHostFollowSettings(instance);
@@ -200,8 +205,10 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   ReapplyFileTypeConfig(instance);
   NoteDocumentCut(instance, s->load.linesNotLoaded);
   // The line numbers take the width the whole text needs (the load's steps show its top
-  // with the width it started with).
-  if (UpdateLineNumberMargin(instance)) UpdateLineNumberWidth(instance, 1, 0);
+  // with the width it started with); a wrap that follows the window width follows it anew
+  // (any other wrap keeps its column).
+  if (UpdateLineNumberMargin(instance) && instance->config.live.fields.config.AutoAdjustOrikaeshi == 1)
+    UpdateLineNumberWidth(instance, 1, 0);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

@@ -12,19 +12,12 @@
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
+#include "app/tests/RealEditorAnswers.h"
 #include "window/tests/RunningEditor.h"
 
 namespace {
 
 constexpr DWORD kLoadMs = 120000;   // a 15 MB file under a loaded machine
-
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::wstring TitleOf(HWND frame) {
-  WCHAR text[1024] = L"";
-  GetWindowTextW(frame, text, 1024);
-  return text;
-}
 
 // The first `lines` lines of the test file.
 std::string Lines(int lines) {
@@ -45,59 +38,6 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
   const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   return ok && written == bytes.size();
-}
-
-// Waits for the frame's title to hold `part` once no load runs any more.
-bool WaitTitleHolds(HWND frame, const std::wstring& part, DWORD ms) {
-  return WaitFor(
-      [&] {
-        const std::wstring t = TitleOf(frame);
-        return t.find(part) != std::wstring::npos && t.find(L" [Loading") == std::wstring::npos;
-      },
-      ms);
-}
-
-// Presses OK on the editor's box that holds `part`; the box's texts, or "" when none came.
-std::string AnswerBox(RunningEditor& editor, const char* part) {
-  HWND box = editor.DialogWith(part);
-  if (!box) return "";
-  const std::string texts = RunningEditor::Texts(box);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000);
-  return texts;
-}
-
-// The first edit box inside a control (a combo box holds its edit as a child), or null.
-HWND EditIn(HWND control) {
-  if (!control) return nullptr;
-  WCHAR cls[32] = L"";
-  GetClassNameW(control, cls, 32);
-  if (_wcsicmp(cls, L"Edit") == 0) return control;
-  for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (HWND edit = EditIn(child)) return edit;
-  return nullptr;
-}
-
-// The save dialog the editor shows takes the name in its file-name box (cmb13 of the
-// common dialogs, or the edit of one without it), as the user's typing puts it there, and OK.
-bool AnswerSaveDialog(RunningEditor& editor, const std::string& name) {
-  constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
-  HWND dialog = nullptr, box = nullptr;
-  const bool found = WaitFor(
-      [&] {
-        dialog = FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0);
-        if (!dialog) return false;
-        box = EditIn(GetDlgItem(dialog, kFileNameCombo));
-        if (!box) box = EditIn(GetDlgItem(dialog, kFileNameEdit));
-        return box != nullptr;
-      },
-      RunningEditor::kWaitMs);
-  if (!found) return false;
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()), SMTO_ABORTIFHUNG, 5000,
-                      &answer);
-  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  return true;
 }
 
 TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
