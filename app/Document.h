@@ -101,6 +101,18 @@ void FillDocumentKeptSwap(EditorInstance* instance, KeptSwap* kept, const TextIo
 // the unchanged text of its file. 1 when kept; the document is empty then.
 int KeepDocumentSwapFile(EditorInstance* instance);
 
+// --- the encoding question and the conversion reports (text/TextIo.h's hooks) ---------------
+struct EncodingTally;
+struct ConversionReportRequest;
+// The Auto sense dialog over a detection's candidates: the kind chosen, 0 cancelled.
+int AskDocumentEncoding(void* instance, const EncodingTally* tally, int currentEncoding);
+// The report of a load or save that met conversion problems: the button pressed.
+int ReportDocumentConversion(void* instance, const ConversionReportRequest* request);
+// The document is loaded again in that encoding once the load now ending is over.
+void ReloadDocumentAs(void* instance, uint8_t encodeByte);
+// The caret to a row the report jumps to.
+void PlaceDocumentCaret(void* instance, uint32_t row, uint32_t column);
+
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).
 int OpenDocumentFile(EditorInstance* instance, int* readOnly);

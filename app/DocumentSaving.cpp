@@ -177,6 +177,8 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   PrepareSave(instance, &setup);
   setup.hooks.ask = Ask;
   setup.hooks.reload = ReloadAfterSave;
+  setup.hooks.conversionReport = ReportDocumentConversion;
+  setup.hooks.placeCaret = PlaceDocumentCaret;
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {

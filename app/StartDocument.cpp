@@ -108,6 +108,9 @@ FileMan* PrepareDocumentReader(EditorInstance* instance) {
   s->hooks.stepDisplay = StepDisplay;
   s->hooks.loadFinished = Repaint;
   s->hooks.refreshTitle = RefreshTitle;
+  s->hooks.askEncoding = AskDocumentEncoding;
+  s->hooks.conversionReport = ReportDocumentConversion;
+  s->hooks.reload = ReloadDocumentAs;
   InitFileMan(&s->reader, &s->owner);
   instance->pStartLoad = s;
   return &s->reader;

@@ -59,7 +59,7 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     const std::string notice = AnswerBox(editor, "Line count reached limit.");
     ASSERT_NE("", notice) << "no notice of the limit: " << WindowsOfProcess(editor.editor);
     ASSERT_TRUE(WaitTitleHolds(editor.frame, L"(Not all lines loaded)", kLoadMs))
-        << "title: " << std::string(TitleOf(editor.frame).begin(), TitleOf(editor.frame).end());
+        << "title: " << TitleText(editor.frame);
     EXPECT_NE(TitleOf(editor.frame).find(L"(readonly)"), std::wstring::npos);
 
     // Typing goes nowhere: the document is read-only.

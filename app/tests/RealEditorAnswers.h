@@ -16,6 +16,11 @@ inline std::wstring TitleOf(HWND frame) {
   return text;
 }
 
+inline std::string TitleText(HWND frame) {
+  const std::wstring title = TitleOf(frame);
+  return std::string(title.begin(), title.end());
+}
+
 // Waits for the frame's title to hold `part` once no load runs any more.
 inline bool WaitTitleHolds(HWND frame, const std::wstring& part, DWORD ms) {
   return WaitFor(
