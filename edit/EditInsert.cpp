@@ -376,13 +376,23 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
         // A break that ends the text needs no row of its own: the tail of the split is the
         // line after it (at the line limit the row it would take may be the last one).
-        const bool lastBreak = *p == 0 && !jis.active;
-        if (!lastBreak && (t->spareCount <= 0 || t->firstSpareRow != cur + 1)) {
-          RemoveSpareRows(t);
-          if (!ReserveSpareRowsUpTo(t, cur, 64)) ok = 0;
+        // When the tail is "[EOF]" alone the break gets its row while one is free, so that
+        // an empty row runs into "[EOF]" as before (a box paste writes its next line there).
+        const bool endsText = *p == 0 && !jis.active;
+        bool lastBreak = endsText && cur + 1 != s->lastRow;
+        if (!lastBreak) {
+          bool madeRow = true;
+          if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
+            RemoveSpareRows(t);
+            if (!ReserveSpareRowsUpTo(t, cur, 64)) madeRow = false;
+          }
+          if (madeRow && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) madeRow = false;
+          // Any other break that got no row is not made: the text goes on no further.
+          if (!madeRow) {
+            if (endsText) lastBreak = true;
+            else ok = 0;
+          }
         }
-        if (ok && !lastBreak && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
-        // A break that got no row is not made: the text goes on no further.
         if (!ok) break;
         if (fold) {
           const int hidden = *fold == '1';
