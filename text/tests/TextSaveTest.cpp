@@ -292,7 +292,9 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
         const bool dropped = kind == ENC_UTF8 && loaded;
         ASSERT_EQ(dropped ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK, d.Save(out, (uint8_t)kind, 2));
         EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind << " shift " << shift;
-        EXPECT_EQ(dropped ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
+        // The lone half the UTF-8 file cannot hold: asked, and Yes reloads.
+        EXPECT_EQ(dropped ? 1 : 0, d.questions) << kind << " shift " << shift;
+        EXPECT_EQ(dropped ? 1 : 0, d.reloads) << kind << " shift " << shift;
       }
     }
   }
