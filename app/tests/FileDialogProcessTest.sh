@@ -105,6 +105,8 @@ for kind in sjis euc utf16 cr; do
     utf16) $kind 'かな\r\nend\r\n' >"$work/$kind.txt"; $kind 'Xかな\r\nenZd\r\n' >"$work/$kind.want" ;;
     cr) printf 'first\rend\r' >"$work/$kind.txt"; printf 'Xfirst\renZd\r' >"$work/$kind.want" ;;
   esac
+  # The save puts a new file in the old one's place; the old one's mode goes with it.
+  chmod 0644 "$work/$kind.txt"
   frame="$(start_editor "$work/$kind.txt" "$kind\\.txt")"
   key ctrl+Home
   type_text "X"
@@ -112,6 +114,8 @@ for kind in sjis euc utf16 cr; do
   type_text "Z"
   key ctrl+s
   expect_bytes "$work/$kind.txt" "$work/$kind.want" "$kind: typed and saved with Ctrl+S"
+  mode="$(stat -c %a "$work/$kind.txt")"
+  [ "$mode" = 644 ] || fail "$kind: the save changed the file's mode from 644 to $mode"
   close_editor "$frame"
 done
 
