@@ -85,7 +85,9 @@ void ReloadDocumentAs(void* context, uint8_t encodeByte) {
                      : kind == ENC_UTF32BE ? CMD_ENC_UTF32BE
                      : kind > 0 && kind <= ENC_BINARY ? static_cast<uint16_t>(CMD_RELOAD_AUTO + kind)
                                                       : 0;
-  if (command && instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
+  if (!command || !instance->hwndFrame) return;
+  instance->document.reloadChosenKind = static_cast<uint8_t>(kind);
+  PostMessageW(instance->hwndFrame, WM_COMMAND, command, 0);
 }
 
 void PlaceDocumentCaret(void* context, uint32_t row, uint32_t column) {

@@ -51,4 +51,7 @@ struct DocumentPart {
   int64_t linesNotLoaded;   // lines of its file the document lacks; 0 = it holds the whole file
   uint8_t readOnlyForCut;   // the cut made the document read-only (it was not before)
   char cutFilePath[1040];   // the file the document was cut from: nothing is saved over it
+  // The encoding kind chosen in the Auto sense dialog at the end of a load, whose reload
+  // (posted as the menu's command) is not asked about a second time; 0 = none.
+  uint8_t reloadChosenKind;
 };

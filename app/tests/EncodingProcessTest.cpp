@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/DocumentIds.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/RealEditorAnswers.h"
@@ -26,19 +25,6 @@ int ItemOfKind(HWND list, int kind) {
   return -1;
 }
 
-bool PutOnClipboard(const std::wstring& text) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
-  if (memory) {
-    memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-  }
-  CloseClipboard();
-  return memory != nullptr;
-}
-
 TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
@@ -57,10 +43,6 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   // The user picks EUC-JP: the document is read as EUC-JP, which the title says.
   SendMessageW(list, LB_SETCURSEL, euc, 0);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  // The reload in the chosen encoding goes the menu's way, which asks once more.
-  HWND changed = editor.DialogWith("Encoding has been changed.");
-  ASSERT_NE(changed, nullptr) << WindowsOfProcess(editor.editor);
-  PostMessageW(changed, WM_COMMAND, IDC_ENCODING_RELOAD, 0);
   auto encoding = [&] {
     DWORD_PTR kind = 0;
     SendMessageTimeoutW(editor.text, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, 5000, &kind);
@@ -68,6 +50,8 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   };
   EXPECT_TRUE(WaitFor([&] { return encoding() == ENC_EUCJP; }, RunningEditor::kWaitMs))
       << "the document is in encoding " << encoding() << ", " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr)
+      << "the reload in the encoding just picked asked again: " << WindowsOfProcess(editor.editor);
   editor.Close();
   DeleteFileA(path.c_str());
 }

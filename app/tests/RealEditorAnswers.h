@@ -73,3 +73,17 @@ inline bool AnswerSaveDialog(RunningEditor& editor, const std::string& name) {
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   return true;
 }
+
+// The clipboard holds the text, for the editor's paste.
+inline bool PutOnClipboard(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  if (memory) {
+    memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return memory != nullptr;
+}
