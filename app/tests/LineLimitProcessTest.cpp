@@ -96,6 +96,8 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "typing at the limit was not told";
     editor.Command(CMD_TOP_OF_FILE);
     PostMessageW(editor.text, WM_CHAR, 'Z', 0);
+    // The commands below are sent and would overtake the posted key: it is waited for.
+    EXPECT_TRUE(WaitTitleHolds(editor.frame, L"(updated)", RunningEditor::kWaitMs)) << TitleText(editor.frame);
     editor.Command(CMD_CUT_LINE);
     editor.Command(CMD_UNDO);
     editor.Command(CMD_UNDO);
