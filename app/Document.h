@@ -72,6 +72,44 @@ void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.
 void OpenCommandLineFileList(EditorInstance* instance, const char* text);
 
+// --- the line limit ------------------------------------------------------------------------
+// A document whose load met the line limit holds only the first lines of its file. It is
+// read-only, its title and the status bar say so, and no save writes it over that file (the
+// lines it lacks would be gone): Save As to another file writes what it holds.
+
+// At the end of a load: the document lacks that many lines of its file (0: none).
+void NoteDocumentCut(EditorInstance* instance, int64_t linesNotLoaded);
+// A cut document stays read-only over a reload that cuts it again.
+void HoldCutDocumentReadOnly(EditorInstance* instance);
+// Another document, or this one saved under another name: the cut and the read-only it
+// brought are forgotten.
+void ForgetDocumentCut(EditorInstance* instance);
+// True when path names the file the document was cut from; the save is refused then, with
+// the reason unless the save is automatic.
+bool RefuseSaveOverCutFile(EditorInstance* instance, const char* path, int automatic);
+
+// --- kept swap files -------------------------------------------------------------------------
+// A document closed as its file stands keeps its swap file for the next open of that file,
+// which rebuilds the rows from it instead of reading the file (text/KeptSwap.h).
+struct TextIoSettings;
+struct KeptSwap;// The records a load looks in for a kept file of its document.
+void FillDocumentKeptSwap(EditorInstance* instance, KeptSwap* kept, const TextIoSettings* settings);
+// Before the document goes (closed, replaced): its swap file is kept when the document is
+// the unchanged text of its file. 1 when kept; the document is empty then.
+int KeepDocumentSwapFile(EditorInstance* instance);
+
+// --- the encoding question and the conversion reports (text/TextIo.h's hooks) ---------------
+struct EncodingTally;
+struct ConversionReportRequest;
+// The Auto sense dialog over a detection's candidates: the kind chosen, 0 cancelled.
+int AskDocumentEncoding(void* instance, const EncodingTally* tally, int currentEncoding);
+// The report of a load or save that met conversion problems: the button pressed.
+int ReportDocumentConversion(void* instance, const ConversionReportRequest* request);
+// The document is loaded again in that encoding once the load now ending is over.
+void ReloadDocumentAs(void* instance, uint8_t encodeByte);
+// The caret to a row the report jumps to.
+void PlaceDocumentCaret(void* instance, uint32_t row, uint32_t column);
+
 // --- opening and reloading ------------------------------------------------------------------
 // 1 opened, 2 cancelled, 3 not opened (new file, or an error already reported).
 int OpenDocumentFile(EditorInstance* instance, int* readOnly);

@@ -177,6 +177,7 @@ bool CloseEditorWindow(EditorInstance* instance, int exitAllRule) {
     DWORD wait = WaitForSingleObject(mutex, 5000);
     held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   }
+  KeepDocumentSwapFile(instance);
   FreeStartDocument(instance);
   // The group's front window rebuilds its tabs once this window is gone.
   HWND front = TabModeOn(instance) ? OwnFrontWindow(instance) : nullptr;
@@ -196,6 +197,9 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   if (instance->pLoad && instance->pLoad->loading) FreeStartDocument(instance);
   // The document's marks leave the window while its name still says whose they are.
   DetachWindowMarks(instance);
+  // The document as its file stands keeps its swap file for the next open of the file
+  // (while its name, time and state are still known).
+  const bool kept = instance->doc.text.store && KeepDocumentSwapFile(instance);
   edit->docPath[0] = 0;
   edit->docKind = 1;
   SetWindowModified(instance, 0);
@@ -208,7 +212,8 @@ void ClearDocumentView(EditorInstance* instance, int keepEncoding) {
   document->fileTime = FILETIME{0, 0};
   document->noMoreChecks = 0;
   instance->client.browseMode = 0;
-  if (instance->doc.text.store) InitEmptyText(&instance->doc.text);
+  if (instance->doc.text.store && !kept) InitEmptyText(&instance->doc.text);
+  ForgetDocumentCut(instance);
   if (!keepEncoding) {
     SetDefaultEncoding(instance);
     UpdateEncodingFlags(instance, 0xFF, edit->encodeByte & 0x3F, 1);

@@ -66,6 +66,12 @@ void ReloadWithEncoding(EditorInstance* instance, uint16_t command, int noQuesti
   }
   bool lineEnd = command == CMD_RETURN_CRLF || command == CMD_RETURN_CR || command == CMD_RETURN_LF;
   int newKind = KindOfCommand(command);
+  // The user has just picked this encoding for the file: the reload is not asked again.
+  if (!lineEnd && newKind > 0 && newKind == document->reloadChosenKind) {
+    noQuestion = 1;
+    keepText = 0;
+  }
+  document->reloadChosenKind = 0;
   if (!lineEnd && newKind < 0) return;
   bool fromFile = edit->docKind == 0 || edit->docKind == 4;
   bool wasModified = edit->modified != 0;

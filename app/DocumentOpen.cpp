@@ -324,10 +324,13 @@ void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding) {
   document->request.partial = document->partOfFile;
   document->request.partStart = document->partStart;
   document->request.partLength = document->partLength;
-  uint8_t readOnly = instance->edit.readOnly;
+  // The read-only a cut brought goes with the cut: a reload that loads the whole file is
+  // writable, one that cuts it again is read-only again.
+  uint8_t readOnly = instance->edit.readOnly && !document->readOnlyForCut;
   document->request.readOnly = readOnly;
   OpenDocumentInWindow(instance, 0, 1);
   instance->edit.readOnly = readOnly;
+  HoldCutDocumentReadOnly(instance);
   document->noMoreChecks = noMore;
   UpdateWindowTitle(instance);
   // The caret goes back where it was, or to the end when the text became shorter.

@@ -150,7 +150,7 @@ int RunDocumentEventMacro(EditorInstance* instance, int kind, int value, int* an
 bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   EditPart* edit = &instance->edit;
   DocumentPart* document = &instance->document;
-  if (document->partOfFile && kind != CMD_SAVE) {
+  if ((document->partOfFile && kind != CMD_SAVE) || RefuseSaveOverCutFile(instance, edit->docPath, automatic)) {
     instance->macroRun.lastResult = 0;
     return false;
   }
@@ -177,6 +177,8 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   PrepareSave(instance, &setup);
   setup.hooks.ask = Ask;
   setup.hooks.reload = ReloadAfterSave;
+  setup.hooks.conversionReport = ReportDocumentConversion;
+  setup.hooks.placeCaret = PlaceDocumentCaret;
   FileMan local;
   FileMan* man = DocumentReader(instance);
   if (!man) {
@@ -212,6 +214,8 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic) {
   document->lastSaveLossy = result == DOCUMENT_WRITE_LOSSY;
   SetWindowModified(instance, document->lastSaveLossy ? 1 : 0);
   document->autoSaveRequest = 0;
+  // Written to another file than the one it was cut from: that file holds all of it.
+  if (document->linesNotLoaded) ForgetDocumentCut(instance);
   edit->encodeByte = instance->doc.text.encoding;
   edit->docKind = IsUrlName(edit->docPath) ? 4 : 0;
   NoteOwnFileAccess(instance);
@@ -235,6 +239,10 @@ bool SaveCommand(EditorInstance* instance, int kind) {
     SetWindowModified(instance, 1);
     UpdateWindowTitle(instance);
     if (kind != CMD_SAVE_AS) return false;
+  }
+  if (kind != CMD_SAVE_AS && RefuseSaveOverCutFile(instance, edit->docPath, 0)) {
+    instance->macroRun.lastResult = 0;
+    return false;
   }
   if (edit->readOnly && kind != CMD_SAVE_AS) {
     ShowMessageId(instance, IDS_READ_ONLY_SAVE);
@@ -288,12 +296,14 @@ bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode) 
     UpdateEncodingFlags(instance, edit->encodeByte, chosenByte & ENCODE_KIND_MASK, 0);
     edit->encodeByte = (chosenByte & 0xC0) ? chosenByte : MakeEncodeByte(chosenByte, edit->encodeByte);
   }
+  const uint8_t oldReadOnly = edit->readOnly;
   edit->readOnly = 0;
   // The document was the old file's: the window's reader (if it kept the file) lets go.
   FreeStartDocument(instance);
   if (!SaveDocument(instance, CMD_SAVE_AS, 0)) {
     lstrcpynA(edit->docPath, oldPath, sizeof edit->docPath);
     lstrcpynA(instance->currentDirectory, oldFolder, sizeof instance->currentDirectory);
+    edit->readOnly = oldReadOnly;
     UpdateWindowTitle(instance);
     return false;
   }

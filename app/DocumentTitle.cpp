@@ -146,6 +146,7 @@ void BuildTitleHead(EditorInstance* instance, char* out, int outSize) {
   if (instance->client.browseMode) AppendString(out, outSize, IDS_BROWSING_MARK);
   else if (edit.readOnly) AppendString(out, outSize, IDS_READONLY_MARK);
   if (instance->document.partOfFile) Append(out, outSize, "(Part of file)");
+  if (instance->document.linesNotLoaded) Append(out, outSize, "(Not all lines loaded)");
 }
 
 void AppendTitleStatusTags(EditorInstance* instance, char* out, int outSize) {

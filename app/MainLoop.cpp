@@ -28,7 +28,7 @@
 int RunHangCheck(const char* commandLine) {
   DWORD value = ReadHangCheckVer();
   if (strncmp(commandLine, "/;", 2) == 0 || value == 0xFFFFFFFF) {
-    WriteHangCheck(0, 0);
+    WriteHangCheckMark(0);
     g_fHangCheckPending = 1;
     return 1;
   }

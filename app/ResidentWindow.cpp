@@ -94,7 +94,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND window) {
   // 7. This start ended well.
   if (g_fHangCheckPending) {
     g_fHangCheckPending = 0;
-    WriteHangCheck(0xFFFFFFFFu, 0);
+    WriteHangCheckMark(0xFFFFFFFFu);
   }
   return 0;
 }

@@ -17,9 +17,11 @@
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
+#include "text/KeptSwap.h"
 #include "text/TextLoad.h"
 #include "window/MarkCommands.h"
 #include "window/TextMessages.h"
+#include "window/WindowLayout.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
 // need of the window, and the path they read.
@@ -29,6 +31,7 @@ struct StartDocumentLoad {
   FileManOwner owner;
   TextIoSettings settings;
   TextIoHooks hooks;
+  KeptSwap kept;                 // the kept swap file the load may take instead of the file
   int32_t loadBegun;
   char path[sizeof(EditPart::docPath)];
 };
@@ -62,6 +65,9 @@ FileMan* PrepareDocumentReader(EditorInstance* instance) {
   s->hooks.stepDisplay = StepDisplay;
   s->hooks.loadFinished = Repaint;
   s->hooks.refreshTitle = RefreshTitle;
+  s->hooks.askEncoding = AskDocumentEncoding;
+  s->hooks.conversionReport = ReportDocumentConversion;
+  s->hooks.reload = ReloadDocumentAs;
   InitFileMan(&s->reader, &s->owner);
   instance->pStartLoad = s;
   return &s->reader;
@@ -89,6 +95,14 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->path = s->path;
   load->requestedEncoding = requestedEncoding;
   load->keepReaderOpen = keepReaderOpen;
+  FillDocumentKeptSwap(instance, &s->kept, &s->settings);
+  load->kept = &s->kept;
+  // A limit raised since the last load reaches this one; a cut the last load made is over
+  // (a reload that cuts again notes it anew).
+  TextHostFollowSettings(instance);
+  document->linesNotLoaded = 0;
+  document->readOnlyForCut = 0;
+  document->cutFilePath[0] = 0;
   // The rows are laid out with the tab width and wrap of the document's own type, then
   // with the open's own wrap and read-only options over them.
   ChooseDocumentConfig(instance);
@@ -149,6 +163,12 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
+  NoteDocumentCut(instance, s->load.linesNotLoaded);
+  // The line numbers take the width the whole text needs (the load's steps show its top
+  // with the width it started with); a wrap that follows the window width follows it anew
+  // (any other wrap keeps its column).
+  if (UpdateLineNumberMargin(instance) && instance->config.live.fields.config.AutoAdjustOrikaeshi == 1)
+    UpdateLineNumberWidth(instance, 1, 0);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

@@ -11,6 +11,9 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OpenRoutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSaving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentLineLimit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentSwap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentEncodingAsk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentClose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentExitAll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentOutside.cpp
@@ -134,6 +137,9 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BookmarkDesktopProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DragProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LineLimitProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SwapFileProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)

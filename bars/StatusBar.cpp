@@ -481,7 +481,8 @@ int StatusBarUpdateItem(EditorInstance* instance, int kind) {
       WritePart(instance, kind, BomText(instance->edit.encodeByte & 0x3F, instance->edit.bom));
       return 1;
     case SBI_READ_ONLY:
-      WritePart(instance, kind, instance->edit.readOnly ? "Read only" : "");
+      // A document the line limit cut short is read-only for that reason.
+      WritePart(instance, kind, instance->document.linesNotLoaded ? "Line limit" : instance->edit.readOnly ? "Read only" : "");
       return 1;
     case SBI_BROWSE:
       WritePart(instance, kind, instance->client.browseMode ? "Browse" : "");

@@ -648,6 +648,21 @@ void WriteHangCheck(DWORD value, int noFlush) {
   CloseSettingsKey(key);
 }
 
+void WriteHangCheckMark(DWORD mark) {
+  const DWORD count = SwapFileCountOf(ReadHangCheckVer());
+  WriteHangCheck(mark == 0xFFFFFFFFu && count == 0 ? mark : (mark & 0xFFFF0000u) | count, 0);
+}
+
+void AdjustSwapFileCount(int delta) {
+  const DWORD value = ReadHangCheckVer();
+  // Counting from the clean mark keeps its high bits: the start it speaks of went well.
+  const DWORD high = value & 0xFFFF0000u;
+  // Never below 0: a count that wrapped would ask after a clean end about files left.
+  const int64_t moved = static_cast<int64_t>(SwapFileCountOf(value)) + delta;
+  const DWORD count = moved < 0 ? 0 : moved > 0xFFFF ? 0xFFFF : static_cast<DWORD>(moved);
+  WriteHangCheck(high == 0xFFFF0000u && count == 0 ? 0xFFFFFFFFu : high | count, 1);
+}
+
 // --- folders ------------------------------------------------------------------------------------------
 
 static int MakeFolderCurrent(const char* stored) {

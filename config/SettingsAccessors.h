@@ -187,3 +187,13 @@ DWORD ReadRegVer();
 void WriteRegVer(DWORD value);
 DWORD ReadHangCheckVer();
 void WriteHangCheck(DWORD value, int noFlush);
+// "HangCheckVer" holds two things: how the last start went (its high 16 bits; -1 as a
+// whole: a clean start, nothing counted) and, in its low 16 bits, the swap files editor
+// processes hold open. The marks of a start keep the count, which other editors' swap
+// files still make up: -1 is written only while nothing is counted.
+void WriteHangCheckMark(DWORD mark);
+// The count moves by delta (a swap file made, closed, kept or reopened; never below 0),
+// without a flush.
+void AdjustSwapFileCount(int delta);
+// The count in a value of "HangCheckVer" (0 for -1, the value that counts nothing).
+inline DWORD SwapFileCountOf(DWORD value) { return value == 0xFFFFFFFFu ? 0 : value & 0xFFFF; }

@@ -39,6 +39,16 @@ void EditRowOf(CText* t, uint32_t line, uint32_t offset, uint32_t* row, int32_t*
   *col = (int32_t)o;
 }
 
+uint32_t EditLineBytes(CText* t, uint32_t row) {
+  LineStartRow(t, &row);
+  uint32_t n = 0;
+  for (uint32_t last = t->store->lastRow; row <= last; ++row) {
+    n += RowLength(&t->store->rows[row]);
+    if (t->store->rows[row].flags & ROW_LINE_END) break;
+  }
+  return n;
+}
+
 int EditRewrapLines(CText* t, uint32_t firstLine, uint32_t lastLine) {
   int ok = 1;
   uint32_t r = LineNumberToRow(t, firstLine);
@@ -237,9 +247,17 @@ int FastInsert(CText* t, Converter* conv, uint32_t row, int32_t col, const char*
   LineStartRow(t, &lineRow);
   uint32_t offset = (uint32_t)col;
   for (uint32_t r = lineRow; r < row; r++) offset += RowLength(&s->rows[r]);
-  if (!InsertBytesInRow(t, row, (uint32_t)col, conv->used, conv->out) || !RewrapLine(t, row)) *ok = 0;
+  // A row cut at its longest may need a row the line limit refuses: what went in is what
+  // the line grew by.
+  const uint32_t lineBefore = EditLineBytes(t, row);
+  uint32_t inserted = conv->used;
+  if (!InsertBytesInRow(t, row, (uint32_t)col, conv->used, conv->out)) {
+    *ok = 0;
+    inserted = EditLineBytes(t, lineRow) - lineBefore;
+  }
+  if (inserted && !RewrapLine(t, row)) *ok = 0;
   RowOfLineOffset(t, lineRow, offset, r0, c0);
-  RowOfLineOffset(t, lineRow, offset + conv->used, r1, c1);
+  RowOfLineOffset(t, lineRow, offset + inserted, r1, c1);
   return 1;
 }
 
@@ -299,9 +317,14 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
     conv.quoteOrSeparator = 0;
     EditLineOf(t, row, col, &startLine, &startOffset);
     // The insertion point becomes the end of a line; every piece is appended to the row that
-    // ends the current line, and the tail of the split is joined back at the end.
+    // ends the current line, and the tail of the split is joined back at the end. Where the
+    // line limit stops the text, the tail follows what went in; the end of the inserted text
+    // is found by the tail's length, not by what was meant to go in.
+    const uint32_t tailBytes = EditLineBytes(t, row) - startOffset;
     uint32_t cur = row;
-    if (!SplitRow(t, row, (uint32_t)col, 0, 0)) ok = 0;
+    const bool split = SplitRow(t, row, (uint32_t)col, 0, 0) != 0;
+    if (!split) ok = 0;
+    bool endsWithBreak = false;
     const char* p = text;
     while (ok) {
       unsigned char b = (unsigned char)*p;
@@ -341,7 +364,8 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
       }
       if (conv.used >= kChunk || isBreak) {
         if (conv.used && !AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-        while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;   // the append may have cut rows
+        // The append may have cut rows, also when it failed half way.
+        while (cur < s->lastRow && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
         if (breaks == 0) firstLineBytes += conv.used;
         lastLineBytes += conv.used;
         conv.used = 0;
@@ -350,11 +374,26 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
         uint32_t& f = s->rows[cur].flags;
         f &= ~(ROW_CR | ROW_LF);
         if (keepLineEnds) f |= (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
-        if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
-          RemoveSpareRows(t);
-          if (!ReserveSpareRows(t, cur, 64)) ok = 0;
+        // A break that ends the text needs no row of its own: the tail of the split is the
+        // line after it (at the line limit the row it would take may be the last one).
+        // When the tail is "[EOF]" alone the break gets its row while one is free, so that
+        // an empty row runs into "[EOF]" as before (a box paste writes its next line there).
+        const bool endsText = *p == 0 && !jis.active;
+        bool lastBreak = endsText && cur + 1 != s->lastRow;
+        if (!lastBreak) {
+          bool madeRow = true;
+          if (t->spareCount <= 0 || t->firstSpareRow != cur + 1) {
+            RemoveSpareRows(t);
+            if (!ReserveSpareRowsUpTo(t, cur, 64)) madeRow = false;
+          }
+          if (madeRow && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) madeRow = false;
+          // Any other break that got no row is not made: the text goes on no further.
+          if (!madeRow) {
+            if (endsText) lastBreak = true;
+            else ok = 0;
+          }
         }
-        if (ok && !SplitRowUsingSpare(t, cur + 1, 0, 0, 0)) ok = 0;
+        if (!ok) break;
         if (fold) {
           const int hidden = *fold == '1';
           if (!foldOpen && hidden) {
@@ -367,9 +406,13 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
           }
           if (*++fold == 0) fold = nullptr;
         }
-        cur++;
         breaks++;
         lastLineBytes = 0;
+        if (lastBreak) {
+          endsWithBreak = true;
+          break;
+        }
+        cur++;
       }
     }
     if (jis.active)
@@ -380,22 +423,24 @@ int InsertTextBlock(EditState* e, const char* text, int lineBreakMode, int redra
     }
     if (ok && conv.used) {
       if (!AppendToRowUsingSpare(t, cur, conv.used, conv.out)) ok = 0;
-      while (ok && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
+      while (cur < s->lastRow && !(s->rows[cur].flags & ROW_LINE_END)) cur++;
       if (breaks == 0) firstLineBytes += conv.used;
       lastLineBytes += conv.used;
     }
     CompactEditBufferIfPending(t);
     RemoveSpareRows(t);
     // The tail of the split goes back onto the last inserted line (its line end with it).
-    if (cur < s->lastRow) {
+    if (split && !endsWithBreak && cur < s->lastRow) {
       s->rows[cur].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
       if (t->lineCacheLine && t->lineCacheRow > cur) t->lineCacheLine = 0;
       InvalidateColorCache(t);
     }
 
     uint32_t endLine = startLine + (uint32_t)breaks;
-    uint32_t endOffset = breaks ? lastLineBytes : startOffset + firstLineBytes;
     if (!EditRewrapLines(t, startLine, endLine)) ok = 0;
+    uint32_t endOffset = split ? EditLineBytes(t, LineNumberToRow(t, endLine)) - tailBytes : startOffset;
+    (void)firstLineBytes;
+    (void)lastLineBytes;
     EditRowOf(t, startLine, startOffset, &r0, &c0);
     EditRowOf(t, endLine, endOffset, &r1, &c1);
     // A range end at a row's end that runs on is the next row's start.

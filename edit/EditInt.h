@@ -18,6 +18,8 @@ void EditPlaceCaret(EditState* e, uint32_t row, int32_t col, int mode);
 void EditFixPositions(EditState* e, uint32_t startRow, int32_t startCol, int32_t delta);
 int EditPasteCursorFix(EditState* e);
 void EditInsertionPoint(CText* t, uint32_t* row, int32_t* col);
+// Bytes of the logical line that holds the row (its line end not counted).
+uint32_t EditLineBytes(CText* t, uint32_t row);
 // Bytes (no line breaks) into the text at a position; the end of them in *endRow, *endCol.
 // Re-wraps the line, fixes the stored rows; no undo, no repaint. 1 on success.
 int EditInsertBytesAt(EditState* e, uint32_t row, int32_t col, const char* bytes, uint32_t count, uint32_t* endRow,

@@ -16,6 +16,7 @@ namespace {
 
 uint32_t Len(CText* t, uint32_t row) { return RowLength(&t->store->rows[row]); }
 
+
 // The bytes of a typed character; returns their count (1, 2, 4 or 8).
 int CharBytes(EditState* e, uint32_t ch, int asEscape, char* out) {
   if (asEscape) {
@@ -63,13 +64,23 @@ int EditInsertBytesAt(EditState* e, uint32_t row, int32_t col, const char* bytes
   int32_t rowsBefore = s->rowCount;
   int ok = 1;
   if (row == s->lastRow) {
-    // Text at the document's end goes into a row of its own before "[EOF]".
-    if (!InsertRowEntries(t, row, 1, 0, 0)) return 0;
+    // Text at the document's end goes into a row of its own before "[EOF]". At the line
+    // limit there is none: nothing goes in, and the end is where it would have begun, so
+    // that the caller records nothing that is not there.
+    if (!InsertRowEntries(t, row, 1, 0, 0)) {
+      *endRow = row;
+      *endCol = col;
+      return 0;
+    }
     s->rows[row].flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
   }
+  // A row cut at its longest may need rows the line limit refuses: what went in is what
+  // the line grew by.
+  const uint32_t lineBefore = EditLineBytes(t, row);
   if (!InsertBytesInRow(t, row, (uint32_t)col, count, bytes)) ok = 0;
+  const uint32_t inserted = ok ? count : EditLineBytes(t, row) - lineBefore;
   if (!RewrapLine(t, row)) ok = 0;
-  EditRowOf(t, line, offset + count, endRow, endCol);
+  EditRowOf(t, line, offset + inserted, endRow, endCol);
   if (*endRow < s->lastRow && (uint32_t)*endCol >= Len(t, *endRow) && !(s->rows[*endRow].flags & ROW_LINE_END)) {
     (*endRow)++;
     *endCol = 0;
@@ -232,7 +243,8 @@ void InsertCharAtCaret(EditState* e, uint32_t ch, int asEscape) {
   EditLineOf(t, row, col, &line, &offset);
   uint32_t endRow;
   int32_t endCol;
-  EditInsertBytesAt(e, row, col, bytes, (uint32_t)n, &endRow, &endCol);
+  // At the line limit the character may find no row: nothing changed, nothing to record.
+  if (!EditInsertBytesAt(e, row, col, bytes, (uint32_t)n, &endRow, &endCol) && endRow == row && endCol == col) return;
   uint32_t r0;
   int32_t c0;
   EditRowOf(t, line, offset, &r0, &c0);

@@ -73,16 +73,47 @@ int MoveOrCopy(const char* from, const char* to, bool move) {
   return CopyFileText(from, to, FALSE) ? 1 : 0;
 }
 
-// The old file's attributes, access rules and creation time go to the new one before it
-// takes the old one's place.
-void TakeOverIdentity(const WCHAR* from, const WCHAR* to, DWORD attributes) {
+// A file's access rules (its DACL) as a self-relative descriptor to TW_FREE; null when
+// they cannot be read.
+void* ReadAccessRules(const WCHAR* path) {
   DWORD needed = 0;
-  GetFileSecurityW(from, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  if (needed && needed < 65536) {
-    void* descriptor = TW_ALLOC(LMEM_FIXED, needed);
-    if (descriptor && GetFileSecurityW(from, DACL_SECURITY_INFORMATION, descriptor, needed, &needed))
-      SetFileSecurityW(to, DACL_SECURITY_INFORMATION, descriptor);
+  GetFileSecurityW(path, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (!needed || needed >= 65536) return nullptr;
+  void* descriptor = TW_ALLOC(LMEM_FIXED, needed);
+  if (descriptor && !GetFileSecurityW(path, DACL_SECURITY_INFORMATION, descriptor, needed, &needed)) {
     TW_FREE(descriptor);
+    descriptor = nullptr;
+  }
+  return descriptor;
+}
+
+// The two descriptors hold the same rules, protected from inheritance or not alike.
+bool SameAccessRules(void* a, void* b) {
+  if (!a || !b) return false;
+  BOOL presentA = FALSE, presentB = FALSE, defaultedA = FALSE, defaultedB = FALSE;
+  PACL aclA = nullptr, aclB = nullptr;
+  SECURITY_DESCRIPTOR_CONTROL controlA = 0, controlB = 0;
+  DWORD revision = 0;
+  if (!GetSecurityDescriptorDacl(a, &presentA, &aclA, &defaultedA) ||
+      !GetSecurityDescriptorDacl(b, &presentB, &aclB, &defaultedB) ||
+      !GetSecurityDescriptorControl(a, &controlA, &revision) || !GetSecurityDescriptorControl(b, &controlB, &revision))
+    return false;
+  if (presentA != presentB || (controlA & SE_DACL_PROTECTED) != (controlB & SE_DACL_PROTECTED)) return false;
+  if (!presentA || !aclA || !aclB) return aclA == aclB;
+  return aclA->AclSize == aclB->AclSize && memcmp(aclA, aclB, aclA->AclSize) == 0;
+}
+
+// The old file's attributes, access rules and creation time go to the new one before it
+// takes the old one's place. The rules are written only when the new file's differ: a new
+// file in the same folder mostly has them already, inherited from the folder, and writing
+// them again would make inherited rules the file's own (and, under Wine, rewrites the Unix
+// mode from them: a 0644 file became 0775).
+void TakeOverIdentity(const WCHAR* from, const WCHAR* to, DWORD attributes) {
+  if (void* rules = ReadAccessRules(from)) {
+    void* fresh = ReadAccessRules(to);
+    if (!SameAccessRules(rules, fresh)) SetFileSecurityW(to, DACL_SECURITY_INFORMATION, rules);
+    TW_FREE(fresh);
+    TW_FREE(rules);
   }
   HANDLE old = CreateFileW(from, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);

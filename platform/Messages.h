@@ -77,8 +77,8 @@ enum TarnwickMessage : UINT {
   WMX_CLEAR_IGNORED_SOURCE = WM_USER + 153,  // 1177: text window
   WMX_PAGE_QUERYCANCEL = WM_USER + 154,  // 1178: every created settings page (wParam the ending command; result 1 keeps the dialog)
   WMX_NOP = WM_USER + 155,  // 1179: text window
-  WMX_UNDO_OVERFLOW = WM_USER + 157,  // 1181: text window
-  WMX_LINE_LIMIT_REACHED = WMX_UNDO_OVERFLOW,  // 1181: the same notice, posted when the document passed its row limit
+  WMX_LINE_LIMIT_REACHED = WM_USER + 157,  // 1181: text window: the store met the line limit (notice, undo emptied)
+  WMX_UNDO_OVERFLOW = WMX_LINE_LIMIT_REACHED,  // 1181: the same message under its other name
   WMX_HELP_QUIT = WM_USER + 158,  // 1182: resident window
   WMX_PLACE_BEHIND = WM_USER + 160,  // 1184: resident window
   WMX_PRINT_SERVICE = WM_USER + 161,  // 1185: frame

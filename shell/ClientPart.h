@@ -83,7 +83,6 @@ struct ClientPart {
   uint8_t configChanged;     // a toggle changed the configuration without saving it
   uint8_t macroResumePending;  // 2: resume the handed-over macro when idle
   HANDLE heldMacroHandover;    // a hand-over that came while a macro ran here
-  uint8_t undoOverflowShown;
   uint8_t configDeferred;      // a configuration change came during a whole-document re-layout
 
   // --- frame ------------------------------------------------------------------------

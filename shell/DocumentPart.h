@@ -46,4 +46,12 @@ struct DocumentPart {
   uint8_t fileDialogOpen;   // a dialog of the bookmarks or desktops shows a file dialog
   uint8_t openFromList;     // the open was asked from a list (a bookmark, a desktop)
   uint8_t restoreCaretPending;  // the caret goes to its place of the file history once the text stands
+  // The line limit cut the document short: its load stopped taking lines (app/Document.h,
+  // "the line limit").
+  int64_t linesNotLoaded;   // lines of its file the document lacks; 0 = it holds the whole file
+  uint8_t readOnlyForCut;   // the cut made the document read-only (it was not before)
+  char cutFilePath[1040];   // the file the document was cut from: nothing is saved over it
+  // The encoding kind chosen in the Auto sense dialog at the end of a load, whose reload
+  // (posted as the menu's command) is not asked about a second time; 0 = none.
+  uint8_t reloadChosenKind;
 };

@@ -401,6 +401,62 @@ int IsKeptSwapFileValid(SharedMemLink* link, int n) {
   return 0;
 }
 
+int StoreKeptSwapInHistory(SharedMemLink* link, int n, const RECENT_FILE_RECORD* kept) {
+  if (!link->helper || !link->view || n < 0 || n >= RECENT_FILES) return 0;
+  char name[261];
+  ShareCopyText(name, sizeof name, link->helper->recent[n].name, 260);
+  uint16_t wide[262];
+  if (!name[0] || ToWide(name, wide, 262) < 0) return 0;
+  // The two texts of the record, as UTF-16 with their lengths.
+  uint16_t face[40] = {}, swap[200] = {};
+  int m = 0, k = 0;
+  if (kept) {
+    char text[197];
+    ShareCopyText(text, sizeof text, kept->keptText, sizeof kept->keptText);
+    m = ToWide(text, face, 40);
+    ShareCopyText(text, sizeof text, kept->swapName, sizeof kept->swapName);
+    k = ToWide(text, swap, 200);
+    if (m < 0) m = 0;
+    if (k < 0) k = 0;
+  }
+  HistoryRef list = ShareFileHistory(link->view);
+  if (!ShareLock(list)) return 0;
+  int index = -1;
+  uint8_t* old = HistoryFind(list, wide, &index);
+  FileRecordParts parts;
+  int stored = 0;
+  if (old && SplitFileRecord(old, &parts)) {
+    uint8_t rec[HISTORY_MAX_MOVED_RECORD + 2];
+    const uint32_t e = parts.fixed;
+    memcpy(rec, old, e + FREC_KEPT_TEXT_UNITS);
+    uint8_t* f = rec + e;
+    uint64_t docTime = kept ? kept->docTimeNot : 0, swapTime = kept ? kept->swapTime : 0;
+    memcpy(f + FREC_DOC_TIME_NOT, &docTime, 8);
+    Wr32(f + FREC_DOC_SIZE_NOT, kept ? kept->docSizeNot : 0);
+    memcpy(f + FREC_SWAP_TIME, &swapTime, 8);
+    Wr32(f + FREC_SWAP_SIZE, kept ? kept->swapSize : 0);
+    Wr32(f + FREC_SWAP_CHECK, kept ? kept->swapCheck : 0);
+    if (kept) Wr32(f + FREC_FLAGS, kept->flags);
+    else Wr32(f + FREC_FLAGS, Rd32(f + FREC_FLAGS) & ~RECENT_FLAG_SWAP_KEPT);
+    Wr32(f + FREC_SWAP_TABLE, kept ? kept->swapTableOffset : 0);
+    Wr32(f + FREC_SWAP_VALUE, kept ? kept->keptValue : 0);
+    uint8_t* at = f + FREC_KEPT_TEXT_UNITS;
+    Wr16(at, (uint32_t)m);
+    memcpy(at + 2, face, 2u * m);
+    Wr16(at + 2 + 2 * m, 0);
+    at += 2 + 2 * m + 2;
+    Wr16(at, (uint32_t)k);
+    memcpy(at + 2, swap, 2u * k);
+    Wr16(at + 2 + 2 * k, 0);
+    const uint32_t len = e + 80 + 2u * m + 2u * k;
+    Wr16(rec, len);
+    WriteCheckWord(rec);
+    stored = HistorySetAt(list, index, rec, nullptr);
+  }
+  ShareUnlock(list);
+  return stored;
+}
+
 namespace {
 void DeleteKeptSwap(SharedMemLink* link, int n, bool held) {
   if (!link->view || n < 0) return;

@@ -67,6 +67,11 @@ int GetStoredCaret(SharedMemLink* link, const RecentDocument* doc, int* column);
 int GetWindowRectFromHistory(SharedMemLink* link, const RecentDocument* doc, RECT* rect, int* maximized);
 
 int IsKeptSwapFileValid(SharedMemLink* link, int n);
+// The file-history record of recent-file record n takes the kept-swap values of kept (its
+// times, sizes, check value, flags, table offset, font size value, font face and swap path),
+// or loses them (kept null), so that a history kept longer than the 20 records still names
+// the kept file. 1 when the record was found and written.
+int StoreKeptSwapInHistory(SharedMemLink* link, int n, const RECENT_FILE_RECORD* kept);
 void DeleteKeptSwapFile(SharedMemLink* link, int n);
 void DeleteFileHistoryEntry(SharedMemLink* link, int n);
 // Kept swap files of the 20 records, then every "tar*.tmp" in swapFolder (may be null).

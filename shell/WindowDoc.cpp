@@ -5,6 +5,8 @@
 
 #include "shell/EditorInstance.h"
 #include "config/ConfigChoice.h"
+#include "config/SettingsAccessors.h"
+#include "config/RegistryApi.h"
 #include "config/FileTypeConfig.h"
 #include "files/FileMan.h"
 #include "files/HtmlToText.h"
@@ -150,6 +152,18 @@ int ConvertPage(FileManOwner*, HtmlToTextRequest* request) { return ConvertHtmlT
 
 }  // namespace
 
+void FillKeptSwapSettings(EditorInstance* instance, TextIoSettings* set) {
+  const EnvFields& env = instance->config.live.fields.env;
+  const CFontSet& fonts = instance->fontSet;
+  set->leaveTemp = env.LeaveTemp;
+  set->iniSettings = g_fRegIni;
+  // An event macro of the opened file runs on the text of a load: such a document loads.
+  set->fileEventMacro = (GetEventMacro(&instance->config, 0, nullptr, nullptr, 0) & 1) != 0;
+  set->proportionalFont = fonts.proportional;
+  CopyTextBounded(set->fontFace, fonts.faceName, sizeof set->fontFace);
+  set->fontSize = fonts.pointSize * 10 + fonts.pointTenths;
+}
+
 void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileManOwner* owner) {
   const EnvFields& env = instance->config.live.fields.env;
   const ConfigFields& config = instance->config.live.fields.config;
@@ -182,4 +196,5 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   owner->webBrowse = instance->web.view;
   owner->context = instance;
   if (instance->grepLoad.loadingFile) set->noPrompt = 1;
+  FillKeptSwapSettings(instance, set);
 }

@@ -27,3 +27,5 @@ bool IsDocumentLoading(const EditorInstance* instance);
 struct TextIoSettings;
 struct FileManOwner;
 void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* settings, FileManOwner* owner);
+// What the store's keeping reads of the settings and the view font.
+void FillKeptSwapSettings(EditorInstance* instance, TextIoSettings* settings);

@@ -394,6 +394,21 @@ int ReserveSpareRows(CText* t, uint32_t row, int count) {
   return 1;
 }
 
+int ReserveSpareRowsUpTo(CText* t, uint32_t row, int count) {
+  // Spare rows always leave the last row free; a plain split takes that one.
+  const int64_t room = (int64_t)t->maxLastRow - Store(t)->lastRow;
+  if (room <= 0) return ReserveSpareRows(t, row, count);
+  if (room - 1 < count) count = (int)(room - 1);
+  return count <= 0 ? 1 : ReserveSpareRows(t, row, count);
+}
+
+// Spare rows for the lines still to come after a split or an append that used the last
+// ones: none left under the line limit is no failure of what was done (the next line
+// meets the limit when it comes).
+static void ReserveNextSpareRows(CText* t, uint32_t row) {
+  if ((int64_t)t->maxLastRow - Store(t)->lastRow - 1 > 0) ReserveSpareRowsUpTo(t, row, 64);
+}
+
 int SplitRowUsingSpare(CText* t, uint32_t row, uint32_t column, int cr, int lf) {
   TextPageStore* s = Store(t);
   if (t->spareCount <= 0) return SplitRow(t, row, column, cr, lf);
@@ -409,7 +424,7 @@ int SplitRowUsingSpare(CText* t, uint32_t row, uint32_t column, int cr, int lf) 
   e->flags = (e->flags & ~(ROW_LENGTH_MASK | ROW_CR | ROW_LF)) | ROW_LINE_END | (cr ? ROW_CR : 0) | (lf ? ROW_LF : 0);
   if (t->lineCacheLine && t->lineCacheRow > row) t->lineCacheLine = 0;
   t->firstSpareRow++;
-  if (--t->spareCount == 0) ReserveSpareRows(t, row, 64);
+  if (--t->spareCount == 0) ReserveNextSpareRows(t, row);
   return 1;
 }
 
@@ -436,7 +451,7 @@ int AppendToRowUsingSpare(CText* t, uint32_t row, uint32_t count, const char* by
     row++;
   }
   if (count && !InsertBytesInRow(t, row, RowLength(&s->rows[row]), count, bytes)) return 0;
-  if (t->spareCount <= 0 && !ReserveSpareRows(t, row, 64)) return 0;
+  if (t->spareCount <= 0) ReserveNextSpareRows(t, row);
   return 1;
 }
 

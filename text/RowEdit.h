@@ -27,6 +27,10 @@ void ShiftEditBufferTail(CText* text, uint32_t row, uint32_t count);
 int MakeRoomInEditBuffer(CText* text, uint32_t row, uint32_t count);
 void CompactEditBufferIfPending(CText* text);
 int ReserveSpareRows(CText* text, uint32_t row, int count);
+// The same with as many rows as the line limit still lets in, count at most (none when only
+// the last row is left, which a plain split then takes); 0, the limit noted, only when not
+// one row is left.
+int ReserveSpareRowsUpTo(CText* text, uint32_t row, int count);
 int SplitRowUsingSpare(CText* text, uint32_t row, uint32_t column, int cr, int lf);
 int AppendToRowUsingSpare(CText* text, uint32_t row, uint32_t count, const char* bytes);
 void RemoveSpareRows(CText* text);

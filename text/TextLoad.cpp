@@ -272,6 +272,54 @@ int ConvertInsertedBlock(TextLoad* L, int length) {
   return n > 0 ? n : length;
 }
 
+// --- the rest of a file past the line limit ------------------------------------------------
+// The store takes no more lines; the rest of the file is only counted, a line per line end
+// as the split makes them, so that the window can say how many lines the document lacks.
+
+void BeginCountingRest(TextLoad* L) {
+  L->countingRest = 1;
+  L->linesNotLoaded = 1;   // the line the limit cut short
+  L->lineUsed = 0;
+  L->pendingLineEnd = 0;
+  L->pendingSub = 0;
+  L->countPendingCr = 0;
+  L->countLineOpen = 0;
+}
+
+// SPLIT_COUNTED, or SPLIT_TEXT_ENDED at a 0x1A that ends the text.
+int CountLoadRest(TextLoad* L, const char* p, const char* end) {
+  const bool ignoreEof = Settings(L).ignoreEof != 0;
+  while (p < end) {
+    if (L->countPendingCr) {
+      L->countPendingCr = 0;
+      if (*p == '\n') {
+        ++p;
+        continue;
+      }
+    }
+    const char* q = NextLoadSpecial(p, end);
+    if (q > p) L->countLineOpen = 1;
+    if (q == end) break;
+    const char c = *q;
+    if (c == '\n' || c == '\r') {
+      L->linesNotLoaded++;
+      L->countLineOpen = 0;
+      L->countPendingCr = c == '\r';
+      p = q + 1;
+    } else if (c == 0x1A) {
+      // An escape is skipped whole: its last byte may look like a CR.
+      const bool escape = end - q >= 4 && IsEscapeSequence(q);
+      if (!ignoreEof && !(escape && DecodeEscapeChar(q) != 0x1A)) return SPLIT_TEXT_ENDED;
+      L->countLineOpen = 1;
+      p = q + (escape ? 4 : 1);
+    } else {
+      L->countLineOpen = 1;
+      p = q + 1;
+    }
+  }
+  return SPLIT_COUNTED;
+}
+
 // The unterminated last line of an insert goes in at the caret and joins the text after it.
 int InsertLastLine(TextLoad* L) {
   CText* t = L->text;
@@ -374,6 +422,10 @@ int BeginLoad(TextLoad* L, int insert) {
   L->blocks = L->steps = 0;
   L->eofRowEmpty = 0;
   L->eofRowKept = 0;
+  L->countingRest = 0;
+  L->linesNotLoaded = 0;
+  L->countPendingCr = 0;
+  L->countLineOpen = 0;
   t->statusFlags = 0;
   t->lineLimitReached = 0;
   L->refusal = LOAD_REFUSED_NONE;
@@ -512,6 +564,7 @@ int EmitLoadedLine(TextLoad* L, const char* start, const char* end, int cr, int 
 
 int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   if (length <= 0) return SPLIT_TEXT_ENDED;
+  if (L->countingRest) return CountLoadRest(L, chunk, chunk + length);
   CText* t = L->text;
   const TextIoSettings& set = Settings(L);
   char* p = chunk;
@@ -520,8 +573,9 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
   char* subEnd = nullptr;
   int subBytes = 0;
 
-  // Stores the line that ends at `at` (its earlier bytes may wait in the line buffer).
-  auto store = [&](char* at, int cr, int lf) -> int {
+  // Stores the line that ends at `at` (its earlier bytes may wait in the line buffer); the
+  // next line begins at `next`. Past the line limit the rest of the chunk is counted.
+  auto store = [&](char* at, int cr, int lf, char* next) -> int {
     int r;
     if (L->lineUsed) {
       if (AppendToLine(L, lineStart, (uint32_t)(at - lineStart)) != SPLIT_CONSUMED) return SPLIT_STOPPED;
@@ -531,6 +585,10 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
       r = EmitLoadedLine(L, lineStart, at, cr, lf);
     }
     if (r == 1) return SPLIT_CONSUMED;
+    if (r == 0 && L->refusal == LOAD_REFUSED_LINE_LIMIT && !L->insert) {
+      BeginCountingRest(L);
+      return CountLoadRest(L, next, end);
+    }
     if (r == 0) return SPLIT_REFUSED;
     return SPLIT_STOPPED;
   };
@@ -544,12 +602,12 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
     if (*p == '\n') {
       L->metLf = 1;
       L->metCrLf = 1;
-      int r = store(p, 1, 1);
+      int r = store(p, 1, 1, p + 1);
       if (r != SPLIT_CONSUMED) return r;
       ++p;
     } else {
       L->metCrAlone = 1;
-      int r = store(p, 1, 0);
+      int r = store(p, 1, 0, p);
       if (r != SPLIT_CONSUMED) return r;
     }
     lineStart = p;
@@ -563,7 +621,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
       L->metLf = 1;
       L->metLfAlone = 1;
       if (!L->firstLineEnd) L->firstLineEnd = '\n';
-      int r = store(q, 0, 1);
+      int r = store(q, 0, 1, q + 1);
       if (r != SPLIT_CONSUMED) return r;
       p = lineStart = q + 1;
     } else if (c == '\r') {
@@ -579,12 +637,12 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
       if (q[1] == '\n') {
         L->metLf = 1;
         L->metCrLf = 1;
-        int r = store(q, 1, 1);
+        int r = store(q, 1, 1, q + 2);
         if (r != SPLIT_CONSUMED) return r;
         p = lineStart = q + 2;
       } else {
         L->metCrAlone = 1;
-        int r = store(q, 1, 0);
+        int r = store(q, 1, 0, q + 1);
         if (r != SPLIT_CONSUMED) return r;
         p = lineStart = q + 1;
       }
@@ -626,6 +684,7 @@ int SplitLoadChunk(TextLoad* L, char* chunk, int length) {
 // A block of decoded text: the rows the threads that decode laid out are placed, and
 // the text between them split as SplitLoadChunk does.
 int SplitLoadBlock(TextLoad* L, char* text, int n) {
+  if (L->countingRest) return CountLoadRest(L, text, text + n);
   LoadAhead* a = L->ahead;
   const FileManTextPieces& pieces = L->reader->textPieces;
   if (a && !FollowLayout(a, L->text)) {
@@ -646,6 +705,8 @@ int SplitLoadBlock(TextLoad* L, char* text, int n) {
     if (begin < at) continue;
     if (begin > at) {
       int r = SplitLoadChunk(L, text + at, begin - at);
+      // Past the line limit the rest of the block is counted, laid out or not.
+      if (r == SPLIT_COUNTED) return CountLoadRest(L, text + begin, text + n);
       if (r != SPLIT_CONSUMED) return r;
       at = begin;
     }
@@ -708,14 +769,17 @@ int LoadStep(TextLoad* L) {
                             : FileManRequestText(L->reader, (uint32_t)L->block, L->event);
     int r = L->insert ? SplitLoadChunk(L, reinterpret_cast<char*>(text), n)
                       : SplitLoadBlock(L, reinterpret_cast<char*>(text), n);
+    if (r == SPLIT_COUNTED && L->ahead) {
+      // No more rows are laid out: the rest is only counted.
+      StopLayingOutAhead(L->ahead);
+      L->ahead = nullptr;
+    }
     if (r == SPLIT_TEXT_ENDED) {
       ended = true;
       break;
     }
-    if (r != SPLIT_CONSUMED) {
+    if (r != SPLIT_CONSUMED && r != SPLIT_COUNTED) {
       stop = true;
-      if (r == SPLIT_REFUSED && L->refusal == LOAD_REFUSED_LINE_LIMIT && t->instance && t->instance->postLineLimitReached)
-        t->instance->postLineLimitReached(t->instance);
       break;
     }
     DWORD now = GetTickCount();
@@ -757,32 +821,44 @@ int LoadStep(TextLoad* L) {
   StopLayingOutAhead(L->ahead);
   L->ahead = nullptr;
   if (stop) L->stoppedEarly = 1;
+  // The last line refused by the line limit is the one line the document lacks.
+  auto refusedLast = [&](int r) {
+    if (r == 0 && L->refusal == LOAD_REFUSED_LINE_LIMIT && !L->insert) L->linesNotLoaded = 1;
+    else L->stoppedEarly = 1;
+  };
   if (!stop && L->pendingLineEnd) {
     L->pendingLineEnd = 0;
     L->metCrAlone = 1;
     char* lineEnd = L->line + L->lineUsed;
     int r = EmitLoadedLine(L, L->line, lineEnd, L->insert ? 0 : 1, 0);
     L->lineUsed = 0;
-    if (r != 1) L->stoppedEarly = 1;
+    if (r != 1) refusedLast(r);
   }
   if (L->pendingSub && L->lineUsed >= (uint32_t)L->pendingSub) L->lineUsed -= (uint32_t)L->pendingSub;
   L->pendingSub = 0;
-  if (!L->stoppedEarly && L->lineUsed) {
+  if (!L->stoppedEarly && !L->linesNotLoaded && L->lineUsed) {
     if (L->insert) {
       if (!InsertLastLine(L)) L->stoppedEarly = 1;
-    } else if (EmitLoadedLine(L, L->line, L->line + L->lineUsed, 0, 0) == 1) {
-      // A last line without a line end: its rows run into the "[EOF]" row of their own.
-      s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
     } else {
-      L->stoppedEarly = 1;
+      int r = EmitLoadedLine(L, L->line, L->line + L->lineUsed, 0, 0);
+      // A last line without a line end: its rows run into the "[EOF]" row of their own.
+      if (r == 1) s->lastEntry->flags &= ~(ROW_LINE_END | ROW_CR | ROW_LF);
+      else refusedLast(r);
     }
-    L->lineUsed = 0;
   }
+  L->lineUsed = 0;
+  if (L->countingRest && L->countLineOpen) L->linesNotLoaded++;
+  L->countingRest = 0;
   KeepEofRowBack(L, 0);
   if (!L->insert) PutEofRow(L);
   CloseAppendPage(s);
   StopCommitAhead(s);
-  if (t->lineLimitReached) TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
+  // The notice once: the store posted it to the window, which finds it told already.
+  TextHost* host = t->instance;
+  if (t->lineLimitReached && (!host || host->lineLimitNoticePending)) {
+    if (host) host->lineLimitNoticePending = 0;
+    TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
+  }
   FreeLineBuffer(L);
   L->readBuffer = static_cast<unsigned char*>(TW_FREE(L->readBuffer));
   L->convBuffer = static_cast<unsigned char*>(TW_FREE(L->convBuffer));

@@ -34,11 +34,14 @@ int LoadBlockFor(int64_t fileSize);
 inline uint32_t LoadReadBufferFor(int block) { return 4 * (uint32_t)block + 64; }
 constexpr uint32_t LOAD_LINE_STEP = 262144;        // the line buffer grows in these steps
 constexpr uint32_t LOAD_LONG_LINE = 33554432;      // a line this long asks whether to go on
-enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3 };
+// SPLIT_COUNTED: the store took no more lines (the line limit) and the rest of the chunk
+// was counted instead (TextLoad::linesNotLoaded); the load goes on counting to the end.
+enum SplitResult { SPLIT_CONSUMED = 0, SPLIT_TEXT_ENDED = 1, SPLIT_REFUSED = 2, SPLIT_STOPPED = 3, SPLIT_COUNTED = 4 };
 // Why the store refused rows of a load, each told in its own way.
 enum LoadRefusal {
   LOAD_REFUSED_NONE = 0,
-  LOAD_REFUSED_LINE_LIMIT = 1,   // the editable maximum of lines: the load tells it at its end
+  LOAD_REFUSED_LINE_LIMIT = 1,   // the editable maximum of lines: the rest of the file is only
+                                 // counted (linesNotLoaded), and the load tells it at its end
   LOAD_REFUSED_NO_MEMORY = 2,    // no page, row entry or buffer could be had: the store told
   LOAD_REFUSED_SWAP_FILE = 3,    // the swap file could not be made, written or read: the store told
 };
@@ -91,6 +94,13 @@ struct TextLoad {
   uint8_t reloadEncoding;        // a reload with this encoding byte was asked for; 0 none
   int32_t mixedLineEnds;
   int32_t readError;             // the reader failed (the text is what was read)
+  // Past the line limit (not inserting) the rest of the file is read to its end and its
+  // lines counted, so that the window can say how much of the file the document lacks.
+  int32_t countingRest;          // the store takes no more lines; the rest is counted
+  int64_t linesNotLoaded;        // lines of the file not wholly in the document (the one
+                                 // the limit cut short among them)
+  int32_t countPendingCr;        // a counted CR ended the last block: an LF next is its pair
+  int32_t countLineOpen;         // bytes of a counted line without its line end yet
   DecodeStats stats;             // the decoder's statistics once the load ended
   int32_t blocks;                // decoded blocks taken
   int32_t steps;

@@ -493,7 +493,9 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       int answer = h->conversionReport(h->context, &request);
       if ((answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) && h->placeCaret)
         h->placeCaret(h->context, LineNumberToRow(t, S->stats.firstErrorLine), 0);
-    } else if (!set.convertCharsetPrompt || TextIoAsk(h, kReloadQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
+    } else if (TextIoAsk(h, kReloadQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
+      // Asked even without ConvertCharsetPrompt: a reload throws away the characters the
+      // file could not hold and the whole undo history, which is the user's to decide.
       S->reloadEncoding = t->encoding;
       if (h && h->reload) h->reload(h->context, t->encoding);
     }

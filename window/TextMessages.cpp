@@ -29,6 +29,7 @@
 #include "bars/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
+#include "edit/Undo.h"
 #include "window/FileCompare.h"
 #include "window/FocusCaret.h"
 #include "window/HistoryMenus.h"
@@ -55,12 +56,26 @@ constexpr int kEventOpened = 1, kEventNewFile = 2;
 constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
 constexpr int kStartupSearchBytes = 530, kStartupHistoryBytes = 16416;
 constexpr int kDropdownBytes = 1024;
-constexpr int kUndoOverflowText = 18;
 constexpr uint16_t kCmdCompleteWord = 466, kCmdCompleteBack = 467;
 
 HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
 
 bool HasRows(EditorInstance* instance) { return instance->doc.text.rows && instance->doc.store.rowCount > 0; }
+
+// The store met the line limit (a load, a paste, a re-wrap): the notice once, and the
+// undo history emptied. An undo group still open (a long edit that lets messages through)
+// empties it when it ends instead, so that its end mark never stands without its begin.
+void LineLimitReached(EditorInstance* instance) {
+  TextHost* host = &instance->textHost;
+  if (!host->lineLimitNoticePending) return;
+  host->lineLimitNoticePending = 0;
+  UndoState* undo = &instance->undo;
+  if (undo->groupDepth > 0) undo->groupOverflow = 1;
+  else UndoClear(undo);
+  // A notice, as the load shows it, not an error box.
+  char text[300];
+  ShowMessageEx(instance, LoadStringInternal(IDS_LINE_LIMIT, text, sizeof text), nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
 
 // --- caret requests ---------------------------------------------------------------------------
 
@@ -389,13 +404,8 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_CLEAR_IGNORED_SOURCE:
       client->ignoredCommandSource = nullptr;
       return true;
-    case WMX_UNDO_OVERFLOW:   // also WMX_LINE_LIMIT_REACHED: the undo history cannot follow past the limit
-      if (client->undoOverflowShown) {
-        client->undoOverflowShown = 0;
-        ShowMessageId(instance, kUndoOverflowText);
-        UndoClear(&instance->undo);
-      }
-      instance->textHost.lineLimitNoticePending = 0;
+    case WMX_LINE_LIMIT_REACHED:
+      LineLimitReached(instance);
       return true;
     case WMX_SHOW_HIDDEN_WINDOW:
       *result = ShowHiddenWindow(instance);

@@ -572,7 +572,7 @@ void OnTimer(EditorInstance* instance, HWND window, UINT_PTR timer) {
       if (g_fHangCheckPending) {
         // The window stands: the next start need not suspect a hang.
         g_fHangCheckPending = 0;
-        WriteHangCheck(0x80000000u, 0);
+        WriteHangCheckMark(0x80000000u);
       }
       return;
     case TIMER_HOVER_FRAME:

@@ -36,6 +36,7 @@ constexpr int kBinaryEncodingKind = 26;
 #include "window/WindowInput.h"
 #include "window/WindowLayout.h"
 #include "shell/LiveTimers.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -197,6 +198,18 @@ void TextFileError(TextHost* host, const char* path, DWORD error, int stringId) 
 }
 void TextMessage(TextHost* host, const char* text) { ShowMessage(OfText(host), text); }
 
+// The store met the line limit: the text window tells it once and empties the undo history
+// (WMX_LINE_LIMIT_REACHED). Posted, so that the edit or load that met it ends first; a load
+// tells it at its end itself, and the window then finds nothing pending.
+void PostLineLimitReached(TextHost* host) {
+  EditorInstance* instance = OfText(host);
+  if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
+}
+
+// The swap files this editor holds open are counted in "HangCheckVer": a start after a
+// forced end finds what was left.
+void SwapFileCountChanged(TextHost*, int delta) { AdjustSwapFileCount(delta); }
+
 // The document takes what re-wrapping and columns read of the fonts; it reads the
 // window's line-break rules, which carry the font facts.
 void DocumentFollowsFonts(EditorInstance* instance) {
@@ -276,6 +289,8 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
   th->showOutOfMemory = TextOutOfMemory;
   th->showFileError = TextFileError;
   th->showMessage = TextMessage;
+  th->postLineLimitReached = PostLineLimitReached;
+  th->swapFileCountChanged = SwapFileCountChanged;
   th->measureUnit = MeasureUnit;
   th->measureTextWidth = MeasureTextWidth;
   th->fitTextToWidth = FitText;
@@ -286,16 +301,6 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
     auto* instance = static_cast<EditorInstance*>(host->context);
     instance->view.textBase = textBase;
     if (instance->caret.text) instance->caret.pTextBase = textBase;
-  };
-  // Past the document's row limit the window shows its notice once; a load shows its own.
-  th->postLineLimitReached = [](TextHost* host) {
-    auto* instance = static_cast<EditorInstance*>(host->context);
-    if (instance->pLoad && instance->pLoad->loading) {
-      host->lineLimitNoticePending = 0;
-      return;
-    }
-    instance->client.undoOverflowShown = 1;
-    if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);
   };
   // Around a whole re-wrap the split pane and the outline keep lines, not rows.
   th->rewrapStarting = [](TextHost* host) {
@@ -310,12 +315,16 @@ void FillTextHost(EditorInstance* instance, TextHost* th) {
   };
 }
 
-void OpenWindowView(EditorInstance* instance, HWND textWindow) {
+void TextHostFollowSettings(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   TextHost* th = &instance->textHost;
   th->cacheMax = static_cast<uint32_t>(env.CacheMax);
   th->maxLine = env.MaxLine;
   th->specialFlags = static_cast<uint32_t>(env.SpecialFlags);
+}
+
+void OpenWindowView(EditorInstance* instance, HWND textWindow) {
+  TextHostFollowSettings(instance);
 
   ReadDocumentConfig(instance);
   ViewDrawState* view = &instance->view;

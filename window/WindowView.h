@@ -13,6 +13,9 @@ struct CText;
 
 // The text window stands: renderer, view fonts and view resources are made for it.
 void OpenWindowView(EditorInstance* instance, HWND textWindow);
+// The text store's values take the live settings: the line limit a new document is read
+// with (a raised limit reaches the next open or reload), the page budget, the swap folder.
+void TextHostFollowSettings(EditorInstance* instance);
 // The text window goes: the view's resources and renderer are released.
 void CloseWindowView(EditorInstance* instance);
 // The text window's client area is width x height px.

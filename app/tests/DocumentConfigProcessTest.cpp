@@ -20,39 +20,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 20000;
 
-// Values the test writes, put back as they were when it ends.
-class KeptValues {
- public:
-  void Write(const char* key, const char* name, DWORD value) {
-    HKEY k = OpenSettingsKey(key, 1);
-    Kept kept = {key, name, 0, false};
-    // Through the editors' table, which is not the system's registry.
-    DWORD type = 0, size = sizeof kept.value;
-    kept.present = RegistryApi.QueryValueEx(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&kept.value), &size) ==
-                   ERROR_SUCCESS && type == REG_DWORD;
-    kept_.push_back(kept);
-    WriteSettingDword(k, name, value);
-    CloseSettingsKey(k);
-  }
-  ~KeptValues() {
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-      HKEY k = OpenSettingsKey(it->key, 1);
-      if (it->present) WriteSettingDword(k, it->name, it->value);
-      else RegistryApi.DeleteValue(k, it->name);
-      CloseSettingsKey(k);
-    }
-  }
-
- private:
-  struct Kept {
-    const char* key;
-    const char* name;
-    DWORD value;
-    bool present;
-  };
-  std::vector<Kept> kept_;
-};
-
 POINT CaretPixel(HWND text) {
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);

@@ -30,14 +30,17 @@ struct Editor {
   // would ask, with no one to answer, whichever test it belongs to. Options that must come
   // first on a command line keep their place; such a start does its check.
   bool hangCheck = false;
+  // The program folder the editor starts from; empty: the built programs' own.
+  std::wstring folder;
   bool Start(const std::wstring& arguments) {
+    const std::wstring from = folder.empty() ? BinFolder() : folder;
     bool first = arguments.size() >= 2 && arguments[0] == L'/' && wcschr(L";&-pPzZ", arguments[1]) != nullptr;
-    std::wstring line = L"\"" + BinFolder() + L"\\Vessa.exe\" " + (hangCheck || first ? L"" : L"/; ") + arguments;
+    std::wstring line = L"\"" + from + L"\\Vessa.exe\" " + (hangCheck || first ? L"" : L"/; ") + arguments;
     STARTUPINFOW si = {sizeof si};
     // Under Wine a start right after another editor ended is now and then refused; a
     // refusal is said and the start tried again, a few times.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi)) return true;
+      if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, from.c_str(), &si, &pi)) return true;
       fprintf(stderr, "Vessa.exe did not start (error %lu)\n", static_cast<unsigned long>(GetLastError()));
       Sleep(500);
     }

@@ -58,7 +58,7 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
   } cases[] = {
       {"clean last start", 0xFFFFFFFF, "", kNoWindow, IDNO, false, 1, 0, 1},
       {"a frame stood", 0x80000000, "", kNoWindow, IDNO, false, 1, 0x80000000, 0},
-      {"/; re-arms", 5, "/; a.txt", kNoWindow, IDNO, false, 1, 0, 1},
+      {"/; re-arms, the open swap files still counted", 5, "/; a.txt", kNoWindow, IDNO, false, 1, 5, 1},
       {"/& skips", 5, "/&&z", kNoWindow, IDNO, false, 1, 5, 0},
       {"no window, No", 5, "", kNoWindow, IDNO, true, 0, 5, 0},
       {"no window, Yes", 5, "a.txt", kNoWindow, IDYES, true, 1, 5, 1},
@@ -103,6 +103,36 @@ TEST_F(HangCheck, ValueCommandLineAndPeerDecide) {
     }
   }
   g_fHangCheckPending = 0;
+}
+
+// The swap files editors hold open are counted in the low 16 bits; the marks of a start
+// (0 under way, 0x80000000 a frame stood, -1 a clean start) leave that count as it is,
+// since other editors still hold their files. -1 is written only while nothing is counted.
+TEST_F(HangCheck, TheMarksOfAStartKeepTheCountOfOpenSwapFiles) {
+  struct Case {
+    const char* name;
+    DWORD before;
+    int mark;       // 0: none; 1: the mark written
+    DWORD markValue;
+    int delta;      // then the count moved by this
+    DWORD after;
+  } cases[] = {
+      {"a file made after a clean start", 0xFFFFFFFF, 0, 0, 1, 0xFFFF0001},
+      {"... and closed again", 0xFFFF0001, 0, 0, -1, 0xFFFFFFFF},
+      {"a file made after a frame stood", 0x80000000, 0, 0, 1, 0x80000001},
+      {"a start under way keeps two files", 0x80000002, 1, 0, 0, 0x00000002},
+      {"its frame stands", 0x00000002, 1, 0x80000000, 0, 0x80000002},
+      {"a clean mark with nothing counted", 0x00000000, 1, 0xFFFFFFFF, 0, 0xFFFFFFFF},
+      {"a clean mark with three counted", 0x00000003, 1, 0xFFFFFFFF, 0, 0xFFFF0003},
+      {"never below 0", 0x80000000, 0, 0, -1, 0x80000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.before);
+    if (c.mark) WriteHangCheckMark(c.markValue);
+    if (c.delta) AdjustSwapFileCount(c.delta);
+    EXPECT_EQ(c.after, ReadHangCheckVer());
+  }
 }
 
 // A run that ended without closing its swap files leaves their count in the low 16 bits:

@@ -13,6 +13,7 @@
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "edit/tests/EditTestSupport.h"
+#include "platform/tests/MessageBoxCapture.h"
 
 namespace {
 
@@ -145,6 +146,42 @@ TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
   EXPECT_EQ(boxes, editHost.boxes) << "a running macro only beeps";
   EXPECT_GT(editHost.beeps, 0);
   EXPECT_EQ("abc\n", Doc());
+}
+
+// At the line limit an edit that needs a row gets none: typing at the end of the text and
+// Enter put nothing in and record nothing (a record of text that never went in made the
+// next undo step report the ring broken); an edit within the rows, a cut and a paste that
+// meets the limit half way are undone as they went in.
+TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
+  MessageBoxCapture boxes;
+  const std::string original = "one\ntwo\nthree\n";
+  Text(original);
+  doc->t->maxLastRow = (int32_t)doc->s->lastRow;   // not one row more
+  Put(doc->s->lastRow, 0);
+  InsertCharAtCaret(e, 'x', 0);
+  EXPECT_EQ(original, Doc()) << "no row for text before [EOF]";
+  EXPECT_EQ(-1, editHost.lastModified) << "nothing changed";
+  Put(1, 3);
+  InsertNewline(e);
+  EXPECT_EQ(original, Doc()) << "no row for the break";
+  InsertCharAtCaret(e, 'x', 0);
+  EXPECT_EQ("one\ntwox\nthree\n", Doc());
+  Select(0, 9);
+  DeleteSelection(e);
+  EXPECT_EQ("three\n", Doc()) << "two rows free";
+  CaretAt(0);
+  InsertStringAtCaret(e, "a\nb\nc\nd\n");
+  EXPECT_EQ("a\nbthree\n", Doc()) << "what fits goes in, the rest of the line after it";
+  EXPECT_STORE_OK(*doc);
+  EXPECT_EQ("", RingProblem());
+  EXPECT_GE(doc->host.lineLimitPosts, 1) << "the window is told";
+  for (const char* before : {"three\n", "one\ntwox\nthree\n", "one\ntwo\nthree\n"}) {
+    UndoExecute(u);
+    EXPECT_EQ(before, Doc());
+    EXPECT_EQ("", RingProblem());
+  }
+  EXPECT_STORE_OK(*doc);
+  EXPECT_TRUE(boxes.boxes().empty()) << "no internal error: " << std::string(boxes.boxes()[0].text.begin(), boxes.boxes()[0].text.end());
 }
 
 struct KeyCase {

@@ -479,27 +479,40 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
   // line, the row "[EOF]" stood in while the step ran; and rows narrower than "[EOF]".
   std::string ones;
   while (ones.size() < 600000) ones += "l\r\n";
+  // Past the limit the rest is only counted: CR alone, a pair cut between two blocks, an
+  // unended last line, and a 0x1A that ends the text before it.
+  std::string crs, subbed = ones;
+  while (crs.size() < 600000) crs += "ab\rc\r\r";
+  crs += "unended";
+  subbed.insert(subbed.size() - 3000, "\x1A");
   struct Case {
     const char* what;
     std::string text;
-    int wrap, maxLine, limited;
+    int wrap, maxLine, limited, ignoreEof;
   } cases[] = {
-      {"lines of one row", ones, 80, 100000, 1},
-      {"lines of every length", MixedSjisLines(10, 300000, {"\r\n"}, false), 80, 2000, 1},
-      {"rows of two columns", MixedSjisLines(9, 100000, {"\r\n", "\n"}, false), 2, 3000000, 0},
+      {"lines of one row", ones, 80, 100000, 1, 1},
+      {"lines of every length", MixedSjisLines(10, 300000, {"\r\n"}, false), 80, 2000, 1, 1},
+      {"rows of two columns", MixedSjisLines(9, 100000, {"\r\n", "\n"}, false), 2, 3000000, 0, 1},
+      {"CR alone, the last line unended", crs, 80, 1000, 1, 1},
+      {"a 0x1A ends the text past the limit", subbed, 80, 1000, 1, 0},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteBytes(path, c.text));
     IoHarness h(64, c.maxLine);
     h.doc.t->layout.wrapColumn = c.wrap;
+    h.settings.ignoreEof = (uint8_t)c.ignoreEof;
     h.Load(path, ENC_SJIS);
     EXPECT_EQ(c.limited, h.doc.t->lineLimitReached) << c.what;
     EXPECT_EQ(c.limited, h.doc.s->lineLimitHit) << c.what;
     EXPECT_EQ(c.limited ? LOAD_REFUSED_LINE_LIMIT : LOAD_REFUSED_NONE, h.load.refusal) << c.what;
-    EXPECT_EQ(c.limited, h.questions >= 1) << c.what << ": the limit is told";
+    EXPECT_EQ(c.limited, h.questions) << c.what << ": the limit is told once";
+    EXPECT_EQ(0, h.doc.host.lineLimitNoticePending) << c.what << ": the window finds it told";
+    EXPECT_EQ(0, h.load.stoppedEarly) << c.what << ": the rest of the file is read and counted";
     EXPECT_EQ("", h.doc.Check()) << c.what;
     // The lines are the file's, the one cut short a start of its line.
-    std::vector<TestLine> got = h.doc.Lines(), want = ExpectedLines(c.text);
+    SplitRules split;
+    split.ignoreEof = c.ignoreEof;
+    std::vector<TestLine> got = h.doc.Lines(), want = ExpectedLines(c.text, split);
     ASSERT_FALSE(got.empty()) << c.what;
     ASSERT_LE(got.size(), want.size()) << c.what;
     if (!c.limited) {
@@ -509,9 +522,12 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
     for (size_t i = 0; i + 1 < got.size(); ++i) ASSERT_TRUE(got[i] == want[i]) << c.what << ": line " << i;
     std::string last = got.back().text;
     const std::string open = "<no line end before [EOF]>";
-    if (last.size() >= open.size() && last.compare(last.size() - open.size(), open.size(), open) == 0)
-      last.resize(last.size() - open.size());
+    const bool cut = last.size() >= open.size() && last.compare(last.size() - open.size(), open.size(), open) == 0;
+    if (cut) last.resize(last.size() - open.size());
     EXPECT_EQ(0u, want[got.size() - 1].text.find(last)) << c.what << ": " << last;
+    // Every line not wholly in the document is counted, the one cut short among them.
+    const size_t whole = got.size() - (cut ? 1 : 0);
+    EXPECT_EQ(static_cast<int64_t>(want.size() - whole), h.load.linesNotLoaded) << c.what;
   }
 }
 
@@ -770,6 +786,7 @@ TEST_F(LoadAndCompare, RowsLaidOutAheadAreTheRowsTheWindowLaysOut) {
     EXPECT_EQ(w->hasBom, a->hasBom);
     EXPECT_EQ(window.load.mixedLineEnds, ahead.load.mixedLineEnds);
     EXPECT_EQ(window.load.stoppedEarly, ahead.load.stoppedEarly);
+    EXPECT_EQ(window.load.linesNotLoaded, ahead.load.linesNotLoaded);
     EXPECT_EQ(window.questions, ahead.questions);
   };
   for (const Case& c : cases) {

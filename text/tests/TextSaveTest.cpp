@@ -200,6 +200,17 @@ TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
   EXPECT_EQ("caf?\r\n", SaveAs(ENC_SJIS, 0, DOCUMENT_WRITE_LOSSY));
   EXPECT_EQ(1, h.questions) << "asked whether to reload";
   EXPECT_EQ(1, h.reloads);
+  // Without the prompt setting the reload is asked all the same (it would throw away the
+  // characters and the undo history), and No keeps the document as it is.
+  h.questions = h.reloads = 0;
+  h.settings.convertCharsetPrompt = 0;
+  h.hooks.ask = [](void* c, const char*, UINT) {
+    static_cast<IoHarness*>(c)->questions++;
+    return IDNO;
+  };
+  EXPECT_EQ("caf?\r\n", SaveAs(ENC_SJIS, 0, DOCUMENT_WRITE_LOSSY));
+  EXPECT_EQ(1, h.questions) << "reloaded without a word";
+  EXPECT_EQ(0, h.reloads);
   // As UTF-8 it is written as it is.
   h.questions = h.reloads = 0;
   EXPECT_EQ("caf\xC3\xA9\r\n", SaveAs(ENC_UTF8, 2, DOCUMENT_WRITE_OK));
@@ -281,7 +292,9 @@ TEST_F(SaveRows, ALargeUnicodeSaveEncodedInBlocksGivesTheSystemsBytes) {
         const bool dropped = kind == ENC_UTF8 && loaded;
         ASSERT_EQ(dropped ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK, d.Save(out, (uint8_t)kind, 2));
         EXPECT_TRUE(SameBytes(kind == ENC_UTF8 ? utf8 : utf16, ReadBytes(out))) << kind << " shift " << shift;
-        EXPECT_EQ(dropped ? 1 : 0, d.reloads + d.questions) << kind << " shift " << shift;
+        // The lone half the UTF-8 file cannot hold: asked, and Yes reloads.
+        EXPECT_EQ(dropped ? 1 : 0, d.questions) << kind << " shift " << shift;
+        EXPECT_EQ(dropped ? 1 : 0, d.reloads) << kind << " shift " << shift;
       }
     }
   }

@@ -1,0 +1,89 @@
+// A real editor asks which encoding a file is in when its bytes fit more than one (the
+// Auto sense dialog, answered here as its user would), and a save that could not write
+// every character in the document's encoding asks before it reloads the document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/tests/DocumentTestSupport.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "app/tests/RealEditorAnswers.h"
+#include "config/CommandNumbers.h"
+#include "files/EncodingKinds.h"
+#include "files/FileDialogIds.h"
+#include "files/tests/FileTestUtil.h"
+#include "platform/Messages.h"
+#include "window/tests/RunningEditor.h"
+
+namespace {
+
+// The index of the encoding kind in the Auto sense list, or -1.
+int ItemOfKind(HWND list, int kind) {
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if ((SendMessageW(list, LB_GETITEMDATA, i, 0) & 0xFF) == kind) return i;
+  return -1;
+}
+
+TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  // "\xB0\xA1" is one kanji in EUC-JP and two half-width katakana in Shift-JIS.
+  const std::string path = TempFolderPath() + "tw-ambiguous.txt";
+  const std::string bytes = "first\r\n\xB0\xA1\xB0\xA1\xB0\xA1\r\nlast\r\n";
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  HWND dialog = editor.DialogWith("Encoding when cancel");
+  ASSERT_NE(dialog, nullptr) << "the load did not ask: " << WindowsOfProcess(editor.editor);
+  HWND list = GetDlgItem(dialog, IDC_SENSE_LIST);
+  ASSERT_GE(ItemOfKind(list, ENC_SJIS), 0) << RunningEditor::Texts(dialog);
+  const int euc = ItemOfKind(list, ENC_EUCJP);
+  ASSERT_GE(euc, 0) << RunningEditor::Texts(dialog);
+  // The user picks EUC-JP: the document is read as EUC-JP, which the title says.
+  SendMessageW(list, LB_SETCURSEL, euc, 0);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  auto encoding = [&] {
+    DWORD_PTR kind = 0;
+    SendMessageTimeoutW(editor.text, WMX_QUERY_ENCODING, 0, 0, SMTO_ABORTIFHUNG, 5000, &kind);
+    return static_cast<int>(kind);
+  };
+  EXPECT_TRUE(WaitFor([&] { return encoding() == ENC_EUCJP; }, RunningEditor::kWaitMs))
+      << "the document is in encoding " << encoding() << ", " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr)
+      << "the reload in the encoding just picked asked again: " << WindowsOfProcess(editor.editor);
+  editor.Close();
+  DeleteFileA(path.c_str());
+}
+
+TEST(EncodingProcess, ASaveThatLosesACharacterAsksBeforeItReloads) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::string path = TempFolderPath() + "tw-lossy.txt";
+  ASSERT_TRUE(WriteWholeFile(path, "one\r\ntwo\r\nthree\r\nfour\r\n"));
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  // An e acute, which Shift-JIS has no form of, pasted into the third line.
+  ASSERT_TRUE(PutOnClipboard(L"caf\u00E9"));
+  editor.Command(CMD_CURSOR_DOWN);
+  editor.Command(CMD_CURSOR_DOWN);
+  editor.Command(CMD_PASTE);
+  editor.Command(CMD_TOP_OF_FILE);
+  editor.Post(CMD_SAVE);
+  // First the question before the write: save with the character replaced.
+  HWND lost = editor.DialogWith("Maybe lost character.");
+  ASSERT_NE(lost, nullptr) << WindowsOfProcess(editor.editor);
+  PostMessageW(lost, WM_COMMAND, IDOK, 0);
+  // The file holds the replacement; whether the document follows it is asked, and No
+  // keeps the character (and the undo history) in the document.
+  HWND question = editor.DialogWith("Reload file?");
+  ASSERT_NE(question, nullptr) << "reloaded without a word: " << WindowsOfProcess(editor.editor);
+  PostMessageW(question, WM_COMMAND, IDNO, 0);
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == "one\r\ntwo\r\ncaf?three\r\nfour\r\n"; }, RunningEditor::kWaitMs))
+      << ReadFileBytes(path);
+  editor.Close();
+  DeleteFileA(path.c_str());
+}
+
+}  // namespace

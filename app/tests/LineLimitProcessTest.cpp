@@ -1,0 +1,127 @@
+// A real editor on a file longer than the line limit, as a new user meets it: the load
+// stops at the limit and says so; the document is read-only and its title says that not
+// all lines are loaded; typing is refused; Ctrl+S refuses to write the document over its
+// file (which stays byte for byte as it was) and says how many lines are missing; Save As
+// writes the loaded lines under the new name; with the limit raised the file loads whole.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+
+#include "app/tests/DocumentTestSupport.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "config/CommandNumbers.h"
+#include "app/tests/RealEditorAnswers.h"
+#include "window/tests/RunningEditor.h"
+
+namespace {
+
+constexpr DWORD kLoadMs = 120000;   // a 15 MB file under a loaded machine
+
+// The first `lines` lines of the test file.
+std::string Lines(int lines) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(lines) * 13);
+  char line[32];
+  for (int i = 0; i < lines; ++i) {
+    snprintf(line, sizeof line, "line%07d\r\n", i);
+    bytes += line;
+  }
+  return bytes;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "MaxLine", 1000000);
+  const std::string path = TempFolderPath() + "tw-line-limit.txt";
+  const std::string savedAs = TempFolderPath() + "tw-line-limit-saved.txt";
+  DeleteFileA(savedAs.c_str());
+  const std::string whole = Lines(1200000);
+  ASSERT_TRUE(WriteAll(path, whole));
+  WIN32_FILE_ATTRIBUTE_DATA before = {};
+  ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &before));
+
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+    const std::string notice = AnswerBox(editor, "Line count reached limit.");
+    ASSERT_NE("", notice) << "no notice of the limit: " << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(WaitTitleHolds(editor.frame, L"(Not all lines loaded)", kLoadMs))
+        << "title: " << TitleText(editor.frame);
+    EXPECT_NE(TitleOf(editor.frame).find(L"(readonly)"), std::wstring::npos);
+
+    // Typing goes nowhere: the document is read-only.
+    PostMessageW(editor.text, WM_CHAR, 'Z', 0);
+    EXPECT_NE("", AnswerBox(editor, "Can not edit at read only mode.")) << "typing was not refused";
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(updated)"), std::wstring::npos) << "the document was changed";
+
+    // Ctrl+S says why it does not write, and the file stays as it was.
+    editor.Post(CMD_SAVE);
+    const std::string refusal = AnswerBox(editor, "lines of this file are not in the document");
+    ASSERT_NE("", refusal) << "Ctrl+S did not refuse: " << WindowsOfProcess(editor.editor);
+    EXPECT_NE(refusal.find("200,010 lines"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("[Editable Maximum line count]"), std::string::npos) << refusal;
+    WIN32_FILE_ATTRIBUTE_DATA after = {};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ(0, CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime)) << "the file was written";
+    EXPECT_TRUE(ReadFileBytes(path) == whole) << "the file on disk changed";
+
+    // Save As writes what the document holds under the new name, which it takes.
+    editor.Post(CMD_SAVE_AS);
+    ASSERT_TRUE(AnswerSaveDialog(editor, savedAs)) << "no save dialog: " << WindowsOfProcess(editor.editor);
+    const std::string loaded = Lines(999990);
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(savedAs) == loaded; }, kLoadMs))
+        << "Save As wrote " << ReadFileBytes(savedAs).size() << " bytes, not the " << loaded.size() << " loaded";
+    EXPECT_TRUE(WaitTitleHolds(editor.frame, L"tw-line-limit-saved.txt", RunningEditor::kWaitMs));
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(Not all lines loaded)"), std::wstring::npos)
+        << "the new file holds all of the document";
+    EXPECT_TRUE(ReadFileBytes(path) == whole) << "Save As changed the file the document came from";
+
+    // Still at the limit: typing at the end finds no row, and only the notice comes (no
+    // report of a broken undo history); typed into a line, cut and undone, all comes back.
+    editor.Command(CMD_BOTTOM_OF_FILE);
+    PostMessageW(editor.text, WM_CHAR, 'Z', 0);
+    EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "typing at the limit was not told";
+    editor.Command(CMD_TOP_OF_FILE);
+    PostMessageW(editor.text, WM_CHAR, 'Z', 0);
+    // The commands below are sent and would overtake the posted key: it is waited for.
+    EXPECT_TRUE(WaitTitleHolds(editor.frame, L"(updated)", RunningEditor::kWaitMs)) << TitleText(editor.frame);
+    editor.Command(CMD_CUT_LINE);
+    editor.Command(CMD_UNDO);
+    editor.Command(CMD_UNDO);
+    EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
+    editor.Command(CMD_SAVE);
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(savedAs) == loaded; }, RunningEditor::kWaitMs))
+        << "typed, cut and undone, the document is not what it was";
+    EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
+    editor.Close();
+  }
+
+  // With the limit raised the same file loads whole, without a notice.
+  kept.Write("Env", "MaxLine", 2000000);
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path)));
+    ASSERT_TRUE(WaitTitleHolds(editor.frame, L"tw-line-limit.txt", kLoadMs));
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(Not all lines loaded)"), std::wstring::npos);
+    EXPECT_EQ(TitleOf(editor.frame).find(L"(readonly)"), std::wstring::npos);
+    EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr) << "a box came";
+    editor.Close();
+  }
+  DeleteFileA(path.c_str());
+  DeleteFileA(savedAs.c_str());
+}
+
+}  // namespace
