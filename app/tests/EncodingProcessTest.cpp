@@ -34,12 +34,12 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   ASSERT_TRUE(WriteWholeFile(path, bytes));
   RunningEditor editor;
   ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
-  HWND dialog = editor.DialogWith("Encoding when cancel");
+  HWND dialog = editor.DialogWith(L"Encoding when cancel");
   ASSERT_NE(dialog, nullptr) << "the load did not ask: " << WindowsOfProcess(editor.editor);
   HWND list = GetDlgItem(dialog, IDC_SENSE_LIST);
-  ASSERT_GE(ItemOfKind(list, ENC_SJIS), 0) << RunningEditor::Texts(dialog);
+  ASSERT_GE(ItemOfKind(list, ENC_SJIS), 0) << ReadBox(dialog).Text();
   const int euc = ItemOfKind(list, ENC_EUCJP);
-  ASSERT_GE(euc, 0) << RunningEditor::Texts(dialog);
+  ASSERT_GE(euc, 0) << ReadBox(dialog).Text();
   // The user picks EUC-JP: the document is read as EUC-JP, which the title says.
   SendMessageW(list, LB_SETCURSEL, euc, 0);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -72,12 +72,12 @@ TEST(EncodingProcess, ASaveThatLosesACharacterAsksBeforeItReloads) {
   editor.Command(CMD_TOP_OF_FILE);
   editor.Post(CMD_SAVE);
   // First the question before the write: save with the character replaced.
-  HWND lost = editor.DialogWith("Maybe lost character.");
+  HWND lost = editor.DialogWith(L"Maybe lost character.");
   ASSERT_NE(lost, nullptr) << WindowsOfProcess(editor.editor);
   PostMessageW(lost, WM_COMMAND, IDOK, 0);
   // The file holds the replacement; whether the document follows it is asked, and No
   // keeps the character (and the undo history) in the document.
-  HWND question = editor.DialogWith("Reload file?");
+  HWND question = editor.DialogWith(L"Reload file?");
   ASSERT_NE(question, nullptr) << "reloaded without a word: " << WindowsOfProcess(editor.editor);
   PostMessageW(question, WM_COMMAND, IDNO, 0);
   EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == "one\r\ntwo\r\ncaf?three\r\nfour\r\n"; }, RunningEditor::kWaitMs))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tests/EditorProcessSupport.h"
+#include "platform/tests/Boxes.h"
 #include "window/tests/RunningEditor.h"
 
 inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -33,9 +34,9 @@ inline bool WaitTitleHolds(HWND frame, const std::wstring& part, DWORD ms) {
 
 // Presses OK on the editor's box that holds `part`; the box's texts, or "" when none came.
 inline std::string AnswerBox(RunningEditor& editor, const char* part) {
-  HWND box = editor.DialogWith(part);
+  HWND box = editor.DialogWith(Wide(part).c_str());
   if (!box) return "";
-  const std::string texts = RunningEditor::Texts(box);
+  const std::string texts = ReadBox(box).Text();
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000);
   return texts;

@@ -93,7 +93,7 @@ TEST(SwapFileProcess, AnEditorEndedByForceLeavesItsSwapFileToTheNextStart) {
   ASSERT_TRUE(WaitFor(
       [&] {
         question = FindWindowOf(next.pi.dwProcessId, L"#32770", 0);
-        return question && RunningEditor::Texts(question).find("terminated by force") != std::string::npos;
+        return question && ReadBox(question).Text().find("terminated by force") != std::string::npos;
       },
       RunningEditor::kWaitMs))
       << "the next start did not ask: " << WindowsOfProcess(next);

@@ -13,7 +13,7 @@
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "edit/tests/EditTestSupport.h"
-#include "platform/tests/MessageBoxCapture.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(EditCases, ReadOnlyRefusesWithTheMessage) {
 // next undo step report the ring broken); an edit within the rows, a cut and a paste that
 // meets the limit half way are undone as they went in.
 TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
-  MessageBoxCapture boxes;
+  BoxAnswers boxes;
   const std::string original = "one\ntwo\nthree\n";
   Text(original);
   doc->t->maxLastRow = (int32_t)doc->s->lastRow;   // not one row more
@@ -181,7 +181,7 @@ TEST_F(EditCases, EditsAtTheLineLimitAreUndoneAsTheyWentIn) {
     EXPECT_EQ("", RingProblem());
   }
   EXPECT_STORE_OK(*doc);
-  EXPECT_TRUE(boxes.boxes().empty()) << "no internal error: " << std::string(boxes.boxes()[0].text.begin(), boxes.boxes()[0].text.end());
+  EXPECT_EQ(boxes.Count(), 0u) << "no internal error: " << boxes.Last();
 }
 
 struct KeyCase {
