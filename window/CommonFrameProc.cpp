@@ -19,6 +19,8 @@
 #include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
 #include "shell/WindowQueries.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowRecord.h"
 #include "config/EnvSettings.h"
 
 namespace {
@@ -513,11 +515,9 @@ LRESULT CommonFrameWindowProc(EditorInstance* frame, HWND window, UINT message, 
       HANDLE block = reinterpret_cast<HANDLE>(wParam);
       SIZE_T readable = 0;
       void* view = MapReceivedBlock(block, &readable);
-      if (view && readable >= sizeof(WINDOWPLACEMENT)) {
-        WINDOWPLACEMENT wp = {sizeof wp};
-        GetWindowPlacement(window, &wp);
-        memcpy(view, &wp, sizeof wp);
-      }
+      TabPlacementRecord record;
+      if (view && readable >= sizeof record.placement && GetPlacementForTab(window, &record))
+        memcpy(view, &record, readable < sizeof record ? sizeof record.placement : sizeof record);
       ReleaseReceivedBlock(block, view);
       return 0;
     }
