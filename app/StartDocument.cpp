@@ -18,6 +18,7 @@
 #include "platform/WideApi.h"
 #include "edit/CaretPlace.h"
 #include "text/TextLoad.h"
+#include "window/WindowLayout.h"
 
 // What one load keeps while it runs: the text's reader, what the reader and the loader
 // need of the window, and the path they read.
@@ -192,6 +193,9 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   if (!s->load.keepReaderOpen) CloseFileMan(&s->reader);
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
+  // The margin was sized for the rows there were when the window first painted: the
+  // whole document's line count may need more digits (line 12345 would show as 2345).
+  if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {
