@@ -374,12 +374,13 @@ int AcceptDialog(HWND dialog, DialogRun* run, bool content, const char* files) {
   StoreSearchOptions(s);
   if (!CheckGrepReplaceBackup(st)) return 0;
   if (!content) {
-    GrepHost* host = st->host;
-    if (host->directory) host->directory(host, 0);
-    else GetCurrentDirectoryText(sizeof host->folder, host->folder);
+    // The dialog made the chosen folder current; the dry run may move on from it. Only the
+    // process's folder is kept around it: the window's remembered folder is its document's
+    // (its title shows it, and the dialog's close goes back to it).
+    char kept[GREP_PATH_BYTES] = "";
+    GetCurrentDirectoryText(sizeof kept, kept);
     int found = RunGrep(st, 1, 0);
-    if (host->directory) host->directory(host, 1);
-    else SetCurrentDirectoryText(host->folder);
+    if (kept[0]) SetCurrentDirectoryText(kept);
     if (found < 0) return 0;
     if (found == 0) {
       GrepMessageBox(st, LoadSearchString(IDS_GREP_NO_FILE), nullptr, MB_OK | MB_ICONINFORMATION);
