@@ -71,10 +71,10 @@ void FillHistory(GREP_STATE* st, HWND combo, int kind, int count) {
 
 void CheckWarnings(GREP_STATE* st, HWND dialog) {
   int lineBreak = 0;
-  int warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_SEARCH, 0, 0, &lineBreak);
+  int warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_SEARCH, SEARCH_WARNING_LIMIT, 0, &lineBreak);
   HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
   if (!warned && replace && ShownByStyle(replace))
-    warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_REPLACE, 0, 0, &lineBreak);
+    warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_REPLACE, SEARCH_WARNING_LIMIT, 0, &lineBreak);
   Enable(dialog, IDC_GREP_HIGHLIGHT, !warned);
 }
 
