@@ -131,7 +131,11 @@ add_test(NAME CaretLineTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR
 set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 add_test(NAME FileCommandTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogProcessTest.sh ${TW_BIN_DIR})
 set_tests_properties(FileCommandTest PROPERTIES TIMEOUT 240)
-tw_lane_test(TypingTest CaretLineTest FileCommandTest)
+# What the screen shows of a real editor: screenshots asked about its margin, status bar,
+# rows, halves and tab frame.
+add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
+set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
+tw_lane_test(TypingTest CaretLineTest FileCommandTest ScreenTest)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.
 # It starts editors that share the settings tree and the shared blocks: it runs in a lane.
