@@ -4,8 +4,9 @@
 # One editor on a long file shows a six-digit line number whole and the caret's place in
 # the status bar; the same editor after the outline pane comes and goes paints the blank
 # start of each row; divided and typed into, both halves keep their numbers. A second
-# editor then makes tab mode show the front document's text, and tab mode is switched
-# off again before the end (the lane's later tests start from its settings).
+# editor then makes tab mode show the front document's text; its tab dragged past the
+# other goes behind it, and the bar's close button ends it and shows the other document.
+# The settings are put back at the end (the lane's later tests start from them).
 set -u
 bin="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -218,7 +219,7 @@ xdotool windowfocus --sync "$second" 2>/dev/null
 xdotool mousemove --window "$second" 300 200 click 1
 tabsOn=1
 xdotool key --delay 80 alt+v b
-# One frame stands for both editors: the front one's.
+# One frame stands for both editors: the front one's (the second editor's).
 for i in $(seq 1 100); do [ "$(frames | wc -l)" = 1 ] && break; sleep 0.1; done
 [ "$(frames | wc -l)" = 1 ] || fail "tab mode did not put the two editors into one frame ($(frames | wc -l) frames)"
 frame="$(frames)"
@@ -232,4 +233,32 @@ shows_text() {
   [ "$ink" -gt 50 ] && [ "$ink" -lt $((area / 3)) ]
 }
 until_seen "the tab frame does not show the front document's text" shows_text
+
+# The front tab (the one with the document icon) dragged right past the other tab goes
+# behind it: its icon then stands right of where the other tab began.
+icon_left() { probe columns 0 $((width / 2)) 45 80 1f6f8b | head -1 | cut -d' ' -f1; }
+icon_row() { probe rows 0 $((width / 2)) 45 80 1f6f8b | head -1; }
+shoot
+before="$(icon_left)"
+read -r iconTop iconBottom <<<"$(icon_row)"
+[ -n "$before" ] && [ -n "${iconBottom:-}" ] || fail "no tab with the document icon in the tab bar"
+tabY=$(((iconTop + iconBottom) / 2))
+xdotool mousemove --window "$frame" $((before + 20)) "$tabY" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$frame" $((before + 20 + step * 18)) "$tabY"
+  sleep 0.05
+done
+xdotool mouseup 1
+moved() { local x; x="$(icon_left)"; [ -n "$x" ] && [ "$x" -gt $((before + 30)) ]; }
+until_seen "the dragged tab did not move behind the other one (its icon stays at x $before)" moved
+
+# The bar's close button at its right end, with two tabs, ends the front window: the
+# other editor's document is shown in the frame then.
+xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
+front="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+for i in $(seq 1 100); do kill -0 "$front" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$front" 2>/dev/null && fail "the tab bar's close button did not end the front window"
+for i in $(seq 1 100); do frame="$(xdotool search --onlyvisible --name 'long\.txt .*- Vessa' 2>/dev/null | head -1)"; [ -n "$frame" ] && break; sleep 0.1; done
+[ -n "$frame" ] || fail "the other tab's frame did not come to the front"
+until_seen "the remaining tab's frame does not show its document" shows_text
 echo "PASSED"
