@@ -5,7 +5,8 @@
 # the status bar; the same editor after the outline pane comes and goes paints the blank
 # start of each row; divided and typed into, both halves keep their numbers. A second
 # editor then makes tab mode show the front document's text; its tab dragged past the
-# other goes behind it, and the bar's close button ends it and shows the other document.
+# other goes behind it, its tab's close button ends it and shows the other document, and
+# the bar's close button closes that last document.
 # The settings are put back at the end (the lane's later tests start from them).
 set -u
 bin="$1"
@@ -82,7 +83,8 @@ until_seen() {
 # Tab mode in its top-level form: in the common-frame form the frames become children of a
 # frame of the resident process, and Wine shows no drawing of another process's child
 # window (platform notes).
-set_env TabEditCommFrame=dword:00000001
+# Close buttons on the tabs too (shown on the tab under the cursor).
+set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000
 # Two blanks begin every row: the outline check looks at them.
 awk 'BEGIN { for (i = 1; i <= 123460; i++) printf "  row %d of the screen test\r\n", i }' >"$work/long.txt"
 EDITOR_CLICK="300 200" start_editor "$work/long.txt" 'long\.txt .*- Vessa'
@@ -204,6 +206,10 @@ numbered_rows() {
 }
 until_seen 'a text row of the divided window has no number (y ${bareRow:-?})' numbered_rows
 xdotool key --delay 80 alt+w d
+# Saved, the document closes later without a question.
+xdotool key --delay 40 ctrl+s
+for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q updated || break; sleep 0.1; done
+xdotool getwindowname "$frame" 2>/dev/null | grep -q updated && fail "Ctrl+S did not save the document"
 
 # Tab mode: a second editor, both in one frame, which shows the front document's text.
 printf 'second document shown in its tab\r\n' >"$work/other.txt"
@@ -252,13 +258,33 @@ xdotool mouseup 1
 moved() { local x; x="$(icon_left)"; [ -n "$x" ] && [ "$x" -gt $((before + 30)) ]; }
 until_seen "the dragged tab did not move behind the other one (its icon stays at x $before)" moved
 
-# The bar's close button at its right end, with two tabs, ends the front window: the
-# other editor's document is shown in the frame then.
-xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
+# The front tab's own close button, shown while the cursor is over the tab, ends its
+# window: the other editor's document is shown in the frame then.
 front="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+left="$(icon_left)"
+cp "$work/shot.png" "$work/plain.png"
+xdotool mousemove --window "$frame" $((left + 24)) "$tabY"
+sleep 0.1
+xdotool mousemove --window "$frame" $((left + 26)) "$tabY"
+button_shown() {
+  compare -metric AE -fuzz 10% "$work/plain.png" "$work/shot.png" "$work/diff.png" 2>/dev/null
+  python3 "$root/app/tests/ScreenProbe.py" "$work/diff.png" columns $((left + 16)) "$width" "$iconTop" "$iconBottom" f3334b |
+    tail -1 >"$work/button.txt"
+  [ -s "$work/button.txt" ]
+}
+until_seen "no close button came on the tab under the cursor" button_shown
+read -r buttonLeft buttonRight <"$work/button.txt"
+xdotool mousemove --window "$frame" $(((buttonLeft + buttonRight) / 2)) "$tabY" click 1
 for i in $(seq 1 100); do kill -0 "$front" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$front" 2>/dev/null && fail "the tab bar's close button did not end the front window"
+kill -0 "$front" 2>/dev/null && fail "the tab's close button did not end its window"
 for i in $(seq 1 100); do frame="$(xdotool search --onlyvisible --name 'long\.txt .*- Vessa' 2>/dev/null | head -1)"; [ -n "$frame" ] && break; sleep 0.1; done
 [ -n "$frame" ] || fail "the other tab's frame did not come to the front"
 until_seen "the remaining tab's frame does not show its document" shows_text
+
+# The bar's close button at its right end, with the window alone in its group, closes
+# the document (the window stays, without it).
+xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
+for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' || break; sleep 0.1; done
+xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' && fail "the tab bar's close button did not close the document"
+xdotool getwindowname "$frame" >/dev/null 2>&1 || fail "the tab bar's close button ended the window instead of closing its document"
 echo "PASSED"
