@@ -1,9 +1,10 @@
 #!/bin/bash
 # Whole-program test of what a user sees: a real Vessa.exe under the test display, driven
 # with keys, and screenshots of its frame asked what they show (app/tests/ScreenProbe.py).
-# One editor on a long file shows a six-digit line number whole and the caret's place in
-# the status bar; the same editor after the outline pane comes and goes paints the blank
-# start of each row; divided and typed into, both halves keep their numbers. A second
+# One editor on a long file makes Cut alive with a selection made by keys, shows a
+# six-digit line number whole and the caret's place in the status bar; after the outline
+# pane comes and goes it paints the blank start of each row; divided and typed into, both
+# halves keep their numbers. A second
 # editor then makes tab mode show the front document's text; its tab dragged past the
 # other goes behind it, its tab's close button ends it and shows the other document, and
 # the bar's close button closes that last document.
@@ -99,6 +100,17 @@ find_margin() {
   [ "$margin" -gt 0 ]
 }
 until_seen "no line-number margin on the screen" find_margin
+
+# The toolbar's Cut (its dark red scissors) is grey without a selection and comes alive
+# with one made by keys.
+cut_red() { probe count 0 $((width / 3)) 15 45 800000; }
+cut_grey() { [ "$(cut_red)" = 0 ]; }
+cut_alive() { [ "$(cut_red)" -gt 10 ]; }
+until_seen "the toolbar's Cut is not grey without a selection" cut_grey
+xdotool key --delay 40 Home shift+End
+until_seen "the toolbar's Cut stays grey while a selection made by keys is shown" cut_alive
+xdotool key --delay 40 Left
+until_seen "the toolbar's Cut stays alive after the selection ended" cut_grey
 
 # Bands of number ink left of the rule and their digits (runs of ink columns).
 number_bands() { probe rows 2 $((margin - 2)) $((height / 6)) $((height - 40)); }
