@@ -664,8 +664,8 @@ int RunNewGrepDialog(GREP_STATE* st) {
   DialogRun run = {};
   run.state = st;
   INT_PTR ok = GrepRunDialog(st, IDD_GREP_NEW, NewGrepDlgProc, (LPARAM)&run);
+  char current[GREP_PATH_BYTES] = "";
   if (ok == 1) {
-    char current[GREP_PATH_BYTES] = "";
     GetCurrentDirectoryText(sizeof current, current);
     JoinNetworkTarget(st, current);
   } else {
@@ -674,6 +674,10 @@ int RunNewGrepDialog(GREP_STATE* st) {
   GrepHost* h = st->host;
   if (h->directory) h->directory(h, 1);
   else if (h->folder[0]) SetCurrentDirectoryText(h->folder);
+  // The grep goes on from the chosen folder (the hand-over reads the process's folder and
+  // goes back to the window's afterwards); the window's remembered folder stays its
+  // document's.
+  if (ok == 1 && current[0]) SetCurrentDirectoryText(current);
   return ok == 1 ? 1 : 0;
 }
 
@@ -781,5 +785,7 @@ int RunOldGrepDialog(GREP_STATE* st) {
   }
   if (h->directory) h->directory(h, 1);
   else if (h->folder[0]) SetCurrentDirectoryText(h->folder);
+  // As for the new type: the grep goes on from the chosen folder.
+  if (run.okDone && run.chosenFolder[0]) SetCurrentDirectoryText(run.chosenFolder);
   return run.okDone ? 1 : 0;
 }
