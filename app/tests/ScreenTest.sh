@@ -3,8 +3,8 @@
 # with keys, and screenshots of its frame asked what they show (app/tests/ScreenProbe.py).
 # One editor on a long file makes Cut alive with a selection made by keys, shows a
 # six-digit line number whole and the caret's place in the status bar; after the outline
-# pane comes and goes it paints the blank start of each row; divided and typed into, both
-# halves keep their numbers. A second
+# pane comes and goes it paints the blank start of each row; vertical writing turns the
+# whole view; divided and typed into, both halves keep their numbers. A second
 # editor then makes tab mode show the front document's text; its tab dragged past the
 # other goes behind it, its tab's close button ends it and shows the other document, and
 # the bar's close button closes that last document.
@@ -199,6 +199,18 @@ for step in first second; do
   xdotool key --delay 80 alt+v o
   until_seen "a row begins with ink (debris) after the outline pane's $step switch, at y \${dirtyRow:-?}" blank_starts
 done
+
+# Vertical writing turns the whole view: the ruler's line runs down the right side and
+# the line-number margin's rule no longer stands down the left (the horizontal picture
+# is gone); back to horizontal writing, the margin's rule stands again.
+xdotool key --delay 80 alt+v q
+turned() {
+  [ "$(probe rule $((width * 3 / 4)) $((width - 1)) $((height / 5)) $((height * 3 / 5)))" -gt 0 ] &&
+    [ "$(probe rule 2 300 $((height / 3)) $((height / 2)))" = -1 ]
+}
+until_seen "vertical writing left the horizontal picture (ruler line or rows) on the screen" turned
+xdotool key --delay 80 alt+v q
+until_seen "horizontal writing did not come back" find_margin
 
 # Divided, the caret clicked into the lower half and a key typed there: every text row
 # of both halves keeps its number.
