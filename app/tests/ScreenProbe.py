@@ -4,8 +4,6 @@
 usage: ScreenProbe.py SHOT COMMAND ARGS...
   rule X0 X1 Y0 Y1          x of the first column in X0..X1 that is ink over the whole of Y0..Y1
                             (a vertical line such as the line-number margin's), or -1
-  hrule X0 X1 Y0 Y1         y of the first row in Y0..Y1 that is ink over the whole of X0..X1
-                            (a horizontal line such as the ruler's), or -1
   rows X0 X1 Y0 Y1 [RGB]    the bands of pixel rows in the box that hold ink (or the colour
                             RGB, "rrggbb"), one "top bottom" a line
   columns X0 X1 Y0 Y1 [RGB] the same for pixel columns: one "left right" a line
@@ -67,12 +65,6 @@ def main(argv):
         for x in range(x0, x1 + 1):
             if all(matches(x, y) for y in range(y0, y1 + 1)):
                 print(x)
-                return 0
-        print(-1)
-    elif command == "hrule":
-        for y in range(y0, y1 + 1):
-            if all(matches(x, y) for x in range(x0, x1 + 1)):
-                print(y)
                 return 0
         print(-1)
     elif command == "rows":
