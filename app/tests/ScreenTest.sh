@@ -184,8 +184,10 @@ cp "$work/home.png" "$work/shot.png"
 statusInk="$(probe count 0 "$width" "$statusTop" $((height - 4)))"
 [ "$statusInk" -lt $((width * 14 / 4)) ] || fail "the status bar is mostly dark ($statusInk ink pixels)"
 
-# Every row begins with two blanks: the first text cell is background on every row but
-# the caret's (above the rows looked at), also after the outline pane opened and closed.
+# Every row begins with two blanks: the first text cell is background on every row (the
+# caret stands at the first row's end), also after the outline pane opened and closed
+# (above the text or beside it, as the layout places it).
+xdotool key --delay 40 End
 blank_starts() {
   local bands
   bands="$(number_bands)"
