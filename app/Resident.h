@@ -50,7 +50,6 @@ void ResidentEndIfUnused(EditorInstance* instance);
 // Standby editors (hidden editor processes started ahead, listed in the shared blocks):
 // closes those from index keep on and sets both counts to keep; or closes all of them.
 void TrimStandbyEditors(EditorInstance* instance, int keep);
-void CloseAllStandbyEditors(EditorInstance* instance);
 // Drops the entries of standby editors that died (their windows are gone): the first
 // entry is the one every start looks at, and a dead one there would keep every later
 // start from a standby editor.

@@ -121,22 +121,3 @@ void PruneStandbyEditors(EditorInstance* instance) {
   CloseHandle(mutex);
 }
 
-void CloseAllStandbyEditors(EditorInstance* instance) {
-  static bool closing = false;
-  TarnwickSharedMem* helper = instance->shared.link.helper;
-  TarnwickShareMem2ex* view = instance->shared.link.view;
-  if (closing || !helper || !view) return;
-  closing = true;
-  const int count = ShareStandbyCount(helper);
-  HWND copy[STANDBY_TABLE_MAX];
-  for (int i = 0; i < count; ++i) copy[i] = StandbyWindow(view, i);
-  memset(view->standbyWindows, 0, sizeof view->standbyWindows);
-  helper->standbyCount = 0;
-  helper->standbyCount2 = 0;
-  for (int i = 0; i < count; ++i) {
-    DWORD_PTR ignored;
-    if (copy[i] && copy[i] != instance->hwndFrame && IsWindow(copy[i]))
-      SendMessageTimeoutW(copy[i], WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
-  }
-  closing = false;
-}

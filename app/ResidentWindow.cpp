@@ -110,7 +110,7 @@ void CloseHelpViewers() {
 void OnDestroy(EditorInstance* instance, HWND window) {
   KillTimer(window, RESIDENT_TIMER_HOUSEKEEPING);
   CloseHelpViewers();
-  CloseAllStandbyEditors(instance);
+  EndStandbyEditors(instance);
   UnregisterResidentHotKeys(instance);
   ResidentTrayIcon(instance, 0);
   SaveAndFreeClipHistory(instance);
@@ -387,7 +387,7 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
       ResidentClose(instance, 0);
       return 0;
     case WM_QUERYENDSESSION:
-      CloseAllStandbyEditors(instance);
+      EndStandbyEditors(instance);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_ENDSESSION:
       OnEndSession(instance, wParam);

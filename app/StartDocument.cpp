@@ -164,11 +164,9 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // Only the load tells a binary document: it takes the binary-mode configuration now.
   ReapplyFileTypeConfig(instance);
   NoteDocumentCut(instance, s->load.linesNotLoaded);
-  // The line numbers take the width the whole text needs (the load's steps show its top
-  // with the width it started with); a wrap that follows the window width follows it anew
-  // (any other wrap keeps its column).
-  if (UpdateLineNumberMargin(instance) && instance->config.live.fields.config.AutoAdjustOrikaeshi == 1)
-    UpdateLineNumberWidth(instance, 1, 0);
+  // The margin was sized for the rows there were when the window first painted: the
+  // whole document's line count may need more digits (line 12345 would show as 2345).
+  if (instance->hwndClient) AdjustWindowForNumberWidth(instance);
   // A fresh open whose text arrived in the background starts where the file was left,
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {

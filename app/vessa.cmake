@@ -119,7 +119,11 @@ add_test(NAME TypingTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/t
 set_tests_properties(TypingTest PROPERTIES TIMEOUT 180)
 add_test(NAME CaretLineTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/CaretLineTest.sh ${TW_BIN_DIR})
 set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
-tw_lane_test(TypingTest CaretLineTest)
+# What the screen shows of a real editor: screenshots asked about its margin, status bar,
+# rows, halves and tab frame.
+add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
+set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
+tw_lane_test(TypingTest CaretLineTest ScreenTest)
 # The file commands typed into real editors and their dialogs through the display.
 tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
             LIBS twconfig psapi TIMEOUT 240 WINDOW)

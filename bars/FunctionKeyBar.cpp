@@ -99,7 +99,9 @@ void DrawKey(EditorInstance* instance, HDC dc, int key, int modifiers) {
 
 // --- the toolbar form ------------------------------------------------------------------------
 
-constexpr int kToolbarExStyle = 8;  // TBSTYLE_EX_MIXEDBUTTONS: text without images
+// A toolbar style, not a window style: as a window style the 8 would make the toolbar a
+// topmost window.
+constexpr DWORD kToolbarExStyle = TBSTYLE_EX_MIXEDBUTTONS;  // text without images
 constexpr DWORD kToolbarStyle = WS_CHILD | TBSTYLE_LIST | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
                                 CCS_NOPARENTALIGN | CCS_NORESIZE;
 constexpr int kTipChars = 79;
@@ -131,7 +133,7 @@ void KeyCommands(EditorInstance* instance, int count, uint16_t commands[4][FUNC_
 }
 
 HWND MakeKeyToolbar(EditorInstance* instance, FuncKeyBar* bar, int state) {
-  HWND toolbar = CreateWindowExW(kToolbarExStyle, TOOLBARCLASSNAMEW, nullptr, kToolbarStyle, 0, 0, 0, 0, bar->window,
+  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, kToolbarStyle, 0, 0, 0, 0, bar->window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(state)), GetModuleHandleW(nullptr),
                                  nullptr);
   if (!toolbar) return nullptr;
@@ -141,6 +143,7 @@ HWND MakeKeyToolbar(EditorInstance* instance, FuncKeyBar* bar, int state) {
   if (!Env(instance).XPStyle) LateSetWindowTheme(toolbar, L"", L"");
   if (bar->font) SendMessageW(toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(bar->font), FALSE);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, kToolbarExStyle);
   SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
   int index = 0;
   for (int key = 0; key < bar->keyCount; ++key) {
@@ -222,11 +225,22 @@ LRESULT CALLBACK FuncKeyWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       if (instance->hwndClient && reinterpret_cast<HWND>(wParam) != instance->hwndClient)
         SetFocus(instance->hwndClient);
       return 0;
-    case WM_PAINT:
-      ValidateRect(window, nullptr);
+    case WM_PAINT: {
+      // Nothing of its own: the toolbars paint. ValidateRect would do for a window with
+      // clipped children only; this one has none, and validating it validates the
+      // toolbars over it too, which then never paint.
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      EndPaint(window, &ps);
       return 0;
-    case WM_ERASEBKGND:
+    }
+    case WM_ERASEBKGND: {
+      // The flat toolbars are transparent: what shows between their buttons is this.
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
+    }
     case WM_NOTIFY: {
       const auto* head = reinterpret_cast<const NMHDR*>(lParam);
       if (head->code == TTN_GETDISPINFOW || head->code == TTN_GETDISPINFOA) {

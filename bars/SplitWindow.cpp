@@ -75,6 +75,17 @@ void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   const int32_t keptLeft = view->leftColumn;
   const uint32_t keptLine = view->topLineNumber;
   const int32_t keptCaretRow = view->caretScreenRow;
+  const ViewGeometry keptGeometry = view->geometry;
+  // The picture is painted at its own size, not the live window's: a picture painted again
+  // after an edit while the live half is the lower one would otherwise get the live half's
+  // rows only, the rest of it without numbers.
+  ViewGeometry& g = view->geometry;
+  const int pitch = RowPitch(instance);
+  if (pane->height - g.textAreaTop > 0) {
+    g.textAreaHeight = pane->height - g.textAreaTop;
+    g.visibleRows = (g.textAreaHeight + pitch - 1) / pitch;
+  }
+  if (pane->width - view->leftMargin > g.textAreaWidth) g.textAreaWidth = pane->width - view->leftMargin;
   view->topRow = place.topRow;
   view->leftColumn = place.leftColumn;
   UpdateTopLineNumber(view);
@@ -85,6 +96,7 @@ void RenderPicture(EditorInstance* instance, const ViewPosition& place) {
   view->leftColumn = keptLeft;
   view->topLineNumber = keptLine;
   view->caretScreenRow = keptCaretRow;
+  view->geometry = keptGeometry;
   view->foldMarkCacheValid = 0;
   pane->stale = 0;
 }

@@ -329,6 +329,47 @@ LRESULT CALLBACK StatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
 }
 
+// The widths of the items shown in the bar's layout, and the compact bar's width from them.
+void MeasureStatusItems(EditorInstance* instance) {
+  StatusBarState* bar = &instance->statusBar;
+  int borders[3] = {};
+  SendMessageW(bar->status, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  const int margin = 2 * (borders[1] + borders[2]);
+  HDC dc = GetDC(bar->status);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar->status, WM_GETFONT, 0, 0)));
+  for (int kind = 0; kind < SBI_KINDS; ++kind) {
+    bar->widths[kind] = 0;
+    const char* sample = StatusBarItemSample(kind);
+    if (!sample || !KindShown(instance, kind)) continue;
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, sample, static_cast<int>(strlen(sample)), &size);
+    bar->widths[kind] = margin + size.cx + (kind == SBI_FONT_SIZE ? kFontItemExtra : 0);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(bar->status, dc);
+
+  RECT r;
+  GetWindowRect(bar->status, &r);
+  // Measured again on a bar that stands, its own height counts, not the docked line's.
+  const int h = bar->minHeight > 0 ? bar->minHeight : r.bottom - r.top;
+  bar->gripWidth = h + 2;
+  if (bar->compact) {
+    int width = h + 2;
+    for (int part = 1; part < SBI_KINDS; ++part) {
+      const int kind = KindOfPart(instance, part);
+      if (kind > 0) width += bar->widths[kind];
+    }
+    bar->compactWidth = width;
+    bar->extents[0] = width;
+    bar->extents[1] = 0;
+  } else {
+    bar->compactWidth = 0;
+    bar->extents[0] = 0;
+    bar->extents[1] = h;
+  }
+  if (bar->minHeight <= 0) bar->height = bar->minHeight = h;
+}
+
 }  // namespace
 
 int RegisterStatusBarClass(HINSTANCE module) {
@@ -363,41 +404,7 @@ int StatusBarCreate(EditorInstance* instance, HWND parent) {
   bar->compact = WantCompact(instance) ? 1 : 0;
   if (!Env(instance).XPStyle || bar->compact) if (g_ThemeApi.setWindowTheme) g_ThemeApi.setWindowTheme(bar->status, L"", L"");
 
-  int borders[3] = {};
-  SendMessageW(bar->status, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-  const int margin = 2 * (borders[1] + borders[2]);
-  HDC dc = GetDC(bar->status);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar->status, WM_GETFONT, 0, 0)));
-  for (int kind = 0; kind < SBI_KINDS; ++kind) {
-    bar->widths[kind] = 0;
-    const char* sample = StatusBarItemSample(kind);
-    if (!sample || !KindShown(instance, kind)) continue;
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, sample, static_cast<int>(strlen(sample)), &size);
-    bar->widths[kind] = margin + size.cx + (kind == SBI_FONT_SIZE ? kFontItemExtra : 0);
-  }
-  SelectObject(dc, old);
-  ReleaseDC(bar->status, dc);
-
-  RECT r;
-  GetWindowRect(bar->status, &r);
-  const int h = r.bottom - r.top;
-  bar->gripWidth = h + 2;
-  if (bar->compact) {
-    int width = h + 2;
-    for (int part = 1; part < SBI_KINDS; ++part) {
-      const int kind = KindOfPart(instance, part);
-      if (kind > 0) width += bar->widths[kind];
-    }
-    bar->compactWidth = width;
-    bar->extents[0] = width;
-    bar->extents[1] = 0;
-  } else {
-    bar->compactWidth = 0;
-    bar->extents[0] = 0;
-    bar->extents[1] = h;
-  }
-  bar->height = bar->minHeight = h;
+  MeasureStatusItems(instance);
   LayoutStatusBarParts(instance);
   ShowWindow(bar->container, SW_SHOWNA);
   return 1;
@@ -421,7 +428,12 @@ int SyncStatusBar(EditorInstance* instance) {
     if (bar->container) DestroyStatusBar(instance);
     return 0;
   }
-  if (bar->container && (bar->compact != 0) == WantCompact(instance)) return 1;
+  if (bar->container && (bar->compact != 0) == WantCompact(instance)) {
+    // The items shown may have changed (the bar's menu, the settings dialog): a width
+    // measured for a kind not shown before is 0 and the item would get no room.
+    MeasureStatusItems(instance);
+    return 1;
+  }
   return StatusBarCreate(instance, instance->hwndFrame);
 }
 

@@ -130,6 +130,7 @@ int ViewLendDc(ViewDrawState* view, HDC dc, int column) {
   if (view->sessionCount != 0) return 0;
   view->sessionDc = dc;
   view->sessionCount = VIEW_BORROWED_COUNT;
+  GetWindowOrgEx(dc, &view->lentOrigin);
   if (view->geometry.textColumns > 1) SetColumnOrigin(view, column);
   else SetViewOrigin(view, dc, -view->leftMargin, 0, nullptr);
   SetBkMode(dc, OPAQUE);
@@ -140,6 +141,9 @@ int ViewLendDc(ViewDrawState* view, HDC dc, int column) {
 void ViewReturnDc(ViewDrawState* view) {
   if (view->sessionCount != VIEW_BORROWED_COUNT) return;
   view->sessionCount = 0;
+  // The DC goes back as it came: a picture DC left at the view's origin would be copied
+  // from the wrong place (its rows shifted by the margin, without numbers or ruler).
+  if (view->sessionDc) SetWindowOrgEx(view->sessionDc, view->lentOrigin.x, view->lentOrigin.y, nullptr);
   view->sessionDc = nullptr;
 }
 

@@ -32,7 +32,8 @@ struct ViewDrawScope {
 // WM_PAINT and the snapshot: with no session open, the DC becomes the session DC at
 // count 10000, with the origin of text column `column` (0 for a single column) and
 // OPAQUE mode; 1 when it was lent, 0 when a session was already open (it then draws
-// on that session's DC). ViewReturnDc ends the loan while the count is 10000 again.
+// on that session's DC). ViewReturnDc ends the loan while the count is 10000 again and
+// gives the DC back its window origin.
 int ViewLendDc(ViewDrawState* view, HDC dc, int column);
 void ViewReturnDc(ViewDrawState* view);
 

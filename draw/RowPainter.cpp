@@ -716,8 +716,10 @@ int RowPaint::PaintMargin() {
   const bool row = decorated && m.UnderLine == CARET_LINE_BACKGROUND && !(m.CurLineEx & 4);
   if (row) cellBack = caretColor;
 
-  // The number cell.
-  RECT cell = {cellLeft, top, separatorLeft, top + pitch};
+  // The number cell runs to the text: the blank strip before the text is part of it and
+  // is painted over below only where it takes a colour of its own (left alone it would
+  // keep whatever was on the screen there, pieces of a pane's or a half's glyphs).
+  RECT cell = {cellLeft, top, 0, top + pitch};
   FillWith(v, dc, cell, cellBack);
   const int widthPx = length * d;
   if (numbers && length > 0) {

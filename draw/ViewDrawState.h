@@ -167,6 +167,7 @@ struct ViewDrawState {
   HDC measureDc;                // memory DC with the view font, for width measurement
   HBITMAP measureBitmap;        // its 1-bit bitmap, one row high (one row wide in vertical writing)
   int32_t sessionCount;         // 0 none; 1.. nested sessions on a GetDC DC; 10000.. on a lent DC
+  POINT lentOrigin;             // the lent DC's window origin before the loan, given back with it
   HBRUSH rulerTextBrush, rulerBackBrush;  // solid brushes of the two ruler colours
   COLORREF rulerTextColor, rulerBackColor;  // the two ruler colours as resolved
   uint32_t topRow;              // row shown on screen row 0

@@ -61,6 +61,35 @@ tw_stop() {
   if [ -n "$TW_STARTED_XVFB" ]; then kill "$TW_STARTED_XVFB" 2>/dev/null || true; wait "$TW_STARTED_XVFB" 2>/dev/null || true; TW_STARTED_XVFB=""; fi
 }
 
+# The face names a Japanese Windows gives its dialogs and bars, mapped to the installed
+# Japanese fonts (the prefix's font substitutes): Wine would otherwise serve "MS Shell Dlg"
+# with a Latin face and the Japanese glyphs from a wider fallback, and labels laid out for
+# the real dialog font would not fit. Written once per prefix (the mark file says so).
+TW_FONT_SUBSTITUTES="MS Shell Dlg=IPAPGothic
+MS Shell Dlg 2=IPAPGothic
+MS UI Gothic=IPAPGothic
+MS PGothic=IPAPGothic
+ＭＳ Ｐゴシック=IPAPGothic
+MS Gothic=IPAGothic
+ＭＳ ゴシック=IPAGothic
+MS Mincho=IPAMincho
+ＭＳ 明朝=IPAMincho
+MS PMincho=IPAPMincho
+ＭＳ Ｐ明朝=IPAPMincho
+Meiryo=IPAPGothic
+Meiryo UI=IPAPGothic
+メイリオ=IPAPGothic"
+tw_prefix_fonts() {
+  local prefix="$1" log="$2" line
+  [ -f "$prefix/.tw-fonts" ] && return 0
+  while IFS= read -r line; do
+    WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" reg add \
+      'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+      /v "${line%%=*}" /t REG_SZ /d "${line#*=}" /f >>"$log" 2>&1 </dev/null || return 0
+  done <<<"$TW_FONT_SUBSTITUTES"
+  touch "$prefix/.tw-fonts"
+}
+
 # The prefix is made once; crashes must end the process instead of waiting in a dialog.
 tw_start_wine() {
   mkdir -p "$WINEPREFIX"
@@ -78,6 +107,7 @@ tw_start_wine() {
     # would wait for them until its time limit.
     "$TW_ROOT/scripts/wine-run" wineboot >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
   fi
+  tw_prefix_fonts "$WINEPREFIX" "$TW_BUILD/wineboot.log"
   # The desktop too: the first window of a test would start it otherwise, and the desktop
   # process, which lives as long as any window does, would hold that test's output open.
   # Started here it stays until the server is stopped.
@@ -106,6 +136,7 @@ tw_boot_prefix() {
   else
     WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" wineboot >>"$log" 2>&1 </dev/null || true
   fi
+  tw_prefix_fonts "$prefix" "$log"
   WINEPREFIX="$prefix" "$TW_ROOT/scripts/wine-run" explorer.exe /desktop >>"$log" 2>&1 </dev/null &
   local i p
   for i in $(seq 1 100); do

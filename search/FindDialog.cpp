@@ -772,7 +772,7 @@ INT_PTR FindDialogProc(SEARCH_STATE* st, HWND dialog, UINT message, WPARAM wPara
     case WM_LBUTTONDOWN: SearchDialogWarningClick(st, dialog, lParam); return TRUE;
     case WMX_SEARCH_BOX_CHANGED: {
       int lineBreak = 0;
-      CheckSearchWarnings(st, dialog, IDC_SD_SEARCH, kWarningLimit, 0, &lineBreak);
+      CheckSearchWarnings(st, dialog, IDC_SD_SEARCH, SEARCH_WARNING_LIMIT, 0, &lineBreak);
       EnableDlgItem(dialog, IDC_SD_HILIGHT, !lineBreak && st->dialogPurpose != 2);
       return TRUE;
     }

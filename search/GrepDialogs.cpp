@@ -71,10 +71,10 @@ void FillHistory(GREP_STATE* st, HWND combo, int kind, int count) {
 
 void CheckWarnings(GREP_STATE* st, HWND dialog) {
   int lineBreak = 0;
-  int warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_SEARCH, 0, 0, &lineBreak);
+  int warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_SEARCH, SEARCH_WARNING_LIMIT, 0, &lineBreak);
   HWND replace = GetDlgItem(dialog, IDC_GREP_REPLACE);
   if (!warned && replace && ShownByStyle(replace))
-    warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_REPLACE, 0, 0, &lineBreak);
+    warned = CheckSearchWarnings(st->search, dialog, IDC_GREP_REPLACE, SEARCH_WARNING_LIMIT, 0, &lineBreak);
   Enable(dialog, IDC_GREP_HIGHLIGHT, !warned);
 }
 
@@ -374,12 +374,13 @@ int AcceptDialog(HWND dialog, DialogRun* run, bool content, const char* files) {
   StoreSearchOptions(s);
   if (!CheckGrepReplaceBackup(st)) return 0;
   if (!content) {
-    GrepHost* host = st->host;
-    if (host->directory) host->directory(host, 0);
-    else GetCurrentDirectoryText(sizeof host->folder, host->folder);
+    // The dialog made the chosen folder current; the dry run may move on from it. Only the
+    // process's folder is kept around it: the window's remembered folder is its document's
+    // (its title shows it, and the dialog's close goes back to it).
+    char kept[GREP_PATH_BYTES] = "";
+    GetCurrentDirectoryText(sizeof kept, kept);
     int found = RunGrep(st, 1, 0);
-    if (host->directory) host->directory(host, 1);
-    else SetCurrentDirectoryText(host->folder);
+    if (kept[0]) SetCurrentDirectoryText(kept);
     if (found < 0) return 0;
     if (found == 0) {
       GrepMessageBox(st, LoadSearchString(IDS_GREP_NO_FILE), nullptr, MB_OK | MB_ICONINFORMATION);
@@ -663,8 +664,8 @@ int RunNewGrepDialog(GREP_STATE* st) {
   DialogRun run = {};
   run.state = st;
   INT_PTR ok = GrepRunDialog(st, IDD_GREP_NEW, NewGrepDlgProc, (LPARAM)&run);
+  char current[GREP_PATH_BYTES] = "";
   if (ok == 1) {
-    char current[GREP_PATH_BYTES] = "";
     GetCurrentDirectoryText(sizeof current, current);
     JoinNetworkTarget(st, current);
   } else {
@@ -673,6 +674,10 @@ int RunNewGrepDialog(GREP_STATE* st) {
   GrepHost* h = st->host;
   if (h->directory) h->directory(h, 1);
   else if (h->folder[0]) SetCurrentDirectoryText(h->folder);
+  // The grep goes on from the chosen folder (the hand-over reads the process's folder and
+  // goes back to the window's afterwards); the window's remembered folder stays its
+  // document's.
+  if (ok == 1 && current[0]) SetCurrentDirectoryText(current);
   return ok == 1 ? 1 : 0;
 }
 
@@ -780,5 +785,7 @@ int RunOldGrepDialog(GREP_STATE* st) {
   }
   if (h->directory) h->directory(h, 1);
   else if (h->folder[0]) SetCurrentDirectoryText(h->folder);
+  // As for the new type: the grep goes on from the chosen folder.
+  if (run.okDone && run.chosenFolder[0]) SetCurrentDirectoryText(run.chosenFolder);
   return run.okDone ? 1 : 0;
 }

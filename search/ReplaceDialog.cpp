@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kWarningLimit = 4000;
 
 WNDPROC g_splitterProc;
 
@@ -421,11 +420,11 @@ void ReplaceActivate(SEARCH_STATE* st, HWND dialog, WPARAM wParam, LPARAM lParam
 void ReplaceWarnings(SEARCH_STATE* st, HWND dialog, int id) {
   const int other = id == IDC_SD_SEARCH ? IDC_SD_REPLACE : IDC_SD_SEARCH;
   int breakOther = 0, breakId = 0;
-  int kindOther = CheckSearchWarnings(st, dialog, other, kWarningLimit, 1, &breakOther);
-  int kind = CheckSearchWarnings(st, dialog, id, kWarningLimit, kindOther != 0, &breakId);
+  int kindOther = CheckSearchWarnings(st, dialog, other, SEARCH_WARNING_LIMIT, 1, &breakOther);
+  int kind = CheckSearchWarnings(st, dialog, id, SEARCH_WARNING_LIMIT, kindOther != 0, &breakId);
   // The line shows the first text's warning unless the second has one: the one checked
   // last with a warning stands.
-  if (!kind && kindOther) CheckSearchWarnings(st, dialog, other, kWarningLimit, 1, &breakOther);
+  if (!kind && kindOther) CheckSearchWarnings(st, dialog, other, SEARCH_WARNING_LIMIT, 1, &breakOther);
   const int searchBreak = id == IDC_SD_SEARCH ? breakId : breakOther;
   EnableDlgItem(dialog, IDC_SD_HILIGHT, !searchBreak);
 }

@@ -72,6 +72,9 @@ struct SearchWarningInput {
 // The first warning that applies (kind SEARCHWARN_NONE when none); *lineBreak is set
 // when the text holds a CR or LF.
 void SearchWarningFor(const SearchWarningInput* in, SearchWarning* out, int* lineBreak);
+// The bytes of search text past which the dialogs warn that it may not fit ("May be over
+// buffer"); a limit of 0 would warn about every text, the empty one too.
+constexpr int SEARCH_WARNING_LIMIT = 4000;
 // Shows it in control 1498 of the dialog (hides the control when none applies, unless
 // keepQuiet); sets the state's warning colour and help topic.
 int CheckSearchWarnings(SEARCH_STATE* state, HWND dialog, int control, int lengthLimit, int keepQuiet,

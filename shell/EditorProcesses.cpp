@@ -529,3 +529,23 @@ void SaveApplyBroadcastEnv(EditorInstance* instance) {
   if (instance->program->applyEnvironment) instance->program->applyEnvironment(instance, 1, 0);
   BroadcastToEditors(instance, WMX_ENV_CHANGED, 0);
 }
+
+void EndStandbyEditors(EditorInstance* instance) {
+  static bool closing = false;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (closing || !helper || !view) return;
+  closing = true;
+  const int count = ShareStandbyCount(helper);
+  HWND copy[STANDBY_TABLE_MAX];
+  for (int i = 0; i < count; ++i) copy[i] = reinterpret_cast<HWND>(static_cast<uintptr_t>(view->standbyWindows[i]));
+  memset(view->standbyWindows, 0, sizeof view->standbyWindows);
+  helper->standbyCount = 0;
+  helper->standbyCount2 = 0;
+  for (int i = 0; i < count; ++i) {
+    DWORD_PTR ignored;
+    if (copy[i] && copy[i] != instance->hwndFrame && IsWindow(copy[i]))
+      SendMessageTimeoutW(copy[i], WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 3000, &ignored);
+  }
+  closing = false;
+}

@@ -65,6 +65,9 @@ int EnsureResidentProcess(EditorInstance* instance, int noTray);
 // no tab mode, no kept or shrunk placement, no pane shown, and a standby editor waiting
 // (a hidden editor frame that is not the resident window) that takes over no other start.
 bool CanUseStandbyEditor(EditorInstance* instance);
+// Clears the standby table and closes the standby editors (WM_CLOSE, 3 s each): a hidden
+// editor would join a tab group, or be taken for a new window of the old mode.
+void EndStandbyEditors(EditorInstance* instance);
 // Hands the start to the first live standby editor with its wake-up code (null: the
 // window only comes up); 32. A start the record cannot hold, or one no standby editor
 // took, gets a process of its own: this program with fallbackArguments (null: none).

@@ -5,6 +5,10 @@
 #include "config/SettingsStore.h"
 #include "platform/ShellServices.h"
 #include "platform/WindowUtil.h"
+#include "platform/LateBound.h"
+#include "shell/WindowRecord.h"
+
+#include <string.h>
 
 void LoadLastWinPos(RECT* rect, int* max) {
   HKEY key = OpenSettingsKey("WinPos", 1);
@@ -217,6 +221,23 @@ bool IsZoomedOverWorkArea(HWND window) {
   GetWindowRect(window, &r);
   GetWindowMonitorRects(window, &monitor, &work);
   return r.top <= work.top - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU);
+}
+
+BOOL GetPlacementForTab(HWND window, TabPlacementRecord* out) {
+  memset(out, 0, sizeof *out);
+  out->placement.length = sizeof out->placement;
+  const BOOL got = GetWindowPlacement(window, &out->placement);
+  out->placement.length = WINDOW_PLACEMENT_BYTES;
+  if (!got) return got;
+  if (g_fWin7OrLater) {
+    RECT monitor, work;
+    GetWindowRect(window, &out->current);
+    GetWindowMonitorRects(window, &monitor, &work);
+    OffsetRect(&out->current, -work.left, -work.top);
+  } else {
+    out->current = out->placement.rcNormalPosition;
+  }
+  return got;
 }
 
 int GetMonitorCentre(EditorInstance* instance, POINT* centre) {

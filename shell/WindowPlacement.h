@@ -31,5 +31,10 @@ void ClampRectInto(RECT* rect, const RECT* bounds);
 void ComputeInitialWindowRect(EditorInstance* instance, InitialWindowRect* place, int fromOptions);
 void OffsetFromIdenticalWindows(EditorInstance* instance, const RECT* bounds);
 bool IsZoomedOverWorkArea(HWND window);
+// The placement a tab takes over from window (GetWindowPlacement's result): on Windows 7
+// and later the record's rectangle is the window's present one, in work-area coordinates
+// of its monitor, since the normal position of a window that was snapped or moved while
+// maximised is not where it stands; earlier a copy of the normal position.
+BOOL GetPlacementForTab(HWND window, struct TabPlacementRecord* out);
 // 1 with the centre of the frame's monitor, or 0 with (0, 0) on the primary monitor.
 int GetMonitorCentre(EditorInstance* instance, POINT* centre);

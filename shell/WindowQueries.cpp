@@ -19,6 +19,8 @@
 #include "platform/TextUtil.h"
 #include "platform/WindowUtil.h"
 #include "shell/WindowDoc.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowRecord.h"
 #include "text/Rows.h"
 #include "shell/SenderCheck.h"
 
@@ -130,20 +132,11 @@ int32_t TabColor(const SettingsRecord& record, int entry, bool back) {
 }
 
 void PlacementAnswer(EditorInstance* instance, void* view, SIZE_T readable) {
-  if (readable < sizeof(WINDOWPLACEMENT)) return;
   HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
-  WINDOWPLACEMENT wp = {};
-  wp.length = sizeof wp;
-  if (!top || !GetWindowPlacement(top, &wp)) return;
-  wp.length = WINDOW_PLACEMENT_BYTES;
-  if (g_fWin7OrLater) {
-    RECT r, monitor, work;
-    GetWindowRect(top, &r);
-    GetWindowMonitorRects(top, &monitor, &work);
-    OffsetRect(&r, -work.left, -work.top);
-    wp.rcNormalPosition = r;
-  }
-  memcpy(view, &wp, sizeof wp);
+  TabPlacementRecord record;
+  if (readable < sizeof record.placement || !top || !GetPlacementForTab(top, &record)) return;
+  // An asker of the older 44-byte form gets the placement alone.
+  memcpy(view, &record, readable < sizeof record ? sizeof record.placement : sizeof record);
 }
 
 }  // namespace

@@ -34,5 +34,20 @@ static_assert(offsetof(WindowStatusRecord, configName) == 12, "");
 // WINDOWPLACEMENT of WMX_QUERY_PLACEMENT: its length field says 44.
 constexpr uint32_t WINDOW_PLACEMENT_BYTES = 44;
 
+// The answer to WMX_QUERY_PLACEMENT (60 bytes): the window's placement and, behind it, the
+// rectangle a tab taking its place uses as its normal position.
+//   OFFSET SIZE MEANING
+//   0      44   WINDOWPLACEMENT (length 44)
+//   44     16   RECT: the window's rectangle in work-area coordinates of its monitor
+//               (Windows 7 and later), else a copy of the normal position
+#pragma pack(push, 4)
+struct TabPlacementRecord {
+  WINDOWPLACEMENT placement;
+  RECT current;
+};
+#pragma pack(pop)
+static_assert(sizeof(TabPlacementRecord) == 60, "");
+static_assert(offsetof(TabPlacementRecord, current) == 44, "");
+
 // The buffer size a text query assumes when the asker passes 0 in lParam.
 constexpr uint32_t WINDOW_QUERY_DEFAULT_BYTES = 260;

@@ -19,6 +19,8 @@
 #include "shell/WindowDoc.h"
 #include "window/WindowProcs.h"
 #include "shell/WindowQueries.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowRecord.h"
 #include "config/EnvSettings.h"
 #include "platform/TimerIds.h"
 
@@ -429,11 +431,9 @@ void OnExitMenuLoop(EditorInstance* frame, WPARAM wParam, LPARAM lParam) {
 void AnswerPlacementQuery(HWND window, HANDLE block) {
   SIZE_T readable = 0;
   void* view = MapReceivedBlock(block, &readable);
-  if (view && readable >= sizeof(WINDOWPLACEMENT)) {
-    WINDOWPLACEMENT wp = {sizeof wp};
-    GetWindowPlacement(window, &wp);
-    memcpy(view, &wp, sizeof wp);
-  }
+  TabPlacementRecord record;
+  if (view && readable >= sizeof record.placement && GetPlacementForTab(window, &record))
+    memcpy(view, &record, readable < sizeof record ? sizeof record.placement : sizeof record);
   ReleaseReceivedBlock(block, view);
 }
 

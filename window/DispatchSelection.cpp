@@ -75,7 +75,10 @@ void BeginSelectionAtCaret(EditorInstance* instance, int box) {
   e->selectionExists = 1;
   e->box = box ? 1 : 0;
   e->selectionInProgress = 1;
+  const uint8_t before = instance->edit.selection;
   instance->edit.selection = box ? 2 : 1;
+  // Cut and Copy come alive with it (a selection made by keys passes nowhere else).
+  if (!before) UpdateEditButtons(instance);
   // The caret line does not run through a selection.
   RepaintCaretRows(&instance->view, -1, 1);
 }

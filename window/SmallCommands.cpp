@@ -16,6 +16,7 @@
 #include "platform/ShellServices.h"
 #include "platform/WideApi.h"
 #include "search/SearchMarks.h"
+#include "draw/ViewScroll.h"
 #include "edit/CaretMove.h"
 #include "edit/CaretPlace.h"
 #include "edit/Clipboard.h"
@@ -196,6 +197,17 @@ void ToggleVerticalWriting(EditorInstance* instance) {
   // The fonts turn with the writing direction; the layout follows them.
   ApplyViewFontSize(instance, c.more.FontPoint * 10 + c.more.FontDecimal);
   RelayoutClient(instance, 0);
+  // The text window keeps its size, so no WM_SIZE turns the view's frame (the axis of the
+  // turn is the width left of the scroll bar, the ruler moves to the right edge) and the
+  // frame's repaint does not reach the child: the rows would stay one bar's width to the
+  // right, under the old horizontal picture, with a horizontal caret.
+  ViewDrawState* view = &instance->view;
+  if (view->textWindow) {
+    SizeWindowView(instance, view->clientWidth, view->clientHeight);
+    UpdateScrollBars(view);
+    InvalidateRect(view->textWindow, nullptr, TRUE);
+  }
+  if (instance->caret.text) UpdateCaret(&instance->caret, 0);
   if (instance->toolbar) RefreshToolbarButton(instance->toolbar, CMD_TATEGAKI);
   if (instance->hwndClient) SetFocus(instance->hwndClient);
 }

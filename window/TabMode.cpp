@@ -366,6 +366,7 @@ void TabModeSwitch(EditorInstance* instance, int initiator) {
 
 void ResetTabGroups(EditorInstance* instance) {
   if (instance->fResident || instance->fCommonFrame) {
+    if (TabModeOn(instance)) EndStandbyEditors(instance);
     if (HWND first = GetFirstEditorWindow(instance)) {
       DWORD_PTR ignored;
       SendMessageTimeoutW(first, WMX_TABS_UPDATE, TABSUPD_RESETGROUPS, 1, SMTO_ABORTIFHUNG, 10000, &ignored);
@@ -378,6 +379,7 @@ void ResetTabGroups(EditorInstance* instance) {
   BroadcastTabsUpdate(instance, TABSUPD_TOTEXTWINDOWS, 0);
   const bool on = TabModeOn(instance);
   if (on) {
+    EndStandbyEditors(instance);
     if (CommonFramesOn(instance) && !LiveResident(instance)) FallBackToTopLevelTabs(instance);
     if (LockSharedSmall()) {
       ClearTabGroupsForReset(s, TabHandle(instance->hwndFrame));

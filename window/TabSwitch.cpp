@@ -2,6 +2,7 @@
 #include "window/WindowOrders.h"
 
 #include <string.h>
+#include <dwmapi.h>
 
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
@@ -13,6 +14,10 @@
 #include "config/EnvSettings.h"
 #include "config/CommandNumbers.h"
 #include "platform/CrossProcess.h"
+#include "platform/LateBound.h"
+#include "platform/WindowUtil.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowRecord.h"
 #include "window/Dispatch.h"
 #include "window/KeyDispatch.h"
 #include "bars/PaneHostWindow.h"
@@ -249,35 +254,51 @@ void ActivateNextTab(EditorInstance* instance, int mode) {
 int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActivate, int show, int* failed) {
   HWND own = instance->hwndFrame;
   *failed = 0;
-  HWND source = IsTabbedWindow(instance) ? GetParent(previousFront) : previousFront;
+  const bool tabbed = IsTabbedWindow(instance);
+  if (g_fVistaOrLater && !tabbed) {
+    // The window takes another's place: an animation would show it flying in.
+    const BOOL off = TRUE;
+    LateDwmSetWindowAttribute(own, DWMWA_TRANSITIONS_FORCEDISABLED, &off, sizeof off);
+  }
+  HWND source = tabbed ? GetParent(previousFront) : previousFront;
   instance->tabBar.paneChanges = 0;
-  WINDOWPLACEMENT wp = {sizeof wp};
-  HANDLE mapping = RequestViaMapping(source, WMX_QUERY_PLACEMENT, 60);
+  TabPlacementRecord record = {};
+  HANDLE mapping = RequestViaMapping(source, WMX_QUERY_PLACEMENT, sizeof record);
   bool got = false;
   if (mapping) {
-    const auto* answer = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 60));
+    const auto* answer = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof record));
     if (answer) {
       if (answer[0] == 0xFF) *failed = 1;
       else {
-        memcpy(&wp, answer, sizeof wp);
-        got = wp.length == sizeof wp;
+        memcpy(&record, answer, sizeof record);
+        got = record.placement.length == WINDOW_PLACEMENT_BYTES;
       }
       UnmapViewOfFile(answer);
     }
     CloseHandle(mapping);
   }
-  if (!got) {
-    wp.length = sizeof wp;
-    GetWindowPlacement(source, &wp);
-  }
+  if (!got) GetPlacementForTab(source, &record);
+  WINDOWPLACEMENT wp = record.placement;
   wp.length = sizeof wp;
   if (!show) wp.showCmd = SW_HIDE;
   else if (noActivate) wp.showCmd = SW_SHOWNA;
+  // The normal position of a window that was snapped or dragged while maximised is not
+  // where it stood: the record's rectangle is.
+  if (g_fWin7OrLater && wp.showCmd == SW_SHOWNORMAL && !IsRectEmpty(&record.current))
+    wp.rcNormalPosition = record.current;
+  // A frame maximised over the work area (full screen) is only allowed there while the
+  // over-the-work-area mark is set.
+  ClientPart* client = &instance->client;
+  const uint8_t hadMark = client->fullScreen;
+  if (!hadMark && IsZoomedOverWorkArea(source)) client->fullScreen = 1;
   SetWindowPlacement(own, &wp);
+  client->fullScreen = hadMark;
   // A save-all relay passes through the windows without taking the panes along.
   const TarnwickShareMem2ex* view = instance->shared.link.view;
   const uint16_t running = view ? view->exitAllCommand : 0;
   if (running != CMD_SAVE_ALL_NEXT && running != CMD_SAVE_ALL_UPDATED_NEXT) AdoptFrontPanes(instance, previousFront);
+  HMONITOR sourceMonitor = MonitorFromWindow(source, MONITOR_DEFAULTTONEAREST);
+  if (sourceMonitor != MonitorFromWindow(own, MONITOR_DEFAULTTONEAREST)) MoveWindowToMonitor(own, 0, sourceMonitor, 1);
   const bool sourceTop = (GetWindowLongPtrW(source, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   const bool ownTop = (GetWindowLongPtrW(own, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   if (sourceTop != ownTop) {

@@ -2,10 +2,13 @@
 #include <string.h>
 
 #include <memory>
+#include <string>
 
 #include "shell/AppShell.h"
 #include "shell/DialogFont.h"
 #include "app/tests/LocalInstance.h"
+#include "app/InstanceLife.h"
+#include "app/tests/EditorProcessSupport.h"
 
 namespace {
 
@@ -141,6 +144,123 @@ TEST(DialogFields, HexDigits) {
   EXPECT_EQ(HexNibbleValue('7'), 7);
   EXPECT_EQ(HexNibbleValue('b'), 11);
   EXPECT_EQ(HexNibbleValue('F'), 15);
+}
+
+// --- every dialog's labels fit with the font the dialog gets ---------------------------------
+
+struct LabelCheck {
+  HMODULE module;
+  int dialogs = 0, skipped = 0;
+  std::string misfits;
+};
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The text as a control shows it: "&&" is one ampersand, a single "&" marks the key.
+std::wstring Shown(const WCHAR* text) {
+  std::wstring out;
+  for (const WCHAR* p = text; *p; ++p) {
+    if (*p == L'&') {
+      if (p[1] == L'&') out += *++p;
+      continue;
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// The px a control of this kind keeps for its text, or -1 for a kind not looked at.
+int TextRoom(HWND control, const RECT& client) {
+  WCHAR cls[32] = {};
+  GetClassNameW(control, cls, 32);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const int width = client.right - client.left;
+  if (_wcsicmp(cls, L"Static") == 0) {
+    const LONG kind = style & SS_TYPEMASK;
+    if (kind != SS_LEFT && kind != SS_RIGHT && kind != SS_CENTER && kind != SS_LEFTNOWORDWRAP) return -1;
+    return width;
+  }
+  if (_wcsicmp(cls, L"Button") == 0) {
+    switch (style & BS_TYPEMASK) {
+      case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+      case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
+        if (style & BS_PUSHLIKE) return width - 4;
+        return width - GetSystemMetrics(SM_CXMENUCHECK) - 4;   // the box and the gap after it
+      case BS_PUSHBUTTON: case BS_DEFPUSHBUTTON:
+        return width - 4;
+      case BS_GROUPBOX:
+        return width - 16;
+      default:
+        return -1;   // owner-drawn and the rest draw themselves
+    }
+  }
+  return -1;
+}
+
+BOOL CALLBACK CheckOneDialog(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR context) {
+  LabelCheck* check = reinterpret_cast<LabelCheck*>(context);
+  HWND dialog = CreateDialogParamW(module, name, nullptr, QuietDialogProc, 0);
+  char moduleName[MAX_PATH] = {};
+  GetModuleFileNameA(module, moduleName, MAX_PATH);
+  const char* base = strrchr(moduleName, '\\') ? strrchr(moduleName, '\\') + 1 : moduleName;
+  const std::string id = std::string(base) + " " +
+                         (IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string("(named)"));
+  if (!dialog) {
+    ++check->skipped;   // a control class of the program's own, registered only when it runs
+    return TRUE;
+  }
+  ++check->dialogs;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  HDC dc = GetDC(dialog);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE)) continue;
+    WCHAR text[512] = {};
+    GetWindowTextW(c, text, 512);
+    const std::wstring shown = Shown(text);
+    if (shown.empty()) continue;
+    RECT client;
+    GetClientRect(c, &client);
+    const int room = TextRoom(c, client);
+    if (room < 0) continue;
+    HFONT own = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, own ? own : font);
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(dc, &tm);
+    // A label two lines high or more wraps: its words have to fit the lines it has.
+    const int lines = tm.tmHeight > 0 ? (client.bottom - client.top) / tm.tmHeight : 1;
+    RECT need = {0, 0, room > 0 ? room : 1, 0};
+    UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS;
+    flags |= lines >= 2 ? DT_WORDBREAK : DT_SINGLELINE;
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &need, flags);
+    SelectObject(dc, old);
+    const bool fits = lines >= 2 ? need.bottom <= client.bottom - client.top : need.right <= room;
+    if (!fits) {
+      char label[512] = {};
+      WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), -1, label, sizeof label, nullptr, nullptr);
+      check->misfits += "  dialog " + id + ", item " + std::to_string(GetDlgCtrlID(c)) + " \"" + label + "\": needs " +
+                        std::to_string(lines >= 2 ? need.bottom : need.right) + " px, has " +
+                        std::to_string(lines >= 2 ? client.bottom - client.top : room) + "\n";
+    }
+  }
+  ReleaseDC(dialog, dc);
+  DestroyWindow(dialog);
+  return TRUE;
+}
+
+// The templates are laid out for the dialog font a Japanese system gives them; the test
+// prefix maps those face names to the installed Japanese fonts, as a user's system would.
+TEST(DialogLabels, EveryLabelFitsWithTheFontTheDialogGets) {
+  LabelCheck check;
+  for (const WCHAR* name : {L"Vessa.exe", L"TwSetup.exe", L"TwExplorerPane.dll", L"TwOutputPane.dll", L"TarnTags.exe"}) {
+    const std::wstring path = BinFolder() + L"\\" + name;
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << "a program of the build is missing beside the tests";
+    check.module = module;
+    EnumResourceNamesW(module, RT_DIALOG, CheckOneDialog, reinterpret_cast<LONG_PTR>(&check));
+    FreeLibrary(module);
+  }
+  EXPECT_GT(check.dialogs, 20) << check.skipped << " dialogs could not be made";
+  EXPECT_TRUE(check.misfits.empty()) << "labels cut off:\n" << check.misfits;
 }
 
 }  // namespace

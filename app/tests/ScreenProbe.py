@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Pixel questions about a screenshot, for the whole-program screen tests.
+
+usage: ScreenProbe.py SHOT COMMAND ARGS...
+  rule X0 X1 Y0 Y1          x of the first column in X0..X1 that is ink over the whole of Y0..Y1
+                            (a vertical line such as the line-number margin's), or -1
+  rows X0 X1 Y0 Y1 [RGB]    the bands of pixel rows in the box that hold ink (or the colour
+                            RGB, "rrggbb"), one "top bottom" a line
+  columns X0 X1 Y0 Y1 [RGB] the same for pixel columns: one "left right" a line
+  count X0 X1 Y0 Y1 [RGB]   how many pixels of the box are ink (or the colour)
+Ink is a pixel darker than mid grey or of a strong colour; boxes are inclusive and clipped
+to the picture. The picture is read through ImageMagick's convert as a binary PPM.
+"""
+import subprocess
+import sys
+
+
+def load(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    # P6 <w> <h> <max> then the bytes; comments do not occur in convert's output.
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    at += 1
+    return int(fields[1]), int(fields[2]), data[at:]
+
+
+def main(argv):
+    path, command = argv[1], argv[2]
+    width, height, pixels = load(path)
+    x0, x1, y0, y1 = (int(v) for v in argv[3:7])
+    x0, y0 = max(x0, 0), max(y0, 0)
+    x1, y1 = min(x1, width - 1), min(y1, height - 1)
+    want = None
+    if len(argv) > 7:
+        want = tuple(int(argv[7][i:i + 2], 16) for i in (0, 2, 4))
+
+    def matches(x, y):
+        i = (y * width + x) * 3
+        r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+        if want is not None:
+            return abs(r - want[0]) <= 40 and abs(g - want[1]) <= 40 and abs(b - want[2]) <= 40
+        return max(r, g, b) < 128 or max(r, g, b) - min(r, g, b) > 96
+
+    def bands(along_rows):
+        outer = range(y0, y1 + 1) if along_rows else range(x0, x1 + 1)
+        inner = range(x0, x1 + 1) if along_rows else range(y0, y1 + 1)
+        start = None
+        for o in outer:
+            hit = any(matches(i, o) if along_rows else matches(o, i) for i in inner)
+            if hit and start is None:
+                start = o
+            if not hit and start is not None:
+                print(start, o - 1)
+                start = None
+        if start is not None:
+            print(start, outer[-1])
+
+    if command == "rule":
+        for x in range(x0, x1 + 1):
+            if all(matches(x, y) for y in range(y0, y1 + 1)):
+                print(x)
+                return 0
+        print(-1)
+    elif command == "rows":
+        bands(True)
+    elif command == "columns":
+        bands(False)
+    elif command == "count":
+        print(sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)))
+    else:
+        print("unknown command " + command, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except BrokenPipeError:
+        # A reader that wanted the first lines only (head) is no failure.
+        sys.exit(0)

@@ -1,0 +1,316 @@
+#!/bin/bash
+# Whole-program test of what a user sees: a real Vessa.exe under the test display, driven
+# with keys, and screenshots of its frame asked what they show (app/tests/ScreenProbe.py).
+# One editor on a long file makes Cut alive with a selection made by keys, shows a
+# six-digit line number whole and the caret's place in the status bar; after the outline
+# pane comes and goes it paints the blank start of each row; vertical writing turns the
+# whole view; divided and typed into, both halves keep their numbers. A second
+# editor then makes tab mode show the front document's text; its tab dragged past the
+# other goes behind it, its tab's close button ends it and shows the other document, and
+# the bar's close button closes that last document.
+# The settings are put back at the end (the lane's later tests start from them).
+set -u
+bin="$1"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+probe() { python3 "$root/app/tests/ScreenProbe.py" "$work/shot.png" "$@"; }
+fail() {
+  echo "FAILED: $*"
+  # The screenshot that showed it, for a person to look at.
+  local keep="${TW_KEEP_SHOT:-${TMPDIR:-/tmp}}"
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" "$keep/screen-failed.png" && echo "(its screenshot: $keep/screen-failed.png)"
+  exit 1
+}
+. "$root/app/tests/DriveEditor.sh"
+second=""
+tabsOn=0
+pids=""
+# The lane's settings outlive the test (TwRegIni.dll keeps them in the INI file beside the
+# program): they are put back as they were once the editors are gone.
+settings="$bin/TwRegIni.ini"
+if [ -f "$settings" ]; then cp "$settings" "$work/settings.ini"; fi
+# Frames of the editors that stand (top-level, shown).
+frames() { xdotool search --onlyvisible --name ' - Vessa' 2>/dev/null; }
+cleanup() {
+  if [ "$tabsOn" = 1 ] && [ -n "${frame:-}" ]; then
+    # Tab mode off before the editors end, so that no tab group outlives them.
+    xdotool windowfocus "$frame" 2>/dev/null && xdotool key --delay 80 alt+v b 2>/dev/null
+    for i in $(seq 1 50); do [ "$(frames | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  fi
+  # Both by the processes their windows named when they stood (a frame in tab mode may be
+  # another editor's).
+  for pid in $pids; do kill "$pid" 2>/dev/null; done
+  stop_editor
+  for i in $(seq 1 50); do [ -z "$(frames)" ] && break; sleep 0.1; done
+  if [ -f "$work/settings.ini" ]; then cp "$work/settings.ini" "$settings"; else rm -f "$settings"; fi
+  rm -rf "$work"
+}
+# set_env NAME=VALUE...: values of the settings' Env key, written before an editor starts.
+set_env() {
+  python3 - "$settings" "$@" <<'PY'
+import os, sys
+path = sys.argv[1]
+want = dict(a.split("=", 1) for a in sys.argv[2:])
+lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
+keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
+        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
+for key in keys:
+    if "[%s]" % key not in lines:
+        lines.append("[%s]" % key)
+start = lines.index("[%s]" % keys[-1]) + 1
+end = start
+while end < len(lines) and not lines[end].startswith("["):
+    end += 1
+body = [l for l in lines[start:end] if l.split("=", 1)[0] not in want]
+body += ["%s=%s" % kv for kv in want.items()]
+lines[start:end] = body
+open(path, "w", encoding="utf-8", errors="surrogateescape").write("\n".join(lines) + "\n")
+PY
+}
+trap cleanup EXIT
+shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
+# until_seen WHAT COMMAND...: takes screenshots until COMMAND holds (10 s at most); WHAT
+# may name what the check found, as ${name}, expanded when it fails.
+until_seen() {
+  local what="$1" i
+  shift
+  for i in $(seq 1 40); do
+    shoot && "$@" && return 0
+    sleep 0.25
+  done
+  fail "$(eval "echo \"$what\"")"
+}
+
+# Tab mode in its top-level form: in the common-frame form the frames become children of a
+# frame of the resident process, and Wine shows no drawing of another process's child
+# window (platform notes).
+# Close buttons on the tabs too (shown on the tab under the cursor).
+set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000
+# Two blanks begin every row: the outline check looks at them.
+awk 'BEGIN { for (i = 1; i <= 123460; i++) printf "  row %d of the screen test\r\n", i }' >"$work/long.txt"
+EDITOR_CLICK="300 200" start_editor "$work/long.txt" 'long\.txt .*- Vessa'
+pids="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+read -r width height < <(xdotool getwindowgeometry "$frame" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
+[ -n "${height:-}" ] || fail "no size of the frame"
+
+# The line-number margin's rule: a column of ink down the middle of the text.
+margin=-1
+find_margin() {
+  margin="$(probe rule 2 300 $((height / 3)) $((height / 2)))"
+  [ "$margin" -gt 0 ]
+}
+until_seen "no line-number margin on the screen" find_margin
+
+# The toolbar's Cut (its dark red scissors) is grey without a selection and comes alive
+# with one made by keys.
+cut_red() { probe count 0 $((width / 3)) 15 45 800000; }
+cut_grey() { [ "$(cut_red)" = 0 ]; }
+cut_alive() { [ "$(cut_red)" -gt 10 ]; }
+until_seen "the toolbar's Cut is not grey without a selection" cut_grey
+xdotool key --delay 40 Home shift+End
+until_seen "the toolbar's Cut stays grey while a selection made by keys is shown" cut_alive
+xdotool key --delay 40 Left
+until_seen "the toolbar's Cut stays alive after the selection ended" cut_grey
+
+# Bands of number ink left of the rule and their digits (runs of ink columns).
+number_bands() { probe rows 2 $((margin - 2)) $((height / 6)) $((height - 40)); }
+digits_of_last_number() {
+  local band top bottom
+  band="$(number_bands | tail -1)"
+  read -r top bottom <<<"$band"
+  [ -n "${bottom:-}" ] || return 1
+  lastTop=$top
+  lastDigits="$(probe columns 2 $((margin - 2)) "$top" "$bottom" | wc -l)"
+  firstInk="$(probe columns 2 $((margin - 2)) "$top" "$bottom" | head -1 | cut -d' ' -f1)"
+}
+six_digits() { digits_of_last_number && [ "$lastDigits" = 6 ] && [ "$firstInk" -ge 2 ]; }
+xdotool key --delay 40 ctrl+End
+until_seen "the last line's number (123461) is not drawn whole: \${lastDigits:-no} digits from x \${firstInk:-?}" six_digits
+# The margin grew for the six digits: the text starts right of them.
+[ "$margin" -lt 30 ] && fail "the margin did not widen (rule at x $margin)"
+
+# The status bar (off at the first start) is switched on from the View menu, beside the
+# function-key bar. Its caret field is the part that changes with the caret, and it shows
+# a place of the "line : column" kind, not a black or empty strip.
+statusTop=$((height - 18))
+# changed_from PICTURE: the strip's columns that differ from the picture's go to changed.txt.
+changed_from() {
+  compare -metric AE -fuzz 10% "$1" "$work/shot.png" "$work/diff.png" 2>/dev/null
+  python3 "$root/app/tests/ScreenProbe.py" "$work/diff.png" columns 0 "$width" "$statusTop" $((height - 4)) f3334b >"$work/changed.txt"
+  [ -s "$work/changed.txt" ]
+}
+# settled: the strip is as the last look left it (the bar has drawn all it draws).
+settled() {
+  [ -f "$work/last.png" ] && ! changed_from "$work/last.png" && return 0
+  cp "$work/shot.png" "$work/last.png"
+  return 1
+}
+cp "$work/shot.png" "$work/before.png"
+xdotool key --delay 80 alt+v s
+until_seen "no status bar came at the frame's bottom" changed_from "$work/before.png"
+# The caret position is not among the items shown at first: the bar's own menu adds it
+# ("Caret position(&C)", the thirteenth item in the default order).
+caret_item() {
+  xdotool mousemove --window "$frame" $((width - 60)) $((height - 10)) click 3
+  sleep 0.3
+  xdotool key --delay 80 c
+}
+caret_item
+rm -f "$work/last.png"
+until_seen "the status bar does not settle" settled
+cp "$work/shot.png" "$work/end.png"
+xdotool key --delay 40 ctrl+Home
+rm -f "$work/last.png"
+until_seen "the status bar does not settle after Ctrl+Home" settled
+changed_from "$work/end.png" || fail "the status bar did not change with the caret (Ctrl+End, Ctrl+Home)"
+fieldLeft="$(head -1 "$work/changed.txt" | cut -d' ' -f1)"
+fieldRight="$(tail -1 "$work/changed.txt" | cut -d' ' -f2)"
+# field_marks: the marks (runs of ink columns) of the word of the strip (marks less than
+# 14 px apart) that holds the changed columns.
+field_marks() {
+  probe columns 0 "$width" "$statusTop" $((height - 4)) | awk -v l="$fieldLeft" -v r="$fieldRight" '
+    { if (n && $1 - right >= 14) { if (left <= r && right >= l) { print n; found = 1; exit } n = 0 }
+      if (!n) left = $1; right = $2; n++ }
+    END { if (!found && n && left <= r && right >= l) print n; else if (!found) print 0 }'
+}
+home="$(field_marks)"
+cp "$work/shot.png" "$work/home.png"
+cp "$work/end.png" "$work/shot.png"
+far="$(field_marks)"
+cp "$work/home.png" "$work/shot.png"
+# "1 : 1" is three marks; "123461 : 1" is eight.
+[ "$home" = 3 ] && [ "$far" = 8 ] ||
+  fail "the caret field does not show the place (marks at the start $home, at the end $far, x $fieldLeft..$fieldRight)"
+statusInk="$(probe count 0 "$width" "$statusTop" $((height - 4)))"
+[ "$statusInk" -lt $((width * 14 / 4)) ] || fail "the status bar is mostly dark ($statusInk ink pixels)"
+
+# Every row begins with two blanks: the first text cell is background on every row (the
+# caret stands at the first row's end), also after the outline pane opened and closed
+# (above the text or beside it, as the layout places it).
+xdotool key --delay 40 End
+blank_starts() {
+  local bands
+  bands="$(number_bands)"
+  [ -n "$bands" ] || return 1
+  while read -r top bottom; do
+    [ "$(probe count $((margin + 2)) $((margin + 9)) "$top" "$bottom")" = 0 ] || { dirtyRow=$top; return 1; }
+  done <<<"$bands"
+}
+until_seen "a row begins with ink before the outline pane moved" blank_starts
+for step in first second; do
+  xdotool key --delay 80 alt+v o
+  until_seen "a row begins with ink (debris) after the outline pane's $step switch, at y \${dirtyRow:-?}" blank_starts
+done
+
+# Vertical writing turns the whole view: the ruler's line runs down the right side and
+# the line-number margin's rule no longer stands down the left (the horizontal picture
+# is gone); back to horizontal writing, the margin's rule stands again.
+xdotool key --delay 80 alt+v q
+turned() {
+  [ "$(probe rule $((width * 3 / 4)) $((width - 1)) $((height / 5)) $((height * 3 / 5)))" -gt 0 ] &&
+    [ "$(probe rule 2 300 $((height / 3)) $((height / 2)))" = -1 ]
+}
+until_seen "vertical writing left the horizontal picture (ruler line or rows) on the screen" turned
+xdotool key --delay 80 alt+v q
+until_seen "horizontal writing did not come back" find_margin
+
+# Divided, the caret clicked into the lower half and a key typed there: every text row
+# of both halves keeps its number.
+xdotool key --delay 80 alt+w d
+xdotool mousemove --window "$frame" 300 $((height * 3 / 4)) click 1
+xdotool type --delay 40 "x"
+numbered_rows() {
+  local text numbers top bottom
+  text="$(probe rows $((margin + 2)) $((margin + 80)) $((height / 6)) $((height - 40)))"
+  numbers="$(number_bands)"
+  [ -n "$text" ] || return 1
+  while read -r top bottom; do
+    [ $((bottom - top)) -ge 7 ] || continue   # a ruler's figures are lower than text
+    echo "$numbers" | awk -v t="$top" -v b="$bottom" '$1 <= b && $2 >= t { found = 1 } END { exit !found }' ||
+      { bareRow=$top; return 1; }
+  done <<<"$text"
+}
+until_seen 'a text row of the divided window has no number (y ${bareRow:-?})' numbered_rows
+xdotool key --delay 80 alt+w d
+# Saved, the document closes later without a question.
+xdotool key --delay 40 ctrl+s
+for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q updated || break; sleep 0.1; done
+xdotool getwindowname "$frame" 2>/dev/null | grep -q updated && fail "Ctrl+S did not save the document"
+
+# Tab mode: a second editor, both in one frame, which shows the front document's text.
+printf 'second document shown in its tab\r\n' >"$work/other.txt"
+run "$bin/Vessa.exe" "/;" "$(winepath_of "$work/other.txt")" >"$work/other.log" 2>&1 &
+for i in $(seq 1 300); do
+  second="$(xdotool search --onlyvisible --name 'other\.txt .*- Vessa' 2>/dev/null | head -1)"
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+[ -n "$second" ] || fail "the second editor's window did not stand"
+pids="$pids $(xdotool getwindowpid "$second" 2>/dev/null)"
+xdotool windowfocus --sync "$second" 2>/dev/null
+xdotool mousemove --window "$second" 300 200 click 1
+tabsOn=1
+xdotool key --delay 80 alt+v b
+# One frame stands for both editors: the front one's (the second editor's).
+for i in $(seq 1 100); do [ "$(frames | wc -l)" = 1 ] && break; sleep 0.1; done
+[ "$(frames | wc -l)" = 1 ] || fail "tab mode did not put the two editors into one frame ($(frames | wc -l) frames)"
+frame="$(frames)"
+read -r width height < <(xdotool getwindowgeometry "$frame" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
+# The text area below the tab bar and the ruler: some ink of text (one short line and the
+# end mark), far from a black area.
+shows_text() {
+  local ink area
+  ink="$(probe count 40 $((width / 2)) $((height / 8)) $((height - 40)))"
+  area=$(((width / 2 - 40) * (height * 7 / 8 - 40)))
+  [ "$ink" -gt 50 ] && [ "$ink" -lt $((area / 3)) ]
+}
+until_seen "the tab frame does not show the front document's text" shows_text
+
+# The front tab (the one with the document icon) dragged right past the other tab goes
+# behind it: its icon then stands right of where the other tab began.
+icon_left() { probe columns 0 $((width / 2)) 45 80 1f6f8b | head -1 | cut -d' ' -f1; }
+icon_row() { probe rows 0 $((width / 2)) 45 80 1f6f8b | head -1; }
+shoot
+before="$(icon_left)"
+read -r iconTop iconBottom <<<"$(icon_row)"
+[ -n "$before" ] && [ -n "${iconBottom:-}" ] || fail "no tab with the document icon in the tab bar"
+tabY=$(((iconTop + iconBottom) / 2))
+xdotool mousemove --window "$frame" $((before + 20)) "$tabY" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$frame" $((before + 20 + step * 18)) "$tabY"
+  sleep 0.05
+done
+xdotool mouseup 1
+moved() { local x; x="$(icon_left)"; [ -n "$x" ] && [ "$x" -gt $((before + 30)) ]; }
+until_seen "the dragged tab did not move behind the other one (its icon stays at x $before)" moved
+
+# The front tab's own close button, shown while the cursor is over the tab, ends its
+# window: the other editor's document is shown in the frame then.
+front="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+left="$(icon_left)"
+cp "$work/shot.png" "$work/plain.png"
+xdotool mousemove --window "$frame" $((left + 24)) "$tabY"
+sleep 0.1
+xdotool mousemove --window "$frame" $((left + 26)) "$tabY"
+button_shown() {
+  compare -metric AE -fuzz 10% "$work/plain.png" "$work/shot.png" "$work/diff.png" 2>/dev/null
+  python3 "$root/app/tests/ScreenProbe.py" "$work/diff.png" columns $((left + 16)) "$width" "$iconTop" "$iconBottom" f3334b |
+    tail -1 >"$work/button.txt"
+  [ -s "$work/button.txt" ]
+}
+until_seen "no close button came on the tab under the cursor" button_shown
+read -r buttonLeft buttonRight <"$work/button.txt"
+xdotool mousemove --window "$frame" $(((buttonLeft + buttonRight) / 2)) "$tabY" click 1
+for i in $(seq 1 100); do kill -0 "$front" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$front" 2>/dev/null && fail "the tab's close button did not end its window"
+for i in $(seq 1 100); do frame="$(xdotool search --onlyvisible --name 'long\.txt .*- Vessa' 2>/dev/null | head -1)"; [ -n "$frame" ] && break; sleep 0.1; done
+[ -n "$frame" ] || fail "the other tab's frame did not come to the front"
+until_seen "the remaining tab's frame does not show its document" shows_text
+
+# The bar's close button at its right end, with the window alone in its group, closes
+# the document (the window stays, without it).
+xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
+for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' || break; sleep 0.1; done
+xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' && fail "the tab bar's close button did not close the document"
+xdotool getwindowname "$frame" >/dev/null 2>&1 || fail "the tab bar's close button ended the window instead of closing its document"
+echo "PASSED"
