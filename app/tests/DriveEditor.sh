@@ -5,10 +5,25 @@ run() { "$root/scripts/wine-run" "$@"; }
 editor=""
 frame=""
 
+# Ends the editor start_editor started, by its pid, and waits until it is gone (10 s at
+# most): an editor still ending when the next one starts is one more editor of the
+# lane, whose windows, start signal and settings writes the next start meets.
 stop_editor() {
-  # Wine runs the program in a process of its own: the window names it.
-  [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  [ -n "$editor" ] || return 0
+  kill "$editor" 2>/dev/null
+  wait_ended "$editor" 100 || echo "stop_editor: the editor (pid $editor) did not end" >&2
+  editor=""
+  frame=""
+}
+
+# wait_ended PID TENTHS: whether the process ended within TENTHS tenths of a second.
+wait_ended() {
+  local i
+  for i in $(seq 1 "$2"); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
 }
 
 # start_editor and winepath_of
