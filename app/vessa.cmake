@@ -178,6 +178,9 @@ tw_lane_test(PrintingTest)
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
+# No test, test script or benchmark ends processes by name or a Wine server it did not make.
+add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
+set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)
 
 # The resident process: its window driven in this process, and real resident processes
 # with editors beside them (the clipboard, the settings tree and the shared blocks are
