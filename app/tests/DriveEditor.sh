@@ -43,11 +43,20 @@ clipboard() {
   echo "|"
 }
 
-# The whole document, as Copy gives it.
+# The whole document, as Copy gives it. The clipboard holds a mark first, so the copy is
+# waited for (10 s at most) instead of a time after the keys: the keys are taken, and the
+# clipboard written, when the editor gets to them. A document the copy leaves the mark in
+# (an empty one copies nothing) reads as empty.
 document() {
+  run "$bin/ClipPeer.exe" put UNICODE 7E00540057000000 >/dev/null 2>&1   # "~TW"
   xdotool key --window "$frame" ctrl+a ctrl+c
-  sleep 0.4
-  clipboard
+  local got i
+  for i in $(seq 1 40); do
+    got="$(clipboard)"
+    [ "$got" != "~TW|" ] && { echo "$got"; return 0; }
+    sleep 0.25
+  done
+  echo "|"
 }
 
 expect_document() {
