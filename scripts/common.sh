@@ -5,6 +5,9 @@
 TW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TW_BUILD="${TW_BUILD:-$TW_ROOT/build}"
 TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont googletest iconv libonig-dev g++ pkg-config"
+# What a minimal root lacks that the scripts call: pgrep (procps), python3 (the print
+# backend and the test scripts' small editors of settings files).
+TW_PACKAGES="$TW_PACKAGES procps python3"
 # The tests' printer: the print server, Ghostscript and the font tables for its PDF
 # backend (scripts/print-backend), and poppler's pdftotext and pdftoppm to read the PDFs.
 TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
