@@ -70,6 +70,11 @@ target_link_directories(Vessa BEFORE PRIVATE ${TW_DELAYLOAD_DIR})
 target_link_libraries(Vessa PRIVATE delayimp)
 set_property(TARGET Vessa APPEND PROPERTY LINK_DEPENDS ${TW_DELAYLOAD_LIBS})
 tw_split_debug(Vessa)
+# Everything an editor needs beside Vessa.exe to start as a user meets it: the default key
+# file, the settings library, the libraries it loads and the panes (scripts/run builds
+# this; the highlight files are copied when the build is configured).
+add_custom_target(tw_editor)
+add_dependencies(tw_editor Vessa tw_default_key twregini tarnmsub tarnmac twjre twexplorerpane twoutputpane twfilter)
 
 # Editor processes share the settings tree and the shared blocks with every other
 # test that starts one, so this program runs in a lane of its own (WINDOW).
@@ -175,6 +180,9 @@ tw_lane_test(PrintingTest)
 add_test(NAME LayerCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers
          $<TARGET_FILE_DIR:twapp> ${CMAKE_SOURCE_DIR})
 set_tests_properties(LayerCheck PROPERTIES TIMEOUT 60 ENVIRONMENT "NM=${CMAKE_NM}")
+# No test, test script or benchmark ends processes by name or a Wine server it did not make.
+add_test(NAME KillCheck COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-kills ${CMAKE_SOURCE_DIR})
+set_tests_properties(KillCheck PROPERTIES TIMEOUT 60)
 
 # The resident process: its window driven in this process, and real resident processes
 # with editors beside them (the clipboard, the settings tree and the shared blocks are

@@ -5,6 +5,9 @@
 TW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TW_BUILD="${TW_BUILD:-$TW_ROOT/build}"
 TW_PACKAGES="g++-mingw-w64-x86-64-posix cmake make wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont googletest iconv libonig-dev g++ pkg-config"
+# What a minimal root lacks that the scripts call: pgrep (procps), python3 (the print
+# backend and the test scripts' small editors of settings files).
+TW_PACKAGES="$TW_PACKAGES procps python3"
 # The tests' printer: the print server, Ghostscript and the font tables for its PDF
 # backend (scripts/print-backend), and poppler's pdftotext and pdftoppm to read the PDFs.
 TW_PACKAGES="$TW_PACKAGES cups ghostscript python3-fonttools poppler-utils"
@@ -35,10 +38,34 @@ tw_install() {
   fi
 }
 
+# The cores this run may use: nproc (the CPUs the process may run on), capped by a CPU quota
+# of its control group, which a container's limit sets and nproc does not show. A build or
+# test run that counts more cores than it gets overloads the machine past what the tests'
+# bounds allow.
+tw_cores() {
+  local n quota="" period="" c
+  n="$(nproc)"
+  if [ -r /sys/fs/cgroup/cpu.max ]; then
+    read -r quota period </sys/fs/cgroup/cpu.max
+  elif [ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us ] && [ -r /sys/fs/cgroup/cpu/cpu.cfs_period_us ]; then
+    quota="$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us)"
+    period="$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)"
+  fi
+  case "$quota$period" in
+    *[!0-9]*|"") ;;
+    *) if [ "$quota" -gt 0 ] && [ "$period" -gt 0 ]; then
+         c=$(( (quota + period - 1) / period ))
+         [ "$c" -lt "$n" ] && n="$c"
+       fi ;;
+  esac
+  [ "$n" -ge 1 ] || n=1
+  echo "$n"
+}
+
 tw_build() {
   cmake -S "$TW_ROOT" -B "$TW_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TW_ROOT/cmake/mingw-w64-x86_64.cmake" >"$TW_BUILD.configure.log" 2>&1 \
     || { cat "$TW_BUILD.configure.log"; return 1; }
-  cmake --build "$TW_BUILD" -j"$(nproc)" "$@"
+  cmake --build "$TW_BUILD" -j"$(tw_cores)" "$@"
 }
 
 TW_STARTED_XVFB=""
@@ -50,9 +77,11 @@ TW_LANE_PREFIXES=""
 
 tw_stop() {
   if [ -n "$TW_STARTED_CUPSD" ]; then kill "$TW_STARTED_CUPSD" 2>/dev/null || true; wait "$TW_STARTED_CUPSD" 2>/dev/null || true; TW_STARTED_CUPSD=""; fi
-  if [ -n "$TW_STARTED_WINESERVER" ]; then wineserver -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi
+  # Only servers this run started: the build's prefix when no server ran for it before,
+  # and the lanes' prefixes, which the run made.
+  if [ -n "$TW_STARTED_WINESERVER" ]; then wineserver -k >/dev/null 2>&1 || true; TW_STARTED_WINESERVER=""; fi  # tw-own-prefix
   local p
-  for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done
+  for p in $TW_LANE_PREFIXES; do WINEPREFIX="$p" wineserver -k >/dev/null 2>&1 || true; done  # tw-own-prefix
   TW_LANE_PREFIXES=""
   for p in $TW_LANE_XVFBS; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   TW_LANE_XVFBS=""
@@ -93,9 +122,9 @@ tw_prefix_fonts() {
 # The prefix is made once; crashes must end the process instead of waiting in a dialog.
 tw_start_wine() {
   mkdir -p "$WINEPREFIX"
-  # (answers non-zero when a server for the prefix already runs: that one is used)
-  wineserver -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null || true
-  TW_STARTED_WINESERVER=1
+  # wineserver -p answers non-zero when a server for the prefix already runs (a person's
+  # editors of scripts/run, say): that one is used, and left running at the end.
+  if wineserver -p >"$TW_BUILD/wineserver.log" 2>&1 </dev/null; then TW_STARTED_WINESERVER=1; fi
   if [ ! -f "$WINEPREFIX/.tw-ready" ]; then
     tw_log "creating the Wine prefix"
     "$TW_ROOT/scripts/wine-run" wineboot -i >"$TW_BUILD/wineboot.log" 2>&1 </dev/null || true
@@ -194,7 +223,7 @@ tw_start_lanes() {
 # editors start under Wine at once; more lanes load the machine past what the tests'
 # waits for an editor allow).
 tw_lane_count() {
-  local n; n="$(( $(nproc) / 2 ))"
+  local n; n="$(( $(tw_cores) / 2 ))"
   [ "$n" -lt 2 ] && n=2
   [ "$n" -gt 6 ] && n=6
   echo "$n"

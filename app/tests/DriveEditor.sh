@@ -5,10 +5,25 @@ run() { "$root/scripts/wine-run" "$@"; }
 editor=""
 frame=""
 
+# Ends the editor start_editor started, by its pid, and waits until it is gone (10 s at
+# most): an editor still ending when the next one starts is one more editor of the
+# lane, whose windows, start signal and settings writes the next start meets.
 stop_editor() {
-  # Wine runs the program in a process of its own: the window names it.
-  [ -n "${frame:-}" ] && pid="$(xdotool getwindowpid "$frame" 2>/dev/null)" && [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  [ -n "$editor" ] || return 0
+  kill "$editor" 2>/dev/null
+  wait_ended "$editor" 100 || echo "stop_editor: the editor (pid $editor) did not end" >&2
+  editor=""
+  frame=""
+}
+
+# wait_ended PID TENTHS: whether the process ended within TENTHS tenths of a second.
+wait_ended() {
+  local i
+  for i in $(seq 1 "$2"); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
 }
 
 # start_editor and winepath_of
@@ -28,11 +43,20 @@ clipboard() {
   echo "|"
 }
 
-# The whole document, as Copy gives it.
+# The whole document, as Copy gives it. The clipboard holds a mark first, so the copy is
+# waited for (10 s at most) instead of a time after the keys: the keys are taken, and the
+# clipboard written, when the editor gets to them. A document the copy leaves the mark in
+# (an empty one copies nothing) reads as empty.
 document() {
+  run "$bin/ClipPeer.exe" put UNICODE 7E00540057000000 >/dev/null 2>&1   # "~TW"
   xdotool key --window "$frame" ctrl+a ctrl+c
-  sleep 0.4
-  clipboard
+  local got i
+  for i in $(seq 1 40); do
+    got="$(clipboard)"
+    [ "$got" != "~TW|" ] && { echo "$got"; return 0; }
+    sleep 0.25
+  done
+  echo "|"
 }
 
 expect_document() {

@@ -3,14 +3,17 @@
 
 winepath_of() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
-# start_editor FILE TITLE-PATTERN [ARGUMENT...]: sets editor (the process) and frame (the
-# X window), and clicks into the text at x y of EDITOR_CLICK ("400 300" unless set).
+# start_editor FILE TITLE-PATTERN [ARGUMENT...]: sets editor (the editor's own process:
+# wine-run becomes it) and frame (the X window), and clicks into the text at x y of
+# EDITOR_CLICK ("400 300" unless set).
 # The start skips the hang check ("/;"): an editor an earlier test ended before its window
 # stood leaves the mark of a start under way, and this one would ask with no one to answer.
 start_editor() {
   local file="$1" pattern="$2"
   shift 2
-  run "$bin/Vessa.exe" "/;" "$@" "$(winepath_of "$file")" >"$work/vessa.log" 2>&1 &
+  # Not through a shell function: started in the background, a function runs in a subshell
+  # of its own, and $! would name that subshell instead of the editor.
+  "$root/scripts/wine-run" "$bin/Vessa.exe" "/;" "$@" "$(winepath_of "$file")" >"$work/vessa.log" 2>&1 &
   editor=$!
   frame=""
   for i in $(seq 1 300); do

@@ -17,7 +17,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 batch=""
 cleanup() {
   stop_editor
-  [ -n "$batch" ] && kill "$batch" 2>/dev/null
+  [ -n "$batch" ] && kill "$batch" 2>/dev/null && wait_ended "$batch" 100
   rm -f "$bin/twpv.dll"
   rm -rf "$work"
 }
@@ -91,8 +91,6 @@ if [ -f "$bin/preview/twpv.dll" ]; then
   grep -q '行150 日本語の印刷 line 150$' "$work/preview.txt" || fail "the preview lacks the last line"
   [ "$(grep -c ' line [0-9]*$' "$work/preview.txt")" = 150 ] || fail "the preview's pages do not hold the 150 lines once"
   stop_editor
-  editor=""
-  frame=""
   rm -f "$bin/twpv.dll"
 fi
 
@@ -140,14 +138,19 @@ stop_editor
 # --- "/p FILE": printed, and the process ends ------------------------------------------------
 ptag="tw$$p$RANDOM"
 printf 'バッチ印刷の一行目\r\n二行目 second\r\n' | iconv -f UTF-8 -t SHIFT_JIS >"$work/$ptag.txt"
-run "$bin/Vessa.exe" /p "$(winepath_of "$work/$ptag.txt")" >"$work/batch.log" 2>&1 &
+# "/p" must lead its command line, so this start cannot skip the hang check as the others
+# do ("/;"); the editors above were ended by force, and what the lane's settings say of
+# the last start is what the question is asked from: it is shown if it does not end.
+hangmark="$(grep -a '^HangCheckVer=' "$bin/TwRegIni.ini" 2>/dev/null)"
+# (wine-run itself, so that $! is the editor's process and not a subshell's)
+"$root/scripts/wine-run" "$bin/Vessa.exe" /p "$(winepath_of "$work/$ptag.txt")" >"$work/batch.log" 2>&1 &
 batch=$!
-ended=""
-for i in $(seq 1 900); do
-  kill -0 "$batch" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-[ -n "$ended" ] || fail "\"/p FILE\" did not end after printing"
+if ! wait_ended "$batch" 900; then
+  shown=""
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do shown="$shown '$(xdotool getwindowname "$w" 2>/dev/null)'"; done
+  import -window root "$work/batch.png" 2>/dev/null && cp "$work/batch.png" "${TMPDIR:-/tmp}/tw-batch-print-$$.png"
+  fail "\"/p FILE\" did not end after printing; the display shows:${shown:- nothing}; settings before it: ${hangmark:-no HangCheckVer}; screenshot ${TMPDIR:-/tmp}/tw-batch-print-$$.png"
+fi
 batch=""
 pdf="$(wait_pdf "$ptag")" || fail "\"/p FILE\" printed nothing"
 pdftotext "$pdf" - | grep -q 'バッチ印刷の一行目' || fail "the batch print's text does not read back"

@@ -22,7 +22,7 @@ WINEPREFIX="$prefix"
 export WINEPREFIX
 cleanup() {
   # Only this prefix's server: it ends every program of the prefix and nothing else.
-  wineserver -k >/dev/null 2>&1 </dev/null
+  wineserver -k >/dev/null 2>&1 </dev/null  # tw-own-prefix
   wineserver -w >/dev/null 2>&1 </dev/null
   rm -rf "$work"
 }
