@@ -345,7 +345,6 @@ static_assert(sizeof(MacroHost) == 1344, "MacroHost changed: list its new callba
 constexpr const char* kAddinAbsent = "add-in absent";
 constexpr const char* kTestDouble = "test double";
 // The subjects of the open issues that build what these slots wait for.
-constexpr const char* kRowLimit = "kept swap files and the row limit";
 constexpr const char* kCommands = "every command does what its name says";
 constexpr const char* kEdges = "the window's edges: switching editors, dragging the document out";
 constexpr const char* kUserSees = "what a user sees: tab mode, the bars, no repaint debris";
@@ -374,7 +373,6 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
     {"SettingsHost", "rebuildWordCharacters", kCompletion},
-    {"TextHost", "swapFileCountChanged", kRowLimit},
     {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "eventsHeld", kMacros},
