@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
+#include "search/GrepStrings.h"
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
@@ -229,8 +232,23 @@ int StartOwnProgram(EditorInstance* instance, const char* arguments) {
   return code;
 }
 
+// The grep dialogs' ways into the settings: the grep page, the limit dialog (asked for by its
+// template's number) and the encoding detection settings (the "Encode 1" page).
+void GrepEnvironment(GrepHost* host, int page) {
+  EditorInstance* instance = static_cast<EditorInstance*>(host->context);
+  SettingsContext* context = ContextOfInstance(instance);
+  HWND owner = GetActiveWindow();
+  if (!owner) owner = instance->hwndFrame;
+  if (page == GREP_ENVIRONMENT_LIMIT) {
+    if (OpenGrepLimitDialog(context, owner) == IDOK) SaveApplyBroadcastEnvNow(context);
+    return;
+  }
+  OpenEnvironmentDialog(context, owner, page == GREP_ENVIRONMENT_DETECTION ? ENV_PAGE_ENCODE1 : page, 0);
+}
+
 void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->context = instance;
+  host->environment = GrepEnvironment;
   GrepSettingsDefaults(&host->settings);
   GrepSettingsFromRecord(&instance->config.live, &host->settings);
   host->shared = GrepSharedLink{};

@@ -14,6 +14,8 @@
 #include "app/StartDocument.h"
 #include "app/WindowView.h"
 #include "app/ApplyOpsFill.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ int AddHistoryBookmark(EditorInstance* instance, const char* path, const char* n
   const int added = AddBookmarkCommand(instance, path, name);
   if (resident) SetResidentModal(instance, 0);
   return added;
+}
+
+int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, uint64_t hostValue) {
+  return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
 }
 
 }  // namespace
@@ -67,6 +73,7 @@ const ProgramHost* EditorProgramHost() {
       AddHistoryBookmark,
       ApplyWindowEnvironment,
       ProgramApplyOps(),
+      OpenWindowEnvironmentDialog,
   };
   return &host;
 }

@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
 #include "app/ClipHistoryWatch.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
@@ -130,7 +132,10 @@ LRESULT RunResidentCommand(EditorInstance* instance, UINT message, WPARAM wParam
   }
   switch (command) {
     case CMD_ENVIRONMENT:
-      // The environment dialog comes with the settings dialogs; until then nothing opens.
+      // The resident process's own environment: the host value tells the pages so.
+      SetResidentModal(instance, 1);
+      OpenEnvironmentDialog(ContextOfInstance(instance), window, ENV_PAGE_LAST_SHOWN, 1);
+      SetResidentModal(instance, 0);
       return 0;
     case CMD_ABOUT:
       SetResidentModal(instance, 1);

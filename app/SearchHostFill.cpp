@@ -4,6 +4,8 @@
 #include <string.h>
 #include <string>
 
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
 #include "shell/AppShell.h"
 #include "app/CaretHostFill.h"
 #include "app/Document.h"
@@ -495,11 +497,17 @@ void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
   }
 }
 
+// The find and replace dialogs' "Environment..." link: the dialog owns the settings.
+void OpenEnvironment(SearchHost* host, HWND owner, int page) {
+  OpenEnvironmentDialog(ContextOfInstance(Instance(host)), owner, page, 0);
+}
+
 }  // namespace
 
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
   host->context = instance;
+  host->openEnvironment = OpenEnvironment;
   host->text = instance->view.text;
   host->colors = instance->colorView;
   SearchSettingsDefaults(&host->settings);

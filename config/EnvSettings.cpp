@@ -43,13 +43,13 @@ const PlainValue kPlain[] = {
     LONG_(LimitationExeNum, 30), FLAG(BuggyTextOut, 1), FLAG(BuggyRuler, 0), FLAG(UseTwnetex, 0),
     FLAG(UseBinaryMode, 0), FLAG(Resident, 0), WORD_(ResidentHotKey), FLAG(StatusBar, 0),
     FLAG(DockingStatusBar, 1), BYTE_(OvwtCR, 0), BYTE_(PosType, 0), WORD_(AutoSaveUpdates), WORD_(AutoSaveTime),
-    WORD_(FloppyAutoSave), WORD_(ClearUpdates), FLAG(TempAutoSave, 0), FLAG(KKCUndo, 0), WORD_(ClipHistHotKey),
-    FLAG(AutoCharCode, 1), FLAG(AutoCharCodeAllTry, 0), FLAG(AutoCharCodeListUp, 0), FLAG(NullCharConv, 0),
+    WORD_(FloppyAutoSave), WORD_(ClearUpdates), BYTE_(TempAutoSave, 0), FLAG(KKCUndo, 0), WORD_(ClipHistHotKey),
+    FLAG(AutoCharCode, 1), FLAG(AutoCharCodeAllTry, 0), FLAG(AutoCharCodeListUp, 0), BYTE_(NullCharConv, 0),
     FLAG(SenseXmlLoad, 1), FLAG(SenseHtmlLoad, 1), FLAG(SenseBom, 1), FLAG(SenseXmlSave, 1),
     FLAG(ConvertCharsetPrompt, 1), BYTE_(InputMode, 1), FLAG(FillTabAtFree, 0), FLAG(StripEmptySpace, 0),
     BYTE_(SwitchNo, 0), FLAG(MarkClear, 0), FLAG(EnableMarkMessage, 1), FLAG(OutputStderr, 1),
     LONG_(SpecialFlags, 0), LONG_(DupOpen, 0), BYTE_(Timestamp, 0), BYTE_(Burasage, 0), FLAG(Wordwrap, 1), FLAG(NoDiv, 0),
-    FLAG(CRBurasage, 0), LONG_(PrintType, 0), BYTE_(PrintAddin, 0), BYTE_(Linkscout, 0), FLAG(FailEncodeChar, 0),
+    FLAG(CRBurasage, 0), LONG_(PrintType, 0), BYTE_(PrintAddin, 0), BYTE_(Linkscout, 0), BYTE_(FailEncodeChar, 0),
     LONG_(DWrite, 0), LONG_(DWriteConfig, 0), FLAG(SenseReturn, 0), LONG_(X64, 0),
 };
 

@@ -77,6 +77,9 @@ struct ProgramHost {
   void (*applyEnvironment)(EditorInstance* instance, int mode, int suppress);
   // The steps the settings' apply functions run on this window.
   const struct ApplyOps* applyOps;
+  // The environment dialog over owner at a page (-1: where it was left last time);
+  // hostValue nonzero for the resident process or a common frame. The ending command.
+  int (*openEnvironmentDialog)(EditorInstance* instance, HWND owner, int page, uint64_t hostValue);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.
