@@ -26,6 +26,38 @@ bool HasOutlinePane(HWND frame) {
   return false;
 }
 
+// A visible dialog of the process with the caption.
+HWND DialogOf(DWORD pid, const WCHAR* caption) {
+  struct Find {
+    DWORD pid;
+    const WCHAR* caption;
+    HWND found;
+  } find = {pid, caption, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        WCHAR cls[16] = L"", text[64] = L"";
+        GetClassNameW(w, cls, 16);
+        InternalGetWindowText(w, text, 64);
+        if (owner == f->pid && IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, f->caption) == 0) {
+          f->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The page of a paged dialog that holds the control.
+HWND PageWith(HWND frame, int control) {
+  for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w; w = FindWindowExW(frame, w, L"#32770", nullptr))
+    if (GetDlgItem(w, control)) return w;
+  return nullptr;
+}
+
 struct Started {
   Editor editor;
   HWND frame = nullptr, text = nullptr;
@@ -85,5 +117,60 @@ TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
   for (const std::wstring& f : files) DeleteFileW(f.c_str());
   env = OpenSettingsKey("Env", 1);
   WriteSettingDword(env, "StatusBar", savedStatusBar);
+  CloseSettingsKey(env);
+}
+
+// The environment dialog of one editor: its Window page's "Status ba&r" cleared and OK
+// pressed; the editor saves and applies it, and the other editor, told by 1138, takes its
+// status bar away too.
+TEST(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD savedStatusBar = ReadSettingDword(env, "StatusBar", 0);
+  const DWORD savedPreSelect = ReadSettingDword(env, "PreSelect", 0);
+  WriteSettingDword(env, "StatusBar", 1);
+  WriteSettingDword(env, "PreSelect", 0);   // the Window page
+  CloseSettingsKey(env);
+  HKEY root = OpenSettingsKey(nullptr, 1);
+  WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+  CloseSettingsKey(root);
+
+  std::wstring files[2] = {WriteTempFile(L"tw_envdlg_a.txt", "one\r\n"), WriteTempFile(L"tw_envdlg_b.txt", "two\r\n")};
+  Started editors[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
+    editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(editors[i].frame, nullptr) << i;
+  }
+  HWND first = editors[0].frame, second = editors[1].frame;
+  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 10000)) << "the status bar at the start";
+
+  PostMessageW(first, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Environment")) != nullptr; },
+                      10000))
+      << "Other > Environment... opened the dialog";
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 1268)) != nullptr; }, 5000)) << "the Window page";
+  EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(page, 1268, BM_GETCHECK, 0, 0)) << "the page shows the stored value";
+  SendDlgItemMessageW(page, 1268, BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return Child(first, L"TW32STATUSBAR") == nullptr; }, 5000)) << "applied to its editor";
+  EXPECT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") == nullptr; }, 5000))
+      << "the other editor took its status bar away";
+  env = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "saved";
+  CloseSettingsKey(env);
+
+  for (Started& s : editors) {
+    TerminateProcess(s.editor.pi.hProcess, 0);
+    s.editor.Wait(5000);
+  }
+  for (const std::wstring& f : files) DeleteFileW(f.c_str());
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "StatusBar", savedStatusBar);
+  WriteSettingDword(env, "PreSelect", savedPreSelect);
   CloseSettingsKey(env);
 }
