@@ -24,6 +24,7 @@
 #include "shell/EditorInstance.h"
 
 const ControlBinding* EnvWindowPageBindings(int templateId);
+const ControlBinding* EnvEditPageBindings(int templateId);
 
 namespace {
 
@@ -766,6 +767,8 @@ const ControlBinding* EnvPageBindings(int templateId) {
     case IDD_ENV_FAST_OPEN: return kFastOpenPage;
     case IDD_ENV_AUTO_SAVE: return kAutoSavePage;
     case IDD_ENV_SHARING: return kSharingPage;
-    default: return EnvWindowPageBindings(templateId);
+    default:
+      if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
+      return EnvWindowPageBindings(templateId);
   }
 }

@@ -22,6 +22,9 @@ INT_PTR Encode2PageProc(SettingsContext* context, HWND page, UINT message, WPARA
 INT_PTR FastOpenPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR AutoSavePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SharingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR EditPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR SearchPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR MarkPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR EnvironmentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR GrepBehaviorPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 

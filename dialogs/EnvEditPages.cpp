@@ -1,0 +1,199 @@
+// The environment dialog's "Edit" and "Search" groups: Edit, Search and Mark.
+#include <string.h>
+
+#include <initializer_list>
+
+#include "config/SettingsRecord.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvPages.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/PagedDialog.h"
+#include "dialogs/SettingsContext.h"
+#include "platform/Messages.h"
+#include "platform/WideApi.h"
+#include "shell/DialogRunners.h"
+
+namespace {
+
+bool Checked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
+void Check(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// The IME page shows the same "&Enable IME undo" box; while its window exists the two follow
+// each other.
+HWND ImePage(HWND page) {
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  return pages && pages->pageCount > ENV_PAGE_IME ? pages->slots[ENV_PAGE_IME].window : nullptr;
+}
+
+// --- Edit --------------------------------------------------------------------------------------
+const int kPasteRadios[] = {131, 132, 0};   // PasteCursorFix 0 "Bottom", 1 "Top"
+const ControlBinding kEditPage[] = {
+    BindCheck(437, TW_FIELD(env.KKCUndo), 0, 0),                 // "&Enable IME undo"
+    BindCombo(1860, TW_FIELD(env.ExEnv0), 2, 0),                 // "Re&place all :"
+    BindCheck(1138, TW_FIELD(env.CopyClear), 0, 1),              // "Clear &selection after copy"
+    BindRadio(kPasteRadios, TW_FIELD(env.PasteCursorFix), 0, 0), // "&Cursor position after paste:"
+    BindCheck(1023, TW_FIELD(env.AutoJisPaste[0]), 0, 1),        // "Au&tomatic JIS code paste"
+    BindCheck(1331, TW_FIELD(env.AutoJisPaste[1]), 0, 1),        // "U&nicode paste" (the record holds it inverted)
+    BindCheck(1900, TW_FIELD(env.ExEnv2[75]), 0, 0),             // "Auto l&ine copy when selection is nothing"
+    BindEnd(),
+};
+
+void LoadEditPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  static const char* const kReplaceAll[] = {"confirm", "many action", "one action", nullptr};
+  SendDlgItemMessageW(page, 1860, CB_RESETCONTENT, 0, 0);
+  AddComboTexts(page, 1860, kReplaceAll);
+  BindingsLoad(page, LiveSettings(context), kEditPage);
+  if (HWND ime = ImePage(page)) Check(page, 437, Checked(ime, 437));
+  char mark[8] = "";
+  memcpy(mark, env.RefMark, env.RefMarkLength < 4 ? env.RefMarkLength : 4);
+  SendDlgItemMessageW(page, 258, EM_LIMITTEXT, 4, 0);
+  SetDlgItemTextText(page, 258, mark);
+  Check(page, 1899, env.SenseReturn != 0);
+}
+
+void StoreEditPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  BindingsStore(page, LiveSettings(context), kEditPage);
+  char mark[16] = "";
+  GetDlgItemTextText(page, 258, mark, 5);
+  memset(env.RefMark, 0, sizeof env.RefMark);
+  const size_t n = strlen(mark);
+  memcpy(env.RefMark, mark, n);
+  env.RefMarkLength = static_cast<uint8_t>(n);
+  // Both paste ways keep their own bits; the box stands for either.
+  if (Checked(page, 1899) != (env.SenseReturn != 0)) env.SenseReturn = Checked(page, 1899) ? 3 : 0;
+}
+
+void ResetEditPage(HWND page) {
+  BindingsReset(page, kEditPage);
+  Check(page, 1899, false);
+  SetDlgItemTextText(page, 258, "> ");
+  if (HWND ime = ImePage(page)) Check(ime, 437, false);
+}
+
+// --- Search ------------------------------------------------------------------------------------
+const int kFlushRadios[] = {200, 201, 0};
+const ControlBinding kSearchPage[] = {
+    BindRadio(kFlushRadios, TW_FIELD(env.SelectFound), 0, 0),    // "&How flush found text : "
+    BindCheck(434, TW_FIELD(env.DynSrch), 0, 0),                 // "R&eal time search"
+    BindCheck(1135, TW_FIELD(env.ShowSelectedArea), 0, 0),       // "&Mix color display when ..."
+    BindCheck(1133, TW_FIELD(env.NumWord), 0, 1),                // ""abc" as single &word ..."
+    BindCheck(2000, TW_FIELD(env.StrictWord), 0, 0),             // ""word:" as single w&ord ..."
+    BindCheck(1134, TW_FIELD(env.SearchCursorNext), 0, 1),       // "Search from &next character of cursor"
+    BindCheck(1675, TW_FIELD(env.SearchDetail[1]), 0, 0),        // "Real &time search" (toolbar box)
+    BindCombo(1917, TW_FIELD(env.SearchDetail[3]), 1, 0),        // "&Key operation:"
+    BindCheck(1676, TW_FIELD(env.SearchDetail[2]), 0, 0),        // "Bla&nk at begining"
+    BindCheck(1331, TW_FIELD(env.SearchDetail[0]), 0, 0),        // "Always fast at &Replace all"
+    BindEnd(),
+};
+// "At not &found :" lists None, Beep, Prompt; NotFoundPrompt holds 2, 0, 1.
+const int kNotFoundValues[] = {2, 0, 1};
+
+void LoadSearchPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  static const char* const kCursor[] = {"Normal", "Fix", "Upper", "Center", nullptr};
+  static const char* const kNotFound[] = {"None", "Beep", "Prompt", nullptr};
+  static const char* const kKeys[] = {"Normal", "Enter to find", nullptr};
+  for (int id : {1842, 1907, 1917}) SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+  AddComboTexts(page, 1842, kCursor);
+  AddComboTexts(page, 1907, kNotFound);
+  AddComboTexts(page, 1917, kKeys);
+  const int cursor = env.FoundFix ? 1 : env.FoundFixMode == 1 ? 2 : env.FoundFixMode == 2 ? 3 : 0;
+  SendDlgItemMessageW(page, 1842, CB_SETCURSEL, static_cast<WPARAM>(cursor), 0);
+  const int notFound = env.NotFoundPrompt == 2 ? 0 : env.NotFoundPrompt == 1 ? 2 : 1;
+  SendDlgItemMessageW(page, 1907, CB_SETCURSEL, static_cast<WPARAM>(notFound), 0);
+  BindingsLoad(page, LiveSettings(context), kSearchPage);
+}
+
+void StoreSearchPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  BindingsStore(page, LiveSettings(context), kSearchPage);
+  const LRESULT cursor = SendDlgItemMessageW(page, 1842, CB_GETCURSEL, 0, 0);
+  env.FoundFix = cursor == 1 ? 1 : 0;
+  env.FoundFixMode = cursor == 2 ? 1 : cursor == 3 ? 2 : 0;
+  const LRESULT notFound = SendDlgItemMessageW(page, 1907, CB_GETCURSEL, 0, 0);
+  if (notFound >= 0 && notFound < 3) env.NotFoundPrompt = static_cast<uint8_t>(kNotFoundValues[notFound]);
+}
+
+void ResetSearchPage(HWND page) {
+  BindingsReset(page, kSearchPage);
+  SendDlgItemMessageW(page, 1842, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessageW(page, 1907, CB_SETCURSEL, 1, 0);
+}
+
+// --- Mark --------------------------------------------------------------------------------------
+const ControlBinding kMarkPage[] = {
+    BindCheck(452, TW_FIELD(env.MarkClear), 0, 0),           // "&Clear marks when file closen"
+    BindCheck(455, TW_FIELD(env.EnableMarkMessage), 0, 1),   // "Show message box at &mark limitation"
+    BindEnd(),
+};
+
+}  // namespace
+
+INT_PTR EditPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginMsgFilterHook();
+      LoadEditPage(context, page);
+      return TRUE;
+    case WMX_PAGE_RELOAD:
+      LoadEditPage(context, page);
+      return TRUE;
+    case WMX_PAGE_RESET:
+      ResetEditPage(page);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        StoreEditPage(context, page);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == 437 && HIWORD(wParam) == BN_CLICKED) {
+        if (HWND ime = ImePage(page)) Check(ime, 437, Checked(page, 437));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+  }
+}
+
+INT_PTR SearchPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginMsgFilterHook();
+      LoadSearchPage(context, page);
+      return TRUE;
+    case WMX_PAGE_RELOAD:
+      LoadSearchPage(context, page);
+      return TRUE;
+    case WMX_PAGE_RESET:
+      ResetSearchPage(page);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        StoreSearchPage(context, page);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+  }
+}
+
+INT_PTR MarkPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  return BoundPageDefault(context, page, message, wParam, lParam, kMarkPage);
+}
+
+const ControlBinding* EnvEditPageBindings(int templateId) {
+  switch (templateId) {
+    case IDD_ENV_EDIT: return kEditPage;
+    case IDD_ENV_SEARCH: return kSearchPage;
+    case IDD_ENV_MARK: return kMarkPage;
+    default: return nullptr;
+  }
+}
