@@ -189,11 +189,121 @@ INT_PTR MarkPageProc(SettingsContext* context, HWND page, UINT message, WPARAM w
   return BoundPageDefault(context, page, message, wParam, lParam, kMarkPage);
 }
 
+const ControlBinding* EnvSearchDialogPageBindings(int templateId);
+
 const ControlBinding* EnvEditPageBindings(int templateId) {
   switch (templateId) {
     case IDD_ENV_EDIT: return kEditPage;
     case IDD_ENV_SEARCH: return kSearchPage;
     case IDD_ENV_MARK: return kMarkPage;
+    default: return EnvSearchDialogPageBindings(templateId);
+  }
+}
+
+// --- IME, search dialog, Find marker -------------------------------------------------------------
+namespace {
+
+const int kInputModeRadios[] = {1967, 1968, 1969, 0};
+// "&Enable IME undo" is written here only while the Edit page has no window (else it writes it).
+const ControlBinding kImePage[] = {
+    BindCheck(1903, TW_FIELD(env.ExEnv1), 0, 1),                     // "Enable document &feedback"
+    BindRadio(kInputModeRadios, TW_FIELD(env.ExEnv2[2]), 0, 0),     // "Input &mode"
+    BindEnd(),
+};
+const ControlBinding kImeUndo[] = {
+    BindCheck(437, TW_FIELD(env.KKCUndo), 0, 0),
+    BindEnd(),
+};
+
+HWND EditPage(HWND page) {
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  return pages && pages->pageCount > ENV_PAGE_EDIT ? pages->slots[ENV_PAGE_EDIT].window : nullptr;
+}
+
+const ControlBinding kSearchDialogPage[] = {
+    BindCheck(1331, TW_FIELD(env.SearchFollowActive), 0, 1),   // "&Follow to active Vessa Editor"
+    BindCheck(1136, TW_FIELD(env.MemoryWord[0]), 0, 1),        // "Mem&ory word only"
+    BindCheck(1900, TW_FIELD(env.MemoryWord[1]), 0, 0),        // "&Memory addotional rule"
+    BindCombo(2189, TW_FIELD(env.ExEnv2[35]), 3, 0),           // "Default &state of 'Limit selected area'"
+    BindCombo(2161, TW_FIELD(env.ExEnv2[32]), 3, 0),           // "Default stat&e of 'Limit selected area'"
+    BindCombo(2337, TW_FIELD(env.ExEnv2[68]), 2, 0),           // "Type of as&k replace :"
+    BindEnd(),
+};
+
+const int kMarkerColourRadios[] = {2358, 2357, 2356, 0};
+// The record holds bytes 71 and 72 the right way round; the storage inverts them.
+const ControlBinding kFindMarkerPage[] = {
+    BindCheck(2352, TW_FIELD(env.ExEnv2[71]), 0, 1),           // "Show color information in Headline bar(&U)"
+    BindCheck(2353, TW_FIELD(env.ExEnv2[72]), 0, 1),           // "Clear by &Esc key"
+    BindRadio(kMarkerColourRadios, TW_FIELD(env.ExEnv2[74]), 0, 0),   // "&Color method"
+    BindEnd(),
+};
+
+}  // namespace
+
+INT_PTR ImePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+    case WMX_PAGE_RELOAD:
+      if (message == WM_INITDIALOG) BeginMsgFilterHook();
+      BindingsLoad(page, LiveSettings(context), kImePage);
+      if (HWND edit = EditPage(page)) Check(page, 437, Checked(edit, 437));
+      else BindingsLoad(page, LiveSettings(context), kImeUndo);
+      return TRUE;
+    case WMX_PAGE_RESET:
+      BindingsReset(page, kImePage);
+      BindingsReset(page, kImeUndo);
+      if (HWND edit = EditPage(page)) Check(edit, 437, false);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        BindingsStore(page, LiveSettings(context), kImePage);
+        if (!EditPage(page)) BindingsStore(page, LiveSettings(context), kImeUndo);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == 437) {
+        if (HWND edit = EditPage(page)) Check(edit, 437, Checked(page, 437));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+  }
+}
+
+INT_PTR SearchDialogPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  if (message == WM_INITDIALOG) {
+    static const char* const kLimit[] = {"Auto", "Memory", "Always ON", "Always OFF", nullptr};
+    static const char* const kAsk[] = {"Default", "Type 2", "Type 3", nullptr};
+    AddComboTexts(page, 2189, kLimit);
+    AddComboTexts(page, 2161, kLimit);
+    AddComboTexts(page, 2337, kAsk);
+  }
+  return BoundPageDefault(context, page, message, wParam, lParam, kSearchDialogPage);
+}
+
+INT_PTR FindMarkerPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == 2358 || LOWORD(wParam) == 2357 || LOWORD(wParam) == 2356)) {
+    EnableWindow(GetDlgItem(page, 2359), Checked(page, 2358));
+    return TRUE;
+  }
+  const INT_PTR result = BoundPageDefault(context, page, message, wParam, lParam, kFindMarkerPage);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD || message == WMX_PAGE_RESET) {
+    ShowWindow(GetDlgItem(page, 2354), SW_HIDE);
+    EnableWindow(GetDlgItem(page, 2354), FALSE);
+    EnableWindow(GetDlgItem(page, 2359), Checked(page, 2358));
+  }
+  return result;
+}
+
+const ControlBinding* EnvSearchDialogPageBindings(int templateId) {
+  switch (templateId) {
+    case IDD_ENV_IME: return kImePage;
+    case IDD_ENV_SEARCH_DIALOG: return kSearchDialogPage;
+    case IDD_ENV_FIND_MARKER: return kFindMarkerPage;
     default: return nullptr;
   }
 }

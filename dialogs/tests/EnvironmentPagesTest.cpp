@@ -211,6 +211,23 @@ const ControlCase kCases[] = {
     // Mark
     {IDD_ENV_MARK, CHECK, 452, nullptr, "MarkClear", 0, 1, 0},
     {IDD_ENV_MARK, CHECK, 455, nullptr, "EnableMarkMessage", 0, 1, 0},
+    // IME (the Edit page has no window here: the IME page writes "&Enable IME undo")
+    {IDD_ENV_IME, CHECK, 437, nullptr, "KKCUndo", 0, 1, 0},
+    {IDD_ENV_IME, CHECK, 1903, nullptr, "ExEnv#1", 0, 1, 0},
+    {IDD_ENV_IME, RADIO, 1968, nullptr, "ExEnv2#2", 0, 1},
+    {IDD_ENV_IME, RADIO, 1969, nullptr, "ExEnv2#2", 0, 2},
+    // search dialog
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1331, nullptr, "SearchFollowActive", 0, 1, 0},
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1136, nullptr, "MemoryWord", 0x1, 1, 0},
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1900, nullptr, "MemoryWord", 0x2, 2, 0},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2189, "3", "ExEnv2#35", 0, 3},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2161, "2", "ExEnv2#32", 0, 2},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2337, "1", "ExEnv2#68", 0, 1},
+    // Find marker (bytes 71 and 72 stored inverted)
+    {IDD_ENV_FIND_MARKER, CHECK, 2352, nullptr, "ExEnv2#71", 0, 0, 1},
+    {IDD_ENV_FIND_MARKER, CHECK, 2353, nullptr, "ExEnv2#72", 0, 0, 1},
+    {IDD_ENV_FIND_MARKER, RADIO, 2357, nullptr, "ExEnv2#74", 0, 1},
+    {IDD_ENV_FIND_MARKER, RADIO, 2356, nullptr, "ExEnv2#74", 0, 2},
     // Environment
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "200", "MaxLine", 0, 2000000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
