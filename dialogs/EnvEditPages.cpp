@@ -299,11 +299,63 @@ INT_PTR FindMarkerPageProc(SettingsContext* context, HWND page, UINT message, WP
   return result;
 }
 
+const ControlBinding* EnvCompletionPageBindings(int templateId);
+
 const ControlBinding* EnvSearchDialogPageBindings(int templateId) {
   switch (templateId) {
     case IDD_ENV_IME: return kImePage;
     case IDD_ENV_SEARCH_DIALOG: return kSearchDialogPage;
     case IDD_ENV_FIND_MARKER: return kFindMarkerPage;
-    default: return nullptr;
+    default: return EnvCompletionPageBindings(templateId);
   }
+}
+
+// --- Auto complete ---------------------------------------------------------------------------------
+namespace {
+
+// AutocompEnv: a u16 size, then bytes 6-7 the delay (ms), 8 the start count, 9 the tool-tip
+// items, 13 the action without a list; AutocompEnv2 byte 0 the 1-9 key.
+const ControlBinding kAutoCompletePage[] = {
+    BindNumber(1778, TW_FIELD_OFFSET(env.AutocompEnv[6]), 2, 10, 2000, 500),   // "&Delay time :"
+    BindNumber(1830, TW_FIELD(env.AutocompEnv[8]), 1, 255, 1),                // "Start &char count :"
+    BindNumber(1835, TW_FIELD(env.AutocompEnv[9]), 1, 9, 3),                  // "Max items of t&ool tip :"
+    BindCombo(1853, TW_FIELD(env.AutocompEnv[13]), 4, 0),                     // action without a list
+    BindCombo(2216, TW_FIELD(env.AutocompEnv2), 2, 0),                        // "S&elect 1-9 key :"
+    BindEnd(),
+};
+
+void FillAutoCompleteCombos(HWND page) {
+  for (int id : {1778, 1830, 1835, 1853, 2216}) SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageW(page, 1778, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"10"));
+  for (int ms = 50; ms <= 1000; ms += 50) {
+    WCHAR text[8];
+    wsprintfW(text, L"%d", ms);
+    SendDlgItemMessageW(page, 1778, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  static const char* const kStart[] = {"1", "2", "3", nullptr};
+  static const char* const kTips[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr};
+  static const char* const kAction[] = {"Default", "Show list", "Select list in hidden", "Search up/down",
+                                        "Search up/down and any", nullptr};
+  AddComboTexts(page, 1830, kStart);
+  AddComboTexts(page, 1835, kTips);
+  AddComboTexts(page, 1853, kAction);
+  static const WCHAR* const kKeys[] = {L"Alt+1-9 (Enable key assign)", L"Alt+1-9 (Disable key assign)",
+                                       L"1\x301C" L"9 (Disable inset number)"};
+  for (const WCHAR* text : kKeys) SendDlgItemMessageW(page, 2216, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
+INT_PTR EnvCompletionPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  if (message == WM_INITDIALOG) FillAutoCompleteCombos(page);
+  if (message == WM_COMMAND && LOWORD(wParam) == 1007) {   // the hidden "&Reset"
+    BindingsReset(page, kAutoCompletePage);
+    return TRUE;
+  }
+  return BoundPageDefault(context, page, message, wParam, lParam, kAutoCompletePage);
+}
+
+const ControlBinding* EnvCompletionPageBindings(int templateId) {
+  return templateId == IDD_ENV_AUTO_COMPLETE ? kAutoCompletePage : nullptr;
 }

@@ -49,7 +49,7 @@ const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {0, "IME", IDD_ENV_IME, PageWrapper<ImePageProc>, 49435, 0},
     {0, ID(IDS_ENV_KINSOKU), IDD_ENV_KINSOKU, PageWrapper<EnvPlainPageProc>, 49383, 0},
     {0, ID(IDS_ENV_CONVERT), IDD_ENV_CONVERT, PageWrapper<EnvPlainPageProc>, 49403, 0},
-    {0, "Auto complete", IDD_ENV_AUTO_COMPLETE, PageWrapper<EnvPlainPageProc>, 49425, 0},
+    {0, "Auto complete", IDD_ENV_AUTO_COMPLETE, PageWrapper<EnvCompletionPageProc>, 49425, 0},
     {0, "Multi select", IDD_ENV_MULTI_SELECT, PageWrapper<EnvPlainPageProc>, 49466, 0},
     {-5, ID(IDS_ENV_SEARCH), IDD_ENV_SEARCH, PageWrapper<SearchPageProc>, 49384, 0},
     {0, "search dialog", IDD_ENV_SEARCH_DIALOG, PageWrapper<SearchDialogPageProc>, 49385, 0},

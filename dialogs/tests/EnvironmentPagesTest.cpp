@@ -216,6 +216,13 @@ const ControlCase kCases[] = {
     {IDD_ENV_IME, CHECK, 1903, nullptr, "ExEnv#1", 0, 1, 0},
     {IDD_ENV_IME, RADIO, 1968, nullptr, "ExEnv2#2", 0, 1},
     {IDD_ENV_IME, RADIO, 1969, nullptr, "ExEnv2#2", 0, 2},
+    // Auto complete
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1778, "5", "AutocompEnv#6", 0, 10},          // 10..2000 ms, low byte
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1778, "2500", "AutocompEnv#7", 0, 2000 >> 8},
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1830, "0", "AutocompEnv#8", 0, 1},
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1835, "12", "AutocompEnv#9", 0, 9},
+    {IDD_ENV_AUTO_COMPLETE, COMBO, 1853, "3", "AutocompEnv#13", 0, 3},
+    {IDD_ENV_AUTO_COMPLETE, COMBO, 2216, "2", "AutocompEnv2#0", 0, 2},
     // search dialog
     {IDD_ENV_SEARCH_DIALOG, CHECK, 1331, nullptr, "SearchFollowActive", 0, 1, 0},
     {IDD_ENV_SEARCH_DIALOG, CHECK, 1136, nullptr, "MemoryWord", 0x1, 1, 0},
