@@ -356,6 +356,8 @@ INT_PTR EnvCompletionPageProc(SettingsContext* context, HWND page, UINT message,
   return BoundPageDefault(context, page, message, wParam, lParam, kAutoCompletePage);
 }
 
+const ControlBinding* EnvOtherPageBindings(int templateId);
+
 const ControlBinding* EnvCompletionPageBindings(int templateId) {
-  return templateId == IDD_ENV_AUTO_COMPLETE ? kAutoCompletePage : nullptr;
+  return templateId == IDD_ENV_AUTO_COMPLETE ? kAutoCompletePage : EnvOtherPageBindings(templateId);
 }

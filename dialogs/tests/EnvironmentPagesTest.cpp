@@ -235,6 +235,21 @@ const ControlCase kCases[] = {
     {IDD_ENV_FIND_MARKER, CHECK, 2353, nullptr, "ExEnv2#72", 0, 0, 1},
     {IDD_ENV_FIND_MARKER, RADIO, 2357, nullptr, "ExEnv2#74", 0, 1},
     {IDD_ENV_FIND_MARKER, RADIO, 2356, nullptr, "ExEnv2#74", 0, 2},
+    // Print
+    {IDD_ENV_PRINT, RADIO, 1204, nullptr, "PrintType", 0, 0},
+    {IDD_ENV_PRINT, RADIO, 1161, nullptr, "PrintType", 0, 2},
+    {IDD_ENV_PRINT, RADIO, 1206, nullptr, "PrintType", 0, 3},
+    {IDD_ENV_PRINT, RADIO, 1205, nullptr, "PrintType", 0, 1},
+    // Reader
+    {IDD_ENV_READER, CHECK, 2388, nullptr, "ExEnv2#76", 0, 1, 0},
+    {IDD_ENV_READER, CHECK, 2389, nullptr, "ExEnv2#77", 0, 1, 0},
+    // Compare (Compfile: bit 0, or bit 7 when off)
+    {IDD_ENV_COMPARE, CHECK, 1331, nullptr, "Compfile", 0x81, 0x1, 0x80},
+    {IDD_ENV_COMPARE, CHECK, 1505, nullptr, "Compfile", 0x2, 2, 0},
+    {IDD_ENV_COMPARE, CHECK, 1332, nullptr, "Compfile", 0x4, 0, 4},
+    {IDD_ENV_COMPARE, CHECK, 1824, nullptr, "Compfile", 0x8, 8, 0},
+    {IDD_ENV_COMPARE, CHECK, 2109, nullptr, "Compfile", 0x20, 0, 0x20},
+    {IDD_ENV_COMPARE, CHECK, 2205, nullptr, "Compfile", 0x40, 0x40, 0},
     // Environment
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "200", "MaxLine", 0, 2000000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
