@@ -6,6 +6,7 @@
 #include "config/SettingsRecord.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PagedDialog.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-bool Checked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
-void Check(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
 
 // The IME page shows the same "&Enable IME undo" box; while its window exists the two follow
 // each other.
@@ -45,12 +44,12 @@ void LoadEditPage(SettingsContext* context, HWND page) {
   SendDlgItemMessageW(page, 1860, CB_RESETCONTENT, 0, 0);
   AddComboTexts(page, 1860, kReplaceAll);
   BindingsLoad(page, LiveSettings(context), kEditPage);
-  if (HWND ime = ImePage(page)) Check(page, 437, Checked(ime, 437));
+  if (HWND ime = ImePage(page)) SetChecked(page, 437, IsChecked(ime, 437));
   char mark[8] = "";
   memcpy(mark, env.RefMark, env.RefMarkLength < 4 ? env.RefMarkLength : 4);
   SendDlgItemMessageW(page, 258, EM_LIMITTEXT, 4, 0);
   SetDlgItemTextText(page, 258, mark);
-  Check(page, 1899, env.SenseReturn != 0);
+  SetChecked(page, 1899, env.SenseReturn != 0);
 }
 
 void StoreEditPage(SettingsContext* context, HWND page) {
@@ -63,14 +62,14 @@ void StoreEditPage(SettingsContext* context, HWND page) {
   memcpy(env.RefMark, mark, n);
   env.RefMarkLength = static_cast<uint8_t>(n);
   // Both paste ways keep their own bits; the box stands for either.
-  if (Checked(page, 1899) != (env.SenseReturn != 0)) env.SenseReturn = Checked(page, 1899) ? 3 : 0;
+  if (IsChecked(page, 1899) != (env.SenseReturn != 0)) env.SenseReturn = IsChecked(page, 1899) ? 3 : 0;
 }
 
 void ResetEditPage(HWND page) {
   BindingsReset(page, kEditPage);
-  Check(page, 1899, false);
+  SetChecked(page, 1899, false);
   SetDlgItemTextText(page, 258, "> ");
-  if (HWND ime = ImePage(page)) Check(ime, 437, false);
+  if (HWND ime = ImePage(page)) SetChecked(ime, 437, false);
 }
 
 // --- Search ------------------------------------------------------------------------------------
@@ -132,56 +131,28 @@ const ControlBinding kMarkPage[] = {
 
 }  // namespace
 
-INT_PTR EditPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadEditPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadEditPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      ResetEditPage(page);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        StoreEditPage(context, page);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == 437 && HIWORD(wParam) == BN_CLICKED) {
-        if (HWND ime = ImePage(page)) Check(ime, 437, Checked(page, 437));
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-  }
+namespace {
+
+bool EditCommand(SettingsContext*, HWND page, int id, int code) {
+  if (id != 437 || code != BN_CLICKED) return false;
+  if (HWND ime = ImePage(page)) SetChecked(ime, 437, IsChecked(page, 437));
+  return true;
 }
 
-INT_PTR SearchPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadSearchPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadSearchPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      ResetSearchPage(page);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        StoreSearchPage(context, page);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-  }
+const EnvPageRoutines kEditRoutines = {LoadEditPage, StoreEditPage,
+                                       [](SettingsContext*, HWND page) { ResetEditPage(page); }, EditCommand, nullptr,
+                                       nullptr};
+const EnvPageRoutines kSearchRoutines = {LoadSearchPage, StoreSearchPage,
+                                         [](SettingsContext*, HWND page) { ResetSearchPage(page); }, nullptr, nullptr,
+                                         nullptr};
+
+}  // namespace
+
+INT_PTR EditPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kEditRoutines, c, w, m, wp, lp);
+}
+INT_PTR SearchPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kSearchRoutines, c, w, m, wp, lp);
 }
 
 INT_PTR MarkPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,13 +219,13 @@ INT_PTR ImePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wP
     case WMX_PAGE_RELOAD:
       if (message == WM_INITDIALOG) BeginMsgFilterHook();
       BindingsLoad(page, LiveSettings(context), kImePage);
-      if (HWND edit = EditPage(page)) Check(page, 437, Checked(edit, 437));
+      if (HWND edit = EditPage(page)) SetChecked(page, 437, IsChecked(edit, 437));
       else BindingsLoad(page, LiveSettings(context), kImeUndo);
       return TRUE;
     case WMX_PAGE_RESET:
       BindingsReset(page, kImePage);
       BindingsReset(page, kImeUndo);
-      if (HWND edit = EditPage(page)) Check(edit, 437, false);
+      if (HWND edit = EditPage(page)) SetChecked(edit, 437, false);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
@@ -263,7 +234,7 @@ INT_PTR ImePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wP
         return TRUE;
       }
       if (LOWORD(wParam) == 437) {
-        if (HWND edit = EditPage(page)) Check(edit, 437, Checked(page, 437));
+        if (HWND edit = EditPage(page)) SetChecked(edit, 437, IsChecked(page, 437));
         return TRUE;
       }
       return FALSE;
@@ -287,14 +258,14 @@ INT_PTR SearchDialogPageProc(SettingsContext* context, HWND page, UINT message, 
 INT_PTR FindMarkerPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (PageNotify(page, message, wParam, lParam)) return TRUE;
   if (message == WM_COMMAND && (LOWORD(wParam) == 2358 || LOWORD(wParam) == 2357 || LOWORD(wParam) == 2356)) {
-    EnableWindow(GetDlgItem(page, 2359), Checked(page, 2358));
+    EnableWindow(GetDlgItem(page, 2359), IsChecked(page, 2358));
     return TRUE;
   }
   const INT_PTR result = BoundPageDefault(context, page, message, wParam, lParam, kFindMarkerPage);
   if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD || message == WMX_PAGE_RESET) {
     ShowWindow(GetDlgItem(page, 2354), SW_HIDE);
     EnableWindow(GetDlgItem(page, 2354), FALSE);
-    EnableWindow(GetDlgItem(page, 2359), Checked(page, 2358));
+    EnableWindow(GetDlgItem(page, 2359), IsChecked(page, 2358));
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -28,51 +29,7 @@ const ControlBinding* EnvEditPageBindings(int templateId);
 
 namespace {
 
-void Enable(HWND page, int control, bool on) { EnableWindow(GetDlgItem(page, control), on ? TRUE : FALSE); }
-bool Checked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
-void Check(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
 const char kDefaultSpec[] = "*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h";
-
-// The shape every page of this file takes: load at WM_INITDIALOG and WMX_PAGE_RELOAD, store
-// on IDOK, reset on WMX_PAGE_RESET; other commands go to the page's command routine.
-struct PageRoutines {
-  void (*load)(SettingsContext* context, HWND page);
-  void (*store)(SettingsContext* context, HWND page);
-  void (*reset)(SettingsContext* context, HWND page);
-  bool (*command)(SettingsContext* context, HWND page, int id, int code);   // true: taken
-  bool (*veto)(SettingsContext* context, HWND page);                        // true: keep the dialog open
-};
-
-INT_PTR RunPage(const PageRoutines& r, SettingsContext* context, HWND page, UINT message, WPARAM wParam,
-                LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      r.load(context, page);
-      return TRUE;
-    case WM_DESTROY:
-      EndMsgFilterHook();
-      return FALSE;
-    case WMX_PAGE_RELOAD:
-      r.load(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      r.reset(context, page);
-      return TRUE;
-    case WMX_PAGE_QUERYCANCEL:
-      if (wParam == IDOK && r.veto && r.veto(context, page)) return PageVeto(page);
-      return FALSE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        r.store(context, page);
-        return TRUE;
-      }
-      return r.command && r.command(context, page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    default:
-      return FALSE;
-  }
-}
 
 // The folder browser over a page: starts at the edit's folder, puts the choice there.
 void BrowseIntoEdit(SettingsContext* context, HWND page, int edit) {
@@ -109,37 +66,37 @@ const ControlBinding kFilePage[] = {
 
 int FileRadioChoice(HWND page) {
   for (int id : {517, 515, 225, 223, 518, 2234})
-    if (Checked(page, id)) return id;
+    if (IsChecked(page, id)) return id;
   return 0;
 }
 
 void FileRadioRule(HWND page) {
   const int choice = FileRadioChoice(page);
-  Enable(page, 1267, choice != 225);
-  Enable(page, 1360, choice == 515 || choice == 517 || choice == 518 || choice == 2234);
-  Enable(page, 1773, choice == 2234);
+  EnableItem(page, 1267, choice != 225);
+  EnableItem(page, 1360, choice == 515 || choice == 517 || choice == 518 || choice == 2234);
+  EnableItem(page, 1773, choice == 2234);
 }
 
 void FileFolderRule(HWND page) {
-  Enable(page, 1810, Checked(page, 1809));
-  Enable(page, 1811, Checked(page, 1809));
+  EnableItem(page, 1810, IsChecked(page, 1809));
+  EnableItem(page, 1811, IsChecked(page, 1809));
 }
 
 void LoadFilePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   const EnvFields& env = live->fields.env;
   static const int kKindRadio[9] = {223, 223, 225, 515, 515, 517, 517, 518, 518};
-  for (int id : {223, 225, 515, 517, 518, 2234}) Check(page, id, false);
-  if (env.OpenDlgKind <= 8) Check(page, kKindRadio[env.OpenDlgKind], true);
+  for (int id : {223, 225, 515, 517, 518, 2234}) SetChecked(page, id, false);
+  if (env.OpenDlgKind <= 8) SetChecked(page, kKindRadio[env.OpenDlgKind], true);
   const int k = env.OpenDlgKind;
-  Check(page, 1267, k == 1 || k == 4 || k == 6 || k == 8);
+  SetChecked(page, 1267, k == 1 || k == 4 || k == 6 || k == 8);
   BindingsLoad(page, live, kFilePage);
   FileRadioRule(page);
   OSVERSIONINFOW os{sizeof os};
-  Enable(page, 518, GetVersionExW(&os) && os.dwMajorVersion >= 6);
+  EnableItem(page, 518, GetVersionExW(&os) && os.dwMajorVersion >= 6);
   TarnwickShareMem2ex* shared = context->instance->shared.link.view;
   if (shared) {
-    Check(page, 1809, shared->defaultFolderKind && shared->defaultFolder[0]);
+    SetChecked(page, 1809, shared->defaultFolderKind && shared->defaultFolder[0]);
     SetDlgItemTextText(page, 1810, shared->defaultFolder);
   }
   FileFolderRule(page);
@@ -147,29 +104,29 @@ void LoadFilePage(SettingsContext* context, HWND page) {
   ReadOpenFilterSpec(context->settings, spec);
   SendDlgItemMessageW(page, 262, EM_LIMITTEXT, 259, 0);
   SetDlgItemTextText(page, 262, spec);
-  Enable(page, 1229, Checked(page, 1331));
+  EnableItem(page, 1229, IsChecked(page, 1331));
 }
 
 void StoreFilePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   EnvFields& env = live->fields.env;
-  const bool multi = Checked(page, 1267);
+  const bool multi = IsChecked(page, 1267);
   switch (FileRadioChoice(page)) {
     case 223: env.OpenDlgKind = multi ? 1 : 0; break;
     case 225: env.OpenDlgKind = 2; break;
     case 515: env.OpenDlgKind = multi ? 4 : 3; break;
     case 517: env.OpenDlgKind = multi ? 6 : 5; break;
     case 518: env.OpenDlgKind = multi ? 8 : 7; break;
-    case 2234: env.OpenDlgKind = (Checked(page, 2239) ? 5 : 3) + (multi ? 1 : 0); break;
+    case 2234: env.OpenDlgKind = (IsChecked(page, 2239) ? 5 : 3) + (multi ? 1 : 0); break;
     default: break;   // no radio: unchanged
   }
-  env.ExplorerMossgate[1] = Checked(page, 2234);
-  env.ExplorerMossgate[0] = Checked(page, 2237);
+  env.ExplorerMossgate[1] = IsChecked(page, 2234);
+  env.ExplorerMossgate[0] = IsChecked(page, 2237);
   if (TarnwickShareMem2ex* shared = context->instance->shared.link.view) {
     char folder[1040] = "";
     GetDlgItemTextText(page, 1810, folder, sizeof folder);
     lstrcpynA(shared->defaultFolder, folder, sizeof shared->defaultFolder);
-    shared->defaultFolderKind = Checked(page, 1809) && folder[0] ? static_cast<uint8_t>(folder[0]) : 0;
+    shared->defaultFolderKind = IsChecked(page, 1809) && folder[0] ? static_cast<uint8_t>(folder[0]) : 0;
   }
   BindingsStore(page, live, kFilePage);
   char spec[260] = "";
@@ -178,26 +135,13 @@ void StoreFilePage(SettingsContext* context, HWND page) {
 }
 
 void ResetFilePage(SettingsContext*, HWND page) {
-  for (int id : {2234, 518, 517, 515, 225, 223, 1267, 1360, 1809, 483, 1331}) Check(page, id, false);
+  for (int id : {2234, 518, 517, 515, 225, 223, 1267, 1360, 1809, 483, 1331}) SetChecked(page, id, false);
   FileFolderRule(page);
-  Enable(page, 1229, false);
-  Check(page, 517, true);
+  EnableItem(page, 1229, false);
+  SetChecked(page, 517, true);
   FileRadioRule(page);
   SetDlgItemTextText(page, 1810, "");
   SetDlgItemTextText(page, 262, kDefaultSpec);
-}
-
-void FileSpecMenu(HWND page) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  AppendMenuW(menu, MF_STRING, 1, L"&0 Default");
-  AppendMenuW(menu, MF_STRING, 2, L"&1 Text file(*.txt)");
-  RECT r;
-  GetWindowRect(GetDlgItem(page, 1428), &r);
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, r.right, r.top, 0, page, nullptr);
-  DestroyMenu(menu);
-  if (chosen == 1) SetDlgItemTextText(page, 262, kDefaultSpec);
-  if (chosen == 2) SetDlgItemTextText(page, 262, "*.txt");
 }
 
 bool FileCommand(SettingsContext* context, HWND page, int id, int) {
@@ -211,18 +155,21 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
     case 1811:
       BrowseIntoEdit(context, page, 1810);
       return true;
-    case 1428:
-      FileSpecMenu(page);
+    case 1428: {
+      static const WCHAR* const kSpecs[] = {L"&0 Default", L"*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h",
+                                            L"&1 Text file(*.txt)", L"*.txt", nullptr};
+      ChooseTextIntoEdit(page, 1428, 262, kSpecs);
       return true;
+    }
     case 1331:
-      Enable(page, 1229, Checked(page, 1331));
+      EnableItem(page, 1229, IsChecked(page, 1331));
       return true;
     default:
       return false;
   }
 }
 
-const PageRoutines kFileRoutines = {LoadFilePage, StoreFilePage, ResetFilePage, FileCommand, nullptr};
+const EnvPageRoutines kFileRoutines = {LoadFilePage, StoreFilePage, ResetFilePage, FileCommand, nullptr};
 
 // --- Open ------------------------------------------------------------------------------------
 const ControlBinding kOpenPage[] = {
@@ -354,7 +301,7 @@ bool OpenCommand(SettingsContext* context, HWND page, int id, int) {
   }
 }
 
-const PageRoutines kOpenRoutines = {LoadOpenPage, StoreOpenPage, ResetOpenPage, OpenCommand, nullptr};
+const EnvPageRoutines kOpenRoutines = {LoadOpenPage, StoreOpenPage, ResetOpenPage, OpenCommand, nullptr};
 
 // --- Save ------------------------------------------------------------------------------------
 const ControlBinding kSavePage[] = {
@@ -368,8 +315,8 @@ const ControlBinding kSavePage[] = {
 };
 
 void SaveFolderRule(HWND page) {
-  const bool on = Checked(page, 190);
-  for (int id : {1186, 1187, 191, 1245, 2183, 2184}) Enable(page, id, on);
+  const bool on = IsChecked(page, 190);
+  for (int id : {1186, 1187, 191, 1245, 2183, 2184}) EnableItem(page, id, on);
   const LRESULT kind = SendDlgItemMessageW(page, 2184, CB_GETCURSEL, 0, 0);
   ShowWindow(GetDlgItem(page, 1245), kind == 0 || kind == 2 ? SW_SHOW : SW_HIDE);
 }
@@ -384,7 +331,7 @@ void LoadSavePage(SettingsContext* context, HWND page) {
   AddComboTexts(page, 2184, kKinds);
   AddComboTexts(page, 2042, kStyles);
   SendDlgItemMessageW(page, 2184, CB_SETCURSEL, !env.BackupFlagF ? 0 : env.BackupMode ? 2 : 1, 0);
-  Check(page, 190, env.IntensiveBackup != 0);
+  SetChecked(page, 190, env.IntensiveBackup != 0);
   SendDlgItemMessageW(page, 191, EM_LIMITTEXT, 259, 0);
   SetDlgItemTextText(page, 191, env.BackupPath);
   SetUpDownRangePos(page, 1996, 0, 255, env.BackupCount);
@@ -398,7 +345,7 @@ void TypedBackupPath(HWND page, char* path) {
 }
 
 bool VetoSavePage(SettingsContext* context, HWND page) {
-  if (!Checked(page, 190)) return false;
+  if (!IsChecked(page, 190)) return false;
   char path[260] = "";
   TypedBackupPath(page, path);
   const LRESULT kind = SendDlgItemMessageW(page, 2184, CB_GETCURSEL, 0, 0);
@@ -416,7 +363,7 @@ void StoreSavePage(SettingsContext* context, HWND page) {
   const LRESULT kind = SendDlgItemMessageW(page, 2184, CB_GETCURSEL, 0, 0);
   env.BackupFlagF = kind == 1 || kind == 2;
   env.BackupMode = kind == 2 ? 1 : 0;
-  if (Checked(page, 190)) {
+  if (IsChecked(page, 190)) {
     char path[260] = "";
     TypedBackupPath(page, path);
     lstrcpynA(env.BackupPath, path, sizeof env.BackupPath);
@@ -427,7 +374,7 @@ void StoreSavePage(SettingsContext* context, HWND page) {
 }
 
 void ResetSavePage(SettingsContext*, HWND page) {
-  Check(page, 190, false);
+  SetChecked(page, 190, false);
   SendDlgItemMessageW(page, 2184, CB_SETCURSEL, 0, 0);
   BindingsReset(page, kSavePage);
   SetDlgItemTextText(page, 191, "");
@@ -446,7 +393,7 @@ bool SaveCommand(SettingsContext* context, HWND page, int id, int code) {
   return false;
 }
 
-const PageRoutines kSaveRoutines = {LoadSavePage, StoreSavePage, ResetSavePage, SaveCommand, VetoSavePage};
+const EnvPageRoutines kSaveRoutines = {LoadSavePage, StoreSavePage, ResetSavePage, SaveCommand, VetoSavePage};
 
 // --- Encode 2 --------------------------------------------------------------------------------
 const ControlBinding kEncode2Page[] = {
@@ -510,7 +457,7 @@ void ResetEncode2Page(SettingsContext*, HWND page) {
   SendDlgItemMessageW(page, 1980, CB_SETCURSEL, 0, 0);
 }
 
-const PageRoutines kEncode2Routines = {LoadEncode2Page, StoreEncode2Page, ResetEncode2Page, nullptr, nullptr};
+const EnvPageRoutines kEncode2Routines = {LoadEncode2Page, StoreEncode2Page, ResetEncode2Page, nullptr, nullptr};
 
 // --- Fast open -------------------------------------------------------------------------------
 const ControlBinding kFastOpenPage[] = {
@@ -521,14 +468,14 @@ const ControlBinding kFastOpenPage[] = {
 };
 
 void FastOpenEnabling(HWND page) {
-  for (int id : {1318, 1319, 1316}) Enable(page, id, Checked(page, 508));
-  for (int id : {2013, 1996, 2015, 2188, 2014}) Enable(page, id, Checked(page, 2012));
+  for (int id : {1318, 1319, 1316}) EnableItem(page, id, IsChecked(page, 508));
+  for (int id : {2013, 1996, 2015, 2188, 2014}) EnableItem(page, id, IsChecked(page, 2012));
 }
 
 void LoadFastOpenPage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   const EnvFields& env = live->fields.env;
-  Check(page, 508, env.LoadBack > 0);
+  SetChecked(page, 508, env.LoadBack > 0);
   const int seconds = env.LoadBack == 0 ? 0 : (env.LoadBack < 0 ? -env.LoadBack : env.LoadBack) - 1;
   SetUpDownRangePos(page, 1317, 0, 10, seconds);
   SetDlgItemInt(page, 1316, static_cast<UINT>(seconds), FALSE);
@@ -545,7 +492,7 @@ void StoreFastOpenPage(SettingsContext* context, HWND page) {
   const UINT typed = GetDlgItemInt(page, 1316, nullptr, FALSE);
   int loadBack = typed > 0x7FFFFFFEu ? 1 : static_cast<int>(typed) + 1;
   if (loadBack > 11) loadBack = 11;
-  env.LoadBack = Checked(page, 508) ? loadBack : -loadBack;
+  env.LoadBack = IsChecked(page, 508) ? loadBack : -loadBack;
   int size = GetDlgItemNumber(page, 2013);
   if (size < 1) size = 1;
   if (size > 1000) size = 1000;
@@ -554,7 +501,7 @@ void StoreFastOpenPage(SettingsContext* context, HWND page) {
 }
 
 void ResetFastOpenPage(SettingsContext*, HWND page) {
-  Check(page, 508, true);
+  SetChecked(page, 508, true);
   SetDlgItemInt(page, 1316, 1, FALSE);
   SetDlgItemInt(page, 2013, 1000, FALSE);
   BindingsReset(page, kFastOpenPage);
@@ -567,7 +514,7 @@ bool FastOpenCommand(SettingsContext*, HWND page, int id, int) {
   return true;
 }
 
-const PageRoutines kFastOpenRoutines = {LoadFastOpenPage, StoreFastOpenPage, ResetFastOpenPage, FastOpenCommand,
+const EnvPageRoutines kFastOpenRoutines = {LoadFastOpenPage, StoreFastOpenPage, ResetFastOpenPage, FastOpenCommand,
                                         nullptr};
 
 // --- Auto save -------------------------------------------------------------------------------
@@ -580,32 +527,32 @@ const ControlBinding kAutoSavePage[] = {
 const int kAutoSaveRadios[] = {406, 407, 2018, 2019, 0};   // by TempAutoSave
 
 void AutoSaveEnabling(SettingsContext* context, HWND page) {
-  const bool on = !Checked(page, 327);
-  for (int id : {328, 524, 1196, 1197, 533, 530, 1198, 1199}) Enable(page, id, on);
-  Enable(page, 1921, Checked(page, 407));
-  const bool update = on && Checked(page, 406);
-  Enable(page, 330, update);
-  Enable(page, 331, update);
+  const bool on = !IsChecked(page, 327);
+  for (int id : {328, 524, 1196, 1197, 533, 530, 1198, 1199}) EnableItem(page, id, on);
+  EnableItem(page, 1921, IsChecked(page, 407));
+  const bool update = on && IsChecked(page, 406);
+  EnableItem(page, 330, update);
+  EnableItem(page, 331, update);
   if (update) BindingsLoad(page, LiveSettings(context), kAutoSavePage);
   else {
-    Check(page, 330, false);
-    Check(page, 331, false);
+    SetChecked(page, 330, false);
+    SetChecked(page, 331, false);
   }
-  Enable(page, 2020, Checked(page, 2018));
-  Enable(page, 2021, Checked(page, 2018));
+  EnableItem(page, 2020, IsChecked(page, 2018));
+  EnableItem(page, 2021, IsChecked(page, 2018));
 }
 
 void LoadAutoSavePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   const EnvFields& env = live->fields.env;
   for (int id : {2018, 2019, 2020, 2021, 1921}) ShowWindow(GetDlgItem(page, id), SW_SHOW);
-  for (int id : {327, 406, 407, 2018, 2019}) Check(page, id, false);
+  for (int id : {327, 406, 407, 2018, 2019}) SetChecked(page, id, false);
   SetUpDownRangePos(page, 524, 1, 32767, env.AutoSaveUpdates ? env.AutoSaveUpdates : 300);
   if (env.AutoSaveUpdates) {
     CheckRadioByIndex(page, env.TempAutoSave <= 3 ? env.TempAutoSave : 0, kAutoSaveRadios);
     SetDlgItemInt(page, 328, env.AutoSaveUpdates, FALSE);
   } else {
-    Check(page, 327, true);
+    SetChecked(page, 327, true);
     SetDlgItemInt(page, 328, 300, FALSE);
   }
   SendDlgItemMessageW(page, 2020, EM_LIMITTEXT, 259, 0);
@@ -619,7 +566,7 @@ void LoadAutoSavePage(SettingsContext* context, HWND page) {
 }
 
 bool VetoAutoSavePage(SettingsContext* context, HWND page) {
-  if (!Checked(page, 2018)) return false;
+  if (!IsChecked(page, 2018)) return false;
   char folder[260] = "";
   GetDlgItemTextText(page, 2020, folder, sizeof folder);
   if (folder[0] && folder[1] == ':') return false;
@@ -630,7 +577,7 @@ bool VetoAutoSavePage(SettingsContext* context, HWND page) {
 void StoreAutoSavePage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   EnvFields& env = live->fields.env;
-  if (Checked(page, 327)) {
+  if (IsChecked(page, 327)) {
     env.AutoSaveUpdates = 0;
   } else {
     int count = GetDlgItemNumber(page, 328);
@@ -642,12 +589,12 @@ void StoreAutoSavePage(SettingsContext* context, HWND page) {
   // The two boxes stand for their settings only while they are enabled.
   if (IsWindowEnabled(GetDlgItem(page, 330))) BindingsStore(page, live, kAutoSavePage);
   else BindingsStore(page, live, kAutoSavePage + 2);
-  env.TempAutoSave = Checked(page, 407) ? 1 : Checked(page, 2018) ? 2 : Checked(page, 2019) ? 3 : 0;
+  env.TempAutoSave = IsChecked(page, 407) ? 1 : IsChecked(page, 2018) ? 2 : IsChecked(page, 2019) ? 3 : 0;
 }
 
 void ResetAutoSavePage(SettingsContext* context, HWND page) {
-  for (int id : {406, 407, 2018, 2019}) Check(page, id, false);
-  Check(page, 327, true);
+  for (int id : {406, 407, 2018, 2019}) SetChecked(page, id, false);
+  SetChecked(page, 327, true);
   AutoSaveEnabling(context, page);
   SetDlgItemInt(page, 328, 300, FALSE);
   SetDlgItemInt(page, 530, 0, FALSE);
@@ -675,7 +622,7 @@ bool AutoSaveCommand(SettingsContext* context, HWND page, int id, int) {
   }
 }
 
-const PageRoutines kAutoSaveRoutines = {LoadAutoSavePage, StoreAutoSavePage, ResetAutoSavePage, AutoSaveCommand,
+const EnvPageRoutines kAutoSaveRoutines = {LoadAutoSavePage, StoreAutoSavePage, ResetAutoSavePage, AutoSaveCommand,
                                         VetoAutoSavePage};
 
 // --- Sharing ---------------------------------------------------------------------------------
@@ -689,21 +636,21 @@ const ControlBinding kSharingPage[] = {
 };
 
 void SharingRule(HWND page) {
-  if (Checked(page, 414)) {
-    Enable(page, 418, true);
-    Enable(page, 419, true);
-    Enable(page, 432, true);
-    Enable(page, 1331, Checked(page, 432));
+  if (IsChecked(page, 414)) {
+    EnableItem(page, 418, true);
+    EnableItem(page, 419, true);
+    EnableItem(page, 432, true);
+    EnableItem(page, 1331, IsChecked(page, 432));
     return;
   }
-  const bool denyWrite = Checked(page, 415);
-  if (Checked(page, 418) || (!denyWrite && Checked(page, 419))) {
+  const bool denyWrite = IsChecked(page, 415);
+  if (IsChecked(page, 418) || (!denyWrite && IsChecked(page, 419))) {
     CheckRadioByIndex(page, denyWrite ? 1 : 2, kDupOpenRadios);
   }
-  Enable(page, 418, false);
-  Enable(page, 419, denyWrite);
-  Enable(page, 432, false);
-  Enable(page, 1331, false);
+  EnableItem(page, 418, false);
+  EnableItem(page, 419, denyWrite);
+  EnableItem(page, 432, false);
+  EnableItem(page, 1331, false);
 }
 
 void LoadSharingPage(SettingsContext* context, HWND page) {
@@ -711,7 +658,7 @@ void LoadSharingPage(SettingsContext* context, HWND page) {
   const EnvFields& env = live->fields.env;
   CheckRadioByIndex(page, env.SharingMode == 32 ? 1 : env.SharingMode == 16 ? 2 : 0, kSharingRadios);
   BindingsLoad(page, live, kSharingPage);
-  Check(page, 1331, env.Timestamp == 2);
+  SetChecked(page, 1331, env.Timestamp == 2);
   SharingRule(page);
 }
 
@@ -721,13 +668,13 @@ void StoreSharingPage(SettingsContext* context, HWND page) {
   BindingsStore(page, live, kSharingPage);
   static const uint8_t kModes[] = {0, 32, 16};
   env.SharingMode = kModes[RadioIndexChecked(page, kSharingRadios)];
-  if (env.Timestamp) env.Timestamp = Checked(page, 1331) ? 2 : 1;
+  if (env.Timestamp) env.Timestamp = IsChecked(page, 1331) ? 2 : 1;
 }
 
 void ResetSharingPage(SettingsContext*, HWND page) {
   CheckRadioByIndex(page, 0, kSharingRadios);
   BindingsReset(page, kSharingPage);
-  Check(page, 1331, false);
+  SetChecked(page, 1331, false);
   SharingRule(page);
 }
 
@@ -737,24 +684,24 @@ bool SharingCommand(SettingsContext*, HWND page, int id, int) {
   return true;
 }
 
-const PageRoutines kSharingRoutines = {LoadSharingPage, StoreSharingPage, ResetSharingPage, SharingCommand, nullptr};
+const EnvPageRoutines kSharingRoutines = {LoadSharingPage, StoreSharingPage, ResetSharingPage, SharingCommand, nullptr};
 
 }  // namespace
 
-INT_PTR FilePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunPage(kFileRoutines, c, w, m, wp, lp); }
-INT_PTR OpenPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunPage(kOpenRoutines, c, w, m, wp, lp); }
-INT_PTR SavePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunPage(kSaveRoutines, c, w, m, wp, lp); }
+INT_PTR FilePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunEnvPage(kFileRoutines, c, w, m, wp, lp); }
+INT_PTR OpenPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunEnvPage(kOpenRoutines, c, w, m, wp, lp); }
+INT_PTR SavePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) { return RunEnvPage(kSaveRoutines, c, w, m, wp, lp); }
 INT_PTR Encode2PageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return RunPage(kEncode2Routines, c, w, m, wp, lp);
+  return RunEnvPage(kEncode2Routines, c, w, m, wp, lp);
 }
 INT_PTR FastOpenPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return RunPage(kFastOpenRoutines, c, w, m, wp, lp);
+  return RunEnvPage(kFastOpenRoutines, c, w, m, wp, lp);
 }
 INT_PTR AutoSavePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return RunPage(kAutoSaveRoutines, c, w, m, wp, lp);
+  return RunEnvPage(kAutoSaveRoutines, c, w, m, wp, lp);
 }
 INT_PTR SharingPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return RunPage(kSharingRoutines, c, w, m, wp, lp);
+  return RunEnvPage(kSharingRoutines, c, w, m, wp, lp);
 }
 
 const ControlBinding* EnvPageBindings(int templateId) {

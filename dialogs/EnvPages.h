@@ -33,6 +33,7 @@ INT_PTR PrintPageProc(SettingsContext* context, HWND page, UINT message, WPARAM 
 INT_PTR ReaderPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR OtherPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ComparePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR UserInterfacePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR EnvironmentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR GrepBehaviorPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 

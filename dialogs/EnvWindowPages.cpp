@@ -10,6 +10,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/Help.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-void Enable(HWND page, int control, bool on) { EnableWindow(GetDlgItem(page, control), on ? TRUE : FALSE); }
-bool Checked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
-void Check(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
 
 // --- Window ----------------------------------------------------------------------------------
 const int kPosTypeRadios[] = {251, 252, 0};
@@ -52,28 +50,28 @@ const ControlBinding kWindowPage[] = {
 };
 
 void WindowPageEnabling(HWND page) {
-  const bool toolbar = Checked(page, 211);
-  Enable(page, 302, toolbar);
-  Enable(page, 360, toolbar);
-  Enable(page, 1240, toolbar);
-  Enable(page, 2197, Checked(page, 130));
-  Enable(page, 2274, Checked(page, 130));
-  Enable(page, 303, Checked(page, 1331));
-  Enable(page, 1773, Checked(page, 1702));
-  Enable(page, 1708, Checked(page, 335));
-  Enable(page, 1394, Checked(page, 335) && Checked(page, 1268));
-  Enable(page, 1498, Checked(page, 1268));
+  const bool toolbar = IsChecked(page, 211);
+  EnableItem(page, 302, toolbar);
+  EnableItem(page, 360, toolbar);
+  EnableItem(page, 1240, toolbar);
+  EnableItem(page, 2197, IsChecked(page, 130));
+  EnableItem(page, 2274, IsChecked(page, 130));
+  EnableItem(page, 303, IsChecked(page, 1331));
+  EnableItem(page, 1773, IsChecked(page, 1702));
+  EnableItem(page, 1708, IsChecked(page, 335));
+  EnableItem(page, 1394, IsChecked(page, 335) && IsChecked(page, 1268));
+  EnableItem(page, 1498, IsChecked(page, 1268));
 }
 
 void LoadWindowPage(SettingsContext* context, HWND page) {
   const EnvFields& env = LiveSettings(context)->fields.env;
   BindingsLoad(page, LiveSettings(context), kWindowPage);
-  if (LateIsThemeActive()) Check(page, 210, env.XPStyle != 0);
-  else Enable(page, 210, false);
-  Check(page, 335, env.ShowF != 0);
-  Check(page, 336, env.ShowF == 8);
-  Check(page, 337, env.ShowF == 10);
-  Check(page, 338, env.ShowF != 8 && env.ShowF != 10);
+  if (LateIsThemeActive()) SetChecked(page, 210, env.XPStyle != 0);
+  else EnableItem(page, 210, false);
+  SetChecked(page, 335, env.ShowF != 0);
+  SetChecked(page, 336, env.ShowF == 8);
+  SetChecked(page, 337, env.ShowF == 10);
+  SetChecked(page, 338, env.ShowF != 8 && env.ShowF != 10);
   WindowPageEnabling(page);
 }
 
@@ -81,8 +79,8 @@ void StoreWindowPage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   EnvFields& env = live->fields.env;
   BindingsStore(page, live, kWindowPage);
-  if (IsWindowEnabled(GetDlgItem(page, 210))) env.XPStyle = Checked(page, 210);
-  env.ShowF = !Checked(page, 335) ? 0 : Checked(page, 336) ? 8 : Checked(page, 337) ? 10 : 12;
+  if (IsWindowEnabled(GetDlgItem(page, 210))) env.XPStyle = IsChecked(page, 210);
+  env.ShowF = !IsChecked(page, 335) ? 0 : IsChecked(page, 336) ? 8 : IsChecked(page, 337) ? 10 : 12;
   // The choice is stored; a TSV document keeps its bar in this window whatever it is.
   env.HorzScrollShown = env.HorzScrollWanted;
   if (!env.HorzScrollWanted && live->fields.config.TabMode == 1) {
@@ -93,11 +91,11 @@ void StoreWindowPage(SettingsContext* context, HWND page) {
 
 void ResetWindowPage(HWND page) {
   BindingsReset(page, kWindowPage);
-  Check(page, 210, true);
-  Check(page, 335, true);
-  Check(page, 336, false);
-  Check(page, 337, false);
-  Check(page, 338, true);
+  SetChecked(page, 210, true);
+  SetChecked(page, 335, true);
+  SetChecked(page, 336, false);
+  SetChecked(page, 337, false);
+  SetChecked(page, 338, true);
   WindowPageEnabling(page);
 }
 
@@ -142,19 +140,19 @@ int UnitSelection(HWND page) {
 }
 
 void ArrangementEnabling(HWND page) {
-  const bool resume = Checked(page, 1331);
-  Enable(page, 1532, resume);
-  Enable(page, 562, !resume);
-  const bool position = !resume && Checked(page, 562);
-  for (int id : {1011, 559, 1012, 1013, 560, 1014}) Enable(page, id, position);
-  Enable(page, 561, !resume);
-  const bool size = !resume && Checked(page, 561);
-  Enable(page, 153, size);
-  const bool sizes = size && !Checked(page, 153);
-  for (int id : {1015, 151, 1016, 1017, 152, 1018}) Enable(page, id, sizes);
+  const bool resume = IsChecked(page, 1331);
+  EnableItem(page, 1532, resume);
+  EnableItem(page, 562, !resume);
+  const bool position = !resume && IsChecked(page, 562);
+  for (int id : {1011, 559, 1012, 1013, 560, 1014}) EnableItem(page, id, position);
+  EnableItem(page, 561, !resume);
+  const bool size = !resume && IsChecked(page, 561);
+  EnableItem(page, 153, size);
+  const bool sizes = size && !IsChecked(page, 153);
+  for (int id : {1015, 151, 1016, 1017, 152, 1018}) EnableItem(page, id, sizes);
   const bool unit = !HostValue(page) && (position || sizes);
-  Enable(page, 1551, unit);
-  Enable(page, 1552, unit);
+  EnableItem(page, 1551, unit);
+  EnableItem(page, 1552, unit);
 }
 
 void ShowArrangementValues(SettingsContext* context, HWND page, bool setMaximise) {
@@ -172,7 +170,7 @@ void ShowArrangementValues(SettingsContext* context, HWND page, bool setMaximise
       h = r.bottom - r.top;
     }
   }
-  if (setMaximise) Check(page, 153, maximised);
+  if (setMaximise) SetChecked(page, 153, maximised);
   int x = env.WindowPosX, y = env.WindowPosY;
   const bool chars = !HostValue(page) && UnitSelection(page) == 0;
   const char* unit = chars ? "chars" : "dots";
@@ -197,7 +195,7 @@ void LoadArrangementOrders(SettingsContext* context, HWND page) {
   const EnvFields& env = LiveSettings(context)->fields.env;
   BindingsLoad(page, LiveSettings(context), kArrangementPage + 3);
   const bool tabMode = (env.TabEdit & 1) != 0;
-  for (int id : {2181, 2182, 2106, 2105}) Enable(page, id, tabMode);
+  for (int id : {2181, 2182, 2106, 2105}) EnableItem(page, id, tabMode);
 }
 
 void LoadArrangementPage(SettingsContext* context, HWND page) {
@@ -211,9 +209,9 @@ void LoadArrangementPage(SettingsContext* context, HWND page) {
   if (HostValue(page)) unit = unit == 2 ? 1 : 0;
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(unit), 0);
   BindingsLoad(page, LiveSettings(context), kArrangementPage);
-  Check(page, 1532, (env.LastWinPos & 2) != 0);
-  Check(page, 562, env.EnableWinPos != 0);
-  Check(page, 561, env.WindowSizeX != 0 && env.WindowSizeY != 0);
+  SetChecked(page, 1532, (env.LastWinPos & 2) != 0);
+  SetChecked(page, 562, env.EnableWinPos != 0);
+  SetChecked(page, 561, env.WindowSizeX != 0 && env.WindowSizeY != 0);
   ShowArrangementValues(context, page, true);
   ArrangementEnabling(page);
   LoadArrangementOrders(context, page);
@@ -223,9 +221,9 @@ void StoreArrangementPage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
   EnvFields& env = live->fields.env;
   BindingsStore(page, live, kArrangementPage);
-  if (Checked(page, 1331) && Checked(page, 1532)) env.LastWinPos |= 2;
+  if (IsChecked(page, 1331) && IsChecked(page, 1532)) env.LastWinPos |= 2;
   else env.LastWinPos &= ~2;
-  if (Checked(page, 562)) {
+  if (IsChecked(page, 562)) {
     env.EnableWinPos = 1;
     env.WindowPosX = GetDlgItemNumber(page, 559);
     env.WindowPosY = GetDlgItemNumber(page, 560);
@@ -233,8 +231,8 @@ void StoreArrangementPage(SettingsContext* context, HWND page) {
     env.EnableWinPos = 0;
     env.WindowPosX = env.WindowPosY = 0;
   }
-  const bool maximised = Checked(page, 561) && Checked(page, 153);
-  if (!Checked(page, 561)) {
+  const bool maximised = IsChecked(page, 561) && IsChecked(page, 153);
+  if (!IsChecked(page, 561)) {
     env.WindowSizeX = env.WindowSizeY = 0;
   } else if (maximised) {
     env.WindowSizeX = env.WindowSizeY = kMaximised;
@@ -248,7 +246,7 @@ void StoreArrangementPage(SettingsContext* context, HWND page) {
       const Metrics m = WindowMetrics(context);
       env.WindowPosX *= m.cw;
       env.WindowPosY *= m.lh;
-      if (!maximised && Checked(page, 561)) {
+      if (!maximised && IsChecked(page, 561)) {
         env.WindowSizeX *= m.cw;
         if (env.WindowSizeX) env.WindowSizeX += 1;
         env.WindowSizeY = env.WindowSizeY * m.lh + m.fh;
@@ -260,7 +258,7 @@ void StoreArrangementPage(SettingsContext* context, HWND page) {
 
 void ResetArrangementPage(SettingsContext* context, HWND page) {
   (void)context;
-  for (int id : {1331, 1532, 562, 561, 153, 334, 335}) Check(page, id, false);
+  for (int id : {1331, 1532, 562, 561, 153, 334, 335}) SetChecked(page, id, false);
   ArrangementEnabling(page);
   CheckRadioByIndex(page, 0, kTabOrderRadios);
   CheckRadioByIndex(page, 0, kListOrderRadios);
@@ -285,9 +283,9 @@ const ControlBinding kAdvancedWindowPage[] = {
 const int kTitleCodeTypes[] = {0, 0, 2, 3};
 
 void AdvancedWindowEnabling(HWND page) {
-  for (int id : {1415, 1417, 1418, 1416}) Enable(page, id, Checked(page, 166));
-  for (int id : {1420, 1419, 1422, 1421}) Enable(page, id, Checked(page, 1925));
-  for (int id : {2084, 1996}) Enable(page, id, Checked(page, 2083));
+  for (int id : {1415, 1417, 1418, 1416}) EnableItem(page, id, IsChecked(page, 166));
+  for (int id : {1420, 1419, 1422, 1421}) EnableItem(page, id, IsChecked(page, 1925));
+  for (int id : {2084, 1996}) EnableItem(page, id, IsChecked(page, 2083));
 }
 
 void FillStringCombo(HWND page, int combo, const int* ids, int count) {
@@ -404,9 +402,9 @@ const ControlBinding kGrepBehaviorPage[] = {
 };
 
 void GrepBehaviorEnabling(HWND page) {
-  Enable(page, 1843, !Checked(page, 1844));
-  Enable(page, 2082, Checked(page, 2081));
-  Enable(page, 2083, Checked(page, 2081));
+  EnableItem(page, 1843, !IsChecked(page, 1844));
+  EnableItem(page, 2082, IsChecked(page, 2081));
+  EnableItem(page, 2083, IsChecked(page, 2081));
 }
 
 void LoadGrepBehaviorPage(SettingsContext* context, HWND page) {
@@ -414,23 +412,10 @@ void LoadGrepBehaviorPage(SettingsContext* context, HWND page) {
   SetDlgItemTextText(page, 1843, "Strict filename check &message at \"grep replace\"");
   for (int id : {2081, 2082, 2083}) {
     ShowWindow(GetDlgItem(page, id), SW_SHOW);
-    Enable(page, id, true);
+    EnableItem(page, id, true);
   }
   BindingsLoad(page, LiveSettings(context), kGrepBehaviorPage);
   GrepBehaviorEnabling(page);
-}
-
-void GrepSkipMenu(HWND page) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  AppendMenuW(menu, MF_STRING, 1, L"&1 Program files");
-  AppendMenuW(menu, MF_STRING, 2, L"&2 (by wildcard");
-  RECT r;
-  GetWindowRect(GetDlgItem(page, 2083), &r);
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, r.right, r.top, 0, page, nullptr);
-  DestroyMenu(menu);
-  if (chosen == 1) SetDlgItemTextText(page, 2082, "exe dll");
-  if (chosen == 2) SetDlgItemTextText(page, 2082, "*.exe;*.dll");
 }
 
 // --- grep limit characters ----------------------------------------------------------------------
@@ -444,8 +429,8 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
     case WM_INITDIALOG:
       BeginMsgFilterHook();
       CheckRadioByIndex(dialog, env.GrepDlgFlags[3] ? 2 : env.ExEnv2[56] ? 1 : 0, kGrepLimitRadios);
-      Check(dialog, 2327, env.ExEnv2[57] != 0);
-      Enable(dialog, 2327, !Checked(dialog, 2326));
+      SetChecked(dialog, 2327, env.ExEnv2[57] != 0);
+      EnableItem(dialog, 2327, !IsChecked(dialog, 2326));
       return TRUE;
     case WM_DESTROY:
       EndMsgFilterHook();
@@ -455,7 +440,7 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
         case 2324:
         case 2325:
         case 2326:
-          Enable(dialog, 2327, !Checked(dialog, 2326));
+          EnableItem(dialog, 2327, !IsChecked(dialog, 2326));
           return TRUE;
         case IDC_PAGE_HELP:
           ShowHelp(context, 49462);
@@ -464,7 +449,7 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
           const int choice = RadioIndexChecked(dialog, kGrepLimitRadios);
           env.GrepDlgFlags[3] = choice == 2;
           env.ExEnv2[56] = choice == 1;
-          env.ExEnv2[57] = Checked(dialog, 2327);
+          env.ExEnv2[57] = IsChecked(dialog, 2327);
           EndDialog(dialog, IDOK);
           return TRUE;
         }
@@ -486,168 +471,104 @@ INT_PTR EnvPlainPageProc(SettingsContext* context, HWND page, UINT message, WPAR
   return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
 }
 
-INT_PTR WindowPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadWindowPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadWindowPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      ResetWindowPage(page);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          StoreWindowPage(context, page);
-          return TRUE;
-        case 211:   // a plain check box: the page toggles it
-          if (HIWORD(wParam) == BN_CLICKED) Check(page, 211, !Checked(page, 211));
-          WindowPageEnabling(page);
-          return TRUE;
-        case 130:
-        case 1331:
-        case 1702:
-        case 335:
-        case 1268:
-          WindowPageEnabling(page);
-          return TRUE;
-      }
-      return FALSE;
+namespace {
+
+bool WindowCommand(SettingsContext*, HWND page, int id, int code) {
+  switch (id) {
+    case 211:   // a plain check box: the page toggles it
+      if (code == BN_CLICKED) SetChecked(page, 211, !IsChecked(page, 211));
+      WindowPageEnabling(page);
+      return true;
+    case 130: case 1331: case 1702: case 335: case 1268:
+      WindowPageEnabling(page);
+      return true;
     default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+      return false;
   }
 }
 
-INT_PTR ArrangementPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadArrangementPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadArrangementOrders(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      ResetArrangementPage(context, page);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          StoreArrangementPage(context, page);
-          return TRUE;
-        case 1551:
-          if (HIWORD(wParam) == CBN_SELCHANGE) ShowArrangementValues(context, page, false);
-          return TRUE;
-        case 1331:
-        case 562:
-        case 561:
-        case 153:
-          ArrangementEnabling(page);
-          return TRUE;
-      }
-      return FALSE;
+bool ArrangementCommand(SettingsContext* context, HWND page, int id, int code) {
+  switch (id) {
+    case 1551:
+      if (code == CBN_SELCHANGE) ShowArrangementValues(context, page, false);
+      return true;
+    case 1331: case 562: case 561: case 153:
+      ArrangementEnabling(page);
+      return true;
     default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+      return false;
   }
 }
 
-INT_PTR AdvancedWindowPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadAdvancedWindowPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadAdvancedWindowPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      ResetAdvancedWindowPage(page);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          StoreAdvancedWindowPage(context, page);
-          return TRUE;
-        case 166:
-        case 1925:
-        case 2083:
-          AdvancedWindowEnabling(page);
-          return TRUE;
-      }
-      return FALSE;
-    default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-  }
+bool AdvancedWindowCommand(SettingsContext*, HWND page, int id, int) {
+  if (id != 166 && id != 1925 && id != 2083) return false;
+  AdvancedWindowEnabling(page);
+  return true;
 }
 
-INT_PTR EnvironmentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadEnvironmentPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadEnvironmentPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RESET:
-      SetDlgItemInt(page, 1086, 100, FALSE);
-      BindingsReset(page, kEnvironmentPage);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        StoreEnvironmentPage(context, page);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-  }
+void ResetEnvironmentPage(SettingsContext*, HWND page) {
+  SetDlgItemInt(page, 1086, 100, FALSE);
+  BindingsReset(page, kEnvironmentPage);
 }
 
-INT_PTR GrepBehaviorPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  switch (message) {
-    case WM_INITDIALOG:
-      BeginMsgFilterHook();
-      LoadGrepBehaviorPage(context, page);
-      return TRUE;
-    case WMX_PAGE_RELOAD:
-      LoadGrepBehaviorPage(context, page);
-      return TRUE;
-    case WMX_PAGE_SHOWN:
-      return TRUE;
-    case WMX_PAGE_RESET:
-      BindingsReset(page, kGrepBehaviorPage);
-      SetDlgItemTextText(page, 2082, "");
+void StoreGrepBehaviorPage(SettingsContext* context, HWND page) {
+  BindingsStore(page, LiveSettings(context), kGrepBehaviorPage);
+}
+
+void ResetGrepBehaviorPage(SettingsContext*, HWND page) {
+  BindingsReset(page, kGrepBehaviorPage);
+  SetDlgItemTextText(page, 2082, "");
+  GrepBehaviorEnabling(page);
+}
+
+bool GrepBehaviorCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 1844: case 2081:
       GrepBehaviorEnabling(page);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          BindingsStore(page, LiveSettings(context), kGrepBehaviorPage);
-          return TRUE;
-        case 1844:
-        case 2081:
-          GrepBehaviorEnabling(page);
-          return TRUE;
-        case 2083:
-          GrepSkipMenu(page);
-          return TRUE;
-        case 2328:
-          OpenGrepLimitDialog(context, page);
-          return TRUE;
-      }
-      return FALSE;
+      return true;
+    case 2083: {
+      static const WCHAR* const kSkips[] = {L"&1 Program files", L"exe dll", L"&2 (by wildcard", L"*.exe;*.dll",
+                                            nullptr};
+      ChooseTextIntoEdit(page, 2083, 2082, kSkips);
+      return true;
+    }
+    case 2328:
+      OpenGrepLimitDialog(context, page);
+      return true;
     default:
-      return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
+      return false;
   }
+}
+
+const EnvPageRoutines kWindowRoutines = {LoadWindowPage, StoreWindowPage,
+                                         [](SettingsContext*, HWND page) { ResetWindowPage(page); }, WindowCommand,
+                                         nullptr, nullptr};
+const EnvPageRoutines kArrangementRoutines = {LoadArrangementPage, StoreArrangementPage, ResetArrangementPage,
+                                              ArrangementCommand, nullptr, LoadArrangementOrders};
+const EnvPageRoutines kAdvancedWindowRoutines = {LoadAdvancedWindowPage, StoreAdvancedWindowPage,
+                                                 [](SettingsContext*, HWND page) { ResetAdvancedWindowPage(page); },
+                                                 AdvancedWindowCommand, nullptr, nullptr};
+const EnvPageRoutines kEnvironmentRoutines = {LoadEnvironmentPage, StoreEnvironmentPage, ResetEnvironmentPage, nullptr,
+                                              nullptr, nullptr};
+const EnvPageRoutines kGrepBehaviorRoutines = {LoadGrepBehaviorPage, StoreGrepBehaviorPage, ResetGrepBehaviorPage,
+                                               GrepBehaviorCommand, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR WindowPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kWindowRoutines, c, w, m, wp, lp);
+}
+INT_PTR ArrangementPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kArrangementRoutines, c, w, m, wp, lp);
+}
+INT_PTR AdvancedWindowPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kAdvancedWindowRoutines, c, w, m, wp, lp);
+}
+INT_PTR EnvironmentPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kEnvironmentRoutines, c, w, m, wp, lp);
+}
+INT_PTR GrepBehaviorPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kGrepBehaviorRoutines, c, w, m, wp, lp);
 }
 
 INT_PTR OpenGrepLimitDialog(SettingsContext* context, HWND owner) {

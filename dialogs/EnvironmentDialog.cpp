@@ -57,7 +57,7 @@ const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {0, "grep dialog", IDD_ENV_GREP_DIALOG, PageWrapper<EnvPlainPageProc>, 49426, 0},
     {0, "grep behavior", IDD_ENV_GREP_BEHAVIOR, PageWrapper<GrepBehaviorPageProc>, 49468, 0},
     {0, ID(IDS_ENV_MARK), IDD_ENV_MARK, PageWrapper<MarkPageProc>, 49386, 0},
-    {-4, ID(IDS_ENV_USER_INTERFACE), IDD_ENV_USER_INTERFACE, PageWrapper<EnvPlainPageProc>, 49387, 0},
+    {-4, ID(IDS_ENV_USER_INTERFACE), IDD_ENV_USER_INTERFACE, PageWrapper<UserInterfacePageProc>, 49387, 0},
     {0, ID(IDS_ENV_CURSOR), IDD_ENV_CURSOR, PageWrapper<EnvPlainPageProc>, 49388, 0},
     {0, ID(IDS_ENV_DISPLAY), IDD_ENV_DISPLAY, PageWrapper<EnvPlainPageProc>, 49389, 0},
     {0, ID(IDS_ENV_LINK), IDD_ENV_LINK, PageWrapper<EnvPlainPageProc>, 49390, 0},
@@ -104,8 +104,8 @@ INT_PTR EnvFrameProc(SettingsContext* context, HWND frame, UINT message, WPARAM 
   switch (message) {
     case WM_INITDIALOG: {
       if (CachedDlgFontSize()) SetBigIcon(frame);
-      if (HMENU system = GetSystemMenu(frame, FALSE))
-        AppendMenuW(system, MF_STRING, IDM_ENV_ADVANCED_SYSMENU, L"Advanced Environment...");
+      // The system menu's "Advanced Environment..." (1414) comes with the Advanced Env page:
+      // its template is a page's, which cannot run as a dialog of its own yet.
       if (pages && pages->fixedStartPage) {
         CheckDlgButton(frame, IDC_ENV_ADVANCED, BST_CHECKED);
         EnableWindow(GetDlgItem(frame, IDC_ENV_ADVANCED), FALSE);
@@ -138,13 +138,6 @@ INT_PTR EnvFrameProc(SettingsContext* context, HWND frame, UINT message, WPARAM 
           PagedFrameDefault(context, frame, message, wParam, lParam);
           return TRUE;
       }
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == IDM_ENV_ADVANCED_SYSMENU) {
-        AppDialogBoxOwner(context->instance, IDD_ENV_ADVANCED_ENV, frame, PageWrapper<EnvPlainPageProc>);
-        SetWindowLongPtrW(frame, DWLP_MSGRESULT, 0);
-        return TRUE;
-      }
-      return FALSE;
     default:
       return PagedFrameDefault(context, frame, message, wParam, lParam);
   }

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
@@ -63,29 +66,53 @@ struct Started {
   HWND frame = nullptr, text = nullptr;
 };
 
+// Two editors, each on a file of its own, with the status bar on; the Env values the test
+// changes are given back and the editors ended when it ends.
+class ApplyProcess : public ::testing::Test {
+ protected:
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept) {
+    BindEditorsRegistryTable();
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (const char* name : kept) saved.push_back({name, ReadSettingDword(env, name, 0)});
+    WriteSettingDword(env, "StatusBar", 1);
+    CloseSettingsKey(env);
+    HKEY root = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(root);
+    for (int i = 0; i < 2; ++i) {
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b.txt" : L"_a.txt")).c_str(), i ? "two\r\n" : "one\r\n");
+      ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
+      editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+      ASSERT_NE(editors[i].frame, nullptr) << i;
+      editors[i].text = Child(editors[i].frame, L"TW32CLIENT");
+    }
+    ASSERT_TRUE(WaitFor([&] { return Child(editors[1].frame, L"TW32STATUSBAR") != nullptr; }, 10000))
+        << "the status bar at the start";
+  }
+  void TearDown() override {
+    for (Started& s : editors) {
+      if (!s.editor.pi.hProcess) continue;
+      TerminateProcess(s.editor.pi.hProcess, 0);
+      s.editor.Wait(5000);
+    }
+    for (const std::wstring& f : files)
+      if (!f.empty()) DeleteFileW(f.c_str());
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (const auto& v : saved) WriteSettingDword(env, v.first, v.second);
+    CloseSettingsKey(env);
+  }
+  Started editors[2];
+  std::wstring files[2];
+  std::vector<std::pair<const char*, DWORD>> saved;
+};
+
 }  // namespace
 
-TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
-  BindEditorsRegistryTable();
-  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
-  HKEY env = OpenSettingsKey("Env", 1);
-  const DWORD savedStatusBar = ReadSettingDword(env, "StatusBar", 0);
-  WriteSettingDword(env, "StatusBar", 1);
-  CloseSettingsKey(env);
-  HKEY root = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
-  CloseSettingsKey(root);
-
-  std::wstring files[2] = {WriteTempFile(L"tw_apply_a.txt", "one\r\n"), WriteTempFile(L"tw_apply_b.txt", "two\r\n")};
-  Started editors[2];
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
-    editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-    ASSERT_NE(editors[i].frame, nullptr) << i;
-    editors[i].text = Child(editors[i].frame, L"TW32CLIENT");
-  }
+TEST_F(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
+  Start(L"tw_apply", {"StatusBar"});
+  if (HasFatalFailure()) return;
   HWND first = editors[0].frame, second = editors[1].frame;
-  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 10000)) << "the status bar at the start";
 
   // The environment: the first editor's toggle saves and broadcasts; the second rebuilds.
   SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);
@@ -109,42 +136,18 @@ TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
   SendMessageTimeoutW(editors[1].text, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
   EXPECT_NE(hadPane, HasOutlinePane(second));
   SendMessageW(first, WM_COMMAND, CMD_OUTLINE_PANE, 0);   // the file type as it was
-
-  for (Started& s : editors) {
-    TerminateProcess(s.editor.pi.hProcess, 0);
-    s.editor.Wait(5000);
-  }
-  for (const std::wstring& f : files) DeleteFileW(f.c_str());
-  env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "StatusBar", savedStatusBar);
-  CloseSettingsKey(env);
 }
 
 // The environment dialog of one editor: its Window page's "Status ba&r" cleared and OK
 // pressed; the editor saves and applies it, and the other editor, told by 1138, takes its
 // status bar away too.
-TEST(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
-  BindEditorsRegistryTable();
-  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+TEST_F(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
+  Start(L"tw_envdlg", {"StatusBar", "PreSelect"});
+  if (HasFatalFailure()) return;
   HKEY env = OpenSettingsKey("Env", 1);
-  const DWORD savedStatusBar = ReadSettingDword(env, "StatusBar", 0);
-  const DWORD savedPreSelect = ReadSettingDword(env, "PreSelect", 0);
-  WriteSettingDword(env, "StatusBar", 1);
   WriteSettingDword(env, "PreSelect", 0);   // the Window page
   CloseSettingsKey(env);
-  HKEY root = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
-  CloseSettingsKey(root);
-
-  std::wstring files[2] = {WriteTempFile(L"tw_envdlg_a.txt", "one\r\n"), WriteTempFile(L"tw_envdlg_b.txt", "two\r\n")};
-  Started editors[2];
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
-    editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-    ASSERT_NE(editors[i].frame, nullptr) << i;
-  }
   HWND first = editors[0].frame, second = editors[1].frame;
-  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 10000)) << "the status bar at the start";
 
   PostMessageW(first, WM_COMMAND, CMD_ENVIRONMENT, 0);
   HWND dialog = nullptr;
@@ -162,15 +165,5 @@ TEST(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
       << "the other editor took its status bar away";
   env = OpenSettingsKey("Env", 0);
   EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "saved";
-  CloseSettingsKey(env);
-
-  for (Started& s : editors) {
-    TerminateProcess(s.editor.pi.hProcess, 0);
-    s.editor.Wait(5000);
-  }
-  for (const std::wstring& f : files) DeleteFileW(f.c_str());
-  env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "StatusBar", savedStatusBar);
-  WriteSettingDword(env, "PreSelect", savedPreSelect);
   CloseSettingsKey(env);
 }

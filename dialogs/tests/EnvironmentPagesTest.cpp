@@ -4,6 +4,9 @@
 // that a wrong field, bit or inversion in either shows.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -235,6 +238,18 @@ const ControlCase kCases[] = {
     {IDD_ENV_FIND_MARKER, CHECK, 2353, nullptr, "ExEnv2#72", 0, 0, 1},
     {IDD_ENV_FIND_MARKER, RADIO, 2357, nullptr, "ExEnv2#74", 0, 1},
     {IDD_ENV_FIND_MARKER, RADIO, 2356, nullptr, "ExEnv2#74", 0, 2},
+    // User interface
+    {IDD_ENV_USER_INTERFACE, COMBO, 1389, "7", "Half", 0, 7},     // "Leave 7 lines"
+    {IDD_ENV_USER_INTERFACE, CHECK, 464, nullptr, "InactiveClick", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1034, nullptr, "DontMoveCur", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1040, nullptr, "ExScroll", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1050, nullptr, "SmoothScroll", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1048, nullptr, "SmoothPage", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1134, nullptr, "SmoothEdit", 0x1, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1331, nullptr, "SmoothEdit", 0x2, 2, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 485, nullptr, "FileCaseSense", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, NUMBER, 1043, "8", "SmoothLevel", 0, 8},
+    {IDD_ENV_USER_INTERFACE, NUMBER, 1044, "11", "ExEnv2#50", 0, 11},
     // Print
     {IDD_ENV_PRINT, RADIO, 1204, nullptr, "PrintType", 0, 0},
     {IDD_ENV_PRINT, RADIO, 1161, nullptr, "PrintType", 0, 2},
@@ -265,6 +280,12 @@ const ControlCase kCases[] = {
     {IDD_ENV_GREP_BEHAVIOR, TEXT, 2082, "exe dll", "$GrepSkipExt", 0, 0, 0, "exe dll"},
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 2286, nullptr, "SpecialFlags", 0x2000000, 0x2000000, 0},
 };
+
+bool IsTrackBar(HWND page, int control) {
+  WCHAR cls[32] = L"";
+  GetClassNameW(GetDlgItem(page, control), cls, 32);
+  return lstrcmpiW(cls, TRACKBAR_CLASSW) == 0;
+}
 
 DLGPROC ProcedureOf(int templateId) {
   const PageTableEntry* table = EnvPageTable();
@@ -325,7 +346,8 @@ class EnvironmentPages : public ::testing::Test {
         break;
       case NUMBER:
       case TEXT:
-        SetDlgItemTextText(page, c.control, c.input);
+        if (IsTrackBar(page, c.control)) SendDlgItemMessageW(page, c.control, TBM_SETPOS, TRUE, atoi(c.input));
+        else SetDlgItemTextText(page, c.control, c.input);
         break;
       case COMBO:
         SendDlgItemMessageW(page, c.control, CB_SETCURSEL, atoi(c.input), 0);
