@@ -167,3 +167,24 @@ TEST_F(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
   EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "saved";
   CloseSettingsKey(env);
 }
+
+// The find dialog's "Environment..." opens the dialog at the Search page, over the find
+// dialog; Cancel there leaves the find dialog open.
+TEST_F(ApplyProcess, TheFindDialogsLinkOpensTheSearchPage) {
+  Start(L"tw_envfind", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FIND, 0);
+  HWND find = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (find = DialogOf(pid, L"Find")) != nullptr; }, 10000)) << "the find dialog";
+  PostMessageW(find, WM_COMMAND, 1531, 0);   // its menu's "&Environment..."
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000))
+      << "the environment dialog from the find dialog";
+  EXPECT_TRUE(WaitFor([&] { return PageWith(dialog, 1907) != nullptr; }, 5000)) << "the Search page shown";
+  EXPECT_EQ(find, GetWindow(dialog, GW_OWNER)) << "owned by the find dialog";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  EXPECT_TRUE(IsWindow(find));
+  PostMessageW(find, WM_CLOSE, 0, 0);
+}
