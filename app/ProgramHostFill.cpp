@@ -1,4 +1,5 @@
 #include "shell/ProgramHost.h"
+#include "search/GrepStrings.h"
 
 #include "app/Bookmarks.h"
 #include "app/Document.h"
@@ -7,6 +8,8 @@
 #include "app/Resident.h"
 #include "app/StartDocument.h"
 #include "app/ApplyOpsFill.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
 
 namespace {
 
@@ -29,6 +32,19 @@ bool AutoSave(EditorInstance* instance, int what) {
     default:
       return AutoSaveNow(instance);
   }
+}
+
+int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, uint64_t hostValue) {
+  return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
+}
+
+void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
+  SettingsContext* context = ContextOfInstance(instance);
+  if (page == GREP_ENVIRONMENT_LIMIT) {
+    if (OpenGrepLimitDialog(context, owner) == IDOK) SaveApplyBroadcastEnvNow(context);
+    return;
+  }
+  OpenEnvironmentDialog(context, owner, page == GREP_ENVIRONMENT_DETECTION ? ENV_PAGE_ENCODE1 : page, 0);
 }
 
 }  // namespace
@@ -69,6 +85,8 @@ const ProgramHost* EditorProgramHost() {
       .openOneName = OpenOneName,
       .stepDocumentLoad = StepDocumentLoad,
       .openFilePart = OpenFilePartWhole,
+      .openEnvironmentDialog = OpenWindowEnvironmentDialog,
+      .grepEnvironment = OpenGrepEnvironment,
   };
   return &host;
 }

@@ -7,6 +7,8 @@
 
 #include "shell/AppShell.h"
 #include "window/WindowParts.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/SettingsContext.h"
 #include "app/ClipHistoryWatch.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
@@ -131,7 +133,10 @@ LRESULT RunResidentCommand(EditorInstance* instance, UINT message, WPARAM wParam
   }
   switch (command) {
     case CMD_ENVIRONMENT:
-      // The environment dialog comes with the settings dialogs; until then nothing opens.
+      // The resident process's own environment: the host value tells the pages so.
+      SetResidentModal(instance, 1);
+      OpenEnvironmentDialog(ContextOfInstance(instance), window, ENV_PAGE_LAST_SHOWN, 1);
+      SetResidentModal(instance, 0);
       return 0;
     case CMD_ABOUT:
       SetResidentModal(instance, 1);

@@ -33,7 +33,7 @@ const PlainValue kPlain[] = {
     LONG_(WindowSizeY, 0), LONG_(AccelCursor, 0), FLAG(PasteCursorFix, 0), FLAG(LeaveTemp, 1),
     LONG_(LoadBack, 2), FLAG(Prefetch, 0), FLAG(NoKKCCtrl, 0), FLAG(CursorBreakCR, 1), FLAG(ExScroll, 0),
     FLAG(NewScroll, 0), FLAG(SmoothScroll, 0), LONG_(SmoothLevel, 5), FLAG(SmoothPage, 1), LONG_(FastScroll, 1),
-    FLAG(NotFoundPrompt, 0), FLAG(Half, 0), BYTE_(CaretKeeps, 1), FLAG(InactiveClick, 0), FLAG(DontMoveCur, 0),
+    BYTE_(NotFoundPrompt, 0), BYTE_(Half, 0), BYTE_(CaretKeeps, 1), FLAG(InactiveClick, 0), FLAG(DontMoveCur, 0),
     FLAG(SearchCursorNext, 1), FLAG(ClrUpdMark, 1), LONG_(CaretTab, 0), FLAG(AutoShrink, 0), FLAG(SuperMax, 0),
     FLAG(NewWithActivate, 1), FLAG(IntensiveBackup, 0), FLAG(EucDrivesMsg, 1), FLAG(TacidOpen, 0),
     FLAG(TagsSearchRoot, 0), FLAG(Smart, 1), FLAG(Float, 0), BYTE_(SelectFound, 0), FLAG(ShowSelectedArea, 0), FLAG(SearchFollowActive, 1),
@@ -43,14 +43,14 @@ const PlainValue kPlain[] = {
     LONG_(LimitationExeNum, 30), FLAG(BuggyTextOut, 1), FLAG(BuggyRuler, 0), FLAG(UseTwnetex, 0),
     FLAG(UseBinaryMode, 0), FLAG(Resident, 0), WORD_(ResidentHotKey), FLAG(StatusBar, 0),
     FLAG(DockingStatusBar, 1), BYTE_(OvwtCR, 0), BYTE_(PosType, 0), WORD_(AutoSaveUpdates), WORD_(AutoSaveTime),
-    WORD_(FloppyAutoSave), WORD_(ClearUpdates), FLAG(TempAutoSave, 0), FLAG(KKCUndo, 0), WORD_(ClipHistHotKey),
-    FLAG(AutoCharCode, 1), FLAG(AutoCharCodeAllTry, 0), FLAG(AutoCharCodeListUp, 0), FLAG(NullCharConv, 0),
+    WORD_(FloppyAutoSave), WORD_(ClearUpdates), BYTE_(TempAutoSave, 0), FLAG(KKCUndo, 0), WORD_(ClipHistHotKey),
+    FLAG(AutoCharCode, 1), FLAG(AutoCharCodeAllTry, 0), FLAG(AutoCharCodeListUp, 0), BYTE_(NullCharConv, 0),
     FLAG(SenseXmlLoad, 1), FLAG(SenseHtmlLoad, 1), FLAG(SenseBom, 1), FLAG(SenseXmlSave, 1),
     FLAG(ConvertCharsetPrompt, 1), BYTE_(InputMode, 1), FLAG(FillTabAtFree, 0), FLAG(StripEmptySpace, 0),
     BYTE_(SwitchNo, 0), FLAG(MarkClear, 0), FLAG(EnableMarkMessage, 1), FLAG(OutputStderr, 1),
     LONG_(SpecialFlags, 0), LONG_(DupOpen, 0), BYTE_(Timestamp, 0), BYTE_(Burasage, 0), FLAG(Wordwrap, 1), FLAG(NoDiv, 0),
-    FLAG(CRBurasage, 0), LONG_(PrintType, 0), BYTE_(PrintAddin, 0), BYTE_(Linkscout, 0), FLAG(FailEncodeChar, 0),
-    LONG_(DWrite, 0), LONG_(DWriteConfig, 0), FLAG(SenseReturn, 0), LONG_(X64, 0),
+    FLAG(CRBurasage, 0), LONG_(PrintType, 0), BYTE_(PrintAddin, 0), BYTE_(Linkscout, 0), BYTE_(FailEncodeChar, 0),
+    LONG_(DWrite, 0), LONG_(DWriteConfig, 0), BYTE_(SenseReturn, 0), LONG_(X64, 0),
 };
 
 // Values the environment saver leaves to their own writers.

@@ -76,6 +76,10 @@ void ApplyEnvironment(SettingsContext* context, int mode, int suppress) {
       Run(ops->dropRecentFileCaches, instance);
     if (BITS_CHANGED(TabEdit, 1u) && !suppress) Run(ops->resetTabGroups, instance);
   }
+  // The text store takes its line limit and cache size at every load: a raised limit holds
+  // for the next file this window loads (the row-limit notice's advice).
+  instance->textHost.maxLine = live.MaxLine;
+  instance->textHost.cacheMax = static_cast<uint32_t>(live.CacheMax);
   // 3, 4
   Run(ops->readOpenFilterSpec, instance);
   if (!host && lstrcmpiA(live.JreDll64, applied.JreDll64) != 0) Run(ops->regexLibraryChanged, instance);

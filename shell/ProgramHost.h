@@ -104,6 +104,12 @@ struct ProgramHost {
   void (*stepDocumentLoad)(EditorInstance* instance);
   // A file opened in parts: its following (next) or preceding part read whole. 1 when it came.
   int (*openFilePart)(EditorInstance* instance, int next);
+  // The environment dialog over owner at a page (-1: where it was left last time);
+  // hostValue nonzero for the resident process or a common frame. The ending command.
+  int (*openEnvironmentDialog)(EditorInstance* instance, HWND owner, int page, uint64_t hostValue);
+  // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
+  // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
+  void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

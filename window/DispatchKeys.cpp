@@ -11,6 +11,7 @@
 #include "config/SettingsAccessors.h"
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
+#include "search/SearchState.h"
 #include "edit/CaretPlace.h"
 #include "window/WindowPick.h"
 #include "window/Dispatch.h"
@@ -101,6 +102,14 @@ void FullScreen(EditorInstance* instance) {
   env.SuperMax = 0;
 }
 
+// Other > Environment...: while the window's find or replace dialog holds the window, only
+// that dialog's own link opens the settings (it asks the program directly).
+void EnvironmentCommand(EditorInstance* instance) {
+  if (instance->search && instance->search->dialogLoop) return;
+  if (instance->program->openEnvironmentDialog)
+    instance->program->openEnvironmentDialog(instance, instance->hwndFrame, -1, 0);
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -127,6 +136,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_WINDOW_LIST:
       WindowListDialog(instance);
+      return 1;
+    case CMD_ENVIRONMENT:
+      EnvironmentCommand(instance);
       return 1;
     default:
       return 0;

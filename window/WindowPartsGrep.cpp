@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "search/GrepStrings.h"
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
 #include "window/WindowProcs.h"
@@ -316,8 +317,18 @@ int StartOwnProgram(EditorInstance* instance, const char* arguments) {
   return code;
 }
 
+// The grep dialogs' ways into the settings: the grep page, the limit dialog (asked for by its
+// template's number) and the encoding detection settings; the program owns the dialogs.
+void GrepEnvironment(GrepHost* host, int page) {
+  EditorInstance* instance = Instance(host);
+  HWND owner = GetActiveWindow();
+  if (!owner) owner = instance->hwndFrame;
+  if (instance->program->grepEnvironment) instance->program->grepEnvironment(instance, owner, page);
+}
+
 void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->context = instance;
+  host->environment = GrepEnvironment;
   GrepSettingsDefaults(&host->settings);
   GrepSettingsFromRecord(&instance->config.live, &host->settings);
   host->shared = GrepSharedLink{};

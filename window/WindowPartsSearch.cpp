@@ -527,11 +527,18 @@ void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
   }
 }
 
+// The find and replace dialogs' "Environment..." link: the dialog owns the settings.
+void OpenEnvironment(SearchHost* host, HWND owner, int page) {
+  EditorInstance* instance = Instance(host);
+  if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, owner, page, 0);
+}
+
 }  // namespace
 
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
   host->context = instance;
+  host->openEnvironment = OpenEnvironment;
   host->text = instance->view.text;
   host->colors = instance->colorView;
   SearchSettingsDefaults(&host->settings);

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
@@ -26,34 +29,90 @@ bool HasOutlinePane(HWND frame) {
   return false;
 }
 
+// A visible dialog of the process with the caption.
+HWND DialogOf(DWORD pid, const WCHAR* caption) {
+  struct Find {
+    DWORD pid;
+    const WCHAR* caption;
+    HWND found;
+  } find = {pid, caption, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        WCHAR cls[16] = L"", text[64] = L"";
+        GetClassNameW(w, cls, 16);
+        InternalGetWindowText(w, text, 64);
+        if (owner == f->pid && IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, f->caption) == 0) {
+          f->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The page of a paged dialog that holds the control.
+HWND PageWith(HWND frame, int control) {
+  for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w; w = FindWindowExW(frame, w, L"#32770", nullptr))
+    if (GetDlgItem(w, control)) return w;
+  return nullptr;
+}
+
 struct Started {
   Editor editor;
   HWND frame = nullptr, text = nullptr;
 };
 
+// Two editors, each on a file of its own, with the status bar on; the Env values the test
+// changes are given back and the editors ended when it ends.
+class ApplyProcess : public ::testing::Test {
+ protected:
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept) {
+    BindEditorsRegistryTable();
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (const char* name : kept) saved.push_back({name, ReadSettingDword(env, name, 0)});
+    WriteSettingDword(env, "StatusBar", 1);
+    CloseSettingsKey(env);
+    HKEY root = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(root);
+    for (int i = 0; i < 2; ++i) {
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b.txt" : L"_a.txt")).c_str(), i ? "two\r\n" : "one\r\n");
+      ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
+      editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+      ASSERT_NE(editors[i].frame, nullptr) << i;
+      editors[i].text = Child(editors[i].frame, L"TW32CLIENT");
+    }
+    ASSERT_TRUE(WaitFor([&] { return Child(editors[1].frame, L"TW32STATUSBAR") != nullptr; }, 10000))
+        << "the status bar at the start";
+  }
+  void TearDown() override {
+    for (Started& s : editors) {
+      if (!s.editor.pi.hProcess) continue;
+      TerminateProcess(s.editor.pi.hProcess, 0);
+      s.editor.Wait(5000);
+    }
+    for (const std::wstring& f : files)
+      if (!f.empty()) DeleteFileW(f.c_str());
+    HKEY env = OpenSettingsKey("Env", 1);
+    for (const auto& v : saved) WriteSettingDword(env, v.first, v.second);
+    CloseSettingsKey(env);
+  }
+  Started editors[2];
+  std::wstring files[2];
+  std::vector<std::pair<const char*, DWORD>> saved;
+};
+
 }  // namespace
 
-TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
-  BindEditorsRegistryTable();
-  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
-  HKEY env = OpenSettingsKey("Env", 1);
-  const DWORD savedStatusBar = ReadSettingDword(env, "StatusBar", 0);
-  WriteSettingDword(env, "StatusBar", 1);
-  CloseSettingsKey(env);
-  HKEY root = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
-  CloseSettingsKey(root);
-
-  std::wstring files[2] = {WriteTempFile(L"tw_apply_a.txt", "one\r\n"), WriteTempFile(L"tw_apply_b.txt", "two\r\n")};
-  Started editors[2];
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
-    editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
-    ASSERT_NE(editors[i].frame, nullptr) << i;
-    editors[i].text = Child(editors[i].frame, L"TW32CLIENT");
-  }
+TEST_F(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
+  Start(L"tw_apply", {"StatusBar"});
+  if (HasFatalFailure()) return;
   HWND first = editors[0].frame, second = editors[1].frame;
-  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 10000)) << "the status bar at the start";
 
   // The environment: the first editor's toggle saves and broadcasts; the second rebuilds.
   SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);
@@ -77,13 +136,55 @@ TEST(ApplyProcess, ABroadcastChangeIsAppliedByTheOtherEditor) {
   SendMessageTimeoutW(editors[1].text, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
   EXPECT_NE(hadPane, HasOutlinePane(second));
   SendMessageW(first, WM_COMMAND, CMD_OUTLINE_PANE, 0);   // the file type as it was
+}
 
-  for (Started& s : editors) {
-    TerminateProcess(s.editor.pi.hProcess, 0);
-    s.editor.Wait(5000);
-  }
-  for (const std::wstring& f : files) DeleteFileW(f.c_str());
-  env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "StatusBar", savedStatusBar);
+// The environment dialog of one editor: its Window page's "Status ba&r" cleared and OK
+// pressed; the editor saves and applies it, and the other editor, told by 1138, takes its
+// status bar away too.
+TEST_F(ApplyProcess, TheEnvironmentDialogsOkReachesTheOtherEditor) {
+  Start(L"tw_envdlg", {"StatusBar", "PreSelect"});
+  if (HasFatalFailure()) return;
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", 0);   // the Window page
   CloseSettingsKey(env);
+  HWND first = editors[0].frame, second = editors[1].frame;
+
+  PostMessageW(first, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Environment")) != nullptr; },
+                      10000))
+      << "Other > Environment... opened the dialog";
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 1268)) != nullptr; }, 5000)) << "the Window page";
+  EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(page, 1268, BM_GETCHECK, 0, 0)) << "the page shows the stored value";
+  SendDlgItemMessageW(page, 1268, BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+  EXPECT_TRUE(WaitFor([&] { return Child(first, L"TW32STATUSBAR") == nullptr; }, 5000)) << "applied to its editor";
+  EXPECT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") == nullptr; }, 5000))
+      << "the other editor took its status bar away";
+  env = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "saved";
+  CloseSettingsKey(env);
+}
+
+// The find dialog's "Environment..." opens the dialog at the Search page, over the find
+// dialog; Cancel there leaves the find dialog open.
+TEST_F(ApplyProcess, TheFindDialogsLinkOpensTheSearchPage) {
+  Start(L"tw_envfind", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FIND, 0);
+  HWND find = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (find = DialogOf(pid, L"Find")) != nullptr; }, 10000)) << "the find dialog";
+  PostMessageW(find, WM_COMMAND, 1531, 0);   // its menu's "&Environment..."
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000))
+      << "the environment dialog from the find dialog";
+  EXPECT_TRUE(WaitFor([&] { return PageWith(dialog, 1907) != nullptr; }, 5000)) << "the Search page shown";
+  EXPECT_EQ(find, GetWindow(dialog, GW_OWNER)) << "owned by the find dialog";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+  EXPECT_TRUE(IsWindow(find));
+  PostMessageW(find, WM_CLOSE, 0, 0);
 }

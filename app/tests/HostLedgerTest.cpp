@@ -74,8 +74,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openPathRequest), TW_SLOT(ProgramHost, applyEnvironment),
     TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
     TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
+    TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
 };
-static_assert(sizeof(ProgramHost) == 272, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 288, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -419,13 +420,11 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "enableBars", kUserSees},
     {"SearchHost", "comboHook", kCompletion},
     {"SearchHost", "completion", kCompletion},
-    {"SearchHost", "openEnvironment", kSettings},
     {"SearchHost", "refreshImeFocus", kCompletion},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "nextEditorBelow", kMarks},
     {"GrepHost", "paneRequest", kTestDouble},
-    {"GrepHost", "environment", kSettings},
     {"TAGJUMP_HOST", "SendOpenRequest", kMarks},
     {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},

@@ -1,0 +1,426 @@
+// Every control of the environment pages this dialog has, through the page's OK and the
+// environment's saving, read back from storage by the value's own name and bit: in the
+// registry and in TwRegIni.ini. The table states the storage, not the binding tables, so
+// that a wrong field, bit or inversion in either shows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "config/EnvSettings.h"
+#include "config/SettingsRecord.h"
+#include "config/SettingsStore.h"
+#include "config/tests/ConfigTestSupport.h"
+#include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/PagedDialog.h"
+#include "dialogs/tests/DialogsTestSupport.h"
+#include "platform/Messages.h"
+#include "platform/WideApi.h"
+#include "platform/tests/Boxes.h"
+
+namespace {
+
+enum Kind { CHECK, RADIO, NUMBER, TEXT, COMBO, LIST };
+
+struct ControlCase {
+  int templateId;
+  Kind kind;
+  int control;
+  const char* input;     // NUMBER and TEXT: typed; COMBO: the index; LIST: an entry added
+  const char* value;     // "Name" a number, "Name#n" byte n of a binary value, "$Name" a text
+  uint32_t mask;         // 0: the whole value
+  uint32_t on, off;      // CHECK: stored (masked) when checked / cleared; others: on
+  const char* text;      // "$" values: the text expected
+  void (*prepare)(HWND page);
+};
+
+void Click(HWND page, int id) { SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id))); }
+void On(HWND page, int id) {
+  CheckDlgButton(page, id, BST_CHECKED);
+  Click(page, id);
+}
+// A radio of its group alone, as a click leaves it.
+void Choose(HWND page, int id) {
+  HWND radio = GetDlgItem(page, id);
+  HWND first = radio;
+  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
+    HWND previous = GetWindow(first, GW_HWNDPREV);
+    if (!previous) break;
+    first = previous;
+  }
+  for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP)) break;
+    if ((GetWindowLongW(w, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON) SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+  Click(page, id);
+}
+
+void UnitDots(HWND page) {
+  On(page, 562);
+  SendDlgItemMessageW(page, 1551, CB_SETCURSEL, 1, 0);
+}
+void SizeMaximised(HWND page) { On(page, 561); }
+void FunctionKeys(HWND page) { On(page, 335); }
+void MultiSelect(HWND page) { On(page, 1267); }
+void BackupFolder(HWND page) {
+  On(page, 190);
+  SendDlgItemMessageW(page, 2184, CB_SETCURSEL, 0, 0);
+}
+void UpdateTheFile(HWND page) { Choose(page, 406); }
+void NotBackground(HWND page) {
+  CheckDlgButton(page, 508, BST_UNCHECKED);
+  Click(page, 508);
+}
+void Timestamps(HWND page) { On(page, 432); }
+void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
+
+const ControlCase kCases[] = {
+    // Window
+    {IDD_ENV_WINDOW, CHECK, 211, nullptr, "Smart", 0, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 360, nullptr, "Float", 0, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 1331, nullptr, "TabEdit", 0x1, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 130, nullptr, "HorzScroll", 0x1, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 2198, nullptr, "HorzScroll", 0x2, 2, 0},
+    {IDD_ENV_WINDOW, CHECK, 2274, nullptr, "SpecialFlags", 0x200000, 0x200000, 0},
+    {IDD_ENV_WINDOW, CHECK, 2332, nullptr, "ExEnv2#60", 0, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 209, nullptr, "VertScroll", 0, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 1702, nullptr, "ShowCaps", 0x2, 0, 2},   // bit 1: the tip hidden
+    {IDD_ENV_WINDOW, CHECK, 352, nullptr, "ShowCaps", 0x1, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 2233, nullptr, "ShowCaps", 0x4, 4, 0},
+    {IDD_ENV_WINDOW, RADIO, 252, nullptr, "PosType", 0, 1},
+    {IDD_ENV_WINDOW, RADIO, 251, nullptr, "PosType", 0, 0},
+    {IDD_ENV_WINDOW, CHECK, 335, nullptr, "ShowF", 0, 12, 0},
+    {IDD_ENV_WINDOW, RADIO, 336, nullptr, "ShowF", 0, 8, 0, nullptr, FunctionKeys},
+    {IDD_ENV_WINDOW, RADIO, 337, nullptr, "ShowF", 0, 10, 0, nullptr, FunctionKeys},
+    {IDD_ENV_WINDOW, CHECK, 1268, nullptr, "StatusBar", 0, 1, 0},
+    {IDD_ENV_WINDOW, CHECK, 1394, nullptr, "DockingStatusBar", 0, 1, 0},
+    // Arrangement
+    {IDD_ENV_ARRANGEMENT, CHECK, 1331, nullptr, "LastWinPos", 0x1, 1, 0},
+    {IDD_ENV_ARRANGEMENT, CHECK, 334, nullptr, "AutoSaveDesktop", 0x1, 1, 0},
+    {IDD_ENV_ARRANGEMENT, CHECK, 335, nullptr, "AutoSaveDesktop", 0x2, 2, 0},
+    {IDD_ENV_ARRANGEMENT, RADIO, 2182, nullptr, "ExEnv2#34", 0, 1},
+    {IDD_ENV_ARRANGEMENT, RADIO, 2181, nullptr, "ExEnv2#34", 0, 0},
+    {IDD_ENV_ARRANGEMENT, RADIO, 2105, nullptr, "ExEnv2#25", 0, 1},
+    {IDD_ENV_ARRANGEMENT, RADIO, 2110, nullptr, "ExEnv2#26", 0, 1},
+    {IDD_ENV_ARRANGEMENT, NUMBER, 559, "120", "WindowPosX", 0, 120, 0, nullptr, UnitDots},
+    {IDD_ENV_ARRANGEMENT, NUMBER, 560, "45", "WindowPosY", 0, 45, 0, nullptr, UnitDots},
+    {IDD_ENV_ARRANGEMENT, CHECK, 153, nullptr, "WindowSizeY", 0, 10000, 0, nullptr, SizeMaximised},
+    // Advanced Window
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 487, nullptr, "ShrinkPathName", 0, 1, 0},
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 189, nullptr, "AutoShrink", 0, 1, 0},
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 454, nullptr, "SuperMax", 0, 1, 0},
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 1331, nullptr, "LeftMargin", 0x2, 0, 2},   // bit 1: fixed width
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 2083, nullptr, "LeftMargin", 0x8, 8, 0},
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 166, nullptr, "LeftMargin", 0x1, 1, 0},
+    {IDD_ENV_ADVANCED_WINDOW, CHECK, 1925, nullptr, "LeftMargin", 0x4, 4, 0},
+    {IDD_ENV_ADVANCED_WINDOW, NUMBER, 2084, "9", "LeftMargin", 0xFF00, 7 << 8},   // 4..7
+    {IDD_ENV_ADVANCED_WINDOW, NUMBER, 2084, "3", "LeftMargin", 0xFF00, 4 << 8},
+    {IDD_ENV_ADVANCED_WINDOW, NUMBER, 1415, "0", "LeftMarginDot", 0, 1},          // 1..100
+    {IDD_ENV_ADVANCED_WINDOW, NUMBER, 1420, "50", "TopMarginDot", 0, 50},
+    {IDD_ENV_ADVANCED_WINDOW, COMBO, 1155, "4", "FullPath", 0, 2},
+    {IDD_ENV_ADVANCED_WINDOW, COMBO, 1155, "1", "IconBasenameOnly", 0, 1},
+    {IDD_ENV_ADVANCED_WINDOW, COMBO, 1156, "3", "ShowCharCodeType", 0, 3},
+    {IDD_ENV_ADVANCED_WINDOW, COMBO, 1156, "2", "ShowCharCode", 0, 1},
+    // File
+    {IDD_ENV_FILE, RADIO, 225, nullptr, "OpenDlg", 0, 12},            // stored plus 10
+    {IDD_ENV_FILE, RADIO, 515, nullptr, "OpenDlg", 0, 14, 0, nullptr, MultiSelect},
+    {IDD_ENV_FILE, RADIO, 223, nullptr, "OpenDlg", 0, 11, 0, nullptr, MultiSelect},
+    {IDD_ENV_FILE, CHECK, 1360, nullptr, "UseBinaryMode", 0, 1, 0},
+    {IDD_ENV_FILE, CHECK, 483, nullptr, "NoKKCCtrl", 0, 0, 1},
+    {IDD_ENV_FILE, CHECK, 1331, nullptr, "UseTwnetex", 0, 1, 0},
+    {IDD_ENV_FILE, TEXT, 262, "*.txt;*.md", "$Spec", 0, 0, 0, "*.txt;*.md"},
+    // Open
+    {IDD_ENV_OPEN, CHECK, 413, nullptr, "TacidOpen", 0, 0, 1},
+    {IDD_ENV_OPEN, CHECK, 1159, nullptr, "SingleDragDrop", 0, 1, 0},
+    {IDD_ENV_OPEN, CHECK, 199, nullptr, "NewFilePrompt", 0x1, 1, 0},
+    {IDD_ENV_OPEN, CHECK, 200, nullptr, "NewFilePrompt", 0x2, 0, 2},
+    {IDD_ENV_OPEN, LIST, 1181, "C:\\include", "$SearchPath000", 0, 0, 0, "C:\\include"},
+    // Save
+    {IDD_ENV_SAVE, NUMBER, 2039, "7", "BackupEnv", 0xFF00, 0x700},
+    {IDD_ENV_SAVE, COMBO, 2042, "2", "BackupEnv", 0xF, 2},
+    {IDD_ENV_SAVE, CHECK, 454, nullptr, "DeleteAtNull", 0x1, 1, 0},
+    {IDD_ENV_SAVE, CHECK, 455, nullptr, "DeleteAtNull", 0x2, 0, 2},
+    {IDD_ENV_SAVE, CHECK, 2130, nullptr, "DeleteAtNull", 0x4, 0, 4},
+    {IDD_ENV_SAVE, CHECK, 2131, nullptr, "DeleteAtNull", 0x8, 8, 0},
+    {IDD_ENV_SAVE, TEXT, 191, "C:/backup", "$BackupPath", 0, 0, 0, "C:\\backup", BackupFolder},
+    {IDD_ENV_SAVE, TEXT, 191, "C:/backup", "BackupEnv", 0x20, 0x20, 0, nullptr, BackupFolder},
+    // Encode 2
+    {IDD_ENV_ENCODE2, CHECK, 1353, nullptr, "OpenEncodeWarning", 0x1, 1, 0},
+    {IDD_ENV_ENCODE2, CHECK, 2124, nullptr, "OpenEncodeWarning", 0x10, 0x10, 0},
+    {IDD_ENV_ENCODE2, COMBO, 2148, "2", "NullCharConv", 0, 2},
+    {IDD_ENV_ENCODE2, CHECK, 1380, nullptr, "SenseXmlSave", 0, 1, 0},
+    {IDD_ENV_ENCODE2, CHECK, 1331, nullptr, "ConvertCharsetPrompt", 0, 1, 0},
+    {IDD_ENV_ENCODE2, COMBO, 1980, "1", "FailEncodeChar", 0, ' '},
+    {IDD_ENV_ENCODE2, COMBO, 1980, "2", "FailEncodeChar", 0, 7},
+    {IDD_ENV_ENCODE2, TEXT, 512, "E:/", "$EucDrives", 0, 0, 0, "E:\\"},
+    {IDD_ENV_ENCODE2, CHECK, 1351, nullptr, "EucDrivesMsg", 0, 1, 0},
+    // Fast open
+    {IDD_ENV_FAST_OPEN, CHECK, 1331, nullptr, "Prefetch", 0, 1, 0},
+    {IDD_ENV_FAST_OPEN, CHECK, 2012, nullptr, "AutoBig", 0x1, 1, 0},
+    {IDD_ENV_FAST_OPEN, CHECK, 2015, nullptr, "AutoBig", 0x2, 2, 0},
+    {IDD_ENV_FAST_OPEN, NUMBER, 1316, "20", "LoadBack", 0, 11},
+    {IDD_ENV_FAST_OPEN, NUMBER, 1316, "3", "LoadBack", 0, static_cast<uint32_t>(-4), 0, nullptr, NotBackground},
+    {IDD_ENV_FAST_OPEN, NUMBER, 2013, "5", "AutoBigSize", 0, 5 * 1024},
+    // Auto save
+    {IDD_ENV_AUTO_SAVE, RADIO, 407, nullptr, "TempAutoSave", 0, 1},
+    {IDD_ENV_AUTO_SAVE, RADIO, 2018, nullptr, "TempAutoSave", 0, 2, 0, nullptr, AutoSaveFolder},
+    {IDD_ENV_AUTO_SAVE, RADIO, 2019, nullptr, "TempAutoSave", 0, 3},
+    {IDD_ENV_AUTO_SAVE, RADIO, 327, nullptr, "AutoSaveUpdates", 0, 0},
+    {IDD_ENV_AUTO_SAVE, NUMBER, 328, "0", "AutoSaveUpdates", 0, 1, 0, nullptr, UpdateTheFile},
+    {IDD_ENV_AUTO_SAVE, NUMBER, 328, "77", "AutoSaveUpdates", 0, 77, 0, nullptr, UpdateTheFile},
+    {IDD_ENV_AUTO_SAVE, CHECK, 330, nullptr, "FloppyAutoSave", 0, 0, 1, nullptr, UpdateTheFile},
+    {IDD_ENV_AUTO_SAVE, CHECK, 331, nullptr, "ClearUpdates", 0, 0, 1, nullptr, UpdateTheFile},
+    {IDD_ENV_AUTO_SAVE, TEXT, 2020, "D:\\autosave", "$TempAutoSaveFolder", 0, 0, 0, "D:\\autosave"},
+    // Sharing
+    {IDD_ENV_SHARING, RADIO, 415, nullptr, "Sharing", 0, 1},
+    {IDD_ENV_SHARING, RADIO, 416, nullptr, "Sharing", 0, 2},
+    {IDD_ENV_SHARING, RADIO, 421, nullptr, "DupOpen", 0, 3},
+    {IDD_ENV_SHARING, CHECK, 432, nullptr, "Timestamp", 0, 1, 0},
+    {IDD_ENV_SHARING, CHECK, 1331, nullptr, "Timestamp", 0, 2, 1, nullptr, Timestamps},
+    {IDD_ENV_SHARING, CHECK, 2276, nullptr, "SpecialFlags", 0x400000, 0x400000, 0},
+    // Edit
+    {IDD_ENV_EDIT, CHECK, 437, nullptr, "KKCUndo", 0, 1, 0},
+    {IDD_ENV_EDIT, COMBO, 1860, "2", "ExEnv#0", 0, 2},
+    {IDD_ENV_EDIT, CHECK, 1138, nullptr, "CopyClear", 0, 1, 0},
+    {IDD_ENV_EDIT, TEXT, 258, ">>>>>", "$RefMark", 0, 0, 0, "@>>>>@"},   // four kept, one delimiter each end
+    {IDD_ENV_EDIT, RADIO, 132, nullptr, "PasteCursorFix", 0, 1},
+    {IDD_ENV_EDIT, RADIO, 131, nullptr, "PasteCursorFix", 0, 0},
+    {IDD_ENV_EDIT, CHECK, 1023, nullptr, "AutoJisPaste", 0x1, 1, 0},
+    {IDD_ENV_EDIT, CHECK, 1331, nullptr, "AutoJisPaste", 0x2, 0, 2},
+    {IDD_ENV_EDIT, CHECK, 1899, nullptr, "SenseReturn", 0, 3, 0},
+    {IDD_ENV_EDIT, CHECK, 1900, nullptr, "ExEnv2#75", 0, 1, 0},
+    // Search
+    {IDD_ENV_SEARCH, RADIO, 201, nullptr, "SelectFound", 0, 1},
+    {IDD_ENV_SEARCH, COMBO, 1842, "1", "FoundFix", 0, 1},
+    {IDD_ENV_SEARCH, COMBO, 1842, "3", "FoundFix", 0, 3},
+    {IDD_ENV_SEARCH, COMBO, 1907, "0", "NotFoundPrompt", 0, 2},
+    {IDD_ENV_SEARCH, COMBO, 1907, "2", "NotFoundPrompt", 0, 1},
+    {IDD_ENV_SEARCH, CHECK, 434, nullptr, "DynSrch", 0, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 1135, nullptr, "ShowSelectedArea", 0, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 1133, nullptr, "NumWord", 0x1, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 2000, nullptr, "StrictWord", 0x1, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 1134, nullptr, "SearchCursorNext", 0, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 1331, nullptr, "SearchDetail", 0x1, 1, 0},
+    {IDD_ENV_SEARCH, CHECK, 1675, nullptr, "SearchDetail", 0x2, 2, 0},
+    {IDD_ENV_SEARCH, CHECK, 1676, nullptr, "SearchDetail", 0x4, 4, 0},
+    {IDD_ENV_SEARCH, COMBO, 1917, "1", "SearchDetail", 0x8, 8},
+    // Mark
+    {IDD_ENV_MARK, CHECK, 452, nullptr, "MarkClear", 0, 1, 0},
+    {IDD_ENV_MARK, CHECK, 455, nullptr, "EnableMarkMessage", 0, 1, 0},
+    // IME (the Edit page has no window here: the IME page writes "&Enable IME undo")
+    {IDD_ENV_IME, CHECK, 437, nullptr, "KKCUndo", 0, 1, 0},
+    {IDD_ENV_IME, CHECK, 1903, nullptr, "ExEnv#1", 0, 1, 0},
+    {IDD_ENV_IME, RADIO, 1968, nullptr, "ExEnv2#2", 0, 1},
+    {IDD_ENV_IME, RADIO, 1969, nullptr, "ExEnv2#2", 0, 2},
+    // Auto complete
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1778, "5", "AutocompEnv#6", 0, 10},          // 10..2000 ms, low byte
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1778, "2500", "AutocompEnv#7", 0, 2000 >> 8},
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1830, "0", "AutocompEnv#8", 0, 1},
+    {IDD_ENV_AUTO_COMPLETE, NUMBER, 1835, "12", "AutocompEnv#9", 0, 9},
+    {IDD_ENV_AUTO_COMPLETE, COMBO, 1853, "3", "AutocompEnv#13", 0, 3},
+    {IDD_ENV_AUTO_COMPLETE, COMBO, 2216, "2", "AutocompEnv2#0", 0, 2},
+    // search dialog
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1331, nullptr, "SearchFollowActive", 0, 1, 0},
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1136, nullptr, "MemoryWord", 0x1, 1, 0},
+    {IDD_ENV_SEARCH_DIALOG, CHECK, 1900, nullptr, "MemoryWord", 0x2, 2, 0},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2189, "3", "ExEnv2#35", 0, 3},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2161, "2", "ExEnv2#32", 0, 2},
+    {IDD_ENV_SEARCH_DIALOG, COMBO, 2337, "1", "ExEnv2#68", 0, 1},
+    // Find marker (bytes 71 and 72 stored inverted)
+    {IDD_ENV_FIND_MARKER, CHECK, 2352, nullptr, "ExEnv2#71", 0, 0, 1},
+    {IDD_ENV_FIND_MARKER, CHECK, 2353, nullptr, "ExEnv2#72", 0, 0, 1},
+    {IDD_ENV_FIND_MARKER, RADIO, 2357, nullptr, "ExEnv2#74", 0, 1},
+    {IDD_ENV_FIND_MARKER, RADIO, 2356, nullptr, "ExEnv2#74", 0, 2},
+    // User interface
+    {IDD_ENV_USER_INTERFACE, COMBO, 1389, "7", "Half", 0, 7},     // "Leave 7 lines"
+    {IDD_ENV_USER_INTERFACE, CHECK, 464, nullptr, "InactiveClick", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1034, nullptr, "DontMoveCur", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1040, nullptr, "ExScroll", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1050, nullptr, "SmoothScroll", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1048, nullptr, "SmoothPage", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1134, nullptr, "SmoothEdit", 0x1, 1, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 1331, nullptr, "SmoothEdit", 0x2, 2, 0},
+    {IDD_ENV_USER_INTERFACE, CHECK, 485, nullptr, "FileCaseSense", 0, 1, 0},
+    {IDD_ENV_USER_INTERFACE, NUMBER, 1043, "8", "SmoothLevel", 0, 8},
+    {IDD_ENV_USER_INTERFACE, NUMBER, 1044, "11", "ExEnv2#50", 0, 11},
+    // Print
+    {IDD_ENV_PRINT, RADIO, 1204, nullptr, "PrintType", 0, 0},
+    {IDD_ENV_PRINT, RADIO, 1161, nullptr, "PrintType", 0, 2},
+    {IDD_ENV_PRINT, RADIO, 1206, nullptr, "PrintType", 0, 3},
+    {IDD_ENV_PRINT, RADIO, 1205, nullptr, "PrintType", 0, 1},
+    // Reader
+    {IDD_ENV_READER, CHECK, 2388, nullptr, "ExEnv2#76", 0, 1, 0},
+    {IDD_ENV_READER, CHECK, 2389, nullptr, "ExEnv2#77", 0, 1, 0},
+    // Compare (Compfile: bit 0, or bit 7 when off)
+    {IDD_ENV_COMPARE, CHECK, 1331, nullptr, "Compfile", 0x81, 0x1, 0x80},
+    {IDD_ENV_COMPARE, CHECK, 1505, nullptr, "Compfile", 0x2, 2, 0},
+    {IDD_ENV_COMPARE, CHECK, 1332, nullptr, "Compfile", 0x4, 0, 4},
+    {IDD_ENV_COMPARE, CHECK, 1824, nullptr, "Compfile", 0x8, 8, 0},
+    {IDD_ENV_COMPARE, CHECK, 2109, nullptr, "Compfile", 0x20, 0, 0x20},
+    {IDD_ENV_COMPARE, CHECK, 2205, nullptr, "Compfile", 0x40, 0x40, 0},
+    // Environment
+    {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "200", "MaxLine", 0, 2000000},
+    {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
+    {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "99", "ExEnv2#43", 0, 64},
+    {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "0", "ExEnv2#43", 0, 1},
+    // grep behavior
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 1844, nullptr, "GrepDlg", 0x10, 0x10, 0},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 1843, nullptr, "GrepDlg", 0x20, 0, 0x20},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 1845, nullptr, "GrepDlg", 0x40, 0, 0x40},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 1855, nullptr, "GrepDlg", 0x80, 0x80, 0},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 1923, nullptr, "GrepDlg", 0x100, 0, 0x100},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 2081, nullptr, "GrepDlg", 0x200, 0x200, 0},
+    {IDD_ENV_GREP_BEHAVIOR, TEXT, 2082, "exe dll", "$GrepSkipExt", 0, 0, 0, "exe dll"},
+    {IDD_ENV_GREP_BEHAVIOR, CHECK, 2286, nullptr, "SpecialFlags", 0x2000000, 0x2000000, 0},
+};
+
+bool IsTrackBar(HWND page, int control) {
+  WCHAR cls[32] = L"";
+  GetClassNameW(GetDlgItem(page, control), cls, 32);
+  return lstrcmpiW(cls, TRACKBAR_CLASSW) == 0;
+}
+
+DLGPROC ProcedureOf(int templateId) {
+  const PageTableEntry* table = EnvPageTable();
+  for (int i = 0; i < ENV_PAGE_COUNT; ++i)
+    if (table[i].templateId == templateId) return table[i].procedure;
+  return nullptr;
+}
+
+std::string Where(const ControlCase& c) {
+  char text[160];
+  snprintf(text, sizeof text, "template %d control %d -> %s", c.templateId, c.control, c.value);
+  return text;
+}
+
+// The value as storage holds it now, masked.
+uint32_t Stored(const char* value, uint32_t mask) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  uint32_t v = 0;
+  if (const char* hash = strchr(value, '#')) {
+    const std::string name(value, hash - value);
+    uint8_t bytes[256] = {};
+    int size = 0;
+    ReadSettingBinary(key, name.c_str(), bytes, sizeof bytes, &size);
+    v = bytes[atoi(hash + 1)];
+  } else {
+    v = QuerySettingDword(key, value, 0xDEADBEEF);
+  }
+  CloseSettingsKey(key);
+  return mask ? v & mask : v;
+}
+
+std::string StoredText(const char* name) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  char text[600] = "";
+  ReadSettingString(key, name, text, sizeof text);
+  CloseSettingsKey(key);
+  return text;
+}
+
+class EnvironmentPages : public ::testing::Test {
+ protected:
+  // The page made afresh from storage, worked, and its OK saved as the dialog saves it.
+  void Run(const ControlCase& c, int checked) {
+    KitInstance kit;
+    SettingsPart* part = &kit.get()->config;
+    LoadEnvSettings(part);
+    CopySettingsRecord(&part->live, &part->snapshot, part);
+    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.templateId), parent,
+                                   ProcedureOf(c.templateId), reinterpret_cast<LPARAM>(kit.get()));
+    ASSERT_NE(nullptr, page) << Where(c);
+    if (c.prepare) c.prepare(page);
+    switch (c.kind) {
+      case CHECK:
+        CheckDlgButton(page, c.control, checked ? BST_CHECKED : BST_UNCHECKED);
+        break;
+      case RADIO:
+        Choose(page, c.control);
+        break;
+      case NUMBER:
+      case TEXT:
+        if (IsTrackBar(page, c.control)) SendDlgItemMessageW(page, c.control, TBM_SETPOS, TRUE, atoi(c.input));
+        else SetDlgItemTextText(page, c.control, c.input);
+        break;
+      case COMBO:
+        SendDlgItemMessageW(page, c.control, CB_SETCURSEL, atoi(c.input), 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.control, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, c.control)));
+        break;
+      case LIST: {
+        WCHAR wide[300];
+        MultiByteToWideChar(CP_ACP, 0, c.input, -1, wide, 300);
+        SendDlgItemMessageW(page, c.control, LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessageW(page, c.control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
+        break;
+      }
+    }
+    EXPECT_EQ(FALSE, SendMessageW(page, WMX_PAGE_QUERYCANCEL, IDOK, 0)) << Where(c) << ": no veto";
+    SendMessageW(page, WM_COMMAND, IDOK, 0);
+    DestroyWindow(page);
+    SaveEnvironmentChanges(part);
+  }
+  PageParent parent;
+  BoxAnswers boxes;
+};
+
+}  // namespace
+
+TEST_F(EnvironmentPages, EveryControlReachesItsStoredValue) {
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    ASSERT_TRUE(BindTestBackend(backend, "envpages"));
+    {
+      // Every value stored once, so that a case whose value equals the default finds it.
+      KitInstance kit;
+      SettingsPart* part = &kit.get()->config;
+      LoadEnvSettings(part);
+      part->snapshot.fields.env.Maniac ^= 1;
+      SaveEnvSettings(part);
+      SaveGrepEnv(part);
+      SaveTabEditSettings(part);
+    }
+    for (const ControlCase& c : kCases) {
+      ASSERT_NE(nullptr, ProcedureOf(c.templateId)) << Where(c);
+      if (c.kind == CHECK) {
+        Run(c, 0);
+        for (int checked : {1, 0, 1}) {
+          Run(c, checked);
+          EXPECT_EQ(checked ? c.on : c.off, Stored(c.value, c.mask)) << Where(c) << (checked ? " checked" : " cleared");
+        }
+      } else {
+        Run(c, 1);
+        if (c.value[0] == '$') EXPECT_EQ(c.text, StoredText(c.value + 1)) << Where(c);
+        else EXPECT_EQ(c.on, Stored(c.value, c.mask)) << Where(c);
+      }
+    }
+    UnbindTestBackend();
+  }
+}
+
+// Each page, made from a record and closed with OK untouched, leaves the record as it was:
+// no control of a page stands for a setting it does not write back the same way.
+TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
+  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envuntouched"));
+  const PageTableEntry* table = EnvPageTable();
+  for (int i = 0; i < ENV_PAGE_COUNT; ++i) {
+    KitInstance kit;
+    SettingsPart* part = &kit.get()->config;
+    LoadEnvSettings(part);
+    CopySettingsRecord(&part->live, &part->snapshot, part);
+    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), parent,
+                                   table[i].procedure, reinterpret_cast<LPARAM>(kit.get()));
+    ASSERT_NE(nullptr, page) << "row " << i << " template " << table[i].templateId;
+    SendMessageW(page, WM_COMMAND, IDOK, 0);
+    DestroyWindow(page);
+    EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << table[i].templateId;
+  }
+  UnbindTestBackend();
+}
