@@ -100,6 +100,8 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   // A limit raised since the last load reaches this one; a cut the last load made is over
   // (a reload that cuts again notes it anew).
   TextHostFollowSettings(instance);
+  // A jump kept while an earlier load ran belongs to that document, not to this one.
+  instance->client.pending.loading = 0;
   document->linesNotLoaded = 0;
   document->readOnlyForCut = 0;
   document->cutFilePath[0] = 0;

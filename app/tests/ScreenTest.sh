@@ -123,7 +123,9 @@ digits_of_last_number() {
   lastDigits="$(probe columns 2 $((margin - 2)) "$top" "$bottom" | wc -l)"
   firstInk="$(probe columns 2 $((margin - 2)) "$top" "$bottom" | head -1 | cut -d' ' -f1)"
 }
-six_digits() { digits_of_last_number && [ "$lastDigits" = 6 ] && [ "$firstInk" -ge 2 ]; }
+# The margin is read off the same screenshot: the first one may come while the text still
+# loads, with the margin sized for the rows read so far.
+six_digits() { find_margin && digits_of_last_number && [ "$lastDigits" = 6 ] && [ "$firstInk" -ge 2 ]; }
 xdotool key --delay 40 ctrl+End
 until_seen "the last line's number (123461) is not drawn whole: \${lastDigits:-no} digits from x \${firstInk:-?}" six_digits
 # The margin grew for the six digits: the text starts right of them.
