@@ -100,10 +100,10 @@ void LoadFilePage(SettingsContext* context, HWND page) {
     SetDlgItemTextText(page, 1810, shared->defaultFolder);
   }
   FileFolderRule(page);
-  char spec[260] = "";
-  ReadOpenFilterSpec(context->settings, spec);
+  char filter[260] = "";
+  ReadOpenFilterSpec(context->settings, filter);
   SendDlgItemMessageW(page, 262, EM_LIMITTEXT, 259, 0);
-  SetDlgItemTextText(page, 262, spec);
+  SetDlgItemTextText(page, 262, filter);
   EnableItem(page, 1229, IsChecked(page, 1331));
 }
 
@@ -129,9 +129,9 @@ void StoreFilePage(SettingsContext* context, HWND page) {
     shared->defaultFolderKind = IsChecked(page, 1809) && folder[0] ? static_cast<uint8_t>(folder[0]) : 0;
   }
   BindingsStore(page, live, kFilePage);
-  char spec[260] = "";
-  GetDlgItemTextText(page, 262, spec, sizeof spec);
-  WriteOpenFilterSpec(context->settings, spec);
+  char filter[260] = "";
+  GetDlgItemTextText(page, 262, filter, sizeof filter);
+  WriteOpenFilterSpec(context->settings, filter);
 }
 
 void ResetFilePage(SettingsContext*, HWND page) {

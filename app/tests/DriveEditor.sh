@@ -64,3 +64,27 @@ expect_document() {
   got="$(document)"
   [ "$got" = "$want|" ] || fail "$2: expected [$want], got [$got]"
 }
+
+# set_env NAME=VALUE...: values of the Env key in the settings file of the editors of $bin
+# (TwRegIni.dll keeps them in TwRegIni.ini beside the program), written before one starts.
+set_env() {
+  python3 - "$bin/TwRegIni.ini" "$@" <<'PY'
+import os, sys
+path = sys.argv[1]
+want = dict(a.split("=", 1) for a in sys.argv[2:])
+lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
+keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
+        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
+for key in keys:
+    if "[%s]" % key not in lines:
+        lines.append("[%s]" % key)
+start = lines.index("[%s]" % keys[-1]) + 1
+end = start
+while end < len(lines) and not lines[end].startswith("["):
+    end += 1
+body = [l for l in lines[start:end] if l.split("=", 1)[0] not in want]
+body += ["%s=%s" % kv for kv in want.items()]
+lines[start:end] = body
+open(path, "w", encoding="utf-8", errors="surrogateescape").write("\n".join(lines) + "\n")
+PY
+}

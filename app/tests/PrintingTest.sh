@@ -46,29 +46,8 @@ wait_pdf() {
 # file beside the program): the header with the file name and the page number, no line
 # numbers, the dialogs of PrintType 0, and the preview component asked for, which is not
 # installed here: the dialogs stand in for it.
-set_print_settings() {
-  python3 - "$bin/TwRegIni.ini" <<'PY'
-import os, sys
-path = sys.argv[1]
-lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
-want = {"PFileName": "dword:00000001", "PPageNo": "dword:00000001", "PLineNo": "dword:00000000", "PrintType": "dword:00000000",
-        "PrintAddin": "dword:00000001"}
-keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
-        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
-for key in keys:
-    if "[%s]" % key not in lines:
-        lines.append("[%s]" % key)
-start = lines.index("[%s]" % keys[-1]) + 1
-end = start
-while end < len(lines) and not lines[end].startswith("["):
-    end += 1
-body = [l for l in lines[start:end] if l.split("=", 1)[0] not in want]
-body += ["%s=%s" % kv for kv in want.items()]
-lines[start:end] = body
-open(path, "w", encoding="utf-8", errors="surrogateescape").write("\n".join(lines) + "\n")
-PY
-}
-set_print_settings
+set_env PFileName=dword:00000001 PPageNo=dword:00000001 PLineNo=dword:00000000 PrintType=dword:00000000 \
+  PrintAddin=dword:00000001
 
 tag="tw$$x$RANDOM"
 # 150 lines: three pages at the printer's 9 points.

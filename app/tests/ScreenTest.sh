@@ -45,28 +45,6 @@ cleanup() {
   if [ -f "$work/settings.ini" ]; then cp "$work/settings.ini" "$settings"; else rm -f "$settings"; fi
   rm -rf "$work"
 }
-# set_env NAME=VALUE...: values of the settings' Env key, written before an editor starts.
-set_env() {
-  python3 - "$settings" "$@" <<'PY'
-import os, sys
-path = sys.argv[1]
-want = dict(a.split("=", 1) for a in sys.argv[2:])
-lines = open(path, encoding="utf-8", errors="surrogateescape").read().splitlines() if os.path.exists(path) else ["; settings tree of TwRegIni"]
-keys = ["HKEY_CURRENT_USER", "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Orvande",
-        "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa", "HKEY_CURRENT_USER\\Software\\Orvande\\Vessa\\Env"]
-for key in keys:
-    if "[%s]" % key not in lines:
-        lines.append("[%s]" % key)
-start = lines.index("[%s]" % keys[-1]) + 1
-end = start
-while end < len(lines) and not lines[end].startswith("["):
-    end += 1
-body = [l for l in lines[start:end] if l.split("=", 1)[0] not in want]
-body += ["%s=%s" % kv for kv in want.items()]
-lines[start:end] = body
-open(path, "w", encoding="utf-8", errors="surrogateescape").write("\n".join(lines) + "\n")
-PY
-}
 trap cleanup EXIT
 shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
 # until_seen WHAT COMMAND...: takes screenshots until COMMAND holds (10 s at most); WHAT
