@@ -37,4 +37,4 @@ for _ in range(3):
 print("%.0f" % (10000000 / best))
 PY
 )
-echo "$ours $peer" | awk '{ printf "MacroLoop: ours %d it/s, peer %d it/s (CPython), ratio %.2f\n", $1, $2, $1 / $2 }'
+echo "$ours $peer" | awk '{ printf "MacroLoop: ours %d it/s, peer %d it/s (CPython), ratio %.2f   (goal: at least 1)\n", $1, $2, $1 / $2 }'
