@@ -17,7 +17,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/GrepBench.exe"
 headers=/usr/share/mingw-w64/include
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build GrepBench first)" >&2; exit 2; }

@@ -10,7 +10,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/MacroLoopBench.exe"
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build MacroLoopBench first)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "run.sh: python3 not found" >&2; exit 2; }
