@@ -15,6 +15,9 @@ inline double BenchSeconds() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-inline void BenchReport(const char* name, double ours, double peer) {
-  printf("%s: ours %.3f s, peer %.3f s, ratio %.2f\n", name, ours, peer, peer / ours);
+// NOTE, when given, follows the figure in brackets: what the peer is when it is a floor,
+// and the goal.
+inline void BenchReport(const char* name, double ours, double peer, const char* note = nullptr) {
+  printf("%s: ours %.3f s, peer %.3f s, ratio %.2f", name, ours, peer, ours > 0 ? peer / ours : 0.0);
+  printf(note ? "   (%s)\n" : "\n", note);
 }

@@ -113,11 +113,25 @@ struct BenchEditor {
     return false;
   }
 
+  // Ended by force, the editor leaves its swap files ("tar*.tmp" in the temporary folder,
+  // where the benchmarks' settings keep them); the next editor of the run would ask about
+  // them in a box at its start and wait there, so they go with the process.
   ~BenchEditor() {
     if (!pi.hProcess) return;
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
+    WCHAR folder[MAX_PATH];
+    DWORD n = GetTempPathW(MAX_PATH, folder);
+    if (!n || n + 9 > MAX_PATH) return;
+    std::wstring pattern = std::wstring(folder) + L"tar*.tmp";
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((std::wstring(folder) + found.cFileName).c_str());
+    while (FindNextFileW(find, &found));
+    FindClose(find);
   }
 };

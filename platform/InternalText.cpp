@@ -220,19 +220,49 @@ void InternalToWideN(WCHAR* out, const char* text, int capacityUnits) {
 
 // --- WideToInternal ----------------------------------------------------------
 
+// Copies the units from p that are ASCII other than the escape lead, up to end, as bytes
+// to out, eight a step; returns how many. Eight such units make exactly eight bytes, so
+// out needs no more room than the run.
+static inline int CopyAsciiRun(const WCHAR* p, const WCHAR* end, char* out) {
+  const WCHAR* q = p;
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i lead = _mm_set1_epi16(ESCAPE_LEAD);
+  const __m128i zero = _mm_setzero_si128();
+  while (end - q >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const int plain = _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi16(v, lead),
+                                                         _mm_cmpeq_epi16(_mm_and_si128(v, high), zero)));
+    if (plain != 0xFFFF) {
+      const int n = __builtin_ctz(~plain & 0xFFFF) / 2;
+      for (int i = 0; i < n; ++i) *out++ = static_cast<char>(q[i]);
+      return static_cast<int>(q - p) + n;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+    out += 8;
+    q += 8;
+  }
+  for (; q < end && *q < 0x80 && *q != ESCAPE_LEAD; ++q) *out++ = static_cast<char>(*q);
+  return static_cast<int>(q - p);
+}
+
 static char* WideToInternalCp(UINT codePage, char* out, const WCHAR* text, int units) {
   const WCHAR* p = text;
   const WCHAR* end = text + (units > 0 ? units : 0);
   CodePageTables* t = TablesFor(codePage);
   for (; p < end; ++p) {
     WCHAR u = *p;
-    if (u < 0x80) {
-      if (u == ESCAPE_LEAD) {
-        EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
-        out += 4;
-      } else {
-        *out++ = static_cast<char>(u);
-      }
+    if (u < 0x80 && u != ESCAPE_LEAD) {
+      // Japanese text (code, markup, mixed prose) holds long runs of ASCII between its
+      // double-byte characters.
+      const int run = CopyAsciiRun(p, end, out);
+      out += run;
+      p += run;
+      if (p == end) break;
+      u = *p;  // the escape lead or a unit of 0x80 and above
+    }
+    if (u == ESCAPE_LEAD) {
+      EncodeEscapeChar(u, reinterpret_cast<unsigned char*>(out));
+      out += 4;
       continue;
     }
     unsigned bytes;

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   std::string little = MakeText(1024);
   Document small(8);
   if (!small.Build(little)) return 1;
-  printf("Caret: %zu MB document of %u rows; 1 KB document of %u rows; view of 40 rows, no window.\n", megabytes,
+  printf("# Caret: %zu MB document of %u rows; 1 KB document of %u rows; view of 40 rows, no window.\n", megabytes,
          big.s->lastRow, small.s->lastRow);
   Run(big, small, false);
   Run(big, small, true);

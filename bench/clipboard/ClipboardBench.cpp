@@ -3,14 +3,18 @@
 // (each command sent to the frame, so the time ends when the command has run). The peer is
 // this process putting the same text, ready as CF_UNICODETEXT, on the clipboard with
 // OpenClipboard / SetClipboardData, measured in the same run (goal: at most 2x, ratio at
-// least 0.5).
+// least 0.5). The paste's peer is the floor of any paste: the clipboard's text read bare
+// (its CF_UNICODETEXT block copied out) plus a text store built of the same lines without
+// a window, both measured in the same run (goal: at most 2x that floor).
 #include <windows.h>
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/BenchClock.h"
 #include "bench/BenchEditor.h"
+#include "bench/BenchText.h"
 #include "config/CommandNumbers.h"
 
 namespace {
@@ -63,6 +67,34 @@ double PeerCopy(const std::string& text) {
 }
 
 
+// Seconds to read the clipboard's UTF-16 text out into memory; -1 when it held none.
+double PeerRead() {
+  double t0 = BenchSeconds();
+  if (!OpenClipboard(nullptr)) return -1;
+  std::vector<WCHAR> units;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+    if (const WCHAR* p = static_cast<const WCHAR*>(GlobalLock(h))) {
+      units.assign(p, p + GlobalSize(h) / sizeof(WCHAR));
+      GlobalUnlock(h);
+    }
+  CloseClipboard();
+  double t = BenchSeconds() - t0;
+  return units.empty() ? -1 : t;
+}
+
+// Seconds to build a store, without a window, of the lines of TEXT (CR LF ends each).
+double PeerBuild(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') lines.push_back(c);
+  BenchText store(256, 8000000, false);
+  double t0 = BenchSeconds();
+  bool built = store.Build(lines);
+  double t = BenchSeconds() - t0;
+  return built ? t : -1;
+}
+
 // Bytes of code-page text on the clipboard (its CF_TEXT up to the terminator); 0 when none.
 size_t ClipboardTextBytes() {
   size_t n = 0;
@@ -95,7 +127,7 @@ int main() {
   const std::string text = JapaneseText(10u * 1024 * 1024);
   if (!WriteFileBytes(file, text)) return 1;
   constexpr int kRounds = 5;
-  double peer = -1, copy = -1, paste = -1;
+  double peer = -1, copy = -1, paste = -1, read = -1, build = -1;
   auto best = [](double* held, double t) {
     if (t >= 0 && (*held < 0 || t < *held)) *held = t;
   };
@@ -114,6 +146,7 @@ int main() {
         const double c = BenchSeconds() - t0;
         if (GetClipboardSequenceNumber() == sequence || ClipboardTextBytes() != whole) continue;
         best(&copy, c);
+        best(&read, PeerRead());
         // The paste puts the copy in at the caret (or in place of the selection, when the
         // copy left it); an undo takes the document back for the next round.
         t0 = BenchSeconds();
@@ -126,13 +159,16 @@ int main() {
     }
   }
   DeleteFileW(file.c_str());
-  if (peer < 0 || copy < 0 || paste < 0) {
+  for (int round = 0; round < kRounds; round++) best(&build, PeerBuild(text));
+  if (peer < 0 || copy < 0 || paste < 0 || read < 0 || build < 0) {
     fprintf(stderr, "the clipboard or the editor did not copy and paste (peer %.3f, copy %.3f, paste %.3f)\n", peer,
             copy, paste);
     return 1;
   }
   printf("# %zu bytes of Shift-JIS text, all of it selected in one editor; best of %d rounds\n", text.size(), kRounds);
-  BenchReport("copy 10 MB", copy, peer);
-  BenchReport("paste 10 MB", paste, peer);
+  printf("# bare clipboard read %.3f s, store built of the same lines %.3f s\n", read, build);
+  BenchReport("copy 10 MB", copy, peer, "peer = the bare clipboard write; goal: at least 0.5");
+  BenchReport("paste 10 MB", paste, read + build,
+              "peer = the floor: the bare clipboard read plus a store built of the same bytes; goal: at least 0.5");
   return 0;
 }

@@ -120,11 +120,11 @@ int main() {
     fprintf(stderr, "the editor did not open or save the file\n");
     return 1;
   }
+  // The start on the small file is only a note: it is one start of another process, so
+  // taking it from the open of the big file mixes two runs (and once gave a time below zero).
   printf("# 100 MB Shift-JIS file; an editor's start on a 1 KB file: %.0f ms\n", start);
   printf("open 100 MB to the end of the load: ours %.0f ms, peer %.0f ms (plain read), ratio %.2f (goal: at least 0.77)\n",
          open, read, read / open);
-  printf("open 100 MB without the editor's start: ours %.0f ms, peer %.0f ms (plain read), ratio %.2f\n",
-         open - start, read, read / (open - start));
   printf("save 100 MB after one typed character: ours %.0f ms, peer %.0f ms (plain write), ratio %.2f (goal: at least 0.77)\n",
          save, write, write / save);
   return 0;

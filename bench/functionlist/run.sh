@@ -12,7 +12,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/FunctionListBench.exe"
 lines=${LINES:-100000}
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build FunctionListBench first)" >&2; exit 2; }

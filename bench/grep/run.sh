@@ -17,7 +17,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/GrepBench.exe"
 headers=/usr/share/mingw-w64/include
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build GrepBench first)" >&2; exit 2; }
@@ -138,11 +138,14 @@ report() {   # name text literal|regex grep-options rg-options
   same=$(comm -3 "$work/grep.keys" "$work/ours.keys" | wc -l)
   peer=$(wc -l < "$work/grep.keys")
   cd - >/dev/null
+  last_ours=$ours
   echo "$name: ours $ours, peer $grep_time, ratio $(echo "$grep_time $ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (goal: ratio >= 0.5; rg -n -j1 $rg_time s; result lines ours $lines, grep $peer over the files both read, differing $same)"
 }
 
 floor=$(floor_ms)
-echo "grep read floor: every file opened and read, nothing searched: $(echo "$floor" | awk '{ printf "%.3f", $1 / 1000 }') s"
+floor_s=$(echo "$floor" | awk '{ printf "%.3f", $1 / 1000 }')
+echo "# grep read floor: every file opened and read, nothing searched: $floor_s s"
 report "grep literal Japanese word" "表示" literal "-F" "-F"
+echo "grep literal Japanese word vs the read floor: ours $last_ours, peer $floor_s, ratio $(echo "$floor_s $last_ours" | awk '{ if ($2 > 0) printf "%.2f", $1 / $2; else print "inf" }')   (peer = the read floor of the same run: every file opened and read, nothing searched; goal: at least 0.67, at most 1.5x the floor)"
 echo "  hits in other encodings: Shift-JIS $(encoded_hits sjis) of $(awk '$1 == "sjis" { print $2 }' "$work/counts"), EUC-JP $(encoded_hits euc) of $(awk '$1 == "euc" { print $2 }' "$work/counts"), UTF-16 $(encoded_hits utf16) of $(awk '$1 == "utf16" { print $2 }' "$work/counts")"
 report "grep regular expression" "[a-z]+_[0-9]+ = [0-9]+" regex "-E" ""

@@ -10,7 +10,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/MacroLoopBench.exe"
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build MacroLoopBench first)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "run.sh: python3 not found" >&2; exit 2; }
@@ -37,4 +37,4 @@ for _ in range(3):
 print("%.0f" % (10000000 / best))
 PY
 )
-echo "$ours $peer" | awk '{ printf "MacroLoop: ours %d it/s, peer %d it/s (CPython), ratio %.2f\n", $1, $2, $1 / $2 }'
+echo "$ours $peer" | awk '{ printf "MacroLoop: ours %d it/s, peer %d it/s (CPython), ratio %.2f   (goal: at least 1)\n", $1, $2, $1 / $2 }'

@@ -149,8 +149,8 @@ int main() {
     if (t2 - t1 < bestPeer) bestPeer = t2 - t1;
   }
   BenchReport("painter 1000 screens of 60 x 200 columns, C and Japanese prose", bestOurs, bestPeer);
-  printf("painter per screen: ours %.3f ms, plain ExtTextOutW %.3f ms (%lld characters), ours / plain %.2f\n",
-         bestOurs * 1000 / kScreens, bestPeer * 1000 / kScreens, characters, bestOurs / bestPeer);
+  printf("# painter per screen: ours %.3f ms, plain ExtTextOutW %.3f ms (%lld characters)\n",
+         bestOurs * 1000 / kScreens, bestPeer * 1000 / kScreens, characters);
 
   bench.Hide();
   FreeTextStore(t);

@@ -149,7 +149,7 @@ int main() {
   printf("scroll page step, last tenth against first tenth of %u MB: ours %.6f s, peer %.6f s, ratio %.2f\n",
          static_cast<unsigned>(bytes >> 20), last, first, first / last);
   BenchReport("scroll page step against one full paint of a screen", (first + last) / 2, fullPaint);
-  printf("scroll per page step: first tenth %.3f ms, last tenth %.3f ms, moving alone %.4f ms, full paint of the top "
+  printf("# scroll per page step: first tenth %.3f ms, last tenth %.3f ms, moving alone %.4f ms, full paint of the top "
          "screen %.3f ms (%u rows)\n",
          first * 1000, last * 1000, moveOnly * 1000, fullPaint * 1000, rowCount);
 

@@ -15,7 +15,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$repo/build}}
+build=${1:-${BUILD_DIR:-${TW_BUILD:-$repo/build}}}
 bench="$build/bin/SearchBench.exe"
 size_mb=${SIZE_MB:-100}
 [ -x "$bench" ] || { echo "run.sh: $bench not found (build SearchBench first)" >&2; exit 2; }

@@ -77,7 +77,7 @@ int main() {
       if (t[i] < best[i]) best[i] = t[i];
   }
   printf("# %d units, %d bytes of internal text; peer = the bare code-page 932 call\n", units, internalBytes);
-  BenchReport("WideToInternal 100MB", best[0], best[1]);
+  BenchReport("WideToInternal 100MB", best[0], best[1], "goal: at least 0.8");
   BenchReport("InternalToWide 100MB", best[2], best[3]);
   return 0;
 }

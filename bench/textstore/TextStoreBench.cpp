@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
   SetPlatformMessageBoxHook([](HWND, const WCHAR*, const WCHAR*, UINT) { return IDOK; });
   size_t big = argc > 1 ? (size_t)atoi(argv[1]) : 100;
   uint32_t bigBudget = (uint32_t)(big * 13 / 10 + 8);
-  printf("Text store: %zu MB and 10 MB of Japanese text, 10,000 random one-character edits, a walk of all lines.\n", big);
-  printf("Pages without protection changes (noPageProtection = 1) unless the line says otherwise.\n");
+  printf("# Text store: %zu MB and 10 MB of Japanese text, 10,000 random one-character edits, a walk of all lines.\n", big);
+  printf("# Pages without protection changes (noPageProtection = 1) unless the line says otherwise.\n");
   Result small = RunSize(10, 16, true, 0);
   Result large = RunSize(big, bigBudget, true, 0);
   if (!small.ok || !large.ok) return 1;

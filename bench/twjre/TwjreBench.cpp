@@ -6,6 +6,7 @@
 // Usage: TwjreBench [TEXT_FILE [PEER_FILE]]; without a file it makes a 100 MB text.
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <map>
 #include <string>
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&t1);
     double secs = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
     ours[kBenchCases[c].name] = {secs, lines};
-    PrintLine(kBenchCases[c].name, secs, onig[kBenchCases[c].name], lines, "");
+    PrintLine(kBenchCases[c].name, secs, onig[kBenchCases[c].name], lines,
+              strcmp(kBenchCases[c].name, "line-with-word") == 0 ? "; goal: at least 2" : "");
     close(&r);
   }
   if (!native.empty()) {

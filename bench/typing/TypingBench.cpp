@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
          onBig, onSmall, onSmall / onBig);
   printf("typing vs one full paint: ours %.3f ms, peer %.3f ms (full paint of the window), ratio %.2f (goal: at least 1)\n",
          onBig, paint, paint / onBig);
-  printf("# of a typed character, the edit alone (no repaint between characters): %.3f ms\n", editOnly);
+  printf("typed character, the edit alone (no repaint between characters): ours %.3f ms, peer 0.050 ms (the goal), "
+         "ratio %.2f (goal: at least 1)\n",
+         editOnly, editOnly > 0 ? 0.050 / editOnly : 0.0);
   printf("# of a message to the text window and back that does nothing (WM_NULL): %.3f ms\n", roundTrip);
   return 0;
 }

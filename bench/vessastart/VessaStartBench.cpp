@@ -113,13 +113,15 @@ int main(int argc, char** argv) {
   }
   const double goal = 150.0;
   double bareLoop = Median(peerLoop), bareWindow = Median(peerWindow);
-  auto line = [](const char* name, const std::vector<double>& v, double peer, const char* peerName) {
+  auto line = [](const char* name, const std::vector<double>& v, double peer, const char* peerName,
+                 const char* goal = "") {
     double m = Median(v);
-    printf("%s: ours %.1f ms, peer %.1f ms (%s), ratio %.2f\n", name, m, peer, peerName, m > 0 ? peer / m : 0.0);
+    printf("%s: ours %.1f ms, peer %.1f ms (%s), ratio %.2f%s\n", name, m, peer, peerName, m > 0 ? peer / m : 0.0,
+           goal);
   };
   printf("# median of %d starts under Wine; peers: the goal figure, and a bare window program in the same run\n", runs);
   line("Vessa first process to main loop", firstLoop, bareLoop, "bare window program");
-  line("Vessa first process to window", firstWindow, bareWindow, "bare window program");
+  line("Vessa first process to window", firstWindow, bareWindow, "bare window program", "   (goal: at least 0.77)");
   line("Vessa second process to main loop", secondLoop, bareLoop, "bare window program");
   line("Vessa second process to window", secondWindow, bareWindow, "bare window program");
   line("Vessa second process to window", secondWindow, goal, "goal");

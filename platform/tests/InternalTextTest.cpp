@@ -75,6 +75,28 @@ TEST(InternalText, EveryUnitSurvivesTheRoundTrip) {
   }
 }
 
+// ASCII goes eight units a step: runs of every length at every offset, ended by the
+// escape lead, a double-byte character, a unit that escapes or the end of the text, give
+// the bytes of the units converted one at a time, and write no byte past them.
+TEST(InternalText, AsciiRunsMatchTheUnitByUnitConversion) {
+  const WCHAR enders[] = {0x1A, 0x3042, 0x00E9, 0xFF71, 0};
+  for (int offset = 0; offset < 9; ++offset)
+    for (int length = 0; length < 20; ++length)
+      for (WCHAR ender : enders) {
+        std::wstring w(static_cast<size_t>(offset), L'\x65E5');
+        for (int i = 0; i < length; ++i) w.push_back(static_cast<WCHAR>(L'!' + (i * 7) % 90));
+        if (ender) w.push_back(ender);
+        w += L"ab";
+        std::string expected;
+        for (WCHAR u : w) expected += ToInternal(std::wstring(1, u));
+        std::vector<char> out(expected.size() + 16, '#');
+        char* end = WideToInternal(out.data(), w.data(), static_cast<int>(w.size()));
+        ASSERT_EQ(std::string(out.data(), end), expected) << "offset " << offset << " length " << length;
+        for (size_t i = expected.size(); i < out.size(); ++i)
+          ASSERT_EQ(out[i], '#') << "written past the text at offset " << offset << " length " << length;
+      }
+}
+
 // The converters keep the system's answers in tables; they must be the answers the
 // system gives when asked about one unit or one character at a time.
 TEST(InternalText, ConvertersAgreeWithThePerCharacterRule) {
