@@ -430,7 +430,10 @@ LRESULT RelayWithMapping(EditorInstance* instance, int kind, WPARAM command, con
   if (!resident) return 0;
   WPARAM wParam = (static_cast<WPARAM>(instance->paneHosts[kind].slot) << 16) | command;
   if (!text) return SendMessageW(resident, WMX_PANE_HOSTCMD, wParam, 0);
-  LRESULT answer = SendViaMapping(resident, WMX_PANE_HOSTCMD, wParam, text, static_cast<uint32_t>(strlen(text) + 1));
+  // The macro that asked waits for the pane's answer: a project read on a busy machine takes
+  // longer than a notice's short wait, and a time-out would report a load that happened as failed.
+  LRESULT answer = SendViaMapping(resident, WMX_PANE_HOSTCMD, wParam, text, static_cast<uint32_t>(strlen(text) + 1),
+                                  SEND_VIA_MAPPING_WORK_TIMEOUT_MS);
   return answer == -1 ? 0 : answer;
 }
 

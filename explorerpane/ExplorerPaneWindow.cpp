@@ -26,10 +26,6 @@ EXPLORERPANE_SV* PaneOf(HWND window) {
   return reinterpret_cast<EXPLORERPANE_SV*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-void Repaint(EXPLORERPANE_SV* pane) {
-  if (pane->paneWindow) InvalidateRect(pane->paneWindow, nullptr, FALSE);
-}
-
 // The mode name's clickable area: x 4 to text width + 8, y 2 to text height + 2.
 bool InModeNameArea(EXPLORERPANE_SV* pane, int x, int y) {
   return x >= 4 && x < pane->captionTextWidth + 8 && y >= 2 && y < pane->captionTextHeight + 2;

@@ -36,10 +36,6 @@ struct EnumResult {
   HRESULT hr;
 };
 
-bool FolderModes(const EXPLORERPANE_SV* pane) {
-  return pane->mode == MODE_FOLDER || pane->mode == MODE_FILE_LIST || pane->mode == MODE_FOLDER_FILE_LIST;
-}
-
 // One pending message of the thread: an enumeration keeps the pane answering. False when a
 // quit message ends the loop (it is posted again).
 bool PumpOne() {

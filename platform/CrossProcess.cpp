@@ -136,7 +136,7 @@ static LRESULT SendWithHandle(HWND window, UINT message, WPARAM wParam, LPARAM l
   return ok ? static_cast<LRESULT>(result) : -1;
 }
 
-LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* data, uint32_t bytes) {
+LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* data, uint32_t bytes, DWORD timeoutMs) {
   HANDLE block = CreateSharedMemory(bytes);
   if (!block) return -1;
   void* view = MapSharedMemory(block);
@@ -152,7 +152,7 @@ LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* dat
   if (remote) {
     int sent;
     result = SendWithHandle(window, message, wParam, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                            SEND_VIA_MAPPING_TIMEOUT_MS, process, remote, block, &sent);
+                            timeoutMs, process, remote, block, &sent);
     if (!sent) result = -1;
     CloseHandle(process);
   }

@@ -11,6 +11,9 @@ constexpr unsigned char NO_ANSWER_MARK0 = 0xFF;
 constexpr unsigned char NO_ANSWER_MARK1 = 0x00;
 
 constexpr DWORD SEND_VIA_MAPPING_TIMEOUT_MS = 300;
+// A request whose sender waits for the work itself (a macro loading a project through a
+// pane) gives the receiver that long; a hung receiver still ends the wait at once.
+constexpr DWORD SEND_VIA_MAPPING_WORK_TIMEOUT_MS = 10000;
 constexpr DWORD REQUEST_VIA_MAPPING_TIMEOUT_MS = 1000;
 constexpr DWORD FILE_TIME_TIMEOUT_MS = 3000;
 
@@ -23,7 +26,8 @@ HANDLE DuplicateHandleToWindow(HWND window, HANDLE handle);
 // Returns the receiver's result, or -1 when the send failed or timed out. After a time-out the
 // duplicate is closed in the other process once its window has moved past the message without
 // taking it; that check is answered to this thread, so it must keep pumping messages.
-LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* data, uint32_t bytes);
+LRESULT SendViaMapping(HWND window, UINT message, WPARAM wParam, const void* data, uint32_t bytes,
+                       DWORD timeoutMs = SEND_VIA_MAPPING_TIMEOUT_MS);
 // Sends (message, block handle as wParam, 0) and returns the block, which the caller maps,
 // reads and closes. Without an answer the block starts with the no-answer mark.
 HANDLE RequestViaMapping(HWND window, UINT message, uint32_t bytes);

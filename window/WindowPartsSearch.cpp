@@ -234,7 +234,7 @@ void Progress(SearchHost* host, int open) {
     return;
   }
   EditorInstance* instance = Instance(host);
-  memset(p, 0, sizeof *p);
+  *p = ProgressDialog{};
   ProgressBind(p, instance->hwndTop ? instance->hwndTop : instance->hwndFrame);
   ProgressInit(p, 0, 0, 0);
   ProgressSetText(p, "Processing...");

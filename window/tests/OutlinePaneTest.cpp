@@ -106,8 +106,9 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
   GetWindowRect(text_, &t);
   EXPECT_GE(p.left, t.right - 1);
   EXPECT_EQ(180, p.right - p.left);
-  HWND tree = Tree();
-  ASSERT_NE(nullptr, tree);
+  // The headings' list is made when the first heading goes in, after the pane stands.
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr; })) << "the pane shows no list of headings";
   ASSERT_TRUE(WaitFor([&] { return Ask(tree, LB_GETCOUNT) == 3; })) << Ask(tree, LB_GETCOUNT);
   EXPECT_EQ(std::string("[beta]"), ItemText(tree, 1).substr(0, 6));
 
