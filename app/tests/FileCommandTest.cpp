@@ -194,4 +194,37 @@ TEST_F(FileCommand, SaveAsWritesTheDocumentUnderTheTypedName) {
   CloseEditorFrame(frame);
 }
 
+// Save As with the dialog's encoding left at its automatic choice keeps the document's own
+// encoding when the file type names none: a JIS or EUC document is not turned into Shift-JIS.
+TEST_F(FileCommand, SaveAsWithTheAutomaticEncodingKeepsTheDocumentsOwn) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* savedName;
+    std::string file, want;
+  } cases[] = {
+      {L"jis.txt", L"jis saved.txt", "\x1B$B$\"$$\x1B(B\r\nend\r\n", "Y\x1B$B$\"$$\x1B(B\r\nend\r\n"},
+      {L"euc.txt", L"euc saved.txt", "\xB4\xC1\xBB\xFA\nend\n", "Y\xB4\xC1\xBB\xFA\nend\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(BoxUtf8(c.name));
+    const std::wstring path = File(c.name, c.file);
+    const std::wstring saved = File(c.savedName, "");
+    Editor editor;
+    HWND frame = Start(editor, path, c.name);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(KeysInto(frame, "ctrl+Home"));
+    ASSERT_TRUE(TypeInto(frame, L"Y"));
+    ASSERT_TRUE(KeysInto(frame, "shift+ctrl+s"));
+    SeenBox dialog = WaitForBoxOf(editor.pi.dwProcessId, {}, kWaitMs);
+    ASSERT_NE(dialog.window, nullptr) << "Shift+Ctrl+S showed no save dialog;" << BoxesShownBy(editor.pi.dwProcessId);
+    ASSERT_TRUE(KeysInto(dialog.window, "ctrl+a"));
+    ASSERT_TRUE(TypeInto(dialog.window, saved));
+    ASSERT_TRUE(KeysInto(dialog.window, "Return"));
+    EXPECT_EQ(BytesOnceThey(saved, c.want), c.want) << "Save As changed the document's encoding"
+                                                    << BoxesShownBy(editor.pi.dwProcessId);
+    CloseEditorFrame(frame);
+    EXPECT_EQ(editor.Wait(kWaitMs), 0u);
+  }
+}
+
 }  // namespace
