@@ -33,7 +33,9 @@ namespace {
 
 const char kDoNotAssign[] = "Do not assign";
 const char kDefaultLine[] = "(Default:%s)";
-const char kKeyFileFilter[] = "Key assign files(*.key)\0*.key\0all files (*.*)\0*.*\0";
+const char kKeyFileFilter[] = "Key assign files(*.KEY)\0*.KEY\0all files (*.*)\0*.*\0";
+const char kOverwriteQuestion[] = " is already exists. Is it overwrite OK ?";
+const char kMacrosQuestion[] = "Do you want to save macro-registration too ?";
 const char kSettingsKey[] = "KeyAssignDlg";
 
 const uint16_t kResidentCommands[] = {CMD_NONE, CMD_NEW, CMD_OPEN, CMD_RESTORE_DESKTOP, CMD_GREP};
@@ -196,11 +198,14 @@ void ModifiersChanged(KeyAssignDialog* d) {
   ShowKeyAssignment(d);
 }
 
-// The key-file dialog: the file's name into path (internal text); 0 when cancelled.
+// The key-file dialog: the file's name into path (internal text); 0 when cancelled. A
+// name without an extension gets ".KEY"; an existing file is overwritten only when the
+// user says so.
 int ChooseKeyFile(KeyAssignDialog* d, int save, char* path, int bytes) {
   char folder[MAX_PATH * 2] = "";
   ReadSettingPath(folder, sizeof folder);
   if (!folder[0]) GetProgramFolder(folder);
+  ChangeDirToSettingFolder(&d->instance->config);
   path[0] = 0;
   OPENFILENAMEA record = {};
   record.lStructSize = sizeof record;
@@ -209,10 +214,17 @@ int ChooseKeyFile(KeyAssignDialog* d, int save, char* path, int bytes) {
   record.lpstrFile = path;
   record.nMaxFile = (DWORD)bytes;
   record.lpstrInitialDir = folder;
-  record.lpstrDefExt = "key";
-  record.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_EXPLORER |
-                 (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-  return (save ? GetSaveFileNameText(&record) : GetOpenFileNameText(&record)) ? 1 : 0;
+  record.lpstrTitle = save ? "Save key-assign" : "Load key-assign";
+  record.lpstrDefExt = "KEY";
+  record.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_EXPLORER | (save ? 0 : OFN_FILEMUSTEXIST);
+  if (!(save ? GetSaveFileNameText(&record) : GetOpenFileNameText(&record))) return 0;
+  if (save && GetFileAttributesText(path) != INVALID_FILE_ATTRIBUTES) {
+    char question[MAX_PATH * 2 + 64];
+    snprintf(question, sizeof question, "%s%s", path, kOverwriteQuestion);
+    if (AppMessageBox(d->instance, d->dialog, question, nullptr, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      return 0;
+  }
+  return 1;
 }
 
 void SaveOrLoadKeyFile(KeyAssignDialog* d, int save) {
@@ -221,7 +233,9 @@ void SaveOrLoadKeyFile(KeyAssignDialog* d, int save) {
   // The file carries the extended box inverted, as every version reads it.
   KeyFileState state = {&d->instance->config, d->copy, (uint8_t)(d->extended ? 0 : 1)};
   if (save) {
-    WriteKeyFile(&state, path, 1);
+    const int withMacros =
+        AppMessageBox(d->instance, d->dialog, kMacrosQuestion, nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    WriteKeyFile(&state, path, withMacros);
     return;
   }
   if (!ReadKeyFile(&state, path)) return;

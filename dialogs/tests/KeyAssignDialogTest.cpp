@@ -188,6 +188,89 @@ TEST_F(KeyAssignDialogTest, KeptKeysAndTheResidentIcon) {
   EXPECT_TRUE(Unchanged());
 }
 
+namespace {
+
+// The first edit box inside a control (a combo box holds its edit as a child), or null.
+HWND EditIn(HWND control) {
+  if (!control) return nullptr;
+  WCHAR cls[32] = L"";
+  GetClassNameW(control, cls, 32);
+  if (_wcsicmp(cls, L"Edit") == 0) return control;
+  for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND edit = EditIn(child)) return edit;
+  return nullptr;
+}
+// The file-name box of a common file dialog (cmb13, or edt1).
+HWND FileNameEdit(HWND dialog) {
+  HWND edit = EditIn(GetDlgItem(dialog, 0x47C));
+  return edit ? edit : EditIn(GetDlgItem(dialog, 0x480));
+}
+// Once the file dialog of that caption stands: the name typed into it and OK pressed.
+BoxStep AnswerFileDialog(const wchar_t* caption, const std::string& path) {
+  BoxStep step;
+  step.what = "the file dialog";
+  step.run = [caption, path](HWND box) {
+    if (!box || !ReadBox(box).Holds(caption)) return false;
+    HWND edit = FileNameEdit(box);
+    if (!edit) return false;
+    SetWindowTextA(edit, path.c_str());
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    return true;
+  };
+  return step;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+}  // namespace
+
+// "&Load..." reads a key file into the dialog's copy (the shipped DEFAULT.KEY, which says
+// the extended keys are off) and "Sa&ve..." without the macros writes it back byte for byte;
+// Cancel then leaves the shared table as it was.
+TEST_F(KeyAssignDialogTest, AKeyFileLoadedAndSavedComesOutByteForByte) {
+  char bin[MAX_PATH];
+  GetModuleFileNameA(nullptr, bin, MAX_PATH);
+  *strrchr(bin, '\\') = 0;
+  const std::string shipped = std::string(bin) + "\\DEFAULT.KEY";
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string saved = std::string(temp) + "tw_keyassign_saved.KEY";
+  DeleteFileA(saved.c_str());
+  ASSERT_FALSE(FileBytes(shipped).empty()) << shipped;
+  kit.get()->config.live.fields.env.NotCUA = 1;   // the box starts on; the file turns it off
+  BoxAnswers boxes(IDNO);                         // no macros in the saved file
+  int extendedAfterLoad = -1;
+  BoxScript script({BoxDo([](HWND d) { PostMessageW(d, WM_COMMAND, IDC_KEY_LOAD, 0); }, "Load", L"Key assign"),
+                    AnswerFileDialog(L"Load key-assign", shipped),
+                    BoxDo(
+                        [&](HWND d) {
+                          extendedAfterLoad = IsDlgButtonChecked(d, IDC_KEY_EXTENDED);
+                          PostMessageW(d, WM_COMMAND, IDC_KEY_SAVE, 0);
+                        },
+                        "Save", L"Key assign"),
+                    AnswerFileDialog(L"Save key-assign", saved),
+                    BoxUntil([&](HWND) { return boxes.Count() >= 1; }, "the macros question"),
+                    BoxPress(IDCANCEL, L"Key assign")});
+  EXPECT_EQ(IDCANCEL, RunKeyAssignDialog(kit.get()));
+  script.Finish();
+  EXPECT_TRUE(script.Done()) << script.Report();
+  EXPECT_EQ(BST_UNCHECKED, extendedAfterLoad) << "the file's option byte turned the extended keys off";
+  EXPECT_EQ("Do you want to save macro-registration too ?", boxes.Text(0));
+  EXPECT_TRUE(FileBytes(shipped) == FileBytes(saved)) << "the saved file differs from the one loaded";
+  EXPECT_TRUE(Unchanged()) << "Cancel after a load left the shared table as it was";
+  DeleteFileA(saved.c_str());
+}
+
 TEST(KeyAssignLists, FindCommandInLists) {
   struct Case {
     int mode;
