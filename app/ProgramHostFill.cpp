@@ -10,6 +10,7 @@
 #include "app/ApplyOpsFill.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
+#include "dialogs/SettingsBackup.h"
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
 
@@ -53,6 +54,9 @@ int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
   switch (command) {
     case CMD_KEY_ASSIGN:
       RunKeyAssignDialog(instance);
+      return 1;
+    case CMD_BACKUP_ENVIRONMENT:
+      BackupRestoreEnvironment(instance);
       return 1;
     default:
       return 0;

@@ -148,6 +148,7 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       EnvironmentCommand(instance);
       return 1;
     case CMD_KEY_ASSIGN:
+    case CMD_BACKUP_ENVIRONMENT:
       return SettingsFilesCommand(instance, command);
     default:
       return 0;
