@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "config/SettingsStore.h"
@@ -116,4 +118,31 @@ TEST(SettingsBackupRoundTrip, ThroughTheIniFile) {
   ExpectSample(7, "seven \"quoted\" \\ text", "kept after a foreign file");
   DeleteFileA(foreign.c_str());
   UnbindTestBackend();
+}
+
+// The two halves of the round trip into a fresh Wine prefix (dialogs/tests/BackupPrefixTest.sh):
+// TW_BACKUP_PHASE "export" writes the sample into the run's own prefix and backs it up to
+// TW_BACKUP_FILE; "import" restores that file in a prefix made for it and compares. The
+// tree is a root of the test's own. Without the variables the case has nothing to do.
+TEST(SettingsBackupFreshPrefix, Phase) {
+  char phase[16] = "", file[MAX_PATH] = "";
+  if (!GetEnvironmentVariableA("TW_BACKUP_PHASE", phase, sizeof phase) ||
+      !GetEnvironmentVariableA("TW_BACKUP_FILE", file, sizeof file))
+    GTEST_SKIP() << "run by BackupPrefixTest.sh";
+  BindSystemRegistryApi();
+  const char* root = "Software\\Orvande\\VessaBackupRoundTrip\\";
+  SetSettingsRootPathForTest(root);
+  if (strcmp(phase, "export") == 0) {
+    RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvande\\VessaBackupRoundTrip");
+    WriteSample(7, "seven \"quoted\" \\ text");
+    EXPECT_EQ(1, ExportSettingsToFile(file));
+  } else {
+    HKEY none = OpenSettingsKey("Env", 0);
+    EXPECT_EQ(nullptr, none) << "the prefix is fresh";
+    CloseSettingsKey(none);
+    EXPECT_EQ(1, ImportSettingsFromFile(file));
+    ExpectSample(7, "seven \"quoted\" \\ text", "in the fresh prefix");
+  }
+  RegistryDeleteKeyTree(HKEY_CURRENT_USER, "Software\\Orvande\\VessaBackupRoundTrip");
+  SetSettingsRootPathForTest(nullptr);
 }
