@@ -9,6 +9,9 @@
 #include "app/StartDocument.h"
 #include "app/ApplyOpsFill.h"
 #include "dialogs/EnvironmentDialog.h"
+#include "dialogs/KeyAssignDialog.h"
+#include "dialogs/SettingsBackup.h"
+#include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
 
 namespace {
@@ -45,6 +48,19 @@ void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
     return;
   }
   OpenEnvironmentDialog(context, owner, page == GREP_ENVIRONMENT_DETECTION ? ENV_PAGE_ENCODE1 : page, 0);
+}
+
+int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
+  switch (command) {
+    case CMD_KEY_ASSIGN:
+      RunKeyAssignDialog(instance);
+      return 1;
+    case CMD_BACKUP_ENVIRONMENT:
+      BackupRestoreEnvironment(instance);
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -87,6 +103,7 @@ const ProgramHost* EditorProgramHost() {
       .openFilePart = OpenFilePartWhole,
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
+      .runSettingsFilesCommand = RunSettingsFilesCommand,
   };
   return &host;
 }

@@ -466,6 +466,19 @@ void UpdateFuncKeyBarModifiers(EditorInstance* instance, int reset) {
   }
 }
 
+void FuncKeyBarCommandsChanged(EditorInstance* instance) {
+  FuncKeyBar* bar = &instance->funcKeys;
+  if (!bar->keyCount || !bar->paintWindow) return;
+  if (ToolbarForm(bar)) {
+    SyncFuncKeyBar(instance);   // made again when a key's command changed
+    return;
+  }
+  if (bar->height) {
+    RECT r = {0, bar->top, bar->width, bar->top + bar->height};
+    InvalidateRect(bar->paintWindow, &r, FALSE);
+  }
+}
+
 int FuncKeyAt(EditorInstance* instance, int x, int y) {
   FuncKeyBar* bar = &instance->funcKeys;
   if (!bar->keyCount || bar->width <= 0 || y < bar->top || y >= bar->top + bar->height || x < 0) return -1;

@@ -46,6 +46,8 @@ uint16_t FuncKeyCommand(EditorInstance* instance, int index, int modifiers);
 void PaintFuncKeyBar(EditorInstance* instance, HDC dc, int x0, int x1, int readKeyboard);
 // The held modifiers changed (reset: as if none were held): the labels follow.
 void UpdateFuncKeyBarModifiers(EditorInstance* instance, int reset);
+// The key assignment changed: the labels are drawn (or the toolbars made) again.
+void FuncKeyBarCommandsChanged(EditorInstance* instance);
 // Mouse input of the frame's client area; 1 when the bar took it.
 int FuncKeyBarMouseDown(EditorInstance* instance, int x, int y);
 int FuncKeyBarMouseMove(EditorInstance* instance, int x, int y);

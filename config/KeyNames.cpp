@@ -347,3 +347,59 @@ void ShowKeysOnSearchButtons(HWND dialog, const TarnwickSharedMem* block, int ex
     SetWindowTextW(button, text);
   }
 }
+
+uint16_t KeyBuiltinCommand(KeyLocation at) {
+  struct Builtin {
+    int where;
+    int modifiers;   // KEYLOC_KEYEX2: the combination of the extended code
+    int slotOrCode;
+    uint16_t command;
+  };
+  static const Builtin kBuiltins[] = {
+      {KEYLOC_SLOT, 0, KEYSLOT_F4, KEY_BUILTIN_F4},
+      {KEYLOC_SLOT, 0, KEYSLOT_SHIFT_F4, KEY_BUILTIN_SHIFT_F4},
+      {KEYLOC_SLOT, 0, KEYSLOT_SHIFT_KEYS + 5, CMD_CUT},            // Shift+Del
+      {KEYLOC_SLOT, 0, KEYSLOT_SHIFT_KEYS + 4, CMD_PASTE},          // Shift+Ins
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_CTRL + KEYROW_INS, CMD_COPY},    // Ctrl+Ins
+      {KEYLOC_KEYEX2, KEYMOD_CTRL, KEYCODE_WHEEL_UP, 471},
+      {KEYLOC_KEYEX2, KEYMOD_CTRL, KEYCODE_WHEEL_DOWN, 472},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_BKSP, 35},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT_SHIFT + KEYROW_BKSP, 36},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_ENTER, 386},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_UP, 370},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_DOWN, 369},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_RIGHT, 368},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_LEFT, 367},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_OPEN_BRACKET, 355},
+      {KEYLOC_SLOT, 0, KEYSLOT_ROW_ALT + KEYROW_CLOSE_BRACKET, 356},
+  };
+  for (const Builtin& b : kBuiltins) {
+    const int index = b.where == KEYLOC_SLOT ? b.slotOrCode : (int)ExtendedSlotOffset(b.modifiers, b.slotOrCode);
+    if (at.where == b.where && at.index == index) return b.command;
+  }
+  if (at.where != KEYLOC_KEYEX2) return 0;
+  // The digits: Ctrl+1..9 the registered macros 1-9 and Ctrl+0 macro 10; Alt+1..9 and
+  // Alt+Num1..9 the commands 387-395.
+  for (int digit = 0; digit <= 9; ++digit) {
+    if (at.index == (int)ExtendedSlotOffset(KEYMOD_CTRL, KEYCODE_DIGIT_0 + digit))
+      return digit == 0 ? 155 : (uint16_t)(145 + digit);
+    if (digit == 0) continue;
+    if (at.index == (int)ExtendedSlotOffset(KEYMOD_ALT, KEYCODE_DIGIT_0 + digit) ||
+        at.index == (int)ExtendedSlotOffset(KEYMOD_ALT, 37 + digit))
+      return (uint16_t)(386 + digit);
+  }
+  return 0;
+}
+
+int KeyIsUnassignable(const KeyListState* s, int kind, int index) {
+  const int modifier = s->modifier & 3;
+  constexpr int kTab = 0, kEsc = 1, kNum0 = 5, kNum9 = 14, kNumPoint = 17;   // kind 7: code - 32
+  if (kind == 3) return s->alt && modifier == KEYMOD_CTRL && index == KEYROW_DEL;
+  if (kind != 7) return 0;
+  if (s->alt && modifier <= KEYMOD_SHIFT && (index == kTab || index == kEsc)) return 1;
+  if (!s->alt && modifier >= KEYMOD_CTRL && index == kEsc) return 1;
+  if ((modifier == KEYMOD_SHIFT || modifier == KEYMOD_CTRL_SHIFT) &&
+      ((index >= kNum0 && index <= kNum9) || index == kNumPoint))
+    return 1;
+  return 0;
+}

@@ -55,6 +55,15 @@ KeyLocation KeyEntryLocation(const KeyListState* state, int kind, int index);
 uint16_t ReadKeyLocation(const TarnwickSharedMem* block, KeyLocation at);
 void WriteKeyLocation(TarnwickSharedMem* block, KeyLocation at, uint16_t command);
 
+// The command a key has while its location holds 0: the text window's built-in meanings
+// (F4, Shift+F4, Shift+Del, Shift+Ins, Ctrl+Ins, Ctrl+wheel, Ctrl+digits, the Alt keys of
+// the edit commands), or 0 when it has none.
+uint16_t KeyBuiltinCommand(KeyLocation at);
+// 1 for the keys the system keeps for itself, which the key-assignment dialog offers only
+// "Do not assign" for: Ctrl+Alt+Del, Alt(+Shift)+Tab, Alt(+Shift)+Esc, Ctrl(+Shift)+Esc,
+// and Num0-Num9 and Num. with Shift or Ctrl+Shift.
+int KeyIsUnassignable(const KeyListState* state, int kind, int index);
+
 // Every key in the order menus take key names from (a later key of the same command
 // wins): plain F1-F12, Home and End, Ins, the plain extended keys, the Shift slots and
 // Shift extended keys, then for Ctrl, Ctrl+Shift, Alt, Alt+Shift, Ctrl+Alt and

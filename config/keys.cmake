@@ -7,12 +7,14 @@ list(APPEND TW_CONFIG_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CommandNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefaultKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuDef.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Links.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Links.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuRecordEdit.cpp)
 list(APPEND TW_CONFIG_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/KeyTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/KeyNamesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandNamesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LinksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MenuRecordEditTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/KeysMenus.rc)
 
 add_executable(MakeDefaultKey ${CMAKE_CURRENT_LIST_DIR}/tools/MakeDefaultKey.cpp)

@@ -110,6 +110,13 @@ void EnvironmentCommand(EditorInstance* instance) {
     instance->program->openEnvironmentDialog(instance, instance->hwndFrame, -1, 0);
 }
 
+// Other > Key assignment..., the menu editing and the settings backup: dialogs of the program.
+int SettingsFilesCommand(EditorInstance* instance, uint16_t command) {
+  Unrecord(instance);
+  if (instance->program->runSettingsFilesCommand) instance->program->runSettingsFilesCommand(instance, command);
+  return 1;
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -140,6 +147,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
     case CMD_ENVIRONMENT:
       EnvironmentCommand(instance);
       return 1;
+    case CMD_KEY_ASSIGN:
+    case CMD_BACKUP_ENVIRONMENT:
+      return SettingsFilesCommand(instance, command);
     default:
       return 0;
   }

@@ -17,6 +17,7 @@
 #include "text/Rows.h"
 #include "window/Dispatch.h"
 #include "window/MenuParts.h"
+#include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
 #include "shell/TabGroups.h"
 #include "shell/WindowDoc.h"
@@ -424,6 +425,7 @@ void ApplyOutlineOption(EditorInstance* instance) {
 void ReloadKeyAssignment(EditorInstance* instance) {
   // The key texts of the menu bar come from the shared table: the bar is built again.
   if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
+  FuncKeyBarCommandsChanged(instance);
 }
 
 void RulerClick(EditorInstance* instance, int x, int y, int clicks) {

@@ -15,6 +15,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ bool HasOutlinePane(HWND frame) {
        w = FindWindowExW(nullptr, w, L"TW32OUTLINE", nullptr))
     if (GetWindow(w, GW_OWNER) == frame) return true;
   return false;
+}
+
+// The file-name box of a common file dialog: the edit inside cmb13, or edt1.
+HWND EditInside(HWND control) {
+  if (!control) return nullptr;
+  WCHAR cls[32] = L"";
+  GetClassNameW(control, cls, 32);
+  if (_wcsicmp(cls, L"Edit") == 0) return control;
+  for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (HWND edit = EditInside(child)) return edit;
+  return nullptr;
+}
+HWND FileNameEditOf(HWND dialog) {
+  HWND edit = EditInside(GetDlgItem(dialog, 0x47C));
+  return edit ? edit : EditInside(GetDlgItem(dialog, 0x480));
 }
 
 // A visible dialog of the process with the caption.
@@ -187,4 +203,75 @@ TEST_F(ApplyProcess, TheFindDialogsLinkOpensTheSearchPage) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
   EXPECT_TRUE(IsWindow(find));
   PostMessageW(find, WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+// The file dialog of the caption given the name and OK, as the user's typing would.
+bool AnswerFileDialogOf(DWORD pid, const wchar_t* caption, const std::wstring& path) {
+  BoxMatch match;
+  match.caption = caption;
+  HWND dialog = WaitForBoxOf(pid, match).window;
+  if (!dialog) return false;
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = FileNameEditOf(dialog)) != nullptr; }, 10000)) return false;
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &answer);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return true;
+}
+
+// Other > Backup/Restore environment... with its choice: Next>> on "&Save settings to
+// file" (1002) or "&Restore settings from file" (1003).
+bool ChooseBackupOrRestore(DWORD pid, int radio) {
+  BoxMatch match;
+  match.caption = L"Backup/Restore environment...";
+  HWND dialog = WaitForBoxOf(pid, match).window;
+  if (!dialog) return false;
+  DWORD_PTR answer = 0;
+  for (int id : {1002, 1003})
+    SendMessageTimeoutW(GetDlgItem(dialog, id), BM_SETCHECK, id == radio ? BST_CHECKED : BST_UNCHECKED, 0,
+                        SMTO_ABORTIFHUNG, 5000, &answer);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return true;
+}
+
+}  // namespace
+
+// The settings backed up with the status bar off, the bar switched on again, and the
+// backup restored: the editor reads the restored environment and takes its bar away, and
+// so does the other editor, told by the broadcast.
+TEST_F(ApplyProcess, TheEnvironmentBackedUpAndRestoredComesBackInEveryEditor) {
+  Start(L"tw_backup", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  HWND first = editors[0].frame, second = editors[1].frame;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  WCHAR temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring backup = std::wstring(temp) + L"tw backup of the settings.twereg";
+  DeleteFileW(backup.c_str());
+
+  SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);   // off, saved and broadcast
+  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") == nullptr; }, 5000));
+  PostMessageW(first, WM_COMMAND, CMD_BACKUP_ENVIRONMENT, 0);
+  ASSERT_TRUE(ChooseBackupOrRestore(pid, 1002)) << "the backup dialog";
+  ASSERT_TRUE(AnswerFileDialogOf(pid, L"Save settings", backup)) << "the save dialog";
+  BoxMatch saved;
+  saved.part = L"Environment has been saved.";
+  EXPECT_NE(nullptr, AnswerBoxOf(pid, IDOK, saved).window) << "the backup said it was done";
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(backup.c_str())) << "the backup file";
+
+  SendMessageW(first, WM_COMMAND, CMD_STATUS_BAR, 0);   // on again
+  ASSERT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") != nullptr; }, 5000));
+  PostMessageW(first, WM_COMMAND, CMD_BACKUP_ENVIRONMENT, 0);
+  ASSERT_TRUE(ChooseBackupOrRestore(pid, 1003)) << "the restore dialog";
+  ASSERT_TRUE(AnswerFileDialogOf(pid, L"Restore settings", backup)) << "the open dialog";
+  EXPECT_TRUE(WaitFor([&] { return Child(first, L"TW32STATUSBAR") == nullptr; }, 10000))
+      << "the editor applied the restored environment";
+  EXPECT_TRUE(WaitFor([&] { return Child(second, L"TW32STATUSBAR") == nullptr; }, 10000))
+      << "and so did the other editor";
+  HKEY env = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "the stored value came back";
+  CloseSettingsKey(env);
+  DeleteFileW(backup.c_str());
 }

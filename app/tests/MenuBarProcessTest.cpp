@@ -353,3 +353,110 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   DeleteFileW(earlier.c_str());
   DeleteFileW(current.c_str());
 }
+
+namespace {
+
+// A dialog's item reached across processes, as the dialog's own controls would be used.
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &answer);
+  return static_cast<LRESULT>(answer);
+}
+void ClickBox(HWND dialog, int box) {
+  SendTo(GetDlgItem(dialog, box), BM_SETCHECK, BST_CHECKED, 0);
+  SendTo(dialog, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, box)));
+}
+bool PickItem(HWND dialog, int list, const wchar_t* text) {
+  const LRESULT at = SendTo(GetDlgItem(dialog, list), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(text));
+  if (at < 0) return false;
+  SendTo(GetDlgItem(dialog, list), LB_SETCURSEL, at, 0);
+  SendTo(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+  return true;
+}
+
+}  // namespace
+
+// Other > Key assignment...: Shift+Ctrl+Q given "Select all" in one editor shows in the
+// menu of both editors, is kept in "Assign.dat", and pressed in the text runs the command.
+TEST_F(MenuBarProcess, AKeyAssignedInTheDialogRunsAndShowsInEveryEditor) {
+  Editor e, other;
+  HWND frame = StartProbed(&e);
+  ASSERT_NE(frame, nullptr);
+  HWND second = StartProbed(&other);
+  ASSERT_NE(second, nullptr);
+  std::vector<DumpedItem> items;
+  ASSERT_EQ(Dump(&other), 7u);
+  items = ParseDump(block_);
+  EXPECT_NE(ItemText(items, L"&Edit", CMD_SELECT_ALL), L"&Select all\tShift+Ctrl+Q");
+  // Side by side: the click that gives the first editor the keyboard lands in its text.
+  SetWindowPos(frame, HWND_TOP, 0, 0, 600, 400, SWP_SHOWWINDOW);
+  SetWindowPos(second, HWND_TOP, 620, 0, 600, 400, SWP_SHOWWINDOW);
+
+  PostMessageW(frame, WM_COMMAND, CMD_KEY_ASSIGN, 0);
+  BoxMatch match;
+  match.caption = L"Key assign";
+  HWND dialog = WaitForBoxOf(e.pi.dwProcessId, match).window;
+  ASSERT_NE(dialog, nullptr) << "Other > Key assignment... opened the dialog";
+  ClickBox(dialog, 146);   // "&Shift"
+  ClickBox(dialog, 147);   // "C&trl"
+  ASSERT_TRUE(PickItem(dialog, 136, L"Shift+Ctrl+Q")) << "the key list of Shift and Ctrl";
+  // the group that lists "Select all"
+  bool picked = false;
+  for (int group = 0; group < 10 && !picked; ++group) {
+    SendTo(GetDlgItem(dialog, 167), CB_SETCURSEL, group, 0);
+    SendTo(dialog, WM_COMMAND, MAKEWPARAM(167, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 167)));
+    picked = PickItem(dialog, 137, L"Select all");
+  }
+  ASSERT_TRUE(picked) << "a group lists Select all";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK closed the dialog";
+
+  // Both menu bars carry the new key (the later key of the command wins the text).
+  block_->dumpUnits = 0;
+  ASSERT_EQ(Dump(&e), 7u);
+  items = ParseDump(block_);
+  EXPECT_EQ(ItemText(items, L"&Edit", CMD_SELECT_ALL), L"&Select all\tShift+Ctrl+Q");
+  block_->dumpUnits = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        block_->dumpUnits = 0;
+        if (Dump(&other) != 7u) return false;
+        return ItemText(ParseDump(block_), L"&Edit", CMD_SELECT_ALL) == L"&Select all\tShift+Ctrl+Q";
+      },
+      10000))
+      << "the other editor rebuilt its menu";
+
+  // Kept: "Assign.dat" holds the slot (Ctrl+Shift row, Q).
+  HKEY key = OpenSettingsKey("Assign.dat", 0);
+  uint8_t table[1806] = {};
+  int got = 0;
+  ReadSettingBinary(key, "Key", table, sizeof table, &got);
+  CloseSettingsKey(key);
+  const int slot = 547 + 23 + ('Q' - 'A');
+  EXPECT_EQ(CMD_SELECT_ALL, table[2 * slot] | (table[2 * slot + 1] << 8)) << "saved to Assign.dat";
+
+  // Pressed in the text of the first editor, the key runs the command.
+  RECT r;
+  GetWindowRect(frame, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  const LONG before = block_->commandCount;
+  Press({VK_CONTROL, VK_SHIFT}, 'Q');
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (LONG i = before; i < block_->commandCount && i < 256; ++i)
+          if (block_->commands[i] == CMD_SELECT_ALL) return true;
+        return false;
+      },
+      10000))
+      << "Shift+Ctrl+Q ran Select all";
+  PostMessageW(second, WM_CLOSE, 0, 0);
+  EXPECT_EQ(other.Wait(10000), 0u);
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+}

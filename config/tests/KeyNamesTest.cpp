@@ -193,3 +193,67 @@ TEST(KeyNamesTest, SearchButtonsNameTheFirstKeyOfEachSearchCommand) {
   EXPECT_STREQ("F3", keys.next);
   EXPECT_STREQ("Shift+F3", keys.previous);
 }
+
+namespace {
+
+// The entry of the state's dialog list whose name is name; kind -1 when none.
+KeyListEntry EntryNamed(const KeyListState& state, const std::string& name) {
+  int count = 0;
+  const KeyListEntry* entries = KeyListForState(state.alt, state.modifier, state.extended, &count);
+  for (int i = 0; i < count; i++)
+    if (name == KeyName(&state, entries[i].kind, entries[i].index)) return entries[i];
+  return KeyListEntry{-1, -1};
+}
+
+}  // namespace
+
+// What a key does while nothing is assigned to it, and the keys the system keeps; the
+// dialog shows the one as "(Default:...)" and offers only "Do not assign" for the other.
+TEST(KeyNamesTest, BuiltinMeaningsAndKeysThatCannotBeAssigned) {
+  struct Case {
+    int alt, modifier;
+    const char* name;
+    uint16_t builtin;
+    int unassignable;
+  } cases[] = {
+      {0, 0, "F4", 466, 0},
+      {0, 1, "Shift+F4", 467, 0},
+      {0, 1, "Shift+Del", 42, 0},
+      {0, 1, "Shift+Ins", 41, 0},
+      {0, 2, "Ctrl+Ins", 40, 0},
+      {0, 2, "Ctrl+1", 146, 0},
+      {0, 2, "Ctrl+9", 154, 0},
+      {0, 2, "Ctrl+0", 155, 0},        // macro 10, not the tenth after 145
+      {1, 0, "Alt+Bksp", 35, 0},
+      {1, 1, "Alt+Shift+Bksp", 36, 0},
+      {1, 0, "Alt+Enter", 386, 0},
+      {1, 0, "Alt+Up", 370, 0},
+      {1, 0, "Alt+Left", 367, 0},
+      {1, 0, "Alt+[", 355, 0},
+      {1, 0, "Alt+]", 356, 0},
+      {1, 0, "Alt+1", 387, 0},
+      {1, 0, "Alt+Num9", 395, 0},
+      {1, 0, "Alt+0", 0, 0},           // Alt+0 has no built-in meaning
+      {0, 0, "F5", 0, 0},
+      {0, 3, "Shift+Ctrl+Q", 0, 0},
+      {1, 2, "Alt+Ctrl+Del", 0, 1},
+      {1, 0, "Alt+Tab", 0, 1},
+      {1, 1, "Alt+Shift+Tab", 0, 1},
+      {1, 0, "Alt+Esc", 0, 1},
+      {0, 2, "Ctrl+Esc", 0, 1},
+      {0, 3, "Shift+Ctrl+Esc", 0, 1},
+      {0, 0, "Esc", 0, 0},             // Esc alone may be assigned
+      {1, 2, "Alt+Ctrl+Esc", 0, 0},
+      {0, 1, "Shift+Num0", 0, 1},
+      {0, 3, "Shift+Ctrl+Num.", 0, 1},
+      {0, 2, "Ctrl+Num0", 0, 0},
+      {0, 2, "Ctrl+Del", 0, 0},        // Del is kept only with Ctrl and Alt together
+  };
+  for (const Case& c : cases) {
+    const KeyListState state = {c.alt, c.modifier, 1, 0};
+    const KeyListEntry e = EntryNamed(state, c.name);
+    ASSERT_GE(e.kind, 0) << c.name << " is not in the dialog's list";
+    EXPECT_EQ(c.builtin, KeyBuiltinCommand(KeyEntryLocation(&state, e.kind, e.index))) << c.name;
+    EXPECT_EQ(c.unassignable, KeyIsUnassignable(&state, e.kind, e.index)) << c.name;
+  }
+}
