@@ -152,6 +152,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/LineLimitProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SwapFileProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/StartOptionsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
