@@ -117,7 +117,10 @@ class StartOptions : public ::testing::TestWithParam<Row> {
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     folder_ = TempFolderPath() + "tw-start-options";
     CreateDirectoryA(folder_.c_str(), nullptr);
-    path_ = folder_ + "\\numbered.txt";
+    // A file of its own for each row: what an editor remembers of a file (its caret in the
+    // history, a kept swap file) stays out of the next row.
+    static int rows = 0;
+    path_ = folder_ + "\\numbered-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++rows) + ".txt";
     ASSERT_TRUE(WriteWholeFile(path_, NumberedLines()));
   }
   void TearDown() override { DeleteFileA(path_.c_str()); }
@@ -179,7 +182,8 @@ TEST_P(StartOptions, HaveTheirEffect) {
       TypeXAndSave(editor, frame, text);
       std::string saved;
       ASSERT_TRUE(WaitFor([&] { return (saved = ReadFileBytes(path_)).find('X') != std::string::npos; }, kWaitMs))
-          << "the typed X never reached the file: " << WindowsOfProcess(editor);
+          << "the typed X never reached the file: " << WindowsOfProcess(editor) << " "
+          << BoxesShownBy(editor.pi.dwProcessId);
       const std::vector<std::string> lines = SplitLines(saved);
       if (row.line == 0) {
         ASSERT_EQ(lines.size(), 31u) << saved;
