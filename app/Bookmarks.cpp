@@ -320,6 +320,9 @@ int OpenBookmarkItem(EditorInstance* instance, int command, HWND target) {
   fd->partStart = fd->partLength = 0;
   size_t n = strlen(path);
   if (n > 3 && path[n - 1] == '\\') path[--n] = 0;
+  // A file on a mapped drive whose connection was lost comes back once reconnected.
+  if (!IsUrl(path) && !strpbrk(path, "*?") && GetFileAttributesText(path) == INVALID_FILE_ATTRIBUTES)
+    RestoreNetworkDrive(instance->hwndFrame, path);
   instance->document.openFromList = 1;
   int result;
   if (target) {

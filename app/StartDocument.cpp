@@ -36,6 +36,11 @@ struct StartDocumentLoad {
   char path[sizeof(EditPart::docPath)];
 };
 
+// Set by the start for its document only; the first load after it takes it.
+static int s_loadWhole;
+
+void LoadStartDocumentWhole(int on) { s_loadWhole = on; }
+
 namespace {
 
 EditorInstance* Of(void* context) { return static_cast<EditorInstance*>(context); }
@@ -112,7 +117,11 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   load->partOfFile = document->request.partial;
   load->partStart = document->request.partStart < 0 ? 0 : document->request.partStart;
   load->partLength = document->request.partLength;
-  if (!LoadFileIntoText(load, 0, 1)) return 0;
+  // A start whose options act on the text once it is there (a jump, a row, a search, a
+  // macro, a print) reads it whole; only the first load of the window.
+  const int allowSteps = s_loadWhole ? 0 : 1;
+  s_loadWhole = 0;
+  if (!LoadFileIntoText(load, 0, allowSteps)) return 0;
   s->loadBegun = 1;
   document->partOfFile = load->partOfFile;
   instance->pLoad = load;

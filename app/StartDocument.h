@@ -12,6 +12,9 @@ struct FileMan;
 // keeps its empty text: a file that does not exist yet keeps the name (it is made by the
 // first save), one that cannot be read leaves the window untitled. Nothing without a name.
 int OpenStartDocument(EditorInstance* instance);
+// The next document load reads the whole file before the window goes on (a start whose
+// jump, row, search, macro or print acts on the text once it is there); 0 takes it back.
+void LoadStartDocumentWhole(int on);
 // A fresh reader for the document, the old reader and load dropped. Null on no memory.
 FileMan* PrepareDocumentReader(EditorInstance* instance);
 // The window's reader (open or not), or null.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -30,6 +31,9 @@
 #include "text/TextStore.h"
 #include "window/PrintCommands.h"
 #include "window/WindowOrders.h"
+#include "window/TextMessages.h"
+#include "search/SearchShared.h"
+#include "edit/InsertFile.h"
 
 static int ReportSharedMemoryCode(EditorInstance* instance, uint32_t code) {
   char text[200];
@@ -256,6 +260,9 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
       instance->pszStartupMacro = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 1040));
     if (instance->pszStartupMacro) lstrcpynA(instance->pszStartupMacro, options.startupMacro, 1040);
   }
+  // "/nx": an untitled window whose start-up macro has no name: it runs no new-file event.
+  if (options.newWindowEmptyMacro && !instance->pszStartupMacro)
+    instance->pszStartupMacro = static_cast<char*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, 1040));
   for (int i = 0; i < options.macroArgCount && instance->macroRun.argCount < 31; ++i) {
     size_t n = strlen(options.macroArgs[i]) + 1;
     char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n)));
@@ -279,6 +286,14 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
     fd->partFlags = options.partThird;
   }
   if (options.grepReplaceP) instance->fGrepConfirmForce = 1;
+  // "/c": the configuration of that name's file type (a bare "cpp" is the extension
+  // itself), kept over the document's own for this window.
+  if (options.configGiven && options.configName[0]) {
+    char name[kCmdPathMax + 3] = "x";
+    if (!strchr(options.configName, '.')) lstrcatA(name, ".");
+    lstrcpynA(name + strlen(name), options.configName, kCmdPathMax + 1);
+    GetFileTypeExt(name, nullptr, instance->edit.fileTypeExt, sizeof instance->edit.fileTypeExt);
+  }
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);
 }
 
@@ -289,6 +304,9 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
 // batch print, and false ends a start whose batch print could not join.
 static bool StartProcessWide(EditorInstance* instance, const char* text) {
   ReadTroubleFlags();
+  // The version flags come before any late binding: the composition and clipboard-listener
+  // wrappers refuse to call on a system they take for an old one.
+  InitOsVersionFlags();
   instance->hwndFrame = instance->hwndClient = nullptr;
   if (!g_uPrivateMessage) {
     g_uPrivateMessage = RegisterWindowMessageW(TW_PRIVATE_MESSAGE_NAME);
@@ -296,6 +314,7 @@ static bool StartProcessWide(EditorInstance* instance, const char* text) {
     g_uTaskbarCreated = RegisterWindowMessageW(TW_TASKBAR_CREATED_NAME);
   }
   InitLateUser32Api();
+  ThemeApiInit();
   // Japanese keyboards put the key of scan code 27 on virtual key 0xDB.
   g_fNonJapaneseKeyboard = MapVirtualKeyW(27, MAPVK_VSC_TO_VK) != 0xDB;
   char name[24];
@@ -435,7 +454,127 @@ struct StartRequest {
   int state;
   int desktopAction;
   bool printGiven;  // "/p": print the document and close instead of the start's event
+  bool caretRowGiven;     // "/k": the caret goes to this row once the text is there
+  int32_t caretRow;
+  bool jumpGiven;         // "/j": a start-up search only sets the search, it does not move
+  uint8_t* search;        // "/s": the start-up search record, or null
+  char* openPattern;      // a wildcard or folder name: the open dialog there, not a document
+  bool loadWhole;         // an option needs the whole text before it acts
 };
+
+// --- "/s": the start-up search ----------------------------------------------------------------
+
+// The record the window's start-up phase 2 takes: a flag word ("t": the search runs with
+// its own settings, the user's come back after it), the shared search settings, then the
+// shared UTF-16 search and replace strings with the 32 option bytes after them.
+constexpr uint32_t kStartupSearchSettings = 530;
+constexpr uint32_t kStartupSearchStrings = 16416;
+constexpr uint32_t kStartupSearchRecord = 4 + kStartupSearchSettings + kStartupSearchStrings;
+static_assert(sizeof(SEARCH_OPTIONS_BLOCK) == kStartupSearchSettings, "the search settings are 530 bytes");
+static_assert(offsetof(TarnwickShareMem2ex, searchEx) + sizeof(TarnwickShareMem2ex::searchEx) -
+                      offsetof(TarnwickShareMem2ex, searchW) ==
+                  kStartupSearchStrings,
+              "the strings and their option bytes are 16416 bytes");
+
+static uint8_t* BuildStartupSearch(EditorInstance* instance, const EditorCommandLine& options) {
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (!options.searchGiven || !helper || !view) return nullptr;
+  uint8_t* record = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, kStartupSearchRecord));
+  if (!record) return nullptr;
+  const uint32_t flag = options.searchFlag;
+  memcpy(record, &flag, 4);
+  auto* settings = reinterpret_cast<SEARCH_OPTIONS_BLOCK*>(record + 4);
+  memcpy(settings, helper->searchOptions, kStartupSearchSettings);
+  uint8_t* strings = record + 4 + kStartupSearchSettings;
+  memcpy(strings, view->searchW, kStartupSearchStrings);
+  // A start-up search is a plain search: never a replace, never the additional rule.
+  settings->replaceMode = 0;
+  strings[offsetof(TarnwickShareMem2ex, searchEx) - offsetof(TarnwickShareMem2ex, searchW) + 4] = 0;
+  if (options.searchWord >= 0) settings->wholeWord = static_cast<uint8_t>(options.searchWord);
+  if (options.searchCase >= 0) settings->caseSensitive = static_cast<uint8_t>(options.searchCase);
+  if (options.searchRegex >= 0) settings->regex = static_cast<uint8_t>(options.searchRegex);
+  if (options.searchFuzzy >= 0) settings->fuzzy = static_cast<uint8_t>(options.searchFuzzy);
+  CopyTextBounded(settings->searchText, options.searchText, sizeof settings->searchText);
+  WCHAR* wide = reinterpret_cast<WCHAR*>(strings);
+  InternalToWideN(wide, options.searchText, 4096);
+  wide[4095] = 0;
+  return record;
+}
+
+// With a jump the search is only set for the next find; otherwise the window searches.
+static void HandStartupSearch(EditorInstance* instance, uint8_t* record, bool jumpGiven) {
+  if (!record) return;
+  TarnwickSharedMem* helper = instance->shared.link.helper;
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  if (jumpGiven || !instance->hwndFrame) {
+    if (helper && view) {
+      memcpy(helper->searchOptions, record + 4, kStartupSearchSettings);
+      memcpy(view->searchW, record + 4 + kStartupSearchSettings, kStartupSearchStrings);
+    }
+    TW_FREE(record);
+    return;
+  }
+  const uint32_t ticket = HoldStartupSearch(instance, record, kStartupSearchRecord);
+  TW_FREE(record);
+  if (ticket) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 2, static_cast<LPARAM>(ticket));
+}
+
+// --- a wildcard or a folder on the command line ---------------------------------------------------
+
+// "C:\dir\*.txt" or a folder: the open dialog in that folder, with that pattern. Null for
+// any other name; else a copy of the name for OpenPatternLater.
+static char* TakeOpenPattern(const char* name) {
+  if (!name[0] || IsUrl(name)) return nullptr;
+  const DWORD attributes = strpbrk(name, "*?") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesText(name);
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (!folder && !strpbrk(name, "*?")) return nullptr;
+  const size_t n = strlen(name) + 1;
+  char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n)));
+  if (copy) memcpy(copy, name, n);
+  return copy;
+}
+
+// A name that does not exist yet: a mapped drive whose connection was lost is reconnected
+// once; a share that does not answer (no such server or share) is said with the system's
+// text, and false. Everything else is true (a new file is made by its first save).
+static bool StartNameReachable(EditorInstance* instance, const char* name) {
+  if (GetFileAttributesText(name) != INVALID_FILE_ATTRIBUTES) return true;
+  if (!IsFileNameUnc(name)) {
+    RestoreNetworkDrive(nullptr, name);
+    return true;
+  }
+  // The share's root: "\\server\share\".
+  char root[kCmdPathMax + 2];
+  lstrcpynA(root, name, sizeof root - 1);
+  char* at = root + 2;
+  for (int separators = 0; *at; ++at) {
+    if (*at == '\\' && ++separators == 2) break;
+  }
+  at[0] = '\\';
+  at[1] = 0;
+  if (GetFileAttributesText(root) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  ShowFileError(instance, name, error ? error : ERROR_BAD_NETPATH, 0);
+  return false;
+}
+
+// The open dialog is modal: it waits for the main loop, where the frame takes the name as a
+// pane's open request does (the block belongs to the frame once posted).
+static void OpenPatternLater(EditorInstance* instance, char* pattern) {
+  if (!pattern) return;
+  const uint32_t bytes = static_cast<uint32_t>(strlen(pattern) + 1);
+  HANDLE block = instance->hwndFrame ? CreateSharedMemory(bytes) : nullptr;
+  if (void* view = block ? MapSharedMemory(block) : nullptr) {
+    memcpy(view, pattern, bytes);
+    UnmapViewOfFile(view);
+    if (!PostMessageW(instance->hwndFrame, WMX_PANE_REQUEST, PANEREQ_OPENPATH, reinterpret_cast<LPARAM>(block)))
+      CloseHandle(block);
+  } else if (block) {
+    CloseHandle(block);
+  }
+  TW_FREE(pattern);
+}
 
 // Step 11: the options into the instance. Frees options; what is left after the first
 // file name stays in *commandLine and is opened later, from the loop.
@@ -448,13 +587,17 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
   if (!instance->fResident || showCmd == 2 || showCmd == 7) ApplyOptions(instance, *options);
   if (showCmd == 2) instance->nWindowMode = 3;
 
-  StartRequest request = {0, 0, false};
+  StartRequest request = {};
   int& state = request.state;
   if (options->fileNameTooLong) {
     char tooLong[64];
     char message[1200];
     snprintf(message, sizeof message, "%s\n%s", LoadStringInternal(IDS_FILE_NAME_TOO_LONG, tooLong, sizeof tooLong), text);
     ShowMessage(instance, message);
+  } else if ((request.openPattern = TakeOpenPattern(options->fileName)) != nullptr) {
+    // Not a document: the window starts untitled and shows the open dialog there.
+  } else if (options->fileName[0] && !options->isUrl && !StartNameReachable(instance, options->fileName)) {
+    // Said already; the window starts untitled rather than as a new file nobody can save.
   } else if (options->fileName[0]) {
     lstrcpynA(instance->edit.docPath, options->fileName, sizeof instance->edit.docPath);
     instance->edit.docKind = options->isUrl ? 4 : 1;
@@ -473,6 +616,13 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
     instance->startJumpColumn = options->jumpKind == kJumpDisplayColumn ? -options->jumpColumn : options->jumpColumn;
   }
   KeepStartupRun(instance, options);
+  request.jumpGiven = options->jumpKind != kJumpNone;
+  request.loadWhole = options->loadAtOnce != 0;
+  if (options->caretRowGiven) {
+    request.caretRowGiven = true;
+    request.caretRow = options->caretRow;
+  }
+  request.search = BuildStartupSearch(instance, *options);
   request.desktopAction = options->desktopAction;
   if (request.desktopAction == kDesktopOpenFile && options->desktopPath[0]) {
     instance->startDesktopPath = static_cast<char*>(TW_ALLOC(LMEM_FIXED, 1040));
@@ -491,7 +641,7 @@ static StartRequest ApplyStartOptions(EditorInstance* instance, EditorCommandLin
 static void PostStartupActions(EditorInstance* instance, const StartRequest& request) {
   if (instance->startupGrep) PostMessageW(instance->hwndFrame, WMX_GREP_RUN, 0, 0);
   if (instance->startupRun || StartupInputIsPipe(instance)) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_REQUEST, 0, 0);
-  if (instance->pszStartupMacro && instance->pszStartupMacro[0])
+  if (instance->pszStartupMacro)
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (request.desktopAction != 1)
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
@@ -568,10 +718,18 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   if (!instance->fStandby) TouchWindowOrder(instance);
   ReleaseStartMutex(instance);
   // 14. The document the start names; the window keeps the jump until it is read.
-  if (request.state == 3 && instance->edit.docKind != 4) OpenStartDocument(instance);
+  if (request.state == 3 && instance->edit.docKind != 4) {
+    LoadStartDocumentWhole(request.loadWhole ? 1 : 0);
+    OpenStartDocument(instance);
+    LoadStartDocumentWhole(0);
+  }
   if (instance->startJumpLine && instance->hwndClient)
     PostMessageW(instance->hwndClient, WMX_GOTO_LINE, static_cast<uint16_t>(static_cast<int16_t>(instance->startJumpColumn)),
                  instance->startJumpLine);
+  else if (request.caretRowGiven && instance->hwndClient)
+    PostMessageW(instance->hwndClient, WMX_GOTO_POS, 0, request.caretRow);
+  OpenPatternLater(instance, request.openPattern);
+  HandStartupSearch(instance, request.search, request.jumpGiven);
   // 15. Start-up actions.
   PostStartupActions(instance, request);
   UpdateWindow(instance->hwndFrame);

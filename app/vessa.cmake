@@ -129,8 +129,11 @@ set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
 set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
 tw_lane_test(TypingTest CaretLineTest ScreenTest)
-# The file commands typed into real editors and their dialogs through the display.
+# The file commands typed into real editors and their dialogs through the display, and the
+# pointer that typing hides, the middle-button auto-scroll and Ctrl+Tab among editors.
 tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/PointerProcessTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/SwitchProcessTest.cpp
             LIBS twconfig psapi TIMEOUT 240 WINDOW)
 add_dependencies(FileCommandTest Vessa tw_default_key twregini tarnmsub)
 # The document's life: titles and command lines as tables, the open, save, close and
@@ -149,6 +152,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/LineLimitProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SwapFileProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/StartOptionsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)

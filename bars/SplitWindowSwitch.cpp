@@ -12,6 +12,8 @@
 #include "config/CommandNumbers.h"
 #include "shell/EditorWindows.h"
 #include "shell/TabGroups.h"
+#include "platform/SharedMem.h"
+#include "platform/TimerIds.h"
 
 namespace {
 
@@ -76,6 +78,59 @@ Neighbours TabNeighbours(EditorInstance* instance) {
   return n;
 }
 
+// "ExEnv2" byte 26: while Ctrl is held, the switches walk the windows in the order they
+// were last used, as that order stood when the first switch began.
+constexpr int kRecentOrderSwitchByte = 26;
+constexpr UINT kCycleEndCheckMs = 30;
+
+// The editor windows from the top of the stacking order down, the own window included
+// wherever it stands; 0 when more than capacity match (no cycle then).
+int StackedEditorWindows(EditorInstance* instance, bool withMinimized, uint64_t* out, int capacity) {
+  HWND own = OwnFrame(instance);
+  int count = 0;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != own) {
+      if (!IsEditorWindow(instance, w, false, false) || !IsWindowVisible(w)) continue;
+      if (!withMinimized && IsIconic(w)) continue;
+    }
+    if (count == capacity) return 0;
+    out[count++] = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(w));
+  }
+  return count;
+}
+
+HWND ListedWindow(const TarnwickShareMem2ex* view, int index) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(view->switchList[index]));
+}
+
+// The neighbours in the cycle's snapshot, which the first switch takes (and the window's
+// timer 22 ends once Ctrl is let go over the window in front). *behind: the window the
+// own one goes back behind once it has handed over, so the snapshot's order stands.
+Neighbours CycleNeighbours(EditorInstance* instance, TarnwickShareMem2ex* view, bool withMinimized, HWND* behind) {
+  Neighbours n = {nullptr, nullptr};
+  *behind = nullptr;
+  const uint64_t own = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(OwnFrame(instance)));
+  int count = view->switchCount > 0 && view->switchCount <= SWITCH_LIST_MAX ? view->switchCount : 0;
+  int at = -1;
+  for (int i = 0; i < count && at < 0; ++i)
+    if (view->switchList[i] == own) at = i;
+  if (at < 0) {
+    count = StackedEditorWindows(instance, withMinimized, view->switchList, SWITCH_LIST_MAX);
+    view->switchCount = count;
+    for (int i = 0; i < count && at < 0; ++i)
+      if (view->switchList[i] == own) at = i;
+    if (count && instance->hwndClient) SetTimer(instance->hwndClient, TIMER_SWITCH_LIST, kCycleEndCheckMs, nullptr);
+  }
+  if (at < 0 || count < 2) return n;
+  n.next = ListedWindow(view, (at + 1) % count);
+  n.previous = ListedWindow(view, (at + count - 1) % count);
+  if (at > 0) {
+    *behind = ListedWindow(view, at - 1);
+    if (*behind == n.previous || *behind == n.next) *behind = at > 1 ? ListedWindow(view, at - 2) : nullptr;
+  }
+  return n;
+}
+
 HWND TextWindowOf(HWND frame) {
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   return text ? text : frame;
@@ -125,7 +180,14 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
   }
   const bool withMinimized = command == CMD_NEXT_EDITOR_MINIMIZE || command == CMD_PREVIOUS_EDITOR_MINIMIZE;
   const bool tabs = TabModeOn(instance) && instance->nTabGroup >= 0;
-  const Neighbours n = tabs ? TabNeighbours(instance) : CollectNeighbours(instance, withMinimized);
+  TarnwickShareMem2ex* view = instance->shared.link.view;
+  const bool cycle = !tabs && !inMacro && view && !instance->bars->macroRunning(instance) &&
+                     instance->config.live.fields.env.ExEnv2[kRecentOrderSwitchByte] &&
+                     (GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  HWND behind = nullptr;
+  const Neighbours n = tabs    ? TabNeighbours(instance)
+                       : cycle ? CycleNeighbours(instance, view, withMinimized, &behind)
+                               : CollectNeighbours(instance, withMinimized);
   HWND target = IsNextSwitch(command) ? n.next : n.previous;
   int done = 0;
   if (target && tabs) {
@@ -144,6 +206,9 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
   } else if (target) {
     if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
     ActivateEditorWindow(instance, target, nullptr);
+    // The own window goes back to its place in the cycle's order, unseen.
+    if (behind && IsWindow(behind))
+      SetWindowPos(OwnFrame(instance), behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);
     done = 1;
   } else if (!inMacro && !instance->bars->macroRunning(instance)) {

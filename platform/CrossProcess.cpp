@@ -473,7 +473,10 @@ int EnsureNetworkPath(HWND owner, const char* path) {
     result = EnsureServerLogon(owner, copy);
   } else if (IsDriveLetter(copy[0]) && copy[1] == L':') {
     WCHAR root[4] = {copy[0], L':', L'\\', 0};
-    if (GetDriveTypeW(root) != DRIVE_FIXED) {
+    // Only a network drive (or a remembered one now without a root) can be reconnected;
+    // a removable or optical drive is as ready as it is.
+    const UINT type = GetDriveTypeW(root);
+    if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR) {
       char narrowRoot[4] = {static_cast<char>(copy[0]), ':', '\\', 0};
       result = RestoreNetworkDrive(owner, narrowRoot);
     }

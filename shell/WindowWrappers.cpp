@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "shell/EditorInstance.h"
+#include "shell/WindowDoc.h"
 
 void (*g_pfnShowAsActiveTab)(EditorInstance* instance) = nullptr;
 
@@ -50,10 +51,37 @@ void ReclaimFocus(EditorInstance* instance) {
     SetFocus(instance->hwndFrame);
 }
 
-void ShowHiddenCursor(EditorInstance* instance) {
+// Where the pointer stood when typing hid it (screen). There is one pointer: one place.
+static POINT s_hiddenCursorAt;
+
+void ShowHiddenCursor(EditorInstance* instance) { ShowHiddenMouseCursor(instance, 1); }
+
+void ShowHiddenMouseCursor(EditorInstance* instance, int force) {
   if (!instance->fCursorHidden) return;
+  POINT now = s_hiddenCursorAt;
+  if (!force && instance->client.focus && GetCursorPos(&now) && now.x == s_hiddenCursorAt.x &&
+      now.y == s_hiddenCursorAt.y)
+    return;
   instance->fCursorHidden = 0;
   ShowCursor(TRUE);
+}
+
+void HideMouseWhileTyping(EditorInstance* instance) {
+  HWND text = instance->hwndClient;
+  if (instance->fCursorHidden || !instance->client.focus || !text || IsDocumentLoading(instance)) return;
+  POINT at;
+  if (!GetCursorPos(&at)) return;
+  HWND under = WindowFromPoint(at);
+  HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+  HWND own = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (top != own && under != text) return;
+  RECT area;
+  GetClientRect(text, &area);
+  MapWindowPoints(text, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  if (!PtInRect(&area, at)) return;
+  s_hiddenCursorAt = at;
+  instance->fCursorHidden = 1;
+  ShowCursor(FALSE);
 }
 
 void RefreshMouseCursor() {

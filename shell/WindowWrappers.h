@@ -29,7 +29,14 @@ HWND GetActiveWindowIfActiveTab(const EditorInstance* instance);
 HWND GetFocusIfActiveTab(const EditorInstance* instance);
 // A focus held by a window of another thread goes back to the frame.
 void ReclaimFocus(EditorInstance* instance);
+// The pointer hidden by typing comes back: always (menus, focus changes, dialogs).
 void ShowHiddenCursor(EditorInstance* instance);
+// The same on a mouse move: only when the pointer really moved from where typing hid it
+// (hiding the pointer makes the system send a move of its own) or the window lost the focus.
+void ShowHiddenMouseCursor(EditorInstance* instance, int force);
+// Before a typed character goes in: the pointer hides while it stands over the text of a
+// focused window whose document is loaded. ShowCursor is called once each way.
+void HideMouseWhileTyping(EditorInstance* instance);
 // Moves the cursor to where it is, so the window under it sets its shape again.
 void RefreshMouseCursor();
 // The default beep unless a macro runs or the window's beep is off; clears the pending beeps.

@@ -18,6 +18,7 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/CommandGate.h"
+#include "window/DragDocument.h"
 #include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
 #include "bars/SplitWindow.h"
@@ -270,9 +271,10 @@ LRESULT OnMouseMove(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM 
   if (g_sysMenuClick == kSysMenuTracking && GetCapture() == frame) {
     POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (abs(p.x - g_sysMenuPoint.x) > 2 || abs(p.y - g_sysMenuPoint.y) > 2) {
-      // Dragging the document out of the window icon comes with the drag and drop work.
+      // A press on the window icon that moves drags the document out.
       ReleaseCapture();
       g_sysMenuClick = kSysMenuIdle;
+      DragDocumentOut(instance);
     }
   } else if (!instance->fResident) {
     ShowHiddenCursor(instance);

@@ -1,4 +1,5 @@
 #include "window/KeyDispatch.h"
+#include "window/TextWindowSetup.h"
 
 #include "shell/EditorInstance.h"
 #include "shell/WindowWrappers.h"
@@ -77,9 +78,12 @@ int OnTextRightDoubleClick(EditorInstance* instance) {
 }
 
 int OnTextMiddleButton(EditorInstance* instance, POINT client) {
-  (void)client;
   const uint16_t command = instance->shared.link.helper ? ReadKeyExWord(instance->shared.link.helper, 2) : 0;
-  if (!command) return 0;
+  if (!command) {
+    // No command given to the button: its own action, the auto-scroll.
+    StartAutoScroll(instance, client);
+    return 0;
+  }
   SendCommand(instance->hwndFrame, command);
   return 1;
 }

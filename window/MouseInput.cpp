@@ -442,7 +442,7 @@ void MouseButtonUp(EditorInstance* instance) {
 void MouseMove(EditorInstance* instance, POINT clientPoint, int fromTimer) {
   MouseInputState* m = &instance->mouse;
   if (!HasDocument(instance)) return;
-  ShowHiddenCursor(instance);
+  ShowHiddenMouseCursor(instance, 0);
   POINT p = TextPoint(instance, clientPoint);
   const bool inMargin = p.x < instance->view.leftMargin;
   if (!fromTimer) SetCursorFor(instance, p, inMargin && !m->dragActive);

@@ -1,4 +1,5 @@
 #include "window/PopupMenus.h"
+#include "platform/CrossProcess.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -435,6 +436,9 @@ int OpenLinkText(EditorInstance* instance, int mode, const char* link, int quiet
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   }
   HWND frame = instance->hwndFrame;
+  // A share is logged on to and a mapped drive reconnected first; a logon that failed
+  // has said so.
+  if (!IsUrl(text) && !mail && !EnsureNetworkPath(frame, text)) return 0;
   SendMessageW(frame, kShellCallNotice, 1, 0);
   EnableWindow(frame, FALSE);
   HINSTANCE result = ShellExecuteText(frame, nullptr, text, nullptr, nullptr, SW_SHOWNORMAL);

@@ -26,6 +26,7 @@
 #include "text/Rows.h"
 #include "text/TextStore.h"
 #include "window/Dispatch.h"
+#include "window/DispatchSelection.h"
 #include "bars/SplitWindow.h"
 #include "highlight/ColorView.h"
 #include "edit/Caret.h"
@@ -54,7 +55,7 @@ namespace {
 
 constexpr int kEventOpened = 1, kEventNewFile = 2;
 constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
-constexpr int kStartupSearchBytes = 530, kStartupHistoryBytes = 16416;
+constexpr int kStartupSearchBytes = 530, kStartupStringBytes = 16416;
 constexpr int kDropdownBytes = 1024;
 constexpr uint16_t kCmdCompleteWord = 466, kCmdCompleteBack = 467;
 
@@ -132,17 +133,51 @@ void StartupSearch(EditorInstance* instance, LPARAM ticket) {
   TarnwickSharedMem* helper = instance->shared.link.helper;
   TarnwickShareMem2ex* view = instance->shared.link.view;
   const uint8_t* bytes = static_cast<const uint8_t*>(record);
-  if (helper && view && size >= 4 + kStartupSearchBytes + kStartupHistoryBytes) {
-    // The search settings and history the start-up search runs with.
-    static_assert(offsetof(TarnwickSharedMem, searchLinkNext) + 1 - offsetof(TarnwickSharedMem, searchOptions) ==
-                      kStartupSearchBytes,
-                  "the search settings are 530 bytes");
-    static_assert(sizeof(view->searchHistory) >= kStartupHistoryBytes, "the history fits");
-    memcpy(reinterpret_cast<uint8_t*>(helper) + offsetof(TarnwickSharedMem, searchOptions), bytes + 4,
-           kStartupSearchBytes);
-    memcpy(view->searchHistory, bytes + 4 + kStartupSearchBytes, kStartupHistoryBytes);
+  // The record carries the search settings and the UTF-16 strings with their option bytes,
+  // taken from (and written back to) the current search's place, not the history's.
+  constexpr size_t kStrings = offsetof(TarnwickShareMem2ex, searchEx) + sizeof(view->searchEx) -
+                              offsetof(TarnwickShareMem2ex, searchW);
+  static_assert(kStrings == kStartupStringBytes, "the strings and their option bytes are 16416 bytes");
+  static_assert(offsetof(TarnwickSharedMem, searchLinkNext) + 1 - offsetof(TarnwickSharedMem, searchOptions) ==
+                    kStartupSearchBytes,
+                "the search settings are 530 bytes");
+  if (!helper || !view || size < 4 + kStartupSearchBytes + kStartupStringBytes) {
+    TW_FREE(record);
+    return;
   }
+  uint32_t temporary = 0;
+  memcpy(&temporary, bytes, 4);
+  uint8_t* savedSettings = nullptr;
+  uint8_t* savedStrings = nullptr;
+  const uint32_t row = instance->caret.nRow;
+  const int column = static_cast<int>(instance->caret.nCol);
+  if (temporary) {
+    savedSettings = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED, kStartupSearchBytes));
+    savedStrings = static_cast<uint8_t*>(TW_ALLOC(LMEM_FIXED, kStartupStringBytes));
+    if (savedSettings) memcpy(savedSettings, helper->searchOptions, kStartupSearchBytes);
+    if (savedStrings) memcpy(savedStrings, view->searchW, kStartupStringBytes);
+  }
+  memcpy(helper->searchOptions, bytes + 4, kStartupSearchBytes);
+  memcpy(view->searchW, bytes + 4 + kStartupSearchBytes, kStartupStringBytes);
   TW_FREE(record);
+  // The first match from the top of the document: one at the very top counts too, whatever
+  // the user's find-next takes as its start.
+  // (Each search reads the setting afresh from the live record.)
+  uint8_t& fromNext = instance->config.live.fields.env.SearchCursorNext;
+  const uint8_t keptFromNext = fromNext;
+  fromNext = 0;
+  ExecuteCommand(instance, kCmdTopOfFile);
+  ExecuteCommand(instance, kCmdFindNext);
+  fromNext = keptFromNext;
+  if (savedSettings && savedStrings) {
+    CancelSelectionNow(instance);
+    MoveWindowCaretTo(instance, row, column);
+    memcpy(helper->searchOptions, savedSettings, kStartupSearchBytes);
+    memcpy(view->searchW, savedStrings, kStartupStringBytes);
+    if (SEARCH_STATE* search = WindowSearch(instance)) LoadSearchOptions(search);
+  }
+  if (savedSettings) TW_FREE(savedSettings);
+  if (savedStrings) TW_FREE(savedStrings);
 }
 
 void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM lParam) {
@@ -151,7 +186,8 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
   switch (phase) {
     case 1:
       if (instance->pszStartupMacro) {
-        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunRegisteredMacro(run, -1, instance->pszStartupMacro);
+        MACRO_RUN_STATE* run = instance->pszStartupMacro[0] ? WindowMacroRun(instance) : nullptr;
+        if (run) RunRegisteredMacro(run, -1, instance->pszStartupMacro);
         instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
       }
       break;

@@ -679,6 +679,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyUp(instance, window, wParam, lParam);
     case WM_CHAR:
+      if (!inactive) HideMouseWhileTyping(instance);
       if (!inactive) HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
       return 0;
     case WM_SYSKEYDOWN:
@@ -694,7 +695,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
 
     // --- mouse
     case WM_SETCURSOR:
-      ShowHiddenCursor(instance);
+      ShowHiddenMouseCursor(instance, 0);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
       return inactive ? 0 : OnMouseActivate(instance, window, wParam, lParam);

@@ -29,6 +29,7 @@
 #include "window/WindowParts.h"
 #include "window/WindowView.h"
 #include "platform/TimerIds.h"
+#include "platform/LateBound.h"
 
 int g_autoScrollBrowse = 0;
 
@@ -176,6 +177,72 @@ UINT AutoScrollInterval(int speedIndex) {
   if (speedIndex < 0) speedIndex = 0;
   if (speedIndex > 10) speedIndex = 10;
   return kAutoScrollIntervals[speedIndex];
+}
+
+namespace {
+
+constexpr wchar_t kAutoScrollClass[] = L"TwWheelMiddleScroll";
+constexpr int kAutoScrollMarkIcon = 247;
+constexpr UINT kAutoScrollFirstTickMs = 30;
+
+LRESULT CALLBACK AutoScrollWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAutoScrollMarkIcon))) DrawIcon(dc, 0, 0, icon);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeAutoScrollWindow(EditorInstance* instance, POINT screen) {
+  static ATOM registered = 0;
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  if (!registered) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = AutoScrollWindowProc;
+    wc.hInstance = module;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kAutoScrollClass;
+    registered = RegisterClassW(&wc);
+    if (!registered && GetLastError() == ERROR_CLASS_ALREADY_EXISTS) registered = 1;
+  }
+  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kAutoScrollClass, L"", WS_POPUP,
+                                screen.x - 16, screen.y - 16, 32, 32, owner, nullptr, module, nullptr);
+  if (!window) return nullptr;
+  LateSetLayeredWindowAttributes(window, RGB(192, 192, 192), 128, LWA_COLORKEY | LWA_ALPHA);
+  if (HRGN round = CreateEllipticRgn(0, 0, 33, 33)) {
+    if (!SetWindowRgn(window, round, FALSE)) DeleteObject(round);
+  }
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+}  // namespace
+
+void StartAutoScroll(EditorInstance* instance, POINT client) {
+  ClientPart* part = &instance->client;
+  HWND text = instance->hwndClient;
+  if (!text || part->inactive || !instance->doc.text.rows) return;
+  if (part->autoScrollWindow) {
+    DestroyWindow(part->autoScrollWindow);
+    part->autoScrollWindow = nullptr;
+  }
+  part->autoScrollStart = client;
+  part->autoScroll = 1;
+  POINT screen = client;
+  ClientToScreen(text, &screen);
+  part->autoScrollWindow = MakeAutoScrollWindow(instance, screen);
+  SetTimer(text, TIMER_AUTO_SCROLL, kAutoScrollFirstTickMs, nullptr);
+  // The view scrolls like a viewer's while it runs: no caret to keep in sight.
+  if (!part->browseMode) {
+    RemoveWindowCaret(instance);
+    part->browseMode = 1;
+    ForceFreeCursor(instance, 1);
+    g_autoScrollBrowse = 1;
+  }
 }
 
 void StopAutoScroll(EditorInstance* instance) {

@@ -33,6 +33,9 @@ UINT AutoScrollInterval(int speedIndex);
 // Set by the press that starts an auto-scroll when it switched browsing on; the stop
 // switches browsing off again and clears it. One per process.
 extern int g_autoScrollBrowse;
+// The window's own middle-button action: the auto-scroll from the press at client (the
+// text window's coordinates), with its round marker there and browsing on while it runs.
+void StartAutoScroll(EditorInstance* instance, POINT client);
 void StopAutoScroll(EditorInstance* instance);
 // For every message of the main loop while the auto-scroll runs: 1 when it is consumed.
 int AutoScrollFilter(EditorInstance* instance, HWND window, UINT message, WPARAM wParam);

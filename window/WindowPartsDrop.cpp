@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/DragDocument.h"
 #include "window/WindowParts_int.h"
 
 #include <string.h>
@@ -150,4 +151,25 @@ void ApplyDropModeOnceOleStands(EditorInstance* instance) {
   // Drops off (no plain file drops either) stay off.
   if (!(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return;
   ApplyDropMode(instance, 1);
+}
+
+int DragDocumentOut(EditorInstance* instance) {
+  HWND frame = instance->hwndFrame;
+  if (!frame || !instance->edit.docPath[0]) return 0;
+  const bool ole = instance->drop.oleTarget != 0;
+  const bool files = (GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+  if (ole) {
+    RegisterDropTarget(&instance->drop.host, frame, 0);
+    instance->drop.oleTarget = 0;
+  } else if (files) {
+    AcceptDroppedFiles(frame, 0);
+  }
+  const int dropped = DragOutFile(&instance->drop.host);
+  if (ole) {
+    if (RegisterDropTarget(&instance->drop.host, frame, 1)) instance->drop.oleTarget = 1;
+    else AcceptDroppedFiles(frame, 1);
+  } else if (files) {
+    AcceptDroppedFiles(frame, 1);
+  }
+  return dropped;
 }

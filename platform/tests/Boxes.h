@@ -214,4 +214,4 @@ bool TypeInto(HWND window, const std::wstring& text);
 bool KeysInto(HWND window, const char* keys);
 // A left click at a client point of the window or of a child of it, as the pointer gives it
 // (this is what makes a window the active one on a display without a window manager).
-bool ClickInto(HWND window, POINT client);
+bool ClickInto(HWND window, POINT client, int button = 1);  // 1 left, 2 middle, 3 right

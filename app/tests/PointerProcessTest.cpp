@@ -1,0 +1,94 @@
+// The mouse pointer over a real editor on the display: a key typed into the text hides it
+// (it would stand over the characters being typed), and a move of the mouse brings it back;
+// a middle click starts the auto-scroll, which scrolls the view by the pointer's distance
+// from the click until Esc. The pointer's state is the display's, read as the foreground
+// window's input sees it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/tests/EditorProcessSupport.h"
+#include "platform/tests/Boxes.h"
+#include "window/tests/RunningEditor.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;
+
+bool PointerShows() {
+  CURSORINFO info = {sizeof info};
+  return GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING);
+}
+
+TEST(Pointer, HidesWhileTypingAndComesBackOnAMove) {
+  BindEditorsRegistryTable();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::wstring file = WriteTempFile(L"tw_pointer.txt", "one\r\ntwo\r\nthree\r\n");
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"\"" + file + L"\""));
+  HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_NE(text, nullptr);
+  RECT client = {};
+  GetClientRect(text, &client);
+  // The click leaves the pointer over the text and the keyboard focus in it.
+  ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) && info.hwndFocus == text;
+      },
+      kWaitMs))
+      << "the text window never took the focus";
+  ASSERT_TRUE(WaitFor(PointerShows, kWaitMs)) << "the pointer does not show before typing";
+
+  ASSERT_TRUE(KeysInto(frame, "x"));
+  EXPECT_TRUE(WaitFor([] { return !PointerShows(); }, kWaitMs)) << "typing left the pointer over the text";
+
+  POINT at = {};
+  GetCursorPos(&at);
+  SetCursorPos(at.x + 15, at.y + 10);
+  EXPECT_TRUE(WaitFor(PointerShows, kWaitMs)) << "the pointer stayed hidden after a move";
+
+  // The typed x is thrown away: the close asks, and No keeps the file as it was.
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  AnswerBoxOf(editor.pi.dwProcessId, IDNO, {}, kWaitMs);
+  EXPECT_EQ(editor.Wait(kWaitMs), 0u) << WindowsOfProcess(editor);
+  DeleteFileW(file.c_str());
+}
+
+TEST(Pointer, AMiddleClickAndAMoveScrollTheViewUntilEscape) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  std::string lines;
+  for (int i = 1; i <= 400; ++i) lines += "row " + std::to_string(i) + "\r\n";
+  const std::wstring file = WriteTempFile(L"tw_autoscroll.txt", lines.c_str());
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(file)) << WindowsOfProcess(editor.editor);
+  SetWindowPos(editor.frame, HWND_TOP, 0, 0, 700, 500, SWP_SHOWWINDOW);
+  ASSERT_TRUE(editor.Loaded());
+  ASSERT_EQ(editor.BarPosition(), 0);
+  RECT client = {};
+  GetClientRect(editor.text, &client);
+  const POINT middle = {client.right / 2, client.bottom / 3};
+  ASSERT_TRUE(ClickInto(editor.text, middle));
+  ASSERT_TRUE(ClickInto(editor.text, middle, 2));
+  HWND marker = FindWindowOf(editor.editor.pi.dwProcessId, L"TwWheelMiddleScroll", kWaitMs);
+  ASSERT_NE(marker, nullptr) << "no marker where the middle click was: " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(editor.BarPosition(), 0) << "the view scrolled before the pointer moved";
+
+  POINT at = middle;
+  ClientToScreen(editor.text, &at);
+  SetCursorPos(at.x, at.y + 120);
+  EXPECT_TRUE(WaitFor([&] { return editor.BarPosition() > 0; }, kWaitMs)) << "a move below the click did not scroll";
+
+  PostMessageW(editor.text, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(marker); }, kWaitMs)) << "Esc left the auto-scroll running";
+  editor.Close();
+  DeleteFileW(file.c_str());
+}
+
+}  // namespace
