@@ -10,6 +10,9 @@
 #include "app/ApplyOpsFill.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SettingsContext.h"
+#include "config/CommandNumbers.h"
+#include "text/MarkerWalk.h"
+#include "window/ColourMarkers.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ bool AutoSave(EditorInstance* instance, int what) {
 
 int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, uint64_t hostValue) {
   return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
+}
+
+void ColorMarkerSettingsDialog(EditorInstance* instance) {
+  ColorMarkerCommand(instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
 }
 
 void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
@@ -87,6 +94,7 @@ const ProgramHost* EditorProgramHost() {
       .openFilePart = OpenFilePartWhole,
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
+      .colorMarkerSettings = ColorMarkerSettingsDialog,
   };
   return &host;
 }

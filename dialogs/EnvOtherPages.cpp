@@ -32,6 +32,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "shell/ShellPaths.h"
 
 #include <commctrl.h>
@@ -129,9 +130,30 @@ INT_PTR OtherPageProc(SettingsContext* context, HWND page, UINT message, WPARAM 
   return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
 }
 
+// Marked differences need no blank-line or space rule of their own: those two boxes give
+// way to the colour marker's settings.
+void CompareEnabling(HWND page) {
+  const bool marking = IsChecked(page, 2109);
+  EnableItem(page, 2123, marking);
+  EnableItem(page, 1824, !marking);
+  EnableItem(page, 1505, !marking);
+}
+
 INT_PTR ComparePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  return BoundPageDefault(context, page, message, wParam, lParam, kComparePage);
+  if (message == WM_COMMAND && LOWORD(wParam) == 2109) {
+    CompareEnabling(page);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == 2123) {
+    EditorInstance* instance = context->instance;
+    if (instance && instance->program && instance->program->colorMarkerSettings)
+      instance->program->colorMarkerSettings(instance);
+    return TRUE;
+  }
+  const INT_PTR result = BoundPageDefault(context, page, message, wParam, lParam, kComparePage);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD || message == WMX_PAGE_RESET) CompareEnabling(page);
+  return result;
 }
 
 // --- User interface -------------------------------------------------------------------------------

@@ -110,6 +110,9 @@ struct ProgramHost {
   // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
   // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
   void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
+  // The colour-marker detail dialog for its stored settings alone (nothing marked), over
+  // the window's last active popup: the Compare page's "...".
+  void (*colorMarkerSettings)(EditorInstance* instance);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.
