@@ -13,6 +13,8 @@
 #include "dialogs/SettingsBackup.h"
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
+#include "text/MarkerWalk.h"
+#include "window/ColourMarkers.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ bool AutoSave(EditorInstance* instance, int what) {
 
 int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, uint64_t hostValue) {
   return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
+}
+
+void ColorMarkerSettingsDialog(EditorInstance* instance) {
+  ColorMarkerCommand(instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
 }
 
 void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
@@ -104,6 +110,7 @@ const ProgramHost* EditorProgramHost() {
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
       .runSettingsFilesCommand = RunSettingsFilesCommand,
+      .colorMarkerSettings = ColorMarkerSettingsDialog,
   };
   return &host;
 }

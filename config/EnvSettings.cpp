@@ -33,7 +33,7 @@ const PlainValue kPlain[] = {
     LONG_(WindowSizeY, 0), LONG_(AccelCursor, 0), FLAG(PasteCursorFix, 0), FLAG(LeaveTemp, 1),
     LONG_(LoadBack, 2), FLAG(Prefetch, 0), FLAG(NoKKCCtrl, 0), FLAG(CursorBreakCR, 1), FLAG(ExScroll, 0),
     FLAG(NewScroll, 0), FLAG(SmoothScroll, 0), LONG_(SmoothLevel, 5), FLAG(SmoothPage, 1), LONG_(FastScroll, 1),
-    BYTE_(NotFoundPrompt, 0), BYTE_(Half, 0), BYTE_(CaretKeeps, 1), FLAG(InactiveClick, 0), FLAG(DontMoveCur, 0),
+    BYTE_(NotFoundPrompt, 0), BYTE_(Half, 0), {"CaretKeeps", ENV_AT(CaretKeeps), kWord, 1}, FLAG(InactiveClick, 0), FLAG(DontMoveCur, 0),
     FLAG(SearchCursorNext, 1), FLAG(ClrUpdMark, 1), LONG_(CaretTab, 0), FLAG(AutoShrink, 0), FLAG(SuperMax, 0),
     FLAG(NewWithActivate, 1), FLAG(IntensiveBackup, 0), FLAG(EucDrivesMsg, 1), FLAG(TacidOpen, 0),
     FLAG(TagsSearchRoot, 0), FLAG(Smart, 1), FLAG(Float, 0), BYTE_(SelectFound, 0), FLAG(ShowSelectedArea, 0), FLAG(SearchFollowActive, 1),
@@ -540,6 +540,8 @@ void LoadEnvSettings(SettingsPart* part) {
   uint16_t showF = env->ShowF;
   uint8_t fnNumber = env->FnFlatNumber, fnFlag = env->FnFlatFlag;
   for (const PlainValue& v : kPlain) LoadPlain(key, env, v);
+  // 1000 given rows is the most the Cursor operation page offers.
+  if (env->CaretKeeps > 1001) env->CaretKeeps = 1001;
   if (keepToolbar) {
     env->Smart = smart;
     env->Float = floating;

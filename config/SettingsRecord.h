@@ -54,7 +54,7 @@ struct EnvFields {
   uint8_t AutoCharCodeListUp, NullCharConv, SenseXmlLoad, SenseHtmlLoad, SenseBom, SenseXmlSave;
   uint8_t ConvertCharsetPrompt, InputMode, FillTabAtFree, StripEmptySpace, SwitchNo, MarkClear;
   uint8_t EnableMarkMessage, OutputStderr, Timestamp, Burasage, Wordwrap, NoDiv, CRBurasage;
-  uint8_t PrintAddin, Linkscout, FailEncodeChar, SenseReturn, CaretKeeps, EditMark, NotCUA;
+  uint8_t PrintAddin, Linkscout, FailEncodeChar, SenseReturn, EditMark, NotCUA;
   uint8_t UseTbDesignModule, TbTarnmbarDll64, DosCaretInv;
   // How an undo takes a replace-all group: 0 ask, 1 one by one, 2 all in one action. No
   // stored value is named for it: "No more this message" holds for the window's life.
@@ -79,6 +79,9 @@ struct EnvFields {
   uint8_t AccdOrder[ENCODING_ORDER_COUNT];
   uint16_t ResidentHotKey, AutoSaveUpdates, AutoSaveTime, FloppyAutoSave, ClearUpdates, ClipHistHotKey;
   uint16_t ShowF;
+  // Where the caret keeps off the window's edges: 0 none, 1 a margin (or the percentage in
+  // ExEnv2[28..31]), n + 1 the n rows up to 1000 given: more than a byte holds.
+  uint16_t CaretKeeps;
   int32_t WindowPosX, WindowPosY, WindowSizeX, WindowSizeY, AccelCursor, RepeatDelay, RepeatTime;
   uint32_t UndoBuffer;
   int32_t CacheMax, LoadBack, AutoBigRest, AutoBigSize, SmoothLevel, FastScroll, FoundFix, CaretTab;

@@ -47,17 +47,21 @@ void NoteConfigApplied(SettingsContext* context) {
   context->applied.config = context->settings->live.fields.config;
 }
 
+const ApplyOps* ApplyOpsOf(SettingsContext* context) {
+  static const ApplyOps kNone = {};
+  const ApplyOps* ops = context->applyOps                               ? context->applyOps
+                        : context->instance && context->instance->program ? context->instance->program->applyOps
+                                                                          : nullptr;
+  return ops ? ops : &kNone;
+}
+
 void ApplyEnvironment(SettingsContext* context, int mode, int suppress) {
   if (!context || mode == APPLY_NOTHING) return;
   EditorInstance* instance = context->instance;
   SettingsPart* part = context->settings;
   if (!instance || !part) return;
-  const ApplyOps* ops = context->applyOps ? context->applyOps
-                        : instance->program     ? instance->program->applyOps
-                                                : nullptr;
+  const ApplyOps* ops = ApplyOpsOf(context);
   if (!context->appliedTaken) NoteSettingsApplied(context);
-  static const ApplyOps kNone = {};
-  if (!ops) ops = &kNone;
   const EnvFields& live = part->live.fields.env;
   const EnvFields& applied = context->applied.env;
   const ConfigFields& liveConfig = part->live.fields.config;

@@ -97,6 +97,9 @@ struct ApplyOps {
 
 // The window's own steps.
 const ApplyOps* WindowApplyOps();
+// The steps a context applies with: its own (tests), else the program's; never null (a
+// record of null steps when neither has any).
+const ApplyOps* ApplyOpsOf(SettingsContext* context);
 
 // mode APPLY_*; suppress: the tab groups are not reset and the toolbars not rebuilt, and the
 // client area is laid out again.

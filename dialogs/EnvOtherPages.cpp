@@ -1,10 +1,19 @@
-// The environment dialog's pages of the "Environment" and "Other" groups that hold plain
-// settings: Print, Reader, Other and Compare.
+// The environment dialog's pages of the "User interface", "Environment" and "Other" groups:
+// User interface, Cursor operation, Print, Advanced Env, Reader, Other, Compare, Help, Tags
+// file, Associate and 64bit, Character Drawing and Bookmark.
 #include <string.h>
 
 #include <initializer_list>
 
+// Before the file dialog's header: both bring the common dialogs, and only this one with
+// the OLE types the print dialog's newer form needs.
+#include "platform/LateBound.h"
+
+#include "config/MenuBarRecord.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "config/SettingsStore.h"
+#include "dialogs/ApplySettings.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
@@ -12,11 +21,25 @@
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
+#include "files/FileDialog.h"
 #include "platform/Messages.h"
+#include "platform/RegistryTable.h"
+#include "platform/ShellServices.h"
+#include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "shell/AppShell.h"
+#include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
+#include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
+#include "shell/ShellPaths.h"
 
 #include <commctrl.h>
+
+#ifndef BCM_SETSHIELD
+#define BCM_SETSHIELD 0x160C
+#endif
 
 namespace {
 
@@ -107,9 +130,30 @@ INT_PTR OtherPageProc(SettingsContext* context, HWND page, UINT message, WPARAM 
   return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
 }
 
+// Marked differences need no blank-line or space rule of their own: those two boxes give
+// way to the colour marker's settings.
+void CompareEnabling(HWND page) {
+  const bool marking = IsChecked(page, 2109);
+  EnableItem(page, 2123, marking);
+  EnableItem(page, 1824, !marking);
+  EnableItem(page, 1505, !marking);
+}
+
 INT_PTR ComparePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  return BoundPageDefault(context, page, message, wParam, lParam, kComparePage);
+  if (message == WM_COMMAND && LOWORD(wParam) == 2109) {
+    CompareEnabling(page);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == 2123) {
+    EditorInstance* instance = context->instance;
+    if (instance && instance->program && instance->program->colorMarkerSettings)
+      instance->program->colorMarkerSettings(instance);
+    return TRUE;
+  }
+  const INT_PTR result = BoundPageDefault(context, page, message, wParam, lParam, kComparePage);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD || message == WMX_PAGE_RESET) CompareEnabling(page);
+  return result;
 }
 
 // --- User interface -------------------------------------------------------------------------------
@@ -190,11 +234,611 @@ INT_PTR UserInterfacePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPA
   return RunEnvPage(kUserInterfaceRoutines, c, w, m, wp, lp);
 }
 
+const ControlBinding* EnvMorePageBindings(int templateId);
+
 const ControlBinding* EnvOtherPageBindings(int templateId) {
   switch (templateId) {
     case IDD_ENV_READER: return kReaderPage;
     case IDD_ENV_COMPARE: return kComparePage;
     case IDD_ENV_USER_INTERFACE: return kUserInterfacePage;
+    default: return EnvMorePageBindings(templateId);
+  }
+}
+
+// --- Cursor operation -------------------------------------------------------------------------------
+namespace {
+
+const int kFastScrollRadios[] = {114, 164, 165, 0};
+const int kClickTargetRadios[] = {2207, 2205, 0};   // ExEnv2[38]: 0 the left, 1 the middle
+const ControlBinding kCursorPage[] = {
+    BindCheck(123, TW_FIELD(env.AccelCursor), 0, 0),            // "A&ccelerate cursor movement"
+    BindRadio(kFastScrollRadios, TW_FIELD(env.FastScroll), 0, 1),
+    BindCheck(1920, TW_FIELD(env.ExEnv2[0]), 0, 1),             // "Right-button key assign is button &up"
+    BindCheck(2273, TW_FIELD(env.SpecialFlags), 0x100000, 0),   // "Cursor &move when Right-button click"
+    BindRadio(kClickTargetRadios, TW_FIELD(env.ExEnv2[38]), 0, 1),
+    BindEnd(),
+};
+
+// The repeat and delay times as their trackbars give them, in milliseconds.
+int RepeatTimeAt(int position) { return 10 + 2 * position; }
+int RepeatDelayAt(int position) { return 100 + 10 * position; }
+
+int32_t CaretPercentField(const EnvFields& env) {
+  int32_t field;
+  memcpy(&field, &env.ExEnv2[28], 4);
+  return field;
+}
+
+void CursorEnabling(HWND page) {
+  const bool accelerate = IsChecked(page, 123);
+  for (int id : {1030, 532, 529, 1031, 1032, 531, 528, 1033}) EnableItem(page, id, accelerate);
+  for (int id : {1732, 1733, 1734}) EnableItem(page, id, IsChecked(page, 1731));
+  for (int id : {1735, 1736, 1737}) EnableItem(page, id, IsChecked(page, 1738));
+}
+
+void ChooseScrollStart(HWND page, int radio) {
+  for (int id : {1380, 452, 1738, 1731}) SetChecked(page, id, id == radio);
+}
+
+void LoadCursorPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  BindingsLoad(page, LiveSettings(context), kCursorPage);
+  SetTrackBarRangePos(page, 532, 40, 5, (env.RepeatTime - 10) / 2);
+  SetTrackBarRangePos(page, 531, 40, 5, (env.RepeatDelay - 100) / 10);
+  const int32_t percent = CaretPercentField(env);
+  const int keeps = env.CaretKeeps;
+  ChooseScrollStart(page, keeps == 0 ? 1380 : keeps == 1 ? (percent ? 1738 : 452) : 1731);
+  SetUpDownRangePos(page, 1736, 0, 50, percent ? (percent - 1) / 10 : 10);
+  SetUpDownRangePos(page, 1733, 1, 1000, keeps > 1 ? keeps - 1 : 1);
+  // The click target means something only with the caret between characters.
+  const bool between = !env.Arrow && env.DosCaretInv;
+  for (int id : {2206, 2205, 2207}) EnableItem(page, id, between);
+  CursorEnabling(page);
+}
+
+void StoreCursorPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  BindingsStore(page, LiveSettings(context), kCursorPage);
+  const int repeat = RepeatTimeAt(static_cast<int>(SendDlgItemMessageW(page, 532, TBM_GETPOS, 0, 0)));
+  const int delay = RepeatDelayAt(static_cast<int>(SendDlgItemMessageW(page, 531, TBM_GETPOS, 0, 0)));
+  env.RepeatTime = repeat < 10 ? 10 : repeat;
+  env.RepeatDelay = delay < 100 ? 100 : delay;
+  int32_t percent = 0;
+  if (IsChecked(page, 1380)) {
+    env.CaretKeeps = 0;
+  } else if (IsChecked(page, 1738)) {
+    int n = GetDlgItemNumber(page, 1735);
+    n = n < 0 ? 0 : n > 50 ? 50 : n;
+    env.CaretKeeps = 1;
+    percent = n * 10 + 1;
+  } else if (IsChecked(page, 1731)) {
+    int n = GetDlgItemNumber(page, 1732);
+    n = n < 1 ? 1 : n > 1000 ? 1000 : n;
+    env.CaretKeeps = static_cast<uint16_t>(n + 1);
+  } else {
+    env.CaretKeeps = 1;
+  }
+  memcpy(&env.ExEnv2[28], &percent, 4);
+}
+
+void ResetCursorPage(SettingsContext*, HWND page) {
+  BindingsReset(page, kCursorPage);
+  ChooseScrollStart(page, 452);
+  SetDlgItemInt(page, 1732, 1, FALSE);
+  SetDlgItemInt(page, 1735, 10, FALSE);
+  for (int bar : {532, 531}) SetTrackBarRangePos(page, bar, 40, 5, 20);
+  CursorEnabling(page);
+}
+
+bool CursorCommand(SettingsContext*, HWND page, int id, int) {
+  switch (id) {
+    case 123: case 1380: case 452: case 1738: case 1731:
+      CursorEnabling(page);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EchoTrackBar(HWND page, HWND bar) {
+  const int position = static_cast<int>(SendMessageW(bar, TBM_GETPOS, 0, 0));
+  const int id = GetDlgCtrlID(bar);
+  if (id == 532) SetDlgItemInt(page, 529, RepeatTimeAt(position), FALSE);
+  else if (id == 531) SetDlgItemInt(page, 528, RepeatDelayAt(position), FALSE);
+}
+
+const EnvPageRoutines kCursorRoutines = {LoadCursorPage, StoreCursorPage, ResetCursorPage, CursorCommand, nullptr,
+                                         nullptr};
+
+}  // namespace
+
+INT_PTR CursorOperationPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_HSCROLL && lp) {
+    EchoTrackBar(w, reinterpret_cast<HWND>(lp));
+    return TRUE;
+  }
+  return RunEnvPage(kCursorRoutines, c, w, m, wp, lp);
+}
+
+// --- Advanced Env ------------------------------------------------------------------------------------
+namespace {
+
+const int kMacroDialogRadios[] = {2267, 2268, 0};   // ExEnv2[42]: 0 the own dialog, 1 the browse dialog
+const ControlBinding kAdvancedEnvPage[] = {
+    BindCheck(1155, TW_FIELD(env.LimitationExe), 0, 0),               // "L&imit number of Vessa execution"
+    BindNumber(1157, TW_FIELD(env.LimitationExeNum), 3, 10000, 30),   // "Limit to"
+    BindRadio(kMacroDialogRadios, TW_FIELD(env.ExEnv2[42]), 0, 0),
+    BindEnd(),
+};
+
+void AdvancedEnvEnabling(HWND page) {
+  for (int id : {1157, 1158, 1192, 1193}) EnableItem(page, id, IsChecked(page, 1155));
+  for (int id : {1706, 1705, 2266, 1707, 2265}) EnableItem(page, id, IsChecked(page, 1704));
+}
+
+int CALLBACK FindFaceProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool MeiryoInstalled() {
+  LOGFONTW font = {};
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyW(font.lfFaceName, L"Meiryo UI");
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &font, FindFaceProc, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// Through the settings store, which in the program is the same Env key that the dialogs
+// read their font from (platform/ShellServices.h), and in tests the tests' own.
+DWORD StoredDlgFont() {
+  HKEY key = OpenSettingsKey("Env", 0);
+  const DWORD value = QuerySettingDword(key, "DlgFont", 0);
+  CloseSettingsKey(key);
+  return value;
+}
+
+void LoadAdvancedEnvPage(SettingsContext* context, HWND page) {
+  int meiryo = 0;
+  const int size = DecodeDlgFont(StoredDlgFont(), &meiryo);
+  SetChecked(page, 1704, size != 0);
+  SetUpDownRangePos(page, 1705, 5, 32, size ? size : 9);
+  SetChecked(page, 2265, meiryo != 0);
+  SetUpDownRangePos(page, 1158, 3, 10000, 30);
+  BindingsLoad(page, LiveSettings(context), kAdvancedEnvPage);
+  for (int id : {2269, 2267, 2268}) {
+    ShowWindow(GetDlgItem(page, id), SW_SHOW);
+    EnableWindow(GetDlgItem(page, id), TRUE);
+  }
+  AdvancedEnvEnabling(page);
+}
+
+void StoreAdvancedEnvPage(SettingsContext* context, HWND page) {
+  BindingsStore(page, LiveSettings(context), kAdvancedEnvPage);
+  // The dialog font lives outside the record: it is written here, and only when it moved.
+  int size = 0;
+  if (IsChecked(page, 1704)) {
+    size = GetDlgItemNumber(page, 1706);
+    size = size == 0 ? 9 : size < 5 ? 5 : size > 32 ? 32 : size;
+  }
+  const DWORD stored = StoredDlgFont();
+  const DWORD value = EncodeDlgFont(stored, size, IsChecked(page, 2265));
+  if (value == stored) return;
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "DlgFont", value);
+  CloseSettingsKey(key);
+}
+
+void ResetAdvancedEnvPage(SettingsContext*, HWND page) {
+  BindingsReset(page, kAdvancedEnvPage);
+  SetChecked(page, 1704, false);
+  SetDlgItemInt(page, 1706, 9, FALSE);
+  SetChecked(page, 2265, false);
+  AdvancedEnvEnabling(page);
+}
+
+bool AdvancedEnvCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 2265:
+      if (IsChecked(page, 2265) && !MeiryoInstalled()) {
+        AppMessageBox(context->instance, page, "Not found font of Meiryo UI.", nullptr, MB_ICONERROR);
+        SetChecked(page, 2265, false);
+      }
+      return true;
+    case 1155: case 1704:
+      AdvancedEnvEnabling(page);
+      return true;
+    default:
+      return false;
+  }
+}
+
+const EnvPageRoutines kAdvancedEnvRoutines = {LoadAdvancedEnvPage, StoreAdvancedEnvPage, ResetAdvancedEnvPage,
+                                              AdvancedEnvCommand, nullptr, nullptr};
+
+// --- Help: six help files, each an edit and its browse button ----------------------------------------
+struct HelpFileRow {
+  int edit, browse;
+};
+const HelpFileRow kHelpFiles[6] = {{144, 332}, {350, 351}, {471, 472}, {2165, 2166}, {2162, 1773}, {2163, 2164}};
+
+void LoadHelpPage(SettingsContext*, HWND page) {
+  for (int i = 0; i < 6; ++i) {
+    char path[260] = "";
+    ReadHelpFileSetting(i, path, sizeof path);
+    SendDlgItemMessageW(page, kHelpFiles[i].edit, EM_LIMITTEXT, 259, 0);
+    SetDlgItemTextText(page, kHelpFiles[i].edit, path);
+  }
+}
+
+void StoreHelpPage(SettingsContext*, HWND page) {
+  for (int i = 0; i < 6; ++i) {
+    char path[260] = "", stored[260] = "";
+    GetDlgItemTextText(page, kHelpFiles[i].edit, path, sizeof path);
+    SlashToBackslash(path);
+    ReadHelpFileSetting(i, stored, sizeof stored);
+    if (strcmp(path, stored) != 0) WriteHelpFileSetting(i, path);
+  }
+}
+
+void ResetHelpPage(SettingsContext*, HWND page) {
+  for (const HelpFileRow& row : kHelpFiles) SetDlgItemTextText(page, row.edit, "");
+}
+
+bool HelpCommand(SettingsContext* context, HWND page, int id, int) {
+  for (const HelpFileRow& row : kHelpFiles) {
+    if (row.browse != id) continue;
+    char path[1040] = "";
+    if (ChooseFileDialog(&context->instance->fileDialog, "*.HLP;*.CHM;*.COL", path, 0, nullptr, nullptr, page)) {
+      SetDlgItemTextText(page, row.edit, path);
+      SetFocus(GetDlgItem(page, row.edit));
+    }
+    return true;
+  }
+  return false;
+}
+
+const EnvPageRoutines kHelpRoutines = {LoadHelpPage, StoreHelpPage, ResetHelpPage, HelpCommand, nullptr, nullptr};
+
+// --- Tags file ----------------------------------------------------------------------------------------
+const ControlBinding kTagsPage[] = {
+    BindCheck(1161, TW_FIELD(env.TagsSearchRoot), 0, 0),           // "&Search parent folder"
+    BindCheck(1331, TW_FIELD(env.TagsCmode[0]), 0, 0),             // "&C language mode"
+    BindCheckInverted(1332, TW_FIELD(env.TagsCmode[1]), 0, 1),     // "Case &sensitive"
+    BindCheck(2347, TW_FIELD(env.ExEnv2[70]), 0, 0),               // "Always show &dialog"
+    BindEnd(),
+};
+
+void LoadTagsPage(SettingsContext* context, HWND page) {
+  char name[260];
+  ReadTagsFileName(name, sizeof name);
+  SendDlgItemMessageW(page, 435, EM_LIMITTEXT, 259, 0);
+  SetDlgItemTextText(page, 435, name);
+  BindingsLoad(page, LiveSettings(context), kTagsPage);
+}
+
+void StoreTagsPage(SettingsContext* context, HWND page) {
+  BindingsStore(page, LiveSettings(context), kTagsPage);
+  char name[260] = "", stored[260];
+  GetDlgItemTextText(page, 435, name, sizeof name);
+  SlashToBackslash(name);
+  ReadTagsFileName(stored, sizeof stored);
+  if (strcmp(name, stored) != 0) WriteTagsFileName(name);
+}
+
+void ResetTagsPage(SettingsContext*, HWND page) {
+  BindingsReset(page, kTagsPage);
+  SetDlgItemTextText(page, 435, "Tags");
+}
+
+const EnvPageRoutines kTagsRoutines = {LoadTagsPage, StoreTagsPage, ResetTagsPage, nullptr, nullptr, nullptr};
+
+// --- Associate: buttons that start the setup program ------------------------------------------------
+struct SetupSwitch {
+  int button;
+  const char* parameter;
+};
+const SetupSwitch kSetupSwitches[] = {{1498, "/A"}, {1499, "/L"}, {1500, "/M"}};
+
+void LoadAssociatePage(SettingsContext*, HWND page) {
+  if (g_fRegIni) {
+    // Associations live in the system registry, which the INI mode must leave alone.
+    DisableAllChildren(page);
+    EnableWindow(GetDlgItem(page, 2228), TRUE);
+    SetDlgItemTextText(page, 2228, "Can not change association at TAKEOUT mode.");
+    return;
+  }
+  if (!g_fVistaOrLater) InitOsVersionFlags();
+  if (g_fVistaOrLater)
+    for (const SetupSwitch& s : kSetupSwitches) SendDlgItemMessageW(page, s.button, BCM_SETSHIELD, 0, TRUE);
+}
+
+bool AssociateCommand(SettingsContext* context, HWND page, int id, int) {
+  for (const SetupSwitch& s : kSetupSwitches) {
+    if (s.button != id) continue;
+    if (g_fRegIni) return true;
+    ResetCurrentDirectory();
+    const INT_PTR started =
+        reinterpret_cast<INT_PTR>(ShellExecuteText(page, nullptr, "twsetup.exe", s.parameter, "", SW_SHOWNORMAL));
+    RestoreCurrentDirectory(context->instance);
+    if (started <= 32) AppMessageBox(context->instance, page, "TwSetup.exe launch error", nullptr, MB_ICONERROR);
+    return true;
+  }
+  return false;
+}
+
+const EnvPageRoutines kAssociateRoutines = {LoadAssociatePage, [](SettingsContext*, HWND) {}, [](SettingsContext*, HWND) {},
+                                            AssociateCommand, nullptr, nullptr};
+
+// --- 64bit: the options of the 32-bit bridge ---------------------------------------------------------
+const ControlBinding kX64Page[] = {
+    BindCheck(1957, TW_FIELD(env.X64), 0x1, 0),   // "Enable load 32bit &DLL at loaddll macro"
+    BindCheck(1958, TW_FIELD(env.X64), 0x2, 0),   // "Enable load 32bit &filter module(*.twf)"
+    BindEnd(),
+};
+
+bool BridgeImageFound() {
+  char path[MAX_PATH + 32];
+  GetProgramFolder(path);
+  strcat(path, "TwDll64x32.bin");
+  return FileExists(path) != 0;
+}
+
+void LoadX64Page(SettingsContext* context, HWND page) {
+  if (BridgeImageFound()) {
+    BindingsLoad(page, LiveSettings(context), kX64Page);
+    SetDlgItemTextText(page, 1959, "");
+    return;
+  }
+  // Without the bridge the options cannot work: OK stores them off.
+  for (int id : {1957, 1958}) {
+    SetChecked(page, id, false);
+    EnableItem(page, id, false);
+  }
+  SetDlgItemTextText(page, 1959, "Error : Not found TwDll64x32.bin.");
+}
+
+void StoreX64Page(SettingsContext* context, HWND page) { BindingsStore(page, LiveSettings(context), kX64Page); }
+void ResetX64Page(SettingsContext*, HWND page) { BindingsReset(page, kX64Page); }
+
+const EnvPageRoutines kX64Routines = {LoadX64Page, StoreX64Page, ResetX64Page, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR AdvancedEnvPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kAdvancedEnvRoutines, c, w, m, wp, lp);
+}
+INT_PTR HelpPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kHelpRoutines, c, w, m, wp, lp);
+}
+INT_PTR TagsFilePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kTagsRoutines, c, w, m, wp, lp);
+}
+INT_PTR AssociatePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kAssociateRoutines, c, w, m, wp, lp);
+}
+INT_PTR X64PageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kX64Routines, c, w, m, wp, lp);
+}
+
+// --- Character Drawing -------------------------------------------------------------------------------
+// The rendering options are one field, DWrite: 0x40 accelerated drawing, bits 1-3 the
+// antialias type, 8-11 the contrast and 12-15 the ClearType level (0 standard, else the
+// entry), 0x80 flicker-less drawing, 16-23 the proportional pitch extension in percent.
+// The accelerated renderer's support library is not part of this system: the page tells
+// so, its speed and detail buttons stay off, the preview is drawn with GDI, and the option
+// is saved off.
+namespace {
+
+const ControlBinding kCharacterDrawingPage[] = {
+    BindCombo(2303, TW_FIELD(env.ExEnv2[48]), 1, 0),   // "Tab-character &Minimum width (if Proportional):"
+    BindEnd(),
+};
+const int kPitchExtensions[] = {0, 1, 2, 3, 4, 6, 8, 10, 15, 20, 25, 30, 40, 50};
+const int kAcceleratedControls[] = {2252, 2253, 2254, 2255, 2261, 2256, 2257, 2262, 2263, 2264, 2277, 0};
+
+void AddPercentEntries(HWND page, int combo, const char* first, int from, int to, int step) {
+  if (first) SendDlgItemMessageA(page, combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(first));
+  for (int n = from; n <= to; n += step) {
+    char text[16];
+    wsprintfA(text, "%u%%", n);
+    SendDlgItemMessageA(page, combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+}
+
+int Selected(HWND page, int combo) { return static_cast<int>(SendDlgItemMessageW(page, combo, CB_GETCURSEL, 0, 0)); }
+
+uint32_t ComposeDWrite(HWND page, uint32_t stored) {
+  uint32_t v = stored;
+  v = IsChecked(page, 2252) ? v | 0x40 : v & ~0x40u;
+  const int type = Selected(page, 2254);
+  if (type >= 0) {
+    v = (v & ~0xEu) | (static_cast<uint32_t>(type & 7) << 1);
+    v = (v & ~0xF00u) | (static_cast<uint32_t>(Selected(page, 2261) & 0xF) << 8);
+  } else {
+    v |= 0xF00;
+  }
+  const int level = Selected(page, 2257);
+  v = (v & ~0xF000u) | (static_cast<uint32_t>(level < 0 ? 0 : level & 0xF) << 12);
+  v = IsChecked(page, 2258) ? v | 0x80 : v & ~0x80u;
+  const int pitch = Selected(page, 2264);
+  v = (v & ~0xFF0000u) | (static_cast<uint32_t>(pitch < 0 ? 0 : kPitchExtensions[pitch]) << 16);
+  return v;
+}
+
+void CharacterDrawingEnabling(HWND page) {
+  if (!g_fVistaOrLater) return;
+  const bool accelerated = IsChecked(page, 2252);
+  for (const int* id = kAcceleratedControls + 1; *id; ++id) EnableItem(page, *id, accelerated);
+  // Their dialogs belong to the support library.
+  EnableItem(page, 2262, false);
+  EnableItem(page, 2277, false);
+  SetDlgItemTextText(page, 2260, accelerated ? "(Cannot load DirectWrite library)" : "");
+}
+
+void LoadCharacterDrawingPage(SettingsContext* context, HWND page) {
+  if (!g_fVistaOrLater) InitOsVersionFlags();
+  const uint32_t v = static_cast<uint32_t>(LiveSettings(context)->fields.env.DWrite);
+  SetChecked(page, 2252, (v & 0x40) != 0);
+  SetChecked(page, 2258, (v & 0x80) != 0);
+  for (int combo : {2254, 2261, 2257, 2264, 2303}) SendDlgItemMessageW(page, combo, CB_RESETCONTENT, 0, 0);
+  static const char* const kTypes[] = {"Standard", "No-Antialias", "GDI CLASSIC", "GDI NATURAL", "ClearType Standard",
+                                       "ClearType Symmetric", "Outline", nullptr};
+  if (g_fVistaOrLater) {
+    AddComboTexts(page, 2254, kTypes);
+    AddPercentEntries(page, 2261, "(Standard)", 0, 140, 10);
+    AddPercentEntries(page, 2257, "(Standard)", 0, 100, 10);
+    SendDlgItemMessageW(page, 2254, CB_SETCURSEL, (v >> 1) & 7, 0);
+    SendDlgItemMessageW(page, 2261, CB_SETCURSEL, (v >> 8) & 0xF, 0);
+    SendDlgItemMessageW(page, 2257, CB_SETCURSEL, (v >> 12) & 0xF, 0);
+  } else {
+    for (const int* id = kAcceleratedControls; *id; ++id) EnableItem(page, *id, false);
+  }
+  int pitchIndex = 0;
+  for (int i = 0; i < static_cast<int>(sizeof kPitchExtensions / sizeof *kPitchExtensions); ++i) {
+    char text[16];
+    wsprintfA(text, "%u%%", kPitchExtensions[i]);
+    SendDlgItemMessageA(page, 2264, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (static_cast<uint32_t>(kPitchExtensions[i]) == ((v >> 16) & 0xFF)) pitchIndex = i;
+  }
+  SendDlgItemMessageW(page, 2264, CB_SETCURSEL, pitchIndex, 0);
+  static const char* const kTabWidths[] = {"1-pixel", "1-space", nullptr};
+  AddComboTexts(page, 2303, kTabWidths);
+  BindingsLoad(page, LiveSettings(context), kCharacterDrawingPage);
+  CharacterDrawingEnabling(page);
+}
+
+void StoreCharacterDrawingPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  uint32_t v = ComposeDWrite(page, static_cast<uint32_t>(env.DWrite));
+  if (v & 0x41) {
+    ShowMessageEx(context->instance, "Cannot load DirectWrite library.", page, MB_OK | MB_ICONEXCLAMATION);
+    v &= ~0x40u;
+  }
+  env.DWrite = static_cast<int32_t>(v);
+  BindingsStore(page, LiveSettings(context), kCharacterDrawingPage);
+}
+
+void ResetCharacterDrawingPage(SettingsContext*, HWND page) {
+  if (g_fVistaOrLater) {
+    SetChecked(page, 2252, false);
+    for (int combo : {2254, 2261, 2257}) SendDlgItemMessageW(page, combo, CB_SETCURSEL, 0, 0);
+    CharacterDrawingEnabling(page);
+  }
+  SetChecked(page, 2258, false);
+  BindingsReset(page, kCharacterDrawingPage);
+}
+
+bool CharacterDrawingCommand(SettingsContext*, HWND page, int id, int) {
+  if (id == 2252) CharacterDrawingEnabling(page);
+  InvalidateRect(GetDlgItem(page, 2259), nullptr, FALSE);
+  return id == 2252;
+}
+
+// "AaWw123" in the window's font and colours, once at full size and, below it, its
+// top-left quarter four times larger, so that the antialiasing can be seen.
+void DrawCharacterPreview(SettingsContext* context, const DRAWITEMSTRUCT* item) {
+  const RECT& r = item->rcItem;
+  const int width = ((r.right - r.left) + 3) & ~3;
+  HFONT font = context->instance->fontSet.viewFont ? context->instance->fontSet.viewFont
+                                                   : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HDC memory = CreateCompatibleDC(item->hDC);
+  if (!memory) return;
+  HFONT oldFont = static_cast<HFONT>(SelectObject(memory, font));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(memory, &metrics);
+  const int quarter = ((r.bottom - r.top) + 3) / 4;
+  const int height = metrics.tmHeight > quarter ? metrics.tmHeight : quarter;
+  HBITMAP bitmap = CreateCompatibleBitmap(item->hDC, width, height);
+  if (bitmap) {
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    const ColorEntry& normal = LiveSettings(context)->fields.config.Colors[0];
+    HBRUSH back = CreateSolidBrush(normal.back & 0xFFFFFF);
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, back ? back : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (back) DeleteObject(back);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, normal.text & 0xFFFFFF);
+    TextOutW(memory, 0, 0, L"AaWw123", 7);
+    FillRect(item->hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BitBlt(item->hDC, r.left, r.top, width, height, memory, 0, 0, SRCCOPY);
+    StretchBlt(item->hDC, r.left, r.top + height, width, height * 4 > r.bottom - r.top - height ? r.bottom - r.top - height : height * 4,
+               memory, 0, 0, width / 4, height, SRCCOPY);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+  }
+  SelectObject(memory, oldFont);
+  DeleteDC(memory);
+}
+
+const EnvPageRoutines kCharacterDrawingRoutines = {LoadCharacterDrawingPage, StoreCharacterDrawingPage,
+                                                   ResetCharacterDrawingPage, CharacterDrawingCommand, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR CharacterDrawingPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_DRAWITEM && wp == 2259) {
+    DrawCharacterPreview(c, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+    return TRUE;
+  }
+  return RunEnvPage(kCharacterDrawingRoutines, c, w, m, wp, lp);
+}
+
+const ControlBinding* EnvMorePageBindings(int templateId) {
+  switch (templateId) {
+    case IDD_ENV_CURSOR: return kCursorPage;
+    case IDD_ENV_ADVANCED_ENV: return kAdvancedEnvPage;
+    case IDD_ENV_TAGS: return kTagsPage;
+    case IDD_ENV_64BIT: return kX64Page;
+    case IDD_ENV_CHARACTER_DRAWING: return kCharacterDrawingPage;
     default: return nullptr;
   }
+}
+
+// --- Bookmark: the menu bar's "&Bookmark" in the shared menu-bar record -----------------------------
+namespace {
+
+MENUBAR_RECORD* SharedMenuBar(SettingsContext* context) {
+  TarnwickShareMem2ex* view = context->instance ? context->instance->shared.link.view : nullptr;
+  return view ? &view->menuBar : nullptr;
+}
+
+bool BookmarkMenuShown(const MENUBAR_RECORD* record) {
+  return record && record->customised && IsMenuBarItemShown(record, MENU_BAR, MENU_BOOKMARK);
+}
+
+void LoadBookmarkPage(SettingsContext* context, HWND page) {
+  SetChecked(page, 2145, BookmarkMenuShown(SharedMenuBar(context)));
+  // The bookmark editor is not part of this system yet.
+  EnableItem(page, 2146, false);
+}
+
+void StoreBookmarkPage(SettingsContext* context, HWND page) {
+  MENUBAR_RECORD* record = SharedMenuBar(context);
+  const bool wanted = IsChecked(page, 2145);
+  if (!record || wanted == BookmarkMenuShown(record)) return;
+  if (wanted && !record->customised) {
+    // The built-in bar as a record of its own, which then can show one more popup.
+    ResetMenuBarRecord(record, 0);
+    SetMirroredMenuItems(record, LiveSettings(context)->fields.env.ClipHistOn);
+    record->customised = 1;
+  }
+  uint8_t* item = const_cast<uint8_t*>(FindMenuBarItem(FindMenuBarEntry(record, MENU_BAR), MENU_BOOKMARK));
+  if (item) item[2] = wanted ? 1 : 0;
+  if (const auto reload = ApplyOpsOf(context)->reloadMenu) reload(context->instance);
+  BroadcastToEditors(context->instance, WMX_MENU_CHANGED, 0);
+}
+
+void ResetBookmarkPage(SettingsContext*, HWND page) { SetChecked(page, 2145, false); }
+
+const EnvPageRoutines kBookmarkRoutines = {LoadBookmarkPage, StoreBookmarkPage, ResetBookmarkPage, nullptr, nullptr,
+                                           nullptr};
+
+}  // namespace
+
+INT_PTR BookmarkPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kBookmarkRoutines, c, w, m, wp, lp);
 }

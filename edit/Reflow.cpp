@@ -291,7 +291,10 @@ int ReflowWholeDocument(CText* t, TextView* caret, ViewDrawState* view, const Re
     if (view && view->textWindow) MoveCaretTo(caret, row, col, 0);
     else PlaceCaretAt(caret, row, col);
   }
-  if (result == REFLOW_DONE && static_cast<int64_t>(s->lastRow) >= rowLimit) NotifyLineLimitReached(t);
+  // A document the limit cut already told its user (a load cut at the limit lays out again
+  // with the window's width): only a reflow that brings the rows up to it tells.
+  if (result == REFLOW_DONE && static_cast<int64_t>(s->lastRow) >= rowLimit && !limitReached)
+    NotifyLineLimitReached(t);
   if (view && view->textWindow) InvalidateRect(view->textWindow, nullptr, FALSE);
   return result;
 }

@@ -83,9 +83,13 @@ int ReadDlgFontSetting(int* meiryo) {
 
 int CachedDlgFontSize() { return g_nDlgFontSize; }
 
+DWORD EncodeDlgFont(DWORD old, int size, int meiryo) {
+  return (old & ~static_cast<DWORD>(0x1FF)) | (meiryo ? 0x100 : 0) |
+         static_cast<DWORD>(size > 32 ? 32 : size < 0 ? 0 : size);
+}
+
 void WriteDlgFontSetting(int size, int meiryo) {
-  DWORD value = ReadUserDword(kEnvKey, "DlgFont", 0) & ~static_cast<DWORD>(0x1FF);
-  value |= (meiryo ? 0x100 : 0) | static_cast<DWORD>(size > 32 ? 32 : size < 0 ? 0 : size);
+  const DWORD value = EncodeDlgFont(ReadUserDword(kEnvKey, "DlgFont", 0), size, meiryo);
   HKEY handle = nullptr;
   if (RegistryApi.CreateKeyEx(HKEY_CURRENT_USER, kEnvKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
       ERROR_SUCCESS)

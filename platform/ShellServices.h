@@ -45,4 +45,5 @@ int ReadDlgFontSetting(int* meiryo);
 // scaling of owner-drawn lists follows it.
 int CachedDlgFontSize();
 // DlgFont = (old value without its low 9 bits) | (meiryo ? 0x100 : 0) | min(size, 32).
+DWORD EncodeDlgFont(DWORD old, int size, int meiryo);
 void WriteDlgFontSetting(int size, int meiryo);

@@ -113,6 +113,9 @@ struct ProgramHost {
   // Key assignment, menu editing and the settings backup (commands 55, 101 and 4099):
   // their dialogs over the window. 1 when the command was one of them.
   int (*runSettingsFilesCommand)(EditorInstance* instance, uint16_t command);
+  // The colour-marker detail dialog for its stored settings alone (nothing marked), over
+  // the window's last active popup: the Compare page's "...".
+  void (*colorMarkerSettings)(EditorInstance* instance);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

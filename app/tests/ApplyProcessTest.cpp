@@ -12,6 +12,7 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/EditorTestSupport.h"
+#include "app/tests/RealEditorAnswers.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
@@ -274,4 +275,33 @@ TEST_F(ApplyProcess, TheEnvironmentBackedUpAndRestoredComesBackInEveryEditor) {
   EXPECT_EQ(0u, ReadSettingDword(env, "StatusBar", 1)) << "the stored value came back";
   CloseSettingsKey(env);
   DeleteFileW(backup.c_str());
+}
+
+// The Compare page's "..." opens the colour marker's settings over the environment dialog;
+// cancelled, the environment dialog is there as it was.
+TEST_F(ApplyProcess, TheComparePageOpensTheColorMarkerSettings) {
+  constexpr DWORD kComparePage = 38;   // the row of the environment dialog's page table
+  Start(L"tw_envcompare", {"PreSelect"});
+  if (HasFatalFailure()) return;
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", kComparePage);
+  CloseSettingsKey(env);
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr, page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2123)) != nullptr; }, 5000)) << "the Compare page";
+  ASSERT_EQ(BST_CHECKED, SendDlgItemMessageW(page, 2109, BM_GETCHECK, 0, 0)) << "marking differences is on by default";
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 2123)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1824))) << "\"Ignore null line\" gives way to the marker";
+  PostMessageW(page, WM_COMMAND, 2123, 0);
+  HWND marker = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (marker = DialogOf(pid, L"Color marker")) != nullptr; }, 10000))
+      << "no colour marker settings";
+  EXPECT_EQ(dialog, GetWindow(marker, GW_OWNER)) << "owned by the environment dialog";
+  PostMessageW(marker, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(marker); }, 5000));
+  EXPECT_TRUE(IsWindow(dialog));
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
 }

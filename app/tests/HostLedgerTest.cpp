@@ -76,6 +76,7 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
     TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
     TW_SLOT(ProgramHost, runSettingsFilesCommand),
+    TW_SLOT(ProgramHost, colorMarkerSettings),
 };
 static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
 

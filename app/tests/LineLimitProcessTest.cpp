@@ -13,6 +13,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "app/tests/RealEditorAnswers.h"
+#include "dialogs/EnvironmentDialog.h"
 #include "window/tests/RunningEditor.h"
 
 namespace {
@@ -122,6 +123,67 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
   }
   DeleteFileA(path.c_str());
   DeleteFileA(savedAs.c_str());
+}
+
+// The notice's advice followed in the editor itself: the limit raised on the Environment
+// page of the environment dialog, OK, Reload, and the document holds the whole file.
+TEST(LineLimitProcess, TheLimitRaisedInTheDialogLetsAReloadLoadTheWholeFile) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "MaxLine", 100000);   // the least the page offers
+  kept.Write("Env", "PreSelect", ENV_PAGE_ENVIRONMENT);
+  const std::string path = TempFolderPath() + "tw-line-limit-reload.txt";
+  ASSERT_TRUE(WriteAll(path, Lines(120000)));
+
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  ASSERT_NE("", AnswerBox(editor, "Line count reached limit.")) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitTitleHolds(editor.frame, L"(Not all lines loaded)", kLoadMs)) << TitleText(editor.frame);
+  // Every row past the limit is refused, but the notice comes once (looked for a little
+  // while: a second one came from the layout that follows the load).
+  const DWORD pid = editor.editor.pi.dwProcessId;
+  if (HWND again = FindWindowOf(pid, L"#32770", 2000)) {
+    ADD_FAILURE() << "a second box: " << ReadBox(again).Text();
+    PostMessageW(again, WM_COMMAND, IDOK, 0);
+  }
+
+  editor.Post(CMD_ENVIRONMENT);
+  HWND dialog = nullptr, page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, RunningEditor::kWaitMs))
+      << "Other > Environment... opened no dialog: " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 1086)) != nullptr; }, RunningEditor::kWaitMs))
+      << "the Environment page with \"Editable Maximum line count\"";
+  EXPECT_EQ(10u, GetDlgItemInt(page, 1086, nullptr, FALSE)) << "the page shows the limit in ten thousands";
+  SetDlgItemInt(page, 1086, 20, FALSE);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  // Other editors take the limit at their next start; this one at once.
+  EXPECT_NE("", AnswerBox(editor, "for Activating setup")) << "no notice for the other editors";
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, RunningEditor::kWaitMs)) << "OK closed the dialog";
+  // The dialog's window goes before the editor saves.
+  EXPECT_TRUE(WaitFor(
+      [] {
+        HKEY env = OpenSettingsKey("Env", 0);
+        const DWORD limit = ReadSettingDword(env, "MaxLine", 0);
+        CloseSettingsKey(env);
+        return limit == 200000;
+      },
+      RunningEditor::kWaitMs))
+      << "the raised limit saved";
+
+  editor.Post(CMD_RELOAD);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::wstring title = TitleOf(editor.frame);
+        return title.find(L"(Not all lines loaded)") == std::wstring::npos && title.find(L" [Loading") == std::wstring::npos;
+      },
+      kLoadMs))
+      << "reloaded under the raised limit, the title still says lines are missing: " << TitleText(editor.frame);
+  HWND box = FindWindowOf(pid, L"#32770", 0);
+  EXPECT_EQ(box, nullptr) << "a box came: " << (box ? ReadBox(box).Text() : "") << "; " << TitleText(editor.frame);
+  EXPECT_EQ(TitleOf(editor.frame).find(L"(readonly)"), std::wstring::npos) << TitleText(editor.frame);
+  editor.Close();
+  DeleteFileA(path.c_str());
 }
 
 }  // namespace

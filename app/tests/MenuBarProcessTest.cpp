@@ -1,7 +1,8 @@
 // A real editor's menu bar: on a first start (no stored key assignment, no stored menu
 // bar) the bar shows the default popups with the key names the shipped DEFAULT.KEY
 // assigns, an item picked from the keyboard reaches the frame as its command, and so
-// does an assigned key pressed in the text.
+// does an assigned key pressed in the text; the environment dialog's Bookmark page puts
+// "&Bookmark" on the bar and takes it away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/MenuProbe.h"
+#include "app/tests/RealEditorAnswers.h"
 #include "shell/SharedMemLink.h"
 #include "platform/HistoryList.h"
 #include "platform/ShareLock.h"
@@ -459,4 +461,45 @@ TEST_F(MenuBarProcess, AKeyAssignedInTheDialogRunsAndShowsInEveryEditor) {
   EXPECT_EQ(other.Wait(10000), 0u);
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(e.Wait(10000), 0u);
+}
+
+TEST_F(MenuBarProcess, TheBookmarkPagePutsTheBookmarkMenuOnTheBar) {
+  constexpr DWORD kBookmarkPage = 32;   // the row of the environment dialog's page table
+  HKEY env = OpenSettingsKey("Env", 1);
+  const DWORD preSelect = ReadSettingDword(env, "PreSelect", 0);
+  WriteSettingDword(env, "PreSelect", kBookmarkPage);
+  CloseSettingsKey(env);
+
+  Editor e;
+  HWND frame = StartProbed(&e);
+  ASSERT_NE(frame, nullptr);
+  const DWORD pid = e.pi.dwProcessId;
+  auto barHasBookmark = [&] {
+    Dump(&e);
+    for (const DumpedItem& item : ParseDump(block_))
+      if (item.level == 0 && item.text == L"&Bookmark") return true;
+    return false;
+  };
+  EXPECT_FALSE(barHasBookmark()) << "the default bar has no Bookmark menu";
+  for (bool on : {true, false}) {
+    PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    HWND dialog = nullptr, page = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 20000))
+        << "Other > Environment... opened no dialog";
+    ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2145)) != nullptr; }, 10000)) << "the Bookmark page";
+    EXPECT_EQ(on ? BST_UNCHECKED : BST_CHECKED, SendDlgItemMessageW(page, 2145, BM_GETCHECK, 0, 0))
+        << "the page shows the bar as it is";
+    SendDlgItemMessageW(page, 2145, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK closed the dialog";
+    EXPECT_TRUE(WaitFor([&] { return barHasBookmark() == on; }, 10000))
+        << (on ? "no Bookmark menu on the bar" : "the Bookmark menu stayed on the bar");
+  }
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+  // The bar the editor saved is a customised one: the next test starts from none again.
+  DeleteSettingsKey("Tarnwick.dat\\MenuBar");
+  env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", preSelect);
+  CloseSettingsKey(env);
 }

@@ -80,6 +80,9 @@ void NotBackground(HWND page) {
 }
 void Timestamps(HWND page) { On(page, 432); }
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
+void ByPercent(HWND page) { Choose(page, 1738); }
+void ByLines(HWND page) { Choose(page, 1731); }
+void OwnFont(HWND page) { On(page, 1704); }
 
 const ControlCase kCases[] = {
     // Window
@@ -270,6 +273,60 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "99", "ExEnv2#43", 0, 64},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "0", "ExEnv2#43", 0, 1},
+    // Cursor operation (the trackbars: repeat 10 + 2n, delay 100 + 10n ms)
+    {IDD_ENV_CURSOR, CHECK, 123, nullptr, "AccelCursor", 0, 1, 0},
+    {IDD_ENV_CURSOR, NUMBER, 532, "0", "RepeatTime", 0, 10},
+    {IDD_ENV_CURSOR, NUMBER, 532, "40", "RepeatTime", 0, 90},
+    {IDD_ENV_CURSOR, NUMBER, 531, "0", "RepeatDelay", 0, 100},
+    {IDD_ENV_CURSOR, NUMBER, 531, "40", "RepeatDelay", 0, 500},
+    {IDD_ENV_CURSOR, RADIO, 114, nullptr, "FastScroll", 0, 0},
+    {IDD_ENV_CURSOR, RADIO, 165, nullptr, "FastScroll", 0, 2},
+    {IDD_ENV_CURSOR, RADIO, 1380, nullptr, "CaretKeeps", 0, 0},
+    {IDD_ENV_CURSOR, RADIO, 452, nullptr, "CaretKeeps", 0, 1},
+    {IDD_ENV_CURSOR, NUMBER, 1735, "70", "CaretKeeps", 0, 1, 0, nullptr, ByPercent},
+    {IDD_ENV_CURSOR, NUMBER, 1735, "70", "ExEnv2#28", 0, 501 & 0xFF, 0, nullptr, ByPercent},   // 50 × 10 + 1
+    {IDD_ENV_CURSOR, NUMBER, 1735, "70", "ExEnv2#29", 0, 501 >> 8, 0, nullptr, ByPercent},
+    {IDD_ENV_CURSOR, RADIO, 452, nullptr, "ExEnv2#28", 0, 0},                                   // no percentage
+    {IDD_ENV_CURSOR, NUMBER, 1732, "3", "CaretKeeps", 0, 4, 0, nullptr, ByLines},
+    {IDD_ENV_CURSOR, NUMBER, 1732, "1000", "CaretKeeps", 0, 1001, 0, nullptr, ByLines},         // past a byte
+    {IDD_ENV_CURSOR, NUMBER, 1732, "5000", "CaretKeeps", 0, 1001, 0, nullptr, ByLines},
+    {IDD_ENV_CURSOR, CHECK, 1920, nullptr, "ExEnv2#0", 0, 1, 0},
+    {IDD_ENV_CURSOR, CHECK, 2273, nullptr, "SpecialFlags", 0x100000, 0x100000, 0},
+    {IDD_ENV_CURSOR, RADIO, 2207, nullptr, "ExEnv2#38", 0, 0},
+    {IDD_ENV_CURSOR, RADIO, 2205, nullptr, "ExEnv2#38", 0, 1},
+    // Character Drawing (DWrite: the accelerated renderer is absent, so its option is saved off)
+    {IDD_ENV_CHARACTER_DRAWING, CHECK, 2252, nullptr, "DWrite", 0x40, 0, 0},
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2254, "3", "DWrite", 0xE, 3 << 1},
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2261, "2", "DWrite", 0xF00, 2 << 8},
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2257, "11", "DWrite", 0xF000, 11 << 12},
+    {IDD_ENV_CHARACTER_DRAWING, CHECK, 2258, nullptr, "DWrite", 0x80, 0x80, 0},
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2264, "13", "DWrite", 0xFF0000, 50 << 16},   // "50%"
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2264, "5", "DWrite", 0xFF0000, 6 << 16},
+    {IDD_ENV_CHARACTER_DRAWING, COMBO, 2303, "1", "ExEnv2#48", 0, 1},
+    // Advanced Env (the dialog font is written by the page itself)
+    {IDD_ENV_ADVANCED_ENV, CHECK, 1155, nullptr, "LimitationExe", 0, 1, 0},
+    {IDD_ENV_ADVANCED_ENV, NUMBER, 1157, "1", "LimitationExeNum", 0, 3},
+    {IDD_ENV_ADVANCED_ENV, NUMBER, 1157, "20000", "LimitationExeNum", 0, 10000},
+    {IDD_ENV_ADVANCED_ENV, RADIO, 2268, nullptr, "ExEnv2#42", 0, 1},
+    {IDD_ENV_ADVANCED_ENV, RADIO, 2267, nullptr, "ExEnv2#42", 0, 0},
+    {IDD_ENV_ADVANCED_ENV, CHECK, 2265, nullptr, "DlgFont", 0x100, 0x100, 0},
+    {IDD_ENV_ADVANCED_ENV, NUMBER, 1706, "40", "DlgFont", 0xFF, 32, 0, nullptr, OwnFont},
+    {IDD_ENV_ADVANCED_ENV, NUMBER, 1706, "0", "DlgFont", 0xFF, 9, 0, nullptr, OwnFont},
+    {IDD_ENV_ADVANCED_ENV, CHECK, 1704, nullptr, "DlgFont", 0xFF, 9, 0},
+    // Help ("HelpFile", then "HelpFile2" .. "HelpFile6")
+    {IDD_ENV_HELP, TEXT, 144, "C:/help/one.chm", "$HelpFile", 0, 0, 0, "C:\\help\\one.chm"},
+    {IDD_ENV_HELP, TEXT, 350, "two.hlp", "$HelpFile2", 0, 0, 0, "two.hlp"},
+    {IDD_ENV_HELP, TEXT, 2163, "D:\\six.col", "$HelpFile6", 0, 0, 0, "D:\\six.col"},
+    {IDD_ENV_HELP, TEXT, 144, "", "$HelpFile", 0, 0, 0, ""},
+    // Tags file
+    {IDD_ENV_TAGS, TEXT, 435, "src/TAGS", "$Tags", 0, 0, 0, "src\\TAGS"},
+    {IDD_ENV_TAGS, CHECK, 1161, nullptr, "TagsSearchRoot", 0, 1, 0},
+    {IDD_ENV_TAGS, CHECK, 1331, nullptr, "TagsCmode", 0x1, 1, 0},
+    {IDD_ENV_TAGS, CHECK, 1332, nullptr, "TagsCmode", 0x2, 0, 2},
+    {IDD_ENV_TAGS, CHECK, 2347, nullptr, "ExEnv2#70", 0, 1, 0},
+    // 64bit (the boxes are stored also while the bridge is missing and they are disabled)
+    {IDD_ENV_64BIT, CHECK, 1957, nullptr, "X64", 0x1, 1, 0},
+    {IDD_ENV_64BIT, CHECK, 1958, nullptr, "X64", 0x2, 2, 0},
     // grep behavior
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1844, nullptr, "GrepDlg", 0x10, 0x10, 0},
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1843, nullptr, "GrepDlg", 0x20, 0, 0x20},
@@ -423,4 +480,25 @@ TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
     EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << table[i].templateId;
   }
   UnbindTestBackend();
+}
+
+// With the settings in the INI file nothing of the system's registry may change: the
+// Associate page offers no button that starts the setup program, and says why.
+TEST_F(EnvironmentPages, TheAssociatePageStartsNothingInIniMode) {
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    const bool ini = backend == Backend::Ini;
+    SCOPED_TRACE(ini ? "ini" : "registry");
+    ASSERT_TRUE(BindTestBackend(backend, "envassociate"));
+    KitInstance kit;
+    LoadEnvSettings(&kit.get()->config);
+    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENV_ASSOCIATE), parent,
+                                   ProcedureOf(IDD_ENV_ASSOCIATE), reinterpret_cast<LPARAM>(kit.get()));
+    ASSERT_NE(nullptr, page);
+    for (int button : {1498, 1499, 1500}) EXPECT_EQ(!ini, IsWindowEnabled(GetDlgItem(page, button)) != 0) << button;
+    WCHAR text[80] = L"";
+    GetDlgItemTextW(page, 2228, text, 80);
+    EXPECT_STREQ(ini ? L"Can not change association at TAKEOUT mode." : L"", text);
+    DestroyWindow(page);
+    UnbindTestBackend();
+  }
 }

@@ -32,7 +32,7 @@ TEST_F(CaretPlace, ScrollMarginsByModeWindowAndPartialRow) {
       {3, 0, 1, true, 0, 0},       // one row: no partial-row margin
   };
   for (const MarginCase& c : cases) {
-    env().CaretKeeps = (uint8_t)c.caretKeeps;
+    env().CaretKeeps = (uint16_t)c.caretKeeps;
     uint32_t stored = c.perMille ? c.perMille + 1 : 0;
     memcpy(env().ExEnv2 + 28, &stored, 4);
     Window(c.rows, 60, c.partial);

@@ -103,7 +103,7 @@ void CaretFixture::Window(int rows, int columns, bool partial) {
 }
 
 void CaretFixture::Start(int R, int lines, int caretKeeps) {
-  env().CaretKeeps = (uint8_t)caretKeeps;
+  env().CaretKeeps = (uint16_t)caretKeeps;
   Window(R, 60);
   NumberedLines(lines);
   UpdateScrollMargins(&tv, 0);
