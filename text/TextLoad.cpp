@@ -853,9 +853,12 @@ int LoadStep(TextLoad* L) {
   if (!L->insert) PutEofRow(L);
   CloseAppendPage(s);
   StopCommitAhead(s);
-  // The notice once: the store posted it to the window, which finds it told already.
+  // The notice once. A window tells it from the message the store posted, after this step
+  // has returned: a box shown here runs a message loop inside the load, where a close of the
+  // window frees the document the rest of this step goes on with. Without a window to post
+  // to, the load tells it itself.
   TextHost* host = t->instance;
-  if (t->lineLimitReached && (!host || host->lineLimitNoticePending)) {
+  if (t->lineLimitReached && !(host && host->postLineLimitReached) && (!host || host->lineLimitNoticePending)) {
     if (host) host->lineLimitNoticePending = 0;
     TextIoAsk(L->hooks, TextStringText(TEXT_STR_LINE_LIMIT), MB_OK | MB_ICONEXCLAMATION);
   }

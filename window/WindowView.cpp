@@ -199,8 +199,7 @@ void TextFileError(TextHost* host, const char* path, DWORD error, int stringId) 
 void TextMessage(TextHost* host, const char* text) { ShowMessage(OfText(host), text); }
 
 // The store met the line limit: the text window tells it once and empties the undo history
-// (WMX_LINE_LIMIT_REACHED). Posted, so that the edit or load that met it ends first; a load
-// tells it at its end itself, and the window then finds nothing pending.
+// (WMX_LINE_LIMIT_REACHED). Posted, so that the edit or load that met it ends first.
 void PostLineLimitReached(TextHost* host) {
   EditorInstance* instance = OfText(host);
   if (instance->hwndClient) PostMessageW(instance->hwndClient, WMX_LINE_LIMIT_REACHED, 0, 0);

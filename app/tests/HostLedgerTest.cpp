@@ -78,7 +78,7 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, runSettingsFilesCommand),
     TW_SLOT(ProgramHost, colorMarkerSettings),
 };
-static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 304, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {

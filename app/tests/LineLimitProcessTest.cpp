@@ -183,6 +183,73 @@ TEST(LineLimitProcess, TheLimitRaisedInTheDialogLetsAReloadLoadTheWholeFile) {
   EXPECT_EQ(box, nullptr) << "a box came: " << (box ? ReadBox(box).Text() : "") << "; " << TitleText(editor.frame);
   EXPECT_EQ(TitleOf(editor.frame).find(L"(readonly)"), std::wstring::npos) << TitleText(editor.frame);
   editor.Close();
+}
+
+// A paste that would carry the document past the limit: the notice comes once, no internal
+// error, and the lines the document held stay whole and in order; no more rows than the
+// limit reach the file.
+TEST(LineLimitProcess, APasteAcrossTheLimitIsToldAndKeepsTheDocument) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "MaxLine", 100000);
+  const std::string path = TempFolderPath() + "tw-line-limit-paste.txt";
+  const std::string savedAs = TempFolderPath() + "tw-line-limit-paste-saved.txt";
+  DeleteFileA(savedAs.c_str());
+  const std::string whole = Lines(99980);  // the limit keeps ten rows in reserve: this loads whole
+  ASSERT_TRUE(WriteAll(path, whole));
+  std::wstring pasted;
+  for (int i = 0; i < 20; ++i) pasted += L"pasted" + std::to_wstring(i) + L"\r\n";
+  ASSERT_TRUE(PutOnClipboard(pasted));
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(WaitTitleHolds(editor.frame, L"tw-line-limit-paste.txt", kLoadMs)) << TitleText(editor.frame);
+    ASSERT_TRUE(editor.Loaded());
+    editor.Command(CMD_BOTTOM_OF_FILE);
+    editor.Post(CMD_PASTE);
+    EXPECT_NE("", AnswerBox(editor, "Line count reached limit.")) << "the paste met the limit without a word: "
+                                                                 << WindowsOfProcess(editor.editor);
+    EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
+    editor.Post(CMD_SAVE_AS);
+    ASSERT_TRUE(AnswerSaveDialog(editor, savedAs)) << "no save dialog: " << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(WaitTitleHolds(editor.frame, L"tw-line-limit-paste-saved.txt", kLoadMs)) << TitleText(editor.frame);
+    std::string saved;
+    WaitFor([&] { return (saved = ReadFileBytes(savedAs)).size() > whole.size(); }, kLoadMs);
+    EXPECT_TRUE(saved.compare(0, whole.size(), whole) == 0) << "the document's own lines did not stay whole";
+    size_t rows = 0;
+    for (char c : saved) rows += c == '\n';
+    EXPECT_LE(rows, 100000u) << "more rows than the limit were written";
+    EXPECT_GT(saved.size(), whole.size()) << "nothing of the paste went in";
+    EXPECT_EQ(FindWindowW(nullptr, L"DebugMessage"), nullptr) << "an internal error was reported";
+    editor.Close();
+  }
+  DeleteFileA(path.c_str());
+  DeleteFileA(savedAs.c_str());
+}
+
+// The notice of a load cut at the limit is up when the window is told to close (a program
+// that ends it, the session's end): the box is answered, the window closes, nothing crashes.
+TEST(LineLimitProcess, AWindowClosedWhileTheNoticeIsUpEndsCleanly) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "MaxLine", 100000);
+  const std::string path = TempFolderPath() + "tw-line-limit-close.txt";
+  ASSERT_TRUE(WriteAll(path, Lines(99995)));
+  {
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+    HWND box = editor.DialogWith(L"Line count reached limit.");
+    ASSERT_NE(box, nullptr) << "no notice of the limit: " << WindowsOfProcess(editor.editor);
+    PostMessageW(editor.frame, WM_CLOSE, 0, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, RunningEditor::kWaitMs));
+    // The close that came while the box was up may be dropped; one more ends the window.
+    if (IsWindow(editor.frame)) PostMessageW(editor.frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, editor.editor.Wait(RunningEditor::kWaitMs)) << "the editor did not end cleanly: "
+                                                               << WindowsOfProcess(editor.editor);
+  }
   DeleteFileA(path.c_str());
 }
 

@@ -505,8 +505,10 @@ TEST_F(LoadAndCompare, TheLineLimitTruncatesAndTheDocumentStillEnds) {
     EXPECT_EQ(c.limited, h.doc.t->lineLimitReached) << c.what;
     EXPECT_EQ(c.limited, h.doc.s->lineLimitHit) << c.what;
     EXPECT_EQ(c.limited ? LOAD_REFUSED_LINE_LIMIT : LOAD_REFUSED_NONE, h.load.refusal) << c.what;
-    EXPECT_EQ(c.limited, h.questions) << c.what << ": the limit is told once";
-    EXPECT_EQ(0, h.doc.host.lineLimitNoticePending) << c.what << ": the window finds it told";
+    // Told once, by the window from the posted notice: never from a box inside the load.
+    EXPECT_EQ(0, h.questions) << c.what;
+    EXPECT_EQ(c.limited, h.doc.host.lineLimitPosts) << c.what << ": the limit is told once";
+    EXPECT_EQ(c.limited, h.doc.host.lineLimitNoticePending) << c.what << ": the window tells it";
     EXPECT_EQ(0, h.load.stoppedEarly) << c.what << ": the rest of the file is read and counted";
     EXPECT_EQ("", h.doc.Check()) << c.what;
     // The lines are the file's, the one cut short a start of its line.
