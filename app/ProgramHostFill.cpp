@@ -3,6 +3,7 @@
 
 #include "app/Bookmarks.h"
 #include "app/Document.h"
+#include "app/MacroActions.h"
 #include "app/DocumentCommands.h"
 #include "app/Program.h"
 #include "app/Resident.h"
@@ -87,6 +88,7 @@ const ProgramHost* EditorProgramHost() {
       .openFilePart = OpenFilePartWhole,
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
+      .macroAction = ProgramMacroAction,
   };
   return &host;
 }

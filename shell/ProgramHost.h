@@ -110,6 +110,9 @@ struct ProgramHost {
   // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
   // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
   void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
+  // A macro statement's routine that only the program has (macro/MacroHost.h
+  // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
+  int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.
