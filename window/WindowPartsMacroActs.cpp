@@ -34,6 +34,7 @@
 #include "window/DispatchGeometry.h"
 #include "window/DocumentConfig.h"
 #include "window/FilterCommands.h"
+#include "window/Folding.h"
 #include "window/HistoryMenus.h"
 #include "window/OutlinePane.h"
 #include "window/TabCommands.h"
@@ -57,7 +58,7 @@ int64_t OutlineStep(EditorInstance* instance, bool next) {
   if (!caret.text) return 0;
   const uint32_t row = caret.nRow;
   const int32_t column = caret.nCol;
-  ExecuteCommand(instance, next ? CMD_NEXT_HEADLINE : CMD_PREVIOUS_HEADLINE);
+  GoHeadline(instance, next ? 0 : 1, 1);
   return caret.nRow != row || caret.nCol != column;
 }
 

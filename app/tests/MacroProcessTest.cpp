@@ -99,6 +99,10 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "saveas \"%Deuc.txt\", euc;\r\nsaveas \"%Du8.txt\", utf8;\r\nsaveas \"%Du16.txt\", unicode;\r\n",
        {{"doc.txt", "A\r\n"}, {"euc.txt", "A\n"}, {"u8.txt", "A\n"}, {"u16.txt", std::string("\xFF\xFE" "A\0\n\0", 6)}},
        {}},
+      {"nextoutlineitem goes to the next function's head, refreshoutline with the pane shown",
+       {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n"}},
+       "showoutline;\r\nrefreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"}}, {}},
       {"savekeyassign and loadkeyassign give the same file back",
        {{"doc.txt", ""}},
        "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
