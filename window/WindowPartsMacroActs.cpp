@@ -15,6 +15,7 @@
 #include "config/FileTypeConfig.h"
 #include "config/SettingsAccessors.h"
 #include "edit/Caret.h"
+#include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "edit/InsertFile.h"
 #include "bars/CharCount.h"
@@ -114,6 +115,46 @@ HWND FocusChild(EditorInstance* instance, int64_t n) {
     default: break;
   }
   return child && IsWindowVisible(child) ? child : nullptr;
+}
+
+// A row's line-end kind as findspecial counts them: 0 CR+LF, 1 LF, 2 CR; a row that ends
+// no line, or one with the document's own line end, by the document's kind.
+int LineEndKind(uint32_t flags, uint8_t encodeByte) {
+  if (flags & ROW_LINE_END) {
+    const bool cr = (flags & ROW_CR) != 0, lf = (flags & ROW_LF) != 0;
+    if (cr && lf) return 0;
+    if (lf) return 1;
+    if (cr) return 2;
+    const uint8_t ends = encodeByte & 0xC0;
+    return ends == 0x40 ? 1 : ends == 0x80 ? 2 : 0;
+  }
+  return 0;
+}
+
+// findspecial 1: the caret to the end of the next (or previous) row whose line end is of
+// the kind (0-2), or, for kind 3, whose kind differs from the row before it in the walk.
+int64_t FindLineEndKind(EditorInstance* instance, int64_t kind, bool backward) {
+  TextView* caret = &instance->caret;
+  TextPageStore* s = caret->text ? caret->text->store : nullptr;
+  if (!s || !s->rows || kind < 0 || kind > 3) return 0;
+  const uint8_t encode = instance->edit.encodeByte;
+  int64_t r = caret->nRow;
+  const int32_t length = static_cast<int32_t>(s->rows[caret->nRow].flags & ROW_LENGTH_MASK);
+  if (backward) --r;
+  else if (caret->nCol >= length) ++r;
+  int previous = -1;
+  for (; r >= 0 && r <= static_cast<int64_t>(s->lastRow); r += backward ? -1 : 1) {
+    const uint32_t row = static_cast<uint32_t>(r);
+    if (row == s->lastRow) break;   // the end-of-file row ends no line
+    const int k = LineEndKind(s->rows[row].flags, encode);
+    const bool hit = kind == 3 ? previous >= 0 && k != previous : k == kind;
+    previous = k;
+    if (!hit) continue;
+    if (!EnsureLinePage(s, row)) return 0;
+    JumpCaretTo(caret, row, static_cast<int32_t>(s->rows[row].flags & ROW_LENGTH_MASK));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -335,6 +376,12 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return instance->tagJumpFolder[0] != 0;
     case MACRO_ACT_FOCUS_CHILD:
       return static_cast<int64_t>(reinterpret_cast<intptr_t>(FocusChild(instance, args->n[0])));
+
+    case MACRO_ACT_FIND_SPECIAL:
+      // Kind 1: line ends of a kind (n1), backward when n2 is set. The special-character
+      // search (0) and the marked escapes (2) have no routine in the window yet.
+      if ((args->n[0] & 15) == 1) return FindLineEndKind(instance, args->n[1], args->n[2] != 0);
+      return 0;
 
     // --- program parts
     case MACRO_ACT_FILTER:

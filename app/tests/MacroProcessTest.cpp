@@ -103,6 +103,10 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n"}},
        "showoutline;\r\nrefreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n",
        {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"}}, {}},
+      {"findspecial 1 goes to the end of the next line with a line feed alone",
+       {{"ends.txt", "a\r\nb\nc\r\n"}},
+       "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
       {"savekeyassign and loadkeyassign give the same file back",
        {{"doc.txt", ""}},
        "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
