@@ -28,6 +28,7 @@
 #include "search/SearchState.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
+#include "shell/TabGroups.h"
 #include "shell/WindowQueries.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -48,7 +49,7 @@ void CopyOut(const MacroActionArgs* args, const char* text) {
   if (args->out && args->outBytes > 0) lstrcpynA(args->out, text ? text : "", args->outBytes);
 }
 
-bool TabModeOn(EditorInstance* instance) {
+bool SharedTabModeOn(EditorInstance* instance) {
   const TarnwickShareMem2ex* view = instance->shared.link.view;
   return view && view->tabMode != 0;
 }
@@ -277,9 +278,9 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
 
     // --- tabs
     case MACRO_ACT_TOGGLE_TAB_MODE: {
-      const bool before = TabModeOn(instance);
+      const bool before = SharedTabModeOn(instance);
       ToggleTabMode(instance);
-      return TabModeOn(instance) != before;
+      return SharedTabModeOn(instance) != before;
     }
     case MACRO_ACT_SHOW_AS_ACTIVE_TAB:
       ShowAsActiveTab(instance, 1);
@@ -287,14 +288,24 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
     case MACRO_ACT_ACTIVATE_NEXT_TAB:
       ActivateNextTab(instance, 1);
       return 1;
-    case MACRO_ACT_TAB_REMOVE:
-      if (!TabModeOn(instance)) return 0;
+    case MACRO_ACT_TAB_REMOVE: {
+      // showwindow 0: out of the group, the window that stood after it remembered for the
+      // way back.
+      if (!instance->hwndFrame || !OwnTabSlot(instance)) return 0;
       instance->client.hiddenState = 2;
+      const int64_t after = TabGroupRemoveWindow(instance, instance->hwndFrame);
+      instance->client.rememberedTabPlace = after < 0 ? -1 : static_cast<int32_t>(after);
       return 1;
-    case MACRO_ACT_TAB_INSERT:
-      if (instance->client.hiddenState != 2) return 0;
-      instance->client.hiddenState = 0;
+    }
+    case MACRO_ACT_TAB_INSERT: {
+      if (instance->client.hiddenState == 2) instance->client.hiddenState = 0;
+      if (!instance->hwndFrame || !OwnTabSlot(instance)) return 0;
+      const int32_t place = instance->client.rememberedTabPlace;
+      TabGroupInsertWindow(instance, instance->hwndFrame,
+                           place == -1 || place == 0 ? TAB_INSERT_BY_SETTING : static_cast<int64_t>(static_cast<uint32_t>(place)));
+      instance->client.rememberedTabPlace = -1;
       return 1;
+    }
 
     // --- the outline pane
     case MACRO_ACT_REFRESH_OUTLINE:
