@@ -3,6 +3,9 @@
 // window answers, and Macro > Execute macro... with its file dialog answered as a user would.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -74,6 +77,20 @@ struct MacroCase {
   std::vector<const char*> gone;   // files the macro took away
 };
 
+// A file's size read without opening it: a test that opened the file while the editor
+// saves it would make the save fail.
+int64_t SizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// Waits until the file has the bytes: its size first, then (once) what it holds.
+bool WaitFileHolds(const std::string& path, const std::string& bytes) {
+  return WaitFor([&] { return SizeOf(path) == static_cast<int64_t>(bytes.size()) && ReadFileBytes(path) == bytes; },
+                 RunningEditor::kWaitMs);
+}
+
 const std::string kUtf16A = std::string("\xFF\xFE" "A\0\r\0\n\0", 8);
 
 // One editor start per macro: the macro runs once the document is loaded, as the program
@@ -99,14 +116,14 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "saveas \"%Deuc.txt\", euc;\r\nsaveas \"%Du8.txt\", utf8;\r\nsaveas \"%Du16.txt\", unicode;\r\n",
        {{"doc.txt", "A\r\n"}, {"euc.txt", "A\n"}, {"u8.txt", "A\n"}, {"u16.txt", std::string("\xFF\xFE" "A\0\n\0", 6)}},
        {}},
-      {"nextoutlineitem goes to the next function's head, refreshoutline with the pane shown",
-       {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n"}},
-       "showoutline;\r\nrefreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n",
-       {{"heads.c", "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"}}, {}},
       {"findspecial 1 goes to the end of the next line with a line feed alone",
        {{"ends.txt", "a\r\nb\nc\r\n"}},
        "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
        {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
+      {"configset puts the document under another configuration, which currentconfigset names",
+       {{"plain.txt", ""}},
+       "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
+       {{"plain.txt", "C source file"}}, {}},
       {"savekeyassign and loadkeyassign give the same file back",
        {{"doc.txt", ""}},
        "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
@@ -126,7 +143,7 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
         << WindowsOfProcess(editor.editor);
     for (const FileBytes& f : c.after) {
       const std::string path = folder.path + f.name;
-      EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == f.bytes; }, RunningEditor::kWaitMs))
+      EXPECT_TRUE(WaitFileHolds(path, f.bytes))
           << f.name << " holds \"" << ReadFileBytes(path) << "\"; " << WindowsOfProcess(editor.editor);
     }
     for (const char* g : c.gone) {
@@ -160,7 +177,7 @@ TEST(MacroProcess, ConfigurationStatementsReachTheView) {
       "config.mac", "config \"t12\";\r\ngofileend;\r\ninsert currentconfigset + \"|\" + filetype;\r\nsave;\r\n");
   RunningEditor editor;
   ASSERT_TRUE(editor.Start(L"/x " + Wide(macro) + L" \"" + Wide(doc) + L"\"")) << WindowsOfProcess(editor.editor);
-  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(doc).size() > 4; }, RunningEditor::kWaitMs))
+  ASSERT_TRUE(WaitFor([&] { return SizeOf(doc) > 4; }, RunningEditor::kWaitMs))
       << WindowsOfProcess(editor.editor);
   const std::string names = ReadFileBytes(doc).substr(4);
   const size_t bar = names.find('|');
@@ -191,7 +208,44 @@ TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
   ASSERT_TRUE(editor.Loaded());
   editor.Post(CMD_EXECUTE_MACRO);
   ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(doc) == "line\r\nran"; }, RunningEditor::kWaitMs))
+  EXPECT_TRUE(WaitFileHolds(doc, "line\r\nran"))
+      << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  editor.Close();
+}
+
+// The outline statements with the pane shown: once the pane stands, a macro run from the
+// menu refreshes it and steps to the second function's head.
+TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n");
+  const std::string macro = folder.Put("heads.mac", "refreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Command(CMD_OUTLINE_PANE);
+  // The pane shown, docked in the frame or floating beside it.
+  auto listed = [&] {
+    HWND pane = FindWindowOf(editor.editor.pi.dwProcessId, L"TW32OUTLINE", 0);
+    if (!pane) {
+      EnumChildWindows(
+          editor.frame,
+          [](HWND w, LPARAM p) -> BOOL {
+            WCHAR cls[32] = L"";
+            GetClassNameW(w, cls, 32);
+            if (wcscmp(cls, L"TW32OUTLINE") != 0 || !IsWindowVisible(w)) return TRUE;
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&pane));
+    }
+    return pane != nullptr;
+  };
+  ASSERT_TRUE(WaitFor(listed, RunningEditor::kWaitMs)) << "the outline pane did not show";
+  editor.Post(CMD_EXECUTE_MACRO);
+  ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << WindowsOfProcess(editor.editor);
+  EXPECT_TRUE(WaitFileHolds(doc, "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"))
       << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
   editor.Close();
 }
