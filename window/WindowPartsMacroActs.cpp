@@ -87,7 +87,11 @@ int64_t InsertFile(EditorInstance* instance, const MacroActionArgs* args) {
     instance->macroRun.lastResult = 0;
     return 0;
   }
-  const int done = InsertFileAtCaret(e, &instance->insertFileHost, args->s[0], static_cast<uint8_t>(args->n[0]));
+  // Outside direct mode a name that names no file may be one of the search folders'.
+  char path[1040];
+  lstrcpynA(path, args->s[0], sizeof path);
+  if (args->n[1]) FindInMacroSearchPath(instance, path, sizeof path);
+  const int done = InsertFileAtCaret(e, &instance->insertFileHost, path, static_cast<uint8_t>(args->n[0]));
   SyncSelectionShown(instance);
   FinishEditRelayout(instance);
   if (!done) instance->macroRun.lastResult = 0;

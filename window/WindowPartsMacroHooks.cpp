@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "config/KeyFile.h"
+#include "files/FileDialog.h"
 #include "config/SettingsAccessors.h"
 #include "macro/MacroHost.h"
 #include "platform/Messages.h"
@@ -101,11 +102,30 @@ void ViewCleanup(MacroHost* host, int unfoldAll, int endRangeEdit) {
   for (int guard = 0; endRangeEdit && instance->client.rangeEditState && guard < 64; ++guard) SetRangeEdit(instance, 0);
 }
 
+// openfile of a bare name that names no file: a file of that name in the search folders,
+// offered to the user as the open dialog offers it.
+void LookUpSearchPath(MacroHost* host) {
+  if (host->openRequest) FindInMacroSearchPath(Instance(host), host->openRequest->path, sizeof host->openRequest->path);
+}
+
 int SwitchingTab(MacroHost*) { return TabSwitchRunning() ? 1 : 0; }
 
 void ShowCursorAgain(MacroHost* host) { ShowHiddenCursor(Instance(host)); }
 
 }  // namespace
+
+int FindInMacroSearchPath(EditorInstance* instance, char* path, int size) {
+  if (!path[0] || GetFileAttributesText(path) != INVALID_FILE_ATTRIBUTES) return 0;
+  FileDialogContext* fd = &instance->fileDialog;
+  FillFileDialogHost(instance, &instance->fileDialogHost);
+  char kept[FD_PATH_BYTES];
+  lstrcpynA(kept, fd->path, sizeof kept);
+  lstrcpynA(fd->path, path, sizeof fd->path);
+  const int found = FindInSearchPath(fd, nullptr) == 6;
+  if (found) lstrcpynA(path, fd->path, size);
+  lstrcpynA(fd->path, kept, sizeof fd->path);
+  return found;
+}
 
 void FillMacroHostHooks(MacroHost* host) {
   host->chooseMacroFile = ChooseMacroFile;
@@ -116,5 +136,6 @@ void FillMacroHostHooks(MacroHost* host) {
   host->emptyUntitled = EmptyUntitled;
   host->resetSearchBox = ResetSearchBox;
   host->viewCleanup = ViewCleanup;
+  host->lookUpSearchPath = LookUpSearchPath;
   host->showHiddenCursor = ShowCursorAgain;
 }

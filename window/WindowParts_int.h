@@ -56,3 +56,6 @@ void FillMacroViewModes(EditorInstance* instance, MacroViewState* out);
 int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs* args, bool* handled);
 // The host's hooks into the settings code: the macro-file dialog and the .KEY files.
 void FillMacroHostHooks(MacroHost* host);
+// A name that names no file, looked for in the search folders (the user asked as the open
+// dialog asks): 1 when path now names the file found.
+int FindInMacroSearchPath(EditorInstance* instance, char* path, int size);

@@ -435,7 +435,6 @@ constexpr Allowed kLedger[] = {
     {"MacroHost", "suspendViewModes", kMacros},
     {"MacroHost", "resumeViewModes", kMacros},
     {"MacroHost", "searchEscaped", kMacros},
-    {"MacroHost", "lookUpSearchPath", kMacros},
     {"MacroHost", "browseMode", kMacros},
     {"MacroHost", "readOpenFilterSpec", kMacros},
     {"MacroHost", "eventMacrosBlocked", kMacros},
