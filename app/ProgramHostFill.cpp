@@ -3,6 +3,7 @@
 
 #include "app/Bookmarks.h"
 #include "app/Document.h"
+#include "app/MacroActions.h"
 #include "app/DocumentCommands.h"
 #include "app/Program.h"
 #include "app/Resident.h"
@@ -111,6 +112,7 @@ const ProgramHost* EditorProgramHost() {
       .grepEnvironment = OpenGrepEnvironment,
       .runSettingsFilesCommand = RunSettingsFilesCommand,
       .colorMarkerSettings = ColorMarkerSettingsDialog,
+      .macroAction = ProgramMacroAction,
   };
   return &host;
 }

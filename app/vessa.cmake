@@ -33,6 +33,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MacroActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommonFrame.cpp)
 target_link_libraries(twapp PUBLIC twdialogs twcliphist twwindow twshell twformats twbookmarks twmacro twgrep twsearchdialogs twtagjump twlists twfiledlg twshared twclip twedit twcaret twdraw twconfig twtextio
                       twcodecs twplatform comctl32 ole32 uuid imm32)
@@ -197,3 +198,12 @@ tw_add_test(ResidentTests
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
 add_dependencies(ResidentTests Vessa tw_default_key twregini tarnmsub)
+
+# Macros as the program runs them: real editors with a start-up macro, each statement
+# checked by the files it leaves, and Execute macro from the menu. It starts editors that
+# share the settings tree and the shared blocks: it runs in a lane.
+tw_add_test(MacroProcessTests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MacroProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
+  LIBS twwindow twapp psapi TIMEOUT 300 WINDOW)
+add_dependencies(MacroProcessTests Vessa tw_default_key twregini tarnmsub)

@@ -34,9 +34,9 @@ const ItemText kItems[SBI_KINDS] = {
     {"Font size", "88.5pt"},
 };
 
-bool HasBomKind(int kind) { return kind == 2 || kind == 7 || kind == 6 || kind == 27 || kind == 28; }
-
 }  // namespace
+
+bool HasBomKind(int kind) { return kind == 2 || kind == 7 || kind == 6 || kind == 27 || kind == 28; }
 
 const char* StatusBarItemName(int kind) { return kind > 0 && kind < SBI_KINDS ? kItems[kind].name : nullptr; }
 const char* StatusBarItemSample(int kind) { return kind > 0 && kind < SBI_KINDS ? kItems[kind].sample : nullptr; }

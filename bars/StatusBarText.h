@@ -20,6 +20,8 @@ void GroupedCountText(const char* prefix, int64_t count, const char* suffix, cha
 // "CR+LF", "LF" or "CR" by the line-end bits (6-7) of the encoding byte.
 const char* LineEndText(uint8_t encodeByte);
 // "BOM" or "No BOM" for the kinds that can carry one (2, 6, 7, 27, 28), else "".
+// The kinds that can carry a byte-order mark (the UTF-8 and UTF-16/32 kinds).
+bool HasBomKind(int kind);
 const char* BomText(int encodingKind, int hasBom);
 // "Dangumi 1" below two columns, else "Dangumi %d".
 void DangumiText(int columns, char* out, int size);

@@ -159,7 +159,7 @@ enum MacroAction {
   MACRO_ACT_COMPLETION_ITEM,      // getautocompitem: n0 item -> out; 1 when there is one
   MACRO_ACT_MARKER_LAYER_NAME,    // enumcolormarkerlayer: n0 -> out
   MACRO_ACT_COLOR_INFO,           // getcolormarker: n0 flags, s0 layer -> out
-  MACRO_ACT_CONFIG_NAME,          // currentconfigset -> out
+  MACRO_ACT_CONFIG_NAME,          // currentconfigset -> out; n0 1: filetype, the name the window's record query gives
   MACRO_ACT_TAGS_FILE,            // gettagsfile: n0 -> out
   MACRO_ACT_COLOR_CODE,           // colorcode: n0 row, n1 byte column, n2 mode; the raw colour attribute
   MACRO_ACT_FOLD_RANGE,           // foldable: n0 row, n1 fold options; the fold range information

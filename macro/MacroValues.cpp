@@ -270,6 +270,18 @@ int ReplaceBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   return WideBufferText(rs, host->replaceBuffer ? host->replaceBuffer : host->shared ? host->shared->replaceW : nullptr);
 }
 
+// The grep's file pattern: the newest entry of the shared grep-file history, which
+// setgrepfile and the grep dialog put first.
+int GrepFileBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
+  MacroHost* host = rs->host;
+  uint16_t text[260] = {};
+  if (host->shared) {
+    const uint8_t* first = HistoryGetAt({host->shared->grepFileHistory, sizeof host->shared->grepFileHistory}, 0);
+    if (first) HistoryRecordText(first, text, 260);
+  }
+  return WideBufferText(rs, text);
+}
+
 int FoundBuffer(MACRO_RUN_STATE* rs, const uint8_t**, unsigned) {
   MacroViewState v;
   MacroHostViewState(rs->host, &v);
@@ -388,7 +400,7 @@ int FileTypeValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   if (!MacroWindowArg(rs, c, &has, &n)) return 0;
   HWND w = has ? ResolveEditorWindow(rs, n, false) : rs->host->frame;
   if (w != rs->host->frame) return StringResult(rs, "");
-  return ActionText(rs, MACRO_ACT_CONFIG_NAME, 0, nullptr);
+  return ActionText(rs, MACRO_ACT_CONFIG_NAME, 1, nullptr);
 }
 
 void StripSlash(char* s) {
@@ -946,6 +958,7 @@ struct ValueTable {
     fn[VAL_SEARCHBUFFER] = SearchBuffer;
     fn[VAL_REPLACEBUFFER] = ReplaceBuffer;
     fn[VAL_FOUNDBUFFER] = FoundBuffer;
+    fn[VAL_GREPFILEBUFFER] = GrepFileBuffer;
     fn[VAL_FONTNAME] = fn[VAL_HILIGHTTITLE] = fn[VAL_BACKUPDIR] = SettingsText;
     fn[FN_CHARCOUNT] = CharCount;
     fn[FN_GETCOLORMARKER] = ColorMarkerInfo;

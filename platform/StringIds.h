@@ -19,6 +19,8 @@ enum ProgramStringId : unsigned {
   IDS_INVALID_OPTION = 111,          // "Invalid option: "
   IDS_PROGRAM_CAPTION = 118,         // "Vessa Editor": the caption of the program's boxes
   IDS_RECORDING = 128,               // "Recording !"
+  IDS_LOAD_RECORD = 132,             // "Load record": the macro-file dialog's title for Load record
+  IDS_EXECUTE_MACRO = 229,           // "Execute macro": ... for Execute macro
   IDS_PROGRAM_FILE = 154,            // "VESSA.EXE": begins every command line the program builds
   IDS_TRAY_TIP = 179,                // "Vessa Editor": the tip of the resident process's icon
   IDS_RESIDENT_NEW = 182,            // "&New": the resident window's system menu

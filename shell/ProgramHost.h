@@ -116,6 +116,9 @@ struct ProgramHost {
   // The colour-marker detail dialog for its stored settings alone (nothing marked), over
   // the window's last active popup: the Compare page's "...".
   void (*colorMarkerSettings)(EditorInstance* instance);
+  // A macro statement's routine that only the program has (macro/MacroHost.h
+  // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
+  int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -162,6 +162,7 @@ void ViewState(MacroHost* host, MacroViewState* out) {
   } else {
     out->rowCount = out->lineCount = 1;
   }
+  FillMacroViewModes(instance, out);
 }
 
 // The text store's column conversions on the window's rows.
@@ -270,10 +271,11 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       return 1;
     }
     default: {
-      // Comparison, outlines, desktops and the other routines of window parts this window
-      // does not have yet answer 0: the statement then did nothing.
+      // The edits first, then the window's other parts, then the program's routines;
+      // the completion's routines answer 0 until the window has a completion list.
       bool handled;
-      const int64_t answer = MacroEditAction(instance, action, args, &handled);
+      int64_t answer = MacroEditAction(instance, action, args, &handled);
+      if (!handled) answer = MacroWindowAction(instance, action, args, &handled);
       return handled ? answer : 0;
     }
   }
@@ -476,4 +478,5 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->openElsewhere = OpenElsewhere;
   host->runGrep = RunMacroGrep;
   FillMacroHostEditing(host);
+  FillMacroHostHooks(host);
 }

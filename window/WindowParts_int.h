@@ -8,6 +8,7 @@ struct GrepHost;
 struct MacroHost;
 struct MacroActionArgs;
 struct MacroGrepRequest;
+struct MacroViewState;
 struct SearchHost;
 
 // The caret's host filled and instance->caret bound to the view and the text it shows
@@ -47,3 +48,14 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
 void FreeWindowSearch(EditorInstance* instance);
 void FreeWindowListHost(EditorInstance* instance);
 void FreeWindowRunState(EditorInstance* instance);
+
+// The macro host's window routines beyond editing (window/WindowPartsMacroActs.cpp):
+// what the view-state record reads of the window's modes, selections, search and panes,
+// and the actions answered by the window's own parts (handled false: none of them).
+void FillMacroViewModes(EditorInstance* instance, MacroViewState* out);
+int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs* args, bool* handled);
+// The host's hooks into the settings code: the macro-file dialog and the .KEY files.
+void FillMacroHostHooks(MacroHost* host);
+// A name that names no file, looked for in the search folders (the user asked as the open
+// dialog asks): 1 when path now names the file found.
+int FindInMacroSearchPath(EditorInstance* instance, char* path, int size);

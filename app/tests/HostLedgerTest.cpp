@@ -77,8 +77,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
     TW_SLOT(ProgramHost, runSettingsFilesCommand),
     TW_SLOT(ProgramHost, colorMarkerSettings),
+    TW_SLOT(ProgramHost, macroAction),
 };
-static_assert(sizeof(ProgramHost) == 304, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 312, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -433,22 +434,12 @@ constexpr Allowed kLedger[] = {
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
     {"ListHost", "openConfigDialog", kSettings},
-    {"MacroHost", "switchingTab", kMacros},
     {"MacroHost", "suspendViewModes", kMacros},
     {"MacroHost", "resumeViewModes", kMacros},
-    {"MacroHost", "viewCleanup", kMacros},
-    {"MacroHost", "emptyUntitled", kMacros},
     {"MacroHost", "searchEscaped", kMacros},
-    {"MacroHost", "resetSearchBox", kMacros},
-    {"MacroHost", "lookUpSearchPath", kMacros},
     {"MacroHost", "browseMode", kMacros},
     {"MacroHost", "readOpenFilterSpec", kMacros},
-    {"MacroHost", "chooseMacroFile", kMacros},
     {"MacroHost", "eventMacrosBlocked", kMacros},
-    {"MacroHost", "showHiddenCursor", kMacros},
-    {"MacroHost", "readKeyFile", kMacros},
-    {"MacroHost", "writeKeyFile", kMacros},
-    {"MacroHost", "reloadMenus", kMacros},
     {"MacroHost", "tabMode", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
     {"MacroHost", "registeredMacro", kTestDouble},

@@ -1,0 +1,253 @@
+// Macros as the program runs them: a real editor started on a document with a start-up
+// macro ("/x"), each statement checked by the files it leaves on disk or by what the
+// window answers, and Macro > Execute macro... with its file dialog answered as a user would.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/DocumentTestSupport.h"
+#include "app/tests/EditorProcessSupport.h"
+#include "app/tests/RealEditorAnswers.h"
+#include "config/CommandNumbers.h"
+#include "files/tests/FileTestUtil.h"
+#include "platform/Messages.h"
+#include "window/tests/RunningEditor.h"
+
+namespace {
+
+struct FileBytes {
+  const char* name;
+  std::string bytes;
+};
+
+// A path as a macro string literal writes it: the backslash is the literal's escape.
+std::string MacroText(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// "%D" in a macro stands for the test folder (with its trailing backslash).
+std::string Expand(const std::string& macro, const std::string& folder) {
+  std::string out;
+  for (size_t i = 0; i < macro.size(); ++i) {
+    if (macro.compare(i, 2, "%D") == 0) {
+      out += MacroText(folder);
+      ++i;
+    } else {
+      out += macro[i];
+    }
+  }
+  return out;
+}
+
+struct MacroFolder {
+  std::string path = TempFolderPath() + "tw-macros\\";
+  std::vector<std::string> made;
+  MacroFolder() { CreateDirectoryA(path.c_str(), nullptr); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string full = path + name;
+    made.push_back(full);
+    EXPECT_TRUE(WriteWholeFile(full, bytes)) << full;
+    return full;
+  }
+  std::string Name(const std::string& name) {
+    made.push_back(path + name);
+    DeleteFileA((path + name).c_str());
+    return path + name;
+  }
+  ~MacroFolder() {
+    for (const std::string& f : made) DeleteFileA(f.c_str());
+    RemoveDirectoryA(path.c_str());
+  }
+};
+
+struct MacroCase {
+  const char* what;
+  std::vector<FileBytes> before;   // the first is the document the editor opens
+  const char* macro;
+  std::vector<FileBytes> after;    // the files as the macro leaves them
+  std::vector<const char*> gone;   // files the macro took away
+};
+
+// A file's size read without opening it: a test that opened the file while the editor
+// saves it would make the save fail.
+int64_t SizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// Waits until the file has the bytes: its size first, then (once) what it holds.
+bool WaitFileHolds(const std::string& path, const std::string& bytes) {
+  return WaitFor([&] { return SizeOf(path) == static_cast<int64_t>(bytes.size()) && ReadFileBytes(path) == bytes; },
+                 RunningEditor::kWaitMs);
+}
+
+const std::string kUtf16A = std::string("\xFF\xFE" "A\0\r\0\n\0", 8);
+
+// One editor start per macro: the macro runs once the document is loaded, as the program
+// runs a start-up macro; the case holds when the files on disk say so. The macro's name
+// goes unquoted after "/x" (the folder has no blank).
+TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
+  PrepareEditorSettings();
+  const MacroCase cases[] = {
+      {"insertfile puts the other file's text at the caret",
+       {{"doc.txt", "A"}, {"ins.txt", "B\r\n"}},
+       "gofileend;\r\ninsertfile \"%Dins.txt\";\r\nsave;\r\n",
+       {{"doc.txt", "AB\r\n"}, {"ins.txt", "B\r\n"}}, {}},
+      {"appendsave writes the document at the other file's end and leaves its own file",
+       {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\n"}},
+       "gofileend;\r\ninsert \"Z\";\r\nappendsave \"%Dother.txt\";\r\n",
+       {{"doc.txt", "A\r\n"}, {"other.txt", "X\r\nA\r\nZ"}}, {}},
+      {"changename renames the document's file",
+       {{"doc.txt", "A\r\n"}},
+       "changename \"%Drenamed.txt\";\r\n",
+       {{"renamed.txt", "A\r\n"}}, {"doc.txt"}},
+      {"saveas takes the encoding and its line ends and byte-order mark",
+       {{"doc.txt", "A\r\n"}},
+       "saveas \"%Deuc.txt\", euc;\r\nsaveas \"%Du8.txt\", utf8;\r\nsaveas \"%Du16.txt\", unicode;\r\n",
+       {{"doc.txt", "A\r\n"}, {"euc.txt", "A\n"}, {"u8.txt", "A\n"}, {"u16.txt", std::string("\xFF\xFE" "A\0\n\0", 6)}},
+       {}},
+      {"findspecial 1 goes to the end of the next line with a line feed alone",
+       {{"ends.txt", "a\r\nb\nc\r\n"}},
+       "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
+      {"configset puts the document under another configuration, which currentconfigset names",
+       {{"plain.txt", ""}},
+       "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
+       {{"plain.txt", "C source file"}}, {}},
+      {"savekeyassign and loadkeyassign give the same file back",
+       {{"doc.txt", ""}},
+       "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
+       "insert \"done\";\r\nsave;\r\n",
+       {{"doc.txt", "done"}}, {}},
+  };
+  for (const MacroCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    MacroFolder folder;
+    for (const FileBytes& f : c.before) folder.Put(f.name, f.bytes);
+    for (const FileBytes& f : c.after) folder.made.push_back(folder.path + f.name);
+    for (const char* k : {"k1.KEY", "k2.KEY"}) folder.Name(k);
+    const std::string macro = folder.Put("case.mac", Expand(c.macro, folder.path));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(L"/x " + Wide(macro) + L" \"" + Wide(folder.path + c.before[0].name) + L"\""))
+        << WindowsOfProcess(editor.editor);
+    for (const FileBytes& f : c.after) {
+      const std::string path = folder.path + f.name;
+      EXPECT_TRUE(WaitFileHolds(path, f.bytes))
+          << f.name << " holds \"" << ReadFileBytes(path) << "\"; " << WindowsOfProcess(editor.editor);
+    }
+    for (const char* g : c.gone) {
+      const std::string path = folder.path + g;
+      EXPECT_TRUE(WaitFor([&] { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                          RunningEditor::kWaitMs))
+          << g << " is still there";
+    }
+    const std::string k1 = ReadFileBytes(folder.path + "k1.KEY");
+    if (GetFileAttributesA((folder.path + "k1.KEY").c_str()) != INVALID_FILE_ATTRIBUTES) {
+      EXPECT_GT(k1.size(), 7000u) << "a key file holds the whole table";
+      EXPECT_EQ(ReadFileBytes(folder.path + "k2.KEY"), k1) << "the assignment read back is the one written";
+    }
+    EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr)
+        << "a statement asked or failed: " << WindowsOfProcess(editor.editor);
+    DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+    editor.Close();
+  }
+}
+
+// config changes what the view shows, not only the record: the tab width a config string
+// sets moves the caret's display column at the end of "\tX". currentconfigset names the
+// configuration the document runs under; filetype is that window's name for it, as
+// another program asking the window reads it.
+TEST(MacroProcess, ConfigurationStatementsReachTheView) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("tabs.c", "\tX\r\n");
+  const std::string macro = folder.Put(
+      "config.mac", "config \"t12\";\r\ngofileend;\r\ninsert currentconfigset + \"|\" + filetype;\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(L"/x " + Wide(macro) + L" \"" + Wide(doc) + L"\"")) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return SizeOf(doc) > 4; }, RunningEditor::kWaitMs))
+      << WindowsOfProcess(editor.editor);
+  const std::string names = ReadFileBytes(doc).substr(4);
+  const size_t bar = names.find('|');
+  ASSERT_NE(bar, std::string::npos) << names;
+  EXPECT_EQ(names.substr(0, bar), "C source file") << "currentconfigset: the configuration of a C file";
+  EXPECT_EQ(names.substr(bar + 1), "c source file") << "filetype: the window's own name of it";
+  auto column = [&] {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(editor.frame, WMX_QUERY_RULER, 1, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<int>(answer);
+  };
+  editor.Command(CMD_TOP_OF_FILE);
+  editor.Command(CMD_TO_BOTTOM_OF_LINE);
+  EXPECT_EQ(column(), 13) << "the caret after a tab of 12 and one letter";
+  editor.Close();
+}
+
+// Macro > Execute macro... opens the file dialog on the macro folder; the macro chosen
+// there runs in the window.
+TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("menu.txt", "line\r\n");
+  const std::string macro = folder.Put("menu.mac", "gofileend;\r\ninsert \"ran\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Post(CMD_EXECUTE_MACRO);
+  ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
+  EXPECT_TRUE(WaitFileHolds(doc, "line\r\nran"))
+      << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  editor.Close();
+}
+
+// The outline statements with the pane shown: once the pane stands, a macro run from the
+// menu refreshes it and steps to the second function's head.
+TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("heads.c", "int a(void) {\r\n  return 1;\r\n}\r\nint b(void) {\r\n  return 2;\r\n}\r\n");
+  const std::string macro = folder.Put("heads.mac", "refreshoutline;\r\nnextoutlineitem;\r\ninsert \"@\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.Loaded());
+  editor.Command(CMD_OUTLINE_PANE);
+  // The pane shown, docked in the frame or floating beside it.
+  auto listed = [&] {
+    HWND pane = FindWindowOf(editor.editor.pi.dwProcessId, L"TW32OUTLINE", 0);
+    if (!pane) {
+      EnumChildWindows(
+          editor.frame,
+          [](HWND w, LPARAM p) -> BOOL {
+            WCHAR cls[32] = L"";
+            GetClassNameW(w, cls, 32);
+            if (wcscmp(cls, L"TW32OUTLINE") != 0 || !IsWindowVisible(w)) return TRUE;
+            *reinterpret_cast<HWND*>(p) = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&pane));
+    }
+    return pane != nullptr;
+  };
+  ASSERT_TRUE(WaitFor(listed, RunningEditor::kWaitMs)) << "the outline pane did not show";
+  editor.Post(CMD_EXECUTE_MACRO);
+  ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << WindowsOfProcess(editor.editor);
+  EXPECT_TRUE(WaitFileHolds(doc, "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"))
+      << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  editor.Close();
+}
+
+}  // namespace
