@@ -26,6 +26,7 @@
 
 const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
+const ControlBinding* EnvHistoryPageBindings(int templateId);
 
 namespace {
 
@@ -716,6 +717,7 @@ const ControlBinding* EnvPageBindings(int templateId) {
     case IDD_ENV_SHARING: return kSharingPage;
     default:
       if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
+      if (const ControlBinding* history = EnvHistoryPageBindings(templateId)) return history;
       return EnvWindowPageBindings(templateId);
   }
 }

@@ -22,6 +22,7 @@ INT_PTR RunEnvPage(const EnvPageRoutines& r, SettingsContext* context, HWND page
       r.reset(context, page);
       return TRUE;
     case WMX_PAGE_SHOWN:
+      if (r.shown) r.shown(context, page);
       return TRUE;
     case WMX_PAGE_QUERYCANCEL:
       if (wParam == IDOK && r.veto && r.veto(context, page)) return PageVeto(page);

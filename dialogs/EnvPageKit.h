@@ -15,6 +15,7 @@ struct EnvPageRoutines {
   // WMX_PAGE_QUERYCANCEL with OK; true keeps the dialog open. Null: never.
   bool (*veto)(SettingsContext* context, HWND page);
   void (*reload)(SettingsContext* context, HWND page);   // null: load
+  void (*shown)(SettingsContext* context, HWND page);    // WMX_PAGE_SHOWN; null: nothing
 };
 
 // The page protocol over the routines: PageNotify first, the message-filter hook from

@@ -110,6 +110,14 @@ void EnvironmentCommand(EditorInstance* instance) {
     instance->program->openEnvironmentDialog(instance, instance->hwndFrame, -1, 0);
 }
 
+// Clear history...: the environment dialog at its Privacy page, whose buttons delete at once.
+void ClearHistoryCommand(EditorInstance* instance) {
+  constexpr int kPrivacyPage = 44;
+  if (instance->search && instance->search->dialogLoop) return;
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, top, kPrivacyPage, 0);
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -139,6 +147,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_ENVIRONMENT:
       EnvironmentCommand(instance);
+      return 1;
+    case CMD_CLEAR_HISTORY:
+      ClearHistoryCommand(instance);
       return 1;
     default:
       return 0;

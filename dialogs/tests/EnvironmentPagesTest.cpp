@@ -79,6 +79,7 @@ void NotBackground(HWND page) {
   Click(page, 508);
 }
 void Timestamps(HWND page) { On(page, 432); }
+void NewTypeGrep(HWND page) { Choose(page, 1056); }
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
 
 const ControlCase kCases[] = {
@@ -270,6 +271,27 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "99", "ExEnv2#43", 0, 64},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "0", "ExEnv2#43", 0, 1},
+    // grep dialog (GrepDlg bits 0-3: 0 standard, else the folder browsing)
+    {IDD_ENV_GREP_DIALOG, RADIO, 1055, nullptr, "GrepDlg", 0xF, 0},
+    {IDD_ENV_GREP_DIALOG, COMBO, 1916, "0", "GrepDlg", 0xF, 3, 0, nullptr, NewTypeGrep},   // the system has Vista's dialogs
+    {IDD_ENV_GREP_DIALOG, COMBO, 1916, "2", "GrepDlg", 0xF, 1, 0, nullptr, NewTypeGrep},
+    {IDD_ENV_GREP_DIALOG, CHECK, 2250, nullptr, "MemoryWord", 0x20, 0x20, 0},
+    {IDD_ENV_GREP_DIALOG, CHECK, 2336, nullptr, "ExEnv2#61", 0, 1, 0},
+    // Execute Program
+    {IDD_ENV_EXECUTE, CHECK, 453, nullptr, "OutputStderr", 0, 1, 0},
+    // Privacy: which histories "Delete checks !" and the exit take
+    {IDD_ENV_PRIVACY, CHECK, 2091, nullptr, "ExEnv2#15", 0x1, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2102, nullptr, "ExEnv2#15", 0x2, 2, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2092, nullptr, "ExEnv2#16", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2093, nullptr, "ExEnv2#17", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2094, nullptr, "ExEnv2#18", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2095, nullptr, "ExEnv2#19", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2096, nullptr, "ExEnv2#20", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2097, nullptr, "ExEnv2#21", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2098, nullptr, "ExEnv2#22", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2099, nullptr, "ExEnv2#23", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2212, nullptr, "ExEnv2#39", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2101, nullptr, "ExEnv2#14", 0, 1, 0},
     // grep behavior
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1844, nullptr, "GrepDlg", 0x10, 0x10, 0},
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1843, nullptr, "GrepDlg", 0x20, 0, 0x20},
