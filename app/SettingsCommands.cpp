@@ -2,6 +2,7 @@
 
 #include "config/CommandNumbers.h"
 #include "dialogs/CharCodeDialog.h"
+#include "dialogs/MacroRegistration.h"
 #include "dialogs/SettingsContext.h"
 #include "shell/EditorInstance.h"
 
@@ -10,6 +11,9 @@ int RunSettingsDialogCommand(EditorInstance* instance, uint16_t command) {
     case CMD_SHOW_CHARACTER_CODE:
       // A click on the status bar's code field places the dialog at the mouse.
       ShowCharCodeCommand(ContextOfInstance(instance), instance->statusBar.clickHandling);
+      return 1;
+    case CMD_REGISTER_MACRO:
+      MacroRegistrationDialog(ContextOfInstance(instance));
       return 1;
     default:
       return 0;

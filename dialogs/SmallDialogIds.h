@@ -12,3 +12,17 @@
 #define IDC_CHAR_CODE_JIS 1164
 #define IDC_CHAR_CODE_UNICODE 1162
 #define IDC_CHAR_CODE_UTF8 1167
+
+// --- macro registration -----------------------------------------------------------------
+#define IDD_MACRO_FRAME 1607           // tree 1026 ("Target(&L):"), OK, Cancel, Help, place 519
+#define IDD_MACRO_PAGE 180             // ten rows of one group of the 80 registered macros
+#define IDD_MACRO_EVENTS 1608          // the event macros
+#define IDC_MACRO_LABEL 422            // 422-431: "macro &1:" ...
+#define IDC_MACRO_TITLE 263            // 263-272
+#define IDC_MACRO_FILE 273             // 273-282: combos of the macro folder's files
+#define IDC_MACRO_BROWSE 1345          // 1345-1354: "..."
+#define IDC_MACRO_EDIT 1246            // 1246-1255: "edit"
+#define IDC_MACRO_GROUP 477            // hidden group combo
+#define IDC_MACRO_GROUP_TITLE 478
+#define IDC_MACRO_FOLDER 1701          // the macro folder (read-only)
+#define IDS_MACRO_GROUP_FORMAT 441     // "%c1 - %c0"

@@ -99,3 +99,23 @@ TEST(SettingsDialogsProcess, ClearHistoryOpensThePrivacyPage) {
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
 }
+
+// "R&egister macro..." opens the registration dialog at its first group.
+TEST(SettingsDialogsProcess, RegisterMacroOpensItsDialog) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_register_macro.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  PostMessageW(e.frame, WM_COMMAND, CMD_REGISTER_MACRO, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(e.editor.pi.dwProcessId, L"Macro Registration")) != nullptr; },
+                      10000))
+      << WindowsOfProcess(e.editor);
+  HWND page = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_MACRO_TITLE)) != nullptr && IsWindowVisible(page); },
+                      5000))
+      << "the rows of 1-10";
+  char label[32] = "";
+  if (page) GetDlgItemTextA(page, IDC_MACRO_LABEL + 9, label, sizeof label);
+  EXPECT_STREQ("macro1&0:", label);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
+}
