@@ -8,6 +8,8 @@
 #include "app/Resident.h"
 #include "app/StartDocument.h"
 #include "app/ApplyOpsFill.h"
+#include "bars/BarMenu.h"
+#include "dialogs/BarDetailDialogs.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SettingsContext.h"
 
@@ -45,6 +47,16 @@ void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
     return;
   }
   OpenEnvironmentDialog(context, owner, page == GREP_ENVIRONMENT_DETECTION ? ENV_PAGE_ENCODE1 : page, 0);
+}
+
+int OpenBarDetail(EditorInstance* instance, int menuItem) {
+  SettingsContext* context = ContextOfInstance(instance);
+  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  switch (menuItem) {
+    case BMI_STATUS_DETAIL: return static_cast<int>(OpenStatusBarDetail(context, owner, 1));
+    case BMI_FUNCTION_KEY_DETAIL: return static_cast<int>(OpenFunctionKeyDetail(context, owner, 1));
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -87,6 +99,7 @@ const ProgramHost* EditorProgramHost() {
       .openFilePart = OpenFilePartWhole,
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
+      .openBarDetail = OpenBarDetail,
   };
   return &host;
 }

@@ -6,6 +6,7 @@
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
 #include "platform/CrossProcess.h"
@@ -219,13 +220,12 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
         Item(menu, BMI_KEYS_10, "&10", count == 10);
         Item(menu, BMI_KEYS_12, "1&2", count != 8 && count != 10);
         Separator(menu);
-        // The settings dialog of the bar is not in this window.
-        Item(menu, BMI_FUNCTION_KEY_DETAIL, "D&etail...", false, true);
+        Item(menu, BMI_FUNCTION_KEY_DETAIL, "D&etail...");
       } else if (kind == BAR_MENU_STATUS_BAR) {
         AddDocking(instance, menu, "D&ocking");
         AddStatusItems(instance, menu);
         Separator(menu);
-        Item(menu, BMI_STATUS_DETAIL, "De&tail...", false, true);
+        Item(menu, BMI_STATUS_DETAIL, "De&tail...");
       }
       return menu;
     }
@@ -248,6 +248,10 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
     return;
   }
   switch (id) {
+    case BMI_STATUS_DETAIL:
+    case BMI_FUNCTION_KEY_DETAIL:
+      if (instance->program && instance->program->openBarDetail) instance->program->openBarDetail(instance, id);
+      return;
     case BMI_TOOLBAR:
       env.Smart = env.Smart ? 0 : 1;
       ApplyEnvironmentChange(instance);

@@ -26,3 +26,15 @@
 #define IDC_MACRO_GROUP_TITLE 478
 #define IDC_MACRO_FOLDER 1701          // the macro folder (read-only)
 #define IDS_MACRO_GROUP_FORMAT 441     // "%c1 - %c0"
+
+// --- the bars' detail dialogs -----------------------------------------------------------
+#define IDD_STATUS_BAR_DETAIL 1648     // "Detail of statusbar"
+#define IDC_STATUS_TABS 1897           // "At normal", "At docking"
+#define IDC_STATUS_NORMAL_LIST 1654
+#define IDC_STATUS_DOCKING_LIST 1655
+#define IDC_STATUS_RESET 1007
+#define IDC_STATUS_CLICKABLE 1898
+#define IDC_STATUS_CALC 2066
+#define IDC_STATUS_UP 1337
+#define IDC_STATUS_DOWN 1338
+#define IDD_FUNCTION_KEY_DETAIL 1621   // "Function key detail"

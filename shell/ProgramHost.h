@@ -110,6 +110,9 @@ struct ProgramHost {
   // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
   // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
   void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
+  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys'),
+  // its dialog at the mouse cursor. The dialog's ending.
+  int (*openBarDetail)(EditorInstance* instance, int menuItem);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -75,8 +75,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
     TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
     TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
+    TW_SLOT(ProgramHost, openBarDetail),
 };
-static_assert(sizeof(ProgramHost) == 288, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
