@@ -27,6 +27,7 @@
 const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
 const ControlBinding* EnvHistoryPageBindings(int templateId);
+const ControlBinding* EnvAdvancedPageBindings(int templateId);
 
 namespace {
 
@@ -718,6 +719,7 @@ const ControlBinding* EnvPageBindings(int templateId) {
     default:
       if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
       if (const ControlBinding* history = EnvHistoryPageBindings(templateId)) return history;
+      if (const ControlBinding* advanced = EnvAdvancedPageBindings(templateId)) return advanced;
       return EnvWindowPageBindings(templateId);
   }
 }

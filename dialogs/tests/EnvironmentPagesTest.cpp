@@ -80,6 +80,11 @@ void NotBackground(HWND page) {
 }
 void Timestamps(HWND page) { On(page, 432); }
 void NewTypeGrep(HWND page) { Choose(page, 1056); }
+void FactoryOrderSecondUp(HWND page) {
+  SendMessageW(page, WMX_PAGE_RESET, 0, 0);
+  SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
+  Click(page, 1358);
+}
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
 
 const ControlCase kCases[] = {
@@ -271,6 +276,42 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "99", "ExEnv2#43", 0, 64},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "0", "ExEnv2#43", 0, 1},
+    // Advanced edit 1 (SrchSel bit 1 is set when box-select input is off)
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 445, nullptr, "EditMark", 0, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 446, nullptr, "EditMark", 0, 1},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 463, nullptr, "ClrUpdMark", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 1205, nullptr, "InputMode", 0, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 1204, nullptr, "InputMode", 0, 2},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 249, nullptr, "OvwtCR", 0, 1},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 176, nullptr, "FillTabAtFree", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 181, nullptr, "StripEmptySpace", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 333, nullptr, "SwitchNo", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 468, nullptr, "SrchSel", 0x1, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 469, nullptr, "SrchSel", 0x2, 0, 2},
+    // Advanced edit 2 (DragDropClear bit 1 is set when drag and drop editing is off)
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 133, nullptr, "CursorBreakCR", 0, 0, 1},
+    {IDD_ENV_ADVANCED_EDIT2, RADIO, 179, nullptr, "CaretTab", 0, 2},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 1331, nullptr, "DragDropClear", 0x2, 0, 2},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 1139, nullptr, "DragDropClear", 0x1, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 2052, nullptr, "ExEnv2#9", 0, 1, 0},
+    // Display ("DosCaret" 1: DOS like)
+    {IDD_ENV_DISPLAY, RADIO, 162, nullptr, "DosCaret", 0, 1},
+    {IDD_ENV_DISPLAY, RADIO, 161, nullptr, "DosCaret", 0, 0},
+    {IDD_ENV_DISPLAY, CHECK, 451, nullptr, "Blink", 0x1, 1, 0},
+    {IDD_ENV_DISPLAY, CHECK, 2067, nullptr, "Blink", 0x2, 2, 0},
+    {IDD_ENV_DISPLAY, RADIO, 260, nullptr, "Arrow", 0, 1},
+    {IDD_ENV_DISPLAY, RADIO, 1963, nullptr, "ExEnv2#1", 0, 1},
+    // Encoding 1: the factory order with its first two kinds swapped, and the factory flags
+    {IDD_ENV_ENCODE1, CHECK, 1022, nullptr, "AutoCharCode", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1333, nullptr, "SenseXmlLoad", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1390, nullptr, "SenseHtmlLoad", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1331, nullptr, "SenseBom", 0, 1, 0},
+    {IDD_ENV_ENCODE1, RADIO, 1356, nullptr, "AutoCharCodeListUp", 0, 1},
+    {IDD_ENV_ENCODE1, RADIO, 1355, nullptr, "AutoCharCodeAllTry", 0, 1},
+    {IDD_ENV_ENCODE1, RADIO, 1355, nullptr, "AutoCharCodeListUp", 0, 0},
+    {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdOrder", 0, 0, 0, "03010406050207090A0B0C080D0E0F101215161314",
+     FactoryOrderSecondUp},
+    {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdFlag", 0, 0, 0, "01011010000000000000000000", FactoryOrderSecondUp},
     // grep dialog (GrepDlg bits 0-3: 0 standard, else the folder browsing)
     {IDD_ENV_GREP_DIALOG, RADIO, 1055, nullptr, "GrepDlg", 0xF, 0},
     {IDD_ENV_GREP_DIALOG, COMBO, 1916, "0", "GrepDlg", 0xF, 3, 0, nullptr, NewTypeGrep},   // the system has Vista's dialogs
