@@ -80,9 +80,21 @@ void DisplayRules(HWND page) {
   }
 }
 
+// The caret width: 0 normal, -1 thin, -2 more thin; any other value shows "Normal".
 void LoadDisplayPage(SettingsContext* context, HWND page) {
   for (int id : {2067, 1964, 1962, 1963}) ShowWindow(GetDlgItem(page, id), SW_SHOW);
   BindingsLoad(page, LiveSettings(context), kDisplayPage);
+  SendDlgItemMessageW(page, 1903, CB_RESETCONTENT, 0, 0);
+  for (const WCHAR* item : {L"Normal", L"Thin", L"More thin"})
+    SendDlgItemMessageW(page, 1903, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  const int32_t width = LiveSettings(context)->fields.env.ExEnvCaretAdjust;
+  SendDlgItemMessageW(page, 1903, CB_SETCURSEL, width == -1 ? 1 : width == -2 ? 2 : 0, 0);
+}
+
+void StoreDisplayPage(SettingsContext* context, HWND page) {
+  BindingsStore(page, LiveSettings(context), kDisplayPage);
+  const LRESULT width = SendDlgItemMessageW(page, 1903, CB_GETCURSEL, 0, 0);
+  LiveSettings(context)->fields.env.ExEnvCaretAdjust = width == 1 ? -1 : width == 2 ? -2 : 0;
 }
 
 bool DisplayCommand(SettingsContext*, HWND page, int id, int) {
@@ -225,8 +237,11 @@ const EnvPageRoutines kAdvancedEdit1Routines = {
 const EnvPageRoutines kAdvancedEdit2Routines = {
     LoadWithRules<kAdvancedEdit2Page, AdvancedEdit2Rules>, StoreTable<kAdvancedEdit2Page>,
     ResetWithRules<kAdvancedEdit2Page, AdvancedEdit2Rules>, RulesOn<AdvancedEdit2Rules, 1331, 2052>, nullptr, nullptr};
-const EnvPageRoutines kDisplayRoutines = {LoadDisplayPage, StoreTable<kDisplayPage>,
-                                          ResetWithRules<kDisplayPage, DisplayRules>, DisplayCommand, nullptr, nullptr};
+const EnvPageRoutines kDisplayRoutines = {LoadDisplayPage, StoreDisplayPage,
+                                          [](SettingsContext* c, HWND w) {
+                                            ResetWithRules<kDisplayPage, DisplayRules>(c, w);
+                                            SendDlgItemMessageW(w, 1903, CB_SETCURSEL, 0, 0);
+                                          }, DisplayCommand, nullptr, nullptr};
 const EnvPageRoutines kEncode1Routines = {LoadEncode1Page, StoreEncode1Page, ResetEncode1Page, Encode1Command,
                                           nullptr, nullptr};
 

@@ -1,5 +1,5 @@
-// The environment pages that hold history options: the grep dialog's look, Execute Program
-// and Privacy. Their Delete buttons act at once, without waiting for OK (and Cancel cannot
+// The environment pages that hold history options: History, the grep dialog's look, Execute
+// Program and Privacy. Their Delete buttons act at once, without waiting for OK (and Cancel cannot
 // bring a deleted history back); each is enabled only while its history holds anything.
 #include <string.h>
 
@@ -7,7 +7,11 @@
 
 #include "config/EnvSettings.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/ColorSwatch.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/EnvDialogIds.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/PagedDialog.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/HistoryOps.h"
@@ -15,6 +19,7 @@
 #include "platform/HelperBlock.h"
 #include "platform/WideApi.h"
 #include "shell/EditorInstance.h"
+#include "window/HistoryMenus.h"
 
 namespace {
 
@@ -23,6 +28,108 @@ void KeepFocusUsable(HWND page) {
   HWND focus = GetFocus();
   if (!focus || !IsWindowEnabled(focus)) {
     if (HWND ok = GetDlgItem(GetParent(page), IDOK)) SetFocus(ok);
+  }
+}
+
+// --- History -------------------------------------------------------------------------------------
+const ControlBinding kHistoryPage[] = {
+    BindNumber(290, TW_FIELD(env.FileHist), 0, 20, 3),                          // "File &history count:"
+    BindCheckInverted(1831, TW_FIELD(env.FileHistShowingFlag), 0, 0),           // "Resident is over 10"
+    BindCombo(1909, TW_FIELD(env.FileHistShowingNumber), 2, 0),                 // "&File name showing:"
+    BindCheck(1332, TW_FIELD(env.HistDetailA), 0, 1),                           // "Show &Icon"
+    BindCheck(1331, TW_FIELD(env.HistDetailB), 0, 1),                           // "Highlight &current folder"
+    BindCheck(1566, TW_FIELD(env.HistDetailC), 0, 0),                           // "&Bold current file"
+    BindCheckInverted(2293, TW_FIELD(env.SpecialFlags), 0x08000000, 0),         // "&Window menu showing same style"
+    BindCheck(2294, TW_FIELD(env.SpecialFlags), 0x10000000, 0),                 // "(Full-&Path)"
+    BindCheck(1352, TW_FIELD(env.HistOpenRecycleEncode[0]), 0, 0),              // "Use latest encoding &when ..."
+    BindCheck(1353, TW_FIELD(env.HistOpenRecycleEncode[1]), 0, 1),              // "Show &message"
+    BindCheck(1161, TW_FIELD(env.RecentDocs), 0, 1),                            // "Add to &Recent documents"
+    BindEnd(),
+};
+// Rows that Reset leaves as they are.
+const ControlBinding kHistoryKeptOnReset[] = {
+    BindCheck(2101, TW_FIELD(env.ExEnv2[24]), 0, 1),   // "Use \"more\"" (the storage keeps the byte inverted)
+    BindCheck(2133, TW_FIELD(env.HistDetailD), 0, 0),                           // "\"Resident on history\" icon"
+    BindEnd(),
+};
+
+// "Text only &history menu" of the Reader page while that page stands, else as stored.
+void HistoryEnabling(SettingsContext* context, HWND page) {
+  bool textOnly = LiveSettings(context)->fields.env.ExEnv2[77] != 0;
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  for (int i = 0; pages && i < pages->pageCount; ++i)
+    if (pages->slots[i].templateId == IDD_ENV_READER && pages->slots[i].window)
+      textOnly = IsChecked(pages->slots[i].window, 2389);
+  for (int id : {1332, 2133, 1331, 1030, 1566, 2293}) EnableItem(page, id, !textOnly);
+}
+
+void ShowRecordingState(SettingsContext* context, HWND page) {
+  const bool stopped = LiveSettings(context)->fields.env.ExEnv2[59] != 0;
+  SetDlgItemTextText(page, 2330, stopped ? "Resume his&tory record !" : "S&top history record !");
+  ShowWindow(GetDlgItem(page, 2332), stopped ? SW_SHOW : SW_HIDE);
+  EnableItem(page, 2332, stopped);
+}
+
+void HistoryShown(SettingsContext* context, HWND page) {
+  EnableItem(page, 1027, HasFileHistory(context));
+  KeepFocusUsable(page);
+}
+
+void LoadHistoryPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  SendDlgItemMessageW(page, 1909, CB_RESETCONTENT, 0, 0);
+  for (const WCHAR* item : {L"Full path", L"Fullpath when different folder", L"File name only"})
+    SendDlgItemMessageW(page, 1909, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SetUpDownRangePos(page, 527, 0, 20, env.FileHist > 20 ? 20 : env.FileHist);
+  BindingsLoad(page, LiveSettings(context), kHistoryPage);
+  BindingsLoad(page, LiveSettings(context), kHistoryKeptOnReset);
+  if (env.FileHistShowingNumber > 2) SendDlgItemMessageW(page, 1909, CB_SETCURSEL, 0, 0);
+  SetDlgItemInt(page, 1030, EncodeSwatchValue(SWATCH_KIND_RGB, static_cast<uint32_t>(env.HistDetailColour) & 0xFFFFFF),
+                FALSE);
+  HistoryEnabling(context, page);
+  ShowRecordingState(context, page);
+  HistoryShown(context, page);
+}
+
+void StoreHistoryPage(SettingsContext* context, HWND page) {
+  BindingsStore(page, LiveSettings(context), kHistoryPage);
+  BindingsStore(page, LiveSettings(context), kHistoryKeptOnReset);
+  LiveSettings(context)->fields.env.HistDetailColour =
+      static_cast<int32_t>(DecodeSwatchValue(GetDlgItemInt(page, 1030, nullptr, FALSE)) & 0xFFFFFF);
+  RebuildHistoryMenus(context->instance, 0, 0);
+}
+
+void ResetHistoryPage(SettingsContext* context, HWND page) {
+  BindingsReset(page, kHistoryPage);
+  SetDlgItemInt(page, 1030, EncodeSwatchValue(SWATCH_KIND_RGB, 0xFF0000), FALSE);
+  InvalidateRect(GetDlgItem(page, 1030), nullptr, FALSE);
+  HistoryEnabling(context, page);
+}
+
+bool HistoryCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 1332:
+      HistoryEnabling(context, page);
+      return true;
+    case 1030:
+      SetDlgItemInt(page, 1030, ChooseColorDialog(context, page, 1030), FALSE);
+      InvalidateRect(GetDlgItem(page, 1030), nullptr, FALSE);
+      return true;
+    case 1027:
+      DeleteFileHistory(context, page, HISTORY_ASK);
+      HistoryShown(context, page);
+      return true;
+    case 2330: {
+      // Stopped or resumed at once: neither the dialog's OK nor its Cancel decides it.
+      uint8_t& stopped = LiveSettings(context)->fields.env.ExEnv2[59];
+      stopped = stopped ? 0 : 1;
+      SnapshotSettings(context)->fields.env.ExEnv2[59] = stopped;
+      SaveApplyBroadcastEnvNow(context);
+      ShowRecordingState(context, page);
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -224,6 +331,9 @@ bool PrivacyCommand(SettingsContext* context, HWND page, int id, int) {
   return true;
 }
 
+const EnvPageRoutines kHistoryRoutines = {LoadHistoryPage, StoreHistoryPage, ResetHistoryPage,
+                                          HistoryCommand,  nullptr,          nullptr,
+                                          HistoryShown};
 const EnvPageRoutines kGrepDialogRoutines = {LoadGrepDialogPage, StoreGrepDialogPage, ResetGrepDialogPage,
                                              GrepDialogCommand,  nullptr,             nullptr,
                                              GrepDialogShown};
@@ -246,6 +356,13 @@ const EnvPageRoutines kPrivacyRoutines = {
 
 }  // namespace
 
+INT_PTR HistoryPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_DRAWITEM && wp == 1030) {
+    DrawColorButton(c, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+    return TRUE;
+  }
+  return RunEnvPage(kHistoryRoutines, c, w, m, wp, lp);
+}
 INT_PTR GrepDialogPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return RunEnvPage(kGrepDialogRoutines, c, w, m, wp, lp);
 }
@@ -258,6 +375,7 @@ INT_PTR PrivacyPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp
 
 const ControlBinding* EnvHistoryPageBindings(int templateId) {
   switch (templateId) {
+    case IDD_ENV_HISTORY: return kHistoryPage;
     case IDD_ENV_GREP_DIALOG: return kGrepDialogPage;
     case IDD_ENV_EXECUTE: return kExecutePage;
     case IDD_ENV_PRIVACY: return kPrivacyPage;

@@ -37,7 +37,7 @@ const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {-8, ID(IDS_ENV_FILE), IDD_ENV_FILE, PageWrapper<FilePageProc>, 49371, 0},
     {0, ID(IDS_ENV_OPEN), IDD_ENV_OPEN, PageWrapper<OpenPageProc>, 49372, 0},
     {0, ID(IDS_ENV_SAVE), IDD_ENV_SAVE, PageWrapper<SavePageProc>, 49373, 0},
-    {0, ID(IDS_ENV_HISTORY), IDD_ENV_HISTORY, PageWrapper<EnvPlainPageProc>, 49374, 0},
+    {0, ID(IDS_ENV_HISTORY), IDD_ENV_HISTORY, PageWrapper<HistoryPageProc>, 49374, 0},
     {0, ID(IDS_ENV_ENCODE1), IDD_ENV_ENCODE1, PageWrapper<EncodingPage1Proc>, 49375, 0},
     {0, ID(IDS_ENV_ENCODE2), IDD_ENV_ENCODE2, PageWrapper<Encode2PageProc>, 49376, 0},
     {0, ID(IDS_ENV_FAST_OPEN), IDD_ENV_FAST_OPEN, PageWrapper<FastOpenPageProc>, 49377, 0},

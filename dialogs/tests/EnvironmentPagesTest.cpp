@@ -276,6 +276,21 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENVIRONMENT, NUMBER, 1086, "3", "MaxLine", 0, 100000},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "99", "ExEnv2#43", 0, 64},
     {IDD_ENV_ENVIRONMENT, NUMBER, 1088, "0", "ExEnv2#43", 0, 1},
+    // History (FileHistShowing bit 4 and ExEnv2 byte 24 are set when their boxes are clear)
+    {IDD_ENV_HISTORY, NUMBER, 290, "25", "FileHist", 0, 20},
+    {IDD_ENV_HISTORY, NUMBER, 290, "7", "FileHist", 0, 7},
+    {IDD_ENV_HISTORY, CHECK, 1831, nullptr, "FileHistShowing", 0x10, 0, 0x10},
+    {IDD_ENV_HISTORY, COMBO, 1909, "2", "FileHistShowing", 0xF, 2},
+    {IDD_ENV_HISTORY, CHECK, 1332, nullptr, "HistDetail", 1u << 25, 1u << 25, 0},
+    {IDD_ENV_HISTORY, CHECK, 1331, nullptr, "HistDetail", 1u << 24, 1u << 24, 0},
+    {IDD_ENV_HISTORY, CHECK, 1566, nullptr, "HistDetail", 1u << 26, 1u << 26, 0},
+    {IDD_ENV_HISTORY, CHECK, 2133, nullptr, "HistDetail", 1u << 27, 1u << 27, 0},
+    {IDD_ENV_HISTORY, CHECK, 2293, nullptr, "SpecialFlags", 0x08000000, 0, 0x08000000},
+    {IDD_ENV_HISTORY, CHECK, 2294, nullptr, "SpecialFlags", 0x10000000, 0x10000000, 0},
+    {IDD_ENV_HISTORY, CHECK, 1352, nullptr, "HistOpenRecycleEncode", 0x1, 1, 0},
+    {IDD_ENV_HISTORY, CHECK, 1353, nullptr, "HistOpenRecycleEncode", 0x2, 0, 2},
+    {IDD_ENV_HISTORY, CHECK, 1161, nullptr, "RecentDocs", 0, 1, 0},
+    {IDD_ENV_HISTORY, CHECK, 2101, nullptr, "ExEnv2#24", 0, 0, 1},   // stored inverted
     // Advanced edit 1 (SrchSel bit 1 is set when box-select input is off)
     {IDD_ENV_ADVANCED_EDIT1, RADIO, 445, nullptr, "EditMark", 0, 0},
     {IDD_ENV_ADVANCED_EDIT1, RADIO, 446, nullptr, "EditMark", 0, 1},
@@ -301,6 +316,9 @@ const ControlCase kCases[] = {
     {IDD_ENV_DISPLAY, CHECK, 2067, nullptr, "Blink", 0x2, 2, 0},
     {IDD_ENV_DISPLAY, RADIO, 260, nullptr, "Arrow", 0, 1},
     {IDD_ENV_DISPLAY, RADIO, 1963, nullptr, "ExEnv2#1", 0, 1},
+    {IDD_ENV_DISPLAY, COMBO, 1903, "2", "ExEnv#2", 0, 0xFE},   // -2, "More thin"
+    {IDD_ENV_DISPLAY, COMBO, 1903, "1", "ExEnv#5", 0, 0xFF},   // -1, all four bytes
+    {IDD_ENV_DISPLAY, COMBO, 1903, "0", "ExEnv#2", 0, 0},
     // Encoding 1: the factory order with its first two kinds swapped, and the factory flags
     {IDD_ENV_ENCODE1, CHECK, 1022, nullptr, "AutoCharCode", 0, 1, 0},
     {IDD_ENV_ENCODE1, CHECK, 1333, nullptr, "SenseXmlLoad", 0, 1, 0},
