@@ -1,6 +1,7 @@
 // The environment pages of editing and caret behaviour (Advanced edit 1 and 2, Display) and
 // the encoding detection order (Encoding 1). Their plain settings are binding tables; the
 // rules between controls are the pages' own.
+#include <stdio.h>
 #include <string.h>
 
 #include <initializer_list>
@@ -15,6 +16,11 @@
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/EncodingChoice.h"
+#include "platform/CrashReport.h"
+#include "shell/CommandLine.h"
+#include "shell/DialogRunners.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -277,4 +283,126 @@ const ControlBinding* EnvAdvancedPageBindings(int templateId) {
     case IDD_ENV_ENCODE1: return kEncode1Page;
     default: return nullptr;
   }
+}
+
+// --- Debug ---------------------------------------------------------------------------------------
+// Five troubleshooting levels (row 0 at the slider's top, "MAX"); each also turns safety
+// scrolling on. A stored combination that is no row shows as "User customized".
+namespace {
+
+struct DebugLevel {
+  uint8_t scroll, cursor, ruler, textDrawing;
+};
+const DebugLevel kDebugLevels[5] = {{1, 1, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, 0, 0}};
+constexpr int kDefaultDebugLevel = 3;
+constexpr uint32_t kClipTextDrawing = 0x8, kDebugMode = 0x20000000;
+const int kDebugValueLabels[4] = {1401, 1402, 1403, 1404};
+const int kDebugNameLabels[4] = {1405, 1406, 1407, 1408};
+
+// The row the stored switches match, or -1.
+int StoredDebugLevel(const EnvFields& env) {
+  if (!env.ExEnv2[55]) return -1;   // safety scrolling off: no row has that
+  const DebugLevel now = {static_cast<uint8_t>(env.NewScroll != 0), static_cast<uint8_t>(env.BuggyTextOut != 0),
+                          static_cast<uint8_t>(env.BuggyRuler != 0),
+                          static_cast<uint8_t>((env.SpecialFlags & kClipTextDrawing) != 0)};
+  for (int row = 0; row < 5; ++row) {
+    const DebugLevel& l = kDebugLevels[row];
+    if (l.scroll == now.scroll && l.cursor == now.cursor && l.ruler == now.ruler && l.textDrawing == now.textDrawing)
+      return row;
+  }
+  return -1;
+}
+
+int DebugSliderRow(HWND page) { return static_cast<int>(SendDlgItemMessageW(page, 1054, TBM_GETPOS, 0, 0)); }
+
+void ShowDebugLevel(HWND page, int row, bool custom) {
+  for (int i = 0; i < 4; ++i) {
+    ShowWindow(GetDlgItem(page, kDebugValueLabels[i]), custom ? SW_HIDE : SW_SHOW);
+    ShowWindow(GetDlgItem(page, kDebugNameLabels[i]), custom ? SW_HIDE : SW_SHOW);
+  }
+  ShowWindow(GetDlgItem(page, 1399), custom ? SW_SHOW : SW_HIDE);
+  for (int id : {1054, 1397, 1398}) EnableItem(page, id, !custom);
+  if (custom || row < 0 || row > 4) return;
+  const DebugLevel& l = kDebugLevels[row];
+  const uint8_t values[4] = {l.scroll, l.cursor, l.ruler, l.textDrawing};
+  for (int i = 0; i < 4; ++i) SetDlgItemTextW(page, kDebugValueLabels[i], values[i] ? L"ON" : L"OFF");
+}
+
+void LoadDebugPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  const int row = StoredDebugLevel(env);
+  SetTrackBarRangePos(page, 1054, 4, 1, row < 0 ? kDefaultDebugLevel : row);
+  SetPropW(page, L"TwDebugCustom", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(row < 0)));
+  ShowDebugLevel(page, row, row < 0);
+  ShowWindow(GetDlgItem(page, 1415), SW_SHOW);
+  SetChecked(page, 2296, (env.SpecialFlags & kDebugMode) != 0);
+  EnableItem(page, 2297, IsChecked(page, 2296));
+}
+
+bool DebugCustom(HWND page) { return GetPropW(page, L"TwDebugCustom") != nullptr; }
+
+void StoreDebugPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  // In custom mode the switches stay as they were set one by one.
+  if (!DebugCustom(page)) {
+    const int row = DebugSliderRow(page);
+    const DebugLevel& l = kDebugLevels[row >= 0 && row <= 4 ? row : kDefaultDebugLevel];
+    env.NewScroll = l.scroll;
+    env.BuggyTextOut = l.cursor;
+    env.BuggyRuler = l.ruler;
+    env.SpecialFlags = l.textDrawing ? (env.SpecialFlags | kClipTextDrawing) : (env.SpecialFlags & ~kClipTextDrawing);
+    env.ExEnv2[55] = 1;
+  }
+  env.SpecialFlags = IsChecked(page, 2296) ? (env.SpecialFlags | kDebugMode) : (env.SpecialFlags & ~kDebugMode);
+  RemovePropW(page, L"TwDebugCustom");
+}
+
+void ResetDebugPage(SettingsContext*, HWND page) {
+  SetPropW(page, L"TwDebugCustom", nullptr);
+  SendDlgItemMessageW(page, 1054, TBM_SETPOS, TRUE, kDefaultDebugLevel);
+  ShowDebugLevel(page, kDefaultDebugLevel, false);
+  SetChecked(page, 2296, false);
+  EnableItem(page, 2297, false);
+}
+
+bool DebugCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 2296:
+      if (IsChecked(page, 2296) &&
+          AppMessageBox(context->instance, page, "Debug mode option is normal off recommended, Confirm turning ON",
+                        nullptr, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) != IDYES)
+        SetChecked(page, 2296, false);
+      EnableItem(page, 2297, IsChecked(page, 2296));
+      return true;
+    case 2297: {
+      char path[MAX_PATH * 4] = "";
+      if (!ShowDebugLog(path)) {
+        const DWORD error = GetLastError();
+        char text[MAX_PATH * 4 + 120];
+        snprintf(text, sizeof text, "%s\n\nFile path = %s\nError code=%u",
+                 error == ERROR_FILE_NOT_FOUND ? "TarnwickDebugLog.txt not created." : "TarnwickDebugLog.txt open error.",
+                 path, static_cast<unsigned>(error));
+        AppMessageBox(context->instance, page, text, nullptr, MB_OK | MB_ICONERROR);
+      }
+      return true;
+    }
+    case 1415:
+      StartHangChecker();
+      return true;
+    default:
+      return false;
+  }
+}
+
+const EnvPageRoutines kDebugRoutines = {LoadDebugPage, StoreDebugPage, ResetDebugPage, DebugCommand, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR DebugPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_VSCROLL && reinterpret_cast<HWND>(lp) == GetDlgItem(w, 1054)) {
+    if (!DebugCustom(w)) ShowDebugLevel(w, DebugSliderRow(w), false);
+    return TRUE;
+  }
+  if (m == WM_DESTROY) RemovePropW(w, L"TwDebugCustom");
+  return RunEnvPage(kDebugRoutines, c, w, m, wp, lp);
 }

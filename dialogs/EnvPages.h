@@ -40,6 +40,7 @@ INT_PTR AdvancedEdit2PageProc(SettingsContext* context, HWND page, UINT message,
 INT_PTR DisplayPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR EncodingPage1Proc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR HistoryPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR DebugPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR GrepDialogPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ExecuteProgramPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR PrivacyPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);

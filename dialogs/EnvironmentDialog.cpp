@@ -73,7 +73,7 @@ const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {0, ID(IDS_ENV_TAGS), IDD_ENV_TAGS, PageWrapper<EnvPlainPageProc>, 49393, 0},
     {0, ID(IDS_ENV_EXECUTE), IDD_ENV_EXECUTE, PageWrapper<ExecuteProgramPageProc>, 49394, 0},
     {0, ID(IDS_ENV_PERFORMANCE), IDD_ENV_PERFORMANCE, PageWrapper<EnvPlainPageProc>, 49395, 0},
-    {0, ID(IDS_ENV_DEBUG), IDD_ENV_DEBUG, PageWrapper<EnvPlainPageProc>, 49365, 0},
+    {0, ID(IDS_ENV_DEBUG), IDD_ENV_DEBUG, PageWrapper<DebugPageProc>, 49365, 0},
     {0, ID(IDS_ENV_PRIVACY), IDD_ENV_PRIVACY, PageWrapper<PrivacyPageProc>, 49409, 0},
     {0, ID(IDS_ENV_ASSOCIATE), IDD_ENV_ASSOCIATE, PageWrapper<EnvPlainPageProc>, 49396, 0},
     {0, "64bit", IDD_ENV_64BIT, PageWrapper<EnvPlainPageProc>, 49433, 0},

@@ -80,6 +80,7 @@ void NotBackground(HWND page) {
 }
 void Timestamps(HWND page) { On(page, 432); }
 void NewTypeGrep(HWND page) { Choose(page, 1056); }
+void ResetPage(HWND page) { SendMessageW(page, WMX_PAGE_RESET, 0, 0); }
 void FactoryOrderSecondUp(HWND page) {
   SendMessageW(page, WMX_PAGE_RESET, 0, 0);
   SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
@@ -330,6 +331,17 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdOrder", 0, 0, 0, "03010406050207090A0B0C080D0E0F101215161314",
      FactoryOrderSecondUp},
     {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdFlag", 0, 0, 0, "01011010000000000000000000", FactoryOrderSecondUp},
+    // Debug: the level slider (0 MAX .. 4 MIN) sets four switches together
+    {IDD_ENV_DEBUG, NUMBER, 1054, "0", "BuggyRuler", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "1", "BuggyRuler", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "1", "NewScroll", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "2", "NewScroll", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "2", "SpecialFlags", 0x8, 0x8, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "3", "SpecialFlags", 0x8, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "3", "BuggyTextOut", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "4", "BuggyTextOut", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "4", "ExEnv2#55", 0, 0, 0, nullptr, ResetPage},   // safety scroll on (stored inverted)
+    {IDD_ENV_DEBUG, CHECK, 2296, nullptr, "SpecialFlags", 0x20000000, 0x20000000, 0},
     // grep dialog (GrepDlg bits 0-3: 0 standard, else the folder browsing)
     {IDD_ENV_GREP_DIALOG, RADIO, 1055, nullptr, "GrepDlg", 0xF, 0},
     {IDD_ENV_GREP_DIALOG, COMBO, 1916, "0", "GrepDlg", 0xF, 3, 0, nullptr, NewTypeGrep},   // the system has Vista's dialogs
