@@ -20,6 +20,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 
+#include <windows.h>
 #include <commctrl.h>
 
 namespace {

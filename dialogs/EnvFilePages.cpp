@@ -28,6 +28,7 @@ const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
 const ControlBinding* EnvHistoryPageBindings(int templateId);
 const ControlBinding* EnvAdvancedPageBindings(int templateId);
+const ControlBinding* EnvSelectPageBindings(int templateId);
 
 namespace {
 
@@ -720,6 +721,7 @@ const ControlBinding* EnvPageBindings(int templateId) {
       if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
       if (const ControlBinding* history = EnvHistoryPageBindings(templateId)) return history;
       if (const ControlBinding* advanced = EnvAdvancedPageBindings(templateId)) return advanced;
+      if (const ControlBinding* select = EnvSelectPageBindings(templateId)) return select;
       return EnvWindowPageBindings(templateId);
   }
 }

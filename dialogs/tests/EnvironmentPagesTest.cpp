@@ -331,6 +331,28 @@ const ControlCase kCases[] = {
     {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdOrder", 0, 0, 0, "03010406050207090A0B0C080D0E0F101215161314",
      FactoryOrderSecondUp},
     {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdFlag", 0, 0, 0, "01011010000000000000000000", FactoryOrderSecondUp},
+    // Resident (ClipHistFlag: bits 0-7 the history on, then its three options)
+    {IDD_ENV_RESIDENT, CHECK, 246, nullptr, "Resident", 0, 1, 0},
+    {IDD_ENV_RESIDENT, CHECK, 455, nullptr, "ClipHistFlag", 0xFF, 1, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1331, nullptr, "ClipHistFlag", 0x100, 0x100, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1845, nullptr, "ClipHistFlag", 0x200, 0x200, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1332, nullptr, "ClipHistFlag", 0x400, 0x400, 0},
+    // Kinsoku (the burasage width is 2 to 4)
+    {IDD_ENV_KINSOKU, RADIO, 326, nullptr, "Burasage", 0, 2},
+    {IDD_ENV_KINSOKU, TEXT, 473, "!),.", "$TKin", 0, 0, 0, "!),."},
+    {IDD_ENV_KINSOKU, TEXT, 474, "([", "$BKin", 0, 0, 0, "(["},
+    {IDD_ENV_KINSOKU, TEXT, 1528, ".,!", "$BurasageStr", 0, 0, 0, ".,!"},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "9", "BurasageWidth", 0, 4},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "0", "BurasageWidth", 0, 2},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "3", "BurasageWidth", 0, 3},
+    {IDD_ENV_KINSOKU, CHECK, 354, nullptr, "Wordwrap", 0, 1, 0},
+    {IDD_ENV_KINSOKU, CHECK, 340, nullptr, "CRBurasage", 0, 1, 0},
+    {IDD_ENV_KINSOKU, CHECK, 1331, nullptr, "NoDiv", 0, 1, 0},
+    // Multi select: the list entries stand for the action codes 1, 2, 4, 6, 3, 5, 7
+    {IDD_ENV_MULTI_SELECT, COMBO, 2335, "4", "ExEnv2#62", 0, 3},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1172, "6", "ExEnv2#67", 0, 7},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1171, "0", "ExEnv2#66", 0, 1},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1168, "3", "ExEnv2#63", 0, 6},
     // Debug: the level slider (0 MAX .. 4 MIN) sets four switches together
     {IDD_ENV_DEBUG, NUMBER, 1054, "0", "BuggyRuler", 0, 1, 0, nullptr, ResetPage},
     {IDD_ENV_DEBUG, NUMBER, 1054, "1", "BuggyRuler", 0, 0, 0, nullptr, ResetPage},
