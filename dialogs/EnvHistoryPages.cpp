@@ -11,6 +11,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvironmentDialog.h"
+#include "dialogs/PageRoutines.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
@@ -64,10 +65,7 @@ void HistoryEnabling(SettingsContext* context, HWND page) {
 }
 
 void ShowRecordingState(SettingsContext* context, HWND page) {
-  const bool stopped = LiveSettings(context)->fields.env.ExEnv2[59] != 0;
-  SetDlgItemTextText(page, 2330, stopped ? "Resume his&tory record !" : "S&top history record !");
-  ShowWindow(GetDlgItem(page, 2332), stopped ? SW_SHOW : SW_HIDE);
-  EnableItem(page, 2332, stopped);
+  ShowHistoryRecordButton(page, LiveSettings(context)->fields.env.ExEnv2[59] != 0);
 }
 
 void HistoryShown(SettingsContext* context, HWND page) {

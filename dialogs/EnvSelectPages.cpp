@@ -14,6 +14,7 @@
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/HistoryOps.h"
+#include "dialogs/PageRoutines.h"
 #include "dialogs/SettingsContext.h"
 #include "files/HistoryCombo.h"
 #include "platform/WideApi.h"
@@ -191,20 +192,12 @@ bool KinsokuCommand(SettingsContext* context, HWND page, int id, int) {
 
 // --- Multi select --------------------------------------------------------------------------------
 const int kDragCombos[6] = {2335, 1168, 1169, 1170, 1171, 1172};   // bytes 62-67 of ExEnv2
-const uint8_t kDragCodes[7] = {1, 2, 4, 6, 3, 5, 7};                // by list entry
-const WCHAR* const kDragNames[7] = {L"None", L"Selection end", L"Box select", L"Box selection end",
-                                    L"Multi select", L"Multi selected box", L"Multi selected box end"};
 const uint8_t kDragDefaults[6] = {2, 4, 4, 5, 3, 6};
 const uint8_t kDragOld[6] = {2, 4, 4, 6, 4, 6};
 const uint8_t kDragMulti[6] = {2, 3, 5, 2, 1, 7};
 
 void ShowDragCodes(HWND page, const uint8_t codes[6]) {
-  for (int i = 0; i < 6; ++i) {
-    int entry = 0;
-    for (int e = 0; e < 7; ++e)
-      if (kDragCodes[e] == codes[i]) entry = e;
-    SendDlgItemMessageW(page, kDragCombos[i], CB_SETCURSEL, entry, 0);
-  }
+  for (int i = 0; i < 6; ++i) SelectionKindCombo(page, kDragCombos[i], codes[i]);
 }
 
 void LoadMultiSelectPage(SettingsContext* context, HWND page) {
@@ -212,9 +205,6 @@ void LoadMultiSelectPage(SettingsContext* context, HWND page) {
   uint8_t codes[6];
   for (int i = 0; i < 6; ++i) {
     SubclassDlgCombo(page, kDragCombos[i]);
-    SendDlgItemMessageW(page, kDragCombos[i], CB_RESETCONTENT, 0, 0);
-    for (const WCHAR* name : kDragNames)
-      SendDlgItemMessageW(page, kDragCombos[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     codes[i] = env.ExEnv2[62 + i] ? env.ExEnv2[62 + i] : kDragDefaults[i];
   }
   ShowDragCodes(page, codes);
@@ -222,10 +212,7 @@ void LoadMultiSelectPage(SettingsContext* context, HWND page) {
 
 void StoreMultiSelectPage(SettingsContext* context, HWND page) {
   EnvFields& env = LiveSettings(context)->fields.env;
-  for (int i = 0; i < 6; ++i) {
-    const LRESULT entry = SendDlgItemMessageW(page, kDragCombos[i], CB_GETCURSEL, 0, 0);
-    env.ExEnv2[62 + i] = entry >= 0 && entry < 7 ? kDragCodes[entry] : 2;
-  }
+  for (int i = 0; i < 6; ++i) env.ExEnv2[62 + i] = static_cast<uint8_t>(SelectionKindFromCombo(page, kDragCombos[i]));
 }
 
 bool MultiSelectCommand(SettingsContext*, HWND page, int id, int) {
