@@ -1,5 +1,5 @@
 // The environment pages of the resident process and the clipboard history, of line-break
-// rules (kinsoku) and of the mouse's drag-select keys.
+// rules (kinsoku), of the mouse's drag-select keys, of links and of the performance presets.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,14 +10,17 @@
 #include <commctrl.h>
 
 #include "config/SettingsRecord.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
 #include "dialogs/HistoryOps.h"
 #include "dialogs/PageRoutines.h"
+#include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/HistoryCombo.h"
 #include "platform/WideApi.h"
+#include "shell/Addins.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/WordDivision.h"
@@ -254,4 +257,124 @@ const ControlBinding* EnvSelectPageBindings(int templateId) {
     case IDD_ENV_KINSOKU: return kKinsokuPage;
     default: return nullptr;
   }
+}
+
+// --- Link ----------------------------------------------------------------------------------------
+// UrlClick: 0 when the mouse does nothing with a coloured address, else 1 + the radio.
+namespace {
+
+const int kUrlClickRadios[] = {1115, 1118, 1116, 1117, 1122, 0};
+
+void LinkRules(HWND page) {
+  const bool on = IsChecked(page, 1113);
+  for (int id : {1115, 1118, 1116, 1117, 1122, 1195}) EnableItem(page, id, on);
+}
+
+// The add-in is used only when it loads. Which of its entries answer its version and show
+// its settings is not known here: the version stays unshown and "&Detail..." off.
+void LinkscoutRule(SettingsContext* context, HWND page) {
+  if (IsChecked(page, 2249) && !LoadLinkscoutApi()) {
+    AppMessageBox(context->instance, page, "Cannot load Linkscout.", nullptr, MB_OK | MB_ICONERROR);
+    SetChecked(page, 2249, false);
+  }
+  EnableItem(page, 2251, false);
+  SetDlgItemTextText(page, 2253, "");
+}
+
+void LoadLinkPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  SetChecked(page, 1113, env.UrlClick != 0);
+  CheckRadioByIndex(page, env.UrlClick ? env.UrlClick - 1 : 3, kUrlClickRadios);
+  LinkRules(page);
+  SetChecked(page, 2249, env.Linkscout && LoadLinkscoutApi());
+  LinkscoutRule(context, page);
+}
+
+void StoreLinkPage(SettingsContext* context, HWND page) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  const int index = RadioIndexChecked(page, kUrlClickRadios);
+  env.UrlClick = static_cast<uint8_t>(IsChecked(page, 1113) ? 1 + (index < 0 ? 0 : index) : 0);
+  env.Linkscout = IsChecked(page, 2249);
+}
+
+void ResetLinkPage(SettingsContext* context, HWND page) {
+  SetChecked(page, 1113, true);
+  CheckRadioByIndex(page, 1, kUrlClickRadios);
+  LinkRules(page);
+  SetChecked(page, 2249, false);
+  LinkscoutRule(context, page);
+}
+
+bool LinkCommand(SettingsContext* context, HWND page, int id, int) {
+  switch (id) {
+    case 1113:
+      LinkRules(page);
+      return true;
+    case 2249:
+      LinkscoutRule(context, page);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Performance ---------------------------------------------------------------------------------
+void ShowPerformanceRow(HWND page, const PerformanceValues& v) {
+  char text[64];
+  snprintf(text, sizeof text, "%dMB", v.cacheMax);
+  SetDlgItemTextText(page, 1059, text);
+  SetDlgItemTextText(page, 1055, v.leaveTemp == 1 ? "Yes" : "No");
+  if (v.preExecMax) snprintf(text, sizeof text, "%s ( Recycle = %d )", "Yes", v.preExecMax);
+  SetDlgItemTextText(page, 1056, v.preExecMax ? text : "No");
+  snprintf(text, sizeof text, "%dKB", v.undoBuffer);
+  SetDlgItemTextText(page, 1057, v.undoBuffer ? text : "No");
+  snprintf(text, sizeof text, "%dKB", v.clipHistNum);
+  SetDlgItemTextText(page, 1058, v.clipHistNum ? text : "No");
+}
+
+constexpr int kPerformanceStart = 2;
+
+void LoadPerformancePage(SettingsContext* context, HWND page) {
+  PerformanceValues live;
+  ReadPerformanceValues(LiveSettings(context), &live);
+  const int row = MatchPerformancePreset(&live);
+  SetTrackBarRangePos(page, 1054, PERFORMANCE_PRESETS - 1, 1, row < 0 ? kPerformanceStart : row);
+  ShowPerformanceCustom(page, row < 0);
+  ShowPerformanceRow(page, PerformancePreset(row < 0 ? kPerformanceStart : row));
+  ShowWindow(GetDlgItem(page, 1007), SW_HIDE);
+}
+
+void StorePerformancePage(SettingsContext* context, HWND page) {
+  if (!IsPerformanceCustom(page)) {
+    PerformanceValues preset;
+    LoadPerformancePreset(&preset, page);
+    WritePerformanceValues(LiveSettings(context), &preset);
+  }
+  if (!LiveSettings(context)->fields.env.LeaveTemp) DeleteLeftoverTempFiles(context);
+}
+
+void ResetPerformancePage(SettingsContext*, HWND page) {
+  SendDlgItemMessageW(page, 1054, TBM_SETPOS, TRUE, kPerformanceStart);
+  ShowPerformanceCustom(page, 0);
+  ShowPerformanceRow(page, PerformancePreset(kPerformanceStart));
+}
+
+const EnvPageRoutines kLinkRoutines = {LoadLinkPage, StoreLinkPage, ResetLinkPage, LinkCommand, nullptr, nullptr};
+const EnvPageRoutines kPerformanceRoutines = {LoadPerformancePage, StorePerformancePage, ResetPerformancePage,
+                                              nullptr, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR LinkPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return RunEnvPage(kLinkRoutines, c, w, m, wp, lp);
+}
+INT_PTR PerformancePageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (PageNotify(w, m, wp, lp)) return TRUE;
+  if (m == WM_VSCROLL && reinterpret_cast<HWND>(lp) == GetDlgItem(w, 1054)) {
+    PerformanceValues preset;
+    LoadPerformancePreset(&preset, w);
+    ShowPerformanceRow(w, preset);
+    return TRUE;
+  }
+  return RunEnvPage(kPerformanceRoutines, c, w, m, wp, lp);
 }

@@ -81,6 +81,8 @@ void NotBackground(HWND page) {
 void Timestamps(HWND page) { On(page, 432); }
 void NewTypeGrep(HWND page) { Choose(page, 1056); }
 void ResetPage(HWND page) { SendMessageW(page, WMX_PAGE_RESET, 0, 0); }
+void LinkOn(HWND page) { On(page, 1113); }
+void LinkSecondRadio(HWND page) { Choose(page, 1118); }
 void FactoryOrderSecondUp(HWND page) {
   SendMessageW(page, WMX_PAGE_RESET, 0, 0);
   SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
@@ -353,6 +355,15 @@ const ControlCase kCases[] = {
     {IDD_ENV_MULTI_SELECT, COMBO, 1172, "6", "ExEnv2#67", 0, 7},
     {IDD_ENV_MULTI_SELECT, COMBO, 1171, "0", "ExEnv2#66", 0, 1},
     {IDD_ENV_MULTI_SELECT, COMBO, 1168, "3", "ExEnv2#63", 0, 6},
+    // Link (UrlClick 0: no mouse action, else 1 + the radio)
+    {IDD_ENV_LINK, RADIO, 1122, nullptr, "UrlClick", 0, 5, 0, nullptr, LinkOn},
+    {IDD_ENV_LINK, RADIO, 1115, nullptr, "UrlClick", 0, 1, 0, nullptr, LinkOn},
+    {IDD_ENV_LINK, CHECK, 1113, nullptr, "UrlClick", 0, 2, 0, nullptr, LinkSecondRadio},
+    // Performance: the preset of the slider (position 5: 4 MB, no fast access, no pre-start,
+    // 64 KB undo, 100 KB clipboard history)
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "CacheMax", 0, 4, 0, nullptr, ResetPage},
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "UndoBuffer", 0, 64, 0, nullptr, ResetPage},
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "ClipHistNum", 0, 100, 0, nullptr, ResetPage},
     // Debug: the level slider (0 MAX .. 4 MIN) sets four switches together
     {IDD_ENV_DEBUG, NUMBER, 1054, "0", "BuggyRuler", 0, 1, 0, nullptr, ResetPage},
     {IDD_ENV_DEBUG, NUMBER, 1054, "1", "BuggyRuler", 0, 0, 0, nullptr, ResetPage},
