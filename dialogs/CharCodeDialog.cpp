@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include "bars/StatusBar.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/CodecJapanese.h"
@@ -248,24 +249,11 @@ void CharCodeFill(const CharCodeInput* in, CharCodeTexts* t) {
 int ShowCharCodeCommand(SettingsContext* context, int atCursor) {
   if (!context || context->charCode) return 0;
   EditorInstance* instance = context->instance;
-  TextView* v = &instance->caret;
-  if (!v->text || !v->text->store || !v->text->store->rows) return 0;
-  TextPageStore* store = v->text->store;
-  const uint32_t row = v->nRow;
-  if (row > store->lastRow) return 0;
   CharCodeInput input = {};
   CaretCodeFacts& f = input.caret;
-  if (!(store->rows[row].flags & ROW_RESIDENT)) EnsureLinePage(store, row);
-  f.bytes = RowBytes(store, row);
-  f.length = static_cast<int32_t>(RowLength(&store->rows[row]));
-  f.lastRow = row == store->lastRow;
-  // The last row carries the end mark "[EOF]", which is no character of the document.
-  if (f.lastRow) f.length = f.length >= 5 ? f.length - 5 : f.length;
-  f.column = v->nCol;
-  f.rowFlags = store->rows[row].flags;
-  const UINT active = instance->config.live.further.ActiveCodePage;
-  f.codePage = active ? active : GetACP();
-  f.encodeByte = instance->edit.encodeByte;
+  if (!CaretCodeFactsOf(instance, &f)) return 0;
+  // The dialog names the code page by its number.
+  if (f.codePage == CP_ACP) f.codePage = GetACP();
   CharCodeRun run = {};
   CharCodeFill(&input, &run.texts);
   run.atCursor = atCursor;

@@ -24,13 +24,6 @@
 
 namespace {
 
-// After a deletion: a button whose history is now empty gives up the focus to the frame's OK.
-void KeepFocusUsable(HWND page) {
-  HWND focus = GetFocus();
-  if (!focus || !IsWindowEnabled(focus)) {
-    if (HWND ok = GetDlgItem(GetParent(page), IDOK)) SetFocus(ok);
-  }
-}
 
 // --- History -------------------------------------------------------------------------------------
 const ControlBinding kHistoryPage[] = {

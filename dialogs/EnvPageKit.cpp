@@ -42,6 +42,12 @@ void EnableItem(HWND page, int control, bool on) { EnableWindow(GetDlgItem(page,
 bool IsChecked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
 void SetChecked(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
 
+void KeepFocusUsable(HWND page) {
+  HWND focus = GetFocus();
+  if (focus && IsWindowEnabled(focus)) return;
+  if (HWND ok = GetDlgItem(GetParent(page), IDOK)) SetFocus(ok);
+}
+
 void ChooseTextIntoEdit(HWND page, int button, int edit, const WCHAR* const* items) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return;

@@ -26,6 +26,9 @@ INT_PTR RunEnvPage(const EnvPageRoutines& routines, SettingsContext* context, HW
 void EnableItem(HWND page, int control, bool on);
 bool IsChecked(HWND page, int control);
 void SetChecked(HWND page, int control, bool on);
+// After a page disabled controls (a history deleted): when the focus is nowhere or on a
+// disabled control, the frame's OK takes it.
+void KeepFocusUsable(HWND page);
 
 // A menu under the ">" button whose items put their texts into the edit. items: pairs of
 // the menu text and the edit's text, ended by a null.

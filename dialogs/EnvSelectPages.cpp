@@ -27,12 +27,6 @@
 
 namespace {
 
-// After a deletion: a button whose history is now empty gives up the focus to the frame's OK.
-void FocusToOkWhenLost(HWND page) {
-  HWND focus = GetFocus();
-  if (!focus || !IsWindowEnabled(focus))
-    if (HWND ok = GetDlgItem(GetParent(page), IDOK)) SetFocus(ok);
-}
 
 // Shows a menu under button; the chosen item's id, 0 for none.
 int ButtonMenu(HWND page, int button, std::initializer_list<const WCHAR*> items) {
@@ -69,7 +63,7 @@ void ResidentRules(HWND page) {
 
 void ResidentShown(SettingsContext* context, HWND page) {
   EnableItem(page, 1498, HasClipboardHistory(context));
-  FocusToOkWhenLost(page);
+  KeepFocusUsable(page);
 }
 
 // A key alone or with one modifier becomes Ctrl+Alt with that key.
