@@ -121,6 +121,9 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
   if (!target) return;
   const bool several = OwnTabWindowCount(instance) >= 2;
   switch (id) {
+    case BMI_TAB_WINDOW_LIST:
+      instance->bars->executeCommand(instance, CMD_WINDOW_LIST);
+      return;
     case BMI_TAB_MINIMIZE:
       SendMessageTimeoutW(target, WM_COMMAND, CMD_MINIMIZE_TAB, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
       RefreshTabBar(instance, 0, 0);
@@ -202,8 +205,8 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       Item(menu, BMI_TAB_OPEN, "Ope&n...");
       Item(menu, BMI_TAB_EXPLORER, "E&xplorer");
       Separator(menu);
-      // The window list dialog and the tab-bar settings dialog are not in this window.
-      Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...", false, true);
+      // The tab-bar settings dialog is not in this window.
+      Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...");
       Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
       return menu;
     }
