@@ -9,6 +9,8 @@
 #include "app/Resident.h"
 #include "app/StartDocument.h"
 #include "app/ApplyOpsFill.h"
+#include "bars/BarMenu.h"
+#include "dialogs/BarDetailDialogs.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
 #include "dialogs/SettingsBackup.h"
@@ -70,6 +72,16 @@ int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
   }
 }
 
+int OpenBarDetail(EditorInstance* instance, int menuItem) {
+  SettingsContext* context = ContextOfInstance(instance);
+  HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  switch (menuItem) {
+    case BMI_STATUS_DETAIL: return static_cast<int>(OpenStatusBarDetail(context, owner, 1));
+    case BMI_FUNCTION_KEY_DETAIL: return static_cast<int>(OpenFunctionKeyDetail(context, owner, 1));
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 const ProgramHost* EditorProgramHost() {
@@ -113,6 +125,7 @@ const ProgramHost* EditorProgramHost() {
       .runSettingsFilesCommand = RunSettingsFilesCommand,
       .colorMarkerSettings = ColorMarkerSettingsDialog,
       .macroAction = ProgramMacroAction,
+      .openBarDetail = OpenBarDetail,
   };
   return &host;
 }

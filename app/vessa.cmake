@@ -21,6 +21,7 @@ add_library(twapp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneHostServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResidentWindow.cpp
@@ -101,6 +102,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ApplyProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HostLedgerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsDialogsProcessTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)

@@ -6,6 +6,7 @@
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "platform/Messages.h"
 #include "shell/WindowWrappers.h"
 #include "platform/CrossProcess.h"
@@ -120,6 +121,9 @@ void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
   if (!target) return;
   const bool several = OwnTabWindowCount(instance) >= 2;
   switch (id) {
+    case BMI_TAB_WINDOW_LIST:
+      instance->bars->executeCommand(instance, CMD_WINDOW_LIST);
+      return;
     case BMI_TAB_MINIMIZE:
       SendMessageTimeoutW(target, WM_COMMAND, CMD_MINIMIZE_TAB, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
       RefreshTabBar(instance, 0, 0);
@@ -201,8 +205,8 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       Item(menu, BMI_TAB_OPEN, "Ope&n...");
       Item(menu, BMI_TAB_EXPLORER, "E&xplorer");
       Separator(menu);
-      // The window list dialog and the tab-bar settings dialog are not in this window.
-      Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...", false, true);
+      // The tab-bar settings dialog is not in this window.
+      Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...");
       Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
       return menu;
     }
@@ -219,13 +223,12 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
         Item(menu, BMI_KEYS_10, "&10", count == 10);
         Item(menu, BMI_KEYS_12, "1&2", count != 8 && count != 10);
         Separator(menu);
-        // The settings dialog of the bar is not in this window.
-        Item(menu, BMI_FUNCTION_KEY_DETAIL, "D&etail...", false, true);
+        Item(menu, BMI_FUNCTION_KEY_DETAIL, "D&etail...");
       } else if (kind == BAR_MENU_STATUS_BAR) {
         AddDocking(instance, menu, "D&ocking");
         AddStatusItems(instance, menu);
         Separator(menu);
-        Item(menu, BMI_STATUS_DETAIL, "De&tail...", false, true);
+        Item(menu, BMI_STATUS_DETAIL, "De&tail...");
       }
       return menu;
     }
@@ -248,6 +251,10 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
     return;
   }
   switch (id) {
+    case BMI_STATUS_DETAIL:
+    case BMI_FUNCTION_KEY_DETAIL:
+      if (instance->program && instance->program->openBarDetail) instance->program->openBarDetail(instance, id);
+      return;
     case BMI_TOOLBAR:
       env.Smart = env.Smart ? 0 : 1;
       ApplyEnvironmentChange(instance);

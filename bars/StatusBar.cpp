@@ -93,25 +93,8 @@ int64_t CountedChars(EditorInstance* instance, int selectionMode) {
 void UpdateCharCode(EditorInstance* instance) {
   if (!KindShown(instance, SBI_CHAR_CODE)) return;
   char out[32] = "";
-  if (CaretReady(instance)) {
-    TextView* v = &instance->caret;
-    TextPageStore* store = v->text->store;
-    const uint32_t row = v->nRow;
-    if (row <= store->lastRow) {
-      CaretCodeFacts f = {};
-      if (!(store->rows[row].flags & ROW_RESIDENT)) EnsureLinePage(store, row);
-      f.bytes = RowBytes(store, row);
-      f.length = static_cast<int32_t>(RowLength(&store->rows[row]));
-      f.lastRow = row == store->lastRow;
-      if (f.lastRow) f.length = f.length >= 5 ? f.length - 5 : f.length;
-      f.column = v->nCol;
-      f.rowFlags = store->rows[row].flags;
-      f.unicodeDocument = IsUnicodeEncodingKind(instance->edit.encodeByte & 0x3F);
-      f.codePage = instance->config.live.further.ActiveCodePage ? instance->config.live.further.ActiveCodePage : CP_ACP;
-      f.encodeByte = instance->edit.encodeByte;
-      CaretCodeText(&f, out, sizeof out);
-    }
-  }
+  CaretCodeFacts f = {};
+  if (CaretReady(instance) && CaretCodeFactsOf(instance, &f)) CaretCodeText(&f, out, sizeof out);
   WritePart(instance, SBI_CHAR_CODE, out);
 }
 
@@ -658,3 +641,23 @@ void StatusBarClick(EditorInstance* instance, int part, POINT screen) {
   bar->clickHandling = 0;
 }
 
+
+int CaretCodeFactsOf(EditorInstance* instance, CaretCodeFacts* f) {
+  TextView* v = &instance->caret;
+  if (!v->text || !v->text->store || !v->text->store->rows) return 0;
+  TextPageStore* store = v->text->store;
+  const uint32_t row = v->nRow;
+  if (row > store->lastRow) return 0;
+  if (!(store->rows[row].flags & ROW_RESIDENT)) EnsureLinePage(store, row);
+  f->bytes = RowBytes(store, row);
+  f->length = static_cast<int32_t>(RowLength(&store->rows[row]));
+  f->lastRow = row == store->lastRow;
+  // The last row carries the end mark "[EOF]", which is no character of the document.
+  if (f->lastRow) f->length = f->length >= 5 ? f->length - 5 : f->length;
+  f->column = v->nCol;
+  f->rowFlags = store->rows[row].flags;
+  f->unicodeDocument = IsUnicodeEncodingKind(instance->edit.encodeByte & 0x3F);
+  f->codePage = instance->config.live.further.ActiveCodePage ? instance->config.live.further.ActiveCodePage : CP_ACP;
+  f->encodeByte = instance->edit.encodeByte;
+  return 1;
+}

@@ -16,6 +16,9 @@ constexpr int STATUS_BAR_ID = 125;
 constexpr int STATUS_BAR_PART_COUNT = 18;  // 17 item parts and the size grip's
 
 int RegisterStatusBarClass(HINSTANCE module);
+// What the character-code item reads of the caret's row (the page made resident); 0 when
+// the window has no rows. codePage is CP_ACP unless the view has its own.
+int CaretCodeFactsOf(EditorInstance* instance, CaretCodeFacts* facts);
 
 // Makes the bar for the frame when the settings show it (0 when not shown or not made).
 int StatusBarCreate(EditorInstance* instance, HWND parent);

@@ -26,6 +26,9 @@
 
 const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
+const ControlBinding* EnvHistoryPageBindings(int templateId);
+const ControlBinding* EnvAdvancedPageBindings(int templateId);
+const ControlBinding* EnvSelectPageBindings(int templateId);
 
 namespace {
 
@@ -716,6 +719,9 @@ const ControlBinding* EnvPageBindings(int templateId) {
     case IDD_ENV_SHARING: return kSharingPage;
     default:
       if (const ControlBinding* edit = EnvEditPageBindings(templateId)) return edit;
+      if (const ControlBinding* history = EnvHistoryPageBindings(templateId)) return history;
+      if (const ControlBinding* advanced = EnvAdvancedPageBindings(templateId)) return advanced;
+      if (const ControlBinding* select = EnvSelectPageBindings(templateId)) return select;
       return EnvWindowPageBindings(templateId);
   }
 }

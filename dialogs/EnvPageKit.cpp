@@ -22,6 +22,7 @@ INT_PTR RunEnvPage(const EnvPageRoutines& r, SettingsContext* context, HWND page
       r.reset(context, page);
       return TRUE;
     case WMX_PAGE_SHOWN:
+      if (r.shown) r.shown(context, page);
       return TRUE;
     case WMX_PAGE_QUERYCANCEL:
       if (wParam == IDOK && r.veto && r.veto(context, page)) return PageVeto(page);
@@ -40,6 +41,12 @@ INT_PTR RunEnvPage(const EnvPageRoutines& r, SettingsContext* context, HWND page
 void EnableItem(HWND page, int control, bool on) { EnableWindow(GetDlgItem(page, control), on ? TRUE : FALSE); }
 bool IsChecked(HWND page, int control) { return IsDlgButtonChecked(page, control) == BST_CHECKED; }
 void SetChecked(HWND page, int control, bool on) { CheckDlgButton(page, control, on ? BST_CHECKED : BST_UNCHECKED); }
+
+void KeepFocusUsable(HWND page) {
+  HWND focus = GetFocus();
+  if (focus && IsWindowEnabled(focus)) return;
+  if (HWND ok = GetDlgItem(GetParent(page), IDOK)) SetFocus(ok);
+}
 
 void ChooseTextIntoEdit(HWND page, int button, int edit, const WCHAR* const* items) {
   HMENU menu = CreatePopupMenu();

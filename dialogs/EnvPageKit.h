@@ -15,6 +15,7 @@ struct EnvPageRoutines {
   // WMX_PAGE_QUERYCANCEL with OK; true keeps the dialog open. Null: never.
   bool (*veto)(SettingsContext* context, HWND page);
   void (*reload)(SettingsContext* context, HWND page);   // null: load
+  void (*shown)(SettingsContext* context, HWND page);    // WMX_PAGE_SHOWN; null: nothing
 };
 
 // The page protocol over the routines: PageNotify first, the message-filter hook from
@@ -25,6 +26,9 @@ INT_PTR RunEnvPage(const EnvPageRoutines& routines, SettingsContext* context, HW
 void EnableItem(HWND page, int control, bool on);
 bool IsChecked(HWND page, int control);
 void SetChecked(HWND page, int control, bool on);
+// After a page disabled controls (a history deleted): when the focus is nowhere or on a
+// disabled control, the frame's OK takes it.
+void KeepFocusUsable(HWND page);
 
 // A menu under the ">" button whose items put their texts into the edit. items: pairs of
 // the menu text and the edit's text, ended by a null.

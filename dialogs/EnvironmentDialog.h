@@ -30,6 +30,7 @@ enum EnvPageIndex : int {
   ENV_PAGE_ENVIRONMENT = 34,
   ENV_PAGE_OTHER = 37,
   ENV_PAGE_DEBUG = 43,
+  ENV_PAGE_PRIVACY = 44,
 };
 
 // The 47 rows, in the order of the tree.

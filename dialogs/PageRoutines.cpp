@@ -306,9 +306,9 @@ void SetupEditField(HWND page, int edit, HFONT font, const char* text, int maxim
   SetDlgItemTextText(page, edit, text ? text : "");
 }
 
-void ShowHistoryRecordButton(HWND page, int recording) {
-  ShowEnableDlgItem(page, 2332, recording ? TRUE : FALSE);
-  SetDlgItemTextA(page, 2330, recording ? "Resume his&tory record !" : "Stop his&tory record !");
+void ShowHistoryRecordButton(HWND page, int stopped) {
+  ShowEnableDlgItem(page, 2332, stopped ? TRUE : FALSE);
+  SetDlgItemTextA(page, 2330, stopped ? "Resume his&tory record !" : "S&top history record !");
 }
 
 void DrawOwnerText(const DRAWITEMSTRUCT* item, COLORREF colour) {

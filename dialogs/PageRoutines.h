@@ -51,7 +51,8 @@ void NormalizeTypedExtension(const char* typed, char* out, int capacity);
 void SelectionKindCombo(HWND page, int combo, int value);       // unknown values show "None"
 int SelectionKindFromCombo(HWND page, int combo);               // 2 when nothing is selected
 void SetupEditField(HWND page, int edit, HFONT font, const char* text, int maximum);
-void ShowHistoryRecordButton(HWND page, int recording);
+// The History page's stop/resume button and its "Now stop history" indicator.
+void ShowHistoryRecordButton(HWND page, int stopped);
 void DrawOwnerText(const DRAWITEMSTRUCT* item, COLORREF colour);
 
 // --- performance presets (trackbar 1054, positions 0..5) ---------------------------------------------

@@ -40,6 +40,7 @@ struct SettingsContext {
   SettingsFields applied;
   uint8_t appliedTaken;            // NoteSettingsApplied has run
   const ApplyOps* applyOps;        // null: the window's own steps (tests count with fakes)
+  void* charCode;                  // the character-code dialog's texts while it runs
 };
 
 // The window's context, made on first use; null only when memory ran out.

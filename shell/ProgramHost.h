@@ -119,6 +119,9 @@ struct ProgramHost {
   // A macro statement's routine that only the program has (macro/MacroHost.h
   // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
   int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
+  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys'),
+  // its dialog at the mouse cursor. The dialog's ending.
+  int (*openBarDetail)(EditorInstance* instance, int menuItem);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

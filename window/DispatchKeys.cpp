@@ -117,6 +117,14 @@ int SettingsFilesCommand(EditorInstance* instance, uint16_t command) {
   return 1;
 }
 
+// Clear history...: the environment dialog at its Privacy page, whose buttons delete at once.
+void ClearHistoryCommand(EditorInstance* instance) {
+  constexpr int kPrivacyPage = 44;
+  if (instance->search && instance->search->dialogLoop) return;
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, top, kPrivacyPage, 0);
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -150,6 +158,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
     case CMD_KEY_ASSIGN:
     case CMD_BACKUP_ENVIRONMENT:
       return SettingsFilesCommand(instance, command);
+    case CMD_CLEAR_HISTORY:
+      ClearHistoryCommand(instance);
+      return 1;
     default:
       return 0;
   }

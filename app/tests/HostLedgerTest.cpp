@@ -78,8 +78,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, runSettingsFilesCommand),
     TW_SLOT(ProgramHost, colorMarkerSettings),
     TW_SLOT(ProgramHost, macroAction),
+    TW_SLOT(ProgramHost, openBarDetail),
 };
-static_assert(sizeof(ProgramHost) == 312, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 320, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {

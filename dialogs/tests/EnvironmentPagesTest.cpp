@@ -79,6 +79,15 @@ void NotBackground(HWND page) {
   Click(page, 508);
 }
 void Timestamps(HWND page) { On(page, 432); }
+void NewTypeGrep(HWND page) { Choose(page, 1056); }
+void ResetPage(HWND page) { SendMessageW(page, WMX_PAGE_RESET, 0, 0); }
+void LinkOn(HWND page) { On(page, 1113); }
+void LinkSecondRadio(HWND page) { Choose(page, 1118); }
+void FactoryOrderSecondUp(HWND page) {
+  SendMessageW(page, WMX_PAGE_RESET, 0, 0);
+  SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
+  Click(page, 1358);
+}
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
 void ByPercent(HWND page) { Choose(page, 1738); }
 void ByLines(HWND page) { Choose(page, 1731); }
@@ -327,6 +336,123 @@ const ControlCase kCases[] = {
     // 64bit (the boxes are stored also while the bridge is missing and they are disabled)
     {IDD_ENV_64BIT, CHECK, 1957, nullptr, "X64", 0x1, 1, 0},
     {IDD_ENV_64BIT, CHECK, 1958, nullptr, "X64", 0x2, 2, 0},
+    // History (FileHistShowing bit 4 and ExEnv2 byte 24 are set when their boxes are clear)
+    {IDD_ENV_HISTORY, NUMBER, 290, "25", "FileHist", 0, 20},
+    {IDD_ENV_HISTORY, NUMBER, 290, "7", "FileHist", 0, 7},
+    {IDD_ENV_HISTORY, CHECK, 1831, nullptr, "FileHistShowing", 0x10, 0, 0x10},
+    {IDD_ENV_HISTORY, COMBO, 1909, "2", "FileHistShowing", 0xF, 2},
+    {IDD_ENV_HISTORY, CHECK, 1332, nullptr, "HistDetail", 1u << 25, 1u << 25, 0},
+    {IDD_ENV_HISTORY, CHECK, 1331, nullptr, "HistDetail", 1u << 24, 1u << 24, 0},
+    {IDD_ENV_HISTORY, CHECK, 1566, nullptr, "HistDetail", 1u << 26, 1u << 26, 0},
+    {IDD_ENV_HISTORY, CHECK, 2133, nullptr, "HistDetail", 1u << 27, 1u << 27, 0},
+    {IDD_ENV_HISTORY, CHECK, 2293, nullptr, "SpecialFlags", 0x08000000, 0, 0x08000000},
+    {IDD_ENV_HISTORY, CHECK, 2294, nullptr, "SpecialFlags", 0x10000000, 0x10000000, 0},
+    {IDD_ENV_HISTORY, CHECK, 1352, nullptr, "HistOpenRecycleEncode", 0x1, 1, 0},
+    {IDD_ENV_HISTORY, CHECK, 1353, nullptr, "HistOpenRecycleEncode", 0x2, 0, 2},
+    {IDD_ENV_HISTORY, CHECK, 1161, nullptr, "RecentDocs", 0, 1, 0},
+    {IDD_ENV_HISTORY, CHECK, 2101, nullptr, "ExEnv2#24", 0, 0, 1},   // stored inverted
+    // Advanced edit 1 (SrchSel bit 1 is set when box-select input is off)
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 445, nullptr, "EditMark", 0, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 446, nullptr, "EditMark", 0, 1},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 463, nullptr, "ClrUpdMark", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 1205, nullptr, "InputMode", 0, 0},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 1204, nullptr, "InputMode", 0, 2},
+    {IDD_ENV_ADVANCED_EDIT1, RADIO, 249, nullptr, "OvwtCR", 0, 1},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 176, nullptr, "FillTabAtFree", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 181, nullptr, "StripEmptySpace", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 333, nullptr, "SwitchNo", 0, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 468, nullptr, "SrchSel", 0x1, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT1, CHECK, 469, nullptr, "SrchSel", 0x2, 0, 2},
+    // Advanced edit 2 (DragDropClear bit 1 is set when drag and drop editing is off)
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 133, nullptr, "CursorBreakCR", 0, 0, 1},
+    {IDD_ENV_ADVANCED_EDIT2, RADIO, 179, nullptr, "CaretTab", 0, 2},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 1331, nullptr, "DragDropClear", 0x2, 0, 2},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 1139, nullptr, "DragDropClear", 0x1, 1, 0},
+    {IDD_ENV_ADVANCED_EDIT2, CHECK, 2052, nullptr, "ExEnv2#9", 0, 1, 0},
+    // Display ("DosCaret" 1: DOS like)
+    {IDD_ENV_DISPLAY, RADIO, 162, nullptr, "DosCaret", 0, 1},
+    {IDD_ENV_DISPLAY, RADIO, 161, nullptr, "DosCaret", 0, 0},
+    {IDD_ENV_DISPLAY, CHECK, 451, nullptr, "Blink", 0x1, 1, 0},
+    {IDD_ENV_DISPLAY, CHECK, 2067, nullptr, "Blink", 0x2, 2, 0},
+    {IDD_ENV_DISPLAY, RADIO, 260, nullptr, "Arrow", 0, 1},
+    {IDD_ENV_DISPLAY, RADIO, 1963, nullptr, "ExEnv2#1", 0, 1},
+    {IDD_ENV_DISPLAY, COMBO, 1903, "2", "ExEnv#2", 0, 0xFE},   // -2, "More thin"
+    {IDD_ENV_DISPLAY, COMBO, 1903, "1", "ExEnv#5", 0, 0xFF},   // -1, all four bytes
+    {IDD_ENV_DISPLAY, COMBO, 1903, "0", "ExEnv#2", 0, 0},
+    // Encoding 1: the factory order with its first two kinds swapped, and the factory flags
+    {IDD_ENV_ENCODE1, CHECK, 1022, nullptr, "AutoCharCode", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1333, nullptr, "SenseXmlLoad", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1390, nullptr, "SenseHtmlLoad", 0, 1, 0},
+    {IDD_ENV_ENCODE1, CHECK, 1331, nullptr, "SenseBom", 0, 1, 0},
+    {IDD_ENV_ENCODE1, RADIO, 1356, nullptr, "AutoCharCodeListUp", 0, 1},
+    {IDD_ENV_ENCODE1, RADIO, 1355, nullptr, "AutoCharCodeAllTry", 0, 1},
+    {IDD_ENV_ENCODE1, RADIO, 1355, nullptr, "AutoCharCodeListUp", 0, 0},
+    {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdOrder", 0, 0, 0, "03010406050207090A0B0C080D0E0F101215161314",
+     FactoryOrderSecondUp},
+    {IDD_ENV_ENCODE1, RADIO, 1360, nullptr, "$AccdFlag", 0, 0, 0, "01011010000000000000000000", FactoryOrderSecondUp},
+    // Resident (ClipHistFlag: bits 0-7 the history on, then its three options)
+    {IDD_ENV_RESIDENT, CHECK, 246, nullptr, "Resident", 0, 1, 0},
+    {IDD_ENV_RESIDENT, CHECK, 455, nullptr, "ClipHistFlag", 0xFF, 1, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1331, nullptr, "ClipHistFlag", 0x100, 0x100, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1845, nullptr, "ClipHistFlag", 0x200, 0x200, 0},
+    {IDD_ENV_RESIDENT, CHECK, 1332, nullptr, "ClipHistFlag", 0x400, 0x400, 0},
+    // Kinsoku (the burasage width is 2 to 4)
+    {IDD_ENV_KINSOKU, RADIO, 326, nullptr, "Burasage", 0, 2},
+    {IDD_ENV_KINSOKU, TEXT, 473, "!),.", "$TKin", 0, 0, 0, "!),."},
+    {IDD_ENV_KINSOKU, TEXT, 474, "([", "$BKin", 0, 0, 0, "(["},
+    {IDD_ENV_KINSOKU, TEXT, 1528, ".,!", "$BurasageStr", 0, 0, 0, ".,!"},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "9", "BurasageWidth", 0, 4},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "0", "BurasageWidth", 0, 2},
+    {IDD_ENV_KINSOKU, TEXT, 2080, "3", "BurasageWidth", 0, 3},
+    {IDD_ENV_KINSOKU, CHECK, 354, nullptr, "Wordwrap", 0, 1, 0},
+    {IDD_ENV_KINSOKU, CHECK, 340, nullptr, "CRBurasage", 0, 1, 0},
+    {IDD_ENV_KINSOKU, CHECK, 1331, nullptr, "NoDiv", 0, 1, 0},
+    // Multi select: the list entries stand for the action codes 1, 2, 4, 6, 3, 5, 7
+    {IDD_ENV_MULTI_SELECT, COMBO, 2335, "4", "ExEnv2#62", 0, 3},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1172, "6", "ExEnv2#67", 0, 7},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1171, "0", "ExEnv2#66", 0, 1},
+    {IDD_ENV_MULTI_SELECT, COMBO, 1168, "3", "ExEnv2#63", 0, 6},
+    // Link (UrlClick 0: no mouse action, else 1 + the radio)
+    {IDD_ENV_LINK, RADIO, 1122, nullptr, "UrlClick", 0, 5, 0, nullptr, LinkOn},
+    {IDD_ENV_LINK, RADIO, 1115, nullptr, "UrlClick", 0, 1, 0, nullptr, LinkOn},
+    {IDD_ENV_LINK, CHECK, 1113, nullptr, "UrlClick", 0, 2, 0, nullptr, LinkSecondRadio},
+    // Performance: the preset of the slider (position 5: 4 MB, no fast access, no pre-start,
+    // 64 KB undo, 100 KB clipboard history)
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "CacheMax", 0, 4, 0, nullptr, ResetPage},
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "UndoBuffer", 0, 64, 0, nullptr, ResetPage},
+    {IDD_ENV_PERFORMANCE, NUMBER, 1054, "5", "ClipHistNum", 0, 100, 0, nullptr, ResetPage},
+    // Debug: the level slider (0 MAX .. 4 MIN) sets four switches together
+    {IDD_ENV_DEBUG, NUMBER, 1054, "0", "BuggyRuler", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "1", "BuggyRuler", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "1", "NewScroll", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "2", "NewScroll", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "2", "SpecialFlags", 0x8, 0x8, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "3", "SpecialFlags", 0x8, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "3", "BuggyTextOut", 0, 1, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "4", "BuggyTextOut", 0, 0, 0, nullptr, ResetPage},
+    {IDD_ENV_DEBUG, NUMBER, 1054, "4", "ExEnv2#55", 0, 0, 0, nullptr, ResetPage},   // safety scroll on (stored inverted)
+    {IDD_ENV_DEBUG, CHECK, 2296, nullptr, "SpecialFlags", 0x20000000, 0x20000000, 0},
+    // grep dialog (GrepDlg bits 0-3: 0 standard, else the folder browsing)
+    {IDD_ENV_GREP_DIALOG, RADIO, 1055, nullptr, "GrepDlg", 0xF, 0},
+    {IDD_ENV_GREP_DIALOG, COMBO, 1916, "0", "GrepDlg", 0xF, 3, 0, nullptr, NewTypeGrep},   // the system has Vista's dialogs
+    {IDD_ENV_GREP_DIALOG, COMBO, 1916, "2", "GrepDlg", 0xF, 1, 0, nullptr, NewTypeGrep},
+    {IDD_ENV_GREP_DIALOG, CHECK, 2250, nullptr, "MemoryWord", 0x20, 0x20, 0},
+    {IDD_ENV_GREP_DIALOG, CHECK, 2336, nullptr, "ExEnv2#61", 0, 1, 0},
+    // Execute Program
+    {IDD_ENV_EXECUTE, CHECK, 453, nullptr, "OutputStderr", 0, 1, 0},
+    // Privacy: which histories "Delete checks !" and the exit take
+    {IDD_ENV_PRIVACY, CHECK, 2091, nullptr, "ExEnv2#15", 0x1, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2102, nullptr, "ExEnv2#15", 0x2, 2, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2092, nullptr, "ExEnv2#16", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2093, nullptr, "ExEnv2#17", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2094, nullptr, "ExEnv2#18", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2095, nullptr, "ExEnv2#19", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2096, nullptr, "ExEnv2#20", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2097, nullptr, "ExEnv2#21", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2098, nullptr, "ExEnv2#22", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2099, nullptr, "ExEnv2#23", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2212, nullptr, "ExEnv2#39", 0, 1, 0},
+    {IDD_ENV_PRIVACY, CHECK, 2101, nullptr, "ExEnv2#14", 0, 1, 0},
     // grep behavior
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1844, nullptr, "GrepDlg", 0x10, 0x10, 0},
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 1843, nullptr, "GrepDlg", 0x20, 0, 0x20},

@@ -271,6 +271,11 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   EXPECT_TRUE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST, MF_BYCOMMAND) & MF_CHECKED) << "Encoding is shown";
   EXPECT_FALSE(GetMenuState(menu, BMI_STATUS_ITEM_FIRST + 12, MF_BYCOMMAND) & MF_CHECKED) << "Caret position is not";
   EXPECT_EQ((GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_CHECKED) != 0, Env().DockingStatusBar != 0);
+  EXPECT_FALSE(GetMenuState(menu, BMI_STATUS_DETAIL, MF_BYCOMMAND) & MF_GRAYED) << "its Detail... opens its dialog";
+  DestroyMenu(menu);
+  menu = BuildBarMenu(instance, BAR_MENU_TAB);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(GetMenuState(menu, BMI_TAB_WINDOW_LIST, MF_BYCOMMAND) & MF_GRAYED) << "the window list is there";
   DestroyMenu(menu);
 
   // The caret position comes in and is stored; taking it out again stores the defaults.
@@ -297,6 +302,7 @@ TEST_F(BarsWindow, TheStatusBarMenuListsItsItemsAndSwitchesThem) {
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(GetMenuState(menu, BMI_FUNCTION_KEY, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(GetMenuState(menu, BMI_DOCKING, MF_BYCOMMAND) & MF_GRAYED) << "docking needs both bars";
+  EXPECT_FALSE(GetMenuState(menu, BMI_FUNCTION_KEY_DETAIL, MF_BYCOMMAND) & MF_GRAYED);
   DestroyMenu(menu);
   RunBarMenuChoice(instance, BAR_MENU_FUNCTION_KEYS, BMI_FUNCTION_KEY);
   EXPECT_EQ(instance->funcKeys.keyCount, 12);

@@ -1,0 +1,40 @@
+// Numbers of the small settings dialogs and the pages outside the environment dialog: the
+// character code, the macro registration, the tab mode and the bars' details. Defines, so
+// that the resource script includes them too.
+#pragma once
+
+// --- "Show character code" --------------------------------------------------------------
+#define IDD_CHAR_CODE 194
+#define IDC_CHAR_CODE_SAMPLE 1166
+#define IDC_CHAR_CODE_CP_LABEL 1271
+#define IDC_CHAR_CODE_CP 1165
+#define IDC_CHAR_CODE_EUC 1163
+#define IDC_CHAR_CODE_JIS 1164
+#define IDC_CHAR_CODE_UNICODE 1162
+#define IDC_CHAR_CODE_UTF8 1167
+
+// --- macro registration -----------------------------------------------------------------
+#define IDD_MACRO_FRAME 1607           // tree 1026 ("Target(&L):"), OK, Cancel, Help, place 519
+#define IDD_MACRO_PAGE 180             // ten rows of one group of the 80 registered macros
+#define IDD_MACRO_EVENTS 1608          // the event macros
+#define IDC_MACRO_LABEL 422            // 422-431: "macro &1:" ...
+#define IDC_MACRO_TITLE 263            // 263-272
+#define IDC_MACRO_FILE 273             // 273-282: combos of the macro folder's files
+#define IDC_MACRO_BROWSE 1345          // 1345-1354: "..."
+#define IDC_MACRO_EDIT 1246            // 1246-1255: "edit"
+#define IDC_MACRO_GROUP 477            // hidden group combo
+#define IDC_MACRO_GROUP_TITLE 478
+#define IDC_MACRO_FOLDER 1701          // the macro folder (read-only)
+#define IDS_MACRO_GROUP_FORMAT 441     // "%c1 - %c0"
+
+// --- the bars' detail dialogs -----------------------------------------------------------
+#define IDD_STATUS_BAR_DETAIL 1648     // "Detail of statusbar"
+#define IDC_STATUS_TABS 1897           // "At normal", "At docking"
+#define IDC_STATUS_NORMAL_LIST 1654
+#define IDC_STATUS_DOCKING_LIST 1655
+#define IDC_STATUS_RESET 1007
+#define IDC_STATUS_CLICKABLE 1898
+#define IDC_STATUS_CALC 2066
+#define IDC_STATUS_UP 1337
+#define IDC_STATUS_DOWN 1338
+#define IDD_FUNCTION_KEY_DETAIL 1621   // "Function key detail"
