@@ -8,6 +8,7 @@
 #include "app/Resident.h"
 #include "app/StartDocument.h"
 #include "app/ApplyOpsFill.h"
+#include "dialogs/ConfigDialog.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/SettingsContext.h"
 
@@ -36,6 +37,10 @@ bool AutoSave(EditorInstance* instance, int what) {
 
 int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, uint64_t hostValue) {
   return OpenEnvironmentDialog(ContextOfInstance(instance), owner, page, hostValue);
+}
+
+int OpenWindowConfigDialog(EditorInstance* instance, HWND owner, int page) {
+  return OpenConfigDialog(ContextOfInstance(instance), owner, page);
 }
 
 void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
@@ -87,6 +92,7 @@ const ProgramHost* EditorProgramHost() {
       .openFilePart = OpenFilePartWhole,
       .openEnvironmentDialog = OpenWindowEnvironmentDialog,
       .grepEnvironment = OpenGrepEnvironment,
+      .openConfigDialog = OpenWindowConfigDialog,
   };
   return &host;
 }

@@ -110,6 +110,9 @@ struct ProgramHost {
   // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
   // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
   void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
+  // The file-type configuration dialog over owner (null: the frame) at a page (-1: where it
+  // was left last time). 1 when a configuration was applied.
+  int (*openConfigDialog)(EditorInstance* instance, HWND owner, int page);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

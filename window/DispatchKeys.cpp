@@ -110,6 +110,13 @@ void EnvironmentCommand(EditorInstance* instance) {
     instance->program->openEnvironmentDialog(instance, instance->hwndFrame, -1, 0);
 }
 
+// Other > Configure for each file type...: the dialog for the document's type, where it was
+// left last time.
+void FileTypeConfigCommand(EditorInstance* instance) {
+  if (instance->search && instance->search->dialogLoop) return;
+  if (instance->program->openConfigDialog) instance->program->openConfigDialog(instance, instance->hwndFrame, -1);
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -139,6 +146,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_ENVIRONMENT:
       EnvironmentCommand(instance);
+      return 1;
+    case CMD_FILETYPE_CONFIG:
+      FileTypeConfigCommand(instance);
       return 1;
     default:
       return 0;

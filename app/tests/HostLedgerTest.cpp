@@ -75,8 +75,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
     TW_SLOT(ProgramHost, openOneName), TW_SLOT(ProgramHost, stepDocumentLoad), TW_SLOT(ProgramHost, openFilePart),
     TW_SLOT(ProgramHost, openEnvironmentDialog), TW_SLOT(ProgramHost, grepEnvironment),
+    TW_SLOT(ProgramHost, openConfigDialog),
 };
-static_assert(sizeof(ProgramHost) == 288, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 296, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -430,7 +431,6 @@ constexpr Allowed kLedger[] = {
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
-    {"ListHost", "openConfigDialog", kSettings},
     {"MacroHost", "switchingTab", kMacros},
     {"MacroHost", "suspendViewModes", kMacros},
     {"MacroHost", "resumeViewModes", kMacros},
