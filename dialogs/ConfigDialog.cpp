@@ -36,7 +36,7 @@ const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {0, ID(IDS_CONFIG_INTERNATIONAL), IDD_CONFIG_INTERNATIONAL, PageWrapper<InternationalPageProc>, 49348, 0},
     {3, "Form", IDD_CONFIG_FORM, PageWrapper<ConfigPlainPageProc>, 49366, 0},
     {0, ID(IDS_CONFIG_MORE), IDD_CONFIG_MORE, PageWrapper<ConfigPlainPageProc>, 49367, 0},
-    {0, "Tab", IDD_CONFIG_TAB, PageWrapper<ConfigPlainPageProc>, 49434, 0},
+    {0, "Tab", IDD_CONFIG_TAB, PageWrapper<TabPageProc>, 49434, 0},
     {0, ID(IDS_CONFIG_INDENT), IDD_CONFIG_INDENT, PageWrapper<ConfigPlainPageProc>, 49368, 0},
     {3, "Design", IDD_CONFIG_DESIGN, PageWrapper<ConfigPlainPageProc>, 49349, 0},
     {0, "Showing", IDD_CONFIG_SHOWING, PageWrapper<ConfigPlainPageProc>, 49431, 0},

@@ -566,3 +566,89 @@ INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message,
   }
   return RunConfigPage(kInternationalRoutines, context, page, message, wParam, lParam);
 }
+
+// --- Tab ----------------------------------------------------------------------------------------
+// The width radios and the three mode radios are one group: a width goes with tab mode 0,
+// a mode with width 8.
+namespace {
+
+const int kTabRadios[] = {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV};
+
+void CheckOnlyRadio(HWND page, int id) {
+  for (int r : kTabRadios) SetChecked(page, r, r == id);
+}
+
+void TabEnablingRule(HWND page) {
+  const bool other = IsChecked(page, IDC_TAB_OTHER);
+  EnableItem(page, IDC_TAB_WIDTH, other);
+  EnableItem(page, IDC_TAB_UPDOWN, other);
+  const bool columns = IsChecked(page, IDC_TAB_TSV) || IsChecked(page, IDC_TAB_CSV);
+  EnableItem(page, IDC_TAB_TSV_DETAIL, columns);
+  EnableItem(page, IDC_TAB_STOPS, IsChecked(page, IDC_TAB_MANUAL));
+  EnableItem(page, IDC_TAB_SPACES, !columns);
+}
+
+void LoadTabPage(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  SendDlgItemMessageW(page, IDC_TAB_UPDOWN, UDM_SETRANGE32, 1, 16);
+  SendDlgItemMessageW(page, IDC_TAB_UPDOWN, UDM_SETPOS32, 0, 8);
+  const int width = c.TabWidth;
+  if (width == 2) CheckOnlyRadio(page, IDC_TAB_2);
+  else if (width == 4) CheckOnlyRadio(page, IDC_TAB_4);
+  else if (width == 8) CheckOnlyRadio(page, IDC_TAB_8);
+  else {
+    CheckOnlyRadio(page, IDC_TAB_OTHER);
+    SetDlgItemInt(page, IDC_TAB_WIDTH, static_cast<UINT>(width), FALSE);
+  }
+  TabEnablingRule(page);
+  if (c.TabMode == 1) CheckOnlyRadio(page, c.more.TsvComma ? IDC_TAB_CSV : IDC_TAB_TSV);
+  else if (c.TabMode == 2) CheckOnlyRadio(page, IDC_TAB_MANUAL);
+  TabEnablingRule(page);
+  SetChecked(page, IDC_TAB_SPACES, c.more.TabInsertsSpaces != 0);
+}
+
+void StoreTabPage(SettingsContext* context, HWND page) {
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  int width = 8;
+  if (IsChecked(page, IDC_TAB_2)) width = 2;
+  else if (IsChecked(page, IDC_TAB_4)) width = 4;
+  else if (IsChecked(page, IDC_TAB_OTHER)) {
+    BOOL ok = FALSE;
+    const UINT typed = GetDlgItemInt(page, IDC_TAB_WIDTH, &ok, FALSE);
+    if (ok && typed >= 1 && typed <= 16) width = static_cast<int>(typed);
+  }
+  c.TabMode = 0;
+  if (IsChecked(page, IDC_TAB_TSV) || IsChecked(page, IDC_TAB_CSV)) {
+    c.TabMode = 1;
+    c.more.TsvComma = IsChecked(page, IDC_TAB_CSV) ? 1 : 0;
+    width = 8;
+  } else if (IsChecked(page, IDC_TAB_MANUAL)) {
+    c.TabMode = 2;
+    width = 8;
+  }
+  c.TabWidth = width;
+  c.more.TabInsertsSpaces = IsChecked(page, IDC_TAB_SPACES) ? 1 : 0;
+}
+
+void ResetTabPage(SettingsContext*, HWND page) {
+  CheckOnlyRadio(page, IDC_TAB_8);
+  TabEnablingRule(page);
+  SetChecked(page, IDC_TAB_SPACES, false);
+}
+
+bool TabCommand(SettingsContext*, HWND page, int id, int) {
+  for (int r : kTabRadios)
+    if (r == id) {
+      TabEnablingRule(page);
+      return true;
+    }
+  return false;
+}
+
+const EnvPageRoutines kTabRoutines = {LoadTabPage, StoreTabPage, ResetTabPage, TabCommand, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunConfigPage(kTabRoutines, context, page, message, wParam, lParam);
+}

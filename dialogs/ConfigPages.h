@@ -9,6 +9,7 @@ struct SettingsContext;
 // A page whose settings are not given yet: the page protocol alone.
 INT_PTR ConfigPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR FontPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;

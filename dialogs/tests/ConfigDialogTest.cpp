@@ -685,3 +685,55 @@ TEST(ConfigFonts, NonAsciiSpecShown) {
     EXPECT_STREQ(c.shown, text) << c.spec;
   }
 }
+
+// The Tab page made from storage, worked and OK'd, saved as the dialog saves, read back by
+// the stored values' names: in the registry and in the INI file.
+TEST_F(ConfigKit, TheTabPageReachesItsStoredValues) {
+  struct Case {
+    const char* what;
+    int radio;
+    const char* typed;
+    bool spaces;
+    int tab;          // "Tab" as stored (negative: tab as spaces)
+    unsigned mode;    // "TabMode" bits 0-3 and 8
+  } cases[] = {
+      {"2", IDC_TAB_2, nullptr, false, 2, 0},
+      {"4 as spaces", IDC_TAB_4, nullptr, true, -4, 0},
+      {"other 12", IDC_TAB_OTHER, "12", false, 12, 0},
+      {"other 17 is 8", IDC_TAB_OTHER, "17", false, 8, 0},
+      {"CSV takes 8", IDC_TAB_CSV, nullptr, false, 8, 0x101},
+      {"TSV", IDC_TAB_TSV, nullptr, false, 8, 0x001},
+      {"manual", IDC_TAB_MANUAL, nullptr, false, 8, 0x002},
+  };
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configtab");
+    PageParent parent;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG_TAB), parent,
+                                     ConfigPageTable()[4].procedure, reinterpret_cast<LPARAM>(kit.get()));
+      ASSERT_NE(nullptr, page);
+      for (int r : {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV})
+        CheckDlgButton(page, r, r == c.radio ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.radio, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, c.radio)));
+      if (c.typed) SetDlgItemTextA(page, IDC_TAB_WIDTH, c.typed);
+      CheckDlgButton(page, IDC_TAB_SPACES, c.spaces ? BST_CHECKED : BST_UNCHECKED);
+      if (c.radio == IDC_TAB_CSV) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_TAB_SPACES)));
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      SaveFileTypeConfig(&kit.get()->config, nullptr, 0);
+      EXPECT_EQ(static_cast<DWORD>(c.tab), ConfigDword(nullptr, "Tab", 0xDEAD));
+      EXPECT_EQ(c.mode, ConfigDword(nullptr, "TabMode", 0xDEAD) & 0x10F);
+      // And the page shows what was stored.
+      LoadFileTypeConfig(&kit.get()->config, 0, nullptr, 0, 1);
+      page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG_TAB), parent,
+                                ConfigPageTable()[4].procedure, reinterpret_cast<LPARAM>(kit.get()));
+      const int shown = c.mode ? c.radio : c.tab == 8 ? IDC_TAB_8 : c.radio;
+      EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, shown));
+      DestroyWindow(page);
+    }
+    UnbindTestBackend();
+    bound = false;
+  }
+}
