@@ -11,6 +11,7 @@
 #include "app/ApplyOpsFill.h"
 #include "bars/BarMenu.h"
 #include "dialogs/BarDetailDialogs.h"
+#include "dialogs/ConfigDialog.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
 #include "dialogs/SettingsBackup.h"
@@ -48,6 +49,10 @@ int OpenWindowEnvironmentDialog(EditorInstance* instance, HWND owner, int page, 
 
 void ColorMarkerSettingsDialog(EditorInstance* instance) {
   ColorMarkerCommand(instance, CMD_COLOR_MARKER_DETAIL, 1, MARKER_LAYER_TEMPORARY, 1, nullptr);
+}
+
+int OpenWindowConfigDialog(EditorInstance* instance, HWND owner, int page) {
+  return OpenConfigDialog(ContextOfInstance(instance), owner, page);
 }
 
 void OpenGrepEnvironment(EditorInstance* instance, HWND owner, int page) {
@@ -126,6 +131,7 @@ const ProgramHost* EditorProgramHost() {
       .colorMarkerSettings = ColorMarkerSettingsDialog,
       .macroAction = ProgramMacroAction,
       .openBarDetail = OpenBarDetail,
+      .openConfigDialog = OpenWindowConfigDialog,
   };
   return &host;
 }

@@ -29,6 +29,16 @@ struct SettingsContext {
   uint8_t openedFromBar;           // a bar's click opened the detail dialog that runs
   int32_t settingsFileMode;        // the settings-file dialog's mode and part flags
   int32_t settingsFileParts;
+  char settingsFileName[MAX_PATH]; // the settings-file dialog's chosen name
+  // The file-type configuration dialog's frame state while it runs (ConfigDialog.h).
+  struct ConfigListState* configList;
+  // The Design page's working colour table (ColorDesign.h): the configuration's colour set
+  // as swatch values while the page stands, with the colours kept beside it.
+  ColorEntry colorWork[COLOR_TABLE_ENTRIES];
+  uint8_t curLineMode;             // "UnderLine": 0 text colour, 1 underline, 2 background
+  uint32_t curLineColor;           // "CurLineColorEx"
+  uint32_t rulerColor, rulerBack;  // swatch values of kinds 1 and 2
+  uint8_t exConfig2Colors[8];      // bytes 6-13 of "ExConfig2"
   // The input method of the text window while paged dialogs run: saved and closed by the
   // outermost one, given back when it ends.
   int32_t imeDepth;

@@ -122,6 +122,9 @@ struct ProgramHost {
   // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys'),
   // its dialog at the mouse cursor. The dialog's ending.
   int (*openBarDetail)(EditorInstance* instance, int menuItem);
+  // The file-type configuration dialog over owner (null: the frame) at a page (-1: where it
+  // was left last time). 1 when a configuration was applied.
+  int (*openConfigDialog)(EditorInstance* instance, HWND owner, int page);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

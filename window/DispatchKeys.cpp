@@ -125,6 +125,13 @@ void ClearHistoryCommand(EditorInstance* instance) {
   if (instance->program->openEnvironmentDialog) instance->program->openEnvironmentDialog(instance, top, kPrivacyPage, 0);
 }
 
+// Other > Configure for each file type...: the dialog for the document's type, where it was
+// left last time.
+void FileTypeConfigCommand(EditorInstance* instance) {
+  if (instance->search && instance->search->dialogLoop) return;
+  if (instance->program->openConfigDialog) instance->program->openConfigDialog(instance, instance->hwndFrame, -1);
+}
+
 }  // namespace
 
 int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
@@ -160,6 +167,9 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return SettingsFilesCommand(instance, command);
     case CMD_CLEAR_HISTORY:
       ClearHistoryCommand(instance);
+      return 1;
+    case CMD_FILETYPE_CONFIG:
+      FileTypeConfigCommand(instance);
       return 1;
     default:
       return 0;

@@ -8,6 +8,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
+#include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
 #include "config/ConfigChoice.h"
 #include "config/KeyTable.h"
@@ -70,6 +71,12 @@ void Beep(ListHost* host) { ErrorBeep(Instance(host)); }
 UINT CodePage(ListHost* host) {
   uint16_t cp = Instance(host)->fontSet.codePage;
   return cp ? cp : 932;
+}
+
+// The list window's and the outline pane's "C&onfig...", over their own window.
+int OpenConfigFromList(ListHost* host, HWND owner, int page) {
+  EditorInstance* instance = Instance(host);
+  return instance->program->openConfigDialog ? instance->program->openConfigDialog(instance, owner, page) : 0;
 }
 
 int KeyCommand(ListHost* host, UINT key, int modifiers) {
@@ -342,6 +349,7 @@ void FillListHost(EditorInstance* instance, ListHost* host) {
   host->caretWordRight = CaretWordRightStep;
   host->paintingSuspended = PaintingSuspended;
   host->headlineChanged = HeadlineChanged;
+  host->openConfigDialog = OpenConfigFromList;
   host->showKeysOnSearchButtons = ShowSearchKeys;
   host->showHelp = ShowHelp;
   host->focusIfActiveTab = FocusIfActiveTab;

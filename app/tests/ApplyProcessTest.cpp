@@ -205,6 +205,20 @@ bool ChooseBackupOrRestore(DWORD pid, int radio) {
   return true;
 }
 
+// The height of the caret of the editor's text window, brought to the front: its rows'
+// height (a window thread shows its caret only while it has the focus).
+int CaretHeight(HWND frame, HWND text) {
+  SetForegroundWindow(frame);
+  int height = 0;
+  WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(text, nullptr), &info) || info.hwndCaret != text) return false;
+    height = info.rcCaret.bottom - info.rcCaret.top;
+    return height > 0;
+  }, 5000);
+  return height;
+}
+
 }  // namespace
 
 // The settings backed up with the status bar off, the bar switched on again, and the
@@ -272,4 +286,55 @@ TEST_F(ApplyProcess, TheComparePageOpensTheColorMarkerSettings) {
   EXPECT_TRUE(IsWindow(dialog));
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+}
+
+// Other > Configure for each file type... (54) opens the dialog on the Font page; a larger
+// size there and "&Apply without save" (the Font page stores as for OK, and nothing is
+// saved for the editors of other tests): the editor's rows grow.
+TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
+  Start(L"tw_cfgdlg", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  HKEY cfg = OpenSettingsKey("Config", 1);
+  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
+  WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
+  CloseSettingsKey(cfg);
+
+  HWND first = editors[0].frame;
+  const int before = CaretHeight(first, editors[0].text);
+  EXPECT_GT(before, 0) << "the caret shows the row height";
+  PostMessageW(first, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Configration for each file type")) != nullptr;
+  }, 10000)) << "command 54 opened the dialog";
+  HWND page = nullptr;
+  if (dialog) EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2337)) != nullptr; }, 5000)) << "the Font page";
+  if (page) {
+    // An outline face: a bitmap face (the shipped "FixedSys") has one size only.
+    HWND faces = GetDlgItem(page, 121);
+    const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
+    int outline = -1;
+    std::wstring listed;
+    for (int i = 0; i < count && outline < 0; ++i) {
+      WCHAR face[64] = L"";
+      if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
+      SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
+      listed += std::wstring(face) + L";";
+      if (lstrcmpiW(face, L"FixedSys") && lstrcmpiW(face, L"Terminal") && lstrcmpiW(face, L"System") && face[0] != L'@')
+        outline = i;
+    }
+    EXPECT_GE(outline, 0) << "an outline face among " << BoxUtf8(listed);
+    SendMessageW(faces, LB_SETCURSEL, outline, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    SetDlgItemTextW(page, 122, L"28");
+    PostMessageW(dialog, WM_COMMAND, 520, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+    // The caret takes the row height when the text window gets the focus back.
+    int now = 0;
+    EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(first, editors[0].text)) > before; }, 10000))
+        << "the editor's rows grew from " << before << " to " << now;
+  }
+  cfg = OpenSettingsKey("Config", 1);
+  WriteSettingDword(cfg, "PreSelect", preSelect);
+  CloseSettingsKey(cfg);
 }

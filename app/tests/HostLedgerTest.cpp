@@ -79,8 +79,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, colorMarkerSettings),
     TW_SLOT(ProgramHost, macroAction),
     TW_SLOT(ProgramHost, openBarDetail),
+    TW_SLOT(ProgramHost, openConfigDialog),
 };
-static_assert(sizeof(ProgramHost) == 320, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 328, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -434,7 +435,6 @@ constexpr Allowed kLedger[] = {
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
-    {"ListHost", "openConfigDialog", kSettings},
     {"MacroHost", "suspendViewModes", kMacros},
     {"MacroHost", "resumeViewModes", kMacros},
     {"MacroHost", "searchEscaped", kMacros},

@@ -1,0 +1,316 @@
+#include "dialogs/ConfigLists.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "config/HilightText.h"
+#include "config/SettingsRecord.h"
+#include "dialogs/SettingsContext.h"
+#include "dialogs/TextLists.h"
+#include "search/SearchCompile.h"
+#include "shell/EditorInstance.h"
+
+namespace {
+
+int Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+void Put16(uint8_t* p, int v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int ColorKey(int attribute) {
+  const int number = (attribute >> WORD_NUMBER_SHIFT) & 3;
+  if (!(attribute & 1)) return 4 + number;
+  if (attribute & 2) return 12 + number;
+  if (attribute & 4) return 8 + number;
+  return number;
+}
+
+// A row's text through the narrow list-view messages, in the list's code page.
+void SetRowText(UINT codePage, HWND list, int row, const char* text) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = const_cast<char*>(text);
+  if (row >= ListView_GetItemCount(list)) {
+    item.iItem = ListView_GetItemCount(list);
+    ListViewInsertItemCp(codePage, list, &item);
+  } else {
+    ListViewSetItemCp(codePage, list, &item);
+  }
+}
+
+bool GetRowText(UINT codePage, HWND list, int row, char* text, int capacity) {
+  text[0] = 0;
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.pszText = text;
+  item.cchTextMax = capacity;
+  return ListViewGetItemCp(codePage, list, &item) != 0;
+}
+
+bool RegexOk(SettingsContext* context, const char* pattern) {
+  EditorInstance* instance = context->instance;
+  return !instance || !instance->search || ValidateRegex(instance->search, pattern, 1);
+}
+
+// Captions joined with ", "; a caption's trailing "(&x)" is left out.
+void Join(std::string& out, const char* caption) {
+  std::string c = caption;
+  const size_t n = c.size();
+  if (n >= 4 && c[n - 4] == '(' && c[n - 3] == '&' && c[n - 1] == ')') c.resize(n - 4);
+  if (!out.empty()) out += ", ";
+  out += c;
+}
+
+}  // namespace
+
+int HilightWordColorSlot(int attribute) {
+  static const int kFirst[4] = {4, 7, 22, 23}, kSecond[4] = {36, 37, 38, 39}, kEspecially[4] = {5, 8, 40, 41},
+                   kLine[4] = {6, 9, 42, 43};
+  const int number = (attribute >> WORD_NUMBER_SHIFT) & 3;
+  if (attribute & 4) return kLine[number];
+  if (!(attribute & 1)) return kSecond[number];
+  if (attribute & 2) return kEspecially[number];
+  return kFirst[number];
+}
+
+int CompareHilightWords(const char* a, int attributeA, const char* b, int attributeB, int column, int descending) {
+  int r;
+  switch (column) {
+    case 1: {
+      auto key = [](int at) { return ((at & WORD_REGEX) ? 4 : 0) + ((at & WORD_WHOLE_WORD) ? 2 : 0) + ((at & WORD_IGNORE_CASE) ? 1 : 0); };
+      r = key(attributeA) - key(attributeB);
+      break;
+    }
+    case 2: r = ColorKey(attributeA) - ColorKey(attributeB); break;
+    default: r = lstrcmpiA(a, b); break;
+  }
+  return descending ? -r : r;
+}
+
+int CALLBACK HilightWordCompare(LPARAM item1, LPARAM item2, LPARAM sortInfo) {
+  const auto* sort = reinterpret_cast<const HilightWordSort*>(sortInfo);
+  char a[HILIGHT_WORD_BYTES], b[HILIGHT_WORD_BYTES];
+  LVITEMA one = {}, two = {};
+  one.mask = two.mask = LVIF_TEXT | LVIF_PARAM;
+  one.iItem = static_cast<int>(item1);
+  two.iItem = static_cast<int>(item2);
+  one.pszText = a;
+  two.pszText = b;
+  one.cchTextMax = two.cchTextMax = HILIGHT_WORD_BYTES;
+  a[0] = b[0] = 0;
+  ListViewGetItemCp(sort->codePage, sort->list, &one);
+  ListViewGetItemCp(sort->codePage, sort->list, &two);
+  return CompareHilightWords(a, static_cast<int>(one.lParam), b, static_cast<int>(two.lParam), sort->column,
+                             sort->descending);
+}
+
+void SetSortArrows(HWND list, int columns, int sorted, int descending) {
+  if (SendMessageW(list, CCM_GETVERSION, 0, 0) < 6) return;
+  HWND header = ListView_GetHeader(list);
+  for (int i = 0; i < columns; ++i) {
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(header, i, &item);
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    item.fmt |= HDF_STRING;
+    if (i == sorted) item.fmt |= descending ? HDF_SORTDOWN : HDF_SORTUP;
+    Header_SetItem(header, i, &item);
+  }
+}
+
+int HilightWordMenu(HWND window) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return 0;
+  AppendMenuW(menu, MF_STRING, 100, L"Property\tAlt+Enter");
+  AppendMenuW(menu, MF_STRING, 101, L"Jump to color setting\tAlt+Shift+Enter");
+  POINT at;
+  GetCursorPos(&at);
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, window, nullptr);
+  DestroyMenu(menu);
+  return chosen;
+}
+
+void SetMultiRow(UINT codePage, HWND list, int row, const uint8_t* entry) {
+  char text[HILIGHT_LINE_LIMIT + 1];
+  FormatMultiLine(entry, text, sizeof text);
+  SetRowText(codePage, list, row, text);
+}
+
+int GetMultiRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text) {
+  char own[MULTI_ROW_BYTES];
+  char* buffer = text ? text : own;
+  if (!GetRowText(codePage, list, row, buffer, MULTI_ROW_BYTES)) return 0;
+  return ParseMultiLine(buffer, entry);
+}
+
+void SetTreeRow(UINT codePage, HWND list, int row, const uint8_t* entry) {
+  char text[HILIGHT_LINE_LIMIT + 1];
+  FormatTreeLine(entry, text, sizeof text);
+  SetRowText(codePage, list, row, text);
+}
+
+int GetTreeRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text) {
+  char own[TREE_ROW_BYTES];
+  char* buffer = text ? text : own;
+  if (!GetRowText(codePage, list, row, buffer, TREE_ROW_BYTES)) return 0;
+  return ParseTreeLine(buffer, entry);
+}
+
+void SetHilightWordRow(UINT codePage, HWND list, int row, const char* word, int attribute) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = row;
+  item.pszText = const_cast<char*>(word);
+  item.lParam = attribute;
+  if (row >= ListView_GetItemCount(list)) {
+    item.iItem = ListView_GetItemCount(list);
+    ListViewInsertItemCp(codePage, list, &item);
+  } else {
+    ListViewSetItemCp(codePage, list, &item);
+  }
+}
+
+int WriteBackHilightWords(SettingsContext* context, HWND list, UINT codePage) {
+  SettingsPart* part = context->settings;
+  ClearHilightWords(part);
+  const int count = ListView_GetItemCount(list);
+  for (int i = 0; i < count; ++i) {
+    char word[HILIGHT_WORD_BYTES] = "";
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = word;
+    item.cchTextMax = sizeof word;
+    ListViewGetItemCp(codePage, list, &item);
+    const int attribute = static_cast<int>(item.lParam);
+    if ((attribute & WORD_REGEX) && !RegexOk(context, word)) return 0;
+    if (!AddHilightWord(part, attribute, word)) return 0;
+  }
+  return 1;
+}
+
+int WriteBackHilightMulti(SettingsContext* context, HWND list, UINT codePage) {
+  SettingsPart* part = context->settings;
+  ClearHilightMulti(part);
+  const int count = ListView_GetItemCount(list);
+  for (int i = 0; i < count; ++i) {
+    uint8_t entry[HILIGHT_ENTRY_BUFFER];
+    if (!GetMultiRow(codePage, list, i, entry, nullptr)) return 0;
+    uint8_t* start = entry + MULTI_START;
+    uint8_t* end = start + Get16(start + PART_SIZE);
+    const int type = Get32(entry + MULTI_OPTION2) & 0xF;
+    if ((Get32(start + PART_OPTIONS) & 1) && !RegexOk(context, reinterpret_cast<const char*>(start + PART_TEXT)))
+      return 0;
+    const uint32_t endFlags = Get32(end + PART_OPTIONS);
+    if (type != 3 && type != 4 && (endFlags & 1) && !(endFlags & 8) &&
+        !RegexOk(context, reinterpret_cast<const char*>(end + PART_TEXT)))
+      return 0;
+    Put32(end + PART_OPTIONS, endFlags & 0x3000F);
+    if (!AddHilightMulti(part, entry)) return 0;
+  }
+  return 1;
+}
+
+int WriteBackTreeWords(SettingsContext* context, HWND list, UINT codePage, int absolute, int level) {
+  SettingsPart* part = context->settings;
+  ClearTreeWords(part);
+  const int count = ListView_GetItemCount(list);
+  if (count == 0) {
+    part->live.fields.config.more.DefaultTreeFlag = 1;
+    DefaultTreeWords(part, 0, nullptr);
+    return 1;
+  }
+  part->live.fields.config.more.DefaultTreeFlag = 0;
+  int counted = 0;
+  for (int i = 0; i < count; ++i) {
+    uint8_t entry[HILIGHT_ENTRY_BUFFER];
+    if (!GetTreeRow(codePage, list, i, entry, nullptr)) return 0;
+    uint32_t options = Get32(entry + TREE_FLAGS2);
+    const bool same = (options & (1u << 13)) != 0;
+    Put16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
+    if (!same || i == 0) ++counted;
+    if (Get16(entry + TREE_KIND) == 2 && (options & 1) &&
+        !RegexOk(context, reinterpret_cast<const char*>(entry + TREE_TEXT1)))
+      return 0;
+    if (absolute) options &= ~(1u << 4);
+    else options |= 1u << 4;
+    options = (options & ~(0x3Fu << 20)) | ((static_cast<uint32_t>(level) & 63) << 20);
+    Put32(entry + TREE_FLAGS2, options);
+    if (!AddTreeWord(part, entry)) return 0;
+  }
+  return 1;
+}
+
+void RenumberTreeLevels(HWND list, UINT codePage) {
+  const int count = ListView_GetItemCount(list);
+  int counted = 0;
+  for (int i = 0; i < count; ++i) {
+    uint8_t entry[HILIGHT_ENTRY_BUFFER];
+    if (!GetTreeRow(codePage, list, i, entry, nullptr)) continue;
+    const bool same = (Get32(entry + TREE_FLAGS2) & (1u << 13)) != 0;
+    Put16(entry + TREE_LEVEL, same && i > 0 ? counted - 1 : counted);
+    if (!same || i == 0) ++counted;
+    SetTreeRow(codePage, list, i, entry);
+  }
+}
+
+void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {
+  std::string s;
+  const uint32_t options = Get32(entry + MULTI_OPTION2);
+  const int type = options & 0xF;
+  const uint8_t* start = entry + MULTI_START;
+  const uint8_t* end = start + Get16(start + PART_SIZE);
+  switch (type) {
+    case 3: Join(s, "Single line(&2)"); break;
+    case 4: Join(s, "Single word(&3)"); break;
+    case 0: Join(s, "Here document type(&4)"); break;
+    case 1: Join(s, "Here document type(Multi)"); break;
+    default: break;
+  }
+  if (type != 3 && type != 4) {
+    if (Get32(end + PART_OPTIONS) & 8) Join(s, "Use tag at end string from begin string(&5)");
+    if (entry[MULTI_BYTE1] == 2) Join(s, "Twice end string(&6)");
+    if (((options >> 8) & 0xF) == 2) Join(s, "Html color(&7)");
+  }
+  if (type == 2) {
+    if (options & (1u << 16)) Join(s, "Include nest");
+    if (options & (1u << 17)) Join(s, "Nest to other");
+    if (options & (1u << 18)) Join(s, "Nest to self");
+  }
+  snprintf(out, capacity, "%s", s.c_str());
+}
+
+void SummarizeTreeEntry(const uint8_t* entry, char* out, int capacity) {
+  std::string s;
+  const uint32_t o = Get32(entry + TREE_FLAGS2);
+  // Set only where the property dialog offers it (line top strings and sign characters).
+  if (o & (1u << 19)) Join(s, "Ingore indent");
+  if (o & (1u << 6)) Join(s, "Make lavel by indent(&1)");
+  if (o & (1u << 13)) Join(s, "Same as previous level(&2)");
+  if (o & (1u << 12)) Join(s, "Skip comment");
+  if (o & (1u << 7)) Join(s, "Fix to open tree(&3)");
+  else if (!(o & (1u << 8))) Join(s, "Fold tree at create(&4)");
+  switch ((o >> 9) & 7) {
+    case 1: Join(s, "Show after with hit(&6)"); break;
+    case 2: Join(s, "Show hit only(&8)"); break;
+    case 4: Join(s, "Show after without hit(&7)"); break;
+    case 5: Join(s, "Show next line"); break;
+    case 3:
+    case 6:
+    case 7: Join(s, "Show all line(&9)"); break;
+    default: break;
+  }
+  if (o & (1u << 14)) Join(s, "Not target of auto select");
+  if (o & (1u << 15)) Join(s, "Not target of headline bar");
+  if (o & (1u << 26)) Join(s, "Show lineno");
+  snprintf(out, capacity, "%s", s.c_str());
+}

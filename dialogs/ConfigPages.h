@@ -1,0 +1,19 @@
+// The page procedures of the file-type configuration dialog (ConfigDialog.h holds the
+// table) and the dialogs only its pages open. Each takes the window's settings context
+// first and is bound through PageWrapper.
+#pragma once
+#include <windows.h>
+
+struct SettingsContext;
+
+// A page whose settings are not given yet: the page protocol alone.
+INT_PTR ConfigPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR FontPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;
+// at most 63 characters) chosen in template 276. True on OK with spec rewritten.
+bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* spec, int capacity);
+// The text edit 2340 shows for a specification: "%s (+%dpx)", "%s (%dpx)", or the face.
+void DescribeNonAsciiSpec(const char* spec, char* out, int capacity);

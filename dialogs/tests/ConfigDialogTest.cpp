@@ -1,0 +1,739 @@
+// The file-type configuration dialog and the operations its pages share: the dialog run
+// for real while a second thread works it (the Font page's OK read back from storage in
+// the registry and in the INI file; a combo switch that stores nothing and leaves the
+// window's configuration alone), the list rows in both directions, the colour design's
+// working table, the configuration list, and the settings-file dialog's .hilight and .KEY
+// files compared byte for byte with what the program's own writers make.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "config/FileTypeConfig.h"
+#include "config/HilightText.h"
+#include "config/KeyFile.h"
+#include "config/SettingsRecord.h"
+#include "config/SettingsStore.h"
+#include "config/tests/ConfigTestSupport.h"
+#include "dialogs/ApplySettings.h"
+#include "dialogs/ColorDesign.h"
+#include "dialogs/ConfigDialog.h"
+#include "dialogs/ConfigDialogIds.h"
+#include "dialogs/ConfigLists.h"
+#include "dialogs/ConfigPages.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/DialogIds.h"
+#include "dialogs/SettingsFileDialog.h"
+#include "dialogs/tests/DialogsTestSupport.h"
+#include "platform/InternalText.h"
+#include "platform/Messages.h"
+#include "platform/WideApi.h"
+#include "platform/tests/Boxes.h"
+#include "shell/EditorInstance.h"
+
+namespace {
+
+const WCHAR kCaption[] = L"Configration for each file type";
+
+// The page of a paged dialog that holds the control.
+HWND PageWith(HWND frame, int control) {
+  for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w; w = FindWindowExW(frame, w, L"#32770", nullptr))
+    if (GetDlgItem(w, control)) return w;
+  return nullptr;
+}
+
+DWORD ConfigDword(const char* config, const char* name, DWORD def) {
+  char path[300];
+  if (config && config[0]) snprintf(path, sizeof path, "Config\\%s", config);
+  else snprintf(path, sizeof path, "Default");
+  HKEY key = OpenSettingsKey(path, 0);
+  const DWORD v = key ? QuerySettingDword(key, name, def) : def;
+  if (key) CloseSettingsKey(key);
+  return v;
+}
+
+std::string ConfigText(const char* config, const char* name) {
+  char path[300];
+  if (config && config[0]) snprintf(path, sizeof path, "Config\\%s", config);
+  else snprintf(path, sizeof path, "Default");
+  HKEY key = OpenSettingsKey(path, 0);
+  char text[300] = "";
+  if (key) {
+    ReadSettingString(key, name, text, sizeof text);
+    CloseSettingsKey(key);
+  }
+  return text;
+}
+
+std::string ReadFileBytes(const char* path) {
+  std::string bytes;
+  HANDLE file = CreateFileText(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n) bytes.append(buffer, n);
+  CloseHandle(file);
+  return bytes;
+}
+
+// A plain Win32 list view in report mode with one column, for the row functions.
+struct ListView {
+  PageParent parent;
+  HWND list;
+  ListView() {
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 400, 300, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 300;
+    ListView_InsertColumn(list, 0, &column);
+  }
+  std::string Text(int row) {
+    char text[600] = "";
+    ListView_GetItemTextA(list, row, 0, text, sizeof text);
+    return text;
+  }
+  static void ListView_GetItemTextA(HWND list, int row, int sub, char* text, int size) {
+    LVITEMA item = {};
+    item.iSubItem = sub;
+    item.pszText = text;
+    item.cchTextMax = size;
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  }
+};
+
+class ConfigKit : public ::testing::Test {
+ protected:
+  void Bind(Backend backend, const char* tag) {
+    ASSERT_TRUE(BindTestBackend(backend, tag));
+    bound = true;
+    context = kit.context();
+    context->applyOps = &noSteps;
+    // The built-in configurations, as a first start makes them before anything writes
+    // under Config.
+    char first[CONFIG_NAME_BYTES];
+    EnumConfiguration(&kit.get()->config, 0, first, sizeof first);
+    LoadFileTypeConfig(&kit.get()->config, 0, nullptr, 0, 1);
+  }
+  void TearDown() override {
+    if (bound) UnbindTestBackend();
+  }
+  KitInstance kit;
+  SettingsContext* context = nullptr;
+  ApplyOps noSteps = {};
+  BoxAnswers boxes;
+  bool bound = false;
+};
+
+}  // namespace
+
+// Every row's template is in the program's resources and every name has its text.
+TEST(ConfigPageTable, RowsTemplatesAndNames) {
+  const PageTableEntry* table = ConfigPageTable();
+  for (int i = 0; i < CONFIG_PAGE_COUNT; ++i) {
+    EXPECT_NE(nullptr, FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), RT_DIALOG))
+        << "row " << i;
+    const uintptr_t name = reinterpret_cast<uintptr_t>(table[i].name);
+    if (name < 0x10000) {
+      WCHAR text[64] = L"";
+      EXPECT_GT(LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(name), text, 64), 0) << "row " << i;
+    }
+  }
+  EXPECT_EQ(IDD_CONFIG_FONT, table[CONFIG_PAGE_FONT].templateId);
+  EXPECT_EQ(IDD_CONFIG_OUTLINE, table[CONFIG_PAGE_OUTLINE].templateId);
+  EXPECT_EQ(IDD_CONFIG_LIST, table[CONFIG_PAGE_LIST].templateId);
+  EXPECT_EQ(1, table[CONFIG_PAGE_HILIGHT].wide) << "the Highlight page shows UTF-16 text";
+}
+
+// The Font page's size and bold face through the dialog's OK, saved where the document's
+// choice says (an untitled document: the common configuration), in both back ends.
+TEST_F(ConfigKit, TheFontPagesOkReachesStorage) {
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configfont");
+    SetConfigPreSelect(0);
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND frame = nullptr, page = nullptr;
+      if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                     "the configuration dialog"))
+        return;
+      if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_FONT_NASCII_ON)) != nullptr; }, 5000, "the Font page"))
+        return;
+      d.Check(SendDlgItemMessageW(page, 121, LB_GETCOUNT, 0, 0) > 0, "the installed faces are listed");
+      d.Check(SendDlgItemMessageW(frame, IDC_CONFIG_COMBO, CB_GETCOUNT, 0, 0) > 1, "common and the stored configurations");
+      SetDlgItemTextW(page, 122, L"14.5");
+      CheckDlgButton(page, IDC_FONT_BOLD, BST_CHECKED);
+      PostMessageW(frame, WM_COMMAND, IDOK, 0);
+    });
+    const int result = OpenConfigDialog(context, nullptr, CONFIG_PAGE_LAST_SHOWN);
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(14u, ConfigDword(nullptr, "FontPoint", 0));
+    EXPECT_EQ(5u, ConfigDword(nullptr, "FontDecimal", 0));
+    EXPECT_EQ(1u, ConfigDword(nullptr, "BoldFace", 0));
+    HKEY config = OpenSettingsKey("Config", 0);
+    EXPECT_EQ(0u, QuerySettingDword(config, "PreSelect", 99)) << "the Font page was the last shown";
+    CloseSettingsKey(config);
+    EXPECT_EQ(14, LiveSettings(context)->fields.config.more.FontPoint) << "the window keeps what it applied";
+    UnbindTestBackend();
+    bound = false;
+  }
+}
+
+// Choosing another configuration in the combo shows it on the pages but stores nothing and
+// leaves the window's record as it was; Cancel then changes nothing either.
+TEST_F(ConfigKit, ACombosSwitchStoresNothing) {
+  Bind(Backend::Registry, "configswitch");
+  char name[CONFIG_NAME_BYTES] = "";
+  ASSERT_TRUE(EnumConfiguration(&kit.get()->config, 0, name, sizeof name)) << "the built-in configurations";
+  const ConfigFields before = LiveSettings(context)->fields.config;
+  int shownPoint = -1;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_FONT_NASCII_ON)) != nullptr; }, 5000, "the Font page"))
+      return;
+    HWND combo = GetDlgItem(frame, IDC_CONFIG_COMBO);
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_CONFIG_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    char size[16] = "";
+    GetDlgItemTextA(page, 122, size, sizeof size);
+    shownPoint = atoi(size);
+    PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  CountingRegistry counter;
+  BeginCountingRegistry(&counter);
+  const int result = OpenConfigDialog(context, nullptr, CONFIG_PAGE_FONT);
+  EndCountingRegistry(&counter);
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(0, result);
+  EXPECT_EQ(0, counter.sets) << "a switch and Cancel write nothing";
+  EXPECT_GT(shownPoint, 0) << "the page showed the chosen configuration's size";
+  EXPECT_EQ(0, memcmp(&before, &LiveSettings(context)->fields.config, sizeof before)) << "the window's record";
+}
+
+// "&Apply without save" marks the window temporary; the next dialog then offers
+// "(temporary)" first and selected, with "Force save" on OK, whose question saves under
+// the document's own configuration.
+TEST_F(ConfigKit, ApplyWithoutSaveThenForceSave) {
+  Bind(Backend::Registry, "configtemp");
+  DialogDriver first([&](DialogDriver& d) {
+    HWND frame = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    PostMessageW(frame, WM_COMMAND, IDC_PAGE_APPLY, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_FONT));
+  first.Join();
+  EXPECT_EQ("", first.failures());
+  EXPECT_EQ(1, kit.get()->client.tempConfig);
+
+  std::string firstEntry, okText;
+  int selected = -1;
+  boxes.Next({IDOK});
+  DialogDriver second([&](DialogDriver& d) {
+    HWND frame = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog again"))
+      return;
+    WCHAR text[64] = L"";
+    SendDlgItemMessageW(frame, IDC_CONFIG_COMBO, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    firstEntry = BoxUtf8(text);
+    selected = static_cast<int>(SendDlgItemMessageW(frame, IDC_CONFIG_COMBO, CB_GETCURSEL, 0, 0));
+    GetDlgItemTextW(frame, IDOK, text, 64);
+    okText = BoxUtf8(text);
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_FONT));
+  second.Join();
+  EXPECT_EQ("", second.failures());
+  EXPECT_EQ("(temporary)", firstEntry);
+  EXPECT_EQ(0, selected);
+  EXPECT_EQ("Force save", okText);
+  ASSERT_EQ(1u, boxes.Count());
+  EXPECT_EQ("Current mode is (temporary) mode.\nAre you sure to force save?", boxes.Text(0));
+  EXPECT_EQ(0, kit.get()->client.tempConfig) << "OK ends the temporary state";
+}
+
+// The configuration list: a new configuration, a rename that carries the references, and
+// a removal; "common" can be neither removed nor renamed.
+TEST_F(ConfigKit, TheConfigurationListMakesRenamesAndRemoves) {
+  Bind(Backend::Registry, "configlist");
+  ConfigListState state = {};
+  context->configList = &state;
+  auto Has = [&](const char* name) {
+    char path[300];
+    snprintf(path, sizeof path, "Config\\%s", name);
+    HKEY key = OpenSettingsKey(path, 0);
+    if (key) CloseSettingsKey(key);
+    return key != nullptr;
+  };
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND list = nullptr;
+    if (!d.WaitFor([&] { return (list = FindThreadDialog(d.dialogThread(), L"Config list")) != nullptr; }, 10000,
+                   "the configuration list"))
+      return;
+    d.Check(!IsWindowEnabled(GetDlgItem(list, IDC_CONFIGLIST_REMOVE)), "common cannot be removed");
+    d.Check(!IsWindowEnabled(GetDlgItem(list, IDC_CONFIG_RENAME)), "nor renamed");
+    // New.
+    PostMessageW(list, WM_COMMAND, IDC_CONFIG_NEW, 0);
+    HWND name = nullptr;
+    if (!d.WaitFor([&] { return (name = FindThreadDialog(d.dialogThread(), L"New config")) != nullptr; }, 5000,
+                   "the name dialog"))
+      return;
+    SetDlgItemTextW(name, IDC_CONFIG_NAME, L"Mine");
+    PostMessageW(name, WM_COMMAND, IDOK, 0);
+    d.WaitFor([&] { return !IsWindow(name); }, 5000, "the name dialog closed");
+    // Rename it.
+    HWND items = GetDlgItem(list, IDC_CONFIGS);
+    const LRESULT at = SendMessageW(items, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Mine"));
+    d.Check(at > 0, "the new configuration is listed");
+    SendMessageW(items, LB_SETCURSEL, at, 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_CONFIGS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
+    PostMessageW(list, WM_COMMAND, IDC_CONFIG_RENAME, 0);
+    if (!d.WaitFor([&] { return (name = FindThreadDialog(d.dialogThread(), L"Change name")) != nullptr; }, 5000,
+                   "the rename dialog"))
+      return;
+    SetDlgItemTextW(name, IDC_CONFIG_NAME, L"Yours");
+    PostMessageW(name, WM_COMMAND, IDOK, 0);
+    d.WaitFor([&] { return !IsWindow(name); }, 5000, "the rename dialog closed");
+    PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+  });
+  HKEY ext = OpenSettingsKey(".mine", 1);
+  WriteSettingString(ext, nullptr, "Mine");
+  CloseSettingsKey(ext);
+  RunConfigListDialog(context, nullptr);
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_FALSE(Has("Mine"));
+  EXPECT_TRUE(Has("Yours"));
+  EXPECT_EQ(1, state.changedStored);
+  ext = OpenSettingsKey(".mine", 0);
+  char pointed[64] = "";
+  ReadSettingString(ext, nullptr, pointed, sizeof pointed);
+  CloseSettingsKey(ext);
+  EXPECT_STREQ("Yours", pointed) << "the extension follows the rename";
+
+  // Remove, answering Yes.
+  boxes.Next({IDYES});
+  DialogDriver remover([&](DialogDriver& d) {
+    HWND list = nullptr;
+    if (!d.WaitFor([&] { return (list = FindThreadDialog(d.dialogThread(), L"Config list")) != nullptr; }, 10000,
+                   "the configuration list"))
+      return;
+    HWND items = GetDlgItem(list, IDC_CONFIGS);
+    const LRESULT at = SendMessageW(items, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Yours"));
+    SendMessageW(items, LB_SETCURSEL, at, 0);
+    SendMessageW(list, WM_COMMAND, MAKEWPARAM(IDC_CONFIGS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
+    SendMessageW(list, WM_COMMAND, IDC_CONFIGLIST_REMOVE, 0);
+    PostMessageW(list, WM_COMMAND, IDCANCEL, 0);
+  });
+  RunConfigListDialog(context, nullptr);
+  remover.Join();
+  EXPECT_EQ("", remover.failures());
+  EXPECT_FALSE(Has("Yours"));
+  ASSERT_EQ(1u, boxes.Count());
+  EXPECT_EQ("Yours - do you wish to delete ?", boxes.Text(0));
+  context->configList = nullptr;
+}
+
+// A name with a backslash, or none, is refused and the dialog stays.
+TEST_F(ConfigKit, AnInvalidNameIsRefused) {
+  Bind(Backend::Registry, "configname");
+  ConfigListState state = {};
+  context->configList = &state;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND name = nullptr;
+    if (!d.WaitFor([&] { return (name = FindThreadDialog(d.dialogThread(), L"New config")) != nullptr; }, 10000,
+                   "the name dialog"))
+      return;
+    for (const WCHAR* bad : {L"a\\b", L""}) {
+      SetDlgItemTextW(name, IDC_CONFIG_NAME, bad);
+      SendMessageW(name, WM_COMMAND, IDOK, 0);
+      d.Check(IsWindow(name), "the dialog stays");
+    }
+    PostMessageW(name, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(IDCANCEL, RunConfigNameDialog(context, nullptr));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(2u, boxes.Count());
+  EXPECT_EQ("This name is invalid name.", boxes.Text(0));
+  context->configList = nullptr;
+}
+
+// --- rows -----------------------------------------------------------------------------------
+
+struct MultiCase {
+  const char* what;
+  uint16_t attribute;
+  uint32_t options;
+  uint8_t repeat;
+  const char* begin;
+  uint32_t beginFlags;
+  const char* end;
+  uint32_t endFlags;
+  const char* text;   // the row as it reads
+};
+const MultiCase kMultiRows[] = {
+    {"begin and end", 0x0003, 0x00000002, 0, "/*", 0, "*/", 0, "0003,00000002,00,00,00000000,\"/*\",00000000,\"*/\""},
+    {"regex, nested, repeated end", 0x0010, 0x00070202, 2, "<<(\\w+)", 1, "^$1", 9,
+     "0010,00070202,02,00,00000001,\"<<(\\\\w+)\",00000009,\"^$1\""},
+    {"a quote and a backslash", 0x0001, 0x00000003, 0, "\"\\", 0, "", 0,
+     "0001,00000003,00,00,00000000,\"\\\"\\\\\",00000000,\"\""},
+};
+
+// A multi-line entry into its row and back: the text as the file has it, the bytes unchanged.
+TEST(ConfigRows, MultiLineEntriesRoundTrip) {
+  ListView view;
+  int row = 0;
+  for (const MultiCase& c : kMultiRows) {
+    SCOPED_TRACE(c.what);
+    uint8_t entry[HILIGHT_ENTRY_BUFFER] = {}, back[HILIGHT_ENTRY_BUFFER] = {};
+    const int size = BuildMultiEntry(entry, c.attribute, c.options, c.begin, c.beginFlags, c.end, c.endFlags);
+    entry[MULTI_BYTE1] = c.repeat;
+    SetMultiRow(932, view.list, row, entry);
+    EXPECT_EQ(c.text, view.Text(row));
+    char text[MULTI_ROW_BYTES];
+    EXPECT_EQ(size, GetMultiRow(932, view.list, row, back, text));
+    EXPECT_EQ(0, memcmp(entry, back, size));
+    ++row;
+  }
+  EXPECT_EQ(row, ListView_GetItemCount(view.list));
+}
+
+struct TreeCase {
+  const char* what;
+  int level, kind;
+  uint32_t fourth, options;
+  const char* first;
+  const char* second;
+  const char* text;
+};
+const TreeCase kTreeRows[] = {
+    {"plain", 0, 0, 0, 0x00000000, "#", "", "0000,0000,0000,00000000,00000000,\"#\",\"\""},
+    {"regex with level bits", 2, 2, 7, 0x02301011, "^(\\d+)\\.", "x\"y",
+     "0002,0002,0000,00000007,02301011,\"^(\\\\d+)\\\\.\",\"x\\\"y\""},
+};
+
+TEST(ConfigRows, OutlineEntriesRoundTrip) {
+  ListView view;
+  int row = 0;
+  for (const TreeCase& c : kTreeRows) {
+    SCOPED_TRACE(c.what);
+    uint8_t entry[HILIGHT_ENTRY_BUFFER] = {}, back[HILIGHT_ENTRY_BUFFER] = {};
+    const int size = BuildTreeEntry(entry, c.level, c.kind, c.fourth, c.options, c.first, c.second);
+    SetTreeRow(932, view.list, row, entry);
+    EXPECT_EQ(c.text, view.Text(row));
+    EXPECT_EQ(size, GetTreeRow(932, view.list, row, back, nullptr));
+    EXPECT_EQ(0, memcmp(entry, back, size));
+    ++row;
+  }
+}
+
+// The word attribute bits name a colour slot; the sort keys order by them.
+TEST(ConfigRows, WordAttributesChooseSlotsAndSortKeys) {
+  struct Case {
+    int attribute, slot;
+  } cases[] = {
+      {0x01, 4}, {0x41, 7}, {0x81, 22}, {0xC1, 23},     // first set
+      {0x00, 36}, {0x40, 37}, {0x80, 38}, {0xC0, 39},   // second set
+      {0x03, 5}, {0x43, 8}, {0x83, 40}, {0xC3, 41},     // "especially"
+      {0x04, 6}, {0x45, 9}, {0x85, 42}, {0xC7, 43},     // line highlight, whatever bits 0-1 say
+      {0x39, 4},                                        // the kind bits leave the slot alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.slot, HilightWordColorSlot(c.attribute)) << std::hex << c.attribute;
+  EXPECT_LT(CompareHilightWords("abc", 1, "ABD", 1, 0, 0), 0) << "words without case";
+  EXPECT_GT(CompareHilightWords("abc", 1, "ABD", 1, 0, 1), 0) << "descending reverses";
+  EXPECT_GT(CompareHilightWords("a", WORD_REGEX | 1, "b", WORD_WHOLE_WORD | WORD_IGNORE_CASE | 1, 1, 0), 0)
+      << "regular expression 4 over word only 2 + case 1";
+  EXPECT_LT(CompareHilightWords("a", 0x01, "b", 0x00, 2, 0), 0) << "the first set before the second";
+}
+
+// Levels: the n-th row gets n, a "Same as previous level" row the one before it.
+TEST_F(ConfigKit, OutlineWriteBackNumbersLevelsAndEmptyMeansBuiltIn) {
+  Bind(Backend::Registry, "configtree");
+  ListView view;
+  const uint32_t options[3] = {0, 1u << 13, 0};
+  for (int i = 0; i < 3; ++i) {
+    uint8_t entry[HILIGHT_ENTRY_BUFFER];
+    BuildTreeEntry(entry, 9, 0, 0, options[i], "x", "");
+    SetTreeRow(932, view.list, i, entry);
+  }
+  ASSERT_EQ(1, WriteBackTreeWords(context, view.list, 932, 1, 5));
+  std::vector<int> levels;
+  std::vector<uint32_t> flags;
+  for (const uint8_t* e = NextTreeWord(LiveSettings(context), nullptr); e; e = NextTreeWord(LiveSettings(context), e)) {
+    levels.push_back(e[TREE_LEVEL] | (e[TREE_LEVEL + 1] << 8));
+    uint32_t f;
+    memcpy(&f, e + TREE_FLAGS2, 4);
+    flags.push_back(f);
+  }
+  EXPECT_EQ((std::vector<int>{0, 0, 1}), levels);
+  ASSERT_EQ(3u, flags.size());
+  EXPECT_EQ(0u, flags[0] & (1u << 4)) << "absolute viewing";
+  EXPECT_EQ(5u, (flags[2] >> 20) & 63) << "the viewing level";
+  EXPECT_EQ(0, LiveSettings(context)->fields.config.more.DefaultTreeFlag);
+
+  ListView_DeleteAllItems(view.list);
+  ASSERT_EQ(1, WriteBackTreeWords(context, view.list, 932, 1, 0));
+  EXPECT_EQ(1, LiveSettings(context)->fields.config.more.DefaultTreeFlag) << "no rows: the built-in definitions";
+}
+
+// A begin-and-end entry whose end text is empty is refused by the record's list.
+TEST_F(ConfigKit, MultiWriteBackStopsAtARefusedEntry) {
+  Bind(Backend::Registry, "configmulti");
+  ListView view;
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  BuildMultiEntry(entry, 1, 2, "/*", 0, "*/", 0);
+  SetMultiRow(932, view.list, 0, entry);
+  EXPECT_EQ(1, WriteBackHilightMulti(context, view.list, 932));
+  BuildMultiEntry(entry, 1, 2, "/*", 0, "", 0);
+  SetMultiRow(932, view.list, 1, entry);
+  EXPECT_EQ(0, WriteBackHilightMulti(context, view.list, 932));
+}
+
+TEST(ConfigRows, Summaries) {
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  char text[300];
+  BuildMultiEntry(entry, 1, 0x00070202, "<", 0, ">", 8);
+  entry[MULTI_BYTE1] = 2;
+  SummarizeMultiEntry(entry, text, sizeof text);
+  EXPECT_STREQ("Use tag at end string from begin string, Twice end string, Html color, Include nest, Nest to other, "
+               "Nest to self",
+               text);
+  BuildTreeEntry(entry, 0, 0, 0, (1u << 6) | (1u << 13) | (2u << 9) | (1u << 26), "#", "");
+  SummarizeTreeEntry(entry, text, sizeof text);
+  EXPECT_STREQ("Make lavel by indent, Same as previous level, Fold tree at create, Show hit only, Show lineno", text);
+}
+
+// --- colour design ------------------------------------------------------------------------------
+
+// The shipped colour set through the working table and back: every slot as it was, but the
+// slots drawn on the normal background take slot 0's, and slot 50 is never touched.
+TEST_F(ConfigKit, TheColourSetRoundTripsThroughTheWorkingTable) {
+  Bind(Backend::Registry, "configcolor");
+  SettingsRecord* live = LiveSettings(context);
+  static_assert(sizeof live->fields.config.Colors == 744, "the colour set is 744 bytes");
+  ResetColorSet(&kit.get()->config, live->fields.config.Colors, 0, 0);
+  ColorEntry* colors = live->fields.config.Colors;
+  colors[0].back = 0x00123456;
+  colors[50] = {0xFFFFFFFF, 0x2000001, 77};   // odd values: copied as they are
+  colors[16].back = 0x00ABCDEF;
+  colors[17].text = 0x1000005;                 // a system colour of the selection
+  colors[20].back = 0x2000000;                 // automatic, kind 5
+  ColorEntry before[COLOR_TABLE_ENTRIES];
+  memcpy(before, colors, sizeof before);
+  LoadColorWork(context, live);
+  EXPECT_EQ(SWATCH_KIND_SYSTEM, SwatchKindOf(context->colorWork[17].text));
+  EXPECT_EQ(SWATCH_KIND_SYSTEM2, SwatchKindOf(context->colorWork[20].back));
+  EXPECT_EQ(0, memcmp(&before[50], &context->colorWork[50], sizeof(ColorEntry))) << "slot 50 is not encoded";
+  memset(colors, 0, sizeof before);
+  StoreColorWork(context, live);
+  for (int slot : kNormalBackgroundSlots) before[slot].back = before[0].back;
+  for (int i = 0; i < COLOR_TABLE_ENTRIES; ++i) {
+    EXPECT_EQ(before[i].text, colors[i].text) << "slot " << i;
+    EXPECT_EQ(before[i].back, colors[i].back) << "slot " << i;
+    EXPECT_EQ(before[i].style, colors[i].style) << "slot " << i;
+  }
+}
+
+// --- settings files --------------------------------------------------------------------------
+
+// A .hilight saved through the dialog holds what the program's writer writes for the parts
+// checked; read back, it gives the lists as they were. Loading a file without the checked
+// parts says so and leaves the record alone.
+TEST_F(ConfigKit, HilightFilesSavedAndLoadedThroughTheDialog) {
+  Bind(Backend::Registry, "confighilight");
+  SettingsPart* part = &kit.get()->config;
+  ClearHilightWords(part);
+  AddHilightWord(part, 0x01, "alpha");
+  AddHilightWord(part, 0x19, "b[et]a");
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  BuildMultiEntry(entry, 3, 2, "/*", 0, "*/", 0);
+  ClearHilightMulti(part);
+  AddHilightMulti(part, entry);
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string viaDialog = std::string(folder) + "tw_dialog.hilight";
+  const std::string direct = std::string(folder) + "tw_direct.hilight";
+  DeleteFileA(viaDialog.c_str());
+  ASSERT_EQ(1, WriteHilightText(part, direct.c_str(), HILIGHT_WORDS | HILIGHT_MULTI));
+
+  context->settingsFileMode = SETTINGS_FILE_SAVE_HILIGHT;
+  context->settingsFileParts = HILIGHT_WORDS | HILIGHT_MULTI;
+  std::string description;
+  DialogDriver saver([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Save highlights")) != nullptr; }, 10000,
+                   "the settings-file dialog"))
+      return;
+    d.Check(IsDlgButtonChecked(dialog, IDC_SF_WORDS) == BST_CHECKED, "the caller's parts are checked");
+    d.Check(IsDlgButtonChecked(dialog, IDC_SF_COLORS) == BST_UNCHECKED, "and only those");
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, viaDialog.c_str(), -1, wide, MAX_PATH);
+    SetDlgItemTextW(dialog, IDC_SF_NAME, wide);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, RunSettingsFileDialog(context, nullptr));
+  saver.Join();
+  EXPECT_EQ("", saver.failures());
+  EXPECT_EQ(ReadFileBytes(direct.c_str()), ReadFileBytes(viaDialog.c_str())) << "byte for byte";
+  EXPECT_EQ(unsigned(HILIGHT_WORDS | HILIGHT_MULTI), ProbeHilightFile(context, viaDialog.c_str()));
+  char text[300];
+  DescribeHilightParts("x.hilight", HILIGHT_WORDS | HILIGHT_MULTI, text, sizeof text);
+  EXPECT_STREQ("\"x.hilight\" file includes Highlight word, Highlight word(multi).", text);
+
+  // Read back by the program's reader: the same lists.
+  ClearHilightWords(part);
+  ClearHilightMulti(part);
+  EXPECT_EQ(1, LoadHilightFile(part, viaDialog.c_str()));
+  std::vector<std::string> words;
+  for (const char* w = NextHilightWord(&part->live, nullptr); w; w = NextHilightWord(&part->live, w)) {
+    const char* t = nullptr;
+    int attribute = 0;
+    const int n = HilightWordInfo(w, &attribute, &t);
+    words.push_back(std::to_string(attribute) + ":" + std::string(t, n));
+  }
+  EXPECT_EQ((std::vector<std::string>{"1:alpha", "25:b[et]a"}), words);
+
+  // Colours only asked of a file without them: "Nothing was read.", the record as it was.
+  context->settingsFileMode = SETTINGS_FILE_LOAD_HILIGHT;
+  context->settingsFileParts = HILIGHT_COLORS;
+  const ConfigFields before = part->live.fields.config;
+  DialogDriver loader([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Load highlights")) != nullptr; }, 10000,
+                   "the load dialog"))
+      return;
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, viaDialog.c_str(), -1, wide, MAX_PATH);
+    SetDlgItemTextW(dialog, IDC_SF_NAME, wide);
+    SendMessageW(dialog, WMX_PAGE_RELOAD, 0, 0);
+    d.Check(!IsWindowEnabled(GetDlgItem(dialog, IDC_SF_COLORS)), "a part the file lacks cannot be chosen");
+    d.Check(IsWindowEnabled(GetDlgItem(dialog, IDC_SF_WORDS)), "one it holds can");
+    CheckDlgButton(dialog, IDC_SF_COLORS, BST_CHECKED);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  boxes.Clear();
+  EXPECT_EQ(1, RunSettingsFileDialog(context, nullptr));
+  loader.Join();
+  EXPECT_EQ("", loader.failures());
+  EXPECT_EQ("Nothing was read.", boxes.Last());
+  EXPECT_EQ(0, memcmp(&before, &part->live.fields.config, sizeof before));
+  DeleteFileA(viaDialog.c_str());
+  DeleteFileA(direct.c_str());
+}
+
+// A .KEY saved through the dialog (the name given without its extension) is the file the
+// program's key writer makes.
+TEST_F(ConfigKit, KeyFilesSavedThroughTheDialog) {
+  Bind(Backend::Registry, "configkeys");
+  EditorInstance* instance = kit.get();
+  TarnwickSharedMem* block = instance->shared.link.helper;
+  if (!block) GTEST_SKIP() << "the instance has no shared block to hold keys";
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string direct = std::string(folder) + "tw_direct.KEY";
+  const std::string viaDialog = std::string(folder) + "tw_dialog.KEY";
+  DeleteFileA(viaDialog.c_str());
+  KeyFileState keys = {&instance->config, block, 0};
+  ASSERT_EQ(1, WriteKeyFile(&keys, direct.c_str(), 0));
+  context->settingsFileMode = SETTINGS_FILE_SAVE_KEYS;
+  boxes.Next({IDNO});   // no macro registrations
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Save key-assign")) != nullptr; }, 10000,
+                   "the settings-file dialog"))
+      return;
+    const std::string bare = viaDialog.substr(0, viaDialog.size() - 4);
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, bare.c_str(), -1, wide, MAX_PATH);
+    SetDlgItemTextW(dialog, IDC_SF_NAME, wide);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, RunSettingsFileDialog(context, nullptr));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(ReadFileBytes(direct.c_str()), ReadFileBytes(viaDialog.c_str()));
+  EXPECT_EQ(viaDialog, context->settingsFileName);
+  DeleteFileA(viaDialog.c_str());
+  DeleteFileA(direct.c_str());
+}
+
+TEST(ConfigFonts, NonAsciiSpecShown) {
+  struct Case {
+    const char* spec;
+    const char* shown;
+  } cases[] = {{"2,Arial", "Arial (+2px)"}, {"-3,Courier New", "Courier New (-3px)"}, {"0,Arial", "Arial"}, {"", ""}};
+  for (const Case& c : cases) {
+    char text[96];
+    DescribeNonAsciiSpec(c.spec, text, sizeof text);
+    EXPECT_STREQ(c.shown, text) << c.spec;
+  }
+}
+
+// The Tab page made from storage, worked and OK'd, saved as the dialog saves, read back by
+// the stored values' names: in the registry and in the INI file.
+TEST_F(ConfigKit, TheTabPageReachesItsStoredValues) {
+  struct Case {
+    const char* what;
+    int radio;
+    const char* typed;
+    bool spaces;
+    int tab;          // "Tab" as stored (negative: tab as spaces)
+    unsigned mode;    // "TabMode" bits 0-3 and 8
+  } cases[] = {
+      {"2", IDC_TAB_2, nullptr, false, 2, 0},
+      {"4 as spaces", IDC_TAB_4, nullptr, true, -4, 0},
+      {"other 12", IDC_TAB_OTHER, "12", false, 12, 0},
+      {"other 17 is 8", IDC_TAB_OTHER, "17", false, 8, 0},
+      {"CSV takes 8", IDC_TAB_CSV, nullptr, false, 8, 0x101},
+      {"TSV", IDC_TAB_TSV, nullptr, false, 8, 0x001},
+      {"manual", IDC_TAB_MANUAL, nullptr, false, 8, 0x002},
+  };
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configtab");
+    PageParent parent;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG_TAB), parent,
+                                     ConfigPageTable()[4].procedure, reinterpret_cast<LPARAM>(kit.get()));
+      ASSERT_NE(nullptr, page);
+      for (int r : {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV})
+        CheckDlgButton(page, r, r == c.radio ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(c.radio, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, c.radio)));
+      if (c.typed) SetDlgItemTextA(page, IDC_TAB_WIDTH, c.typed);
+      CheckDlgButton(page, IDC_TAB_SPACES, c.spaces ? BST_CHECKED : BST_UNCHECKED);
+      if (c.radio == IDC_TAB_CSV) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_TAB_SPACES)));
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      SaveFileTypeConfig(&kit.get()->config, nullptr, 0);
+      EXPECT_EQ(static_cast<DWORD>(c.tab), ConfigDword(nullptr, "Tab", 0xDEAD));
+      EXPECT_EQ(c.mode, ConfigDword(nullptr, "TabMode", 0xDEAD) & 0x10F);
+      // And the page shows what was stored.
+      LoadFileTypeConfig(&kit.get()->config, 0, nullptr, 0, 1);
+      page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG_TAB), parent,
+                                ConfigPageTable()[4].procedure, reinterpret_cast<LPARAM>(kit.get()));
+      const int shown = c.mode ? c.radio : c.tab == 8 ? IDC_TAB_8 : c.radio;
+      EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, shown));
+      DestroyWindow(page);
+    }
+    UnbindTestBackend();
+    bound = false;
+  }
+}
