@@ -96,10 +96,8 @@
 #define IDC_SF_ALL 1498
 
 // --- texts ---------------------------------------------------------------------------------------
-#define IDS_LOAD_RECORD 132
 #define IDS_SAVE_KEY_ASSIGN 141
 #define IDS_LOAD_KEY_ASSIGN 142
-#define IDS_EXECUTE_MACRO 229
 #define IDS_REGEX_DLL_FAILED 246       // "Cannot load Regular expression DLL."
 #define IDS_SAVE_MACRO_REGISTRATION 267
 #define IDS_CONFIG_RENAME 363          // "Change name"

@@ -11,6 +11,7 @@
 #include "config/SettingsRecord.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
+#include "platform/StringIds.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/PageRoutines.h"
 #include "dialogs/PagedDialog.h"

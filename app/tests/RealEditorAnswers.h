@@ -89,34 +89,3 @@ inline bool PutOnClipboard(const std::wstring& text) {
   return memory != nullptr;
 }
 
-// A visible dialog of the process with the caption.
-inline HWND DialogOf(DWORD pid, const WCHAR* caption) {
-  struct Find {
-    DWORD pid;
-    const WCHAR* caption;
-    HWND found;
-  } find = {pid, caption, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        WCHAR cls[16] = L"", text[64] = L"";
-        GetClassNameW(w, cls, 16);
-        InternalGetWindowText(w, text, 64);
-        if (owner == f->pid && IsWindowVisible(w) && lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, f->caption) == 0) {
-          f->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
-// The page of a paged dialog that holds the control.
-inline HWND PageWith(HWND frame, int control) {
-  for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w; w = FindWindowExW(frame, w, L"#32770", nullptr))
-    if (GetDlgItem(w, control)) return w;
-  return nullptr;
-}
