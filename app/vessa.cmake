@@ -100,6 +100,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ApplyProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HostLedgerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CommandNameMessageTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
