@@ -130,9 +130,11 @@ set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
 set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
 tw_lane_test(TypingTest CaretLineTest ScreenTest)
-# The file commands typed into real editors and their dialogs through the display.
+# The file commands and the other commands of the menus and keys typed into real editors
+# and their dialogs through the display.
 tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
-            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NamedCommandTest.cpp
+            LIBS twconfig psapi TIMEOUT 400 WINDOW)
 add_dependencies(FileCommandTest Vessa tw_default_key twregini tarnmsub)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.

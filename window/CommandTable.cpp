@@ -13,6 +13,8 @@
 #include "window/FilterCommands.h"
 #include "window/Folding.h"
 #include "window/HistoryMenus.h"
+#include "window/JumpDialog.h"
+#include "window/NamedCommands.h"
 #include "window/LineCommands.h"
 #include "window/MarkCommands.h"
 #include "window/MenuParts.h"
@@ -64,6 +66,10 @@ int Program(EditorInstance* i, uint16_t c, uint16_t*) { return RunProgramCommand
 int CharCount(EditorInstance* i, uint16_t c, uint16_t*) { return RunCharCountCommand(i, c); }
 // The user menus, the menu of all commands, the bookmark popup and the window list.
 int Menu(EditorInstance* i, uint16_t c, uint16_t*) { return HandleMenuCommand(i, c); }
+int Jump(EditorInstance* i, uint16_t, uint16_t*) {
+  i->macroRun.lastResult = ShowJumpDialog(i);
+  return 1;
+}
 // The caret commands that need no choice of the window's.
 int Caret(EditorInstance* i, uint16_t c, uint16_t*) { return RunCaretCommand(&i->caret, c, 1); }
 
@@ -75,6 +81,21 @@ int Caret(EditorInstance* i, uint16_t c, uint16_t*) { return RunCaretCommand(&i-
 // In the order they are tried. A number two families hold goes to the first; the second
 // has it when the first refuses it.
 const CommandRow kRows[] = {
+    R(CMD_JUMP_TO_LINE, Jump),
+    R(CMD_CHANGE_CASE, ChangeCaseCommand),
+    R(CMD_INSERT_FILE, InsertFileCommand),
+    R(CMD_HELP, HelpCommand),
+    RANGE(CMD_WINDOW_VERTICAL, CMD_WINDOW_TILE, ArrangeWindowsCommand),
+    R(CMD_MINIMIZE_ALL, MinimizeAllCommand),
+    R(CMD_CONVERT, ConvertMenuCommand),
+    RANGE(CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_LAST, OpenFolderItemCommand),
+    R(CMD_MACRO_FILE_FOLDER, OpenFolderItemCommand),
+    R(CMD_SETTING_FILE_FOLDER, OpenFolderItemCommand),
+    // Kept for old key assignments and macros; they do nothing.
+    RANGEU(CMD_KEY_RETURN, CMD_KEY_CTRL_RETURN, NothingCommand),
+    RU(CMD_EDIT_COMMAND, NothingCommand),
+    RU(CMD_MACRO_SEPARATOR, NothingCommand),
+    RANGEU(CMD_RESERVED_FIRST, CMD_RESERVED_LAST, NothingCommand),
     R(CMD_LINE_NUMBERS, View),
     R(CMD_RULER, View),
     R(CMD_BROWSE_MODE, View),

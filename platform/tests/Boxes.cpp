@@ -650,7 +650,7 @@ bool KeysInto(HWND window, const char* keys) {
   return FocusWindow(window) && RunXdotool(L"key --delay 40 " + std::wstring(narrow.begin(), narrow.end()));
 }
 
-bool ClickInto(HWND window, POINT client) {
+bool ClickInto(HWND window, POINT client, int button) {
   HWND top = GetAncestor(window, GA_ROOT);
   const uintptr_t display = DisplayWindowOf(top);
   if (!display) {
@@ -663,5 +663,5 @@ bool ClickInto(HWND window, POINT client) {
   RECT outer = {};
   GetWindowRect(top, &outer);
   return RunXdotool(L"mousemove --window " + std::to_wstring(display) + L" " + std::to_wstring(at.x - outer.left) + L" " +
-                    std::to_wstring(at.y - outer.top) + L" click 1");
+                    std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
 }

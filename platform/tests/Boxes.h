@@ -213,5 +213,6 @@ std::string BoxesShownBy(DWORD pid);
 bool TypeInto(HWND window, const std::wstring& text);
 bool KeysInto(HWND window, const char* keys);
 // A left click at a client point of the window or of a child of it, as the pointer gives it
-// (this is what makes a window the active one on a display without a window manager).
-bool ClickInto(HWND window, POINT client);
+// (this is what makes a window the active one on a display without a window manager);
+// button 3 is the right button.
+bool ClickInto(HWND window, POINT client, int button = 1);

@@ -38,20 +38,6 @@ constexpr Owned kLedger[] = {
     {CMD_KANJI_KEY_SWITCH, CMD_KANJI_KEY_SWITCH, "completion and the input method"},
     {CMD_COMPLETE, CMD_COMPLETE_9, "completion and the input method"},
     {CMD_COMPLETE_UP, CMD_COMPLETE_DOWN, "completion and the input method"},
-    // Not built yet here: the commands of this table's own work.
-    {CMD_INSERT_FILE, CMD_INSERT_FILE, "every command does what its name says"},
-    {CMD_JUMP_TO_LINE, CMD_JUMP_TO_LINE, "every command does what its name says"},
-    {CMD_CHANGE_CASE, CMD_CHANGE_CASE, "every command does what its name says"},
-    {88, 90, "every command does what its name says"},
-    {CMD_WINDOW_VERTICAL, CMD_WINDOW_TILE, "every command does what its name says"},
-    {109, 109, "every command does what its name says"},
-    {CMD_MINIMIZE_ALL, CMD_MINIMIZE_ALL, "every command does what its name says"},
-    {CMD_HELP, CMD_HELP, "every command does what its name says"},
-    {201, 201, "every command does what its name says"},
-    {CMD_CONVERT, CMD_CONVERT, "every command does what its name says"},
-    {CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_LAST, "every command does what its name says"},
-    {CMD_MACRO_FILE_FOLDER, CMD_MACRO_FILE_FOLDER, "every command does what its name says"},
-    {CMD_SETTING_FILE_FOLDER, CMD_SETTING_FILE_FOLDER, "every command does what its name says"},
 };
 
 const char* LedgerOwner(uint16_t command) {
