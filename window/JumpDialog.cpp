@@ -7,19 +7,13 @@
 #include "edit/Caret.h"
 #include "edit/CaretDisplay.h"
 #include "edit/CaretMove.h"
+#include "platform/TextUtil.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "text/Rows.h"
 #include "window/WindowParts.h"
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 struct JumpRequest {
   JumpCount count;
@@ -78,7 +72,7 @@ uint32_t JumpTargetFromText(const char* text, int byPage, const JumpCount& count
   const int base = count.binary ? 16 : 10;
   uint64_t n = 0;
   int digits = 0;
-  for (int d; *p && (d = HexDigit(*p)) >= 0 && d < base; p++, digits++) {
+  for (int d; *p && (d = HexDigitValue(static_cast<unsigned char>(*p))) >= 0 && d < base; p++, digits++) {
     n = n * base + d;
     if (n > 0xFFFFFFFFull * 16) return 0;   // more digits than any document has rows
   }
