@@ -103,6 +103,7 @@ tw_add_test(AppTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HostLedgerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsDialogsProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CommandNameMessageTest.cpp
   ${CMAKE_SOURCE_DIR}/text/tests/TextTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
   LIBS twwindow twapp psapi TIMEOUT 600 WINDOW SHARDS 2)
@@ -132,12 +133,14 @@ set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
 set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
 tw_lane_test(TypingTest CaretLineTest ScreenTest)
-# The file commands typed into real editors and their dialogs through the display, and the
-# pointer that typing hides, the middle-button auto-scroll and Ctrl+Tab among editors.
+# The file commands and the other commands of the menus and keys typed into real editors
+# and their dialogs through the display, and the pointer that typing hides, the
+# middle-button auto-scroll and Ctrl+Tab among editors.
 tw_add_test(FileCommandTest ${CMAKE_CURRENT_LIST_DIR}/tests/FileCommandTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NamedCommandTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/PointerProcessTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SwitchProcessTest.cpp
-            LIBS twconfig psapi TIMEOUT 240 WINDOW)
+            LIBS twconfig psapi TIMEOUT 400 WINDOW SHARDS 2)
 add_dependencies(FileCommandTest Vessa tw_default_key twregini tarnmsub)
 # The document's life: titles and command lines as tables, the open, save, close and
 # reload paths on a real window of the test, and real editors opening and saving files.

@@ -116,6 +116,15 @@ void OpenTabFolder(HWND target) {
   }
 }
 
+}  // namespace
+
+const uint16_t kBarMenuCommands[] = {CMD_MINIMIZE_TAB, CMD_EXIT,         CMD_CLOSE_FILE,       CMD_SEPARATE_TAB,
+                                     CMD_CLOSE_OTHER_TABS, CMD_CLOSE_LEFT_TABS, CMD_CLOSE_RIGHT_TABS, CMD_OPEN,
+                                     CMD_TAB_MODE};
+const int kBarMenuCommandCount = sizeof kBarMenuCommands / sizeof kBarMenuCommands[0];
+
+namespace {
+
 void RunTabMenuChoice(EditorInstance* instance, UINT id, int tabIndex) {
   HWND target = TabTarget(instance, tabIndex);
   if (!target) return;

@@ -59,6 +59,10 @@ void ApplyEnvironmentChange(EditorInstance* instance);
 // (347) switches, Divide window (140), Divide window R-L (406), Switch divided window
 // (142), Headline bar (375). 1 when the number is one of them.
 int RunBarCommand(EditorInstance* instance, uint16_t command);
+// The commands the bar menus' choices send to a tab's window (kept beside the choices, so
+// that the check of reachable commands sees them).
+extern const uint16_t kBarMenuCommands[];
+extern const int kBarMenuCommandCount;
 // The tip of a command's button on a bar: its name and, after a blank, its key as the
 // menus show it.
 void BarCommandTip(EditorInstance* instance, int command, char* out, int size);

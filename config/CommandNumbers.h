@@ -456,6 +456,17 @@ enum : CommandNumber {
   CMD_HISTORY_CONTEXT_LAST = 7010,
 };
 
+// Numbers that old key assignments and macros may still send and that do nothing.
+enum : CommandNumber {
+  CMD_KEY_RETURN = 88,                  // the Return key's assignments ("VK_RET" ...)
+  CMD_KEY_SHIFT_RETURN = 89,
+  CMD_KEY_CTRL_RETURN = 90,
+  CMD_EDIT_COMMAND = 109,               // "editcommand"
+  CMD_MACRO_SEPARATOR = 201,            // "MACSEP"
+  CMD_RESERVED_FIRST = 284,             // after the registered macros
+  CMD_RESERVED_LAST = 304,
+};
+
 constexpr int REGISTERED_MACRO_COUNT = 80;
 
 // The command of registered macro m (0-79), and the macro slot of a command (-1: none).

@@ -93,6 +93,9 @@ int FillDefaultKeyAssignment(TarnwickSharedMem* block, const char** failedKey) {
   memcpy(block->keyTable, DefaultRightClickMenu(), MENU_RECORD_BYTES);
   const uint16_t trayDoubleClick = CMD_NEW;
   memcpy(block->keyEx, &trayDoubleClick, 2);
+  // The right button in the text opens a menu only through the command its slot holds: a
+  // first start that left it empty would give the right click nothing to do.
+  WriteKeySlot(block, KEYSLOT_MOUSE + 1, CMD_MENU1);
   for (int i = 0; i < kDefaultKeyCount; i++) {
     KeyLocation at = FindKeyByName(kDefaultKeys[i].key);
     if (at.where == KEYLOC_NONE) {

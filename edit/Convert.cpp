@@ -288,6 +288,9 @@ void ConvertText(const char* text, int length, int kind, int tabWidth, int start
       case CONVERT_LOWER:
         b = (unsigned char)(b >= 'A' && b <= 'Z' ? b + 32 : b);
         break;
+      case CONVERT_SWAP_CASE:
+        b = (unsigned char)(b >= 'a' && b <= 'z' ? b - 32 : b >= 'A' && b <= 'Z' ? b + 32 : b);
+        break;
       case CONVERT_TO_FULL_HIRAGANA:
       case CONVERT_TO_FULL_KATAKANA:
       case CONVERT_TO_FULL_ALPHABET:

@@ -35,6 +35,7 @@ enum TextConversion {
   CONVERT_TO_FULL_KATAKANA_ONLY = 8,  // "To zenkaku katakana only"
   CONVERT_TABS_TO_SPACES = 9,     // "Tab -> Space"
   CONVERT_SPACES_TO_TABS = 10,    // "Space -> Tab"
+  CONVERT_SWAP_CASE = 11,         // "Change case" on a selection: each ASCII letter swapped
 };
 
 // Converts length bytes of internal text into out (appended). tabWidth: display columns of

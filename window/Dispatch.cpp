@@ -12,6 +12,7 @@
 #include "bars/CharCount.h"
 #include "window/CharCountDialog.h"
 #include "window/CommandGate.h"
+#include "window/CommandTable.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
 #include "window/MarkCommands.h"
@@ -78,58 +79,20 @@ void GateRecord(CommandGate* gate, uint16_t command) {
 
 void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
   EditorInstance* instance = Of(gate);
-  ClientPart* client = &instance->client;
   instance->macroRun.lastResult = 1;
   SyncEditState(instance);
-  switch (command) {
-    case CMD_LINE_NUMBERS:
-      ToggleLineNumbers(instance);
-      break;
-    case CMD_RULER:
+  // The command's item leaves the key macro once, however many rows refuse it.
+  bool unrecorded = false;
+  for (const CommandRow* row = FindCommandRow(command); row; row = FindCommandRow(command, row)) {
+    if ((row->flags & CMDROW_UNRECORD) && !unrecorded) {
       Unrecord(instance);
-      ToggleRuler(instance);
-      break;
-    case CMD_BROWSE_MODE:
-      ToggleBrowseMode(instance);
-      break;
-    case CMD_RANGE_EDIT_IN:
-      SetRangeEdit(instance, 1);
-      break;
-    case CMD_RANGE_EDIT_OUT:
-      SetRangeEdit(instance, 0);
-      break;
-    case CMD_RANGE_EDIT_FOLDABLE_AREA:
-      Unrecord(instance);
-      SelectFoldableArea(instance, FoldingFlags(instance));
-      if (instance->edit.selection) SetRangeEdit(instance, 1);
-      break;
-    default:
-      if (RunEditCommand(instance, command, next)) break;
-      if (RunTabCommand(instance, command)) break;
-      if (RunWindowViewCommand(instance, command)) break;
-      // The families of commands that other parts of the window carry out; each answers
-      // 1 when the number is one of its own. What is left is withdrawn from the key macro.
-      if (instance->program->runDocumentCommand(instance, command)) break;
-      if (RunLineCommand(instance, command)) break;
-      if (RunMarkCommand(instance, command)) break;
-      if (RunGeometryCommand(instance, command)) break;
-      if (RunSearchWindowCommand(instance, command)) break;
-      if (RunKeyMenuCommand(instance, command)) break;
-      if (RunWindowCoreCommand(instance, command)) break;
-      if (RunToolbarCommand(instance, command)) break;
-      if (RunBarCommand(instance, command)) break;
-      if (RunConversionCommand(instance, command)) break;
-      if (RunProgramCommand(instance, command)) break;
-      if (RunCharCountCommand(instance, command)) break;
-      Unrecord(instance);
-      // The user menus, the menu of all commands and the bookmark popup.
-      if (HandleMenuCommand(instance, command)) break;
-      // The caret commands that need no choice of the window's.
-      if (RunCaretCommand(&instance->caret, command, 1)) break;
-      instance->macroRun.lastResult = 0;
-      break;
+      unrecorded = true;
+    }
+    if (row->run(instance, command, next)) return;
   }
-  (void)client;
+  // No row, or every family that holds the number refused it now.
+  if (!unrecorded) Unrecord(instance);
+  instance->macroRun.lastResult = 0;
 }
 
 }  // namespace

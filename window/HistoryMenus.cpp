@@ -362,6 +362,10 @@ int EditorWindows(EditorInstance* instance, const WINDOW_RECORD** out, int max, 
   return n;
 }
 
+int FolderHistoryEntry(EditorInstance* instance, int n, char* out, int bytes) {
+  return FolderEntry(instance, n, out, bytes) ? 1 : 0;
+}
+
 int WindowListCommand(EditorInstance* instance, int command) {
   if (command < kWindowBase || command >= kWindowBase + kMaxWindows) return 0;
   const WINDOW_RECORD* windows[kMaxWindows];

@@ -247,7 +247,9 @@ void TrackEditorPopupMenu(EditorInstance* instance, int command, const POINT* po
   ReclaimFocus(instance);
   const int index = command - CMD_MENU1;
   const int count = MenuRecordItemCount(KeyBlock(instance), index);
-  bool byMouse = (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+  // The right button's release runs the menu command after the button went up: the text
+  // window's context-menu flag says the mouse asked.
+  bool byMouse = (GetKeyState(VK_RBUTTON) & 0x8000) != 0 || instance->client.contextMenu;
   const bool byApps = (GetKeyState(VK_APPS) & 0x8000) != 0;
   const int selection = instance->edit.selection;
   if (command == CMD_MENU1 + 7 && selection && (GetKeyState(VK_SHIFT) & 0x8000) && (GetKeyState(VK_F10) & 0x8000))
@@ -257,7 +259,9 @@ void TrackEditorPopupMenu(EditorInstance* instance, int command, const POINT* po
     return;
   }
   HMENU menu = nullptr;
-  if (selection && (byMouse || byApps)) {
+  // An empty user menu opened by the mouse or the Apps key gives the right-click menu, so
+  // that a right click always shows the editor's menu.
+  if ((selection || count == 0) && (byMouse || byApps)) {
     menu = BuildRightClickMenu(instance, selection, ReadShowKeyRightMenu());
   } else {
     menu = BuildTrackedUserMenu(instance, index, byMouse);

@@ -17,7 +17,9 @@
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
+#include "config/CommandNames.h"
 #include "config/EnvSettings.h"
+#include "bars/StatusBar.h"
 #include "draw/ViewScroll.h"
 #include "macro/MacroHandOver.h"
 #include "macro/MacroRun.h"
@@ -57,6 +59,7 @@ constexpr int kEventOpened = 1, kEventNewFile = 2;
 constexpr uint16_t kCmdTopOfFile = 23, kCmdBottomOfFile = 24, kCmdFindNext = 63, kCmdFindPrevious = 64;
 constexpr int kStartupSearchBytes = 530, kStartupStringBytes = 16416;
 constexpr int kDropdownBytes = 1024;
+constexpr int kCommandNameBytes = 128;   // the buffer of WMX_GET_COMMAND_NAME
 constexpr uint16_t kCmdCompleteWord = 466, kCmdCompleteBack = 467;
 
 HWND TopWindow(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
@@ -343,8 +346,11 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       return true;
     case WMX_MOVE_TO_FOUND:
     case WMX_OPEN_ENV_DIALOG:
-    case WMX_NOP:
     case WMX_HELP_QUIT:
+      // Topic 0 closes the old help viewer; it never tells of a missing file.
+      ShowEditorHelpAt(instance, 0);
+      return true;
+    case WMX_NOP:
     case WMX_RESTORE_TITLE:
       return true;
     case WMX_LINKSCOUT_CALL:
@@ -416,8 +422,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       *result = ServeCompareRequest(instance, wParam, lParam);
       return true;
     case WMX_GET_COMMAND_NAME:
+      // A buffer of the sender's in this process, of kCommandNameBytes.
       if (!IsInProcessSend(message, wParam, lParam) || !lParam) return true;
-      *reinterpret_cast<char*>(lParam) = 0;
+      lstrcpynA(reinterpret_cast<char*>(lParam),
+                CommandNameText(instance->shared.link.helper, static_cast<int>(wParam & 0xFFFF), 0), kCommandNameBytes);
       return true;
     case WMX_SEARCH_WRAP:
       PostMessageW(window, WMX_SEARCH_WRAP_NOW, wParam, lParam);
@@ -462,7 +470,9 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       // Writes into a buffer of the sender's.
       if (!IsInProcessSend(message, wParam, lParam) || !lParam) return true;
       // The command's name comes with the command-name table; the key texts follow it.
-      CommandDropdownText(static_cast<uint16_t>(wParam), "", reinterpret_cast<char*>(lParam), kDropdownBytes);
+      CommandDropdownText(static_cast<uint16_t>(wParam),
+                          CommandNameText(instance->shared.link.helper, static_cast<int>(wParam & 0xFFFF), 0),
+                          reinterpret_cast<char*>(lParam), kDropdownBytes);
       return true;
     case WMX_SIGNAL_STARTED: {
       int32_t hold = instance->fHoldStartSignal;
@@ -495,7 +505,10 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
     case WMX_STATUS_HOVER:
       // wParam is a text of the sender's.
       if (!IsInProcessSend(message, wParam, lParam)) return true;
-      if (client->hoverState == 0 || client->hoverState == 1) client->hoverState = wParam ? 1 : 0;
+      if (client->hoverState == 0 || client->hoverState == 1) {
+        client->hoverState = wParam ? 1 : 0;
+        SetStatusText(instance, wParam ? reinterpret_cast<const char*>(wParam) : "", 0);
+      }
       return true;
     case WMX_ICON_EXTRACTED:
       TakeExtractedIcon(instance, reinterpret_cast<HICON>(wParam), reinterpret_cast<ICONREQUEST*>(lParam));

@@ -1,0 +1,34 @@
+// The one table of an editor window's commands: every number a menu, a key, a toolbar or
+// bar button, the mouse or a macro can send has a row {first, last, handler, flags}. The
+// dispatcher (ExecuteCommand) looks the number up here and nowhere else; a number without
+// a row is a dropped command, which a test of the menus, keys, bars and macro names finds.
+#pragma once
+#include <stdint.h>
+
+#include "config/CommandNumbers.h"
+
+struct EditorInstance;
+
+// Carries the command out: 1 done (the macro's last result is the handler's to set), 0 the
+// family refuses the number now (the next row that holds it is tried; with none left the
+// last result is 0). *next: a number to run instead, through the whole gate.
+typedef int (*CommandHandler)(EditorInstance* instance, uint16_t command, uint16_t* next);
+
+enum CommandRowFlags : uint32_t {
+  // The command's own item leaves the key macro before it runs: what it does is recorded
+  // by the command it leads to (a menu's choice, the caret's move).
+  CMDROW_UNRECORD = 0x01,
+};
+
+struct CommandRow {
+  CommandNumber first;
+  CommandNumber last;   // a range of list entries (recent files, bookmarks) shares a row
+  CommandHandler run;
+  uint32_t flags;       // CommandRowFlags
+};
+
+// The rows in the order they are tried; *count receives their number.
+const CommandRow* CommandTableRows(int* count);
+// The first row after `after` (nullptr: from the start) that holds the number; nullptr
+// when none does.
+const CommandRow* FindCommandRow(uint16_t command, const CommandRow* after = nullptr);

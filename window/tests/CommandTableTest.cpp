@@ -1,0 +1,188 @@
+// Every command number the program can send has a row of the command table. The numbers
+// are collected from where a user reaches them: the menu resources of Vessa.exe, the
+// menu-bar definition with its run-time lists and placeholders, the default key
+// assignment (which also fills the function-key bar), the built-in right-click menu, the
+// toolbar's pictures and default set, the bar menus and the macro language's command
+// names. A number with no row is a command that does nothing and says nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "bars/BarMenu.h"
+#include "bars/Toolbar.h"
+#include "config/DefaultKeys.h"
+#include "config/KeyTable.h"
+#include "config/MenuDef.h"
+#include "macrocompiler/MacroVocab.h"
+#include "window/CommandTable.h"
+
+namespace {
+
+// Numbers whose handler another open piece of work builds; each line names it. The list
+// shrinks to nothing as those land.
+struct Owned {
+  uint16_t first, last;
+  const char* owner;
+};
+constexpr Owned kLedger[] = {
+    {CMD_FILETYPE_CONFIG, CMD_FILETYPE_CONFIG, "the file-type configuration dialog and its pages"},
+    {CMD_KEY_ASSIGN, CMD_KEY_ASSIGN, "key assignment and settings files"},
+    {CMD_EDIT_USER_MENU, CMD_EDIT_USER_MENU, "the remaining settings pages and small dialogs"},
+    {CMD_SHOW_CHARACTER_CODE, CMD_SHOW_CHARACTER_CODE, "the remaining settings pages and small dialogs"},
+    {CMD_REGISTER_MACRO, CMD_REGISTER_MACRO, "the remaining settings pages and small dialogs"},
+    {CMD_CLEAR_HISTORY, CMD_CLEAR_HISTORY, "the remaining settings pages and small dialogs"},
+    {CMD_BACKUP_ENVIRONMENT, CMD_BACKUP_ENVIRONMENT, "the remaining settings pages and small dialogs"},
+    {CMD_KANJI_KEY_SWITCH, CMD_KANJI_KEY_SWITCH, "completion and the input method"},
+    {CMD_COMPLETE, CMD_COMPLETE_9, "completion and the input method"},
+    {CMD_COMPLETE_UP, CMD_COMPLETE_DOWN, "completion and the input method"},
+};
+
+const char* LedgerOwner(uint16_t command) {
+  for (const Owned& o : kLedger)
+    if (command >= o.first && command <= o.last) return o.owner;
+  return nullptr;
+}
+
+// Number -> the first place it was found.
+using Reached = std::map<uint16_t, std::string>;
+
+void Add(Reached* reached, uint16_t command, const std::string& where) {
+  if (command == MENU_SEPARATOR || IsMenuPopupId(command) || IsMenuPlaceholderId(command)) return;
+  reached->emplace(command, where);
+}
+void AddRange(Reached* reached, uint16_t first, uint16_t last, const std::string& where) {
+  for (unsigned c = first; c <= last; c++) Add(reached, static_cast<uint16_t>(c), where);
+}
+
+// What a placeholder of the menu-bar definition turns into when the menu opens.
+struct PlaceRange {
+  uint16_t place;
+  uint16_t first, last;
+};
+constexpr PlaceRange kPlaces[] = {
+    {MENU_PLACE_FILE_HISTORY, CMD_FILE_HISTORY_FIRST, CMD_FILE_HISTORY_LAST},
+    {MENU_PLACE_FOLDER_HISTORY, CMD_FOLDER_HISTORY_FIRST, CMD_FOLDER_HISTORY_LAST},
+    {MENU_PLACE_FOLDER_HISTORY, CMD_MACRO_FILE_FOLDER, CMD_MACRO_FILE_FOLDER},
+    {MENU_PLACE_FOLDER_HISTORY, CMD_SETTING_FILE_FOLDER, CMD_SETTING_FILE_FOLDER},
+    {MENU_PLACE_USER_MENU1, CMD_USER_MENU_FIRST, CMD_USER_MENU_LAST},
+    {MENU_PLACE_WINDOW_LIST, CMD_WINDOW_LIST_FIRST, CMD_WINDOW_LIST_LAST},
+    {MENU_PLACE_MACRO_LIST, CMD_MACRO_BLOCK1, CMD_MACRO_BLOCK1 + 14},
+    {MENU_PLACE_MACRO_LIST, CMD_MACRO_BLOCK2, CMD_MACRO_BLOCK2 + 14},
+    {MENU_PLACE_MACRO_LIST, CMD_MACRO_BLOCK3, CMD_MACRO_BLOCK3_LAST},
+    {MENU_PLACE_CONVERT, CMD_FILTER_FIRST, CMD_FILTER_LAST},
+    {MENU_PLACE_DESKTOP_HISTORY, CMD_DESKTOP_HISTORY_FIRST, CMD_DESKTOP_HISTORY_LAST},
+    {MENU_PLACE_BOOKMARKS, CMD_BOOKMARK_FIRST, CMD_BOOKMARK_LAST},
+    {MENU_PLACE_BOOKMARKS, CMD_BOOKMARK_FOLDER_FIRST, CMD_BOOKMARK_FOLDER_LAST},
+    {MENU_PLACE_PROJECT_HISTORY, CMD_PROJECT_HISTORY_FIRST, CMD_PROJECT_HISTORY_LAST},
+};
+
+void AddMenuDefinition(Reached* reached) {
+  for (const MenuDefPopup* p = MenuBarDefinition; p->items; ++p) {
+    for (const MenuDefItem* item = p->items; item->id; ++item) {
+      if (IsMenuPlaceholderId(item->id)) {
+        bool known = false;
+        for (const PlaceRange& r : kPlaces) {
+          if (r.place != item->id) continue;
+          AddRange(reached, r.first, r.last, "menu list " + std::to_string(item->id));
+          known = true;
+        }
+        if (!known) ADD_FAILURE() << "placeholder " << item->id << " of popup " << p->id << " fills no known list";
+        continue;
+      }
+      Add(reached, item->id, "menu popup " + std::to_string(p->id));
+    }
+    if (const MenuListItem* list = DynamicMenuList(p->id))
+      for (; list->id; ++list) Add(reached, list->id, "menu list of popup " + std::to_string(p->id));
+  }
+}
+
+void WalkMenu(HMENU menu, Reached* reached, const std::string& where) {
+  const int n = GetMenuItemCount(menu);
+  for (int i = 0; i < n; i++) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      WalkMenu(sub, reached, where);
+      continue;
+    }
+    const UINT id = GetMenuItemID(menu, i);
+    if (id != 0 && id != 0xFFFFFFFFu) Add(reached, static_cast<uint16_t>(id), where);
+  }
+}
+
+BOOL CALLBACK OneMenu(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  if (HMENU menu = LoadMenuW(module, name)) {
+    const std::string where = IS_INTRESOURCE(name) ? "Vessa.exe menu " + std::to_string(LOWORD(name)) : "Vessa.exe menu";
+    WalkMenu(menu, reinterpret_cast<Reached*>(param), where);
+    DestroyMenu(menu);
+  }
+  return TRUE;
+}
+
+// The menus of the program itself, as it is installed beside this test.
+void AddProgramMenus(Reached* reached) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  ASSERT_TRUE(n > 0 && n < MAX_PATH);
+  std::wstring exe(path, n);
+  exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"Vessa.exe";
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << "Vessa.exe is not beside the test";
+  const size_t before = reached->size();
+  EnumResourceNamesW(module, reinterpret_cast<LPCWSTR>(RT_MENU), OneMenu, reinterpret_cast<LONG_PTR>(reached));
+  FreeLibrary(module);
+  EXPECT_GT(reached->size(), before) << "Vessa.exe's menus gave no command";
+}
+
+Reached CollectReachable() {
+  Reached reached;
+  AddProgramMenus(&reached);
+  AddMenuDefinition(&reached);
+  for (int i = 0; i < kDefaultKeyCount; i++) Add(&reached, kDefaultKeys[i].command, std::string("key ") + kDefaultKeys[i].key);
+  const uint8_t* rightClick = DefaultRightClickMenu();
+  for (int i = 0; i < MENU_RECORD_ITEMS; i++) {
+    uint16_t command;
+    memcpy(&command, rightClick + 2 * MENU_RECORD_ITEMS + 2 * i, 2);
+    if (command) Add(&reached, command, "right-click menu");
+  }
+  for (uint16_t command : ToolbarImageTable)
+    if (command) Add(&reached, command, "toolbar picture");
+  for (uint16_t command : DefaultToolbarButtons)
+    if (command) Add(&reached, command, "default toolbar");
+  for (int i = 0; i < kBarMenuCommandCount; i++) Add(&reached, kBarMenuCommands[i], "bar menu");
+  for (unsigned n = 1; n <= 498; n++)
+    if (const char* name = MacroCommandName(n); name && *name) Add(&reached, static_cast<uint16_t>(n), std::string("macro name ") + name);
+  return reached;
+}
+
+TEST(CommandTable, EveryReachableCommandHasARow) {
+  const Reached reached = CollectReachable();
+  ASSERT_GT(reached.size(), 300u);
+  for (const auto& [command, where] : reached) {
+    if (FindCommandRow(command)) continue;
+    if (LedgerOwner(command)) continue;
+    ADD_FAILURE() << "command " << command << " (" << where << ") has no row: it does nothing";
+  }
+}
+
+// A ledger line whose numbers all have rows has landed and goes.
+TEST(CommandTable, LedgerHoldsOnlyNumbersWithoutRows) {
+  for (const Owned& o : kLedger)
+    for (unsigned c = o.first; c <= o.last; c++)
+      EXPECT_EQ(FindCommandRow(static_cast<uint16_t>(c)), nullptr)
+          << "command " << c << " has a row now: its ledger line (" << o.owner << ") goes";
+}
+
+TEST(CommandTable, RowsAreWellFormed) {
+  int count = 0;
+  const CommandRow* rows = CommandTableRows(&count);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; i++) {
+    EXPECT_LE(rows[i].first, rows[i].last) << "row " << i;
+    EXPECT_NE(rows[i].run, nullptr) << "row " << i;
+    EXPECT_NE(rows[i].first, CMD_NONE) << "row " << i;
+  }
+}
+
+}  // namespace
