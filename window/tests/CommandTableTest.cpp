@@ -28,13 +28,7 @@ struct Owned {
   const char* owner;
 };
 constexpr Owned kLedger[] = {
-    {CMD_FILETYPE_CONFIG, CMD_FILETYPE_CONFIG, "the file-type configuration dialog and its pages"},
-    {CMD_KEY_ASSIGN, CMD_KEY_ASSIGN, "key assignment and settings files"},
-    {CMD_EDIT_USER_MENU, CMD_EDIT_USER_MENU, "the remaining settings pages and small dialogs"},
-    {CMD_SHOW_CHARACTER_CODE, CMD_SHOW_CHARACTER_CODE, "the remaining settings pages and small dialogs"},
-    {CMD_REGISTER_MACRO, CMD_REGISTER_MACRO, "the remaining settings pages and small dialogs"},
-    {CMD_CLEAR_HISTORY, CMD_CLEAR_HISTORY, "the remaining settings pages and small dialogs"},
-    {CMD_BACKUP_ENVIRONMENT, CMD_BACKUP_ENVIRONMENT, "the remaining settings pages and small dialogs"},
+    {CMD_EDIT_USER_MENU, CMD_EDIT_USER_MENU, "key assignment and settings files"},
     {CMD_KANJI_KEY_SWITCH, CMD_KANJI_KEY_SWITCH, "completion and the input method"},
     {CMD_COMPLETE, CMD_COMPLETE_9, "completion and the input method"},
     {CMD_COMPLETE_UP, CMD_COMPLETE_DOWN, "completion and the input method"},
