@@ -63,7 +63,9 @@ until_seen() {
 # frame of the resident process, and Wine shows no drawing of another process's child
 # window (platform notes).
 # Close buttons on the tabs too (shown on the tab under the cursor).
-set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000
+# The status bar starts off whatever an earlier test of the lane left (it is switched on
+# from the View menu below).
+set_env TabEditCommFrame=dword:00000001 TabEdit=dword:02000000 StatusBar=dword:00000000
 # Two blanks begin every row: the outline check looks at them.
 awk 'BEGIN { for (i = 1; i <= 123460; i++) printf "  row %d of the screen test\r\n", i }' >"$work/long.txt"
 EDITOR_CLICK="300 200" start_editor "$work/long.txt" 'long\.txt .*- Vessa'
