@@ -11,6 +11,7 @@
 #include "bars/BarMenu.h"
 #include "bars/CharCount.h"
 #include "window/CharCountDialog.h"
+#include "window/Completion.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -121,6 +122,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunConversionCommand(instance, command)) break;
       if (RunProgramCommand(instance, command)) break;
       if (RunCharCountCommand(instance, command)) break;
+      if (RunCompletionCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

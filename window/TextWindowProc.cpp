@@ -50,6 +50,7 @@
 #include "window/WindowInput.h"
 #include "window/WindowOrders.h"
 #include "window/ImeText.h"
+#include "window/Completion.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "bars/Toolbar.h"
@@ -107,6 +108,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND window) {
 
 void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
+  EndCompletion(instance);
   DisconnectClientAcc(instance);
   // A print-service client that never said goodbye: the window is given back first.
   FreePrintService(instance);
@@ -224,7 +226,11 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
 
 LRESULT OnKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
   if (!(lParam & (1 << 29))) {
-    if (HandleKeyDown(instance, static_cast<UINT>(wParam), lParam) == 2) return 0;
+    // The completion list takes its keys before their own commands.
+    if (CompletionTextKeyDown(instance, static_cast<UINT>(wParam))) return 0;
+    const int handled = HandleKeyDown(instance, static_cast<UINT>(wParam), lParam);
+    if (wParam == VK_BACK) CompletionAfterTyping(instance);
+    if (handled == 2) return 0;
     LRESULT result = DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
     PostMessageW(TopWindow(instance), WM_NULL, 0, 0);
     return result;
@@ -258,6 +264,7 @@ LRESULT OnSysKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     HandleKeyDown(instance, static_cast<UINT>(wParam), lParam);
     return 0;
   }
+  if (CompletionTextSysKeyDown(instance, static_cast<UINT>(wParam))) return 0;
   if (!KeyDownToCommand(instance, static_cast<UINT>(wParam), lParam))
     return DefWindowProcW(window, WM_SYSKEYDOWN, wParam, lParam);
   return 0;
@@ -551,6 +558,7 @@ LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, L
         if (text) {
           ImmGetCompositionStringW(context, GCS_RESULTSTR, text, bytes);
           InsertImeResult(instance, text, static_cast<int>(bytes / sizeof(WCHAR)));
+          CompletionAfterTyping(instance);
           HeapFree(GetProcessHeap(), 0, text);
         }
       }
@@ -679,7 +687,11 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyUp(instance, window, wParam, lParam);
     case WM_CHAR:
-      if (!inactive) HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
+      if (!inactive) {
+        CompletionBeforeChar(instance, static_cast<UINT>(wParam));
+        HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
+        if (wParam >= 32) CompletionAfterTyping(instance);
+      }
       return 0;
     case WM_SYSKEYDOWN:
       return inactive ? 0 : OnSysKeyDown(instance, window, wParam, lParam);

@@ -373,7 +373,6 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadBuiltinHilight", kTestDouble},
     {"SettingsHost", "loadHilightResource", kTestDouble},
     {"SettingsHost", "loadShippedHilight", kTestDouble},
-    {"SettingsHost", "rebuildWordCharacters", kCompletion},
     {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
     {"CaretHost", "eventsHeld", kMacros},

@@ -1,0 +1,261 @@
+// Word completion in a real editor: keys typed through the display (xdotool), the popup's
+// list read back from its list box, the hint window found by its class, the document read
+// back from its file after a save. Sources: the document itself, another editor's document,
+// a dictionary file and the shared dictionary section.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/RegistryTable.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "platform/tests/Boxes.h"
+#include "window/tests/RunningEditor.h"
+
+namespace {
+
+constexpr DWORD kBoundMs = 15000;
+
+// AutocompConfig bytes this test sets.
+enum { AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_OTHER_WINDOW = 9, AC_SHARED = 25, AC_PATH = 34 };
+
+struct Completion {
+  std::vector<uint8_t> block = std::vector<uint8_t>(36, 0);
+  Completion() {
+    block[AC_AUTO] = 1;
+    block[AC_HINT] = 2;   // the list itself, no hint window
+    block[AC_CURRENT] = 1;
+  }
+  Completion& Set(int at, uint8_t value) {
+    block[at] = value;
+    return *this;
+  }
+  Completion& Dictionary(const std::wstring& path) {
+    block.resize(AC_PATH);
+    for (wchar_t u : path) block.push_back(static_cast<uint8_t>(u)), block.push_back(static_cast<uint8_t>(u >> 8));
+    block.push_back(0), block.push_back(0);
+    block.push_back(0), block.push_back(0), block.push_back(0);   // the three extra word-character lists
+    block[AC_DICTIONARY] = 1;
+    return *this;
+  }
+  void Write() {
+    block[0] = static_cast<uint8_t>(block.size());
+    block[1] = static_cast<uint8_t>(block.size() >> 8);
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingBinary(key, "AutocompConfig", block.data(), static_cast<int>(block.size()));
+    CloseSettingsKey(key);
+  }
+};
+
+std::wstring TempFile(const wchar_t* name, const std::string& text) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring path = std::wstring(folder) + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return path;
+}
+
+std::string ReadFileText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char buffer[4096];
+  DWORD got = 0;
+  ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(file);
+  return std::string(buffer, got);
+}
+
+struct FindPopup {
+  DWORD pid;
+  const wchar_t* cls;
+  HWND found;
+};
+
+// The editor's top-level window of the class that is shown, or null.
+HWND ShownWindowOf(DWORD pid, const wchar_t* cls) {
+  FindPopup f = {pid, cls, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        FindPopup* f = reinterpret_cast<FindPopup*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64];
+        GetClassNameW(w, name, 64);
+        if (owner == f->pid && wcscmp(name, f->cls) == 0 && IsWindowVisible(w)) {
+          f->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+// The items of the popup's list box (id 100), as the list holds them.
+std::vector<std::string> ListItems(HWND popup) {
+  std::vector<std::string> items;
+  HWND list = GetDlgItem(popup, 100);
+  DWORD_PTR count = 0;
+  if (!list || !SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)) return items;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    wchar_t text[512] = {};
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
+    char narrow[1024];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    items.push_back(narrow);
+  }
+  return items;
+}
+
+class CompletionEditor : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareEditorSettings(); }
+  void TearDown() override {
+    for (auto& e : editors_) e.Close();
+    for (const std::wstring& p : files_) DeleteFileW(p.c_str());
+    HKEY key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "AutocompConfig");
+    CloseSettingsKey(key);
+  }
+  RunningEditor& Open(const wchar_t* name, const std::string& text) {
+    files_.push_back(TempFile(name, text));
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    EXPECT_TRUE(e.Start(files_.back()));
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    EXPECT_TRUE(e.Loaded());
+    return e;
+  }
+  // Waits for the popup (or the hint window) of the editor to show; null when none came.
+  HWND WaitShown(RunningEditor& e, const wchar_t* cls) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
+      if (HWND w = ShownWindowOf(e.editor.pi.dwProcessId, cls)) return w;
+    return nullptr;
+  }
+  bool WaitGone(RunningEditor& e, const wchar_t* cls) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
+      if (!ShownWindowOf(e.editor.pi.dwProcessId, cls)) return true;
+    return false;
+  }
+  // Waits for the list to hold exactly want (its first item carries the key hint).
+  bool WaitItems(HWND popup, const std::vector<std::string>& want, std::vector<std::string>* got) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50)) {
+      *got = ListItems(popup);
+      if (!got->empty() && got->front().find("   (") != std::string::npos) got->front().resize(got->front().find("   ("));
+      if (*got == want) return true;
+    }
+    return false;
+  }
+  // The document as saved now.
+  std::string Saved(RunningEditor& e, size_t index) {
+    e.Command(CMD_SAVE);
+    return ReadFileText(files_[index]);
+  }
+  // Waits for the saved document to read want.
+  bool SavedReads(RunningEditor& e, size_t index, const std::string& want, std::string* got) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100))
+      if ((*got = Saved(e, index)) == want) return true;
+    return false;
+  }
+  std::vector<std::wstring> files_;
+  std::list<RunningEditor> editors_;
+};
+
+const char kWords[] = "alpha\r\nalphabet\r\nbeta alpine\r\n";
+
+// Typed letters show the nearest words first; the next letter narrows; Down and Enter put
+// the chosen word in as one undo step and break no line.
+TEST_F(CompletionEditor, TypingShowsNarrowsAndEnterInsertsOneUndoStep) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-enter.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"al"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list after typing 'al'";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << items.size();
+  EXPECT_NE(ListItems(popup).front().find("   (Alt+Enter)"), std::string::npos) << "the first item's key hint";
+  ASSERT_TRUE(TypeInto(e.frame, L"ph"));
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << (items.empty() ? "" : items.front());
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alphabet", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alph", &got)) << "one undo takes the whole word back: " << got;
+}
+
+// Escape closes the list and leaves the text; Tab closes it too; a space closes it and is typed.
+TEST_F(CompletionEditor, EscapeTabAndSpaceClose) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-esc.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  const struct {
+    const char* key;
+    const char* typed;   // what the key adds to the text
+  } cases[] = {{"Escape", ""}, {"space", " "}};
+  std::string text = kWords;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+    text += "alp";
+    ASSERT_NE(WaitShown(e, L"TarnwickAutocomp"), nullptr) << c.key;
+    ASSERT_TRUE(KeysInto(e.frame, c.key));
+    EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << c.key << " left the list open";
+    text += c.typed;
+    std::string got;
+    EXPECT_TRUE(SavedReads(e, 0, text, &got)) << c.key << ": " << got;
+    ASSERT_TRUE(KeysInto(e.frame, "Return"));
+    text += "\r\n";
+  }
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  ASSERT_NE(WaitShown(e, L"TarnwickAutocomp"), nullptr);
+  ASSERT_TRUE(KeysInto(e.frame, "Tab"));
+  EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "Tab left the list open";
+}
+
+// With the hint window the list stays hidden; Alt+2 chooses the second candidate from it.
+TEST_F(CompletionEditor, HintShowsAndAltTwoChoosesTheSecond) {
+  Completion().Set(AC_HINT, 4).Write();
+  RunningEditor& e = Open(L"tw-complete-hint.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  ASSERT_NE(WaitShown(e, L"TwToolTip"), nullptr) << "no hint window";
+  EXPECT_EQ(ShownWindowOf(e.editor.pi.dwProcessId, L"TarnwickAutocomp"), nullptr) << "the list shows beside the hint";
+  ASSERT_TRUE(KeysInto(e.frame, "alt+2"));
+  EXPECT_TRUE(WaitGone(e, L"TwToolTip"));
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alphabet", &got)) << got;
+}
+
+// Candidates of another open editor, and of a dictionary file, come after the document's own.
+TEST_F(CompletionEditor, OtherEditorAndDictionaryWords) {
+  const std::wstring dictionary = TempFile(L"tw-complete-words.dic", "zenith\r\nzeppelin\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_OTHER_WINDOW, 1).Dictionary(dictionary).Write();
+  RunningEditor& other = Open(L"tw-complete-other.txt", "zebra zealous\r\n");
+  RunningEditor& e = Open(L"tw-complete-main.txt", "zero\r\n");
+  (void)other;
+  SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"ze"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"zero", "zebra", "zealous", "zenith", "zeppelin"}, &items))
+      << [&] {
+           std::string all;
+           for (auto& i : items) all += i + ",";
+           return all;
+         }();
+}
+
+}  // namespace
