@@ -12,6 +12,7 @@
 #include "bars/CharCount.h"
 #include "window/CharCountDialog.h"
 #include "window/Completion.h"
+#include "window/Ime.h"
 #include "window/CommandGate.h"
 #include "window/DispatchSelection.h"
 #include "window/LineCommands.h"
@@ -123,6 +124,7 @@ void GateRun(CommandGate* gate, uint16_t command, uint16_t* next) {
       if (RunProgramCommand(instance, command)) break;
       if (RunCharCountCommand(instance, command)) break;
       if (RunCompletionCommand(instance, command)) break;
+      if (RunImeCommand(instance, command)) break;
       Unrecord(instance);
       // The user menus, the menu of all commands and the bookmark popup.
       if (HandleMenuCommand(instance, command)) break;

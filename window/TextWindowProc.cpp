@@ -51,6 +51,7 @@
 #include "window/WindowOrders.h"
 #include "window/ImeText.h"
 #include "window/Completion.h"
+#include "window/Ime.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "bars/Toolbar.h"
@@ -801,6 +802,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_IME_STARTCOMPOSITION:
       if (inactive) return 0;
       client->imeComposing = 1;
+      ImeWindowMessage(instance, message, wParam, lParam);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_ENDCOMPOSITION:
       if (inactive) return 0;
@@ -816,6 +818,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_NOTIFY:
       if (wParam == IMN_SETOPENSTATUS) client->imeStateWord = 0;
+      ImeWindowMessage(instance, message, wParam, lParam);
       if (wParam == IMN_SETCONVERSIONMODE && IsTabbedWindow(instance)) SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_REQUEST:

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 #include "window/tests/RunningEditor.h"
+#include "window/tests/TextProbe.h"
 
 namespace {
 
@@ -256,6 +258,55 @@ TEST_F(CompletionEditor, OtherEditorAndDictionaryWords) {
            for (auto& i : items) all += i + ",";
            return all;
          }();
+}
+
+// The input method of a real editor, read in its own process by the text probe: the
+// composition window stands at the caret after moves and typing, and after a composition
+// starts; command 121 switches the input method on and off.
+TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
+                                      kTextProbeBlockName);
+  ASSERT_NE(mapping, nullptr);
+  TextProbeBlock* block =
+      static_cast<TextProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+  RunningEditor& e = Open(L"tw-complete-ime.txt", "one\r\ntwo two two\r\nthree\r\n");
+  const std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+  ASSERT_TRUE(LoadLibraryInProcess(e.editor.pi.hProcess, probe));
+  HMODULE local = LoadLibraryW(probe.c_str());
+  ASSERT_NE(local, nullptr);
+  auto read = [&] { return CallInProcess(e.editor.pi.hProcess, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1; };
+  ASSERT_TRUE(read()) << "the text window has no input context";
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+  } steps[] = {
+      {"the end of the document", [&] { e.Command(CMD_BOTTOM_OF_FILE); }},
+      {"the top", [&] { e.Command(CMD_TOP_OF_FILE); }},
+      {"the second line's end", [&] { e.Command(CMD_CURSOR_DOWN), e.Command(CMD_GO_LOGICAL_LINE_END); }},
+      {"typed text", [&] { TypeInto(e.frame, L"xyz"); }},
+      {"a composition's start", [&] { SendMessageW(e.text, WM_IME_STARTCOMPOSITION, 0, 0); }},
+  };
+  for (const Step& step : steps) {
+    step.move();
+    const POINT caret = e.Caret();
+    bool at = false;
+    for (DWORD start = GetTickCount(); !at && GetTickCount() - start < kBoundMs; Sleep(50))
+      at = read() && block->imeRead && block->imeForm.dwStyle == CFS_RECT && block->imeForm.ptCurrentPos.x == caret.x &&
+           block->imeForm.ptCurrentPos.y == caret.y;
+    EXPECT_TRUE(at) << step.what << ": composition at " << block->imeForm.ptCurrentPos.x << ","
+                    << block->imeForm.ptCurrentPos.y << ", caret at " << caret.x << "," << caret.y;
+  }
+  ASSERT_TRUE(read());
+  const LONG before = block->imeOpen;
+  e.Command(CMD_KANJI_KEY_SWITCH);
+  ASSERT_TRUE(read());
+  EXPECT_NE(block->imeOpen, before) << "command 121 did not switch the input method";
+  e.Command(CMD_KANJI_KEY_SWITCH);
+  ASSERT_TRUE(read());
+  EXPECT_EQ(block->imeOpen, before);
+  FreeLibrary(local);
+  UnmapViewOfFile(block);
+  CloseHandle(mapping);
 }
 
 }  // namespace
