@@ -260,6 +260,51 @@ TEST_F(CompletionEditor, OtherEditorAndDictionaryWords) {
          }();
 }
 
+// The dictionary shared by the editors: the first completion builds the section at low
+// priority, a second editor reads its words from it (and keeps it), and the words stay when
+// the first editor is killed and the file is gone.
+TEST_F(CompletionEditor, SharedDictionaryOutlivesTheEditorThatBuiltIt) {
+  const std::wstring dictionary = TempFile(L"tw-complete-shared.dic", "quartz\r\nquiver\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_CURRENT, 0).Set(AC_SHARED, 1).Dictionary(dictionary).Write();
+  RunningEditor& builder = Open(L"tw-complete-shared1.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(builder.frame, L"qu"));
+  HWND popup = WaitShown(builder, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"quartz", "quiver"}, &items));
+  // The section stands once its length is written.
+  uint32_t length = 0;
+  for (DWORD start = GetTickCount(); !length && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, L"TarnwickAutocomp.txt");
+    if (!section) continue;
+    if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4)) {
+      memcpy(&length, view, 4);
+      UnmapViewOfFile(view);
+    }
+    CloseHandle(section);
+  }
+  ASSERT_GT(length, 0u) << "no shared dictionary was built";
+  RunningEditor& reader = Open(L"tw-complete-shared2.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(reader.frame, L"qu"));
+  popup = WaitShown(reader, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(WaitItems(popup, {"quartz", "quiver"}, &items));
+  ASSERT_TRUE(KeysInto(reader.frame, "Escape"));
+  ASSERT_TRUE(WaitGone(reader, L"TarnwickAutocomp"));
+  // The builder ends without closing anything; the file goes too.
+  TerminateProcess(builder.editor.pi.hProcess, 1);
+  builder.editor.Wait(10000);
+  DeleteFileW(dictionary.c_str());
+  HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, L"TarnwickAutocomp.txt");
+  EXPECT_NE(section, nullptr) << "the section went with the editor that built it";
+  if (section) CloseHandle(section);
+  ASSERT_TRUE(TypeInto(reader.frame, L"i"));
+  popup = WaitShown(reader, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(WaitItems(popup, {"quiver"}, &items)) << "the words did not come from the section";
+}
+
 // The input method of a real editor, read in its own process by the text probe: the
 // composition window stands at the caret after moves and typing, and after a composition
 // starts; command 121 switches the input method on and off.
