@@ -6,8 +6,8 @@
 // word worker (kinds 0,1) | CollectCompletionWords     | its WORDREQUEST's list        | its source ends; abort flag checked every 10 lines
 // shared dictionary     | CollectCompletionWords       | the named section, its handle | the section is written (or found built)
 //
-// A worker's record belongs to the requester until the requester gives up on it: then the
-// record is the worker's, which frees it when it ends (the handover is one interlocked word).
+// A worker's record is released twice, by the worker when it ends and by the requester when
+// it has merged the list or given up; the second release frees it (one interlocked count).
 #include "window/Completion.h"
 
 #include <stdio.h>
@@ -38,7 +38,6 @@ enum {
 };
 
 enum WorkerKind { WORKER_OTHER_WINDOW = 0, WORKER_DICTIONARY = 1 };
-enum { RECORD_REQUESTER = 0, RECORD_WORKER = 1 };
 
 struct WordRequest {
   EditorInstance* instance;
@@ -47,7 +46,7 @@ struct WordRequest {
   HANDLE done;                 // auto-reset, set by the worker at its end
   volatile LONG abort;         // set by the requester
   volatile LONG aborted;       // the source stopped early
-  volatile LONG owner;         // RECORD_*: who frees the record
+  volatile LONG releases;      // the second of worker and requester frees the record
   HWND target;                 // the window asked (kind 0)
   HWND requester;              // the frame the answer's handle is made for
   int kind;
@@ -222,10 +221,14 @@ int CollectDictionaryWords(EditorInstance* instance, WORDLIST* list, const char*
 // --- workers --------------------------------------------------------------------------------------
 
 void FreeRequest(WordRequest* r) {
+  if (r->done) CloseHandle(r->done);
   WordListFree(&r->list);
   r->list.~WORDLIST();
-  if (r->done) CloseHandle(r->done);
   TW_FREE(r);
+}
+
+void ReleaseRequest(WordRequest* r) {
+  if (InterlockedIncrement(&r->releases) == 2) FreeRequest(r);
 }
 
 LRESULT AskWindowForWords(WordRequest* r);
@@ -237,9 +240,9 @@ DWORD WINAPI WordWorkerThread(void* param) {
   } else {
     CollectDictionaryWords(nullptr, &r->list, r->prefix, r->dictionary, &r->scan, 0, nullptr, RequestAborted, r);
   }
+  // Past the event the worker touches nothing of the record but its count.
   SetEvent(r->done);
-  // The requester gave up on it: the record is the worker's to free.
-  if (InterlockedCompareExchange(&r->owner, RECORD_WORKER, RECORD_WORKER) == RECORD_WORKER) FreeRequest(r);
+  ReleaseRequest(r);
   return 0;
 }
 
@@ -311,24 +314,12 @@ int WaitWordRequest(EditorInstance* instance, WordRequest* r) {
   return 0;
 }
 
-// Collects the worker's list into dst (when it finished) and lets the record go: freed
-// here, or by the worker when it is still running.
+// Collects the worker's list into dst (when it finished) and lets the record go: the worker
+// frees it when it is still running.
 void FinishWorker(EditorInstance* instance, WordRequest* r, WORDLIST* dst, int failed, int caseSensitive) {
   if (failed) TellToStop(instance, r);
-  const int finished = failed ? 0 : WaitWordRequest(instance, r);
-  if (finished) {
-    WordListMerge(dst, &r->list, caseSensitive, QueuedInput, nullptr);
-    FreeRequest(r);
-    return;
-  }
-  if (WaitForSingleObject(r->done, kWaitMs) == WAIT_OBJECT_0) {
-    FreeRequest(r);
-    return;
-  }
-  // Still running after the second wait: the worker frees its record when it ends.
-  if (InterlockedExchange(&r->owner, RECORD_WORKER) == RECORD_REQUESTER &&
-      WaitForSingleObject(r->done, 0) == WAIT_OBJECT_0)
-    FreeRequest(r);
+  if (!failed && WaitWordRequest(instance, r)) WordListMerge(dst, &r->list, caseSensitive, QueuedInput, nullptr);
+  ReleaseRequest(r);
 }
 
 // --- asking another window --------------------------------------------------------------------------

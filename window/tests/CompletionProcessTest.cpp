@@ -118,6 +118,29 @@ std::vector<std::string> ListItems(HWND popup) {
   return items;
 }
 
+// Pixels of the window's place on the screen in the colour (the screen as the display shows
+// it, not the window's own idea of its contents).
+int ScreenPixelsOf(HWND window, COLORREF colour) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (GetPixel(memory, x, y) == colour) ++n;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
 class CompletionEditor : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { PrepareEditorSettings(); }
@@ -188,7 +211,13 @@ TEST_F(CompletionEditor, TypingShowsNarrowsAndEnterInsertsOneUndoStep) {
   EXPECT_NE(ListItems(popup).front().find("   (Alt+Enter)"), std::string::npos) << "the first item's key hint";
   ASSERT_TRUE(TypeInto(e.frame, L"ph"));
   EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << (items.empty() ? "" : items.front());
-  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(KeysInto(e.frame, "Down"));
+  // The screen shows the selected item in the highlight colour inside the list.
+  int highlighted = 0;
+  for (DWORD start = GetTickCount(); !highlighted && GetTickCount() - start < kBoundMs; Sleep(100))
+    highlighted = ScreenPixelsOf(popup, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GT(highlighted, 0) << "no selected item on the screen";
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
   ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
   std::string got;
   EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alphabet", &got)) << got;
