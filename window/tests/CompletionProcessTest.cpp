@@ -53,16 +53,7 @@ struct Completion {
   }
 };
 
-std::wstring TempFile(const wchar_t* name, const std::string& text) {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  std::wstring path = std::wstring(folder) + name;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-  return path;
-}
+std::wstring TempFile(const wchar_t* name, const std::string& text) { return WriteTempFile(name, text.c_str()); }
 
 std::string ReadFileText(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
@@ -75,31 +66,8 @@ std::string ReadFileText(const std::wstring& path) {
   return std::string(buffer, got);
 }
 
-struct FindPopup {
-  DWORD pid;
-  const wchar_t* cls;
-  HWND found;
-};
-
-// The editor's top-level window of the class that is shown, or null.
-HWND ShownWindowOf(DWORD pid, const wchar_t* cls) {
-  FindPopup f = {pid, cls, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        FindPopup* f = reinterpret_cast<FindPopup*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t name[64];
-        GetClassNameW(w, name, 64);
-        if (owner == f->pid && wcscmp(name, f->cls) == 0 && IsWindowVisible(w)) {
-          f->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
+// The editor's top-level window of the class that is shown now, or null.
+HWND ShownWindowOf(DWORD pid, const wchar_t* cls) { return FindWindowOf(pid, cls, 0); }
 
 // The items of the popup's list box (id 100), as the list holds them.
 std::vector<std::string> ListItems(HWND popup) {
@@ -161,11 +129,7 @@ class CompletionEditor : public ::testing::Test {
     return e;
   }
   // Waits for the popup (or the hint window) of the editor to show; null when none came.
-  HWND WaitShown(RunningEditor& e, const wchar_t* cls) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
-      if (HWND w = ShownWindowOf(e.editor.pi.dwProcessId, cls)) return w;
-    return nullptr;
-  }
+  HWND WaitShown(RunningEditor& e, const wchar_t* cls) { return FindWindowOf(e.editor.pi.dwProcessId, cls, kBoundMs); }
   bool WaitGone(RunningEditor& e, const wchar_t* cls) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
       if (!ShownWindowOf(e.editor.pi.dwProcessId, cls)) return true;
