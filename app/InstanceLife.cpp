@@ -46,6 +46,7 @@ void ConstructEditorInstance(EditorInstance* instance) {
   instance->tabBar.hoveredImage = instance->tabBar.iconKind = -1;
   instance->tabs.missCount = -1;
   InitFontSet(&instance->fontSet, instance, 0, &instance->config.live);
+  InitAutoCompleteContext(&instance->completion, instance);
   BindWindowParts(instance);
 }
 

@@ -33,6 +33,17 @@ const DefaultKey kDefaultKeys[] = {
     {"Ctrl+Left", CMD_WORD_LEFT},
     {"Ctrl+Right", CMD_WORD_RIGHT},
     {"F1", CMD_HELP},
+    // Word completion: the list, and its first nine candidates.
+    {"Alt+Enter", CMD_COMPLETE},
+    {"Alt+1", CMD_COMPLETE_1},
+    {"Alt+2", CMD_COMPLETE_2},
+    {"Alt+3", CMD_COMPLETE_3},
+    {"Alt+4", CMD_COMPLETE_4},
+    {"Alt+5", CMD_COMPLETE_5},
+    {"Alt+6", CMD_COMPLETE_6},
+    {"Alt+7", CMD_COMPLETE_7},
+    {"Alt+8", CMD_COMPLETE_8},
+    {"Alt+9", CMD_COMPLETE_9},
 };
 const int kDefaultKeyCount = sizeof kDefaultKeys / sizeof kDefaultKeys[0];
 

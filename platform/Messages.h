@@ -171,6 +171,10 @@ enum TarnwickMessage : UINT {
   WMX_AUTOCOMP_QUERYCHAR = WM_USER + 531,  // 1555: editor frame window
   WMX_AUTOCOMP_SIZE = WM_USER + 532,  // 1556: editor frame window
   WMX_AUTOCOMP_FILLBUFFER = WM_USER + 543,  // 1567: editor frame window
+  // Word completion's notifications to the editor frame window, and the key it may claim.
+  WMX_AUTOCOMP_CLOSED = WM_USER + 533,  // 1557: the list closed
+  WMX_AUTOCOMP_INSERT = WM_USER + 534,  // 1558: wParam the item about to be inserted
+  WMX_AUTOCOMP_KEY = WM_USER + 542,     // 1566: wParam a virtual key; non-zero lets it choose the item
   WMX_TSR_RESTOREFOREGROUND = WM_USER + 1000,  // 2024: resident window
   WMX_CLIPHIST_CHANGED = WM_USER + 1001,  // 2025: the clipboard history dialog (posted in the resident process)
   WMX_FONT_POPUP_CLOSED = WM_USER + 4096,  // 5120: status bar container, posted when the font-size popup closes

@@ -35,6 +35,8 @@
 #include "shell/PaneHostRecord.h"
 #include "shell/BarParts.h"
 #include "shell/TabParts.h"
+#include "shell/ImeState.h"
+#include "edit/Completion.h"
 
 struct EditorInstance;
 struct TextLoad;
@@ -403,6 +405,14 @@ struct EditorInstance {
     struct PageHistory* history;
     struct NetExClient* netEx;   // the network add-in's client while its bars stand (window/WebPage.h)
   } web;
+  // Word completion and the input method (window/Completion.h, window/Ime.h): the text
+  // window's completion context, the context the frame's completion messages serve (a
+  // dialog's box, or null for the text window's), the window's handle of the shared
+  // dictionary section, and the input method's state.
+  CompletionContext completion;
+  CompletionContext* activeCompletion;
+  HANDLE sharedDictionary;
+  ImeState ime;
 };
 
 extern EditorInstance* g_pInstance;

@@ -7,12 +7,14 @@
 #include "shell/ProgramHost.h"
 #include "window/CharCountDialog.h"
 #include "window/ColourMarkers.h"
+#include "window/Completion.h"
 #include "window/Dispatch.h"
 #include "window/DispatchGeometry.h"
 #include "window/DispatchSearch.h"
 #include "window/FilterCommands.h"
 #include "window/Folding.h"
 #include "window/HistoryMenus.h"
+#include "window/Ime.h"
 #include "window/JumpDialog.h"
 #include "window/NamedCommands.h"
 #include "window/LineCommands.h"
@@ -64,6 +66,8 @@ int Bar(EditorInstance* i, uint16_t c, uint16_t*) { return RunBarCommand(i, c); 
 int Conversion(EditorInstance* i, uint16_t c, uint16_t*) { return RunConversionCommand(i, c); }
 int Program(EditorInstance* i, uint16_t c, uint16_t*) { return RunProgramCommand(i, c); }
 int CharCount(EditorInstance* i, uint16_t c, uint16_t*) { return RunCharCountCommand(i, c); }
+int Completion(EditorInstance* i, uint16_t c, uint16_t*) { return RunCompletionCommand(i, c); }
+int Ime(EditorInstance* i, uint16_t c, uint16_t*) { return RunImeCommand(i, c); }
 // The user menus, the menu of all commands, the bookmark popup and the window list.
 int Menu(EditorInstance* i, uint16_t c, uint16_t*) { return HandleMenuCommand(i, c); }
 int Jump(EditorInstance* i, uint16_t, uint16_t*) {
@@ -444,6 +448,10 @@ const CommandRow kRows[] = {
     RANGE(CMD_FILTER_FIRST, CMD_FILTER_LAST, Conversion),
     R(CMD_EXECUTE_PROGRAM, Program),
     R(CMD_COUNT_CHARACTERS, CharCount),
+    RANGE(CMD_COMPLETE, CMD_COMPLETE_9, Completion),
+    RANGE(CMD_COMPLETE_UP, CMD_COMPLETE_DOWN, Completion),
+    R(CMD_KANJI_KEY_SWITCH, Ime),
+    R(CMD_KANJI_REGIST, Ime),
   // Menu (the dispatcher withdraws the item: the menu's choice is what is recorded)
     RANGEU(CMD_USER_MENU_FIRST, CMD_USER_MENU_LAST, Menu),
     RU(CMD_COMMAND_LIST, Menu),

@@ -1,4 +1,5 @@
 #include "window/DocumentConfig.h"
+#include "window/Ime.h"
 
 #include <string.h>
 
@@ -30,6 +31,7 @@ void ChooseDocumentConfig(EditorInstance* instance) {
   if (!instance->hwndClient) return;
   TakeDocumentConfigName(instance);
   SwitchWindowConfig(instance);
+  ApplyImeStartMode(instance);
 }
 
 int ReapplyFileTypeConfig(EditorInstance* instance) {

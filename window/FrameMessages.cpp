@@ -6,6 +6,7 @@
 // act: they are obeyed only when an editor of this program and user sends them
 // (SenderCheck.h). What they carry is copied at once and kept here; the message this
 // frame posts to itself carries only the ticket of the copy.
+#include "window/Completion.h"
 #include <string.h>
 
 #include "shell/AppShell.h"
@@ -316,14 +317,19 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
     case WMX_OUTLINE_SETTINGS_CHANGED:
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:
+    case WMX_REFRESH_SELECTION:
+    case WMX_FOUNDHILIGHT_CHANGED:
+      return true;
     case WMX_WORDS_COLLECT:
+    case WMX_WORDS_ABORT:
     case WMX_AUTOCOMP_SHOW:
     case WMX_AUTOCOMP_QUERYCHAR:
     case WMX_AUTOCOMP_SIZE:
     case WMX_AUTOCOMP_FILLBUFFER:
-    case WMX_REFRESH_SELECTION:
-    case WMX_FOUNDHILIGHT_CHANGED:
-      return true;
+    case WMX_AUTOCOMP_CLOSED:
+    case WMX_AUTOCOMP_INSERT:
+    case WMX_AUTOCOMP_KEY:
+      return CompletionFrameMessage(instance, message, wParam, lParam, result);
     case WMX_PANE_REQUEST:
       *result = HandlePaneRequest(instance, wParam, lParam);
       return true;

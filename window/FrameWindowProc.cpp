@@ -1,6 +1,8 @@
 // The frame's procedure: its geometry and the layout of its children, activation, the
 // system commands and the end of a session. What concerns the text goes to the text
 // window's procedure; the private messages are in FrameMessages.cpp.
+#include "window/Completion.h"
+#include "platform/TimerIds.h"
 #include <windows.h>
 #include <ole2.h>
 #include <string.h>
@@ -595,6 +597,13 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_DEVICECHANGE:
     case WMX_DEVICECHANGE_FWD:
+    case WM_TIMER:
+      // The completion contexts' delay and fade (timers 200-207 of StartWindowTimer).
+      if (wParam >= WINDOW_TIMER_FIRST && wParam < WINDOW_TIMER_FIRST + WINDOW_TIMER_SLOTS) {
+        CompletionTimerFired(instance, wParam);
+        return 0;
+      }
+      return DefWindowProcW(frame, message, wParam, lParam);
     case WM_HELP:
     case WMX_HELP_CONTEXT:
       return DefWindowProcW(frame, message, wParam, lParam);

@@ -1,4 +1,5 @@
 #include "window/PrintCommands.h"
+#include "window/Ime.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -67,17 +68,12 @@ void RunPrintCommand(EditorInstance* instance, uint16_t command) {
     }
     instance->printing.batch = 1;
   }
-  HIMC ime = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
-  const BOOL imeOpen = ime ? ImmGetOpenStatus(ime) : FALSE;
-  if (imeOpen) ImmSetOpenStatus(ime, FALSE);
+  SaveImeStateAndClose(instance);
   if (instance->edit.selection == 2) EditClearSelection(&instance->editing);
   SuspendTextRenderer(&instance->view);
   int result = RunPrintFlow(instance);
   ResumeTextRenderer(&instance->view);
-  if (ime) {
-    if (imeOpen) ImmSetOpenStatus(ime, TRUE);
-    ImmReleaseContext(instance->hwndClient, ime);
-  }
+  RestoreImeState(instance);
   instance->printing.lastResult = result;
   instance->macroRun.lastResult = result;
   if (batch) {

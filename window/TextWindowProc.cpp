@@ -50,6 +50,8 @@
 #include "window/WindowInput.h"
 #include "window/WindowOrders.h"
 #include "window/ImeText.h"
+#include "window/Completion.h"
+#include "window/Ime.h"
 #include "window/WindowLayout.h"
 #include "window/WindowMacro.h"
 #include "bars/Toolbar.h"
@@ -107,6 +109,7 @@ LRESULT OnCreate(EditorInstance* instance, HWND window) {
 
 void OnDestroy(EditorInstance* instance, HWND window) {
   ClientPart* client = &instance->client;
+  EndCompletion(instance);
   DisconnectClientAcc(instance);
   // A print-service client that never said goodbye: the window is given back first.
   FreePrintService(instance);
@@ -224,7 +227,11 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
 
 LRESULT OnKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARAM lParam) {
   if (!(lParam & (1 << 29))) {
-    if (HandleKeyDown(instance, static_cast<UINT>(wParam), lParam) == 2) return 0;
+    // The completion list takes its keys before their own commands.
+    if (CompletionTextKeyDown(instance, static_cast<UINT>(wParam))) return 0;
+    const int handled = HandleKeyDown(instance, static_cast<UINT>(wParam), lParam);
+    if (wParam == VK_BACK) CompletionAfterTyping(instance);
+    if (handled == 2) return 0;
     LRESULT result = DefWindowProcW(window, WM_KEYDOWN, wParam, lParam);
     PostMessageW(TopWindow(instance), WM_NULL, 0, 0);
     return result;
@@ -258,6 +265,7 @@ LRESULT OnSysKeyDown(EditorInstance* instance, HWND window, WPARAM wParam, LPARA
     HandleKeyDown(instance, static_cast<UINT>(wParam), lParam);
     return 0;
   }
+  if (CompletionTextSysKeyDown(instance, static_cast<UINT>(wParam))) return 0;
   if (!KeyDownToCommand(instance, static_cast<UINT>(wParam), lParam))
     return DefWindowProcW(window, WM_SYSKEYDOWN, wParam, lParam);
   return 0;
@@ -551,6 +559,7 @@ LRESULT OnImeComposition(EditorInstance* instance, HWND window, WPARAM wParam, L
         if (text) {
           ImmGetCompositionStringW(context, GCS_RESULTSTR, text, bytes);
           InsertImeResult(instance, text, static_cast<int>(bytes / sizeof(WCHAR)));
+          CompletionAfterTyping(instance);
           HeapFree(GetProcessHeap(), 0, text);
         }
       }
@@ -679,8 +688,12 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       if (!inactive && (wParam == VK_SHIFT || wParam == VK_CONTROL)) UpdateFuncKeyBarModifiers(instance, 0);
       return inactive ? 0 : OnKeyUp(instance, window, wParam, lParam);
     case WM_CHAR:
-      if (!inactive) HideMouseWhileTyping(instance);
-      if (!inactive) HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
+      if (!inactive) {
+        HideMouseWhileTyping(instance);
+        CompletionBeforeChar(instance, static_cast<UINT>(wParam));
+        HandleCharInput(instance, static_cast<UINT>(wParam), lParam);
+        if (wParam >= 32) CompletionAfterTyping(instance);
+      }
       return 0;
     case WM_SYSKEYDOWN:
       return inactive ? 0 : OnSysKeyDown(instance, window, wParam, lParam);
@@ -790,6 +803,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
     case WM_IME_STARTCOMPOSITION:
       if (inactive) return 0;
       client->imeComposing = 1;
+      ImeWindowMessage(instance, message, wParam, lParam);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_ENDCOMPOSITION:
       if (inactive) return 0;
@@ -805,6 +819,7 @@ LRESULT ClientWindowProc(EditorInstance* instance, HWND window, UINT message, WP
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_NOTIFY:
       if (wParam == IMN_SETOPENSTATUS) client->imeStateWord = 0;
+      ImeWindowMessage(instance, message, wParam, lParam);
       if (wParam == IMN_SETCONVERSIONMODE && IsTabbedWindow(instance)) SetTimer(window, TIMER_TAB_FOCUS, 50, nullptr);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_IME_REQUEST:

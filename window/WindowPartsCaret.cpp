@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/Ime.h"
 #include "window/WindowParts_int.h"
 
 #include "shell/AppShell.h"
@@ -245,6 +246,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->cursorEventMacro = CursorEventMacro;
   host->caretLeftRange = CaretLeftRange;
   host->showLastEditMark = LastEditMark;
+  host->imeFollowCaret = [](CaretHost* h) { UpdateCompositionWindowPos(Instance(h), 0); };
   host->repaintFromRow = RepaintFromRow;
   host->batchRunning = BatchRunning;
   host->clearSearchInSelection = ClearSearchInSelection;

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/Ime.h"
 #include "window/WindowParts_int.h"
 
 #include <string.h>
@@ -155,6 +156,7 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   host->scheduleRelayout = ScheduleRelayout;
   host->undoStatesChanged = UndoStates;
   host->copySelection = CopyForCut;
+  host->imeFollowCaret = [](EditHost* h) { UpdateCompositionWindowPos(Instance(h), 0); };
   host->selectionMoved = [](EditHost* h) { ShowSelectionChange(Instance(h)); };
   host->relayoutTimer = RelayoutTimer;
   host->getSearchArea = GetSearchArea;

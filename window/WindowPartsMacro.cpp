@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -129,6 +130,7 @@ void ViewState(MacroHost* host, MacroViewState* out) {
       out->selTopColumn = out->selEndColumn = out->selOpenColumn = caret.nCol;
     }
     out->foldingActive = caret.text->foldActive != 0;
+    out->completionOpen = CompletionListOpen(&instance->completion) ? 1 : 0;
     out->foldedAfterCaret = IsFoldedAt(instance, caret.nRow, 0) != 0;
     out->selecting = instance->editing.selectionInProgress;
     out->keyboardSelect = instance->input.keyboardSelection;
@@ -270,6 +272,17 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       ResumeTextRenderer(view);
       return 1;
     }
+    case MACRO_ACT_COMPLETE: {
+      // A macro completes as the keys do; its word reading is allowed while it runs.
+      CompletionContext* c = &instance->completion;
+      c->macroAllowed = 1;
+      const int done = CompletionOnCommand(c, static_cast<uint16_t>(args->n[0]), 1, static_cast<int>(args->n[1]));
+      c->macroAllowed = 0;
+      return done ? 1 : 0;
+    }
+    case MACRO_ACT_COMPLETION_ITEM:
+      return args->out && GetCompletionItemText(&instance->completion, static_cast<int>(args->n[0]), args->out,
+                                                args->outBytes);
     default: {
       // The edits first, then the window's other parts, then the program's routines;
       // the completion's routines answer 0 until the window has a completion list.

@@ -1,3 +1,4 @@
+#include "window/Completion.h"
 #include "window/WindowParts.h"
 #include "window/WindowParts_int.h"
 
@@ -231,6 +232,9 @@ void FillSettingsHost(EditorInstance* instance, SettingsHost* host) {
   host->afterDefaultConfigs = AfterDefaultConfigs;
   host->showFileError = ShowSettingsFileError;
   host->refreshDocument = RefreshDocument;
+  host->rebuildWordCharacters = [](const SettingsHost* h, SettingsPart*) {
+    RebuildCompletionWordTable(static_cast<EditorInstance*>(h->context));
+  };
   host->resetOutlineTrees = ResetOutlineTreesOf;
   host->readOutlineDetail = ReadOutlineDetailOf;
 }

@@ -95,6 +95,24 @@ struct Editor : BenchEditor {
 };
 
 
+// Completion on for the editors started meanwhile: the list pops up while typing and
+// takes the document's own words (the configuration every document without one reads).
+struct CompletionOn {
+  CompletionOn() {
+    uint8_t block[36] = {36, 0};
+    block[2] = 1;   // pop up while typing
+    block[6] = 1;   // the document's own words
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingBinary(key, "AutocompConfig", block, sizeof block);
+    CloseSettingsKey(key);
+  }
+  ~CompletionOn() {
+    HKEY key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "AutocompConfig");
+    CloseSettingsKey(key);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +124,7 @@ int main(int argc, char** argv) {
   const int bigLines = WriteDocument(big, 100LL * 1024 * 1024);
   const int smallLines = WriteDocument(small, 1024);
   MaxLineSetting maxLine;
-  double onSmall = -1, onBig = -1, paint = -1, editOnly = -1, roundTrip = -1;
+  double onSmall = -1, onBig = -1, paint = -1, editOnly = -1, roundTrip = -1, withCompletion = -1;
   {
     Editor e;
     if (e.Start(small, smallLines / 2 + 1)) onSmall = e.TypePerCharacter(count);
@@ -120,6 +138,11 @@ int main(int argc, char** argv) {
       roundTrip = e.RoundTrip(count);
     }
   }
+  {
+    CompletionOn on;
+    Editor e;
+    if (e.Start(big, bigLines / 2)) withCompletion = e.TypePerCharacter(count);
+  }
   DeleteFileW(big.c_str());
   DeleteFileW(small.c_str());
   if (onSmall < 0 || onBig < 0) {
@@ -131,6 +154,9 @@ int main(int argc, char** argv) {
          onBig, onSmall, onSmall / onBig);
   printf("typing vs one full paint: ours %.3f ms, peer %.3f ms (full paint of the window), ratio %.2f (goal: at least 1)\n",
          onBig, paint, paint / onBig);
+  if (withCompletion > 0)
+    printf("typing into 100 MB, completion on vs off: ours %.3f ms, peer %.3f ms (completion off), ratio %.2f (goal: at least 0.91)\n",
+           withCompletion, onBig, onBig / withCompletion);
   printf("typed character, the edit alone (no repaint between characters): ours %.3f ms, peer 0.050 ms (the goal), "
          "ratio %.2f (goal: at least 1)\n",
          editOnly, editOnly > 0 ? 0.050 / editOnly : 0.0);

@@ -29,9 +29,6 @@ struct Owned {
 };
 constexpr Owned kLedger[] = {
     {CMD_EDIT_USER_MENU, CMD_EDIT_USER_MENU, "key assignment and settings files"},
-    {CMD_KANJI_KEY_SWITCH, CMD_KANJI_KEY_SWITCH, "completion and the input method"},
-    {CMD_COMPLETE, CMD_COMPLETE_9, "completion and the input method"},
-    {CMD_COMPLETE_UP, CMD_COMPLETE_DOWN, "completion and the input method"},
 };
 
 const char* LedgerOwner(uint16_t command) {

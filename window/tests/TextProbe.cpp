@@ -52,6 +52,22 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadTimers(void*) {
   return 1;
 }
 
+// The text window's input context as this thread may read it (the window's own thread
+// owns it; reading it from another thread of the process is allowed).
+extern "C" __declspec(dllexport) DWORD WINAPI ReadIme(void*) {
+  TextProbeBlock* block = Block();
+  HWND frame = FindOwnFrame();
+  HWND text = frame ? FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr) : nullptr;
+  if (!block || !text) return 0;
+  block->imeRead = 0;
+  HIMC imc = ImmGetContext(text);
+  if (!imc) return 2;
+  block->imeOpen = ImmGetOpenStatus(imc) ? 1 : 0;
+  block->imeRead = ImmGetCompositionWindow(imc, &block->imeForm) ? 1 : 0;
+  ImmReleaseContext(text, imc);
+  return 1;
+}
+
 extern "C" __declspec(dllexport) DWORD WINAPI ReadOwnCaret(void*) {
   TextProbeBlock* block = Block();
   using Read = int (*)(OwnCaretInfo*);

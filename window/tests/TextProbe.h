@@ -3,6 +3,7 @@
 // the headline bar's text into.
 #pragma once
 #include <windows.h>
+#include <imm.h>
 
 #include "edit/CaretLayer.h"
 
@@ -20,4 +21,7 @@ struct TextProbeBlock {
   LONG phaseSeen;        // ... and was seen so (1) or not (0)
   LONG headlineUnits;    // ReadHeadline: what the headline bar paints as the caret's headline
   WCHAR headline[300];
+  LONG imeRead;          // ReadIme: the text window's input context was read (1) or not (0) ...
+  LONG imeOpen;          // ... its open state ...
+  COMPOSITIONFORM imeForm;  // ... and its composition window
 };

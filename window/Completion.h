@@ -1,0 +1,66 @@
+// Word completion in the window: the popup list ("TarnwickAutocomp") and the hint window
+// ("TwToolTip") of a completion context, the keys and commands that move through and choose
+// candidates, the trigger after typing, and the frame's completion messages. The candidates
+// come from window/CompletionSources.cpp; the pure part is edit/Completion.h.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "edit/Completion.h"
+
+struct EditorInstance;
+
+// --- one context ----------------------------------------------------------------------------------------
+
+// Fills and shows the list for the double-NUL-terminated items (explicit: asked for, not typed).
+void ShowCompletionList(CompletionContext* c, const char* items, const char* word, int explicitRequest);
+// Closes popup and hint; 1 when the popup was visible.
+int CloseCompletionList(CompletionContext* c);
+int CompletionListOpen(const CompletionContext* c);
+int CompletionPopupVisible(const CompletionContext* c);
+// Inserts the selected item; 0 when none is selected.
+int InsertChosenCandidate(CompletionContext* c);
+// Reads the word again and narrows the open list, or asks the frame for candidates.
+int RefreshCompletion(CompletionContext* c, int typing, int explicitMode);
+// Starts (or stops) the delay before an automatic popup.
+void AutoTriggerCompletion(CompletionContext* c);
+// 1 when the key was used by the list.
+int CompletionOnKey(CompletionContext* c, UINT key, int listActive);
+// Commands 386 (complete) and 387-395 (decide 1-9); 397, 398 move the selection.
+int CompletionOnCommand(CompletionContext* c, uint16_t command, int explicitMode, int index);
+// The text of item index (0-based) without label and key hint; 0 when there is none.
+int GetCompletionItemText(CompletionContext* c, int index, char* out, int capacity);
+// The word before the caret of the context (kind as GetWordBeforeCaret gives it).
+int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int count, int kind);
+
+// --- the text window --------------------------------------------------------------------------------
+
+// A key press before its own command: 1 when completion used it up.
+int CompletionTextKeyDown(EditorInstance* instance, UINT key);
+// Alt with a key while the list is open: Alt+Enter and Alt+1-9 work the list when no other
+// command is assigned to them. 1 when used.
+int CompletionTextSysKeyDown(EditorInstance* instance, UINT key);
+// A typed character: before it goes in (a non-word character closes the list) and after.
+void CompletionBeforeChar(EditorInstance* instance, UINT character);
+void CompletionAfterTyping(EditorInstance* instance);
+// The dispatcher's family: 1 when the command is one of completion's (386-395, 397, 398).
+int RunCompletionCommand(EditorInstance* instance, uint16_t command);
+// The frame's timers 200-207: the delay and the fade of the context that holds the slot.
+void CompletionTimerFired(EditorInstance* instance, UINT_PTR timer);
+// The frame's completion messages (WMX_AUTOCOMP_*, WMX_WORDS_*); false when not one of them.
+bool CompletionFrameMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The configuration was (re)loaded: the word mode's table from its extra lists.
+void RebuildCompletionWordTable(EditorInstance* instance);
+// The window goes: popup, hint, timers and the shared dictionary's handle.
+void EndCompletion(EditorInstance* instance);
+
+// --- the candidates (window/CompletionSources.cpp) --------------------------------------------------
+
+// Collects the candidates for prefix from the sources the configuration switches on
+// (mode 0: a popup result is wanted, 1: not). True when every source finished.
+int CollectCompletionWords(EditorInstance* instance, WORDLIST* list, const char* prefix, int mode,
+                           CompletionContext* context);
+// WMX_WORDS_COLLECT of another editor: the answer mapping's handle in the requester, or 0.
+LRESULT AnswerWordsCollect(EditorInstance* instance, WPARAM wParam, LPARAM lParam);
+// The window's handle of the shared dictionary section, closed with the window.
+void CloseSharedDictionary(EditorInstance* instance);

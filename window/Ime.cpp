@@ -1,0 +1,209 @@
+#include "window/Ime.h"
+
+#include <imm.h>
+#include <string.h>
+
+#include "platform/HelperBlock.h"
+#include "platform/InternalText.h"
+#include "shell/EditorInstance.h"
+#include "edit/Caret.h"
+#include "edit/Edit.h"
+#include "config/CommandNumbers.h"
+#include "text/TextStore.h"
+
+namespace {
+
+constexpr UINT kKanaScanFallback = 58;
+
+// The text window's input context for one call; released by the destructor.
+struct Context {
+  HWND window;
+  HIMC imc;
+  explicit Context(EditorInstance* instance)
+      : window(instance->hwndClient), imc(window ? ImmGetContext(window) : nullptr) {}
+  ~Context() {
+    if (imc) ImmReleaseContext(window, imc);
+  }
+};
+
+}  // namespace
+
+int ImeEnabled(EditorInstance* instance) {
+  ImeState* ime = &instance->ime;
+  if (!ime->enabled && instance->hwndClient) {
+    Context c(instance);
+    ime->enabled = c.imc ? 1 : 0;
+    if (ime->enabled) ime->lastPoint.x = -1;
+  }
+  return ime->enabled;
+}
+
+void UpdateCompositionWindowPos(EditorInstance* instance, int force) {
+  if (!ImeEnabled(instance) || !instance->caret.text) return;
+  POINT at = {};
+  CaretPixelPos(&instance->caret, &at, 0, 0);
+  const ViewDrawState& v = instance->view;
+  const int top = instance->client.rulerHeight;
+  const int pitch = instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
+  // Within the text area, so that the composition never stands below the window.
+  if (at.y > v.clientHeight - pitch) at.y = v.clientHeight - pitch;
+  if (at.y < top) at.y = top;
+  ImeState* ime = &instance->ime;
+  if (!force && at.x == ime->lastPoint.x && at.y == ime->lastPoint.y) return;
+  Context c(instance);
+  if (!c.imc) return;
+  COMPOSITIONFORM form = {};
+  form.dwStyle = CFS_RECT;
+  form.ptCurrentPos = at;
+  form.rcArea = RECT{0, top, v.clientWidth, v.clientHeight};
+  if (ImmSetCompositionWindow(c.imc, &form)) ime->lastPoint = at;
+}
+
+void ResetImeCompositionWindow(EditorInstance* instance) {
+  if (!ImeEnabled(instance)) return;
+  Context c(instance);
+  COMPOSITIONFORM form = {};
+  form.dwStyle = CFS_DEFAULT;
+  if (c.imc) ImmSetCompositionWindow(c.imc, &form);
+  instance->ime.lastPoint.x = -1;
+}
+
+void SetImeOpen(EditorInstance* instance, int open) {
+  if (!ImeEnabled(instance)) return;
+  Context c(instance);
+  if (c.imc) ImmSetOpenStatus(c.imc, open ? TRUE : FALSE);
+  instance->ime.cacheValid = 0;
+}
+
+void ToggleImeOpen(EditorInstance* instance) {
+  if (!ImeEnabled(instance)) return;
+  Context c(instance);
+  if (!c.imc) return;
+  ImmSetOpenStatus(c.imc, ImmGetOpenStatus(c.imc) ? FALSE : TRUE);
+  instance->ime.cacheValid = 0;
+}
+
+int GetImeOpenCached(EditorInstance* instance) {
+  ImeState* ime = &instance->ime;
+  if (!ImeEnabled(instance)) return 0;
+  if (!ime->cacheValid) {
+    Context c(instance);
+    ime->cachedOpen = c.imc && ImmGetOpenStatus(c.imc) ? 1 : 0;
+    ime->cacheValid = 1;
+  }
+  return ime->cachedOpen;
+}
+
+void ClearImeOpenCache(EditorInstance* instance) { instance->ime.cacheValid = 0; }
+
+void SaveImeStateAndClose(EditorInstance* instance) {
+  ImeState* ime = &instance->ime;
+  ime->closedBySave = 1;
+  ime->savedOpen = 0;
+  if (!ImeEnabled(instance)) return;
+  Context c(instance);
+  if (!c.imc) return;
+  ime->savedOpen = ImmGetOpenStatus(c.imc) ? 1 : 0;
+  ImmGetConversionStatus(c.imc, &ime->savedConversion, &ime->savedSentence);
+  if (ime->savedOpen) ImmSetOpenStatus(c.imc, FALSE);
+  ime->cacheValid = 0;
+}
+
+void RestoreImeState(EditorInstance* instance) {
+  ImeState* ime = &instance->ime;
+  ime->closedBySave = 0;
+  if (!ime->savedOpen || !ImeEnabled(instance)) return;
+  Context c(instance);
+  if (!c.imc) return;
+  ImmSetOpenStatus(c.imc, TRUE);
+  ImmSetConversionStatus(c.imc, ime->savedConversion, ime->savedSentence);
+  ime->savedOpen = 0;
+  ime->cacheValid = 0;
+}
+
+void SetKanaLock(EditorInstance* instance, int on) {
+  const int state = (GetKeyState(VK_KANA) & 1) ? 1 : 0;
+  if (TarnwickSharedMem* helper = instance->shared.link.helper) helper->kanaLock = static_cast<uint8_t>(state);
+  if (state == (on ? 1 : 0)) return;
+  UINT scan = MapVirtualKeyA(VK_KANA, MAPVK_VK_TO_VSC);
+  if (!scan) scan = kKanaScanFallback;
+  keybd_event(VK_KANA, static_cast<BYTE>(scan), 0, 0);
+  keybd_event(VK_KANA, static_cast<BYTE>(scan), KEYEVENTF_KEYUP, 0);
+}
+
+void ApplyImeStartMode(EditorInstance* instance) {
+  switch (instance->config.live.fields.config.more.Ime) {
+    case 1:
+      SetImeOpen(instance, 0);
+      break;
+    case 2:
+      SetImeOpen(instance, 1);
+      break;
+    case 3:
+      SetImeOpen(instance, 1);
+      SetKanaLock(instance, 1);
+      break;
+  }
+}
+
+void CancelImeComposition(EditorInstance* instance) {
+  if (!ImeEnabled(instance)) return;
+  Context c(instance);
+  if (!c.imc) return;
+  instance->ime.ignoreNotifications = 1;
+  ImmNotifyIME(c.imc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  instance->ime.ignoreNotifications = 0;
+}
+
+void ImeRegisterWord(EditorInstance* instance, const char* word) {
+  if (!instance->hwndClient) return;
+  char reading[1] = "";
+  char text[256] = "";
+  if (word) {
+    // The input method takes the word in the system's code page: escapes are left out.
+    int n = 0;
+    for (const char* p = word; *p && n < 254; ++p) {
+      if (*p == 0x1A && IsEscapeSequence(p)) {
+        p += 3;
+        continue;
+      }
+      text[n++] = *p;
+    }
+    text[n] = 0;
+  }
+  REGISTERWORDA entry = {reading, text};
+  ImmConfigureIMEA(GetKeyboardLayout(0), instance->hwndClient, IME_CONFIG_REGISTERWORD, &entry);
+}
+
+int RunImeCommand(EditorInstance* instance, uint16_t command) {
+  if (command == CMD_KANJI_KEY_SWITCH) {
+    ToggleImeOpen(instance);
+    return 1;
+  }
+  if (command != CMD_KANJI_REGIST) return 0;
+  // The selection of one row (shorter than 255 bytes) is the word offered for registration.
+  char word[256] = "";
+  uint32_t r0 = 0, r1 = 0;
+  int32_t c0 = 0, c1 = 0;
+  TextPageStore* s = instance->doc.text.store;
+  if (s && EditSelectionRange(&instance->editing, &r0, &c0, &r1, &c1) && r0 == r1 && c1 > c0 && c1 - c0 < 255 &&
+      EnsureLinePage(s, r0) && static_cast<uint32_t>(c1) <= RowLength(&s->rows[r0])) {
+    memcpy(word, RowBytes(s, r0) + c0, static_cast<size_t>(c1 - c0));
+    word[c1 - c0] = 0;
+  }
+  ImeRegisterWord(instance, word);
+  return 1;
+}
+
+bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_IME_STARTCOMPOSITION:
+      // The composition starts where the caret stands now, even when it did not move.
+      UpdateCompositionWindowPos(instance, 1);
+      return false;
+    case WM_IME_NOTIFY:
+      if (wParam == IMN_SETOPENSTATUS || wParam == IMN_SETCONVERSIONMODE) ClearImeOpenCache(instance);
+      return false;
+  }
+  return false;
+}

@@ -1,0 +1,41 @@
+// The input method kept in step with the text window: its composition window at the caret,
+// its open state toggled, cached, saved around dialogs and restored, the file type's start
+// mode with the Kana lock, cancelling a composition and the word-registration dialog. The
+// record is ImeState (shell/ImeState.h), a part of EditorInstance. Reconversion of text in
+// the document is window/ImeText.h.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct EditorInstance;
+
+// Whether the window has an input method to talk to (asked once, when the window stands).
+int ImeEnabled(EditorInstance* instance);
+// The composition window at the caret (CFS_RECT over the text area). Nothing when the point
+// is the one set last, unless force.
+void UpdateCompositionWindowPos(EditorInstance* instance, int force);
+void ResetImeCompositionWindow(EditorInstance* instance);
+void SetImeOpen(EditorInstance* instance, int open);
+// Command 121.
+void ToggleImeOpen(EditorInstance* instance);
+// The open state, asked once until WM_IME_NOTIFY clears the cache.
+int GetImeOpenCached(EditorInstance* instance);
+void ClearImeOpenCache(EditorInstance* instance);
+// Around a modal dialog or menu: the open state and conversion modes remembered and the
+// input method closed; then put back.
+void SaveImeStateAndClose(EditorInstance* instance);
+void RestoreImeState(EditorInstance* instance);
+// Presses VK_KANA when the Kana lock is not already as asked (the state seen goes to the
+// shared block).
+void SetKanaLock(EditorInstance* instance, int on);
+// The file type's "Ime": 1 closes, 2 opens, 3 opens with Kana lock; 0 leaves it.
+void ApplyImeStartMode(EditorInstance* instance);
+// Cancels an open composition (the window's own change: its notifications are ignored).
+void CancelImeComposition(EditorInstance* instance);
+// The input method's word-registration dialog with the word (or none).
+void ImeRegisterWord(EditorInstance* instance, const char* word);
+// Commands 121 (the input method on or off) and 115 (register the selected word); 1 when
+// the command is one of these.
+int RunImeCommand(EditorInstance* instance, uint16_t command);
+// The text window's input-method messages this module answers; false when not one of them.
+bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,350 @@
+// Word completion in a real editor: keys typed through the display (xdotool), the popup's
+// list read back from its list box, the hint window found by its class, the document read
+// back from its file after a save. Sources: the document itself, another editor's document,
+// a dictionary file and the shared dictionary section.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/RegistryTable.h"
+#include "config/CommandNumbers.h"
+#include "config/SettingsStore.h"
+#include "platform/tests/Boxes.h"
+#include "window/tests/RunningEditor.h"
+#include "window/tests/TextProbe.h"
+
+namespace {
+
+constexpr DWORD kBoundMs = 15000;
+
+// AutocompConfig bytes this test sets.
+enum { AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_OTHER_WINDOW = 9, AC_SHARED = 25, AC_PATH = 34 };
+
+struct Completion {
+  std::vector<uint8_t> block = std::vector<uint8_t>(36, 0);
+  Completion() {
+    block[AC_AUTO] = 1;
+    block[AC_HINT] = 2;   // the list itself, no hint window
+    block[AC_CURRENT] = 1;
+  }
+  Completion& Set(int at, uint8_t value) {
+    block[at] = value;
+    return *this;
+  }
+  Completion& Dictionary(const std::wstring& path) {
+    block.resize(AC_PATH);
+    for (wchar_t u : path) block.push_back(static_cast<uint8_t>(u)), block.push_back(static_cast<uint8_t>(u >> 8));
+    block.push_back(0), block.push_back(0);
+    block.push_back(0), block.push_back(0), block.push_back(0);   // the three extra word-character lists
+    block[AC_DICTIONARY] = 1;
+    return *this;
+  }
+  void Write() {
+    block[0] = static_cast<uint8_t>(block.size());
+    block[1] = static_cast<uint8_t>(block.size() >> 8);
+    HKEY key = OpenSettingsKey("Default", 1);
+    WriteSettingBinary(key, "AutocompConfig", block.data(), static_cast<int>(block.size()));
+    CloseSettingsKey(key);
+  }
+};
+
+std::wstring TempFile(const wchar_t* name, const std::string& text) { return WriteTempFile(name, text.c_str()); }
+
+std::string ReadFileText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char buffer[4096];
+  DWORD got = 0;
+  ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(file);
+  return std::string(buffer, got);
+}
+
+// The editor's top-level window of the class that is shown now, or null.
+HWND ShownWindowOf(DWORD pid, const wchar_t* cls) { return FindWindowOf(pid, cls, 0); }
+
+// The items of the popup's list box (id 100), as the list holds them.
+std::vector<std::string> ListItems(HWND popup) {
+  std::vector<std::string> items;
+  HWND list = GetDlgItem(popup, 100);
+  DWORD_PTR count = 0;
+  if (!list || !SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)) return items;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    wchar_t text[512] = {};
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
+    char narrow[1024];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    items.push_back(narrow);
+  }
+  return items;
+}
+
+// Pixels of the window's place on the screen in the colour (the screen as the display shows
+// it, not the window's own idea of its contents).
+int ScreenPixelsOf(HWND window, COLORREF colour) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (GetPixel(memory, x, y) == colour) ++n;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+class CompletionEditor : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PrepareEditorSettings(); }
+  void TearDown() override {
+    for (auto& e : editors_) e.Close();
+    for (const std::wstring& p : files_) DeleteFileW(p.c_str());
+    HKEY key = OpenSettingsKey("Default", 1);
+    RegistryApi.DeleteValue(key, "AutocompConfig");
+    CloseSettingsKey(key);
+  }
+  RunningEditor& Open(const wchar_t* name, const std::string& text) {
+    files_.push_back(TempFile(name, text));
+    editors_.emplace_back();
+    RunningEditor& e = editors_.back();
+    EXPECT_TRUE(e.Start(files_.back()));
+    SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+    EXPECT_TRUE(e.Loaded());
+    return e;
+  }
+  // Waits for the popup (or the hint window) of the editor to show; null when none came.
+  HWND WaitShown(RunningEditor& e, const wchar_t* cls) { return FindWindowOf(e.editor.pi.dwProcessId, cls, kBoundMs); }
+  bool WaitGone(RunningEditor& e, const wchar_t* cls) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50))
+      if (!ShownWindowOf(e.editor.pi.dwProcessId, cls)) return true;
+    return false;
+  }
+  // Waits for the list to hold exactly want (its first item carries the key hint).
+  bool WaitItems(HWND popup, const std::vector<std::string>& want, std::vector<std::string>* got) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(50)) {
+      *got = ListItems(popup);
+      if (!got->empty() && got->front().find("   (") != std::string::npos) got->front().resize(got->front().find("   ("));
+      if (*got == want) return true;
+    }
+    return false;
+  }
+  // The document as saved now.
+  std::string Saved(RunningEditor& e, size_t index) {
+    e.Command(CMD_SAVE);
+    return ReadFileText(files_[index]);
+  }
+  // Waits for the saved document to read want.
+  bool SavedReads(RunningEditor& e, size_t index, const std::string& want, std::string* got) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100))
+      if ((*got = Saved(e, index)) == want) return true;
+    return false;
+  }
+  std::vector<std::wstring> files_;
+  std::list<RunningEditor> editors_;
+};
+
+const char kWords[] = "alpha\r\nalphabet\r\nbeta alpine\r\n";
+
+// Typed letters show the nearest words first; the next letter narrows; Down and Enter put
+// the chosen word in as one undo step and break no line.
+TEST_F(CompletionEditor, TypingShowsNarrowsAndEnterInsertsOneUndoStep) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-enter.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"al"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list after typing 'al'";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpine", "alphabet", "alpha"}, &items)) << items.size();
+  EXPECT_NE(ListItems(popup).front().find("   (Alt+Enter)"), std::string::npos) << "the first item's key hint";
+  ASSERT_TRUE(TypeInto(e.frame, L"ph"));
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha"}, &items)) << (items.empty() ? "" : items.front());
+  ASSERT_TRUE(KeysInto(e.frame, "Down"));
+  // The screen shows the selected item in the highlight colour inside the list.
+  int highlighted = 0;
+  for (DWORD start = GetTickCount(); !highlighted && GetTickCount() - start < kBoundMs; Sleep(100))
+    highlighted = ScreenPixelsOf(popup, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GT(highlighted, 0) << "no selected item on the screen";
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alphabet", &got)) << got;
+  e.Command(CMD_UNDO);
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alph", &got)) << "one undo takes the whole word back: " << got;
+}
+
+// Escape closes the list and leaves the text; Tab closes it too; a space closes it and is typed.
+TEST_F(CompletionEditor, EscapeTabAndSpaceClose) {
+  Completion().Write();
+  RunningEditor& e = Open(L"tw-complete-esc.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  const struct {
+    const char* key;
+    const char* typed;   // what the key adds to the text
+  } cases[] = {{"Escape", ""}, {"space", " "}};
+  std::string text = kWords;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+    text += "alp";
+    ASSERT_NE(WaitShown(e, L"TarnwickAutocomp"), nullptr) << c.key;
+    ASSERT_TRUE(KeysInto(e.frame, c.key));
+    EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << c.key << " left the list open";
+    text += c.typed;
+    std::string got;
+    EXPECT_TRUE(SavedReads(e, 0, text, &got)) << c.key << ": " << got;
+    ASSERT_TRUE(KeysInto(e.frame, "Return"));
+    text += "\r\n";
+  }
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  ASSERT_NE(WaitShown(e, L"TarnwickAutocomp"), nullptr);
+  ASSERT_TRUE(KeysInto(e.frame, "Tab"));
+  EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp")) << "Tab left the list open";
+}
+
+// With the hint window the list stays hidden; Alt+2 chooses the second candidate from it.
+TEST_F(CompletionEditor, HintShowsAndAltTwoChoosesTheSecond) {
+  Completion().Set(AC_HINT, 4).Write();
+  RunningEditor& e = Open(L"tw-complete-hint.txt", kWords);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  ASSERT_NE(WaitShown(e, L"TwToolTip"), nullptr) << "no hint window";
+  EXPECT_EQ(ShownWindowOf(e.editor.pi.dwProcessId, L"TarnwickAutocomp"), nullptr) << "the list shows beside the hint";
+  ASSERT_TRUE(KeysInto(e.frame, "alt+2"));
+  EXPECT_TRUE(WaitGone(e, L"TwToolTip"));
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, std::string(kWords) + "alphabet", &got)) << got;
+}
+
+// Candidates of another open editor, and of a dictionary file, come after the document's own.
+TEST_F(CompletionEditor, OtherEditorAndDictionaryWords) {
+  const std::wstring dictionary = TempFile(L"tw-complete-words.dic", "zenith\r\nzeppelin\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_OTHER_WINDOW, 1).Dictionary(dictionary).Write();
+  RunningEditor& other = Open(L"tw-complete-other.txt", "zebra zealous\r\n");
+  RunningEditor& e = Open(L"tw-complete-main.txt", "zero\r\n");
+  (void)other;
+  SetWindowPos(e.frame, HWND_TOP, 0, 0, 700, 400, SWP_SHOWWINDOW);
+  e.Command(CMD_BOTTOM_OF_FILE);
+  ASSERT_TRUE(TypeInto(e.frame, L"ze"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"zero", "zebra", "zealous", "zenith", "zeppelin"}, &items))
+      << [&] {
+           std::string all;
+           for (auto& i : items) all += i + ",";
+           return all;
+         }();
+}
+
+// The dictionary shared by the editors: the first completion builds the section at low
+// priority, a second editor reads its words from it (and keeps it), and the words stay when
+// the first editor is killed and the file is gone.
+TEST_F(CompletionEditor, SharedDictionaryOutlivesTheEditorThatBuiltIt) {
+  const std::wstring dictionary = TempFile(L"tw-complete-shared.dic", "quartz\r\nquiver\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_CURRENT, 0).Set(AC_SHARED, 1).Dictionary(dictionary).Write();
+  RunningEditor& builder = Open(L"tw-complete-shared1.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(builder.frame, L"qu"));
+  HWND popup = WaitShown(builder, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"quartz", "quiver"}, &items));
+  // The section stands once its length is written.
+  uint32_t length = 0;
+  for (DWORD start = GetTickCount(); !length && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, L"TarnwickAutocomp.txt");
+    if (!section) continue;
+    if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4)) {
+      memcpy(&length, view, 4);
+      UnmapViewOfFile(view);
+    }
+    CloseHandle(section);
+  }
+  ASSERT_GT(length, 0u) << "no shared dictionary was built";
+  RunningEditor& reader = Open(L"tw-complete-shared2.txt", "\r\n");
+  ASSERT_TRUE(TypeInto(reader.frame, L"qu"));
+  popup = WaitShown(reader, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(WaitItems(popup, {"quartz", "quiver"}, &items));
+  ASSERT_TRUE(KeysInto(reader.frame, "Escape"));
+  ASSERT_TRUE(WaitGone(reader, L"TarnwickAutocomp"));
+  // The builder ends without closing anything; the file goes too.
+  TerminateProcess(builder.editor.pi.hProcess, 1);
+  builder.editor.Wait(10000);
+  DeleteFileW(dictionary.c_str());
+  HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, L"TarnwickAutocomp.txt");
+  EXPECT_NE(section, nullptr) << "the section went with the editor that built it";
+  if (section) CloseHandle(section);
+  ASSERT_TRUE(TypeInto(reader.frame, L"i"));
+  popup = WaitShown(reader, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(WaitItems(popup, {"quiver"}, &items)) << "the words did not come from the section";
+}
+
+// The input method of a real editor, read in its own process by the text probe: the
+// composition window stands at the caret after moves and typing, and after a composition
+// starts; command 121 switches the input method on and off.
+TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TextProbeBlock),
+                                      kTextProbeBlockName);
+  ASSERT_NE(mapping, nullptr);
+  TextProbeBlock* block =
+      static_cast<TextProbeBlock*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TextProbeBlock)));
+  RunningEditor& e = Open(L"tw-complete-ime.txt", "one\r\ntwo two two\r\nthree\r\n");
+  const std::wstring probe = BinFolder() + L"\\WindowTextProbe.dll";
+  ASSERT_TRUE(LoadLibraryInProcess(e.editor.pi.hProcess, probe));
+  HMODULE local = LoadLibraryW(probe.c_str());
+  ASSERT_NE(local, nullptr);
+  auto read = [&] { return CallInProcess(e.editor.pi.hProcess, L"WindowTextProbe.dll", local, "ReadIme", nullptr) == 1; };
+  ASSERT_TRUE(read()) << "the text window has no input context";
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+  } steps[] = {
+      {"the end of the document", [&] { e.Command(CMD_BOTTOM_OF_FILE); }},
+      {"the top", [&] { e.Command(CMD_TOP_OF_FILE); }},
+      {"the second line's end", [&] { e.Command(CMD_CURSOR_DOWN), e.Command(CMD_GO_LOGICAL_LINE_END); }},
+      {"typed text", [&] { TypeInto(e.frame, L"xyz"); }},
+      {"a composition's start", [&] { SendMessageW(e.text, WM_IME_STARTCOMPOSITION, 0, 0); }},
+  };
+  for (const Step& step : steps) {
+    step.move();
+    const POINT caret = e.Caret();
+    bool at = false;
+    for (DWORD start = GetTickCount(); !at && GetTickCount() - start < kBoundMs; Sleep(50))
+      at = read() && block->imeRead && block->imeForm.dwStyle == CFS_RECT && block->imeForm.ptCurrentPos.x == caret.x &&
+           block->imeForm.ptCurrentPos.y == caret.y;
+    EXPECT_TRUE(at) << step.what << ": composition at " << block->imeForm.ptCurrentPos.x << ","
+                    << block->imeForm.ptCurrentPos.y << ", caret at " << caret.x << "," << caret.y;
+  }
+  ASSERT_TRUE(read());
+  const LONG before = block->imeOpen;
+  e.Command(CMD_KANJI_KEY_SWITCH);
+  ASSERT_TRUE(read());
+  EXPECT_NE(block->imeOpen, before) << "command 121 did not switch the input method";
+  e.Command(CMD_KANJI_KEY_SWITCH);
+  ASSERT_TRUE(read());
+  EXPECT_EQ(block->imeOpen, before);
+  FreeLibrary(local);
+  UnmapViewOfFile(block);
+  CloseHandle(mapping);
+}
+
+}  // namespace
