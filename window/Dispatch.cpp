@@ -11,8 +11,6 @@
 #include "bars/BarMenu.h"
 #include "bars/CharCount.h"
 #include "window/CharCountDialog.h"
-#include "window/Completion.h"
-#include "window/Ime.h"
 #include "window/CommandGate.h"
 #include "window/CommandTable.h"
 #include "window/DispatchSelection.h"
