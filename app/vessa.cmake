@@ -160,7 +160,7 @@ tw_add_test(DocumentTests
   ${CMAKE_CURRENT_LIST_DIR}/tests/EncodingProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StartOptionsProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/res/Vessa.rc
-  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 2)
+  LIBS twwindow twapp twedit psapi TIMEOUT 300 WINDOW SHARDS 3)
 add_dependencies(DocumentTests Vessa tw_default_key twregini tarnmsub WindowTextProbe WindowLinkHandler)
 
 # Printing on a real window of the test: the print service's exchange, the scope, the
