@@ -37,7 +37,7 @@
 #define IDC_FONT_PREVIEW 521           // owner-drawn preview
 #define IDC_FONT_NASCII_ON 2337        // "Non-AS&CII font"
 #define IDC_FONT_NASCII_BUTTON 2338    // "F&ont..."
-#define IDC_FONT_NASCII_SPEC 2339      // hidden: the "%d,%s" specification
+#define IDC_FONT_NASCII_TEXT 2339      // hidden: the font text "%d,%s"
 #define IDC_FONT_NASCII_SHOW 2340      // the face with its adjustment
 #define IDC_MORE_TATEGAKI 1332         // the More page's "Tate&gaki" (three states)
 

@@ -76,9 +76,9 @@ void UpdateNonAsciiControls(HWND page) {
   const bool on = IsChecked(page, IDC_FONT_NASCII_ON);
   EnableItem(page, IDC_FONT_NASCII_BUTTON, on);
   EnableItem(page, IDC_FONT_NASCII_SHOW, on);
-  char spec[64] = "", shown[96];
-  GetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, spec, sizeof spec);
-  DescribeNonAsciiSpec(spec, shown, sizeof shown);
+  char fontText[64] = "", shown[96];
+  GetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, fontText, sizeof fontText);
+  DescribeNonAsciiFont(fontText, shown, sizeof shown);
   SetDlgItemTextText(page, IDC_FONT_NASCII_SHOW, shown);
 }
 
@@ -178,7 +178,7 @@ void LoadFontPage(SettingsContext* context, HWND page) {
   SetDlgItemTextText(page, IDC_FONT_CHARSET_NAME, name);
   SetChecked(page, IDC_FONT_BOLD, c.more.BoldFace != 0);
   SetChecked(page, IDC_FONT_NASCII_ON, c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] && c.more.NasciiFont[0]);
-  SetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, c.more.NasciiFont);
+  SetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, c.more.NasciiFont);
   UpdateNonAsciiControls(page);
   UpdatePreview(s, page);
 }
@@ -193,10 +193,10 @@ void StoreFontPage(SettingsContext* context, HWND page) {
   int charset = -1, points = 9, tenths = 0;
   ChosenFace(s, page, face, &charset);
   ReadSize(page, &points, &tenths);
-  char spec[64] = "";
-  GetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, spec, sizeof spec);
-  snprintf(c.more.NasciiFont, sizeof c.more.NasciiFont, "%s", spec);
-  c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] = IsChecked(page, IDC_FONT_NASCII_ON) && spec[0] ? 1 : 0;
+  char fontText[64] = "";
+  GetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, fontText, sizeof fontText);
+  snprintf(c.more.NasciiFont, sizeof c.more.NasciiFont, "%s", fontText);
+  c.more.ExConfig2[EXCONFIG2_FULL_WIDTH_FONT] = IsChecked(page, IDC_FONT_NASCII_ON) && fontText[0] ? 1 : 0;
   if (face[0]) {
     snprintf(c.FontFace, sizeof c.FontFace, "%s", face);
     // A marked character set (the document is in a Unicode encoding) stays marked.
@@ -214,7 +214,7 @@ void StoreFontPage(SettingsContext* context, HWND page) {
 
 void ResetFontPage(SettingsContext*, HWND page) {
   FontPageState* s = StateOf(page);
-  SetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, "");
+  SetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, "");
   SetChecked(page, IDC_FONT_BOLD, false);
   SetChecked(page, IDC_FONT_NASCII_ON, false);
   UpdateNonAsciiControls(page);
@@ -266,10 +266,10 @@ bool FontPageCommand(SettingsContext* context, HWND page, int id, int code) {
       UpdateNonAsciiControls(page);
       return true;
     case IDC_FONT_NASCII_BUTTON: {
-      char spec[64] = "";
-      GetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, spec, sizeof spec);
-      if (NonAsciiFontDialog(context, page, spec, sizeof spec)) {
-        SetDlgItemTextText(page, IDC_FONT_NASCII_SPEC, spec);
+      char fontText[64] = "";
+      GetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, fontText, sizeof fontText);
+      if (NonAsciiFontDialog(context, page, fontText, sizeof fontText)) {
+        SetDlgItemTextText(page, IDC_FONT_NASCII_TEXT, fontText);
         UpdateNonAsciiControls(page);
       }
       return true;
@@ -486,22 +486,22 @@ INT_PTR CALLBACK NonAsciiFontProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-void DescribeNonAsciiSpec(const char* spec, char* out, int capacity) {
+void DescribeNonAsciiFont(const char* fontText, char* out, int capacity) {
   char face[FONT_FACE_BYTES] = "";
   int adjustment = 0;
-  ParseFontSpec(spec, face, &adjustment);
+  ParseFontSpec(fontText, face, &adjustment);
   if (adjustment > 0) snprintf(out, capacity, "%s (+%dpx)", face, adjustment);
   else if (adjustment < 0) snprintf(out, capacity, "%s (%dpx)", face, adjustment);
   else snprintf(out, capacity, "%s", face);
 }
 
-bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* spec, int capacity) {
-  if (!context || !spec) return false;
+bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* fontText, int capacity) {
+  if (!context || !fontText) return false;
   EditorInstance* instance = context->instance;
   auto* choice = static_cast<NonAsciiChoice*>(TW_ALLOC(LPTR, sizeof(NonAsciiChoice)));
   if (!choice) return false;
   InitFontSet(&choice->set, instance, 1, &instance->config.live);
-  ParseFontSpec(spec, choice->face, &choice->adjustment);
+  ParseFontSpec(fontText, choice->face, &choice->adjustment);
   if (!choice->face[0]) {
     if (HFONT font = CreateDialogFont(instance, 9, 0, nullptr)) {
       LOGFONTW logFont = {};
@@ -512,7 +512,7 @@ bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* spec, int ca
   }
   const bool ok = AppDialogBoxOwnerParam(instance, IDD_NASCII_FONT, owner, NonAsciiFontProc,
                                          reinterpret_cast<LPARAM>(choice)) == IDOK;
-  if (ok) FormatFontSpec(spec, capacity, choice->adjustment, choice->face);
+  if (ok) FormatFontSpec(fontText, capacity, choice->adjustment, choice->face);
   ReleaseViewFonts(&choice->set, nullptr, nullptr);
   TW_FREE(choice);
   return ok;

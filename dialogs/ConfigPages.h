@@ -13,7 +13,7 @@ INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wP
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;
-// at most 63 characters) chosen in template 276. True on OK with spec rewritten.
-bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* spec, int capacity);
-// The text edit 2340 shows for a specification: "%s (+%dpx)", "%s (%dpx)", or the face.
-void DescribeNonAsciiSpec(const char* spec, char* out, int capacity);
+// at most 63 characters) chosen in template 276. True on OK with fontText rewritten.
+bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* fontText, int capacity);
+// The text edit 2340 shows for a font text: "%s (+%dpx)", "%s (%dpx)", or the face.
+void DescribeNonAsciiFont(const char* fontText, char* out, int capacity);

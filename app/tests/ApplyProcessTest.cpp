@@ -32,18 +32,9 @@ bool HasOutlinePane(HWND frame) {
 }
 
 // The file-name box of a common file dialog: the edit inside cmb13, or edt1.
-HWND EditInside(HWND control) {
-  if (!control) return nullptr;
-  WCHAR cls[32] = L"";
-  GetClassNameW(control, cls, 32);
-  if (_wcsicmp(cls, L"Edit") == 0) return control;
-  for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (HWND edit = EditInside(child)) return edit;
-  return nullptr;
-}
 HWND FileNameEditOf(HWND dialog) {
-  HWND edit = EditInside(GetDlgItem(dialog, 0x47C));
-  return edit ? edit : EditInside(GetDlgItem(dialog, 0x480));
+  HWND edit = EditIn(GetDlgItem(dialog, 0x47C));
+  return edit ? edit : EditIn(GetDlgItem(dialog, 0x480));
 }
 
 struct Started {

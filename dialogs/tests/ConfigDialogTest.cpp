@@ -674,15 +674,15 @@ TEST_F(ConfigKit, KeyFilesSavedThroughTheDialog) {
   DeleteFileA(direct.c_str());
 }
 
-TEST(ConfigFonts, NonAsciiSpecShown) {
+TEST(ConfigFonts, NonAsciiFontShown) {
   struct Case {
-    const char* spec;
+    const char* fontText;
     const char* shown;
   } cases[] = {{"2,Arial", "Arial (+2px)"}, {"-3,Courier New", "Courier New (-3px)"}, {"0,Arial", "Arial"}, {"", ""}};
   for (const Case& c : cases) {
     char text[96];
-    DescribeNonAsciiSpec(c.spec, text, sizeof text);
-    EXPECT_STREQ(c.shown, text) << c.spec;
+    DescribeNonAsciiFont(c.fontText, text, sizeof text);
+    EXPECT_STREQ(c.shown, text) << c.fontText;
   }
 }
 
