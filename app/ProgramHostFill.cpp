@@ -14,6 +14,7 @@
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
+#include "dialogs/MenuEditDialog.h"
 #include "dialogs/SettingsBackup.h"
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
@@ -71,6 +72,9 @@ int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_BACKUP_ENVIRONMENT:
       BackupRestoreEnvironment(instance);
+      return 1;
+    case CMD_EDIT_USER_MENU:
+      RunMenuEditDialog(instance);
       return 1;
     default:
       return 0;

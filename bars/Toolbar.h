@@ -103,6 +103,9 @@ ToolbarState* WindowToolbar(EditorInstance* instance);
 void FreeWindowToolbar(EditorInstance* instance);
 // A changed key assignment: a set holding registered-macro buttons is loaded again.
 void ToolbarKeyAssignChanged(EditorInstance* instance);
+// 1 when the window shows a built-in set holding registered-macro or user-menu buttons,
+// whose texts follow the key table.
+int ToolbarFollowsKeyTable(EditorInstance* instance);
 // Copies the toolbar settings of the environment into the state.
 void ToolbarApplySettings(ToolbarState* state);
 int ToolbarInit(ToolbarState* state);
