@@ -14,6 +14,7 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/Help.h"
+#include "draw/FontSet.h"
 #include "dialogs/SettingsContext.h"
 #include "files/HistoryCombo.h"
 #include "platform/InternalText.h"
@@ -25,7 +26,9 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/WindowDoc.h"
 #include "shell/WindowWrappers.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -97,6 +100,27 @@ void SetOkForCommon(HWND frame, bool common) {
   SendMessageW(frame, DM_SETDEFID, common ? IDOK : IDC_PAGE_APPLY, 0);
 }
 
+// A stored face that is not installed here would show as no face at all on the Font page:
+// the face the font search settles on for the configuration's size and set is shown
+// instead, or the window's own face when nothing fits.
+void ResolveLoadedFace(SettingsContext* context) {
+  EditorInstance* instance = context->instance;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  HWND window = instance->hwndClient ? instance->hwndClient : instance->hwndFrame;
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  int proportional = 1;
+  HFONT font = CreateMatchingFont(&instance->fontSet, dc, c.FontFace, c.more.FontHeight,
+                                  UnmarkCharset(c.more.FontCharset), 1, &proportional, 0, 0);
+  ReleaseDC(window, dc);
+  LOGFONTW made = {};
+  if (font && font != instance->fontSet.fallbackFont && GetObjectW(font, sizeof made, &made) && made.lfFaceName[0])
+    WideToInternalN(c.FontFace, made.lfFaceName, sizeof c.FontFace);
+  else if (instance->fontSet.faceName[0])
+    snprintf(c.FontFace, sizeof c.FontFace, "%s", instance->fontSet.faceName);
+  if (font && font != instance->fontSet.fallbackFont) DeleteObject(font);
+}
+
 // The combo's choice shown on every page: the chosen configuration is loaded into the
 // live record for the pages to read, and the window's own is put back at once.
 void SwitchPagesToCombo(SettingsContext* context, HWND frame) {
@@ -111,6 +135,7 @@ void SwitchPagesToCombo(SettingsContext* context, HWND frame) {
     const char* ext = "";
     const int code = DocumentCode(context, &ext);
     LoadFileTypeConfig(part, code, name, 0, 1);
+    ResolveLoadedFace(context);
   }
   ReloadAllPages(PageSetOfFrame(frame) ? PageSetOfFrame(frame) : context->configDialog, 0);
   if (scratch) RestoreLiveRecord(part, scratch);
@@ -607,9 +632,13 @@ int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
   }
   if (ending == IDOK || ending == IDC_PAGE_APPLY) {
     instance->client.tempConfig = ending == IDC_PAGE_APPLY;
+    // The fonts are made again by the apply when the face or set changed here.
+    SyncFontCharsetToEncoding(&LiveSettings(context)->fields.config, DocumentEncodingKindOf(instance));
     ApplyViewConfig(context, 0, 0, 1, 0);
     if (ending == IDOK) BroadcastToEditors(instance, WMX_CONFIG_CHANGED, static_cast<WPARAM>(result.changeFlags));
     return 1;
   }
+  // A page may have shown a preview in the window (the folding margin's width).
+  if (instance->hwndFrame) UpdateLineNumberMargin(instance);
   return 0;
 }

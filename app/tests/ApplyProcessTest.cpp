@@ -14,6 +14,7 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/RealEditorAnswers.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
@@ -46,7 +47,7 @@ struct Started {
 // changes are given back and the editors ended when it ends.
 class ApplyProcess : public ::testing::Test {
  protected:
-  void Start(const wchar_t* tag, std::initializer_list<const char*> kept) {
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt") {
     BindEditorsRegistryTable();
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     HKEY env = OpenSettingsKey("Env", 1);
@@ -57,7 +58,7 @@ class ApplyProcess : public ::testing::Test {
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
     for (int i = 0; i < 2; ++i) {
-      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b.txt" : L"_a.txt")).c_str(), i ? "two\r\n" : "one\r\n");
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(), i ? "two\r\n" : "one\r\n");
       ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
       editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
       ASSERT_NE(editors[i].frame, nullptr) << i;
@@ -328,4 +329,65 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
   cfg = OpenSettingsKey("Config", 1);
   WriteSettingDword(cfg, "PreSelect", preSelect);
   CloseSettingsKey(cfg);
+}
+
+// OK of the configuration dialog in one editor: its Font page's larger size is saved under
+// the configuration of the file type (an association of the test's own, so that no other
+// test's configuration changes), its rows grow, and the other editor, on a file of the same
+// type and told by 1167, takes the new size too.
+TEST_F(ApplyProcess, TheConfigDialogsOkReachesBothEditors) {
+  const char* kExtension = ".twcfgok";
+  const char* kConfig = "TwCfgOkTest";
+  auto forget = [&] {
+    HKEY product = OpenSettingsKey(nullptr, 1);
+    RegistryDeleteKeyTree(product, kExtension);
+    CloseSettingsKey(product);
+    HKEY configs = OpenSettingsKey("Config", 1);
+    RegistryDeleteKeyTree(configs, kConfig);
+    CloseSettingsKey(configs);
+  };
+  BindEditorsRegistryTable();
+  forget();
+  HKEY association = OpenSettingsKey(kExtension, 1);
+  WriteSettingString(association, nullptr, kConfig);
+  CloseSettingsKey(association);
+  HKEY cfg = OpenSettingsKey("Config", 1);
+  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
+  WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
+  CloseSettingsKey(cfg);
+  Start(L"tw_cfgok", {"StatusBar"}, L".twcfgok");
+  if (!HasFatalFailure()) {
+    HWND first = editors[0].frame, second = editors[1].frame;
+    const int before = CaretHeight(first, editors[0].text);
+    const int otherBefore = CaretHeight(second, editors[1].text);
+    EXPECT_GT(otherBefore, 0);
+    PostMessageW(first, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Configration for each file type")) != nullptr;
+    }, 10000)) << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 122)) != nullptr; }, 5000)) << "the Font page";
+    }
+    if (page) {
+      SetDlgItemTextW(page, 122, L"28");
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+      HKEY saved = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 0);
+      EXPECT_NE(nullptr, saved) << "OK saved the type's configuration";
+      if (saved) {
+        EXPECT_EQ(28u, ReadSettingDword(saved, "FontPoint", 0));
+        CloseSettingsKey(saved);
+      }
+      int now = 0;
+      EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(first, editors[0].text)) > before; }, 10000))
+          << "the editor's rows grew from " << before << " to " << now;
+      EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(second, editors[1].text)) > otherBefore; }, 10000))
+          << "the other editor's rows grew from " << otherBefore << " to " << now;
+    }
+  }
+  cfg = OpenSettingsKey("Config", 1);
+  WriteSettingDword(cfg, "PreSelect", preSelect);
+  CloseSettingsKey(cfg);
+  forget();
 }
