@@ -121,6 +121,33 @@ void ResolveLoadedFace(SettingsContext* context) {
   if (font && font != instance->fontSet.fallbackFont) DeleteObject(font);
 }
 
+// The configuration's face and set in line with the document's encoding, when a font of
+// the encoding's set is installed at all: where none is (a system without Japanese fonts)
+// the switch would only undo the face the user chose, so the choice stays. The fonts are
+// made again by the apply when the face or set changed here.
+void KeepFontInLineWithEncoding(SettingsContext* context) {
+  EditorInstance* instance = context->instance;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  char face[sizeof c.FontFace];
+  memcpy(face, c.FontFace, sizeof face);
+  const int charset = c.more.FontCharset, fromFont2 = c.more.FontFromFont2, faceCharset = c.FontFaceCharset;
+  if (!SyncFontCharsetToEncoding(&c, DocumentEncodingKindOf(instance))) return;
+  HWND window = instance->hwndClient ? instance->hwndClient : instance->hwndFrame;
+  HDC dc = GetDC(window);
+  int proportional = 1;
+  HFONT font = dc ? CreateMatchingFont(&instance->fontSet, dc, c.FontFace, c.more.FontHeight, c.more.FontCharset, 0,
+                                       &proportional, 0, 0)
+                  : nullptr;
+  if (dc) ReleaseDC(window, dc);
+  const bool installed = font && font != instance->fontSet.fallbackFont;
+  if (installed) DeleteObject(font);
+  if (installed) return;
+  memcpy(c.FontFace, face, sizeof face);
+  c.more.FontCharset = charset;
+  c.more.FontFromFont2 = static_cast<decltype(c.more.FontFromFont2)>(fromFont2);
+  c.FontFaceCharset = faceCharset;
+}
+
 // The combo's choice shown on every page: the chosen configuration is loaded into the
 // live record for the pages to read, and the window's own is put back at once.
 void SwitchPagesToCombo(SettingsContext* context, HWND frame) {
@@ -632,8 +659,7 @@ int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
   }
   if (ending == IDOK || ending == IDC_PAGE_APPLY) {
     instance->client.tempConfig = ending == IDC_PAGE_APPLY;
-    // The fonts are made again by the apply when the face or set changed here.
-    SyncFontCharsetToEncoding(&LiveSettings(context)->fields.config, DocumentEncodingKindOf(instance));
+    KeepFontInLineWithEncoding(context);
     ApplyViewConfig(context, 0, 0, 1, 0);
     if (ending == IDOK) BroadcastToEditors(instance, WMX_CONFIG_CHANGED, static_cast<WPARAM>(result.changeFlags));
     return 1;

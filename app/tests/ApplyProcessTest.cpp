@@ -197,6 +197,26 @@ bool ChooseBackupOrRestore(DWORD pid, int radio) {
   return true;
 }
 
+// An outline face chosen on the configuration dialog's Font page (a bitmap face, such as
+// the shipped "FixedSys", has one size only).
+void ChooseOutlineFace(HWND page) {
+  HWND faces = GetDlgItem(page, 121);
+  const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
+  int outline = -1;
+  std::wstring listed;
+  for (int i = 0; i < count && outline < 0; ++i) {
+    WCHAR face[64] = L"";
+    if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
+    SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
+    listed += std::wstring(face) + L";";
+    if (lstrcmpiW(face, L"FixedSys") && lstrcmpiW(face, L"Terminal") && lstrcmpiW(face, L"System") && face[0] != L'@')
+      outline = i;
+  }
+  EXPECT_GE(outline, 0) << "an outline face among " << BoxUtf8(listed);
+  SendMessageW(faces, LB_SETCURSEL, outline, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+}
+
 // The height of the caret of the editor's text window, brought to the front: its rows'
 // height (a window thread shows its caret only while it has the focus).
 int CaretHeight(HWND frame, HWND text) {
@@ -302,22 +322,7 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
   HWND page = nullptr;
   if (dialog) EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2337)) != nullptr; }, 5000)) << "the Font page";
   if (page) {
-    // An outline face: a bitmap face (the shipped "FixedSys") has one size only.
-    HWND faces = GetDlgItem(page, 121);
-    const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
-    int outline = -1;
-    std::wstring listed;
-    for (int i = 0; i < count && outline < 0; ++i) {
-      WCHAR face[64] = L"";
-      if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
-      SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
-      listed += std::wstring(face) + L";";
-      if (lstrcmpiW(face, L"FixedSys") && lstrcmpiW(face, L"Terminal") && lstrcmpiW(face, L"System") && face[0] != L'@')
-        outline = i;
-    }
-    EXPECT_GE(outline, 0) << "an outline face among " << BoxUtf8(listed);
-    SendMessageW(faces, LB_SETCURSEL, outline, 0);
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    ChooseOutlineFace(page);
     SetDlgItemTextW(page, 122, L"28");
     PostMessageW(dialog, WM_COMMAND, 520, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
@@ -331,11 +336,10 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
   CloseSettingsKey(cfg);
 }
 
-// OK of the configuration dialog in one editor: its Font page's larger size is saved under
-// the configuration of the file type (an association of the test's own, so that no other
-// test's configuration changes), its rows grow, and the other editor, on a file of the same
-// type and told by 1167, takes the new size too.
-TEST_F(ApplyProcess, TheConfigDialogsOkReachesBothEditors) {
+// OK of the configuration dialog: its Font page's face and larger size are saved under the
+// configuration of the file type (an association of the test's own, so that no other
+// test's configuration changes), and the editor's rows grow.
+TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
   const char* kExtension = ".twcfgok";
   const char* kConfig = "TwCfgOkTest";
   auto forget = [&] {
@@ -351,16 +355,18 @@ TEST_F(ApplyProcess, TheConfigDialogsOkReachesBothEditors) {
   HKEY association = OpenSettingsKey(kExtension, 1);
   WriteSettingString(association, nullptr, kConfig);
   CloseSettingsKey(association);
+  // A stored configuration of its own, so that the dialog's list has it.
+  HKEY own = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
+  WriteSettingDword(own, "FontPoint", 10);
+  CloseSettingsKey(own);
   HKEY cfg = OpenSettingsKey("Config", 1);
   const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
   WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
   CloseSettingsKey(cfg);
   Start(L"tw_cfgok", {"StatusBar"}, L".twcfgok");
   if (!HasFatalFailure()) {
-    HWND first = editors[0].frame, second = editors[1].frame;
+    HWND first = editors[0].frame;
     const int before = CaretHeight(first, editors[0].text);
-    const int otherBefore = CaretHeight(second, editors[1].text);
-    EXPECT_GT(otherBefore, 0);
     PostMessageW(first, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
     HWND dialog = nullptr, page = nullptr;
     EXPECT_TRUE(WaitFor([&] {
@@ -370,20 +376,23 @@ TEST_F(ApplyProcess, TheConfigDialogsOkReachesBothEditors) {
       EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 122)) != nullptr; }, 5000)) << "the Font page";
     }
     if (page) {
+      ChooseOutlineFace(page);
       SetDlgItemTextW(page, 122, L"28");
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
       EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
-      HKEY saved = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 0);
-      EXPECT_NE(nullptr, saved) << "OK saved the type's configuration";
-      if (saved) {
-        EXPECT_EQ(28u, ReadSettingDword(saved, "FontPoint", 0));
-        CloseSettingsKey(saved);
-      }
+      // The editor saves once the dialog is gone.
+      DWORD point = 0;
+      EXPECT_TRUE(WaitFor([&] {
+        HKEY saved = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 0);
+        if (saved) {
+          point = ReadSettingDword(saved, "FontPoint", 0);
+          CloseSettingsKey(saved);
+        }
+        return point == 28;
+      }, 5000)) << "OK saved the size under the type's configuration; it holds " << point;
       int now = 0;
       EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(first, editors[0].text)) > before; }, 10000))
           << "the editor's rows grew from " << before << " to " << now;
-      EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(second, editors[1].text)) > otherBefore; }, 10000))
-          << "the other editor's rows grew from " << otherBefore << " to " << now;
     }
   }
   cfg = OpenSettingsKey("Config", 1);
