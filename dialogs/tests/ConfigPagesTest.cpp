@@ -114,22 +114,6 @@ const PageCase kCases[] = {
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_KANA, nullptr, "Ime", 0, 3},
 };
 
-// A radio of its group alone, as a click leaves it.
-void Choose(HWND page, int id) {
-  HWND radio = GetDlgItem(page, id);
-  HWND first = radio;
-  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
-    HWND previous = GetWindow(first, GW_HWNDPREV);
-    if (!previous) break;
-    first = previous;
-  }
-  for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP)) break;
-    if ((GetWindowLongW(w, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON) SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
-  Click(page, id);
-}
 
 DLGPROC ProcedureOf(int templateId) {
   const PageTableEntry* table = ConfigPageTable();
@@ -185,7 +169,7 @@ class ConfigPages : public ::testing::Test {
     if (c.prepare) c.prepare(page);
     switch (c.kind) {
       case CHECK: Set(page, c.control, checked != 0); break;
-      case RADIO: Choose(page, c.control); break;
+      case RADIO: ChooseRadio(page, c.control); break;
       case TEXT: SetDlgItemTextText(page, c.control, c.input); break;
       case COMBO:
         SendDlgItemMessageW(page, c.control, CB_SETCURSEL, atoi(c.input), 0);
