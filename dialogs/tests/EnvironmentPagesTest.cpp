@@ -45,22 +45,6 @@ void On(HWND page, int id) {
   CheckDlgButton(page, id, BST_CHECKED);
   Click(page, id);
 }
-// A radio of its group alone, as a click leaves it.
-void Choose(HWND page, int id) {
-  HWND radio = GetDlgItem(page, id);
-  HWND first = radio;
-  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
-    HWND previous = GetWindow(first, GW_HWNDPREV);
-    if (!previous) break;
-    first = previous;
-  }
-  for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP)) break;
-    if ((GetWindowLongW(w, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON) SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
-  Click(page, id);
-}
 
 void UnitDots(HWND page) {
   On(page, 562);
@@ -73,24 +57,24 @@ void BackupFolder(HWND page) {
   On(page, 190);
   SendDlgItemMessageW(page, 2184, CB_SETCURSEL, 0, 0);
 }
-void UpdateTheFile(HWND page) { Choose(page, 406); }
+void UpdateTheFile(HWND page) { ChooseRadio(page, 406); }
 void NotBackground(HWND page) {
   CheckDlgButton(page, 508, BST_UNCHECKED);
   Click(page, 508);
 }
 void Timestamps(HWND page) { On(page, 432); }
-void NewTypeGrep(HWND page) { Choose(page, 1056); }
+void NewTypeGrep(HWND page) { ChooseRadio(page, 1056); }
 void ResetPage(HWND page) { SendMessageW(page, WMX_PAGE_RESET, 0, 0); }
 void LinkOn(HWND page) { On(page, 1113); }
-void LinkSecondRadio(HWND page) { Choose(page, 1118); }
+void LinkSecondRadio(HWND page) { ChooseRadio(page, 1118); }
 void FactoryOrderSecondUp(HWND page) {
   SendMessageW(page, WMX_PAGE_RESET, 0, 0);
   SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
   Click(page, 1358);
 }
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
-void ByPercent(HWND page) { Choose(page, 1738); }
-void ByLines(HWND page) { Choose(page, 1731); }
+void ByPercent(HWND page) { ChooseRadio(page, 1738); }
+void ByLines(HWND page) { ChooseRadio(page, 1731); }
 void OwnFont(HWND page) { On(page, 1704); }
 
 const ControlCase kCases[] = {
@@ -525,7 +509,7 @@ class EnvironmentPages : public ::testing::Test {
         CheckDlgButton(page, c.control, checked ? BST_CHECKED : BST_UNCHECKED);
         break;
       case RADIO:
-        Choose(page, c.control);
+        ChooseRadio(page, c.control);
         break;
       case NUMBER:
       case TEXT:
