@@ -19,6 +19,7 @@
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/SmallDialogIds.h"
+#include "dialogs/TabModeDialog.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/RecentFiles.h"
@@ -113,18 +114,6 @@ const ControlBinding kDebug[] = {
     BindCheck(2243, TW_FIELD(env.TabEditExWord), kExNoThumbnails, 0),   // "Disable &Thumbnail"
     BindEnd(),
 };
-
-// The tab mode of the next start: enabled while no other change waits for a restart.
-bool TabModeChangeWaits(SettingsContext* context) {
-  HKEY key = OpenSettingsKey("Env", 0);
-  const uint32_t stored = QuerySettingDword(key, "TabEditCommFrame", 0) & 1;
-  CloseSettingsKey(key);
-  uint32_t inForce = 0;
-  SettingsPart* part = context->settings;
-  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(&part->host, &inForce)))
-    inForce = part->live.fields.env.TabEditCommFrameInv ? 0 : 1;
-  return stored != (inForce & 1);
-}
 
 void DebugRules(SettingsContext*, HWND dialog) {
   EnableItem(dialog, 1824, false);
@@ -227,7 +216,90 @@ INT_PTR TsvCsvProc(SettingsContext* context, HWND dialog, UINT message, WPARAM w
   return RunBoundDetail(kTsvCsvDetail, context, dialog, message, wParam);
 }
 
+// --- Complete at any dialogs ---------------------------------------------------------------------
+// Bytes of "AutocompEnv": on/off and the kind of each place's completion; the kinds are the
+// values 0, 2 and 4 of the rows of its "Type :" combo.
+struct CompletePlace {
+  int box, combo, label, onByte, typeByte;
+  const char* firstRow;
+};
+const CompletePlace kCompletePlaces[3] = {{1779, 1808, 1807, 2, 3, "Default(Tool tip)"},
+                                          {1780, 1810, 1809, 4, 5, "Default(Tool tip)"},
+                                          {1781, 1812, 1811, 10, 11, "Default(List)"}};
+constexpr int kMiddleOfName = 1837, kMiddleByte = 12;
+
+void CompleteRules(HWND dialog) {
+  for (const CompletePlace& p : kCompletePlaces) {
+    EnableItem(dialog, p.combo, IsChecked(dialog, p.box));
+    EnableItem(dialog, p.label, IsChecked(dialog, p.box));
+  }
+  EnableItem(dialog, kMiddleOfName, IsChecked(dialog, kCompletePlaces[2].box));
+}
+
+void LoadComplete(SettingsContext* context, HWND dialog) {
+  const uint8_t* bytes = LiveSettings(context)->fields.env.AutocompEnv;
+  for (const CompletePlace& p : kCompletePlaces) {
+    SendDlgItemMessageW(dialog, p.combo, CB_RESETCONTENT, 0, 0);
+    const char* const rows[] = {p.firstRow, "List", "Tool tip", nullptr};
+    AddComboTexts(dialog, p.combo, rows);
+    SendDlgItemMessageW(dialog, p.combo, CB_SETCURSEL, bytes[p.typeByte] <= 4 ? bytes[p.typeByte] / 2 : 0, 0);
+    SetChecked(dialog, p.box, bytes[p.onByte] != 0);
+  }
+  SetChecked(dialog, kMiddleOfName, (bytes[kMiddleByte] & 1) != 0);
+  CompleteRules(dialog);
+}
+
+INT_PTR CompleteAnyProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  uint8_t* bytes = LiveSettings(context)->fields.env.AutocompEnv;
+  switch (message) {
+    case WM_INITDIALOG:
+      BeginMsgFilterHook();
+      LoadComplete(context, dialog);
+      return TRUE;
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          for (const CompletePlace& p : kCompletePlaces) {
+            bytes[p.onByte] = IsChecked(dialog, p.box) ? 1 : 0;
+            const LRESULT row = SendDlgItemMessageW(dialog, p.combo, CB_GETCURSEL, 0, 0);
+            bytes[p.typeByte] = static_cast<uint8_t>(row > 0 && row <= 2 ? row * 2 : 0);
+          }
+          bytes[kMiddleByte] = IsChecked(dialog, kMiddleOfName) ? 1 : 0;
+          SaveApplyBroadcastEnvNow(context);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          ShowHelp(context, 49427);
+          return TRUE;
+        case IDC_DETAIL_RESET:
+          for (const CompletePlace& p : kCompletePlaces) {
+            SetChecked(dialog, p.box, true);
+            SendDlgItemMessageW(dialog, p.combo, CB_SETCURSEL, 0, 0);
+          }
+          SetChecked(dialog, kMiddleOfName, true);
+          CompleteRules(dialog);
+          return TRUE;
+        default:
+          CompleteRules(dialog);
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
+
+INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner) {
+  if (!context) return 0;
+  return AppDialogBoxOwner(context->instance, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
+}
 
 INT_PTR OpenBoxSelectInputDialog(SettingsContext* context, HWND owner) {
   if (!context) return 0;

@@ -165,6 +165,9 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
     case 2241:
       OpenSaveAsOtherDialog(context, page);
       return true;
+    case 1804:
+      OpenCompleteAnyDialog(context, page);
+      return true;
     case 1228:
       // The rows are stored at once, whatever the environment dialog's ending.
       if (OpenFileTypesDialog(context, page) == IDOK) {

@@ -78,3 +78,4 @@
 #define IDC_DETAIL_RESET 1007            // "&Reset": the factory values, the dialog stays
 #define IDD_BOX_SELECT_INPUT 1670        // "Detail of input character when box selecting"
 #define IDD_TSV_CSV_DETAIL 1660          // "Detail of TSV/CSV (environment)"
+#define IDD_COMPLETE_ANY 1644            // "Complete at any dialogs"

@@ -69,9 +69,6 @@ int Selected(HWND page, int combo) {
   return at == CB_ERR ? 0 : static_cast<int>(at);
 }
 void Select(HWND page, int combo, int row) { SendDlgItemMessageW(page, combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0); }
-void Notify(HWND page, int id) {
-  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
 
 // The combos open their list with Down and show up to 30 rows once filled.
 void FillCombo(HWND page, int combo, const char* const* texts) {
@@ -428,26 +425,13 @@ INT_PTR MousePageProc(SettingsContext* context, HWND page, UINT message, WPARAM 
 }
 
 // --- Compatibility ----------------------------------------------------------------------------
-// The mode every editor process runs in was fixed when the first of them started; a mode
-// written since waits for all of them to end.
-bool ModeChangeWaits(SettingsContext* context) {
-  HKEY key = OpenSettingsKey("Env", 0);
-  const uint32_t stored = QuerySettingDword(key, "TabEditCommFrame", 0) & 1;
-  CloseSettingsKey(key);
-  uint32_t inForce = 0;
-  SettingsPart* part = context->settings;
-  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(&part->host, &inForce)))
-    inForce = part->live.fields.env.TabEditCommFrameInv ? 0 : 1;
-  return stored != (inForce & 1);
-}
-
 void CompatibilityRule(HWND page) {
   EnableItem(page, 2243, g_fWin7OrLater && IsChecked(page, 2185));
 }
 
 void LoadCompatibilityPage(SettingsContext* context, HWND page) {
   const EnvFields& env = Env(context);
-  if (ModeChangeWaits(context)) {
+  if (TabModeChangeWaits(context)) {
     EnableItem(page, 2185, false);
     EnableItem(page, 2186, false);
   } else {
@@ -516,6 +500,19 @@ const PageTableEntry kTabModePages[TAB_MODE_PAGE_COUNT] = {
 uint32_t TabDrawingStyleFromControls(HWND page) {
   if (!IsChecked(page, 2049)) return 0;
   return static_cast<uint32_t>(Selected(page, 2051)) + 1;
+}
+
+// The mode every editor process runs in was fixed when the first of them started; a mode
+// written since waits for all of them to end.
+bool TabModeChangeWaits(SettingsContext* context) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  const uint32_t stored = QuerySettingDword(key, "TabEditCommFrame", 0) & 1;
+  CloseSettingsKey(key);
+  uint32_t inForce = 0;
+  SettingsPart* part = context->settings;
+  if (!(part->host.sharedCommFrame && part->host.sharedCommFrame(&part->host, &inForce)))
+    inForce = part->live.fields.env.TabEditCommFrameInv ? 0 : 1;
+  return stored != (inForce & 1);
 }
 
 const PageTableEntry* TabModePageTable() { return kTabModePages; }

@@ -23,3 +23,7 @@ int OpenTabModeDialog(SettingsContext* context, HWND owner);
 // The Design page's drawing style: 0 while "&Drawing" is unchecked, else the row of its
 // combo + 1 (1 "Line", 2 "Face", 3 "Classic", 4 "VisualStyle").
 uint32_t TabDrawingStyleFromControls(HWND page);
+
+// A tab mode (Env "TabEditCommFrame") was written that differs from the one the running
+// editors use: it waits for all of them to end, and no page offers another change.
+bool TabModeChangeWaits(SettingsContext* context);

@@ -164,7 +164,8 @@ TEST(SettingsDialogsProcess, TheWindowPageOpensTabModeAndToolbarCustomize) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(tabs); }, 5000)) << "OK closed it";
   EXPECT_TRUE(WaitFor([&] { return (StoredEnvDword("TabEdit") & 0x700) == 0x200; }, 5000))
       << "the new tab position stored: " << std::hex << StoredEnvDword("TabEdit");
-  EXPECT_EQ(tabEditBefore & 1, StoredEnvDword("TabEdit") & 1) << "the Window page's own check waits for its OK";
+  const DWORD tabModeBefore = tabEditBefore == 0xDEADBEEF ? 0 : tabEditBefore & 1;
+  EXPECT_EQ(tabModeBefore, StoredEnvDword("TabEdit") & 1) << "the Window page's own check waits for its OK";
 
   PostMessageW(GetDlgItem(page, 1240), BM_CLICK, 0, 0);
   HWND toolbar = nullptr;

@@ -197,8 +197,11 @@ TEST_F(BarDetail, TheTabBarsDetailOpensTheTabModeDialog) {
     int size = 0;
     ReadSettingBinary(key, "TabEditMouse", mouse, sizeof mouse, &size);
     CloseSettingsKey(key);
-    if (ok) EXPECT_EQ(1, mouse[0]) << "left double click: New";
-    else EXPECT_EQ(0, size) << "Cancel stores nothing";
+    if (ok) {
+      EXPECT_EQ(1, mouse[0]) << "left double click: New";
+    } else {
+      EXPECT_EQ(0, size) << "Cancel stores nothing";
+    }
   }
 }
 

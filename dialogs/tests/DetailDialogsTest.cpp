@@ -246,3 +246,26 @@ TEST_F(DetailDialogs, BoxSelectingAndTsvDetailsStoreTheirBits) {
   EXPECT_EQ(0x1u | 0x4u, tsv & 0xF) << "last separated off, insert on, delete off, title off";
   EXPECT_EQ(251u, tsv >> 8) << "2500 ms at most, stored as tens of ms + 1";
 }
+
+// "Complete at any dialogs": each place's switch and the kind its "Type :" row stands for
+// (0, 2 or 4), as bytes of "AutocompEnv".
+TEST_F(DetailDialogs, CompleteAtAnyDialogsStoresItsBytes) {
+  int comboEnabled = -1;
+  EXPECT_EQ("", Through(IDD_ENV_FILE, 1804, L"Complete at any dialogs", [&](DialogDriver&, HWND dialog) {
+    SendMessageW(dialog, WM_COMMAND, IDC_DETAIL_RESET, 0);
+    SendDlgItemMessageW(dialog, 1808, CB_SETCURSEL, 2, 0);   // the search dialog: "Tool tip"
+    SendDlgItemMessageW(dialog, 1812, CB_SETCURSEL, 1, 0);   // the open dialog: "List"
+    CheckDlgButton(dialog, 1780, BST_UNCHECKED);
+    Click(dialog, 1780);
+    comboEnabled = IsWindowEnabled(GetDlgItem(dialog, 1810));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_EQ(0, comboEnabled) << "the toolbar box's type follows its switch";
+  const std::vector<uint8_t> bytes = StoredBytes("AutocompEnv");
+  EXPECT_EQ(1, bytes[2]);
+  EXPECT_EQ(4, bytes[3]);
+  EXPECT_EQ(0, bytes[4]);
+  EXPECT_EQ(1, bytes[10]);
+  EXPECT_EQ(2, bytes[11]);
+  EXPECT_EQ(1, bytes[12]);
+}
