@@ -16,6 +16,8 @@
 #include "dialogs/KeyAssignDialog.h"
 #include "dialogs/MenuEditDialog.h"
 #include "dialogs/SettingsBackup.h"
+#include "dialogs/TabModeDialog.h"
+#include "dialogs/ToolbarCustomize.h"
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
 #include "text/MarkerWalk.h"
@@ -87,6 +89,9 @@ int OpenBarDetail(EditorInstance* instance, int menuItem) {
   switch (menuItem) {
     case BMI_STATUS_DETAIL: return static_cast<int>(OpenStatusBarDetail(context, owner, 1));
     case BMI_FUNCTION_KEY_DETAIL: return static_cast<int>(OpenFunctionKeyDetail(context, owner, 1));
+    case BMI_TAB_BAR_DETAIL: return OpenTabModeDialog(context, owner);
+    case BMI_TOOLBAR_DETAIL: return OpenToolbarCustomize(context, owner, 0);
+    case BMI_TOOLBAR_DESIGN: return OpenToolbarCustomize(context, owner, 1);
     default: return 0;
   }
 }

@@ -155,7 +155,12 @@ void SaveEnvironmentChanges(SettingsPart* part) {
   if (memcmp(live.GrepDlgFlags, before.GrepDlgFlags, sizeof live.GrepDlgFlags) != 0 ||
       live.GrepDlgKind != before.GrepDlgKind || strcmp(live.GrepSkipExt, before.GrepSkipExt) != 0)
     SaveGrepEnv(part);
-  if (live.TabEdit != before.TabEdit) SaveTabEditSettings(part);
+  // The tab-mode values are one saver's: a change of any of them stores them all.
+  if (live.TabEdit != before.TabEdit || live.TabEditEx2 != before.TabEditEx2 ||
+      live.TabEditExWord != before.TabEditExWord || live.TabEditExColour != before.TabEditExColour ||
+      memcmp(live.TabEditMouse, before.TabEditMouse, sizeof live.TabEditMouse) != 0 ||
+      live.TabEditFontSize != before.TabEditFontSize || strcmp(live.TabEditFontFace, before.TabEditFontFace) != 0)
+    SaveTabEditSettings(part);
   SaveEnvSettings(part);
 }
 

@@ -119,8 +119,9 @@ struct ProgramHost {
   // A macro statement's routine that only the program has (macro/MacroHost.h
   // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
   int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
-  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys'),
-  // its dialog at the mouse cursor. The dialog's ending.
+  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys',
+  // at the mouse cursor; the tab bar's; the toolbar's "Detail..." and "Design..."), its
+  // dialog. The dialog's ending.
   int (*openBarDetail)(EditorInstance* instance, int menuItem);
   // The file-type configuration dialog over owner (null: the frame) at a page (-1: where it
   // was left last time). 1 when a configuration was applied.
