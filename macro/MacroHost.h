@@ -340,7 +340,7 @@ struct MacroHost {
 
   // Entry points of the settings code. chooseMacroFile: the macro-file dialog in a mode
   // (0 save record, 1 load record, 4 execute macro); 1 when it completed, with the chosen
-  // path. eventMacro: the event macro of a kind; the path (359 bytes) and the flag bits
+  // path; 2 when the dialog has loaded or saved the key macro itself (modes 0 and 1). eventMacro: the event macro of a kind; the path (359 bytes) and the flag bits
   // (bit 0 enabled, bit 1 make a cache). registeredMacro: the path of registered macro n.
   // Null: no dialog, no event macros, registered macros from the shared block.
   int (*chooseMacroFile)(MacroHost* host, int mode, char* path260);
@@ -417,6 +417,14 @@ struct MacroHost {
   // window the callback has told the hand-over which one (or that a new editor comes).
   // Null: no grep runs (result 0) and the macro goes on.
   int (*runGrep)(MacroHost* host, const MacroGrepRequest* request);
+
+  // --- the value function filter -------------------------------------------------------
+  // The text converted by the function of a filter library (library "" the default one)
+  // with the parameter (under 260 bytes), as a new string the caller frees with TW_FREE;
+  // null when the library or the function is not there or nothing came back. Null: the
+  // text stays as it is.
+  char* (*filterText)(MacroHost* host, const char* library, const char* function, const char* parameter,
+                      const char* text);
 };
 
 // Host fall-backs and the small services every module of the engine uses.
