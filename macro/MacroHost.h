@@ -62,6 +62,7 @@ struct MacroViewState {
   int32_t charWidth, rowHeight, leftMargin, topMargin;
   uint8_t vScrollShown, hScrollShown, widthFollowsWrap;
   int32_t caretColumnLimit;
+  int32_t wrapWidth;        // pixels of the text window that shows the wrap column (with widthFollowsWrap)
   // Document and modes.
   uint8_t proportional, overwrite, imeOpen, browseMode, readOnly, modified;
   uint8_t encoding;         // kind in bits 0-5, line ends in bits 6-7
@@ -175,7 +176,8 @@ enum MacroAction {
   MACRO_ACT_KEYS_CHANGED,         // after loadkeyassign: n0 1 when the not-CUA byte changed
   MACRO_ACT_INVALIDATE_HILIGHT,   // after loadhilight: refresh the outline, drop the highlight state, repaint;
                                   // n0 1 mark the configuration changed, 0 save it now
-  MACRO_ACT_CLIPBOARD_WRITTEN,    // after setclipboard / addclipboard: let the clipboard history take it
+  MACRO_ACT_CLIPBOARD_WRITTEN,    // setclipboard / addclipboard: n0 1 before the write (the history is told a
+                                  // change comes), 0 after it (wait until the history has taken it)
   MACRO_ACT_FORCE_INSELECT,       // forceinselect: n0 the limit-to-selection option
   MACRO_ACT_OPEN_BY_SHELL,        // openbyshell without a name: the shell-open command
   MACRO_ACT_AFTER_DLL_CALL,       // a macro DLL function returned: undo what it left of the renderer's suspension

@@ -17,6 +17,7 @@
 #include "config/SettingsAccessors.h"
 #include "edit/Caret.h"
 #include "edit/CaretPlace.h"
+#include "edit/Clipboard.h"
 #include "edit/Edit.h"
 #include "edit/InsertFile.h"
 #include "files/EncodingOptions.h"
@@ -247,6 +248,7 @@ void FillMacroViewModes(EditorInstance* instance, MacroViewState* out) {
     out->lineMarked = vh->isLineMarked && vh->isLineMarked(vh, first) ? 1 : 0;
   }
   out->widthFollowsWrap = ShrinksToWrapColumn(instance) ? 1 : 0;
+  if (out->widthFollowsWrap) out->wrapWidth = TextWindowWidthForWrap(instance);
   out->rangeEditFlags = instance->config.live.fields.config.more.RangeEdit;
   out->bomCapable = HasBomKind(instance->edit.encodeByte & 0x3F);
   if (HWND bar = instance->view.verticalBar) out->vScrollShown = IsWindowVisible(bar) != 0;
@@ -480,9 +482,15 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
     case MACRO_ACT_FILTER:
       if (!RunFilter(instance, 0, args->s[0], args->s[1], args->s[2])) instance->macroRun.lastResult = 0;
       return 1;
-    case MACRO_ACT_CLIPBOARD_WRITTEN:
-      // The history watches the clipboard itself; the window's paste menu follows it.
+    case MACRO_ACT_CLIPBOARD_WRITTEN: {
+      ClipHost* clip = &instance->clipHost;
+      if (args->n[0]) {
+        if (clip->beginHistorySync) clip->beginHistorySync(clip);
+      } else if (clip->waitHistorySync) {
+        clip->waitHistorySync(clip);
+      }
       return 1;
+    }
     case MACRO_ACT_FLOATING_TOOLBAR:
       return 1;
     default:

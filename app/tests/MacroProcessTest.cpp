@@ -126,6 +126,10 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        {{"ends.txt", "a\r\nb\nc\r\n"}},
        "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
        {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
+      {"findspecial 0 goes to the first character the encoding given cannot hold",
+       {{"u8.txt", "\xEF\xBB\xBF" "ab\xC3\xA9" "c"}},
+       "findspecial 0, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"u8.txt", "\xEF\xBB\xBF" "ab@\xC3\xA9" "c"}}, {}},
       {"configset puts the document under another configuration, which currentconfigset names",
        {{"plain.txt", ""}},
        "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
@@ -153,7 +157,7 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        {{"doc.txt", "x00123456"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
-       "$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
+       "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
        "gofileend;\r\ninsert $m;\r\nsave;\r\n",
        {{"doc.txt", "a\r\nb\r\n010"}}, {}},
   };
