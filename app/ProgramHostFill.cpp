@@ -141,6 +141,7 @@ const ProgramHost* EditorProgramHost() {
       .macroAction = ProgramMacroAction,
       .openBarDetail = OpenBarDetail,
       .openConfigDialog = OpenWindowConfigDialog,
+      .chooseMacroFile = ChooseMacroFileDialog,
   };
   return &host;
 }

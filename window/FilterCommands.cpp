@@ -11,6 +11,8 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "platform/Bridge.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/ProgressDialog.h"
 #include "platform/WideApi.h"
@@ -306,6 +308,59 @@ int RunNamedFilter(EditorInstance* instance, const char* name, bool quiet) {
 int RunFilter(EditorInstance* instance, uint16_t command, const char* libraryName, const char* functionName,
               const char* parameter) {
   return RunFilterAs(instance, command, libraryName, functionName, parameter, false);
+}
+
+char* FilterText(EditorInstance* instance, const char* libraryName, const char* functionName, const char* parameter,
+                 const char* text) {
+  Filter f;
+  if (!functionName || !functionName[0] || !text ||
+      !OpenFilter(instance, libraryName && libraryName[0] ? libraryName : nullptr, -1, functionName, &f))
+    return nullptr;
+  char buffer[kParameterBytes] = {};
+  if (parameter && strlen(parameter) < sizeof buffer) strcpy(buffer, parameter);
+  const size_t bytes = strlen(text);
+  HGLOBAL result = nullptr;
+  if (CodePageKind(&f)) {
+    char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes + 1)));
+    if (copy) {
+      memcpy(copy, text, bytes + 1);
+      const bool mark = WantsMarkedEscapes(&f);
+      if (mark) MarkEscapes(copy);
+      const UINT codePage = instance->doc.text.layout.codePage ? instance->doc.text.layout.codePage : 932;
+      result = CallFilterBridged(BRIDGEREQ_FILTERMULTIBYTE, f.function, instance->hwndFrame, copy, codePage, buffer,
+                                 kParameterBytes - 1, f.library.bridged);
+      TW_FREE(copy);
+      if (result && mark) {
+        if (char* r = static_cast<char*>(GlobalLock(result))) {
+          UnmarkEscapes(r);
+          GlobalUnlock(result);
+        }
+      }
+    }
+  } else {
+    WCHAR* wide = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>((bytes + 1) * sizeof(WCHAR))));
+    if (wide) {
+      InternalToWideZ(wide, text);
+      HGLOBAL back = CallFilterBridged(BRIDGEREQ_FILTERWIDE, f.function, instance->hwndFrame, wide, 0, buffer,
+                                       kParameterBytes - 1, f.library.bridged);
+      TW_FREE(wide);
+      if (back) {
+        result = UnicodeClipToInternal(Edit(instance), back);
+        GlobalFree(back);
+      }
+    }
+  }
+  CloseFilter(instance, &f);
+  if (!result) return nullptr;
+  char* out = nullptr;
+  if (const char* r = static_cast<const char*>(GlobalLock(result))) {
+    const size_t n = strlen(r);
+    out = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n + 1)));
+    if (out) memcpy(out, r, n + 1);
+    GlobalUnlock(result);
+  }
+  GlobalFree(result);
+  return out;
 }
 
 int RunFilterCommand(EditorInstance* instance, uint16_t command, const char* name) {

@@ -28,6 +28,7 @@
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
 #include "window/FileCompare.h"
+#include "window/FilterCommands.h"
 #include "bars/SplitWindow.h"
 #include "bars/Toolbar.h"
 #include "window/Folding.h"
@@ -446,6 +447,11 @@ LRESULT SendToEditor(MacroHost*, HWND target, UINT message, WPARAM wParam, LPARA
   return SendAsEditor(target, message, wParam, lParam, timeoutMs, answer);
 }
 
+char* FilterMacroText(MacroHost* host, const char* library, const char* function, const char* parameter,
+                      const char* text) {
+  return FilterText(Instance(host), library, function, parameter, text);
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -490,6 +496,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->openHere = OpenHere;
   host->openElsewhere = OpenElsewhere;
   host->runGrep = RunMacroGrep;
+  host->filterText = FilterMacroText;
   FillMacroHostEditing(host);
   FillMacroHostHooks(host);
 }

@@ -16,6 +16,7 @@
 #include "config/SettingsAccessors.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
+#include "macro/MacroStatements.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/HistoryList.h"
@@ -535,6 +536,17 @@ void OpenEnvironment(SearchHost* host, HWND owner, int page) {
 
 }  // namespace
 
+namespace {
+
+// A replace inside a running statement edits real rows: the folds and the range edit the
+// statement switched off come back before the edit, as after the statement.
+void SyncMacro(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (instance->macroRun.running && instance->macroRunState) SyncAfterStatement(instance->macroRunState);
+}
+
+}  // namespace
+
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
   host->context = instance;
@@ -596,6 +608,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->broadcast = Broadcast;
   host->handOver = HandOver;
   host->caretScreenRow = CaretScreenRow;
+  host->syncMacro = SyncMacro;
   SearchDialogsFillHost(host);
   FillSearchDialogCallbacks(instance, host);
 }

@@ -362,7 +362,8 @@ TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
     EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 1) << r.what << " erased the history";
   }
   // An editor's macro takes them: get n puts entry n (the newest is 0) on the clipboard
-  // and moves it to the front, a get past the end does nothing, clear n deletes entry n.
+  // and moves it to the front, a get past the end does nothing, clear n deletes entry n;
+  // setclipboard waits until the history has its text, so the get after it counts it.
   const std::wstring target = TempFolderW() + L"tw_resident_macro.txt";
   WriteUtf8File(target, L"result:\r\n");
   const std::wstring macro = TempFolderW() + L"tw_resident_history.mac";
@@ -373,7 +374,8 @@ TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
                  "clearcliphist 1;\r\n"                  // the editor's copy goes
                  "getcliphist 2;\r\npaste;\r\n"        // nothing there: the same again
                  "save;\r\n"
-                 "getcliphist 1;\r\n"                    // the box
+                 "setclipboard \"gamma\";\r\n"        // before the two entries left
+                 "getcliphist 2;\r\n"                    // the box
                  "exit;\r\n");
   {
     Editor running;
