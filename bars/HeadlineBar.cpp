@@ -7,6 +7,7 @@
 #include "shell/ProgramHost.h"
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
+#include "platform/WindowUtil.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -939,7 +940,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
   if (f.compare) {
     const HeadlineCompareSection& c = places.compare;
     RECT close = c.close, label = c.label;
-    DrawFrameControl(back, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE | pushed(HEADLINE_COMPARE_CLOSE));
+    DrawCloseButton(back, &close, pushed(HEADLINE_COMPARE_CLOSE));
     DrawTextA(back, "Compare:", -1, &label, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
     const struct {
       const RECT* place;
@@ -959,7 +960,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
   if (FINDMARKER_LIST* list = f.markers ? ShownMarkers(instance) : nullptr) {
     const HeadlineMarkerSection& m = places.markers;
     RECT close = m.close;
-    DrawFrameControl(back, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE | pushed(HEADLINE_MARKERS_CLOSE));
+    DrawCloseButton(back, &close, pushed(HEADLINE_MARKERS_CLOSE));
     const SEARCH_STATE* st = instance->search;
     for (int i = 0; i < m.items && i < list->count; ++i) {
       FINDMARKER_INFO& rec = list->records[i];
@@ -1014,7 +1015,8 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
       RECT b = ButtonRect(width, height, code);
       UINT glyph = kGlyph[code];
       if (code == HEADLINE_RANGE_EDIT && f.rangeEdit) glyph = DFCS_SCROLLLEFT;
-      DrawFrameControl(back, &b, code == HEADLINE_CLOSE ? DFC_CAPTION : DFC_SCROLL, glyph | pushed(code));
+      if (code == HEADLINE_CLOSE) DrawCloseButton(back, &b, pushed(code));
+      else DrawFrameControl(back, &b, DFC_SCROLL, glyph | pushed(code));
     }
   }
   SelectObject(back, oldFont);

@@ -455,6 +455,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       *result = ShowHiddenWindow(instance);
       return true;
     case WMX_UPDATE_HSCROLL:
+      instance->client.layoutCheckPosted = 0;
       if (!instance->macroRun.running) {
         instance->view.horizontalBarPending = 0;
         UpdateHScrollBarVisibility(instance);
