@@ -65,6 +65,8 @@ struct PaneDrag {
 };
 PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1};
 
+HWND OtherShownFloatingPane(OUTLINE_PANE* p);
+
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 ListHost* PaneListHost(EditorInstance* instance) { return WindowListHost(instance); }
@@ -620,9 +622,14 @@ void CreateOutlinePane(OUTLINE_PANE* p, HWND frame) {
   FillPaneHost(p);
   if (p->placement == OUTLINE_FLOATING) {
     FitList(p);
-    p->placing = 1;   // a first show sends the sizes of the creation again
-    ShowWindow(p->window, SW_SHOWNOACTIVATE);
-    p->placing = 0;
+    // Shown for the window in front only; another window's shows when it comes forward.
+    HWND top = p->instance->hwndTop ? p->instance->hwndTop : frame;
+    if (GetForegroundWindow() == GetAncestor(top, GA_ROOT) || !OtherShownFloatingPane(p)) {
+      p->placing = 1;   // a first show sends the sizes of the creation again
+      ShowWindow(p->window, SW_SHOWNOACTIVATE);
+      p->placing = 0;
+      ShowFloatingOutlinePane(p->instance, 1);
+    }
   } else if (p->placement != OUTLINE_HIDDEN) {
     ShowWindow(p->window, SW_SHOWNOACTIVATE);
   }
@@ -1114,6 +1121,78 @@ void OutlineFoundChanged(EditorInstance* instance, int changed, int on) {
       p->listValid = 0;
     }
   }
+}
+
+// --- one floating pane across editor windows --------------------------------------------------------------
+
+namespace {
+
+// Another editor's floating outline pane that is shown, or null. The visible one is the
+// one last placed: each window hides the others' when its own takes their place.
+HWND OtherShownFloatingPane(OUTLINE_PANE* p) {
+  struct Search {
+    HWND own, found;
+  } search = {p->window, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR name[16];
+        if (w == s->own || !IsWindowVisible(w) || !GetClassNameW(w, name, 16) || lstrcmpW(name, L"TW32OUTLINE") != 0)
+          return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+void PlaceFloatingOutlinePane(OUTLINE_PANE* p) {
+  if (!p->window || p->placement != OUTLINE_FLOATING) return;
+  HWND active = GetActiveWindow();
+  p->placing = 1;
+  WINDOWPLACEMENT place = {sizeof place};
+  if (HWND other = OtherShownFloatingPane(p); other && GetWindowPlacement(other, &place)) {
+    place.showCmd = place.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE;
+    SetWindowPlacement(p->window, &place);
+  } else if (GetWindowPlacement(p->window, &place)) {
+    const int w = p->cxFloat < 0 ? -p->cxFloat : p->cxFloat, h = p->cyFloat < 0 ? -p->cyFloat : p->cyFloat;
+    place.rcNormalPosition = RECT{p->xFloat, p->yFloat, p->xFloat + w, p->yFloat + h};
+    place.showCmd = p->cxFloat < 0 ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE;
+    SetWindowPlacement(p->window, &place);
+  }
+  RECT r;
+  GetWindowRect(p->window, &r);
+  if (!MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) {
+    // Off every monitor (one was taken away): onto the first one.
+    SetWindowPos(p->window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(p->window, nullptr, TRUE);
+  }
+  if (active && active != GetActiveWindow()) SetActiveWindow(active);
+  p->placing = 0;
+}
+
+void ShowFloatingOutlinePane(EditorInstance* instance, int shown) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!p || !p->window || p->placement != OUTLINE_FLOATING || !PaneWanted(instance)) return;
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (TabModeOn(instance) && top && IsIconic(top)) {
+    ShowWindow(p->window, SW_HIDE);
+    return;
+  }
+  if (!shown || !top || IsIconic(top) || !IsWindowVisible(top)) return;
+  HWND other = OtherShownFloatingPane(p);
+  if (!other && IsWindowVisible(p->window)) return;   // already the one in sight
+  // Showing a maximised pane activates it, and the frame's activation comes back here.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  PlaceFloatingOutlinePane(p);
+  if (!IsWindowVisible(p->window)) ShowWindow(p->window, SW_SHOWNOACTIVATE);
+  // Taken its place: the other windows' panes go out of sight.
+  for (int i = 0; other && i < 64; other = OtherShownFloatingPane(p), ++i) ShowWindow(other, SW_HIDE);
+  showing = false;
 }
 
 // --- what other windows announce -------------------------------------------------------------------------

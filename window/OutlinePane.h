@@ -95,6 +95,10 @@ void OutlineAfterEdit(EditorInstance* instance);
 void OutlineCaretMoved(EditorInstance* instance);
 // The pane's part of the bar context menus (kinds 5 and 6); null without a pane.
 HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind);
+// One floating pane is in sight across the editor windows: a window coming forward puts
+// its own where the shown one stands (or at the stored place) and hides the others'.
+void PlaceFloatingOutlinePane(OUTLINE_PANE* pane);
+void ShowFloatingOutlinePane(EditorInstance* instance, int shown);
 // The outline definitions of the live settings are about to be replaced: the headings
 // (which point into them) are dropped and the list is built again later.
 void ResetOutlineTrees(EditorInstance* instance);

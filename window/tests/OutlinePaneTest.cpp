@@ -426,8 +426,8 @@ TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
 
 // A second editor of the same file type follows the first one's pane: the list mode
 // changed in one pane is read again by the other (message 1198 with 0), and so is the
-// pane moved to another side (1198 with 1).
-TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndTheSide) {
+// pane made floating (1198 with 1); of the floating panes the front window's is in sight.
+TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
@@ -454,14 +454,47 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndTheSide) {
   SendMessageW(Pane(), WM_COMMAND, 7152, 0);   // Mode > Tree - normal
   EXPECT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "and back to the tree";
 
-  // Floating the pane is announced: the other editor's pane floats too, and docks again
-  // with it. (A docked pane moved to another side is announced only in tab mode.)
+  // Floating the pane is announced: the other editor's pane floats too, out of sight
+  // while the first one's is shown; one floating pane is in sight, the front window's, at
+  // the place of the one before. It docks again with the first one's.
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
-  EXPECT_NE(FindWindowOf(second.pi.dwProcessId, L"TW32OUTLINE", kWaitMs), nullptr)
-      << "the second editor's pane did not float with the first one's";
-  EXPECT_EQ(pane2(), nullptr);
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
+  auto floating2 = [&] {
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search = {second.pi.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          WCHAR name[16];
+          if (owner != s->pid || !GetClassNameW(w, name, 16) || lstrcmpW(name, L"TW32OUTLINE") != 0) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  };
+  ASSERT_TRUE(WaitFor([&] { return floating2() != nullptr; })) << "the second editor's pane did not float with the first one's";
+  EXPECT_EQ(pane2(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
+  SetWindowPos(floating, nullptr, 420, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetForegroundWindow(frame2);
+  RECT a = {}, b = {};
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating2()) && !IsWindowVisible(floating); }))
+      << "the second editor in front: its pane shown " << IsWindowVisible(floating2()) << ", the first one's "
+      << IsWindowVisible(floating);
+  GetWindowRect(floating, &a);
+  GetWindowRect(floating2(), &b);
+  EXPECT_EQ(a.left, b.left) << "the second pane does not stand where the first one stood";
+  EXPECT_EQ(a.top, b.top);
+  SetForegroundWindow(top_);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating) && !IsWindowVisible(floating2()); }))
+      << "the first editor in front again: its pane shown " << IsWindowVisible(floating) << ", the second one's "
+      << IsWindowVisible(floating2());
   SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
   EXPECT_TRUE(WaitFor([&] { return pane2() != nullptr; })) << "the second editor's pane did not dock again";
   PostMessageW(frame2, WM_CLOSE, 0, 0);
