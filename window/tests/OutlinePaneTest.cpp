@@ -252,15 +252,21 @@ TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
+// A top-level window of the process and class (shown only, or also hidden), found at
+// once, or null.
+HWND TopWindowOf(DWORD pid, const WCHAR* cls, bool shownOnly) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && (!shownOnly || IsWindowVisible(w))) return w;
+  }
+  return nullptr;
+}
+
 // The editor's shown popup menu window: null when none came within the bound.
 HWND ShownMenu(DWORD pid) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-      DWORD owner = 0;
-      GetWindowThreadProcessId(w, &owner);
-      if (owner == pid && IsWindowVisible(w)) return w;
-    }
-  }
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50))
+    if (HWND menu = TopWindowOf(pid, L"#32768", true)) return menu;
   return nullptr;
 }
 
@@ -431,17 +437,9 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
   ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  const std::string other = std::string(folder) + "tw-outline-pane-other.ini";
-  {
-    HANDLE file = CreateFileA(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, "[one]\r\n[two]\r\n", 14, &written, nullptr);
-    CloseHandle(file);
-  }
+  const std::wstring other = WriteTempFile(L"tw-outline-pane-other.ini", "[one]\r\n[two]\r\n");
   Editor second;
-  ASSERT_TRUE(second.Start(L"\"" + std::wstring(other.begin(), other.end()) + L"\""));
+  ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
   HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(frame2, nullptr);
   auto pane2 = [&] { return FindWindowExW(frame2, nullptr, L"TW32OUTLINE", nullptr); };
@@ -460,24 +458,8 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
   ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
-  auto floating2 = [&] {
-    struct Search {
-      DWORD pid;
-      HWND found;
-    } search = {second.pi.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          WCHAR name[16];
-          if (owner != s->pid || !GetClassNameW(w, name, 16) || lstrcmpW(name, L"TW32OUTLINE") != 0) return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  };
+  // Shown or not.
+  auto floating2 = [&] { return TopWindowOf(second.pi.dwProcessId, L"TW32OUTLINE", false); };
   ASSERT_TRUE(WaitFor([&] { return floating2() != nullptr; })) << "the second editor's pane did not float with the first one's";
   EXPECT_EQ(pane2(), nullptr);
   EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
@@ -499,7 +481,7 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   EXPECT_TRUE(WaitFor([&] { return pane2() != nullptr; })) << "the second editor's pane did not dock again";
   PostMessageW(frame2, WM_CLOSE, 0, 0);
   second.Wait(10000);
-  DeleteFileA(other.c_str());
+  DeleteFileW(other.c_str());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 
