@@ -20,7 +20,10 @@
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "bars/BarMenu.h"
-#include "bars/BarMenu.h"
+#include "config/SettingsStore.h"
+#include "lists/Clist.h"
+#include "platform/WindowUtil.h"
+#include "shell/TabGroups.h"
 
 namespace {
 
@@ -609,6 +612,24 @@ void Item(HMENU menu, UINT id, const char* text, bool checked = false, bool grey
   AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0) | (greyed ? MF_GRAYED : 0), id, text);
 }
 
+// The item of the mode the list flags choose (0 stands for the default flags).
+UINT CurrentOutlineModeItem(uint32_t hilightList) {
+  const uint32_t flags = EffectiveListFlags(hilightList);
+  const uint32_t mode = flags & CL_MODE_MASK;
+  if (mode == 0) return kModeHighlightList;
+  if (mode == CL_FUNCTIONS) return kModeFunctionList;
+  return flags & CL_TREE_GROUPING ? kModeTreeGrouping : kModeTree;
+}
+
+// "Detail" bit 1 of the outline settings: every window's pane shares it, so it is read
+// from the store, not from this window's pane (which may not exist).
+bool ExpandAtShowSetting() {
+  HKEY key = OpenSettingsKey("Outline", 0);
+  const DWORD detail = ReadSettingDword(key, "Detail", 0);
+  if (key) CloseSettingsKey(key);
+  return (detail & 2) != 0;
+}
+
 }  // namespace
 
 const char* HeadlineStateText(const HeadlineFacts* f) {
@@ -845,13 +866,14 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
       Item(modes, kModeHighlightList, "&Highlight list", false, true);
       Item(modes, kModeTree, "Tr&ee - normal", false, true);
       Item(modes, kModeTreeGrouping, "Tree - &grouping", false, true);
+      SetMenuItemRadio(modes, CurrentOutlineModeItem(c.HilightList), TRUE);
       AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(modes), "Outline mo&de");
     }
   } else {
     Item(menu, kOutlinePane, "Outline pane", c.Outline != 0);
     Item(menu, kHeadlineItem, "Headline bar", (c.OutlineBar & 1) != 0);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    Item(menu, kExpandAtShow, "&Expand size at show pane", false, true);
+    Item(menu, kExpandAtShow, "&Expand size at show pane", ExpandAtShowSetting(), TabModeOn(instance));
   }
   Item(menu, kOutlineConfig, "Config of outline...", false, true);
   if (defaultItem >= 0) SetMenuDefaultItem(menu, static_cast<UINT>(defaultItem), TRUE);
@@ -868,6 +890,10 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
   switch (chosen) {
     case kOutlinePane: PostCommand(instance, CMD_OUTLINE_PANE); break;
     case kHeadlineItem: PostCommand(instance, CMD_HEADLINE_BAR); break;
+    case kExpandAtShow:
+      instance->bars->outlinePaneCommand(instance, static_cast<int>(kExpandAtShow));
+      if (HWND toggle = instance->frameLimits.toggleButton) InvalidateRect(toggle, nullptr, FALSE);
+      break;
     case kRangeIn: PostCommand(instance, CMD_RANGE_EDIT_IN); break;
     case kRangeOut: PostCommand(instance, CMD_RANGE_EDIT_OUT); break;
     default: break;

@@ -22,6 +22,7 @@
 #include "platform/CrossProcess.h"
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
+#include "search/SearchMarks.h"
 #include "text/TextStore.h"
 #include "window/PrintService.h"
 #include "window/KeyDispatch.h"
@@ -315,10 +316,15 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);
       return true;
     case WMX_OUTLINE_SETTINGS_CHANGED:
+      OutlineSettingsChanged(instance, wParam != 0);
+      return true;
+    case WMX_FOUNDHILIGHT_CHANGED:
+      // Another window changed the search or its highlighting: the shared options are read again.
+      if (SEARCH_STATE* search = WindowSearch(instance)) UpdateFoundHighlight(search, 1);
+      return true;
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:
     case WMX_REFRESH_SELECTION:
-    case WMX_FOUNDHILIGHT_CHANGED:
       return true;
     case WMX_WORDS_COLLECT:
     case WMX_WORDS_ABORT:

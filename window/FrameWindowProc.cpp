@@ -20,6 +20,7 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/CommandGate.h"
+#include "window/OutlinePane.h"
 #include "window/DragDocument.h"
 #include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
@@ -332,6 +333,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
   }
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
   ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
+  if (LOWORD(wParam)) ShowFloatingOutlinePane(instance, 1);
   if (LOWORD(wParam) && !IsIconic(frame) && client->hiddenState == 3) client->hiddenState = 0;
   return IsTabbedWindow(instance) ? 0 : DefWindowProcW(frame, WM_ACTIVATE, wParam, lParam);
 }

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/OutlinePane.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -52,6 +53,8 @@
 namespace {
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void OutlineFoundChangedHere(SearchHost* host, int changed, int on) { OutlineFoundChanged(Instance(host), changed, on); }
 
 // Fast replace all keeps the screen still behind an image of the text window.
 void OffscreenDraw(SearchHost* host, int begin) {
@@ -580,6 +583,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->paintRows = PaintRows;
   host->redrawAll = RedrawAll;
   host->barNotice = BarNotice;
+  host->outlineFoundChanged = OutlineFoundChangedHere;
   host->invalidateText = Invalidate;
   host->getTitle = GetTitle;
   host->setTitle = SetTitle;

@@ -410,7 +410,6 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "relayout", kUserSees},
     {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "hideCaret", kMarks},
-    {"SearchHost", "outlineFoundChanged", kMarks},
     {"SearchHost", "restoreTitle", kMarks},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "pumpMessages", kMarks},
