@@ -72,6 +72,12 @@ void Press(std::initializer_list<WORD> held, WORD vk) {
 }
 
 // Waits (up to 10 s, not a measured time) until the frame has noted count commands.
+// Whether WINDOW became the active window within 10 s (a click into it makes it so).
+bool WaitForeground(HWND window) {
+  for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) Sleep(50);
+  return GetForegroundWindow() == window;
+}
+
 bool WaitForCommands(const MenuProbeBlock* block, LONG count) {
   for (int i = 0; i < 200 && block->commandCount < count; ++i) Sleep(50);
   return block->commandCount >= count;
@@ -180,7 +186,7 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, click, sizeof(INPUT));
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   // Alt, F opens the File menu; S picks "&Save".
   Press({VK_MENU}, 'F');
   Press({}, 'S');
@@ -307,7 +313,7 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   GetWindowRect(frame, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   const DWORD pid = e.pi.dwProcessId;
   std::vector<HWND> known = Menus(pid);
   Press({VK_MENU}, 'F');

@@ -196,6 +196,11 @@ class SearchWindow : public ::testing::Test {
     return false;
   }
   void Command(int command) { PostMessageW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0); }
+  // A command that opens no dialog, run before this returns (the caret is where it put it).
+  void CommandDone(int command) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  }
   // Command 59, the dialog filled in and its OK pressed; false when no dialog opened.
   bool GrepFromDialog(const std::string& text, const std::string& masks, const std::string& folder) {
     Command(CMD_GREP);
@@ -372,8 +377,7 @@ TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {
   ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
 
-  Command(CMD_TOP_OF_FILE);
-  Sleep(200);
+  CommandDone(CMD_TOP_OF_FILE);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
@@ -1448,8 +1452,7 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   Start(L"");
   ASSERT_TRUE(GrepFromDialog("needle", "a.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
-  Command(CMD_TOP_OF_FILE);
-  Sleep(200);
+  CommandDone(CMD_TOP_OF_FILE);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
