@@ -377,7 +377,8 @@ TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {
   ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
 
-  CommandDone(CMD_TOP_OF_FILE);
+  Command(CMD_TOP_OF_FILE);
+  Sleep(200);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
@@ -1452,7 +1453,8 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   Start(L"");
   ASSERT_TRUE(GrepFromDialog("needle", "a.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
-  CommandDone(CMD_TOP_OF_FILE);
+  Command(CMD_TOP_OF_FILE);
+  Sleep(200);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
@@ -1536,6 +1538,8 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
   WriteFileText(path, first + second + tail);
   Start(L"\"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
+  // From the top: the file history may bring the caret back where an earlier run left it.
+  CommandDone(CMD_TOP_OF_FILE);
   for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
   Command(CMD_SELECT_HIGHLIGHTED_AREA);
   PostMessageW(text_, WM_CHAR, '@', 1);
