@@ -17,6 +17,7 @@
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
+#include "platform/Messages.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
@@ -487,11 +488,14 @@ TEST_F(MenuBarProcess, TheBookmarkPagePutsTheBookmarkMenuOnTheBar) {
     return false;
   };
   EXPECT_FALSE(barHasBookmark()) << "the default bar has no Bookmark menu";
+  // Opened once by the menu's command, once by the message another program posts to the
+  // text window.
   for (bool on : {true, false}) {
-    PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    if (on) PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    else PostMessageW(FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr), WMX_OPEN_ENV_DIALOG, 0, 0);
     HWND dialog = nullptr, page = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 20000))
-        << "Other > Environment... opened no dialog";
+        << (on ? "Other > Environment... opened no dialog" : "the message opened no dialog");
     ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2145)) != nullptr; }, 10000)) << "the Bookmark page";
     EXPECT_EQ(on ? BST_UNCHECKED : BST_CHECKED, SendDlgItemMessageW(page, 2145, BM_GETCHECK, 0, 0))
         << "the page shows the bar as it is";
