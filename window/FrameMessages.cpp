@@ -46,6 +46,9 @@
 #include "window/TabSwitch.h"
 #include "window/WindowParts.h"
 #include "platform/TimerIds.h"
+#include "bars/StatusBar.h"
+#include "shell/BarParts.h"
+#include "edit/CaretPlace.h"
 
 namespace {
 
@@ -289,6 +292,14 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_INSERTMODE_CHANGED:
+      // Another editor switched the shared mode: this window's copy, caret and status item follow.
+      if (!instance->config.live.fields.env.InputMode) {
+        instance->nOverwriteMode = GetSharedModeValue(instance);
+        UpdateCaret(&instance->caret, 1);
+        StatusBarUpdateItem(instance, SBI_INSERT_MODE);
+      }
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
     case WMX_TOPMOST_CHANGED:
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;

@@ -260,6 +260,54 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
+// The title statement puts its text on the frame for the macro's run: the document's
+// title comes back when the run ends (a save inside the run does not take the text away),
+// unless the macro kept its text ("title -1").
+TEST(MacroProcess, TheTitleStatementHoldsTheFramesTitleForTheRun) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("titled.txt", "line\r\n");
+  auto title = [](HWND frame) {
+    WCHAR text[512] = L"";
+    GetWindowTextW(frame, text, 512);
+    return std::wstring(text);
+  };
+  struct Case {
+    const char* macro;
+    bool kept;
+  } cases[] = {
+      {"title \"by macro\";\r\ngofileend;\r\ninsert \"x\";\r\nsave;\r\nmessage \"wait\";\r\n", false},
+      {"title \"by macro\";\r\ntitle -1;\r\nmessage \"wait\";\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macro);
+    const std::string macro = folder.Put("title.mac", c.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    SeenBox box = WaitForBoxOf(editor.editor.pi.dwProcessId, {nullptr, L"wait"});
+    ASSERT_NE(box.window, nullptr) << WindowsOfProcess(editor.editor);
+    EXPECT_EQ(title(editor.frame), L"by macro") << "while the macro runs";
+    PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitBoxGone(box.window));
+    if (c.kept) {
+      // The run's end comes right after the box: the kept text is still there once the
+      // window answers again.
+      DWORD_PTR answer = 0;
+      for (int i = 0; i < 100 && SendMessageTimeoutW(editor.frame, WMX_QUERY_MACRO_RUNNING, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                                                     &answer) && answer; ++i)
+        Sleep(50);
+      EXPECT_EQ(title(editor.frame), L"by macro") << "kept after the run";
+    } else {
+      // (The document's title: its name, with the folder while the window is active.)
+      EXPECT_TRUE(WaitFor([&] { return title(editor.frame).find(L"titled.txt") != std::wstring::npos; },
+                          RunningEditor::kWaitMs))
+          << "after the run the frame says \"" << BoxUtf8(title(editor.frame)) << "\"";
+    }
+    editor.Close();
+  }
+}
+
 // Macro > Execute macro... opens the macro-file dialog on the macro folder; the macro named
 // there runs in the window, and the dialog offers its name the next time.
 TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {

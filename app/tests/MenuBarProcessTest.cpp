@@ -17,6 +17,7 @@
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
+#include "platform/Messages.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
@@ -72,6 +73,12 @@ void Press(std::initializer_list<WORD> held, WORD vk) {
 }
 
 // Waits (up to 10 s, not a measured time) until the frame has noted count commands.
+// Whether WINDOW became the active window within 10 s (a click into it makes it so).
+bool WaitForeground(HWND window) {
+  for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) Sleep(50);
+  return GetForegroundWindow() == window;
+}
+
 bool WaitForCommands(const MenuProbeBlock* block, LONG count) {
   for (int i = 0; i < 200 && block->commandCount < count; ++i) Sleep(50);
   return block->commandCount >= count;
@@ -180,7 +187,7 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, click, sizeof(INPUT));
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   // Alt, F opens the File menu; S picks "&Save".
   Press({VK_MENU}, 'F');
   Press({}, 'S');
@@ -308,7 +315,7 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   GetWindowRect(frame, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   const DWORD pid = e.pi.dwProcessId;
   std::vector<HWND> known = Menus(pid);
   Press({VK_MENU}, 'F');
@@ -495,11 +502,14 @@ TEST_F(MenuBarProcess, TheBookmarkPagePutsTheBookmarkMenuOnTheBar) {
     return false;
   };
   EXPECT_FALSE(barHasBookmark()) << "the default bar has no Bookmark menu";
+  // Opened once by the menu's command, once by the message another program posts to the
+  // text window.
   for (bool on : {true, false}) {
-    PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    if (on) PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    else PostMessageW(FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr), WMX_OPEN_ENV_DIALOG, 0, 0);
     HWND dialog = nullptr, page = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 20000))
-        << "Other > Environment... opened no dialog";
+        << (on ? "Other > Environment... opened no dialog" : "the message opened no dialog");
     ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2145)) != nullptr; }, 10000)) << "the Bookmark page";
     EXPECT_EQ(on ? BST_UNCHECKED : BST_CHECKED, SendDlgItemMessageW(page, 2145, BM_GETCHECK, 0, 0))
         << "the page shows the bar as it is";
