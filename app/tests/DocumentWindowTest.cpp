@@ -290,12 +290,13 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   EXPECT_EQ(instance->edit.modified, 1);
   boxes.Clear();
   boxes.Next({IDNO});
-  // The question before the write: the replacements are accepted.
+  // The question before the write: the replacements are accepted; then the report of the
+  // characters replaced, whose jump is taken.
   DialogAnswering timer(IDOK);
   SaveCommand(instance, 5);
   timer.Stop();
-  EXPECT_EQ(timer.Seen(), 1u);
-  ASSERT_NE(boxes.Count(), 0u) << "the user hears of the replaced characters";
+  EXPECT_EQ(timer.Seen(), 2u) << "the user hears of the replaced characters";
+  EXPECT_EQ(boxes.Count(), 0u) << "no reload question after the report";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
   EXPECT_EQ(instance->document.lastSaveLossy, 1);
 }
