@@ -466,11 +466,6 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
 }  // namespace
 
 // --- page procedures ---------------------------------------------------------------------------
-INT_PTR EnvPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-}
-
 namespace {
 
 bool WindowCommand(SettingsContext*, HWND page, int id, int code) {

@@ -448,15 +448,28 @@ TEST(WindowServices, FilterLibraryNamesAndTheCheckOnlyMode) {
       {"TwTestFilter", true},              // ".twf64" added
       {"TwTestFilter.TWF64", true},        // the extension is kept whatever its case
       {"TwTestFilter.dll", false},         // not a filter extension: "TwTestFilter.dll.twf64"
-      {"..\\bin\\TwTestFilter", false},   // a folder part is refused
+      {"..\\bin\\TwTestFilter", false},   // out of the program folder
       {"C:\\windows\\system32\\kernel32.dll", false},
       {"\\\\server\\share\\x.twf64", false},
+      {"tw-sub\\TwTestFilter", true},      // a folder below the program folder
   };
+  const std::string sub = std::string(bin) + "\\tw-sub";
+  CreateDirectoryA(sub.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((std::string(bin) + "\\TwTestFilter.twf64").c_str(), (sub + "\\TwTestFilter.twf64").c_str(), FALSE));
   for (const Case& c : cases) {
     HMODULE m = LoadFilterLibrary(c.name, nullptr, 0);
     EXPECT_EQ(c.loads, m != nullptr) << c.name;
     if (m) FreeLibrary(m);
   }
+  DeleteFileA((sub + "\\TwTestFilter.twf64").c_str());
+  RemoveDirectoryA(sub.c_str());
+  // Names of parts: none empty, none a drive or a way up; a trail byte 0x5C is no separator.
+  struct Name {
+    const char* name;
+    bool acceptable;
+  } names[] = {{"a.twf64", true}, {"a\\b\\c.twf", true}, {"\\a.twf", false}, {"a\\\\b", false}, {"a\\", false},
+               {"a\\..\\b", false}, {"a\\.hidden", false}, {"c:a", false}, {"\x95\x5C.twf", true}};
+  for (const Name& c : names) EXPECT_EQ(c.acceptable, FilterModuleNameAcceptable(c.name)) << c.name;
   // Check-only: nothing loads; a 32-bit file sets the flag, a 64-bit one leaves it.
   int bridged = 5;
   EXPECT_EQ(nullptr, LoadFilterLibrary("TwTestFilter", &bridged, 1));
