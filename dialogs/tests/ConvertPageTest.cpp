@@ -22,6 +22,7 @@
 #include "platform/Bridge.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
+#include "platform/tests/MarkedLibrary.h"
 
 namespace {
 
@@ -244,16 +245,7 @@ TEST_F(ConvertPage, A32BitModuleNeedsThe32BitOption) {
   // folder: the bridge's helper loads it.
   const std::string name = "tw-convert32-" + std::to_string(GetCurrentProcessId()) + ".twf";
   const std::string path = BinFolder() + "\\" + name;
-  ASSERT_TRUE(CopyFileA((BinFolder() + "\\TwFilter.twf64").c_str(), path.c_str(), FALSE));
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  LONG pe = 0;
-  DWORD n = 0;
-  SetFilePointer(file, 60, nullptr, FILE_BEGIN);
-  ReadFile(file, &pe, 4, &n, nullptr);
-  SetFilePointer(file, pe + 4, nullptr, FILE_BEGIN);
-  const WORD x86 = 0x14C;
-  WriteFile(file, &x86, 2, &n, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(CopyAsX86Library(BinFolder() + "\\TwFilter.twf64", path));
   for (int option : {0, 1}) {
     SCOPED_TRACE(option ? "32-bit option on" : "32-bit option off");
     kit->get()->config.live.fields.env.X64 = option ? 2 : 0;

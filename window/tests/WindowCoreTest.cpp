@@ -22,6 +22,7 @@
 #include "window/tests/MenuTestSupport.h"
 #include "platform/ModalDialog.h"
 #include "platform/tests/Boxes.h"
+#include "platform/tests/MarkedLibrary.h"
 
 namespace {
 
@@ -430,16 +431,7 @@ TEST(WindowServices, FilterLibraryNamesAndTheCheckOnlyMode) {
   // A copy of the test library with the x86 machine in its header, as ".twf" only.
   const std::string marked = "tw-check32-" + std::to_string(GetCurrentProcessId());
   const std::string markedPath = std::string(bin) + "\\" + marked + ".twf";
-  ASSERT_TRUE(CopyFileA((std::string(bin) + "\\TwTestFilter.twf64").c_str(), markedPath.c_str(), FALSE));
-  HANDLE file = CreateFileA(markedPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  LONG pe = 0;
-  DWORD n = 0;
-  SetFilePointer(file, 60, nullptr, FILE_BEGIN);
-  ReadFile(file, &pe, 4, &n, nullptr);
-  SetFilePointer(file, pe + 4, nullptr, FILE_BEGIN);
-  const WORD x86 = 0x14C;
-  WriteFile(file, &x86, 2, &n, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(CopyAsX86Library(std::string(bin) + "\\TwTestFilter.twf64", markedPath));
 
   struct Case {
     const char* name;
