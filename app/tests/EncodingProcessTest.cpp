@@ -57,6 +57,25 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   DeleteFileA(path.c_str());
 }
 
+TEST(EncodingProcess, ALoadThatConvertedANulReportsIt) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "OpenEncodeWarning", 1);   // the warnings as they come
+  const std::string path = TempFolderPath() + "tw-nul.txt";
+  ASSERT_TRUE(WriteWholeFile(path, std::string("one\r\ntwo\r\nthree\r\nfo\0ur\r\nfive\r\n", 30)));
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  HWND report = editor.DialogWith(L"Convert NULL character");
+  ASSERT_NE(report, nullptr) << "the load said nothing of the NUL: " << WindowsOfProcess(editor.editor);
+  EXPECT_NE(GetDlgItem(report, IDC_REPORT_JUMP_CONVERTED), nullptr) << "the report offers the jump";
+  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(report); }, RunningEditor::kWaitMs)) << "the report stayed";
+  ASSERT_TRUE(editor.Loaded());
+  editor.Close();
+  DeleteFileA(path.c_str());
+}
+
 TEST(EncodingProcess, ASaveThatLosesACharacterReportsItsLineOrAsksBeforeItReloads) {
   // With ConvertCharsetPrompt on, the report's jump takes the caret to the line whose
   // character the file could not hold; off, the user is asked before a reload throws away
