@@ -608,11 +608,6 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
 }  // namespace
 
 // --- page procedures ---------------------------------------------------------------------------
-INT_PTR EnvPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-}
-
 namespace {
 
 // The tab-mode dialog stores the three window orders the Arrangement page shows.

@@ -40,31 +40,25 @@ MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
 }
 
 // The configured add-in libraries as the filter menu numbers them: the entry without a
-// file (the default library) first when the list has none, each "file,switches" cut at
-// its last comma. switches (may be null) gets the characters after the comma: '0' at j
-// leaves filter j out of the menu.
+// file (the default library) first when the list has none. switches (may be null) gets
+// the entry's flags (the settings keep them after the name's last comma; the record
+// holds them apart): '0' at j leaves filter j out of the menu.
 int AddinLibraryName(EditorInstance* instance, int index, char* out, int size, char* switches = nullptr,
                      int switchSize = 0) {
   const SettingsRecord& r = instance->config.live;
   if (switches && switchSize > 0) switches[0] = 0;
   bool anyEmpty = false;
-  for (int i = 0; i < r.filterAddinCount; ++i) {
-    const char* path = r.filterAddins[i].path;
-    const char* comma = strrchr(path, ',');
-    if ((comma ? comma - path : static_cast<ptrdiff_t>(strlen(path))) == 0) anyEmpty = true;
-  }
+  for (int i = 0; i < r.filterAddinCount; ++i)
+    if (!r.filterAddins[i].path[0]) anyEmpty = true;
   if (!anyEmpty) {
     if (index == 0) return out[0] = 0, 1;
     --index;
   }
   if (index < 0 || index >= r.filterAddinCount) return 0;
-  const char* path = r.filterAddins[index].path;
-  const char* comma = strrchr(path, ',');
-  size_t n = comma ? static_cast<size_t>(comma - path) : strnlen(path, sizeof r.filterAddins[index].path);
-  if (n >= static_cast<size_t>(size)) n = static_cast<size_t>(size) - 1;
-  memcpy(out, path, n);
-  out[n] = 0;
-  if (comma && switches && switchSize > 0) snprintf(switches, static_cast<size_t>(switchSize), "%.32s", comma + 1);
+  const FilterAddinEntry& e = r.filterAddins[index];
+  snprintf(out, static_cast<size_t>(size), "%.*s", static_cast<int>(sizeof e.path), e.path);
+  const int flags = e.nameLength < 0 ? 0 : e.nameLength > 32 ? 32 : e.nameLength;
+  if (switches && switchSize > 0) snprintf(switches, static_cast<size_t>(switchSize), "%.*s", flags, e.name);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
 
@@ -399,4 +400,45 @@ TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
   WriteSettingDword(cfg, "PreSelect", preSelect);
   CloseSettingsKey(cfg);
   forget();
+}
+
+// Other > Environment... at the Convert page: a filter of the default library unchecked
+// and OK stores the library with that filter's flag off, which the filter menu of every
+// editor follows.
+TEST_F(ApplyProcess, TheConvertPageLeavesAFilterOutOfTheFilterMenu) {
+  Start(L"tw_envconvert", {"PreSelect", "Maniac"});
+  if (HasFatalFailure()) return;
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", 18);   // the Convert page
+  WriteSettingDword(env, "Maniac", 1);       // which lies under Edit, among the advanced pages
+  CloseSettingsKey(env);
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Environment")) != nullptr; },
+                      10000));
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_CONVERT_FILTERS)) != nullptr; }, 5000))
+      << "the Convert page";
+  HWND filters = GetDlgItem(page, IDC_CONVERT_FILTERS);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(filters, LB_GETCOUNT, 0, 0) > 5; }, 5000)) << "the default library's filters";
+  WCHAR version[80] = L"";
+  GetDlgItemTextW(page, IDC_CONVERT_VERSION, version, 80);
+  EXPECT_STREQ(L"TwFilter.twf64 Version: 1.04", version);
+  const int count = static_cast<int>(SendMessageW(filters, LB_GETCOUNT, 0, 0));
+  ASSERT_NE(0, SendMessageW(filters, LB_GETITEMDATA, 0, 0)) << "every filter is in the menu at first";
+  // Space toggles the current filter, as the user's key would.
+  SendMessageW(filters, LB_SETCURSEL, 0, 0);
+  PostMessageW(filters, WM_KEYDOWN, VK_SPACE, 0);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(filters, LB_GETITEMDATA, 0, 0) == 0; }, 5000)) << "Space did not toggle";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+  // The dialog is gone before the environment is saved: the value is waited for.
+  HKEY stored = OpenSettingsKey("Env\\Filter64", 1);
+  const std::string want = ",0" + std::string(static_cast<size_t>(count - 1), '1');
+  char text[300] = "";
+  EXPECT_TRUE(WaitFor([&] { return ReadSettingStringWide(stored, "filter00", text, sizeof text), want == text; }, 5000))
+      << "the default library with its first filter off: " << text;
+  RegistryApi.DeleteValue(stored, "filter00");
+  RegistryApi.DeleteValue(stored, "c");
+  CloseSettingsKey(stored);
 }

@@ -235,8 +235,10 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
 TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
-  HWND tree = Tree();
-  ASSERT_NE(nullptr, tree);
+  // The pane may come after the command returns (its window is made when the frame lays
+  // itself out).
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr; })) << "no outline pane";
   auto items = [&] { return Headings(tree); };
   ASSERT_TRUE(WaitFor([&] { return items() == "[alpha] [beta] [gamma] "; })) << items();
   SendMessageW(tree, LB_SETCURSEL, 2, 0);   // [gamma]
