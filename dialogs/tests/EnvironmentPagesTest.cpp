@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "config/EnvSettings.h"
 #include "config/SettingsRecord.h"
@@ -27,6 +28,8 @@
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
 #include "platform/tests/Boxes.h"
+
+#include <tlhelp32.h>  // after windows.h
 
 namespace {
 
@@ -687,6 +690,51 @@ TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
       EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << row.templateId;
     }
   }
+  UnbindTestBackend();
+}
+
+// The processes of the setup program this process started (pids), still running.
+std::vector<DWORD> SetupProgramsStarted() {
+  std::vector<DWORD> pids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"twsetup.exe") == 0)
+      pids.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return pids;
+}
+
+// With the settings in the registry each button of the Associate page starts the setup
+// program from the program folder (without waiting for it), and says nothing.
+TEST_F(EnvironmentPages, TheAssociateButtonsStartTheSetupProgram) {
+  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envassociatestart"));
+  BoxAnswers boxes;
+  KitInstance kit;
+  LoadEnvSettings(&kit.get()->config);
+  HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENV_ASSOCIATE), parent,
+                                 ProcedureOf(IDD_ENV_ASSOCIATE), reinterpret_cast<LPARAM>(kit.get()));
+  ASSERT_NE(nullptr, page);
+  for (int button : {1498, 1499, 1500}) {
+    SCOPED_TRACE(button);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
+    std::vector<DWORD> started;
+    for (DWORD start = GetTickCount(); started.empty() && GetTickCount() - start < 10000; Sleep(50))
+      started = SetupProgramsStarted();
+    EXPECT_EQ(1u, started.size()) << "the button started no setup program";
+    // Ended by the pid this process's child has, as soon as it was seen.
+    for (DWORD pid : started) {
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+      }
+    }
+  }
+  EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
+  DestroyWindow(page);
   UnbindTestBackend();
 }
 
