@@ -206,8 +206,11 @@ TEST_F(DetailDialogs, FileTypesStoresTheRows) {
   ASSERT_GE(open, 2) << "the factory rows";
   HKEY key = OpenSettingsKey("Env\\CustomSpec", 0);
   char name[120] = "";
+  // The stored rows are the open list's (one fewer now), then the save-as list's: its
+  // second row is the row after the open ones, read under its stored value name.
+  const int secondSaveAsRow = (open - 1) + 1;
   char value[32];
-  snprintf(value, sizeof value, "Spec%03dName", open - 1 + 1);
+  snprintf(value, sizeof value, "Spec%03dName", secondSaveAsRow);
   ReadSettingString(key, value, name, sizeof name);
   CloseSettingsKey(key);
   EXPECT_EQ(firstSaveAs, name) << "the save-as list's first row moved to the second place";
