@@ -115,6 +115,9 @@ std::string Lines(int n) {
 
 TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
   // (a C file: its type keeps the last position)
+  KeptValues kept;
+  kept.Write("Config\\C source file", "SaveLastPos", 1);
+  NameTheCConfiguration();
   const std::string path = File("tw-bookmarked.c", Lines(30));
   int index = -1;
   {

@@ -59,11 +59,7 @@ TEST(DocumentConfigProcess, ACFileUsesItsOwnConfigurationAndARenameChoosesAgain)
   KeptValues kept;
   kept.Write("Config\\C source file", "Tab", 2);
   kept.Write("Default", "Tab", 8);
-  {
-    HKEY association = OpenSettingsKey(".c", 1);
-    WriteSettingString(association, nullptr, "C source file");
-    CloseSettingsKey(association);
-  }
+  NameTheCConfiguration();
   // With a tab width of 2 "\tX" ends where "abc" does; with 8 it ends further right.
   const std::string path = TempFolderPath() + "tw-config-choice.c";
   const std::string renamed = TempFolderPath() + "tw-config-choice.zzq";

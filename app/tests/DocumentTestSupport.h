@@ -64,3 +64,13 @@ class KeptValues {
   };
   std::vector<Kept> kept_;
 };
+
+// ".c" named to the C configuration, as the very first start leaves it. The program makes
+// the built-in configurations and their names only while no configuration is stored at
+// all, so a test that relies on them says so: an earlier test in the same settings tree
+// may have stored a configuration of its own first.
+inline void NameTheCConfiguration() {
+  HKEY association = OpenSettingsKey(".c", 1);
+  WriteSettingString(association, nullptr, "C source file");
+  CloseSettingsKey(association);
+}

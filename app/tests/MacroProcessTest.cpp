@@ -202,6 +202,9 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
 TEST(MacroProcess, ConfigurationStatementsReachTheView) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Config\\C source file", "Tab", 8);
+  NameTheCConfiguration();
   MacroFolder folder;
   const std::string doc = folder.Put("tabs.c", "\tX\r\n");
   const std::string macro = folder.Put(

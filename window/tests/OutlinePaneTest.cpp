@@ -44,11 +44,13 @@ class OutlinePane : public OnScreenEditor {
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &answer);
     return static_cast<LRESULT>(answer);
   }
+  // As long as the other real-editor tests wait: the pane's list is made by the outline's
+  // background pass, which a loaded machine can hold back for more than ten seconds.
   template <typename Done>
   bool WaitFor(Done done) {
     const DWORD start = GetTickCount();
     while (!done()) {
-      if (GetTickCount() - start > 10000) return false;
+      if (GetTickCount() - start > 20000) return false;
       Settle();
     }
     return true;
