@@ -150,9 +150,9 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
     EXPECT_EQ(_wcsicmp(where, Wide(path).c_str()), 0);
     PostMessageW(ask, WM_COMMAND, IDOK, 0);
     // The bookmark stands in the list every editor reads.
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
+    SharedBlocks blocks;
+    SharedMemLink& link = blocks.link;
+    const uint32_t code = blocks.code;
     ASSERT_EQ(code, 0u);
     HistoryRef list = ShareBookmarkList(link.view);
     ASSERT_TRUE(WaitFor([&] {
@@ -165,7 +165,7 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
       ShareUnlock(list);
       return index >= 0;
     }));
-    CloseSharedMemory(&link);
+    blocks.Close();
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -200,14 +200,14 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
   UnmapViewOfFile(block);
   CloseHandle(mapping);
   // The list goes back as it was.
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  SharedBlocks blocks;
+  SharedMemLink& link = blocks.link;
+  const uint32_t code = blocks.code;
   HistoryRef list = ShareBookmarkList(link.view);
   ShareLock(list);
   HistoryRemoveAt(list, index);
   ShareUnlock(list);
-  CloseSharedMemory(&link);
+  blocks.Close();
 }
 
 // The file manager and the history item menu on a real editor. The file manager is a
@@ -285,9 +285,9 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
   EXPECT_EQ(_wcsicmp(line.c_str(), folder.c_str()), 0) << "macro folder: " << line.c_str();
 
   // The file's entry in the shared file history, as its menu item's context menu names it.
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  SharedBlocks blocks;
+  SharedMemLink& link = blocks.link;
+  const uint32_t code = blocks.code;
   ASSERT_EQ(code, 0u);
   HistoryRef list = ShareFileHistory(link.view);
   std::vector<uint16_t> name(path.begin(), path.end());
@@ -299,7 +299,7 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
     ShareUnlock(list);
     return found;
   }));
-  CloseSharedMemory(&link);
+  blocks.Close();
   const LPARAM fileEntry = MAKELPARAM(index, 1);
   PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_EXPLORER, fileEntry);
   line = HandedOver();
@@ -344,9 +344,9 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   ASSERT_TRUE(eb.Start(L""));
   HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(fb, nullptr);
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  SharedBlocks blocks;
+  SharedMemLink& link = blocks.link;
+  const uint32_t code = blocks.code;
   ASSERT_EQ(code, 0u);
   auto List = [&](HWND first, HWND second) {
     link.view->activationList[0] = reinterpret_cast<uintptr_t>(first);
@@ -366,7 +366,13 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   };
   ASSERT_TRUE(Activate(fb));
   ASSERT_TRUE(Activate(fa));
-  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list";
+  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << [&] {
+    std::string list = "frames " + std::to_string(reinterpret_cast<uintptr_t>(fa)) + ", " +
+                       std::to_string(reinterpret_cast<uintptr_t>(fb)) + "; list";
+    for (int i = 0; i < ShareActivationCount(link.view); ++i)
+      list += " " + std::to_string(link.view->activationList[i]);
+    return list;
+  }() << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);
   Command(fa, CMD_JUST_BEFORE_ACTIVE);
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
   EXPECT_TRUE(Heads(fb, fa));
@@ -385,7 +391,7 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   link.view->activationList[0] = kept[0];
   link.view->activationList[1] = kept[1];
   link.view->activationCount = keptCount;
-  CloseSharedMemory(&link);
+  blocks.Close();
 }
 
 TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {

@@ -130,9 +130,9 @@ int WaitEncodingIsEuc(HWND frame, bool euc) {
 // The place of path in the file history the editors share; -1 when it is not there, -2
 // when no editor made the shared block.
 int SharedHistoryIndex(const std::string& path) {
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  SharedBlocks blocks;
+  SharedMemLink& link = blocks.link;
+  const uint32_t code = blocks.code;
   if (code != 0) return -2;
   HistoryRef list = ShareFileHistory(link.view);
   int found = -1;
@@ -145,7 +145,7 @@ int SharedHistoryIndex(const std::string& path) {
     if (_stricmp(name, path.c_str()) == 0) found = i;
   }
   ShareUnlock(list);
-  CloseSharedMemory(&link);
+  blocks.Close();
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tests/EditorTestSupport.h"
+#include "shell/SharedMemLink.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 
@@ -238,3 +239,20 @@ inline bool LoadLibraryInProcess(HANDLE process, const std::wstring& path) {
   VirtualFreeEx(process, remotePath, 0, MEM_RELEASE);
   return loaded != 0 && loaded != 0xDEAD;
 }
+
+// The editors' shared blocks, linked for the test's own reads and left again however the
+// test ends: a link an assertion leaves open keeps the blocks alive after the last editor,
+// and the next test's editors then start into the old run's tables.
+struct SharedBlocks {
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  bool open = true;
+  SharedBlocks() { OpenSharedMemory(&link, &code); }
+  ~SharedBlocks() { Close(); }
+  void Close() {
+    if (open) CloseSharedMemory(&link);
+    open = false;
+  }
+  SharedBlocks(const SharedBlocks&) = delete;
+  SharedBlocks& operator=(const SharedBlocks&) = delete;
+};
