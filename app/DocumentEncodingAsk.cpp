@@ -15,6 +15,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/WindowDoc.h"
 #include "window/FocusCaret.h"
+#include "window/WindowView.h"
 
 namespace {
 
@@ -71,9 +72,17 @@ int AskDocumentEncoding(void* context, const EncodingTally* tally, int currentEn
 }
 
 int ReportDocumentConversion(void* context, const ConversionReportRequest* request) {
+  EditorInstance* instance = Of(context);
   EncodingDialogHost host;
-  FillHost(Of(context), &host);
-  return ShowConversionReport(&host, request);
+  FillHost(instance, &host);
+  const int answer = ShowConversionReport(&host, request);
+  // The jump to the first mixed line end shows the line ends it is about.
+  FileTypeFields& more = instance->config.live.fields.config.more;
+  if (answer == REPORT_JUMP_MIXED && more.HideCR) {
+    more.HideCR = 0;
+    ApplyDocumentViewConfig(instance);
+  }
+  return answer;
 }
 
 // Asked from the end of a load: the reload runs once the load is over, as the menu's

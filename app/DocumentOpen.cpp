@@ -300,10 +300,10 @@ int OpenDocumentInWindow(EditorInstance* instance, int viewFlag, int reload) {
     return 0;
   }
   NoteOwnFileAccess(instance);
-  CaretToTop(instance);
+  if (!document->caretPlacedByLoad) CaretToTop(instance);
   // A fresh open (not a reload, no jump asked for) starts where the file was left: now,
   // or once the text that arrives in the background stands.
-  if (!reload && !instance->startJumpLine && edit->docKind == 0) {
+  if (!reload && !instance->startJumpLine && edit->docKind == 0 && !document->caretPlacedByLoad) {
     if (IsDocumentLoading(instance)) document->restoreCaretPending = 1;
     else RestoreCaretFromHistoryOf(instance);
   }
@@ -334,7 +334,7 @@ void ReloadDocumentInPlace(EditorInstance* instance, int keepEncoding) {
   document->noMoreChecks = noMore;
   UpdateWindowTitle(instance);
   // The caret goes back where it was, or to the end when the text became shorter.
-  if (instance->caret.text && !(instance->pLoad && instance->pLoad->loading)) {
+  if (instance->caret.text && !(instance->pLoad && instance->pLoad->loading) && !document->caretPlacedByLoad) {
     int32_t rows = instance->doc.text.store->rowCount;
     if (row + 1 >= static_cast<uint32_t>(rows)) {
       // Shorter now: the end of the last row before the end-of-file row.

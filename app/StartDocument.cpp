@@ -56,6 +56,13 @@ void RefreshTitle(void* context) { UpdateWindowTitle(Of(context)); }
 
 int Ask(void* context, const char* text, UINT flags) { return ShowMessageEx(Of(context), text, nullptr, flags); }
 
+// A jump the load's report asked for (the first illegal character, converted NUL or mixed
+// line end).
+void PlaceReportedCaret(void* context, uint32_t row, uint32_t column) {
+  Of(context)->document.caretPlacedByLoad = 1;
+  PlaceDocumentCaret(context, row, column);
+}
+
 }  // namespace
 
 FileMan* PrepareDocumentReader(EditorInstance* instance) {
@@ -73,6 +80,7 @@ FileMan* PrepareDocumentReader(EditorInstance* instance) {
   s->hooks.askEncoding = AskDocumentEncoding;
   s->hooks.conversionReport = ReportDocumentConversion;
   s->hooks.reload = ReloadDocumentAs;
+  s->hooks.placeCaret = PlaceReportedCaret;
   InitFileMan(&s->reader, &s->owner);
   instance->pStartLoad = s;
   return &s->reader;
@@ -108,6 +116,7 @@ int BeginDocumentLoad(EditorInstance* instance, uint8_t requestedEncoding, int k
   // A jump kept while an earlier load ran belongs to that document, not to this one.
   instance->client.pending.loading = 0;
   document->linesNotLoaded = 0;
+  document->caretPlacedByLoad = 0;
   document->readOnlyForCut = 0;
   document->cutFilePath[0] = 0;
   // The rows are laid out with the tab width and wrap of the document's own type, then
@@ -182,7 +191,8 @@ void FinishStartDocumentStep(EditorInstance* instance) {
   // unless the caret was moved meanwhile.
   if (instance->document.restoreCaretPending) {
     instance->document.restoreCaretPending = 0;
-    if (instance->caret.nRow == 0 && instance->caret.nCol == 0) RestoreCaretFromHistoryOf(instance);
+    if (!instance->document.caretPlacedByLoad && instance->caret.nRow == 0 && instance->caret.nCol == 0)
+      RestoreCaretFromHistoryOf(instance);
   }
   UpdateWindowTitle(instance);
   RebindWindowMarks(instance);

@@ -475,7 +475,9 @@ int FlatNumeric(MACRO_RUN_STATE* rs, const uint8_t** cursor) {
       }
       case TOK_NUMVAR: {
         const char* name = reinterpret_cast<const char*>(p + 1);
-        const uint8_t* after = p + 1 + strlen(name) + 1;
+        const uint8_t* after = p + 1;
+        while (*after) ++after;   // names are short: no library call
+        ++after;
         if (*after == TOK_INDEX) return 0;
         v = GetNumberVariable(rs, name);
         p = after;
@@ -643,6 +645,58 @@ int EvaluatePointerArgument(MACRO_RUN_STATE* rs, const uint8_t** cursor) {
 
 // --- variables -------------------------------------------------------------------------
 
+namespace {
+
+// The names are short: compared here byte by byte, a library call would cost more.
+bool SameName(const char* kept, const char* name, unsigned length) {
+  for (unsigned i = 0; i <= length; ++i)
+    if (kept[i] != name[i]) return false;
+  return true;
+}
+
+MacroResolvedName& ResolvedEntry(MACRO_RUN_STATE* rs, const char* name) {
+  return rs->resolved[(reinterpret_cast<uintptr_t>(name) >> 1) % MACRO_RESOLVED_NAMES];
+}
+
+// The store is asked (the name was not resolved yet, or the store changed since).
+__attribute__((noinline)) int64_t* ResolveNumber(MACRO_RUN_STATE* rs, const char* name, bool* known) {
+  MacroEngine* e = rs->engine;
+  MacroResolvedName& r = ResolvedEntry(rs, name);
+  size_t n = 0;
+  while (name[n] && n < sizeof r.name) ++n;
+  if (n >= sizeof r.name) return nullptr;
+  NameCopy copy(name, '#');
+  if (!copy.text) return nullptr;
+  const volatile uint32_t* stamp = nullptr;
+  int64_t* value = e->ResolveNumVar(copy.text, &stamp);
+  rs->slotStamp = stamp;
+  *known = true;
+  if (!value || !stamp) return value;
+  r.site = name;
+  r.value = value;
+  r.stamp = *stamp;
+  r.length = static_cast<uint8_t>(n);
+  memcpy(r.name, name, n + 1);
+  return value;
+}
+
+// The value's address of a numeric variable the store holds, found by name once; null
+// when the store has no record of it (the variable reads 0). *known: the answer is the
+// store's (false: the name is too long to keep, or the library cannot resolve names).
+// Kept small, for the loop's every read and write: the lookup itself lies apart.
+inline int64_t* ResolvedNumber(MACRO_RUN_STATE* rs, const char* name, bool* known) {
+  *known = false;
+  if (!rs->engine->ResolveNumVar) return nullptr;
+  const MacroResolvedName& r = ResolvedEntry(rs, name);
+  if (r.site == name && rs->slotStamp && r.stamp == *rs->slotStamp && SameName(r.name, name, r.length)) {
+    *known = true;
+    return r.value;
+  }
+  return ResolveNumber(rs, name, known);
+}
+
+}  // namespace
+
 int SetStringVariable(MACRO_RUN_STATE* rs, const char* name, const char* text) {
   int slot = LevelOfName(name);
   if (slot >= 0) return StoreSlot(&rs->slots[slot], text, strlen(text));
@@ -655,6 +709,13 @@ int SetStringVariable(MACRO_RUN_STATE* rs, const char* name, const char* text) {
 }
 
 int SetNumberVariable(MACRO_RUN_STATE* rs, const char* name, int64_t v) {
+  // A 0 removes the record: only the store does that.
+  bool known;
+  if (v != 0)
+    if (int64_t* value = ResolvedNumber(rs, name, &known)) {
+      memcpy(value, &v, sizeof v);   // records are packed: the value may be unaligned
+      return 1;
+    }
   NameCopy copy(name, '#');
   if (!copy.text || !rs->engine->SetNumVar(copy.text, v)) {
     ReportMacroError(rs, MACRO_STR_TOO_LONG);
@@ -664,6 +725,13 @@ int SetNumberVariable(MACRO_RUN_STATE* rs, const char* name, int64_t v) {
 }
 
 int64_t GetNumberVariable(MACRO_RUN_STATE* rs, const char* name) {
+  bool known;
+  if (const int64_t* value = ResolvedNumber(rs, name, &known)) {
+    int64_t v;
+    memcpy(&v, value, sizeof v);
+    return v;
+  }
+  if (known) return 0;
   NameCopy copy(name, '#');
   return copy.text ? rs->engine->GetNumVar(copy.text) : 0;
 }

@@ -30,9 +30,10 @@ const EntryPoint kEntryPoints[] = {
     TW_ENTRY(GetLabelCache, true),    TW_ENTRY(ClearLocalVar, true), TW_ENTRY(SwitchProcess, true),
     TW_ENTRY(CancelSwitchProcess, true), TW_ENTRY(SetCodePage, false), TW_ENTRY(CloseHandleAfterDup, true),
     TW_ENTRY(InitMacroEx, false),     TW_ENTRY(GetAndOrNotMixErrorLineNo, false),
+    TW_ENTRY(ResolveNumVar, false),
 };
 #undef TW_ENTRY
-static_assert(sizeof kEntryPoints / sizeof kEntryPoints[0] == 23, "the 23 entry points");
+static_assert(sizeof kEntryPoints / sizeof kEntryPoints[0] == 24, "the 24 entry points");
 
 void ShowTextId(MACRO_RUN_STATE* rs, UINT id) {
   char text[512];

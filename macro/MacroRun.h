@@ -39,6 +39,7 @@ struct MacroEngine {
   CloseHandleAfterDupFn CloseHandleAfterDup;
   InitMacroExFn InitMacroEx;
   GetAndOrNotMixErrorLineNoFn GetAndOrNotMixErrorLineNo;
+  ResolveNumVarFn ResolveNumVar;   // optional: without it every read looks the name up
 };
 extern MacroEngine g_MacroEngine;
 
@@ -105,6 +106,18 @@ struct MacroSnapshot {
   uint8_t repaint;          // 1 repaint the rows, 2 invalidate the window
   unsigned suspended;       // view modes switched off for the statement
   MacroViewState before;
+};
+
+// A numeric variable found in the store once: its value's address, while the store's
+// stamp stays. Keyed by the name's address in the code and checked against its bytes
+// (code mapped anew may hold another name at the same address).
+constexpr int MACRO_RESOLVED_NAMES = 32;
+struct MacroResolvedName {
+  const char* site;
+  int64_t* value;
+  uint32_t stamp;
+  uint8_t length;
+  char name[19];            // longer names are looked up each time
 };
 
 struct MACRO_RUN_STATE {
@@ -193,6 +206,8 @@ struct MACRO_RUN_STATE {
   MacroSnapshot snapshot;
   uint32_t lastCheckTick;   // when the message check last looked at the queue
   int32_t ownErrorWord;     // the error word while no shared block is linked
+  MacroResolvedName resolved[MACRO_RESOLVED_NAMES];
+  const volatile uint32_t* slotStamp;   // the store's stamp word, once a name was resolved
 
   // The window's DDE client and its advice loop (MacroDde.h), made on first use.
   struct DDE_CLIENT* dde;

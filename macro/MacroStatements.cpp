@@ -94,7 +94,10 @@ constexpr StatementTable kTable;
 
 inline unsigned U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
-inline const uint8_t* AfterName(const uint8_t* p) { return p + strlen(reinterpret_cast<const char*>(p)) + 1; }
+inline const uint8_t* AfterName(const uint8_t* p) {
+  while (*p) ++p;   // names are short: no library call
+  return p + 1;
+}
 
 bool IsCaretMoveCommand(unsigned c) {
   if (c >= CMD_CURSOR_UP && c <= CMD_LAST_UPDATED) return true;

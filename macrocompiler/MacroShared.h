@@ -31,6 +31,10 @@ struct TarnmacShared {
   int32_t cacheOffset;
   // Bumped by every change that adds, removes or moves a record, in any process.
   uint32_t storeGeneration;
+  // Bumped with the generation and whenever a value's address could change otherwise (the
+  // view mapped or unmapped, the nest level that a local's name reads under changed): an
+  // address ResolveNumVar gave holds while this stays.
+  uint32_t slotStamp;
   // --- numbered slots and nested macros ---
   int64_t slots[MACRO_NUMBERED_SLOTS];
   int32_t stringSlotFlags[MACRO_NUMBERED_SLOTS];

@@ -223,6 +223,7 @@ bool IndexReady() {
 
 // A structural change: other processes' indexes (and ours, unless kept) go stale.
 void StoreChanged(bool indexKept) {
+  ++g_mac.slotStamp;
   ++g_mac.storeGeneration;
   if (indexKept && g_index.valid) g_index.generation = g_mac.storeGeneration;
   else g_index.valid = false;
@@ -301,6 +302,7 @@ void DropView() {
   if (g_mac.viewProcess == Self() || g_mac.viewProcess == 0) {
     g_mac.view = nullptr;
     g_mac.viewProcess = 0;
+    ++g_mac.slotStamp;
   }
 }
 
@@ -559,6 +561,15 @@ int WINAPI SetStrVar(char* name, const char* text) {
   return 1;
 }
 
+int64_t* WINAPI ResolveNumVar(char* name, const volatile uint32_t** stamp) {
+  if (stamp) *stamp = &g_mac.slotStamp;
+  if (!HaveView()) return nullptr;
+  Key k = MakeKey(name, '#');
+  bool indexed;
+  int32_t at = FindRecord('#', k, &indexed);
+  return at >= 0 ? reinterpret_cast<int64_t*>(g_mac.view + at + 1 + k.n) : nullptr;
+}
+
 const char* WINAPI GetStrVar(char* name) {
   if (!HaveView()) return kEmpty;
   Key k = MakeKey(name, '$');
@@ -587,6 +598,7 @@ int WINAPI ClearLocalVar(void) {
 }
 
 int WINAPI GiveNestCount(int level) {
+  if (g_mac.nestLevel != level) ++g_mac.slotStamp;
   g_mac.nestLevel = level;
   return level;
 }
@@ -665,6 +677,7 @@ int WINAPI PopMacro(void* frame) {
     }
     g_mac.view = view;
     g_mac.viewProcess = Self();
+    ++g_mac.slotStamp;
   }
   return 1;
 }
@@ -675,6 +688,7 @@ int WINAPI VarUnlock(void) {
     UnmapViewOfFile(g_mac.view);
     g_mac.view = nullptr;
     g_mac.viewProcess = 0;
+    ++g_mac.slotStamp;
   }
   return 1;
 }
@@ -689,6 +703,7 @@ int WINAPI VarLock(void) {
   if (!view) return 0;
   g_mac.view = view;
   g_mac.viewProcess = Self();
+  ++g_mac.slotStamp;
   return 1;
 }
 

@@ -28,6 +28,12 @@ typedef int(WINAPI* BeginMacroFn)(void);
 typedef void(WINAPI* EndMacroFn)(void);
 typedef int(WINAPI* SetNumVarFn)(char* name, int64_t value);
 typedef int64_t(WINAPI* GetNumVarFn)(char* name);
+// The address of the numeric variable's value in this process's view of the store, or
+// null when it has no record (it reads as 0). The address holds while the word *stamp
+// points at keeps the value it had at the call: a loop reads and writes its variables
+// there instead of looking their names up at each turn. Writing 0 through it is not a
+// deletion; a 0 goes through SetNumVar.
+typedef int64_t*(WINAPI* ResolveNumVarFn)(char* name, const volatile uint32_t** stamp);
 typedef int64_t(WINAPI* SetNumVar2Fn)(int index, int64_t value);
 typedef int64_t(WINAPI* GetNumVar2Fn)(int index);
 typedef int(WINAPI* SetStrVarFn)(char* name, const char* text);

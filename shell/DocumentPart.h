@@ -54,4 +54,7 @@ struct DocumentPart {
   // The encoding kind chosen in the Auto sense dialog at the end of a load, whose reload
   // (posted as the menu's command) is not asked about a second time; 0 = none.
   uint8_t reloadChosenKind;
+  // The load's report moved the caret to the problem the user asked to see: the open's
+  // caret to the top, the file history's place and a reload's old place give way to it.
+  uint8_t caretPlacedByLoad;
 };

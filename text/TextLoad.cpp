@@ -224,6 +224,23 @@ void ReportReadError(TextLoad* L) {
   TextIoAsk(L->hooks, text, MB_OK | MB_ICONERROR);
 }
 
+// The first row of the first line whose end is not the document's line-end kind (the rows
+// keep the ends the file had); 0 when every line ends alike.
+uint32_t FirstMixedLineEndRow(CText* t) {
+  const TextPageStore* s = t->store;
+  const int kind = EncodeByteLineEnd(t->encoding);
+  const uint32_t wanted = kind == LINEEND_LF ? ROW_LF : kind == LINEEND_CR ? ROW_CR : ROW_CR | ROW_LF;
+  uint32_t lineStart = 0;
+  for (uint32_t r = 0; r <= s->lastRow; ++r) {
+    const uint32_t f = s->rows[r].flags;
+    if (!(f & ROW_LINE_END)) continue;
+    const uint32_t end = f & (ROW_CR | ROW_LF);
+    if (end && end != wanted) return lineStart;
+    lineStart = r + 1;
+  }
+  return 0;
+}
+
 // The problems of the load: kept in the store's flags, reported when the warnings say so.
 void CheckLoadProblems(TextLoad* L) {
   CText* t = L->text;
@@ -248,6 +265,7 @@ void CheckLoadProblems(TextLoad* L) {
   if (answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) line = L->stats.firstErrorLine;
   else if (answer == REPORT_JUMP_CONVERTED) line = L->stats.firstNulLine;
   if (line) PlaceLoadCaret(L, LineNumberToRow(t, line), 0);
+  if (answer == REPORT_JUMP_MIXED) PlaceLoadCaret(L, FirstMixedLineEndRow(t), 0);
   if (answer == REPORT_SPECIFY_ENCODING && L->hooks->askEncoding) {
     EncodingTally tally;
     TallyAllEncodings(set.detectOrder ? set.detectOrder : L->reader->codec.order, &tally);
@@ -885,7 +903,9 @@ int LoadStep(TextLoad* L) {
   if (L->keepReaderOpen) StopReadAhead(L->reader);
   else CloseFileMan(L->reader);
   SetLoadingMode(L, 0);
-  if (!L->insert) PlaceLoadCaret(L, 0, 0);
+  // The load's own place goes back to the top; the window's caret stays where it stands
+  // (the user may have moved it while the text arrived; the open puts it where it belongs).
+  if (!L->insert) L->caretRow = L->caretColumn = 0;
   if (!L->insert) CALL_HOOK(L, stepDisplay, L->synchronous);
   L->firstScreen = 0;
   if (L->stoppedEarly && !L->readError) return 0;

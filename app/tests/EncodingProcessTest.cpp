@@ -57,23 +57,49 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   DeleteFileA(path.c_str());
 }
 
-TEST(EncodingProcess, ALoadThatConvertedANulReportsIt) {
-  PrepareEditorSettings();
-  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
-  KeptValues kept;
-  kept.Write("Env", "OpenEncodeWarning", 1);   // the warnings as they come
-  const std::string path = TempFolderPath() + "tw-nul.txt";
-  ASSERT_TRUE(WriteWholeFile(path, std::string("one\r\ntwo\r\nthree\r\nfo\0ur\r\nfive\r\n", 30)));
-  RunningEditor editor;
-  ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
-  HWND report = editor.DialogWith(L"Convert NULL character");
-  ASSERT_NE(report, nullptr) << "the load said nothing of the NUL: " << WindowsOfProcess(editor.editor);
-  EXPECT_NE(GetDlgItem(report, IDC_REPORT_JUMP_CONVERTED), nullptr) << "the report offers the jump";
-  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(report); }, RunningEditor::kWaitMs)) << "the report stayed";
-  ASSERT_TRUE(editor.Loaded());
-  editor.Close();
-  DeleteFileA(path.c_str());
+TEST(EncodingProcess, TheLoadReportsJumpsGoToTheirProblem) {
+  // Each section's jump takes the caret to its problem's line: neither the open's caret at
+  // the top nor the file history's place (the same file was left on line 1 before) takes
+  // it back.
+  struct Case {
+    const char* name;
+    const wchar_t* options;   // before the file's name
+    std::string bytes;
+    const wchar_t* section;
+    int button;
+    int line;
+  } cases[] = {
+      {"a converted NUL", L"", std::string("one\r\ntwo\r\nthree\r\nfo\0ur\r\nfive\r\n", 30), L"Convert NULL character",
+       IDC_REPORT_JUMP_CONVERTED, 4},
+      {"a byte pair Shift-JIS lacks", L"/fs ", "one\r\ntwo\r\nth\x81\x7free\r\nfour\r\n",
+       L"Character convert error at load file.", IDC_REPORT_JUMP_ILLEGAL, 3},
+      {"an LF among CR+LF", L"", "one\r\ntwo\r\nthree\r\nfour\r\nfive\nsix\r\n", L"There is mixed return code in file.",
+       IDC_REPORT_JUMP_MIXED, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareEditorSettings();
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    KeptValues kept;
+    kept.Write("Env", "OpenEncodeWarning", 0x11);   // errors, NULs and mixed line ends
+    const std::string path = TempFolderPath() + "tw-report.txt";
+    ASSERT_TRUE(WriteWholeFile(path, c.bytes));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(c.options + (L"\"" + Wide(path) + L"\""))) << WindowsOfProcess(editor.editor);
+    HWND report = editor.DialogWith(c.section);
+    ASSERT_NE(report, nullptr) << "the load said nothing: " << WindowsOfProcess(editor.editor);
+    ASSERT_NE(GetDlgItem(report, c.button), nullptr) << "the report offers no jump " << c.button;
+    PostMessageW(report, WM_COMMAND, c.button, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(report); }, RunningEditor::kWaitMs)) << "the report stayed";
+    // The report is the load's last step: the caret stands where the load left it. Its
+    // height is read before the rows are measured (which moves the caret).
+    const int jumpedY = editor.CaretY();
+    editor.Measure();
+    ASSERT_GT(editor.pitch, 0);
+    EXPECT_EQ((jumpedY - editor.topY) / editor.pitch + 1, c.line) << "the jump left the caret at y " << jumpedY;
+    editor.Close();
+    DeleteFileA(path.c_str());
+  }
 }
 
 TEST(EncodingProcess, ASaveThatLosesACharacterReportsItsLineOrAsksBeforeItReloads) {

@@ -42,6 +42,17 @@ const FlowCase kFlow[] = {
     {"while_call", "#i = 0;\nwhile (#i < 3) call step;\nendmacro;\nstep:\n#i = #i + 1;\ninsert \"s\";\nreturn;\n", "sss"},
     {"endmacro", "insert \"a\";\nendmacro;\ninsert \"b\";\n", "a"},
     {"label_in_block", "#i = 0;\nwhile (#i < 2) {\nagain:\n#i = #i + 1;\ninsert \"l\";\n}\n", "ll"},
+    // A variable's value is kept at its place in the store once found: a removed record
+    // moves the ones after it, a call level reads its locals elsewhere.
+    {"removal_moves_the_rest",
+     "#a = 1;\n#b = 5;\n#i = 0;\nwhile (#i < 3) {\n#b = #b + 1;\n#a = 0;\n#i = #i + 1;\n#a = #i;\n}\n"
+     "if (#b == 8 && #a == 3) insert \"8\";\n",
+     "8"},
+    {"removed_and_made_again", "#a = 1;\n#a = 0;\n#a = #a + 2;\nif (#a == 2) insert \"2\";\n", "2"},
+    {"locals_of_each_call",
+     "##x = 1;\n#i = 0;\nwhile (#i < 2) {\ncall f;\n#i = #i + 1;\n}\nif (##x == 1 && #y == 5) insert \"kept\";\n"
+     "endmacro;\nf:\n##x = ##x + 5;\n#y = ##x;\nreturn;\n",
+     "kept"},
 };
 
 class Flow : public ::testing::TestWithParam<FlowCase> {};

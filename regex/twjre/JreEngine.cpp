@@ -1632,17 +1632,28 @@ int JreSearch(const JRE_PROGRAM* program, const unsigned char* text, size_t leng
     SetupMatcher(mt, program, text, length, from, limits);
     if (!shortcuts) return RunFrom(mt, from, length, match, false);
     if (!program->required.empty() && program->noNewline) {
-      size_t pos = from;
+      size_t pos = from;     // where the next hit is looked for: a boundary
+      size_t floor = from;   // the lowest line start of the line looked at
       const auto& req = program->requiredBytes;
       for (;;) {
         size_t q = FindLiteralBytes(req, text, length, pos);
         if (q == NPOS) return 0;
-        size_t ls = LineStartBefore(text, q, pos, program->lead);
+        // Bytes of the string that begin inside a character (a trail byte and the bytes
+        // after it) are no occurrence of it: no match holds them there, so the line is not
+        // tried for them. In Japanese text such hits outnumber the real ones. The step
+        // back to a boundary stops at the last one known, so a line of such hits is
+        // walked once.
+        size_t b = JreBoundaryAtOrAfter(text, length, q, pos, program->lead);
+        if (b != q) {
+          pos = b;
+          continue;
+        }
+        size_t ls = LineStartBefore(text, q, floor, program->lead);
         size_t le = LineEndFrom(text, length, q + req.size(), program->lead);
         int r = RunFrom(mt, ls, le, match, true);
         if (r != 0) return r;
         if (le >= length) return 0;
-        pos = le + 1;
+        pos = floor = le + 1;
       }
     }
     if (program->bolAnchored) {
