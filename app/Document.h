@@ -67,6 +67,10 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
 int OpenWebPage(EditorInstance* instance, const char* address, int webMode);
 // The window that holds path (full path, compared without case), or null.
 HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
+// The other editor window that is to show `path` instead of this one, by the duplicate-open
+// mode (asking when it says so), or null when this window opens it (read-only in the open
+// request when the mode or the answer says so).
+HWND HandleAlreadyOpen(EditorInstance* instance, const char* path);
 // Entry index of the shared file history (commands 1024-1535).
 void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.

@@ -5,6 +5,7 @@
 
 #include "app/tests/DocumentTestSupport.h"
 
+
 #include <string>
 #include <vector>
 
@@ -326,9 +327,8 @@ TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
 
 // With the duplicate-open setting, a second editor on the same file hands it to the first.
 TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
-  HKEY key = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(key, "DupOpen", 2);
-  CloseSettingsKey(key);
+  KeptValues kept;
+  kept.Write("Env", "DupOpen", 2);
   std::string path = File("tw-doc-twice.txt", "once\r\n");
   Editor first;
   ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
@@ -342,9 +342,58 @@ TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   EXPECT_TRUE(IsWindow(frame));
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
-  key = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(key, "DupOpen", 0);
-  CloseSettingsKey(key);
+}
+
+// With the duplicate-open setting at "Ask how to process" (the first start's), a second
+// editor on a file that one holds asks: read only or editable here, or Cancel, and the
+// first window shows it.
+TEST_F(DocumentProcess, ASecondOpenOfTheSameFileAsksHowToOpenIt) {
+  KeptValues kept;
+  kept.Write("Env", "DupOpen", 0);
+  std::string path = File("tw-doc-asked.txt", "once\r\n");
+  Editor first;
+  ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-asked.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  const int frames = CountFrames();
+  struct Case {
+    int button;
+    bool opensHere, readOnly;
+  } cases[] = {{363, true, true}, {364, true, false}, {IDCANCEL, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Editor second;
+    ASSERT_TRUE(second.Start(L"\"" + Wide(path) + L"\""));
+    HWND question = nullptr;
+    for (DWORD start = GetTickCount(); !question && GetTickCount() - start < kWaitMs; Sleep(50)) {
+      HWND d = DialogOf(second.pi.dwProcessId, L"Vessa Editor");
+      if (d && GetDlgItem(d, 362)) question = d;
+    }
+    ASSERT_NE(question, nullptr) << "no question;" << BoxesShownBy(second.pi.dwProcessId);
+    WCHAR text[1200] = L"";
+    GetDlgItemTextW(question, 362, text, 1200);
+    EXPECT_NE(std::wstring(text).find(L"tw-doc-asked.txt was opened already. Do you open it twice ?"), std::wstring::npos)
+        << std::string(text, text + wcslen(text));
+    PostMessageW(question, WM_COMMAND, c.button, 0);
+    if (!c.opensHere) {
+      EXPECT_NE(second.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "Cancel: the first window shows it";
+      EXPECT_EQ(CountFrames(), frames);
+      continue;
+    }
+    HWND own = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(own, nullptr);
+    // The window stands, named, while it asks, and the read-only mark comes at the end of
+    // the open: the title is waited for until it has the mark the answer asked for.
+    ASSERT_TRUE(WaitTitleNames(own, L"tw-doc-asked.txt"));
+    WaitFor([&] { return (Title(own).find(L"(readonly)") != std::wstring::npos) == c.readOnly; }, kWaitMs);
+    const std::wstring shown = Title(own);
+    EXPECT_EQ(shown.find(L"(readonly)") != std::wstring::npos, c.readOnly) << std::string(shown.begin(), shown.end());
+    PostMessageW(own, WM_CLOSE, 0, 0);
+    EXPECT_NE(second.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  EXPECT_TRUE(IsWindow(frame));
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
 }
 
 // Exit all given in one window travels through all of them, and command 343 closes the
