@@ -129,6 +129,9 @@ void LoadCommand(EditorInstance* instance);
 void RememberFileTime(EditorInstance* instance);
 // The time of an own open or save, for the outside-change check.
 void NoteOwnFileAccess(EditorInstance* instance);
+// A file opened or saved into the system's recent documents (when "RecentDocs" is on); a
+// web page into the window's page history instead.
+void AddToRecentDocuments(EditorInstance* instance);
 // The caret's line and column (and with "LastWinPos" bit 1 the frame's place) into the
 // document's file-history entry; a window that opens the file again starts there.
 void StoreCaretInHistory(EditorInstance* instance);

@@ -425,6 +425,78 @@ TEST_F(DocumentProcess, ExitAllAndCloseAndPassOnCloseEveryEditor) {
   }
 }
 
+// The name of the system's most recent document (the first of the shell's list of them),
+// "" when the list is empty.
+std::wstring MostRecentDocument() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return L"";
+  WCHAR order[64] = L"";
+  DWORD size = sizeof order - sizeof(WCHAR);
+  std::wstring name;
+  if (RegQueryValueExW(key, L"MRUList", nullptr, nullptr, reinterpret_cast<BYTE*>(order), &size) == ERROR_SUCCESS &&
+      order[0]) {
+    const WCHAR letter[2] = {order[0], 0};
+    BYTE data[2048] = {};
+    size = sizeof data - 2;
+    if (RegQueryValueExW(key, letter, nullptr, nullptr, data, &size) == ERROR_SUCCESS) {
+      // The entry begins with the document's name: code-page text, or UTF-16 on systems
+      // that keep it so.
+      if (size >= 2 && data[1] == 0) name = reinterpret_cast<const WCHAR*>(data);
+      else {
+        WCHAR wide[1024] = L"";
+        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(data), -1, wide, 1024);
+        name = wide;
+      }
+    }
+  }
+  RegCloseKey(key);
+  return name;
+}
+
+// An opened file joins the system's recent documents, unless "RecentDocs" is off or its
+// name holds a character the code page lacks (the list takes code-page names: it would
+// get a wrong one).
+TEST_F(DocumentProcess, AnOpenedFileJoinsTheSystemsRecentDocuments) {
+  struct RecentCase {
+    const wchar_t* name;
+    DWORD setting;
+    bool listed;
+  } cases[] = {
+      {L"tw-recent-on.txt", 1, true},
+      {L"tw-recent-off.txt", 0, false},
+      {L"tw-recent-\x0E01.txt", 1, false},  // a Thai letter: in no code page this editor runs with
+  };
+  for (const RecentCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    KeptValues kept;
+    kept.Write("Env", "RecentDocs", c.setting);
+    WCHAR temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + c.name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "text\r\n", 6, &written, nullptr);
+    CloseHandle(file);
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"\"" + path + L"\""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+    // The list is written in the open, before the title names the loaded file.
+    const std::wstring shownName = wcschr(c.name, 0x0E01) ? L"tw-recent-" : c.name;
+    const bool named = WaitTitleNames(frame, shownName);
+    const std::wstring title = Title(frame);
+    EXPECT_TRUE(named) << std::string(title.begin(), title.end());
+    const std::wstring recent = MostRecentDocument();
+    EXPECT_EQ(_wcsicmp(recent.c_str(), c.name) == 0, c.listed) << std::string(recent.begin(), recent.end());
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    DeleteFileW(path.c_str());
+  }
+}
+
 // A recent file that is gone asks in a real editor before anything opens: "Delete
 // history" takes the entry away and opens nothing; "New file" opens an empty document
 // under the name, and Save then makes the file.
