@@ -6,6 +6,7 @@
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/LiveTimers.h"
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
 #include "shell/SenderCheck.h"
@@ -15,6 +16,7 @@
 #include "macro/RunRequest.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
+#include "platform/TimerIds.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/SearchCommands.h"
@@ -784,6 +786,12 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
         const PaneHost& h = instance->paneHosts[kind];
         if (h.owner && h.window && h.slot == slot) SendMessageW(h.window, WMX_PANE_REQUEST, code, 0);
       }
+      return 0;
+    case PANEREQ_WATCHFILE:
+      // The pane moved or deleted the document's file: once a second, for thirty seconds,
+      // the window asks to close when the file is gone (the drop's watch).
+      instance->drop.watchCountdown = 30;
+      StartEditorTimer(instance, TIMER_FILE_WATCH, 1000);
       return 0;
     case PANEREQ_STATUSTEXT: {
       char text[1040];

@@ -415,4 +415,31 @@ TEST_F(PaneProcess, TheSplitterSetsTheSharedSizeAndTheNextEditorTakesIt) {
   EXPECT_NE(STILL_ACTIVE, resident_.Wait(kWaitMs)) << "the resident stays without panes";
 }
 
+// A pane that moved or deleted the window's file asks the window to watch it: once the
+// file is gone the window asks to quit, and Yes ends it without a save.
+TEST_F(PaneProcess, AWatchRequestAsksToQuitOnceTheFileIsGone) {
+  const std::string path = Temp("tw-pane-watched.txt");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "watched\r\n", 9, &written, nullptr);
+  CloseHandle(file);
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + std::wstring(path.begin(), path.end()) + L"\"");
+  ASSERT_TRUE(frame) << WindowsOfProcess(editor);
+  ASSERT_TRUE(WaitFor([&] {
+    WCHAR title[400] = L"";
+    GetWindowTextW(frame, title, 400);
+    return wcsstr(title, L"tw-pane-watched.txt") && !wcsstr(title, L" [Loading");
+  })) << "the file did not load";
+  DWORD_PTR answer = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_PANE_REQUEST, PANEREQ_WATCHFILE, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  EXPECT_EQ(answer, 0u);
+  // The editor keeps the file open only as the sharing setting says: deleted when it can be.
+  ASSERT_TRUE(WaitFor([&] { return DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+  SeenBox ask = AnswerBoxOf(editor.pi.dwProcessId, IDYES, {nullptr, L"File has been removed."}, kWaitMs);
+  ASSERT_NE(ask.window, nullptr) << "no question;" << BoxesShownBy(editor.pi.dwProcessId);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "Yes quits without a save";
+}
+
 }  // namespace
