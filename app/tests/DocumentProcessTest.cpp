@@ -460,21 +460,25 @@ std::wstring MostRecentDocument() {
 // get a wrong one).
 TEST_F(DocumentProcess, AnOpenedFileJoinsTheSystemsRecentDocuments) {
   struct RecentCase {
-    const wchar_t* name;
+    const wchar_t* stem;
     DWORD setting;
     bool listed;
   } cases[] = {
-      {L"tw-recent-on.txt", 1, true},
-      {L"tw-recent-off.txt", 0, false},
-      {L"tw-recent-\x0E01.txt", 1, false},  // a Thai letter: in no code page this editor runs with
+      {L"tw-recent-on", 1, true},
+      {L"tw-recent-off", 0, false},
+      {L"tw-recent-\x0E01", 1, false},  // a Thai letter: in no code page this editor runs with
   };
+  // The list keeps a name it holds where it stands (it is not moved up when added again):
+  // each run's names are new.
+  const std::wstring run = L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
   for (const RecentCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    const std::wstring name = c.stem + run + L".txt";
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
     KeptValues kept;
     kept.Write("Env", "RecentDocs", c.setting);
     WCHAR temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + c.name;
+    const std::wstring path = std::wstring(temp) + name;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -484,15 +488,16 @@ TEST_F(DocumentProcess, AnOpenedFileJoinsTheSystemsRecentDocuments) {
     ASSERT_TRUE(editor.Start(L"\"" + path + L"\""));
     HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
-    // The list is written in the open, before the title names the loaded file.
-    const std::wstring shownName = wcschr(c.name, 0x0E01) ? L"tw-recent-" : c.name;
+    const std::wstring shownName = name.find(L'\x0E01') != std::wstring::npos ? run + L".txt" : name;
     const bool named = WaitTitleNames(frame, shownName);
     const std::wstring title = Title(frame);
     EXPECT_TRUE(named) << std::string(title.begin(), title.end());
-    const std::wstring recent = MostRecentDocument();
-    EXPECT_EQ(_wcsicmp(recent.c_str(), c.name) == 0, c.listed) << std::string(recent.begin(), recent.end());
+    // The title names the file before the open has ended: the list is read once the
+    // editor has ended.
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    const std::wstring recent = MostRecentDocument();
+    EXPECT_EQ(_wcsicmp(recent.c_str(), name.c_str()) == 0, c.listed) << std::string(recent.begin(), recent.end());
     DeleteFileW(path.c_str());
   }
 }
