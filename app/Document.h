@@ -67,6 +67,10 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
 int OpenWebPage(EditorInstance* instance, const char* address, int webMode);
 // The window that holds path (full path, compared without case), or null.
 HWND FindWindowWithDocument(EditorInstance* instance, const char* path);
+// The other editor window that is to show `path` instead of this one, by the duplicate-open
+// mode (asking when it says so), or null when this window opens it (read-only in the open
+// request when the mode or the answer says so).
+HWND HandleAlreadyOpen(EditorInstance* instance, const char* path);
 // Entry index of the shared file history (commands 1024-1535).
 void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.
@@ -125,6 +129,9 @@ void LoadCommand(EditorInstance* instance);
 void RememberFileTime(EditorInstance* instance);
 // The time of an own open or save, for the outside-change check.
 void NoteOwnFileAccess(EditorInstance* instance);
+// A file opened or saved into the system's recent documents (when "RecentDocs" is on); a
+// web page into the window's page history instead.
+void AddToRecentDocuments(EditorInstance* instance);
 // The caret's line and column (and with "LastWinPos" bit 1 the frame's place) into the
 // document's file-history entry; a window that opens the file again starts there.
 void StoreCaretInHistory(EditorInstance* instance);

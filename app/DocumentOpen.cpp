@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <shlobj.h>
+
 #include "shell/AppShell.h"
 #include "app/Document.h"
 #include "window/WindowParts.h"
@@ -116,6 +118,7 @@ void RememberFileTime(EditorInstance* instance) {
 void NoteOwnFileAccess(EditorInstance* instance) {
   RememberFileTime(instance);
   g_dwLastOwnFileTick = GetTickCount();
+  AddToRecentDocuments(instance);
   // The file history and its recent-file records follow every open and save.
   if (!instance->shared.link.view || !instance->edit.docPath[0]) return;
   RecentDocument doc = {};
@@ -128,7 +131,21 @@ void NoteOwnFileAccess(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   options.lastWinPos = env.LastWinPos;
   UpdateRecentFileEntry(&instance->shared.link, &doc, &options, nullptr, nullptr);
-  NotePageOpened(instance);
+}
+
+void AddToRecentDocuments(EditorInstance* instance) {
+  const EditPart& edit = instance->edit;
+  if (!edit.docPath[0]) return;
+  if (edit.docKind == 4) {
+    NotePageOpened(instance);
+    return;
+  }
+  // An address is the network add-in's: the system's list is of files on this machine.
+  if (IsUrlName(edit.docPath) || !instance->config.live.fields.env.RecentDocs) return;
+  // The list takes code-page text: a name with an escape char would be written there as
+  // another, wrong name.
+  if (strchr(edit.docPath, ESCAPE_LEAD)) return;
+  SHAddToRecentDocs(SHARD_PATHA, edit.docPath);
 }
 
 namespace {

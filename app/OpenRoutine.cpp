@@ -27,6 +27,7 @@
 #include "text/TextLoad.h"
 #include "bars/BarMenu.h"
 #include "shell/WindowDoc.h"
+#include "window/AlreadyOpenDialog.h"
 #include "window/HistoryMenus.h"
 #include "window/MarkCommands.h"
 #include "window/MenuBar.h"
@@ -264,6 +265,31 @@ int StartNewEditorWindow(EditorInstance* instance) {
   return 0;
 }
 
+HWND HandleAlreadyOpen(EditorInstance* instance, const char* path) {
+  HWND other = FindWindowWithDocument(instance, path);
+  if (!other) return nullptr;
+  OpenRequest* request = &instance->document.request;
+  switch (GetDupOpenMode(&instance->config, 0, 0, 0)) {
+    case 1:
+      request->readOnly = 1;
+      return nullptr;
+    case 2:
+    case 3:
+      return other;
+    case 4:
+      return nullptr;
+  }
+  request->readOnly = 0;
+  switch (AskAlreadyOpen(instance, path)) {
+    case IDC_ALREADY_OPEN_READONLY:
+      request->readOnly = 1;
+      return nullptr;
+    case IDC_ALREADY_OPEN_EDIT:
+      return nullptr;
+  }
+  return other;
+}
+
 int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart) {
   (void)tabStart;
   EditPart* edit = &instance->edit;
@@ -291,11 +317,9 @@ int OpenNamedFile(EditorInstance* instance, int closeAfterHandOver, int tabStart
   }
   // 2-3. Another window that holds the file takes over by the duplicate-open mode.
   if (!url) {
-    int dupMode = GetDupOpenMode(&instance->config, 0, 0, 0);
-    HWND other = FindWindowWithDocument(instance, edit->docPath);
-    if (other && dupMode == 1) {
-      request->readOnly = 1;
-    } else if (other && dupMode != 4) {
+    const int dupMode = GetDupOpenMode(&instance->config, 0, 0, 0);
+    HWND other = HandleAlreadyOpen(instance, edit->docPath);
+    if (other) {
       ClearDocumentView(instance, 0);
       RestoreEditorWindow(instance, other, nullptr);
       if (dupMode == 3) PostMessageW(other, WM_COMMAND, CMD_RELOAD_IN_ENCODING, request->encoding & 0x3F);

@@ -6,6 +6,7 @@
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/LiveTimers.h"
 #include "platform/Messages.h"
 #include "shell/ProgramHost.h"
 #include "shell/SenderCheck.h"
@@ -15,6 +16,7 @@
 #include "macro/RunRequest.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
+#include "platform/TimerIds.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/SearchCommands.h"
@@ -694,6 +696,42 @@ void TakeMappedText(LPARAM lParam, char* out, int size) {
   ReleaseReceivedBlock(block, const_cast<char*>(text));
 }
 
+// PANEREQ_OPENATPOS: a mapping of {32-bit line at 0, 32-bit column at 4, the path from 8}.
+// The window's document is closed first (asking to save); only a window left empty and
+// untitled by that opens the path, and the caret goes to the line and column once it is
+// read. A block too short for a path opens nothing.
+void OpenAtPosition(EditorInstance* instance, HANDLE block) {
+  if (!block) return;
+  SIZE_T readable = 0;
+  const char* view = static_cast<const char*>(MapReceivedBlock(block, &readable));
+  int32_t line = 0, column = 0;
+  char quoted[1044] = "";
+  if (view && readable > 8) {
+    memcpy(&line, view, 4);
+    memcpy(&column, view + 4, 4);
+    size_t n = 0;
+    quoted[0] = '"';
+    while (n + 3 < sizeof quoted && 8 + n < readable && view[8 + n] && view[8 + n] != '"') {
+      quoted[1 + n] = view[8 + n];
+      ++n;
+    }
+    if (n) {
+      quoted[1 + n] = '"';
+      quoted[2 + n] = 0;
+    } else {
+      quoted[0] = 0;
+    }
+  }
+  ReleaseReceivedBlock(block, const_cast<char*>(view));
+  const ProgramHost* program = instance->program;
+  if (!quoted[0] || !program) return;
+  program->runDocumentCommand(instance, CMD_CLOSE_FILE);
+  const EditPart& edit = instance->edit;
+  if (edit.docKind != 1 || edit.modified || edit.docPath[0]) return;
+  if (program->openCommandLine(instance, quoted, 1, 0, 1, 0) != 1) return;
+  SendMessageW(instance->hwndFrame, WMX_GOTO_LINE, static_cast<WPARAM>(column), static_cast<LPARAM>(line));
+}
+
 LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
   PaneHost* host = &instance->paneHosts[kind];
   const bool exists = host->owner && host->window;
@@ -785,6 +823,12 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
         if (h.owner && h.window && h.slot == slot) SendMessageW(h.window, WMX_PANE_REQUEST, code, 0);
       }
       return 0;
+    case PANEREQ_WATCHFILE:
+      // The pane moved or deleted the document's file: once a second, for thirty seconds,
+      // the window asks to close when the file is gone (the drop's watch).
+      instance->drop.watchCountdown = 30;
+      StartEditorTimer(instance, TIMER_FILE_WATCH, 1000);
+      return 0;
     case PANEREQ_STATUSTEXT: {
       char text[1040];
       TakeMappedText(lParam, text, sizeof text);
@@ -820,11 +864,13 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case PANEREQ_OPENATPOS:
+      OpenAtPosition(instance, reinterpret_cast<HANDLE>(lParam));
+      return 1;
     case PANEREQ_STATUSBUFFER: {
-      // Requests no pane of this system sends.
+      // Text kept for a status display that nothing in this system shows.
       char ignored[4];
       TakeMappedText(lParam, ignored, sizeof ignored);
-      return code == PANEREQ_OPENATPOS ? 1 : 0;
+      return 0;
     }
     case PANEREQ_SETMACROFILE: {
       // A macro file is run only for an editor of this program and user.

@@ -17,6 +17,7 @@ enum ProgramStringId : unsigned {
   IDS_EXIT_ALL_NAME = 34,            // "Exit all" (the keys-and-menus table's command name)
   IDS_READONLY_MARK = 107,           // "(readonly)"
   IDS_INVALID_OPTION = 111,          // "Invalid option: "
+  IDS_OPENED_ALREADY = 117,          // " was opened already. Do you open it twice ?"
   IDS_PROGRAM_CAPTION = 118,         // "Vessa Editor": the caption of the program's boxes
   IDS_RECORDING = 128,               // "Recording !"
   IDS_LOAD_RECORD = 132,             // "Load record": the macro-file dialog's title for Load record

@@ -5,6 +5,7 @@
 
 #include "app/tests/DocumentTestSupport.h"
 
+
 #include <string>
 #include <vector>
 
@@ -326,9 +327,8 @@ TEST_F(DocumentProcess, SeveralFilesOpenInSeveralWindows) {
 
 // With the duplicate-open setting, a second editor on the same file hands it to the first.
 TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
-  HKEY key = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(key, "DupOpen", 2);
-  CloseSettingsKey(key);
+  KeptValues kept;
+  kept.Write("Env", "DupOpen", 2);
   std::string path = File("tw-doc-twice.txt", "once\r\n");
   Editor first;
   ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
@@ -342,9 +342,58 @@ TEST_F(DocumentProcess, ASecondOpenOfTheSameFileBringsTheFirstWindow) {
   EXPECT_TRUE(IsWindow(frame));
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
-  key = OpenSettingsKey(nullptr, 1);
-  WriteSettingDword(key, "DupOpen", 0);
-  CloseSettingsKey(key);
+}
+
+// With the duplicate-open setting at "Ask how to process" (the first start's), a second
+// editor on a file that one holds asks: read only or editable here, or Cancel, and the
+// first window shows it.
+TEST_F(DocumentProcess, ASecondOpenOfTheSameFileAsksHowToOpenIt) {
+  KeptValues kept;
+  kept.Write("Env", "DupOpen", 0);
+  std::string path = File("tw-doc-asked.txt", "once\r\n");
+  Editor first;
+  ASSERT_TRUE(first.Start(L"\"" + Wide(path) + L"\""));
+  HWND frame = FrameTitled(L"tw-doc-asked.txt", kWaitMs);
+  ASSERT_NE(frame, nullptr);
+  const int frames = CountFrames();
+  struct Case {
+    int button;
+    bool opensHere, readOnly;
+  } cases[] = {{363, true, true}, {364, true, false}, {IDCANCEL, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Editor second;
+    ASSERT_TRUE(second.Start(L"\"" + Wide(path) + L"\""));
+    HWND question = nullptr;
+    for (DWORD start = GetTickCount(); !question && GetTickCount() - start < kWaitMs; Sleep(50)) {
+      HWND d = DialogOf(second.pi.dwProcessId, L"Vessa Editor");
+      if (d && GetDlgItem(d, 362)) question = d;
+    }
+    ASSERT_NE(question, nullptr) << "no question;" << BoxesShownBy(second.pi.dwProcessId);
+    WCHAR text[1200] = L"";
+    GetDlgItemTextW(question, 362, text, 1200);
+    EXPECT_NE(std::wstring(text).find(L"tw-doc-asked.txt was opened already. Do you open it twice ?"), std::wstring::npos)
+        << std::string(text, text + wcslen(text));
+    PostMessageW(question, WM_COMMAND, c.button, 0);
+    if (!c.opensHere) {
+      EXPECT_NE(second.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "Cancel: the first window shows it";
+      EXPECT_EQ(CountFrames(), frames);
+      continue;
+    }
+    HWND own = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(own, nullptr);
+    // The window stands, named, while it asks, and the read-only mark comes at the end of
+    // the open: the title is waited for until it has the mark the answer asked for.
+    ASSERT_TRUE(WaitTitleNames(own, L"tw-doc-asked.txt"));
+    WaitFor([&] { return (Title(own).find(L"(readonly)") != std::wstring::npos) == c.readOnly; }, kWaitMs);
+    const std::wstring shown = Title(own);
+    EXPECT_EQ(shown.find(L"(readonly)") != std::wstring::npos, c.readOnly) << std::string(shown.begin(), shown.end());
+    PostMessageW(own, WM_CLOSE, 0, 0);
+    EXPECT_NE(second.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+  }
+  EXPECT_TRUE(IsWindow(frame));
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
 }
 
 // Exit all given in one window travels through all of them, and command 343 closes the
@@ -373,6 +422,83 @@ TEST_F(DocumentProcess, ExitAllAndCloseAndPassOnCloseEveryEditor) {
     PostMessageW(frames[1], WM_COMMAND, c.command, 0);
     for (int i = 0; i < 3; ++i)
       EXPECT_NE(editors[static_cast<size_t>(i)].Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "editor " << i;
+  }
+}
+
+// The name of the system's most recent document (the first of the shell's list of them),
+// "" when the list is empty.
+std::wstring MostRecentDocument() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return L"";
+  WCHAR order[64] = L"";
+  DWORD size = sizeof order - sizeof(WCHAR);
+  std::wstring name;
+  if (RegQueryValueExW(key, L"MRUList", nullptr, nullptr, reinterpret_cast<BYTE*>(order), &size) == ERROR_SUCCESS &&
+      order[0]) {
+    const WCHAR letter[2] = {order[0], 0};
+    BYTE data[2048] = {};
+    size = sizeof data - 2;
+    if (RegQueryValueExW(key, letter, nullptr, nullptr, data, &size) == ERROR_SUCCESS) {
+      // The entry begins with the document's name: code-page text, or UTF-16 on systems
+      // that keep it so.
+      if (size >= 2 && data[1] == 0) name = reinterpret_cast<const WCHAR*>(data);
+      else {
+        WCHAR wide[1024] = L"";
+        MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(data), -1, wide, 1024);
+        name = wide;
+      }
+    }
+  }
+  RegCloseKey(key);
+  return name;
+}
+
+// An opened file joins the system's recent documents, unless "RecentDocs" is off or its
+// name holds a character the code page lacks (the list takes code-page names: it would
+// get a wrong one).
+TEST_F(DocumentProcess, AnOpenedFileJoinsTheSystemsRecentDocuments) {
+  struct RecentCase {
+    const wchar_t* stem;
+    DWORD setting;
+    bool listed;
+  } cases[] = {
+      {L"tw-recent-on", 1, true},
+      {L"tw-recent-off", 0, false},
+      {L"tw-recent-\x0E01", 1, false},  // a Thai letter: in no code page this editor runs with
+  };
+  // The list keeps a name it holds where it stands (it is not moved up when added again):
+  // each run's names are new.
+  const std::wstring run = L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
+  for (const RecentCase& c : cases) {
+    const std::wstring name = c.stem + run + L".txt";
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    KeptValues kept;
+    kept.Write("Env", "RecentDocs", c.setting);
+    WCHAR temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "text\r\n", 6, &written, nullptr);
+    CloseHandle(file);
+    Editor editor;
+    ASSERT_TRUE(editor.Start(L"\"" + path + L"\""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+    ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor);
+    const std::wstring shownName = name.find(L'\x0E01') != std::wstring::npos ? run + L".txt" : name;
+    const bool named = WaitTitleNames(frame, shownName);
+    const std::wstring title = Title(frame);
+    EXPECT_TRUE(named) << std::string(title.begin(), title.end());
+    // The title names the file before the open has ended: the list is read once the
+    // editor has ended.
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    const std::wstring recent = MostRecentDocument();
+    EXPECT_EQ(_wcsicmp(recent.c_str(), name.c_str()) == 0, c.listed) << std::string(recent.begin(), recent.end());
+    DeleteFileW(path.c_str());
   }
 }
 

@@ -86,8 +86,11 @@ TEST(LineLimitProcess, ACutDocumentIsReadOnlyAndNeverWrittenOverItsFile) {
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(savedAs) == loaded; }, kLoadMs))
         << "Save As wrote " << ReadFileBytes(savedAs).size() << " bytes, not the " << loaded.size() << " loaded";
     EXPECT_TRUE(WaitTitleHolds(editor.frame, L"tw-line-limit-saved.txt", RunningEditor::kWaitMs));
-    EXPECT_EQ(TitleOf(editor.frame).find(L"(Not all lines loaded)"), std::wstring::npos)
-        << "the new file holds all of the document";
+    // The title names the new file before the save has ended (the end's own steps, the
+    // recent documents among them, come first): the tag's going is waited for.
+    EXPECT_TRUE(WaitFor([&] { return TitleOf(editor.frame).find(L"(Not all lines loaded)") == std::wstring::npos; },
+                        RunningEditor::kWaitMs))
+        << "the new file holds all of the document: " << TitleText(editor.frame);
     EXPECT_TRUE(ReadFileBytes(path) == whole) << "Save As changed the file the document came from";
 
     // Still at the limit: typing at the end finds no row, and only the notice comes (no

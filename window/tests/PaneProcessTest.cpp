@@ -14,11 +14,13 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
+#include "platform/CrossProcess.h"
 #include "platform/HelperBlock.h"
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
 #include "search/GrepStrings.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/RunningEditor.h"
 
 namespace {
 
@@ -413,6 +415,77 @@ TEST_F(PaneProcess, TheSplitterSetsTheSharedSizeAndTheNextEditorTakesIt) {
   EXPECT_EQ(STILL_ACTIVE, resident_.Wait(0)) << "the other editor's pane still lives in it";
   CloseEditorFrame(other);
   EXPECT_NE(STILL_ACTIVE, resident_.Wait(kWaitMs)) << "the resident stays without panes";
+}
+
+// A pane that moved or deleted the window's file asks the window to watch it: once the
+// file is gone the window asks to quit, and Yes ends it without a save.
+TEST_F(PaneProcess, AWatchRequestAsksToQuitOnceTheFileIsGone) {
+  const std::string path = Temp("tw-pane-watched.txt");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "watched\r\n", 9, &written, nullptr);
+  CloseHandle(file);
+  Editor editor;
+  HWND frame = StartEditor(&editor, L"\"" + std::wstring(path.begin(), path.end()) + L"\"");
+  ASSERT_TRUE(frame) << WindowsOfProcess(editor);
+  ASSERT_TRUE(WaitFor([&] {
+    WCHAR title[400] = L"";
+    GetWindowTextW(frame, title, 400);
+    return wcsstr(title, L"tw-pane-watched.txt") && !wcsstr(title, L" [Loading");
+  })) << "the file did not load";
+  DWORD_PTR answer = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_PANE_REQUEST, PANEREQ_WATCHFILE, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  EXPECT_EQ(answer, 0u);
+  // The editor keeps the file open only as the sharing setting says: deleted when it can be.
+  ASSERT_TRUE(WaitFor([&] { return DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+  SeenBox ask = AnswerBoxOf(editor.pi.dwProcessId, IDYES, {nullptr, L"File has been removed."}, kWaitMs);
+  ASSERT_NE(ask.window, nullptr) << "no question;" << BoxesShownBy(editor.pi.dwProcessId);
+  EXPECT_NE(editor.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "Yes quits without a save";
+}
+
+// A pane's request to open a file at a line and column: {line, column, path} in a block.
+// An empty window opens the file and the caret stands on the line; a block cut before the
+// path, or one with no path, opens nothing.
+TEST_F(PaneProcess, AnOpenAtPositionRequestOpensTheFileAtItsLine) {
+  const std::string path = Temp("tw-pane-at.txt");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const char lines[] = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n";
+  DWORD written = 0;
+  WriteFile(file, lines, sizeof lines - 1, &written, nullptr);
+  CloseHandle(file);
+  if (before_.empty()) before_ = VisibleEditorFrames();
+  ClearStartMark();
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(L"")) << WindowsOfProcess(editor.editor);
+  const auto title = [&] {
+    WCHAR text[400] = L"";
+    GetWindowTextW(editor.frame, text, 400);
+    return std::wstring(text);
+  };
+  struct Block {
+    int32_t line, column;
+    char path[MAX_PATH];
+  } block = {4, 3, ""};
+  for (uint32_t cut : {7u, 9u}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(SendViaMapping(editor.frame, WMX_PANE_REQUEST, PANEREQ_OPENATPOS, &block, cut, 10000), 1);
+    EXPECT_EQ(title().find(L"tw-pane-at.txt"), std::wstring::npos) << "a block without a path opened a file";
+  }
+  lstrcpynA(block.path, path.c_str(), MAX_PATH);
+  const uint32_t bytes = static_cast<uint32_t>(offsetof(Block, path) + path.size() + 1);
+  EXPECT_EQ(SendViaMapping(editor.frame, WMX_PANE_REQUEST, PANEREQ_OPENATPOS, &block, bytes, 10000), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::wstring t = title();
+    return t.find(L"tw-pane-at.txt") != std::wstring::npos && t.find(L" [Loading") == std::wstring::npos;
+  })) << "the file did not open here";
+  // The caret's row is read before Measure, which takes the caret to the top.
+  const POINT at = editor.Caret();
+  editor.Measure();
+  ASSERT_GT(editor.pitch, 0);
+  EXPECT_EQ((at.y - editor.topY) / editor.pitch + 1, 4) << "the caret is not on line 4";
+  EXPECT_GT(at.x, editor.Caret().x) << "the caret is not past the line's start";
 }
 
 }  // namespace

@@ -1261,6 +1261,31 @@ TEST_F(SearchWindow, AMacroFollowsItsLinkedSearchIntoTheNextEditor) {
   CloseOtherEditor(otherFrame);
 }
 
+// "Return to search-start position" in the editor a linked search went on into hands the
+// return to the editor the search started in (1157), which comes to the front.
+TEST_F(SearchWindow, ReturnToTheSearchStartGoesBackToTheEditorTheLinkedSearchLeft) {
+  std::string other = TempPath("tw-link-return-other.txt");
+  std::string own = TempPath("tw-link-return-own.txt");
+  std::string macro = TempPath("tw-link-return.mac");
+  for (const std::string* p : {&other, &own, &macro}) files_.push_back(*p);
+  WriteFileText(other, "hay\r\nthe needle\r\n");
+  WriteFileText(own, "hay\r\n");
+  WriteFileText(macro, "searchdown2 \"needle\", linknext;\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + Wide(other) + L"\""));
+  HWND otherFrame = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(otherFrame, nullptr);
+  ASSERT_TRUE(DocumentLoaded(otherFrame));
+  Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(own) + L"\"");
+  const auto front = [](HWND frame) {
+    return WaitFor([&] { return GetForegroundWindow() == frame; }, kWaitMs);
+  };
+  ASSERT_TRUE(front(otherFrame)) << "the search did not go on into the other editor";
+  PostMessageW(otherFrame, WM_COMMAND, CMD_RETURN_TO_SEARCH_START, 0);
+  EXPECT_TRUE(front(frame_)) << "the editor the search started in did not come back";
+  CloseOtherEditor(otherFrame);
+}
+
 // How often each of two words stands in a text.
 std::pair<size_t, size_t> Counts(const std::string& text, const std::string& a, const std::string& b) {
   auto count = [&](const std::string& w) {
