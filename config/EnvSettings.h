@@ -37,6 +37,8 @@ enum ExEnv2Byte : int {
 
 // The built-in order of the 23 encoding analysers.
 extern const char kDefaultAccdOrder[];
+// The built-in candidate flags of the 29 kinds ("AccdFlag"): kinds 1, 3, 4 and 6.
+extern const char kDefaultAccdFlags[];
 
 // Windows Vista or later (the host's answer when it has one; host may be null).
 int IsVistaOrLater(const SettingsHost* host);

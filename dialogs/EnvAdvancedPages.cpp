@@ -123,7 +123,6 @@ bool DisplayCommand(SettingsContext* context, HWND page, int id, int) {
 }
 
 // --- Encoding 1 ----------------------------------------------------------------------------------
-const char kFactoryAccdFlags[] = "01011010000000000000000000000";
 const int kMatchRadios[] = {1360, 1355, 1356, 0};
 const ControlBinding kEncode1Page[] = {
     BindCheck(1022, TW_FIELD(env.AutoCharCode), 0, 1),                 // "A&utomatic encoding sense"
@@ -182,7 +181,7 @@ void StoreEncode1Page(SettingsContext* context, HWND page) {
 void ResetEncode1Page(SettingsContext*, HWND page) {
   uint8_t order[ENCODING_ORDER_COUNT];
   ParseAccdOrder(nullptr, nullptr, order);
-  FillOrderList(page, order, kFactoryAccdFlags, 0);
+  FillOrderList(page, order, kDefaultAccdFlags, 0);
   BindingsReset(page, kEncode1Page);
   CheckRadioByIndex(page, 0, kMatchRadios);
   Encode1Rules(page);
@@ -220,7 +219,7 @@ bool Encode1Command(SettingsContext* context, HWND page, int id, int code) {
     case 1362: {
       uint8_t order[ENCODING_ORDER_COUNT];
       ParseAccdOrder(nullptr, nullptr, order);
-      FillOrderList(page, order, kFactoryAccdFlags, 0);
+      FillOrderList(page, order, kDefaultAccdFlags, 0);
       return true;
     }
     default:

@@ -447,14 +447,15 @@ INT_PTR CALLBACK PerformanceProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       SetDlgItemTextText(dialog, 1966, "MB (0\xEF\xBD\x9E" "2000)");
       SetDlgItemTextText(dialog, 2078, "KByte (4 - 10240)");
       const PerformanceValues& v = r->values;
-      SetUpDownRangePos(dialog, kCacheLimit.upDown, kCacheLimit.minimum, kCacheLimit.maximum, v.cacheMax);
-      SetUpDownRangePos(dialog, kRecycleLimit.upDown, kRecycleLimit.minimum, kRecycleLimit.maximum, v.preExecMax);
-      SetUpDownRangePos(dialog, kUndoLimit.upDown, kUndoLimit.minimum, kUndoLimit.maximum, v.undoBuffer);
-      SetUpDownRangePos(dialog, kClipLimit.upDown, kClipLimit.minimum, kClipLimit.maximum, v.clipHistNum);
-      // The up-downs keep their numbers inside the ranges; the edits show what is stored.
-      for (const PerformanceLimit* l : {&kCacheLimit, &kRecycleLimit, &kUndoLimit, &kClipLimit}) {
-        const int n = l == &kCacheLimit ? v.cacheMax : l == &kRecycleLimit ? v.preExecMax : l == &kUndoLimit ? v.undoBuffer : v.clipHistNum;
-        SetDlgItemInt(dialog, l->edit, static_cast<UINT>(n), FALSE);
+      const struct {
+        const PerformanceLimit& limit;
+        int value;
+      } numbers[] = {{kCacheLimit, v.cacheMax}, {kRecycleLimit, v.preExecMax}, {kUndoLimit, v.undoBuffer},
+                     {kClipLimit, v.clipHistNum}};
+      for (const auto& n : numbers) {
+        SetUpDownRangePos(dialog, n.limit.upDown, n.limit.minimum, n.limit.maximum, n.value);
+        // The up-down keeps its number inside the range; the edit shows what is stored.
+        SetDlgItemInt(dialog, n.limit.edit, static_cast<UINT>(n.value), FALSE);
       }
       SetChecked(dialog, 507, v.leaveTemp != 0);
       SetChecked(dialog, 541, v.preStart != 0);
