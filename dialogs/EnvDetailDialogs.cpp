@@ -28,6 +28,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/NetExClient.h"
 #include "shell/RecentFiles.h"
 #include "window/WindowLayout.h"
 
@@ -537,15 +538,21 @@ INT_PTR NetExProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wP
       if ((kept & kImgRuleBits) == kImgRules[i]) row = i;
     SendDlgItemMessageW(dialog, 1430, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
     SetChecked(dialog, 1332, ReadTwnetexBrowseMode() != 0);
-    // No network explorer add-in ships with the program: the address bar it would draw
-    // cannot be offered, nor its own settings window.
+    // The address bar is the add-in's: offered only when its object can be made and says
+    // it draws one.
+    NetExClient client;
+    InitNetExClient(&client);
+    const bool bars = CreateNetExClient(&client, 0) && (NetExCapability(&client) & 1) != 0;
+    FreeNetExClient(&client);
     SetChecked(dialog, 1832, (kept & kAddressBarBits) == 0);
-    EnableItem(dialog, 1832, false);
+    EnableItem(dialog, 1832, bars);
+    // How to ask the add-in for its own settings window is not known here.
     EnableItem(dialog, 1431, false);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAIL_RESET) {
     SendDlgItemMessageW(dialog, 1430, CB_SETCURSEL, kImgRuleDefaultRow, 0);
     SetChecked(dialog, 1332, true);
+    SetChecked(dialog, 1832, IsWindowEnabled(GetDlgItem(dialog, 1832)) != 0);
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
     const LRESULT row = SendDlgItemMessageW(dialog, 1430, CB_GETCURSEL, 0, 0);

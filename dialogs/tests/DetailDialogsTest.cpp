@@ -453,3 +453,32 @@ TEST_F(DetailDialogs, MarkerColorsStoreOnOkOnly) {
     }
   }
 }
+
+// With the add-in there (the tests' stand-in, which says it draws an address bar), "Address
+// bar and T&oolbar" is offered; unchecked it is stored as 0x40000 in bits 18-19.
+TEST_F(DetailDialogs, NetExplorerDetailOffersTheAddinsAddressBar) {
+  WCHAR bin[MAX_PATH];
+  GetModuleFileNameW(nullptr, bin, MAX_PATH);
+  *wcsrchr(bin, L'\\') = 0;
+  const std::wstring standIn = std::wstring(bin) + L"\\addinstandins\\twnetex.dll";
+  CoInitialize(nullptr);
+  HMODULE library = LoadLibraryW(standIn.c_str());
+  ASSERT_NE(nullptr, library) << "the window tests' stand-in of the add-in";
+  auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+  ASSERT_NE(nullptr, registerServer);
+  registerServer();
+  FreeLibrary(library);
+  int offered = -1;
+  EXPECT_EQ("", Through(IDD_ENV_FILE, 1229, L"Detail of using Skyvane Explorer", [&](DialogDriver&, HWND dialog) {
+    offered = IsWindowEnabled(GetDlgItem(dialog, 1832));
+    CheckDlgButton(dialog, 1832, BST_UNCHECKED);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  CoFreeUnusedLibrariesEx(0, 0);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6B1C2D84-3E5F-4A71-9C0B-2F4E8D6A1B37}");
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvande\\NetExStandIn");
+  CoUninitialize();
+  EXPECT_EQ(1, offered);
+  EXPECT_EQ(0x40000u, StoredDword("TwnetexDetail") & (3u << 18));
+}
