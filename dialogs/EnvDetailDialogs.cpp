@@ -542,12 +542,19 @@ INT_PTR NetExProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wP
     // it draws one.
     NetExClient client;
     InitNetExClient(&client);
-    const bool bars = CreateNetExClient(&client, 0) && (NetExCapability(&client) & 1) != 0;
+    const bool addin = CreateNetExClient(&client, 0) != 0;
+    const bool bars = addin && (NetExCapability(&client) & 1) != 0;
     FreeNetExClient(&client);
     SetChecked(dialog, 1832, (kept & kAddressBarBits) == 0);
     EnableItem(dialog, 1832, bars);
-    // How to ask the add-in for its own settings window is not known here.
-    EnableItem(dialog, 1431, false);
+    EnableItem(dialog, 1431, addin);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == 1431) {
+    NetExClient client;
+    InitNetExClient(&client);
+    if (CreateNetExClient(&client, 0)) NetExShowSettings(&client, dialog, 0);
+    FreeNetExClient(&client);
+    return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAIL_RESET) {
     SendDlgItemMessageW(dialog, 1430, CB_SETCURSEL, kImgRuleDefaultRow, 0);

@@ -1,6 +1,7 @@
 // The environment pages' detail dialogs that store at once, opened by their pages' buttons:
 // "Default encoding" (Encoding 1), "File types" and "Other" (File), the second "Debug"
-// (Debug). Each is read back from storage after its OK, with no OK of the page after it.
+// (Debug), and the rest of the pages' detail dialogs. Each is read back from storage after
+// its OK, with no OK of the page after it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -454,31 +456,63 @@ TEST_F(DetailDialogs, MarkerColorsStoreOnOkOnly) {
   }
 }
 
-// With the add-in there (the tests' stand-in, which says it draws an address bar), "Address
-// bar and T&oolbar" is offered; unchecked it is stored as 0x40000 in bits 18-19.
+// The window tests' stand-in of the network explorer add-in, registered for one test: it
+// says it draws an address bar, and its settings dialog returns at once.
+struct NetExStandIn {
+  bool registered = false;
+  NetExStandIn() {
+    CoInitialize(nullptr);
+    WCHAR bin[MAX_PATH];
+    GetModuleFileNameW(nullptr, bin, MAX_PATH);
+    *wcsrchr(bin, L'\\') = 0;
+    HMODULE library = LoadLibraryW((std::wstring(bin) + L"\\addinstandins\\twnetex.dll").c_str());
+    auto registerServer = library ? reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+                                        reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")))
+                                  : nullptr;
+    registered = registerServer && SUCCEEDED(registerServer());
+    if (library) FreeLibrary(library);
+  }
+  ~NetExStandIn() {
+    CoFreeUnusedLibrariesEx(0, 0);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6B1C2D84-3E5F-4A71-9C0B-2F4E8D6A1B37}");
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvande\\NetExStandIn");
+    CoUninitialize();
+  }
+};
+
+// With the add-in there, "Address bar and T&oolbar" is offered; unchecked it is stored as
+// 0x40000 in bits 18-19.
 TEST_F(DetailDialogs, NetExplorerDetailOffersTheAddinsAddressBar) {
-  WCHAR bin[MAX_PATH];
-  GetModuleFileNameW(nullptr, bin, MAX_PATH);
-  *wcsrchr(bin, L'\\') = 0;
-  const std::wstring standIn = std::wstring(bin) + L"\\addinstandins\\twnetex.dll";
-  CoInitialize(nullptr);
-  HMODULE library = LoadLibraryW(standIn.c_str());
-  ASSERT_NE(nullptr, library) << "the window tests' stand-in of the add-in";
-  auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
-  ASSERT_NE(nullptr, registerServer);
-  registerServer();
-  FreeLibrary(library);
-  int offered = -1;
+  NetExStandIn standIn;
+  ASSERT_TRUE(standIn.registered) << "the stand-in twnetex.dll of the window tests";
+  int offered = -1, settings = -1;
   EXPECT_EQ("", Through(IDD_ENV_FILE, 1229, L"Detail of using Skyvane Explorer", [&](DialogDriver&, HWND dialog) {
     offered = IsWindowEnabled(GetDlgItem(dialog, 1832));
+    settings = IsWindowEnabled(GetDlgItem(dialog, 1431));
     CheckDlgButton(dialog, 1832, BST_UNCHECKED);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   }));
-  CoFreeUnusedLibrariesEx(0, 0);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TwNetEx.MainCls");
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"CLSID\\{6B1C2D84-3E5F-4A71-9C0B-2F4E8D6A1B37}");
-  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvande\\NetExStandIn");
-  CoUninitialize();
   EXPECT_EQ(1, offered);
+  EXPECT_EQ(1, settings) << "&Addin detail... opens the add-in's own dialog";
   EXPECT_EQ(0x40000u, StoredDword("TwnetexDetail") & (3u << 18));
+}
+
+// The Privacy page's "Setting of &Skyvane Explorer ..." asks the add-in for its settings;
+// without the add-in the user is told so.
+TEST_F(DetailDialogs, PrivacyPageOpensTheAddinsSettings) {
+  kit.get()->config.live.fields.env.UseTwnetex = 1;
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "add-in present" : "no add-in");
+    std::unique_ptr<NetExStandIn> standIn(present ? new NetExStandIn : nullptr);
+    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENV_PRIVACY), parent,
+                                   PageProcedure(IDD_ENV_PRIVACY), reinterpret_cast<LPARAM>(kit.get()));
+    ASSERT_NE(nullptr, page);
+    EXPECT_NE(0, IsWindowEnabled(GetDlgItem(page, 1773))) << "shown and open with the add-in's option on";
+    const size_t before = boxes.Count();
+    Click(page, 1773);
+    DestroyWindow(page);
+    if (present) EXPECT_EQ(before, boxes.Count()) << boxes.Last();
+    else EXPECT_NE(std::string::npos, boxes.Last().find("Skyvane Explorer call error")) << boxes.Last();
+  }
 }
