@@ -1,7 +1,7 @@
 // The environment pages' detail dialogs that store at once, opened by their pages' buttons:
 // "Default encoding" (Encoding 1), "File types" and "Other" (File), the second "Debug"
-// (Debug), and the rest of the pages' detail dialogs. Each is read back from storage after
-// its OK, with no OK of the page after it.
+// (Debug), and the rest of the pages' detail dialogs. Each that stores is read back from
+// storage after its OK, with no OK of the page after it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
