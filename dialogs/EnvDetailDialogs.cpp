@@ -326,12 +326,17 @@ void RulerRules(SettingsContext*, HWND dialog) { EnableItem(dialog, 2204, !IsChe
 const BoundDetail kRulerDetail = {kRuler, 49389, RulerRules, nullptr};
 
 INT_PTR RulerProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  const INT_PTR result = RunBoundDetail(kRulerDetail, context, dialog, message, wParam);
   if (message == WM_INITDIALOG) {
     const uint8_t* ex = LiveSettings(context)->fields.env.ExEnv2;
     SetUpDownRangePos(dialog, 1996, 0, 200, ex[EXENV2_RULER_TOP_MARGIN]);
     SetUpDownRangePos(dialog, 1997, 0, 200, ex[EXENV2_RULER_BOTTOM_MARGIN]);
+    // A margin beyond the up-down's range still shows as stored.
+    SetDlgItemInt(dialog, 2029, ex[EXENV2_RULER_TOP_MARGIN], FALSE);
+    SetDlgItemInt(dialog, 2025, ex[EXENV2_RULER_BOTTOM_MARGIN], FALSE);
+    // Any kind but the letters and the numbers shows as "Chars".
+    if (ex[EXENV2_RULER_TSV_KIND] > 2) CheckRadioButton(dialog, 2032, 2034, 2034);
   }
-  const INT_PTR result = RunBoundDetail(kRulerDetail, context, dialog, message, wParam);
   // The margins make the ruler strip taller: the window measures it again after OK stored them.
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && context->instance) UpdateRulerHeight(context->instance);
   return result;

@@ -289,7 +289,9 @@ TEST_F(DetailDialogs, CompleteAtAnyDialogsStoresItsBytes) {
 TEST_F(DetailDialogs, RulerDetailStoresItsBytes) {
   int clickSwitchEnabled = -1;
   bool pageShowsTriangle = false;
-  EXPECT_EQ("", Through(IDD_ENV_DISPLAY, 2028, L"Detail of ruler (environment)", [&](DialogDriver&, HWND dialog) {
+  kit.get()->config.live.fields.env.ExEnv2[EXENV2_RULER_TSV_KIND] = 5;
+  EXPECT_EQ("", Through(IDD_ENV_DISPLAY, 2028, L"Detail of ruler (environment)", [&](DialogDriver& d, HWND dialog) {
+    d.Check(IsDlgButtonChecked(dialog, 2034) == BST_CHECKED, "an unknown TSV kind shows as \"Chars\"");
     SendMessageW(dialog, WM_COMMAND, IDC_DETAIL_RESET, 0);
     SetDlgItemTextA(dialog, 2029, "300");
     SetDlgItemTextA(dialog, 2025, "12");
