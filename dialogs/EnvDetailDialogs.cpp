@@ -312,7 +312,8 @@ const ControlBinding kRuler[] = {
     BindNumber(2029, TW_FIELD(env.ExEnv2[EXENV2_RULER_TOP_MARGIN]), 0, 255, 0),      // "&Top margin : "
     BindNumber(2025, TW_FIELD(env.ExEnv2[EXENV2_RULER_BOTTOM_MARGIN]), 0, 255, 0),   // "&Bottom margin : "
     BindRadio(kRulerCaretRadios, TW_FIELD(env.ExEnv2[EXENV2_RULER_TRIANGLE]), 0, 0),   // "Invert" / "Triangle"
-    BindCheckInverted(2204, TW_FIELD(env.ExEnv2[EXENV2_RULER_NO_CLICK_SWITCH]), 0, 0),  // "S&witch show tab stop by click"
+    // "S&witch show tab stop by click"
+    BindCheckInverted(2204, TW_FIELD(env.ExEnv2[EXENV2_RULER_NO_CLICK_SWITCH]), 0, 0),
     BindCheck(2030, TW_FIELD(env.ExEnv2[EXENV2_RULER_TAB_STOPS_ALWAYS]), 0, 0),       // "&Show tab stop always"
     BindCheck(2031, TW_FIELD(env.ExEnv2[EXENV2_RULER_DIVISIONS]), 0, 1),              // "Show &Divisions"
     BindRadio(kRulerTsvKindRadios, TW_FIELD(env.ExEnv2[EXENV2_RULER_TSV_KIND]), 0, 0),  // "ABC" / "123" / "Chars"
@@ -570,7 +571,8 @@ INT_PTR NetExProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wP
     const LRESULT row = SendDlgItemMessageW(dialog, 1430, CB_GETCURSEL, 0, 0);
     uint32_t k = kept & ~kImgRuleBits;
     k |= kImgRules[row >= 0 && row < 5 ? row : kImgRuleDefaultRow];
-    if (IsWindowEnabled(GetDlgItem(dialog, 1832))) k = (k & ~kAddressBarBits) | (IsChecked(dialog, 1832) ? 0 : kAddressBarOff);
+    if (IsWindowEnabled(GetDlgItem(dialog, 1832)))
+      k = (k & ~kAddressBarBits) | (IsChecked(dialog, 1832) ? 0 : kAddressBarOff);
     env.TwnetexDetailKept = static_cast<int32_t>(k);
     WriteTwnetexBrowseMode(IsChecked(dialog, 1332) ? 1 : 0);
   }
@@ -656,7 +658,8 @@ INT_PTR MarkerColorsProc(SettingsContext* context, HWND dialog, UINT message, WP
       for (int i = 0; i < kMarkerEntries; ++i) {
         WCHAR name[32];
         wsprintfW(name, L"Color %d", i + 1);
-        const LRESULT row = SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        const LRESULT row =
+            SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_SETITEMDATA, static_cast<WPARAM>(row), i);
       }
       AddComboTexts(dialog, IDC_MARKER_STYLE, kMarkerStyles);
@@ -731,41 +734,38 @@ INT_PTR MarkerColorsProc(SettingsContext* context, HWND dialog, UINT message, WP
   }
 }
 
+INT_PTR OpenDetail(SettingsContext* context, int templateId, HWND owner, DLGPROC procedure) {
+  return context ? AppDialogBoxOwner(context->instance, templateId, owner, procedure) : 0;
+}
+
 }  // namespace
 
 INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
+  return OpenDetail(context, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
 }
 
 INT_PTR OpenBoxSelectInputDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_BOX_SELECT_INPUT, owner, PageWrapper<BoxSelectProc>);
+  return OpenDetail(context, IDD_BOX_SELECT_INPUT, owner, PageWrapper<BoxSelectProc>);
 }
 
 INT_PTR OpenTsvCsvDetailDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_TSV_CSV_DETAIL, owner, PageWrapper<TsvCsvProc>);
+  return OpenDetail(context, IDD_TSV_CSV_DETAIL, owner, PageWrapper<TsvCsvProc>);
 }
 
 INT_PTR OpenSaveAsOtherDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_SAVEAS_OTHER, owner, PageWrapper<SaveAsOtherProc>);
+  return OpenDetail(context, IDD_SAVEAS_OTHER, owner, PageWrapper<SaveAsOtherProc>);
 }
 
 INT_PTR OpenDebugDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_DEBUG_DETAIL, owner, PageWrapper<DebugProc>);
+  return OpenDetail(context, IDD_DEBUG_DETAIL, owner, PageWrapper<DebugProc>);
 }
 
 INT_PTR OpenRulerDetailDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_RULER_DETAIL, owner, PageWrapper<RulerProc>);
+  return OpenDetail(context, IDD_RULER_DETAIL, owner, PageWrapper<RulerProc>);
 }
 
 INT_PTR OpenJointCharacterDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_JOINT_CHARACTER, owner, PageWrapper<JointProc>);
+  return OpenDetail(context, IDD_JOINT_CHARACTER, owner, PageWrapper<JointProc>);
 }
 
 INT_PTR OpenHorzScrollDetailDialog(SettingsContext* context, HWND windowPage) {
@@ -783,11 +783,9 @@ INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner)
 }
 
 INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_NETEX_DETAIL, owner, PageWrapper<NetExProc>);
+  return OpenDetail(context, IDD_NETEX_DETAIL, owner, PageWrapper<NetExProc>);
 }
 
 INT_PTR OpenFindMarkerColorsDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_MARKER_COLORS, owner, PageWrapper<MarkerColorsProc>);
+  return OpenDetail(context, IDD_MARKER_COLORS, owner, PageWrapper<MarkerColorsProc>);
 }
