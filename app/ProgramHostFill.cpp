@@ -12,6 +12,7 @@
 #include "bars/BarMenu.h"
 #include "dialogs/BarDetailDialogs.h"
 #include "dialogs/ConfigDialog.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
 #include "dialogs/MenuEditDialog.h"
@@ -92,6 +93,8 @@ int OpenBarDetail(EditorInstance* instance, int menuItem) {
     case BMI_TAB_BAR_DETAIL: return OpenTabModeDialog(context, owner);
     case BMI_TOOLBAR_DETAIL: return OpenToolbarCustomize(context, owner, 0);
     case BMI_TOOLBAR_DESIGN: return OpenToolbarCustomize(context, owner, 1);
+    case BMI_TSV_DETAIL: return static_cast<int>(OpenTsvCsvDetailDialog(context, owner));
+    case BMI_RULER_DETAIL: return static_cast<int>(OpenRulerDetailDialog(context, owner));
     default: return 0;
   }
 }

@@ -35,6 +35,9 @@ enum BarMenuId : UINT {
   BMI_TAB_BAR_DETAIL = 7106,
   BMI_TOOLBAR_DETAIL = 7103,
   BMI_TOOLBAR_DESIGN = 7104,
+  // Not bar items: the ruler menu's two environment details, through the same way out.
+  BMI_TSV_DETAIL = 475,
+  BMI_RULER_DETAIL = 7310,
   BMI_TOOLBAR_MULTI_LINE = 7502,
   BMI_MENU_BAR_RIGHT_TIP = 7175,
   BMI_EDIT_USER_MENU = 7159,

@@ -374,6 +374,7 @@ enum : CommandNumber {
   CMD_SORT_COLUMN_UP               = 7602, // ... bottom-up
   CMD_SORT_COLUMN_DIALOG           = 7603, // ... with the sort dialog
   CMD_STOP_MACRO                   = 7604, // stop the running macro (the resident window's menus)
+  CMD_RULER_DETAIL                 = 7310, // the ruler menu's "&Detail of ruler..."
   CMD_ENC_UTF32                    = 477,  // Unicode(UTF-32)
   CMD_ENC_UTF32BE                  = 478,  // Unicode(UTF-32,Big-Endian)
   CMD_SWITCH_EXPLORER_PANE         = 479,  // Switch explorer pane

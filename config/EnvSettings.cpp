@@ -9,6 +9,7 @@
 #include "platform/EnvSwitchBits.h"
 
 const char kDefaultAccdOrder[] = "01030406050207090A0B0C080D0E0F1012151613141B1C";
+const char kDefaultAccdFlags[] = "01011010000000000000000000000";
 
 namespace {
 
@@ -237,7 +238,7 @@ void LoadRefMark(HKEY key, EnvFields* env) {
 void LoadAccdFlag(HKEY key, EnvFields* env) {
   char flags[32];
   if (!ReadSettingString(key, "AccdFlag", flags, 30)) {
-    strcpy(flags, "01011010000000000000000000000");
+    strcpy(flags, kDefaultAccdFlags);
     DWORD detail = (DWORD)env->AutoCharCodeDetail;
     const int bits[4] = {0, 3, 4, 6};
     const int chars[4] = {1, 3, 4, 6};

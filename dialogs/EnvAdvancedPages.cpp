@@ -60,7 +60,8 @@ const ControlBinding kAdvancedEdit2Page[] = {
 
 void AdvancedEdit2Rules(HWND page) {
   EnableItem(page, 1139, IsChecked(page, 1331));
-  // The joint-character detail dialog is not part of this page yet: "Ad&vanced..." stays hidden.
+  ShowWindow(GetDlgItem(page, 2323), SW_SHOW);
+  EnableItem(page, 2323, IsChecked(page, 2052));
   EnableItem(page, 2149, true);
 }
 
@@ -73,7 +74,7 @@ const ControlBinding kDisplayPage[] = {
     BindCheck(451, TW_FIELD(env.Blink[0]), 0, 1),                      // "Cursor blinking"
     BindCheck(2067, TW_FIELD(env.Blink[1]), 0, 0),                     // "&Big caret at activate"
     BindRadio(kMouseCursorRadios, TW_FIELD(env.Arrow), 0, 0),          // "&Mouse cursor"
-    BindRadio(kRulerCaretRadios, TW_FIELD(env.ExEnv2[1]), 0, 0),       // "R&uler caret"
+    BindRadio(kRulerCaretRadios, TW_FIELD(env.ExEnv2[EXENV2_RULER_TRIANGLE]), 0, 0),   // "R&uler caret"
     BindEnd(),
 };
 
@@ -91,7 +92,7 @@ void DisplayRules(HWND page) {
 
 // The caret width: 0 normal, -1 thin, -2 more thin; any other value shows "Normal".
 void LoadDisplayPage(SettingsContext* context, HWND page) {
-  for (int id : {2067, 1964, 1962, 1963}) ShowWindow(GetDlgItem(page, id), SW_SHOW);
+  for (int id : {2067, 1964, 1962, 1963, 2028}) ShowWindow(GetDlgItem(page, id), SW_SHOW);
   BindingsLoad(page, LiveSettings(context), kDisplayPage);
   SendDlgItemMessageW(page, 1903, CB_RESETCONTENT, 0, 0);
   for (const WCHAR* item : {L"Normal", L"Thin", L"More thin"})
@@ -106,14 +107,22 @@ void StoreDisplayPage(SettingsContext* context, HWND page) {
   LiveSettings(context)->fields.env.ExEnvCaretAdjust = width == 1 ? -1 : width == 2 ? -2 : 0;
 }
 
-bool DisplayCommand(SettingsContext*, HWND page, int id, int) {
+bool DisplayCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == 2028) {
+    // The dialog stores the ruler caret at once: the page's radios follow it.
+    if (OpenRulerDetailDialog(context, page) == IDOK) {
+      const int triangle = LiveSettings(context)->fields.env.ExEnv2[EXENV2_RULER_TRIANGLE] != 0;
+      SetChecked(page, 1962, !triangle);
+      SetChecked(page, 1963, triangle);
+    }
+    return true;
+  }
   if (id != 161 && id != 162 && id != 259 && id != 260) return false;
   DisplayRules(page);
   return true;
 }
 
 // --- Encoding 1 ----------------------------------------------------------------------------------
-const char kFactoryAccdFlags[] = "01011010000000000000000000000";
 const int kMatchRadios[] = {1360, 1355, 1356, 0};
 const ControlBinding kEncode1Page[] = {
     BindCheck(1022, TW_FIELD(env.AutoCharCode), 0, 1),                 // "A&utomatic encoding sense"
@@ -172,7 +181,7 @@ void StoreEncode1Page(SettingsContext* context, HWND page) {
 void ResetEncode1Page(SettingsContext*, HWND page) {
   uint8_t order[ENCODING_ORDER_COUNT];
   ParseAccdOrder(nullptr, nullptr, order);
-  FillOrderList(page, order, kFactoryAccdFlags, 0);
+  FillOrderList(page, order, kDefaultAccdFlags, 0);
   BindingsReset(page, kEncode1Page);
   CheckRadioByIndex(page, 0, kMatchRadios);
   Encode1Rules(page);
@@ -210,7 +219,7 @@ bool Encode1Command(SettingsContext* context, HWND page, int id, int code) {
     case 1362: {
       uint8_t order[ENCODING_ORDER_COUNT];
       ParseAccdOrder(nullptr, nullptr, order);
-      FillOrderList(page, order, kFactoryAccdFlags, 0);
+      FillOrderList(page, order, kDefaultAccdFlags, 0);
       return true;
     }
     default:
@@ -255,6 +264,10 @@ bool AdvancedEdit1Command(SettingsContext* context, HWND page, int id, int code)
 bool AdvancedEdit2Command(SettingsContext* context, HWND page, int id, int code) {
   if (id == 2149) {
     OpenTsvCsvDetailDialog(context, page);
+    return true;
+  }
+  if (id == 2323) {
+    OpenJointCharacterDialog(context, page);
     return true;
   }
   return RulesOn<AdvancedEdit2Rules, 1331, 2052>(context, page, id, code);

@@ -7,22 +7,30 @@
 #include "platform/LateBound.h"
 #include "platform/WideApi.h"
 #include "files/HistoryCombo.h"
+#include "config/Colors.h"
+#include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ColorSwatch.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/Help.h"
+#include "dialogs/HistoryOps.h"
 #include "dialogs/PageBinding.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/SmallDialogIds.h"
 #include "dialogs/TabModeDialog.h"
+#include "files/FileDialog.h"
+#include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/NetExClient.h"
 #include "shell/RecentFiles.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -294,29 +302,490 @@ INT_PTR CompleteAnyProc(SettingsContext* context, HWND dialog, UINT message, WPA
   }
 }
 
+
+// --- Detail of ruler (environment) ---------------------------------------------------------------
+// The eight ruler values are bytes of "ExEnv2" (config/EnvSettings.h names them).
+const int kRulerCaretRadios[] = {1962, 1963, 0};
+const int kRulerTsvKindRadios[] = {2032, 2033, 2034, 0};
+const ControlBinding kRuler[] = {
+    // One byte each; a larger typed number is kept at 255 rather than wrapped.
+    BindNumber(2029, TW_FIELD(env.ExEnv2[EXENV2_RULER_TOP_MARGIN]), 0, 255, 0),      // "&Top margin : "
+    BindNumber(2025, TW_FIELD(env.ExEnv2[EXENV2_RULER_BOTTOM_MARGIN]), 0, 255, 0),   // "&Bottom margin : "
+    BindRadio(kRulerCaretRadios, TW_FIELD(env.ExEnv2[EXENV2_RULER_TRIANGLE]), 0, 0),   // "Invert" / "Triangle"
+    // "S&witch show tab stop by click"
+    BindCheckInverted(2204, TW_FIELD(env.ExEnv2[EXENV2_RULER_NO_CLICK_SWITCH]), 0, 0),
+    BindCheck(2030, TW_FIELD(env.ExEnv2[EXENV2_RULER_TAB_STOPS_ALWAYS]), 0, 0),       // "&Show tab stop always"
+    BindCheck(2031, TW_FIELD(env.ExEnv2[EXENV2_RULER_DIVISIONS]), 0, 1),              // "Show &Divisions"
+    BindRadio(kRulerTsvKindRadios, TW_FIELD(env.ExEnv2[EXENV2_RULER_TSV_KIND]), 0, 0),  // "ABC" / "123" / "Chars"
+    BindCheck(2027, TW_FIELD(env.ExEnv2[EXENV2_RULER_TSV_DIVISIONS]), 0, 0),          // "Show Di&visions"
+    BindEnd(),
+};
+
+// Clicking the ruler cannot switch the tab stops on while they are always shown.
+void RulerRules(SettingsContext*, HWND dialog) { EnableItem(dialog, 2204, !IsChecked(dialog, 2030)); }
+
+const BoundDetail kRulerDetail = {kRuler, 49389, RulerRules, nullptr};
+
+INT_PTR RulerProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  const INT_PTR result = RunBoundDetail(kRulerDetail, context, dialog, message, wParam);
+  if (message == WM_INITDIALOG) {
+    const uint8_t* ex = LiveSettings(context)->fields.env.ExEnv2;
+    SetUpDownRangePos(dialog, 1996, 0, 200, ex[EXENV2_RULER_TOP_MARGIN]);
+    SetUpDownRangePos(dialog, 1997, 0, 200, ex[EXENV2_RULER_BOTTOM_MARGIN]);
+    // A margin beyond the up-down's range still shows as stored.
+    SetDlgItemInt(dialog, 2029, ex[EXENV2_RULER_TOP_MARGIN], FALSE);
+    SetDlgItemInt(dialog, 2025, ex[EXENV2_RULER_BOTTOM_MARGIN], FALSE);
+    // Any kind but the letters and the numbers shows as "Chars".
+    if (ex[EXENV2_RULER_TSV_KIND] > 2) CheckRadioButton(dialog, 2032, 2034, 2034);
+  }
+  // The margins make the ruler strip taller: the window measures it again after OK stored them.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && context->instance) UpdateRulerHeight(context->instance);
+  return result;
+}
+
+// --- Advance of joint character ----------------------------------------------------------------
+const ControlBinding kJoint[] = {
+    BindCheck(2324, TW_FIELD(env.ExEnv2[EXENV2_IVS_ONE_CHARACTER]), 0, 0),   // "&IVS BackSpace/Search as one character"
+    BindEnd(),
+};
+const BoundDetail kJointDetail = {kJoint, 0, nullptr, nullptr};
+
+INT_PTR JointProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  return RunBoundDetail(kJointDetail, context, dialog, message, wParam);
+}
+
+// --- the Window page's two detail dialogs --------------------------------------------------------
+// They store nothing themselves: their boxes are hidden boxes of the Window page (the page
+// that opens them), copied from it on opening and back on OK; the page stores them with its
+// own OK.
+struct PageCopyDetail {
+  const int* boxes;   // zero-terminated: check boxes and radios of the same ids on both
+  int helpId;
+  void (*rules)(HWND dialog);
+};
+
+struct PageCopyRun {
+  const PageCopyDetail* detail;
+  SettingsContext* context;
+  HWND page;
+};
+
+INT_PTR CALLBACK PageCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const PageCopyRun* run = reinterpret_cast<const PageCopyRun*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+    run = reinterpret_cast<const PageCopyRun*>(lParam);
+    BeginMsgFilterHook();
+    for (const int* id = run->detail->boxes; *id; ++id) SetChecked(dialog, *id, IsChecked(run->page, *id));
+    if (run->detail->rules) run->detail->rules(dialog);
+    return TRUE;
+  }
+  if (!run) return FALSE;
+  switch (message) {
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          for (const int* id = run->detail->boxes; *id; ++id) SetChecked(run->page, *id, IsChecked(dialog, *id));
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          ShowHelp(run->context, static_cast<uint32_t>(run->detail->helpId));
+          return TRUE;
+        default:
+          if (run->detail->rules) run->detail->rules(dialog);
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+const int kHorzScrollBoxes[] = {2198, 2332, 0};
+void HorzScrollRules(HWND dialog) {
+  EnableItem(dialog, 2332, IsChecked(dialog, 2198));
+  EnableItem(dialog, 2333, IsChecked(dialog, 2198));
+}
+const PageCopyDetail kHorzScrollDetail = {kHorzScrollBoxes, 49369, HorzScrollRules};
+
+// Y:X unless the page holds X:Y: one of the pair is always on.
+const int kMenuTipBoxes[] = {352, 251, 252, 2233, 0};
+void MenuTipRules(HWND dialog) {
+  if (!IsChecked(dialog, 252)) SetChecked(dialog, 251, true);
+}
+const PageCopyDetail kMenuTipDetail = {kMenuTipBoxes, 49369, MenuTipRules};
+
+INT_PTR RunPageCopy(const PageCopyDetail& detail, SettingsContext* context, HWND page, int templateId) {
+  if (!context || !page) return 0;
+  PageCopyRun run = {&detail, context, page};
+  return AppDialogBoxOwnerParam(context->instance, templateId, page, PageCopyProc, reinterpret_cast<LPARAM>(&run));
+}
+
+// --- Performance ---------------------------------------------------------------------------------
+// The page's record, not the live one: the page stores it when the dialog ends with OK.
+struct PerformanceLimit {
+  int edit, upDown, minimum, maximum;
+};
+const PerformanceLimit kCacheLimit = {1305, 1304, 0, 2000}, kRecycleLimit = {542, 543, 1, 30},
+                       kUndoLimit = {138, 525, 4, 10240}, kClipLimit = {456, 526, 4, 999};
+
+int ClampedNumber(HWND dialog, const PerformanceLimit& l) {
+  const int n = GetDlgItemNumber(dialog, l.edit);
+  return n < l.minimum ? l.minimum : n > l.maximum ? l.maximum : n;
+}
+
+void PerformanceRules(HWND dialog) {
+  const bool fast = IsChecked(dialog, 541);
+  for (int id : {1007, 542, 543}) EnableItem(dialog, id, fast);
+}
+
+INT_PTR CALLBACK PerformanceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  PerformanceDetailRecord* r = reinterpret_cast<PerformanceDetailRecord*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  switch (message) {
+    case WM_INITDIALOG: {
+      r = reinterpret_cast<PerformanceDetailRecord*>(lParam);
+      SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+      BeginMsgFilterHook();
+      SetDlgItemTextText(dialog, 1966, "MB (0\xEF\xBD\x9E" "2000)");
+      SetDlgItemTextText(dialog, 2078, "KByte (4 - 10240)");
+      const PerformanceValues& v = r->values;
+      const struct {
+        const PerformanceLimit& limit;
+        int value;
+      } numbers[] = {{kCacheLimit, v.cacheMax}, {kRecycleLimit, v.preExecMax}, {kUndoLimit, v.undoBuffer},
+                     {kClipLimit, v.clipHistNum}};
+      for (const auto& n : numbers) {
+        SetUpDownRangePos(dialog, n.limit.upDown, n.limit.minimum, n.limit.maximum, n.value);
+        // The up-down keeps its number inside the range; the edit shows what is stored.
+        SetDlgItemInt(dialog, n.limit.edit, static_cast<UINT>(n.value), FALSE);
+      }
+      SetChecked(dialog, 507, v.leaveTemp != 0);
+      SetChecked(dialog, 541, v.preStart != 0);
+      EnableItem(dialog, 1030, r->context && HasLeftTemporaryFiles(r->context));
+      PerformanceRules(dialog);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_COMMAND:
+      if (!r) return FALSE;
+      switch (LOWORD(wParam)) {
+        case IDOK: {
+          PerformanceValues& v = r->values;
+          v.cacheMax = ClampedNumber(dialog, kCacheLimit);
+          v.leaveTemp = IsChecked(dialog, 507) ? 1 : 0;
+          v.preStart = IsChecked(dialog, 541) ? 1 : 0;
+          v.preExecMax = ClampedNumber(dialog, kRecycleLimit);
+          v.undoBuffer = ClampedNumber(dialog, kUndoLimit);
+          v.clipHistNum = ClampedNumber(dialog, kClipLimit);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          if (r->context) ShowHelp(r->context, 49395);
+          return TRUE;
+        case 1030:
+          if (r->context) DeleteLeftoverTempFiles(r->context);
+          EnableItem(dialog, 1030, r->context && HasLeftTemporaryFiles(r->context));
+          return TRUE;
+        case 541:
+          PerformanceRules(dialog);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+// --- Detail of using Skyvane Explorer -------------------------------------------------------------
+// TwnetexDetail as the record unpacks it: [0] bit 0, [1] bit 1, [2]-[4] bits 15-17, [5] bit 20,
+// [6] bit 22, [7] bit 3, [8] bit 8 and [9] bit 21 the last three stored inverted; the IMG rule
+// (bits 12-14) and the address bar (bits 18-19) stay in the kept bits.
+const ControlBinding kNetEx[] = {
+    BindCheck(1428, TW_FIELD(env.TwnetexDetail[0]), 0, 1),   // "&Extend open dialog"
+    BindCheck(1429, TW_FIELD(env.TwnetexDetail[1]), 0, 1),   // "&Show "Web" menu in "File" menu"
+    BindCheck(1460, TW_FIELD(env.TwnetexDetail[2]), 0, 1),   // "Auto "Open &HTTP" as "Open""
+    BindCheck(1461, TW_FIELD(env.TwnetexDetail[3]), 0, 0),   // "Auto "Open &FTP" as "Open""
+    BindCheck(1462, TW_FIELD(env.TwnetexDetail[4]), 0, 0),   // "Auto "Save as FT&P" as "Save as""
+    BindCheck(1901, TW_FIELD(env.TwnetexDetail[5]), 0, 0),   // "Add to file his&tory"
+    BindCheck(2169, TW_FIELD(env.TwnetexDetail[6]), 0, 0),   // "Shwo status &bar by force"
+    BindCheck(1454, TW_FIELD(env.TwnetexDetail[7]), 0, 1),   // "Show TITLE ta&g at Tab"
+    BindCheck(1331, TW_FIELD(env.TwnetexDetail[8]), 0, 1),   // "&Show link as number"
+    BindCheck(2085, TW_FIELD(env.TwnetexDetail[9]), 0, 1),   // "Show &URL at IE source view  (Ignored in UAC)"
+    BindEnd(),
+};
+constexpr uint32_t kImgRuleBits = 7u << 12, kAddressBarOff = 0x40000u, kAddressBarBits = 3u << 18;
+// The rows of "IMG tag convert rule:" and the bits 12-14 each stands for.
+const uint32_t kImgRules[5] = {0x1000, 0x3000, 0, 0x2000, 0x4000};
+const char* const kImgRuleNames[] = {"none", "Show ALT", "Show ALT (if nothing, show link)", "Show link",
+                                     "Show link and ALT", nullptr};
+constexpr int kImgRuleDefaultRow = 2;
+
+const BoundDetail kNetExBound = {kNetEx, 49402, nullptr, nullptr};
+
+INT_PTR NetExProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  const uint32_t kept = static_cast<uint32_t>(env.TwnetexDetailKept);
+  if (message == WM_INITDIALOG) {
+    AddComboTexts(dialog, 1430, kImgRuleNames);
+    int row = kImgRuleDefaultRow;
+    for (int i = 0; i < 5; ++i)
+      if ((kept & kImgRuleBits) == kImgRules[i]) row = i;
+    SendDlgItemMessageW(dialog, 1430, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SetChecked(dialog, 1332, ReadTwnetexBrowseMode() != 0);
+    // The address bar is the add-in's: offered only when its object can be made and says
+    // it draws one.
+    NetExClient client;
+    InitNetExClient(&client);
+    const bool addin = CreateNetExClient(&client, 0) != 0;
+    const bool bars = addin && (NetExCapability(&client) & 1) != 0;
+    FreeNetExClient(&client);
+    SetChecked(dialog, 1832, (kept & kAddressBarBits) == 0);
+    EnableItem(dialog, 1832, bars);
+    EnableItem(dialog, 1431, addin);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == 1431) {
+    NetExClient client;
+    InitNetExClient(&client);
+    if (CreateNetExClient(&client, 0)) NetExShowSettings(&client, dialog, 0);
+    FreeNetExClient(&client);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_DETAIL_RESET) {
+    SendDlgItemMessageW(dialog, 1430, CB_SETCURSEL, kImgRuleDefaultRow, 0);
+    SetChecked(dialog, 1332, true);
+    SetChecked(dialog, 1832, IsWindowEnabled(GetDlgItem(dialog, 1832)) != 0);
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    const LRESULT row = SendDlgItemMessageW(dialog, 1430, CB_GETCURSEL, 0, 0);
+    uint32_t k = kept & ~kImgRuleBits;
+    k |= kImgRules[row >= 0 && row < 5 ? row : kImgRuleDefaultRow];
+    if (IsWindowEnabled(GetDlgItem(dialog, 1832)))
+      k = (k & ~kAddressBarBits) | (IsChecked(dialog, 1832) ? 0 : kAddressBarOff);
+    env.TwnetexDetailKept = static_cast<int32_t>(k);
+    WriteTwnetexBrowseMode(IsChecked(dialog, 1332) ? 1 : 0);
+  }
+  return RunBoundDetail(kNetExBound, context, dialog, message, wParam);
+}
+
+// --- Colors of the found-string markers --------------------------------------------------------
+// The dialog works on a copy of the eight entries with both colours as swatch values; OK
+// decodes them into the record and stores at once, Cancel leaves "FindMarkerColors" alone.
+constexpr int kMarkerEntries = 8;
+const WCHAR kMarkerWorkProp[] = L"TwMarkerColorWork";
+// The style rows in the order of their values; 11 keeps the style of the text under the mark.
+const char* const kMarkerStyles[] = {"Regular",        "Bold",          "Underline",
+                                     "Underline Bold", "Italic",        "Italic Bold",
+                                     "Underline Italic", "Underline Italic Bold", "Highlighted list pane",
+                                     "Super bold",     "Shading",       "Transparent",
+                                     nullptr};
+constexpr uint32_t kMarkerStyleCount = 12;
+
+ColorEntry* MarkerWork(HWND dialog) { return static_cast<ColorEntry*>(GetPropW(dialog, kMarkerWorkProp)); }
+
+int SelectedMarker(HWND dialog) {
+  const LRESULT at = SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_GETCURSEL, 0, 0);
+  return at >= 0 && at < kMarkerEntries ? static_cast<int>(at) : -1;
+}
+
+void ShowMarkerEntry(HWND dialog) {
+  ColorEntry* work = MarkerWork(dialog);
+  const int i = SelectedMarker(dialog);
+  if (!work || i < 0) return;
+  SetDlgItemInt(dialog, IDC_MARKER_TEXT, work[i].text, FALSE);
+  SetDlgItemInt(dialog, IDC_MARKER_BACK, work[i].back, FALSE);
+  SendDlgItemMessageW(dialog, IDC_MARKER_STYLE, CB_SETCURSEL, work[i].style < kMarkerStyleCount ? work[i].style : 0, 0);
+  InvalidateRect(GetDlgItem(dialog, IDC_MARKER_TEXT), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(dialog, IDC_MARKER_BACK), nullptr, TRUE);
+}
+
+void LoadMarkerWork(HWND dialog, const ColorEntry* entries) {
+  ColorEntry* work = MarkerWork(dialog);
+  if (!work) return;
+  for (int i = 0; i < kMarkerEntries; ++i) {
+    work[i] = entries[i];
+    work[i].text = EncodeSwatchValue(SWATCH_KIND_PLAIN >> 28, entries[i].text);
+    work[i].back = EncodeSwatchValue(SWATCH_KIND_PLAIN >> 28, entries[i].back);
+  }
+  ShowMarkerEntry(dialog);
+  InvalidateRect(GetDlgItem(dialog, IDC_MARKER_LIST), nullptr, TRUE);
+}
+
+// Each row is its name on its own colours.
+void DrawMarkerRow(HWND dialog, const DRAWITEMSTRUCT* item) {
+  ColorEntry* work = MarkerWork(dialog);
+  if (!work || item->itemID >= static_cast<UINT>(kMarkerEntries)) return;
+  const ColorEntry& e = work[item->itemID];
+  RECT r = item->rcItem;
+  HBRUSH back = CreateSolidBrush(DecodeSwatchValue(e.back) & 0xFFFFFF);
+  FillRect(item->hDC, &r, back);
+  DeleteObject(back);
+  SetBkMode(item->hDC, TRANSPARENT);
+  SetTextColor(item->hDC, DecodeSwatchValue(e.text) & 0xFFFFFF);
+  WCHAR name[32];
+  wsprintfW(name, L"Color %u", item->itemID + 1);
+  r.left += 4;
+  DrawTextW(item->hDC, name, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (item->itemState & ODS_SELECTED) {
+    RECT f = item->rcItem;
+    InflateRect(&f, -1, -1);
+    DrawFocusRect(item->hDC, &f);
+  }
+}
+
+INT_PTR MarkerColorsProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  EnvFields& env = LiveSettings(context)->fields.env;
+  switch (message) {
+    case WM_INITDIALOG: {
+      BeginMsgFilterHook();
+      ColorEntry* work = static_cast<ColorEntry*>(calloc(kMarkerEntries, sizeof(ColorEntry)));
+      if (!work) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      SetPropW(dialog, kMarkerWorkProp, work);
+      for (int i = 0; i < kMarkerEntries; ++i) {
+        WCHAR name[32];
+        wsprintfW(name, L"Color %d", i + 1);
+        const LRESULT row =
+            SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_SETITEMDATA, static_cast<WPARAM>(row), i);
+      }
+      AddComboTexts(dialog, IDC_MARKER_STYLE, kMarkerStyles);
+      SendDlgItemMessageW(dialog, IDC_MARKER_LIST, LB_SETCURSEL, 0, 0);
+      LoadMarkerWork(dialog, env.FindMarkerColors);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      free(RemovePropW(dialog, kMarkerWorkProp));
+      EndMsgFilterHook();
+      return FALSE;
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID == IDC_MARKER_LIST) DrawMarkerRow(dialog, item);
+      else DrawColorButton(context, item);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      ColorEntry* work = MarkerWork(dialog);
+      const int i = SelectedMarker(dialog);
+      switch (LOWORD(wParam)) {
+        case IDC_MARKER_LIST:
+          if (HIWORD(wParam) == LBN_SELCHANGE) ShowMarkerEntry(dialog);
+          return TRUE;
+        case IDC_MARKER_TEXT:
+        case IDC_MARKER_BACK: {
+          if (!work || i < 0) return TRUE;
+          const int swatch = LOWORD(wParam);
+          SetDlgItemInt(dialog, swatch, ChooseColorDialog(context, dialog, swatch), FALSE);
+          work[i].text = GetDlgItemInt(dialog, IDC_MARKER_TEXT, nullptr, FALSE);
+          work[i].back = GetDlgItemInt(dialog, IDC_MARKER_BACK, nullptr, FALSE);
+          ShowMarkerEntry(dialog);
+          InvalidateRect(GetDlgItem(dialog, IDC_MARKER_LIST), nullptr, TRUE);
+          return TRUE;
+        }
+        case IDC_MARKER_STYLE:
+          if (HIWORD(wParam) == CBN_SELCHANGE && work && i >= 0) {
+            const LRESULT style = SendDlgItemMessageW(dialog, IDC_MARKER_STYLE, CB_GETCURSEL, 0, 0);
+            if (style >= 0) work[i].style = static_cast<uint32_t>(style);
+            InvalidateRect(GetDlgItem(dialog, IDC_MARKER_LIST), nullptr, TRUE);
+          }
+          return TRUE;
+        case IDC_MARKER_RESET: {
+          ColorEntry defaults[kMarkerEntries];
+          DefaultFindMarkerColors(defaults);
+          LoadMarkerWork(dialog, defaults);
+          return TRUE;
+        }
+        case IDOK:
+          if (work) {
+            for (int k = 0; k < kMarkerEntries; ++k) {
+              env.FindMarkerColors[k].text = DecodeSwatchValue(work[k].text);
+              env.FindMarkerColors[k].back = DecodeSwatchValue(work[k].back);
+              env.FindMarkerColors[k].style = work[k].style;
+            }
+            SaveApplyBroadcastEnvNow(context);
+          }
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          ShowHelp(context, 49467);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    }
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR OpenDetail(SettingsContext* context, int templateId, HWND owner, DLGPROC procedure) {
+  return context ? AppDialogBoxOwner(context->instance, templateId, owner, procedure) : 0;
+}
+
 }  // namespace
 
 INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
+  return OpenDetail(context, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);
 }
 
 INT_PTR OpenBoxSelectInputDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_BOX_SELECT_INPUT, owner, PageWrapper<BoxSelectProc>);
+  return OpenDetail(context, IDD_BOX_SELECT_INPUT, owner, PageWrapper<BoxSelectProc>);
 }
 
 INT_PTR OpenTsvCsvDetailDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_TSV_CSV_DETAIL, owner, PageWrapper<TsvCsvProc>);
+  return OpenDetail(context, IDD_TSV_CSV_DETAIL, owner, PageWrapper<TsvCsvProc>);
 }
 
 INT_PTR OpenSaveAsOtherDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_SAVEAS_OTHER, owner, PageWrapper<SaveAsOtherProc>);
+  return OpenDetail(context, IDD_SAVEAS_OTHER, owner, PageWrapper<SaveAsOtherProc>);
 }
 
 INT_PTR OpenDebugDialog(SettingsContext* context, HWND owner) {
-  if (!context) return 0;
-  return AppDialogBoxOwner(context->instance, IDD_DEBUG_DETAIL, owner, PageWrapper<DebugProc>);
+  return OpenDetail(context, IDD_DEBUG_DETAIL, owner, PageWrapper<DebugProc>);
+}
+
+INT_PTR OpenRulerDetailDialog(SettingsContext* context, HWND owner) {
+  return OpenDetail(context, IDD_RULER_DETAIL, owner, PageWrapper<RulerProc>);
+}
+
+INT_PTR OpenJointCharacterDialog(SettingsContext* context, HWND owner) {
+  return OpenDetail(context, IDD_JOINT_CHARACTER, owner, PageWrapper<JointProc>);
+}
+
+INT_PTR OpenHorzScrollDetailDialog(SettingsContext* context, HWND windowPage) {
+  return RunPageCopy(kHorzScrollDetail, context, windowPage, IDD_HSCROLL_DETAIL);
+}
+
+INT_PTR OpenMenuTipDetailDialog(SettingsContext* context, HWND windowPage) {
+  return RunPageCopy(kMenuTipDetail, context, windowPage, IDD_MENU_TIP_DETAIL);
+}
+
+INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner) {
+  if (!record || !record->context) return 0;
+  return AppDialogBoxOwnerParam(record->context->instance, IDD_PERFORMANCE_DETAIL, owner, PerformanceProc,
+                                reinterpret_cast<LPARAM>(record));
+}
+
+INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner) {
+  return OpenDetail(context, IDD_NETEX_DETAIL, owner, PageWrapper<NetExProc>);
+}
+
+INT_PTR OpenFindMarkerColorsDialog(SettingsContext* context, HWND owner) {
+  return OpenDetail(context, IDD_MARKER_COLORS, owner, PageWrapper<MarkerColorsProc>);
 }

@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+#include "dialogs/PageRoutines.h"
+
 struct SettingsContext;
 
 INT_PTR OpenSaveAsOtherDialog(SettingsContext* context, HWND owner);
@@ -14,3 +16,26 @@ INT_PTR OpenDebugDialog(SettingsContext* context, HWND owner);
 INT_PTR OpenBoxSelectInputDialog(SettingsContext* context, HWND owner);
 INT_PTR OpenTsvCsvDetailDialog(SettingsContext* context, HWND owner);
 INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner);
+// "Detail of ruler (environment)" (the Display page, the tab-stop menu) and "Advance of
+// joint character" (Advanced edit 2): bytes of "ExEnv2", stored at once.
+INT_PTR OpenRulerDetailDialog(SettingsContext* context, HWND owner);
+INT_PTR OpenJointCharacterDialog(SettingsContext* context, HWND owner);
+// The Window page's "Horizontal scroll bar detail" and "Right tip of menu bar": they edit
+// hidden boxes of the Window page that opens them (and owns them), which stores them with
+// its own OK; they store nothing.
+INT_PTR OpenHorzScrollDetailDialog(SettingsContext* context, HWND windowPage);
+INT_PTR OpenMenuTipDetailDialog(SettingsContext* context, HWND windowPage);
+// "Detail of using Skyvane Explorer" (File page): "TwnetexDetail" and "TwnetexBrowseMode".
+INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner);
+
+// "Colors" of the Find marker page: the eight entries of "FindMarkerColors".
+INT_PTR OpenFindMarkerColorsDialog(SettingsContext* context, HWND owner);
+
+// "Performance": edits the page's record, clamped to the ranges on OK; the page stores it
+// when the result is IDOK. Nothing is written to the settings here (but "&Delete leaving
+// Temporary file !" deletes at once).
+struct PerformanceDetailRecord {
+  SettingsContext* context;
+  PerformanceValues values;
+};
+INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner);

@@ -5,6 +5,7 @@
 
 #include "config/SettingsRecord.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
@@ -257,6 +258,10 @@ INT_PTR SearchDialogPageProc(SettingsContext* context, HWND page, UINT message, 
 
 INT_PTR FindMarkerPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (PageNotify(page, message, wParam, lParam)) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == 2359) {
+    OpenFindMarkerColorsDialog(context, page);
+    return TRUE;
+  }
   if (message == WM_COMMAND && (LOWORD(wParam) == 2358 || LOWORD(wParam) == 2357 || LOWORD(wParam) == 2356)) {
     EnableWindow(GetDlgItem(page, 2359), IsChecked(page, 2358));
     return TRUE;

@@ -185,6 +185,9 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
     case 1331:
       EnableItem(page, 1229, IsChecked(page, 1331));
       return true;
+    case 1229:
+      OpenNetExplorerDetailDialog(context, page);
+      return true;
     default:
       return false;
   }

@@ -19,7 +19,9 @@
 #include "dialogs/SettingsContext.h"
 #include "platform/HelperBlock.h"
 #include "platform/WideApi.h"
+#include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/NetExClient.h"
 #include "window/HistoryMenus.h"
 
 namespace {
@@ -275,9 +277,8 @@ void PrivacyShown(SettingsContext* context, HWND page) {
 
 void LoadPrivacyPage(SettingsContext* context, HWND page) {
   const bool netEx = LiveSettings(context)->fields.env.UseTwnetex != 0;
-  // The network explorer add-in is not part of this system: its settings button stays off.
   ShowWindow(GetDlgItem(page, 1773), netEx ? SW_SHOW : SW_HIDE);
-  EnableItem(page, 1773, false);
+  EnableItem(page, 1773, netEx);
   BindingsLoad(page, LiveSettings(context), kPrivacyPage);
   PrivacyShown(context, page);
 }
@@ -303,6 +304,18 @@ void DeleteChecked(SettingsContext* context, HWND page) {
   if (IsChecked(page, 2212)) ClearProjectHistory(context);
 }
 
+// "Setting of &Skyvane Explorer ...": the add-in keeps histories of its own; its settings
+// dialog, at the page of them, deletes those.
+void ShowNetExPrivacySettings(SettingsContext* context, HWND page) {
+  NetExClient client;
+  InitNetExClient(&client);
+  const bool shown = CreateNetExClient(&client, 0) && NetExShowSettings(&client, page, NETEX_SETTINGS_PRIVACY_PAGE);
+  FreeNetExClient(&client);
+  if (!shown)
+    AppMessageBox(context->instance, page, "Skyvane Explorer call error.\nYou need Skyvane Explorer V4.00 beta 6 or later.",
+                  nullptr, MB_OK | MB_ICONERROR);
+}
+
 bool PrivacyCommand(SettingsContext* context, HWND page, int id, int) {
   switch (id) {
     case 1027: DeleteFileHistory(context, page, HISTORY_ASK); break;
@@ -316,6 +329,7 @@ bool PrivacyCommand(SettingsContext* context, HWND page, int id, int) {
     case 2090: ClearDesktopHistory(context); break;
     case 2211: ClearProjectHistory(context); break;
     case 2100: DeleteChecked(context, page); break;
+    case 1773: ShowNetExPrivacySettings(context, page); return true;
     default: return false;
   }
   PrivacyShown(context, page);

@@ -11,6 +11,7 @@
 
 #include "config/SettingsRecord.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
@@ -336,6 +337,7 @@ void LoadPerformancePage(SettingsContext* context, HWND page) {
   ShowPerformanceCustom(page, row < 0);
   ShowPerformanceRow(page, PerformancePreset(row < 0 ? kPerformanceStart : row));
   ShowWindow(GetDlgItem(page, 1007), SW_HIDE);
+  EnableItem(page, 1395, true);
 }
 
 void StorePerformancePage(SettingsContext* context, HWND page) {
@@ -353,9 +355,25 @@ void ResetPerformancePage(SettingsContext*, HWND page) {
   ShowPerformanceRow(page, PerformancePreset(kPerformanceStart));
 }
 
+// "&Detail...": the dialog edits a copy (the live values in custom mode, else the slider's
+// row); OK puts it into the live record, and the page matches the rows again.
+bool PerformanceCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id != 1395) return false;
+  PerformanceDetailRecord record = {context, {}};
+  if (IsPerformanceCustom(page)) ReadPerformanceValues(LiveSettings(context), &record.values);
+  else LoadPerformancePreset(&record.values, page);
+  if (OpenPerformanceDetailDialog(&record, page) != IDOK) return true;
+  WritePerformanceValues(LiveSettings(context), &record.values);
+  const int row = MatchPerformancePreset(&record.values);
+  SendDlgItemMessageW(page, 1054, TBM_SETPOS, TRUE, row < 0 ? kPerformanceStart : row);
+  ShowPerformanceCustom(page, row < 0);
+  ShowPerformanceRow(page, PerformancePreset(row < 0 ? kPerformanceStart : row));
+  return true;
+}
+
 const EnvPageRoutines kLinkRoutines = {LoadLinkPage, StoreLinkPage, ResetLinkPage, LinkCommand, nullptr, nullptr};
 const EnvPageRoutines kPerformanceRoutines = {LoadPerformancePage, StorePerformancePage, ResetPerformancePage,
-                                              nullptr, nullptr, nullptr};
+                                              PerformanceCommand, nullptr, nullptr};
 
 }  // namespace
 

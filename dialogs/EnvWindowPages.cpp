@@ -14,6 +14,7 @@
 #include "dialogs/BarDetailDialogs.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
@@ -637,6 +638,12 @@ bool WindowCommand(SettingsContext* context, HWND page, int id, int code) {
       return true;
     case 1498:
       OpenStatusBarDetail(context, page, 0);
+      return true;
+    case 2197:
+      OpenHorzScrollDetailDialog(context, page);
+      return true;
+    case 1773:
+      OpenMenuTipDetailDialog(context, page);
       return true;
     case 211:   // a plain check box: the page toggles it
       if (code == BN_CLICKED) SetChecked(page, 211, !IsChecked(page, 211));

@@ -367,9 +367,15 @@ void WritePerformanceValues(SettingsRecord* record, const PerformanceValues* val
   env.ClipHistCount = values->clipHistNum;
 }
 
+// A row without fast launch matches whatever recycle count is kept with the launch off.
 int MatchPerformancePreset(const PerformanceValues* values) {
-  for (int i = 0; i < PERFORMANCE_PRESETS; ++i)
-    if (!memcmp(&kPresets[i], values, sizeof *values)) return i;
+  for (int i = 0; i < PERFORMANCE_PRESETS; ++i) {
+    const PerformanceValues& r = kPresets[i];
+    const bool launch = r.preExecMax ? values->preStart == 1 && values->preExecMax == r.preExecMax : values->preStart == 0;
+    if (launch && r.cacheMax == values->cacheMax && r.leaveTemp == values->leaveTemp &&
+        r.undoBuffer == values->undoBuffer && r.clipHistNum == values->clipHistNum)
+      return i;
+  }
   return -1;
 }
 

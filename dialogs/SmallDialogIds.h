@@ -79,3 +79,17 @@
 #define IDD_BOX_SELECT_INPUT 1670        // "Detail of input character when box selecting"
 #define IDD_TSV_CSV_DETAIL 1660          // "Detail of TSV/CSV (environment)"
 #define IDD_COMPLETE_ANY 1644            // "Complete at any dialogs"
+
+// --- more detail dialogs of the environment pages ----------------------------------------------
+#define IDD_RULER_DETAIL 263             // "Detail of ruler (environment)" (Display page, the tab-stop menu)
+#define IDD_JOINT_CHARACTER 1677         // "Advance of joint character" (Advanced edit 2)
+#define IDD_HSCROLL_DETAIL 1681          // "Horizontal scroll bar detail" (Window page)
+#define IDD_MENU_TIP_DETAIL 1665         // "Right tip of menu bar" (Window page)
+#define IDD_PERFORMANCE_DETAIL 1574      // "Performance" (Performance page): the page stores its record
+#define IDD_NETEX_DETAIL 1583            // "Detail of using Skyvane Explorer" (File page)
+#define IDD_MARKER_COLORS 1691           // "Colors" of the found-string markers (Find marker page)
+#define IDC_MARKER_LIST 1058
+#define IDC_MARKER_TEXT 1029
+#define IDC_MARKER_BACK 1064
+#define IDC_MARKER_STYLE 1067
+#define IDC_MARKER_RESET 1069

@@ -226,6 +226,15 @@ int NetExGetToolbarAddress(NetExClient* client, char* out, int size) {
   return NetExCallText(client, "ToolbarAddress", DISPATCH_PROPERTYGET, nullptr, 0, out, size);
 }
 
+int NetExShowSettings(NetExClient* client, HWND owner, int page) {
+  NetExArg a[2] = {NetExNumberArg(HandleArg(owner)), NetExNumberArg(page)};
+  VARIANT ignored;
+  VariantInit(&ignored);
+  const bool done = Invoke(client, "ShowSetup", DISPATCH_METHOD, a, page ? 2 : 1, &ignored);
+  VariantClear(&ignored);
+  return done ? 1 : 0;
+}
+
 int NetExToolbarKeyEvent(NetExClient* client, int key, int state) {
   NetExArg a[2] = {NetExNumberArg(key), NetExNumberArg(state)};
   return NetExCallNumber(client, "ToolbarKeyEvent", DISPATCH_METHOD, a, 2) ? 1 : 0;

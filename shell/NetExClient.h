@@ -55,6 +55,10 @@ int NetExCallText(NetExClient* client, const char* member, WORD kind, const NetE
 
 // The members the editor uses most.
 int NetExCapability(NetExClient* client);   // bit 0 web browsing with bars, bit 1 "OpenType"
+// The add-in's own settings dialog over owner ("ShowSetup"); page 0 leaves the page out,
+// the Privacy settings page asks for 7. 1 when the call was made.
+constexpr int NETEX_SETTINGS_PRIVACY_PAGE = 7;
+int NetExShowSettings(NetExClient* client, HWND owner, int page);
 int NetExSetToolbarAddress(NetExClient* client, const char* address);
 int NetExGetToolbarAddress(NetExClient* client, char* out, int size);
 // 1 when the add-in took the key (state: bit 0 Shift, bit 1 Ctrl, bit 2 Alt).

@@ -302,6 +302,8 @@ const CommandRow kRows[] = {
     R(CMD_SORT_COLUMN_DOWN, Geometry),
     R(CMD_SORT_COLUMN_UP, Geometry),
     R(CMD_SORT_COLUMN_DIALOG, Geometry),
+    R(CMD_TSV_DETAIL, Geometry),
+    R(CMD_RULER_DETAIL, Geometry),
   // SearchWindow
     RANGE(CMD_MACRO_BLOCK1, CMD_MACRO_BLOCK1 + 14, SearchWindow),
     RANGE(CMD_MACRO_BLOCK2, CMD_MACRO_BLOCK2 + 14, SearchWindow),

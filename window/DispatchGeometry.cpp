@@ -5,6 +5,7 @@
 
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
+#include "bars/BarMenu.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
 #include "draw/DrawSession.h"
@@ -213,6 +214,12 @@ int RunGeometryCommand(EditorInstance* instance, uint16_t command) {
       c.more.TsvComma = 0;
       applies = true;
       break;
+    case CMD_TSV_DETAIL:
+    case CMD_RULER_DETAIL:
+      // The environment's detail dialogs are the settings layer's; they store at once.
+      if (instance->program && instance->program->openBarDetail)
+        instance->program->openBarDetail(instance, command == CMD_TSV_DETAIL ? BMI_TSV_DETAIL : BMI_RULER_DETAIL);
+      return 1;
     case CMD_SORT_COLUMN_DOWN:
     case CMD_SORT_COLUMN_UP:
     case CMD_SORT_COLUMN_DIALOG:

@@ -61,7 +61,7 @@ void RulerMenu(EditorInstance* instance, int x, int y) {
   Item(ruler, CMD_SHOW_TAB_STOP, "&Show tab stop", tsv);
   Item(ruler, CMD_SHOW_FORM_LINE, "S&how form line", false, instance->view.formLineShown != 0);
   Separator(ruler);
-  Item(ruler, 7310, "&Detail of ruler...");
+  Item(ruler, CMD_RULER_DETAIL, "&Detail of ruler...");
   if (!tsv) Radio(ruler, CMD_RULER_10_UNITS);
 
   const int width = config.TabWidth;

@@ -10,6 +10,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
 #include "config/ConfigChoice.h"
+#include "config/EnvSettings.h"
 #include "config/FileTypeConfig.h"
 #include "config/SettingsAccessors.h"
 #include "text/Flow.h"
@@ -397,7 +398,10 @@ void UpdateWebBrowseLayout(EditorInstance* instance) {
 
 void UpdateRulerHeight(EditorInstance* instance) {
   FileTypeFields& m = Config(instance).more;
-  instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight, 0, 0, 0);
+  // The environment's ruler margins (pixels above and below the scale) widen the strip.
+  const uint8_t* ex = Env(instance).ExEnv2;
+  instance->client.rulerHeight = RulerStripHeight(&m.Ruler, m.RulerHeight + ex[EXENV2_RULER_TOP_MARGIN],
+                                                  ex[EXENV2_RULER_BOTTOM_MARGIN], 0, 0);
   ViewDrawState* view = &instance->view;
   if (view->textWindow) SizeWindowView(instance, view->clientWidth, view->clientHeight);
 }

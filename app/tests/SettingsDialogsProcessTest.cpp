@@ -190,3 +190,37 @@ TEST(SettingsDialogsProcess, TheWindowPageOpensTabModeAndToolbarCustomize) {
   WriteSettingDword(key, "TbFlat", tbFlatBefore == 0xDEADBEEF ? 0 : tbFlatBefore);
   CloseSettingsKey(key);
 }
+
+// The ruler menu's "&Detail of ruler..." opens the environment's ruler dialog over the
+// window; its OK stores at once.
+TEST(SettingsDialogsProcess, TheRulerDetailStoresItsMargins) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_ruler_detail.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  HKEY key = OpenSettingsKey("Env", 1);
+  uint8_t before[128] = {};
+  int size = 0;
+  ReadSettingBinary(key, "ExEnv2", before, sizeof before, &size);
+  CloseSettingsKey(key);
+  PostMessageW(e.frame, WM_COMMAND, CMD_RULER_DETAIL, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Detail of ruler (environment)")) != nullptr; }, 10000))
+      << WindowsOfProcess(e.editor);
+  SetDlgItemTextA(dialog, 2029, "6");
+  SetDlgItemTextA(dialog, 2025, "5");
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed it";
+  uint8_t after[128] = {};
+  EXPECT_TRUE(WaitFor([&] {
+    HKEY k = OpenSettingsKey("Env", 0);
+    ReadSettingBinary(k, "ExEnv2", after, sizeof after, nullptr);
+    CloseSettingsKey(k);
+    return after[3] == 6 && after[4] == 5;
+  }, 5000)) << "the margins stored: " << int(after[3]) << ", " << int(after[4]);
+  // The lane's other editors start with the margins found here.
+  after[3] = before[3];
+  after[4] = before[4];
+  key = OpenSettingsKey("Env", 1);
+  WriteSettingBinary(key, "ExEnv2", after, size > 78 ? size : 78);
+  CloseSettingsKey(key);
+}
