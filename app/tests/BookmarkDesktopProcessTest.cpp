@@ -151,9 +151,8 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
     PostMessageW(ask, WM_COMMAND, IDOK, 0);
     // The bookmark stands in the list every editor reads.
     SharedBlocks blocks;
+    ASSERT_TRUE(blocks.Link());
     SharedMemLink& link = blocks.link;
-    const uint32_t code = blocks.code;
-    ASSERT_EQ(code, 0u);
     HistoryRef list = ShareBookmarkList(link.view);
     ASSERT_TRUE(WaitFor([&] {
       ShareLock(list);
@@ -165,7 +164,7 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
       ShareUnlock(list);
       return index >= 0;
     }));
-    blocks.Close();
+    blocks.Unlink();
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -201,13 +200,13 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
   CloseHandle(mapping);
   // The list goes back as it was.
   SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
   SharedMemLink& link = blocks.link;
-  const uint32_t code = blocks.code;
   HistoryRef list = ShareBookmarkList(link.view);
   ShareLock(list);
   HistoryRemoveAt(list, index);
   ShareUnlock(list);
-  blocks.Close();
+  blocks.Unlink();
 }
 
 // The file manager and the history item menu on a real editor. The file manager is a
@@ -286,9 +285,8 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
 
   // The file's entry in the shared file history, as its menu item's context menu names it.
   SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
   SharedMemLink& link = blocks.link;
-  const uint32_t code = blocks.code;
-  ASSERT_EQ(code, 0u);
   HistoryRef list = ShareFileHistory(link.view);
   std::vector<uint16_t> name(path.begin(), path.end());
   name.push_back(0);
@@ -299,7 +297,7 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
     ShareUnlock(list);
     return found;
   }));
-  blocks.Close();
+  blocks.Unlink();
   const LPARAM fileEntry = MAKELPARAM(index, 1);
   PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_EXPLORER, fileEntry);
   line = HandedOver();
@@ -345,9 +343,8 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(fb, nullptr);
   SharedBlocks blocks;
+  ASSERT_TRUE(blocks.Link());
   SharedMemLink& link = blocks.link;
-  const uint32_t code = blocks.code;
-  ASSERT_EQ(code, 0u);
   auto List = [&](HWND first, HWND second) {
     link.view->activationList[0] = reinterpret_cast<uintptr_t>(first);
     link.view->activationList[1] = reinterpret_cast<uintptr_t>(second);
@@ -391,7 +388,7 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   link.view->activationList[0] = kept[0];
   link.view->activationList[1] = kept[1];
   link.view->activationCount = keptCount;
-  blocks.Close();
+  blocks.Unlink();
 }
 
 TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {

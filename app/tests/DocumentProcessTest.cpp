@@ -132,9 +132,8 @@ int WaitEncodingIsEuc(HWND frame, bool euc) {
 // when no editor made the shared block.
 int SharedHistoryIndex(const std::string& path) {
   SharedBlocks blocks;
+  if (!blocks.Link()) return -2;
   SharedMemLink& link = blocks.link;
-  const uint32_t code = blocks.code;
-  if (code != 0) return -2;
   HistoryRef list = ShareFileHistory(link.view);
   int found = -1;
   ShareLock(list);
@@ -146,7 +145,7 @@ int SharedHistoryIndex(const std::string& path) {
     if (_stricmp(name, path.c_str()) == 0) found = i;
   }
   ShareUnlock(list);
-  blocks.Close();
+  blocks.Unlink();
   return found;
 }
 

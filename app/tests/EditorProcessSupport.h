@@ -240,19 +240,26 @@ inline bool LoadLibraryInProcess(HANDLE process, const std::wstring& path) {
   return loaded != 0 && loaded != 0xDEAD;
 }
 
-// The editors' shared blocks, linked for the test's own reads and left again however the
-// test ends: a link an assertion leaves open keeps the blocks alive after the last editor,
-// and the next test's editors then start into the old run's tables.
+// The shared blocks as an editor links them, once an editor window stands (a block the
+// test made itself would name the test as its creator). Left again however the test ends:
+// a link an assertion left open would keep the blocks past the last editor.
 struct SharedBlocks {
   SharedMemLink link = {};
-  uint32_t code = 0;
-  bool open = true;
-  SharedBlocks() { OpenSharedMemory(&link, &code); }
-  ~SharedBlocks() { Close(); }
-  void Close() {
-    if (open) CloseSharedMemory(&link);
-    open = false;
+  bool Link() {
+    if (link.helper && link.view) return true;
+    uint32_t code = 0;
+    OpenSharedMemory(&link, &code);
+    if (link.view && !link.helper) OpenHelperSharedMemory(&link, 0);
+    return link.helper && link.view;
   }
-  SharedBlocks(const SharedBlocks&) = delete;
-  SharedBlocks& operator=(const SharedBlocks&) = delete;
+  // Once no editor runs, the blocks must go with the last of them: a block that outlives
+  // every editor window is refused by the next start.
+  void Unlink() {
+    if (link.helper || link.view) CloseSharedMemory(&link);
+    link = SharedMemLink{};
+  }
+  ~SharedBlocks() { Unlink(); }
+  HWND Resident() const {
+    return link.helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(link.helper->residentWindow)) : nullptr;
+  }
 };

@@ -48,29 +48,6 @@ struct SavedEnv {
 };
 
 
-// The shared blocks as an editor links them, once an editor window stands (a block the
-// test made itself would name the test as its creator).
-struct SharedBlocks {
-  SharedMemLink link = {};
-  bool Link() {
-    if (link.helper && link.view) return true;
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
-    if (link.view && !link.helper) OpenHelperSharedMemory(&link, 0);
-    return link.helper && link.view;
-  }
-  // Once no editor runs, the blocks must go with the last of them: a block that outlives
-  // every editor window is refused by the next start.
-  void Unlink() {
-    if (link.helper || link.view) CloseSharedMemory(&link);
-    link = SharedMemLink{};
-  }
-  ~SharedBlocks() { Unlink(); }
-  HWND Resident() const {
-    return link.helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(link.helper->residentWindow)) : nullptr;
-  }
-};
-
 // The first "Tarnwick32Class" window for which the test holds, or null.
 inline HWND FindFrame(std::function<bool(HWND frame, DWORD pid)> test) {
   struct Search {
