@@ -16,6 +16,8 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ColorSwatch.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
@@ -232,6 +234,33 @@ int CaretHeight(HWND frame, HWND text) {
   return height;
 }
 
+// An association of the test's own and its stored configuration (so that the dialog's
+// list has it), for the tests whose OK saves: no other test's configuration changes.
+// Both are removed when it ends.
+struct OwnConfiguration {
+  OwnConfiguration(const char* extension, const char* name) : extension(extension), name(name) {
+    BindEditorsRegistryTable();
+    Forget();
+    HKEY association = OpenSettingsKey(extension, 1);
+    WriteSettingString(association, nullptr, name);
+    CloseSettingsKey(association);
+    HKEY own = OpenSettingsKey((std::string("Config\\") + name).c_str(), 1);
+    WriteSettingDword(own, "FontPoint", 10);
+    CloseSettingsKey(own);
+  }
+  ~OwnConfiguration() { Forget(); }
+  void Forget() {
+    HKEY product = OpenSettingsKey(nullptr, 1);
+    RegistryDeleteKeyTree(product, extension);
+    CloseSettingsKey(product);
+    HKEY configs = OpenSettingsKey("Config", 1);
+    RegistryDeleteKeyTree(configs, name);
+    CloseSettingsKey(configs);
+  }
+  const char* extension;
+  const char* name;
+};
+
 }  // namespace
 
 // The settings backed up with the status bar off, the bar switched on again, and the
@@ -341,25 +370,8 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
 // configuration of the file type (an association of the test's own, so that no other
 // test's configuration changes), and the editor's rows grow.
 TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
-  const char* kExtension = ".twcfgok";
   const char* kConfig = "TwCfgOkTest";
-  auto forget = [&] {
-    HKEY product = OpenSettingsKey(nullptr, 1);
-    RegistryDeleteKeyTree(product, kExtension);
-    CloseSettingsKey(product);
-    HKEY configs = OpenSettingsKey("Config", 1);
-    RegistryDeleteKeyTree(configs, kConfig);
-    CloseSettingsKey(configs);
-  };
-  BindEditorsRegistryTable();
-  forget();
-  HKEY association = OpenSettingsKey(kExtension, 1);
-  WriteSettingString(association, nullptr, kConfig);
-  CloseSettingsKey(association);
-  // A stored configuration of its own, so that the dialog's list has it.
-  HKEY own = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
-  WriteSettingDword(own, "FontPoint", 10);
-  CloseSettingsKey(own);
+  OwnConfiguration own(".twcfgok", kConfig);
   HKEY cfg = OpenSettingsKey("Config", 1);
   const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
   WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
@@ -399,7 +411,81 @@ TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
   cfg = OpenSettingsKey("Config", 1);
   WriteSettingDword(cfg, "PreSelect", preSelect);
   CloseSettingsKey(cfg);
-  forget();
+}
+
+// The colour of the screen at a point of a window (in the window's client coordinates).
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT at = {x, y};
+  ClientToScreen(window, &at);
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// The Design page: "Normal text" chosen in its list, a palette colour for its background
+// through the swatch's chooser, and OK: the editor's text window shows that background (at
+// a point right of the text, where only the background is painted), and so does the other
+// editor on a file of the same type, told by 1167.
+TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
+  OwnConfiguration own(".twcfgdesign", "TwCfgDesignTest");
+  HKEY cfg = OpenSettingsKey("Config", 1);
+  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
+  WriteSettingDword(cfg, "PreSelect", 6);   // the Design page
+  CloseSettingsKey(cfg);
+  Start(L"tw_cfgdesign", {"StatusBar"}, L".twcfgdesign");
+  constexpr int kCell = 4;
+  const COLORREF chosen = PaletteColor(kCell) & 0xFFFFFF;
+  // The colour at a point of an editor's text window, brought to the front.
+  auto shown = [&](const Started& e) {
+    SetForegroundWindow(e.frame);
+    RECT client = {};
+    GetClientRect(e.text, &client);
+    return ScreenPixel(e.text, client.right * 3 / 4, client.bottom / 2);
+  };
+  if (!HasFatalFailure()) {
+    EXPECT_NE(chosen, shown(editors[0])) << "the test's colour is not the background already";
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    const DWORD pid = editors[0].editor.pi.dwProcessId;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_DESIGN_BACK)) != nullptr; }, 5000)) << "the Design page";
+    }
+    if (page) {
+      HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
+      SendMessageW(list, LB_SETCURSEL, 0, 0);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      // The chooser is modal: the click is posted.
+      PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_BACK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_BACK)));
+      HWND chooser = nullptr;
+      EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
+          << "the swatch opened the colour chooser";
+      if (chooser) {
+        HWND cell = GetDlgItem(chooser, 486 + kCell);
+        SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
+            << "the palette cell took the focus";
+        PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
+      }
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+      for (int i = 0; i < 2; ++i) {
+        COLORREF now = 0;
+        EXPECT_TRUE(WaitFor([&] { return (now = shown(editors[i])) == chosen; }, 10000))
+            << std::hex << "editor " << i << "'s text window shows 0x" << now << ", not the chosen 0x" << chosen;
+      }
+    }
+  }
+  cfg = OpenSettingsKey("Config", 1);
+  WriteSettingDword(cfg, "PreSelect", preSelect);
+  CloseSettingsKey(cfg);
 }
 
 // Other > Environment... at the Convert page: a filter of the default library unchecked

@@ -190,6 +190,47 @@ TEST_F(ConfigKit, TheFontPagesOkReachesStorage) {
   }
 }
 
+// The Showing page stores nothing itself: its boxes reach the Design page's items and
+// boxes, which store them on OK, and the Design page's boxes show on the Showing page.
+TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
+  Bind(Backend::Registry, "configshowing");
+  LiveSettings(context)->fields.config.more.HideCR = 0;
+  LiveSettings(context)->fields.config.more.ShowTab = 0;
+  SetConfigPreSelect(7);   // Showing
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, showing = nullptr, design = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] {
+          showing = PageWith(frame, IDC_SHOW_RETURN);
+          design = PageWith(frame, IDC_DESIGN_LIST);
+          return showing && design;
+        }, 5000, "the Showing and Design pages"))
+      return;
+    HWND list = GetDlgItem(design, IDC_DESIGN_LIST);
+    auto click = [](HWND page, int id, bool on) {
+      CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    };
+    d.Check(GetColorListState(list, IDS_CI_RETURN, ColorItemTable) == 1, "return codes shown at the start");
+    click(showing, IDC_SHOW_RETURN, false);
+    d.Check(GetColorListState(list, IDS_CI_RETURN, ColorItemTable) == 0, "the Design page's item follows");
+    d.Check(!IsWindowEnabled(GetDlgItem(showing, IDC_SHOW_SENSE_RETURN)), "\"Sense CR or LF code\" disabled");
+    click(showing, IDC_SHOW_TAB, true);
+    d.Check(GetColorListState(list, IDS_CI_TAB, ColorItemTable) == 1, "the tab item follows");
+    click(design, IDC_DESIGN_AT_ACTIVE, true);
+    d.Check(IsDlgButtonChecked(showing, IDC_SHOW_ONLY_ACTIVE) == BST_CHECKED, "\"&Only active\" follows \"At active\"");
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LAST_SHOWN));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(1u, ConfigDword(nullptr, "HideCR", 0));
+  EXPECT_EQ(1u, ConfigDword(nullptr, "ShowTab", 0));
+  EXPECT_EQ(1u, ConfigDword(nullptr, "CurLineEx", 0) & 1);
+}
+
 // Choosing another configuration in the combo shows it on the pages but stores nothing and
 // leaves the window's record as it was; Cancel then changes nothing either.
 TEST_F(ConfigKit, ACombosSwitchStoresNothing) {

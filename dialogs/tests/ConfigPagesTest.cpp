@@ -20,7 +20,10 @@
 #include "config/tests/ConfigTestSupport.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
+#include "dialogs/ColorDesign.h"
+#include "dialogs/ColorSwatch.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/tests/DialogsTestSupport.h"
 #include "platform/InternalText.h"
@@ -62,6 +65,9 @@ void LimitMode(HWND page) {
   Set(page, IDC_RANGE_LIMIT, true);
 }
 void LocalWithoutMix(HWND page) { CheckDlgButton(page, IDC_RANGE_HALF_MIX, BST_UNCHECKED); }
+
+void PageLines100(HWND page) { SetDlgItemTextW(page, IDC_DESIGN_PAGE_LINES, L"100"); }
+void PageNoOn(HWND page) { Set(page, IDC_DESIGN_PAGE_NO, true); }
 
 void ThreeColumns(HWND page) { SetDlgItemTextW(page, IDC_MORE_COLUMN_COUNT, L"3"); }
 void ColumnsOn(HWND page) { Set(page, IDC_MORE_COLUMNS, true); }
@@ -112,6 +118,55 @@ const PageCase kCases[] = {
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_RELEASE, nullptr, "Ime", 0, 1},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_SET, nullptr, "Ime", 0, 2},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_KANA, nullptr, "Ime", 0, 3},
+    // Design: the detail area's own boxes (the items' checks have a table of their own)
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_AT_ACTIVE, nullptr, "CurLineEx", 0x1, 1, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_HIGHLIGHT_LINE, nullptr, "CurLineEx", 0x2, 2, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_NUMBER_ONLY, nullptr, "CurLineEx", 0x4, 4, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_SENSE_RETURN, nullptr, "ExConfig", 0x1, 1, 0},
+    {IDD_CONFIG_DESIGN, RADIO, IDC_DESIGN_RULER_8, nullptr, "TabRuler", 0, 1},
+    {IDD_CONFIG_DESIGN, RADIO, IDC_DESIGN_RULER_10, nullptr, "TabRuler", 0, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_PAGE_NO, nullptr, "ShowPageNo", 0, 100, 0, nullptr, PageLines100},
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_PAGE_LINES, "1", "ShowPageNo", 0, 20, 0, nullptr, PageNoOn},   // too few
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_PAGE_LINES, "50", "ShowPageNo", 0, 50, 0, nullptr, PageNoOn},
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_COLUMN, "5", "FormLine", 0x7FFF, 10},   // at least 10
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_COLUMN, "60", "FormLine", 0x7FFF, 60},
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "0", "GuideLine", 0xC0, 0x80},   // "Upper"
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "1", "GuideLine", 0xC0, 0x40},   // "Middle"
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "2", "GuideLine", 0xC0, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_FIRST_LINE, nullptr, "GuideLine", 0x300, 0x100, 0},
+};
+
+// The Design page's items: a check in the list and the value it stands for.
+struct ItemCase {
+  int nameId;
+  const char* value;
+  uint32_t mask, on, off;
+};
+const ItemCase kItemCases[] = {
+    {IDS_CI_CURSOR_LINE, "UnderLine", 0x4, 0, 4},     // bit 2: not shown
+    {IDS_CI_IME_CURSOR_LINE, "ImeColorCurLine", 0x1, 1, 0},
+    {IDS_CI_IME_COMPOSITION, "ImeColorCurLine", 0x2, 2, 0},
+    {IDS_CI_VERT_CURSOR, "VertLine", 0, 2, 0},        // solid unless "Dotted line"
+    {IDS_CI_RETURN, "HideCR", 0, 0, 1},
+    {IDS_CI_EOF, "HideEOF", 0, 0, 1},
+    {IDS_CI_TAB, "ShowTab", 0, 1, 0},
+    {IDS_CI_SPACE, "ShowBox", 0x1, 1, 0},
+    {IDS_CI_HALF_SPACE, "ShowBox", 0x2, 2, 0},
+    {IDS_CI_RULER, "Ruler", 0, 1, 0},
+    {IDS_CI_FOLDING_MARGIN, "FoldingTwigBar", 0x1, 1, 0},
+    {IDS_CI_LINE_NUMBER, "ShowLineNo", 0, 1, 0},
+    {IDS_CI_PARENTHESIS, "ActiveKakko", 0, 1, 0},
+    {IDS_CI_VERT_GUIDE, "GuideLine", 0x3, 2, 0},
+    {IDS_CI_HORZ_GUIDE, "GuideLine", 0xC, 8, 0},
+    {IDS_CI_MAX_COLUMN, "OrikaeshiLine", 0, 2, 0},
+    {IDS_CI_OUTLINE_PANE, "Outline", 0x1, 1, 0},
+    {IDS_CI_HEADLINE_BAR, "OutlineBar", 0x1, 1, 0},
+    {IDS_CI_STRIPE, "Stripe", 0x1, 1, 0},
+    {IDS_CI_LAST_UPDATED, "LastColor", 0, 1, 0},
+    {IDS_CI_NUMBER, "ColorNum", 0, 1, 0},
+    {IDS_CI_URL, "ColorUrl", 0, 1, 0},
+    {IDS_CI_MAIL, "ColorEmail", 0, 1, 0},
+    {IDS_CI_FILE_NAME, "ColorFN", 0, 1, 0},
 };
 
 
@@ -327,6 +382,102 @@ TEST_F(ConfigPages, TheMorePagesTemporaryStates) {
   EXPECT_EQ(-4, c.more.Dangumi) << "off keeps the count";
   EXPECT_EQ(0, c.more.Overrides[OVERRIDE_DANGUMI]);
   DestroyWindow(page);
+  UnbindTestBackend();
+}
+
+// Every item at once, in patterns by the bits of its row in the table and their
+// complements: any two items differ in one pattern at least, so that an item that writes
+// another's value shows.
+TEST_F(ConfigPages, TheDesignPagesItemsReachTheirStoredValues) {
+  constexpr int kCount = sizeof kItemCases / sizeof kItemCases[0];
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configdesign");
+    for (int bit = 0; (1 << bit) < kCount; ++bit) {
+      for (int inverted : {0, 1}) {
+        LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+        HWND page = Make(IDD_CONFIG_DESIGN);
+        ASSERT_NE(nullptr, page);
+        auto checked = [&](int i) { return (((i >> bit) & 1) ^ inverted) != 0; };
+        for (int i = 0; i < kCount; ++i)
+          SetColorListState(GetDlgItem(page, IDC_DESIGN_LIST), kItemCases[i].nameId, checked(i), ColorItemTable);
+        SendMessageW(page, WM_COMMAND, IDOK, 0);
+        DestroyWindow(page);
+        SaveFileTypeConfig(Part(), nullptr, 0);
+        for (int i = 0; i < kCount; ++i) {
+          const ItemCase& c = kItemCases[i];
+          EXPECT_EQ(checked(i) ? c.on : c.off, Stored(c.value, c.mask))
+              << c.nameId << " -> " << c.value << (checked(i) ? " checked" : " cleared");
+        }
+      }
+    }
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
+    UnbindTestBackend();
+  }
+}
+
+// The list holds the 61 items in their order, each with its name; a window that shows the
+// line numbers of its own accord shows the item indeterminate, and OK so leaves both.
+TEST_F(ConfigPages, TheDesignPagesListAndItsUndecidedItems) {
+  Bind(Backend::Registry, "configdesignlist");
+  EXPECT_EQ(0, ColorItemTable[COLOR_ITEM_COUNT].nameId) << "the end row";
+  EXPECT_EQ(IDS_CI_NORMAL, ColorItemTable[0].nameId);
+  EXPECT_EQ(IDS_CI_HIGH_PRIORITY, ColorItemTable[60].nameId);
+  ConfigFields& c = Part()->live.fields.config;
+  c.more.ShowLineNo = 0;
+  c.more.Overrides[OVERRIDE_LINE_NO] = 1;
+  HWND page = Make(IDD_CONFIG_DESIGN);
+  ASSERT_NE(nullptr, page);
+  HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
+  EXPECT_EQ(COLOR_ITEM_COUNT, SendMessageW(list, LB_GETCOUNT, 0, 0));
+  char name[64] = "";
+  for (int i = 0; i < COLOR_ITEM_COUNT; ++i)
+    EXPECT_GT(LoadStringA(GetModuleHandleW(nullptr), static_cast<UINT>(ColorItemTable[i].nameId), name, sizeof name), 0)
+        << "row " << i << " has a name";
+  EXPECT_EQ(2, GetColorListState(list, IDS_CI_LINE_NUMBER, ColorItemTable));
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(0, c.more.ShowLineNo);
+  EXPECT_EQ(1, c.more.Overrides[OVERRIDE_LINE_NO]);
+  DestroyWindow(page);
+  UnbindTestBackend();
+}
+
+// A background chosen for "Normal text" through the swatch and the palette, and OK: the
+// stored set holds it for slot 0 and for the marks drawn on the normal background, while
+// slot 50 keeps what it held.
+TEST_F(ConfigPages, TheDesignPagesNormalBackgroundReachesTheMarks) {
+  Bind(Backend::Registry, "configdesigncolor");
+  ConfigFields& c = Part()->live.fields.config;
+  c.Colors[50] = {0x123, 0x456, 3};
+  c.Colors[16].back = 0x00ABCDEF;
+  HWND page = Make(IDD_CONFIG_DESIGN);
+  ASSERT_NE(nullptr, page);
+  ShowWindow(parent, SW_SHOW);
+  ShowWindow(page, SW_SHOW);
+  SendDlgItemMessageW(page, IDC_DESIGN_LIST, LB_SETCURSEL, 0, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_LIST)));
+  constexpr int kCell = 486 + 4;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND chooser = nullptr;
+    d.WaitFor([&] { return (chooser = FindThreadDialog(d.dialogThread(), L"Choose color")) != nullptr; }, 10000,
+              "the colour chooser");
+    if (!chooser) return;
+    PostMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(chooser, kCell)), TRUE);
+    d.WaitFor([&] { return ThreadFocus(d.dialogThread()) == GetDlgItem(chooser, kCell); }, 5000, "the cell focused");
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_BACK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_BACK)));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  DestroyWindow(page);
+  const uint32_t chosen = PaletteColor(kCell - 486);
+  EXPECT_EQ(chosen, c.Colors[0].back);
+  for (int slot : kNormalBackgroundSlots) EXPECT_EQ(chosen, c.Colors[slot].back) << "slot " << slot;
+  EXPECT_EQ(0x123u, c.Colors[50].text);
+  EXPECT_EQ(0x456u, c.Colors[50].back) << "slot 50 belongs to no item";
   UnbindTestBackend();
 }
 
