@@ -2,19 +2,23 @@
 // is a binding table (PageBinding.h) and, where the table cannot say everything, a few
 // rules of its own in one ConfigPageShape. One page procedure runs every shape, so that
 // the pages differ only in their rows.
+#include <stdlib.h>
 #include <string.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "config/FileTypeFields.h"
+#include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
+#include "dialogs/EnvPages.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PageBinding.h"
 #include "dialogs/PagedDialog.h"
@@ -359,9 +363,160 @@ bool SaveCommand(SettingsContext* context, HWND page, int id, int code) {
 
 const ConfigPageShape kSavePage = {kSaveRows, SaveRules, kSaveRuleControls, nullptr, nullptr, SaveCommand, SaveInit};
 
+// --- Form -------------------------------------------------------------------------------------
+// The column is the wrap column the window works with and the one stored, both at once;
+// the word-wrap box with its two radios is "Kinsoku" (0 off, 1 the environment's rules,
+// 2 rules of this configuration, which the page keeps in a copy of its own until OK).
+const int kWrapModes[] = {IDC_FORM_SPECIFY, IDC_FORM_AUTO_ADJUST, IDC_FORM_MAX_COLUMN, 0};
+const ControlBinding kFormRows[] = {
+    BindRadio(kWrapModes, F(AutoAdjustOrikaeshi), 0, 0),
+    BindNumber(IDC_FORM_COLUMN, F(WrapColumn), 10, 4000, 80),
+    BindEnd(),
+};
+const int kFormRuleControls[] = {IDC_FORM_AUTO_ADJUST, IDC_FORM_SPECIFY, IDC_FORM_MAX_COLUMN,
+                                 IDC_FORM_WORD_WRAP,   IDC_FORM_WRAP_COMMON, IDC_FORM_WRAP_OWN, 0};
+
+const WCHAR kFormRulesProp[] = L"TwFormRules";
+KinsokuRules* FormRules(HWND page) { return static_cast<KinsokuRules*>(GetPropW(page, kFormRulesProp)); }
+
+bool InTsvMode(HWND page) { return GetPropW(page, L"TwFormTsv") != nullptr; }
+
+void FormEnabling(HWND page) {
+  const bool column = IsChecked(page, IDC_FORM_SPECIFY);
+  for (int id : {IDC_FORM_COLUMN_LABEL, IDC_FORM_COLUMN, IDC_FORM_COLUMN_UPDOWN, IDC_FORM_COLUMN_RANGE})
+    EnableItem(page, id, column);
+  SetDlgItemTextW(page, IDC_FORM_TSV_NOTE, InTsvMode(page) ? L"When TSV mode, column is ignored." : L"");
+  const bool wrap = IsChecked(page, IDC_FORM_WORD_WRAP);
+  EnableItem(page, IDC_FORM_WRAP_COMMON, wrap);
+  EnableItem(page, IDC_FORM_WRAP_OWN, wrap);
+  const bool common = wrap && IsChecked(page, IDC_FORM_WRAP_COMMON), own = wrap && IsChecked(page, IDC_FORM_WRAP_OWN);
+  EnableItem(page, IDC_FORM_COMMON_DETAIL, common);
+  EnableItem(page, IDC_FORM_COMMON_NOTE, common);
+  EnableItem(page, IDC_FORM_OWN_DETAIL, own);
+  EnableItem(page, IDC_FORM_OWN_NOTE, own);
+}
+
+void FormInit(HWND page) {
+  auto* rules = static_cast<KinsokuRules*>(calloc(1, sizeof(KinsokuRules)));
+  if (rules) SetPropW(page, kFormRulesProp, rules);
+  SetDlgItemTextW(page, IDC_FORM_COLUMN_RANGE, L"(10-4000)");
+  SendDlgItemMessageW(page, IDC_FORM_COLUMN_UPDOWN, UDM_SETRANGE32, 10, 4000);
+  for (int id : {IDC_FORM_WRAP_COMMON, IDC_FORM_WRAP_OWN, IDC_FORM_OWN_DETAIL, IDC_FORM_OWN_NOTE})
+    ShowWindow(GetDlgItem(page, id), SW_SHOW);
+}
+
+void LoadForm(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  if (c.TabMode == 1) SetPropW(page, L"TwFormTsv", reinterpret_cast<HANDLE>(1));
+  else RemovePropW(page, L"TwFormTsv");
+  // Adjusted to the window or ignored in TSV mode, the column the window works with;
+  // otherwise the stored one.
+  const int column = c.AutoAdjustOrikaeshi || c.TabMode == 1 ? c.WrapColumn : c.more.ConfiguredWrapColumn;
+  SetDlgItemInt(page, IDC_FORM_COLUMN, static_cast<UINT>(column < 10 ? 10 : column > 4000 ? 4000 : column), FALSE);
+  if (KinsokuRules* rules = FormRules(page)) KinsokuRulesOfConfig(c, rules);
+  SetChecked(page, IDC_FORM_WORD_WRAP, c.Kinsoku != 0);
+  SetChecked(page, IDC_FORM_WRAP_COMMON, c.Kinsoku != 2);
+  SetChecked(page, IDC_FORM_WRAP_OWN, c.Kinsoku == 2);
+  FormEnabling(page);
+}
+
+void FormAfterStore(SettingsContext* context, HWND page) {
+  SettingsRecord* live = LiveSettings(context);
+  ConfigFields& c = live->fields.config;
+  c.more.ConfiguredWrapColumn = c.WrapColumn;
+  c.Kinsoku = !IsChecked(page, IDC_FORM_WORD_WRAP) ? 0 : IsChecked(page, IDC_FORM_WRAP_OWN) ? 2 : 1;
+  const KinsokuRules* rules = FormRules(page);
+  if (c.Kinsoku == 2 && rules) KinsokuRulesToConfig(*rules, &c);
+  else if (c.Kinsoku != 2) CopyLineBreakRules(&c, live->fields.env);
+  SelectKinsokuChars(context->settings, 0);
+  EffectiveWrapColumn(context->settings, 0);
+}
+
+void FormAfterReset(HWND page) {
+  SetChecked(page, IDC_FORM_AUTO_ADJUST, false);
+  SetChecked(page, IDC_FORM_SPECIFY, true);
+  SetChecked(page, IDC_FORM_MAX_COLUMN, false);
+  SetDlgItemInt(page, IDC_FORM_COLUMN, 80, FALSE);
+  SetChecked(page, IDC_FORM_WORD_WRAP, false);
+  SetChecked(page, IDC_FORM_WRAP_COMMON, true);
+  SetChecked(page, IDC_FORM_WRAP_OWN, false);
+}
+
+// The environment's Kinsoku page as a modal dialog: OK stores as the page does.
+INT_PTR KinsokuOwnProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (LOWORD(wParam) == IDOK) KinsokuPageProc(context, dialog, message, wParam, lParam);
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return KinsokuPageProc(context, dialog, message, wParam, lParam);
+}
+
+// The configuration's own rules are edited in the environment's fields, which are given
+// back afterwards whatever the dialog did.
+void EditOwnRules(SettingsContext* context, HWND page) {
+  KinsokuRules* rules = FormRules(page);
+  if (!rules || !context->instance) return;
+  EnvFields& env = LiveSettings(context)->fields.env;
+  KinsokuRules kept;
+  KinsokuRulesOfEnv(env, &kept);
+  KinsokuRulesToEnv(*rules, &env);
+  if (AppDialogBoxOwner(context->instance, IDD_KINSOKU_OWN, page, PageWrapper<KinsokuOwnProc>) == IDOK)
+    KinsokuRulesOfEnv(env, rules);
+  KinsokuRulesToEnv(kept, &env);
+}
+
+bool FormCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_FORM_COMMON_DETAIL) {
+    OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_KINSOKU), 0);
+    return true;
+  }
+  if (id == IDC_FORM_OWN_DETAIL) {
+    EditOwnRules(context, page);
+    return true;
+  }
+  return false;
+}
+
+// Giving up this configuration's own rules loses them: asked before OK.
+bool FormVeto(SettingsContext* context, HWND page) {
+  if (!IsChecked(page, IDC_FORM_WORD_WRAP) || !IsChecked(page, IDC_FORM_WRAP_COMMON)) return false;
+  if (LiveSettings(context)->fields.config.Kinsoku != 2) return false;
+  return ShowMessageEx(context->instance,
+                       "When kinsoku setting change to common setting, each setting is destroyed.\nAre you sure?", page,
+                       MB_YESNO | MB_ICONQUESTION) != IDYES;
+}
+
+const ConfigPageShape kFormPage = {kFormRows, FormEnabling, kFormRuleControls, FormAfterStore, FormAfterReset,
+                                   FormCommand, FormInit};
+
 #undef F
 
 }  // namespace
+
+INT_PTR FormPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+    case WMX_PAGE_RELOAD: {
+      const INT_PTR result = ShapePageProc<kFormPage>(context, page, message, wParam, lParam);
+      LoadForm(context, page);
+      return result;
+    }
+    case WMX_PAGE_QUERYCANCEL:
+      if ((wParam == IDOK || wParam == IDC_PAGE_APPLY) && FormVeto(context, page)) return PageVeto(page);
+      return FALSE;
+    case WM_DESTROY:
+      if (KinsokuRules* rules = FormRules(page)) {
+        RemovePropW(page, kFormRulesProp);
+        free(rules);
+      }
+      RemovePropW(page, L"TwFormTsv");
+      break;
+    default:
+      break;
+  }
+  return ShapePageProc<kFormPage>(context, page, message, wParam, lParam);
+}
 
 INT_PTR IndentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   return ShapePageProc<kIndentPage>(context, page, message, wParam, lParam);

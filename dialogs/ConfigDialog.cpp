@@ -37,7 +37,7 @@ namespace {
 const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {-1, ID(IDS_CONFIG_FONT), IDD_CONFIG_FONT, PageWrapper<FontPageProc>, 49347, 0},
     {0, ID(IDS_CONFIG_INTERNATIONAL), IDD_CONFIG_INTERNATIONAL, PageWrapper<InternationalPageProc>, 49348, 0},
-    {3, "Form", IDD_CONFIG_FORM, PageWrapper<ConfigPlainPageProc>, 49366, 0},
+    {3, "Form", IDD_CONFIG_FORM, PageWrapper<FormPageProc>, 49366, 0},
     {0, ID(IDS_CONFIG_MORE), IDD_CONFIG_MORE, PageWrapper<MorePageProc>, 49367, 0},
     {0, "Tab", IDD_CONFIG_TAB, PageWrapper<TabPageProc>, 49434, 0},
     {0, ID(IDS_CONFIG_INDENT), IDD_CONFIG_INDENT, PageWrapper<IndentPageProc>, 49368, 0},

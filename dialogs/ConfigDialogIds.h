@@ -113,6 +113,24 @@
 #define IDC_SAVE_FAST_BACKUP 117       // "&Fast backup"
 #define IDC_SAVE_BACKUP_DETAIL 2037    // "Deta&il..."
 
+// --- Form page (template 1552) ----------------------------------------------------------------
+#define IDC_FORM_AUTO_ADJUST 1331      // "A&uto adjust to window width"
+#define IDC_FORM_SPECIFY 1385          // "S&pecify column"
+#define IDC_FORM_MAX_COLUMN 1677       // "&Max column"
+#define IDC_FORM_COLUMN_LABEL 1386     // "Columns in line:"
+#define IDC_FORM_COLUMN 109
+#define IDC_FORM_COLUMN_UPDOWN 522
+#define IDC_FORM_COLUMN_RANGE 1387     // "(10-4000)"
+#define IDC_FORM_TSV_NOTE 1678         // "When TSV mode, column is ignored."
+#define IDC_FORM_WORD_WRAP 127         // "&Word wrap"
+#define IDC_FORM_WRAP_COMMON 1679      // "Common setting"
+#define IDC_FORM_WRAP_OWN 1653         // "Each file tyle setting"
+#define IDC_FORM_COMMON_DETAIL 1429    // "&Detail of word wrap..." (the environment's)
+#define IDC_FORM_COMMON_NOTE 1430
+#define IDC_FORM_OWN_DETAIL 1498       // "D&etail of word wrap..." (the configuration's)
+#define IDC_FORM_OWN_NOTE 1431
+#define IDD_KINSOKU_OWN 1618           // "Kinsoku (Each file type setting)"
+
 // --- Design page (template 207) ------------------------------------------------------------
 #define IDC_DESIGN_LIST 1058           // "&Places": the colour items, owner-drawn
 #define IDC_DESIGN_TEXT 1029           // text colour swatch

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include "config/EnvSettings.h"
+#include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/tests/Boxes.h"
@@ -638,3 +639,38 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
 }
 
 }  // namespace
+
+// The line-break block between the environment and a configuration: every field goes
+// through, a width that fits no byte is kept as the widest, and a list that fills its
+// field (no terminator in the block) ends within it.
+TEST(KinsokuRulesTest, FieldsGoThroughTheBlock) {
+  auto* env = new EnvFields();
+  auto* config = new ConfigFields();
+  env->Burasage = 2;
+  env->CRBurasage = 1;
+  env->Wordwrap = 1;
+  env->BurasageWidth = 4;
+  env->NoDiv = 1;
+  strcpy(env->TKin, "!),.");
+  strcpy(env->BKin, "([");
+  strcpy(env->BurasageStr, ".,");
+  KinsokuRules rules;
+  KinsokuRulesOfEnv(*env, &rules);
+  KinsokuRulesToConfig(rules, config);
+  EXPECT_EQ(2, config->Burasage);
+  EXPECT_EQ(1, config->CRBurasage);
+  EXPECT_EQ(1, config->Wordwrap);
+  EXPECT_EQ(4, config->BurasageWidth);
+  EXPECT_EQ(1, config->NoDiv);
+  EXPECT_STREQ("!),.", config->TKin);
+  EXPECT_STREQ("([", config->BKin);
+  EXPECT_STREQ(".,", config->BurasageStr);
+  config->BurasageWidth = 300;
+  KinsokuRulesOfConfig(*config, &rules);
+  EXPECT_EQ(4, rules.BurasageWidth);
+  memset(rules.BKin, 'x', sizeof rules.BKin);
+  KinsokuRulesToEnv(rules, env);
+  EXPECT_EQ(sizeof env->BKin - 1, strlen(env->BKin));
+  delete env;
+  delete config;
+}

@@ -66,6 +66,9 @@ void LimitMode(HWND page) {
 }
 void LocalWithoutMix(HWND page) { CheckDlgButton(page, IDC_RANGE_HALF_MIX, BST_UNCHECKED); }
 
+void SpecifyColumn(HWND page) { ChooseRadio(page, IDC_FORM_SPECIFY); }
+void CommonRules(HWND page) { ChooseRadio(page, IDC_FORM_WRAP_COMMON); }
+void WordWrapOn(HWND page) { Set(page, IDC_FORM_WORD_WRAP, true); }
 void PageLines100(HWND page) { SetDlgItemTextW(page, IDC_DESIGN_PAGE_LINES, L"100"); }
 void PageNoOn(HWND page) { Set(page, IDC_DESIGN_PAGE_NO, true); }
 
@@ -118,6 +121,16 @@ const PageCase kCases[] = {
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_RELEASE, nullptr, "Ime", 0, 1},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_SET, nullptr, "Ime", 0, 2},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_KANA, nullptr, "Ime", 0, 3},
+    // Form: the column counts with "S&pecify column"; "Kinsoku" is the box and its radios
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_AUTO_ADJUST, nullptr, "AutoAdjustOrikaeshi", 0, 1},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_MAX_COLUMN, nullptr, "AutoAdjustOrikaeshi", 0, 2},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_SPECIFY, nullptr, "AutoAdjustOrikaeshi", 0, 0},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "120", "Orikaeshi", 0, 120, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "5", "Orikaeshi", 0, 10, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "5000", "Orikaeshi", 0, 4000, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, CHECK, IDC_FORM_WORD_WRAP, nullptr, "Kinsoku", 0, 1, 0, nullptr, CommonRules},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_OWN, nullptr, "Kinsoku", 0, 2, 0, nullptr, WordWrapOn},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_COMMON, nullptr, "Kinsoku", 0, 1, 0, nullptr, WordWrapOn},
     // Design: the detail area's own boxes (the items' checks have a table of their own)
     {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_AT_ACTIVE, nullptr, "CurLineEx", 0x1, 1, 0},
     {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_HIGHLIGHT_LINE, nullptr, "CurLineEx", 0x2, 2, 0},
@@ -478,6 +491,35 @@ TEST_F(ConfigPages, TheDesignPagesNormalBackgroundReachesTheMarks) {
   for (int slot : kNormalBackgroundSlots) EXPECT_EQ(chosen, c.Colors[slot].back) << "slot " << slot;
   EXPECT_EQ(0x123u, c.Colors[50].text);
   EXPECT_EQ(0x456u, c.Colors[50].back) << "slot 50 belongs to no item";
+  UnbindTestBackend();
+}
+
+// A configuration with line-break rules of its own: OK with them keeps them in storage;
+// choosing the common rules is asked about first, and No keeps the dialog open.
+TEST_F(ConfigPages, TheFormPagesOwnRulesAndTheirLoss) {
+  Bind(Backend::Registry, "configform");
+  ConfigFields& c = Part()->live.fields.config;
+  c.Kinsoku = 2;
+  strcpy(c.TKin, "!?");
+  SaveFileTypeConfig(Part(), nullptr, 0);
+  LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+  ASSERT_STREQ("!?", c.TKin) << "the configuration's own rules are read";
+  HWND page = Make(IDD_CONFIG_FORM);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, IDC_FORM_WRAP_OWN));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_FORM_OWN_DETAIL)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_FORM_COMMON_DETAIL)));
+  EXPECT_EQ(0, SendMessageW(page, WMX_PAGE_QUERYCANCEL, IDOK, 0)) << "own rules kept: nothing to ask";
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  EXPECT_STREQ("!?", c.TKin) << "the page's copy of the rules went back";
+  EXPECT_EQ(0u, boxes.Count());
+  ChooseRadio(page, IDC_FORM_WRAP_COMMON);
+  boxes.Next({IDNO});
+  SendMessageW(page, WMX_PAGE_QUERYCANCEL, IDOK, 0);
+  EXPECT_EQ(1, GetWindowLongPtrW(page, DWLP_MSGRESULT)) << "No keeps the dialog open";
+  EXPECT_EQ(1u, boxes.Count());
+  EXPECT_NE(std::string::npos, boxes.Last().find("each setting is destroyed")) << boxes.Last();
+  DestroyWindow(page);
   UnbindTestBackend();
 }
 
