@@ -4,10 +4,12 @@
 // the pages differ only in their rows.
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include "config/AutocompBlock.h"
 #include "config/FileTypeFields.h"
 #include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
@@ -24,12 +26,15 @@
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/EncodingKinds.h"
+#include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
+#include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 #include "shell/DialogRunners.h"
 #include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
 
 namespace {
 
@@ -490,9 +495,92 @@ bool FormVeto(SettingsContext* context, HWND page) {
 const ConfigPageShape kFormPage = {kFormRows, FormEnabling, kFormRuleControls, FormAfterStore, FormAfterReset,
                                    FormCommand, FormInit};
 
+// --- Auto complete --------------------------------------------------------------------------
+const int kShowTypes[] = {0, 2, 3, 4};   // 1 is not offered
+const ControlBinding kCompletionRows[] = {
+    BindCheck(IDC_COMP_AUTO_SHOW, F(AutocompConfig[AUTOCOMP_AUTO_SHOW]), 0, 0),
+    BindComboValues(IDC_COMP_TYPE, F(AutocompConfig[AUTOCOMP_SHOW_TYPE]), 0, kShowTypes, 4, 0),
+    BindCheck(IDC_COMP_CURRENT, F(AutocompConfig[AUTOCOMP_CURRENT]), 0, 1),
+    BindCheck(IDC_COMP_DICTIONARY, F(AutocompConfig[AUTOCOMP_DICTIONARY]), 0, 0),
+    BindEnd(),
+};
+const int kCompletionRuleControls[] = {IDC_COMP_AUTO_SHOW, IDC_COMP_DICTIONARY, 0};
+
+void CompletionRules(HWND page) {
+  const bool shown = IsChecked(page, IDC_COMP_AUTO_SHOW);
+  EnableItem(page, IDC_COMP_TYPE_LABEL, shown);
+  EnableItem(page, IDC_COMP_TYPE, shown);
+  const bool dictionary = IsChecked(page, IDC_COMP_DICTIONARY);
+  EnableItem(page, IDC_COMP_PATH, dictionary);
+  EnableItem(page, IDC_COMP_BROWSE, dictionary);
+}
+
+void CompletionInit(HWND page) {
+  for (const WCHAR* type : {L"Default(Tool tip)", L"List", L"Status bar", L"Tool tip"})
+    SendDlgItemMessageW(page, IDC_COMP_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
+  SubclassDlgCombo(page, IDC_COMP_TYPE);
+  SendDlgItemMessageW(page, IDC_COMP_PATH, EM_LIMITTEXT, AUTOCOMP_PATH_CHARS, 0);
+}
+
+void LoadCompletionPath(SettingsContext* context, HWND page) {
+  uint16_t path[AUTOCOMP_PATH_CHARS + 1];
+  AutocompPath(LiveSettings(context)->fields.config.AutocompConfig, path, AUTOCOMP_PATH_CHARS + 1);
+  SetDlgItemTextW(page, IDC_COMP_PATH, reinterpret_cast<const WCHAR*>(path));
+}
+
+// The block is rebuilt only for another path: the lists behind it and its size stay as
+// they were stored otherwise.
+void CompletionAfterStore(SettingsContext* context, HWND page) {
+  uint8_t* block = LiveSettings(context)->fields.config.AutocompConfig;
+  WCHAR typed[AUTOCOMP_PATH_CHARS + 1] = L"";
+  GetDlgItemTextW(page, IDC_COMP_PATH, typed, AUTOCOMP_PATH_CHARS + 1);
+  uint16_t stored[AUTOCOMP_PATH_CHARS + 1];
+  AutocompPath(block, stored, AUTOCOMP_PATH_CHARS + 1);
+  if (wcscmp(typed, reinterpret_cast<const WCHAR*>(stored)) != 0)
+    AutocompSetPath(block, reinterpret_cast<const uint16_t*>(typed));
+  SettingsPart* part = context->settings;
+  if (part->host.rebuildWordCharacters) part->host.rebuildWordCharacters(&part->host, part);
+}
+
+void CompletionAfterReset(HWND page) { SetDlgItemTextW(page, IDC_COMP_PATH, L""); }
+
+bool CompletionCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_COMP_ENV_DETAIL) {
+    OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_AUTO_COMPLETE), 0);
+    return true;
+  }
+  if (id != IDC_COMP_BROWSE || !context->instance) return false;
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, current);
+  // The chooser starts in the folder of the path shown.
+  WCHAR shown[AUTOCOMP_PATH_CHARS + 1] = L"";
+  GetDlgItemTextW(page, IDC_COMP_PATH, shown, AUTOCOMP_PATH_CHARS + 1);
+  if (WCHAR* slash = wcsrchr(shown, L'\\')) {
+    *slash = 0;
+    SetCurrentDirectoryW(shown);
+  }
+  char chosen[1040] = "";
+  if (ChooseFileDialog(&context->instance->fileDialog, "*.txt", chosen, 0, nullptr, nullptr, page) == 1) {
+    SetDlgItemTextText(page, IDC_COMP_PATH, chosen);
+    SetFocus(GetDlgItem(page, IDC_COMP_PATH));
+  }
+  SetCurrentDirectoryA(current);
+  return true;
+}
+
+const ConfigPageShape kCompletionPage = {kCompletionRows,      CompletionRules,      kCompletionRuleControls,
+                                         CompletionAfterStore, CompletionAfterReset, CompletionCommand,
+                                         CompletionInit};
+
 #undef F
 
 }  // namespace
+
+INT_PTR ConfigCompletionPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR result = ShapePageProc<kCompletionPage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadCompletionPath(context, page);
+  return result;
+}
 
 INT_PTR FormPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

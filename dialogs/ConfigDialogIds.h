@@ -131,6 +131,16 @@
 #define IDC_FORM_OWN_NOTE 1431
 #define IDD_KINSOKU_OWN 1618           // "Kinsoku (Each file type setting)"
 
+// --- Auto complete page (template 1629) -------------------------------------------------------
+#define IDC_COMP_AUTO_SHOW 1781        // "A&uto showing"
+#define IDC_COMP_TYPE_LABEL 1782       // "Ty&pe :"
+#define IDC_COMP_TYPE 1777             // "Default(Tool tip)", "List", "Status bar", "Tool tip"
+#define IDC_COMP_CURRENT 1787          // "&Current content"
+#define IDC_COMP_DICTIONARY 1784       // "&Dictionary"
+#define IDC_COMP_PATH 1785
+#define IDC_COMP_BROWSE 1786           // "&..."
+#define IDC_COMP_ENV_DETAIL 1804       // "D&etail..." (the environment's page)
+
 // --- Design page (template 207) ------------------------------------------------------------
 #define IDC_DESIGN_LIST 1058           // "&Places": the colour items, owner-drawn
 #define IDC_DESIGN_TEXT 1029           // text colour swatch

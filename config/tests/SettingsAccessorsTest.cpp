@@ -3,7 +3,9 @@
 #include <string.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "config/EnvSettings.h"
+#include "config/AutocompBlock.h"
 #include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -673,4 +675,25 @@ TEST(KinsokuRulesTest, FieldsGoThroughTheBlock) {
   EXPECT_EQ(sizeof env->BKin - 1, strlen(env->BKin));
   delete env;
   delete config;
+}
+
+// A path longer than the block holds is cut to its 519 characters and the three lists
+// still fit behind it; a size word that claims more than the block is bounded by it.
+TEST(AutocompBlockTest, PathsAreBoundedAndTheListsKept) {
+  uint8_t block[AUTOCOMP_BLOCK_BYTES] = {};
+  block[0] = 0xFF;
+  block[1] = 0xFF;   // claims 65535 bytes
+  std::vector<uint16_t> longPath(700, 'p');
+  longPath.push_back(0);
+  AutocompSetPath(block, longPath.data());
+  uint16_t read[AUTOCOMP_PATH_CHARS + 10];
+  AutocompPath(block, read, AUTOCOMP_PATH_CHARS + 10);
+  int n = 0;
+  while (read[n]) ++n;
+  EXPECT_EQ(AUTOCOMP_PATH_CHARS, n);
+  const int size = block[0] | (block[1] << 8);
+  EXPECT_LE(size, AUTOCOMP_BLOCK_BYTES);
+  const uint16_t shorter[] = {'a', 0};
+  AutocompSetPath(block, shorter);
+  EXPECT_EQ(AUTOCOMP_HEAD_BYTES + 4 + 3, block[0] | (block[1] << 8)) << "head, one character, terminator, three empty lists";
 }

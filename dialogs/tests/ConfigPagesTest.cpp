@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "config/AutocompBlock.h"
 #include "config/FileTypeConfig.h"
 #include "config/FileTypeFields.h"
 #include "config/SettingsRecord.h"
@@ -521,6 +522,79 @@ TEST_F(ConfigPages, TheFormPagesOwnRulesAndTheirLoss) {
   EXPECT_NE(std::string::npos, boxes.Last().find("each setting is destroyed")) << boxes.Last();
   DestroyWindow(page);
   UnbindTestBackend();
+}
+
+// The Auto complete page's controls are bytes of the stored block; a path typed is stored
+// behind the head with the word-character lists that followed the old one, and a page left
+// alone stores the block as it was.
+TEST_F(ConfigPages, TheAutoCompletePagesBlock) {
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configcomplete");
+    uint8_t* block = Part()->live.fields.config.AutocompConfig;
+    const uint16_t path[] = {'o', 'l', 'd', 0};
+    AutocompSetPath(block, path);
+    const int listsAt = AUTOCOMP_HEAD_BYTES + 8;
+    memcpy(block + listsAt, "ab\0cd\0ef", 9);
+    block[0] = static_cast<uint8_t>(listsAt + 9);
+    SaveFileTypeConfig(Part(), nullptr, 0);
+    auto stored = [&](uint8_t* out) {
+      HKEY key = CommonKey();
+      int n = 0;
+      memset(out, 0, AUTOCOMP_BLOCK_BYTES);
+      ReadSettingBinary(key, "AutocompConfig", out, AUTOCOMP_BLOCK_BYTES, &n);
+      CloseSettingsKey(key);
+      return n;
+    };
+    uint8_t before[AUTOCOMP_BLOCK_BYTES], after[AUTOCOMP_BLOCK_BYTES];
+    const int n = stored(before);
+    const struct {
+      int control;
+      int value;   // a box: checked; the combo: the entry chosen
+      int byte, expected;
+    } cases[] = {
+        {IDC_COMP_AUTO_SHOW, 1, AUTOCOMP_AUTO_SHOW, 1}, {IDC_COMP_AUTO_SHOW, 0, AUTOCOMP_AUTO_SHOW, 0},
+        {IDC_COMP_CURRENT, 0, AUTOCOMP_CURRENT, 0},     {IDC_COMP_CURRENT, 1, AUTOCOMP_CURRENT, 1},
+        {IDC_COMP_DICTIONARY, 1, AUTOCOMP_DICTIONARY, 1}, {IDC_COMP_TYPE, 1, AUTOCOMP_SHOW_TYPE, 2},
+        {IDC_COMP_TYPE, 3, AUTOCOMP_SHOW_TYPE, 4},      {IDC_COMP_TYPE, 0, AUTOCOMP_SHOW_TYPE, 0},
+    };
+    for (const auto& c : cases) {
+      LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+      HWND page = Make(IDD_CONFIG_AUTO_COMPLETE);
+      ASSERT_NE(nullptr, page);
+      if (c.control == IDC_COMP_TYPE) {
+        Set(page, IDC_COMP_AUTO_SHOW, true);
+        SendDlgItemMessageW(page, IDC_COMP_TYPE, CB_SETCURSEL, c.value, 0);
+      } else {
+        Set(page, c.control, c.value != 0);
+      }
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      SaveFileTypeConfig(Part(), nullptr, 0);
+      stored(after);
+      EXPECT_EQ(c.expected, after[c.byte]) << "control " << c.control << " value " << c.value;
+      EXPECT_EQ(0, memcmp(before + AUTOCOMP_HEAD_BYTES, after + AUTOCOMP_HEAD_BYTES, n - AUTOCOMP_HEAD_BYTES))
+          << "the path and the lists stay";
+    }
+    LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+    HWND page = Make(IDD_CONFIG_AUTO_COMPLETE);
+    ASSERT_NE(nullptr, page);
+    WCHAR shown[64] = L"";
+    GetDlgItemTextW(page, IDC_COMP_PATH, shown, 64);
+    EXPECT_STREQ(L"old", shown);
+    SetDlgItemTextW(page, IDC_COMP_PATH, L"C:\\dict\\words.txt");
+    SendMessageW(page, WM_COMMAND, IDOK, 0);
+    DestroyWindow(page);
+    SaveFileTypeConfig(Part(), nullptr, 0);
+    const int m = stored(after);
+    uint16_t read[64];
+    AutocompPath(after, read, 64);
+    EXPECT_STREQ(L"C:\\dict\\words.txt", reinterpret_cast<const WCHAR*>(read));
+    const int newListsAt = AUTOCOMP_HEAD_BYTES + 2 * (17 + 1);
+    EXPECT_EQ(newListsAt + 9, m) << "the size counts the new path";
+    EXPECT_EQ(0, memcmp(after + newListsAt, "ab\0cd\0ef", 9)) << "the lists follow the new path";
+    UnbindTestBackend();
+  }
 }
 
 TEST(ConfigSpacing, CodesAndTexts) {
