@@ -814,3 +814,50 @@ TEST_F(ConfigKit, TheSettingsFileDialogsEditOpensTheMacro) {
   ASSERT_GE(boxes.Count(), 1u);
   EXPECT_NE(std::string::npos, boxes.Last().find("tw_no_such_macro.MAC")) << "asked before making it";
 }
+
+// The regular-expression library mode lists the program folder's libraries this process
+// can load that export the library's entry: TWJRE.DLL, not the INI back end (a 64-bit
+// library without it), nor a file that only has the name of a library. Browse is hidden.
+TEST_F(ConfigKit, TheLibraryModeListsLoadableRegexLibrariesOnly) {
+  Bind(Backend::Registry, "configlibrary");
+  char folder[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  *strrchr(folder, '\\') = 0;
+  const std::string fake = std::string(folder) + "\\tw_not_a_library.dll";
+  HANDLE file = CreateFileA(fake.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  WriteFile(file, "MZ not a program", 16, &written, nullptr);
+  CloseHandle(file);
+  context->settingsFileMode = SETTINGS_FILE_REGEX_DLL;
+  std::vector<std::string> listed;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), nullptr)) != nullptr; }, 10000,
+                   "the settings-file dialog"))
+      return;
+    d.Check(!IsWindowVisible(GetDlgItem(dialog, IDC_SF_BROWSE)), "no Browse in the library mode");
+    HWND box = GetDlgItem(dialog, IDC_SF_NAME);
+    const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char name[MAX_PATH] = "";
+      SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+      listed.push_back(name);
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  RunSettingsFileDialog(context, nullptr);
+  driver.Join();
+  DeleteFileA(fake.c_str());
+  EXPECT_EQ("", driver.failures());
+  auto has = [&](const char* name) {
+    for (const std::string& n : listed)
+      if (lstrcmpiA(n.c_str(), name) == 0) return true;
+    return false;
+  };
+  std::string all;
+  for (const std::string& n : listed) all += n + ";";
+  EXPECT_TRUE(has("TWJRE.DLL")) << all;
+  EXPECT_FALSE(has("TwRegIni.dll")) << all;
+  EXPECT_FALSE(has("tw_not_a_library.dll")) << all;
+}
