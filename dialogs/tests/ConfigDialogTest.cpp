@@ -18,6 +18,7 @@
 #include "config/FileTypeConfig.h"
 #include "config/HilightText.h"
 #include "config/KeyFile.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -229,6 +230,45 @@ TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
   EXPECT_EQ(1u, ConfigDword(nullptr, "HideCR", 0));
   EXPECT_EQ(1u, ConfigDword(nullptr, "ShowTab", 0));
   EXPECT_EQ(1u, ConfigDword(nullptr, "CurLineEx", 0) & 1);
+}
+
+// A configuration whose face is not installed here, chosen in the combo: the Font page
+// shows the face the font search settles on (an installed one), not an empty choice.
+TEST_F(ConfigKit, AComboSwitchShowsAnInstalledFaceForAMissingOne) {
+  Bind(Backend::Registry, "configface");
+  HKEY own = OpenSettingsKey("Config\\TwNoFaceTest", 1);
+  WriteSettingString(own, "Font", "Tw No Such Face");
+  CloseSettingsKey(own);
+  std::string shown;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_FONT_NASCII_ON)) != nullptr; }, 5000, "the Font page"))
+      return;
+    HWND combo = GetDlgItem(frame, IDC_CONFIG_COMBO);
+    const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>("TwNoFaceTest"));
+    if (!d.Check(at >= 0, "the stored configuration is listed")) return;
+    SendMessageW(combo, CB_SETCURSEL, at, 0);
+    SendMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_CONFIG_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    HWND faces = GetDlgItem(page, 121);
+    const LRESULT selected = SendMessageA(faces, LB_GETCURSEL, 0, 0);
+    char face[64] = "";
+    if (selected >= 0 && SendMessageA(faces, LB_GETTEXTLEN, selected, 0) < 64)
+      SendMessageA(faces, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(face));
+    shown = face;
+    PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(0, OpenConfigDialog(context, nullptr, CONFIG_PAGE_FONT));
+  driver.Join();
+  HKEY configs = OpenSettingsKey("Config", 1);
+  RegistryDeleteKeyTree(configs, "TwNoFaceTest");
+  CloseSettingsKey(configs);
+  EXPECT_EQ("", driver.failures());
+  EXPECT_FALSE(shown.empty()) << "a face is chosen on the Font page";
+  EXPECT_NE("Tw No Such Face", shown);
 }
 
 // Choosing another configuration in the combo shows it on the pages but stores nothing and
