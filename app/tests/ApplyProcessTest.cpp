@@ -50,7 +50,8 @@ struct Started {
 // changes are given back and the editors ended when it ends.
 class ApplyProcess : public ::testing::Test {
  protected:
-  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt") {
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt",
+             const char* text = nullptr) {
     BindEditorsRegistryTable();
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     HKEY env = OpenSettingsKey("Env", 1);
@@ -61,7 +62,8 @@ class ApplyProcess : public ::testing::Test {
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
     for (int i = 0; i < 2; ++i) {
-      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(), i ? "two\r\n" : "one\r\n");
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(),
+                               text ? text : i ? "two\r\n" : "one\r\n");
       ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
       editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
       ASSERT_NE(editors[i].frame, nullptr) << i;
@@ -480,6 +482,76 @@ TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
         COLORREF now = 0;
         EXPECT_TRUE(WaitFor([&] { return (now = shown(editors[i])) == chosen; }, 10000))
             << std::hex << "editor " << i << "'s text window shows 0x" << now << ", not the chosen 0x" << chosen;
+      }
+    }
+  }
+  cfg = OpenSettingsKey("Config", 1);
+  WriteSettingDword(cfg, "PreSelect", preSelect);
+  CloseSettingsKey(cfg);
+}
+
+// The caret's left edge in an editor's text window, brought to the front.
+int CaretLeft(HWND frame, HWND text) {
+  SetForegroundWindow(frame);
+  int left = -1;
+  WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(text, nullptr), &info) || info.hwndCaret != text) return false;
+    left = info.rcCaret.left;
+    return true;
+  }, 5000);
+  return left;
+}
+
+// The Tab page: a tab width of 2 and OK; the caret after a tab at the start of the line
+// stands nearer the left edge in both editors of the file type, without a restart.
+TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
+  OwnConfiguration own(".twcfgtab", "TwCfgTabTest");
+  HKEY cfg = OpenSettingsKey("Config", 1);
+  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
+  WriteSettingDword(cfg, "PreSelect", 4);   // the Tab page
+  CloseSettingsKey(cfg);
+  Start(L"tw_cfgtab", {"StatusBar"}, L".twcfgtab", "\tone\r\n");
+  if (!HasFatalFailure()) {
+    int before[2];
+    for (int i = 0; i < 2; ++i) {
+      // Past the file's first character, the tab.
+      const int start = CaretLeft(editors[i].frame, editors[i].text);
+      PostMessageW(editors[i].text, WM_KEYDOWN, VK_RIGHT, 0);
+      int left = -1;
+      EXPECT_TRUE(WaitFor([&] { return (left = CaretLeft(editors[i].frame, editors[i].text)) > start; }, 5000))
+          << "editor " << i << ": the caret passed the tab from " << start;
+      before[i] = left;
+    }
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    const DWORD pid = editors[0].editor.pi.dwProcessId;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_OTHER)) != nullptr; }, 5000)) << "the Tab page";
+    }
+    if (page) {
+      for (int id : {IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV})
+        CheckDlgButton(page, id, BST_UNCHECKED);
+      CheckDlgButton(page, IDC_TAB_2, BST_CHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_TAB_2, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_TAB_2)));
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+      DWORD tab = 0;
+      EXPECT_TRUE(WaitFor([&] {
+        HKEY saved = OpenSettingsKey("Config\\TwCfgTabTest", 0);
+        if (saved) {
+          tab = ReadSettingDword(saved, "Tab", 0);
+          CloseSettingsKey(saved);
+        }
+        return tab == 2;
+      }, 5000)) << "OK saved the width; it holds " << tab;
+      for (int i = 0; i < 2; ++i) {
+        int now = -1;
+        EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[i].frame, editors[i].text)) > 0 && now < before[i]; },
+                            10000))
+            << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
       }
     }
   }
