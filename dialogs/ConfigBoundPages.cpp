@@ -14,9 +14,11 @@
 #include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/ColorDesign.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
@@ -572,9 +574,78 @@ const ConfigPageShape kCompletionPage = {kCompletionRows,      CompletionRules, 
                                          CompletionAfterStore, CompletionAfterReset, CompletionCommand,
                                          CompletionInit};
 
+// --- Folding ----------------------------------------------------------------------------------
+// The margin's box shows the Design page's item and hands its clicks there; the three mark
+// boxes are bits of "Folding" set while unchecked.
+const ControlBinding kFoldingRows[] = {
+    BindCheckInverted(IDC_FOLD_TWIG, F(Folding), 1u << 19, 1),
+    BindCheckInverted(IDC_FOLD_BORDER, F(Folding), 1u << 21, 1),
+    BindCheckInverted(IDC_FOLD_DOTS, F(Folding), 1u << 22, 1),
+    BindCheck(IDC_FOLD_DRAW_AT_ONCE, F(more.ExConfig2[3]), 0, 0),
+    BindEnd(),
+};
+
+void FoldingMarksEnabled(HWND page, bool on) {
+  for (int id : {IDC_FOLD_TWIG, IDC_FOLD_BORDER, IDC_FOLD_DOTS}) EnableItem(page, id, on);
+}
+
+void LoadFoldingMargin(SettingsContext* context, HWND page) {
+  const FileTypeFields& m = LiveSettings(context)->fields.config.more;
+  HWND box = GetDlgItem(page, IDC_FOLD_MARGIN);
+  const bool temporary = m.Overrides[OVERRIDE_TWIG_BAR] != 0;
+  SetWindowLongW(box, GWL_STYLE, (GetWindowLongW(box, GWL_STYLE) & ~0xF) | (temporary ? BS_AUTO3STATE : BS_AUTOCHECKBOX));
+  CheckDlgButton(page, IDC_FOLD_MARGIN, temporary ? BST_INDETERMINATE : m.FoldingTwigBar ? BST_CHECKED : BST_UNCHECKED);
+  FoldingMarksEnabled(page, m.FoldingTwigBar != 0);   // the stored value, whatever the box shows
+}
+
+void FoldingMarginClicked(HWND page, bool fromUser) {
+  MakeTwoState(page, IDC_FOLD_MARGIN);
+  const bool on = IsChecked(page, IDC_FOLD_MARGIN);
+  FoldingMarksEnabled(page, on);
+  if (!fromUser) return;
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  for (int i = 0; pages && i < pages->pageCount; ++i) {
+    HWND other = pages->slots[i].window;
+    if (!other) continue;
+    if (pages->slots[i].templateId == IDD_CONFIG_DESIGN) {
+      HWND list = GetDlgItem(other, IDC_DESIGN_LIST);
+      SetColorListState(list, IDS_CI_FOLDING_MARGIN, on ? 1 : 0, ColorItemTable);
+      InvalidateRect(list, nullptr, FALSE);
+    } else if (pages->slots[i].templateId == IDD_CONFIG_OUTLINE && GetDlgItem(other, IDC_FOLD_MARGIN)) {
+      CheckDlgButton(other, IDC_FOLD_MARGIN, on ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(other, WM_COMMAND, IDC_FOLD_MARGIN, 0);
+    }
+  }
+}
+
+void FoldingAfterStore(SettingsContext* context, HWND) {
+  const SettingsHost& host = context->settings->host;
+  if (host.recomputeLeftMargin) host.recomputeLeftMargin(&host);
+}
+
+void FoldingAfterReset(HWND page) {
+  SetWindowLongW(GetDlgItem(page, IDC_FOLD_MARGIN), GWL_STYLE,
+                 (GetWindowLongW(GetDlgItem(page, IDC_FOLD_MARGIN), GWL_STYLE) & ~0xF) | BS_AUTOCHECKBOX);
+  CheckDlgButton(page, IDC_FOLD_MARGIN, BST_UNCHECKED);
+  FoldingMarginClicked(page, true);
+}
+
+const ConfigPageShape kFoldingPage = {kFoldingRows, nullptr, nullptr, FoldingAfterStore, FoldingAfterReset,
+                                      nullptr,      nullptr};
+
 #undef F
 
 }  // namespace
+
+INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_FOLD_MARGIN) {
+    FoldingMarginClicked(page, lParam != 0);
+    return TRUE;
+  }
+  const INT_PTR result = ShapePageProc<kFoldingPage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadFoldingMargin(context, page);
+  return result;
+}
 
 INT_PTR ConfigCompletionPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   const INT_PTR result = ShapePageProc<kCompletionPage>(context, page, message, wParam, lParam);

@@ -48,7 +48,7 @@ const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {3, ID(IDS_CONFIG_OUTLINE), IDD_CONFIG_OUTLINE, PageWrapper<ConfigPlainPageProc>, 49411, 0},
     {0, "List", IDD_CONFIG_LIST, PageWrapper<ConfigPlainPageProc>, 49412, 0},
     {0, ID(IDS_CONFIG_RANGE_EDIT), IDD_CONFIG_RANGE_EDIT, PageWrapper<RangeEditPageProc>, 49413, 0},
-    {0, ID(IDS_CONFIG_FOLDING), IDD_CONFIG_FOLDING, PageWrapper<ConfigPlainPageProc>, 49414, 0},
+    {0, ID(IDS_CONFIG_FOLDING), IDD_CONFIG_FOLDING, PageWrapper<FoldingPageProc>, 49414, 0},
     {2, ID(IDS_CONFIG_OTHER), IDD_CONFIG_OTHER, PageWrapper<ConfigOtherPageProc>, 49351, 0},
     {0, "Auto complete", IDD_CONFIG_AUTO_COMPLETE, PageWrapper<ConfigCompletionPageProc>, 49424, 0},
     {0, ID(IDS_CONFIG_SAVE), IDD_CONFIG_SAVE, PageWrapper<ConfigSavePageProc>, 49350, 0},

@@ -141,6 +141,13 @@
 #define IDC_COMP_BROWSE 1786           // "&..."
 #define IDC_COMP_ENV_DETAIL 1804       // "D&etail..." (the environment's page)
 
+// --- Folding page (template 1601) --------------------------------------------------------------
+#define IDC_FOLD_MARGIN 1598           // "Left &margin for folding " (the Design page stores it)
+#define IDC_FOLD_TWIG 1331             // "T&wig"
+#define IDC_FOLD_BORDER 1600           // "Border"
+#define IDC_FOLD_DOTS 1599             // "Show \"...\""
+#define IDC_FOLD_DRAW_AT_ONCE 2313     // "Draw f&oldable +/- sign immediately"
+
 // --- Design page (template 207) ------------------------------------------------------------
 #define IDC_DESIGN_LIST 1058           // "&Places": the colour items, owner-drawn
 #define IDC_DESIGN_TEXT 1029           // text colour swatch

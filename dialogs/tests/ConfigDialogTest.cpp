@@ -192,7 +192,8 @@ TEST_F(ConfigKit, TheFontPagesOkReachesStorage) {
 }
 
 // The Showing page stores nothing itself: its boxes reach the Design page's items and
-// boxes, which store them on OK, and the Design page's boxes show on the Showing page.
+// boxes, which store them on OK, and the Design page's boxes show on the Showing page; the
+// Folding page's margin box reaches the Design page's item likewise.
 TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
   Bind(Backend::Registry, "configshowing");
   LiveSettings(context)->fields.config.more.HideCR = 0;
@@ -220,6 +221,15 @@ TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
     d.Check(!IsWindowEnabled(GetDlgItem(showing, IDC_SHOW_SENSE_RETURN)), "\"Sense CR or LF code\" disabled");
     click(showing, IDC_SHOW_TAB, true);
     d.Check(GetColorListState(list, IDS_CI_TAB, ColorItemTable) == 1, "the tab item follows");
+    HWND folding = PageWith(frame, IDC_FOLD_DOTS);
+    if (d.Check(folding != nullptr, "the Folding page")) {
+      const int margin = GetColorListState(list, IDS_CI_FOLDING_MARGIN, ColorItemTable);
+      click(folding, IDC_FOLD_MARGIN, !margin);
+      d.Check(GetColorListState(list, IDS_CI_FOLDING_MARGIN, ColorItemTable) == !margin,
+              "the Folding page's margin box reaches the Design page's item");
+      d.Check(IsWindowEnabled(GetDlgItem(folding, IDC_FOLD_TWIG)) == !margin, "the mark boxes follow the margin");
+      click(folding, IDC_FOLD_MARGIN, margin != 0);
+    }
     click(design, IDC_DESIGN_AT_ACTIVE, true);
     d.Check(IsDlgButtonChecked(showing, IDC_SHOW_ONLY_ACTIVE) == BST_CHECKED, "\"&Only active\" follows \"At active\"");
     PostMessageW(frame, WM_COMMAND, IDOK, 0);

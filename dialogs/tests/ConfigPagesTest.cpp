@@ -132,6 +132,10 @@ const PageCase kCases[] = {
     {IDD_CONFIG_FORM, CHECK, IDC_FORM_WORD_WRAP, nullptr, "Kinsoku", 0, 1, 0, nullptr, CommonRules},
     {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_OWN, nullptr, "Kinsoku", 0, 2, 0, nullptr, WordWrapOn},
     {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_COMMON, nullptr, "Kinsoku", 0, 1, 0, nullptr, WordWrapOn},
+    // Folding: bits of "Folding" set while a mark is not drawn
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_TWIG, nullptr, "Folding", 1u << 19, 0, 1u << 19},
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_BORDER, nullptr, "Folding", 1u << 21, 0, 1u << 21},
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_DOTS, nullptr, "Folding", 1u << 22, 0, 1u << 22},
     // Design: the detail area's own boxes (the items' checks have a table of their own)
     {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_AT_ACTIVE, nullptr, "CurLineEx", 0x1, 1, 0},
     {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_HIGHLIGHT_LINE, nullptr, "CurLineEx", 0x2, 2, 0},
