@@ -157,10 +157,25 @@ const int kRangeModes[] = {IDC_RANGE_LIMIT, IDC_RANGE_LOCAL, 0};
 const ControlBinding kRangeEditRows[] = {
     BindRadio(kRangeModes, F(more.RangeEdit), 0x20000, 0),
     BindCheck(IDC_RANGE_HALF_MIX, F(more.RangeEdit), 0x10000, 0),
-    BindCheck(IDC_RANGE_HEADLINE, F(OutlineBar), 0x1, 0),
+    BindCheck(IDC_RANGE_HEADLINE, F(more.OutlineBarInv), 0, 1),
     BindEnd(),
 };
 const int kRangeRuleControls[] = {IDC_RANGE_LIMIT, IDC_RANGE_LOCAL, 0};
+
+HWND PageOfTemplate(HWND page, int templateId) {
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  for (int i = 0; pages && i < pages->pageCount; ++i)
+    if (pages->slots[i].templateId == templateId && pages->slots[i].window) return pages->slots[i].window;
+  return nullptr;
+}
+
+// The headline bar of range edit is one setting on the Range edit and Outline pages.
+bool RangeEditCommand(SettingsContext*, HWND page, int id, int) {
+  if (id != IDC_RANGE_HEADLINE) return false;
+  if (HWND outline = PageOfTemplate(page, IDD_CONFIG_OUTLINE))
+    CheckDlgButton(outline, IDC_OUTLINE_RANGE_HEADLINE, IsDlgButtonChecked(page, IDC_RANGE_HEADLINE));
+  return true;
+}
 
 void RangeEditRules(HWND page) { EnableItem(page, IDC_RANGE_HALF_MIX, IsChecked(page, IDC_RANGE_LIMIT)); }
 
@@ -170,8 +185,8 @@ void RangeEditAfterStore(SettingsContext* context, HWND page) {
   m.RangeEdit = ((m.RangeEdit & 0x20000) ? 0x60000u : 0u) | (m.RangeEdit & 0x10000);
 }
 
-const ConfigPageShape kRangeEditPage = {kRangeEditRows, RangeEditRules, kRangeRuleControls, RangeEditAfterStore,
-                                        nullptr,        nullptr,        nullptr};
+const ConfigPageShape kRangeEditPage = {kRangeEditRows, RangeEditRules,   kRangeRuleControls, RangeEditAfterStore,
+                                        nullptr,        RangeEditCommand, nullptr};
 
 // --- More ---------------------------------------------------------------------------------------
 // The spacing codes in the order the lists show them; 10 and 11 sit between 6 and 7.
@@ -633,9 +648,118 @@ void FoldingAfterReset(HWND page) {
 const ConfigPageShape kFoldingPage = {kFoldingRows, nullptr, nullptr, FoldingAfterStore, FoldingAfterReset,
                                       nullptr,      nullptr};
 
+// --- Outline --------------------------------------------------------------------------------
+// The pane, headline-bar and margin boxes and the list font are the Design page's settings,
+// shown here and handed there; this page stores the range-edit headline bar alone.
+const ControlBinding kOutlineRows[] = {
+    BindCheck(IDC_OUTLINE_RANGE_HEADLINE, F(more.OutlineBarInv), 0, 1),
+    BindEnd(),
+};
+
+void SetThreeState(HWND page, int id, bool threeState) {
+  HWND box = GetDlgItem(page, id);
+  SetWindowLongW(box, GWL_STYLE, (GetWindowLongW(box, GWL_STYLE) & ~0xF) | (threeState ? BS_AUTO3STATE : BS_AUTOCHECKBOX));
+}
+
+void LoadOutlineSwitches(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  const struct {
+    int control, override, value;
+  } boxes[] = {{IDC_OUTLINE_PANE, OVERRIDE_OUTLINE, c.Outline},
+               {IDC_OUTLINE_HEADLINE, OVERRIDE_OUTLINE_BAR, static_cast<int>(c.OutlineBar & 1)},
+               {IDC_OUTLINE_MARGIN, OVERRIDE_TWIG_BAR, c.more.FoldingTwigBar}};
+  for (const auto& b : boxes) {
+    const bool temporary = c.more.Overrides[b.override] != 0;
+    SetThreeState(page, b.control, temporary);
+    CheckDlgButton(page, b.control, temporary ? BST_INDETERMINATE : b.value ? BST_CHECKED : BST_UNCHECKED);
+  }
+  SetChecked(page, IDC_OUTLINE_SPECIFY_FONT, c.more.ClistFontFace[0] != 0);
+  EnableItem(page, IDC_OUTLINE_FONT, c.more.ClistFontFace[0] != 0);
+}
+
+void SetDesignItem(HWND page, int nameId, int state) {
+  if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) {
+    HWND list = GetDlgItem(design, IDC_DESIGN_LIST);
+    SetColorListState(list, nameId, state, ColorItemTable);
+    InvalidateRect(list, nullptr, FALSE);
+  }
+}
+
+// lParam 0: another page set the box and told this one; nothing is handed on then.
+bool OutlineCommand(HWND page, int id, bool fromUser) {
+  switch (id) {
+    case IDC_OUTLINE_PANE:
+    case IDC_OUTLINE_HEADLINE:
+      MakeTwoState(page, id);
+      if (fromUser) SetDesignItem(page, id == IDC_OUTLINE_PANE ? IDS_CI_OUTLINE_PANE : IDS_CI_HEADLINE_BAR,
+                                  IsChecked(page, id) ? 1 : 0);
+      return true;
+    case IDC_OUTLINE_MARGIN:
+      MakeTwoState(page, id);
+      if (fromUser) {
+        SetDesignItem(page, IDS_CI_FOLDING_MARGIN, IsChecked(page, id) ? 1 : 0);
+        if (HWND folding = PageOfTemplate(page, IDD_CONFIG_FOLDING)) {
+          CheckDlgButton(folding, IDC_FOLD_MARGIN, IsDlgButtonChecked(page, id));
+          SendMessageW(folding, WM_COMMAND, IDC_FOLD_MARGIN, 0);
+        }
+      }
+      return true;
+    case IDC_OUTLINE_RANGE_HEADLINE:
+      if (HWND range = PageOfTemplate(page, IDD_CONFIG_RANGE_EDIT))
+        CheckDlgButton(range, IDC_RANGE_HEADLINE, IsDlgButtonChecked(page, id));
+      return true;
+    case IDC_OUTLINE_SPECIFY_FONT: {
+      const bool on = IsChecked(page, id);
+      EnableItem(page, IDC_OUTLINE_FONT, on);
+      if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) {
+        SetChecked(design, IDC_DESIGN_SPECIFY_FONT, on);
+        EnableItem(design, IDC_DESIGN_FONT, on);
+      }
+      return true;
+    }
+    case IDC_OUTLINE_FONT:
+      if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) SendMessageW(design, WM_COMMAND, IDC_DESIGN_FONT, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OutlineInit(HWND page) {
+  for (int id : {IDC_OUTLINE_SPECIFY_FONT, IDC_OUTLINE_FONT}) {
+    ShowWindow(GetDlgItem(page, id), SW_SHOW);
+    EnableItem(page, id, true);
+  }
+}
+
+// Each box set and clicked, so that the Design, Folding and Range edit pages follow.
+void OutlineAfterReset(HWND page) {
+  const struct {
+    int control;
+    bool on;
+  } kDefaults[] = {{IDC_OUTLINE_PANE, false},   {IDC_OUTLINE_HEADLINE, false},     {IDC_OUTLINE_RANGE_HEADLINE, true},
+                   {IDC_OUTLINE_MARGIN, false}, {IDC_OUTLINE_SPECIFY_FONT, false}};
+  for (const auto& d : kDefaults) {
+    SetThreeState(page, d.control, false);
+    SetChecked(page, d.control, d.on);
+    OutlineCommand(page, d.control, true);
+  }
+}
+
+const ConfigPageShape kOutlinePage = {kOutlineRows, nullptr, nullptr, nullptr, OutlineAfterReset, nullptr, OutlineInit};
+
 #undef F
 
 }  // namespace
+
+INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) != IDOK && LOWORD(wParam) != IDC_PAGE_APPLY &&
+      OutlineCommand(page, LOWORD(wParam), lParam != 0))
+    return TRUE;
+  const INT_PTR result = ShapePageProc<kOutlinePage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadOutlineSwitches(context, page);
+  return result;
+}
 
 INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_FOLD_MARGIN) {

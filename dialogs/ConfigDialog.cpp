@@ -45,7 +45,7 @@ const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {0, "Showing", IDD_CONFIG_SHOWING, PageWrapper<ShowingPageProc>, 49431, 0},
     {0, ID(IDS_CONFIG_COMMENT), IDD_CONFIG_COMMENT, PageWrapper<ConfigPlainPageProc>, 0, 0},
     {0, ID(IDS_CONFIG_HILIGHT), IDD_CONFIG_HILIGHT, PageWrapper<ConfigPlainPageProc>, 49175, 1},
-    {3, ID(IDS_CONFIG_OUTLINE), IDD_CONFIG_OUTLINE, PageWrapper<ConfigPlainPageProc>, 49411, 0},
+    {3, ID(IDS_CONFIG_OUTLINE), IDD_CONFIG_OUTLINE, PageWrapper<OutlinePageProc>, 49411, 0},
     {0, "List", IDD_CONFIG_LIST, PageWrapper<ConfigPlainPageProc>, 49412, 0},
     {0, ID(IDS_CONFIG_RANGE_EDIT), IDD_CONFIG_RANGE_EDIT, PageWrapper<RangeEditPageProc>, 49413, 0},
     {0, ID(IDS_CONFIG_FOLDING), IDD_CONFIG_FOLDING, PageWrapper<FoldingPageProc>, 49414, 0},

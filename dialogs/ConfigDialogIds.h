@@ -148,6 +148,14 @@
 #define IDC_FOLD_DOTS 1599             // "Show \"...\""
 #define IDC_FOLD_DRAW_AT_ONCE 2313     // "Draw f&oldable +/- sign immediately"
 
+// --- Outline page (template 1595): switches shown for the Design page ------------------------
+#define IDC_OUTLINE_PANE 1331          // "Show &Outline pane"
+#define IDC_OUTLINE_HEADLINE 1613      // "Show Headline bar(&U)"
+#define IDC_OUTLINE_MARGIN 1598        // "Left &margin for folding "
+#define IDC_OUTLINE_SPECIFY_FONT 1332  // "Specify &font"
+#define IDC_OUTLINE_FONT 1498          // "Fo&nt..."
+#define IDC_OUTLINE_RANGE_HEADLINE 1623 // "Sho&w Headline bar when range-edit" (stored here)
+
 // --- Design page (template 207) ------------------------------------------------------------
 #define IDC_DESIGN_LIST 1058           // "&Places": the colour items, owner-drawn
 #define IDC_DESIGN_TEXT 1029           // text colour swatch

@@ -22,6 +22,7 @@ INT_PTR ConfigOtherPageProc(SettingsContext* context, HWND page, UINT message, W
 INT_PTR FormPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ConfigCompletionPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR DesignPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ShowingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);

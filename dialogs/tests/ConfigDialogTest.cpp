@@ -193,7 +193,8 @@ TEST_F(ConfigKit, TheFontPagesOkReachesStorage) {
 
 // The Showing page stores nothing itself: its boxes reach the Design page's items and
 // boxes, which store them on OK, and the Design page's boxes show on the Showing page; the
-// Folding page's margin box reaches the Design page's item likewise.
+// Folding page's margin box and the Outline page's pane box reach the Design page's items
+// likewise.
 TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
   Bind(Backend::Registry, "configshowing");
   LiveSettings(context)->fields.config.more.HideCR = 0;
@@ -229,6 +230,14 @@ TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
               "the Folding page's margin box reaches the Design page's item");
       d.Check(IsWindowEnabled(GetDlgItem(folding, IDC_FOLD_TWIG)) == !margin, "the mark boxes follow the margin");
       click(folding, IDC_FOLD_MARGIN, margin != 0);
+    }
+    HWND outline = PageWith(frame, IDC_OUTLINE_HEADLINE);
+    if (d.Check(outline != nullptr, "the Outline page")) {
+      const int pane = GetColorListState(list, IDS_CI_OUTLINE_PANE, ColorItemTable);
+      click(outline, IDC_OUTLINE_PANE, !pane);
+      d.Check(GetColorListState(list, IDS_CI_OUTLINE_PANE, ColorItemTable) == !pane,
+              "the Outline page's pane box reaches the Design page's item");
+      click(outline, IDC_OUTLINE_PANE, pane != 0);
     }
     click(design, IDC_DESIGN_AT_ACTIVE, true);
     d.Check(IsDlgButtonChecked(showing, IDC_SHOW_ONLY_ACTIVE) == BST_CHECKED, "\"&Only active\" follows \"At active\"");

@@ -89,7 +89,9 @@ const PageCase kCases[] = {
     {IDD_CONFIG_RANGE_EDIT, RADIO, IDC_RANGE_LOCAL, nullptr, "RangeEdit", 0, 0x60000, 0, nullptr, LocalWithoutMix},
     {IDD_CONFIG_RANGE_EDIT, RADIO, IDC_RANGE_LIMIT, nullptr, "RangeEdit", 0x60000, 0},
     {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HALF_MIX, nullptr, "RangeEdit", 0, 0x10000, 0, nullptr, LimitMode},
-    {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HEADLINE, nullptr, "OutlineBar", 0x1, 1, 0},
+    {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HEADLINE, nullptr, "OutlineBar", 0x2, 0, 2},   // bit 1: not shown
+    // Outline: the range-edit headline bar alone is its own
+    {IDD_CONFIG_OUTLINE, CHECK, IDC_OUTLINE_RANGE_HEADLINE, nullptr, "OutlineBar", 0x2, 0, 2},
     // Save: the three lists are fields of one value
     {IDD_CONFIG_SAVE, COMBO, IDC_SAVE_ENCODING, "7", "FiletypeCharcode", 0x3F, 6},
     {IDD_CONFIG_SAVE, COMBO, IDC_SAVE_ENCODING, "1", "FiletypeCharcode", 0x3F, 1},
