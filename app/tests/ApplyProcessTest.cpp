@@ -263,6 +263,23 @@ struct OwnConfiguration {
   const char* name;
 };
 
+// The configuration dialog opens at a page of the test's choice (Config "PreSelect"); the
+// page it held is put back when the test ends.
+struct PreSelectedPage {
+  explicit PreSelectedPage(DWORD page) {
+    HKEY cfg = OpenSettingsKey("Config", 1);
+    kept = ReadSettingDword(cfg, "PreSelect", 0);
+    WriteSettingDword(cfg, "PreSelect", page);
+    CloseSettingsKey(cfg);
+  }
+  ~PreSelectedPage() {
+    HKEY cfg = OpenSettingsKey("Config", 1);
+    WriteSettingDword(cfg, "PreSelect", kept);
+    CloseSettingsKey(cfg);
+  }
+  DWORD kept = 0;
+};
+
 }  // namespace
 
 // The settings backed up with the status bar off, the bar switched on again, and the
@@ -374,10 +391,7 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
 TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
   const char* kConfig = "TwCfgOkTest";
   OwnConfiguration own(".twcfgok", kConfig);
-  HKEY cfg = OpenSettingsKey("Config", 1);
-  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
-  WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
-  CloseSettingsKey(cfg);
+  PreSelectedPage opensAt(0);   // the Font page
   Start(L"tw_cfgok", {"StatusBar"}, L".twcfgok");
   if (!HasFatalFailure()) {
     HWND first = editors[0].frame;
@@ -410,9 +424,6 @@ TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
           << "the editor's rows grew from " << before << " to " << now;
     }
   }
-  cfg = OpenSettingsKey("Config", 1);
-  WriteSettingDword(cfg, "PreSelect", preSelect);
-  CloseSettingsKey(cfg);
 }
 
 // The colour of the screen at a point of a window (in the window's client coordinates).
@@ -431,10 +442,7 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 // editor on a file of the same type, told by 1167.
 TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
   OwnConfiguration own(".twcfgdesign", "TwCfgDesignTest");
-  HKEY cfg = OpenSettingsKey("Config", 1);
-  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
-  WriteSettingDword(cfg, "PreSelect", 6);   // the Design page
-  CloseSettingsKey(cfg);
+  PreSelectedPage opensAt(6);   // the Design page
   Start(L"tw_cfgdesign", {"StatusBar"}, L".twcfgdesign");
   constexpr int kCell = 4;
   const COLORREF chosen = PaletteColor(kCell) & 0xFFFFFF;
@@ -485,9 +493,6 @@ TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
       }
     }
   }
-  cfg = OpenSettingsKey("Config", 1);
-  WriteSettingDword(cfg, "PreSelect", preSelect);
-  CloseSettingsKey(cfg);
 }
 
 // The caret's left edge in an editor's text window, brought to the front.
@@ -507,10 +512,7 @@ int CaretLeft(HWND frame, HWND text) {
 // stands nearer the left edge in both editors of the file type, without a restart.
 TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
   OwnConfiguration own(".twcfgtab", "TwCfgTabTest");
-  HKEY cfg = OpenSettingsKey("Config", 1);
-  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
-  WriteSettingDword(cfg, "PreSelect", 4);   // the Tab page
-  CloseSettingsKey(cfg);
+  PreSelectedPage opensAt(4);   // the Tab page
   Start(L"tw_cfgtab", {"StatusBar"}, L".twcfgtab", "\tone\r\n");
   if (!HasFatalFailure()) {
     int before[2];
@@ -555,9 +557,6 @@ TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
       }
     }
   }
-  cfg = OpenSettingsKey("Config", 1);
-  WriteSettingDword(cfg, "PreSelect", preSelect);
-  CloseSettingsKey(cfg);
 }
 
 // Other > Environment... at the Convert page: a filter of the default library unchecked
