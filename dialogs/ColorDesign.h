@@ -6,8 +6,18 @@
 #include <windows.h>
 #include <stdint.h>
 
+struct ColorItem;
 struct SettingsContext;
 struct SettingsRecord;
+
+// The Design page's 61 colour items in list order, then the end row (name id 0). Slots
+// -1 cursor line, -2 heading, -3 ruler, -4 default colour marker; a sample whose first
+// byte is below 32 names a mark glyph (1 full-width space, 2 half space, 3 last-updated
+// mark, 4 folding margin, 13 return).
+constexpr int COLOR_ITEM_COUNT = 61;
+extern const ColorItem ColorItemTable[COLOR_ITEM_COUNT + 1];
+// The detail controls (ApplyColorDetailMask bits) of the item of a table row.
+uint32_t ColorItemDetailMask(const ColorItem& item);
 
 constexpr int COLOR_SLOT_UNCHANGED = 50;   // kept as stored: never re-encoded nor decoded
 
@@ -25,6 +35,17 @@ void LoadColorWork(SettingsContext* context, const SettingsRecord* record);
 void StoreColorWork(SettingsContext* context, SettingsRecord* record);
 // The slots whose background is always the normal one (slot 0's).
 extern const int kNormalBackgroundSlots[11];
+
+// Set while one of the Design and Showing pages copies its page count ("1page=",
+// "lines=") into the other: the other's change is then not handed back.
+extern bool g_pageLinesEcho;
+
+// The height of a colour item row for the list's font.
+int ColorItemRowHeight(HWND dialog);
+// Paints one row of an owner-drawn colour item list: the check box of items that have one
+// (three-state shown as inactive), the name in the left 60%, and the sample in the item's
+// colours from the working table (the cursor line and the ruler from the colours beside it).
+void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, const ColorItem* table);
 
 // Shows, hides and enables the detail controls of the Design page by the mask's bits.
 void ApplyColorDetailMask(HWND dialog, uint32_t mask);

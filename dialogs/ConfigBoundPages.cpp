@@ -2,30 +2,41 @@
 // is a binding table (PageBinding.h) and, where the table cannot say everything, a few
 // rules of its own in one ConfigPageShape. One page procedure runs every shape, so that
 // the pages differ only in their rows.
+#include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include "config/AutocompBlock.h"
 #include "config/FileTypeFields.h"
+#include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/ColorDesign.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/DialogControls.h"
+#include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
+#include "dialogs/EnvPages.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PageBinding.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/EncodingKinds.h"
+#include "files/FileDialog.h"
 #include "files/HistoryCombo.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
+#include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
 #include "shell/DialogRunners.h"
 #include "shell/AppShell.h"
+#include "shell/EditorInstance.h"
 
 namespace {
 
@@ -146,10 +157,25 @@ const int kRangeModes[] = {IDC_RANGE_LIMIT, IDC_RANGE_LOCAL, 0};
 const ControlBinding kRangeEditRows[] = {
     BindRadio(kRangeModes, F(more.RangeEdit), 0x20000, 0),
     BindCheck(IDC_RANGE_HALF_MIX, F(more.RangeEdit), 0x10000, 0),
-    BindCheck(IDC_RANGE_HEADLINE, F(OutlineBar), 0x1, 0),
+    BindCheck(IDC_RANGE_HEADLINE, F(more.OutlineBarInv), 0, 1),
     BindEnd(),
 };
 const int kRangeRuleControls[] = {IDC_RANGE_LIMIT, IDC_RANGE_LOCAL, 0};
+
+HWND PageOfTemplate(HWND page, int templateId) {
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  for (int i = 0; pages && i < pages->pageCount; ++i)
+    if (pages->slots[i].templateId == templateId && pages->slots[i].window) return pages->slots[i].window;
+  return nullptr;
+}
+
+// The headline bar of range edit is one setting on the Range edit and Outline pages.
+bool RangeEditCommand(SettingsContext*, HWND page, int id, int) {
+  if (id != IDC_RANGE_HEADLINE) return false;
+  if (HWND outline = PageOfTemplate(page, IDD_CONFIG_OUTLINE))
+    CheckDlgButton(outline, IDC_OUTLINE_RANGE_HEADLINE, IsDlgButtonChecked(page, IDC_RANGE_HEADLINE));
+  return true;
+}
 
 void RangeEditRules(HWND page) { EnableItem(page, IDC_RANGE_HALF_MIX, IsChecked(page, IDC_RANGE_LIMIT)); }
 
@@ -159,8 +185,8 @@ void RangeEditAfterStore(SettingsContext* context, HWND page) {
   m.RangeEdit = ((m.RangeEdit & 0x20000) ? 0x60000u : 0u) | (m.RangeEdit & 0x10000);
 }
 
-const ConfigPageShape kRangeEditPage = {kRangeEditRows, RangeEditRules, kRangeRuleControls, RangeEditAfterStore,
-                                        nullptr,        nullptr,        nullptr};
+const ConfigPageShape kRangeEditPage = {kRangeEditRows, RangeEditRules,   kRangeRuleControls, RangeEditAfterStore,
+                                        nullptr,        RangeEditCommand, nullptr};
 
 // --- More ---------------------------------------------------------------------------------------
 // The spacing codes in the order the lists show them; 10 and 11 sit between 6 and 7.
@@ -359,9 +385,421 @@ bool SaveCommand(SettingsContext* context, HWND page, int id, int code) {
 
 const ConfigPageShape kSavePage = {kSaveRows, SaveRules, kSaveRuleControls, nullptr, nullptr, SaveCommand, SaveInit};
 
+// --- Form -------------------------------------------------------------------------------------
+// The column is the wrap column the window works with and the one stored, both at once;
+// the word-wrap box with its two radios is "Kinsoku" (0 off, 1 the environment's rules,
+// 2 rules of this configuration, which the page keeps in a copy of its own until OK).
+const int kWrapModes[] = {IDC_FORM_SPECIFY, IDC_FORM_AUTO_ADJUST, IDC_FORM_MAX_COLUMN, 0};
+const ControlBinding kFormRows[] = {
+    BindRadio(kWrapModes, F(AutoAdjustOrikaeshi), 0, 0),
+    BindNumber(IDC_FORM_COLUMN, F(WrapColumn), 10, 4000, 80),
+    BindEnd(),
+};
+const int kFormRuleControls[] = {IDC_FORM_AUTO_ADJUST, IDC_FORM_SPECIFY, IDC_FORM_MAX_COLUMN,
+                                 IDC_FORM_WORD_WRAP,   IDC_FORM_WRAP_COMMON, IDC_FORM_WRAP_OWN, 0};
+
+const WCHAR kFormRulesProp[] = L"TwFormRules";
+KinsokuRules* FormRules(HWND page) { return static_cast<KinsokuRules*>(GetPropW(page, kFormRulesProp)); }
+
+bool InTsvMode(HWND page) { return GetPropW(page, L"TwFormTsv") != nullptr; }
+
+void FormEnabling(HWND page) {
+  const bool column = IsChecked(page, IDC_FORM_SPECIFY);
+  for (int id : {IDC_FORM_COLUMN_LABEL, IDC_FORM_COLUMN, IDC_FORM_COLUMN_UPDOWN, IDC_FORM_COLUMN_RANGE})
+    EnableItem(page, id, column);
+  SetDlgItemTextW(page, IDC_FORM_TSV_NOTE, InTsvMode(page) ? L"When TSV mode, column is ignored." : L"");
+  const bool wrap = IsChecked(page, IDC_FORM_WORD_WRAP);
+  EnableItem(page, IDC_FORM_WRAP_COMMON, wrap);
+  EnableItem(page, IDC_FORM_WRAP_OWN, wrap);
+  const bool common = wrap && IsChecked(page, IDC_FORM_WRAP_COMMON), own = wrap && IsChecked(page, IDC_FORM_WRAP_OWN);
+  EnableItem(page, IDC_FORM_COMMON_DETAIL, common);
+  EnableItem(page, IDC_FORM_COMMON_NOTE, common);
+  EnableItem(page, IDC_FORM_OWN_DETAIL, own);
+  EnableItem(page, IDC_FORM_OWN_NOTE, own);
+}
+
+void FormInit(HWND page) {
+  auto* rules = static_cast<KinsokuRules*>(calloc(1, sizeof(KinsokuRules)));
+  if (rules) SetPropW(page, kFormRulesProp, rules);
+  SetDlgItemTextW(page, IDC_FORM_COLUMN_RANGE, L"(10-4000)");
+  SendDlgItemMessageW(page, IDC_FORM_COLUMN_UPDOWN, UDM_SETRANGE32, 10, 4000);
+  for (int id : {IDC_FORM_WRAP_COMMON, IDC_FORM_WRAP_OWN, IDC_FORM_OWN_DETAIL, IDC_FORM_OWN_NOTE})
+    ShowWindow(GetDlgItem(page, id), SW_SHOW);
+}
+
+void LoadForm(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  if (c.TabMode == 1) SetPropW(page, L"TwFormTsv", reinterpret_cast<HANDLE>(1));
+  else RemovePropW(page, L"TwFormTsv");
+  // Adjusted to the window or ignored in TSV mode, the column the window works with;
+  // otherwise the stored one.
+  const int column = c.AutoAdjustOrikaeshi || c.TabMode == 1 ? c.WrapColumn : c.more.ConfiguredWrapColumn;
+  SetDlgItemInt(page, IDC_FORM_COLUMN, static_cast<UINT>(column < 10 ? 10 : column > 4000 ? 4000 : column), FALSE);
+  if (KinsokuRules* rules = FormRules(page)) KinsokuRulesOfConfig(c, rules);
+  SetChecked(page, IDC_FORM_WORD_WRAP, c.Kinsoku != 0);
+  SetChecked(page, IDC_FORM_WRAP_COMMON, c.Kinsoku != 2);
+  SetChecked(page, IDC_FORM_WRAP_OWN, c.Kinsoku == 2);
+  FormEnabling(page);
+}
+
+void FormAfterStore(SettingsContext* context, HWND page) {
+  SettingsRecord* live = LiveSettings(context);
+  ConfigFields& c = live->fields.config;
+  c.more.ConfiguredWrapColumn = c.WrapColumn;
+  c.Kinsoku = !IsChecked(page, IDC_FORM_WORD_WRAP) ? 0 : IsChecked(page, IDC_FORM_WRAP_OWN) ? 2 : 1;
+  const KinsokuRules* rules = FormRules(page);
+  if (c.Kinsoku == 2 && rules) KinsokuRulesToConfig(*rules, &c);
+  else if (c.Kinsoku != 2) CopyLineBreakRules(&c, live->fields.env);
+  SelectKinsokuChars(context->settings, 0);
+  EffectiveWrapColumn(context->settings, 0);
+}
+
+void FormAfterReset(HWND page) {
+  SetChecked(page, IDC_FORM_AUTO_ADJUST, false);
+  SetChecked(page, IDC_FORM_SPECIFY, true);
+  SetChecked(page, IDC_FORM_MAX_COLUMN, false);
+  SetDlgItemInt(page, IDC_FORM_COLUMN, 80, FALSE);
+  SetChecked(page, IDC_FORM_WORD_WRAP, false);
+  SetChecked(page, IDC_FORM_WRAP_COMMON, true);
+  SetChecked(page, IDC_FORM_WRAP_OWN, false);
+}
+
+// The environment's Kinsoku page as a modal dialog: OK stores as the page does.
+INT_PTR KinsokuOwnProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (LOWORD(wParam) == IDOK) KinsokuPageProc(context, dialog, message, wParam, lParam);
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return KinsokuPageProc(context, dialog, message, wParam, lParam);
+}
+
+// The configuration's own rules are edited in the environment's fields, which are given
+// back afterwards whatever the dialog did.
+void EditOwnRules(SettingsContext* context, HWND page) {
+  KinsokuRules* rules = FormRules(page);
+  if (!rules || !context->instance) return;
+  EnvFields& env = LiveSettings(context)->fields.env;
+  KinsokuRules kept;
+  KinsokuRulesOfEnv(env, &kept);
+  KinsokuRulesToEnv(*rules, &env);
+  if (AppDialogBoxOwner(context->instance, IDD_KINSOKU_OWN, page, PageWrapper<KinsokuOwnProc>) == IDOK)
+    KinsokuRulesOfEnv(env, rules);
+  KinsokuRulesToEnv(kept, &env);
+}
+
+bool FormCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_FORM_COMMON_DETAIL) {
+    OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_KINSOKU), 0);
+    return true;
+  }
+  if (id == IDC_FORM_OWN_DETAIL) {
+    EditOwnRules(context, page);
+    return true;
+  }
+  return false;
+}
+
+// Giving up this configuration's own rules loses them: asked before OK.
+bool FormVeto(SettingsContext* context, HWND page) {
+  if (!IsChecked(page, IDC_FORM_WORD_WRAP) || !IsChecked(page, IDC_FORM_WRAP_COMMON)) return false;
+  if (LiveSettings(context)->fields.config.Kinsoku != 2) return false;
+  return ShowMessageEx(context->instance,
+                       "When kinsoku setting change to common setting, each setting is destroyed.\nAre you sure?", page,
+                       MB_YESNO | MB_ICONQUESTION) != IDYES;
+}
+
+const ConfigPageShape kFormPage = {kFormRows, FormEnabling, kFormRuleControls, FormAfterStore, FormAfterReset,
+                                   FormCommand, FormInit};
+
+// --- Auto complete --------------------------------------------------------------------------
+const int kShowTypes[] = {0, 2, 3, 4};   // 1 is not offered
+const ControlBinding kCompletionRows[] = {
+    BindCheck(IDC_COMP_AUTO_SHOW, F(AutocompConfig[AUTOCOMP_AUTO_SHOW]), 0, 0),
+    BindComboValues(IDC_COMP_TYPE, F(AutocompConfig[AUTOCOMP_SHOW_TYPE]), 0, kShowTypes, 4, 0),
+    BindCheck(IDC_COMP_CURRENT, F(AutocompConfig[AUTOCOMP_CURRENT]), 0, 1),
+    BindCheck(IDC_COMP_DICTIONARY, F(AutocompConfig[AUTOCOMP_DICTIONARY]), 0, 0),
+    BindEnd(),
+};
+const int kCompletionRuleControls[] = {IDC_COMP_AUTO_SHOW, IDC_COMP_DICTIONARY, 0};
+
+void CompletionRules(HWND page) {
+  const bool shown = IsChecked(page, IDC_COMP_AUTO_SHOW);
+  EnableItem(page, IDC_COMP_TYPE_LABEL, shown);
+  EnableItem(page, IDC_COMP_TYPE, shown);
+  const bool dictionary = IsChecked(page, IDC_COMP_DICTIONARY);
+  EnableItem(page, IDC_COMP_PATH, dictionary);
+  EnableItem(page, IDC_COMP_BROWSE, dictionary);
+}
+
+void CompletionInit(HWND page) {
+  for (const WCHAR* type : {L"Default(Tool tip)", L"List", L"Status bar", L"Tool tip"})
+    SendDlgItemMessageW(page, IDC_COMP_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
+  SubclassDlgCombo(page, IDC_COMP_TYPE);
+  SendDlgItemMessageW(page, IDC_COMP_PATH, EM_LIMITTEXT, AUTOCOMP_PATH_CHARS, 0);
+}
+
+void LoadCompletionPath(SettingsContext* context, HWND page) {
+  uint16_t path[AUTOCOMP_PATH_CHARS + 1];
+  AutocompPath(LiveSettings(context)->fields.config.AutocompConfig, path, AUTOCOMP_PATH_CHARS + 1);
+  SetDlgItemTextW(page, IDC_COMP_PATH, reinterpret_cast<const WCHAR*>(path));
+}
+
+// The block is rebuilt only for another path: the lists behind it and its size stay as
+// they were stored otherwise.
+void CompletionAfterStore(SettingsContext* context, HWND page) {
+  uint8_t* block = LiveSettings(context)->fields.config.AutocompConfig;
+  WCHAR typed[AUTOCOMP_PATH_CHARS + 1] = L"";
+  GetDlgItemTextW(page, IDC_COMP_PATH, typed, AUTOCOMP_PATH_CHARS + 1);
+  uint16_t stored[AUTOCOMP_PATH_CHARS + 1];
+  AutocompPath(block, stored, AUTOCOMP_PATH_CHARS + 1);
+  if (wcscmp(typed, reinterpret_cast<const WCHAR*>(stored)) != 0)
+    AutocompSetPath(block, reinterpret_cast<const uint16_t*>(typed));
+  SettingsPart* part = context->settings;
+  if (part->host.rebuildWordCharacters) part->host.rebuildWordCharacters(&part->host, part);
+}
+
+void CompletionAfterReset(HWND page) { SetDlgItemTextW(page, IDC_COMP_PATH, L""); }
+
+bool CompletionCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_COMP_ENV_DETAIL) {
+    OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_AUTO_COMPLETE), 0);
+    return true;
+  }
+  if (id != IDC_COMP_BROWSE || !context->instance) return false;
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, current);
+  // The chooser starts in the folder of the path shown.
+  WCHAR shown[AUTOCOMP_PATH_CHARS + 1] = L"";
+  GetDlgItemTextW(page, IDC_COMP_PATH, shown, AUTOCOMP_PATH_CHARS + 1);
+  if (WCHAR* slash = wcsrchr(shown, L'\\')) {
+    *slash = 0;
+    SetCurrentDirectoryW(shown);
+  }
+  char chosen[1040] = "";
+  if (ChooseFileDialog(&context->instance->fileDialog, "*.txt", chosen, 0, nullptr, nullptr, page) == 1) {
+    SetDlgItemTextText(page, IDC_COMP_PATH, chosen);
+    SetFocus(GetDlgItem(page, IDC_COMP_PATH));
+  }
+  SetCurrentDirectoryA(current);
+  return true;
+}
+
+const ConfigPageShape kCompletionPage = {kCompletionRows,      CompletionRules,      kCompletionRuleControls,
+                                         CompletionAfterStore, CompletionAfterReset, CompletionCommand,
+                                         CompletionInit};
+
+// --- Folding ----------------------------------------------------------------------------------
+// The margin's box shows the Design page's item and hands its clicks there; the three mark
+// boxes are bits of "Folding" set while unchecked.
+const ControlBinding kFoldingRows[] = {
+    BindCheckInverted(IDC_FOLD_TWIG, F(Folding), 1u << 19, 1),
+    BindCheckInverted(IDC_FOLD_BORDER, F(Folding), 1u << 21, 1),
+    BindCheckInverted(IDC_FOLD_DOTS, F(Folding), 1u << 22, 1),
+    BindCheck(IDC_FOLD_DRAW_AT_ONCE, F(more.ExConfig2[3]), 0, 0),
+    BindEnd(),
+};
+
+void FoldingMarksEnabled(HWND page, bool on) {
+  for (int id : {IDC_FOLD_TWIG, IDC_FOLD_BORDER, IDC_FOLD_DOTS}) EnableItem(page, id, on);
+}
+
+void LoadFoldingMargin(SettingsContext* context, HWND page) {
+  const FileTypeFields& m = LiveSettings(context)->fields.config.more;
+  HWND box = GetDlgItem(page, IDC_FOLD_MARGIN);
+  const bool temporary = m.Overrides[OVERRIDE_TWIG_BAR] != 0;
+  SetWindowLongW(box, GWL_STYLE, (GetWindowLongW(box, GWL_STYLE) & ~0xF) | (temporary ? BS_AUTO3STATE : BS_AUTOCHECKBOX));
+  CheckDlgButton(page, IDC_FOLD_MARGIN, temporary ? BST_INDETERMINATE : m.FoldingTwigBar ? BST_CHECKED : BST_UNCHECKED);
+  FoldingMarksEnabled(page, m.FoldingTwigBar != 0);   // the stored value, whatever the box shows
+}
+
+void FoldingMarginClicked(HWND page, bool fromUser) {
+  MakeTwoState(page, IDC_FOLD_MARGIN);
+  const bool on = IsChecked(page, IDC_FOLD_MARGIN);
+  FoldingMarksEnabled(page, on);
+  if (!fromUser) return;
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  for (int i = 0; pages && i < pages->pageCount; ++i) {
+    HWND other = pages->slots[i].window;
+    if (!other) continue;
+    if (pages->slots[i].templateId == IDD_CONFIG_DESIGN) {
+      HWND list = GetDlgItem(other, IDC_DESIGN_LIST);
+      SetColorListState(list, IDS_CI_FOLDING_MARGIN, on ? 1 : 0, ColorItemTable);
+      InvalidateRect(list, nullptr, FALSE);
+    } else if (pages->slots[i].templateId == IDD_CONFIG_OUTLINE && GetDlgItem(other, IDC_FOLD_MARGIN)) {
+      CheckDlgButton(other, IDC_FOLD_MARGIN, on ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(other, WM_COMMAND, IDC_FOLD_MARGIN, 0);
+    }
+  }
+}
+
+void FoldingAfterStore(SettingsContext* context, HWND) {
+  const SettingsHost& host = context->settings->host;
+  if (host.recomputeLeftMargin) host.recomputeLeftMargin(&host);
+}
+
+void FoldingAfterReset(HWND page) {
+  SetWindowLongW(GetDlgItem(page, IDC_FOLD_MARGIN), GWL_STYLE,
+                 (GetWindowLongW(GetDlgItem(page, IDC_FOLD_MARGIN), GWL_STYLE) & ~0xF) | BS_AUTOCHECKBOX);
+  CheckDlgButton(page, IDC_FOLD_MARGIN, BST_UNCHECKED);
+  FoldingMarginClicked(page, true);
+}
+
+const ConfigPageShape kFoldingPage = {kFoldingRows, nullptr, nullptr, FoldingAfterStore, FoldingAfterReset,
+                                      nullptr,      nullptr};
+
+// --- Outline --------------------------------------------------------------------------------
+// The pane, headline-bar and margin boxes and the list font are the Design page's settings,
+// shown here and handed there; this page stores the range-edit headline bar alone.
+const ControlBinding kOutlineRows[] = {
+    BindCheck(IDC_OUTLINE_RANGE_HEADLINE, F(more.OutlineBarInv), 0, 1),
+    BindEnd(),
+};
+
+void SetThreeState(HWND page, int id, bool threeState) {
+  HWND box = GetDlgItem(page, id);
+  SetWindowLongW(box, GWL_STYLE, (GetWindowLongW(box, GWL_STYLE) & ~0xF) | (threeState ? BS_AUTO3STATE : BS_AUTOCHECKBOX));
+}
+
+void LoadOutlineSwitches(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  const struct {
+    int control, override, value;
+  } boxes[] = {{IDC_OUTLINE_PANE, OVERRIDE_OUTLINE, c.Outline},
+               {IDC_OUTLINE_HEADLINE, OVERRIDE_OUTLINE_BAR, static_cast<int>(c.OutlineBar & 1)},
+               {IDC_OUTLINE_MARGIN, OVERRIDE_TWIG_BAR, c.more.FoldingTwigBar}};
+  for (const auto& b : boxes) {
+    const bool temporary = c.more.Overrides[b.override] != 0;
+    SetThreeState(page, b.control, temporary);
+    CheckDlgButton(page, b.control, temporary ? BST_INDETERMINATE : b.value ? BST_CHECKED : BST_UNCHECKED);
+  }
+  SetChecked(page, IDC_OUTLINE_SPECIFY_FONT, c.more.ClistFontFace[0] != 0);
+  EnableItem(page, IDC_OUTLINE_FONT, c.more.ClistFontFace[0] != 0);
+}
+
+void SetDesignItem(HWND page, int nameId, int state) {
+  if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) {
+    HWND list = GetDlgItem(design, IDC_DESIGN_LIST);
+    SetColorListState(list, nameId, state, ColorItemTable);
+    InvalidateRect(list, nullptr, FALSE);
+  }
+}
+
+// lParam 0: another page set the box and told this one; nothing is handed on then.
+bool OutlineCommand(HWND page, int id, bool fromUser) {
+  switch (id) {
+    case IDC_OUTLINE_PANE:
+    case IDC_OUTLINE_HEADLINE:
+      MakeTwoState(page, id);
+      if (fromUser) SetDesignItem(page, id == IDC_OUTLINE_PANE ? IDS_CI_OUTLINE_PANE : IDS_CI_HEADLINE_BAR,
+                                  IsChecked(page, id) ? 1 : 0);
+      return true;
+    case IDC_OUTLINE_MARGIN:
+      MakeTwoState(page, id);
+      if (fromUser) {
+        SetDesignItem(page, IDS_CI_FOLDING_MARGIN, IsChecked(page, id) ? 1 : 0);
+        if (HWND folding = PageOfTemplate(page, IDD_CONFIG_FOLDING)) {
+          CheckDlgButton(folding, IDC_FOLD_MARGIN, IsDlgButtonChecked(page, id));
+          SendMessageW(folding, WM_COMMAND, IDC_FOLD_MARGIN, 0);
+        }
+      }
+      return true;
+    case IDC_OUTLINE_RANGE_HEADLINE:
+      if (HWND range = PageOfTemplate(page, IDD_CONFIG_RANGE_EDIT))
+        CheckDlgButton(range, IDC_RANGE_HEADLINE, IsDlgButtonChecked(page, id));
+      return true;
+    case IDC_OUTLINE_SPECIFY_FONT: {
+      const bool on = IsChecked(page, id);
+      EnableItem(page, IDC_OUTLINE_FONT, on);
+      if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) {
+        SetChecked(design, IDC_DESIGN_SPECIFY_FONT, on);
+        EnableItem(design, IDC_DESIGN_FONT, on);
+      }
+      return true;
+    }
+    case IDC_OUTLINE_FONT:
+      if (HWND design = PageOfTemplate(page, IDD_CONFIG_DESIGN)) SendMessageW(design, WM_COMMAND, IDC_DESIGN_FONT, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OutlineInit(HWND page) {
+  for (int id : {IDC_OUTLINE_SPECIFY_FONT, IDC_OUTLINE_FONT}) {
+    ShowWindow(GetDlgItem(page, id), SW_SHOW);
+    EnableItem(page, id, true);
+  }
+}
+
+// Each box set and clicked, so that the Design, Folding and Range edit pages follow.
+void OutlineAfterReset(HWND page) {
+  const struct {
+    int control;
+    bool on;
+  } kDefaults[] = {{IDC_OUTLINE_PANE, false},   {IDC_OUTLINE_HEADLINE, false},     {IDC_OUTLINE_RANGE_HEADLINE, true},
+                   {IDC_OUTLINE_MARGIN, false}, {IDC_OUTLINE_SPECIFY_FONT, false}};
+  for (const auto& d : kDefaults) {
+    SetThreeState(page, d.control, false);
+    SetChecked(page, d.control, d.on);
+    OutlineCommand(page, d.control, true);
+  }
+}
+
+const ConfigPageShape kOutlinePage = {kOutlineRows, nullptr, nullptr, nullptr, OutlineAfterReset, nullptr, OutlineInit};
+
 #undef F
 
 }  // namespace
+
+INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) != IDOK && LOWORD(wParam) != IDC_PAGE_APPLY &&
+      OutlineCommand(page, LOWORD(wParam), lParam != 0))
+    return TRUE;
+  const INT_PTR result = ShapePageProc<kOutlinePage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadOutlineSwitches(context, page);
+  return result;
+}
+
+INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_FOLD_MARGIN) {
+    FoldingMarginClicked(page, lParam != 0);
+    return TRUE;
+  }
+  const INT_PTR result = ShapePageProc<kFoldingPage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadFoldingMargin(context, page);
+  return result;
+}
+
+INT_PTR ConfigCompletionPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR result = ShapePageProc<kCompletionPage>(context, page, message, wParam, lParam);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadCompletionPath(context, page);
+  return result;
+}
+
+INT_PTR FormPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+    case WMX_PAGE_RELOAD: {
+      const INT_PTR result = ShapePageProc<kFormPage>(context, page, message, wParam, lParam);
+      LoadForm(context, page);
+      return result;
+    }
+    case WMX_PAGE_QUERYCANCEL:
+      if ((wParam == IDOK || wParam == IDC_PAGE_APPLY) && FormVeto(context, page)) return PageVeto(page);
+      return FALSE;
+    case WM_DESTROY:
+      if (KinsokuRules* rules = FormRules(page)) {
+        RemovePropW(page, kFormRulesProp);
+        free(rules);
+      }
+      RemovePropW(page, L"TwFormTsv");
+      break;
+    default:
+      break;
+  }
+  return ShapePageProc<kFormPage>(context, page, message, wParam, lParam);
+}
 
 INT_PTR IndentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   return ShapePageProc<kIndentPage>(context, page, message, wParam, lParam);

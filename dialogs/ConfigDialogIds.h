@@ -113,6 +113,110 @@
 #define IDC_SAVE_FAST_BACKUP 117       // "&Fast backup"
 #define IDC_SAVE_BACKUP_DETAIL 2037    // "Deta&il..."
 
+// --- Form page (template 1552) ----------------------------------------------------------------
+#define IDC_FORM_AUTO_ADJUST 1331      // "A&uto adjust to window width"
+#define IDC_FORM_SPECIFY 1385          // "S&pecify column"
+#define IDC_FORM_MAX_COLUMN 1677       // "&Max column"
+#define IDC_FORM_COLUMN_LABEL 1386     // "Columns in line:"
+#define IDC_FORM_COLUMN 109
+#define IDC_FORM_COLUMN_UPDOWN 522
+#define IDC_FORM_COLUMN_RANGE 1387     // "(10-4000)"
+#define IDC_FORM_TSV_NOTE 1678         // "When TSV mode, column is ignored."
+#define IDC_FORM_WORD_WRAP 127         // "&Word wrap"
+#define IDC_FORM_WRAP_COMMON 1679      // "Common setting"
+#define IDC_FORM_WRAP_OWN 1653         // "Each file tyle setting"
+#define IDC_FORM_COMMON_DETAIL 1429    // "&Detail of word wrap..." (the environment's)
+#define IDC_FORM_COMMON_NOTE 1430
+#define IDC_FORM_OWN_DETAIL 1498       // "D&etail of word wrap..." (the configuration's)
+#define IDC_FORM_OWN_NOTE 1431
+#define IDD_KINSOKU_OWN 1618           // "Kinsoku (Each file type setting)"
+
+// --- Auto complete page (template 1629) -------------------------------------------------------
+#define IDC_COMP_AUTO_SHOW 1781        // "A&uto showing"
+#define IDC_COMP_TYPE_LABEL 1782       // "Ty&pe :"
+#define IDC_COMP_TYPE 1777             // "Default(Tool tip)", "List", "Status bar", "Tool tip"
+#define IDC_COMP_CURRENT 1787          // "&Current content"
+#define IDC_COMP_DICTIONARY 1784       // "&Dictionary"
+#define IDC_COMP_PATH 1785
+#define IDC_COMP_BROWSE 1786           // "&..."
+#define IDC_COMP_ENV_DETAIL 1804       // "D&etail..." (the environment's page)
+
+// --- Folding page (template 1601) --------------------------------------------------------------
+#define IDC_FOLD_MARGIN 1598           // "Left &margin for folding " (the Design page stores it)
+#define IDC_FOLD_TWIG 1331             // "T&wig"
+#define IDC_FOLD_BORDER 1600           // "Border"
+#define IDC_FOLD_DOTS 1599             // "Show \"...\""
+#define IDC_FOLD_DRAW_AT_ONCE 2313     // "Draw f&oldable +/- sign immediately"
+
+// --- Outline page (template 1595): switches shown for the Design page ------------------------
+#define IDC_OUTLINE_PANE 1331          // "Show &Outline pane"
+#define IDC_OUTLINE_HEADLINE 1613      // "Show Headline bar(&U)"
+#define IDC_OUTLINE_MARGIN 1598        // "Left &margin for folding "
+#define IDC_OUTLINE_SPECIFY_FONT 1332  // "Specify &font"
+#define IDC_OUTLINE_FONT 1498          // "Fo&nt..."
+#define IDC_OUTLINE_RANGE_HEADLINE 1623 // "Sho&w Headline bar when range-edit" (stored here)
+
+// --- Design page (template 207) ------------------------------------------------------------
+#define IDC_DESIGN_LIST 1058           // "&Places": the colour items, owner-drawn
+#define IDC_DESIGN_TEXT 1029           // text colour swatch
+#define IDC_DESIGN_BACK 1064           // background swatch
+#define IDC_DESIGN_STYLE 1067          // "St&yle:"
+#define IDC_DESIGN_MODE_TEXT 1339      // "Text color mode"
+#define IDC_DESIGN_MODE_UNDERLINE 1074 // "Underline mode"
+#define IDC_DESIGN_MODE_BACK 1075      // "Background mode"
+#define IDC_DESIGN_AT_ACTIVE 1542      // "At active"
+#define IDC_DESIGN_NUMBER_ONLY 2229    // "Line number only"
+#define IDC_DESIGN_HIGHLIGHT_LINE 1644 // "Highlight line"
+#define IDC_DESIGN_SENSE_RETURN 1857   // "Showing sense return code"
+#define IDC_DESIGN_INVERT 2314         // "Invert color"
+#define IDC_DESIGN_HALF_BACK 2315      // "Half color back"
+#define IDC_DESIGN_DOTTED 1327         // "Dotted line"
+#define IDC_DESIGN_INTERVAL 1288       // "Interval:" or "Position:"
+#define IDC_DESIGN_INTERVAL_UPDOWN 1289
+#define IDC_DESIGN_FIRST_LINE 1926     // "First line only"
+#define IDC_DESIGN_FOR_INDENT 1645     // "for indent"
+#define IDC_DESIGN_POSITION 1914       // "Upper", "Middle", "Lower"
+#define IDC_DESIGN_COLUMN 1295         // the form line's "Column:"
+#define IDC_DESIGN_COLUMN_UPDOWN 1297
+#define IDC_DESIGN_RULER_10 318        // "10units"
+#define IDC_DESIGN_RULER_8 319         // "8units"
+#define IDC_DESIGN_PAGE_NO 253         // "Show Pa&ge No."
+#define IDC_DESIGN_PAGE_LINES 441      // "1page="
+#define IDC_DESIGN_PAGE_UPDOWN 523
+#define IDC_DESIGN_SPECIFY_FONT 1331   // "Specify font"
+#define IDC_DESIGN_FONT 1498           // "Font..."
+#define IDC_DESIGN_DETAIL 1499         // the item's further dialog, captioned per item
+#define IDC_DESIGN_NOTE 1346
+#define IDC_DESIGN_RESET 1069          // "&Reset >>"
+#define IDC_DESIGN_SAVE_LOAD 1073      // "Sa&ve/Load >>"
+
+// --- Showing page (template 1647): short cuts of the Design page's switches -----------------
+#define IDC_SHOW_RETURN 1886           // "Show &Return code"
+#define IDC_SHOW_SENSE_RETURN 1871     // "Sense CR or LF code"
+#define IDC_SHOW_EOF 1887              // "Show &EOF"
+#define IDC_SHOW_TAB 1888              // "Show Ta&b character"
+#define IDC_SHOW_WIDE_SPACE 1865       // "Show Multi-byte space(&Z)"
+#define IDC_SHOW_SPACE 1866            // "S&how space"
+#define IDC_SHOW_MARKED_LINE 1879      // "Colorful &marked line"
+#define IDC_SHOW_PARENTHESIS 1867      // "Highlight parenthesis(&K)"
+#define IDC_SHOW_LAST_UPDATED 1877     // "&Show last updated"
+#define IDC_SHOW_EMAIL 1868            // "Colorful Email(&I)"
+#define IDC_SHOW_URL 1870              // "Colorful URL(&P)"
+#define IDC_SHOW_FILE_NAME 1869        // "Colorful &File name"
+#define IDC_SHOW_RULER 1874            // "R&uler"
+#define IDC_SHOW_RULER_10 1890         // "10 units"
+#define IDC_SHOW_RULER_8 1891          // "8 units"
+#define IDC_SHOW_LINE_NUMBER 1875      // "Show line-&number"
+#define IDC_SHOW_PAGE_NUMBER 1876      // "Page number"
+#define IDC_SHOW_PAGE_LINES 1893       // "lines="
+#define IDC_SHOW_PAGE_UPDOWN 1883
+#define IDC_SHOW_CURSOR_LINE 2202      // "&Cursor line"
+#define IDC_SHOW_CURSOR_MODE 1885      // "Text color mode", "Underline mode", "Background mode"
+#define IDC_SHOW_ONLY_ACTIVE 1894      // "&Only active"
+#define IDC_SHOW_ONLY_NUMBER 2230      // "Only line number"
+#define IDC_SHOW_CUSTOMIZE 1889        // "Customize Email, URL, File name(&D)..."
+#define IDC_SHOW_RULER_DETAIL 2024     // "Ruler detail..."
+
 // --- International page ------------------------------------------------------------------------
 #define IDC_INTL_CHARSETS 1367         // "La&nguage (Character set):"
 #define IDC_INTL_ENCODINGS 1368        // "To apply encoding:"
@@ -179,3 +283,67 @@
 #define IDS_CONFIG_COMMENT 775
 #define IDS_CONFIG_FOLDING 778
 #define IDS_CONFIG_RANGE_EDIT 779
+
+// The Design page's colour items (ColorItemTable) and styles.
+#define IDS_CI_NORMAL 478
+#define IDS_CI_RETURN 479
+#define IDS_CI_TAB 480
+#define IDS_CI_CURSOR_LINE 481
+#define IDS_CI_SELECTION 482
+#define IDS_CI_HILIGHT1 483
+#define IDS_CI_LINE_NUMBER 484
+#define IDS_CI_EDITED_LINE_NUMBER 485
+#define IDS_CI_COMMENT 486
+#define IDS_CI_URL 487
+#define IDS_CI_MAIL 488
+#define IDS_CI_TAG 489
+#define IDS_CI_TAG_ELEMENT 490
+#define IDS_CI_TAG_ATTRIBUTE 491
+#define IDS_STYLE_REGULAR 492          // 492-499: "Regular" .. "Underline Italic Bold"
+#define IDS_CI_HILIGHT2 502
+#define IDS_CI_LINE_HILIGHT1 503
+#define IDS_CI_MARKED_LINE 504
+#define IDS_CI_SPACE 516
+#define IDS_STYLE_LIST_PANE 517        // "Highlighted list pane"
+#define IDS_STYLE_SUPER_BOLD 518
+#define IDS_STYLE_SHADING 521          // "Transparent" has no string of its own
+#define IDS_CI_STRING 526
+#define IDS_CI_ESPECIALLY1 532
+#define IDS_CI_ESPECIALLY2 533
+#define IDS_CI_LINE_HILIGHT2 534
+#define IDS_CI_FILE_NAME 540
+#define IDS_CI_HILIGHT3 555
+#define IDS_CI_HILIGHT4 556
+#define IDS_CI_LOW_PRIORITY 557
+#define IDS_CI_HIGH_PRIORITY 558
+#define IDS_CI_PARENTHESIS 560
+#define IDS_CI_SEPARATOR 563
+#define IDS_CI_SCRIPT 654
+#define IDS_CI_IFDEF 655
+#define IDS_CI_VERT_CURSOR 657
+#define IDS_CI_VERT_GUIDE 658
+#define IDS_CI_MAX_COLUMN 659
+#define IDS_CI_HALF_SPACE 661
+#define IDS_CI_EOF 662
+#define IDS_CI_RULER 685
+#define IDS_CI_STRIPE 732
+#define IDS_CI_IME_CURSOR_LINE 733
+#define IDS_CI_HORZ_GUIDE 734
+#define IDS_CI_FOUND 735
+#define IDS_CI_LAST_UPDATED 744
+#define IDS_CI_HILIGHT5 751            // 751-754: "Highlight5" .. "Highlight8"
+#define IDS_CI_LINE_HILIGHT3 755
+#define IDS_CI_LINE_HILIGHT4 756
+#define IDS_CI_ESPECIALLY3 757
+#define IDS_CI_ESPECIALLY4 758
+#define IDS_CI_NUMBER 772
+#define IDS_CI_HEADLINE_BAR 786
+#define IDS_CI_FOLDING_MARGIN 787
+#define IDS_CI_OUTLINE_PANE 788
+#define IDS_CI_FOLDED_LINE 791
+#define IDS_CI_OUTLINE_SELECTION 801
+#define IDS_CI_IME_COMPOSITION 813
+#define IDS_CI_FORM_LINE 834
+#define IDS_CI_COLOR_MARKER 890
+#define IDS_CI_TAB_MODE 898
+#define IDS_CI_INACTIVE_TAB 912

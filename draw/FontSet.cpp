@@ -683,7 +683,8 @@ int SyncFontCharsetToEncoding(ConfigFields* config, int encodingKind) {
   const int kind = encodingKind & ENCODE_KIND_MASK;
   const int wanted = kind == 0 ? SHIFTJIS_CHARSET : EncodingKindToCharset(kind);
   auto& m = config->more;
-  if (wanted < 0 || m.FontCharset == -1 || m.FontCharset == wanted) return 0;
+  // "Other" stands for DEFAULT_CHARSET: no set of its own to switch to.
+  if (wanted < 0 || wanted == DEFAULT_CHARSET || m.FontCharset == -1 || m.FontCharset == wanted) return 0;
   const char* face = config->FontInternational[CharsetTableIndex(wanted)];
   if (face[0]) CopyTextBounded(config->FontFace, face, sizeof config->FontFace);
   m.FontCharset = wanted;

@@ -16,6 +16,8 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ColorSwatch.h"
+#include "dialogs/ConfigDialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
@@ -48,7 +50,8 @@ struct Started {
 // changes are given back and the editors ended when it ends.
 class ApplyProcess : public ::testing::Test {
  protected:
-  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt") {
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt",
+             const char* text = nullptr) {
     BindEditorsRegistryTable();
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     HKEY env = OpenSettingsKey("Env", 1);
@@ -59,7 +62,8 @@ class ApplyProcess : public ::testing::Test {
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
     for (int i = 0; i < 2; ++i) {
-      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(), i ? "two\r\n" : "one\r\n");
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(),
+                               text ? text : i ? "two\r\n" : "one\r\n");
       ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
       editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
       ASSERT_NE(editors[i].frame, nullptr) << i;
@@ -232,6 +236,50 @@ int CaretHeight(HWND frame, HWND text) {
   return height;
 }
 
+// An association of the test's own and its stored configuration (so that the dialog's
+// list has it), for the tests whose OK saves: no other test's configuration changes.
+// Both are removed when it ends.
+struct OwnConfiguration {
+  OwnConfiguration(const char* extension, const char* name) : extension(extension), name(name) {
+    BindEditorsRegistryTable();
+    Forget();
+    HKEY association = OpenSettingsKey(extension, 1);
+    WriteSettingString(association, nullptr, name);
+    CloseSettingsKey(association);
+    HKEY own = OpenSettingsKey((std::string("Config\\") + name).c_str(), 1);
+    WriteSettingDword(own, "FontPoint", 10);
+    CloseSettingsKey(own);
+  }
+  ~OwnConfiguration() { Forget(); }
+  void Forget() {
+    HKEY product = OpenSettingsKey(nullptr, 1);
+    RegistryDeleteKeyTree(product, extension);
+    CloseSettingsKey(product);
+    HKEY configs = OpenSettingsKey("Config", 1);
+    RegistryDeleteKeyTree(configs, name);
+    CloseSettingsKey(configs);
+  }
+  const char* extension;
+  const char* name;
+};
+
+// The configuration dialog opens at a page of the test's choice (Config "PreSelect"); the
+// page it held is put back when the test ends.
+struct PreSelectedPage {
+  explicit PreSelectedPage(DWORD page) {
+    HKEY cfg = OpenSettingsKey("Config", 1);
+    kept = ReadSettingDword(cfg, "PreSelect", 0);
+    WriteSettingDword(cfg, "PreSelect", page);
+    CloseSettingsKey(cfg);
+  }
+  ~PreSelectedPage() {
+    HKEY cfg = OpenSettingsKey("Config", 1);
+    WriteSettingDword(cfg, "PreSelect", kept);
+    CloseSettingsKey(cfg);
+  }
+  DWORD kept = 0;
+};
+
 }  // namespace
 
 // The settings backed up with the status bar off, the bar switched on again, and the
@@ -341,29 +389,9 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
 // configuration of the file type (an association of the test's own, so that no other
 // test's configuration changes), and the editor's rows grow.
 TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
-  const char* kExtension = ".twcfgok";
   const char* kConfig = "TwCfgOkTest";
-  auto forget = [&] {
-    HKEY product = OpenSettingsKey(nullptr, 1);
-    RegistryDeleteKeyTree(product, kExtension);
-    CloseSettingsKey(product);
-    HKEY configs = OpenSettingsKey("Config", 1);
-    RegistryDeleteKeyTree(configs, kConfig);
-    CloseSettingsKey(configs);
-  };
-  BindEditorsRegistryTable();
-  forget();
-  HKEY association = OpenSettingsKey(kExtension, 1);
-  WriteSettingString(association, nullptr, kConfig);
-  CloseSettingsKey(association);
-  // A stored configuration of its own, so that the dialog's list has it.
-  HKEY own = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
-  WriteSettingDword(own, "FontPoint", 10);
-  CloseSettingsKey(own);
-  HKEY cfg = OpenSettingsKey("Config", 1);
-  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
-  WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
-  CloseSettingsKey(cfg);
+  OwnConfiguration own(".twcfgok", kConfig);
+  PreSelectedPage opensAt(0);   // the Font page
   Start(L"tw_cfgok", {"StatusBar"}, L".twcfgok");
   if (!HasFatalFailure()) {
     HWND first = editors[0].frame;
@@ -396,10 +424,139 @@ TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
           << "the editor's rows grew from " << before << " to " << now;
     }
   }
-  cfg = OpenSettingsKey("Config", 1);
-  WriteSettingDword(cfg, "PreSelect", preSelect);
-  CloseSettingsKey(cfg);
-  forget();
+}
+
+// The colour of the screen at a point of a window (in the window's client coordinates).
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT at = {x, y};
+  ClientToScreen(window, &at);
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// The Design page: "Normal text" chosen in its list, a palette colour for its background
+// through the swatch's chooser, and OK: the editor's text window shows that background (at
+// a point right of the text, where only the background is painted), and so does the other
+// editor on a file of the same type, told by 1167.
+TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
+  OwnConfiguration own(".twcfgdesign", "TwCfgDesignTest");
+  PreSelectedPage opensAt(6);   // the Design page
+  Start(L"tw_cfgdesign", {"StatusBar"}, L".twcfgdesign");
+  constexpr int kCell = 4;
+  const COLORREF chosen = PaletteColor(kCell) & 0xFFFFFF;
+  // The colour at a point of an editor's text window, brought to the front.
+  auto shown = [&](const Started& e) {
+    SetForegroundWindow(e.frame);
+    RECT client = {};
+    GetClientRect(e.text, &client);
+    return ScreenPixel(e.text, client.right * 3 / 4, client.bottom / 2);
+  };
+  if (!HasFatalFailure()) {
+    EXPECT_NE(chosen, shown(editors[0])) << "the test's colour is not the background already";
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    const DWORD pid = editors[0].editor.pi.dwProcessId;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_DESIGN_BACK)) != nullptr; }, 5000)) << "the Design page";
+    }
+    if (page) {
+      HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
+      SendMessageW(list, LB_SETCURSEL, 0, 0);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      // The chooser is modal: the click is posted.
+      PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_BACK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_BACK)));
+      HWND chooser = nullptr;
+      EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
+          << "the swatch opened the colour chooser";
+      if (chooser) {
+        HWND cell = GetDlgItem(chooser, 486 + kCell);
+        SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
+            << "the palette cell took the focus";
+        PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
+      }
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+      for (int i = 0; i < 2; ++i) {
+        COLORREF now = 0;
+        EXPECT_TRUE(WaitFor([&] { return (now = shown(editors[i])) == chosen; }, 10000))
+            << std::hex << "editor " << i << "'s text window shows 0x" << now << ", not the chosen 0x" << chosen;
+      }
+    }
+  }
+}
+
+// The caret's left edge in an editor's text window, brought to the front.
+int CaretLeft(HWND frame, HWND text) {
+  SetForegroundWindow(frame);
+  int left = -1;
+  WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(text, nullptr), &info) || info.hwndCaret != text) return false;
+    left = info.rcCaret.left;
+    return true;
+  }, 5000);
+  return left;
+}
+
+// The Tab page: a tab width of 2 and OK; the caret after a tab at the start of the line
+// stands nearer the left edge in both editors of the file type, without a restart.
+TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
+  OwnConfiguration own(".twcfgtab", "TwCfgTabTest");
+  PreSelectedPage opensAt(4);   // the Tab page
+  Start(L"tw_cfgtab", {"StatusBar"}, L".twcfgtab", "\tone\r\n");
+  if (!HasFatalFailure()) {
+    int before[2];
+    for (int i = 0; i < 2; ++i) {
+      // Past the file's first character, the tab.
+      const int start = CaretLeft(editors[i].frame, editors[i].text);
+      PostMessageW(editors[i].text, WM_KEYDOWN, VK_RIGHT, 0);
+      int left = -1;
+      EXPECT_TRUE(WaitFor([&] { return (left = CaretLeft(editors[i].frame, editors[i].text)) > start; }, 5000))
+          << "editor " << i << ": the caret passed the tab from " << start;
+      before[i] = left;
+    }
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    const DWORD pid = editors[0].editor.pi.dwProcessId;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_OTHER)) != nullptr; }, 5000)) << "the Tab page";
+    }
+    if (page) {
+      for (int id : {IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_MANUAL, IDC_TAB_TSV, IDC_TAB_CSV})
+        CheckDlgButton(page, id, BST_UNCHECKED);
+      CheckDlgButton(page, IDC_TAB_2, BST_CHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_TAB_2, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_TAB_2)));
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+      DWORD tab = 0;
+      EXPECT_TRUE(WaitFor([&] {
+        HKEY saved = OpenSettingsKey("Config\\TwCfgTabTest", 0);
+        if (saved) {
+          tab = ReadSettingDword(saved, "Tab", 0);
+          CloseSettingsKey(saved);
+        }
+        return tab == 2;
+      }, 5000)) << "OK saved the width; it holds " << tab;
+      for (int i = 0; i < 2; ++i) {
+        int now = -1;
+        EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[i].frame, editors[i].text)) > 0 && now < before[i]; },
+                            10000))
+            << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
+      }
+    }
+  }
 }
 
 // Other > Environment... at the Convert page: a filter of the default library unchecked

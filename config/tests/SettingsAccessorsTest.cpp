@@ -3,7 +3,10 @@
 #include <string.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "config/EnvSettings.h"
+#include "config/AutocompBlock.h"
+#include "config/KinsokuRules.h"
 #include "config/SettingsAccessors.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "platform/tests/Boxes.h"
@@ -638,3 +641,59 @@ TEST(UserFoldersTest, FirstStartGivesEmptyFoldersAHome) {
 }
 
 }  // namespace
+
+// The line-break block between the environment and a configuration: every field goes
+// through, a width that fits no byte is kept as the widest, and a list that fills its
+// field (no terminator in the block) ends within it.
+TEST(KinsokuRulesTest, FieldsGoThroughTheBlock) {
+  auto* env = new EnvFields();
+  auto* config = new ConfigFields();
+  env->Burasage = 2;
+  env->CRBurasage = 1;
+  env->Wordwrap = 1;
+  env->BurasageWidth = 4;
+  env->NoDiv = 1;
+  strcpy(env->TKin, "!),.");
+  strcpy(env->BKin, "([");
+  strcpy(env->BurasageStr, ".,");
+  KinsokuRules rules;
+  KinsokuRulesOfEnv(*env, &rules);
+  KinsokuRulesToConfig(rules, config);
+  EXPECT_EQ(2, config->Burasage);
+  EXPECT_EQ(1, config->CRBurasage);
+  EXPECT_EQ(1, config->Wordwrap);
+  EXPECT_EQ(4, config->BurasageWidth);
+  EXPECT_EQ(1, config->NoDiv);
+  EXPECT_STREQ("!),.", config->TKin);
+  EXPECT_STREQ("([", config->BKin);
+  EXPECT_STREQ(".,", config->BurasageStr);
+  config->BurasageWidth = 300;
+  KinsokuRulesOfConfig(*config, &rules);
+  EXPECT_EQ(4, rules.BurasageWidth);
+  memset(rules.BKin, 'x', sizeof rules.BKin);
+  KinsokuRulesToEnv(rules, env);
+  EXPECT_EQ(sizeof env->BKin - 1, strlen(env->BKin));
+  delete env;
+  delete config;
+}
+
+// A path longer than the block holds is cut to its 519 characters and the three lists
+// still fit behind it; a size word that claims more than the block is bounded by it.
+TEST(AutocompBlockTest, PathsAreBoundedAndTheListsKept) {
+  uint8_t block[AUTOCOMP_BLOCK_BYTES] = {};
+  block[0] = 0xFF;
+  block[1] = 0xFF;   // claims 65535 bytes
+  std::vector<uint16_t> longPath(700, 'p');
+  longPath.push_back(0);
+  AutocompSetPath(block, longPath.data());
+  uint16_t read[AUTOCOMP_PATH_CHARS + 10];
+  AutocompPath(block, read, AUTOCOMP_PATH_CHARS + 10);
+  int n = 0;
+  while (read[n]) ++n;
+  EXPECT_EQ(AUTOCOMP_PATH_CHARS, n);
+  const int size = block[0] | (block[1] << 8);
+  EXPECT_LE(size, AUTOCOMP_BLOCK_BYTES);
+  const uint16_t shorter[] = {'a', 0};
+  AutocompSetPath(block, shorter);
+  EXPECT_EQ(AUTOCOMP_HEAD_BYTES + 4 + 3, block[0] | (block[1] << 8)) << "head, one character, terminator, three empty lists";
+}

@@ -18,6 +18,7 @@
 #include "config/FileTypeConfig.h"
 #include "config/HilightText.h"
 #include "config/KeyFile.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsRecord.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
@@ -188,6 +189,105 @@ TEST_F(ConfigKit, TheFontPagesOkReachesStorage) {
     UnbindTestBackend();
     bound = false;
   }
+}
+
+// The Showing page stores nothing itself: its boxes reach the Design page's items and
+// boxes, which store them on OK, and the Design page's boxes show on the Showing page; the
+// Folding page's margin box and the Outline page's pane box reach the Design page's items
+// likewise.
+TEST_F(ConfigKit, TheShowingPageWorksThroughTheDesignPage) {
+  Bind(Backend::Registry, "configshowing");
+  LiveSettings(context)->fields.config.more.HideCR = 0;
+  LiveSettings(context)->fields.config.more.ShowTab = 0;
+  SetConfigPreSelect(7);   // Showing
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, showing = nullptr, design = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] {
+          showing = PageWith(frame, IDC_SHOW_RETURN);
+          design = PageWith(frame, IDC_DESIGN_LIST);
+          return showing && design;
+        }, 5000, "the Showing and Design pages"))
+      return;
+    HWND list = GetDlgItem(design, IDC_DESIGN_LIST);
+    auto click = [](HWND page, int id, bool on) {
+      CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED);
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    };
+    d.Check(GetColorListState(list, IDS_CI_RETURN, ColorItemTable) == 1, "return codes shown at the start");
+    click(showing, IDC_SHOW_RETURN, false);
+    d.Check(GetColorListState(list, IDS_CI_RETURN, ColorItemTable) == 0, "the Design page's item follows");
+    d.Check(!IsWindowEnabled(GetDlgItem(showing, IDC_SHOW_SENSE_RETURN)), "\"Sense CR or LF code\" disabled");
+    click(showing, IDC_SHOW_TAB, true);
+    d.Check(GetColorListState(list, IDS_CI_TAB, ColorItemTable) == 1, "the tab item follows");
+    HWND folding = PageWith(frame, IDC_FOLD_DOTS);
+    if (d.Check(folding != nullptr, "the Folding page")) {
+      const int margin = GetColorListState(list, IDS_CI_FOLDING_MARGIN, ColorItemTable);
+      click(folding, IDC_FOLD_MARGIN, !margin);
+      d.Check(GetColorListState(list, IDS_CI_FOLDING_MARGIN, ColorItemTable) == !margin,
+              "the Folding page's margin box reaches the Design page's item");
+      d.Check(IsWindowEnabled(GetDlgItem(folding, IDC_FOLD_TWIG)) == !margin, "the mark boxes follow the margin");
+      click(folding, IDC_FOLD_MARGIN, margin != 0);
+    }
+    HWND outline = PageWith(frame, IDC_OUTLINE_HEADLINE);
+    if (d.Check(outline != nullptr, "the Outline page")) {
+      const int pane = GetColorListState(list, IDS_CI_OUTLINE_PANE, ColorItemTable);
+      click(outline, IDC_OUTLINE_PANE, !pane);
+      d.Check(GetColorListState(list, IDS_CI_OUTLINE_PANE, ColorItemTable) == !pane,
+              "the Outline page's pane box reaches the Design page's item");
+      click(outline, IDC_OUTLINE_PANE, pane != 0);
+    }
+    click(design, IDC_DESIGN_AT_ACTIVE, true);
+    d.Check(IsDlgButtonChecked(showing, IDC_SHOW_ONLY_ACTIVE) == BST_CHECKED, "\"&Only active\" follows \"At active\"");
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LAST_SHOWN));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(1u, ConfigDword(nullptr, "HideCR", 0));
+  EXPECT_EQ(1u, ConfigDword(nullptr, "ShowTab", 0));
+  EXPECT_EQ(1u, ConfigDword(nullptr, "CurLineEx", 0) & 1);
+}
+
+// A configuration whose face is not installed here, chosen in the combo: the Font page
+// shows the face the font search settles on (an installed one), not an empty choice.
+TEST_F(ConfigKit, AComboSwitchShowsAnInstalledFaceForAMissingOne) {
+  Bind(Backend::Registry, "configface");
+  HKEY own = OpenSettingsKey("Config\\TwNoFaceTest", 1);
+  WriteSettingString(own, "Font", "Tw No Such Face");
+  CloseSettingsKey(own);
+  std::string shown;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_FONT_NASCII_ON)) != nullptr; }, 5000, "the Font page"))
+      return;
+    HWND combo = GetDlgItem(frame, IDC_CONFIG_COMBO);
+    const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>("TwNoFaceTest"));
+    if (!d.Check(at >= 0, "the stored configuration is listed")) return;
+    SendMessageW(combo, CB_SETCURSEL, at, 0);
+    SendMessageW(frame, WM_COMMAND, MAKEWPARAM(IDC_CONFIG_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    HWND faces = GetDlgItem(page, 121);
+    const LRESULT selected = SendMessageA(faces, LB_GETCURSEL, 0, 0);
+    char face[64] = "";
+    if (selected >= 0 && SendMessageA(faces, LB_GETTEXTLEN, selected, 0) < 64)
+      SendMessageA(faces, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(face));
+    shown = face;
+    PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(0, OpenConfigDialog(context, nullptr, CONFIG_PAGE_FONT));
+  driver.Join();
+  HKEY configs = OpenSettingsKey("Config", 1);
+  RegistryDeleteKeyTree(configs, "TwNoFaceTest");
+  CloseSettingsKey(configs);
+  EXPECT_EQ("", driver.failures());
+  EXPECT_FALSE(shown.empty()) << "a face is chosen on the Font page";
+  EXPECT_NE("Tw No Such Face", shown);
 }
 
 // Choosing another configuration in the combo shows it on the pages but stores nothing and
@@ -772,4 +872,51 @@ TEST_F(ConfigKit, TheSettingsFileDialogsEditOpensTheMacro) {
   EXPECT_NE(std::string::npos, opened.find("\"tw_no_such_macro.MAC\"")) << opened;
   ASSERT_GE(boxes.Count(), 1u);
   EXPECT_NE(std::string::npos, boxes.Last().find("tw_no_such_macro.MAC")) << "asked before making it";
+}
+
+// The regular-expression library mode lists the program folder's libraries this process
+// can load that export the library's entry: TWJRE.DLL, not the INI back end (a 64-bit
+// library without it), nor a file that only has the name of a library. Browse is hidden.
+TEST_F(ConfigKit, TheLibraryModeListsLoadableRegexLibrariesOnly) {
+  Bind(Backend::Registry, "configlibrary");
+  char folder[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  *strrchr(folder, '\\') = 0;
+  const std::string fake = std::string(folder) + "\\tw_not_a_library.dll";
+  HANDLE file = CreateFileA(fake.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  WriteFile(file, "MZ not a program", 16, &written, nullptr);
+  CloseHandle(file);
+  context->settingsFileMode = SETTINGS_FILE_REGEX_DLL;
+  std::vector<std::string> listed;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), nullptr)) != nullptr; }, 10000,
+                   "the settings-file dialog"))
+      return;
+    d.Check(!IsWindowVisible(GetDlgItem(dialog, IDC_SF_BROWSE)), "no Browse in the library mode");
+    HWND box = GetDlgItem(dialog, IDC_SF_NAME);
+    const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char name[MAX_PATH] = "";
+      SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+      listed.push_back(name);
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  RunSettingsFileDialog(context, nullptr);
+  driver.Join();
+  DeleteFileA(fake.c_str());
+  EXPECT_EQ("", driver.failures());
+  auto has = [&](const char* name) {
+    for (const std::string& n : listed)
+      if (lstrcmpiA(n.c_str(), name) == 0) return true;
+    return false;
+  };
+  std::string all;
+  for (const std::string& n : listed) all += n + ";";
+  EXPECT_TRUE(has("TWJRE.DLL")) << all;
+  EXPECT_FALSE(has("TwRegIni.dll")) << all;
+  EXPECT_FALSE(has("tw_not_a_library.dll")) << all;
 }

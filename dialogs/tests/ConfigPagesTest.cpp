@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "config/AutocompBlock.h"
 #include "config/FileTypeConfig.h"
 #include "config/FileTypeFields.h"
 #include "config/SettingsRecord.h"
@@ -20,7 +21,10 @@
 #include "config/tests/ConfigTestSupport.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
+#include "dialogs/ColorDesign.h"
+#include "dialogs/ColorSwatch.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/tests/DialogsTestSupport.h"
 #include "platform/InternalText.h"
@@ -63,6 +67,12 @@ void LimitMode(HWND page) {
 }
 void LocalWithoutMix(HWND page) { CheckDlgButton(page, IDC_RANGE_HALF_MIX, BST_UNCHECKED); }
 
+void SpecifyColumn(HWND page) { ChooseRadio(page, IDC_FORM_SPECIFY); }
+void CommonRules(HWND page) { ChooseRadio(page, IDC_FORM_WRAP_COMMON); }
+void WordWrapOn(HWND page) { Set(page, IDC_FORM_WORD_WRAP, true); }
+void PageLines100(HWND page) { SetDlgItemTextW(page, IDC_DESIGN_PAGE_LINES, L"100"); }
+void PageNoOn(HWND page) { Set(page, IDC_DESIGN_PAGE_NO, true); }
+
 void ThreeColumns(HWND page) { SetDlgItemTextW(page, IDC_MORE_COLUMN_COUNT, L"3"); }
 void ColumnsOn(HWND page) { Set(page, IDC_MORE_COLUMNS, true); }
 
@@ -79,7 +89,9 @@ const PageCase kCases[] = {
     {IDD_CONFIG_RANGE_EDIT, RADIO, IDC_RANGE_LOCAL, nullptr, "RangeEdit", 0, 0x60000, 0, nullptr, LocalWithoutMix},
     {IDD_CONFIG_RANGE_EDIT, RADIO, IDC_RANGE_LIMIT, nullptr, "RangeEdit", 0x60000, 0},
     {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HALF_MIX, nullptr, "RangeEdit", 0, 0x10000, 0, nullptr, LimitMode},
-    {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HEADLINE, nullptr, "OutlineBar", 0x1, 1, 0},
+    {IDD_CONFIG_RANGE_EDIT, CHECK, IDC_RANGE_HEADLINE, nullptr, "OutlineBar", 0x2, 0, 2},   // bit 1: not shown
+    // Outline: the range-edit headline bar alone is its own
+    {IDD_CONFIG_OUTLINE, CHECK, IDC_OUTLINE_RANGE_HEADLINE, nullptr, "OutlineBar", 0x2, 0, 2},
     // Save: the three lists are fields of one value
     {IDD_CONFIG_SAVE, COMBO, IDC_SAVE_ENCODING, "7", "FiletypeCharcode", 0x3F, 6},
     {IDD_CONFIG_SAVE, COMBO, IDC_SAVE_ENCODING, "1", "FiletypeCharcode", 0x3F, 1},
@@ -112,6 +124,69 @@ const PageCase kCases[] = {
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_RELEASE, nullptr, "Ime", 0, 1},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_SET, nullptr, "Ime", 0, 2},
     {IDD_CONFIG_OTHER, RADIO, IDC_OTHER_IME_KANA, nullptr, "Ime", 0, 3},
+    // Form: the column counts with "S&pecify column"; "Kinsoku" is the box and its radios
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_AUTO_ADJUST, nullptr, "AutoAdjustOrikaeshi", 0, 1},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_MAX_COLUMN, nullptr, "AutoAdjustOrikaeshi", 0, 2},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_SPECIFY, nullptr, "AutoAdjustOrikaeshi", 0, 0},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "120", "Orikaeshi", 0, 120, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "5", "Orikaeshi", 0, 10, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, TEXT, IDC_FORM_COLUMN, "5000", "Orikaeshi", 0, 4000, 0, nullptr, SpecifyColumn},
+    {IDD_CONFIG_FORM, CHECK, IDC_FORM_WORD_WRAP, nullptr, "Kinsoku", 0, 1, 0, nullptr, CommonRules},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_OWN, nullptr, "Kinsoku", 0, 2, 0, nullptr, WordWrapOn},
+    {IDD_CONFIG_FORM, RADIO, IDC_FORM_WRAP_COMMON, nullptr, "Kinsoku", 0, 1, 0, nullptr, WordWrapOn},
+    // Folding: bits of "Folding" set while a mark is not drawn
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_TWIG, nullptr, "Folding", 1u << 19, 0, 1u << 19},
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_BORDER, nullptr, "Folding", 1u << 21, 0, 1u << 21},
+    {IDD_CONFIG_FOLDING, CHECK, IDC_FOLD_DOTS, nullptr, "Folding", 1u << 22, 0, 1u << 22},
+    // Design: the detail area's own boxes (the items' checks have a table of their own)
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_AT_ACTIVE, nullptr, "CurLineEx", 0x1, 1, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_HIGHLIGHT_LINE, nullptr, "CurLineEx", 0x2, 2, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_NUMBER_ONLY, nullptr, "CurLineEx", 0x4, 4, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_SENSE_RETURN, nullptr, "ExConfig", 0x1, 1, 0},
+    {IDD_CONFIG_DESIGN, RADIO, IDC_DESIGN_RULER_8, nullptr, "TabRuler", 0, 1},
+    {IDD_CONFIG_DESIGN, RADIO, IDC_DESIGN_RULER_10, nullptr, "TabRuler", 0, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_PAGE_NO, nullptr, "ShowPageNo", 0, 100, 0, nullptr, PageLines100},
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_PAGE_LINES, "1", "ShowPageNo", 0, 20, 0, nullptr, PageNoOn},   // too few
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_PAGE_LINES, "50", "ShowPageNo", 0, 50, 0, nullptr, PageNoOn},
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_COLUMN, "5", "FormLine", 0x7FFF, 10},   // at least 10
+    {IDD_CONFIG_DESIGN, TEXT, IDC_DESIGN_COLUMN, "60", "FormLine", 0x7FFF, 60},
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "0", "GuideLine", 0xC0, 0x80},   // "Upper"
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "1", "GuideLine", 0xC0, 0x40},   // "Middle"
+    {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "2", "GuideLine", 0xC0, 0},
+    {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_FIRST_LINE, nullptr, "GuideLine", 0x300, 0x100, 0},
+};
+
+// The Design page's items: a check in the list and the value it stands for.
+struct ItemCase {
+  int nameId;
+  const char* value;
+  uint32_t mask, on, off;
+};
+const ItemCase kItemCases[] = {
+    {IDS_CI_CURSOR_LINE, "UnderLine", 0x4, 0, 4},     // bit 2: not shown
+    {IDS_CI_IME_CURSOR_LINE, "ImeColorCurLine", 0x1, 1, 0},
+    {IDS_CI_IME_COMPOSITION, "ImeColorCurLine", 0x2, 2, 0},
+    {IDS_CI_VERT_CURSOR, "VertLine", 0, 2, 0},        // solid unless "Dotted line"
+    {IDS_CI_RETURN, "HideCR", 0, 0, 1},
+    {IDS_CI_EOF, "HideEOF", 0, 0, 1},
+    {IDS_CI_TAB, "ShowTab", 0, 1, 0},
+    {IDS_CI_SPACE, "ShowBox", 0x1, 1, 0},
+    {IDS_CI_HALF_SPACE, "ShowBox", 0x2, 2, 0},
+    {IDS_CI_RULER, "Ruler", 0, 1, 0},
+    {IDS_CI_FOLDING_MARGIN, "FoldingTwigBar", 0x1, 1, 0},
+    {IDS_CI_LINE_NUMBER, "ShowLineNo", 0, 1, 0},
+    {IDS_CI_PARENTHESIS, "ActiveKakko", 0, 1, 0},
+    {IDS_CI_VERT_GUIDE, "GuideLine", 0x3, 2, 0},
+    {IDS_CI_HORZ_GUIDE, "GuideLine", 0xC, 8, 0},
+    {IDS_CI_MAX_COLUMN, "OrikaeshiLine", 0, 2, 0},
+    {IDS_CI_OUTLINE_PANE, "Outline", 0x1, 1, 0},
+    {IDS_CI_HEADLINE_BAR, "OutlineBar", 0x1, 1, 0},
+    {IDS_CI_STRIPE, "Stripe", 0x1, 1, 0},
+    {IDS_CI_LAST_UPDATED, "LastColor", 0, 1, 0},
+    {IDS_CI_NUMBER, "ColorNum", 0, 1, 0},
+    {IDS_CI_URL, "ColorUrl", 0, 1, 0},
+    {IDS_CI_MAIL, "ColorEmail", 0, 1, 0},
+    {IDS_CI_FILE_NAME, "ColorFN", 0, 1, 0},
 };
 
 
@@ -328,6 +403,204 @@ TEST_F(ConfigPages, TheMorePagesTemporaryStates) {
   EXPECT_EQ(0, c.more.Overrides[OVERRIDE_DANGUMI]);
   DestroyWindow(page);
   UnbindTestBackend();
+}
+
+// Every item at once, in patterns by the bits of its row in the table and their
+// complements: any two items differ in one pattern at least, so that an item that writes
+// another's value shows.
+TEST_F(ConfigPages, TheDesignPagesItemsReachTheirStoredValues) {
+  constexpr int kCount = sizeof kItemCases / sizeof kItemCases[0];
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configdesign");
+    for (int bit = 0; (1 << bit) < kCount; ++bit) {
+      for (int inverted : {0, 1}) {
+        LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+        HWND page = Make(IDD_CONFIG_DESIGN);
+        ASSERT_NE(nullptr, page);
+        auto checked = [&](int i) { return (((i >> bit) & 1) ^ inverted) != 0; };
+        for (int i = 0; i < kCount; ++i)
+          SetColorListState(GetDlgItem(page, IDC_DESIGN_LIST), kItemCases[i].nameId, checked(i), ColorItemTable);
+        SendMessageW(page, WM_COMMAND, IDOK, 0);
+        DestroyWindow(page);
+        SaveFileTypeConfig(Part(), nullptr, 0);
+        for (int i = 0; i < kCount; ++i) {
+          const ItemCase& c = kItemCases[i];
+          EXPECT_EQ(checked(i) ? c.on : c.off, Stored(c.value, c.mask))
+              << c.nameId << " -> " << c.value << (checked(i) ? " checked" : " cleared");
+        }
+      }
+    }
+    EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
+    UnbindTestBackend();
+  }
+}
+
+// The list holds the 61 items in their order, each with its name; a window that shows the
+// line numbers of its own accord shows the item indeterminate, and OK so leaves both.
+TEST_F(ConfigPages, TheDesignPagesListAndItsUndecidedItems) {
+  Bind(Backend::Registry, "configdesignlist");
+  EXPECT_EQ(0, ColorItemTable[COLOR_ITEM_COUNT].nameId) << "the end row";
+  EXPECT_EQ(IDS_CI_NORMAL, ColorItemTable[0].nameId);
+  EXPECT_EQ(IDS_CI_HIGH_PRIORITY, ColorItemTable[60].nameId);
+  ConfigFields& c = Part()->live.fields.config;
+  c.more.ShowLineNo = 0;
+  c.more.Overrides[OVERRIDE_LINE_NO] = 1;
+  HWND page = Make(IDD_CONFIG_DESIGN);
+  ASSERT_NE(nullptr, page);
+  HWND list = GetDlgItem(page, IDC_DESIGN_LIST);
+  EXPECT_EQ(COLOR_ITEM_COUNT, SendMessageW(list, LB_GETCOUNT, 0, 0));
+  char name[64] = "";
+  for (int i = 0; i < COLOR_ITEM_COUNT; ++i)
+    EXPECT_GT(LoadStringA(GetModuleHandleW(nullptr), static_cast<UINT>(ColorItemTable[i].nameId), name, sizeof name), 0)
+        << "row " << i << " has a name";
+  EXPECT_EQ(2, GetColorListState(list, IDS_CI_LINE_NUMBER, ColorItemTable));
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(0, c.more.ShowLineNo);
+  EXPECT_EQ(1, c.more.Overrides[OVERRIDE_LINE_NO]);
+  DestroyWindow(page);
+  UnbindTestBackend();
+}
+
+// A background chosen for "Normal text" through the swatch and the palette, and OK: the
+// stored set holds it for slot 0 and for the marks drawn on the normal background, while
+// slot 50 keeps what it held.
+TEST_F(ConfigPages, TheDesignPagesNormalBackgroundReachesTheMarks) {
+  Bind(Backend::Registry, "configdesigncolor");
+  ConfigFields& c = Part()->live.fields.config;
+  c.Colors[50] = {0x123, 0x456, 3};
+  c.Colors[16].back = 0x00ABCDEF;
+  HWND page = Make(IDD_CONFIG_DESIGN);
+  ASSERT_NE(nullptr, page);
+  ShowWindow(parent, SW_SHOW);
+  ShowWindow(page, SW_SHOW);
+  SendDlgItemMessageW(page, IDC_DESIGN_LIST, LB_SETCURSEL, 0, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_LIST)));
+  constexpr int kCell = 486 + 4;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND chooser = nullptr;
+    d.WaitFor([&] { return (chooser = FindThreadDialog(d.dialogThread(), L"Choose color")) != nullptr; }, 10000,
+              "the colour chooser");
+    if (!chooser) return;
+    PostMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(chooser, kCell)), TRUE);
+    d.WaitFor([&] { return ThreadFocus(d.dialogThread()) == GetDlgItem(chooser, kCell); }, 5000, "the cell focused");
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_BACK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DESIGN_BACK)));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  DestroyWindow(page);
+  const uint32_t chosen = PaletteColor(kCell - 486);
+  EXPECT_EQ(chosen, c.Colors[0].back);
+  for (int slot : kNormalBackgroundSlots) EXPECT_EQ(chosen, c.Colors[slot].back) << "slot " << slot;
+  EXPECT_EQ(0x123u, c.Colors[50].text);
+  EXPECT_EQ(0x456u, c.Colors[50].back) << "slot 50 belongs to no item";
+  UnbindTestBackend();
+}
+
+// A configuration with line-break rules of its own: OK with them keeps them in storage;
+// choosing the common rules is asked about first, and No keeps the dialog open.
+TEST_F(ConfigPages, TheFormPagesOwnRulesAndTheirLoss) {
+  Bind(Backend::Registry, "configform");
+  ConfigFields& c = Part()->live.fields.config;
+  c.Kinsoku = 2;
+  strcpy(c.TKin, "!?");
+  SaveFileTypeConfig(Part(), nullptr, 0);
+  LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+  ASSERT_STREQ("!?", c.TKin) << "the configuration's own rules are read";
+  HWND page = Make(IDD_CONFIG_FORM);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, IDC_FORM_WRAP_OWN));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_FORM_OWN_DETAIL)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_FORM_COMMON_DETAIL)));
+  EXPECT_EQ(0, SendMessageW(page, WMX_PAGE_QUERYCANCEL, IDOK, 0)) << "own rules kept: nothing to ask";
+  SendMessageW(page, WM_COMMAND, IDOK, 0);
+  EXPECT_STREQ("!?", c.TKin) << "the page's copy of the rules went back";
+  EXPECT_EQ(0u, boxes.Count());
+  ChooseRadio(page, IDC_FORM_WRAP_COMMON);
+  boxes.Next({IDNO});
+  SendMessageW(page, WMX_PAGE_QUERYCANCEL, IDOK, 0);
+  EXPECT_EQ(1, GetWindowLongPtrW(page, DWLP_MSGRESULT)) << "No keeps the dialog open";
+  EXPECT_EQ(1u, boxes.Count());
+  EXPECT_NE(std::string::npos, boxes.Last().find("each setting is destroyed")) << boxes.Last();
+  DestroyWindow(page);
+  UnbindTestBackend();
+}
+
+// The Auto complete page's controls are bytes of the stored block; a path typed is stored
+// behind the head with the word-character lists that followed the old one, and a page left
+// alone stores the block as it was.
+TEST_F(ConfigPages, TheAutoCompletePagesBlock) {
+  for (Backend backend : {Backend::Registry, Backend::Ini}) {
+    SCOPED_TRACE(backend == Backend::Registry ? "registry" : "ini");
+    Bind(backend, "configcomplete");
+    uint8_t* block = Part()->live.fields.config.AutocompConfig;
+    const uint16_t path[] = {'o', 'l', 'd', 0};
+    AutocompSetPath(block, path);
+    const int listsAt = AUTOCOMP_HEAD_BYTES + 8;
+    memcpy(block + listsAt, "ab\0cd\0ef", 9);
+    block[0] = static_cast<uint8_t>(listsAt + 9);
+    SaveFileTypeConfig(Part(), nullptr, 0);
+    auto stored = [&](uint8_t* out) {
+      HKEY key = CommonKey();
+      int n = 0;
+      memset(out, 0, AUTOCOMP_BLOCK_BYTES);
+      ReadSettingBinary(key, "AutocompConfig", out, AUTOCOMP_BLOCK_BYTES, &n);
+      CloseSettingsKey(key);
+      return n;
+    };
+    uint8_t before[AUTOCOMP_BLOCK_BYTES], after[AUTOCOMP_BLOCK_BYTES];
+    const int n = stored(before);
+    const struct {
+      int control;
+      int value;   // a box: checked; the combo: the entry chosen
+      int byte, expected;
+    } cases[] = {
+        {IDC_COMP_AUTO_SHOW, 1, AUTOCOMP_AUTO_SHOW, 1}, {IDC_COMP_AUTO_SHOW, 0, AUTOCOMP_AUTO_SHOW, 0},
+        {IDC_COMP_CURRENT, 0, AUTOCOMP_CURRENT, 0},     {IDC_COMP_CURRENT, 1, AUTOCOMP_CURRENT, 1},
+        {IDC_COMP_DICTIONARY, 1, AUTOCOMP_DICTIONARY, 1}, {IDC_COMP_TYPE, 1, AUTOCOMP_SHOW_TYPE, 2},
+        {IDC_COMP_TYPE, 3, AUTOCOMP_SHOW_TYPE, 4},      {IDC_COMP_TYPE, 0, AUTOCOMP_SHOW_TYPE, 0},
+    };
+    for (const auto& c : cases) {
+      LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+      HWND page = Make(IDD_CONFIG_AUTO_COMPLETE);
+      ASSERT_NE(nullptr, page);
+      if (c.control == IDC_COMP_TYPE) {
+        Set(page, IDC_COMP_AUTO_SHOW, true);
+        SendDlgItemMessageW(page, IDC_COMP_TYPE, CB_SETCURSEL, c.value, 0);
+      } else {
+        Set(page, c.control, c.value != 0);
+      }
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      SaveFileTypeConfig(Part(), nullptr, 0);
+      stored(after);
+      EXPECT_EQ(c.expected, after[c.byte]) << "control " << c.control << " value " << c.value;
+      EXPECT_EQ(0, memcmp(before + AUTOCOMP_HEAD_BYTES, after + AUTOCOMP_HEAD_BYTES, n - AUTOCOMP_HEAD_BYTES))
+          << "the path and the lists stay";
+    }
+    LoadFileTypeConfig(Part(), 0, nullptr, 0, 1);
+    HWND page = Make(IDD_CONFIG_AUTO_COMPLETE);
+    ASSERT_NE(nullptr, page);
+    WCHAR shown[64] = L"";
+    GetDlgItemTextW(page, IDC_COMP_PATH, shown, 64);
+    EXPECT_STREQ(L"old", shown);
+    SetDlgItemTextW(page, IDC_COMP_PATH, L"C:\\dict\\words.txt");
+    SendMessageW(page, WM_COMMAND, IDOK, 0);
+    DestroyWindow(page);
+    SaveFileTypeConfig(Part(), nullptr, 0);
+    const int m = stored(after);
+    uint16_t read[64];
+    AutocompPath(after, read, 64);
+    EXPECT_STREQ(L"C:\\dict\\words.txt", reinterpret_cast<const WCHAR*>(read));
+    const int newListsAt = AUTOCOMP_HEAD_BYTES + 2 * (17 + 1);
+    EXPECT_EQ(newListsAt + 9, m) << "the size counts the new path";
+    EXPECT_EQ(0, memcmp(after + newListsAt, "ab\0cd\0ef", 9)) << "the lists follow the new path";
+    UnbindTestBackend();
+  }
 }
 
 TEST(ConfigSpacing, CodesAndTexts) {

@@ -4,6 +4,9 @@
 
 #include "draw/tests/DrawTestSupport.h"
 #include "draw/tests/FontTestSupport.h"
+#include "draw/FontSet.h"
+#include "draw/FontList.h"
+#include "config/SettingsRecord.h"
 #include "draw/WidthCache.h"
 #include "platform/TextUtil.h"
 #include "text/Flow.h"
@@ -217,3 +220,43 @@ TEST_F(FontSwitch, AFaceThatIsNotInstalledMakesNoFontsForAnotherDevice) {
 }
 
 }  // namespace
+
+// The configuration's set follows a non-Unicode document's encoding, taking the face the
+// International row of that set names; a Unicode document, a set not given (-1), a set
+// already right and an encoding without a set of its own leave the record alone.
+TEST(SyncFontCharsetTest, TheSetFollowsTheEncodingOnTheRecordAlone) {
+  const struct {
+    int encoding;          // the document's encoding kind
+    int charset;           // the configuration's set before
+    const char* rowFace;   // the International row of the wanted set
+    int switched;
+    int charsetAfter;
+    const char* faceAfter;
+  } cases[] = {
+      {0, 0, "Row Gothic", 1, 128, "Row Gothic"},      // plain text: Shift-JIS
+      {1, 0, "", 1, 128, "Chosen"},                     // an empty row keeps the face
+      {9, 128, "Row Song", 1, 134, "Row Song"},         // GB2312
+      {6, 0, "Row Gothic", 0, 0, "Chosen"},             // UTF-8: any set will do
+      {2, 0, "Row Gothic", 0, 0, "Chosen"},             // UTF-16
+      {1, -1, "Row Gothic", 0, -1, "Chosen"},           // no set given
+      {1, 128, "Row Gothic", 0, 128, "Chosen"},         // already the encoding's
+      {25, 0, "Row Gothic", 0, 0, "Chosen"},            // "Other": no set of its own
+  };
+  for (const auto& c : cases) {
+    auto* config = new ConfigFields();
+    strcpy(config->FontFace, "Chosen");
+    config->more.FontCharset = c.charset;
+    config->more.FontFromFont2 = 1;
+    const int wanted = c.charsetAfter >= 0 && c.switched ? c.charsetAfter : 128;
+    strcpy(config->FontInternational[CharsetTableIndex(wanted)], c.rowFace);
+    EXPECT_EQ(c.switched, SyncFontCharsetToEncoding(config, c.encoding)) << "encoding " << c.encoding;
+    EXPECT_EQ(c.charsetAfter, config->more.FontCharset) << "encoding " << c.encoding;
+    EXPECT_STREQ(c.faceAfter, config->FontFace) << "encoding " << c.encoding;
+    if (c.switched) {
+      EXPECT_EQ(0, config->more.FontFromFont2) << "the face is the row's, not the second font's";
+      EXPECT_EQ(c.charsetAfter, config->FontFaceCharset);
+    }
+    delete config;
+  }
+  EXPECT_EQ(0, SyncFontCharsetToEncoding(nullptr, 1));
+}
