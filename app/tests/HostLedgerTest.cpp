@@ -427,7 +427,6 @@ constexpr Allowed kLedger[] = {
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
-    {"MacroHost", "tabMode", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
     {"MacroHost", "registeredMacro", kTestDouble},
     {"MacroHost", "trackPopupMenu", kTestDouble},
