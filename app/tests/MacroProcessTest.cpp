@@ -155,6 +155,11 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
        "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
        {{"doc.txt", "x00123456"}}, {}},
+      {"getcolormarker past a highlighted line's text reads the line highlight's colours",
+       {{"key.c", "KEY\r\n"}, {"w.hilight", "<ColorSet>\r\n/[6][0]:0x00ABCDEF\r\n<HilightWord>\r\n5,KEY\r\n"}},
+       "loadhilight \"%Dw.hilight\", 0, 9;\r\ngolineend;\r\n$c = getcolormarker(0x31);\r\ngofileend;\r\n"
+       "insert $c;\r\nsave;\r\n",
+       {{"key.c", "KEY\r\n00ABCDEF"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
