@@ -222,4 +222,69 @@ TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
   EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << "the page did not open: " << BoxUtf8(Title());
 }
 
+// A local page between its two forms: Web browse mode shows it as a page, Source as the
+// text it came as, and the switch between them goes each way. A document that is no page
+// stays as it is.
+class NetExPage : public NetExEditor {
+ protected:
+  const char* DocumentName() override { return "tw-netex-page.html"; }
+  std::string DocumentText() override { return "<b>bold</b> word"; }
+  // The first word: "bold" in the page, the tag's bracket in the source.
+  std::wstring FirstWord() {
+    // (The page may begin with blank lines.)
+    std::wstring word = L"<none>";
+    for (int row = 0; row < 4 && word == L"<none>"; ++row) {
+      Command(CMD_TOP_OF_FILE);
+      for (int i = 0; i < row; ++i) Command(CMD_CURSOR_DOWN);
+      Command(CMD_SELECT_WORD);
+      if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadSelection", nullptr) != 1)
+        return L"<probe failed>";
+      if (block_->selectionUnits > 0) word.assign(block_->selection, static_cast<size_t>(block_->selectionUnits));
+    }
+    Command(CMD_TOP_OF_FILE);
+    return word;
+  }
+  // Waits until the document shows its source or its page.
+  bool Shows(bool source) {
+    std::wstring word;
+    auto shown = [&] {
+      word = FirstWord();
+      return source ? word.find(L"<") == 0 : word == L"bold";
+    };
+    SettleUntil(shown);
+    if (shown()) return true;
+    ADD_FAILURE() << (source ? "not the source: " : "not the page: ") << BoxUtf8(word);
+    return false;
+  }
+};
+
+TEST_F(NetExPage, SourceAndWebBrowseModeSwitchTheLocalPagesForm) {
+  ASSERT_TRUE(Shows(true)) << "a page opened plainly shows its source";
+  Command(CMD_WEB_BROWSE_MODE);
+  ASSERT_TRUE(Shows(false));
+  Command(CMD_WEB_SOURCE);
+  ASSERT_TRUE(Shows(true));
+  Command(CMD_WEB_SWITCH_SOURCE);
+  ASSERT_TRUE(Shows(false)) << "the switch from the source";
+  Command(CMD_WEB_SWITCH_SOURCE);
+  EXPECT_TRUE(Shows(true)) << "the switch from the page";
+}
+
+// Web browse mode in a window whose document was closed: the empty page "http://",
+// read-only, with the add-in's bar; Source takes the window back to an empty document.
+TEST_F(NetExPage, TheEmptyPageOfAnEmptyWindowAndBackAgain) {
+  Command(CMD_CLOSE_FILE);
+  SettleUntil([&] { return Title().find(L"tw-netex-page") == std::wstring::npos; });
+  ASSERT_EQ(Title().find(L"tw-netex-page"), std::wstring::npos) << "the document did not close";
+  Command(CMD_WEB_BROWSE_MODE);
+  SettleUntil([&] { return Title().find(L"http://") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+  HWND bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr);
+  EXPECT_TRUE(bar && IsWindowVisible(bar)) << "the add-in's bar for the empty page";
+  Command(CMD_WEB_SOURCE);
+  SettleUntil([&] { return Title().find(L"http://") == std::wstring::npos; });
+  EXPECT_EQ(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+  EXPECT_EQ(FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr), nullptr) << "the bar went with the page";
+}
+
 }  // namespace
