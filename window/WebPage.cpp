@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
 #include "shell/NetExClient.h"
 #include "shell/ProgramHost.h"
@@ -30,6 +31,7 @@
 #include "window/WindowLayout.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 #include "shell/WindowDoc.h"
 
 // --- the page history ------------------------------------------------------------------
@@ -404,6 +406,34 @@ int EnterWebBrowse(EditorInstance* instance) {
   return ReloadPage(instance, 2);
 }
 
+// New web browse mode: the empty page here when the window holds nothing, else a new
+// editor started in web-browse mode. Without the add-in's browsing views nothing is done
+// (the address dialog they would fall back to is not part of this edition).
+int NewWebBrowse(EditorInstance* instance) {
+  NetExClient probe;
+  InitNetExClient(&probe);
+  const bool browsing = CreateNetExClient(&probe, 0) && (NetExCapability(&probe) & 1);
+  FreeNetExClient(&probe);
+  if (!browsing || (instance->config.live.fields.env.TwnetexDetailKept & 0x40000)) return 0;
+  if (!IsEmptyNewDocument(instance)) {
+    char line[160] = "";
+    AppendTabStartOption(line, sizeof line, instance->fResident, 0, 0);
+    RECT r;
+    if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
+      if (instance->nTabGroup >= 0) AppendPositionGroupOption(line, sizeof line, r.left, r.top, instance->nTabGroup);
+      else AppendPositionOption(line, sizeof line, r.left, r.top);
+    }
+    lstrcatA(line, "/wb ");
+    StartOwnProgram(instance, line);
+    return 1;
+  }
+  StartNetExplorerAddin(instance);
+  if (!instance->web.netEx || !instance->web.netEx->topBar) return 0;
+  ShowEmptyPage(instance);
+  SetFocus(instance->web.netEx->topToolbar ? instance->web.netEx->topToolbar : instance->web.netEx->topBar);
+  return 1;
+}
+
 // Open by browser: the link under the cursor through the shell.
 void OpenLinkByShell(EditorInstance* instance) {
   char link[4100] = "";
@@ -539,6 +569,8 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
       return 0;
     case CMD_WEB_OPEN_PAGE_SOURCE:
       return OpenPageSource(instance);
+    case CMD_WEB_NEW:
+      return NewWebBrowse(instance);
     default:
       break;
   }

@@ -285,6 +285,46 @@ TEST_F(NetExPage, TheEmptyPageOfAnEmptyWindowAndBackAgain) {
   SettleUntil([&] { return Title().find(L"http://") == std::wstring::npos; });
   EXPECT_EQ(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
   EXPECT_EQ(FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr), nullptr) << "the bar went with the page";
+  // New web browse mode in the empty window takes this window.
+  Command(CMD_WEB_NEW);
+  SettleUntil([&] { return Title().find(L"http://") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+}
+
+// New web browse mode in a window that holds a document starts another editor for it.
+TEST_F(NetExPage, NewWebBrowseModeBesideADocumentStartsAnotherEditor) {
+  Command(CMD_WEB_NEW);
+  auto other = [&] {
+    struct Find {
+      DWORD own;
+      HWND found;
+    } find = {editor_.pi.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* f = reinterpret_cast<Find*>(p);
+          WCHAR cls[32] = L"";
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid != f->own && IsWindowVisible(w) && GetClassNameW(w, cls, 32) && wcscmp(cls, L"Tarnwick32Class") == 0)
+            f->found = w;
+          return f->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  };
+  HWND started = nullptr;
+  const DWORD start = GetTickCount();
+  while (!(started = other()) && GetTickCount() - start < 20000) Settle();
+  ASSERT_NE(started, nullptr) << "no other editor came";
+  EXPECT_NE(Title().find(L"tw-netex-page"), std::wstring::npos) << "this window keeps its document";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(started, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  PostMessageW(started, WM_CLOSE, 0, 0);
+  if (process) {
+    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the started editor did not end";
+    CloseHandle(process);
+  }
 }
 
 }  // namespace
