@@ -142,6 +142,7 @@ const ProgramHost* EditorProgramHost() {
       .openBarDetail = OpenBarDetail,
       .openConfigDialog = OpenWindowConfigDialog,
       .chooseMacroFile = ChooseMacroFileDialog,
+      .writeDocumentCopy = WriteDocumentCopy,
   };
   return &host;
 }

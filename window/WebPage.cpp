@@ -20,6 +20,7 @@
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
 #include "edit/Caret.h"
+#include "edit/Edit.h"
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
@@ -434,6 +435,37 @@ int NewWebBrowse(EditorInstance* instance) {
   return 1;
 }
 
+// FTP Save as: the add-in's save dialog writes a copy of the document to a server; an
+// ftp address it answers with becomes the document's name, the document saved there.
+int FtpSaveAs(EditorInstance* instance) {
+  NetExClient client;
+  InitNetExClient(&client);
+  if (!CreateNetExClient(&client, 0)) {
+    FreeNetExClient(&client);
+    return 0;
+  }
+  char copy[MAX_PATH] = "";
+  char answer[sizeof instance->edit.docPath] = "";
+  if (instance->program->writeDocumentCopy(instance, copy)) {
+    NetExArg args[3] = {NetExNumberArg(reinterpret_cast<intptr_t>(instance->hwndFrame)),
+                        NetExTextArg(instance->edit.docPath), NetExTextArg(copy)};
+    NetExCallText(&client, "SaveDialog", DISPATCH_METHOD, args, 3, answer, sizeof answer);
+    DeleteFileA(copy);
+  }
+  FreeNetExClient(&client);
+  if (answer[0] == 'f' || answer[0] == 'F') {
+    lstrcpynA(instance->edit.docPath, answer, sizeof instance->edit.docPath);
+    instance->edit.docKind = 4;
+    instance->web.view = 0;
+    instance->document.autoSaveRequest = 0;
+    if (instance->config.live.fields.env.ClrUpdMark) ClearChangedLineMarks(&instance->editing);
+    SetWindowModified(instance, 0);
+    ReapplyFileTypeConfig(instance);
+    instance->program->updateWindowTitle(instance);
+  }
+  return 1;
+}
+
 // Open by browser: the link under the cursor through the shell.
 void OpenLinkByShell(EditorInstance* instance) {
   char link[4100] = "";
@@ -571,6 +603,8 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
       return OpenPageSource(instance);
     case CMD_WEB_NEW:
       return NewWebBrowse(instance);
+    case CMD_FTP_SAVE_AS:
+      return FtpSaveAs(instance);
     default:
       break;
   }

@@ -327,4 +327,24 @@ TEST_F(NetExPage, NewWebBrowseModeBesideADocumentStartsAnotherEditor) {
   }
 }
 
+// FTP Save as: the add-in's dialog is handed a copy of the document and the address it
+// answers becomes the document's name; the copy in the temporary folder is gone after.
+TEST_F(NetExEditor, FtpSaveAsHandsTheAddinACopyAndTakesTheAddress) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string saved = std::string(temp) + "tw-netex-ftp-saved.txt";
+  DeleteFileA(saved.c_str());
+  Command(CMD_FTP_SAVE_AS);
+  SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << BoxUtf8(Title());
+  HANDLE f = CreateFileA(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "the add-in was given no copy";
+  char bytes[64] = "";
+  DWORD got = 0;
+  ReadFile(f, bytes, sizeof bytes - 1, &got, nullptr);
+  CloseHandle(f);
+  EXPECT_EQ(std::string(bytes, got), "first\r\n");
+  DeleteFileA(saved.c_str());
+}
+
 }  // namespace
