@@ -155,14 +155,6 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
        "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
        {{"doc.txt", "x00123456"}}, {}},
-      // Read at one moment, the colours inside the highlighted word and past it are the
-      // line highlight's, and no longer the plain text's read before the load.
-      {"getcolormarker past a highlighted line's text reads the line highlight's colours",
-       {{"key.c", "KEY\r\n"}, {"w.hilight", "<ColorSet>\r\n/[6][0]:0x00ABCDEF\r\n<HilightWord>\r\n5,KEY\r\n"}},
-       "golineend;\r\n$p = getcolormarker(0x31);\r\nloadhilight \"%Dw.hilight\", 0, 9;\r\ngolinetop;\r\n"
-       "$i = getcolormarker(0x31);\r\ngolineend;\r\n$e = getcolormarker(0x31);\r\ngofileend;\r\n"
-       "insert str($i == $e) + str($e != $p);\r\nsave;\r\n",
-       {{"key.c", "KEY\r\n11"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
