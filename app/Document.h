@@ -151,6 +151,9 @@ bool SaveDocument(EditorInstance* instance, int kind, int automatic);
 // Save As to a name already chosen (a dialog's or a macro's); encode 0 keeps the
 // document's encoding. The old name comes back when the save fails.
 bool SaveDocumentAs(EditorInstance* instance, const char* name, uint8_t encode);
+// The document written, in its encoding, to a new file of the temporary folder whose name
+// goes into path (MAX_PATH bytes); the document and its file are not touched. 1 written.
+int WriteDocumentCopy(EditorInstance* instance, char* path);
 // Command 7: the whole document appended to the end of another file (an end-of-file mark
 // 0x1A there is written over), the file named in the save dialog, or by a macro (name
 // given, encode 0 keeps the dialog context's encoding). The document itself is not saved.

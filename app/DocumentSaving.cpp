@@ -421,6 +421,23 @@ bool WriteAutoSaveCopy(EditorInstance* instance) {
 
 }  // namespace
 
+int WriteDocumentCopy(EditorInstance* instance, char* path) {
+  SaveSetup setup;
+  PrepareSave(instance, &setup);
+  setup.settings.noPrompt = 1;
+  FileMan local;
+  InitFileMan(&local, &setup.owner);
+  setup.save.man = &local;
+  const uint8_t encoding = instance->doc.text.encoding, hadBom = instance->doc.text.hasBom;
+  path[0] = 0;
+  const int written = SaveDocumentCopy(&setup.save, path, 1);
+  // As for the auto-save copy: what was written is not the document's own file.
+  instance->doc.text.encoding = encoding;
+  instance->doc.text.hasBom = hadBom;
+  CloseFileMan(&local);
+  return written != 0 && path[0] ? 1 : 0;
+}
+
 void ScheduleAutoSave(EditorInstance* instance) {
   const EnvFields& env = instance->config.live.fields.env;
   if (!env.TempAutoSave) {

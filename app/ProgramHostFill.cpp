@@ -145,6 +145,7 @@ const ProgramHost* EditorProgramHost() {
       .openBarDetail = OpenBarDetail,
       .openConfigDialog = OpenWindowConfigDialog,
       .chooseMacroFile = ChooseMacroFileDialog,
+      .writeDocumentCopy = WriteDocumentCopy,
   };
   return &host;
 }

@@ -355,19 +355,19 @@ bool NumericQuery::WindowValue(int64_t& r) const {
     case VAL_COMPFILEHANDLE: r = static_cast<int64_t>(reinterpret_cast<intptr_t>(v.comparePartner)); break;
     case VAL_TABMODE: r = MacroHostTabMode(host); break;
     case VAL_TABGROUP: case VAL_TABORDER: case VAL_TABTOTAL: case VAL_TABGROUPORDER: case VAL_TABGROUPTOTAL: {
-      HWND list[128];
-      int current = -1;
       HWND w = has ? ResolveEditorWindow(rs, arg, false) : host->frame;
-      int count = (w && host->tabOrder && MacroHostTabMode(host)) ? host->tabOrder(host, list, 128, &current) : 0;
+      MacroTabGroup group;
       int index = -1;
-      for (int i = 0; i < count; ++i)
-        if (list[i] == w) index = i;
+      if (MacroTabGroupOf(rs, w, &group))
+        for (int i = 0; i < group.count; ++i)
+          if (group.windows[i] == w) index = i;
       if (index < 0) r = -1;
-      else if (t == VAL_TABGROUP) r = 0;
-      else if (t == VAL_TABORDER) r = count - 1 - index;
-      else if (t == VAL_TABTOTAL) r = count;
-      else if (t == VAL_TABGROUPORDER) r = EditorWindowOrder(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current >= 0 ? current : 0])), true);
-      else r = 1;
+      else if (t == VAL_TABGROUP) r = group.index;
+      else if (t == VAL_TABORDER) r = group.count - 1 - index;
+      else if (t == VAL_TABTOTAL) r = group.count;
+      else if (t == VAL_TABGROUPORDER)
+        r = group.front ? EditorWindowOrder(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(group.front)), true) : -1;
+      else r = MacroTabGroupTotal(rs);
       break;
     }
     default:

@@ -848,13 +848,13 @@ int TabHandles(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned t) {
   if (!MacroArgNumber(rs, c, &byOrder) || !MacroArgNumber(rs, c, &group)) return 0;
   if (t == FN_GETTABHANDLE && !MacroArgNumber(rs, c, &i)) return 0;
   MacroSkipMoreArgs(rs, c);
-  HWND list[128];
-  int current = -1;
-  int count = rs->host->tabOrder ? rs->host->tabOrder(rs->host, list, 128, &current) : 0;
-  if (count <= 0 || !MacroHostTabMode(rs->host)) return SetNumberValue(rs, -1);
-  if (t == FN_GETCURRENTTAB) return SetNumberValue(rs, current >= 0 ? static_cast<int64_t>(reinterpret_cast<intptr_t>(list[current])) : -1);
-  if (i < 0 || i >= count) return SetNumberValue(rs, -1);
-  return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list[count - 1 - i])));
+  MacroTabGroup list;
+  const bool found = byOrder ? MacroTabGroupOf(rs, ResolveEditorWindow(rs, group, true), &list)
+                             : group >= 0 && group < 0x7FFFFFFF && MacroTabGroupAt(rs, static_cast<int>(group), &list);
+  if (!found) return SetNumberValue(rs, -1);
+  if (t == FN_GETCURRENTTAB) return SetNumberValue(rs, list.front ? static_cast<int64_t>(reinterpret_cast<intptr_t>(list.front)) : -1);
+  if (i < 0 || i >= list.count) return SetNumberValue(rs, -1);
+  return SetNumberValue(rs, static_cast<int64_t>(reinterpret_cast<intptr_t>(list.windows[list.count - 1 - i])));
 }
 
 int InputChar(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {

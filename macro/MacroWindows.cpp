@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/Messages.h"
+#include "platform/SharedMem.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroRun.h"
 #include "macro/MacroStatements.h"
@@ -14,20 +15,25 @@ namespace {
 
 constexpr int kMaxOrder = 128;
 
-// The windows of the switching order after this one: in tab mode the host's tab order
-// from this window on, otherwise the top-level editor frames below this window's outer
+// The windows of the switching order after this one: in tab mode the shared tab table's
+// order from this window on, otherwise the top-level editor frames below this window's outer
 // window and then, wrapping round, from the top. out[0] is this window.
 int WindowOrder(MACRO_RUN_STATE* rs, HWND* out, int capacity) {
   MacroHost* host = rs->host;
-  if (MacroHostTabMode(host) && host->tabOrder) {
-    HWND list[kMaxOrder];
-    int current = 0;
-    int count = host->tabOrder(host, list, kMaxOrder, &current);
-    if (count > 0) {
-      for (int i = 0; i < count; ++i)
-        if (list[i] == host->frame) current = i;
+  if (MacroHostTabMode(host)) {
+    // The shared tab table's order, group by group, from this window on, wrapping round.
+    HWND table[kMaxOrder];
+    int count = 0, self = -1;
+    MacroTabGroup group;
+    for (int g = 0; g < TAB_GROUP_COUNT && count < kMaxOrder; ++g)
+      if (MacroTabGroupAt(rs, g, &group))
+        for (int i = 0; i < group.count && count < kMaxOrder; ++i) {
+          if (group.windows[i] == host->frame) self = count;
+          table[count++] = group.windows[i];
+        }
+    if (self >= 0) {
       int n = 0;
-      for (int i = 0; i < count && n < capacity; ++i) out[n++] = list[(current + i) % count];
+      for (int i = 0; i < count && n < capacity; ++i) out[n++] = table[(self + i) % count];
       return n;
     }
   }
@@ -41,7 +47,81 @@ int WindowOrder(MACRO_RUN_STATE* rs, HWND* out, int capacity) {
   return n;
 }
 
+constexpr int kGroupWindows = sizeof(MacroTabGroup::windows) / sizeof(HWND);
+static_assert(kGroupWindows == TAB_GROUP_WINDOWS, "a tab group's windows fit");
+
+// A group of the shared block, its stale entries (windows gone since) left out. The block
+// is written by other processes: its count is bounded before the list is read.
+bool ReadSharedGroup(const TarnwickShareMem2ex* shared, int index, MacroTabGroup* out) {
+  out->index = -1;
+  out->count = 0;
+  out->front = nullptr;
+  if (!shared || index < 0 || index >= TAB_GROUP_COUNT) return false;
+  const TAB_GROUP& g = shared->tabGroups[index];
+  const int n = g.windowCount < 0 ? 0 : g.windowCount > TAB_GROUP_WINDOWS ? TAB_GROUP_WINDOWS : g.windowCount;
+  for (int i = 0; i < n; ++i) {
+    HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(g.order[i]));
+    if (IsEditorFrame(w)) out->windows[out->count++] = w;
+  }
+  if (out->count == 0) return false;
+  out->index = index;
+  out->front = reinterpret_cast<HWND>(static_cast<uintptr_t>(g.frontWindow));
+  return true;
+}
+
+// The host's tab order (leftmost first) as one group.
+bool ReadHostOrder(MacroHost* host, MacroTabGroup* out) {
+  HWND list[kGroupWindows];
+  int current = -1;
+  int count = host->tabOrder(host, list, kGroupWindows, &current);
+  if (count > kGroupWindows) count = kGroupWindows;
+  out->index = -1;
+  out->count = count > 0 ? count : 0;
+  out->front = count > 0 && current >= 0 && current < count ? list[current] : nullptr;
+  for (int i = 0; i < out->count; ++i) out->windows[i] = list[out->count - 1 - i];
+  if (out->count == 0) return false;
+  out->index = 0;
+  return true;
+}
+
+bool Lists(const MacroTabGroup& group, HWND window) {
+  for (int i = 0; i < group.count; ++i)
+    if (group.windows[i] == window) return true;
+  return false;
+}
+
 }  // namespace
+
+bool MacroTabGroupAt(MACRO_RUN_STATE* rs, int index, MacroTabGroup* out) {
+  MacroHost* host = rs->host;
+  out->index = -1;
+  out->count = 0;
+  out->front = nullptr;
+  if (!MacroHostTabMode(host)) return false;
+  if (host->tabOrder) return index == 0 && ReadHostOrder(host, out);
+  return ReadSharedGroup(host->shared, index, out);
+}
+
+bool MacroTabGroupOf(MACRO_RUN_STATE* rs, HWND window, MacroTabGroup* out) {
+  MacroHost* host = rs->host;
+  out->index = -1;
+  out->count = 0;
+  if (!window || !MacroHostTabMode(host)) return false;
+  const int groups = host->tabOrder ? 1 : TAB_GROUP_COUNT;
+  for (int g = 0; g < groups; ++g)
+    if (MacroTabGroupAt(rs, g, out) && Lists(*out, window)) return true;
+  out->index = -1;
+  out->count = 0;
+  return false;
+}
+
+int MacroTabGroupTotal(MACRO_RUN_STATE* rs) {
+  MacroTabGroup group;
+  int n = 0;
+  for (int g = 0; g < TAB_GROUP_COUNT; ++g)
+    if (MacroTabGroupAt(rs, g, &group)) ++n;
+  return n;
+}
 
 bool IsEligibleEditorWindow(MACRO_RUN_STATE* rs, HWND window) {
   if (!IsWindowVisible(window)) return false;

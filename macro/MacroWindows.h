@@ -20,4 +20,21 @@ int FindEditorWindowByFile(MACRO_RUN_STATE* rs, const char* name);
 // handle comes back unchanged when it lies in -1 .. max(32, window count) - 1, else -1.
 int64_t EditorWindowOrder(MACRO_RUN_STATE* rs, int64_t v, bool visibleOnly);
 
+// A tab group as the tab values read it: its live editor frames in the group list's
+// order (the rightmost tab first, the leftmost last) and its front window.
+struct MacroTabGroup {
+  int index;   // the group's number, -1 when none
+  int count;
+  HWND front;
+  HWND windows[128];
+};
+// The tab group that lists the window (from the host's tab order when it has one, else
+// from the shared tab groups); false, with index -1, when no group lists it or tab mode
+// is off.
+bool MacroTabGroupOf(MACRO_RUN_STATE* rs, HWND window, MacroTabGroup* out);
+// The tab group of that number; false when it holds no window.
+bool MacroTabGroupAt(MACRO_RUN_STATE* rs, int index, MacroTabGroup* out);
+// The number of tab groups that hold windows.
+int MacroTabGroupTotal(MACRO_RUN_STATE* rs);
+
 const uint8_t* ExecuteFlowStatement(MACRO_RUN_STATE* rs, const uint8_t* cursor);

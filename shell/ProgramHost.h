@@ -131,6 +131,9 @@ struct ProgramHost {
   // cancelled; 1 with the chosen file's full path (at most 259 bytes); 2 when the dialog
   // has loaded or saved the key macro itself.
   int (*chooseMacroFile)(EditorInstance* instance, int mode, char* path260);
+  // The document written to a new file of the temporary folder (its name into path, MAX_PATH
+  // bytes), the document itself untouched; the caller deletes the file. 1 when written.
+  int (*writeDocumentCopy)(EditorInstance* instance, char* path);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

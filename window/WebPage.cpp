@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "shell/AppShell.h"
+#include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
 #include "shell/NetExClient.h"
 #include "shell/ProgramHost.h"
@@ -15,9 +16,11 @@
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/TextUtil.h"
+#include "platform/WideApi.h"
 #include "search/SearchCommands.h"
 #include "search/SearchState.h"
 #include "edit/Caret.h"
+#include "edit/Edit.h"
 #include "edit/CaretPlace.h"
 #include "text/Rows.h"
 #include "text/TextStore.h"
@@ -25,9 +28,11 @@
 #include "window/MenuBar.h"
 #include "window/MenuParts.h"
 #include "window/PopupMenus.h"
+#include "window/DocumentConfig.h"
 #include "window/WindowLayout.h"
 #include "shell/WindowDoc.h"
 #include "window/WindowParts.h"
+#include "window/WindowParts_int.h"
 #include "shell/WindowDoc.h"
 
 // --- the page history ------------------------------------------------------------------
@@ -320,6 +325,166 @@ void SaveLinkAtCursor(EditorInstance* instance) {
   if (!saved) ShowMessageEx(instance, "Need twnetex.dll V2.07", nullptr, MB_ICONERROR);
 }
 
+// --- leaving and entering web-browse mode ---------------------------------------------
+// (Back and Next end in the same reload of the page.)
+
+bool IsHttpName(const char* name) { return _strnicmp(name, "http://", 7) == 0 || _strnicmp(name, "https://", 8) == 0; }
+
+bool IsEmptyNewDocument(EditorInstance* instance) {
+  return !instance->edit.docPath[0] && !instance->edit.modified && IsDocumentEmpty(instance);
+}
+
+// The page opened again under its own name in another form (urlOption: 0 a file, 1 the
+// page's source, 2 the page shown as a page). The add-in's bars outlive the cleared
+// window; the history records nothing while the page it holds is loaded again.
+int ReloadPage(EditorInstance* instance, int urlOption) {
+  const ProgramHost* program = instance->program;
+  char name[sizeof instance->edit.docPath];
+  lstrcpynA(name, instance->edit.docPath, sizeof name);
+  PageHistory* list = instance->web.history;
+  if (list) list->busy = 1;
+  NetExClient* kept = instance->web.netEx;
+  instance->web.netEx = nullptr;
+  program->clearDocumentView(instance, 0);
+  instance->web.netEx = kept;
+  lstrcpynA(instance->edit.docPath, name, sizeof instance->edit.docPath);
+  instance->document.request = OpenRequest{};
+  instance->document.request.webMode = static_cast<uint8_t>(urlOption);
+  const int opened = program->openNamedFile(instance, 0, 0);
+  if (list) list->busy = 0;
+  if (opened != 1) program->clearDocumentView(instance, 0);
+  else NavigateNetExplorer(instance);
+  return 1;
+}
+
+// The empty page "http://" of a new window: read-only, under the web-browse configuration,
+// its name in the add-in's address bar.
+void ShowEmptyPage(EditorInstance* instance) {
+  if (!(instance->config.live.fields.env.TwnetexDetailKept & 0x40000)) StartNetExplorerAddin(instance);
+  instance->edit.docKind = 4;
+  instance->web.view = 1;
+  instance->edit.readOnly = 1;
+  lstrcpynA(instance->edit.docPath, "http://", sizeof instance->edit.docPath);
+  NavigateNetExplorer(instance);
+  ReapplyFileTypeConfig(instance);
+  instance->program->updateWindowTitle(instance);
+}
+
+// Source: the page's text as it came, or, for the empty "http://" page, an empty new
+// document again.
+int LeaveWebBrowse(EditorInstance* instance) {
+  if (instance->edit.docKind != 4) return 0;
+  if (instance->web.view && strcmp(instance->edit.docPath, "http://") == 0 && IsDocumentEmpty(instance)) {
+    instance->web.view = 0;
+    instance->edit.readOnly = 0;
+    instance->program->clearDocumentView(instance, 0);
+    instance->edit.docPath[0] = 0;
+    instance->edit.docKind = 1;
+    instance->document.request = OpenRequest{};
+    ReleaseNetExAddin(instance, 1);
+    if (instance->hwndClient) SetFocus(instance->hwndClient);
+    ReapplyFileTypeConfig(instance);
+    instance->program->updateWindowTitle(instance);
+    return 1;
+  }
+  if (!instance->web.view) return 0;
+  instance->web.view = 0;
+  return ReloadPage(instance, IsHttpName(instance->edit.docPath) ? 1 : 0);
+}
+
+// Web browse mode: an address or a local page shown as a page (after the save question);
+// an empty new document becomes the empty page.
+int EnterWebBrowse(EditorInstance* instance) {
+  if (IsEmptyNewDocument(instance)) {
+    ShowEmptyPage(instance);
+    return 0;
+  }
+  const char* name = instance->edit.docPath;
+  const char* dot = strrchr(name, '.');
+  const bool page = IsHttpName(name) || (dot && !strpbrk(dot, "\\/") && IsWebPageExtension(dot));
+  if (!page || instance->web.view || !instance->program->queryCloseDocument(instance, 0, 0)) return 0;
+  instance->web.view = 1;
+  return ReloadPage(instance, 2);
+}
+
+// New web browse mode: the empty page here when the window holds nothing, else a new
+// editor started in web-browse mode. Without the add-in's browsing views nothing is done
+// (the address dialog they would fall back to is not part of this edition).
+int NewWebBrowse(EditorInstance* instance) {
+  NetExClient probe;
+  InitNetExClient(&probe);
+  const bool browsing = CreateNetExClient(&probe, 0) && (NetExCapability(&probe) & 1);
+  FreeNetExClient(&probe);
+  if (!browsing || (instance->config.live.fields.env.TwnetexDetailKept & 0x40000)) return 0;
+  if (!IsEmptyNewDocument(instance)) {
+    char line[160] = "";
+    AppendTabStartOption(line, sizeof line, instance->fResident, 0, 0);
+    RECT r;
+    if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
+      if (instance->nTabGroup >= 0) AppendPositionGroupOption(line, sizeof line, r.left, r.top, instance->nTabGroup);
+      else AppendPositionOption(line, sizeof line, r.left, r.top);
+    }
+    lstrcatA(line, "/wb ");
+    StartOwnProgram(instance, line);
+    return 1;
+  }
+  StartNetExplorerAddin(instance);
+  if (!instance->web.netEx || !instance->web.netEx->topBar) return 0;
+  ShowEmptyPage(instance);
+  SetFocus(instance->web.netEx->topToolbar ? instance->web.netEx->topToolbar : instance->web.netEx->topBar);
+  return 1;
+}
+
+// FTP Save as: the add-in's save dialog writes a copy of the document to a server; an
+// ftp address it answers with becomes the document's name, the document saved there.
+int FtpSaveAs(EditorInstance* instance) {
+  NetExClient client;
+  InitNetExClient(&client);
+  if (!CreateNetExClient(&client, 0)) {
+    FreeNetExClient(&client);
+    return 0;
+  }
+  char copy[MAX_PATH] = "";
+  char answer[sizeof instance->edit.docPath] = "";
+  if (instance->program->writeDocumentCopy(instance, copy)) {
+    NetExArg args[3] = {NetExNumberArg(reinterpret_cast<intptr_t>(instance->hwndFrame)),
+                        NetExTextArg(instance->edit.docPath), NetExTextArg(copy)};
+    NetExCallText(&client, "SaveDialog", DISPATCH_METHOD, args, 3, answer, sizeof answer);
+    DeleteFileA(copy);
+  }
+  FreeNetExClient(&client);
+  if (answer[0] == 'f' || answer[0] == 'F') {
+    lstrcpynA(instance->edit.docPath, answer, sizeof instance->edit.docPath);
+    instance->edit.docKind = 4;
+    instance->web.view = 0;
+    instance->document.autoSaveRequest = 0;
+    if (instance->config.live.fields.env.ClrUpdMark) ClearChangedLineMarks(&instance->editing);
+    SetWindowModified(instance, 0);
+    ReapplyFileTypeConfig(instance);
+    instance->program->updateWindowTitle(instance);
+  }
+  return 1;
+}
+
+// Open by browser: the link under the cursor through the shell.
+void OpenLinkByShell(EditorInstance* instance) {
+  char link[4100] = "";
+  int isMail = 0, isFile = 0;
+  if (!instance->web.netEx ||
+      FindLinkAtCursor(instance, 0, instance->caret.nRow, instance->caret.nCol, link, sizeof link, &isMail, &isFile, 0) != 1)
+    return;
+  ShellExecuteText(instance->hwndFrame, nullptr, link, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// Open source of this page: a new editor with the page as its source.
+int OpenPageSource(EditorInstance* instance) {
+  if (instance->edit.docKind != 4 || !instance->web.view) return 0;
+  char line[sizeof instance->edit.docPath + 16];
+  snprintf(line, sizeof line, "/m5 /ws %s", instance->edit.docPath);
+  instance->program->openCommandLine(instance, line, 0, 1, 0, 0);
+  return 1;
+}
+
 }  // namespace
 
 void StartNetExplorerAddin(EditorInstance* instance) {
@@ -425,6 +590,21 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
     case CMD_WEB_SAVE_AS_LINK:
       SaveLinkAtCursor(instance);
       return 0;
+    case CMD_WEB_SOURCE:
+      return LeaveWebBrowse(instance);
+    case CMD_WEB_BROWSE_MODE:
+      return EnterWebBrowse(instance);
+    case CMD_WEB_SWITCH_SOURCE:
+      return instance->web.view ? LeaveWebBrowse(instance) : EnterWebBrowse(instance);
+    case CMD_WEB_OPEN_BY_BROWSER:
+      OpenLinkByShell(instance);
+      return 0;
+    case CMD_WEB_OPEN_PAGE_SOURCE:
+      return OpenPageSource(instance);
+    case CMD_WEB_NEW:
+      return NewWebBrowse(instance);
+    case CMD_FTP_SAVE_AS:
+      return FtpSaveAs(instance);
     default:
       break;
   }

@@ -13,7 +13,9 @@
 
 #include "config/CommandNumbers.h"
 #include "draw/FontSet.h"
+#include "highlight/ColorEngine.h"
 #include "highlight/ColorLookup.h"
+#include "highlight/ColorRuns.h"
 #include "search/ColorMarking.h"
 #include "edit/Caret.h"
 #include "edit/CaretMove.h"
@@ -207,8 +209,16 @@ bool Before(uint32_t line, uint32_t offset, uint32_t otherLine, uint32_t otherOf
   return line < otherLine || (line == otherLine && offset < otherOffset);
 }
 
+// The class that colours a row where no run covers its text: the line highlight that fills
+// it, else the plain text's.
+uint32_t LineClassAt(EditorInstance* instance, uint32_t row) {
+  ColorView* cv = instance->colorView;
+  const COLOR_LINE* line = cv && cv->text ? ColorRunsForLine(cv, row) : nullptr;
+  return line && line->lineClass != CLASS_NONE ? line->lineClass : 0;
+}
+
 // getcolormarker: the colours at the caret. Flag 0x10 starts from the colouring's run
-// there (0x20: the plain text's colours where no run is); then the first marker of the
+// there (0x20: the line's own class where no run is); then the first marker of the
 // layer that covers the caret overrides what it sets (a colour of -1 or style 11 keeps
 // the value). A marker covers the caret from its start to before its end, and only in a
 // coloured run unless 0x20 is given; with 0x40 from after its start to its end (an empty
@@ -226,7 +236,7 @@ int64_t ColorInfo(EditorInstance* instance, const MacroActionArgs* args) {
   uint32_t value[4] = {0, 0, 0, 0};
   bool found = false;
   if ((flags & 0x10) && (inRun || (flags & 0x20))) {
-    if (const ColorEntry* e = GetColorEntry(&instance->view.colors, inRun ? static_cast<int>(attribute & 0x3F) : 0)) {
+    if (const ColorEntry* e = GetColorEntry(&instance->view.colors, static_cast<int>((inRun ? attribute : LineClassAt(instance, caret->nRow)) & 0x3F))) {
       value[0] = e->text, value[1] = e->back, value[2] = e->style;
       found = true;
     }

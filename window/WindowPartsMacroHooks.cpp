@@ -16,6 +16,7 @@
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
 #include "shell/ProgramHost.h"
+#include "shell/TabGroups.h"
 #include "shell/EditorProcesses.h"
 #include "shell/WindowDoc.h"
 #include "shell/WindowWrappers.h"
@@ -216,6 +217,9 @@ void FillMacroHostHooks(MacroHost* host) {
   host->reloadMenus = ReloadMenus;
   host->switchingTab = SwitchingTab;
   host->emptyUntitled = EmptyUntitled;
+  // The window's own tab mode: the shared word says what the last process to save the
+  // settings had, which a window started under other settings need not share.
+  host->tabMode = [](MacroHost* h) { return TabModeOn(Instance(h)) ? 1 : 0; };
   host->resetSearchBox = ResetSearchBox;
   host->viewCleanup = ViewCleanup;
   host->lookUpSearchPath = LookUpSearchPath;

@@ -33,6 +33,14 @@ struct Editor {
   bool hangCheck = false;
   // The program folder the editor starts from; empty: the built programs' own.
   std::wstring folder;
+  // The handles have one owner: a copy would end the process when either copy went (a
+  // growing vector of editors once ended the first editor that way).
+  Editor() = default;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+  Editor(Editor&& other) noexcept : pi(other.pi), hangCheck(other.hangCheck), folder(std::move(other.folder)) {
+    other.pi = {};
+  }
   bool Start(const std::wstring& arguments) {
     const std::wstring from = folder.empty() ? BinFolder() : folder;
     bool first = arguments.size() >= 2 && arguments[0] == L'/' && wcschr(L";&-pPzZ", arguments[1]) != nullptr;

@@ -81,8 +81,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openBarDetail),
     TW_SLOT(ProgramHost, openConfigDialog),
     TW_SLOT(ProgramHost, chooseMacroFile),
+    TW_SLOT(ProgramHost, writeDocumentCopy),
 };
-static_assert(sizeof(ProgramHost) == 336, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 344, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -427,7 +428,6 @@ constexpr Allowed kLedger[] = {
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
-    {"MacroHost", "tabMode", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
     {"MacroHost", "registeredMacro", kTestDouble},
     {"MacroHost", "trackPopupMenu", kTestDouble},

@@ -20,9 +20,10 @@ LONG g_objects;
 
 const WCHAR* const kMembers[] = {L"Version", L"Capability", L"LoadToolbar", L"ShowToolbar", L"UnloadToolbar",
                                  L"ToolbarHeight", L"ToolbarWidth", L"ToolbarAddress", L"ToolbarKeyEvent",
-                                 L"SaveLink", L"LoadFile", L"ContentType", L"About", L"ShowSetup"};
+                                 L"SaveLink", L"LoadFile", L"ContentType", L"About", L"ShowSetup",
+                                 L"SaveDialog"};
 enum { VERSION = 1, CAPABILITY, LOADTOOLBAR, SHOWTOOLBAR, UNLOADTOOLBAR, HEIGHT, WIDTH, ADDRESS, KEYEVENT, SAVELINK,
-       LOADFILE, CONTENTTYPE, ABOUT, SHOWSETUP };
+       LOADFILE, CONTENTTYPE, ABOUT, SHOWSETUP, SAVEDIALOG };
 
 int64_t Number(const VARIANT& v) {
   VARIANT c;
@@ -135,6 +136,17 @@ struct Addin final : IDispatch {
       case CONTENTTYPE:
         Text(out, L"text/html; charset=utf-8");
         break;
+      case SAVEDIALOG: {
+        // The "server" is a file beside the copy: what the editor handed over, kept, and the
+        // address it was "saved" to.
+        if (p->cArgs < 3 || arg(2).vt != VT_BSTR) return DISP_E_BADPARAMCOUNT;
+        WCHAR folder[MAX_PATH], kept[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        swprintf(kept, MAX_PATH, L"%lstw-netex-ftp-saved.txt", folder);
+        CopyFileW(arg(2).bstrVal, kept, FALSE);
+        Text(out, L"ftp://standin.invalid/saved.txt");
+        break;
+      }
       case ABOUT:
       case SHOWSETUP:
         out->vt = VT_I4, out->lVal = 0;

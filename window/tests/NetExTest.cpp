@@ -222,4 +222,129 @@ TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
   EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << "the page did not open: " << BoxUtf8(Title());
 }
 
+// A local page between its two forms: Web browse mode shows it as a page, Source as the
+// text it came as, and the switch between them goes each way. A document that is no page
+// stays as it is.
+class NetExPage : public NetExEditor {
+ protected:
+  const char* DocumentName() override { return "tw-netex-page.html"; }
+  std::string DocumentText() override { return "<b>bold</b> word"; }
+  // The first word: "bold" in the page, the tag's bracket in the source.
+  std::wstring FirstWord() {
+    // (The page may begin with blank lines.)
+    std::wstring word = L"<none>";
+    for (int row = 0; row < 4 && word == L"<none>"; ++row) {
+      Command(CMD_TOP_OF_FILE);
+      for (int i = 0; i < row; ++i) Command(CMD_CURSOR_DOWN);
+      Command(CMD_SELECT_WORD);
+      if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadSelection", nullptr) != 1)
+        return L"<probe failed>";
+      if (block_->selectionUnits > 0) word.assign(block_->selection, static_cast<size_t>(block_->selectionUnits));
+    }
+    Command(CMD_TOP_OF_FILE);
+    return word;
+  }
+  // Waits until the document shows its source or its page.
+  bool Shows(bool source) {
+    std::wstring word;
+    auto shown = [&] {
+      word = FirstWord();
+      return source ? word.find(L"<") == 0 : word == L"bold";
+    };
+    SettleUntil(shown);
+    if (shown()) return true;
+    ADD_FAILURE() << (source ? "not the source: " : "not the page: ") << BoxUtf8(word);
+    return false;
+  }
+};
+
+TEST_F(NetExPage, SourceAndWebBrowseModeSwitchTheLocalPagesForm) {
+  ASSERT_TRUE(Shows(true)) << "a page opened plainly shows its source";
+  Command(CMD_WEB_BROWSE_MODE);
+  ASSERT_TRUE(Shows(false));
+  Command(CMD_WEB_SOURCE);
+  ASSERT_TRUE(Shows(true));
+  Command(CMD_WEB_SWITCH_SOURCE);
+  ASSERT_TRUE(Shows(false)) << "the switch from the source";
+  Command(CMD_WEB_SWITCH_SOURCE);
+  EXPECT_TRUE(Shows(true)) << "the switch from the page";
+}
+
+// Web browse mode in a window whose document was closed: the empty page "http://",
+// read-only, with the add-in's bar; Source takes the window back to an empty document.
+TEST_F(NetExPage, TheEmptyPageOfAnEmptyWindowAndBackAgain) {
+  Command(CMD_CLOSE_FILE);
+  SettleUntil([&] { return Title().find(L"tw-netex-page") == std::wstring::npos; });
+  ASSERT_EQ(Title().find(L"tw-netex-page"), std::wstring::npos) << "the document did not close";
+  Command(CMD_WEB_BROWSE_MODE);
+  SettleUntil([&] { return Title().find(L"http://") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+  HWND bar = FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr);
+  EXPECT_TRUE(bar && IsWindowVisible(bar)) << "the add-in's bar for the empty page";
+  Command(CMD_WEB_SOURCE);
+  SettleUntil([&] { return Title().find(L"http://") == std::wstring::npos; });
+  EXPECT_EQ(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+  EXPECT_EQ(FindWindowExW(frame_, nullptr, L"TW32ADDINBAR", nullptr), nullptr) << "the bar went with the page";
+  // New web browse mode in the empty window takes this window.
+  Command(CMD_WEB_NEW);
+  SettleUntil([&] { return Title().find(L"http://") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"http://"), std::wstring::npos) << BoxUtf8(Title());
+}
+
+// New web browse mode in a window that holds a document starts another editor for it.
+TEST_F(NetExPage, NewWebBrowseModeBesideADocumentStartsAnotherEditor) {
+  Command(CMD_WEB_NEW);
+  auto other = [&] {
+    struct Find {
+      DWORD own;
+      HWND found;
+    } find = {editor_.pi.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* f = reinterpret_cast<Find*>(p);
+          WCHAR cls[32] = L"";
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          if (pid != f->own && IsWindowVisible(w) && GetClassNameW(w, cls, 32) && wcscmp(cls, L"Tarnwick32Class") == 0)
+            f->found = w;
+          return f->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  };
+  HWND started = nullptr;
+  const DWORD start = GetTickCount();
+  while (!(started = other()) && GetTickCount() - start < 20000) Settle();
+  ASSERT_NE(started, nullptr) << "no other editor came";
+  EXPECT_NE(Title().find(L"tw-netex-page"), std::wstring::npos) << "this window keeps its document";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(started, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  PostMessageW(started, WM_CLOSE, 0, 0);
+  if (process) {
+    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the started editor did not end";
+    CloseHandle(process);
+  }
+}
+
+// FTP Save as: the add-in's dialog is handed a copy of the document and the address it
+// answers becomes the document's name; the copy in the temporary folder is gone after.
+TEST_F(NetExEditor, FtpSaveAsHandsTheAddinACopyAndTakesTheAddress) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string saved = std::string(temp) + "tw-netex-ftp-saved.txt";
+  DeleteFileA(saved.c_str());
+  Command(CMD_FTP_SAVE_AS);
+  SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << BoxUtf8(Title());
+  HANDLE f = CreateFileA(saved.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE) << "the add-in was given no copy";
+  char bytes[64] = "";
+  DWORD got = 0;
+  ReadFile(f, bytes, sizeof bytes - 1, &got, nullptr);
+  CloseHandle(f);
+  EXPECT_EQ(std::string(bytes, got), "first\r\n");
+  DeleteFileA(saved.c_str());
+}
+
 }  // namespace

@@ -461,3 +461,56 @@ TEST_F(TabModeProcess, AFloatingOutlinePaneFollowsIntoTheCommonFrame) {
   EXPECT_EQ(common, GetWindow(pane, GW_OWNER));
   DeleteFileA(doc.c_str());
 }
+
+// A start-up macro of an editor that joins a tab frame reads the tab values of its own
+// window: in its group beside the first editor, found again by gettabhandle at its own
+// order, and counted by the switching order.
+TEST_F(TabModeProcess, AStartUpMacroReadsItsWindowsTabPlace) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string firstDoc = std::string(temp) + "tw tab first.txt";
+  const std::string doc = std::string(temp) + "tw tab values.txt";
+  const std::string macro = std::string(temp) + "tw tab values.mac";
+  auto put = [](const std::string& path, const char* bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes, static_cast<DWORD>(strlen(bytes)), &written, nullptr);
+    CloseHandle(f);
+  };
+  put(firstDoc, "first\r\n");
+  put(doc, "");
+  // The first editor holds a document: an empty untitled tab gives its place to the next
+  // document that opens, and the second editor would then stand alone.
+  WriteSettings(1);
+  // Both at once: an Editor copied by a growing vector ends its process when the old
+  // copy goes.
+  editors_.resize(2);
+  ASSERT_TRUE(editors_[0].Start(L"\"" + std::wstring(firstDoc.begin(), firstDoc.end()) + L"\""));
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0})) != nullptr && GroupIsFrame(0, common); }, kSwitchWaitMs));
+  put(macro,
+      "$v = str(tabmode) + \"|\" + str(tabtotal) + \"|\" + str(tabgroup) + \"|\" + str(tabgrouptotal);\r\n"
+      "$v = $v + \"|\" + str(gettabhandle(0, tabgroup, taborder) == tarnwickhandle(0));\r\n"
+      "$v = $v + \"|\" + str(tarnwickcount) + \"|\" + str(tabtotal(1));\r\n"
+      "insert $v;\r\nsave;\r\n");
+  std::wstring line = L"/x\"" + std::wstring(macro.begin(), macro.end()) + L"\" \"" + std::wstring(doc.begin(), doc.end()) + L"\"";
+  ASSERT_TRUE(editors_[1].Start(line));
+  auto read = [&] {
+    std::string bytes;
+    HANDLE f = CreateFileA(doc.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[256];
+    DWORD got = 0;
+    if (ReadFile(f, buffer, sizeof buffer, &got, nullptr)) bytes.assign(buffer, got);
+    CloseHandle(f);
+    return bytes;
+  };
+  EXPECT_TRUE(WaitFor([&] { return read().size() >= 13; }, kSwitchWaitMs)) << "the macro wrote \"" << read() << "\"";
+  // tab mode, two tabs in group 0 of one group, found by its order, two windows, the other
+  // window in the same group.
+  EXPECT_EQ(read(), "1|2|0|1|1|2|2");
+  EXPECT_TRUE(WaitFor([&] { return FrameHolding({0, 1}) == common; }, kSwitchWaitMs)) << "the second editor did not join the frame";
+  DeleteFileA(doc.c_str());
+  DeleteFileA(macro.c_str());
+  DeleteFileA(firstDoc.c_str());
+}
