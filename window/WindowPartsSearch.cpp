@@ -34,6 +34,11 @@
 #include "search/SearchStrings.h"
 #include "search/TagJump.h"
 #include "edit/Caret.h"
+#include "edit/CaretLayer.h"
+#include "draw/CaretRows.h"
+#include "draw/WidthCache.h"
+#include "shell/LiveTimers.h"
+#include "platform/TimerIds.h"
 #include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "text/RowEdit.h"
@@ -85,8 +90,9 @@ void MoveCaret(SearchHost* host, uint32_t row, uint32_t column, int placement, i
     UpdateCaret(caret, 0);
     return;
   }
-  MoveCaretEx(caret, row, static_cast<int32_t>(column), 0, selectKind != 0 && length != 0,
-              placement ? MOVE_EX_CONTEXT : MOVE_EX_PLAIN);
+  // "FoundFix" 1 keeps the match on the caret's screen row (or the prompting replace's row)
+  // instead of scrolling it to the context rows.
+  MoveCaretEx(caret, row, static_cast<int32_t>(column), placement != 0, selectKind != 0 && length != 0, MOVE_EX_PLAIN);
 }
 
 void GetSelection(SearchHost* host, SearchSelection* out) {
@@ -197,6 +203,31 @@ int CaretScreenRow(SearchHost* host) {
   return instance->caret.nRow >= instance->view.topRow ? static_cast<int>(instance->caret.nRow - instance->view.topRow) : 0;
 }
 
+// The search walks without a caret: the caret leaves the screen and its row loses the
+// caret-line decoration until the move to the match puts both back.
+void HideCaretRows(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->caret.text || !instance->hwndClient) return;
+  HideViewCaret(&instance->caret);
+  RepaintCaretRows(&instance->view, -1, 1);
+}
+
+// The bytes of the combining sequence at a position, when the window handles combining
+// characters: what the match's boundary tests and the pick-up take along.
+int CombiningLength(SearchHost* host, const char* bytes, int position, int length) {
+  if (!host->settings.combining || !bytes || position < 0 || position >= length) return 0;
+  return MeasureCombiningRun(&Instance(host)->view, bytes, position, length, nullptr);
+}
+
+// A close the replace all's look into the queue let through (OnClose noted it): the run
+// stops and the window stays.
+int CloseSeenDuringRun(SearchHost* host) {
+  ClientPart* client = &Instance(host)->client;
+  if (!client->closeDuringRun) return 0;
+  client->closeDuringRun = 0;
+  return 1;
+}
+
 // --- the frame, boxes, sounds ----------------------------------------------------------------
 
 int GetTitle(SearchHost* host, char* out, int size) {
@@ -207,6 +238,19 @@ int GetTitle(SearchHost* host, char* out, int size) {
 
 void SetTitle(SearchHost* host, const char* text) {
   if (HWND frame = Instance(host)->hwndFrame) SetWindowTextA(frame, text);
+}
+
+// The progress text leaves the title: a window showing the program's own title gets the
+// saved one back, any other its title built again (a save or a load may have changed it
+// meanwhile). The title timer then repaints it once more, after the search's last paint.
+void RestoreTitle(SearchHost* host, const char* saved) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndFrame) return;
+  // The saved title goes back first: the rebuild stands aside while a grep's load mode or a
+  // macro holds the title.
+  SetWindowTextA(instance->hwndFrame, saved);
+  if (instance->edit.docPath[0] != 1 && instance->program->updateWindowTitle) instance->program->updateWindowTitle(instance);
+  StartEditorTimer(instance, TIMER_TITLE, 100);
 }
 
 void EnableFrame(SearchHost* host, int enable) {
@@ -587,6 +631,10 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->invalidateText = Invalidate;
   host->getTitle = GetTitle;
   host->setTitle = SetTitle;
+  host->restoreTitle = RestoreTitle;
+  host->hideCaret = HideCaretRows;
+  host->pumpMessages = CloseSeenDuringRun;
+  host->combiningLength = CombiningLength;
   host->enableFrame = EnableFrame;
   host->foreground = Foreground;
   host->messageBox = Box;
