@@ -123,6 +123,7 @@ const ProgramHost* EditorProgramHost() {
       .dropFilesFromMapping = DropFilesFromMapping,
       .autoSave = AutoSave,
       .addBookmark = AddHistoryBookmark,
+      .closeAndNewDocument = CloseAndNewDocument,
       .residentWindowProc = ResidentWindowProc,
       .signalStartMainLoop = SignalStartMainLoop,
       .checkForcedTermination = CheckForcedTermination,

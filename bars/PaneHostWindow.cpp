@@ -15,6 +15,7 @@
 #include "macro/RunRequest.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
+#include "platform/OpenAtPosRecord.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/SearchCommands.h"
@@ -694,6 +695,30 @@ void TakeMappedText(LPARAM lParam, char* out, int size) {
   ReleaseReceivedBlock(block, const_cast<char*>(text));
 }
 
+// Pane request 102: a tag jump walked from the output pane on this window's behalf. The
+// window's document goes (the save question first); only a window left empty, untitled
+// and unchanged takes the file, and its caret goes to the line once the file stands.
+void OpenAtPosition(EditorInstance* instance, LPARAM lParam) {
+  OpenAtPosRecord record = {};
+  HANDLE block = reinterpret_cast<HANDLE>(lParam);
+  if (!block) return;
+  SIZE_T readable = 0;
+  const uint8_t* mapped = static_cast<const uint8_t*>(MapReceivedBlock(block, &readable));
+  if (mapped && readable > offsetof(OpenAtPosRecord, path))
+    memcpy(&record, mapped, readable < sizeof record ? readable : sizeof record);
+  ReleaseReceivedBlock(block, const_cast<uint8_t*>(mapped));
+  record.path[sizeof record.path - 1] = 0;
+  if (!mapped || !record.path[0] || !instance->program) return;
+  const ProgramHost* program = instance->program;
+  if (!program->closeAndNewDocument || !program->closeAndNewDocument(instance)) return;
+  const EditPart& edit = instance->edit;
+  if (edit.docKind != 1 || edit.modified || edit.docPath[0]) return;
+  if (!program->openPathRequest || !program->openPathRequest(instance, record.path)) return;
+  if (record.line > 0 && instance->hwndClient)
+    PostMessageW(instance->hwndClient, WMX_GOTO_LINE, static_cast<uint16_t>(static_cast<int16_t>(record.column)),
+                 record.line);
+}
+
 LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
   PaneHost* host = &instance->paneHosts[kind];
   const bool exists = host->owner && host->window;
@@ -820,11 +845,13 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case PANEREQ_OPENATPOS:
+      OpenAtPosition(instance, lParam);
+      return 1;
     case PANEREQ_STATUSBUFFER: {
-      // Requests no pane of this system sends.
+      // A request no pane of this system sends.
       char ignored[4];
       TakeMappedText(lParam, ignored, sizeof ignored);
-      return code == PANEREQ_OPENATPOS ? 1 : 0;
+      return 0;
     }
     case PANEREQ_SETMACROFILE: {
       // A macro file is run only for an editor of this program and user.

@@ -23,6 +23,7 @@
 #include "platform/HistoryList.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
+#include "platform/OpenAtPosRecord.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -765,6 +766,17 @@ void JumpSendPattern(TAGJUMP_HOST*, HWND window, const char* pattern) {
   SendViaMapping(window, WMX_PANE_REQUEST, PANEREQ_FINDFROMTOP, text, static_cast<uint32_t>(2 * (wcslen(text) + 1)));
 }
 
+// A result window (the editor whose next-result request the output pane walked) takes the
+// file itself: pane request 102 with the place.
+void JumpSendOpenRequest(TAGJUMP_HOST*, HWND resultWindow, const char* path, int line, int column) {
+  if (!resultWindow || !IsWindow(resultWindow) || !path || !path[0]) return;
+  OpenAtPosRecord record = {};
+  record.line = line;
+  record.column = column;
+  CopyTextBounded(record.path, path, sizeof record.path);
+  SendViaMapping(resultWindow, WMX_PANE_REQUEST, PANEREQ_OPENATPOS, &record, sizeof record);
+}
+
 int JumpStartEditor(TAGJUMP_HOST* host, const char* commandLine) {
   return StartOwnProgram(JumpInstance(host), commandLine);
 }
@@ -885,6 +897,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->EditorFilePath = JumpEditorPath;
   host->ActivateForJump = JumpActivate;
   host->SendSearchPattern = JumpSendPattern;
+  host->SendOpenRequest = JumpSendOpenRequest;
   host->StartEditor = JumpStartEditor;
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;

@@ -69,7 +69,8 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, queryCloseDocument), TW_SLOT(ProgramHost, closeEditorWindow),
     TW_SLOT(ProgramHost, clearDocumentView), TW_SLOT(ProgramHost, findWindowWithDocument),
     TW_SLOT(ProgramHost, dropFiles), TW_SLOT(ProgramHost, dropText), TW_SLOT(ProgramHost, dropFilesFromMapping),
-    TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, residentWindowProc),
+    TW_SLOT(ProgramHost, autoSave), TW_SLOT(ProgramHost, addBookmark), TW_SLOT(ProgramHost, closeAndNewDocument),
+    TW_SLOT(ProgramHost, residentWindowProc),
     TW_SLOT(ProgramHost, signalStartMainLoop), TW_SLOT(ProgramHost, checkForcedTermination),
     TW_SLOT(ProgramHost, openPathRequest), TW_SLOT(ProgramHost, applyEnvironment),
     TW_SLOT(ProgramHost, applyViewConfig), TW_SLOT(ProgramHost, applyOps), TW_SLOT(ProgramHost, isWindowReusable),
@@ -82,7 +83,7 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, openConfigDialog),
     TW_SLOT(ProgramHost, chooseMacroFile),
 };
-static_assert(sizeof(ProgramHost) == 336, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 344, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -413,7 +414,6 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},
-    {"TAGJUMP_HOST", "SendOpenRequest", kMarks},
     {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
     {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
