@@ -23,7 +23,6 @@
 #include "platform/WindowUtil.h"
 #include "text/TextStore.h"
 #include "search/GrepHandOver.h"
-#include "search/SearchState.h"
 #include "window/PrintService.h"
 #include "window/MenuParts.h"
 #include "window/OutlinePane.h"
@@ -216,12 +215,6 @@ LRESULT OnClose(EditorInstance* instance, HWND window, UINT message) {
   bool macroRuns = helper && helper->macroState;
   if (message == WM_CLOSE && !client->inactive && (macroRuns || instance->macroRun.running)) {
     if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_CLOSE_DEFERRED, 0, 0);
-    return 0;
-  }
-  // A close sent from another thread arrives inside the replace all's look into the queue,
-  // with the document half replaced under the loop: the run stops instead (as for 1175).
-  if (instance->search && instance->search->replaceAllRunning) {
-    client->closeDuringRun = 1;
     return 0;
   }
   (void)window;

@@ -220,8 +220,8 @@ int CombiningLength(SearchHost* host, const char* bytes, int position, int lengt
   return MeasureCombiningRun(&Instance(host)->view, bytes, position, length, nullptr);
 }
 
-// A close the replace all's look into the queue let through (OnClose noted it): the run
-// stops and the window stays.
+// A close the replace all's look into the queue let through (the window refused it and
+// noted it): the run stops and the window stays.
 int CloseSeenDuringRun(SearchHost* host) {
   ClientPart* client = &Instance(host)->client;
   if (!client->closeDuringRun) return 0;
@@ -597,6 +597,8 @@ void SyncMacro(SearchHost* host) {
 
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
+  // A close noted by a run that ended before it looked must not stop the next run.
+  if (!instance->search || !instance->search->replaceAllRunning) instance->client.closeDuringRun = 0;
   host->context = instance;
   host->openEnvironment = OpenEnvironment;
   host->text = instance->view.text;

@@ -1639,19 +1639,19 @@ TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
 
 // The jump to the matching tag (458) from where the caret stands in an HTML file: at the
 // end of a row whose tag goes on in the next row (the class comes from the next line's
-// start), and on a URL inside an attribute (the link colouring steps aside during the
-// jump, so the attribute's string class shows). The caret's place is read by typing a mark.
+// start), and on an unquoted URL inside a tag (the link colouring steps aside during the
+// jump, so the tag's class shows). The caret's place is read by typing a mark.
 TEST_F(SearchWindow, TheTagJumpFindsTheClosingTagFromARowEndAndFromALinkInATag) {
   const std::string path = TempPath("tw-tag-jump.html");
   files_.push_back(path);
-  const std::string page = "<div\r\n class=\"x\">\r\n<a href=\"http://example.com/\">link</a>\r\n</div>\r\n";
+  const std::string page = "<div\r\n class=\"x\">\r\n<a href=http://example.com/x>link</a>\r\n</div>\r\n";
   const struct {
     const char* name;
     int line, column;              // where the caret stands (1-based, bytes)
     int wantLine, wantColumn;      // where the mark lands (0-based)
   } cases[] = {
       {"row end inside an open tag", 1, 5, 3, 0},
-      {"URL inside an attribute", 3, 16, 2, 34},
+      {"URL inside a tag", 3, 16, 2, 33},
   };
   for (const auto& c : cases) {
     WriteFileText(path, page);
