@@ -205,11 +205,22 @@ int CaretScreenRow(SearchHost* host) {
 }
 
 // The search walks without a caret: the caret leaves the screen and its row loses the
-// caret-line decoration until the move to the match puts both back.
+// caret-line decoration until the move to the match puts both back. The caret is destroyed,
+// not only hidden: the system counts hides, and a move that lands off the screen shows it
+// no more, so hidden carets would pile up; the next placement makes it again. A replace
+// all keeps the caret as it is (it walks with the screen held still).
 void HideCaretRows(SearchHost* host) {
   EditorInstance* instance = Instance(host);
-  if (!instance->caret.text || !instance->hwndClient) return;
-  HideViewCaret(&instance->caret);
+  TextView* caret = &instance->caret;
+  if (!caret->text || !instance->hwndClient) return;
+  if (instance->search && instance->search->replaceAllRunning) return;
+  // Only the caret of the focused text window: with the find dialog in front the system
+  // caret is its box's.
+  if (caret->fCaretCreated && caret->fFocus) {
+    HideViewCaret(caret);
+    SysCaretDestroy();
+    caret->fCaretCreated = 0;
+  }
   RepaintCaretRows(&instance->view, -1, 1);
 }
 
