@@ -94,13 +94,17 @@ class TSRTARNWICK final : public ITsrTarnwick {
     return result;
   }
 
-  int STDMETHODCALLTYPE TagJump(const char* line, const char* folder, int, int flags, HWND caller, void*,
+  // request: what came with the pane's walk request, the frame of the editor that asked
+  // for the next result (0: none). That editor takes the file itself instead of a new one.
+  int STDMETHODCALLTYPE TagJump(const char* line, const char* folder, int, int flags, HWND caller, void* request,
                                 char* message) override {
     TAGJUMP_HOST* host = WindowTagJump(instance_);
     if (message) message[0] = 0;
     if (!host) return 0;
     const char* base = flags && folder && folder[0] ? folder : nullptr;
-    return ::TagJump(host, line, base, 0, 0, caller, nullptr, message, TSR_TAGJUMP_MESSAGE_BYTES);
+    HWND asker = static_cast<HWND>(request);
+    HWND result = asker && IsEditorWindow(instance_, asker, true, false) ? asker : nullptr;
+    return ::TagJump(host, line, base, 0, 0, caller, result, message, TSR_TAGJUMP_MESSAGE_BYTES);
   }
 
   // A pane's shell command is running: the resident window's timer leaves the current

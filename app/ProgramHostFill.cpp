@@ -126,6 +126,7 @@ const ProgramHost* EditorProgramHost() {
       .dropFilesFromMapping = DropFilesFromMapping,
       .autoSave = AutoSave,
       .addBookmark = AddHistoryBookmark,
+      .closeAndNewDocument = CloseAndNewDocument,
       .residentWindowProc = ResidentWindowProc,
       .signalStartMainLoop = SignalStartMainLoop,
       .checkForcedTermination = CheckForcedTermination,

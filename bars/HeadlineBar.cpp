@@ -5,6 +5,9 @@
 #include <string.h>
 
 #include "shell/ProgramHost.h"
+#include "shell/DialogFont.h"
+#include "draw/FontSet.h"
+#include "platform/ShellServices.h"
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "platform/WindowUtil.h"
@@ -31,6 +34,8 @@ constexpr int kTextInset = 4;        // px before the state text and between it 
 constexpr int kHeightPadding = 6;    // px the bar is higher than its font
 constexpr UINT kOutlinePane = 7194, kHeadlineItem = 7195, kExpandAtShow = 7197, kOutlineConfig = 7196;
 constexpr UINT kRangeIn = 7302, kRangeOut = 7303, kRangeConfig = 7305;
+// Pages of the file-type configuration dialog the two "Config of ..." items open at.
+constexpr int kOutlineConfigPage = 10, kRangeEditConfigPage = 12;
 constexpr UINT kModeFunctionList = 7122, kModeHighlightList = 7124, kModeTree = 7152, kModeTreeGrouping = 7153;
 
 // One bar per process: the static class's procedure, the pressed code and the back buffer.
@@ -67,9 +72,37 @@ void SubclassStatic(HWND window, EditorInstance* instance, WNDPROC proc) {
   if (!g_staticProc) g_staticProc = old;
 }
 
-int BarHeight() {
+// The outline lists' font laid flat: the file type's "ClistFont" (tenths of a point and a
+// face), else the window's dialog font; the stock GUI font (not owned) when neither can be
+// made. Made on the first use after the bar came, so a changed file type takes effect when
+// the bar is made again.
+HFONT BarFont(EditorInstance* instance) {
+  if (instance->headlineFont) return instance->headlineFont;
+  const FileTypeFields& more = instance->config.live.fields.config.more;
+  HFONT font = nullptr;
+  if (more.ClistFontFace[0] && more.ClistFontTenths > 0) {
+    const int dpi = g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi();
+    HDC dc = GetDC(nullptr);
+    int proportional = 1;
+    font = CreateMatchingFont(&instance->fontSet, dc, more.ClistFontFace, -((more.ClistFontTenths * dpi / 10 + 36) / 72),
+                              instance->fontSet.charset, 1, &proportional, 0, 0);
+    if (dc) ReleaseDC(nullptr, dc);
+    if (font == instance->fontSet.fallbackFont) font = nullptr;
+  }
+  if (!font) font = CreateDialogFont(instance, 0, 0, nullptr);
+  instance->headlineFont = font;
+  return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void DropBarFont(EditorInstance* instance) {
+  if (instance->headlineFont) DeleteObject(instance->headlineFont);
+  instance->headlineFont = nullptr;
+}
+
+// The bar's height follows its font.
+int BarHeight(EditorInstance* instance) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, BarFont(instance));
   TEXTMETRICW tm = {};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
@@ -217,7 +250,7 @@ bool PlacesOfBar(EditorInstance* instance, const HeadlineFacts& f, BarPlaces* pl
   if (!window || !GetClientRect(window, &client)) return false;
   HDC dc = GetDC(window);
   if (!dc) return false;
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, BarFont(instance));
   PlaceSections(instance, dc, f, client.right, client.bottom, places);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
@@ -452,8 +485,12 @@ LRESULT CALLBACK HeadlineBarProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     }
     case WM_SIZE:
+      DestroyTip();
+      break;
     case WM_DESTROY:
       DestroyTip();
+      // The frame going takes the bar with it: its font goes too.
+      if (instance->headlineBar == window) DropBarFont(instance);
       break;
     case WM_LBUTTONUP: {
       const int code = g_pressed;
@@ -664,6 +701,8 @@ void HeadlineFactsOf(EditorInstance* instance, HeadlineFacts* f) {
   }
 }
 
+HFONT HeadlineBarFont(EditorInstance* instance) { return BarFont(instance); }
+
 int HeadlineBarHitTest(EditorInstance* instance, POINT point) {
   bool inMarkers;
   return HitTest(instance, point, &inMarkers);
@@ -676,9 +715,10 @@ void LayoutHeadlineBar(EditorInstance* instance, RECT* area) {
       instance->headlineBar = nullptr;
       DestroyWindow(bar);
     }
+    DropBarFont(instance);
     return;
   }
-  const int height = BarHeight();
+  const int height = BarHeight(instance);
   if (area->bottom - area->top <= height) return;
   if (!instance->headlineBar) {
     HWND bar = CreateWindowExW(0, L"static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, instance->hwndFrame, nullptr,
@@ -857,8 +897,7 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
     const bool inRange = instance->client.rangeEditState != 0;
     Item(menu, kRangeIn, "Range-Edit In", false, inRange);
     Item(menu, kRangeOut, "Range-Edit Out", false, !inRange);
-    // The configuration dialogs are not in this window.
-    Item(menu, kRangeConfig, "Config of range-edit...", false, true);
+    Item(menu, kRangeConfig, "Config of range-edit...");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     HMENU modes = CreatePopupMenu();
     if (modes) {
@@ -875,7 +914,7 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     Item(menu, kExpandAtShow, "&Expand size at show pane", ExpandAtShowSetting(), TabModeOn(instance));
   }
-  Item(menu, kOutlineConfig, "Config of outline...", false, true);
+  Item(menu, kOutlineConfig, "Config of outline...");
   if (defaultItem >= 0) SetMenuDefaultItem(menu, static_cast<UINT>(defaultItem), TRUE);
   POINT at;
   if (anchor) {
@@ -896,6 +935,12 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
       break;
     case kRangeIn: PostCommand(instance, CMD_RANGE_EDIT_IN); break;
     case kRangeOut: PostCommand(instance, CMD_RANGE_EDIT_OUT); break;
+    case kOutlineConfig:
+    case kRangeConfig:
+      if (instance->program && instance->program->openConfigDialog)
+        instance->program->openConfigDialog(instance, instance->hwndFrame,
+                                            chosen == kOutlineConfig ? kOutlineConfigPage : kRangeEditConfigPage);
+      break;
     default: break;
   }
 }
@@ -938,7 +983,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
 
   HeadlineFacts f;
   HeadlineFactsOf(instance, &f);
-  HGDIOBJ oldFont = SelectObject(back, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ oldFont = SelectObject(back, BarFont(instance));
   SetBkMode(back, TRANSPARENT);
   SetTextColor(back, textColor);
   BarPlaces places;

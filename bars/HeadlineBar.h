@@ -104,6 +104,9 @@ int HeadlineBarHeight(EditorInstance* instance);
 HWND HeadlineBarTipWindow();
 // The bar's hit code at a client point.
 int HeadlineBarHitTest(EditorInstance* instance, POINT point);
+// The font the bar lays out and draws its text in (the outline lists' font laid flat),
+// made on the first use and owned by the bar; the stock GUI font when none could be made.
+HFONT HeadlineBarFont(EditorInstance* instance);
 // The facts of the window now.
 void HeadlineFactsOf(EditorInstance* instance, HeadlineFacts* facts);
 // The outline menu of the bar: the range-edit form or the outline form, default item at

@@ -17,6 +17,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/TimerIds.h"
+#include "platform/OpenAtPosRecord.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/SearchCommands.h"
@@ -696,40 +697,28 @@ void TakeMappedText(LPARAM lParam, char* out, int size) {
   ReleaseReceivedBlock(block, const_cast<char*>(text));
 }
 
-// PANEREQ_OPENATPOS: a mapping of {32-bit line at 0, 32-bit column at 4, the path from 8}.
-// The window's document is closed first (asking to save); only a window left empty and
-// untitled by that opens the path, and the caret goes to the line and column once it is
-// read. A block too short for a path opens nothing.
-void OpenAtPosition(EditorInstance* instance, HANDLE block) {
+// Pane request 102: a tag jump walked from the output pane on this window's behalf. The
+// window's document goes (the save question first); only a window left empty, untitled
+// and unchanged takes the file, and its caret goes to the line once the file stands.
+void OpenAtPosition(EditorInstance* instance, LPARAM lParam) {
+  OpenAtPosRecord record = {};
+  HANDLE block = reinterpret_cast<HANDLE>(lParam);
   if (!block) return;
   SIZE_T readable = 0;
-  const char* view = static_cast<const char*>(MapReceivedBlock(block, &readable));
-  int32_t line = 0, column = 0;
-  char quoted[1044] = "";
-  if (view && readable > 8) {
-    memcpy(&line, view, 4);
-    memcpy(&column, view + 4, 4);
-    size_t n = 0;
-    quoted[0] = '"';
-    while (n + 3 < sizeof quoted && 8 + n < readable && view[8 + n] && view[8 + n] != '"') {
-      quoted[1 + n] = view[8 + n];
-      ++n;
-    }
-    if (n) {
-      quoted[1 + n] = '"';
-      quoted[2 + n] = 0;
-    } else {
-      quoted[0] = 0;
-    }
-  }
-  ReleaseReceivedBlock(block, const_cast<char*>(view));
+  const uint8_t* mapped = static_cast<const uint8_t*>(MapReceivedBlock(block, &readable));
+  if (mapped && readable > offsetof(OpenAtPosRecord, path))
+    memcpy(&record, mapped, readable < sizeof record ? readable : sizeof record);
+  ReleaseReceivedBlock(block, const_cast<uint8_t*>(mapped));
+  record.path[sizeof record.path - 1] = 0;
+  if (!mapped || !record.path[0] || !instance->program) return;
   const ProgramHost* program = instance->program;
-  if (!quoted[0] || !program) return;
-  program->runDocumentCommand(instance, CMD_CLOSE_FILE);
+  if (!program->closeAndNewDocument || !program->closeAndNewDocument(instance)) return;
   const EditPart& edit = instance->edit;
   if (edit.docKind != 1 || edit.modified || edit.docPath[0]) return;
-  if (program->openCommandLine(instance, quoted, 1, 0, 1, 0) != 1) return;
-  SendMessageW(instance->hwndFrame, WMX_GOTO_LINE, static_cast<WPARAM>(column), static_cast<LPARAM>(line));
+  if (!program->openPathRequest || !program->openPathRequest(instance, record.path)) return;
+  if (record.line > 0 && instance->hwndClient)
+    PostMessageW(instance->hwndClient, WMX_GOTO_LINE, static_cast<uint16_t>(static_cast<int16_t>(record.column)),
+                 record.line);
 }
 
 LRESULT HostRequest(EditorInstance* instance, int kind, WPARAM code) {
@@ -864,7 +853,7 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case PANEREQ_OPENATPOS:
-      OpenAtPosition(instance, reinterpret_cast<HANDLE>(lParam));
+      OpenAtPosition(instance, lParam);
       return 1;
     case PANEREQ_STATUSBUFFER: {
       // Text kept for a status display that nothing in this system shows.

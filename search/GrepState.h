@@ -20,6 +20,11 @@
 
 struct GrepHost;
 struct GREP_STATE;
+
+// A window property of the frame that shows a grep's results: set when the window's last
+// grep run ended, removed while one runs; absent before the first run. Other processes
+// (the tests, a script) wait on it instead of on the result lines.
+constexpr const wchar_t GREP_FINISHED_PROPERTY[] = L"TwGrepFinished";
 struct GrepFolderFrame;
 
 // Buffer sizes of a run, by the line limit of the environment.

@@ -43,6 +43,7 @@ struct ClientPart {
   HWND modalSearchDialog;
   HWND modalSearchFocus;     // the dialog's control that gets the focus back
   uint8_t searchMayKeepActivation;  // the dialog allows the frame to stay active
+  uint8_t closeDuringRun;    // a close was refused while a replace all ran: the run stops at its next look
 
   // --- text window ----------------------------------------------------------------
   HWND ignoredCommandSource; // WM_COMMAND with this lParam is dropped

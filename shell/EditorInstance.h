@@ -312,6 +312,7 @@ struct EditorInstance {
   FuncKeyBar funcKeys;
   SplitPane splitPane;
   HWND headlineBar;
+  HFONT headlineFont;          // the headline bar's font, made with the bar, deleted with it (null: none yet)
   uint8_t headlineMarkersOn;   // the bar shows the found-string markings (a marking turns it on)
   // The start's "/j" jump (a tag jump's new editor asks for its line so), kept until the
   // window stands and handed to it as a go-to-line message.

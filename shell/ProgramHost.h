@@ -71,6 +71,9 @@ struct ProgramHost {
   // "Add bookmark" for path under name, the dialog asking first (the history items'
   // "Add to bookmark..."). 1 when added.
   int (*addBookmark)(EditorInstance* instance, const char* path, const char* name);
+  // The document goes (asking to save first) and the window holds an empty untitled one;
+  // false when the user kept the document.
+  bool (*closeAndNewDocument)(EditorInstance* instance);
 
   // --- the resident process (app/Resident.h) --------------------------------------------
   // Every message of a resident instance's frame (not a common frame's) goes here instead of

@@ -366,6 +366,10 @@ int RefusedDuringReplaceAll(EditorInstance* instance, UINT message, WPARAM wPara
     if (command == CMD_SEARCH_NEXT_WINDOW || command == CMD_SEARCH_PREVIOUS_WINDOW) return 0;
   } else if (message != WM_CLOSE && !(message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
     return 0;
+  } else {
+    // A close sent from another thread comes in through the run's look into the queue: the
+    // window stays, and the run stops at that look as for a posted close request.
+    instance->client.closeDuringRun = 1;
   }
   ErrorBeep(instance);
   return 1;

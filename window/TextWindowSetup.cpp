@@ -10,6 +10,7 @@
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "draw/FontSet.h"
+#include "draw/WidthCache.h"
 #include "highlight/ColorView.h"
 #include "highlight/SlowPassDialog.h"
 #include "shell/DialogRunners.h"
@@ -80,6 +81,14 @@ void ViewHighlightingOff(ColorView* view) {
   if (instance && instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, FALSE);
 }
 
+// A colour boundary inside a combining sequence splits the character on the screen: the
+// passes ask the window's measure for the sequence at a position.
+int ViewCombiningLength(ColorView* view, const char* bytes, int position, int length) {
+  EditorInstance* instance = ViewOwner(view);
+  if (!instance || !bytes || position < 0 || position >= length) return 0;
+  return MeasureCombiningRun(&instance->view, bytes, position, length, nullptr);
+}
+
 // What the colouring engine asks of the window: the slow-line question, the saving of the
 // environment it changes, and the repaint after it switched highlighting off.
 void BindColorViewServices(EditorInstance* instance) {
@@ -90,6 +99,7 @@ void BindColorViewServices(EditorInstance* instance) {
   view->services.askSlowPass = AskSlowPass;
   view->services.saveEnvironment = SaveViewEnvironment;
   view->services.settingsSwitchedOff = ViewHighlightingOff;
+  view->services.combiningLength = ViewCombiningLength;
 }
 
 }  // namespace

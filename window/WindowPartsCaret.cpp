@@ -8,11 +8,13 @@
 #include "draw/CaretRows.h"
 #include "draw/Margin.h"
 #include "draw/PaintRows.h"
+#include "config/SettingsRecord.h"
 #include "highlight/ColorEngine.h"
 #include "search/SearchMarks.h"
 #include "search/SearchState.h"
 #include "text/Folds.h"
 #include "text/TextLoad.h"
+#include "text/TextStore.h"
 #include "edit/Undo.h"
 #include "window/DispatchSelection.h"
 #include "window/OutlinePane.h"
@@ -108,6 +110,53 @@ uint32_t ColorAttrAt(CaretHost* host, uint32_t row, int column) {
 }
 
 int MenuActive(CaretHost* host) { return WindowMenuActive(Instance(host)); }
+
+// At a row end the tag jump asks which class the next row starts in: inside a logical
+// line the next row's first run, at its end the class that runs on past it (an open tag's
+// attributes continue on the next line).
+uint32_t NextLineStartClass(CaretHost* host, uint32_t row) {
+  EditorInstance* instance = Instance(host);
+  ColorView* cv = instance->colorView;
+  const CText* t = cv ? cv->text : nullptr;
+  if (!t || !t->store || row >= t->store->lastRow) return 0;
+  if (!(t->store->rows[row].flags & ROW_LINE_END)) return ColorAttrAt(host, row + 1, 0);
+  COLOR_LINE* line = ColorRunsForLine(cv, row);
+  return line ? static_cast<uint32_t>(ColorClassAtLineEnd(cv, row, line)) : 0;
+}
+
+// The tag jump reads the classes of markup: a URL, mail address, file name or number
+// inside an attribute would hide the string class it stands in. The jump runs to its end
+// before the window paints again, so one saved set is enough.
+void SuspendLinkColoring(CaretHost* host, int on) {
+  static uint8_t saved[4];
+  static bool held = false;
+  ColorView* cv = Instance(host)->colorView;
+  SettingsRecord* s = cv ? cv->settings : nullptr;
+  if (!s) return;
+  auto& m = s->fields.config.more;
+  if (on && !held) {
+    saved[0] = m.ColorUrl;
+    saved[1] = m.ColorEmail;
+    saved[2] = m.ColorFN;
+    saved[3] = m.ColorNum;
+    m.ColorUrl = m.ColorEmail = m.ColorFN = m.ColorNum = 0;
+    held = true;
+  } else if (!on && held) {
+    m.ColorUrl = saved[0];
+    m.ColorEmail = saved[1];
+    m.ColorFN = saved[2];
+    m.ColorNum = saved[3];
+    held = false;
+  }
+}
+
+// A prompting replace keeps its matches on the screen row where prompting began; 0 there
+// means no prompt is running.
+int SearchScreenRow(CaretHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search && search->promptRow > 0 ? search->promptRow : -1;
+}
+
 
 void CursorEventMacro(CaretHost* host, int stop, int macroRunning) {
   ScheduleCursorEventMacro(Instance(host), stop, macroRunning);
@@ -248,6 +297,9 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   FillSelectionCallbacks(host);
   host->foundLength = FoundLength;
   host->searchSelectsFound = SelectsFound;
+  host->searchScreenRow = SearchScreenRow;
+  host->nextLineStartClass = NextLineStartClass;
+  host->suspendLinkColoring = SuspendLinkColoring;
   host->caretPlaced = CaretPlaced;
   host->colorAttrAt = ColorAttrAt;
   host->menuActive = MenuActive;

@@ -26,6 +26,8 @@
 #include "platform/ShellServices.h"
 #include "edit/CaretPlace.h"
 #include "text/TextStore.h"
+#include "search/SearchState.h"
+#include "platform/InternalText.h"
 
 namespace {
 
@@ -90,6 +92,23 @@ void HistoryRemoveRow(HistoryAccess* h, int list, int index) {
   if (ref.area && index >= 0 && index < HistoryCount(ref)) HistoryRemoveAt(ref, index);
 }
 
+// A search history row deleted from a combo's list: when it is the text the window searches
+// for, that text goes too, so the next find does not bring the deleted text back.
+void HistorySearchTextDeleted(HistoryAccess* h, const WCHAR* text) {
+  EditorInstance* instance = static_cast<EditorInstance*>(h->context);
+  if (!text || !text[0]) return;
+  if (TarnwickShareMem2ex* v = instance->shared.link.view) {
+    const WCHAR* shared = reinterpret_cast<const WCHAR*>(v->searchW);
+    if (wcsncmp(shared, text, sizeof v->searchW / sizeof v->searchW[0]) == 0) v->searchW[0] = 0;
+  }
+  SEARCH_STATE* search = instance->search;
+  if (!search || !search->searchLength) return;
+  char internal[SEARCH_TEXT_BYTES];
+  WideToInternalN(internal, text, sizeof internal);
+  if (strlen(internal) == search->searchLength && memcmp(internal, search->searchText, search->searchLength) == 0)
+    SetSearchText(search, "", 0);
+}
+
 void FillHistoryAccess(EditorInstance* instance) {
   HistoryAccess* h = &instance->histories;
   memset(h, 0, sizeof *h);
@@ -101,6 +120,7 @@ void FillHistoryAccess(EditorInstance* instance) {
   h->flags = HistoryRowFlags;
   h->setFlags = HistorySetRowFlags;
   h->remove = HistoryRemoveRow;
+  h->searchTextDeleted = HistorySearchTextDeleted;
 }
 
 // The document as the dialogs see it, from the instance's edit part.

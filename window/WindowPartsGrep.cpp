@@ -12,6 +12,7 @@
 #include "shell/DialogRunners.h"
 #include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
+#include "shell/EditorWindows.h"
 #include "shell/SharedMemLink.h"
 #include "shell/ShellPaths.h"
 #include "config/CommandNumbers.h"
@@ -61,7 +62,13 @@ int StartProcess(GrepHost* host, const char* commandLine) {
 
 // While the grep runs its pump lets messages through: a macro handed over meanwhile is
 // told the window is busy and asks again.
-void GrepRunning(GrepHost* host, int on) { Instance(host)->grepLoad.running = static_cast<uint8_t>(on ? 1 : 0); }
+// The frame says whether its grep ended (GREP_FINISHED_PROPERTY): it goes when a run
+// starts and comes back at the run's end, whatever ended it.
+void GrepRunning(GrepHost* host, int on) {
+  EditorInstance* instance = Instance(host);
+  instance->grepLoad.running = static_cast<uint8_t>(on ? 1 : 0);
+  if (on && instance->hwndFrame) RemovePropW(instance->hwndFrame, GREP_FINISHED_PROPERTY);
+}
 
 // The grep's own dialogs run as the window's, owned by its frame (by none for a run that
 // writes to standard output).
@@ -75,6 +82,15 @@ void RunError(GrepHost* host, int code) { ShowRunError(Instance(host), code, nul
 void FileWriteError(GrepHost* host, const char* path) { ShowFileError(Instance(host), path, GetLastError(), 0); }
 
 int IsEditor(GrepHost* host, HWND window) { return IsEditorWindow(Instance(host), window, true, false) ? 1 : 0; }
+
+// "(current content)" is the text of the editor the grep was started over: the first editor
+// frame below this one in the stacking order (a standby editor is no source).
+HWND NextEditorBelow(GrepHost* host) {
+  EditorInstance* instance = Instance(host);
+  for (HWND w = GetNextEditorWindow(instance, instance->hwndFrame); w; w = GetNextEditorWindow(instance, w))
+    if (w != instance->hwndFrame && IsEditorWindow(instance, w, true, false)) return w;
+  return nullptr;
+}
 
 HistoryRef ListOf(GrepHost* host, int kind) {
   TarnwickShareMem2ex* v = View(host);
@@ -234,6 +250,7 @@ void Activate(GrepHost* host, HWND window) {
 
 // The run's end: the outline pane shows the headings of what the window now holds.
 void Finished(GrepHost* host) {
+  if (HWND frame = Instance(host)->hwndFrame) SetPropW(frame, GREP_FINISHED_PROPERTY, reinterpret_cast<HANDLE>(1));
   if (host->stdoutMode) return;
   if (OUTLINE_PANE* pane = Instance(host)->outlinePane) RefreshOutlineNow(pane);
 }
@@ -353,6 +370,7 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->runError = RunError;
   host->fileWriteError = FileWriteError;
   host->isEditorWindow = IsEditor;
+  host->nextEditorBelow = NextEditorBelow;
   host->history = History;
   host->addGrepFileHistory = AddFileHistory;
   host->directory = Directory;

@@ -23,6 +23,7 @@
 #include "platform/HistoryList.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
+#include "platform/OpenAtPosRecord.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
@@ -34,6 +35,11 @@
 #include "search/SearchStrings.h"
 #include "search/TagJump.h"
 #include "edit/Caret.h"
+#include "edit/CaretLayer.h"
+#include "draw/CaretRows.h"
+#include "draw/WidthCache.h"
+#include "shell/LiveTimers.h"
+#include "platform/TimerIds.h"
 #include "edit/CaretPlace.h"
 #include "edit/Edit.h"
 #include "text/RowEdit.h"
@@ -85,8 +91,9 @@ void MoveCaret(SearchHost* host, uint32_t row, uint32_t column, int placement, i
     UpdateCaret(caret, 0);
     return;
   }
-  MoveCaretEx(caret, row, static_cast<int32_t>(column), 0, selectKind != 0 && length != 0,
-              placement ? MOVE_EX_CONTEXT : MOVE_EX_PLAIN);
+  // "FoundFix" 1 keeps the match on the caret's screen row (or the prompting replace's row)
+  // instead of scrolling it to the context rows.
+  MoveCaretEx(caret, row, static_cast<int32_t>(column), placement != 0, selectKind != 0 && length != 0, MOVE_EX_PLAIN);
 }
 
 void GetSelection(SearchHost* host, SearchSelection* out) {
@@ -197,6 +204,42 @@ int CaretScreenRow(SearchHost* host) {
   return instance->caret.nRow >= instance->view.topRow ? static_cast<int>(instance->caret.nRow - instance->view.topRow) : 0;
 }
 
+// The search walks without a caret: the caret leaves the screen and its row loses the
+// caret-line decoration until the move to the match puts both back. The caret is destroyed,
+// not only hidden: the system counts hides, and a move that lands off the screen shows it
+// no more, so hidden carets would pile up; the next placement makes it again. A replace
+// all keeps the caret as it is (it walks with the screen held still).
+void HideCaretRows(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  TextView* caret = &instance->caret;
+  if (!caret->text || !instance->hwndClient) return;
+  if (instance->search && instance->search->replaceAllRunning) return;
+  // Only the caret of the focused text window: with the find dialog in front the system
+  // caret is its box's.
+  if (caret->fCaretCreated && caret->fFocus) {
+    HideViewCaret(caret);
+    SysCaretDestroy();
+    caret->fCaretCreated = 0;
+  }
+  RepaintCaretRows(&instance->view, -1, 1);
+}
+
+// The bytes of the combining sequence at a position, when the window handles combining
+// characters: what the match's boundary tests and the pick-up take along.
+int CombiningLength(SearchHost* host, const char* bytes, int position, int length) {
+  if (!host->settings.combining || !bytes || position < 0 || position >= length) return 0;
+  return MeasureCombiningRun(&Instance(host)->view, bytes, position, length, nullptr);
+}
+
+// A close the replace all's look into the queue let through (the window refused it and
+// noted it): the run stops and the window stays.
+int CloseSeenDuringRun(SearchHost* host) {
+  ClientPart* client = &Instance(host)->client;
+  if (!client->closeDuringRun) return 0;
+  client->closeDuringRun = 0;
+  return 1;
+}
+
 // --- the frame, boxes, sounds ----------------------------------------------------------------
 
 int GetTitle(SearchHost* host, char* out, int size) {
@@ -207,6 +250,19 @@ int GetTitle(SearchHost* host, char* out, int size) {
 
 void SetTitle(SearchHost* host, const char* text) {
   if (HWND frame = Instance(host)->hwndFrame) SetWindowTextA(frame, text);
+}
+
+// The progress text leaves the title: a window showing the program's own title gets the
+// saved one back, any other its title built again (a save or a load may have changed it
+// meanwhile). The title timer then repaints it once more, after the search's last paint.
+void RestoreTitle(SearchHost* host, const char* saved) {
+  EditorInstance* instance = Instance(host);
+  if (!instance->hwndFrame) return;
+  // The saved title goes back first: the rebuild stands aside while a grep's load mode or a
+  // macro holds the title.
+  SetWindowTextA(instance->hwndFrame, saved);
+  if (instance->edit.docPath[0] != 1 && instance->program->updateWindowTitle) instance->program->updateWindowTitle(instance);
+  StartEditorTimer(instance, TIMER_TITLE, 100);
 }
 
 void EnableFrame(SearchHost* host, int enable) {
@@ -552,6 +608,8 @@ void SyncMacro(SearchHost* host) {
 
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
+  // A close noted by a run that ended before it looked must not stop the next run.
+  if (!instance->search || !instance->search->replaceAllRunning) instance->client.closeDuringRun = 0;
   host->context = instance;
   host->openEnvironment = OpenEnvironment;
   host->text = instance->view.text;
@@ -587,6 +645,10 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->invalidateText = Invalidate;
   host->getTitle = GetTitle;
   host->setTitle = SetTitle;
+  host->restoreTitle = RestoreTitle;
+  host->hideCaret = HideCaretRows;
+  host->pumpMessages = CloseSeenDuringRun;
+  host->combiningLength = CombiningLength;
   host->enableFrame = EnableFrame;
   host->foreground = Foreground;
   host->messageBox = Box;
@@ -717,6 +779,17 @@ void JumpSendPattern(TAGJUMP_HOST*, HWND window, const char* pattern) {
   SendViaMapping(window, WMX_PANE_REQUEST, PANEREQ_FINDFROMTOP, text, static_cast<uint32_t>(2 * (wcslen(text) + 1)));
 }
 
+// A result window (the editor whose next-result request the output pane walked) takes the
+// file itself: pane request 102 with the place.
+void JumpSendOpenRequest(TAGJUMP_HOST*, HWND resultWindow, const char* path, int line, int column) {
+  if (!resultWindow || !IsWindow(resultWindow) || !path || !path[0]) return;
+  OpenAtPosRecord record = {};
+  record.line = line;
+  record.column = column;
+  CopyTextBounded(record.path, path, sizeof record.path);
+  SendViaMapping(resultWindow, WMX_PANE_REQUEST, PANEREQ_OPENATPOS, &record, sizeof record);
+}
+
 int JumpStartEditor(TAGJUMP_HOST* host, const char* commandLine) {
   return StartOwnProgram(JumpInstance(host), commandLine);
 }
@@ -837,6 +910,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->EditorFilePath = JumpEditorPath;
   host->ActivateForJump = JumpActivate;
   host->SendSearchPattern = JumpSendPattern;
+  host->SendOpenRequest = JumpSendOpenRequest;
   host->StartEditor = JumpStartEditor;
   host->ShowRunError = JumpRunError;
   host->Beep = JumpBeep;

@@ -1253,7 +1253,7 @@ TEST_F(BarsWindow, TheHeadlineBarsCompareSectionWalksTheMarksAndClosesThem) {
   RECT client;
   GetClientRect(bar, &client);
   HDC dc = GetDC(bar);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, HeadlineBarFont(instance));
   HeadlineCompareSection section;
   LayOutCompareSection(dc, 4, client.bottom, &section);
   SelectObject(dc, old);
@@ -1442,7 +1442,7 @@ struct BarsWindowMarkers : BarsWindow {
     RECT client;
     GetClientRect(bar, &client);
     HDC dc = GetDC(bar);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, HeadlineBarFont(instance));
     HeadlineMarkerSection section;
     LayOutMarkerSection(dc, 4, client.right - 4 * GetSystemMetrics(SM_CXVSCROLL), client.bottom, Search()->markers,
                         MarkerUpDownButtons(), 932, &section);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/SettingsStore.h"
+#include "platform/RegistryTable.h"
 #include "lists/TreeInfo.h"
 #include "window/tests/OnScreenEditor.h"
 #include "window/tests/ScreenShot.h"
@@ -407,6 +408,43 @@ TEST_F(OutlinePane, InVerticalWritingTheTreeDrawsItsHeadingsTurned) {
 
 // In the highlight list with "Item of highlight found string", the found string's lines
 // join the list while the found strings are highlighted, and leave it when they are not.
+// The headline bar's "Config of range-edit..." (the range-edit form, third item) and
+// "Config of outline..." (last item) open the file-type configuration dialog.
+TEST_F(OutlinePane, TheHeadlineBarsConfigItemsOpenTheConfigurationDialog) {
+  Settle();
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = FindWindowExW(frame_, nullptr, L"Static", nullptr)) != nullptr; }));
+  RECT r;
+  GetClientRect(bar, &r);
+  const DWORD pid = editor_.pi.dwProcessId;
+  const struct {
+    const char* item;
+    std::vector<WPARAM> keys;
+  } cases[] = {
+      {"Config of range-edit...", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}},
+      {"Config of outline...", {VK_UP, VK_RETURN}},
+  };
+  for (const auto& c : cases) {
+    PostMessageW(bar, WM_RBUTTONUP, 0, MAKELPARAM(r.right / 3, r.bottom / 2));
+    HWND shown = ShownMenu(pid);
+    ASSERT_NE(shown, nullptr) << c.item << ": no menu";
+    for (WPARAM key : c.keys) PostMessageW(shown, WM_KEYDOWN, key, 0);
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      dialog = FindWindowW(nullptr, L"Configration for each file type");
+      DWORD owner = 0;
+      if (dialog) GetWindowThreadProcessId(dialog, &owner);
+      return dialog && owner == pid && IsWindowVisible(dialog);
+    })) << c.item << " opened no configuration dialog";
+    if (dialog) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << c.item << ": the dialog stayed";
+    }
+  }
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+}
+
 TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
@@ -487,6 +525,41 @@ TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
   second.Wait(10000);
   DeleteFileW(other.c_str());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// The file type's list font ("ClistFont") large: the headline bar is drawn in it and is as
+// high as it (before, the bar kept the stock GUI font's height whatever the lists used).
+class OutlineBigListFont : public OutlinePane {
+ protected:
+  void Configure() override {
+    OutlinePane::Configure();
+    for (const char* k : kKeys) {
+      HKEY key = OpenSettingsKey(k, 1);
+      WriteSettingString(key, "ClistFont", "28,IPAGothic");   // a face with the Japanese character set
+      CloseSettingsKey(key);
+    }
+  }
+  void Unconfigure() override {
+    for (const char* k : kKeys) {
+      HKEY key = OpenSettingsKey(k, 0);
+      if (key) RegistryApi.DeleteValue(key, "ClistFont");
+      CloseSettingsKey(key);
+    }
+  }
+  // The common configuration: an ini file has no file type of its own.
+  static constexpr const char* kKeys[] = {"Default"};
+};
+
+TEST_F(OutlineBigListFont, TheHeadlineBarTakesTheListFontsHeight) {
+  Settle();
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = FindWindowExW(frame_, nullptr, L"Static", nullptr)) != nullptr; }));
+  RECT r;
+  GetClientRect(bar, &r);
+  // 28 points are 37 pixels at 96 dpi; the stock font's bar is about 20.
+  EXPECT_GE(r.bottom, 37) << "the bar is " << r.bottom << " px high";
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
 }
 
 }  // namespace

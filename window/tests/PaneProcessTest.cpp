@@ -368,18 +368,23 @@ TEST_F(PaneProcess, AGrepSentToThePaneListsItsLinesThereAndTheNextResultOpensThe
     SendMessageTimeoutW(paneWindow, WMX_OUTPANE_COMMAND, OUTPANE_ISBUSY, 0, SMTO_ABORTIFHUNG, 1000, &busy);
     return busy == 0;
   })) << "the pane stays busy";
-  // The next result (F4 in the editor) opens the file the line names.
+  // The next result (F4 in the editor) opens the file the line names in the editor that
+  // asked: its empty document goes and the file comes at the result's line (pane request
+  // 102 from the tag jump the pane walked). No other editor comes.
+  HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
+  ASSERT_TRUE(text);
+  auto caretY = [&] {
+    DWORD_PTR pixel = 0;
+    SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &pixel);
+    return static_cast<SHORT>(HIWORD(pixel));
+  };
+  const SHORT top = caretY();
   before_ = VisibleEditorFrames();
   PostMessageW(frame, WM_COMMAND, CMD_NEXT_RESULT, 0);
-  HWND opened = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    for (HWND f : VisibleEditorFrames())
-      if (std::find(before_.begin(), before_.end(), f) == before_.end()) opened = f;
-    return opened != nullptr;
-  })) << "no editor came for the result line";
-  ASSERT_TRUE(WaitFor([&] { return TextOf(opened).find(L"target.txt") != std::wstring::npos; }))
-      << std::string(TextOf(opened).begin(), TextOf(opened).end());
-  CloseEditorFrame(opened);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(frame).find(L"target.txt") != std::wstring::npos; }))
+      << "the asking editor shows: " << std::string(TextOf(frame).begin(), TextOf(frame).end());
+  EXPECT_TRUE(WaitFor([&] { return caretY() > top; })) << "the caret stayed on the first line";
+  EXPECT_EQ(before_.size(), VisibleEditorFrames().size()) << "another editor came for the result line";
   before_.clear();
   RemoveDirectoryA(folder.c_str());
 }

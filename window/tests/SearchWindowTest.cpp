@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/CrossProcess.h"
 #include "platform/Messages.h"
 #include "platform/RegistryTable.h"
+#include "search/GrepState.h"
 #include "search/GrepStrings.h"
 #include "search/SearchDialogIds.h"
 #include "search/SearchStrings.h"
@@ -213,6 +215,13 @@ class SearchWindow : public ::testing::Test {
     return true;
   }
 
+  // The window's grep ended: its frame holds the finished property (false: not in time).
+  bool GrepFinished() {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50))
+      if (GetPropW(frame_, GREP_FINISHED_PROPERTY)) return true;
+    return false;
+  }
+
   // The file as the window saves it, once it differs from `before`; "" when it never did.
   std::string SavedAfter(const std::string& path, const std::string& before) {
     Command(CMD_SAVE);
@@ -377,8 +386,8 @@ TEST_F(SearchWindow, GrepFromTheDialogListsTheHitsInTheWindow) {
   ASSERT_TRUE(GrepFromDialog("needle", "*.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
 
-  Command(CMD_TOP_OF_FILE);
-  Sleep(200);
+  ASSERT_TRUE(GrepFinished()) << "the grep never ended";
+  CommandDone(CMD_TOP_OF_FILE);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
@@ -1478,8 +1487,8 @@ TEST_F(SearchWindow, ADoubleClickOnAGrepResultLineOpensItsFileAtTheLine) {
   Start(L"");
   ASSERT_TRUE(GrepFromDialog("needle", "a.txt", folder)) << "command 59 opened no grep dialog";
   ASSERT_TRUE(DocumentLoaded()) << "the window holds no grep results";
-  Command(CMD_TOP_OF_FILE);
-  Sleep(200);
+  ASSERT_TRUE(GrepFinished()) << "the grep never ended";
+  CommandDone(CMD_TOP_OF_FILE);
   const POINT top = Caret();
   Command(CMD_FIND_NEXT);
   const POINT hit = CaretMovedFrom(top);
@@ -1652,3 +1661,102 @@ TEST_F(SearchWindow, TheFindMarkerListShowsTheMarkingsAndClearsThem) {
 }
 
 }  // namespace
+
+// The jump to the matching tag (458) from where the caret stands in an HTML file: at the
+// end of a row whose tag goes on in the next row (the class comes from the next line's
+// start), and on an unquoted URL inside a tag (the link colouring steps aside during the
+// jump, so the tag's class shows). The caret's place is read by typing a mark.
+TEST_F(SearchWindow, TheTagJumpFindsTheClosingTagFromARowEndAndFromALinkInATag) {
+  const std::string path = TempPath("tw-tag-jump.html");
+  files_.push_back(path);
+  const std::string page = "<div\r\n class=\"x\">\r\n<a href=http://example.com/x>link</a>\r\n</div>\r\n";
+  const struct {
+    const char* name;
+    int line, column;              // where the caret stands (1-based, bytes)
+    int wantLine, wantColumn;      // where the mark lands (0-based)
+  } cases[] = {
+      {"row end inside an open tag", 1, 5, 3, 0},
+      {"URL inside a tag", 3, 16, 2, 33},
+  };
+  for (const auto& c : cases) {
+    WriteFileText(path, page);
+    Start(L"\"" + Wide(path) + L"\"");
+    ASSERT_TRUE(DocumentLoaded());
+    DWORD_PTR done = 0;
+    SendMessageTimeoutW(text_, WMX_GOTO_LINE, static_cast<WPARAM>(c.column), c.line, SMTO_ABORTIFHUNG, kWaitMs, &done);
+    CommandDone(CMD_JUMP_TO_TAG);
+    PostMessageW(text_, WM_CHAR, '@', 1);
+    const std::string saved = SavedAfter(path, page);
+    const size_t at = saved.find('@');
+    ASSERT_NE(at, std::string::npos) << c.name << ": no save came";
+    const size_t lineStart = saved.rfind('\n', at);
+    const int line = static_cast<int>(std::count(saved.begin(), saved.begin() + static_cast<long>(at), '\n'));
+    const int column = static_cast<int>(lineStart == std::string::npos ? at : at - lineStart - 1);
+    EXPECT_EQ(line, c.wantLine) << c.name;
+    EXPECT_EQ(column, c.wantColumn) << c.name;
+    EndEditorAfter(nullptr);
+  }
+}
+
+// "FoundFix" 1: a match far below comes up on the screen row the caret stood on, instead
+// of the context rows at the top.
+TEST_F(SearchWindow, WithFoundFixOneTheMatchKeepsTheCaretsScreenRow) {
+  KeptEnvValue fix("FoundFix", 1);
+  const std::string path = TempPath("tw-found-fix.txt");
+  files_.push_back(path);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += i == 200 ? "hay needle\r\n" : "hay hay\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  for (int i = 0; i < 8; ++i) CommandDone(CMD_CURSOR_DOWN);
+  const POINT before = Caret();
+  HWND dialog = SearchWithFindDialog(L"needle");
+  ASSERT_NE(dialog, nullptr);
+  const POINT found = CaretMovedFrom(before);
+  EXPECT_NE(found.x, before.x) << "the search did not reach the match";
+  EXPECT_EQ(found.y, before.y) << "the match was scrolled to another screen row";
+  EndEditorAfter(dialog);
+}
+
+// A close sent from another process while a replace all runs arrives inside the run's look
+// into the queue: the run stops there and reports what it replaced, and the window stays
+// with no save question over a document replaced in part.
+TEST_F(SearchWindow, ACloseSentDuringAReplaceAllStopsTheRunAndKeepsTheWindow) {
+  std::string path = TempPath("tw-replace-close.txt");
+  files_.push_back(path);
+  constexpr int kLines = 20000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += "cat and cat\r\n";
+  WriteFileText(path, text);
+  Start(L"\"" + Wide(path) + L"\"");
+  ASSERT_TRUE(DocumentLoaded());
+  const DWORD pid = editor_.pi.dwProcessId;
+  HWND dialog = PressInReplaceDialog(pid, frame_, L"cat", L"dog", SEARCHDLG_REPLACE_ALL, false);
+  ASSERT_NE(dialog, nullptr) << "command 65 opened no replace dialog";
+  BoxMatch running;
+  running.item = 242;   // the progress box's count
+  SeenBox progress = WaitForBoxOf(pid, running, kWaitMs);
+  ASSERT_NE(progress.window, nullptr) << "no progress box came for the replace all";
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(frame_, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  BoxMatch report;
+  report.part = L"items was replaced";
+  SeenBox said = AnswerBoxOf(pid, IDOK, report, kWaitMs);
+  ASSERT_NE(said.window, nullptr) << "the run reported no count;" << BoxesShownBy(pid);
+  // The count stands in front of the words.
+  const std::wstring& words = said.text;
+  size_t end = words.find(L" items was replaced");
+  size_t start = end;
+  while (start > 0 && iswdigit(words[start - 1])) --start;
+  ASSERT_LT(start, end) << "no count in: " << said.Text();
+  const unsigned replaced = static_cast<unsigned>(wcstoul(words.c_str() + start, nullptr, 10));
+  EXPECT_LT(replaced, 2u * kLines) << "the run went on to the end";
+  EXPECT_TRUE(IsWindow(frame_)) << "the window closed under the run";
+  EXPECT_EQ(editor_.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+  // The document stays replaced in part: the editor goes without the save question.
+  if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  Command(CMD_QUIT_UNASKED);
+  EXPECT_NE(editor_.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE)) << "the editor did not end";
+  frame_ = nullptr;
+}
