@@ -1,7 +1,8 @@
 // Word completion in a real editor: keys typed through the display (xdotool), the popup's
 // list read back from its list box, the hint window found by its class, the document read
 // back from its file after a save. Sources: the document itself, another editor's document,
-// a dictionary file and the shared dictionary section.
+// a dictionary file, the shared dictionary section, the clipboard, file names and a tags
+// file. The find dialog's box and the toolbar's search box complete too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +16,8 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
+#include "bars/Toolbar.h"
+#include "search/SearchDialogIds.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TextProbe.h"
 
@@ -23,7 +26,26 @@ namespace {
 constexpr DWORD kBoundMs = 15000;
 
 // AutocompConfig bytes this test sets.
-enum { AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_OTHER_WINDOW = 9, AC_SHARED = 25, AC_PATH = 34 };
+enum {
+  AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_TAGS = 8, AC_OTHER_WINDOW = 9, AC_CLIPBOARD = 10,
+  AC_FILE_NAMES = 15, AC_SORT = 19, AC_SHARED = 25, AC_PATH = 34
+};
+
+// The Env's switches of the dialogs' boxes: pop up while typing, with the list (no hint
+// window), after 100 ms.
+void WriteBoxSwitches() {
+  const uint8_t env[14] = {14, 0, 1, 2, 1, 2, 100, 0, 1, 3, 1, 2, 1, 0};
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingBinary(key, "AutocompEnv", env, sizeof env);
+  CloseSettingsKey(key);
+}
+
+std::wstring BoxText(HWND box) {
+  wchar_t text[256] = {};
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
+  return text;
+}
 
 struct Completion {
   std::vector<uint8_t> block = std::vector<uint8_t>(36, 0);
@@ -118,6 +140,11 @@ class CompletionEditor : public ::testing::Test {
     HKEY key = OpenSettingsKey("Default", 1);
     RegistryApi.DeleteValue(key, "AutocompConfig");
     CloseSettingsKey(key);
+    key = OpenSettingsKey("Env", 1);
+    RegistryApi.DeleteValue(key, "AutocompEnv");
+    CloseSettingsKey(key);
+    DeleteSettingsKey("tarnmbar\\Bar0");
+    DeleteSettingsKey("tarnmbar\\General");
   }
   RunningEditor& Open(const wchar_t* name, const std::string& text) {
     files_.push_back(TempFile(name, text));
@@ -154,6 +181,11 @@ class CompletionEditor : public ::testing::Test {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100))
       if ((*got = Saved(e, index)) == want) return true;
     return false;
+  }
+  std::string Joined(const std::vector<std::string>& items) {
+    std::string all;
+    for (auto& i : items) all += i + ",";
+    return all;
   }
   std::vector<std::wstring> files_;
   std::list<RunningEditor> editors_;
@@ -345,6 +377,147 @@ TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
   FreeLibrary(local);
   UnmapViewOfFile(block);
   CloseHandle(mapping);
+}
+
+}  // namespace
+
+namespace {
+
+// The sources other than the document: each case switches one on (the document's own words
+// off) and types a prefix that only that source knows.
+TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  files_.push_back(TempFile(L"qqfile-one.txt", "x"));
+  files_.push_back(TempFile(L"qqfile-two.log", "x"));
+  files_.push_back(TempFile(L"qqfile-old.bak", "x"));
+  // The tags file the tag jump finds beside the document ("tags" by default).
+  files_.push_back(TempFile(L"tags", "qtagword\ttw-x.c\t1\r\nqtagother\ttw-x.c\t2\r\n"));
+  const struct {
+    const char* what;
+    int source;
+    const wchar_t* typed;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"the clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
+      // The .bak file comes last; the names come whole, dot and all.
+      {"file names", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
+      {"the tags file", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
+  };
+  for (const auto& c : cases) {
+    if (c.source == AC_CLIPBOARD) {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+      EmptyClipboard();
+      static const wchar_t text[] = L"zircon zinnia";
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+      memcpy(GlobalLock(block), text, sizeof text);
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+      CloseClipboard();
+    }
+    Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
+    RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
+    ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
+    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    ASSERT_NE(popup, nullptr) << c.what << ": no list";
+    std::vector<std::string> items;
+    EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
+    e.Close();
+    editors_.pop_back();
+    files_.pop_back();
+  }
+}
+
+// Sort 4: the words from the caret down first, nearest first, then those above it from the
+// top of the document down, as a search from the caret that wraps round would meet them.
+TEST_F(CompletionEditor, SortFourOffersTheWordsBelowTheCaretFirst) {
+  Completion().Set(AC_SORT, 4).Write();
+  RunningEditor& e = Open(L"tw-complete-sort4.txt", "alpine alpaca\r\n\r\nalphabet\r\nalpha\r\n");
+  e.Command(CMD_CURSOR_DOWN);
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha", "alpine", "alpaca"}, &items)) << Joined(items);
+}
+
+// The find dialog's box: typing shows the list under the box, Down writes the item into the
+// box, Escape closes the list and leaves the dialog open; a second Escape closes the dialog.
+TEST_F(CompletionEditor, FindDialogBoxCompletesAndEscapeClosesOnlyTheList) {
+  Completion().Write();
+  WriteBoxSwitches();
+  RunningEditor& e = Open(L"tw-complete-find.txt", kWords);
+  e.Command(CMD_TOP_OF_FILE);
+  PostMessageW(e.frame, WM_COMMAND, CMD_FIND, 0);
+  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+  ASSERT_NE(dialog, nullptr) << "no find dialog";
+  HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
+  ASSERT_NE(box, nullptr);
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ASSERT_TRUE(TypeInto(dialog, L"alp"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the find box";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpha", "alphabet", "alpine"}, &items)) << Joined(items);
+  // Below the combo box's edit, where the typed word stands.
+  RECT editRect, listRect;
+  GetWindowRect(FindWindowExW(box, nullptr, L"Edit", nullptr), &editRect);
+  GetWindowRect(popup, &listRect);
+  EXPECT_GE(listRect.top, editRect.bottom) << "the list does not stand below the box";
+  EXPECT_LE(listRect.top, editRect.bottom + 8) << "the list stands far below the box";
+  ASSERT_TRUE(KeysInto(dialog, "Down Down"));
+  std::wstring text;
+  for (DWORD start = GetTickCount(); (text = BoxText(box)) != L"alphabet" && GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_EQ(text, L"alphabet") << "Down did not put the item into the box";
+  ASSERT_TRUE(KeysInto(dialog, "Escape"));
+  EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "Escape closed the dialog with the list";
+  ASSERT_TRUE(KeysInto(dialog, "Escape"));
+  bool closed = false;
+  for (DWORD start = GetTickCount(); !(closed = !IsWindow(dialog) || !IsWindowVisible(dialog)) &&
+                                     GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_TRUE(closed) << "the second Escape left the dialog open";
+}
+
+// The toolbar's search box: characters it takes show the list; Down puts the item in.
+TEST_F(CompletionEditor, ToolbarSearchBoxCompletes) {
+  Completion().Write();
+  WriteBoxSwitches();
+  HKEY key = OpenSettingsKey("tarnmbar\\General", 1);
+  WriteSettingDword(key, "BarSelect", 0);
+  CloseSettingsKey(key);
+  key = OpenSettingsKey("tarnmbar\\Bar0", 1);
+  WriteSettingDword(key, "Sum", 1);
+  WriteSettingDword(key, "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  CloseSettingsKey(key);
+  RunningEditor& e = Open(L"tw-complete-searchbox.txt", kWords);
+  HWND combo = nullptr;
+  for (DWORD start = GetTickCount(); !combo && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    EnumChildWindows(
+        e.frame,
+        [](HWND w, LPARAM p) -> BOOL {
+          if (GetDlgCtrlID(w) != TOOLBAR_SEARCH_BOX_ID) return TRUE;
+          *reinterpret_cast<HWND*>(p) = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&combo));
+  }
+  ASSERT_NE(combo, nullptr) << "no search box";
+  PostMessageW(e.frame, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (wchar_t ch : std::wstring(L"alp")) PostMessageW(edit, WM_CHAR, ch, 1);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the search box";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpha", "alphabet", "alpine"}, &items)) << Joined(items);
+  PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 1);
+  std::wstring text;
+  for (DWORD start = GetTickCount(); (text = BoxText(combo)) != L"alpha" && GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_EQ(text, L"alpha");
 }
 
 }  // namespace
