@@ -19,6 +19,9 @@
 #include "edit/Edit.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
+#include "text/TextStore.h"
+#include "macro/KeyRecorder.h"
+#include "macro/MacroRun.h"
 #include "bars/StatusBar.h"
 #include "window/KeyDispatch.h"
 #include "window/MenuKeys.h"
@@ -725,9 +728,28 @@ int InsertItem(CompletionContext* c, const char* text) {
   const uint32_t row = instance->caret.nRow;
   const int32_t column = instance->caret.nCol;
   const bool typed = c->wordStartRow < row || (c->wordStartRow == row && c->wordStartColumn < column);
-  if (typed) EditSetSelection(e, c->wordStartRow, c->wordStartColumn, row, column, 0);
+  int32_t start = c->wordStartColumn;
+  // An item that holds the word after some characters (found by containment): when the text
+  // before the typed part reads those characters, they are replaced too.
+  const int at = c->word[0] ? CompletionFind(text, c->word, CaseSensitive(c)) : -1;
+  TextPageStore* store = instance->doc.text.store;
+  if (typed && at > 0 && start >= at && store && EnsureLinePage(store, c->wordStartRow) &&
+      memcmp(RowBytes(store, c->wordStartRow) + start - at, text, static_cast<size_t>(at)) == 0)
+    start -= at;
+  if (typed) EditSetSelection(e, c->wordStartRow, start, row, column, 0);
   else EditClearSelection(e);
+  // The key macro replays what the insert did: select back over the replaced characters,
+  // delete them, put the item in.
+  MACRO_RUN_STATE* recorder = instance->macroRunState && instance->macroRunState->recording ? instance->macroRunState
+                                                                                            : nullptr;
+  if (recorder && !c->previewing && typed) {
+    const int replaced = c->wordChars + (c->wordStartColumn - start);
+    RecordCommand(recorder, CMD_BEGIN_SELECTION);
+    RecordRepeatKey(recorder, VK_LEFT, replaced);
+    RecordCommand(recorder, CMD_DELETE);
+  }
   const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);
+  if (recorder && !c->previewing && done) RecordInsertText(recorder, text, static_cast<int>(strlen(text)));
   return done;
 }
 

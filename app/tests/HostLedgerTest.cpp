@@ -271,9 +271,9 @@ constexpr Slot kGrepHost[] = {
     TW_SLOT(GrepHost, addGrepFileHistory), TW_SLOT(GrepHost, paneRequest), TW_SLOT(GrepHost, directory),
     TW_SLOT(GrepHost, closeWithoutAsking), TW_SLOT(GrepHost, fileWriteError), TW_SLOT(GrepHost, runError),
     TW_SLOT(GrepHost, help), TW_SLOT(GrepHost, environment), TW_SLOT(GrepHost, fileTypeMask),
-    TW_SLOT(GrepHost, ruleDialog), TW_SLOT(GrepHost, browseFolder),
+    TW_SLOT(GrepHost, ruleDialog), TW_SLOT(GrepHost, browseFolder), TW_SLOT(GrepHost, completion),
 };
-static_assert(sizeof(GrepHost) == 2064, "GrepHost changed: list its new callbacks here");
+static_assert(sizeof(GrepHost) == 2072, "GrepHost changed: list its new callbacks here");
 
 // *instance->tagJumpHost
 constexpr Slot kTAGJUMPHOST[] = {

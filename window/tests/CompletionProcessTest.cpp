@@ -18,6 +18,7 @@
 #include "platform/tests/Boxes.h"
 #include "bars/Toolbar.h"
 #include "search/SearchDialogIds.h"
+#include "search/GrepStrings.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TextProbe.h"
 
@@ -142,6 +143,7 @@ class CompletionEditor : public ::testing::Test {
     CloseSettingsKey(key);
     key = OpenSettingsKey("Env", 1);
     RegistryApi.DeleteValue(key, "AutocompEnv");
+    RegistryApi.DeleteValue(key, "GrepDlg");
     CloseSettingsKey(key);
     DeleteSettingsKey("tarnmbar\\Bar0");
     DeleteSettingsKey("tarnmbar\\General");
@@ -518,6 +520,72 @@ TEST_F(CompletionEditor, ToolbarSearchBoxCompletes) {
   for (DWORD start = GetTickCount(); (text = BoxText(combo)) != L"alpha" && GetTickCount() - start < kBoundMs;)
     Sleep(50);
   EXPECT_EQ(text, L"alpha");
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary of whole lines, matched anywhere: the item holds the typed word after text
+// that stands before it in the document too, and that text is replaced with the word (no
+// "hello hello world"). Recorded, the completion plays back as what it did to the text.
+TEST_F(CompletionEditor, ContainedMatchReplacesTheTextBeforeAndRecordsAsEdits) {
+  const std::wstring dictionary = TempFile(L"tw-complete-lines.dic", "hello world\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_CURRENT, 0).Set(5, 1).Set(23, 1).Dictionary(dictionary).Write();
+  RunningEditor& e = Open(L"tw-complete-contain.txt", "\r\n");
+  e.Command(CMD_BOTTOM_OF_FILE);
+  e.Command(CMD_RECORD);
+  ASSERT_TRUE(TypeInto(e.frame, L"hello wor"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"hello world"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  e.Command(CMD_RECORD);
+  std::string got;
+  // files_[0] is the dictionary; the document is the second file.
+  EXPECT_TRUE(SavedReads(e, 1, "\r\nhello world", &got)) << got;
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
+  e.Command(CMD_PLAY);
+  EXPECT_TRUE(SavedReads(e, 1, "\r\nhello world\r\nhello world", &got)) << "the key macro played: " << got;
+}
+
+}  // namespace
+
+namespace {
+
+// The grep dialog's Files box completes file names: a typed folder's names, whole paths.
+TEST_F(CompletionEditor, GrepFilesBoxCompletesFileNames) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  files_.push_back(TempFile(L"qgfile-a.txt", "x"));
+  files_.push_back(TempFile(L"qgfile-b.txt", "x"));
+  Completion().Write();
+  WriteBoxSwitches();
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "GrepDlg", 2);   // the dialog of its own
+  CloseSettingsKey(env);
+  RunningEditor& e = Open(L"tw-complete-grep.txt", kWords);
+  PostMessageW(e.frame, WM_COMMAND, CMD_GREP, 0);
+  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+  ASSERT_NE(dialog, nullptr) << "no grep dialog";
+  HWND files = GetDlgItem(dialog, IDC_GREP_FILES);
+  ASSERT_NE(files, nullptr);
+  HWND edit = FindWindowExW(files, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(files, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  const std::wstring typed = std::wstring(folder) + L"qgf";
+  for (wchar_t ch : typed) PostMessageW(edit, WM_CHAR, ch, 1);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the Files box";
+  char narrow[MAX_PATH * 2];
+  WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + "qgfile-a.txt", std::string(narrow) + "qgfile-b.txt"}, &items))
+      << Joined(items);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace
