@@ -745,7 +745,8 @@ int InsertItem(CompletionContext* c, const char* text) {
   if (recorder && !c->previewing && typed) {
     const int replaced = c->wordChars + (c->wordStartColumn - start);
     RecordCommand(recorder, CMD_BEGIN_SELECTION);
-    RecordRepeatKey(recorder, VK_LEFT, replaced);
+    // The recorder takes Left one press at a time (and merges the presses).
+    for (int i = 0; i < replaced; ++i) RecordRepeatKey(recorder, VK_LEFT, 1);
     RecordCommand(recorder, CMD_DELETE);
   }
   const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);

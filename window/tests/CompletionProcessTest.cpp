@@ -368,6 +368,17 @@ TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
     EXPECT_TRUE(at) << step.what << ": composition at " << block->imeForm.ptCurrentPos.x << ","
                     << block->imeForm.ptCurrentPos.y << ", caret at " << caret.x << "," << caret.y;
   }
+  // Reconversion of plain ASCII: the selection leaves the text and becomes the input
+  // method's composition, to be converted as new input.
+  e.Command(CMD_TOP_OF_FILE);
+  ASSERT_TRUE(KeysInto(e.frame, "shift+End"));
+  e.Command(CMD_RECONVERT);
+  bool composing = false;
+  for (DWORD start = GetTickCount(); !composing && GetTickCount() - start < kBoundMs; Sleep(50))
+    composing = read() && block->imeCompositionBytes == 6 && std::wstring(block->imeComposition) == L"one";
+  EXPECT_TRUE(composing) << "the composition holds " << block->imeCompositionBytes << " bytes";
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, "\r\ntwo two twoxyz\r\nthree\r\n", &got)) << "the selection stayed: " << got;
   ASSERT_TRUE(read());
   const LONG before = block->imeOpen;
   e.Command(CMD_KANJI_KEY_SWITCH);
