@@ -176,6 +176,17 @@ void DestroyHint(CompletionContext* c) {
   c->hint = nullptr;
 }
 
+// The popup and the hint go at once, whatever state they are in (the window or box goes).
+void DestroyListWindows(CompletionContext* c) {
+  if (c->popup) {
+    HWND popup = c->popup;
+    c->popup = nullptr;
+    c->listBox = c->scrollBar = c->sizeGrip = nullptr;
+    DestroyWindow(popup);
+  }
+  DestroyHint(c);
+}
+
 // Where the list (and the hint) stand: below the word's start, kept on the monitor.
 POINT AnchorPoint(CompletionContext* c, int* lineHeight) {
   POINT at = {};
@@ -1275,13 +1286,7 @@ void RebuildCompletionWordTable(EditorInstance* instance) {
 void EndCompletion(EditorInstance* instance) {
   CompletionContext* c = Editor(instance);
   c->focusGuard = 0;
-  if (c->popup) {
-    HWND popup = c->popup;
-    c->popup = nullptr;
-    c->listBox = c->scrollBar = c->sizeGrip = nullptr;
-    DestroyWindow(popup);
-  }
-  DestroyHint(c);
+  DestroyListWindows(c);
   StopWindowTimer(instance, c);
   c->timerKind = 0;
   CloseSharedDictionary(instance);
@@ -1399,13 +1404,7 @@ void BoxTrigger(CompletionContext* c) {
 
 void ForgetBox(HWND box, CompletionContext* c) {
   CloseCompletionList(c);
-  if (c->popup) {
-    HWND popup = c->popup;
-    c->popup = nullptr;
-    c->listBox = c->scrollBar = c->sizeGrip = nullptr;
-    DestroyWindow(popup);
-  }
-  DestroyHint(c);
+  DestroyListWindows(c);
   DetachCompletion(c);
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(box, GWLP_WNDPROC)) == CompletionBoxProc && c->oldProcedure)
     SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c->oldProcedure));
