@@ -203,8 +203,9 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, hasFileArgument), TW_SLOT(FileDialogHost, parseFileArgument),
     TW_SLOT(FileDialogHost, normalizeDriveLetter), TW_SLOT(FileDialogHost, resolveShortcut),
     TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, netExAvailable),
+    TW_SLOT(FileDialogHost, attachCompletion),
 };
-static_assert(sizeof(FileDialogHost) == 408, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 416, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {

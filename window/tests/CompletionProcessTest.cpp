@@ -19,6 +19,7 @@
 #include "bars/Toolbar.h"
 #include "search/SearchDialogIds.h"
 #include "search/GrepStrings.h"
+#include "files/FileDialogIds.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TextProbe.h"
 
@@ -144,6 +145,7 @@ class CompletionEditor : public ::testing::Test {
     key = OpenSettingsKey("Env", 1);
     RegistryApi.DeleteValue(key, "AutocompEnv");
     RegistryApi.DeleteValue(key, "GrepDlg");
+    RegistryApi.DeleteValue(key, "OpenDlg");
     CloseSettingsKey(key);
     DeleteSettingsKey("tarnmbar\\Bar0");
     DeleteSettingsKey("tarnmbar\\General");
@@ -595,6 +597,38 @@ TEST_F(CompletionEditor, GrepFilesBoxCompletesFileNames) {
   WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
   std::vector<std::string> items;
   EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + "qgfile-a.txt", std::string(narrow) + "qgfile-b.txt"}, &items))
+      << Joined(items);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The open dialog of the editor's own kind: its name box completes file names too.
+TEST_F(CompletionEditor, OpenDialogNameBoxCompletesFileNames) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  files_.push_back(TempFile(L"qofile-a.txt", "x"));
+  files_.push_back(TempFile(L"qofile-b.txt", "x"));
+  Completion().Write();
+  WriteBoxSwitches();
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "OpenDlg", 11);   // the dialog of its own
+  CloseSettingsKey(env);
+  RunningEditor& e = Open(L"tw-complete-open.txt", kWords);
+  PostMessageW(e.frame, WM_COMMAND, CMD_OPEN, 0);
+  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+  ASSERT_NE(dialog, nullptr) << "no open dialog";
+  HWND name = GetDlgItem(dialog, IDC_OWN_NAME);
+  ASSERT_NE(name, nullptr) << "not the dialog of the editor's own kind";
+  HWND edit = FindWindowExW(name, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  const std::wstring typed = std::wstring(folder) + L"qof";
+  for (wchar_t ch : typed) PostMessageW(edit, WM_CHAR, ch, 1);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the name box";
+  char narrow[MAX_PATH * 2];
+  WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + "qofile-a.txt", std::string(narrow) + "qofile-b.txt"}, &items))
       << Joined(items);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
