@@ -569,68 +569,51 @@ TEST_F(CompletionEditor, ContainedMatchReplacesTheTextBeforeAndRecordsAsEdits) {
 
 namespace {
 
-// The grep dialog's Files box completes file names: a typed folder's names, whole paths.
-TEST_F(CompletionEditor, GrepFilesBoxCompletesFileNames) {
+// The file-name boxes of the dialogs complete file names: a typed folder's names, whole
+// paths. The grep dialog's Files box and the name box of the editor's own open dialog.
+TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
+  struct Case {
+    const char* setting;   // the dialog of the editor's own kind
+    DWORD value;
+    int command, box;
+    const wchar_t* prefix;
+  } cases[] = {
+      {"GrepDlg", 2, CMD_GREP, IDC_GREP_FILES, L"qgf"},
+      {"OpenDlg", 11, CMD_OPEN, IDC_OWN_NAME, L"qof"},
+  };
   WCHAR folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
-  files_.push_back(TempFile(L"qgfile-a.txt", "x"));
-  files_.push_back(TempFile(L"qgfile-b.txt", "x"));
-  Completion().Write();
-  WriteBoxSwitches();
-  HKEY env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "GrepDlg", 2);   // the dialog of its own
-  CloseSettingsKey(env);
-  RunningEditor& e = Open(L"tw-complete-grep.txt", kWords);
-  PostMessageW(e.frame, WM_COMMAND, CMD_GREP, 0);
-  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
-  ASSERT_NE(dialog, nullptr) << "no grep dialog";
-  HWND files = GetDlgItem(dialog, IDC_GREP_FILES);
-  ASSERT_NE(files, nullptr);
-  HWND edit = FindWindowExW(files, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
-  SendMessageW(files, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  const std::wstring typed = std::wstring(folder) + L"qgf";
-  for (wchar_t ch : typed) PostMessageW(edit, WM_CHAR, ch, 1);
-  HWND popup = WaitShown(e, L"TarnwickAutocomp");
-  ASSERT_NE(popup, nullptr) << "no list under the Files box";
   char narrow[MAX_PATH * 2];
   WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
-  std::vector<std::string> items;
-  EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + "qgfile-a.txt", std::string(narrow) + "qgfile-b.txt"}, &items))
-      << Joined(items);
-  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-}
-
-// The open dialog of the editor's own kind: its name box completes file names too.
-TEST_F(CompletionEditor, OpenDialogNameBoxCompletesFileNames) {
-  WCHAR folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  files_.push_back(TempFile(L"qofile-a.txt", "x"));
-  files_.push_back(TempFile(L"qofile-b.txt", "x"));
-  Completion().Write();
-  WriteBoxSwitches();
-  HKEY env = OpenSettingsKey("Env", 1);
-  WriteSettingDword(env, "OpenDlg", 11);   // the dialog of its own
-  CloseSettingsKey(env);
-  RunningEditor& e = Open(L"tw-complete-open.txt", kWords);
-  PostMessageW(e.frame, WM_COMMAND, CMD_OPEN, 0);
-  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
-  ASSERT_NE(dialog, nullptr) << "no open dialog";
-  HWND name = GetDlgItem(dialog, IDC_OWN_NAME);
-  ASSERT_NE(name, nullptr) << "not the dialog of the editor's own kind";
-  HWND edit = FindWindowExW(name, nullptr, L"Edit", nullptr);
-  ASSERT_NE(edit, nullptr);
-  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  const std::wstring typed = std::wstring(folder) + L"qof";
-  for (wchar_t ch : typed) PostMessageW(edit, WM_CHAR, ch, 1);
-  HWND popup = WaitShown(e, L"TarnwickAutocomp");
-  ASSERT_NE(popup, nullptr) << "no list under the name box";
-  char narrow[MAX_PATH * 2];
-  WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
-  std::vector<std::string> items;
-  EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + "qofile-a.txt", std::string(narrow) + "qofile-b.txt"}, &items))
-      << Joined(items);
-  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const std::wstring prefix = c.prefix;
+    const std::wstring a = prefix + L"ile-a.txt", b = prefix + L"ile-b.txt";
+    files_.push_back(TempFile(a.c_str(), "x"));
+    files_.push_back(TempFile(b.c_str(), "x"));
+    Completion().Write();
+    WriteBoxSwitches();
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, c.setting, c.value);
+    CloseSettingsKey(env);
+    const std::wstring document = L"tw-complete-" + prefix + L".txt";
+    RunningEditor& e = Open(document.c_str(), kWords);
+    PostMessageW(e.frame, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+    HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+    ASSERT_NE(dialog, nullptr) << "no dialog";
+    HWND box = GetDlgItem(dialog, c.box);
+    ASSERT_NE(box, nullptr) << "not the dialog of the editor's own kind";
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
+    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    ASSERT_NE(popup, nullptr) << "no list under the box";
+    std::vector<std::string> items;
+    EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
+        << Joined(items);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
 }
 
 }  // namespace
