@@ -132,8 +132,6 @@ bool MayBecomeStandby(EditorInstance* instance) {
 
 void BecomeStandby(EditorInstance* instance) {
   HWND frame = instance->hwndFrame;
-  TarnwickSharedMem* helper = instance->shared.link.helper;
-  TarnwickShareMem2ex* view = instance->shared.link.view;
   KillTimer(instance->hwndClient, TIMER_FILE_WATCH);
   ShowOwnedPopups(frame, FALSE);
   ShowWindow(frame, SW_HIDE);
@@ -144,9 +142,7 @@ void BecomeStandby(EditorInstance* instance) {
   ClearDocumentView(instance, 0);
   // The live settings go back to what the window started with.
   CopySettingsRecord(&instance->config.snapshot, &instance->config.live, &instance->config);
-  const int count = ShareStandbyCount(helper);
-  view->standbyWindows[count] = reinterpret_cast<uintptr_t>(frame);
-  helper->standbyCount = count + 1;
+  EnterStandbyTable(instance);
   ResetCurrentDirectory();
   instance->fStandby = 1;
   instance->client.inactive = 1;

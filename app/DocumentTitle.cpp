@@ -202,8 +202,11 @@ void BuildWindowTitle(EditorInstance* instance, char* out, int outSize) {
 }
 
 void UpdateWindowTitle(EditorInstance* instance) {
-  // A grep's load mode shows file after file: the title stays until the run ends.
-  if (instance->fClosing || !instance->hwndFrame || instance->fResident || instance->grepLoad.active) return;
+  // A grep's load mode shows file after file, a macro its own text: the title stays until
+  // the run ends.
+  if (instance->fClosing || !instance->hwndFrame || instance->fResident || instance->grepLoad.active ||
+      instance->macroRun.titleShown)
+    return;
   char title[2400];
   BuildWindowTitle(instance, title, sizeof title);
   WIDETEXT w;

@@ -14,7 +14,10 @@
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/KeyAssignDialog.h"
+#include "dialogs/MenuEditDialog.h"
 #include "dialogs/SettingsBackup.h"
+#include "dialogs/TabModeDialog.h"
+#include "dialogs/ToolbarCustomize.h"
 #include "config/CommandNumbers.h"
 #include "dialogs/SettingsContext.h"
 #include "text/MarkerWalk.h"
@@ -72,6 +75,9 @@ int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
     case CMD_BACKUP_ENVIRONMENT:
       BackupRestoreEnvironment(instance);
       return 1;
+    case CMD_EDIT_USER_MENU:
+      RunMenuEditDialog(instance);
+      return 1;
     default:
       return 0;
   }
@@ -83,6 +89,9 @@ int OpenBarDetail(EditorInstance* instance, int menuItem) {
   switch (menuItem) {
     case BMI_STATUS_DETAIL: return static_cast<int>(OpenStatusBarDetail(context, owner, 1));
     case BMI_FUNCTION_KEY_DETAIL: return static_cast<int>(OpenFunctionKeyDetail(context, owner, 1));
+    case BMI_TAB_BAR_DETAIL: return OpenTabModeDialog(context, owner);
+    case BMI_TOOLBAR_DETAIL: return OpenToolbarCustomize(context, owner, 0);
+    case BMI_TOOLBAR_DESIGN: return OpenToolbarCustomize(context, owner, 1);
     default: return 0;
   }
 }
@@ -132,6 +141,7 @@ const ProgramHost* EditorProgramHost() {
       .macroAction = ProgramMacroAction,
       .openBarDetail = OpenBarDetail,
       .openConfigDialog = OpenWindowConfigDialog,
+      .chooseMacroFile = ChooseMacroFileDialog,
   };
   return &host;
 }

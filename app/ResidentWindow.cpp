@@ -11,6 +11,7 @@
 #include "app/CommonFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorWindows.h"
 #include "shell/EditorProcesses.h"
 #include "platform/Messages.h"
 #include "app/PaneHost.h"
@@ -493,8 +494,13 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
     case WMX_HELP_QUIT:
       CloseHelpViewers();
       return 0;
-    case WMX_PLACE_BEHIND:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WMX_PLACE_BEHIND: {
+      // An editor that switched to the previous window asks to go down behind its old
+      // neighbour (wParam behind lParam).
+      HWND placed = reinterpret_cast<HWND>(wParam), behind = reinterpret_cast<HWND>(lParam);
+      if (placed && behind && IsWindow(placed) && IsWindow(behind)) PlaceWindowBehind(placed, behind);
+      return 0;
+    }
     case WMX_TABS_UPDATE:
       if (wParam == TABSUPD_MODESWITCH) LoadTabEditSettings(&instance->config);
       return 0;

@@ -438,6 +438,21 @@ static EditorCommandLine* DecideResidentOrEditor(EditorInstance* instance, const
   return options;
 }
 
+// Step 9, with "Resident" on and no resident process yet: the first editor started
+// minimised (a start-up shortcut) becomes the resident process; any other first editor
+// starts it once its own start is under way. 1: start it, *noTray for "/z".
+static int DecideResidentStart(EditorInstance* instance, const EditorCommandLine* options, int showCmd, int* noTray) {
+  *noTray = options->startResidentNoTray ? 1 : 0;
+  if (instance->fResident || instance->fCommonFrame || instance->fStandby) return 0;
+  if (!instance->config.live.fields.env.Resident || GetLiveResidentWindow(instance)) return 0;
+  if (FindWindowW(EDITOR_FRAME_CLASS, nullptr)) return 0;   // not the first editor
+  if (showCmd == SW_SHOWMINIMIZED || showCmd == SW_SHOWMINNOACTIVE) {
+    instance->fResident = 1;
+    return 0;
+  }
+  return 1;
+}
+
 // Step 10: the settings version of the first editor.
 static void MarkSettingsVersion(EditorInstance* instance, int fresh) {
   if (instance->fResident || !fresh) return;
@@ -691,7 +706,10 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   // 9. Resident or editor.
   EditorCommandLine* options = DecideResidentOrEditor(instance, text, showCmd);
   if (!options) return 0;
-  // 10. Settings version of the first editor.
+  int residentNoTray = 0;
+  const int startResident = DecideResidentStart(instance, options, showCmd, &residentNoTray);
+  // 10. Settings version of the first editor; the resident process it starts.
+  if (startResident) EnsureResidentProcess(instance, residentNoTray);
   MarkSettingsVersion(instance, fresh);
   // 11. Options.
   const StartRequest request = ApplyStartOptions(instance, options, text, commandLine, showCmd);
@@ -715,7 +733,10 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
     ReleaseStartMutex(instance);
     return 0;
   }
+  // A standby start ("/-") waits hidden in the standby table for a start to take over;
+  // it is entered while the start mutex is held, so no start reads a half-made entry.
   if (!instance->fStandby) TouchWindowOrder(instance);
+  else EnterStandbyTable(instance);
   ReleaseStartMutex(instance);
   // 14. The document the start names; the window keeps the jump until it is read.
   if (request.state == 3 && instance->edit.docKind != 4) {

@@ -21,6 +21,7 @@
 #include "bars/StatusBar.h"
 #include "bars/TabBar.h"
 #include "shell/TabGroups.h"
+#include "shell/DialogRunners.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void OpenTabFolder(HWND target) {
 
 const uint16_t kBarMenuCommands[] = {CMD_MINIMIZE_TAB, CMD_EXIT,         CMD_CLOSE_FILE,       CMD_SEPARATE_TAB,
                                      CMD_CLOSE_OTHER_TABS, CMD_CLOSE_LEFT_TABS, CMD_CLOSE_RIGHT_TABS, CMD_OPEN,
-                                     CMD_TAB_MODE};
+                                     CMD_TAB_MODE, CMD_EDIT_USER_MENU};
 const int kBarMenuCommandCount = sizeof kBarMenuCommands / sizeof kBarMenuCommands[0];
 
 namespace {
@@ -188,6 +189,15 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       if (kind == BAR_MENU_TOOLBAR) {
         Separator(menu);
         Item(menu, BMI_FLOAT, "&Float", env.Float != 0);
+        Item(menu, BMI_TOOLBAR_MULTI_LINE, "&Multi line", env.TbFlatFlags[3] != 0, env.Float != 0);
+        Separator(menu);
+        Item(menu, BMI_TOOLBAR_DETAIL, "&Detail...");
+        Item(menu, BMI_TOOLBAR_DESIGN, "De&sign...");
+      } else {
+        Separator(menu);
+        Item(menu, BMI_MENU_BAR_RIGHT_TIP, "&Right tip of menu baru", env.ShowCaps[1] != 0);
+        Separator(menu);
+        Item(menu, BMI_EDIT_USER_MENU, "Edit user-&menu...");
       }
       return menu;
     case BAR_MENU_TAB_BAR:
@@ -196,8 +206,7 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       Item(menu, BMI_TOOLBAR, "&Tool bar", env.Smart != 0);
       Item(menu, BMI_TAB_MODE, "Ta&b mode", (env.TabEdit & 1) != 0);
       Separator(menu);
-      // The tab-bar settings dialog is not in this window.
-      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
+      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...");
       return menu;
     case BAR_MENU_TAB: {
       menu = CreatePopupMenu();
@@ -214,9 +223,8 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
       Item(menu, BMI_TAB_OPEN, "Ope&n...");
       Item(menu, BMI_TAB_EXPLORER, "E&xplorer");
       Separator(menu);
-      // The tab-bar settings dialog is not in this window.
       Item(menu, BMI_TAB_WINDOW_LIST, "&Windows list...");
-      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...", false, true);
+      Item(menu, BMI_TAB_BAR_DETAIL, "D&etail...");
       return menu;
     }
     case BAR_MENU_FUNCTION_KEYS:
@@ -251,7 +259,7 @@ HMENU BuildBarMenu(EditorInstance* instance, int kind) {
 
 void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex) {
   EnvFields& env = Env(instance);
-  if (kind == BAR_MENU_TAB && id != BMI_TOOLBAR && id != BMI_TAB_MODE) {
+  if (kind == BAR_MENU_TAB && id != BMI_TOOLBAR && id != BMI_TAB_MODE && id != BMI_TAB_BAR_DETAIL) {
     RunTabMenuChoice(instance, id, tabIndex);
     return;
   }
@@ -262,6 +270,9 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
   switch (id) {
     case BMI_STATUS_DETAIL:
     case BMI_FUNCTION_KEY_DETAIL:
+    case BMI_TAB_BAR_DETAIL:
+    case BMI_TOOLBAR_DETAIL:
+    case BMI_TOOLBAR_DESIGN:
       if (instance->program && instance->program->openBarDetail) instance->program->openBarDetail(instance, id);
       return;
     case BMI_TOOLBAR:
@@ -271,6 +282,23 @@ void RunBarMenuChoice(EditorInstance* instance, int kind, UINT id, int tabIndex)
     case BMI_FLOAT:
       env.Float = env.Float ? 0 : 1;
       ApplyEnvironmentChange(instance);
+      return;
+    case BMI_TOOLBAR_MULTI_LINE:
+      if (env.Float) return;
+      if (!env.TbFlatFlags[3] &&
+          AppMessageBox(instance, instance->hwndFrame, "If multi line enabled, \"Search box\" can not be arranged.\nAre you sure?",
+                        nullptr, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+        return;
+      env.TbFlatFlags[3] = env.TbFlatFlags[3] ? 0 : 1;
+      SaveToolbarEnv(&instance->config);
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_MENU_BAR_RIGHT_TIP:
+      env.ShowCaps[1] = env.ShowCaps[1] ? 0 : 1;
+      ApplyEnvironmentChange(instance);
+      return;
+    case BMI_EDIT_USER_MENU:
+      if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WM_COMMAND, CMD_EDIT_USER_MENU, 0);
       return;
     case BMI_TAB_MODE:
       if (instance->hwndFrame) SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_TAB_MODE, 0);

@@ -7,6 +7,7 @@
 #include "shell/ProgramHost.h"
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
+#include "platform/WindowUtil.h"
 #include "config/CommandNames.h"
 #include "config/CommandNumbers.h"
 #include "config/SettingsAccessors.h"
@@ -19,7 +20,10 @@
 #include "text/MarkerWalk.h"
 #include "text/TextStore.h"
 #include "bars/BarMenu.h"
-#include "bars/BarMenu.h"
+#include "config/SettingsStore.h"
+#include "lists/Clist.h"
+#include "platform/WindowUtil.h"
+#include "shell/TabGroups.h"
 
 namespace {
 
@@ -608,6 +612,24 @@ void Item(HMENU menu, UINT id, const char* text, bool checked = false, bool grey
   AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0) | (greyed ? MF_GRAYED : 0), id, text);
 }
 
+// The item of the mode the list flags choose (0 stands for the default flags).
+UINT CurrentOutlineModeItem(uint32_t hilightList) {
+  const uint32_t flags = EffectiveListFlags(hilightList);
+  const uint32_t mode = flags & CL_MODE_MASK;
+  if (mode == 0) return kModeHighlightList;
+  if (mode == CL_FUNCTIONS) return kModeFunctionList;
+  return flags & CL_TREE_GROUPING ? kModeTreeGrouping : kModeTree;
+}
+
+// "Detail" bit 1 of the outline settings: every window's pane shares it, so it is read
+// from the store, not from this window's pane (which may not exist).
+bool ExpandAtShowSetting() {
+  HKEY key = OpenSettingsKey("Outline", 0);
+  const DWORD detail = ReadSettingDword(key, "Detail", 0);
+  if (key) CloseSettingsKey(key);
+  return (detail & 2) != 0;
+}
+
 }  // namespace
 
 const char* HeadlineStateText(const HeadlineFacts* f) {
@@ -844,13 +866,14 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
       Item(modes, kModeHighlightList, "&Highlight list", false, true);
       Item(modes, kModeTree, "Tr&ee - normal", false, true);
       Item(modes, kModeTreeGrouping, "Tree - &grouping", false, true);
+      SetMenuItemRadio(modes, CurrentOutlineModeItem(c.HilightList), TRUE);
       AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(modes), "Outline mo&de");
     }
   } else {
     Item(menu, kOutlinePane, "Outline pane", c.Outline != 0);
     Item(menu, kHeadlineItem, "Headline bar", (c.OutlineBar & 1) != 0);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    Item(menu, kExpandAtShow, "&Expand size at show pane", false, true);
+    Item(menu, kExpandAtShow, "&Expand size at show pane", ExpandAtShowSetting(), TabModeOn(instance));
   }
   Item(menu, kOutlineConfig, "Config of outline...", false, true);
   if (defaultItem >= 0) SetMenuDefaultItem(menu, static_cast<UINT>(defaultItem), TRUE);
@@ -867,6 +890,10 @@ void ShowOutlineMenu(EditorInstance* instance, HWND anchor, int rangeEditForm, i
   switch (chosen) {
     case kOutlinePane: PostCommand(instance, CMD_OUTLINE_PANE); break;
     case kHeadlineItem: PostCommand(instance, CMD_HEADLINE_BAR); break;
+    case kExpandAtShow:
+      instance->bars->outlinePaneCommand(instance, static_cast<int>(kExpandAtShow));
+      if (HWND toggle = instance->frameLimits.toggleButton) InvalidateRect(toggle, nullptr, FALSE);
+      break;
     case kRangeIn: PostCommand(instance, CMD_RANGE_EDIT_IN); break;
     case kRangeOut: PostCommand(instance, CMD_RANGE_EDIT_OUT); break;
     default: break;
@@ -939,7 +966,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
   if (f.compare) {
     const HeadlineCompareSection& c = places.compare;
     RECT close = c.close, label = c.label;
-    DrawFrameControl(back, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE | pushed(HEADLINE_COMPARE_CLOSE));
+    DrawCloseButton(back, &close, pushed(HEADLINE_COMPARE_CLOSE));
     DrawTextA(back, "Compare:", -1, &label, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
     const struct {
       const RECT* place;
@@ -959,7 +986,7 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
   if (FINDMARKER_LIST* list = f.markers ? ShownMarkers(instance) : nullptr) {
     const HeadlineMarkerSection& m = places.markers;
     RECT close = m.close;
-    DrawFrameControl(back, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE | pushed(HEADLINE_MARKERS_CLOSE));
+    DrawCloseButton(back, &close, pushed(HEADLINE_MARKERS_CLOSE));
     const SEARCH_STATE* st = instance->search;
     for (int i = 0; i < m.items && i < list->count; ++i) {
       FINDMARKER_INFO& rec = list->records[i];
@@ -1014,7 +1041,8 @@ void PaintHeadlineBar(EditorInstance* instance, HDC back, int width, int height)
       RECT b = ButtonRect(width, height, code);
       UINT glyph = kGlyph[code];
       if (code == HEADLINE_RANGE_EDIT && f.rangeEdit) glyph = DFCS_SCROLLLEFT;
-      DrawFrameControl(back, &b, code == HEADLINE_CLOSE ? DFC_CAPTION : DFC_SCROLL, glyph | pushed(code));
+      if (code == HEADLINE_CLOSE) DrawCloseButton(back, &b, pushed(code));
+      else DrawFrameControl(back, &b, DFC_SCROLL, glyph | pushed(code));
     }
   }
   SelectObject(back, oldFont);

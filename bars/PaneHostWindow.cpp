@@ -760,6 +760,9 @@ LRESULT HandlePaneRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam
     case PANEREQ_SETFOCUS:
       if (lParam && IsWindow(reinterpret_cast<HWND>(lParam))) SetFocus(reinterpret_cast<HWND>(lParam));
       return 0;
+    case PANEREQ_ISMODAL:
+      // a macro's box or wait runs a loop of its own and leaves the frame enabled
+      return instance->macroRun.modal ? 1 : 0;
     case PANEREQ_SAVEPANEGEOMETRY:
     case PANEREQ_RESAVEGEOMETRY: {
       TarnwickShareMem2ex* view = View(instance);

@@ -12,12 +12,14 @@
 #include "config/CommandNumbers.h"
 #include "shell/EditorWindows.h"
 #include "shell/TabGroups.h"
+#include "shell/WindowOrderLists.h"
 #include "platform/SharedMem.h"
 #include "platform/TimerIds.h"
 
 namespace {
 
 constexpr DWORD kSwitchMutexWaitMs = 100;  // a switch that cannot have the mutex by then is dropped
+constexpr DWORD kPlaceBehindPauseMs = 10;
 
 bool IsNextSwitch(int command) {
   return command == CMD_NEXT_EDITOR || command == CMD_NEXT_EDITOR_MINIMIZE || command == CMD_NEXT_TAB;
@@ -131,6 +133,25 @@ Neighbours CycleNeighbours(EditorInstance* instance, TarnwickShareMem2ex* view, 
   return n;
 }
 
+// A switch to the previous window would otherwise swap the two front windows for ever: the
+// own window goes down behind its old next neighbour, so repeated switches walk them all.
+// The resident process (or the editor now in front) makes the move, so that it lands
+// after the target's activation in that process's order of events.
+void PlaceBehindOldNext(EditorInstance* instance, HWND oldNext) {
+  HWND own = OwnFrame(instance);
+  Sleep(kPlaceBehindPauseMs);   // the target's activation settles first
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  HWND resident = helper ? reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow)) : nullptr;
+  HWND front = GetForegroundWindow();
+  HWND asked = resident && IsWindow(resident)                                          ? resident
+               : front && front != own && IsEditorWindow(instance, front, false, false) ? front
+                                                                                         : nullptr;
+  int failed = 0;
+  if (asked) SendMessageTimeout300(asked, WMX_PLACE_BEHIND, reinterpret_cast<WPARAM>(own), reinterpret_cast<LPARAM>(oldNext), &failed);
+  if (!asked || failed) PlaceWindowBehind(own, oldNext);
+  NoteWindowPlacedBehind(instance, own, oldNext);
+}
+
 HWND TextWindowOf(HWND frame) {
   HWND text = FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr);
   return text ? text : frame;
@@ -207,8 +228,12 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
     if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
     ActivateEditorWindow(instance, target, nullptr);
     // The own window goes back to its place in the cycle's order, unseen.
-    if (behind && IsWindow(behind))
+    if (behind && IsWindow(behind)) {
       SetWindowPos(OwnFrame(instance), behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      NoteWindowPlacedBehind(instance, OwnFrame(instance), behind);
+    } else if (!cycle && !IsNextSwitch(command) && n.previous != n.next && n.next && IsWindow(n.next)) {
+      PlaceBehindOldNext(instance, n.next);
+    }
     if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);
     done = 1;
   } else if (!inMacro && !instance->bars->macroRunning(instance)) {

@@ -6,6 +6,7 @@
 
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
+#include "platform/WindowUtil.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
 #include "platform/LateBound.h"
@@ -71,7 +72,7 @@ LRESULT CALLBACK CloseButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
     RECT r = {0, 0, kCloseBox, kCloseBox};
     FillSolidRect(dc, &r, RGB(255, 255, 255));
     const bool hot = GetWindowLongPtrW(window, GWLP_USERDATA) != 0;
-    DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (hot ? DFCS_HOT : 0));
+    DrawCloseButton(dc, &r, DFCS_FLAT | (hot ? DFCS_HOT : 0));
     EndPaint(window, &ps);
     return 0;
   }
@@ -352,10 +353,10 @@ void PaintMiniCloseButton(EditorInstance* instance, HDC dc, const RECT& client) 
   RECT button = {area.right - 4 - 16, area.bottom - 4 - 16, area.right - 4, area.bottom - 4};
   const bool lone = IsLoneEmptyTab(instance) != 0;
   const bool hot = MiniCloseHovered(t->container);
-  UINT state = DFCS_CAPTIONCLOSE;
+  UINT state = 0;
   if (lone) state |= DFCS_INACTIVE;
   else if (g_drag.state == DRAG_MINI_CLOSE && hot) state |= DFCS_PUSHED;
-  DrawFrameControl(dc, &button, DFC_CAPTION, state);
+  DrawCloseButton(dc, &button, state);
 }
 
 LRESULT TabCloseHitTest(EditorInstance* instance, HWND control, TCHITTESTINFO* info, LRESULT own) {

@@ -103,6 +103,9 @@ ToolbarState* WindowToolbar(EditorInstance* instance);
 void FreeWindowToolbar(EditorInstance* instance);
 // A changed key assignment: a set holding registered-macro buttons is loaded again.
 void ToolbarKeyAssignChanged(EditorInstance* instance);
+// 1 when the window shows a built-in set holding registered-macro or user-menu buttons,
+// whose texts follow the key table.
+int ToolbarFollowsKeyTable(EditorInstance* instance);
 // Copies the toolbar settings of the environment into the state.
 void ToolbarApplySettings(ToolbarState* state);
 int ToolbarInit(ToolbarState* state);
@@ -166,3 +169,9 @@ LRESULT CALLBACK FloatingToolbarProc(HWND window, UINT message, WPARAM wParam, L
 INT_PTR CALLBACK ToolbarDesignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Opens the page as a dialog of its own over the frame; 1 when OK stored a set.
 int RunToolbarDesignDialog(EditorInstance* instance);
+// The same page inside "Toolbar customize": made with the EditorInstance as its creation
+// parameter, it keeps the frame's OK and Cancel (WM_COMMAND IDOK stores the set and ends
+// nothing), and the container's reset message reloads the default set.
+INT_PTR CALLBACK ToolbarDetailPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// 1 when the page's OK stored a set.
+int ToolbarDetailStored(HWND page);

@@ -12,6 +12,7 @@
 #include "bars/Toolbar.h"
 #include "platform/MessageBoxHook.h"
 #include "shell/DialogRunners.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -322,10 +323,10 @@ INT_PTR CALLBACK ToolbarDesignProc(HWND dialog, UINT message, WPARAM wParam, LPA
           return TRUE;
         case IDOK:
           Store(page, dialog);
-          EndDialog(dialog, IDOK);
+          if (page->standalone) EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
+          if (page->standalone) EndDialog(dialog, IDCANCEL);
           return TRUE;
         default:
           return FALSE;
@@ -338,6 +339,34 @@ INT_PTR CALLBACK ToolbarDesignProc(HWND dialog, UINT message, WPARAM wParam, LPA
     default:
       return FALSE;
   }
+}
+
+INT_PTR CALLBACK ToolbarDetailPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* instance = reinterpret_cast<EditorInstance*>(lParam);
+    ToolbarState* state = instance ? WindowToolbar(instance) : nullptr;
+    auto* own = state ? static_cast<DesignPage*>(calloc(1, sizeof(DesignPage))) : nullptr;
+    if (!own) return FALSE;
+    own->state = state;
+    return ToolbarDesignProc(page, message, wParam, reinterpret_cast<LPARAM>(own));
+  }
+  DesignPage* own = PageOf(page);
+  if (!own) return FALSE;
+  if (message == WMX_PAGE_RESET) {
+    SendMessageW(page, WM_COMMAND, IDC_TB_DEFAULT, 0);
+    return TRUE;
+  }
+  const INT_PTR result = ToolbarDesignProc(page, message, wParam, lParam);
+  if (message == WM_DESTROY) {
+    SetWindowLongPtrW(page, DWLP_USER, 0);
+    free(own);
+  }
+  return result;
+}
+
+int ToolbarDetailStored(HWND page) {
+  const DesignPage* own = PageOf(page);
+  return own && own->stored;
 }
 
 int RunToolbarDesignDialog(EditorInstance* instance) {

@@ -380,10 +380,13 @@ LRESULT ToolbarFrameMessage(ToolbarState* state, HWND frame, UINT message, WPARA
   }
 }
 
+int ToolbarFollowsKeyTable(EditorInstance* instance) {
+  const ToolbarState* state = instance->toolbar;
+  return state && state->shown && state->builtIn && state->macroButtons ? 1 : 0;
+}
+
 void ToolbarKeyAssignChanged(EditorInstance* instance) {
-  ToolbarState* state = instance->toolbar;
-  if (state && state->shown && state->builtIn && state->macroButtons && instance->hwndFrame)
-    ReloadToolbars(state, instance->hwndFrame);
+  if (ToolbarFollowsKeyTable(instance) && instance->hwndFrame) ReloadToolbars(instance->toolbar, instance->hwndFrame);
 }
 
 void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,7 @@
 #include "config/MenuRecordEdit.h"
 
+#include <string.h>
+
 #include "config/KeyTable.h"
 
 namespace {
@@ -71,4 +73,16 @@ int MoveMenuCopyItem(uint8_t* record, int item, int delta) {
   CopyItem(record, item, other);
   SetItem(record, other, accel, command);
   return other;
+}
+
+void CopyUserMenuBlocks(uint8_t* to, const uint8_t* from) {
+  struct Range {
+    int first, last;  // slots
+  };
+  static const Range kRanges[] = {
+      {0, MENU_RECORD_ITEMS * 2 - 1},                    // the right-click menu
+      {146, KEYSLOT_MENU_OPTIONS},                       // Menu1-Menu8 and the option word
+      {KEYSLOT_QUICK_WAIT, KEYSLOT_QUICK_WAIT + 7 + 68},  // the waits and the 8 x 17 title bytes
+  };
+  for (const Range& r : kRanges) memcpy(to + 2 * r.first, from + 2 * r.first, 2 * (size_t)(r.last - r.first + 1));
 }

@@ -22,3 +22,8 @@ bool RemoveMenuCopyItem(uint8_t* record, int item);
 // Swaps an item with its neighbour above (delta -1) or below (+1). Returns the item's new
 // index, or -1 when there is no such neighbour.
 int MoveMenuCopyItem(uint8_t* record, int item, int delta);
+
+// What the user-menu page owns of a key table (both of KEYSLOT_COUNT u16 slots): the
+// right-click menu, Menu1-Menu8, the option word, the quick-key waits and the titles,
+// copied from one table into the other; the keys' slots between them stay as they are.
+void CopyUserMenuBlocks(uint8_t* to, const uint8_t* from);

@@ -393,6 +393,15 @@ static const struct {
     {"no extension", ".", "*.*"},
 };
 
+int DefaultCustomSpecRow(int index, FilterRow* out) {
+  if (index < 0 || index >= 20 || !out) return 0;
+  memset(out, 0, sizeof *out);
+  snprintf(out->name, sizeof out->name, "%s", kDefaultSpecs[index].name);
+  snprintf(out->extension, sizeof out->extension, "%s", kDefaultSpecs[index].extension);
+  snprintf(out->wildcards, sizeof out->wildcards, "%s", kDefaultSpecs[index].wildcards);
+  return 1;
+}
+
 void LoadCustomSpecs(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   if (r->filterRows) r->filterRows = static_cast<FilterRow*>(TW_FREE(r->filterRows));
@@ -577,7 +586,11 @@ void LoadTabEditEnv(SettingsPart* part, HKEY key) {
 
 void SaveTabEditEnv(SettingsPart* part, HKEY key) {
   const EnvFields& e = part->live.fields.env;
-  WriteSettingDword(key, "TabEditCommFrame", e.TabEditCommFrameInv ? 0 : 1);
+  // The live flag is the mode this process runs in: a stored value is a mode chosen for the
+  // next start (or the one this process fell back from), which a save must not undo.
+  constexpr uint32_t kAbsent = 0xDEADBEEF;
+  if (QuerySettingDword(key, "TabEditCommFrame", kAbsent) == kAbsent)
+    WriteSettingDword(key, "TabEditCommFrame", e.TabEditCommFrameInv ? 0 : 1);
   WriteSettingDword(key, "TabEdit", e.TabEdit);
   if (part->host.setSharedTabMode) part->host.setSharedTabMode(&part->host, e.TabEdit & 1);
   WriteSettingBinary(key, "TabEditMouse", e.TabEditMouse, 10);
@@ -781,12 +794,7 @@ void SaveResidentPos(SettingsPart* part) {
   CloseSettingsKey(key);
 }
 
-void SaveTabEditCommFrame(SettingsPart* part, int commonFramesOn) {
-  PlatformMessageBoxA(nullptr, "Please restart all Vessa Editor and resident Vessa Editor, to save changes.", "Vessa",
-                      MB_OK | MB_ICONINFORMATION);
-  part->live.fields.env.TabEditCommFrameInv = commonFramesOn ? 1 : 0;
-  WriteEnvDword("TabEditCommFrame", commonFramesOn ? 0 : 1);
-}
+void SaveTabEditCommFrame(SettingsPart*, int commonFramesOn) { WriteEnvDword("TabEditCommFrame", commonFramesOn ? 0 : 1); }
 
 static HKEY OpenConfigKey(const char* config, int create) {
   char path[300];

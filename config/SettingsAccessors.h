@@ -102,6 +102,10 @@ void WritePrintSettings(SettingsPart* part, const PrintSettings* settings);
 
 // --- file-dialog filters -----------------------------------------------------------------------
 void LoadCustomSpecs(SettingsPart* part);
+// The factory file-type rows: 7 of the open dialog, then 13 of the save-as dialog. 0 for
+// an index outside 0..19.
+constexpr int DEFAULT_OPEN_SPECS = 7, DEFAULT_SAVEAS_SPECS = 13;
+int DefaultCustomSpecRow(int index, struct FilterRow* out);
 void SaveCustomSpecs(SettingsPart* part);
 
 // --- toolbar, tab mode, status bar and single values ------------------------------------------
@@ -123,7 +127,8 @@ void StatusBarOrderToPositions(const int32_t order[17], int32_t positions[17]);
 void FormatTabEditFont(char* out, int32_t tenths, const char* face);
 void ParseTabEditFont(const char* text, int32_t* tenths, char* face);
 void SaveResidentPos(SettingsPart* part);
-// Shows the restart notice, then writes "TabEditCommFrame" (1 when common frames are off).
+// Writes "TabEditCommFrame" (1 when common frames are off) for the next start of the
+// editors; the live record keeps the mode in force.
 void SaveTabEditCommFrame(SettingsPart* part, int commonFramesOn);
 // "HilightList" and "FiletypeCharcode" of a configuration ("Config\<name>", or "Default").
 void WriteHilightListSetting(SettingsPart* part, const char* config);

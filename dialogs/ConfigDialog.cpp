@@ -14,6 +14,7 @@
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/Help.h"
+#include "draw/FontSet.h"
 #include "dialogs/SettingsContext.h"
 #include "files/HistoryCombo.h"
 #include "platform/InternalText.h"
@@ -25,7 +26,9 @@
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
+#include "shell/WindowDoc.h"
 #include "shell/WindowWrappers.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -35,20 +38,20 @@ const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {-1, ID(IDS_CONFIG_FONT), IDD_CONFIG_FONT, PageWrapper<FontPageProc>, 49347, 0},
     {0, ID(IDS_CONFIG_INTERNATIONAL), IDD_CONFIG_INTERNATIONAL, PageWrapper<InternationalPageProc>, 49348, 0},
     {3, "Form", IDD_CONFIG_FORM, PageWrapper<ConfigPlainPageProc>, 49366, 0},
-    {0, ID(IDS_CONFIG_MORE), IDD_CONFIG_MORE, PageWrapper<ConfigPlainPageProc>, 49367, 0},
+    {0, ID(IDS_CONFIG_MORE), IDD_CONFIG_MORE, PageWrapper<MorePageProc>, 49367, 0},
     {0, "Tab", IDD_CONFIG_TAB, PageWrapper<TabPageProc>, 49434, 0},
-    {0, ID(IDS_CONFIG_INDENT), IDD_CONFIG_INDENT, PageWrapper<ConfigPlainPageProc>, 49368, 0},
+    {0, ID(IDS_CONFIG_INDENT), IDD_CONFIG_INDENT, PageWrapper<IndentPageProc>, 49368, 0},
     {3, "Design", IDD_CONFIG_DESIGN, PageWrapper<ConfigPlainPageProc>, 49349, 0},
     {0, "Showing", IDD_CONFIG_SHOWING, PageWrapper<ConfigPlainPageProc>, 49431, 0},
     {0, ID(IDS_CONFIG_COMMENT), IDD_CONFIG_COMMENT, PageWrapper<ConfigPlainPageProc>, 0, 0},
     {0, ID(IDS_CONFIG_HILIGHT), IDD_CONFIG_HILIGHT, PageWrapper<ConfigPlainPageProc>, 49175, 1},
     {3, ID(IDS_CONFIG_OUTLINE), IDD_CONFIG_OUTLINE, PageWrapper<ConfigPlainPageProc>, 49411, 0},
     {0, "List", IDD_CONFIG_LIST, PageWrapper<ConfigPlainPageProc>, 49412, 0},
-    {0, ID(IDS_CONFIG_RANGE_EDIT), IDD_CONFIG_RANGE_EDIT, PageWrapper<ConfigPlainPageProc>, 49413, 0},
+    {0, ID(IDS_CONFIG_RANGE_EDIT), IDD_CONFIG_RANGE_EDIT, PageWrapper<RangeEditPageProc>, 49413, 0},
     {0, ID(IDS_CONFIG_FOLDING), IDD_CONFIG_FOLDING, PageWrapper<ConfigPlainPageProc>, 49414, 0},
-    {2, ID(IDS_CONFIG_OTHER), IDD_CONFIG_OTHER, PageWrapper<ConfigPlainPageProc>, 49351, 0},
+    {2, ID(IDS_CONFIG_OTHER), IDD_CONFIG_OTHER, PageWrapper<ConfigOtherPageProc>, 49351, 0},
     {0, "Auto complete", IDD_CONFIG_AUTO_COMPLETE, PageWrapper<ConfigPlainPageProc>, 49424, 0},
-    {0, ID(IDS_CONFIG_SAVE), IDD_CONFIG_SAVE, PageWrapper<ConfigPlainPageProc>, 49350, 0},
+    {0, ID(IDS_CONFIG_SAVE), IDD_CONFIG_SAVE, PageWrapper<ConfigSavePageProc>, 49350, 0},
 };
 
 #undef ID
@@ -97,6 +100,54 @@ void SetOkForCommon(HWND frame, bool common) {
   SendMessageW(frame, DM_SETDEFID, common ? IDOK : IDC_PAGE_APPLY, 0);
 }
 
+// A stored face that is not installed here would show as no face at all on the Font page:
+// the face the font search settles on for the configuration's size and set is shown
+// instead, or the window's own face when nothing fits.
+void ResolveLoadedFace(SettingsContext* context) {
+  EditorInstance* instance = context->instance;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  HWND window = instance->hwndClient ? instance->hwndClient : instance->hwndFrame;
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  int proportional = 1;
+  HFONT font = CreateMatchingFont(&instance->fontSet, dc, c.FontFace, c.more.FontHeight,
+                                  UnmarkCharset(c.more.FontCharset), 1, &proportional, 0, 0);
+  ReleaseDC(window, dc);
+  LOGFONTW made = {};
+  if (font && font != instance->fontSet.fallbackFont && GetObjectW(font, sizeof made, &made) && made.lfFaceName[0])
+    WideToInternalN(c.FontFace, made.lfFaceName, sizeof c.FontFace);
+  else if (instance->fontSet.faceName[0])
+    snprintf(c.FontFace, sizeof c.FontFace, "%s", instance->fontSet.faceName);
+  if (font && font != instance->fontSet.fallbackFont) DeleteObject(font);
+}
+
+// The configuration's face and set in line with the document's encoding, when a font of
+// the encoding's set is installed at all: where none is (a system without Japanese fonts)
+// the switch would only undo the face the user chose, so the choice stays. The fonts are
+// made again by the apply when the face or set changed here.
+void KeepFontInLineWithEncoding(SettingsContext* context) {
+  EditorInstance* instance = context->instance;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  char face[sizeof c.FontFace];
+  memcpy(face, c.FontFace, sizeof face);
+  const int charset = c.more.FontCharset, fromFont2 = c.more.FontFromFont2, faceCharset = c.FontFaceCharset;
+  if (!SyncFontCharsetToEncoding(&c, DocumentEncodingKindOf(instance))) return;
+  HWND window = instance->hwndClient ? instance->hwndClient : instance->hwndFrame;
+  HDC dc = GetDC(window);
+  int proportional = 1;
+  HFONT font = dc ? CreateMatchingFont(&instance->fontSet, dc, c.FontFace, c.more.FontHeight, c.more.FontCharset, 0,
+                                       &proportional, 0, 0)
+                  : nullptr;
+  if (dc) ReleaseDC(window, dc);
+  const bool installed = font && font != instance->fontSet.fallbackFont;
+  if (installed) DeleteObject(font);
+  if (installed) return;
+  memcpy(c.FontFace, face, sizeof face);
+  c.more.FontCharset = charset;
+  c.more.FontFromFont2 = static_cast<decltype(c.more.FontFromFont2)>(fromFont2);
+  c.FontFaceCharset = faceCharset;
+}
+
 // The combo's choice shown on every page: the chosen configuration is loaded into the
 // live record for the pages to read, and the window's own is put back at once.
 void SwitchPagesToCombo(SettingsContext* context, HWND frame) {
@@ -111,6 +162,7 @@ void SwitchPagesToCombo(SettingsContext* context, HWND frame) {
     const char* ext = "";
     const int code = DocumentCode(context, &ext);
     LoadFileTypeConfig(part, code, name, 0, 1);
+    ResolveLoadedFace(context);
   }
   ReloadAllPages(PageSetOfFrame(frame) ? PageSetOfFrame(frame) : context->configDialog, 0);
   if (scratch) RestoreLiveRecord(part, scratch);
@@ -607,9 +659,12 @@ int OpenConfigDialog(SettingsContext* context, HWND owner, int startPage) {
   }
   if (ending == IDOK || ending == IDC_PAGE_APPLY) {
     instance->client.tempConfig = ending == IDC_PAGE_APPLY;
+    KeepFontInLineWithEncoding(context);
     ApplyViewConfig(context, 0, 0, 1, 0);
     if (ending == IDOK) BroadcastToEditors(instance, WMX_CONFIG_CHANGED, static_cast<WPARAM>(result.changeFlags));
     return 1;
   }
+  // A page may have shown a preview in the window (the folding margin's width).
+  if (instance->hwndFrame) UpdateLineNumberMargin(instance);
   return 0;
 }

@@ -39,7 +39,6 @@
 #define IDC_FONT_NASCII_BUTTON 2338    // "F&ont..."
 #define IDC_FONT_NASCII_TEXT 2339      // hidden: the font text "%d,%s"
 #define IDC_FONT_NASCII_SHOW 2340      // the face with its adjustment
-#define IDC_MORE_TATEGAKI 1332         // the More page's "Tate&gaki" (three states)
 
 // --- Tab page ---------------------------------------------------------------------------------------
 #define IDC_TAB_2 106
@@ -54,6 +53,65 @@
 #define IDC_TAB_SPACES 1331
 #define IDC_TAB_STOPS 1773
 #define IDC_TAB_TSV_DETAIL 1774
+
+// --- Indent page ------------------------------------------------------------------------------
+#define IDC_INDENT_AUTO 110            // "Auto &Indent"
+#define IDC_INDENT_KANJI 111           // "Kanji auto indent"
+#define IDC_INDENT_C 112               // "C-language auto indent"
+#define IDC_INDENT_BLOCKQUOTE 2082     // "&Blockquote mode"
+#define IDC_INDENT_ITEMIZED 2090       // "Intelligent support"
+#define IDC_INDENT_TARGET_LABEL 1303   // "Indent target character:"
+#define IDC_INDENT_TARGET 2087
+#define IDC_INDENT_PRESETS 2088        // ">"
+
+// --- Range edit page -----------------------------------------------------------------------------
+#define IDC_RANGE_LOCAL 1553           // "Local edit mode"
+#define IDC_RANGE_LIMIT 1554           // "Limit mode"
+#define IDC_RANGE_HALF_MIX 1331        // "&Half mix background color"
+#define IDC_RANGE_HEADLINE 1623        // "Sho&w Headline bar when range-edit"
+
+// --- Other page ----------------------------------------------------------------------------------
+#define IDC_OTHER_IME_NOTHING 194      // "Nothing to do"
+#define IDC_OTHER_IME_RELEASE 195      // "Release IME"
+#define IDC_OTHER_IME_SET 196          // "Set IME"
+#define IDC_OTHER_IME_KANA 197         // "Set IME and Kana lock"
+
+// --- More page -------------------------------------------------------------------------------------
+#define IDC_MORE_WORDPROCESSOR 206     // "Like a Wordprocessor"
+#define IDC_MORE_CR_ONLY 207           // "Count CR only"
+#define IDC_MORE_LINE_FEED 410         // "Line fee&d:"
+#define IDC_MORE_CHAR_SPACE 411        // "Characte&r space:"
+#define IDC_MORE_TATEGAKI 1332         // "Tate&gaki" (three states while the window toggled it)
+#define IDC_MORE_TATEGAKI_1 1333       // the hidden boxes of "Detail of Tategaki": bits 1-7
+#define IDC_MORE_TATEGAKI_2 1334
+#define IDC_MORE_TATEGAKI_3 1335
+#define IDC_MORE_TATEGAKI_4 1336
+#define IDC_MORE_TATEGAKI_5 1337
+#define IDC_MORE_TATEGAKI_6 1338
+#define IDC_MORE_TATEGAKI_7 2330
+#define IDC_MORE_COLUMNS 1480          // "Multi colum&n" (three states while the window toggled it)
+#define IDC_MORE_COLUMN_COUNT 1481
+#define IDC_MORE_COLUMN_UPDOWN 1482
+#define IDC_MORE_COLUMN_PAGE_KEYS 1684 // hidden: PageUp/PageDown scroll the screen
+#define IDC_MORE_COLUMN_STAY 1685      // hidden: up and down stay in their column
+#define IDC_MORE_FREE_CURSOR 115       // "&Free cursor"
+#define IDC_MORE_SAVE_LAST_POS 157     // "Save last c&ursor position"
+
+// --- Save page --------------------------------------------------------------------------------------
+#define IDC_SAVE_ENCODING 1167
+#define IDC_SAVE_LINE_END 1168
+#define IDC_SAVE_BOM 1574
+#define IDC_SAVE_AUTO_SENSE 1393       // "Setti&ng of auto..."
+#define IDC_SAVE_CONV_NONE 321         // "none"
+#define IDC_SAVE_CONV_TAB_TO_SPACE 322 // "tab to space"
+#define IDC_SAVE_CONV_SPACE_TO_TAB 323 // "space to tab"
+#define IDC_SAVE_STRIP_TRAIL 320       // "&Strip trailing space when saving"
+#define IDC_SAVE_WRITE_EOF 554         // "&Write EOF character when saving"
+#define IDC_SAVE_IGNORE_EOF 113        // "&Ignore EOF charanter when loading"
+#define IDC_SAVE_BACKUP 116            // "&Make backup file"
+#define IDC_SAVE_SERIES_BACKUP 2036    // "Se&ries backup"
+#define IDC_SAVE_FAST_BACKUP 117       // "&Fast backup"
+#define IDC_SAVE_BACKUP_DETAIL 2037    // "Deta&il..."
 
 // --- International page ------------------------------------------------------------------------
 #define IDC_INTL_CHARSETS 1367         // "La&nguage (Character set):"

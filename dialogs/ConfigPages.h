@@ -10,6 +10,15 @@ struct SettingsContext;
 INT_PTR ConfigPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR FontPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR IndentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR RangeEditPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR MorePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The line and character spacing lists: twelve texts whose entries stand for spacing codes
+// (0-6, 10, 11, 7-9 in that order); the entry of code is selected (the first when none has it).
+void FillSpacingCombo(HWND dialog, int combo, int code);
+int GetSpacingCombo(HWND dialog, int combo);   // the selected entry's code
+INT_PTR ConfigSavePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR ConfigOtherPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;

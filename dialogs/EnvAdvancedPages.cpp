@@ -8,7 +8,10 @@
 
 #include "config/EnvSettings.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/DefaultEncodingDialog.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvironmentDialog.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
@@ -42,8 +45,7 @@ const ControlBinding kAdvancedEdit1Page[] = {
     BindEnd(),
 };
 
-// The box-selecting detail dialog is not part of this page yet: its button stays off.
-void AdvancedEdit1Rules(HWND page) { EnableItem(page, 2230, false); }
+void AdvancedEdit1Rules(HWND page) { EnableItem(page, 2230, IsChecked(page, 469)); }
 
 // --- Advanced edit 2 -----------------------------------------------------------------------------
 const int kCaretTabRadios[] = {177, 178, 179, 180, 0};
@@ -58,8 +60,8 @@ const ControlBinding kAdvancedEdit2Page[] = {
 
 void AdvancedEdit2Rules(HWND page) {
   EnableItem(page, 1139, IsChecked(page, 1331));
-  // The joint-character and TSV/CSV detail dialogs are not part of these pages yet.
-  EnableItem(page, 2149, false);
+  // The joint-character detail dialog is not part of this page yet: "Ad&vanced..." stays hidden.
+  EnableItem(page, 2149, true);
 }
 
 // --- Display -------------------------------------------------------------------------------------
@@ -201,6 +203,10 @@ bool Encode1Command(SettingsContext* context, HWND page, int id, int code) {
     case 1359:
       MoveOrderItem(page, 1);
       return true;
+    case 1433:
+      // Stored at once, whatever the environment dialog's ending.
+      if (OpenDefaultEncodingDialog(context, page) == IDOK) SaveApplyBroadcastEnvNow(context);
+      return true;
     case 1362: {
       uint8_t order[ENCODING_ORDER_COUNT];
       ParseAccdOrder(nullptr, nullptr, order);
@@ -238,12 +244,28 @@ bool RulesOn(SettingsContext*, HWND page, int id, int) {
   return false;
 }
 
+bool AdvancedEdit1Command(SettingsContext* context, HWND page, int id, int code) {
+  if (id == 2230) {
+    OpenBoxSelectInputDialog(context, page);
+    return true;
+  }
+  return RulesOn<AdvancedEdit1Rules, 469>(context, page, id, code);
+}
+
+bool AdvancedEdit2Command(SettingsContext* context, HWND page, int id, int code) {
+  if (id == 2149) {
+    OpenTsvCsvDetailDialog(context, page);
+    return true;
+  }
+  return RulesOn<AdvancedEdit2Rules, 1331, 2052>(context, page, id, code);
+}
+
 const EnvPageRoutines kAdvancedEdit1Routines = {
     LoadWithRules<kAdvancedEdit1Page, AdvancedEdit1Rules>, StoreTable<kAdvancedEdit1Page>,
-    ResetWithRules<kAdvancedEdit1Page, AdvancedEdit1Rules>, RulesOn<AdvancedEdit1Rules, 469>, nullptr, nullptr};
+    ResetWithRules<kAdvancedEdit1Page, AdvancedEdit1Rules>, AdvancedEdit1Command, nullptr, nullptr};
 const EnvPageRoutines kAdvancedEdit2Routines = {
     LoadWithRules<kAdvancedEdit2Page, AdvancedEdit2Rules>, StoreTable<kAdvancedEdit2Page>,
-    ResetWithRules<kAdvancedEdit2Page, AdvancedEdit2Rules>, RulesOn<AdvancedEdit2Rules, 1331, 2052>, nullptr, nullptr};
+    ResetWithRules<kAdvancedEdit2Page, AdvancedEdit2Rules>, AdvancedEdit2Command, nullptr, nullptr};
 const EnvPageRoutines kDisplayRoutines = {LoadDisplayPage, StoreDisplayPage,
                                           [](SettingsContext* c, HWND w) {
                                             ResetWithRules<kDisplayPage, DisplayRules>(c, w);
@@ -368,6 +390,9 @@ void ResetDebugPage(SettingsContext*, HWND page) {
 
 bool DebugCommand(SettingsContext* context, HWND page, int id, int) {
   switch (id) {
+    case 1414:
+      OpenDebugDialog(context, page);
+      return true;
     case 2296:
       if (IsChecked(page, 2296) &&
           AppMessageBox(context->instance, page, "Debug mode option is normal off recommended, Confirm turning ON",

@@ -108,3 +108,13 @@
 #define IDS_TITLE_CODE_EXCEPT 615
 #define IDS_TITLE_CODE_ALL 616
 #define IDS_TITLE_CODE_ALL_RETURN 617
+
+// --- the Convert page (template IDD_ENV_CONVERT) ---------------------------------------------
+#define IDC_CONVERT_MODULES 1489       // "Convert &Module:"; item data 1 marks the default module
+#define IDC_CONVERT_FLAGS 1495         // hidden: each module's flags string, parallel to the modules
+#define IDC_CONVERT_FILTERS 1494       // "S&elect using convert:", a check list
+#define IDC_CONVERT_VERSION 1502       // the selected module's version or load error
+#define IDC_CONVERT_ADD 1001
+#define IDC_CONVERT_REMOVE 1491
+#define IDC_CONVERT_UP 1337
+#define IDC_CONVERT_DOWN 1338

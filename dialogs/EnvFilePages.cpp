@@ -6,11 +6,14 @@
 
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/ApplySettings.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvPages.h"
+#include "dialogs/FileTypesDialog.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
 #include "files/FileDialog.h"
@@ -23,6 +26,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
 
 const ControlBinding* EnvWindowPageBindings(int templateId);
 const ControlBinding* EnvEditPageBindings(int templateId);
@@ -157,6 +161,20 @@ bool FileCommand(SettingsContext* context, HWND page, int id, int) {
       return true;
     case 1811:
       BrowseIntoEdit(context, page, 1810);
+      return true;
+    case 2241:
+      OpenSaveAsOtherDialog(context, page);
+      return true;
+    case 1804:
+      OpenCompleteAnyDialog(context, page);
+      return true;
+    case 1228:
+      // The rows are stored at once, whatever the environment dialog's ending.
+      if (OpenFileTypesDialog(context, page) == IDOK) {
+        SaveCustomSpecs(context->settings);
+        ApplyEnvironment(context, APPLY_PLAIN, 0);
+        BroadcastToEditors(context->instance, WMX_ENV_CHANGED, 0);
+      }
       return true;
     case 1428: {
       static const WCHAR* const kSpecs[] = {L"&0 Default", L"*.txt;*.log;*.htm*;*.mac;*.cpp;*.c;*.h",

@@ -9,9 +9,6 @@
 
 struct SettingsContext;
 
-// A page whose settings are not given yet: the page protocol alone.
-INT_PTR EnvPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-
 INT_PTR WindowPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ArrangementPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR AdvancedWindowPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +55,7 @@ INT_PTR GrepDialogPageProc(SettingsContext* context, HWND page, UINT message, WP
 INT_PTR ExecuteProgramPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR PrivacyPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR GrepBehaviorPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR ConvertPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The binding tables of the pages, by template id; null for a template without one.
 const ControlBinding* EnvPageBindings(int templateId);

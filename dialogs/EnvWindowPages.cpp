@@ -6,7 +6,12 @@
 #include <initializer_list>
 #include <string.h>
 
+// Before any header that brings the common dialogs in without the print dialog's interfaces.
+#include "platform/LateBound.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "dialogs/ApplySettings.h"
+#include "dialogs/BarDetailDialogs.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/DialogIds.h"
 #include "dialogs/EnvDialogIds.h"
@@ -16,14 +21,21 @@
 #include "dialogs/Help.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
-#include "platform/LateBound.h"
-#include "platform/Messages.h"
+#include "dialogs/SettingsFileDialog.h"
+#include "dialogs/TabModeDialog.h"
+#include "dialogs/ToolbarCustomize.h"
+#include "files/FileDialog.h"
+#include "files/FileDialogIds.h"
 #include "platform/InternalText.h"
+#include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "platform/WideApi.h"
+#include "search/SearchCompile.h"
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/ShellPaths.h"
 #include "window/WindowLayout.h"
 
 namespace {
@@ -355,27 +367,96 @@ void ResetAdvancedWindowPage(HWND page) {
   AdvancedWindowEnabling(page);
 }
 
-// --- Environment (the line limit and the macro store; folders and library stay) ------------------
+// --- Environment: the folders, the regular-expression library, the line limit, the macro store ----
 constexpr int kLineUnit = 10000;
 const ControlBinding kEnvironmentPage[] = {
     // "Ma&cro variables max :" MB, bytes 43-46 of ExEnv2
     BindNumber(1088, TW_FIELD_OFFSET(env.ExEnv2[43]), 4, 1, 64, 1),
     BindEnd(),
 };
+// Hidden check boxes that carry the page's state: the default library chosen by Reset, and
+// a folder field that still holds its default folder.
+constexpr int kDefaultLibrary = 2046, kDefaultMacroFolder = 2047, kDefaultSettingFolder = 2048;
+constexpr UINT kCheckEmptyFolders = WM_USER + 184;   // 1208, posted to the page itself
+constexpr const char* kNullNotRecommended = "Null not recommended";
+struct FolderField {
+  int edit, browse, defaultFlag, indicator;
+  int (*defaultFolder)(char* path, int create);
+};
+const FolderField kFolderFields[2] = {{479, 333, kDefaultMacroFolder, 1499, AppDataMacroFolder},
+                                      {1696, 1498, kDefaultSettingFolder, 1500, AppDataSettingFolder}};
+
+// Slashes as backslashes, no trailing backslash but a root's.
+void NormalisedFolder(HWND page, int edit, char* out, int size) {
+  GetDlgItemTextText(page, edit, out, size);
+  for (char* c = out; *c; ++c)
+    if (*c == '/') *c = '\\';
+  const size_t n = strlen(out);
+  if (n > 1 && out[n - 1] == '\\' && !(n == 3 && out[1] == ':')) out[n - 1] = 0;
+}
+
+void ShowLibraryVersion(SettingsContext* context, HWND page) {
+  EditorInstance* instance = context->instance;
+  if (instance->search && ShowRegexVersion(instance->search, page, 1)) return;
+  const char* name = LiveSettings(context)->fields.env.JreDll64;
+  SetDlgItemTextText(page, 349, name[0] ? name : "TWJRE.DLL");
+}
+
+// The program installed where the system's folders are write-protected: an empty folder
+// field would leave the macros and settings files nowhere a user may write.
+bool InProtectedProgramFolder() {
+  if (!g_fVistaOrLater) return false;
+  WCHAR path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (!n || n >= MAX_PATH) return false;
+  if (WCHAR* slash = wcsrchr(path, L'\\')) slash[1] = 0;
+  return lstrcmpiW(path, L"C:\\Program Files\\Tarnwick\\") == 0 ||
+         lstrcmpiW(path, L"C:\\Program Files (x86)\\Tarnwick\\") == 0;
+}
+
+void CheckEmptyFolders(HWND page) {
+  const bool protectedFolder = InProtectedProgramFolder();
+  for (const FolderField& f : kFolderFields) {
+    const bool empty = GetWindowTextLengthW(GetDlgItem(page, f.edit)) == 0;
+    ShowWindow(GetDlgItem(page, f.indicator), protectedFolder && empty ? SW_SHOW : SW_HIDE);
+  }
+}
 
 void LoadEnvironmentPage(SettingsContext* context, HWND page) {
   const EnvFields& env = LiveSettings(context)->fields.env;
+  for (const FolderField& f : kFolderFields) {
+    SendDlgItemMessageW(page, f.edit, EM_LIMITTEXT, 259, 0);
+    SetDlgItemTextText(page, f.indicator, kNullNotRecommended);
+  }
   SetDlgItemTextText(page, 479, env.MacroPath);
+  char settingPath[MAX_PATH] = "";
+  ReadSettingPath(settingPath, sizeof settingPath);
+  SetDlgItemTextText(page, 1696, settingPath);
+  for (int id : {kDefaultLibrary, kDefaultMacroFolder, kDefaultSettingFolder}) SetChecked(page, id, false);
   SetUpDownRangePos(page, 1087, 10, 10000, env.MaxLine / kLineUnit);
   SetDlgItemInt(page, 1086, static_cast<UINT>(env.MaxLine / kLineUnit), FALSE);
   SetDlgItemTextText(page, 1965, "0,000 lines(100,000 - 100,000,000)");
   SetUpDownRangePos(page, 1089, 1, 64, 1);
   BindingsLoad(page, LiveSettings(context), kEnvironmentPage);
-  SetDlgItemTextText(page, 349, env.JreDll64[0] ? env.JreDll64 : "TWJRE.DLL");
+  ShowLibraryVersion(context, page);
+  PostMessageW(page, kCheckEmptyFolders, 0, 0);
+}
+
+// Cleared by the regular-expression library's change as well as by a Reset: the
+// highlighter's compiled patterns and the bound library go with the diff of the apply.
+void ApplyLibraryNow(SettingsContext* context) {
+  SaveJreDll64(context->settings);
+  ApplyEnvironment(context, APPLY_PLAIN, 0);
+  BroadcastToEditors(context->instance, WMX_ENV_CHANGED, 0);
 }
 
 void StoreEnvironmentPage(SettingsContext* context, HWND page) {
   SettingsRecord* live = LiveSettings(context);
+  char folder[MAX_PATH];
+  NormalisedFolder(page, 479, folder, sizeof folder);
+  WriteMacroPath(context->settings, folder);
+  NormalisedFolder(page, 1696, folder, sizeof folder);
+  WriteSettingPathValue(context->settings, folder);
   int lines = GetDlgItemNumber(page, 1086);
   if (lines < 10) lines = 10;
   if (lines > 10000) lines = 10000;
@@ -384,6 +465,67 @@ void StoreEnvironmentPage(SettingsContext* context, HWND page) {
     AppMessageBox(context->instance, page, LoadResText(IDS_ENV_RESTART_EDITORS), nullptr, MB_OK | MB_ICONINFORMATION);
   }
   BindingsStore(page, live, kEnvironmentPage);
+  if (IsChecked(page, kDefaultLibrary) && live->fields.env.JreDll64[0]) {
+    live->fields.env.JreDll64[0] = 0;
+    SaveJreDll64(context->settings);
+  }
+}
+
+// A default folder that is not there yet is offered for creation; Cancel keeps the dialog.
+bool EnvironmentVeto(SettingsContext* context, HWND page) {
+  for (const FolderField& f : kFolderFields) {
+    if (!IsChecked(page, f.defaultFlag)) continue;
+    char typed[MAX_PATH], folder[MAX_PATH];
+    NormalisedFolder(page, f.edit, typed, sizeof typed);
+    if (!f.defaultFolder(folder, 0) || lstrcmpiA(typed, folder) != 0) continue;
+    if (GetFileAttributesText(folder) != INVALID_FILE_ATTRIBUTES) continue;
+    char text[MAX_PATH + 80];
+    snprintf(text, sizeof text, "%s%s", folder, LoadResText(IDS_CREATE_ASK));
+    const int answer = AppMessageBox(context->instance, page, text, nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return true;
+    if (answer == IDYES) f.defaultFolder(folder, 1);
+  }
+  return false;
+}
+
+void ResetEnvironmentPage(SettingsContext*, HWND page) {
+  SetDlgItemInt(page, 1086, 100, FALSE);
+  BindingsReset(page, kEnvironmentPage);
+  for (const FolderField& f : kFolderFields) {
+    char folder[MAX_PATH] = "";
+    if (!g_fVistaOrLater || !f.defaultFolder(folder, 0)) folder[0] = 0;
+    SetDlgItemTextText(page, f.edit, folder);
+    SetChecked(page, f.defaultFlag, folder[0] != 0);
+  }
+  SetChecked(page, kDefaultLibrary, true);
+  SetDlgItemTextText(page, 349, "TWJRE.DLL");
+  PostMessageW(page, kCheckEmptyFolders, 0, 0);
+}
+
+void BrowseFolderField(SettingsContext* context, HWND page, const FolderField& f) {
+  WCHAR before[MAX_PATH];
+  const DWORD had = GetCurrentDirectoryW(MAX_PATH, before);
+  char start[MAX_PATH];
+  NormalisedFolder(page, f.edit, start, sizeof start);
+  if (!start[0] || !SetCurrentDirectoryText(start)) ResetCurrentDirectory();
+  char chosen[1040] = "";
+  if (BrowseForFolder(&context->instance->fileDialog, page, chosen) && chosen[0]) {
+    SetDlgItemTextText(page, f.edit, chosen);
+    SetChecked(page, f.defaultFlag, false);
+    SetFocus(GetDlgItem(page, f.edit));
+  }
+  if (had) SetCurrentDirectoryW(before);
+}
+
+// Taken at once and kept whatever the dialog's ending: the library is the process's.
+void ChangeRegexLibrary(SettingsContext* context, HWND page) {
+  context->settingsFileMode = SETTINGS_FILE_REGEX_DLL;
+  if (RunSettingsFileDialog(context, page) != 1) return;
+  SetChecked(page, kDefaultLibrary, false);
+  EnvFields& env = LiveSettings(context)->fields.env;
+  snprintf(env.JreDll64, sizeof env.JreDll64, "%s", context->settingsFileName);
+  ApplyLibraryNow(context);
+  ShowLibraryVersion(context, page);
 }
 
 // --- grep behavior -------------------------------------------------------------------------------
@@ -466,15 +608,36 @@ INT_PTR GrepLimitProc(SettingsContext* context, HWND dialog, UINT message, WPARA
 }  // namespace
 
 // --- page procedures ---------------------------------------------------------------------------
-INT_PTR EnvPlainPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (PageNotify(page, message, wParam, lParam)) return TRUE;
-  return BoundPageDefault(context, page, message, wParam, lParam, nullptr);
-}
-
 namespace {
 
-bool WindowCommand(SettingsContext*, HWND page, int id, int code) {
+// The tab-mode dialog stores the three window orders the Arrangement page shows.
+void OpenTabModeFromWindowPage(SettingsContext* context, HWND page) {
+  const EnvFields& env = LiveSettings(context)->fields.env;
+  const uint8_t before[3] = {env.ExEnv2[34], env.ExEnv2[25], env.ExEnv2[26]};
+  OpenTabModeDialog(context, page);
+  const uint8_t after[3] = {env.ExEnv2[34], env.ExEnv2[25], env.ExEnv2[26]};
+  PageSetDescriptor* pages = PageSetOfFrame(GetParent(page));
+  if (memcmp(before, after, sizeof before) != 0 && pages && pages->pageCount > ENV_PAGE_ARRANGEMENT &&
+      pages->slots[ENV_PAGE_ARRANGEMENT].window)
+    SendMessageW(pages->slots[ENV_PAGE_ARRANGEMENT].window, WMX_PAGE_RELOAD, 0, 0);
+}
+
+bool WindowCommand(SettingsContext* context, HWND page, int id, int code) {
   switch (id) {
+    case 302:
+    case 1240:
+      OpenToolbarCustomize(context, page, id == 1240 ? 1 : 0);
+      SetChecked(page, 360, LiveSettings(context)->fields.env.Float != 0);
+      return true;
+    case 303:
+      OpenTabModeFromWindowPage(context, page);
+      return true;
+    case 1708:
+      OpenFunctionKeyDetail(context, page, 0);
+      return true;
+    case 1498:
+      OpenStatusBarDetail(context, page, 0);
+      return true;
     case 211:   // a plain check box: the page toggles it
       if (code == BN_CLICKED) SetChecked(page, 211, !IsChecked(page, 211));
       WindowPageEnabling(page);
@@ -506,9 +669,23 @@ bool AdvancedWindowCommand(SettingsContext*, HWND page, int id, int) {
   return true;
 }
 
-void ResetEnvironmentPage(SettingsContext*, HWND page) {
-  SetDlgItemInt(page, 1086, 100, FALSE);
-  BindingsReset(page, kEnvironmentPage);
+bool EnvironmentCommand(SettingsContext* context, HWND page, int id, int code) {
+  for (const FolderField& f : kFolderFields) {
+    if (id == f.browse) {
+      BrowseFolderField(context, page, f);
+      return true;
+    }
+    if (id == f.edit) {
+      if (code == EN_CHANGE && GetFocus() == GetDlgItem(page, f.edit)) SetChecked(page, f.defaultFlag, false);
+      if (code == EN_CHANGE) PostMessageW(page, kCheckEmptyFolders, 0, 0);
+      return true;
+    }
+  }
+  if (id == 1322) {
+    ChangeRegexLibrary(context, page);
+    return true;
+  }
+  return false;
 }
 
 void StoreGrepBehaviorPage(SettingsContext* context, HWND page) {
@@ -548,8 +725,8 @@ const EnvPageRoutines kArrangementRoutines = {LoadArrangementPage, StoreArrangem
 const EnvPageRoutines kAdvancedWindowRoutines = {LoadAdvancedWindowPage, StoreAdvancedWindowPage,
                                                  [](SettingsContext*, HWND page) { ResetAdvancedWindowPage(page); },
                                                  AdvancedWindowCommand, nullptr, nullptr};
-const EnvPageRoutines kEnvironmentRoutines = {LoadEnvironmentPage, StoreEnvironmentPage, ResetEnvironmentPage, nullptr,
-                                              nullptr, nullptr};
+const EnvPageRoutines kEnvironmentRoutines = {LoadEnvironmentPage, StoreEnvironmentPage, ResetEnvironmentPage,
+                                              EnvironmentCommand, EnvironmentVeto, nullptr};
 const EnvPageRoutines kGrepBehaviorRoutines = {LoadGrepBehaviorPage, StoreGrepBehaviorPage, ResetGrepBehaviorPage,
                                                GrepBehaviorCommand, nullptr, nullptr};
 
@@ -565,6 +742,19 @@ INT_PTR AdvancedWindowPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LP
   return RunEnvPage(kAdvancedWindowRoutines, c, w, m, wp, lp);
 }
 INT_PTR EnvironmentPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == kCheckEmptyFolders) {
+    CheckEmptyFolders(w);
+    return TRUE;
+  }
+  if (m == WM_DRAWITEM && (wp == 1499 || wp == 1500)) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(item->hDC, TRANSPARENT);
+    SetTextColor(item->hDC, 0x008000);
+    RECT r = item->rcItem;
+    DrawTextA(item->hDC, kNullNotRecommended, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return TRUE;
+  }
   return RunEnvPage(kEnvironmentRoutines, c, w, m, wp, lp);
 }
 INT_PTR GrepBehaviorPageProc(SettingsContext* c, HWND w, UINT m, WPARAM wp, LPARAM lp) {

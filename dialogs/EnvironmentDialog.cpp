@@ -28,7 +28,6 @@ namespace {
 
 #define ID(n) MAKEINTRESOURCEA(n)
 
-// Rows whose pages other settings have not been given yet show their template alone.
 const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {-2, ID(IDS_ENV_WINDOW), IDD_ENV_WINDOW, PageWrapper<WindowPageProc>, 49369, 0},
     {0, ID(IDS_ENV_ARRANGEMENT), IDD_ENV_ARRANGEMENT, PageWrapper<ArrangementPageProc>, 49400, 0},
@@ -48,7 +47,7 @@ const PageTableEntry kEnvPages[ENV_PAGE_COUNT] = {
     {0, ID(IDS_ENV_ADVANCED_EDIT2), IDD_ENV_ADVANCED_EDIT2, PageWrapper<AdvancedEdit2PageProc>, 49382, 0},
     {0, "IME", IDD_ENV_IME, PageWrapper<ImePageProc>, 49435, 0},
     {0, ID(IDS_ENV_KINSOKU), IDD_ENV_KINSOKU, PageWrapper<KinsokuPageProc>, 49383, 0},
-    {0, ID(IDS_ENV_CONVERT), IDD_ENV_CONVERT, PageWrapper<EnvPlainPageProc>, 49403, 0},
+    {0, ID(IDS_ENV_CONVERT), IDD_ENV_CONVERT, PageWrapper<ConvertPageProc>, 49403, 0},
     {0, "Auto complete", IDD_ENV_AUTO_COMPLETE, PageWrapper<EnvCompletionPageProc>, 49425, 0},
     {0, "Multi select", IDD_ENV_MULTI_SELECT, PageWrapper<MultiSelectPageProc>, 49466, 0},
     {-5, ID(IDS_ENV_SEARCH), IDD_ENV_SEARCH, PageWrapper<SearchPageProc>, 49384, 0},
@@ -155,7 +154,12 @@ void SaveEnvironmentChanges(SettingsPart* part) {
   if (memcmp(live.GrepDlgFlags, before.GrepDlgFlags, sizeof live.GrepDlgFlags) != 0 ||
       live.GrepDlgKind != before.GrepDlgKind || strcmp(live.GrepSkipExt, before.GrepSkipExt) != 0)
     SaveGrepEnv(part);
-  if (live.TabEdit != before.TabEdit) SaveTabEditSettings(part);
+  // The tab-mode values are one saver's: a change of any of them stores them all.
+  if (live.TabEdit != before.TabEdit || live.TabEditEx2 != before.TabEditEx2 ||
+      live.TabEditExWord != before.TabEditExWord || live.TabEditExColour != before.TabEditExColour ||
+      memcmp(live.TabEditMouse, before.TabEditMouse, sizeof live.TabEditMouse) != 0 ||
+      live.TabEditFontSize != before.TabEditFontSize || strcmp(live.TabEditFontFace, before.TabEditFontFace) != 0)
+    SaveTabEditSettings(part);
   SaveEnvSettings(part);
 }
 

@@ -94,13 +94,6 @@ void FillKeyList(KeyAssignDialog* d) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void FillCommandGroups(KeyAssignDialog* d) {
-  HWND combo = GetDlgItem(d->dialog, IDC_KEY_GROUP);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (int g = 0; g < COMMAND_GROUPS; ++g) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)LoadResTextShort(IDS_GROUP_NAME_FIRST + g));
-  SendMessageA(combo, CB_SETCURSEL, 0, 0);
-}
-
 void AddCommand(HWND list, uint16_t command, const char* text) {
   const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)text);
   if (at >= 0) SendMessageA(list, LB_SETITEMDATA, at, command);
@@ -116,8 +109,7 @@ void FillCommandList(KeyAssignDialog* d) {
   } else if (d->listMode == 1) {
     for (uint16_t command : kResidentCommands) AddCommand(list, command, CommandNameText(d->copy, command, 0));
   } else {
-    for (const CommandNameEntry* e = CommandNameTable[d->group]; e->stringId; ++e)
-      AddCommand(list, e->command, CommandNameText(d->copy, e->command, 0));
+    AddGroupCommands(list, d->copy, d->group);
   }
   EnableWindow(list, d->listMode != 2);
   EnableWindow(combo, d->listMode == 0);
@@ -330,7 +322,7 @@ void InitDialog(KeyAssignDialog* d, HWND dialog) {
   d->modifier = d->alt = d->group = d->listMode = 0;
   d->extended = d->instance->config.live.fields.env.NotCUA ? 1 : 0;
   d->englishLayout = g_fNonJapaneseKeyboard ? 1 : 0;
-  FillCommandGroups(d);
+  FillCommandGroupCombo(GetDlgItem(d->dialog, IDC_KEY_GROUP));
   CheckDlgButton(dialog, IDC_KEY_EXTENDED, d->extended ? BST_CHECKED : BST_UNCHECKED);
   FillKeyList(d);
   FillCommandList(d);
@@ -453,6 +445,18 @@ void ReferenceMenus(ReferenceWriter* w, const TarnwickSharedMem* block) {
 }
 
 }  // namespace
+
+void FillCommandGroupCombo(HWND combo) {
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (int g = 0; g < COMMAND_GROUPS; ++g) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)LoadResTextShort(IDS_GROUP_NAME_FIRST + g));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+void AddGroupCommands(HWND list, const TarnwickSharedMem* block, int group) {
+  if (group < 0 || group >= COMMAND_GROUPS) return;
+  for (const CommandNameEntry* e = CommandNameTable[group]; e->stringId; ++e)
+    AddCommand(list, e->command, CommandNameText(block, e->command, 0));
+}
 
 const uint16_t* ResidentCommandList(int* count) {
   *count = (int)(sizeof kResidentCommands / sizeof *kResidentCommands);

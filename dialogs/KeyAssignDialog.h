@@ -67,6 +67,11 @@ int CommitKeyAssignment(TarnwickSharedMem* shared, const TarnwickSharedMem* copy
 // single "Do not assign" entry (position 0), else the ten groups in order. 1 with group
 // and position set when found; 0 leaves them -1.
 int FindCommandInLists(int listMode, uint16_t command, int* group, int* position);
+// The ten command groups' names into a combo box, the first selected.
+void FillCommandGroupCombo(HWND combo);
+// A group's commands appended to a list box by their names (block's titles), each item's
+// data its command.
+void AddGroupCommands(HWND list, const TarnwickSharedMem* block, int group);
 // The commands a double-click on the resident process's icon may run.
 const uint16_t* ResidentCommandList(int* count);
 

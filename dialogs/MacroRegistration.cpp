@@ -118,49 +118,6 @@ void ReadGroup(HWND page, MacroWork* work) {
   }
 }
 
-// "...": a macro file, kept relative to the current folder when it lies in it.
-void BrowseMacro(SettingsContext* context, HWND page, int combo) {
-  char folder[MAX_PATH * 4] = "";
-  WCHAR wide[MAX_PATH];
-  if (GetCurrentDirectoryW(MAX_PATH, wide)) WideToInternalZ(folder, wide);
-  char chosen[1040] = "";
-  if (ChooseFileDialog(&context->instance->fileDialog, "*.mac", chosen, 0, nullptr, nullptr, page) == 1) {
-    const size_t n = strlen(folder);
-    const char* shown = chosen;
-    if (n && _strnicmp(chosen, folder, n) == 0) {
-      shown = chosen + n;
-      if (*shown == '\\') ++shown;
-    }
-    SetDlgItemTextText(page, combo, shown);
-    SetFocus(GetDlgItem(page, combo));
-  }
-  if (folder[0]) SetCurrentDirectoryW(wide);
-}
-
-void EditRegisteredMacro(SettingsContext* context, HWND page, int combo) {
-  EditorInstance* instance = context->instance;
-  WCHAR before[MAX_PATH] = L"";
-  GetCurrentDirectoryW(MAX_PATH, before);
-  ChangeDirToMacroFolder(context->settings);
-  char path[1040] = "";
-  GetDlgItemTextText(page, combo, path, sizeof path);
-  WIDETEXT w;
-  if (path[0] && GetFileAttributesW(WideTextOf(&w, path)) == INVALID_FILE_ATTRIBUTES) {
-    char question[1300];
-    snprintf(question, sizeof question, "%s%s", path, LoadResText(IDS_CREATE_ASK));
-    if (AppMessageBox(instance, page, question, path, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
-      SetCurrentDirectoryW(before);
-      return;
-    }
-  }
-  if (path[0] && instance->program && instance->program->openCommandLine) {
-    char line[1100];
-    snprintf(line, sizeof line, "%s\"%s\"", IsTabbedWindow(instance) ? "/i " : "", path);
-    instance->program->openCommandLine(instance, line, 1, 1, 1, 0);
-  }
-  SetCurrentDirectoryW(before);
-}
-
 void ShowFolder(HWND page) {
   WCHAR folder[MAX_PATH] = L"";
   GetCurrentDirectoryW(MAX_PATH, folder);
@@ -238,7 +195,7 @@ INT_PTR MacroRegistrationPageProc(SettingsContext* context, HWND page, UINT mess
         return TRUE;
       }
       if (id >= IDC_MACRO_BROWSE && id < IDC_MACRO_BROWSE + kRows) {
-        BrowseMacro(context, page, IDC_MACRO_FILE + id - IDC_MACRO_BROWSE);
+        BrowseIntoCombo(context, page, IDC_MACRO_FILE + id - IDC_MACRO_BROWSE, "*.mac", 0);
         return TRUE;
       }
       if (id >= IDC_MACRO_EDIT && id < IDC_MACRO_EDIT + kRows) {
@@ -355,7 +312,7 @@ INT_PTR EventMacroPageProc(SettingsContext* context, HWND page, UINT message, WP
       for (int r = 0; r < 8; ++r) {
         const EventRow& row = kEventRows[r];
         if (id == row.check) EventEnabling(page);
-        else if (id == row.browse) BrowseMacro(context, page, row.combo);
+        else if (id == row.browse) BrowseIntoCombo(context, page, row.combo, "*.mac", 0);
         else if (id == row.edit) EditRegisteredMacro(context, page, row.combo);
         else continue;
         return TRUE;
@@ -379,6 +336,49 @@ INT_PTR MacroRegistrationFrameProc(SettingsContext* context, HWND frame, UINT me
 int g_lastMacroPage = 0;
 
 }  // namespace
+
+void BrowseIntoCombo(SettingsContext* context, HWND page, int combo, const char* pattern, int save) {
+  char folder[MAX_PATH * 4] = "";
+  WCHAR wide[MAX_PATH];
+  if (GetCurrentDirectoryW(MAX_PATH, wide)) WideToInternalZ(folder, wide);
+  char chosen[1040] = "";
+  if (ChooseFileDialog(&context->instance->fileDialog, pattern, chosen, save, nullptr, nullptr, page) == 1) {
+    const size_t n = strlen(folder);
+    const char* shown = chosen;
+    if (n && _strnicmp(chosen, folder, n) == 0) {
+      shown = chosen + n;
+      if (*shown == '\\') ++shown;
+    }
+    SetDlgItemTextText(page, combo, shown);
+    SetFocus(GetDlgItem(page, combo));
+  }
+  if (folder[0]) SetCurrentDirectoryW(wide);
+}
+
+void EditRegisteredMacro(SettingsContext* context, HWND page, int combo) {
+  EditorInstance* instance = context->instance;
+  WCHAR before[MAX_PATH] = L"";
+  GetCurrentDirectoryW(MAX_PATH, before);
+  ChangeDirToMacroFolder(context->settings);
+  char path[1040] = "";
+  GetDlgItemTextText(page, combo, path, sizeof path);
+  WIDETEXT w;
+  if (path[0] && GetFileAttributesW(WideTextOf(&w, path)) == INVALID_FILE_ATTRIBUTES) {
+    char question[1300];
+    snprintf(question, sizeof question, "%s%s", path, LoadResText(IDS_CREATE_ASK));
+    if (AppMessageBox(instance, page, question, path, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) {
+      SetCurrentDirectoryW(before);
+      return;
+    }
+  }
+  if (path[0] && instance->program && instance->program->openCommandLine) {
+    char line[1100];
+    snprintf(line, sizeof line, "%s\"%s\"", IsTabbedWindow(instance) ? "/i " : "", path);
+    instance->program->openCommandLine(instance, line, 1, 1, 1, 0);
+  }
+  SetCurrentDirectoryW(before);
+}
+
 
 void MacroRowLabel(int g, int i, char* out) {
   const int n = g + i + 1;

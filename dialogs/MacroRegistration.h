@@ -33,3 +33,11 @@ void MacroRowLabel(int g, int i, char* out);
 void FillDelayCombo(HWND window, int combo);
 // Every "*.MAC" file of the current folder into a combo box.
 void FillMacroFileCombo(HWND window, int combo);
+
+// "&Browse..." of a name box: a file of the pattern chosen (a save dialog when save), kept
+// relative to the current folder when it lies in it, put into the box and focused; the
+// current folder is the same afterwards.
+void BrowseIntoCombo(SettingsContext* context, HWND page, int combo, const char* pattern, int save);
+// "&Edit": the macro file named in the box opened in an editor (asked first when it does
+// not exist yet; a relative name is in the macro folder).
+void EditRegisteredMacro(SettingsContext* context, HWND page, int combo);

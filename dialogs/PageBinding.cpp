@@ -96,6 +96,7 @@ void ShowValue(HWND page, const ControlBinding& row, int value) {
       SetDlgItemInt(page, row.control, static_cast<UINT>(value), row.minimum < 0);
       break;
     case BIND_COMBO:
+    case BIND_COMBO_VALUE:
       SendDlgItemMessageW(page, row.control, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
       break;
     default:
@@ -124,6 +125,12 @@ int BindingValue(const SettingsRecord* record, const ControlBinding* row) {
       return Clamp(*row, Signed(*row, v));
     case BIND_COMBO:
       return Clamp(*row, static_cast<int32_t>(v));
+    case BIND_COMBO_VALUE: {
+      const int value = static_cast<int>(row->mask ? (v & row->mask) >> MaskShift(row->mask) : v);
+      for (int i = 0; i < row->maximum; ++i)
+        if (row->radios[i] == value) return i;
+      return 0;
+    }
     default:
       return 0;
   }
@@ -178,6 +185,13 @@ void BindingsStore(HWND page, SettingsRecord* record, const ControlBinding* tabl
       case BIND_COMBO: {
         LRESULT index = SendDlgItemMessageW(page, row->control, CB_GETCURSEL, 0, 0);
         if (index != CB_ERR) WriteField(record, *row, static_cast<uint32_t>(Clamp(*row, static_cast<int32_t>(index))));
+        break;
+      }
+      case BIND_COMBO_VALUE: {
+        LRESULT index = SendDlgItemMessageW(page, row->control, CB_GETCURSEL, 0, 0);
+        if (index < 0 || index >= row->maximum) index = 0;
+        const uint32_t value = static_cast<uint32_t>(row->radios[index]);
+        WriteField(record, *row, row->mask ? ((old & ~row->mask) | ((value << MaskShift(row->mask)) & row->mask)) : value);
         break;
       }
       case BIND_TEXT: {

@@ -35,6 +35,9 @@ enum BindingKind : uint8_t {
   BIND_NUMBER,       // edit: a number clamped to [minimum, maximum] (signed when minimum < 0)
   BIND_COMBO,        // drop-down list: the selected index = the field (clamped likewise)
   BIND_TEXT,         // edit: the field's text (internal text), limited to the field's size - 1
+  BIND_COMBO_VALUE,  // drop-down list whose entries stand for values (not their indexes):
+                     // (field & mask) >> the mask's shift is the value; a value no entry has
+                     // shows the first entry and is stored as the first entry's value
 };
 
 struct ControlBinding {
@@ -46,7 +49,8 @@ struct ControlBinding {
   int32_t minimum, maximum;
   int32_t reset;         // the field's factory value: 0/1 for check boxes (an inverted box shows
                          // the opposite), the index, the number
-  const int* radios;     // BIND_RADIO: zero-terminated control ids
+  const int* radios;     // BIND_RADIO: zero-terminated control ids; BIND_COMBO_VALUE: the
+                         // entries' values (maximum of them)
   uint32_t flagOffset;   // BIND_CHECK3: byte offset of the temporary flag (a byte)
 };
 
@@ -72,6 +76,11 @@ constexpr ControlBinding BindNumber(int control, uint32_t offset, uint16_t size,
 }
 constexpr ControlBinding BindCombo(int control, uint32_t offset, uint16_t size, int maximum, int reset) {
   return ControlBinding{BIND_COMBO, size, control, offset, 0, 0, maximum, reset, nullptr, 0};
+}
+// values: the value of each entry of the list, in the list's order; reset: an entry index.
+constexpr ControlBinding BindComboValues(int control, uint32_t offset, uint16_t size, uint32_t mask, const int* values,
+                                         int count, int reset) {
+  return ControlBinding{BIND_COMBO_VALUE, size, control, offset, mask, 0, count, reset, values, 0};
 }
 constexpr ControlBinding BindText(int control, uint32_t offset, uint16_t size) {
   return ControlBinding{BIND_TEXT, size, control, offset, 0, 0, 0, 0, nullptr, 0};

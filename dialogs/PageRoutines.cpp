@@ -34,6 +34,13 @@ void RepaintItem(HWND list, int item) {
     InvalidateRect(list, &r, FALSE);
 }
 
+// The check lists' three kinds of item data (SubclassCheckList).
+void ToggleByMode(HWND list, DWORD_PTR mode) {
+  if (mode == CHECKLIST_MENU_ITEMS) ToggleMenuCheckListItem(list);
+  else if (mode) ToggleTwoPartCheckListItem(list);
+  else ToggleCheckListItem(list);
+}
+
 LRESULT CALLBACK CheckListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR twoPart) {
   switch (message) {
     case WM_SETFOCUS:
@@ -45,16 +52,14 @@ LRESULT CALLBACK CheckListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) {
         DefSubclassProc(list, message, wParam, lParam);
-        if (twoPart) ToggleTwoPartCheckListItem(list);
-        else ToggleCheckListItem(list);
+        ToggleByMode(list, twoPart);
         return 0;
       }
       break;
     case WM_LBUTTONDOWN: {
       LRESULT result = DefSubclassProc(list, message, wParam, lParam);
       if (static_cast<short>(LOWORD(lParam)) < g_checkListWidth) {
-        if (twoPart) ToggleTwoPartCheckListItem(list);
-        else ToggleCheckListItem(list);
+        ToggleByMode(list, twoPart);
       }
       return result;
     }
@@ -152,7 +157,7 @@ INT_PTR CALLBACK FileTypeAddEditProc(HWND dialog, UINT message, WPARAM wParam, L
 
 // --- check lists -------------------------------------------------------------------------------------
 void SubclassCheckList(HWND list, int twoPart) {
-  SetWindowSubclass(list, CheckListProc, 0, static_cast<DWORD_PTR>(twoPart ? 1 : 0));
+  SetWindowSubclass(list, CheckListProc, 0, static_cast<DWORD_PTR>(twoPart == CHECKLIST_MENU_ITEMS ? twoPart : twoPart ? 1 : 0));
 }
 
 void DrawCheckListRow(const DRAWITEMSTRUCT* item, const char* text, int twoPart) {
@@ -166,6 +171,16 @@ void ToggleCheckListItem(HWND list) {
   if (item < 0) return;
   const LRESULT data = SendMessageW(list, LB_GETITEMDATA, item, 0);
   SendMessageW(list, LB_SETITEMDATA, item, data ? 0 : 1);
+  SendMessageW(GetParent(list), WMX_CHECKLIST_TOGGLED, reinterpret_cast<WPARAM>(list), 0);
+  RepaintItem(list, item);
+}
+
+void ToggleMenuCheckListItem(HWND list) {
+  const int item = CurrentItem(list);
+  if (item < 0) return;
+  const DWORD data = static_cast<DWORD>(SendMessageW(list, LB_GETITEMDATA, item, 0));
+  if ((data >> 24) != 0) return;  // fixed, a separator or unavailable
+  SendMessageW(list, LB_SETITEMDATA, item, static_cast<LPARAM>(data ^ 0x10000));
   SendMessageW(GetParent(list), WMX_CHECKLIST_TOGGLED, reinterpret_cast<WPARAM>(list), 0);
   RepaintItem(list, item);
 }

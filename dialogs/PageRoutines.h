@@ -18,12 +18,16 @@ struct FilterRow;
 // Subclasses a check list: focus repaints the current item; Space and a click inside the
 // check-box column (the width DrawCheckListRow gave last) toggle it; characters are
 // swallowed. A plain list tells its parent WMX_CHECKLIST_TOGGLED (wParam the list).
+// twoPart CHECKLIST_MENU_ITEMS: the menu-editing lists, whose item data carries the
+// shown flag in bits 16-23 and a kind in bits 24-31 (only kind 0 toggles; the parent is told).
+constexpr int CHECKLIST_MENU_ITEMS = 2;
 void SubclassCheckList(HWND list, int twoPart);
 // Draws an item with its check box and remembers the check-box column's width.
 void DrawCheckListRow(const DRAWITEMSTRUCT* item, const char* text, int twoPart);
 // The current item flipped (plain lists notify the parent and repaint).
 void ToggleCheckListItem(HWND list);
 void ToggleTwoPartCheckListItem(HWND list);
+void ToggleMenuCheckListItem(HWND list);
 // Lists 1654 (bit 0) and 1655 (bit 1): item i-1 := (flags[table[i]] has the list's bit) |
 // table[i] << 16 for i = 1..16 (addItems: 16 empty items are added first); "&Clickable"
 // (1898) is checked when bit 2 of flags[0] is clear.

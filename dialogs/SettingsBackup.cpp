@@ -9,9 +9,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "bars/Toolbar.h"
 #include "config/EnvSettings.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ApplySettings.h"
 #include "dialogs/Help.h"
 #include "dialogs/SettingsContext.h"
 #include "platform/InternalText.h"
@@ -25,6 +27,7 @@
 #include "shell/EditorInstance.h"
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
+#include "shell/ShellPaths.h"
 #include "window/MenuParts.h"
 
 namespace {
@@ -33,16 +36,22 @@ const char kDialogShown[] = "Shown dialog box at any Vessa Editor.\nTo continue,
 const char kNetworkQuestion[] = "It is likely to fail in the network.\nWe will recommend a local disk.\nAre you continue?";
 const char kRegeditFailed[] = "error at execute regedit.exe ";
 const char kSaved[] = "Environment has been saved.";
+const char kRestartAll[] = "Please restart all Vessa Editor and resident Vessa Editor, to save changes.";
 const char kNotASettingsCopy[] = "This file is not a settings file of Vessa Editor.";
 const char kIniFirstLine[] = "; settings tree of TwRegIni\r\n";
 const char kFilter[] = "Vessa Editor reg files(*.twereg;*.reg)\0*.twereg;*.reg\0all files (*.*)\0*.*\0";
 constexpr DWORD kSaveFlags = 0x8080E;   // overwrite prompt, no read-only box, keep folder, path must exist, Explorer
 constexpr DWORD kOpenFlags = 0x81004;   // no read-only box, file must exist, Explorer
 
-// Another editor window (or this one) that shows a dialog: a visible frame it disabled.
+// Another editor window (or this one) that shows a dialog: a visible frame it disabled, or
+// one that says it waits in a loop of its own (a macro's box keeps the frame enabled).
 bool AnyEditorShowsDialog(EditorInstance* instance) {
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (IsWindowVisible(w) && !IsWindowEnabled(w) && IsEditorWindow(instance, w, true, false)) return true;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w) || !IsEditorWindow(instance, w, true, false)) continue;
+    if (!IsWindowEnabled(w)) return true;
+    DWORD_PTR modal = 0;
+    if (SendMessageTimeoutW(w, WMX_PANE_REQUEST, PANEREQ_ISMODAL, 0, SMTO_ABORTIFHUNG, 500, &modal) && modal) return true;
+  }
   return false;
 }
 
@@ -112,6 +121,8 @@ void Backup(EditorInstance* instance, HWND owner, const char* path) {
   SharedMemLink* link = &instance->shared.link;
   if (link->services && link->services->saveDat) link->services->saveDat(link, 1);
   SaveEnvSettings(&instance->config);
+  SaveToolbarEnv(&instance->config);
+  if (link->helper && link->helper->openFilterSpec[0]) WriteOpenFilterSpec(&instance->config, link->helper->openFilterSpec);
   if (ExportSettingsToFile(path)) AppMessageBox(instance, owner, kSaved, nullptr, MB_ICONINFORMATION);
 }
 
@@ -122,6 +133,10 @@ void Restore(EditorInstance* instance, HWND owner, const char* path) {
     AppMessageBox(instance, owner, kNotASettingsCopy, nullptr, MB_ICONERROR);
     return;
   }
+  // The swap files of the recent-file records belong to the settings that are going: a
+  // restored history would name copies of other files.
+  const ApplyOps* ops = ApplyOpsOf(ContextOfInstance(instance));
+  if (ops && ops->dropRecentFileCaches) ops->dropRecentFileCaches(instance);
   ImportSettingsFromFile(path);   // its own failures are shown by the registry editor
   ReadSettingPath(after, sizeof after);
   SharedMemLink* link = &instance->shared.link;
@@ -129,7 +144,17 @@ void Restore(EditorInstance* instance, HWND owner, const char* path) {
   if (instance->hwndFrame && GetMenu(instance->hwndFrame)) LoadMainMenu(instance, 0);
   BroadcastToEditors(instance, WMX_MENU_CHANGED, 0);
   ReloadEnvironmentEverywhere(instance);
+  // the toolbars are made again from the restored sets, here and in every editor
+  if (instance->toolbar && instance->toolbar->shown && instance->hwndFrame)
+    ReloadToolbars(instance->toolbar, instance->hwndFrame);
+  BroadcastToEditors(instance, WMX_TOOLBAR_CHANGED, 0);
+  RestoreCurrentDirectory(instance);
+  if (ops && ops->dropRecentFileCaches) ops->dropRecentFileCaches(instance);
   if (strcmp(before, after) != 0) ShowHelp(ContextOfInstance(instance), BACKUP_RESTORE_HELP_TOPIC);
+  // Whether tab windows share a frame is fixed for as long as any editor runs.
+  const int commonFrames = instance->config.live.fields.env.TabEditCommFrameInv ? 0 : 1;
+  if (link->view && commonFrames != (link->view->tabEditCommFrame ? 1 : 0))
+    AppMessageBox(instance, owner, kRestartAll, nullptr, MB_ICONINFORMATION);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dialogs/ConfigDialogIds.h"
 #include "platform/StringIds.h"
 #include "dialogs/DialogIds.h"
+#include "dialogs/MacroRegistration.h"
 #include "dialogs/PageRoutines.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -20,6 +21,7 @@
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
+#include "platform/WindowUtil.h"
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
@@ -102,7 +104,8 @@ void ListFiles(SettingsContext* context, HWND dialog) {
       if (mode == SETTINGS_FILE_REGEX_DLL) {
         char name[MAX_PATH];
         WideToInternalN(name, found.cFileName, MAX_PATH);
-        if (!ExportsJreOpen(name)) continue;
+        // A 32-bit library may export the name too, but this process cannot load it.
+        if (GetExeMachine(name) != 0x8664 || !ExportsJreOpen(name)) continue;
       }
       SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
       ++listed;
@@ -331,6 +334,15 @@ INT_PTR SettingsFileProc(SettingsContext* context, HWND dialog, UINT message, WP
             }
             PostMessageW(dialog, WMX_PAGE_RELOAD, 0, 0);
           }
+          return TRUE;
+        case IDC_SF_BROWSE: {
+          const bool save = mode == 0 || mode == 2 || mode == 5 || mode == SETTINGS_FILE_SAVE_HILIGHT;
+          BrowseIntoCombo(context, dialog, IDC_SF_NAME, PatternOf(mode), save ? 1 : 0);
+          PostMessageW(dialog, WMX_PAGE_RELOAD, 0, 0);
+          return TRUE;
+        }
+        case IDC_SF_EDIT:
+          if (mode == 0 || mode == 1 || mode == 4) EditRegisteredMacro(context, dialog, IDC_SF_NAME);
           return TRUE;
         case IDC_SF_ALL:
           for (const PartBox& b : kPartBoxes) CheckDlgButton(dialog, b.control, BST_CHECKED);

@@ -38,3 +38,44 @@
 #define IDC_STATUS_UP 1337
 #define IDC_STATUS_DOWN 1338
 #define IDD_FUNCTION_KEY_DETAIL 1621   // "Function key detail"
+
+// --- "Detail of tab mode" ------------------------------------------------------------------
+#define IDD_TAB_MODE_FRAME 1615        // Reset 2006, OK, Cancel, Help 339, place 519
+#define IDD_TAB_DESIGN 1586
+#define IDD_TAB_ORDER 1614
+#define IDD_TAB_MOUSE 1588
+#define IDD_TAB_COMPATIBILITY 1664
+#define IDC_TAB_DRAW_COLOR 2050        // the drawing colour's swatch
+
+// --- "Toolbar customize" -------------------------------------------------------------------
+#define IDD_TOOLBAR_FRAME 1635         // Reset 2006, OK, Cancel, Help 339, place 519
+#define IDD_TOOLBAR_DESIGN_PAGE 1687
+
+// --- "Default encoding" ----------------------------------------------------------------------
+#define IDD_DEFAULT_ENCODING 1584
+#define IDC_DEFAULT_ENCODE_KIND 1433     // "En&coding : "
+#define IDC_DEFAULT_ENCODE_RETURN 1432   // "&Return : "
+#define IDC_DEFAULT_ENCODE_BOM 2230      // "B&OM :"
+
+// --- "File types" ------------------------------------------------------------------------------
+#define IDD_FILETYPES 1544
+#define IDC_FILETYPES_TABS 1234
+#define IDC_FILETYPES_OPEN 1229
+#define IDC_FILETYPES_SAVEAS 1235
+#define IDC_FILETYPES_COMMON 1236        // never shown: the group kept as it is
+#define IDC_FILETYPES_ADD 1230
+#define IDC_FILETYPES_DELETE 1231
+#define IDC_FILETYPES_EDIT 1232
+#define IDC_FILETYPES_RESET 1233
+#define IDC_FILETYPES_UP 1237
+#define IDC_FILETYPES_DOWN 1238
+#define IDS_FILETYPES_OPEN_TAB 630       // "\"Open\" dialog"
+#define IDS_FILETYPES_SAVEAS_TAB 631     // "\"Save as\" dialog"
+
+// --- the environment pages' detail dialogs that store at once -----------------------------------
+#define IDD_SAVEAS_OTHER 1672            // "Other" of the File page
+#define IDD_DEBUG_DETAIL 1579            // the second "Debug" dialog
+#define IDC_DETAIL_RESET 1007            // "&Reset": the factory values, the dialog stays
+#define IDD_BOX_SELECT_INPUT 1670        // "Detail of input character when box selecting"
+#define IDD_TSV_CSV_DETAIL 1660          // "Detail of TSV/CSV (environment)"
+#define IDD_COMPLETE_ANY 1644            // "Complete at any dialogs"

@@ -678,6 +678,20 @@ void RecreateViewFonts(CFontSet* fontSet, int encodingKind) {
     view->host->relayoutForWrap(view->host);
 }
 
+int SyncFontCharsetToEncoding(ConfigFields* config, int encodingKind) {
+  if (!config || IsUnicodeEncodingKind(encodingKind)) return 0;
+  const int kind = encodingKind & ENCODE_KIND_MASK;
+  const int wanted = kind == 0 ? SHIFTJIS_CHARSET : EncodingKindToCharset(kind);
+  auto& m = config->more;
+  if (wanted < 0 || m.FontCharset == -1 || m.FontCharset == wanted) return 0;
+  const char* face = config->FontInternational[CharsetTableIndex(wanted)];
+  if (face[0]) CopyTextBounded(config->FontFace, face, sizeof config->FontFace);
+  m.FontCharset = wanted;
+  m.FontFromFont2 = 0;
+  config->FontFaceCharset = wanted;
+  return 1;
+}
+
 int ChangeFontForEncoding(CFontSet* fontSet, int encodingKind, int keepColumns) {
   SettingsRecord* settings = fontSet->settings;
   if (!settings) return 0;

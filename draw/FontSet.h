@@ -13,6 +13,7 @@
 
 struct EditorInstance;
 struct SettingsRecord;
+struct ConfigFields;
 struct ViewDrawState;
 struct TextLayout;
 struct FlowRules;
@@ -117,6 +118,12 @@ void FontRequestFromConfig(const CFontSet* fontSet, HDC dc, FontRequest* request
 // font) and stores what was made back into it, the charset marked when the document's
 // encoding kind is a Unicode one.
 void RecreateViewFonts(CFontSet* fontSet, int encodingKind);
+// The configuration's character set in line with the document's encoding kind, on the
+// record alone: outside the Unicode kinds the set must be the encoding's (Shift-JIS for the
+// plain kind), and the face becomes the one the International row of that set names (the
+// face stays when the row is empty). A set not given (-1) or an encoding without a set of
+// its own is left. 1 when the face and set were switched; the fonts are not made.
+int SyncFontCharsetToEncoding(ConfigFields* config, int encodingKind);
 // Switches to the face the configuration names for the charset of the document's
 // encoding kind (slot 0 for the Unicode kinds); 0 when nothing had to change (the charset
 // is still stored). keepColumns keeps the column stops and the rows as they are.

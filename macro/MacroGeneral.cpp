@@ -171,6 +171,8 @@ bool OpenClipboardRetrying(HWND owner) {
 void SetClipboardText(MACRO_RUN_STATE* rs, const char* text, bool append) {
   MacroHost* host = rs->host;
   *host->result = 1;
+  // The clipboard history is told first, so that it knows the change it will see.
+  MacroHostAction1(host, MACRO_ACT_CLIPBOARD_WRITTEN, 1);
   if (!OpenClipboardRetrying(host->frame)) {
     *host->result = 0;
     return;

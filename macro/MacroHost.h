@@ -62,6 +62,7 @@ struct MacroViewState {
   int32_t charWidth, rowHeight, leftMargin, topMargin;
   uint8_t vScrollShown, hScrollShown, widthFollowsWrap;
   int32_t caretColumnLimit;
+  int32_t wrapWidth;        // pixels of the text window that shows the wrap column (with widthFollowsWrap)
   // Document and modes.
   uint8_t proportional, overwrite, imeOpen, browseMode, readOnly, modified;
   uint8_t encoding;         // kind in bits 0-5, line ends in bits 6-7
@@ -175,7 +176,8 @@ enum MacroAction {
   MACRO_ACT_KEYS_CHANGED,         // after loadkeyassign: n0 1 when the not-CUA byte changed
   MACRO_ACT_INVALIDATE_HILIGHT,   // after loadhilight: refresh the outline, drop the highlight state, repaint;
                                   // n0 1 mark the configuration changed, 0 save it now
-  MACRO_ACT_CLIPBOARD_WRITTEN,    // after setclipboard / addclipboard: let the clipboard history take it
+  MACRO_ACT_CLIPBOARD_WRITTEN,    // setclipboard / addclipboard: n0 1 before the write (the history is told a
+                                  // change comes), 0 after it (wait until the history has taken it)
   MACRO_ACT_FORCE_INSELECT,       // forceinselect: n0 the limit-to-selection option
   MACRO_ACT_OPEN_BY_SHELL,        // openbyshell without a name: the shell-open command
   MACRO_ACT_AFTER_DLL_CALL,       // a macro DLL function returned: undo what it left of the renderer's suspension
@@ -340,7 +342,7 @@ struct MacroHost {
 
   // Entry points of the settings code. chooseMacroFile: the macro-file dialog in a mode
   // (0 save record, 1 load record, 4 execute macro); 1 when it completed, with the chosen
-  // path. eventMacro: the event macro of a kind; the path (359 bytes) and the flag bits
+  // path; 2 when the dialog has loaded or saved the key macro itself (modes 0 and 1). eventMacro: the event macro of a kind; the path (359 bytes) and the flag bits
   // (bit 0 enabled, bit 1 make a cache). registeredMacro: the path of registered macro n.
   // Null: no dialog, no event macros, registered macros from the shared block.
   int (*chooseMacroFile)(MacroHost* host, int mode, char* path260);
@@ -417,6 +419,14 @@ struct MacroHost {
   // window the callback has told the hand-over which one (or that a new editor comes).
   // Null: no grep runs (result 0) and the macro goes on.
   int (*runGrep)(MacroHost* host, const MacroGrepRequest* request);
+
+  // --- the value function filter -------------------------------------------------------
+  // The text converted by the function of a filter library (library "" the default one)
+  // with the parameter (under 260 bytes), as a new string the caller frees with TW_FREE;
+  // null when the library or the function is not there or nothing came back. Null: the
+  // text stays as it is.
+  char* (*filterText)(MacroHost* host, const char* library, const char* function, const char* parameter,
+                      const char* text);
 };
 
 // Host fall-backs and the small services every module of the engine uses.

@@ -544,7 +544,10 @@ void ExecuteMacroCommand(MACRO_RUN_STATE* rs) {
 void LoadRecordCommand(MACRO_RUN_STATE* rs) {
   MacroHost* host = rs->host;
   char path[260];
-  if (!host->shared || !RunMacroFileDialog(rs, 1, path)) return;
+  if (!host->shared) return;
+  // 2: the settings code's dialog compiled the file itself.
+  const int chosen = RunMacroFileDialog(rs, 1, path);
+  if (chosen != 1) return;
   WIDETEXT w;
   HANDLE file = CreateFileW(WideTextOf(&w, path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -569,7 +572,7 @@ void SaveRecordCommand(MACRO_RUN_STATE* rs) {
     return;
   }
   char path[260];
-  if (!RunMacroFileDialog(rs, 0, path)) return;
+  if (RunMacroFileDialog(rs, 0, path) != 1) return;
   WIDETEXT w;
   HANDLE file =
       CreateFileW(WideTextOf(&w, path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

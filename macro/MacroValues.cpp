@@ -21,9 +21,11 @@
 #include "macro/MacroEval.h"
 #include "macro/MacroHelpers.h"
 #include "macro/MacroNumeric.h"
+#include "macro/MacroStatements.h"
 #include "macro/MacroStrings.h"
 #include "macro/MacroValueArgs.h"
 #include "macro/MacroWindows.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
 #include "platform/ModalDialog.h"
@@ -337,6 +339,24 @@ int ColorMarkerInfo(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
   if (MacroMoreArg(c) && !MacroArgString(rs, c, &layer)) return 0;
   MacroSkipMoreArgs(rs, c);
   return ActionText(rs, MACRO_ACT_COLOR_INFO, flags, layer.text);
+}
+
+// filter(library, function, parameter, text): the text as the filter gives it back; the
+// text itself when the library or the filter is not there.
+int FilterValue(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
+  MacroTempText library(rs), function(rs), parameter(rs), text(rs);
+  if (!MacroArgString(rs, c, &library) || !MacroArgString(rs, c, &function) || !MacroArgString(rs, c, &parameter) ||
+      !MacroArgString(rs, c, &text))
+    return 0;
+  MacroSkipMoreArgs(rs, c);
+  if (EditModeGuard(rs)) return 0;
+  MacroHost* host = rs->host;
+  char* converted = nullptr;
+  if (host->filterText && strlen(parameter.c_str()) < 260)
+    converted = host->filterText(host, library.c_str(), function.c_str(), parameter.c_str(), text.c_str());
+  const int done = StringResult(rs, converted ? converted : text.c_str());
+  TW_FREE(converted);
+  return done;
 }
 
 int CharCount(MACRO_RUN_STATE* rs, const uint8_t** c, unsigned) {
@@ -961,6 +981,7 @@ struct ValueTable {
     fn[VAL_GREPFILEBUFFER] = GrepFileBuffer;
     fn[VAL_FONTNAME] = fn[VAL_HILIGHTTITLE] = fn[VAL_BACKUPDIR] = SettingsText;
     fn[FN_CHARCOUNT] = CharCount;
+    fn[FN_FILTER] = FilterValue;
     fn[FN_GETCOLORMARKER] = ColorMarkerInfo;
     fn[FN_GETTAGSFILE] = fn[FN_GETTITLE] = ActionTextArg;
     for (int t : {VAL_FILENAME, VAL_BASENAME, VAL_DIRECTORY, VAL_FILENAME2, VAL_BASENAME2, VAL_DIRECTORY2,

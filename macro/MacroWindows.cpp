@@ -220,11 +220,11 @@ void SetWindowPosClamped(MACRO_RUN_STATE* rs, int64_t x, int64_t y, int64_t cx, 
   if (cy <= 0) cy = now.bottom - now.top;
   MacroViewState v;
   MacroHostViewState(host, &v);
-  if (v.widthFollowsWrap && host->settings) {
-    RECT r = {0, 0, 0, 0};
-    int limit = v.charWidth * v.visibleColumns + 2 * GetSystemMetrics(SM_CXFRAME);
-    (void)r;
-    if (limit > 0 && cx > limit) cx = limit;
+  // The columns that fit now are not the wrap column: the window says how wide the text
+  // window is that shows the wrap column.
+  if (v.widthFollowsWrap && v.wrapWidth > 0) {
+    const int limit = v.wrapWidth + 2 * GetSystemMetrics(SM_CXFRAME);
+    if (cx > limit) cx = limit;
   }
   SizeClamped(outer, static_cast<int>(x), static_cast<int>(y), static_cast<int>(cx), static_cast<int>(cy), flags);
 }

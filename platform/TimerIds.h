@@ -73,4 +73,5 @@ enum BarTimerId : UINT_PTR {
   TREE_TIP_TIMER = 100,             // the tree control's tip window
   FIND_TIMER_LIVE_SEARCH = 1,       // the find dialog: the search as typed
   ENCODING_TIMER_PREVIEW = 1000,    // the encoding dialogs: the preview follows the choice
+  RESTORE_STRIP_TIMER_RAISE = 123,  // the full-screen restore strip: 300 ms, raised over its siblings
 };

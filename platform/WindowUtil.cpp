@@ -994,3 +994,30 @@ DLGTEMPLATE* LoadDialogTemplate(const WCHAR* name, HMODULE module) {
 }
 
 void FreeDialogTemplate(DLGTEMPLATE* copy) { TW_FREE(copy); }
+
+void DrawCloseButton(HDC dc, const RECT* r, UINT state) {
+  RECT face = *r;
+  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (state & (DFCS_PUSHED | DFCS_FLAT | DFCS_HOT)));
+  const int width = r->right - r->left, height = r->bottom - r->top;
+  const int side = (width < height ? width : height) / 2;   // the cross's square
+  if (side < 2) return;
+  const int shift = (state & DFCS_PUSHED) ? 1 : 0;
+  const int left = r->left + (width - side) / 2 + shift, top = r->top + (height - side) / 2 + shift;
+  const bool inactive = (state & DFCS_INACTIVE) != 0;
+  const int thick = side >= 8 ? 2 : 1;
+  // An inactive cross is the system's embossed grey: a light copy one pixel down-right.
+  for (int pass = inactive ? 0 : 1; pass < 2; ++pass) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(pass == 0 ? COLOR_BTNHIGHLIGHT : inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int off = pass == 0 ? 1 : 0;
+    for (int t = 0; t < thick; ++t) {
+      // LineTo leaves out the last point: the end is one past the square's corner.
+      MoveToEx(dc, left + t + off, top + off, nullptr);
+      LineTo(dc, left + side + t + off, top + side + off);
+      MoveToEx(dc, left + side - 1 + t + off, top + off, nullptr);
+      LineTo(dc, left - 1 + t + off, top + side + off);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+}

@@ -118,6 +118,10 @@ void DeleteMemoryBitmap2(HDC dc, HBITMAP bitmap);
 void DrawExpanderGlyph(HWND window, HDC target, int x, int y, int width, int height, HDC bitmapDc, BOOL open);
 COLORREF BlendColorHalf(COLORREF a, COLORREF b);
 COLORREF BlendColorQuarter(COLORREF a, COLORREF b);  // (3a + b) / 4
+// A close button as DrawFrameControl(DFC_CAPTION, DFCS_CAPTIONCLOSE | state) draws it, with
+// the cross drawn in lines: the system draws that glyph from a symbol font that a system
+// may lack (it then shows a letter). state: DFCS_PUSHED, DFCS_INACTIVE, DFCS_FLAT, DFCS_HOT.
+void DrawCloseButton(HDC dc, const RECT* r, UINT state);
 
 // --- clipboard and dialog templates ----------------------------------------------------------------------
 int OpenClipboard2(HWND window, int noRetry);  // 1 when the clipboard is open

@@ -101,6 +101,7 @@ struct ClientPart {
   uint8_t restoreButtonRequest;
   uint8_t fullScreen;
   HWND restoreButton;
+  uint8_t layoutCheckPosted;  // WMX_UPDATE_HSCROLL is on its way to the text window
   uint8_t netExStarting;
   int32_t topmostBeforeDialog;
   uint8_t creatingTextWindow;  // the frame is inside CreateWindowExW of the text window

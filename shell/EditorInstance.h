@@ -85,6 +85,7 @@ struct MacroRunState {
   uint8_t stopRequest;    // the user asked to stop it
   uint8_t modal;          // it waits for the user in a message loop of its own
   uint8_t inCommand;      // the macro is sending a command to this window
+  uint8_t titleShown;     // the frame's title is a macro's text: 1 for its run, 2 kept after it
   HWND activeWindow;      // the window that loop keeps active
   HWND focusWindow;       // and the one it keeps focused
   int32_t lastResult;     // the window's last-command result; -3: the user stopped the macro

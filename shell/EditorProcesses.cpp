@@ -344,6 +344,18 @@ bool CanUseStandbyEditor(EditorInstance* instance) {
          ClassIs(first, L"Tarnwick32Class");
 }
 
+int EnterStandbyTable(EditorInstance* instance) {
+  TarnwickSharedMem* helper = Helper(instance);
+  TarnwickShareMem2ex* view = View(instance);
+  if (!helper || !view || !instance->hwndFrame) return 0;
+  const int count = ShareClamp(helper->standbyCount, STANDBY_TABLE_MAX);
+  if (count >= STANDBY_TABLE_MAX) return 0;
+  view->standbyWindows[count] = reinterpret_cast<uintptr_t>(instance->hwndFrame);
+  helper->standbyCount = count + 1;
+  helper->standbyCount2 = ShareClamp(helper->standbyCount2, STANDBY_TABLE_MAX) + 1;
+  return 1;
+}
+
 static void DropFirstStandby(EditorInstance* instance) {
   TarnwickSharedMem* helper = Helper(instance);
   TarnwickShareMem2ex* view = View(instance);

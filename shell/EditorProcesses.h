@@ -68,6 +68,9 @@ bool CanUseStandbyEditor(EditorInstance* instance);
 // Clears the standby table and closes the standby editors (WM_CLOSE, 3 s each): a hidden
 // editor would join a tab group, or be taken for a new window of the old mode.
 void EndStandbyEditors(EditorInstance* instance);
+// The window's frame goes to the end of the standby table, where the next start that wants
+// a new window finds it; 0 when the table is full (or not there) and the frame was left out.
+int EnterStandbyTable(EditorInstance* instance);
 // Hands the start to the first live standby editor with its wake-up code (null: the
 // window only comes up); 32. A start the record cannot hold, or one no standby editor
 // took, gets a process of its own: this program with fallbackArguments (null: none).

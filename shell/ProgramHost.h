@@ -119,12 +119,18 @@ struct ProgramHost {
   // A macro statement's routine that only the program has (macro/MacroHost.h
   // MACRO_ACT_*: the append save, desktops, bookmark files); *handled false for any other.
   int64_t (*macroAction)(EditorInstance* instance, int action, struct MacroActionArgs* args, bool* handled);
-  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys'),
-  // its dialog at the mouse cursor. The dialog's ending.
+  // A bar menu's "Detail..." item (bars/BarMenu.h: the status bar's or the function keys',
+  // at the mouse cursor; the tab bar's; the toolbar's "Detail..." and "Design..."), its
+  // dialog. The dialog's ending.
   int (*openBarDetail)(EditorInstance* instance, int menuItem);
   // The file-type configuration dialog over owner (null: the frame) at a page (-1: where it
   // was left last time). 1 when a configuration was applied.
   int (*openConfigDialog)(EditorInstance* instance, HWND owner, int page);
+  // The macro-file dialog of Execute macro (mode 4), Load record (1) and Save record (0)
+  // over the window: the macro folder's .MAC files and the last macro's name. 0 when
+  // cancelled; 1 with the chosen file's full path (at most 259 bytes); 2 when the dialog
+  // has loaded or saved the key macro itself.
+  int (*chooseMacroFile)(EditorInstance* instance, int mode, char* path260);
 };
 
 // The program's host (app/ProgramHostFill.cpp); every instance the program builds holds it.

@@ -174,6 +174,12 @@ void FillDocumentIoSettings(EditorInstance* instance, TextIoSettings* set, FileM
   set->senseXmlSave = env.SenseXmlSave;
   set->convertCharsetPrompt = env.ConvertCharsetPrompt;
   set->failEncodeChar = env.FailEncodeChar;
+  // The load's report: conversion errors by the first warning, converted NULs by the
+  // second (not for a page shown as a page, whose NULs are the converter's), mixed line
+  // ends by the flag (not for a page fetched from the Web, whose line ends are the server's).
+  set->warnConversionErrors = env.OpenEncodeWarning;
+  set->warnNulChars = env.OpenEncodeWarning2 && !instance->web.view;
+  set->warnMixedLineEnds = env.OpenEncodeWarningFlag && !IsHttpUrl(instance->edit.docPath);
   set->ignoreEof = config.more.IgnoreEOF;
   set->saveConv = config.more.SaveConv;
   set->stripTrail = config.more.StripTrail;

@@ -4,6 +4,7 @@
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalError.h"
 #include "platform/PipelineKnobs.h"
+#include "text/TextStore.h"
 #include <string.h>
 #include <new>
 
@@ -26,6 +27,7 @@ struct ParallelSave {
   void* owner = nullptr;
   char* slots[PARALLEL_SLOTS] = {};
   uint32_t slotBytes[PARALLEL_SLOTS] = {};
+  uint32_t slotRows[PARALLEL_SLOTS] = {};   // the row each block begins in
   int handed = 0;       // blocks handed over (block k is in slot k % PARALLEL_SLOTS)
   int taken = 0;        // blocks a worker took
   int written = 0;      // blocks written (or given up)
@@ -33,7 +35,7 @@ struct ParallelSave {
   int abandon = 0;      // the save ends: blocks are no longer written
   int failed = 0;       // a write came up short, or a block could not be encoded
   int noMemory = 0;     // a block could not be encoded: memory for its conversion ran out
-  int lost = 0;         // a character had to be replaced
+  uint32_t firstLostRow = NO_ROW;   // of the first block in which a character had to be replaced
   int workers = 0;
   bool direct = false;  // the blocks are written as they are
   DWORD stopWait = 0;   // how long the end waits for the workers to leave
@@ -93,6 +95,7 @@ DWORD WINAPI Worker(void* context) {
     if (e->taken == e->handed || e->abandon) break;
     int k = e->taken++;
     int slot = k % PARALLEL_SLOTS;
+    const uint32_t row = e->slotRows[slot];
     LeaveCriticalSection(&e->lock);
     int lost = 0;
     const unsigned char* out = nullptr;
@@ -105,7 +108,8 @@ DWORD WINAPI Worker(void* context) {
     EnterCriticalSection(&e->lock);
     if (!ok) e->failed = 1;
     if (n < 0) e->noMemory = 1;
-    if (lost) e->lost = 1;
+    // Blocks end in any order on the workers: the lowest row is the first loss.
+    if (lost && row < e->firstLostRow) e->firstLostRow = row;
     ++e->written;
     WakeAllConditionVariable(&e->changed);
   }
@@ -174,9 +178,10 @@ ParallelSave* ParallelSaveStart(FileMan* writer, bool direct, const PipelineKnob
 
 char* ParallelSaveFirstSlot(ParallelSave* e) { return e->slots[0]; }
 
-char* ParallelSaveHand(ParallelSave* e, uint32_t n, int* failedWrite) {
+char* ParallelSaveHand(ParallelSave* e, uint32_t n, uint32_t firstRow, int* failedWrite) {
   EnterCriticalSection(&e->lock);
   e->slotBytes[e->handed % PARALLEL_SLOTS] = n;
+  e->slotRows[e->handed % PARALLEL_SLOTS] = firstRow;
   ++e->handed;
   WakeAllConditionVariable(&e->changed);
   while (e->handed - e->written >= PARALLEL_SLOTS) SleepConditionVariableCS(&e->changed, &e->lock, INFINITE);
@@ -186,7 +191,7 @@ char* ParallelSaveHand(ParallelSave* e, uint32_t n, int* failedWrite) {
   return e->slots[e->handed % PARALLEL_SLOTS];
 }
 
-void ParallelSaveEnd(ParallelSave* e, bool abandoned, int* failedWrite, int* lostAny) {
+void ParallelSaveEnd(ParallelSave* e, bool abandoned, int* failedWrite, uint32_t* firstLostRow) {
   EnterCriticalSection(&e->lock);
   if (abandoned) e->abandon = 1;
   e->stop = 1;
@@ -198,7 +203,7 @@ void ParallelSaveEnd(ParallelSave* e, bool abandoned, int* failedWrite, int* los
   for (int i = 0; i < e->workers; ++i) CloseHandle(e->threads[i]);
   EnterCriticalSection(&e->lock);
   *failedWrite = e->failed;
-  *lostAny = e->lost;
+  *firstLostRow = e->firstLostRow;
   if (e->noMemory) NoteEncodeFailure(ERROR_NOT_ENOUGH_MEMORY, 0, __LINE__);
   LeaveCriticalSection(&e->lock);
   if (ended == WAIT_TIMEOUT) {

@@ -34,13 +34,15 @@ bool ParallelSaveSuitsKind(int kind);
 ParallelSave* ParallelSaveStart(FileMan* writer, bool direct, const PipelineKnobs* knobs);
 // The slot the first block is gathered in (PARALLEL_BLOCK_BYTES).
 char* ParallelSaveFirstSlot(ParallelSave* p);
-// Hands over the block gathered (n bytes) and returns the slot for the block after it,
-// once that slot's block was written. *failedWrite: a block came up short.
-char* ParallelSaveHand(ParallelSave* p, uint32_t n, int* failedWrite);
+// Hands over the block gathered (n bytes, beginning in the document's row firstRow) and
+// returns the slot for the block after it, once that slot's block was written.
+// *failedWrite: a block came up short.
+char* ParallelSaveHand(ParallelSave* p, uint32_t n, uint32_t firstRow, int* failedWrite);
 // Waits for the blocks handed over (abandoned: not written), ends the workers and lets go
 // of the record. *failedWrite: a block came up short or could not be encoded (memory
-// ran out: g_FileIoError says so); *lostAny: a character had to be
-// replaced. A worker that does not leave in time is reported and keeps the record.
-void ParallelSaveEnd(ParallelSave* p, bool abandoned, int* failedWrite, int* lostAny);
+// ran out: g_FileIoError says so); *firstLostRow: the first row of the first block in
+// which a character had to be replaced (NO_ROW: none was). A worker that does not leave
+// in time is reported and keeps the record.
+void ParallelSaveEnd(ParallelSave* p, bool abandoned, int* failedWrite, uint32_t* firstLostRow);
 // Records not yet freed in the process (a worker left running may hold one).
 long ParallelSaveRecordsAlive();

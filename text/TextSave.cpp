@@ -4,6 +4,7 @@
 #include "text/Rows.h"
 #include "text/ParallelSave.h"
 #include "files/DocumentSave.h"
+#include "files/EncodingConvert.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/TextUtil.h"
@@ -104,6 +105,10 @@ struct Output {
   uint32_t capacity;   // of buffer
   bool parallelTried;  // true once the first piece went out (or when the kind has no parallel save)
   ParallelSave* parallel;   // the workers of the save (ParallelSave.h; null: none)
+  // Where a loss is: the encoder tells of one per piece, and a piece holds many rows.
+  uint32_t row = 0;           // the row the save is at
+  uint32_t pieceRow = 0;      // the row the bytes in buffer begin in
+  uint32_t lostPieceRow = NO_ROW;   // the first row of the first piece that lost a character
 
   int Encode(const char* bytes, int n) {
     int lost = 0;
@@ -114,7 +119,10 @@ struct Output {
       WriteFailed();
       return 0;
     }
-    if (lost) save->lost = 1;
+    if (lost) {
+      save->lost = 1;
+      if (lostPieceRow == NO_ROW) lostPieceRow = pieceRow;
+    }
     return 1;
   }
   // A write came up short: the user is told once; 1 when the save goes on.
@@ -139,7 +147,7 @@ struct Output {
     int ok = 1;
     if (parallel) {
       int failedWrite = 0;
-      buffer = ParallelSaveHand(parallel, used - keep, &failedWrite);
+      buffer = ParallelSaveHand(parallel, used - keep, pieceRow, &failedWrite);
       ok = !failedWrite || WriteFailed();
     } else {
       ok = (used == keep || Encode(buffer, (int)(used - keep))) || !failed;
@@ -148,6 +156,8 @@ struct Output {
     }
     memcpy(buffer, held, keep);
     used = keep;
+    // The flush comes before the bytes of the row at hand (or a part of it) are appended.
+    pieceRow = row;
     return ok;
   }
   void StartParallel() {
@@ -161,11 +171,15 @@ struct Output {
   int Finish(int ok) {
     if (ok && !FlushAll(true)) ok = 0;
     if (!parallel) return ok;
-    int failedWrite = 0, lostAny = 0;
-    ParallelSaveEnd(parallel, !ok || failed, &failedWrite, &lostAny);
+    int failedWrite = 0;
+    uint32_t lostRow = NO_ROW;
+    ParallelSaveEnd(parallel, !ok || failed, &failedWrite, &lostRow);
     parallel = nullptr;
     buffer = nullptr;
-    if (lostAny) save->lost = 1;
+    if (lostRow != NO_ROW) {
+      save->lost = 1;
+      if (lostRow < lostPieceRow) lostPieceRow = lostRow;
+    }
     if (ok && failedWrite && !WriteFailed()) ok = 0;
     return ok && !failed;
   }
@@ -290,6 +304,50 @@ int AppendLineEnd(Output* out, int rule, uint32_t flags, uint8_t documentEncodin
   return out->AppendLineEnd(end);
 }
 
+// The encoder tells only that a piece lost a character. What the search for the row
+// needs to encode rows as the save encoded them.
+struct LostSearch {
+  TextSave* save;
+  const CodecState* encoder;   // the save's conversion (its parameters; its state is not used)
+  bool passThrough;
+  int raw;
+  int keepEscapes;
+  char* row;                   // 2 x MAX_ROW_BYTES + 16 bytes
+  unsigned char* work;         // FileManWorkSize of a row's bytes
+};
+
+// The first row from `from` (before `before`) whose characters the encoder could not
+// write, the rows encoded one at a time by a conversion of its own; NO_ROW when none of
+// them lost one (the loss was in the end of the conversion). Only a lossy save pays for
+// it, and only from the piece that lost.
+uint32_t FirstLostRow(const LostSearch* L, uint32_t from, uint32_t before) {
+  TextPageStore* s = L->save->text->store;
+  CodecState st;
+  CodecStateInit(&st, L->encoder->codePage, L->encoder->useEscapes, L->encoder->strict, L->encoder->owner);
+  st.kind = L->encoder->kind;
+  if (!CodecInitDecoder(&st, nullptr)) return NO_ROW;
+  const UINT codePage = CodePageOf(L->save);
+  uint32_t found = NO_ROW;
+  for (uint32_t r = from; r <= s->lastRow && r < before && found == NO_ROW; ++r) {
+    if (!(s->rows[r].flags & ROW_RESIDENT) && !EnsureLinePage(s, r)) break;
+    const char* bytes = RowBytes(s, r);
+    int length = (int)RowLength(&s->rows[r]);
+    if (r == s->lastRow && length >= 5) length -= 5;   // "[EOF]"
+    if (L->passThrough && FindSubByte(bytes, bytes + length)) {
+      length = InternalToRaw(codePage, L->row, bytes, length);
+      bytes = L->row;
+    }
+    int lost = 0;
+    const unsigned char* encoded = nullptr;
+    if (length > 0 && CodecEncode(&st, reinterpret_cast<const unsigned char*>(bytes), length, L->raw, &lost, L->work,
+                                  L->keepEscapes, &encoded) >= 0 && lost)
+      found = r;
+  }
+  unsigned char tail[64];
+  CodecEndConvert(&st, 1, tail, nullptr);
+  return found;
+}
+
 }  // namespace
 
 uint8_t EncodingForSave(TextSave* S, uint8_t requested) {
@@ -342,6 +400,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   const TextIoSettings& set = Settings(S);
   S->outcome = DOCUMENT_WRITE_ERROR;
   S->lost = S->escapeNotHeld = 0;
+  S->firstLostRow = NO_ROW;
   S->reloadEncoding = 0;
   s->blanksChanged = 0;
   g_fSwapErrorShown = 0;
@@ -404,6 +463,7 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   bool progress = false, stopped = false;
   const uint32_t last = s->lastRow;
   for (uint32_t r = 0; ok && r <= last; ++r) {
+    out.row = r;
     if ((!(s->rows[r].flags & ROW_RESIDENT) && !EnsureLinePage(s, r)) || g_fSwapErrorShown) {
       ok = 0;
       break;
@@ -429,7 +489,10 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       } else {
         int notHeld = 0;
         n = InternalToCodePage(codePage, row, bytes, length, &notHeld, set.failEncodeChar, 1);
-        if (notHeld) S->escapeNotHeld = 1;
+        if (notHeld && !S->escapeNotHeld) {
+          S->escapeNotHeld = 1;
+          S->firstLostRow = r;
+        }
       }
     }
     if (plain < 0 && !blanks.Write(&out, converted, converted + n)) {
@@ -460,12 +523,21 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   if (progress && S->hooks->progressClose) S->hooks->progressClose(S->hooks->context);
   unsigned char tail[64];
   int lostAtEnd = 0;
+  const CodecState encoder = writer->codec;   // what the search for a lost character encodes like
   int n = FileManEndConvert(writer, 1, tail, &lostAtEnd);
-  if (lostAtEnd) S->lost = 1;
+  if (lostAtEnd) {
+    S->lost = 1;
+    if (out.lostPieceRow == NO_ROW) out.lostPieceRow = last;
+  }
   if (ok && n > 0 && FileManWrite(writer, tail, (DWORD)n, __LINE__) != (DWORD)n) ok = 0;
   if (ok && !FileManSetEndOfFile(writer, __LINE__)) ok = 0;
   S->stats = writer->codec.stats;
   if (s->blanksChanged == 0 && blanks.changed) s->blanksChanged = 1;
+  if (ok && out.lostPieceRow != NO_ROW && out.lostPieceRow < S->firstLostRow) {
+    LostSearch search = {S, &encoder, passThrough, out.raw, out.keepEscapes, row, work};
+    uint32_t found = FirstLostRow(&search, out.lostPieceRow, S->firstLostRow);
+    S->firstLostRow = found != NO_ROW ? found : out.lostPieceRow;
+  }
   if (!kept) {
     TW_FREE(buffer);
     TW_FREE(work);
@@ -483,7 +555,9 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
   // Characters the encoding could not take: the report, or the question to reload.
   if (!set.noPrompt && (S->lost || S->escapeNotHeld)) {
     const TextIoHooks* h = S->hooks;
-    if (set.convertCharsetPrompt && S->stats.errors && h && h->conversionReport) {
+    // The report stands for the reload question: its jump shows the user the character,
+    // which is still in the document, and the document is kept as it is.
+    if (set.convertCharsetPrompt && h && h->conversionReport) {
       ConversionReportRequest request = {};
       request.saving = 1;
       request.binaryDocument = kind == ENC_BINARY;
@@ -491,8 +565,9 @@ int SaveTextToFile(TextSave* S, FileMan* writer, uint8_t saveByte, uint8_t bomOp
       request.statistics = &S->stats;
       request.errors = 1;
       int answer = h->conversionReport(h->context, &request);
-      if ((answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) && h->placeCaret)
-        h->placeCaret(h->context, LineNumberToRow(t, S->stats.firstErrorLine), 0);
+      if ((answer == REPORT_JUMP_ILLEGAL || answer == REPORT_JUMP_ILLEGAL_FULL) && h->placeCaret &&
+          S->firstLostRow != NO_ROW)
+        h->placeCaret(h->context, S->firstLostRow, 0);
     } else if (TextIoAsk(h, kReloadQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES) {
       // Asked even without ConvertCharsetPrompt: a reload throws away the characters the
       // file could not hold and the whole undo history, which is the user's to decide.

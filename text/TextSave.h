@@ -24,6 +24,7 @@ struct TextSave {
   int32_t outcome;               // DOCUMENT_WRITE_* (files/DocumentSave.h); LOSSY when either below
   int32_t lost;                  // the encoder replaced a character
   int32_t escapeNotHeld;         // a character the code page lacks was written as its replacement
+  uint32_t firstLostRow;         // the first row holding a character the file could not take (NO_ROW: none)
   uint8_t reloadEncoding;        // the user asked to reload with this encoding (0 none)
   DecodeStats stats;             // the encoder's statistics
 };

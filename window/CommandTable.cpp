@@ -362,6 +362,7 @@ const CommandRow kRows[] = {
     R(CMD_ENVIRONMENT, KeyMenu),
     R(CMD_FILETYPE_CONFIG, KeyMenu),
     R(CMD_KEY_ASSIGN, KeyMenu),
+    R(CMD_EDIT_USER_MENU, KeyMenu),
     R(CMD_CLEAR_HISTORY, KeyMenu),
     R(CMD_BACKUP_ENVIRONMENT, KeyMenu),
     R(CMD_OPEN_IT, KeyMenu),

@@ -22,6 +22,7 @@
 #include "window/MenuParts.h"
 #include "window/SmallCommands.h"
 #include "window/TabCommands.h"
+#include "window/TabSwitch.h"
 #include "window/Folding.h"
 #include "window/RangeEdit.h"
 #include "window/TextWindowSetup.h"
@@ -58,6 +59,9 @@ uint32_t GateState(CommandGate* gate) {
   if (instance->pLoad && instance->pLoad->loading) state |= GATE_LOADING;
   if (RecordingTypedText(instance)) state |= GATE_RECORDING_TEXT;
   if (instance->keys.macroCaretOnly && MacroRunsHere(instance)) state |= GATE_CARET_ONLY;
+  // A command that arrives while the window is made its group's front tab (a sent message
+  // dispatched during the switch) must not close or reload what is being shown.
+  if (TabSwitchRunning()) state |= GATE_SWITCHING;
   return state;
 }
 

@@ -23,6 +23,8 @@
 #include "window/PopupMenus.h"
 #include "window/WebPage.h"
 #include "window/WindowInput.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -166,6 +168,8 @@ void SwitchOverwrite(EditorInstance* instance) {
   instance->nOverwriteMode = GetSharedModeValue(instance);
   if (instance->macroRunState) SetRecorderOverwrite(instance->macroRunState, GetSharedModeValue(instance));
   UpdateCaret(&instance->caret, 1);
+  // The mode is one for every editor unless each window keeps its own.
+  if (!instance->config.live.fields.env.InputMode) BroadcastToEditors(instance, WMX_INSERTMODE_CHANGED, 0);
 }
 
 // Blanks from the caret's display column to the next stop: the fixed width's, or with

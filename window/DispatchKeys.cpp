@@ -164,6 +164,7 @@ int RunKeyMenuCommand(EditorInstance* instance, uint16_t command) {
       return 1;
     case CMD_KEY_ASSIGN:
     case CMD_BACKUP_ENVIRONMENT:
+    case CMD_EDIT_USER_MENU:
       return SettingsFilesCommand(instance, command);
     case CMD_CLEAR_HISTORY:
       ClearHistoryCommand(instance);

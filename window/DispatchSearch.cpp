@@ -28,6 +28,9 @@
 #include "bars/Toolbar.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
+#include "shell/EditorProcesses.h"
+#include "platform/Messages.h"
+#include "platform/HelperBlock.h"
 
 namespace {
 
@@ -53,6 +56,18 @@ int Search(EditorInstance* instance, uint16_t command) {
       if (MACRO_RUN_STATE* run = instance->macroRunState) UnrecordLastCommand(run);
       break;
     case CMD_RETURN_TO_SEARCH_START: {
+      // With the search going on into the next window, the window the search started in
+      // takes its caret back there and comes to the front.
+      if (const TarnwickSharedMem* block = instance->shared.link.helper) {
+        HWND searcher = reinterpret_cast<HWND>(static_cast<uintptr_t>(block->lastSearchWindow));
+        if (block->searchLinkNext && searcher && searcher != instance->hwndFrame && IsWindow(searcher)) {
+          HWND text = FindWindowExW(searcher, nullptr, L"TW32CLIENT", nullptr);
+          DWORD_PTR ignored = 0;
+          SendMessageTimeoutW(text ? text : searcher, WMX_MOVE_TO_FOUND, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+          ActivateEditorWindow(instance, searcher, nullptr);
+          return 1;
+        }
+      }
       if (state->startRow < 0) {
         ErrorBeep(instance);
         return 1;

@@ -29,6 +29,25 @@
 
 namespace {
 
+// A text drag over the strip above the text (the tab bar of the own frame): the caret goes
+// up two rows a tick, three when the pointer is more than a caption's height above the
+// text, so that the view scrolls toward the start under the drag.
+void DropScrollTick(EditorInstance* instance) {
+  if (!instance->hwndClient || !instance->hwndFrame) return;
+  POINT at;
+  RECT text;
+  if (!GetCursorPos(&at) || !GetWindowRect(instance->hwndClient, &text)) return;
+  HWND under = WindowFromPoint(at);
+  if (!under || GetAncestor(under, GA_ROOT) != GetAncestor(instance->hwndFrame, GA_ROOT)) return;
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const int above = text.top - at.y;
+  if (above <= 0 || above >= 3 * caption || at.x < text.left || at.x >= text.right) return;
+  TextView* v = &instance->caret;
+  const uint32_t rows = above > caption && v->nRow > 3 ? 3 : 2;
+  const uint32_t row = v->nRow > rows ? v->nRow - rows : 0;
+  if (row != v->nRow) MoveCaretTo(v, row, v->nCol, PLACE_SCROLL);
+}
+
 constexpr int kEventUpdate = 5, kEventCursor = 6, kEventActive = 8;
 constexpr int kTicksBeforeEvent = 3;
 constexpr uint32_t kCursorEventBit = 1u << (2 + kEventCursor - 1);   // in the event-macro flags
@@ -286,7 +305,8 @@ void HandleEditorTimer(EditorInstance* instance, UINT_PTR timer) {
       if (m->dragState < MOUSE_DRAG_RULER_FIRST) StopEditorTimer(instance, TIMER_RULER_DRAG);
       return;
     case TIMER_DROP_SCROLL:
-      if (!m->dragActive) StopEditorTimer(instance, TIMER_DROP_SCROLL);
+      if (m->dragState != MOUSE_DRAG_TEXT) StopEditorTimer(instance, TIMER_DROP_SCROLL);
+      else DropScrollTick(instance);
       return;
     case TIMER_SWITCH_LIST: {
       // Ctrl+Tab switching ends when Ctrl is released over the window that is now in front.

@@ -11,6 +11,8 @@
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
 #include "platform/Bridge.h"
+#include "platform/CheckedAlloc.h"
+#include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/ProgressDialog.h"
 #include "platform/WideApi.h"
@@ -38,31 +40,25 @@ MACRO_RUN_STATE* Recorder(EditorInstance* instance) {
 }
 
 // The configured add-in libraries as the filter menu numbers them: the entry without a
-// file (the default library) first when the list has none, each "file,switches" cut at
-// its last comma. switches (may be null) gets the characters after the comma: '0' at j
-// leaves filter j out of the menu.
+// file (the default library) first when the list has none. switches (may be null) gets
+// the entry's flags (the settings keep them after the name's last comma; the record
+// holds them apart): '0' at j leaves filter j out of the menu.
 int AddinLibraryName(EditorInstance* instance, int index, char* out, int size, char* switches = nullptr,
                      int switchSize = 0) {
   const SettingsRecord& r = instance->config.live;
   if (switches && switchSize > 0) switches[0] = 0;
   bool anyEmpty = false;
-  for (int i = 0; i < r.filterAddinCount; ++i) {
-    const char* path = r.filterAddins[i].path;
-    const char* comma = strrchr(path, ',');
-    if ((comma ? comma - path : static_cast<ptrdiff_t>(strlen(path))) == 0) anyEmpty = true;
-  }
+  for (int i = 0; i < r.filterAddinCount; ++i)
+    if (!r.filterAddins[i].path[0]) anyEmpty = true;
   if (!anyEmpty) {
     if (index == 0) return out[0] = 0, 1;
     --index;
   }
   if (index < 0 || index >= r.filterAddinCount) return 0;
-  const char* path = r.filterAddins[index].path;
-  const char* comma = strrchr(path, ',');
-  size_t n = comma ? static_cast<size_t>(comma - path) : strnlen(path, sizeof r.filterAddins[index].path);
-  if (n >= static_cast<size_t>(size)) n = static_cast<size_t>(size) - 1;
-  memcpy(out, path, n);
-  out[n] = 0;
-  if (comma && switches && switchSize > 0) snprintf(switches, static_cast<size_t>(switchSize), "%.32s", comma + 1);
+  const FilterAddinEntry& e = r.filterAddins[index];
+  snprintf(out, static_cast<size_t>(size), "%.*s", static_cast<int>(sizeof e.path), e.path);
+  const int flags = e.nameLength < 0 ? 0 : e.nameLength > 32 ? 32 : e.nameLength;
+  if (switches && switchSize > 0) snprintf(switches, static_cast<size_t>(switchSize), "%.*s", flags, e.name);
   return 1;
 }
 
@@ -306,6 +302,59 @@ int RunNamedFilter(EditorInstance* instance, const char* name, bool quiet) {
 int RunFilter(EditorInstance* instance, uint16_t command, const char* libraryName, const char* functionName,
               const char* parameter) {
   return RunFilterAs(instance, command, libraryName, functionName, parameter, false);
+}
+
+char* FilterText(EditorInstance* instance, const char* libraryName, const char* functionName, const char* parameter,
+                 const char* text) {
+  Filter f;
+  if (!functionName || !functionName[0] || !text ||
+      !OpenFilter(instance, libraryName && libraryName[0] ? libraryName : nullptr, -1, functionName, &f))
+    return nullptr;
+  char buffer[kParameterBytes] = {};
+  if (parameter && strlen(parameter) < sizeof buffer) strcpy(buffer, parameter);
+  const size_t bytes = strlen(text);
+  HGLOBAL result = nullptr;
+  if (CodePageKind(&f)) {
+    char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(bytes + 1)));
+    if (copy) {
+      memcpy(copy, text, bytes + 1);
+      const bool mark = WantsMarkedEscapes(&f);
+      if (mark) MarkEscapes(copy);
+      const UINT codePage = instance->doc.text.layout.codePage ? instance->doc.text.layout.codePage : 932;
+      result = CallFilterBridged(BRIDGEREQ_FILTERMULTIBYTE, f.function, instance->hwndFrame, copy, codePage, buffer,
+                                 kParameterBytes - 1, f.library.bridged);
+      TW_FREE(copy);
+      if (result && mark) {
+        if (char* r = static_cast<char*>(GlobalLock(result))) {
+          UnmarkEscapes(r);
+          GlobalUnlock(result);
+        }
+      }
+    }
+  } else {
+    WCHAR* wide = static_cast<WCHAR*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>((bytes + 1) * sizeof(WCHAR))));
+    if (wide) {
+      InternalToWideZ(wide, text);
+      HGLOBAL back = CallFilterBridged(BRIDGEREQ_FILTERWIDE, f.function, instance->hwndFrame, wide, 0, buffer,
+                                       kParameterBytes - 1, f.library.bridged);
+      TW_FREE(wide);
+      if (back) {
+        result = UnicodeClipToInternal(Edit(instance), back);
+        GlobalFree(back);
+      }
+    }
+  }
+  CloseFilter(instance, &f);
+  if (!result) return nullptr;
+  char* out = nullptr;
+  if (const char* r = static_cast<const char*>(GlobalLock(result))) {
+    const size_t n = strlen(r);
+    out = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n + 1)));
+    if (out) memcpy(out, r, n + 1);
+    GlobalUnlock(result);
+  }
+  GlobalFree(result);
+  return out;
 }
 
 int RunFilterCommand(EditorInstance* instance, uint16_t command, const char* name) {

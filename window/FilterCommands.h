@@ -13,6 +13,12 @@ struct EditorInstance;
 // filter (also when it gave nothing back), 0 when nothing ran.
 int RunFilter(EditorInstance* instance, uint16_t command, const char* libraryName, const char* functionName,
               const char* parameter);
+// The value function's form: text (internal text) given to functionName of libraryName
+// (null or empty: the default library) with the parameter; what the filter gave back as a
+// new string the caller frees with TW_FREE, or null when the filter is not there or gave
+// nothing.
+char* FilterText(EditorInstance* instance, const char* libraryName, const char* functionName, const char* parameter,
+                 const char* text);
 // The menus' and keys' form: a number, or a conversion of the default library by name with
 // the parameter that conversion takes from the window's settings.
 int RunFilterCommand(EditorInstance* instance, uint16_t command, const char* name);

@@ -22,6 +22,7 @@
 #include "platform/CrossProcess.h"
 #include "platform/WindowUtil.h"
 #include "search/GrepHandOver.h"
+#include "search/SearchMarks.h"
 #include "text/TextStore.h"
 #include "window/PrintService.h"
 #include "window/KeyDispatch.h"
@@ -45,6 +46,9 @@
 #include "window/TabSwitch.h"
 #include "window/WindowParts.h"
 #include "platform/TimerIds.h"
+#include "bars/StatusBar.h"
+#include "shell/BarParts.h"
+#include "edit/CaretPlace.h"
 
 namespace {
 
@@ -288,6 +292,14 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
     case WMX_INSERTMODE_CHANGED:
+      // Another editor switched the shared mode: this window's copy, caret and status item follow.
+      if (!instance->config.live.fields.env.InputMode) {
+        instance->nOverwriteMode = GetSharedModeValue(instance);
+        UpdateCaret(&instance->caret, 1);
+        StatusBarUpdateItem(instance, SBI_INSERT_MODE);
+      }
+      *result = DefWindowProcW(frame, message, wParam, lParam);
+      return true;
     case WMX_TOPMOST_CHANGED:
       *result = DefWindowProcW(frame, message, wParam, lParam);
       return true;
@@ -315,10 +327,15 @@ bool FramePrivateMessage(EditorInstance* instance, HWND frame, UINT message, WPA
       if (!client->specialWindow && !client->inactive) JoinTabGroupAlone(instance);
       return true;
     case WMX_OUTLINE_SETTINGS_CHANGED:
+      OutlineSettingsChanged(instance, wParam != 0);
+      return true;
+    case WMX_FOUNDHILIGHT_CHANGED:
+      // Another window changed the search or its highlighting: the shared options are read again.
+      if (SEARCH_STATE* search = WindowSearch(instance)) UpdateFoundHighlight(search, 1);
+      return true;
     case WMX_HELP_OPEN:
     case WMX_WORDS_REQUEST:
     case WMX_REFRESH_SELECTION:
-    case WMX_FOUNDHILIGHT_CHANGED:
       return true;
     case WMX_WORDS_COLLECT:
     case WMX_WORDS_ABORT:

@@ -20,6 +20,7 @@
 #include "text/TextLoad.h"
 #include "window/WebPage.h"
 #include "window/CommandGate.h"
+#include "window/OutlinePane.h"
 #include "window/DragDocument.h"
 #include "bars/FunctionKeyBar.h"
 #include "window/OutlinePane.h"
@@ -29,6 +30,7 @@
 #include "window/CommonFrameProc.h"
 #include "bars/TabBar.h"
 #include "window/TabSwitch.h"
+#include "window/RestoreStrip.h"
 #include "window/Dispatch.h"
 #include "bars/HeadlineBar.h"
 #include "window/HistoryContext.h"
@@ -197,9 +199,26 @@ void Layout(EditorInstance* instance, HWND frame, WPARAM kind, LPARAM size) {
   UpdateHScrollBarVisibility(instance);
   --client->layoutDepth;
   if (client->restoreButtonRequest && size) {
+    const bool fullScreen = client->fullScreen || instance->frameLimits.superMaximised;
+    if (kind == SIZE_MAXIMIZED && fullScreen) CreateRestoreButton(instance);
+    else DestroyRestoreButton(instance);
     client->restoreButtonRequest = 0;
     client->fullScreen = 0;
+    instance->frameLimits.superMaximised = 0;
+  } else if (kind == SIZE_RESTORED && client->restoreButton) {
+    // Restored without a maximise request in between (the system menu, the strip's menu):
+    // the strip would cover the caption's place of a window that has its caption again.
+    DestroyRestoreButton(instance);
   }
+}
+
+// The restore strip is a child of the frame but is shown and hidden with it explicitly:
+// a frame that is hidden as a background tab and shown again keeps its strip in step.
+void FollowShowWithRestoreStrip(EditorInstance* instance, const WINDOWPOS* pos) {
+  HWND strip = instance->client.restoreButton;
+  if (!strip || !pos) return;
+  if (pos->flags & SWP_HIDEWINDOW) ShowWindow(strip, SW_HIDE);
+  else if (pos->flags & SWP_SHOWWINDOW) ShowWindow(strip, SW_SHOWNA);
 }
 
 void OnGetMinMaxInfo(EditorInstance* instance, LPARAM lParam) {
@@ -314,6 +333,7 @@ LRESULT OnActivate(EditorInstance* instance, HWND frame, WPARAM wParam, LPARAM l
   }
   ToTextWindow(instance, WM_ACTIVATE, wParam, lParam);
   ToolbarFrameMessage(instance->toolbar, frame, WM_ACTIVATE, wParam, lParam);
+  if (LOWORD(wParam)) ShowFloatingOutlinePane(instance, 1);
   if (LOWORD(wParam) && !IsIconic(frame) && client->hiddenState == 3) client->hiddenState = 0;
   return IsTabbedWindow(instance) ? 0 : DefWindowProcW(frame, WM_ACTIVATE, wParam, lParam);
 }
@@ -446,6 +466,7 @@ LRESULT EditorFrameWindowProc(EditorInstance* instance, HWND frame, UINT message
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
       ++client->sizeChangeDepth;
+      FollowShowWithRestoreStrip(instance, reinterpret_cast<const WINDOWPOS*>(lParam));
       return DefWindowProcW(frame, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
       client->sizeChangeDepth = 0;

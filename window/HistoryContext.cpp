@@ -170,6 +170,11 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
   AppendItem(popup, MF_STRING, HISTCTX_EXPLORER, "E&xplorer");
   AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
   AppendItem(popup, MF_STRING, HISTCTX_ADD_BOOKMARK, "Add to &bookmark...");
+  // the resident process has no menu bar of its own to edit (a common frame has)
+  if (!instance->fResident || instance->fCommonFrame) {
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendItem(popup, MF_STRING, HISTCTX_MENU_EDIT, "&Menu edit...");
+  }
   POINT p;
   GetCursorPos(&p);
   HWND owner = instance->hwndFrame;
@@ -180,6 +185,10 @@ int HistoryMenuContext(EditorInstance* instance, HMENU menu, UINT position) {
     // These run once the menu has closed: a dialog or another program comes up.
     SendMessageW(owner, WM_CANCELMODE, 0, 0);
     PostMessageW(owner, WMX_HISTORY_MENU_COMMAND, static_cast<WPARAM>(action), MAKELPARAM(n, 1));
+  } else if (action == HISTCTX_MENU_EDIT) {
+    // the dialog comes up once the menu has closed, as the menu bar's own item would
+    SendMessageW(owner, WM_CANCELMODE, 0, 0);
+    PostMessageW(owner, WM_COMMAND, CMD_EDIT_USER_MENU, 0);
   } else if (action && RunHistoryItemAction(instance, id, action, owner)) {
     if (action == HISTCTX_PIN) {
       // The open menu shows the pin mark: paint it again.

@@ -1,6 +1,6 @@
 // The context menu of an item of the history lists in the menu bar (a right click on a
 // recent file or folder): pin it, delete it, delete the files after it, open the file
-// dialog in its folder, show it in the file manager, add it to the bookmarks.
+// dialog in its folder, show it in the file manager, add it to the bookmarks, edit the menus.
 #pragma once
 #include <windows.h>
 
@@ -13,6 +13,7 @@ enum HistoryContextAction {
   HISTCTX_EXPLORER = 7005,
   HISTCTX_DELETE_AFTER = 7009,
   HISTCTX_ADD_BOOKMARK = 7010,
+  HISTCTX_MENU_EDIT = 7007,    // the menu-editing dialog (command 101)
 };
 
 // WM_MENURBUTTONUP on the frame: the item at position of menu. 1 when it was a history

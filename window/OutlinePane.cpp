@@ -8,11 +8,15 @@
 #include "shell/AppShell.h"
 #include "shell/DialogFont.h"
 #include "shell/EditorInstance.h"
+#include "shell/EditorProcesses.h"
+#include "shell/TabGroups.h"
 #include "shell/ProgramHost.h"
 #include "shell/WindowWrappers.h"
 #include "config/CommandNumbers.h"
+#include "config/ConfigChoice.h"
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
+#include "draw/FontSet.h"
 #include "config/SettingsStore.h"
 #include "highlight/OutlineHeading.h"
 #include "lists/OutlineTree.h"
@@ -60,6 +64,8 @@ struct PaneDrag {
   int target;                    // where the pane would go, -1 nowhere
 };
 PaneDrag g_drag = {0, 0, 0, nullptr, {0, 0}, {0, 0, 0, 0}, -1};
+
+HWND OtherShownFloatingPane(OUTLINE_PANE* p);
 
 OUTLINE_PANE* PaneOf(HWND window) { return reinterpret_cast<OUTLINE_PANE*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
@@ -109,6 +115,9 @@ void RemoveDocked(OUTLINE_PANE* p) {
   if (p->window) RemoveDockedBar(&p->instance->dock, p->window);
   p->docked = 0;
 }
+
+// The other editor windows read the pane's stored placement and sizes again.
+void AnnouncePlacement(OUTLINE_PANE* p) { BroadcastToEditors(p->instance, WMX_OUTLINE_SETTINGS_CHANGED, 1); }
 
 void RelayoutFrame(OUTLINE_PANE* p) {
   if (HWND frame = p->instance->hwndFrame) {
@@ -314,6 +323,7 @@ void EndSplitterDrag(OUTLINE_PANE* p, int x, int y) {
   SetDockedBarSize(&p->instance->dock, p->window, Vertical(p) ? p->cx : p->cy);
   RelayoutFrame(p);
   SaveOutlineSettings(p);
+  if (TabModeOn(p->instance)) AnnouncePlacement(p);
 }
 
 // Keys of the list: the pane's own first, then the editor's key assignment.
@@ -399,15 +409,52 @@ LRESULT OnListKey(OUTLINE_PANE* p, UINT key) {
 
 LRESULT CALLBACK ListKeyProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The file type's list font ("ClistFont": tenths of a point and a face) or else the
+// window's dialog font; a tree drawn in vertical writing gets the turned form of it, and
+// the half-size, upright and rotated companions its converter draws with (each one the
+// list font itself when it cannot be made). Without any, the stock GUI font, not owned.
+void MakeListFonts(OUTLINE_PANE* p) {
+  EditorInstance* instance = p->instance;
+  const FileTypeFields& more = instance->config.live.fields.config.more;
+  const bool vertical = TreeTextMode(&p->clist, 0) != 0;
+  HDC dc = GetDC(p->window);
+  const int dpi = g_nScreenDpiY ? g_nScreenDpiY : ReadScreenDpi();
+  int proportional = 1;
+  HFONT font = nullptr;
+  int height = 0;
+  if (more.ClistFontFace[0] && more.ClistFontTenths > 0) {
+    height = -((more.ClistFontTenths * dpi / 10 + 36) / 72);
+    font = CreateMatchingFont(&instance->fontSet, dc, more.ClistFontFace, height, instance->fontSet.charset, 1,
+                              &proportional, 0, vertical ? 1 : 0);
+    if (font == instance->fontSet.fallbackFont) font = nullptr;
+  }
+  if (!font) font = CreateDialogFont(instance, 0, vertical ? 1 : 0, &proportional);
+  p->ownFont = font != nullptr;
+  p->listFont = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (vertical && font) {
+    for (int i = 0; i < 3; ++i) {
+      static const int kTypes[3] = {2, 3, 4};
+      HFONT extra = more.ClistFontFace[0] && height
+                        ? CreateMatchingFont(&instance->fontSet, dc, more.ClistFontFace, height, instance->fontSet.charset,
+                                             1, &proportional, 0, kTypes[i])
+                        : CreateDialogFont(instance, 0, kTypes[i], nullptr);
+      if (extra == instance->fontSet.fallbackFont) extra = nullptr;
+      p->treeFonts[i] = extra ? extra : p->listFont;
+    }
+  }
+  if (dc) ReleaseDC(p->window, dc);
+}
+
 void MakeList(OUTLINE_PANE* p) {
   RECT r = ListRect(p);
   p->list = CreateClistControl(&p->clist, p->window, 0, &r);
   if (!p->list) return;
-  const int size = -MulDiv(9, g_nScreenDpiY ? g_nScreenDpiY : 96, 72);
-  p->listFont = CreateFontW(size, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, L"MS UI Gothic");
-  p->ownFont = p->listFont != nullptr;
-  if (!p->listFont) p->listFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  MakeListFonts(p);
   SendMessageW(p->list, WM_SETFONT, reinterpret_cast<WPARAM>(p->listFont), 0);
+  if (TreeInfoCtrl* t = p->clist.kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr) {
+    if (t->vertical && t->converter)
+      for (int i = 0; i < 3; ++i) t->converter->fonts[i] = p->treeFonts[i];
+  }
   HDC dc = GetDC(p->list);
   HGDIOBJ old = SelectObject(dc, p->listFont);
   SIZE a = {0, 12};
@@ -559,9 +606,12 @@ void CreateOutlinePane(OUTLINE_PANE* p, HWND frame) {
   p->captionHeight = CaptionSize();
   if (p->placement == OUTLINE_FLOATING) {
     const int w = p->cxFloat < 0 ? -p->cxFloat : p->cxFloat, hgt = p->cyFloat < 0 ? -p->cyFloat : p->cyFloat;
+    // The moves of the window's creation are the stored place itself: not stored again.
+    p->placing = 1;
     p->window = CreateWindowExW(WS_EX_TOOLWINDOW, L"TW32OUTLINE", L"Outline",
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, p->xFloat,
                                 p->yFloat, w, hgt, frame, nullptr, GetModuleHandleW(nullptr), p);
+    p->placing = 0;
   } else {
     p->window = CreateWindowExW(0, L"TW32OUTLINE", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1000, 1, frame,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPaneId)), GetModuleHandleW(nullptr), p);
@@ -572,7 +622,14 @@ void CreateOutlinePane(OUTLINE_PANE* p, HWND frame) {
   FillPaneHost(p);
   if (p->placement == OUTLINE_FLOATING) {
     FitList(p);
-    ShowWindow(p->window, SW_SHOWNOACTIVATE);
+    // Shown for the window in front only; another window's shows when it comes forward.
+    HWND top = p->instance->hwndTop ? p->instance->hwndTop : frame;
+    if (GetForegroundWindow() == GetAncestor(top, GA_ROOT) || !OtherShownFloatingPane(p)) {
+      p->placing = 1;   // a first show sends the sizes of the creation again
+      ShowWindow(p->window, SW_SHOWNOACTIVATE);
+      p->placing = 0;
+      ShowFloatingOutlinePane(p->instance, 1);
+    }
   } else if (p->placement != OUTLINE_HIDDEN) {
     ShowWindow(p->window, SW_SHOWNOACTIVATE);
   }
@@ -587,6 +644,10 @@ void DestroyOutlinePane(OUTLINE_PANE* p) {
     p->window = nullptr;
     p->list = nullptr;
     DestroyWindow(w);
+  }
+  for (HFONT& f : p->treeFonts) {
+    if (f && f != p->listFont) DeleteObject(f);
+    f = nullptr;
   }
   if (p->ownFont && p->listFont) DeleteObject(p->listFont);
   p->listFont = nullptr;
@@ -623,7 +684,8 @@ void SetOutlinePlacement(OUTLINE_PANE* p, int placement) {
   const int old = p->placement;
   p->placement = placement;
   SaveOutlineSettings(p);
-  if ((old == OUTLINE_FLOATING) != (placement == OUTLINE_FLOATING) && PaneWanted(p->instance)) {
+  const bool floatingChanged = (old == OUTLINE_FLOATING) != (placement == OUTLINE_FLOATING);
+  if (floatingChanged && PaneWanted(p->instance)) {
     CreateOutlinePane(p, p->instance->hwndFrame);
     RelayoutFrame(p);
     RefreshOutline(p, 1, 1);
@@ -634,6 +696,7 @@ void SetOutlinePlacement(OUTLINE_PANE* p, int placement) {
     FitList(p);
     InvalidateRect(p->window, nullptr, TRUE);
   }
+  if (TabModeOn(p->instance) || floatingChanged) AnnouncePlacement(p);
   if (p->list) SetFocus(p->list);
 }
 
@@ -651,6 +714,7 @@ void OnPaneSize(OUTLINE_PANE* p, HWND window, WPARAM how) {
     p->cyFloat = r.bottom - r.top;
     if (how == SIZE_MAXIMIZED) p->cxFloat = -p->cxFloat, p->cyFloat = -p->cyFloat;
     SaveOutlineSettings(p);
+    AnnouncePlacement(p);
   }
 }
 
@@ -661,6 +725,7 @@ void OnPaneMove(OUTLINE_PANE* p, HWND window) {
     p->xFloat = r.left;
     p->yFloat = r.top;
     SaveOutlineSettings(p);
+    AnnouncePlacement(p);
   }
 }
 
@@ -940,9 +1005,7 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
       flags = (flags & ~0x60000000u) | (command == 7173 ? 0x20000000u : command == 7174 ? 0x40000000u : 0u);
       break;
     case OPC_EXPAND_AT_SHOW:
-      p->expandAtShow = !p->expandAtShow;
-      SaveOutlineDetail(p);
-      if (p->window) InvalidateRect(p->window, nullptr, FALSE);
+      ToggleOutlineExpandAtShow(p->instance);
       return;
     case OPC_FUNCTION_LIST: flags = (flags & ~0xF0000u) | CL_FUNCTIONS; break;
     case OPC_HIGHLIGHT_LIST: flags &= ~0xF0020u; break;
@@ -994,6 +1057,184 @@ void OutlinePaneCommand(OUTLINE_PANE* p, int command) {
   }
   RefreshOutline(p, 1, 1);
   if (p->list) SetFocus(p->list);
+}
+
+void ToggleOutlineExpandAtShow(EditorInstance* instance) {
+  // Read first: the option is shared by every window, and another may have changed it
+  // since this pane was made.
+  OUTLINE_PANE scratch = {};
+  scratch.instance = instance;
+  OUTLINE_PANE* p = instance->outlinePane ? instance->outlinePane : &scratch;
+  LoadOutlineDetail(p);
+  p->expandAtShow = !p->expandAtShow;
+  SaveOutlineDetail(p);
+  if (p->window) InvalidateRect(p->window, nullptr, FALSE);
+  if (HWND toggle = instance->frameLimits.toggleButton) InvalidateRect(toggle, nullptr, FALSE);
+}
+
+// --- found strings ----------------------------------------------------------------------------------------
+
+void OutlineFoundChanged(EditorInstance* instance, int changed, int on) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!p || !p->list || !p->clist.host) return;
+  CLIST* c = &p->clist;
+  const uint32_t flags = c->flags;
+  const uint32_t mode = flags & CL_MODE_MASK;
+  bool listBranch = false;
+  if (mode == 0 || mode == CL_FUNCTIONS) {
+    if (c->foundMarkMode == 1) {
+      c->foundMarkMode = 0;
+      InvalidateRect(p->list, nullptr, FALSE);
+    }
+    listBranch = mode == 0 ? (flags & CL_FOUND_STRINGS) || !(flags & CL_NO_FOUND_MARKS) : !(flags & CL_NO_FOUND_MARKS);
+  }
+  if (listBranch) {
+    if (!changed && c->host->hasFoundMarks == (on ? 1 : 0)) return;
+    if (!on) {
+      InvalidateRect(p->list, nullptr, FALSE);
+      c->foundMarkMode = 0;
+    }
+    c->stale = 1;
+    p->settle = 0;
+    ScheduleOutlineUpdate(p, on);
+    p->listValid = 0;
+    return;
+  }
+  TreeInfoCtrl* t = c->kind == CLIST_TREE ? TreeInfoFromHwnd(p->list) : nullptr;
+  if (!t) return;
+  if (!changed && TreeInfoGetFoundMode(t) == (on ? 1 : 0)) return;
+  if (on) {
+    NoteOutlineChange(p, 0, 0);
+    if (TreeInfoGetFoundMark(t)) InvalidateRect(p->list, nullptr, FALSE);
+    TreeInfoSetFoundMark(t, 0);
+    TreeInfoSetFoundMode(t, 1);
+    p->settle = 0;
+    ScheduleOutlineUpdate(p, 1);
+    p->listValid = 0;
+  } else {
+    TreeInfoSetFoundMark(t, 0);
+    TreeInfoSetFoundMode(t, 0);
+    InvalidateRect(p->list, nullptr, FALSE);
+    if (IsTreeMode(c) && instance->config.live.summaries.TreeAnyBit23) {
+      p->settle = 0;
+      ScheduleOutlineUpdate(p, 0);
+      p->listValid = 0;
+    }
+  }
+}
+
+// --- one floating pane across editor windows --------------------------------------------------------------
+
+namespace {
+
+// Another editor's floating outline pane that is shown, or null. The visible one is the
+// one last placed: each window hides the others' when its own takes their place.
+HWND OtherShownFloatingPane(OUTLINE_PANE* p) {
+  struct Search {
+    HWND own, found;
+  } search = {p->window, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        WCHAR name[16];
+        if (w == s->own || !IsWindowVisible(w) || !GetClassNameW(w, name, 16) || lstrcmpW(name, L"TW32OUTLINE") != 0)
+          return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+void PlaceFloatingOutlinePane(OUTLINE_PANE* p) {
+  if (!p->window || p->placement != OUTLINE_FLOATING) return;
+  HWND active = GetActiveWindow();
+  p->placing = 1;
+  WINDOWPLACEMENT place = {sizeof place};
+  if (HWND other = OtherShownFloatingPane(p); other && GetWindowPlacement(other, &place)) {
+    place.showCmd = place.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE;
+    SetWindowPlacement(p->window, &place);
+  } else if (GetWindowPlacement(p->window, &place)) {
+    const int w = p->cxFloat < 0 ? -p->cxFloat : p->cxFloat, h = p->cyFloat < 0 ? -p->cyFloat : p->cyFloat;
+    place.rcNormalPosition = RECT{p->xFloat, p->yFloat, p->xFloat + w, p->yFloat + h};
+    place.showCmd = p->cxFloat < 0 ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE;
+    SetWindowPlacement(p->window, &place);
+  }
+  RECT r;
+  GetWindowRect(p->window, &r);
+  if (!MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) {
+    // Off every monitor (one was taken away): onto the first one.
+    SetWindowPos(p->window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(p->window, nullptr, TRUE);
+  }
+  if (active && active != GetActiveWindow()) SetActiveWindow(active);
+  p->placing = 0;
+}
+
+void ShowFloatingOutlinePane(EditorInstance* instance, int shown) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!p || !p->window || p->placement != OUTLINE_FLOATING || !PaneWanted(instance)) return;
+  HWND top = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+  if (TabModeOn(instance) && top && IsIconic(top)) {
+    ShowWindow(p->window, SW_HIDE);
+    return;
+  }
+  if (!shown || !top || IsIconic(top) || !IsWindowVisible(top)) return;
+  HWND other = OtherShownFloatingPane(p);
+  if (!other && IsWindowVisible(p->window)) return;   // already the one in sight
+  // Showing a maximised pane activates it, and the frame's activation comes back here.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  PlaceFloatingOutlinePane(p);
+  if (!IsWindowVisible(p->window)) ShowWindow(p->window, SW_SHOWNOACTIVATE);
+  // Taken its place: the other windows' panes go out of sight.
+  for (int i = 0; other && i < 64; other = OtherShownFloatingPane(p), ++i) ShowWindow(other, SW_HIDE);
+  showing = false;
+}
+
+// --- what other windows announce -------------------------------------------------------------------------
+
+void OutlineSettingsChanged(EditorInstance* instance, int placementChanged) {
+  OUTLINE_PANE* p = instance->outlinePane;
+  if (!PaneWanted(instance) || !p || !p->window) return;
+  if (placementChanged) {
+    const int old = p->placement;
+    LoadOutlineSettings(p);
+    const int now = p->placement;
+    if ((old == OUTLINE_FLOATING) != (now == OUTLINE_FLOATING)) {
+      CreateOutlinePane(p, instance->hwndFrame);
+      RelayoutFrame(p);
+      RefreshOutline(p, 1, 1);
+      return;
+    }
+    if (Docked(p)) {
+      SetDockedBarSide(&instance->dock, p->window, now);
+      SetDockedBarSize(&instance->dock, p->window, Vertical(p) ? p->cx : p->cy);
+      AddDocked(p);
+    }
+    RelayoutFrame(p);
+    FitList(p);
+    InvalidateRect(p->window, nullptr, TRUE);
+    return;
+  }
+  // Another window changed the list flags of a file type: this window's type may be it.
+  const uint32_t before = p->clist.flags;
+  char name[CONFIG_NAME_BYTES];
+  DocumentConfigName(&instance->config, name);
+  ReadHilightListSetting(&instance->config, name);
+  const uint32_t flags = EffectiveListFlags(Config(p).HilightList);
+  if ((flags & 0x60000000u) != (before & 0x60000000u) && (flags & CL_MODE_MASK) == (before & CL_MODE_MASK)) {
+    // The view bits: the tree takes its writing direction when it is made.
+    CreateOutlinePane(p, instance->hwndFrame);
+    RelayoutFrame(p);
+    RefreshOutline(p, 1, 1);
+    return;
+  }
+  // A change of mode or grouping re-creates the pane inside the refresh.
+  RefreshOutline(p, (flags & CL_MODE_MASK) != (before & CL_MODE_MASK), 1);
 }
 
 // --- command 338 ------------------------------------------------------------------------------------------
@@ -1144,8 +1385,11 @@ void RefreshOutline(OUTLINE_PANE* p, int rebuild, int interruptible) {
       if (IsTreeMode(c) && c->outline) {
         while (OutlineItemCount(c) > 0) OutlineDeleteItem(c->outline, OutlineItemCount(c) - 1);
       }
-    } else if (c->changedFirstRow >= 0) {
+    } else if (c->changedFirstRow >= 0 && IsTreeMode(c)) {
       PrepareTreeRange(c, p->list);
+    } else if (c->kind == CLIST_LIST_VIEW) {
+      // A flat list is built whole: its builders append, so what it held goes first.
+      ClearClistControl(c, p->list);
     }
     p->countBefore = ClistItemCount(c, p->list);
     p->listValid = 0;

@@ -31,7 +31,8 @@ struct OUTLINE_PANE {
   HWND window;
   HWND list;                     // the list control inside the pane
   HFONT listFont;
-  int32_t ownFont;               // the list font was made here (not the shared dialog font)
+  int32_t ownFont;               // the list font was made here (not the stock GUI font)
+  HFONT treeFonts[3];            // a vertical tree's half-size, upright and rotated fonts (or listFont)
   int32_t placement;             // OutlinePlacement
   int32_t placementRead;         // as last read from the settings
   int32_t cx, cy;                // docked width (left, right) and height (top, bottom)
@@ -94,8 +95,21 @@ void OutlineAfterEdit(EditorInstance* instance);
 void OutlineCaretMoved(EditorInstance* instance);
 // The pane's part of the bar context menus (kinds 5 and 6); null without a pane.
 HMENU BuildOutlinePaneMenu(EditorInstance* instance, int kind);
+// One floating pane is in sight across the editor windows: a window coming forward puts
+// its own where the shown one stands (or at the stored place) and hides the others'.
+void PlaceFloatingOutlinePane(OUTLINE_PANE* pane);
+void ShowFloatingOutlinePane(EditorInstance* instance, int shown);
 // The outline definitions of the live settings are about to be replaced: the headings
 // (which point into them) are dropped and the list is built again later.
 void ResetOutlineTrees(EditorInstance* instance);
+// Item 7197 of the pane's and the headline bar's menus: "Detail" bit 1 flipped in the
+// store (with or without a pane), the pane and the bar's toggle repainted.
+void ToggleOutlineExpandAtShow(EditorInstance* instance);
+// The search's found strings changed (changed) or their highlighting went on or off (on):
+// a list that shows found strings is built again, a tree's found marks follow.
+void OutlineFoundChanged(EditorInstance* instance, int changed, int on);
+// WMX_OUTLINE_SETTINGS_CHANGED from another window: placementChanged 1, the pane's
+// placement and sizes were stored anew; 0, a file type's list flags were.
+void OutlineSettingsChanged(EditorInstance* instance, int placementChanged);
 // The headline text of the pane, and its freeze (the headline bar reads them).
 const char* OutlineHeadlineText(EditorInstance* instance);

@@ -1,4 +1,6 @@
 #include "window/TabSwitch.h"
+
+#include "window/RestoreStrip.h"
 #include "window/WindowOrders.h"
 
 #include <string.h>
@@ -297,6 +299,10 @@ int TakeOverPlacement(EditorInstance* instance, HWND previousFront, int noActiva
   const TarnwickShareMem2ex* view = instance->shared.link.view;
   const uint16_t running = view ? view->exitAllCommand : 0;
   if (running != CMD_SAVE_ALL_NEXT && running != CMD_SAVE_ALL_UPDATED_NEXT) AdoptFrontPanes(instance, previousFront);
+  if (wp.showCmd == SW_SHOWMAXIMIZED && client->restoreButtonRequest) {
+    CreateRestoreButton(instance);
+    client->restoreButtonRequest = 0;
+  }
   HMONITOR sourceMonitor = MonitorFromWindow(source, MONITOR_DEFAULTTONEAREST);
   if (sourceMonitor != MonitorFromWindow(own, MONITOR_DEFAULTTONEAREST)) MoveWindowToMonitor(own, 0, sourceMonitor, 1);
   const bool sourceTop = (GetWindowLongPtrW(source, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;

@@ -345,13 +345,25 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       instance->program->autoSave(instance, AUTO_SAVE_IF_REQUESTED);
       return true;
     case WMX_MOVE_TO_FOUND:
+      // Another window's "Return to search-start position": this window's search started there.
+      ExecuteCommand(instance, CMD_RETURN_TO_SEARCH_START);
+      return true;
     case WMX_OPEN_ENV_DIALOG:
+      if (instance->program->openEnvironmentDialog)
+        instance->program->openEnvironmentDialog(instance, instance->hwndTop ? instance->hwndTop : instance->hwndFrame, -1, 0);
+      return true;
     case WMX_HELP_QUIT:
       // Topic 0 closes the old help viewer; it never tells of a missing file.
       ShowEditorHelpAt(instance, 0);
       return true;
     case WMX_NOP:
+      return true;
     case WMX_RESTORE_TITLE:
+      // A macro's run ended (wParam 0: a title it kept stays) or it restores every title.
+      if (instance->macroRun.titleShown && (wParam || instance->macroRun.titleShown != 2)) {
+        instance->macroRun.titleShown = 0;
+        if (instance->program->updateWindowTitle) instance->program->updateWindowTitle(instance);
+      }
       return true;
     case WMX_LINKSCOUT_CALL:
       // The eighth entry; the built-in one answers 0 while the library is not loaded.
@@ -455,6 +467,7 @@ bool TextPrivateMessage(EditorInstance* instance, HWND window, UINT message, WPA
       *result = ShowHiddenWindow(instance);
       return true;
     case WMX_UPDATE_HSCROLL:
+      instance->client.layoutCheckPosted = 0;
       if (!instance->macroRun.running) {
         instance->view.horizontalBarPending = 0;
         UpdateHScrollBarVisibility(instance);

@@ -239,6 +239,7 @@ int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info) {
   info->ptMaxPosition.y = -(menu + caption + cyFrame) - cyEdge;
   info->ptMaxTrackSize = info->ptMaxSize;
   instance->frameLimits.superMaximised = 1;
+  instance->client.restoreButtonRequest = 1;
   return 1;
 }
 

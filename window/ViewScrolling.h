@@ -22,6 +22,9 @@ int FrameWidthForWrap(EditorInstance* instance, int* width, int* height);
 // Super maximise ("SuperMax"): caption, menu and the bars below the text lie past the
 // monitor's edges. 1 when the values were set.
 int FrameMinMaxInfo(EditorInstance* instance, MINMAXINFO* info);
+// 1 when the frame's width follows the wrap column ("AutoShrink" in force for this window:
+// not tabbed, not super maximised, no column mode, no vertical writing, no size given).
+int ShrinksToWrapColumn(EditorInstance* instance);
 // "AutoShrink": a frame wider than the wrap column needs is made that narrow (not while
 // maximised, iconic, tabbed, in a column mode, vertical writing or with a size given at
 // the start). 1 when the frame was resized.

@@ -34,7 +34,8 @@ const char* CaretHeadline(EditorInstance* instance) {
 }
 
 void RunOutlinePaneCommand(EditorInstance* instance, int command) {
-  if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
+  if (command == OPC_EXPAND_AT_SHOW) ToggleOutlineExpandAtShow(instance);
+  else if (instance->outlinePane) OutlinePaneCommand(instance->outlinePane, command);
 }
 
 // The status text the window's grep state kept of its last run.

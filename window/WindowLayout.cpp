@@ -255,6 +255,18 @@ void RelayoutClient(EditorInstance* instance, int noUpdate) {
 
 void UpdateScrollBarsAndHBar(EditorInstance* instance) { UpdateHScrollBarVisibility(instance); }
 
+void PostLayoutCheck(EditorInstance* instance) {
+  const EnvFields& env = Env(instance);
+  if (!env.HorzScrollWanted || !(static_cast<uint32_t>(env.SpecialFlags) & SPECIAL_HSCROLL_BY_NEED)) return;
+  if (instance->client.layoutCheckPosted || !instance->hwndClient) return;
+  instance->client.layoutCheckPosted = 1;
+  // With sent messages (a save-all or exit relay runs) a posted check would land after the
+  // window is gone or the relay moved on: the next layout does it.
+  const TarnwickSharedMem* helper = instance->shared.link.helper;
+  if (helper && helper->sendToResident) return;
+  PostMessageW(instance->hwndClient, WMX_UPDATE_HSCROLL, 0, 0);
+}
+
 void UpdateHScrollBarVisibility(EditorInstance* instance) {
   EnvFields& env = Env(instance);
   const ConfigFields& c = Config(instance);

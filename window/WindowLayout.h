@@ -55,6 +55,9 @@ int WrapColumnForWidth(int areaWidth, int textColumns, int halfWidth, int leftMa
 void RelayoutClient(EditorInstance* instance, int noUpdate);
 void UpdateScrollBarsAndHBar(EditorInstance* instance);
 void UpdateHScrollBarVisibility(EditorInstance* instance);
+// The deferred form of UpdateHScrollBarVisibility (WMX_UPDATE_HSCROLL to the text window),
+// posted at most once until the window handled it; only when the bar is shown as needed.
+void PostLayoutCheck(EditorInstance* instance);
 // The wrap column from the window width; re-wraps when reflow and it changed (at most
 // twice, as the re-wrap may change the line-number width).
 void UpdateLineNumberWidth(EditorInstance* instance, int reflow, int halfWidth);

@@ -6,13 +6,11 @@
 #include <stdint.h>
 #include <windows.h>
 
+#include "shell/WindowOrderLists.h"
+
 struct EditorInstance;
 struct TarnwickShareMem2ex;
 
-// The orders as operations on the block, under the caller's lock. A list takes a window
-// only while it holds at most 510 entries.
-void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
-void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame);
 
 // The window came to the front (its activation, or its topmost state changed).
 void TouchWindowOrder(EditorInstance* instance);

@@ -153,6 +153,14 @@ void RepaintFromRow(CaretHost* host, uint32_t row) {
 // the multi-edit flag while they run.
 int BatchRunning(CaretHost* host) { return Instance(host)->editing.multiEdit != 0; }
 
+// Cursor-moved events wait while the window is busy with many moves at once: a batch of
+// edits, a replace-all, or the search dialogs' multi-line input that owns the caret.
+int EventsHeld(CaretHost* host) {
+  const EditorInstance* instance = Instance(host);
+  const SEARCH_STATE* search = instance->search;
+  return instance->editing.multiEdit != 0 || (search && (search->replaceAllRunning || search->multiLineInput));
+}
+
 // A found string selected by a move ends searching inside the selection.
 void ClearSearchInSelection(CaretHost* host) {
   SEARCH_STATE* search = Instance(host)->search;
@@ -249,6 +257,7 @@ void FillCaretHost(EditorInstance* instance, CaretHost* host) {
   host->imeFollowCaret = [](CaretHost* h) { UpdateCompositionWindowPos(Instance(h), 0); };
   host->repaintFromRow = RepaintFromRow;
   host->batchRunning = BatchRunning;
+  host->eventsHeld = EventsHeld;
   host->clearSearchInSelection = ClearSearchInSelection;
   host->showLineNumbers = ShowLineNumbers;
 }

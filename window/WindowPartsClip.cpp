@@ -36,12 +36,13 @@ void BeginHistorySync(ClipHost* host) {
   if (TarnwickSharedMem* helper = Of(host)->shared.link.helper) ShareClipboardPending(helper) = 1;
 }
 
-// While a macro asks for it (messages to the resident window are sent then), the window
-// waits until the history has the text it just wrote, and asks when that takes too long.
+// While a macro asks for it (messages to the resident window are sent then) or runs here
+// (setclipboard, then getcliphist), the window waits until the history has the text it
+// just wrote, and asks when that takes too long.
 void WaitHistorySync(ClipHost* host) {
   EditorInstance* instance = Of(host);
   TarnwickSharedMem* helper = instance->shared.link.helper;
-  if (!helper || !helper->sendToResident || !HistoryOn(host)) return;
+  if (!helper || !(helper->sendToResident || instance->macroRun.running) || !HistoryOn(host)) return;
   HWND resident = GetLiveResidentWindow(instance);
   if (!resident) return;
   HANDLE event = OpenClipHistSyncEvent();

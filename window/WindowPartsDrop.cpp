@@ -14,8 +14,13 @@
 #include "window/FocusCaret.h"
 #include "window/WindowInput.h"
 #include "shell/LiveTimers.h"
+#include "shell/EditorProcesses.h"
+#include "shell/TabGroups.h"
+#include "platform/TimerIds.h"
 
 namespace {
+
+constexpr UINT kDropScrollMs = 30;
 
 EditorInstance* Of(DropHost* host) { return static_cast<EditorInstance*>(host->context); }
 
@@ -100,6 +105,18 @@ void StopWatch(DropHost* host) { StopEditorTimer(static_cast<EditorInstance*>(ho
 
 }  // namespace
 
+// A window that keeps its tab bar in its own frame has the bar between the caption and the
+// text: a text drag that goes up over the bar would never reach the text's top edge to
+// scroll. Timer 122 moves the caret up while the pointer stands there.
+void BeginTextDrag(DropHost* host) {
+  EditorInstance* instance = Of(host);
+  if (!instance->hwndClient || !TabModeOn(instance) || CommonFramesOn(instance)) return;
+  if (instance->config.live.fields.config.Tategaki[0]) return;
+  StartEditorTimer(instance, TIMER_DROP_SCROLL, kDropScrollMs);
+}
+
+void EndTextDrag(DropHost* host) { StopEditorTimer(Of(host), TIMER_DROP_SCROLL); }
+
 void FillDropHost(EditorInstance* instance, DropHost* host) {
   memset(host, 0, sizeof *host);
   host->context = instance;
@@ -125,6 +142,8 @@ void FillDropHost(EditorInstance* instance, DropHost* host) {
   host->deleteSelection = DeleteSelectionHere;
   host->cancelSelection = CancelSelectionHere;
   host->activate = Activate;
+  host->beginTextDrag = BeginTextDrag;
+  host->endTextDrag = EndTextDrag;
 }
 
 void ApplyDropMode(EditorInstance* instance, int on) {

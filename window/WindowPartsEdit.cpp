@@ -25,6 +25,7 @@
 #include "edit/Edit.h"
 #include "shell/WindowQueries.h"
 #include "shell/LiveTimers.h"
+#include "window/TabSwitch.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   *host = EditHost{};
   host->context = instance;
   host->errorBeep = Beep;
+  // The window-state lock: while the window is being made its group's front tab, keys
+  // and sent messages that reach it must not change a text that is half shown.
+  host->lockState = [](EditHost*) { return TabSwitchRunning() ? static_cast<int>(EDIT_LOCK_WINDOW) : static_cast<int>(EDIT_LOCK_NONE); };
   host->messageBox = Box;
   host->modifiedChanged = ModifiedChanged;
   host->scheduleRelayout = ScheduleRelayout;
@@ -165,6 +169,8 @@ void FillEditHost(EditorInstance* instance, EditHost* host) {
   // for the status bar again once the typing pauses.
   host->afterEditTimer = [](EditHost* h) {
     EditorInstance* instance = Instance(h);
+    // The line may now be wider than the window (or no longer): the bar shown as needed follows.
+    PostLayoutCheck(instance);
     if (!instance->hwndClient || !instance->statusBar.status) return;
     instance->statusBar.pendingCounts |= 2;
     if (!EditorTimerLive(instance, TIMER_STATUS_BAR)) StartEditorTimer(instance, TIMER_STATUS_BAR, 150);

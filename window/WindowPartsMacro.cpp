@@ -28,6 +28,7 @@
 #include "window/DispatchSelection.h"
 #include "text/TextStore.h"
 #include "window/FileCompare.h"
+#include "window/FilterCommands.h"
 #include "bars/SplitWindow.h"
 #include "bars/Toolbar.h"
 #include "window/Folding.h"
@@ -35,6 +36,7 @@
 #include "macro/MacroHost.h"
 #include "shell/RecentFiles.h"
 #include "search/SearchHost.h"
+#include "platform/InternalText.h"
 
 namespace {
 
@@ -255,10 +257,19 @@ int64_t Action(MacroHost* host, int action, MacroActionArgs* args) {
       else instance->edit.selection = 0;
       return 1;
     case MACRO_ACT_TITLE:
-      // The frame's title: the macro's own text while it runs, the document's again after.
+      // The frame's title: the macro's own text while it runs (and after it, once kept),
+      // the document's again after.
       if (args->n[0] != 0 || !instance->hwndFrame) return 0;
-      if (args->n[1] == 0 && args->s[0]) SetWindowTextA(instance->hwndFrame, args->s[0]);
-      else if (args->n[1] == 1) instance->program->updateWindowTitle(instance);
+      if (args->n[1] == 0 && args->s[0]) {
+        instance->macroRun.titleShown = 1;
+        WIDETEXT w;
+        SetWindowTextW(instance->hwndFrame, WideTextOf(&w, args->s[0]));
+      } else if (args->n[1] == 1) {
+        instance->macroRun.titleShown = 0;
+        instance->program->updateWindowTitle(instance);
+      } else if (args->n[1] == 2 && instance->macroRun.titleShown) {
+        instance->macroRun.titleShown = 2;
+      }
       return 1;
     case MACRO_ACT_SPLIT:
       SplitStatement(instance, static_cast<int>(args->n[0]));
@@ -446,6 +457,11 @@ LRESULT SendToEditor(MacroHost*, HWND target, UINT message, WPARAM wParam, LPARA
   return SendAsEditor(target, message, wParam, lParam, timeoutMs, answer);
 }
 
+char* FilterMacroText(MacroHost* host, const char* library, const char* function, const char* parameter,
+                      const char* text) {
+  return FilterText(Instance(host), library, function, parameter, text);
+}
+
 }  // namespace
 
 void FillMacroHost(EditorInstance* instance, MacroHost* host) {
@@ -490,6 +506,7 @@ void FillMacroHost(EditorInstance* instance, MacroHost* host) {
   host->openHere = OpenHere;
   host->openElsewhere = OpenElsewhere;
   host->runGrep = RunMacroGrep;
+  host->filterText = FilterMacroText;
   FillMacroHostEditing(host);
   FillMacroHostHooks(host);
 }

@@ -6,6 +6,7 @@
 #include "window/WindowParts_int.h"
 
 #include <imm.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "bars/StatusBarText.h"
@@ -16,8 +17,11 @@
 #include "config/SettingsAccessors.h"
 #include "edit/Caret.h"
 #include "edit/CaretPlace.h"
+#include "edit/Clipboard.h"
 #include "edit/Edit.h"
 #include "edit/InsertFile.h"
+#include "files/EncodingOptions.h"
+#include "platform/InternalText.h"
 #include "bars/CharCount.h"
 #include "lists/Marks.h"
 #include "text/Rows.h"
@@ -41,6 +45,7 @@
 #include "window/OutlinePane.h"
 #include "window/TabCommands.h"
 #include "window/TabSwitch.h"
+#include "window/ViewScrolling.h"
 #include "window/WindowProcs.h"
 
 namespace {
@@ -162,6 +167,64 @@ int64_t FindLineEndKind(EditorInstance* instance, int64_t kind, bool backward) {
   return 0;
 }
 
+// findspecial 2: the caret to the next (or previous) escape of the unit 0x20 or 0x00 that
+// lies wholly in its row: what a conversion left marked in the text.
+int64_t FindMarkedEscape(EditorInstance* instance, bool backward) {
+  TextView* caret = &instance->caret;
+  TextPageStore* s = caret->text ? caret->text->store : nullptr;
+  if (!s || !s->rows) return 0;
+  constexpr int32_t kEndMark = 5;
+  auto marked = [&](uint32_t row, int32_t from, int32_t to, bool last) -> int32_t {
+    if (!EnsureLinePage(s, row)) return -1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(RowBytes(s, row));
+    int32_t length = static_cast<int32_t>(s->rows[row].flags & ROW_LENGTH_MASK);
+    if (row == s->lastRow) length = length > kEndMark ? length - kEndMark : 0;
+    // A lead byte 0x1A is never the trail of a double-byte character.
+    int32_t hit = -1;
+    for (int32_t c = from < 0 ? 0 : from; c + ESCAPE_CHAR_BYTES <= length && c < to; ++c) {
+      if (p[c] != ESCAPE_LEAD || !IsEscapeSequence(p + c)) continue;
+      const WCHAR u = DecodeEscapeChar(p + c);
+      if (u != 0x20 && u != 0) continue;
+      hit = c;
+      if (!last) break;
+    }
+    return hit;
+  };
+  const uint32_t start = caret->nRow;
+  if (!backward) {
+    for (uint32_t row = start; row <= s->lastRow; ++row) {
+      const int32_t c = marked(row, row == start ? caret->nCol + 1 : 0, INT32_MAX, false);
+      if (c < 0) continue;
+      JumpCaretTo(caret, row, c);
+      return 1;
+    }
+    return 0;
+  }
+  for (int64_t row = start; row >= 0; --row) {
+    const uint32_t r = static_cast<uint32_t>(row);
+    const int32_t c = marked(r, 0, r == start ? caret->nCol : INT32_MAX, true);
+    if (c < 0) continue;
+    JumpCaretTo(caret, r, c);
+    return 1;
+  }
+  return 0;
+}
+
+// findspecial 0: the caret to the next (or previous) character that the encoding of a
+// (its kind; 0 the document's) cannot hold.
+int64_t FindUnconvertible(EditorInstance* instance, int64_t encoding, bool backward) {
+  TextView* caret = &instance->caret;
+  if (!caret->text || !caret->text->store) return 0;
+  FillFileDialogHost(instance, &instance->fileDialogHost);
+  uint32_t row = 0, column = 0;
+  const uint32_t from = static_cast<uint32_t>(caret->nCol) + (backward ? 0 : 1);
+  if (!FindUnconvertibleChar(&instance->fileDialog, static_cast<uint8_t>(encoding), caret->nRow, from, &row, &column,
+                             backward ? 1 : 0))
+    return 0;
+  JumpCaretTo(caret, row, static_cast<int32_t>(column));
+  return 1;
+}
+
 }  // namespace
 
 void FillMacroViewModes(EditorInstance* instance, MacroViewState* out) {
@@ -173,7 +236,20 @@ void FillMacroViewModes(EditorInstance* instance, MacroViewState* out) {
   out->multiSelection = instance->editing.multiEdit != 0 || instance->editing.multiMode != 0;
   out->selectionLocked = instance->view.selectionHold;
   out->browseMode = instance->client.browseMode;
-  if (instance->caret.text) out->freeCursor = instance->caret.text->layout.freeCursor;
+  if (CText* t = instance->caret.text) {
+    out->freeCursor = t->layout.freeCursor;
+    // The free cursor stops before the wrap column (column 4000 without one).
+    if (instance->config.live.fields.config.FreeCursor)
+      out->caretColumnLimit = t->layout.wrapColumn > 0 ? t->layout.wrapColumn : 4001;
+    // Marks pin logical lines: the mark table holds the first row of the caret's line.
+    uint32_t first = instance->caret.nRow;
+    if (t->store && t->store->rows) LineStartRow(t, &first);
+    ViewDrawHost* vh = &instance->viewHost;
+    out->lineMarked = vh->isLineMarked && vh->isLineMarked(vh, first) ? 1 : 0;
+  }
+  out->widthFollowsWrap = ShrinksToWrapColumn(instance) ? 1 : 0;
+  if (out->widthFollowsWrap) out->wrapWidth = TextWindowWidthForWrap(instance);
+  out->rangeEditFlags = instance->config.live.fields.config.more.RangeEdit;
   out->bomCapable = HasBomKind(instance->edit.encodeByte & 0x3F);
   if (HWND bar = instance->view.verticalBar) out->vScrollShown = IsWindowVisible(bar) != 0;
   if (HWND bar = instance->view.horizontalBar) out->hScrollShown = IsWindowVisible(bar) != 0;
@@ -393,18 +469,28 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       return static_cast<int64_t>(reinterpret_cast<intptr_t>(FocusChild(instance, args->n[0])));
 
     case MACRO_ACT_FIND_SPECIAL:
-      // Kind 1: line ends of a kind (n1), backward when n2 is set. The special-character
-      // search (0) and the marked escapes (2) have no routine in the window yet.
-      if ((args->n[0] & 15) == 1) return FindLineEndKind(instance, args->n[1], args->n[2] != 0);
-      return 0;
+      // Kind 0: characters the encoding n1 cannot hold; 1: line ends of a kind (n1); 2: the
+      // marked escapes; backward when n2 is set.
+      switch (args->n[0] & 15) {
+        case 0: return FindUnconvertible(instance, args->n[1], args->n[2] != 0);
+        case 1: return FindLineEndKind(instance, args->n[1], args->n[2] != 0);
+        case 2: return FindMarkedEscape(instance, args->n[2] != 0);
+        default: return 0;
+      }
 
     // --- program parts
     case MACRO_ACT_FILTER:
       if (!RunFilter(instance, 0, args->s[0], args->s[1], args->s[2])) instance->macroRun.lastResult = 0;
       return 1;
-    case MACRO_ACT_CLIPBOARD_WRITTEN:
-      // The history watches the clipboard itself; the window's paste menu follows it.
+    case MACRO_ACT_CLIPBOARD_WRITTEN: {
+      ClipHost* clip = &instance->clipHost;
+      if (args->n[0]) {
+        if (clip->beginHistorySync) clip->beginHistorySync(clip);
+      } else if (clip->waitHistorySync) {
+        clip->waitHistorySync(clip);
+      }
       return 1;
+    }
     case MACRO_ACT_FLOATING_TOOLBAR:
       return 1;
     default:

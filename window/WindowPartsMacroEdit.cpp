@@ -6,12 +6,14 @@
 
 #include "shell/ProgramHost.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <utility>
 
 #include "config/CommandNumbers.h"
 #include "draw/FontSet.h"
+#include "highlight/ColorLookup.h"
 #include "search/ColorMarking.h"
 #include "edit/Caret.h"
 #include "edit/CaretMove.h"
@@ -200,6 +202,70 @@ int MarkRange(EditorInstance* instance, const MacroActionArgs* args, int layer) 
 
 // The colour-marker statements. Their operands after the colours and style are the
 // marker's kind word and its identifier, then the layer (findmarker, a name or none).
+// (line, offset) positions in order.
+bool Before(uint32_t line, uint32_t offset, uint32_t otherLine, uint32_t otherOffset) {
+  return line < otherLine || (line == otherLine && offset < otherOffset);
+}
+
+// getcolormarker: the colours at the caret. Flag 0x10 starts from the colouring's run
+// there (0x20: the plain text's colours where no run is); then the first marker of the
+// layer that covers the caret overrides what it sets (a colour of -1 or style 11 keeps
+// the value). A marker covers the caret from its start to before its end, and only in a
+// coloured run unless 0x20 is given; with 0x40 from after its start to its end (an empty
+// marker at its start). The text: text colour (1), background (2), style (4) and user
+// number (8), each as eight hexadecimal digits; nothing found gives "" and 0.
+int64_t ColorInfo(EditorInstance* instance, const MacroActionArgs* args) {
+  if (args->out && args->outBytes > 0) args->out[0] = 0;
+  const TextView* caret = &instance->caret;
+  CText* t = caret->text;
+  if (!t || !t->store || !t->rows) return 0;
+  const uint32_t flags = static_cast<uint32_t>(args->n[0]);
+  CaretHost* h = &instance->caretHost;
+  const uint32_t attribute = h->colorAttrAt ? h->colorAttrAt(h, caret->nRow, caret->nCol) : 0;
+  const bool inRun = attribute != 0;
+  uint32_t value[4] = {0, 0, 0, 0};
+  bool found = false;
+  if ((flags & 0x10) && (inRun || (flags & 0x20))) {
+    if (const ColorEntry* e = GetColorEntry(&instance->view.colors, inRun ? static_cast<int>(attribute & 0x3F) : 0)) {
+      value[0] = e->text, value[1] = e->back, value[2] = e->style;
+      found = true;
+    }
+  }
+  const int layer = StatementLayer(instance, args, 0);
+  const ColorMarkerList* list = layer >= 0 && layer < 16 ? t->markers[layer] : nullptr;
+  if (list && list->count > 0) {
+    uint32_t line = caret->nRow, offset = static_cast<uint32_t>(caret->nCol);
+    TextRowColToLineCol(t, &line, &offset);
+    const bool after = (flags & 0x40) != 0;
+    for (int32_t i = 0; i < list->count; ++i) {
+      const COLORMARKER_INFO& m = list->entries[i];
+      const bool empty = m.startLine == m.endLine && m.startOffset == m.endOffset;
+      bool covers;
+      if (after) {
+        covers = (Before(m.startLine, m.startOffset, line, offset) && !Before(m.endLine, m.endOffset, line, offset)) ||
+                 (empty && m.startLine == line && m.startOffset == offset);
+      } else {
+        covers = !Before(line, offset, m.startLine, m.startOffset) && Before(line, offset, m.endLine, m.endOffset) &&
+                 (inRun || (flags & 0x20));
+      }
+      if (!covers) continue;
+      if (m.color1 != MARKER_NO_COLOR) value[0] = m.color1;
+      if (m.color2 != MARKER_NO_COLOR) value[1] = m.color2;
+      if (m.style != 11) value[2] = m.style;
+      value[3] = m.user;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return 0;
+  char text[40] = "";
+  int used = 0;
+  for (int i = 0; i < 4; ++i)
+    if (flags & (1u << i)) used += snprintf(text + used, sizeof text - static_cast<size_t>(used), "%08X", value[i]);
+  if (args->out && args->outBytes > 0) lstrcpynA(args->out, text, args->outBytes);
+  return used;
+}
+
 int64_t ColorMarkerAction(EditorInstance* instance, int action, const MacroActionArgs* args) {
   int32_t& result = instance->macroRun.lastResult;
   const int layer = StatementLayer(instance, args, action == MACRO_ACT_COLOR_MARKER);
@@ -331,6 +397,8 @@ int64_t MacroEditAction(EditorInstance* instance, int action, MacroActionArgs* a
     case MACRO_ACT_GO_COLOR_MARKER:
     case MACRO_ACT_COLOR_MARKER_COMMAND:
       return ColorMarkerAction(instance, action, args);
+    case MACRO_ACT_COLOR_INFO:
+      return ColorInfo(instance, args);
     case MACRO_ACT_COMPARE_STEP:
       return GoNextResult(instance, args->n[0] ? 0 : 1, static_cast<int>(args->n[1]));
     case MACRO_ACT_COMPARE_WITH:

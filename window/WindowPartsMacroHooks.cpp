@@ -3,61 +3,48 @@
 #include "window/WindowParts.h"
 #include "window/WindowParts_int.h"
 
+#include <imm.h>
 #include <string.h>
 
 #include "config/KeyFile.h"
 #include "files/FileDialog.h"
+#include "search/SearchState.h"
 #include "config/SettingsAccessors.h"
 #include "macro/MacroHost.h"
 #include "platform/Messages.h"
 #include "platform/StringIds.h"
 #include "platform/WideApi.h"
 #include "shell/AppShell.h"
+#include "shell/ProgramHost.h"
 #include "shell/EditorProcesses.h"
 #include "shell/WindowDoc.h"
 #include "shell/WindowWrappers.h"
 #include "bars/Toolbar.h"
 #include "edit/Caret.h"
+#include "text/Folds.h"
 #include "text/TextStore.h"
 #include "window/Folding.h"
 #include "window/RangeEdit.h"
 #include "window/TabSwitch.h"
+#include "window/ViewScrolling.h"
 
 namespace {
 
 EditorInstance* Instance(MacroHost* host) { return static_cast<EditorInstance*>(host->context); }
 
-// The macro folder's part of a path inside it; the path itself otherwise.
-const char* BelowFolder(const char* path, const char* folder) {
-  const size_t n = strlen(folder);
-  if (!n || _strnicmp(path, folder, n) != 0) return path;
-  const char* rest = path + n;
-  if (folder[n - 1] == '\\') return rest;
-  return *rest == '\\' ? rest + 1 : path;
-}
-
-// Mode 0 save record, 1 load record, 4 execute macro: the open (or save) dialog on the
-// macro folder with the .MAC files, named after what it is for. The choice becomes the
-// shared last macro file, relative to the macro folder when it lies there.
+// Mode 0 save record, 1 load record, 4 execute macro: the program's macro-file dialog.
+// The input method is closed while it is up and comes back as it was.
 int ChooseMacroFile(MacroHost* host, int mode, char* path260) {
   EditorInstance* instance = Instance(host);
   path260[0] = 0;
-  char title[64] = "Save record";
-  if (mode == 1) LoadStringInternal(IDS_LOAD_RECORD, title, sizeof title);
-  else if (mode == 4) LoadStringInternal(IDS_EXECUTE_MACRO, title, sizeof title);
-  char saved[1040] = "", folder[1040] = "";
-  GetCurrentDirectoryText(sizeof saved, saved);
-  if (ChangeDirToMacroFolder(&instance->config)) GetCurrentDirectoryText(sizeof folder, folder);
-  char chosen[1040] = "";
-  instance->document.fileDialogOpen = 1;
-  const int done = ChooseWindowFileDialog(instance, "*.MAC", chosen, mode == 0, "mac", title, nullptr);
-  instance->document.fileDialogOpen = 0;
-  if (saved[0]) SetCurrentDirectoryText(saved);
-  if (!done || !chosen[0] || strlen(chosen) >= 260) return 0;
-  lstrcpynA(path260, chosen, 260);
-  if (TarnwickSharedMem* block = host->helper)
-    lstrcpynA(block->lastMacroPath, BelowFolder(chosen, folder), sizeof block->lastMacroPath);
-  return 1;
+  if (!instance->program || !instance->program->chooseMacroFile) return 0;
+  HIMC ime = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
+  const BOOL imeOpen = ime && ImmGetOpenStatus(ime);
+  if (imeOpen) ImmSetOpenStatus(ime, FALSE);
+  const int done = instance->program->chooseMacroFile(instance, mode, path260);
+  if (imeOpen) ImmSetOpenStatus(ime, TRUE);
+  if (ime) ImmReleaseContext(instance->hwndClient, ime);
+  return done;
 }
 
 // The not-CUA byte is what the file's option byte says; the other editors read the shared
@@ -102,6 +89,78 @@ void ViewCleanup(MacroHost* host, int unfoldAll, int endRangeEdit) {
   for (int guard = 0; endRangeEdit && instance->client.rangeEditState && guard < 64; ++guard) SetRangeEdit(instance, 0);
 }
 
+// The screen row of row below top with the folds closed; -1 above the top.
+int32_t ScreenRowOf(CText* t, uint32_t top, uint32_t row) {
+  if (row < top) return -1;
+  return t->folds && t->folds->count > 0 ? VisibleRowDistance(t->folds, top, row) : static_cast<int32_t>(row - top);
+}
+
+// While a statement runs, the caret works on the real rows: folding and range edit are
+// off for it (the folds and the range stay as they are) and come back after it. With the
+// folds open the view's top moves so that the caret keeps its screen row.
+unsigned SuspendViewModes(MacroHost* host, unsigned which) {
+  EditorInstance* instance = Instance(host);
+  unsigned off = 0;
+  CText* t = instance->caret.text;
+  ViewDrawState* view = &instance->view;
+  if ((which & 1) && t && t->foldActive) {
+    const uint32_t row = instance->caret.nRow;
+    const int32_t screenRow = ScreenRowOf(t, view->topRow, row);
+    t->foldActive = 0;
+    if (screenRow >= 0) view->topRow = row > static_cast<uint32_t>(screenRow) ? row - static_cast<uint32_t>(screenRow) : 0;
+    off |= 1;
+  }
+  if ((which & 2) && instance->client.rangeEditState && instance->rangeEditRows.on) {
+    instance->rangeEditRows.on = 0;
+    off |= 2;
+  }
+  return off;
+}
+
+// Folds come back, less one that now hides the caret (or, while selecting, an anchor it
+// moved to); the top is put the caret's screen row above it, counting visible rows. Range
+// edit comes back unless the caret left the range, which ends it. 1 when the rows are to
+// be repainted.
+int ResumeViewModes(MacroHost* host, unsigned which, const MacroViewState* before) {
+  EditorInstance* instance = Instance(host);
+  CText* t = instance->caret.text;
+  int repaint = 0;
+  const uint32_t row = instance->caret.nRow;
+  if ((which & 1) && t) {
+    FoldList* folds = t->folds;
+    t->foldActive = folds && folds->count > 0;
+    auto open = [&](uint32_t r, uint32_t was) {
+      if (r != was && t->foldActive && SkipFoldedRows(folds, r) != r && FoldInfoRemoveAt(folds, r) >= 0) repaint = 1;
+    };
+    open(row, before->caretRow);
+    if (before->selecting) {
+      const MouseInputState& mouse = instance->mouse;
+      open(mouse.anchorFirstRow, before->anchorRow[0]);
+      open(mouse.anchorLastRow, before->anchorRow[1]);
+    }
+    t->foldActive = folds && folds->count > 0;
+    // The statement began with the folds closed: the caret's screen row then.
+    const int32_t screenRow = ScreenRowOf(t, before->topRow, before->caretRow);
+    if (screenRow >= 0) {
+      const uint32_t top = t->foldActive ? FoldRowsBackward(folds, row, screenRow)
+                                         : (row > static_cast<uint32_t>(screenRow) ? row - static_cast<uint32_t>(screenRow) : 0);
+      if (top != instance->view.topRow) {
+        ScrollTextViewToRow(instance, top);
+        repaint = 1;
+      }
+    }
+  }
+  if (which & 2) {
+    CaretEditableRange* range = &instance->rangeEditRows;
+    range->on = 1;
+    if (row != before->caretRow && (row < range->first || row > range->last)) {
+      for (int guard = 0; instance->client.rangeEditState && guard < 64; ++guard) SetRangeEdit(instance, 0);
+      repaint = 1;
+    }
+  }
+  return repaint;
+}
+
 // openfile of a bare name that names no file: a file of that name in the search folders,
 // offered to the user as the open dialog offers it.
 void LookUpSearchPath(MacroHost* host) {
@@ -109,6 +168,29 @@ void LookUpSearchPath(MacroHost* host) {
 }
 
 int SwitchingTab(MacroHost*) { return TabSwitchRunning() ? 1 : 0; }
+
+// A long replace-all the user stopped (Escape, or the window closing): the run is asked
+// whether the macro ends too. The stop stays set until the next replace-all begins.
+int SearchEscaped(MacroHost* host) {
+  const SEARCH_STATE* search = Instance(host)->search;
+  return search && search->stop && search->result == -1 ? 1 : 0;
+}
+
+// The open dialog of a wild-card name may have changed its filter list: the shared copy
+// follows what the dialog stored.
+void ReadOpenFilters(MacroHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (TarnwickSharedMem* helper = instance->shared.link.helper) ReadOpenFilterSpec(&instance->config, helper->openFilterSpec);
+}
+
+int NetworkBrowseMode(MacroHost*) { return ReadTwnetexBrowseMode() ? 1 : 0; }
+
+// No event macro runs in the process that only holds tabs (the resident one, a common
+// frame), for a standby editor nobody sees yet, or in a window on its way out.
+int EventMacrosBlocked(MacroHost* host) {
+  const EditorInstance* instance = Instance(host);
+  return instance->fResident || instance->fCommonFrame || instance->fStandby || instance->fClosing ? 1 : 0;
+}
 
 void ShowCursorAgain(MacroHost* host) { ShowHiddenCursor(Instance(host)); }
 
@@ -138,4 +220,10 @@ void FillMacroHostHooks(MacroHost* host) {
   host->viewCleanup = ViewCleanup;
   host->lookUpSearchPath = LookUpSearchPath;
   host->showHiddenCursor = ShowCursorAgain;
+  host->searchEscaped = SearchEscaped;
+  host->readOpenFilterSpec = ReadOpenFilters;
+  host->browseMode = NetworkBrowseMode;
+  host->eventMacrosBlocked = EventMacrosBlocked;
+  host->suspendViewModes = SuspendViewModes;
+  host->resumeViewModes = ResumeViewModes;
 }

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/OutlinePane.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -16,6 +17,7 @@
 #include "config/SettingsAccessors.h"
 #include "macro/KeyRecorder.h"
 #include "macro/MacroRun.h"
+#include "macro/MacroStatements.h"
 #include "platform/CheckedAlloc.h"
 #include "platform/CrossProcess.h"
 #include "platform/HistoryList.h"
@@ -53,6 +55,8 @@
 namespace {
 
 EditorInstance* Instance(SearchHost* host) { return static_cast<EditorInstance*>(host->context); }
+
+void OutlineFoundChangedHere(SearchHost* host, int changed, int on) { OutlineFoundChanged(Instance(host), changed, on); }
 
 // Fast replace all keeps the screen still behind an image of the text window.
 void OffscreenDraw(SearchHost* host, int begin) {
@@ -545,6 +549,17 @@ void OpenEnvironment(SearchHost* host, HWND owner, int page) {
 
 }  // namespace
 
+namespace {
+
+// A replace inside a running statement edits real rows: the folds and the range edit the
+// statement switched off come back before the edit, as after the statement.
+void SyncMacro(SearchHost* host) {
+  EditorInstance* instance = Instance(host);
+  if (instance->macroRun.running && instance->macroRunState) SyncAfterStatement(instance->macroRunState);
+}
+
+}  // namespace
+
 void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   MacroRunState* run = &instance->macroRun;
   host->context = instance;
@@ -578,6 +593,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->paintRows = PaintRows;
   host->redrawAll = RedrawAll;
   host->barNotice = BarNotice;
+  host->outlineFoundChanged = OutlineFoundChangedHere;
   host->invalidateText = Invalidate;
   host->getTitle = GetTitle;
   host->setTitle = SetTitle;
@@ -606,6 +622,7 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->broadcast = Broadcast;
   host->handOver = HandOver;
   host->caretScreenRow = CaretScreenRow;
+  host->syncMacro = SyncMacro;
   SearchDialogsFillHost(host);
   FillSearchDialogCallbacks(instance, host);
   host->completion = SearchBoxCompletion;

@@ -200,15 +200,34 @@ bool HasFilterExtension(const char* name) {
 
 }  // namespace
 
+bool FilterModuleNameAcceptable(const char* name) {
+  if (!name || !name[0] || strlen(name) >= MAX_PATH) return false;
+  char part[MAX_PATH];
+  for (const char* p = name;;) {
+    // A part ends at a backslash that is no trail byte of a double-byte character (the
+    // same lead bytes the part's own check takes whole).
+    const char* end = p;
+    while (*end && *end != '\\') {
+      const unsigned char c = static_cast<unsigned char>(*end);
+      end += ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && end[1] ? 2 : 1;
+    }
+    memcpy(part, p, static_cast<size_t>(end - p));
+    part[end - p] = 0;
+    if (!ConversionNameAcceptable(part)) return false;
+    if (!*end) return true;
+    p = end + 1;
+  }
+}
+
 HMODULE LoadFilterLibrary(const char* name, int* bridged, int checkOnly) {
-  if (!name || !ConversionNameAcceptable(name)) return nullptr;
+  if (!FilterModuleNameAcceptable(name)) return nullptr;
   WCHAR program[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
   WCHAR* slash = n && n < MAX_PATH ? wcsrchr(program, L'\\') : nullptr;
   if (!slash) return nullptr;
   slash[1] = 0;
-  WCHAR wideName[80];
-  InternalToWideN(wideName, name, 80);
+  WCHAR wideName[MAX_PATH];
+  InternalToWideN(wideName, name, MAX_PATH);
   WCHAR path[MAX_PATH + 100];
   swprintf(path, sizeof path / sizeof path[0], L"%ls%ls", program, wideName);
   if (!HasFilterExtension(name)) {

@@ -37,10 +37,15 @@ void GetTextAreaRect(EditorInstance* instance, RECT* out);
 // Puts the kept Web submenu into the File menu or takes it out by "UseTwnetex" and
 // "TwnetexDetail" bit 1, moving the File menu's slots after it.
 void UpdateWebMenu(EditorInstance* instance);
+// Whether a filter library may be loaded by this name: a file name, or a path below the
+// program folder ("sub\name.twf64"), each part a name of its own (no drive, no leading
+// backslash, no "..").
+bool FilterModuleNameAcceptable(const char* name);
 // A filter library by name: the program folder, with ".twf64" or ".twf" added when the
 // name has neither, then the install folder (the "UninstallString" of the editor's
-// Uninstall key) for the name as given. A name with a folder part is refused: names come
-// from settings and macros, and a path there could load any library, a share's too.
+// Uninstall key) for the name as given. A name FilterModuleNameAcceptable refuses is not
+// loaded: names come from settings and macros, and a path there could load any library,
+// a share's too.
 // bridged null: only a native load. Otherwise *bridged tells whether the library went into
 // the 64/32-bit helper. checkOnly: nothing is loaded (null); *bridged becomes 1 when the
 // file is a 32-bit x86 image, else keeps its value.

@@ -14,7 +14,9 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/RealEditorAnswers.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
 
@@ -46,7 +48,7 @@ struct Started {
 // changes are given back and the editors ended when it ends.
 class ApplyProcess : public ::testing::Test {
  protected:
-  void Start(const wchar_t* tag, std::initializer_list<const char*> kept) {
+  void Start(const wchar_t* tag, std::initializer_list<const char*> kept, const wchar_t* extension = L".txt") {
     BindEditorsRegistryTable();
     ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
     HKEY env = OpenSettingsKey("Env", 1);
@@ -57,7 +59,7 @@ class ApplyProcess : public ::testing::Test {
     WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
     CloseSettingsKey(root);
     for (int i = 0; i < 2; ++i) {
-      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b.txt" : L"_a.txt")).c_str(), i ? "two\r\n" : "one\r\n");
+      files[i] = WriteTempFile((std::wstring(tag) + (i ? L"_b" : L"_a") + extension).c_str(), i ? "two\r\n" : "one\r\n");
       ASSERT_TRUE(editors[i].editor.Start(L"\"" + files[i] + L"\""));
       editors[i].frame = FindWindowOf(editors[i].editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
       ASSERT_NE(editors[i].frame, nullptr) << i;
@@ -196,6 +198,26 @@ bool ChooseBackupOrRestore(DWORD pid, int radio) {
   return true;
 }
 
+// An outline face chosen on the configuration dialog's Font page (a bitmap face, such as
+// the shipped "FixedSys", has one size only).
+void ChooseOutlineFace(HWND page) {
+  HWND faces = GetDlgItem(page, 121);
+  const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
+  int outline = -1;
+  std::wstring listed;
+  for (int i = 0; i < count && outline < 0; ++i) {
+    WCHAR face[64] = L"";
+    if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
+    SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
+    listed += std::wstring(face) + L";";
+    if (lstrcmpiW(face, L"FixedSys") && lstrcmpiW(face, L"Terminal") && lstrcmpiW(face, L"System") && face[0] != L'@')
+      outline = i;
+  }
+  EXPECT_GE(outline, 0) << "an outline face among " << BoxUtf8(listed);
+  SendMessageW(faces, LB_SETCURSEL, outline, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+}
+
 // The height of the caret of the editor's text window, brought to the front: its rows'
 // height (a window thread shows its caret only while it has the focus).
 int CaretHeight(HWND frame, HWND text) {
@@ -301,22 +323,7 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
   HWND page = nullptr;
   if (dialog) EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2337)) != nullptr; }, 5000)) << "the Font page";
   if (page) {
-    // An outline face: a bitmap face (the shipped "FixedSys") has one size only.
-    HWND faces = GetDlgItem(page, 121);
-    const int count = static_cast<int>(SendMessageW(faces, LB_GETCOUNT, 0, 0));
-    int outline = -1;
-    std::wstring listed;
-    for (int i = 0; i < count && outline < 0; ++i) {
-      WCHAR face[64] = L"";
-      if (SendMessageW(faces, LB_GETTEXTLEN, i, 0) >= 64) continue;
-      SendMessageW(faces, LB_GETTEXT, i, reinterpret_cast<LPARAM>(face));
-      listed += std::wstring(face) + L";";
-      if (lstrcmpiW(face, L"FixedSys") && lstrcmpiW(face, L"Terminal") && lstrcmpiW(face, L"System") && face[0] != L'@')
-        outline = i;
-    }
-    EXPECT_GE(outline, 0) << "an outline face among " << BoxUtf8(listed);
-    SendMessageW(faces, LB_SETCURSEL, outline, 0);
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(121, LBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+    ChooseOutlineFace(page);
     SetDlgItemTextW(page, 122, L"28");
     PostMessageW(dialog, WM_COMMAND, 520, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
@@ -328,4 +335,110 @@ TEST_F(ApplyProcess, TheConfigDialogsFontReachesTheView) {
   cfg = OpenSettingsKey("Config", 1);
   WriteSettingDword(cfg, "PreSelect", preSelect);
   CloseSettingsKey(cfg);
+}
+
+// OK of the configuration dialog: its Font page's face and larger size are saved under the
+// configuration of the file type (an association of the test's own, so that no other
+// test's configuration changes), and the editor's rows grow.
+TEST_F(ApplyProcess, TheConfigDialogsOkSavesTheTypesConfiguration) {
+  const char* kExtension = ".twcfgok";
+  const char* kConfig = "TwCfgOkTest";
+  auto forget = [&] {
+    HKEY product = OpenSettingsKey(nullptr, 1);
+    RegistryDeleteKeyTree(product, kExtension);
+    CloseSettingsKey(product);
+    HKEY configs = OpenSettingsKey("Config", 1);
+    RegistryDeleteKeyTree(configs, kConfig);
+    CloseSettingsKey(configs);
+  };
+  BindEditorsRegistryTable();
+  forget();
+  HKEY association = OpenSettingsKey(kExtension, 1);
+  WriteSettingString(association, nullptr, kConfig);
+  CloseSettingsKey(association);
+  // A stored configuration of its own, so that the dialog's list has it.
+  HKEY own = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 1);
+  WriteSettingDword(own, "FontPoint", 10);
+  CloseSettingsKey(own);
+  HKEY cfg = OpenSettingsKey("Config", 1);
+  const DWORD preSelect = ReadSettingDword(cfg, "PreSelect", 0);
+  WriteSettingDword(cfg, "PreSelect", 0);   // the Font page
+  CloseSettingsKey(cfg);
+  Start(L"tw_cfgok", {"StatusBar"}, L".twcfgok");
+  if (!HasFatalFailure()) {
+    HWND first = editors[0].frame;
+    const int before = CaretHeight(first, editors[0].text);
+    PostMessageW(first, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Configration for each file type")) != nullptr;
+    }, 10000)) << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 122)) != nullptr; }, 5000)) << "the Font page";
+    }
+    if (page) {
+      ChooseOutlineFace(page);
+      SetDlgItemTextW(page, 122, L"28");
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+      // The editor saves once the dialog is gone.
+      DWORD point = 0;
+      EXPECT_TRUE(WaitFor([&] {
+        HKEY saved = OpenSettingsKey((std::string("Config\\") + kConfig).c_str(), 0);
+        if (saved) {
+          point = ReadSettingDword(saved, "FontPoint", 0);
+          CloseSettingsKey(saved);
+        }
+        return point == 28;
+      }, 5000)) << "OK saved the size under the type's configuration; it holds " << point;
+      int now = 0;
+      EXPECT_TRUE(WaitFor([&] { return (now = CaretHeight(first, editors[0].text)) > before; }, 10000))
+          << "the editor's rows grew from " << before << " to " << now;
+    }
+  }
+  cfg = OpenSettingsKey("Config", 1);
+  WriteSettingDword(cfg, "PreSelect", preSelect);
+  CloseSettingsKey(cfg);
+  forget();
+}
+
+// Other > Environment... at the Convert page: a filter of the default library unchecked
+// and OK stores the library with that filter's flag off, which the filter menu of every
+// editor follows.
+TEST_F(ApplyProcess, TheConvertPageLeavesAFilterOutOfTheFilterMenu) {
+  Start(L"tw_envconvert", {"PreSelect", "Maniac"});
+  if (HasFatalFailure()) return;
+  HKEY env = OpenSettingsKey("Env", 1);
+  WriteSettingDword(env, "PreSelect", 18);   // the Convert page
+  WriteSettingDword(env, "Maniac", 1);       // which lies under Edit, among the advanced pages
+  CloseSettingsKey(env);
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(editors[0].editor.pi.dwProcessId, L"Environment")) != nullptr; },
+                      10000));
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_CONVERT_FILTERS)) != nullptr; }, 5000))
+      << "the Convert page";
+  HWND filters = GetDlgItem(page, IDC_CONVERT_FILTERS);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(filters, LB_GETCOUNT, 0, 0) > 5; }, 5000)) << "the default library's filters";
+  WCHAR version[80] = L"";
+  GetDlgItemTextW(page, IDC_CONVERT_VERSION, version, 80);
+  EXPECT_STREQ(L"TwFilter.twf64 Version: 1.04", version);
+  const int count = static_cast<int>(SendMessageW(filters, LB_GETCOUNT, 0, 0));
+  ASSERT_NE(0, SendMessageW(filters, LB_GETITEMDATA, 0, 0)) << "every filter is in the menu at first";
+  // Space toggles the current filter, as the user's key would.
+  SendMessageW(filters, LB_SETCURSEL, 0, 0);
+  PostMessageW(filters, WM_KEYDOWN, VK_SPACE, 0);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(filters, LB_GETITEMDATA, 0, 0) == 0; }, 5000)) << "Space did not toggle";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "OK closed the dialog";
+  // The dialog is gone before the environment is saved: the value is waited for.
+  HKEY stored = OpenSettingsKey("Env\\Filter64", 1);
+  const std::string want = ",0" + std::string(static_cast<size_t>(count - 1), '1');
+  char text[300] = "";
+  EXPECT_TRUE(WaitFor([&] { return ReadSettingStringWide(stored, "filter00", text, sizeof text), want == text; }, 5000))
+      << "the default library with its first filter off: " << text;
+  RegistryApi.DeleteValue(stored, "filter00");
+  RegistryApi.DeleteValue(stored, "c");
+  CloseSettingsKey(stored);
 }

@@ -55,7 +55,7 @@ RECT InFrame(HWND frame, HWND child) {
 }
 
 struct SavedEnv {
-  DWORD statusBar, showF, docking;
+  DWORD statusBar, showF, docking, inputMode;
   char info[200];
 };
 
@@ -67,6 +67,7 @@ TEST(BarsProcess, TheStatusBarOfARealEditorFollowsTheCaret) {
   saved.statusBar = ReadSettingDword(env, "StatusBar", 0);
   saved.showF = ReadSettingDword(env, "ShowF", 12);
   saved.docking = ReadSettingDword(env, "DockingStatusBar", 1);
+  saved.inputMode = ReadSettingDword(env, "InputMode", 1);
   ReadSettingString(env, "StatusBarInfo", saved.info, sizeof saved.info);
   // The status bar on its own line with the caret's position and code shown.
   uint8_t options[17];
@@ -80,6 +81,7 @@ TEST(BarsProcess, TheStatusBarOfARealEditorFollowsTheCaret) {
   WriteSettingDword(env, "ShowF", 12);
   WriteSettingDword(env, "DockingStatusBar", 0);
   WriteSettingString(env, "StatusBarInfo", info);
+  WriteSettingDword(env, "InputMode", 0);
   CloseSettingsKey(env);
   HKEY root = OpenSettingsKey(nullptr, 1);
   WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
@@ -112,8 +114,28 @@ TEST(BarsProcess, TheStatusBarOfARealEditorFollowsTheCaret) {
     EXPECT_TRUE(PartShows(e.pi.hProcess, status, position, L"2 : 3", &shown)) << std::string(shown.begin(), shown.end());
     SendMessageW(text, WM_COMMAND, CMD_TO_BOTTOM_OF_LINE, 0);
     EXPECT_TRUE(PartShows(e.pi.hProcess, status, code, L"0x0D 0x0A", &shown));
+    // The mode is one for every editor (not each window's own, as set above): another
+    // editor's bar follows a switch at once, and a switch there shows here.
+    std::wstring otherFile = WriteTempFile(L"tw_bars_other.txt", "other\r\n");
+    Editor other;
+    ASSERT_TRUE(other.Start(L"/; \"" + otherFile + L"\""));
+    HWND otherFrame = FindWindowOf(other.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(otherFrame, nullptr);
+    HWND otherContainer = nullptr;
+    for (int i = 0; i < 200 && !otherContainer; ++i, Sleep(50))
+      otherContainer = FindWindowExW(otherFrame, nullptr, L"TW32STATUSBAR", nullptr);
+    HWND otherStatus = otherContainer ? FindWindowExW(otherContainer, nullptr, STATUSCLASSNAMEW, nullptr) : nullptr;
+    ASSERT_NE(otherStatus, nullptr);
+    EXPECT_TRUE(PartShows(other.pi.hProcess, otherStatus, mode, L"Insert", &shown));
     SendMessageW(text, WM_COMMAND, CMD_INSERT_OVERWRITE, 0);
     EXPECT_TRUE(PartShows(e.pi.hProcess, status, mode, L"Overwrite", &shown));
+    EXPECT_TRUE(PartShows(other.pi.hProcess, otherStatus, mode, L"Overwrite", &shown))
+        << "the other editor shows " << std::string(shown.begin(), shown.end());
+    SendMessageW(FindWindowExW(otherFrame, nullptr, L"TW32CLIENT", nullptr), WM_COMMAND, CMD_INSERT_OVERWRITE, 0);
+    EXPECT_TRUE(PartShows(e.pi.hProcess, status, mode, L"Insert", &shown)) << std::string(shown.begin(), shown.end());
+    TerminateProcess(other.pi.hProcess, 0);
+    other.Wait(5000);
+    DeleteFileW(otherFile.c_str());
 
     // The view command takes the bar away; the text window reaches the function keys.
     const RECT before = InFrame(frame, text);
@@ -135,6 +157,7 @@ TEST(BarsProcess, TheStatusBarOfARealEditorFollowsTheCaret) {
   WriteSettingDword(env, "ShowF", saved.showF);
   WriteSettingDword(env, "DockingStatusBar", saved.docking);
   WriteSettingString(env, "StatusBarInfo", saved.info);
+  WriteSettingDword(env, "InputMode", saved.inputMode);
   CloseSettingsKey(env);
 }
 

@@ -35,7 +35,6 @@ for i in $(seq 1 30); do printf 'row %02d of the caret line, \xe3\x81\x82\xe3\x8
   iconv -f UTF-8 -t SHIFT_JIS >"$work/caretline.txt"
 EDITOR_CLICK="300 200" start_editor "$work/caretline.txt" 'caretline\.txt .*- Vessa'
 xdotool key --delay 30 ctrl+Home
-sleep 0.5
 
 # The y range (top and bottom) of the text pixels in the caret line's colour, the default
 # dark red, as the screen shows the window right of the line-number margin (some numbers
@@ -46,13 +45,29 @@ caret_rows() {
     END {if (n) print min, max, n; else print "none"}'
 }
 
-first="$(caret_rows)"
+# rows_when TEST: the caret line's rows once TEST (given them as top, bottom) holds and two
+# looks a quarter second apart agree (the keys sent are all taken), looked at until then
+# (10 s at most; the last look's rows else).
+rows_when() {
+  local got last="" i
+  for i in $(seq 1 40); do
+    got="$(caret_rows)"
+    [ "$got" != "none" ] && "$1" $got && [ "$got" = "$last" ] && break
+    last="$got"
+    sleep 0.25
+  done
+  echo "$got"
+}
+shown() { true; }
+below_first() { [ $(($1 - top1)) -ge $((2 * pitch)) ]; }
+above_second() { [ "$1" -lt "$top2" ]; }
+
+first="$(rows_when shown)"
 [ "$first" != "none" ] || fail "no caret line on the first row"
 read -r top1 bottom1 count1 <<<"$first"
 pitch=$((bottom1 - top1 + 1))
 xdotool key --delay 60 Down Down Down
-sleep 0.5
-second="$(caret_rows)"
+second="$(rows_when below_first)"
 [ "$second" != "none" ] || fail "no caret line after three Down keys"
 read -r top2 bottom2 count2 <<<"$second"
 # Only the row three below carries it: every coloured pixel lies below the first row's.
@@ -60,8 +75,7 @@ read -r top2 bottom2 count2 <<<"$second"
 [ $((bottom2 - top2 + 1)) -le $((pitch + 2)) ] || fail "more than one row is coloured ($second)"
 [ $((top2 - top1)) -ge $((2 * pitch)) ] || fail "the caret line did not move three rows ($first -> $second)"
 xdotool key --delay 60 Up
-sleep 0.5
-third="$(caret_rows)"
+third="$(rows_when above_second)"
 read -r top3 bottom3 count3 <<<"$third"
 [ "$third" != "none" ] && [ "$top3" -lt "$top2" ] && [ "$bottom3" -lt "$top2" ] ||
   fail "one Up key did not move the caret line up one row ($second -> $third)"

@@ -290,12 +290,13 @@ TEST_F(DocumentWindow, ALossySaveAsksAndKeepsTheDocumentModified) {
   EXPECT_EQ(instance->edit.modified, 1);
   boxes.Clear();
   boxes.Next({IDNO});
-  // The question before the write: the replacements are accepted.
+  // The question before the write: the replacements are accepted; then the report of the
+  // characters replaced, whose jump is taken.
   DialogAnswering timer(IDOK);
   SaveCommand(instance, 5);
   timer.Stop();
-  EXPECT_EQ(timer.Seen(), 1u);
-  ASSERT_NE(boxes.Count(), 0u) << "the user hears of the replaced characters";
+  EXPECT_EQ(timer.Seen(), 2u) << "the user hears of the replaced characters";
+  EXPECT_EQ(boxes.Count(), 0u) << "no reload question after the report";
   EXPECT_EQ(instance->edit.modified, 1) << "the file is not the document";
   EXPECT_EQ(instance->document.lastSaveLossy, 1);
 }
@@ -549,7 +550,12 @@ TEST_F(DocumentWindow, ReloadsInAnotherEncoding) {
   std::string asEuc = Row(0);
   ASSERT_TRUE(CloseAndNewDocument(instance));
 
+  // Read as Shift-JIS, the last byte pair is none of its characters: the load reports it,
+  // and the report is cancelled.
+  DialogAnswering report(IDCANCEL);
   Open(path, ENC_SJIS);
+  report.Stop();
+  EXPECT_EQ(1u, report.Seen()) << "the load said nothing of the bytes it could not convert";
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
   EXPECT_NE(Row(0), asEuc);
   ReloadWithEncoding(instance, CMD_ENC_EUC, 1, 0);
@@ -630,7 +636,11 @@ TEST_F(DocumentWindow, TabInsertsSpacesOrATab) {
 TEST_F(DocumentWindow, TheFrameReloadsInTheKindAnotherWindowAsks) {
   const std::string euc = "\xb4\xc1\xbb\xfa";
   std::string path = File("handed.txt", euc + "\r\n");
+  // The report of the pair that is no Shift-JIS character is cancelled.
+  DialogAnswering report(IDCANCEL);
   Open(path, ENC_SJIS);
+  report.Stop();
+  EXPECT_EQ(1u, report.Seen());
   ASSERT_EQ(instance->edit.encodeByte & 0x3F, ENC_SJIS);
   SendMessageW(instance->hwndFrame, WM_COMMAND, CMD_RELOAD_IN_ENCODING, ENC_EUCJP);
   Settle();

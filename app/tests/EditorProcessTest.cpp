@@ -19,6 +19,7 @@
 #include "platform/tests/Boxes.h"
 
 #include <psapi.h>  // after windows.h, which it needs
+#include <tlhelp32.h>
 
 namespace {
 
@@ -344,6 +345,19 @@ TEST(StartProcessHere, OwnProgramTokenForms) {
   EXPECT_FALSE(CommandLineStartsWithOwnProgram(L"", nullptr));
 }
 
+// The processes that PARENT started and that are still there, by their file name.
+int ChildrenNamed(DWORD parent, const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) ++count;
+  CloseHandle(snapshot);
+  return count;
+}
+
 // The request reaches a running editor through a duplicated mapping, as an elevated start sends it.
 TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
   SetHangCheckVer(0xFFFFFFFF);
@@ -362,7 +376,9 @@ TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
   ASSERT_TRUE(SendMessageTimeoutW(frame, WMX_START_PROCESS_HERE, reinterpret_cast<WPARAM>(remote), 0,
                                   SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000, &answer));
   EXPECT_EQ(answer, 0u);
-  Sleep(1000);
+  // The answer comes after the handler's work: had it started the command, the process
+  // would stand now (a shell start takes longer than this look), or have written its file.
+  EXPECT_EQ(ChildrenNamed(e.pi.dwProcessId, L"cmd.exe"), 0);
   EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
   CloseHandle(block);
   PostMessageW(frame, WM_CLOSE, 0, 0);
@@ -518,10 +534,14 @@ TEST(Discovery, BroadcastsReachEveryFrame) {
   seen.clear();
   BroadcastToEditors(local.get(), WMX_HISTORY_CHANGED, 5);
   BroadcastToEditors(local.get(), WMX_ENV_CHANGED, 7);
-  Sleep(300);  // the refresh is posted
-  EnterCriticalSection(&lock);
-  std::vector<Seen> got = seen;
-  LeaveCriticalSection(&lock);
+  // The resident window's refresh is posted: taken once the frame's thread gets to it.
+  std::vector<Seen> got;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20)) {
+    EnterCriticalSection(&lock);
+    got = seen;
+    LeaveCriticalSection(&lock);
+    if (got.size() >= 3) break;
+  }
   ASSERT_EQ(got.size(), 3u);
   auto find = [&got](UINT message) {
     for (const Seen& x : got)

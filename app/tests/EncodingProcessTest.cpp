@@ -1,6 +1,7 @@
 // A real editor asks which encoding a file is in when its bytes fit more than one (the
 // Auto sense dialog, answered here as its user would), and a save that could not write
-// every character in the document's encoding asks before it reloads the document.
+// every character in the document's encoding reports the line that lost one, or asks
+// before it reloads the document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,34 +57,85 @@ TEST(EncodingProcess, BytesThatFitTwoEncodingsAskWhichOne) {
   DeleteFileA(path.c_str());
 }
 
-TEST(EncodingProcess, ASaveThatLosesACharacterAsksBeforeItReloads) {
+TEST(EncodingProcess, ALoadThatConvertedANulReportsIt) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
-  const std::string path = TempFolderPath() + "tw-lossy.txt";
-  ASSERT_TRUE(WriteWholeFile(path, "one\r\ntwo\r\nthree\r\nfour\r\n"));
+  KeptValues kept;
+  kept.Write("Env", "OpenEncodeWarning", 1);   // the warnings as they come
+  const std::string path = TempFolderPath() + "tw-nul.txt";
+  ASSERT_TRUE(WriteWholeFile(path, std::string("one\r\ntwo\r\nthree\r\nfo\0ur\r\nfive\r\n", 30)));
   RunningEditor editor;
   ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+  HWND report = editor.DialogWith(L"Convert NULL character");
+  ASSERT_NE(report, nullptr) << "the load said nothing of the NUL: " << WindowsOfProcess(editor.editor);
+  EXPECT_NE(GetDlgItem(report, IDC_REPORT_JUMP_CONVERTED), nullptr) << "the report offers the jump";
+  PostMessageW(report, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(report); }, RunningEditor::kWaitMs)) << "the report stayed";
   ASSERT_TRUE(editor.Loaded());
-  // An e acute, which Shift-JIS has no form of, pasted into the third line.
-  ASSERT_TRUE(PutOnClipboard(L"caf\u00E9"));
-  editor.Command(CMD_CURSOR_DOWN);
-  editor.Command(CMD_CURSOR_DOWN);
-  editor.Command(CMD_PASTE);
-  editor.Command(CMD_TOP_OF_FILE);
-  editor.Post(CMD_SAVE);
-  // First the question before the write: save with the character replaced.
-  HWND lost = editor.DialogWith(L"Maybe lost character.");
-  ASSERT_NE(lost, nullptr) << WindowsOfProcess(editor.editor);
-  PostMessageW(lost, WM_COMMAND, IDOK, 0);
-  // The file holds the replacement; whether the document follows it is asked, and No
-  // keeps the character (and the undo history) in the document.
-  HWND question = editor.DialogWith(L"Reload file?");
-  ASSERT_NE(question, nullptr) << "reloaded without a word: " << WindowsOfProcess(editor.editor);
-  PostMessageW(question, WM_COMMAND, IDNO, 0);
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == "one\r\ntwo\r\ncaf?three\r\nfour\r\n"; }, RunningEditor::kWaitMs))
-      << ReadFileBytes(path);
   editor.Close();
   DeleteFileA(path.c_str());
+}
+
+TEST(EncodingProcess, ASaveThatLosesACharacterReportsItsLineOrAsksBeforeItReloads) {
+  // With ConvertCharsetPrompt on, the report's jump takes the caret to the line whose
+  // character the file could not hold; off, the user is asked before a reload throws away
+  // that character and the undo history, and No keeps them.
+  struct Case {
+    DWORD convertCharsetPrompt;
+    const wchar_t* dialog;
+    WPARAM answer;
+  } cases[] = {{1, L"Character convert error at Save file.", IDOK}, {0, L"Reload file?", IDNO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.convertCharsetPrompt ? "ConvertCharsetPrompt on" : "ConvertCharsetPrompt off");
+    PrepareEditorSettings();
+    ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+    KeptValues kept;
+    kept.Write("Env", "ConvertCharsetPrompt", c.convertCharsetPrompt);
+    const std::string path = TempFolderPath() + "tw-lossy.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n"));
+    RunningEditor editor;
+    ASSERT_TRUE(editor.Start(Wide(path))) << WindowsOfProcess(editor.editor);
+    ASSERT_TRUE(editor.Loaded());
+    editor.Measure();
+    // An e acute, which Shift-JIS has no form of, pasted into the fifth line.
+    ASSERT_TRUE(PutOnClipboard(L"caf\u00E9"));
+    for (int i = 0; i < 4; ++i) editor.Command(CMD_CURSOR_DOWN);
+    editor.Command(CMD_PASTE);
+    editor.Command(CMD_TOP_OF_FILE);
+    ASSERT_TRUE(editor.CaretReaches(1));
+    editor.Post(CMD_SAVE);
+    // With the prompt on, first the question before the write: save with the character
+    // replaced.
+    if (c.convertCharsetPrompt) {
+      HWND lost = editor.DialogWith(L"Maybe lost character.");
+      ASSERT_NE(lost, nullptr) << WindowsOfProcess(editor.editor);
+      PostMessageW(lost, WM_COMMAND, IDOK, 0);
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(lost); }, RunningEditor::kWaitMs)) << "the question stayed";
+    }
+    HWND after = editor.DialogWith(c.dialog);
+    ASSERT_NE(after, nullptr) << "the save did not tell: " << WindowsOfProcess(editor.editor);
+    PostMessageW(after, WM_COMMAND, c.answer, 0);
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(path) == "one\r\ntwo\r\nthree\r\nfour\r\ncaf?five\r\nsix\r\n"; },
+                        RunningEditor::kWaitMs))
+        << ReadFileBytes(path);
+    if (c.convertCharsetPrompt) {
+      EXPECT_TRUE(editor.CaretReaches(5)) << "the jump left the caret on line " << editor.CaretLine();
+    } else {
+      EXPECT_TRUE(editor.CaretReaches(1)) << "No moved the caret to line " << editor.CaretLine();
+    }
+    // Nothing more is asked (the report is no prelude to the reload question), and the
+    // document still holds the character the file lacks: it stays modified.
+    EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr) << WindowsOfProcess(editor.editor);
+    DWORD_PTR modified = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(editor.frame, WMX_QUERY_MODIFIED, 0, 0, SMTO_ABORTIFHUNG, RunningEditor::kWaitMs,
+                                    &modified));
+    EXPECT_EQ(modified, 1u);
+    editor.Post(CMD_QUIT_WITHOUT_SAVING);
+    EXPECT_NE(AnswerBoxOf(editor.editor.pi.dwProcessId, IDYES, {}, RunningEditor::kWaitMs).window, nullptr)
+        << "the quit question; " << WindowsOfProcess(editor.editor);
+    EXPECT_NE(editor.editor.Wait(RunningEditor::kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
+    DeleteFileA(path.c_str());
+  }
 }
 
 }  // namespace

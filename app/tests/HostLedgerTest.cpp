@@ -80,8 +80,9 @@ constexpr Slot kProgramHost[] = {
     TW_SLOT(ProgramHost, macroAction),
     TW_SLOT(ProgramHost, openBarDetail),
     TW_SLOT(ProgramHost, openConfigDialog),
+    TW_SLOT(ProgramHost, chooseMacroFile),
 };
-static_assert(sizeof(ProgramHost) == 328, "ProgramHost changed: list its new callbacks here");
+static_assert(sizeof(ProgramHost) == 336, "ProgramHost changed: list its new callbacks here");
 
 // instance->config.host
 constexpr Slot kSettingsHost[] = {
@@ -340,9 +341,9 @@ constexpr Slot kMacroHost[] = {
     TW_SLOT(MacroHost, editorAction), TW_SLOT(MacroHost, readKeyFile), TW_SLOT(MacroHost, writeKeyFile),
     TW_SLOT(MacroHost, reloadMenus), TW_SLOT(MacroHost, clipboardHistoryOn), TW_SLOT(MacroHost, sendToResident),
     TW_SLOT(MacroHost, trackPopupMenu), TW_SLOT(MacroHost, tabOrder), TW_SLOT(MacroHost, windowFileName),
-    TW_SLOT(MacroHost, sendToEditor), TW_SLOT(MacroHost, runGrep),
+    TW_SLOT(MacroHost, sendToEditor), TW_SLOT(MacroHost, runGrep), TW_SLOT(MacroHost, filterText),
 };
-static_assert(sizeof(MacroHost) == 1344, "MacroHost changed: list its new callbacks here");
+static_assert(sizeof(MacroHost) == 1352, "MacroHost changed: list its new callbacks here");
 
 
 // --- the ledger ---------------------------------------------------------------------------------
@@ -381,7 +382,6 @@ constexpr Allowed kLedger[] = {
     {"SettingsHost", "loadShippedHilight", kTestDouble},
     {"TextHost", "emptyTextReset", kUserSees},
     {"TextHost", "rewrapLine", kTestDouble},
-    {"CaretHost", "eventsHeld", kMacros},
     {"CaretHost", "caretUpdatesSuspended", kMacros},
     {"CaretHost", "searchScreenRow", kMarks},
     {"CaretHost", "nextLineStartClass", kMarks},
@@ -389,7 +389,6 @@ constexpr Allowed kLedger[] = {
     {"CaretHost", "focusLost", kUserSees},
     {"CaretHost", "enterCaretless", kCommands},
     {"CaretFixupTargets", "tsvWidthsAfterEdit", kUserSees},
-    {"EditHost", "lockState", kEdges},
     {"EditHost", "activateLockingWindow", kEdges},
     {"EditHost", "pumpOneMessage", kTestDouble},
     {"EditHost", "progressTick", kTestDouble},
@@ -408,14 +407,10 @@ constexpr Allowed kLedger[] = {
     {"HistoryAccess", "searchTextDeleted", kMarks},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
-    {"DropHost", "beginTextDrag", kEdges},
-    {"DropHost", "endTextDrag", kEdges},
     {"SearchHost", "checkEditable", kCommands},
-    {"SearchHost", "syncMacro", kMacros},
     {"SearchHost", "relayout", kUserSees},
     {"SearchHost", "measureRow", kUserSees},
     {"SearchHost", "hideCaret", kMarks},
-    {"SearchHost", "outlineFoundChanged", kMarks},
     {"SearchHost", "restoreTitle", kMarks},
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "pumpMessages", kMarks},
@@ -430,12 +425,6 @@ constexpr Allowed kLedger[] = {
     {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
-    {"MacroHost", "suspendViewModes", kMacros},
-    {"MacroHost", "resumeViewModes", kMacros},
-    {"MacroHost", "searchEscaped", kMacros},
-    {"MacroHost", "browseMode", kMacros},
-    {"MacroHost", "readOpenFilterSpec", kMacros},
-    {"MacroHost", "eventMacrosBlocked", kMacros},
     {"MacroHost", "tabMode", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},
     {"MacroHost", "registeredMacro", kTestDouble},

@@ -48,8 +48,9 @@ std::string Expand(const std::string& macro, const std::string& folder) {
   return out;
 }
 
+// The folder's name has a blank, so that a name in it must be quoted on the command line.
 struct MacroFolder {
-  std::string path = TempFolderPath() + "tw-macros\\";
+  std::string path = TempFolderPath() + "tw macros\\";
   std::vector<std::string> made;
   MacroFolder() { CreateDirectoryA(path.c_str(), nullptr); }
   std::string Put(const std::string& name, const std::string& bytes) {
@@ -93,9 +94,14 @@ bool WaitFileHolds(const std::string& path, const std::string& bytes) {
 
 const std::string kUtf16A = std::string("\xFF\xFE" "A\0\r\0\n\0", 8);
 
+// The command line of a start-up macro on a document, both names quoted: a quoted macro
+// name once made the editor open the macro as its document.
+std::wstring StartupMacroLine(const std::string& macro, const std::string& document) {
+  return L"/x\"" + Wide(macro) + L"\" \"" + Wide(document) + L"\"";
+}
+
 // One editor start per macro: the macro runs once the document is loaded, as the program
-// runs a start-up macro; the case holds when the files on disk say so. The macro's name
-// goes unquoted after "/x" (the folder has no blank).
+// runs a start-up macro; the case holds when the files on disk say so.
 TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
   PrepareEditorSettings();
   const MacroCase cases[] = {
@@ -120,6 +126,10 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        {{"ends.txt", "a\r\nb\nc\r\n"}},
        "findspecial 1, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
        {{"ends.txt", "a\r\nb@\nc\r\n"}}, {}},
+      {"findspecial 0 goes to the first character the encoding given cannot hold",
+       {{"u8.txt", "\xEF\xBB\xBF" "ab\xC3\xA9" "c"}},
+       "findspecial 0, 1, 0;\r\ninsert \"@\";\r\nsave;\r\n",
+       {{"u8.txt", "\xEF\xBB\xBF" "ab@\xC3\xA9" "c"}}, {}},
       {"configset puts the document under another configuration, which currentconfigset names",
        {{"plain.txt", ""}},
        "configset \"C source file\";\r\ninsert currentconfigset;\r\nsave;\r\n",
@@ -129,6 +139,27 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "savekeyassign \"%Dk1.KEY\", 0;\r\nloadkeyassign \"%Dk1.KEY\";\r\nsavekeyassign \"%Dk2.KEY\", 0;\r\n"
        "insert \"done\";\r\nsave;\r\n",
        {{"doc.txt", "done"}}, {}},
+      {"the value function filter converts its text with the default library's filter",
+       {{"doc.txt", ""}},
+       "insert filter(\"\", \"ToUpper\", \"\", \"abc\") + \"|\" + filter(\"\", \"NoSuchFilter\", \"\", \"kept\");\r\n"
+       "save;\r\n",
+       {{"doc.txt", "ABC|kept"}}, {}},
+      {"getcolormarker reads the colours of the marker under the caret",
+       {{"doc.txt", "xy"}},
+       "colormarker 0x112233, 0x445566, 0, 0, 0, \"L\", 0, 0, 1, 0;\r\ngofiletop;\r\n"
+       "$c = getcolormarker(0x23, \"L\") + \"|\" + getcolormarker(0x23, \"L\");\r\nright;\r\n"
+       "$c = $c + \"|\" + getcolormarker(0x23, \"L\");\r\ngofileend;\r\ninsert $c;\r\nsave;\r\n",
+       {{"doc.txt", "xy0011223300445566|0011223300445566|"}}, {}},
+      {"loadhilight recolours the view: the plain text's colour at the caret is the file's",
+       {{"doc.txt", "x"}, {"c.hilight", "<ColorSet>\r\n/[0][0]:0x00123456\r\n"}},
+       "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
+       "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
+       {{"doc.txt", "x00123456"}}, {}},
+      {"marked tells a marked line",
+       {{"doc.txt", "a\r\nb\r\n"}},
+       "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
+       "gofileend;\r\ninsert $m;\r\nsave;\r\n",
+       {{"doc.txt", "a\r\nb\r\n010"}}, {}},
   };
   for (const MacroCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,7 +170,7 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
     for (const char* k : {"k1.KEY", "k2.KEY"}) folder.Name(k);
     const std::string macro = folder.Put("case.mac", Expand(c.macro, folder.path));
     RunningEditor editor;
-    ASSERT_TRUE(editor.Start(L"/x " + Wide(macro) + L" \"" + Wide(folder.path + c.before[0].name) + L"\""))
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, folder.path + c.before[0].name)))
         << WindowsOfProcess(editor.editor);
     for (const FileBytes& f : c.after) {
       const std::string path = folder.path + f.name;
@@ -176,7 +207,7 @@ TEST(MacroProcess, ConfigurationStatementsReachTheView) {
   const std::string macro = folder.Put(
       "config.mac", "config \"t12\";\r\ngofileend;\r\ninsert currentconfigset + \"|\" + filetype;\r\nsave;\r\n");
   RunningEditor editor;
-  ASSERT_TRUE(editor.Start(L"/x " + Wide(macro) + L" \"" + Wide(doc) + L"\"")) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
   ASSERT_TRUE(WaitFor([&] { return SizeOf(doc) > 4; }, RunningEditor::kWaitMs))
       << WindowsOfProcess(editor.editor);
   const std::string names = ReadFileBytes(doc).substr(4);
@@ -195,8 +226,90 @@ TEST(MacroProcess, ConfigurationStatementsReachTheView) {
   editor.Close();
 }
 
-// Macro > Execute macro... opens the file dialog on the macro folder; the macro chosen
-// there runs in the window.
+// The macro-file dialog of the editor (Execute macro, Load record, Save record): its name
+// box, once it stands.
+HWND MacroFileDialogName(RunningEditor& editor, HWND* dialog) {
+  constexpr int kNameCombo = 185;
+  HWND box = nullptr;
+  WaitFor(
+      [&] {
+        *dialog = FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0);
+        box = *dialog ? EditIn(GetDlgItem(*dialog, kNameCombo)) : nullptr;
+        return box != nullptr;
+      },
+      RunningEditor::kWaitMs);
+  return box;
+}
+
+// Names the file in the dialog and takes it, as a user types it and presses OK.
+bool AnswerMacroFileDialog(RunningEditor& editor, const std::string& path) {
+  HWND dialog = nullptr;
+  HWND name = MacroFileDialogName(editor, &dialog);
+  if (!name) return false;
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(path).c_str()), SMTO_ABORTIFHUNG, 5000,
+                      &answer);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return true;
+}
+
+std::wstring TextOf(HWND window) {
+  WCHAR text[600] = L"";
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &answer);
+  return text;
+}
+
+// The title statement puts its text on the frame for the macro's run: the document's
+// title comes back when the run ends (a save inside the run does not take the text away),
+// unless the macro kept its text ("title -1").
+TEST(MacroProcess, TheTitleStatementHoldsTheFramesTitleForTheRun) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  MacroFolder folder;
+  const std::string doc = folder.Put("titled.txt", "line\r\n");
+  auto title = [](HWND frame) {
+    WCHAR text[512] = L"";
+    GetWindowTextW(frame, text, 512);
+    return std::wstring(text);
+  };
+  struct Case {
+    const char* macro;
+    bool kept;
+  } cases[] = {
+      {"title \"by macro\";\r\ngofileend;\r\ninsert \"x\";\r\nsave;\r\nmessage \"wait\";\r\n", false},
+      {"title \"by macro\";\r\ntitle -1;\r\nmessage \"wait\";\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macro);
+    const std::string macro = folder.Put("title.mac", c.macro);
+    RunningEditor editor;
+    ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+    SeenBox box = WaitForBoxOf(editor.editor.pi.dwProcessId, {nullptr, L"wait"});
+    ASSERT_NE(box.window, nullptr) << WindowsOfProcess(editor.editor);
+    EXPECT_EQ(title(editor.frame), L"by macro") << "while the macro runs";
+    PostMessageW(box.window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitBoxGone(box.window));
+    if (c.kept) {
+      // The run's end comes right after the box: the kept text is still there once the
+      // window answers again.
+      DWORD_PTR answer = 0;
+      for (int i = 0; i < 100 && SendMessageTimeoutW(editor.frame, WMX_QUERY_MACRO_RUNNING, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                                                     &answer) && answer; ++i)
+        Sleep(50);
+      EXPECT_EQ(title(editor.frame), L"by macro") << "kept after the run";
+    } else {
+      // (The document's title: its name, with the folder while the window is active.)
+      EXPECT_TRUE(WaitFor([&] { return title(editor.frame).find(L"titled.txt") != std::wstring::npos; },
+                          RunningEditor::kWaitMs))
+          << "after the run the frame says \"" << BoxUtf8(title(editor.frame)) << "\"";
+    }
+    editor.Close();
+  }
+}
+
+// Macro > Execute macro... opens the macro-file dialog on the macro folder; the macro named
+// there runs in the window, and the dialog offers its name the next time.
 TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
@@ -207,9 +320,17 @@ TEST(MacroProcess, ExecuteMacroRunsTheFileChosenInItsDialog) {
   ASSERT_TRUE(editor.Start(Wide(doc))) << WindowsOfProcess(editor.editor);
   ASSERT_TRUE(editor.Loaded());
   editor.Post(CMD_EXECUTE_MACRO);
-  ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(AnswerMacroFileDialog(editor, macro)) << "no macro-file dialog came: " << WindowsOfProcess(editor.editor);
   EXPECT_TRUE(WaitFileHolds(doc, "line\r\nran"))
       << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(WaitFor([&] { return FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0) == nullptr; },
+                      RunningEditor::kWaitMs));
+  editor.Post(CMD_EXECUTE_MACRO);
+  HWND dialog = nullptr;
+  HWND name = MacroFileDialogName(editor, &dialog);
+  ASSERT_NE(name, nullptr) << "the dialog did not come again: " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(TextOf(name), Wide(macro)) << "the dialog offers the macro run last";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   editor.Close();
 }
 
@@ -244,7 +365,7 @@ TEST(MacroProcess, OutlineStatementsStepThroughThePanesHeadlines) {
   };
   ASSERT_TRUE(WaitFor(listed, RunningEditor::kWaitMs)) << "the outline pane did not show";
   editor.Post(CMD_EXECUTE_MACRO);
-  ASSERT_TRUE(AnswerSaveDialog(editor, macro)) << WindowsOfProcess(editor.editor);
+  ASSERT_TRUE(AnswerMacroFileDialog(editor, macro)) << WindowsOfProcess(editor.editor);
   EXPECT_TRUE(WaitFileHolds(doc, "int a(void) {\r\n  return 1;\r\n}\r\n@int b(void) {\r\n  return 2;\r\n}\r\n"))
       << "the document holds \"" << ReadFileBytes(doc) << "\"; " << WindowsOfProcess(editor.editor);
   editor.Close();

@@ -17,6 +17,7 @@
 #include "platform/ShareLock.h"
 #include "platform/SharedMem.h"
 #include "config/CommandNumbers.h"
+#include "platform/Messages.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
@@ -72,6 +73,12 @@ void Press(std::initializer_list<WORD> held, WORD vk) {
 }
 
 // Waits (up to 10 s, not a measured time) until the frame has noted count commands.
+// Whether WINDOW became the active window within 10 s (a click into it makes it so).
+bool WaitForeground(HWND window) {
+  for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) Sleep(50);
+  return GetForegroundWindow() == window;
+}
+
 bool WaitForCommands(const MenuProbeBlock* block, LONG count) {
   for (int i = 0; i < 200 && block->commandCount < count; ++i) Sleep(50);
   return block->commandCount >= count;
@@ -180,7 +187,7 @@ TEST_F(MenuBarProcess, KeyboardPicksReachTheFrameAsCommands) {
   click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, click, sizeof(INPUT));
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   // Alt, F opens the File menu; S picks "&Save".
   Press({VK_MENU}, 'F');
   Press({}, 'S');
@@ -263,7 +270,8 @@ bool InHistory(SharedMemLink* link, const std::wstring& path) {
 
 // A right click on a recent file in the open File menu offers the entry's own menu: "Resident
 // on history" pins the entry while the File menu stays open; "Delete from history" asks
-// about the pinned entry and takes it away, and the File menu opens again without it.
+// about the pinned entry and takes it away, and the File menu opens again without it;
+// "Menu edit..." opens the menu-editing dialog.
 TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   std::wstring earlier = WriteTempFile(L"tw-menu-hist-a.txt", "a\r\n");
   std::wstring current = WriteTempFile(L"tw-menu-hist-b.txt", "b\r\n");
@@ -307,7 +315,7 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   GetWindowRect(frame, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Sleep(300);
+  ASSERT_TRUE(WaitForeground(frame)) << "the click did not make the editor active";
   const DWORD pid = e.pi.dwProcessId;
   std::vector<HWND> known = Menus(pid);
   Press({VK_MENU}, 'F');
@@ -346,9 +354,22 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   EXPECT_TRUE(ask.Holds(L"Resident but Delete OK?")) << ask.Text();
   for (int i = 0; i < 200 && InHistory(&link, earlier); ++i) Sleep(50);
   EXPECT_FALSE(InHistory(&link, earlier));
-  EXPECT_NE(WaitForNewMenu(pid, known), nullptr) << "the File menu opens again";
-  Press({}, VK_ESCAPE);
-  Press({}, VK_ESCAPE);
+  HWND again = WaitForNewMenu(pid, known);
+  ASSERT_NE(again, nullptr) << "the File menu opens again";
+  known.push_back(again);
+
+  // The last item of the entry's menu, "&Menu edit...", opens the menu-editing dialog.
+  block_->queryId = 1024;   // the editor's own file heads the list
+  ASSERT_EQ(CallInProcess(e.pi.hProcess, L"AppMenuProbe.dll", local_, "FindItemRect", nullptr), 1u)
+      << "the editor's own entry in the open File menu";
+  PostMessageW(frame, WM_MENURBUTTONUP, block_->itemPosition, static_cast<LPARAM>(block_->itemMenu));
+  ASSERT_NE(WaitForNewMenu(pid, known), nullptr) << "the entry's own menu once more";
+  Press({}, 'M');
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (editor = DialogOf(pid, L"Edit menu")) != nullptr; }, 20000))
+      << "&Menu edit... opened no dialog;" << BoxesShownBy(pid);
+  PostMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); }, 10000)) << "Cancel closed the dialog";
   CloseSharedMemory(&link);
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(e.Wait(10000), 0u);
@@ -481,11 +502,14 @@ TEST_F(MenuBarProcess, TheBookmarkPagePutsTheBookmarkMenuOnTheBar) {
     return false;
   };
   EXPECT_FALSE(barHasBookmark()) << "the default bar has no Bookmark menu";
+  // Opened once by the menu's command, once by the message another program posts to the
+  // text window.
   for (bool on : {true, false}) {
-    PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    if (on) PostMessageW(frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+    else PostMessageW(FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr), WMX_OPEN_ENV_DIALOG, 0, 0);
     HWND dialog = nullptr, page = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 20000))
-        << "Other > Environment... opened no dialog";
+        << (on ? "Other > Environment... opened no dialog" : "the message opened no dialog");
     ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, 2145)) != nullptr; }, 10000)) << "the Bookmark page";
     EXPECT_EQ(on ? BST_UNCHECKED : BST_CHECKED, SendDlgItemMessageW(page, 2145, BM_GETCHECK, 0, 0))
         << "the page shows the bar as it is";
@@ -502,4 +526,103 @@ TEST_F(MenuBarProcess, TheBookmarkPagePutsTheBookmarkMenuOnTheBar) {
   env = OpenSettingsKey("Env", 1);
   WriteSettingDword(env, "PreSelect", preSelect);
   CloseSettingsKey(env);
+}
+
+namespace {
+
+// Space on a check list's selected item flips its tick, as the user's key does.
+void TickSelected(HWND page, int list) { SendTo(GetDlgItem(page, list), WM_KEYDOWN, VK_SPACE, 0); }
+LRESULT Selection(HWND page, int list) { return SendTo(GetDlgItem(page, list), LB_GETCURSEL, 0, 0); }
+LRESULT FindInList(HWND page, int list, const wchar_t* text) {
+  return SendTo(GetDlgItem(page, list), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
+// Other > Edit user-menu...: the Menu bar page puts "&Tool" and its "User Menu 1" on the
+// bar, the User menu page gives Menu1 the item Z "Select all" (a key of two letters is
+// refused); unticking the dialog's own item in "&Other" makes OK refuse and point at it.
+// After OK the editor's bar shows the new popup with the new item.
+TEST_F(MenuBarProcess, TheMenuEditorPutsAUserMenuOnTheBar) {
+  Editor e;
+  HWND frame = StartProbed(&e);
+  ASSERT_NE(frame, nullptr);
+  const DWORD pid = e.pi.dwProcessId;
+  ASSERT_EQ(Dump(&e), 7u);
+  EXPECT_EQ(ItemText(ParseDump(block_), L"&Tool", CMD_SELECT_ALL), L"") << "no Tool menu on the default bar";
+
+  PostMessageW(frame, WM_COMMAND, CMD_EDIT_USER_MENU, 0);
+  HWND dialog = nullptr, bar = nullptr, user = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Edit menu")) != nullptr; }, 20000))
+      << "Other > Edit user-menu... opened no dialog";
+  ASSERT_TRUE(WaitFor([&] { return (bar = PageWith(dialog, 1475)) && (user = PageWith(dialog, 171)); }, 10000))
+      << "the Menu bar and the User menu pages";
+
+  // Menu bar: "&Tool" ticked, and in it "User Menu 1".
+  ASSERT_TRUE(PickItem(bar, 1475, L"&Tool"));
+  TickSelected(bar, 1475);
+  ASSERT_TRUE(PickItem(bar, 1476, L"User Menu 1")) << "the Tool popup's contents";
+  TickSelected(bar, 1476);
+  // ... and the dialog's own item taken out of "&Other" (Tool's is not shown either).
+  ASSERT_TRUE(PickItem(bar, 1475, L"&Other"));
+  ASSERT_TRUE(PickItem(bar, 1476, L"Edit user-&menu..."));
+  TickSelected(bar, 1476);
+
+  // User menu: Menu1 is shown first; "&Add..." opens the item dialog.
+  EXPECT_EQ(0, SendTo(GetDlgItem(user, 171), CB_GETCURSEL, 0, 0));
+  PostMessageW(user, WM_COMMAND, MAKEWPARAM(172, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(user, 172)));
+  HWND item = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (item = DialogOf(pid, L"Menu item")) != nullptr; }, 10000)) << "&Add... opened no dialog";
+  bool picked = false;
+  for (int group = 0; group < 10 && !picked; ++group) {
+    SendTo(GetDlgItem(item, 167), CB_SETCURSEL, group, 0);
+    SendTo(item, WM_COMMAND, MAKEWPARAM(167, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(item, 167)));
+    picked = PickItem(item, 137, L"Select all");
+  }
+  ASSERT_TRUE(picked) << "a group lists Select all";
+  SendTo(GetDlgItem(item, 174), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zq"));
+  PostMessageW(item, WM_COMMAND, IDOK, 0);
+  BoxMatch specify;
+  specify.part = L"Specify key.";   // not the item dialog, which stands until the box comes
+  SeenBox refused = AnswerBoxOf(pid, IDOK, specify, 10000);
+  ASSERT_NE(refused.window, nullptr) << "a key of two letters is refused;" << BoxesShownBy(pid);
+  EXPECT_TRUE(refused.Holds(L"Specify key.")) << refused.Text();
+  ASSERT_TRUE(IsWindow(item)) << "the item dialog stays for another key";
+  SendTo(GetDlgItem(item, 174), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"z"));
+  PostMessageW(item, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(item); }, 10000)) << "OK closed the item dialog";
+  EXPECT_EQ(0, FindInList(user, 170, L"Z|Select all")) << "Menu1's first item, its letter upper-cased";
+
+  // OK refuses while the bar would lose the way back to this dialog, and points at it.
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  BoxMatch notExist;
+  notExist.part = L"Not exist \"Edit menu\"";
+  SeenBox noEditor = AnswerBoxOf(pid, IDOK, notExist, 10000);
+  ASSERT_NE(noEditor.window, nullptr) << "OK let the bar lose Edit user-menu;" << BoxesShownBy(pid);
+  EXPECT_TRUE(noEditor.Holds(L"Not exist \"Edit menu\" at menu bar.")) << noEditor.Text();
+  ASSERT_TRUE(IsWindow(dialog)) << "the dialog stays";
+  EXPECT_EQ(FindInList(bar, 1475, L"&Other"), Selection(bar, 1475));
+  EXPECT_EQ(FindInList(bar, 1476, L"Edit user-&menu..."), Selection(bar, 1476));
+  TickSelected(bar, 1476);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK closed the dialog";
+
+  // The bar has "&Tool" with Menu1's item in its "User Menu 1".
+  std::wstring text;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        block_->dumpUnits = 0;
+        Dump(&e);
+        text = ItemText(ParseDump(block_), L"&Tool", CMD_SELECT_ALL);
+        return !text.empty();
+      },
+      10000))
+      << "no Select all under the Tool menu";
+  EXPECT_NE(text.find(L"Select all"), std::wstring::npos) << std::wstring(block_->dump, block_->dumpUnits);
+  EXPECT_NE(text.find(L"Z"), std::wstring::npos) << text;
+  PostMessageW(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(e.Wait(10000), 0u);
+  // What the editor saved is not the first start's: the next test starts from none again.
+  DeleteSettingsKey("Tarnwick.dat\\MenuBar");
+  DeleteSettingsKey("Assign.dat");
 }

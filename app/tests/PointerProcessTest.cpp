@@ -91,4 +91,43 @@ TEST(Pointer, AMiddleClickAndAMoveScrollTheViewUntilEscape) {
   DeleteFileW(file.c_str());
 }
 
+// Full screen leaves no caption to grab: a 3-pixel strip along the top edge of the frame
+// stands in for it while the window is full screen, and goes when it is restored.
+TEST(Pointer, FullScreenHasARestoreStripAlongTheTopEdge) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::wstring file = WriteTempFile(L"tw_fullscreen.txt", "one\r\ntwo\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(file)) << WindowsOfProcess(editor.editor);
+  SetWindowPos(editor.frame, HWND_TOP, 100, 100, 600, 400, SWP_SHOWWINDOW);
+  ASSERT_TRUE(editor.Loaded());
+  auto strip = [&]() -> HWND {
+    for (HWND child = FindWindowExW(editor.frame, nullptr, L"Static", nullptr); child;
+         child = FindWindowExW(editor.frame, child, L"Static", nullptr)) {
+      RECT r = {};
+      GetClientRect(child, &r);
+      if (r.bottom == 3 && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+  };
+  auto fullScreen = [&] {
+    editor.Command(CMD_FULL_SCREEN);
+    return WaitFor([&] { return IsZoomed(editor.frame) && strip(); }, kWaitMs);
+  };
+  ASSERT_EQ(strip(), nullptr) << "a strip before full screen";
+  ASSERT_TRUE(fullScreen()) << "full screen shows no restore strip: " << WindowsOfProcess(editor.editor);
+  RECT band = {}, client = {};
+  GetWindowRect(strip(), &band);
+  GetClientRect(editor.frame, &client);
+  MapWindowPoints(editor.frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_EQ(band.top, client.top) << "the strip is not at the frame's top edge";
+  EXPECT_GE(band.right - band.left, GetSystemMetrics(SM_CXSCREEN));
+  // Full screen toggled off again (the strip's own menu item is this command).
+  editor.Command(CMD_FULL_SCREEN);
+  EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame); }, kWaitMs)) << "full screen stayed on";
+  EXPECT_EQ(strip(), nullptr) << "the restored window kept its strip";
+  editor.Close();
+  DeleteFileW(file.c_str());
+}
+
 }  // namespace

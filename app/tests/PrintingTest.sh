@@ -63,7 +63,8 @@ if [ -f "$bin/preview/twpv.dll" ]; then
   xdotool key --delay 30 ctrl+p
   for i in $(seq 1 300); do [ -s "$work/preview.txt" ] && break; sleep 0.1; done
   [ -s "$work/preview.txt" ] || fail "the preview component did not run (or drew nothing)"
-  sleep 0.5
+  # The stand-in writes page by page: its file is whole once the last line is in it.
+  for i in $(seq 1 100); do grep -q ' line 150$' "$work/preview.txt" && break; sleep 0.1; done
   grep -q '^pages [2-9]' "$work/preview.txt" || fail "the preview counted $(head -1 "$work/preview.txt")"
   grep -q "$tag.txt *Page 1" "$work/preview.txt" || fail "the preview's first page has no header"
   grep -q '行001 日本語の印刷 line 1$' "$work/preview.txt" || fail "the preview's first page lacks the first line"
@@ -84,14 +85,17 @@ for i in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$dialog" ] || fail "Ctrl+P opened no print dialog"
-sleep 0.5
-import -window root "$work/dialog.png"
 # The dialog stands on the screen: its OK and Close buttons are drawn (pixels of the
-# dialog's face colour around them, not the editor's white text area).
+# dialog's face colour around them, not the editor's white text area), looked at until
+# it has painted (10 s at most).
 geometry="$(xdotool getwindowgeometry "$dialog" | awk '/Geometry/ {print $2}')"
 position="$(xdotool getwindowgeometry "$dialog" | awk '/Position/ {split($2, p, ","); print "+" p[1] "+" p[2]}')"
 [ -n "$geometry" ] && [ -n "$position" ] || fail "the print dialog has no geometry"
-shown="$(convert "$work/dialog.png" -crop "$geometry$position" -format '%c' histogram:info:- 2>/dev/null | sort -rn | head -1)"
+for i in $(seq 1 40); do
+  import -window root "$work/dialog.png"
+  shown="$(convert "$work/dialog.png" -crop "$geometry$position" -format '%c' histogram:info:- 2>/dev/null | sort -rn | head -1)"
+  case "$shown" in ""|*white*|*FFFFFF*) sleep 0.25 ;; *) break ;; esac
+done
 [ -n "$shown" ] || fail "the screenshot holds no dialog area"
 case "$shown" in *white*|*FFFFFF*) fail "the print dialog's area is the text's white: $shown" ;; esac
 # OK (the settings ticked the file name and the page number).

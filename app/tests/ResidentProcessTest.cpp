@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <aclapi.h>
+#include <commctrl.h>
 #include <sddl.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/tests/Boxes.h"
 
 #include "files/ClipHistory.h"
 #include "platform/Messages.h"
@@ -163,6 +166,61 @@ std::string Narrow(const std::wstring& wide) {
   const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
   return out;
+}
+
+// With "Resident" on and none running, the first editor starts the resident process; a
+// start with "/z" has it run without its tray icon and hot keys, so the combination stays
+// free for another program.
+TEST_F(ResidentProcessTest, TheFirstEditorStartsItAndZLeavesTheHotKeysFree) {
+  SavedEnv env;
+  const WORD hotKey = static_cast<WORD>(((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | VK_F11);
+  env.Set({{"Resident", 1}, {"ClipHistFlag", 0}, {"ClipHistNum", 0}, {"ResidentHotKey", hotKey}});
+  const std::wstring file = WriteTempFile(L"tw_resident_first.txt", "one\r\n");
+  const struct {
+    const wchar_t* options;
+    bool hotKeyTaken;
+  } cases[] = {{L"/z ", false}, {L"/; ", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[1] == 'z' ? "/z" : "plain");
+    // The first start of the case is no hang: the check's marker of the last case's
+    // editors is not this start's.
+    HKEY root = OpenSettingsKey(nullptr, 1);
+    WriteSettingDword(root, "HangCheckVer", 0xFFFFFFFF);
+    CloseSettingsKey(root);
+    Editor editor;
+    ASSERT_TRUE(editor.Start(std::wstring(c.options) + L"\"" + file + L"\""));
+    HWND frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", 20000);
+    ASSERT_NE(frame, nullptr) << WindowsOfProcess(editor) << " " << WaitForBoxOf(editor.pi.dwProcessId, {}, 1000).Text();
+    HWND resident = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          resident = blocks.Link() ? blocks.Resident() : nullptr;
+          DWORD owner = 0;
+          if (resident) GetWindowThreadProcessId(resident, &owner);
+          return resident && IsWindow(resident) && owner != editor.pi.dwProcessId;
+        },
+        20000))
+        << "the first editor started no resident process";
+    if (resident) {
+      const bool mine = RegisterHotKey(nullptr, 0x7001, MOD_CONTROL | MOD_ALT, VK_F11) != 0;
+      if (mine) UnregisterHotKey(nullptr, 0x7001);
+      EXPECT_EQ(!mine, c.hotKeyTaken) << (mine ? "the hot key was free" : "the resident process holds the hot key");
+    }
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(editor.Wait(20000), 0u) << WindowsOfProcess(editor);
+    if (resident) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(resident, &pid);
+      HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+      PostMessageW(resident, WM_CLOSE, 0, 0);
+      if (process) {
+        EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the resident process did not end";
+        CloseHandle(process);
+      }
+    }
+    blocks.Unlink();
+  }
+  DeleteFileW(file.c_str());
 }
 
 TEST_F(ResidentProcessTest, StandsHiddenAnswersAndEnds) {
@@ -362,7 +420,8 @@ TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
     EXPECT_EQ(resident.Send(WMX_CLIPHIST_QUERY), 1) << r.what << " erased the history";
   }
   // An editor's macro takes them: get n puts entry n (the newest is 0) on the clipboard
-  // and moves it to the front, a get past the end does nothing, clear n deletes entry n.
+  // and moves it to the front, a get past the end does nothing, clear n deletes entry n;
+  // setclipboard waits until the history has its text, so the get after it counts it.
   const std::wstring target = TempFolderW() + L"tw_resident_macro.txt";
   WriteUtf8File(target, L"result:\r\n");
   const std::wstring macro = TempFolderW() + L"tw_resident_history.mac";
@@ -373,7 +432,8 @@ TEST_F(ResidentProcessTest, RecordsCopiesAndGivesThemBack) {
                  "clearcliphist 1;\r\n"                  // the editor's copy goes
                  "getcliphist 2;\r\npaste;\r\n"        // nothing there: the same again
                  "save;\r\n"
-                 "getcliphist 1;\r\n"                    // the box
+                 "setclipboard \"gamma\";\r\n"        // before the two entries left
+                 "getcliphist 2;\r\n"                    // the box
                  "exit;\r\n");
   {
     Editor running;

@@ -58,6 +58,20 @@ until_seen() {
   done
   fail "$(eval "echo \"$what\"")"
 }
+# until_seen_after WHAT "KEYS" COMMAND...: presses KEYS, then as until_seen; the keys are
+# pressed again every two seconds while COMMAND does not hold. For keys whose second press
+# changes nothing: on a loaded machine a press can come while the editor still loads the
+# file and be taken before the view follows it.
+until_seen_after() {
+  local what="$1" keys="$2" i
+  shift 2
+  for i in $(seq 1 40); do
+    [ $((i % 8)) = 1 ] && xdotool key --delay 40 $keys
+    shoot && "$@" && return 0
+    sleep 0.25
+  done
+  fail "$(eval "echo \"$what\"")"
+}
 
 # Tab mode in its top-level form: in the common-frame form the frames become children of a
 # frame of the resident process, and Wine shows no drawing of another process's child
@@ -87,10 +101,8 @@ cut_red() { probe count 0 $((width / 3)) 15 45 800000; }
 cut_grey() { [ "$(cut_red)" = 0 ]; }
 cut_alive() { [ "$(cut_red)" -gt 10 ]; }
 until_seen "the toolbar's Cut is not grey without a selection" cut_grey
-xdotool key --delay 40 Home shift+End
-until_seen "the toolbar's Cut stays grey while a selection made by keys is shown" cut_alive
-xdotool key --delay 40 Left
-until_seen "the toolbar's Cut stays alive after the selection ended" cut_grey
+until_seen_after "the toolbar's Cut stays grey while a selection made by keys is shown" "Home shift+End" cut_alive
+until_seen_after "the toolbar's Cut stays alive after the selection ended" "Left" cut_grey
 
 # Bands of number ink left of the rule and their digits (runs of ink columns).
 number_bands() { probe rows 2 $((margin - 2)) $((height / 6)) $((height - 40)); }
@@ -132,9 +144,15 @@ xdotool key --delay 80 alt+v s
 until_seen "no status bar came at the frame's bottom" changed_from "$work/before.png"
 # The caret position is not among the items shown at first: the bar's own menu adds it
 # ("Caret position(&C)", the thirteenth item in the default order).
+# (The menu is a window of its own of the editor's process; the key waits for it, or it
+# would go to the text.)
 caret_item() {
+  local pid before i
+  pid="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+  before="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)"
   xdotool mousemove --window "$frame" $((width - 60)) $((height - 10)) click 3
-  sleep 0.3
+  for i in $(seq 1 50); do [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt "$before" ] || fail "the status bar's menu did not open"
   xdotool key --delay 80 c
 }
 caret_item
@@ -290,9 +308,17 @@ for i in $(seq 1 100); do frame="$(xdotool search --onlyvisible --name 'long\.tx
 until_seen "the remaining tab's frame does not show its document" shows_text
 
 # The bar's close button at its right end, with the window alone in its group, closes
-# the document (the window stays, without it).
+# the document (the window stays, without it). The frame is another window than the one
+# that stood in front: its own size places the button. On a loaded machine the first click
+# can come before that frame has laid its bar out alone; while the document stays, it is
+# given once more.
+read -r width height < <(xdotool getwindowgeometry "$frame" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
+closed_document() {
+  for i in $(seq 1 "$1"); do xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' || return 0; sleep 0.1; done
+  return 1
+}
 xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1
-for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' || break; sleep 0.1; done
+closed_document 50 || { xdotool mousemove --window "$frame" $((width - 12)) $((tabY - 1)) click 1; closed_document 100; }
 xdotool getwindowname "$frame" 2>/dev/null | grep -q 'long\.txt' && fail "the tab bar's close button did not close the document"
 xdotool getwindowname "$frame" >/dev/null 2>&1 || fail "the tab bar's close button ended the window instead of closing its document"
 echo "PASSED"

@@ -119,3 +119,74 @@ TEST(SettingsDialogsProcess, RegisterMacroOpensItsDialog) {
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed it";
 }
+
+namespace {
+
+// The environment dialog's Window page (the one with the toolbar's and the tab mode's buttons).
+HWND WindowPageOf(HWND dialog) {
+  for (HWND w = FindWindowExW(dialog, nullptr, L"#32770", nullptr); w; w = FindWindowExW(dialog, w, L"#32770", nullptr))
+    if (GetDlgItem(w, 303) && GetDlgItem(w, 1240)) return w;
+  return nullptr;
+}
+
+DWORD StoredEnvDword(const char* name) {
+  HKEY key = OpenSettingsKey("Env", 0);
+  const DWORD v = QuerySettingDword(key, name, 0xDEADBEEF);
+  CloseSettingsKey(key);
+  return v;
+}
+
+}  // namespace
+
+// The Window page's "D&etail..." of the tab mode and "De&sign..." of the toolbar open their
+// dialogs over the environment dialog; their OK stores at once, whatever the environment
+// dialog's own ending.
+TEST(SettingsDialogsProcess, TheWindowPageOpensTabModeAndToolbarCustomize) {
+  EditorOnFile e;
+  ASSERT_TRUE(e.Start(L"tw_tab_mode_detail.txt", "one\r\n")) << "an editor on the file (none of another test running)";
+  const DWORD pid = e.editor.pi.dwProcessId;
+  const DWORD tabEditBefore = StoredEnvDword("TabEdit");
+  PostMessageW(e.frame, WM_COMMAND, CMD_ENVIRONMENT, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Environment")) != nullptr; }, 10000)) << WindowsOfProcess(e.editor);
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (page = WindowPageOf(dialog)) != nullptr; }, 5000)) << "the Window page";
+  if (IsDlgButtonChecked(page, 1331) != BST_CHECKED) PostMessageW(GetDlgItem(page, 1331), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(page, 303)) != 0; }, 5000)) << "Ta&b mode enables D&etail...";
+  PostMessageW(GetDlgItem(page, 303), BM_CLICK, 0, 0);
+  HWND tabs = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tabs = DialogOf(pid, L"Detail of tab mode")) != nullptr; }, 10000))
+      << WindowsOfProcess(e.editor);
+  HWND order = PageWith(tabs, 1442);
+  ASSERT_NE(nullptr, order) << "the Order page made with the dialog";
+  SendDlgItemMessageW(order, 1442, CB_SETCURSEL, 2, 0);   // "Insert right"
+  PostMessageW(tabs, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(tabs); }, 5000)) << "OK closed it";
+  EXPECT_TRUE(WaitFor([&] { return (StoredEnvDword("TabEdit") & 0x700) == 0x200; }, 5000))
+      << "the new tab position stored: " << std::hex << StoredEnvDword("TabEdit");
+  const DWORD tabModeBefore = tabEditBefore == 0xDEADBEEF ? 0 : tabEditBefore & 1;
+  EXPECT_EQ(tabModeBefore, StoredEnvDword("TabEdit") & 1) << "the Window page's own check waits for its OK";
+
+  PostMessageW(GetDlgItem(page, 1240), BM_CLICK, 0, 0);
+  HWND toolbar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (toolbar = DialogOf(pid, L"Toolbar customize")) != nullptr; }, 10000))
+      << WindowsOfProcess(e.editor);
+  HWND design = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (design = PageWith(toolbar, 2342)) != nullptr && IsWindowVisible(design); }, 5000))
+      << "De&sign... opens the Design page";
+  const DWORD tbFlatBefore = StoredEnvDword("TbFlat");
+  const bool flat = tbFlatBefore != 0xDEADBEEF && (tbFlatBefore & 1) != 0;
+  PostMessageW(GetDlgItem(design, 1244), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return (IsDlgButtonChecked(design, 1244) == BST_CHECKED) != flat; }, 5000));
+  PostMessageW(toolbar, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(toolbar); }, 5000)) << "OK closed it";
+  EXPECT_TRUE(WaitFor([&] { return ((StoredEnvDword("TbFlat") & 1) != 0) != flat; }, 5000)) << "&Flat stored";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "Cancel closed the environment dialog";
+  EXPECT_NE(0u, StoredEnvDword("TabEdit") & 0x700) << "Cancel of the environment takes back nothing the tab dialog stored";
+  // The lane's other editors start with the values found here.
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingDword(key, "TabEdit", tabEditBefore == 0xDEADBEEF ? 0 : tabEditBefore);
+  WriteSettingDword(key, "TbFlat", tbFlatBefore == 0xDEADBEEF ? 0 : tbFlatBefore);
+  CloseSettingsKey(key);
+}

@@ -251,6 +251,32 @@ TEST_P(StartOptions, HaveTheirEffect) {
   EXPECT_EQ(editor.Wait(kWaitMs), 0u) << WindowsOfProcess(editor);
 }
 
+// "/-" starts an editor that waits hidden in the standby table; the next new window an
+// editor asks for comes up in it instead of in a process of its own.
+TEST(StandbyStart, WaitsHiddenAndTakesTheNextNewWindow) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  Editor standby;
+  ASSERT_TRUE(standby.Start(L"/-"));
+  HWND waiting = AnyFrameOf(standby.pi.dwProcessId);
+  ASSERT_NE(waiting, nullptr) << WindowsOfProcess(standby);
+  // Idle: its start is over, the table entry made under the start mutex included.
+  WaitForInputIdle(standby.pi.hProcess, kWaitMs);
+  EXPECT_FALSE(IsWindowVisible(waiting)) << "the standby editor shows its window";
+
+  const std::wstring file = WriteTempFile(L"tw_standby.txt", "one\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.Start(file)) << WindowsOfProcess(editor.editor);
+  editor.Command(CMD_NEW);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(waiting); }, kWaitMs))
+      << "the new window did not come up in the standby editor";
+  EXPECT_EQ(CountFrames(), 2) << "the new window got a process of its own";
+  PostMessageW(waiting, WM_CLOSE, 0, 0);
+  EXPECT_EQ(standby.Wait(kWaitMs), 0u) << WindowsOfProcess(standby);
+  editor.Close();
+  DeleteFileW(file.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, StartOptions, ::testing::ValuesIn(kRows), [](const auto& info) {
   std::string name;
   for (const char* p = info.param.what; *p; ++p)

@@ -96,4 +96,28 @@ TEST(MenuRecordEdit, ReplaceAndTheBuiltInMenuReadBack) {
   EXPECT_EQ("XCV-QWA-D-R-O-[F", Items(builtIn));
 }
 
+// The user-menu page writes back only its own slots: a key assigned in another window
+// while the page was open stays.
+TEST(MenuRecordEdit, TheMenuBlocksGoBackAndTheKeysStay) {
+  std::vector<uint8_t> shared(2 * KEYSLOT_COUNT, 0x11), copy(2 * KEYSLOT_COUNT, 0x22);
+  CopyUserMenuBlocks(shared.data(), copy.data());
+  struct Slot {
+    int slot;
+    uint8_t expected;
+  };
+  const Slot slots[] = {
+      {0, 0x22},   {49, 0x22},                        // the right-click menu
+      {50, 0x11},  {145, 0x11},                       // Ins .. the Ctrl row
+      {146, 0x22}, {545, 0x22}, {KEYSLOT_MENU_OPTIONS, 0x22},
+      {547, 0x11}, {602, 0x11},                       // the Ctrl+Shift row
+      {KEYSLOT_QUICK_WAIT, 0x22}, {610, 0x22}, {611, 0x22}, {678, 0x22},  // waits, titles
+      {KEYSLOT_ROW_ALT, 0x11}, {KEYSLOT_COUNT - 1, 0x11},
+  };
+  for (const Slot& s : slots) {
+    EXPECT_EQ(s.expected, shared[2 * s.slot]) << "slot " << s.slot;
+    EXPECT_EQ(s.expected, shared[2 * s.slot + 1]) << "slot " << s.slot;
+  }
+  EXPECT_EQ(HM_KEY_MENU_TITLES + 8 * 17, 2u * 679) << "the titles end where the Alt row begins";
+}
+
 }  // namespace

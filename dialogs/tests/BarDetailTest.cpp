@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -138,5 +139,134 @@ TEST_F(BarDetail, TheFunctionKeysDetailStoresCountAndDesign) {
   HKEY key = OpenSettingsKey("Env", 0);
   EXPECT_EQ(10u, QuerySettingDword(key, "ShowF", 0));
   EXPECT_EQ(1u, QuerySettingDword(key, "FnFlat", 0) & 15) << "Flat";
+  CloseSettingsKey(key);
+}
+
+namespace {
+
+HWND VisiblePageWith(HWND frame, int control) {
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgItem(child, control) && IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+int TabCount(HWND frame) {
+  HWND tabs = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
+  return tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : -1;
+}
+
+}  // namespace
+
+// The tab bar's and a tab's "D&etail..." open "Detail of tab mode"; its OK stores the
+// tab-mode values at once, Cancel nothing.
+TEST_F(BarDetail, TheTabBarsDetailOpensTheTabModeDialog) {
+  for (int kind : {BAR_MENU_TAB_BAR, BAR_MENU_TAB}) {
+    SCOPED_TRACE(kind);
+    HMENU menu = BuildBarMenu(kit.get(), kind);
+    if (menu) {
+      EXPECT_FALSE(GetMenuState(menu, BMI_TAB_BAR_DETAIL, MF_BYCOMMAND) & MF_GRAYED);
+      DestroyMenu(menu);
+    }
+  }
+  for (int ok : {0, 1}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    int tabs = 0;
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND dialog = nullptr;
+      if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Detail of tab mode")) != nullptr; },
+                     10000, "the tab mode dialog"))
+        return;
+      tabs = TabCount(dialog);
+      HWND design = nullptr;
+      d.WaitFor([&] { return (design = VisiblePageWith(dialog, 1335)) != nullptr; }, 5000, "the Design page first");
+      // The page's Reset puts the window icon back to the program's; Cancel keeps nothing.
+      PostMessageW(dialog, WM_COMMAND, 2006, 0);
+      HWND mouse = nullptr;
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, 1477)) mouse = child;
+      if (!d.Check(mouse != nullptr, "the Mouse page made with the dialog")) return;
+      SendDlgItemMessageW(mouse, 1477, CB_SETCURSEL, 11, 0);   // "New"
+      PostMessageW(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+    RunBarMenuChoice(kit.get(), BAR_MENU_TAB_BAR, BMI_TAB_BAR_DETAIL);
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(4, tabs) << "Design, Order, Mouse, Compatibility";
+    HKEY key = OpenSettingsKey("Env", 0);
+    uint16_t mouse[5] = {};
+    int size = 0;
+    ReadSettingBinary(key, "TabEditMouse", mouse, sizeof mouse, &size);
+    CloseSettingsKey(key);
+    if (ok) {
+      EXPECT_EQ(1, mouse[0]) << "left double click: New";
+    } else {
+      EXPECT_EQ(0, size) << "Cancel stores nothing";
+    }
+  }
+}
+
+// The toolbar's "&Detail..." and "De&sign..." open "Toolbar customize" at its pages;
+// "&Multi line" is greyed while the toolbar floats and asks before it goes on.
+TEST_F(BarDetail, TheToolbarMenuOpensToolbarCustomizeAtItsPages) {
+  env().Float = 1;
+  HMENU menu = BuildBarMenu(kit.get(), BAR_MENU_TOOLBAR);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(GetMenuState(menu, BMI_TOOLBAR_MULTI_LINE, MF_BYCOMMAND) & MF_GRAYED) << "floating";
+  DestroyMenu(menu);
+  env().Float = 0;
+  env().TbFlatFlags[3] = 0;
+  boxes.Next({IDNO});
+  RunBarMenuChoice(kit.get(), BAR_MENU_TOOLBAR, BMI_TOOLBAR_MULTI_LINE);
+  EXPECT_EQ(1u, boxes.Count()) << "asked first";
+  EXPECT_EQ(0, env().TbFlatFlags[3]) << "No leaves it off";
+  boxes.Next({IDYES});
+  RunBarMenuChoice(kit.get(), BAR_MENU_TOOLBAR, BMI_TOOLBAR_MULTI_LINE);
+  EXPECT_EQ(1, env().TbFlatFlags[3]);
+  boxes.Clear();
+  RunBarMenuChoice(kit.get(), BAR_MENU_TOOLBAR, BMI_TOOLBAR_MULTI_LINE);
+  EXPECT_EQ(0u, boxes.Count()) << "switching it off never asks";
+  HKEY key = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(0u, QuerySettingDword(key, "TbFlat", 0xFFFF) & 0x10);
+  CloseSettingsKey(key);
+
+  for (UINT item : {BMI_TOOLBAR_DETAIL, BMI_TOOLBAR_DESIGN}) {
+    SCOPED_TRACE(item);
+    bool onDesign = false, onDetail = false;
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND dialog = nullptr;
+      if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), L"Toolbar customize")) != nullptr; },
+                     10000, "the toolbar customize dialog"))
+        return;
+      d.WaitFor([&] { return VisiblePageWith(dialog, 2342) || VisiblePageWith(dialog, 1000); }, 5000, "a page shown");
+      onDesign = VisiblePageWith(dialog, 2342) != nullptr;
+      onDetail = VisiblePageWith(dialog, 1000) != nullptr;
+      if (HWND design = VisiblePageWith(dialog, 2342)) CheckDlgButton(design, 1244, BST_CHECKED);
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    RunBarMenuChoice(kit.get(), BAR_MENU_TOOLBAR, item);
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(item == BMI_TOOLBAR_DESIGN, onDesign);
+    EXPECT_EQ(item == BMI_TOOLBAR_DETAIL, onDetail);
+  }
+  key = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(1u, QuerySettingDword(key, "TbFlat", 0) & 1) << "Flat stored by the Design page's OK";
+  CloseSettingsKey(key);
+}
+
+// The menu bar's menu: the right tip switched and stored; the user-menu editor offered.
+TEST_F(BarDetail, TheMenuBarMenuSwitchesTheRightTip) {
+  env().ShowCaps[1] = 1;
+  HMENU menu = BuildBarMenu(kit.get(), BAR_MENU_MENU_BAR);
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(GetMenuState(menu, BMI_MENU_BAR_RIGHT_TIP, MF_BYCOMMAND) & MF_CHECKED);
+  char text[64] = "";
+  GetMenuStringA(menu, BMI_EDIT_USER_MENU, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ("Edit user-&menu...", text);
+  DestroyMenu(menu);
+  RunBarMenuChoice(kit.get(), BAR_MENU_MENU_BAR, BMI_MENU_BAR_RIGHT_TIP);
+  EXPECT_EQ(0, env().ShowCaps[1]);
+  HKEY key = OpenSettingsKey("Env", 0);
+  EXPECT_EQ(2u, QuerySettingDword(key, "ShowCaps", 0) & 2) << "bit 1: the tip hidden";
   CloseSettingsKey(key);
 }

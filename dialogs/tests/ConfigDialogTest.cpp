@@ -36,6 +36,7 @@
 #include "platform/WideApi.h"
 #include "platform/tests/Boxes.h"
 #include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
 
 namespace {
 
@@ -736,4 +737,39 @@ TEST_F(ConfigKit, TheTabPageReachesItsStoredValues) {
     UnbindTestBackend();
     bound = false;
   }
+}
+
+// "&Edit" of the settings-file dialog in a macro mode: the named macro file, asked about
+// since it does not exist yet, is handed to the open routine like the macro registration's.
+TEST_F(ConfigKit, TheSettingsFileDialogsEditOpensTheMacro) {
+  Bind(Backend::Registry, "configedit");
+  static std::string opened;
+  opened.clear();
+  ProgramHost program = {};
+  program.openCommandLine = [](EditorInstance*, const char* text, int, int, int, int) {
+    opened = text;
+    return 1;
+  };
+  EditorInstance* instance = kit.get();
+  const ProgramHost* before = instance->program;
+  instance->program = &program;
+  context->settingsFileMode = 0;
+  boxes.Next({IDYES});
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND dialog = nullptr;
+    if (!d.WaitFor([&] { return (dialog = FindThreadDialog(d.dialogThread(), nullptr)) != nullptr; }, 10000,
+                   "the settings-file dialog"))
+      return;
+    d.Check(IsWindowVisible(GetDlgItem(dialog, IDC_SF_EDIT)) != 0, "a macro mode shows Edit");
+    SetDlgItemTextW(dialog, IDC_SF_NAME, L"tw_no_such_macro.MAC");
+    SendMessageW(dialog, WM_COMMAND, IDC_SF_EDIT, 0);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(2, RunSettingsFileDialog(context, nullptr));
+  driver.Join();
+  instance->program = before;
+  EXPECT_EQ("", driver.failures());
+  EXPECT_NE(std::string::npos, opened.find("\"tw_no_such_macro.MAC\"")) << opened;
+  ASSERT_GE(boxes.Count(), 1u);
+  EXPECT_NE(std::string::npos, boxes.Last().find("tw_no_such_macro.MAC")) << "asked before making it";
 }

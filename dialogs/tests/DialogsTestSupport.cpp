@@ -73,3 +73,19 @@ HWND ThreadFocus(DWORD thread) {
 }
 
 void TypeKey(std::initializer_list<WORD> held, WORD key) { Press(held, key); }
+
+void ChooseRadio(HWND page, int id) {
+  HWND radio = GetDlgItem(page, id);
+  HWND first = radio;
+  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
+    HWND previous = GetWindow(first, GW_HWNDPREV);
+    if (!previous) break;
+    first = previous;
+  }
+  for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP)) break;
+    if ((GetWindowLongW(w, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON) SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(radio));
+}

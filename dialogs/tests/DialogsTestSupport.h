@@ -57,3 +57,7 @@ HWND FindThreadDialog(DWORD thread, const WCHAR* caption);
 HWND ThreadFocus(DWORD thread);
 // A key typed through the system's input, with the modifiers held.
 void TypeKey(std::initializer_list<WORD> held, WORD key);
+
+// A radio checked alone in its group (the controls from the group's WS_GROUP to the next)
+// and its click sent to the page, as a user's click leaves it.
+void ChooseRadio(HWND page, int id);

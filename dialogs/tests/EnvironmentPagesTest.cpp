@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "config/EnvSettings.h"
 #include "config/SettingsRecord.h"
@@ -19,10 +20,16 @@
 #include "dialogs/EnvDialogIds.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/PagedDialog.h"
+#include "dialogs/SmallDialogIds.h"
+#include "dialogs/TabModeDialog.h"
+#include "dialogs/ToolbarCustomize.h"
+#include "config/SettingsAccessors.h"
 #include "dialogs/tests/DialogsTestSupport.h"
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
 #include "platform/tests/Boxes.h"
+
+#include <tlhelp32.h>  // after windows.h
 
 namespace {
 
@@ -45,22 +52,6 @@ void On(HWND page, int id) {
   CheckDlgButton(page, id, BST_CHECKED);
   Click(page, id);
 }
-// A radio of its group alone, as a click leaves it.
-void Choose(HWND page, int id) {
-  HWND radio = GetDlgItem(page, id);
-  HWND first = radio;
-  while (!(GetWindowLongW(first, GWL_STYLE) & WS_GROUP)) {
-    HWND previous = GetWindow(first, GW_HWNDPREV);
-    if (!previous) break;
-    first = previous;
-  }
-  for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (w != first && (GetWindowLongW(w, GWL_STYLE) & WS_GROUP)) break;
-    if ((GetWindowLongW(w, GWL_STYLE) & 0xF) == BS_AUTORADIOBUTTON) SendMessageW(w, BM_SETCHECK, BST_UNCHECKED, 0);
-  }
-  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
-  Click(page, id);
-}
 
 void UnitDots(HWND page) {
   On(page, 562);
@@ -73,25 +64,37 @@ void BackupFolder(HWND page) {
   On(page, 190);
   SendDlgItemMessageW(page, 2184, CB_SETCURSEL, 0, 0);
 }
-void UpdateTheFile(HWND page) { Choose(page, 406); }
+void UpdateTheFile(HWND page) { ChooseRadio(page, 406); }
 void NotBackground(HWND page) {
   CheckDlgButton(page, 508, BST_UNCHECKED);
   Click(page, 508);
 }
 void Timestamps(HWND page) { On(page, 432); }
-void NewTypeGrep(HWND page) { Choose(page, 1056); }
+void NewTypeGrep(HWND page) { ChooseRadio(page, 1056); }
 void ResetPage(HWND page) { SendMessageW(page, WMX_PAGE_RESET, 0, 0); }
 void LinkOn(HWND page) { On(page, 1113); }
-void LinkSecondRadio(HWND page) { Choose(page, 1118); }
+void LinkSecondRadio(HWND page) { ChooseRadio(page, 1118); }
 void FactoryOrderSecondUp(HWND page) {
   SendMessageW(page, WMX_PAGE_RESET, 0, 0);
   SendDlgItemMessageW(page, 1361, LB_SETCURSEL, 1, 0);
   Click(page, 1358);
 }
 void AutoSaveFolder(HWND page) { SetDlgItemTextText(page, 2020, "D:\\autosave"); }
-void ByPercent(HWND page) { Choose(page, 1738); }
-void ByLines(HWND page) { Choose(page, 1731); }
+void ByPercent(HWND page) { ChooseRadio(page, 1738); }
+void ByLines(HWND page) { ChooseRadio(page, 1731); }
 void OwnFont(HWND page) { On(page, 1704); }
+// The boxes of the fixture, for a case whose question is to be answered Yes.
+BoxAnswers* g_boxes = nullptr;
+void FixWidth(HWND page) { On(page, 1334); }
+void DrawingOn(HWND page) { On(page, 2049); }
+void DrawingOff(HWND page) {
+  CheckDlgButton(page, 2049, BST_UNCHECKED);
+  Click(page, 2049);
+  CheckDlgButton(page, 1332, BST_CHECKED);   // the tabs stay coloured: no question
+}
+void IconModulePath(HWND page) { SetDlgItemTextText(page, 1241, "C:\\tw\\icons.twm64"); }
+void NoIconModulePath(HWND page) { SetDlgItemTextText(page, 1241, ""); }
+void YesToTheQuestion(HWND) { g_boxes->Next({IDYES}); }
 
 const ControlCase kCases[] = {
     // Window
@@ -462,6 +465,73 @@ const ControlCase kCases[] = {
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 2081, nullptr, "GrepDlg", 0x200, 0x200, 0},
     {IDD_ENV_GREP_BEHAVIOR, TEXT, 2082, "exe dll", "$GrepSkipExt", 0, 0, 0, "exe dll"},
     {IDD_ENV_GREP_BEHAVIOR, CHECK, 2286, nullptr, "SpecialFlags", 0x2000000, 0x2000000, 0},
+    // Detail of tab mode: Design ("TabEdit" bits set mean off for the icon, all close, close
+    // on "Close file", the mini close button and the auto-size width)
+    {IDD_TAB_DESIGN, CHECK, 1335, nullptr, "TabEdit", 0x1000, 0, 0x1000},
+    // turning the buttons off while the tabs are drawn plainly asks first: Yes
+    {IDD_TAB_DESIGN, CHECK, 1332, nullptr, "TabEdit", 0x2, 2, 0, nullptr, YesToTheQuestion},
+    {IDD_TAB_DESIGN, CHECK, 1331, nullptr, "TabEdit", 0x4, 0, 4},
+    {IDD_TAB_DESIGN, CHECK, 1637, nullptr, "TabEdit", 0x1000000, 0x1000000, 0},
+    {IDD_TAB_DESIGN, CHECK, 1438, nullptr, "TabEdit", 0x8, 0, 8},
+    {IDD_TAB_DESIGN, CHECK, 1439, nullptr, "TabEdit", 0x10, 0, 0x10},
+    {IDD_TAB_DESIGN, CHECK, 1981, nullptr, "TabEdit", 0x80000000, 0x80000000, 0},
+    {IDD_TAB_DESIGN, NUMBER, 1450, "10", "TabEdit", 0xFF0000, 32 << 16, 0, nullptr, FixWidth},
+    {IDD_TAB_DESIGN, NUMBER, 1450, "300", "TabEdit", 0xFF0000, 255 << 16, 0, nullptr, FixWidth},
+    {IDD_TAB_DESIGN, COMBO, 1655, "2", "TabEdit", 0x70000000, 2u << 28},
+    {IDD_TAB_DESIGN, COMBO, 1639, "2", "TabEdit", 0x6000000, 2 << 25},
+    {IDD_TAB_DESIGN, COMBO, 1638, "2", "TabEdit", 0x8800, 0x8800},   // multi line, no auto size
+    {IDD_TAB_DESIGN, COMBO, 1638, "1", "TabEdit", 0x8800, 0},
+    {IDD_TAB_DESIGN, COMBO, 1638, "0", "TabEdit", 0x8800, 0x800},
+    {IDD_TAB_DESIGN, COMBO, 2280, "1", "TabEditEx2", 0x30, 0x30},   // bit 5: the page's OK ran
+    {IDD_TAB_DESIGN, COMBO, 2089, "2", "TabEditEx#1", 0xF, 2},
+    {IDD_TAB_DESIGN, COMBO, 2051, "2", "TabEditEx#0", 0, 3, 0, nullptr, DrawingOn},   // "Classic"
+    // the drawing off stores the factory colour 0x40C0FF, whatever the swatch holds
+    {IDD_TAB_DESIGN, COMBO, 2051, "0", "TabEditEx#0", 0, 0, 0, nullptr, DrawingOff},
+    {IDD_TAB_DESIGN, COMBO, 2051, "0", "TabEditEx#6", 0, 0x40, 0, nullptr, DrawingOff},
+    // Order
+    {IDD_TAB_ORDER, COMBO, 1442, "3", "TabEdit", 0x700, 0x300},
+    {IDD_TAB_ORDER, COMBO, 1504, "1", "TabEdit", 0x6000, 0x2000},
+    {IDD_TAB_ORDER, COMBO, 1441, "2", "TabEdit", 0xE0, 0x40},
+    {IDD_TAB_ORDER, RADIO, 2182, nullptr, "ExEnv2#34", 0, 1},
+    {IDD_TAB_ORDER, RADIO, 2105, nullptr, "ExEnv2#25", 0, 1},
+    {IDD_TAB_ORDER, RADIO, 2110, nullptr, "ExEnv2#26", 0, 1},
+    {IDD_TAB_ORDER, COMBO, 2302, "2", "ExEnv2#47", 0, 2},
+    {IDD_TAB_ORDER, CHECK, 2281, nullptr, "TabEditEx2", 0x1, 1, 0},
+    {IDD_TAB_ORDER, CHECK, 2282, nullptr, "TabEditEx2", 0x2, 2, 0},
+    {IDD_TAB_ORDER, CHECK, 2283, nullptr, "TabEditEx2", 0x4, 4, 0},
+    {IDD_TAB_ORDER, CHECK, 2284, nullptr, "TabEditEx2", 0x8, 8, 0},
+    {IDD_TAB_ORDER, CHECK, 2305, nullptr, "TabEditEx2", 0x40, 0x40, 0},
+    // Mouse: the command codes as the binary value holds them (487 = 0x1E7, -1 = 0xFFFF)
+    {IDD_TAB_MOUSE, COMBO, 1477, "4", "TabEditMouse#0", 0, 0xE7},
+    {IDD_TAB_MOUSE, COMBO, 1477, "4", "TabEditMouse#1", 0, 0x01},
+    {IDD_TAB_MOUSE, COMBO, 1475, "7", "TabEditMouse#2", 0, 0xFF},
+    {IDD_TAB_MOUSE, COMBO, 1476, "8", "TabEditMouse#4", 0, 361 & 0xFF},
+    {IDD_TAB_MOUSE, COMBO, 1478, "0", "TabEditMouse#6", 0, 0},
+    {IDD_TAB_MOUSE, COMBO, 1479, "12", "TabEditMouse#8", 0, 4},
+    // Compatibility: the tab mode written at once (1 for the top-level tabs of V7.xx)
+    {IDD_TAB_COMPATIBILITY, RADIO, 2186, nullptr, "TabEditCommFrame", 0, 1},
+    // ... and while that change waits for the editors to end, the radios are disabled and
+    // nothing more is written
+    {IDD_TAB_COMPATIBILITY, RADIO, 2185, nullptr, "TabEditCommFrame", 0, 1},
+    {IDD_TAB_COMPATIBILITY, CHECK, 2243, nullptr, "TabEditEx#1", 0x10, 0x10, 0},
+    {IDD_TAB_COMPATIBILITY, CHECK, 2251, nullptr, "TabEditEx#1", 0x20, 0x20, 0},
+    // Toolbar customize: Design
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 2344, nullptr, "ExEnv2#69", 0, 2},
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 2346, nullptr, "TbTarnmbarDll64", 0, 2},
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 2342, nullptr, "TbTarnmbarDll64", 0, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 1331, nullptr, "UseTbDesignModule", 0, 1, 0, nullptr, IconModulePath},
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 1331, nullptr, "$TbDesignModule", 0, 0, 0, "C:\\tw\\icons.twm64", IconModulePath},
+    {IDD_TOOLBAR_DESIGN_PAGE, RADIO, 1331, nullptr, "UseTbDesignModule", 0, 0, 0, nullptr, NoIconModulePath},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 1244, nullptr, "TbFlat", 0x1, 1, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 1526, nullptr, "TbFlat", 0x2, 2, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 1527, nullptr, "TbFlat", 0x4, 4, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 1656, nullptr, "TbFlat", 0x8, 0, 8},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 1910, nullptr, "TbFlat", 0x10, 0x10, 0, nullptr, YesToTheQuestion},
+    {IDD_TOOLBAR_DESIGN_PAGE, CHECK, 360, nullptr, "Float", 0, 1, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, TEXT, 2319, "20", "TbFlat", 0xFFF00, 50 << 8},
+    {IDD_TOOLBAR_DESIGN_PAGE, TEXT, 2319, "400", "TbFlat", 0xFFF00, 300 << 8},
+    {IDD_TOOLBAR_DESIGN_PAGE, TEXT, 1574, "-5", "TbFlat", 0xFFF00000, 0},
+    {IDD_TOOLBAR_DESIGN_PAGE, TEXT, 1574, "40", "TbFlat", 0xFFF00000, 40u << 20},
 };
 
 bool IsTrackBar(HWND page, int control) {
@@ -470,10 +540,18 @@ bool IsTrackBar(HWND page, int control) {
   return lstrcmpiW(cls, TRACKBAR_CLASSW) == 0;
 }
 
+// The pages of the environment dialog and of the two small paged dialogs of its Window page.
+struct PageTable {
+  const PageTableEntry* rows;
+  int count;
+};
+const PageTable kTables[] = {
+    {EnvPageTable(), ENV_PAGE_COUNT}, {TabModePageTable(), TAB_MODE_PAGE_COUNT}, {ToolbarCustomizePageTable() + 1, 1}};
+
 DLGPROC ProcedureOf(int templateId) {
-  const PageTableEntry* table = EnvPageTable();
-  for (int i = 0; i < ENV_PAGE_COUNT; ++i)
-    if (table[i].templateId == templateId) return table[i].procedure;
+  for (const PageTable& t : kTables)
+    for (int i = 0; i < t.count; ++i)
+      if (t.rows[i].templateId == templateId) return t.rows[i].procedure;
   return nullptr;
 }
 
@@ -525,7 +603,7 @@ class EnvironmentPages : public ::testing::Test {
         CheckDlgButton(page, c.control, checked ? BST_CHECKED : BST_UNCHECKED);
         break;
       case RADIO:
-        Choose(page, c.control);
+        ChooseRadio(page, c.control);
         break;
       case NUMBER:
       case TEXT:
@@ -549,7 +627,10 @@ class EnvironmentPages : public ::testing::Test {
     SendMessageW(page, WM_COMMAND, IDOK, 0);
     DestroyWindow(page);
     SaveEnvironmentChanges(part);
+    SaveToolbarEnv(part);
   }
+  EnvironmentPages() { g_boxes = &boxes; }
+  ~EnvironmentPages() override { g_boxes = nullptr; }
   PageParent parent;
   BoxAnswers boxes;
 };
@@ -592,19 +673,68 @@ TEST_F(EnvironmentPages, EveryControlReachesItsStoredValue) {
 // no control of a page stands for a setting it does not write back the same way.
 TEST_F(EnvironmentPages, AnUntouchedPageChangesNothing) {
   ASSERT_TRUE(BindTestBackend(Backend::Registry, "envuntouched"));
-  const PageTableEntry* table = EnvPageTable();
-  for (int i = 0; i < ENV_PAGE_COUNT; ++i) {
-    KitInstance kit;
-    SettingsPart* part = &kit.get()->config;
-    LoadEnvSettings(part);
-    CopySettingsRecord(&part->live, &part->snapshot, part);
-    HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(table[i].templateId), parent,
-                                   table[i].procedure, reinterpret_cast<LPARAM>(kit.get()));
-    ASSERT_NE(nullptr, page) << "row " << i << " template " << table[i].templateId;
-    SendMessageW(page, WM_COMMAND, IDOK, 0);
-    DestroyWindow(page);
-    EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << table[i].templateId;
+  for (const PageTable& t : kTables) {
+    for (int i = 0; i < t.count; ++i) {
+      const PageTableEntry& row = t.rows[i];
+      KitInstance kit;
+      SettingsPart* part = &kit.get()->config;
+      LoadEnvSettings(part);
+      CopySettingsRecord(&part->live, &part->snapshot, part);
+      HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(row.templateId), parent,
+                                     row.procedure, reinterpret_cast<LPARAM>(kit.get()));
+      ASSERT_NE(nullptr, page) << "row " << i << " template " << row.templateId;
+      SendMessageW(page, WM_COMMAND, IDOK, 0);
+      DestroyWindow(page);
+      // Every OK of the tab-mode Design page marks the tab design as chosen.
+      if (row.templateId == IDD_TAB_DESIGN) part->snapshot.fields.env.TabEditEx2 |= 0x20;
+      EXPECT_FALSE(SettingsRecordDiffers(&part->live, &part->snapshot)) << "row " << i << " template " << row.templateId;
+    }
   }
+  UnbindTestBackend();
+}
+
+// The processes of the setup program this process started (pids), still running.
+std::vector<DWORD> SetupProgramsStarted() {
+  std::vector<DWORD> pids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"twsetup.exe") == 0)
+      pids.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return pids;
+}
+
+// With the settings in the registry each button of the Associate page starts the setup
+// program from the program folder (without waiting for it), and says nothing.
+TEST_F(EnvironmentPages, TheAssociateButtonsStartTheSetupProgram) {
+  ASSERT_TRUE(BindTestBackend(Backend::Registry, "envassociatestart"));
+  BoxAnswers boxes;
+  KitInstance kit;
+  LoadEnvSettings(&kit.get()->config);
+  HWND page = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENV_ASSOCIATE), parent,
+                                 ProcedureOf(IDD_ENV_ASSOCIATE), reinterpret_cast<LPARAM>(kit.get()));
+  ASSERT_NE(nullptr, page);
+  for (int button : {1498, 1499, 1500}) {
+    SCOPED_TRACE(button);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
+    std::vector<DWORD> started;
+    for (DWORD start = GetTickCount(); started.empty() && GetTickCount() - start < 10000; Sleep(50))
+      started = SetupProgramsStarted();
+    EXPECT_EQ(1u, started.size()) << "the button started no setup program";
+    // Ended by the pid this process's child has, as soon as it was seen.
+    for (DWORD pid : started) {
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+      }
+    }
+  }
+  EXPECT_EQ(0u, boxes.Count()) << boxes.Last();
+  DestroyWindow(page);
   UnbindTestBackend();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Bridge.h"
 #include "platform/Messages.h"
 #include "platform/tests/Boxes.h"
+#include "platform/tests/MarkedLibrary.h"
 
 namespace {
 
@@ -28,19 +29,7 @@ std::string Library(bool marked32) {
   GetTempPathA(MAX_PATH, temp);
   std::string target = std::string(temp) + "tw-bridge32-" + std::to_string(GetCurrentProcessId()) + ".twf";
   if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) return target;
-  HANDLE in = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_NE(in, INVALID_HANDLE_VALUE) << source;
-  std::string bytes(GetFileSize(in, nullptr), '\0');
-  DWORD got = 0;
-  ReadFile(in, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(in);
-  LONG pe;
-  memcpy(&pe, &bytes[60], 4);
-  bytes[pe + 4] = 0x4C;
-  bytes[pe + 5] = 0x01;
-  HANDLE out = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(out);
+  EXPECT_TRUE(CopyAsX86Library(source, target)) << source;
   return target;
 }
 

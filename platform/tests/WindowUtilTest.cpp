@@ -827,3 +827,40 @@ TEST_F(DialogFontSetting, TemplateTakesTheUserFontAndKeepsItsItems) {
 }
 
 }  // namespace
+
+// The close button's cross is drawn in lines: the symbol font the system draws it from is
+// missing under a Japanese locale here, and the glyph then comes out as the letter "r".
+TEST(Bitmaps, CloseButtonCrossIsDrawnInLines) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_GRAYTEXT);
+  const RECT r = {0, 0, 16, 16};
+  struct Case {
+    const char* name;
+    UINT state;
+    int shift;          // the cross moves one pixel down-right while pushed
+    COLORREF stroke;
+  } cases[] = {
+      {"normal", 0, 0, text},
+      {"pushed", DFCS_PUSHED, 1, text},
+      {"inactive", DFCS_INACTIVE, 0, grey},
+      {"flat and hot", DFCS_FLAT | DFCS_HOT, 0, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawCloseButton(dc, &r, c.state);
+    const int s = c.shift;
+    // Both diagonals of the 8-pixel square at 4,4 and where they cross.
+    for (POINT p : {POINT{4, 4}, POINT{7, 7}, POINT{11, 11}, POINT{11, 4}, POINT{4, 11}, POINT{8, 7}})
+      EXPECT_EQ(GetPixel(dc, p.x + s, p.y + s), c.stroke) << p.x + s << "," << p.y + s;
+    // Between the arms: the button's face, not a stroke (a letter fills these).
+    for (POINT p : {POINT{7, 4}, POINT{4, 7}, POINT{11, 8}, POINT{8, 11}})
+      EXPECT_NE(GetPixel(dc, p.x + s, p.y + s), c.stroke) << p.x + s << "," << p.y + s;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}

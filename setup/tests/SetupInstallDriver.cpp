@@ -13,6 +13,7 @@
 #include <shlobj.h>
 #include <commctrl.h>
 #include <prsht.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <functional>
@@ -459,6 +460,22 @@ TEST_F(InstallRoundTrip, InstallUseAndRemove) {
     EXPECT_EQ(Lower(editor), Lower(module));
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_NE((DWORD)STILL_ACTIVE, vessa.Wait(kWait)) << "the editor did not end on WM_CLOSE";
+    // The install turned "Resident" on: the first editor started the resident process,
+    // which stays when the editor ends and holds the installed program. The test ends it,
+    // as the one process that editor started.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot != INVALID_HANDLE_VALUE && Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != vessa.pi.dwProcessId || _wcsicmp(entry.szExeFile, L"Vessa.exe") != 0) continue;
+      if (HANDLE resident = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+        TerminateProcess(resident, 0);
+        WaitForSingleObject(resident, kWait);
+        CloseHandle(resident);
+      }
+    }
+    if (snapshot != INVALID_HANDLE_VALUE) CloseHandle(snapshot);
   }
 
   // -- "/A": the association page alone; removing txt gives .txt back to the system -----------

@@ -31,6 +31,7 @@ struct IoHarness {
   int reloads = 0;
   uint8_t reloadEncoding = 0;
   int questions = 0;
+  uint32_t firstLostRow = NO_ROW;    // of the last save
   uint64_t largestStepAfterFirstScreen = 0;   // raw bytes read by one step once the first screen showed
   std::string failure;
 
@@ -127,6 +128,7 @@ struct IoHarness {
     save.showFileWriteError = [](void*, int) { return IDABORT; };
     int ok = WriteDocumentFile(&save, 0);
     CloseFileMan(&man);
+    firstLostRow = text.firstLostRow;
     return ok;
   }
 };

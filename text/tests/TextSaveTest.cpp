@@ -5,6 +5,7 @@
 #include "text/CharClass.h"
 #include "text/Flow.h"
 #include "text/RowEdit.h"
+#include "files/EncodingChoice.h"
 #include "platform/InternalText.h"
 
 namespace {
@@ -215,6 +216,56 @@ TEST_F(SaveRows, CharactersTheTargetLacksAreReplacedAndTold) {
   h.questions = h.reloads = 0;
   EXPECT_EQ("caf\xC3\xA9\r\n", SaveAs(ENC_UTF8, 2, DOCUMENT_WRITE_OK));
   EXPECT_EQ(0, h.questions);
+}
+
+TEST_F(SaveRows, ALossySaveFindsTheFirstRowThatLostACharacterAndReportsIt) {
+  // The encoder tells only that a piece (or a worker's block) lost something; the report's
+  // jump needs the row. Losses in the first piece, in a later piece, in a worker's block,
+  // and through the direct path, where the rows are the file's bytes.
+  unsigned char acute[4], half[4];
+  EncodeEscapeChar(0x00E9, acute);   // e acute: no Shift-JIS form
+  EncodeEscapeChar(0xD83D, half);    // a high half with no low half: no UTF-8 form
+  const std::string kanji = "\x8A\xBF";        // no form in the Western code page
+  const std::string userDefined = "\xF0\x40";  // the user-defined rows have no EUC-JP form
+  struct Case {
+    const char* name;
+    int kind;
+    int lines;
+    int lostLine;          // -1: nothing is lost
+    std::string lossy;
+  } cases[] = {
+      {"Shift-JIS, direct", ENC_SJIS, 5, 3, std::string((const char*)acute, 4)},
+      {"Shift-JIS, direct, a later piece", ENC_SJIS, 6000, 5500, std::string((const char*)acute, 4)},
+      {"Western, first piece", ENC_EUROPEAN, 5, 2, kanji},
+      {"Western, a later piece", ENC_EUROPEAN, 6000, 5500, kanji},
+      {"EUC-JP", ENC_EUCJP, 5, 4, userDefined},
+      {"UTF-8, a worker's block", ENC_UTF8, 20000, 15000, std::string((const char*)half, 4) + "z"},
+      {"UTF-8, nothing lost", ENC_UTF8, 20000, -1, ""},
+  };
+  for (const Case& c : cases) {
+    IoHarness d;
+    d.settings.convertCharsetPrompt = 1;
+    std::vector<TestLine> lines((size_t)c.lines, TestLine{std::string(60, 'x'), ROW_CR | ROW_LF});
+    if (c.lostLine >= 0) lines[(size_t)c.lostLine].text = "ab" + c.lossy + lines[(size_t)c.lostLine].text;
+    d.doc.AppendLines(lines);
+    static int reports;
+    static uint32_t caretRow;
+    reports = 0;
+    caretRow = NO_ROW;
+    d.hooks.conversionReport = [](void*, const ConversionReportRequest* r) {
+      reports += r->saving && r->errors;
+      return (int)REPORT_JUMP_ILLEGAL;
+    };
+    d.hooks.placeCaret = [](void*, uint32_t row, uint32_t) { caretRow = row; };
+    const bool lossy = c.lostLine >= 0;
+    EXPECT_EQ(lossy ? DOCUMENT_WRITE_LOSSY : DOCUMENT_WRITE_OK, d.Save(out, (uint8_t)c.kind, 2)) << c.name;
+    // One line a row: the line's index is its row.
+    EXPECT_EQ(lossy ? (uint32_t)c.lostLine : NO_ROW, d.firstLostRow) << c.name;
+    // The report is shown instead of the reload question, and its jump goes there.
+    EXPECT_EQ(lossy ? 1 : 0, reports) << c.name;
+    EXPECT_EQ(0, d.questions + d.reloads) << c.name;
+    EXPECT_EQ(lossy ? (uint32_t)c.lostLine : NO_ROW, caretRow) << c.name;
+  }
 }
 
 TEST_F(SaveRows, AFailedWriteIsReportedOnceAndTheSaveFails) {

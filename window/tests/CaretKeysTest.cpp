@@ -178,7 +178,8 @@ class CaretKeysCursorEvent : public CaretKeys {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     macro_ = std::string(folder) + "tw-cursor-event.mac";
-    const char* text = "title \"cursor-event-\" + str(column) + \"-\";\r\n";
+    // The title reports the column; kept, it stays after the run for the test to read.
+    const char* text = "title \"cursor-event-\" + str(column) + \"-\";\r\ntitle -1;\r\n";
     HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
@@ -237,7 +238,8 @@ class UpdateEvent : public CaretKeys {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     macro_ = std::string(folder) + "tw-update-event.mac";
-    const char* text = "title \"update-event-\" + str(column) + \"-\";\r\n";
+    // The title reports the column; kept, it stays after the run for the test to read.
+    const char* text = "title \"update-event-\" + str(column) + \"-\";\r\ntitle -1;\r\n";
     HANDLE file = CreateFileA(macro_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bars/BarMenu.h"
 #include "bars/Toolbar.h"
@@ -27,9 +28,8 @@ struct Owned {
   uint16_t first, last;
   const char* owner;
 };
-constexpr Owned kLedger[] = {
-    {CMD_EDIT_USER_MENU, CMD_EDIT_USER_MENU, "key assignment and settings files"},
-};
+// (A vector: an array cannot be empty.)
+const std::vector<Owned> kLedger = {};
 
 const char* LedgerOwner(uint16_t command) {
   for (const Owned& o : kLedger)

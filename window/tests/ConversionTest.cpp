@@ -171,7 +171,9 @@ TEST(FilterMenu, ListsEveryLibrarysFiltersByTheirCommands) {
   MenuTestInstance t;
   // The test library as the second library, its second filter switched off.
   FilterAddinEntry addin = {};
-  strcpy(addin.path, "TwTestFilter,101");
+  strcpy(addin.path, "TwTestFilter");
+  memcpy(addin.name, "101", 3);
+  addin.nameLength = 3;
   SettingsRecord& live = t.get()->config.live;
   live.filterAddins = &addin;
   live.filterAddinCount = 1;

@@ -10,42 +10,11 @@
 
 #include "config/SettingsStore.h"
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/ScreenShot.h"
 
 namespace {
 
 constexpr DWORD kDividedViewFlag = 0x8000;   // "SpecialFlags": command 140 divides the view
-
-// The text window's client pixels as the screen shows them.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Shot Take(HWND window) {
-  Shot shot;
-  RECT r;
-  GetClientRect(window, &r);
-  shot.width = r.right;
-  shot.height = r.bottom;
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  shot.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + shot.width * shot.height);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return shot;
-}
 
 class DividedViewProcess : public OnScreenEditor {
  protected:

@@ -15,6 +15,7 @@
 #include "platform/CrossProcess.h"
 #include "platform/HelperBlock.h"
 #include "platform/Messages.h"
+#include "search/GrepDialogs.h"
 #include "search/GrepStrings.h"
 #include "search/KeywordHelp.h"
 #include "platform/tests/Boxes.h"
@@ -659,6 +660,10 @@ TEST_F(GrepWindow, TheNewDialogsFolderFileTypeAndRuleButtonsOpenWhatTheyName) {
   PostMessageW(frame_, WM_COMMAND, CMD_GREP, 0);
   HWND dialog = Dialog();
   ASSERT_NE(dialog, nullptr) << "command 59 opened no dialog";
+  // The Files field comes from the history, which an earlier test of the lane may have left
+  // at "(current content)", where the folder button is off: file masks are typed first.
+  SetDlgItemTextW(dialog, IDC_GREP_FILES, L"*.txt");
+  SendMessageW(dialog, GREP_MSG_DIALOG_CHECK, IDC_GREP_FILES, 0);
   for (int id : {IDC_GREP_BROWSE, IDC_GREP_FILE_TYPES, IDC_GREP_RULE})
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << "button " << id << " is disabled";
 

@@ -2,14 +2,22 @@
 // document's headings (read back from its tree by the tree's own messages), a click on
 // a heading moves the caret to its line, an edit that adds a heading refreshes the
 // pane, the caret's moves select the heading they are under, and the pane's width and
-// shown state come from and go to the settings.
+// shown state come from and go to the settings. The headline bar's menus mark the pane's
+// mode and flip its expand option; vertical writing turns the tree's text; a second
+// editor's pane follows the first one's mode and floating.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "config/SettingsStore.h"
 #include "lists/TreeInfo.h"
 #include "window/tests/OnScreenEditor.h"
+#include "window/tests/ScreenShot.h"
 
 namespace {
 
@@ -227,8 +235,10 @@ TEST_F(OutlinePane, ShowsTheHeadingsJumpsRefreshesAndFollowsTheCaret) {
 TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   Settle();
   if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
-  HWND tree = Tree();
-  ASSERT_NE(nullptr, tree);
+  // The pane may come after the command returns (its window is made when the frame lays
+  // itself out).
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr; })) << "no outline pane";
   auto items = [&] { return Headings(tree); };
   ASSERT_TRUE(WaitFor([&] { return items() == "[alpha] [beta] [gamma] "; })) << items();
   SendMessageW(tree, LB_SETCURSEL, 2, 0);   // [gamma]
@@ -241,6 +251,239 @@ TEST_F(OutlinePane, UndoAndRedoOfAMovedSectionKeepEveryHeading) {
   SendMessageW(frame_, WM_COMMAND, CMD_REDO, 0);
   EXPECT_EQ("[alpha]\r\na=1\r\n[gamma]\r\nc=3\r\n[beta]\r\nb=2\r\n", Saved());
   EXPECT_TRUE(WaitFor([&] { return items() == "[alpha] [gamma] [beta] "; })) << items();
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A top-level window of the process and class (shown only, or also hidden), found at
+// once, or null.
+HWND TopWindowOf(DWORD pid, const WCHAR* cls, bool shownOnly) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && (!shownOnly || IsWindowVisible(w))) return w;
+  }
+  return nullptr;
+}
+
+// The editor's shown popup menu window: null when none came within the bound.
+HWND ShownMenu(DWORD pid) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50))
+    if (HWND menu = TopWindowOf(pid, L"#32768", true)) return menu;
+  return nullptr;
+}
+
+void CloseMenu(HWND window) {
+  PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (DWORD start = GetTickCount(); IsWindowVisible(window) && GetTickCount() - start < 5000;) Sleep(20);
+}
+
+constexpr LONG kRadio = 0x10000000;
+
+// The headline bar's right-click menus: on the bar the range-edit form, whose greyed
+// outline modes mark the pane's mode; on its close button the outline form, whose
+// "Expand size at show pane" is live, shows the stored option and flips it.
+TEST_F(OutlinePane, TheHeadlineBarsMenusMarkTheModeAndFlipExpandAtShow) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; })) << "the ini file's outline is a tree";
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = FindWindowExW(frame_, nullptr, L"Static", nullptr)) != nullptr; }));
+  RECT r;
+  GetClientRect(bar, &r);
+  // The states of the items of the shown menu (its submenus searched too), as the editor reads them.
+  auto states = [&](std::initializer_list<UINT> ids) {
+    std::vector<LONG> out;
+    int i = 0;
+    for (UINT id : ids) block_->menuIds[i++] = id;
+    block_->menuIds[i] = 0;
+    if (CallInProcess(editor_.pi.hProcess, L"WindowTextProbe.dll", local_, "ReadShownMenu", nullptr) != 1) return out;
+    for (int k = 0; k < i; ++k) out.push_back(block_->menuStates[k]);
+    return out;
+  };
+  // Left of the bar's four buttons: the range-edit form.
+  PostMessageW(bar, WM_RBUTTONUP, 0, MAKELPARAM(r.right / 3, r.bottom / 2));
+  HWND shown = ShownMenu(editor_.pi.dwProcessId);
+  ASSERT_NE(shown, nullptr) << "a right click on the headline bar showed no menu";
+  const std::vector<LONG> modes = states({7122, 7124, 7152, 7153});
+  ASSERT_EQ(modes.size(), 4u) << "the probe read no menu";
+  const bool marked[] = {false, false, true, false};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(modes[i], -1) << "mode item " << i << " is missing";
+    EXPECT_TRUE(modes[i] & MFS_GRAYED) << "mode item " << i;
+    EXPECT_EQ(marked[i], (modes[i] & MFS_CHECKED) && (modes[i] & kRadio))
+        << "mode item " << i << " state " << std::hex << modes[i];
+  }
+  CloseMenu(shown);
+
+  HKEY key = OpenSettingsKey("Outline", 1);
+  WriteSettingDword(key, "Detail", 0);
+  CloseSettingsKey(key);
+  const int close = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+  for (const bool before : {false, true}) {
+    PostMessageW(bar, WM_RBUTTONUP, 0, MAKELPARAM(close, r.bottom / 2));
+    shown = ShownMenu(editor_.pi.dwProcessId);
+    ASSERT_NE(shown, nullptr) << "a right click on the bar's close button showed no menu";
+    const std::vector<LONG> read = states({7197});
+    ASSERT_EQ(read.size(), 1u) << "the probe read no menu";
+    const LONG state = read[0];
+    ASSERT_NE(state, -1) << "the outline form has no \"Expand size at show pane\"";
+    EXPECT_FALSE(state & MFS_GRAYED) << "greyed outside tab mode";
+    EXPECT_EQ(before, (state & MFS_CHECKED) != 0) << "the item does not show the stored option";
+    PostMessageW(shown, WM_CHAR, 'e', 0);
+    auto stored = [&] {
+      HKEY k = OpenSettingsKey("Outline", 0);
+      const DWORD v = ReadSettingDword(k, "Detail", 0);
+      CloseSettingsKey(k);
+      return v;
+    };
+    EXPECT_TRUE(WaitFor([&] { return ((stored() & 2) != 0) == !before; })) << "Detail " << stored();
+  }
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// How far the dark pixels of a band of the tree reach along it: the band across the
+// second item's row (horizontal) or down its column (vertical writing, columns from the
+// right). The first item is left out: it holds the caret's heading, drawn selected.
+int InkReach(const Shot& shot, int rowHeight, bool vertical) {
+  int first = -1, last = -1;
+  auto dark = [&](int x, int y) {
+    const uint32_t c = shot.At(x, y);
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 240;
+  };
+  if (vertical) {
+    const int x0 = shot.width - 2 * rowHeight, x1 = shot.width - rowHeight;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = x0 < 0 ? 0 : x0; x < x1; ++x)
+        if (dark(x, y)) {
+          if (first < 0) first = y;
+          last = y;
+        }
+  } else {
+    for (int x = 0; x < shot.width; ++x)
+      for (int y = rowHeight; y < 2 * rowHeight && y < shot.height; ++y)
+        if (dark(x, y)) {
+          if (first < 0) first = x;
+          last = x;
+        }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// "Vertical" from the pane's View menu turns the tree: its headings run down the pane in
+// columns, drawn with a turned font (the same heading's ink runs along the column as far
+// as it ran along the row before).
+TEST_F(OutlinePane, InVerticalWritingTheTreeDrawsItsHeadingsTurned) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  HWND tree = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_TOP_OF_FILE, 0);
+  SetForegroundWindow(top_);
+  const int rowHeight = static_cast<int>(Ask(tree, LB_GETITEMHEIGHT));
+  ASSERT_GT(rowHeight, 0);
+  int across = 0;
+  ASSERT_TRUE(WaitFor([&] { return (across = InkReach(Take(tree), rowHeight, false)) > 2 * rowHeight; }))
+      << "the second heading shows no text across its row: " << across;
+
+  SendMessageW(Pane(), WM_COMMAND, 7173, 0);   // View > Vertical
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }))
+      << "the pane made again shows no tree";
+  SetForegroundWindow(top_);
+  int down = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    down = InkReach(Take(tree), rowHeight, true);
+    return down > across / 2 && down < 2 * across;
+  })) << "the second heading's column holds ink over " << down << " px, its row held " << across
+      << " (text drawn across a turned tree reaches only its own height)";
+
+  SendMessageW(Pane(), WM_COMMAND, 7172, 0);   // back to horizontal: the setting is stored
+  ASSERT_TRUE(WaitFor([&] { return (tree = Tree()) != nullptr && Ask(tree, LB_GETCOUNT) == 3; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// In the highlight list with "Item of highlight found string", the found string's lines
+// join the list while the found strings are highlighted, and leave it when they are not.
+TEST_F(OutlinePane, TheHighlightListFollowsTheHighlightedFoundString) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
+  SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
+  SendMessageW(Pane(), WM_COMMAND, 7210, 0);   // Item of "Highlight found string"
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    return (list = Pane() ? FindWindowExW(Pane(), nullptr, L"SysListView32", nullptr) : nullptr) != nullptr;
+  }))
+      << "the highlight list shows no list view";
+  auto count = [&] { return Ask(list, LVM_GETITEMCOUNT); };
+  Settle();
+  const LRESULT plain = count();
+  for (int i = 0; i < 3; ++i) SendMessageW(frame_, WM_COMMAND, CMD_CURSOR_DOWN, 0);   // "b=2"
+  SendMessageW(frame_, WM_COMMAND, CMD_GET_FIND_TEXT, 0);    // the word "b"
+  SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);  // highlighted: "[beta]" and "b=2"
+  EXPECT_TRUE(WaitFor([&] { return count() > plain; })) << "the list kept " << count() << " items";
+  SendMessageW(frame_, WM_COMMAND, CMD_HIGHLIGHT_FOUND, 0);
+  EXPECT_TRUE(WaitFor([&] { return count() == plain; })) << "the list holds " << count() << " items, " << plain << " before";
+
+  SendMessageW(Pane(), WM_COMMAND, 7210, 0);
+  SendMessageW(Pane(), WM_COMMAND, 7152, 0);   // Mode > Tree - normal, as the other tests expect
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
+  SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+}
+
+// A second editor of the same file type follows the first one's pane: the list mode
+// changed in one pane is read again by the other (message 1198 with 0), and so is the
+// pane made floating (1198 with 1); of the floating panes the front window's is in sight.
+TEST_F(OutlinePane, AnotherEditorsPaneFollowsTheModeAndFloatsOutOfSight) {
+  Settle();
+  if (!Pane()) SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
+  ASSERT_TRUE(WaitFor([&] { return Tree() != nullptr; }));
+  const std::wstring other = WriteTempFile(L"tw-outline-pane-other.ini", "[one]\r\n[two]\r\n");
+  Editor second;
+  ASSERT_TRUE(second.Start(L"\"" + other + L"\""));
+  HWND frame2 = FindWindowOf(second.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  ASSERT_NE(frame2, nullptr);
+  auto pane2 = [&] { return FindWindowExW(frame2, nullptr, L"TW32OUTLINE", nullptr); };
+  auto child2 = [&](const WCHAR* cls) { return pane2() ? FindWindowExW(pane2(), nullptr, cls, nullptr) : nullptr; };
+  ASSERT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "the second editor shows no outline tree";
+
+  SendMessageW(Pane(), WM_COMMAND, 7124, 0);   // Mode > Highlight list
+  EXPECT_TRUE(WaitFor([&] { return child2(L"SysListView32") != nullptr; }))
+      << "the second editor's pane kept its tree after the first switched to the highlight list";
+  SendMessageW(Pane(), WM_COMMAND, 7152, 0);   // Mode > Tree - normal
+  EXPECT_TRUE(WaitFor([&] { return child2(L"ListBox") != nullptr; })) << "and back to the tree";
+
+  // Floating the pane is announced: the other editor's pane floats too, out of sight
+  // while the first one's is shown; one floating pane is in sight, the front window's, at
+  // the place of the one before. It docks again with the first one's.
+  SendMessageW(Pane(), WM_COMMAND, 7102, 0);   // Position > Float
+  HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32OUTLINE", kWaitMs);
+  ASSERT_NE(floating, nullptr) << "the first editor's pane does not float";
+  // Shown or not.
+  auto floating2 = [&] { return TopWindowOf(second.pi.dwProcessId, L"TW32OUTLINE", false); };
+  ASSERT_TRUE(WaitFor([&] { return floating2() != nullptr; })) << "the second editor's pane did not float with the first one's";
+  EXPECT_EQ(pane2(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(floating2())) << "two floating panes in sight";
+  SetWindowPos(floating, nullptr, 420, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetForegroundWindow(frame2);
+  RECT a = {}, b = {};
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating2()) && !IsWindowVisible(floating); }))
+      << "the second editor in front: its pane shown " << IsWindowVisible(floating2()) << ", the first one's "
+      << IsWindowVisible(floating);
+  GetWindowRect(floating, &a);
+  GetWindowRect(floating2(), &b);
+  EXPECT_EQ(a.left, b.left) << "the second pane does not stand where the first one stood";
+  EXPECT_EQ(a.top, b.top);
+  SetForegroundWindow(top_);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(floating) && !IsWindowVisible(floating2()); }))
+      << "the first editor in front again: its pane shown " << IsWindowVisible(floating) << ", the second one's "
+      << IsWindowVisible(floating2());
+  SendMessageW(floating, WM_COMMAND, 7132, 0);   // Position > Right
+  EXPECT_TRUE(WaitFor([&] { return pane2() != nullptr; })) << "the second editor's pane did not dock again";
+  PostMessageW(frame2, WM_CLOSE, 0, 0);
+  second.Wait(10000);
+  DeleteFileW(other.c_str());
   SendMessageW(frame_, WM_COMMAND, CMD_OUTLINE_PANE, 0);
 }
 

@@ -27,8 +27,12 @@ struct RunningEditor {
   HWND frame = nullptr, text = nullptr;
   int topY = 0, pitch = 0;   // the caret's y on the first row and the row pitch (Measure)
 
-  bool Start(const std::wstring& path) {
-    if (!editor.Start(L"\"" + path + L"\"")) return false;
+  // One path, quoted here. Options with it go through StartWith: quoted whole, a quoted
+  // name inside them would end the quote early.
+  bool Start(const std::wstring& path) { return StartWith(L"\"" + path + L"\""); }
+  // The command line's arguments as they are.
+  bool StartWith(const std::wstring& arguments) {
+    if (!editor.Start(arguments)) return false;
     frame = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
     text = frame ? FindWindowExW(frame, nullptr, L"TW32CLIENT", nullptr) : nullptr;
     return text != nullptr;

@@ -196,6 +196,11 @@ class SearchWindow : public ::testing::Test {
     return false;
   }
   void Command(int command) { PostMessageW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0); }
+  // A command that opens no dialog, run before this returns (the caret is where it put it).
+  void CommandDone(int command) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(frame_, WM_COMMAND, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+  }
   // Command 59, the dialog filled in and its OK pressed; false when no dialog opened.
   bool GrepFromDialog(const std::string& text, const std::string& masks, const std::string& folder) {
     Command(CMD_GREP);
@@ -1533,6 +1538,8 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
   WriteFileText(path, first + second + tail);
   Start(L"\"" + Wide(path) + L"\"");
   ASSERT_TRUE(DocumentLoaded());
+  // From the top: the file history may bring the caret back where an earlier run left it.
+  CommandDone(CMD_TOP_OF_FILE);
   for (int i = 0; i < 7; ++i) Command(CMD_CURSOR_DOWN);   // in second's body
   Command(CMD_SELECT_HIGHLIGHTED_AREA);
   PostMessageW(text_, WM_CHAR, '@', 1);

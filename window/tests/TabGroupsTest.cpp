@@ -317,3 +317,40 @@ TEST(WindowOrders, ActivationsAndRemovalsKeepBothListsInOrder) {
   EXPECT_EQ(s->activationList[0], 5u) << "a listed window still comes to the front";
   EXPECT_EQ(ShareActivationCount(s), 511);
 }
+
+// A window sent to the back, or placed behind another, keeps the lists in the screen's
+// order: a topmost window stays inside the topmost section, and a pair of which only one is
+// topmost is left as it is (the system does not put a plain window between topmost ones).
+TEST(WindowOrders, BackAndBehindFollowTheScreen) {
+  Block b;
+  TarnwickShareMem2ex* s = b.s.get();
+  struct Step {
+    char op;          // 'a' activated, 't' activated topmost, 'b' to the back, 'p' placed behind
+    uint64_t frame, behind;
+    bool topmost, behindTopmost;
+    std::vector<uint64_t> activation, stacking;
+    int topmostCount;
+  } steps[] = {
+      {'a', 1, 0, false, false, {1}, {1}, 0},
+      {'a', 2, 0, false, false, {2, 1}, {2, 1}, 0},
+      {'a', 3, 0, false, false, {3, 2, 1}, {3, 2, 1}, 0},
+      {'b', 3, 0, false, false, {3, 2, 1}, {2, 1, 3}, 0},
+      {'p', 2, 1, false, false, {3, 1, 2}, {1, 2, 3}, 0},
+      {'p', 1, 9, false, false, {3, 2, 1}, {2, 3, 1}, 0},       // behind a window no list has: the end
+      {'t', 4, 0, true, false, {4, 3, 2, 1}, {4, 2, 3, 1}, 1},
+      {'t', 5, 0, true, false, {5, 4, 3, 2, 1}, {5, 4, 2, 3, 1}, 2},
+      {'b', 5, 0, true, false, {5, 4, 3, 2, 1}, {4, 5, 2, 3, 1}, 2},  // the back of the topmost section
+      {'p', 4, 5, true, true, {5, 4, 3, 2, 1}, {5, 4, 2, 3, 1}, 2},
+      {'p', 4, 3, true, false, {5, 4, 3, 2, 1}, {5, 4, 2, 3, 1}, 2},  // topmost behind plain: unchanged
+      {'p', 3, 3, false, false, {5, 4, 3, 2, 1}, {5, 4, 2, 3, 1}, 2}, // behind itself: unchanged
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(1, step.op) + std::to_string(step.frame));
+    if (step.op == 'b') OrdersMoveToBack(s, step.frame, step.topmost);
+    else if (step.op == 'p') OrdersPlaceBehind(s, step.frame, step.topmost, step.behind, step.behindTopmost);
+    else OrdersNoteActivated(s, step.frame, step.op == 't');
+    EXPECT_EQ(Activation(s), step.activation);
+    EXPECT_EQ(Stacking(s), step.stacking);
+    EXPECT_EQ(s->topmostCount, step.topmostCount);
+  }
+}

@@ -2,7 +2,8 @@
 // the text window what a drag would carry (the selected line's text, a block of this
 // process) and copies it out; ReadTimers copies the list of live timers the program
 // exports, ReadOwnCaret what its own-drawn caret layer holds, WaitForCaretPhase until
-// the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints.
+// the layer's caret stands in a blink phase, ReadHeadline the headline the bar paints,
+// ReadShownMenu the state of items of the shown popup menu (menus are the process's own).
 #include <windows.h>
 
 #include "platform/Messages.h"
@@ -117,5 +118,36 @@ extern "C" __declspec(dllexport) DWORD WINAPI SkewColorClock(void* milliseconds)
   auto skew = reinterpret_cast<Skew>(GetProcAddress(GetModuleHandleW(nullptr), "EditorSkewColorClock"));
   if (!skew) return 0;
   skew(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  return 1;
+}
+
+namespace {
+
+LONG MenuItemState(HMENU menu, UINT id, int depth) {
+  MENUITEMINFOW info = {sizeof info, MIIM_STATE | MIIM_FTYPE};
+  if (GetMenuItemInfoW(menu, id, FALSE, &info))
+    return static_cast<LONG>(info.fState | (info.fType & MFT_RADIOCHECK ? 0x10000000u : 0u));
+  if (depth > 3) return -1;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      const LONG state = MenuItemState(sub, id, depth + 1);
+      if (state != -1) return state;
+    }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) DWORD WINAPI ReadShownMenu(void*) {
+  TextProbeBlock* block = Block();
+  if (!block) return 0;
+  HMENU menu = nullptr;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w && !menu; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == GetCurrentProcessId() && IsWindowVisible(w)) menu = reinterpret_cast<HMENU>(SendMessageW(w, MN_GETHMENU, 0, 0));
+  }
+  if (!menu) return 2;
+  for (int i = 0; i < 8 && block->menuIds[i]; ++i) block->menuStates[i] = MenuItemState(menu, block->menuIds[i], 0);
   return 1;
 }

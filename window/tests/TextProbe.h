@@ -1,6 +1,6 @@
 // What WindowTextProbe.dll and the mouse test that loads it into an editor share: the
 // named block the probe writes the window's selection, live timers, own-drawn caret and
-// the headline bar's text into.
+// the headline bar's text and the state of items of a shown popup menu into.
 #pragma once
 #include <windows.h>
 #include <imm.h>
@@ -26,4 +26,7 @@ struct TextProbeBlock {
   COMPOSITIONFORM imeForm;  // ... and its composition window ...
   LONG imeCompositionBytes;  // ... and its composition string (bytes, -1 none)
   WCHAR imeComposition[64];
+  UINT menuIds[8];       // ReadShownMenu: the items asked for (0 ends) ...
+  LONG menuStates[8];    // ... their state in the editor's shown popup menu or a submenu of
+                         // it (MFS_ bits, 0x10000000 for a radio item), -1 when absent
 };

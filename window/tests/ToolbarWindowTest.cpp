@@ -124,21 +124,25 @@ TEST_F(ToolbarWindow, DockedBarShowsItsPicturesAndButtonsFollowTheDocument) {
   // The pictures are on the screen (Save and Undo stand greyed): the folder of Open is
   // yellow, the glasses of the three find buttons aqua.
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(control) != 0; }));
-  Sleep(300);
-  RECT shown;
-  GetWindowRect(control, &shown);
-  HDC screen = GetDC(nullptr);
+  // Counted on the screen until the bar has painted them (WaitFor's bound).
   int yellow = 0, aqua = 0, other = 0;
-  const COLORREF face = GetPixel(screen, shown.right - 2, shown.bottom - 2);
-  for (int y = shown.top; y < shown.bottom; ++y)
-    for (int x = shown.left; x < shown.left + 400 && x < shown.right; ++x) {
-      const COLORREF c = GetPixel(screen, x, y);
-      yellow += c == RGB(255, 255, 0);
-      aqua += c == RGB(0, 255, 255);
-      other += c != face;
-    }
-
-  ReleaseDC(nullptr, screen);
+  auto count = [&] {
+    RECT shown;
+    GetWindowRect(control, &shown);
+    HDC screen = GetDC(nullptr);
+    yellow = aqua = other = 0;
+    const COLORREF face = GetPixel(screen, shown.right - 2, shown.bottom - 2);
+    for (int y = shown.top; y < shown.bottom; ++y)
+      for (int x = shown.left; x < shown.left + 400 && x < shown.right; ++x) {
+        const COLORREF c = GetPixel(screen, x, y);
+        yellow += c == RGB(255, 255, 0);
+        aqua += c == RGB(0, 255, 255);
+        other += c != face;
+      }
+    ReleaseDC(nullptr, screen);
+    return yellow > 40 && aqua > 60 && other > 400;
+  };
+  WaitFor(count);
   EXPECT_GT(yellow, 40) << "no folder drawn on the toolbar";
   EXPECT_GT(aqua, 60) << "no magnifiers drawn on the toolbar";
   EXPECT_GT(other, 400);

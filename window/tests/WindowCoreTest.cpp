@@ -22,6 +22,7 @@
 #include "window/tests/MenuTestSupport.h"
 #include "platform/ModalDialog.h"
 #include "platform/tests/Boxes.h"
+#include "platform/tests/MarkedLibrary.h"
 
 namespace {
 
@@ -430,16 +431,7 @@ TEST(WindowServices, FilterLibraryNamesAndTheCheckOnlyMode) {
   // A copy of the test library with the x86 machine in its header, as ".twf" only.
   const std::string marked = "tw-check32-" + std::to_string(GetCurrentProcessId());
   const std::string markedPath = std::string(bin) + "\\" + marked + ".twf";
-  ASSERT_TRUE(CopyFileA((std::string(bin) + "\\TwTestFilter.twf64").c_str(), markedPath.c_str(), FALSE));
-  HANDLE file = CreateFileA(markedPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  LONG pe = 0;
-  DWORD n = 0;
-  SetFilePointer(file, 60, nullptr, FILE_BEGIN);
-  ReadFile(file, &pe, 4, &n, nullptr);
-  SetFilePointer(file, pe + 4, nullptr, FILE_BEGIN);
-  const WORD x86 = 0x14C;
-  WriteFile(file, &x86, 2, &n, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(CopyAsX86Library(std::string(bin) + "\\TwTestFilter.twf64", markedPath));
 
   struct Case {
     const char* name;
@@ -448,15 +440,28 @@ TEST(WindowServices, FilterLibraryNamesAndTheCheckOnlyMode) {
       {"TwTestFilter", true},              // ".twf64" added
       {"TwTestFilter.TWF64", true},        // the extension is kept whatever its case
       {"TwTestFilter.dll", false},         // not a filter extension: "TwTestFilter.dll.twf64"
-      {"..\\bin\\TwTestFilter", false},   // a folder part is refused
+      {"..\\bin\\TwTestFilter", false},   // out of the program folder
       {"C:\\windows\\system32\\kernel32.dll", false},
       {"\\\\server\\share\\x.twf64", false},
+      {"tw-sub\\TwTestFilter", true},      // a folder below the program folder
   };
+  const std::string sub = std::string(bin) + "\\tw-sub";
+  CreateDirectoryA(sub.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((std::string(bin) + "\\TwTestFilter.twf64").c_str(), (sub + "\\TwTestFilter.twf64").c_str(), FALSE));
   for (const Case& c : cases) {
     HMODULE m = LoadFilterLibrary(c.name, nullptr, 0);
     EXPECT_EQ(c.loads, m != nullptr) << c.name;
     if (m) FreeLibrary(m);
   }
+  DeleteFileA((sub + "\\TwTestFilter.twf64").c_str());
+  RemoveDirectoryA(sub.c_str());
+  // Names of parts: none empty, none a drive or a way up; a trail byte 0x5C is no separator.
+  struct Name {
+    const char* name;
+    bool acceptable;
+  } names[] = {{"a.twf64", true}, {"a\\b\\c.twf", true}, {"\\a.twf", false}, {"a\\\\b", false}, {"a\\", false},
+               {"a\\..\\b", false}, {"a\\.hidden", false}, {"c:a", false}, {"\x95\x5C.twf", true}};
+  for (const Name& c : names) EXPECT_EQ(c.acceptable, FilterModuleNameAcceptable(c.name)) << c.name;
   // Check-only: nothing loads; a 32-bit file sets the flag, a 64-bit one leaves it.
   int bridged = 5;
   EXPECT_EQ(nullptr, LoadFilterLibrary("TwTestFilter", &bridged, 1));

@@ -1,0 +1,111 @@
+#include "shell/WindowOrderLists.h"
+
+#include <string.h>
+
+#include "shell/EditorInstance.h"
+#include "shell/SharedMemLink.h"
+#include "platform/ShareLock.h"
+#include "platform/SharedMem.h"
+#include "platform/WindowUtil.h"
+
+namespace {
+
+constexpr int kLimit = ACTIVATION_LIST_SLOTS - 1;
+constexpr int kMostEntries = ACTIVATION_LIST_SLOTS - 2;   // a list grows only up to 511
+
+// Removes frame from list; its former index, or -1.
+int RemoveFrom(uint64_t* list, int32_t* count, uint64_t frame) {
+  const int n = ShareClamp(*count, kLimit);
+  for (int i = 0; i < n; ++i) {
+    if (list[i] != frame) continue;
+    memmove(&list[i], &list[i + 1], sizeof list[0] * static_cast<size_t>(n - 1 - i));
+    list[n - 1] = 0;
+    *count = n - 1;
+    return i;
+  }
+  return -1;
+}
+
+// 1 when the frame went in (a full list refuses it).
+int InsertAt(uint64_t* list, int32_t* count, int at, uint64_t frame) {
+  const int n = ShareClamp(*count, kLimit);
+  if (n > kMostEntries) return 0;
+  if (at > n) at = n;
+  if (at < 0) at = 0;
+  memmove(&list[at + 1], &list[at], sizeof list[0] * static_cast<size_t>(n - at));
+  list[at] = frame;
+  *count = n + 1;
+  return 1;
+}
+
+int IndexIn(const uint64_t* list, int32_t count, uint64_t frame) {
+  const int n = ShareClamp(count, kLimit);
+  for (int i = 0; i < n; ++i)
+    if (list[i] == frame) return i;
+  return -1;
+}
+
+void RemoveFromStacking(TarnwickShareMem2ex* s, uint64_t frame) {
+  const int top = ShareClamp(s->topmostCount, ShareStackingCount(s));
+  const int at = RemoveFrom(s->stackingList, &s->stackingCount, frame);
+  if (at >= 0 && at < top) s->topmostCount = top - 1;
+}
+
+// Into the topmost section at its end: the section grows.
+void InsertTopmostAtEnd(TarnwickShareMem2ex* s, uint64_t frame) {
+  const int top = ShareClamp(s->topmostCount, ShareStackingCount(s));
+  if (InsertAt(s->stackingList, &s->stackingCount, top, frame)) s->topmostCount = top + 1;
+}
+
+bool TopmostFrame(HWND frame) { return frame && IsTopmost(GetTopLevelWindow(frame)) != 0; }
+
+uint64_t Key(HWND frame) { return reinterpret_cast<uintptr_t>(frame); }
+
+}  // namespace
+
+void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost) {
+  OrdersRemove(s, frame);
+  InsertAt(s->activationList, &s->activationCount, 0, frame);
+  const int top = ShareClamp(s->topmostCount, ShareStackingCount(s));
+  if (InsertAt(s->stackingList, &s->stackingCount, topmost ? 0 : top, frame) && topmost) s->topmostCount = top + 1;
+}
+
+void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame) {
+  RemoveFrom(s->activationList, &s->activationCount, frame);
+  RemoveFromStacking(s, frame);
+}
+
+void OrdersMoveToBack(TarnwickShareMem2ex* s, uint64_t frame, bool topmost) {
+  RemoveFromStacking(s, frame);
+  if (topmost) InsertTopmostAtEnd(s, frame);
+  else InsertAt(s->stackingList, &s->stackingCount, kLimit, frame);
+}
+
+void OrdersPlaceBehind(TarnwickShareMem2ex* s, uint64_t frame, bool topmost, uint64_t behind, bool behindTopmost) {
+  if (topmost != behindTopmost || frame == behind) return;
+  RemoveFrom(s->activationList, &s->activationCount, frame);
+  const int after = IndexIn(s->activationList, s->activationCount, behind);
+  InsertAt(s->activationList, &s->activationCount, after < 0 ? kLimit : after + 1, frame);
+  RemoveFromStacking(s, frame);
+  if (topmost) {
+    InsertTopmostAtEnd(s, frame);
+    return;
+  }
+  const int at = IndexIn(s->stackingList, s->stackingCount, behind);
+  InsertAt(s->stackingList, &s->stackingCount, at < 0 ? kLimit : at + 1, frame);
+}
+
+void MoveWindowToBackOfOrder(EditorInstance* instance) {
+  TarnwickShareMem2ex* s = instance->shared.link.view;
+  HWND frame = instance->hwndFrame;
+  if (!s || !frame || !LockSharedSmall()) return;
+  OrdersMoveToBack(s, Key(frame), TopmostFrame(frame));
+  UnlockSharedSmall();
+}
+
+void NoteWindowPlacedBehind(EditorInstance* instance, HWND window, HWND behind) {
+  TarnwickShareMem2ex* s = instance->shared.link.view;
+  if (!s || !window || !behind || !LockSharedSmall()) return;
+  OrdersPlaceBehind(s, Key(window), TopmostFrame(window), Key(behind), TopmostFrame(behind));
+  UnlockSharedSmall();
+}

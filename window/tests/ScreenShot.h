@@ -1,0 +1,39 @@
+// A window's client pixels as the screen shows them (0x00RRGGBB), for tests that probe
+// what a user sees.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include <vector>
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Shot Take(HWND window) {
+  Shot shot;
+  RECT r;
+  GetClientRect(window, &r);
+  shot.width = r.right;
+  shot.height = r.bottom;
+  if (shot.width <= 0 || shot.height <= 0) return Shot{};
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  shot.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + shot.width * shot.height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
