@@ -26,6 +26,19 @@
 
 namespace {
 
+// The editors' shared block, opened by the test and closed on every way out of a case: a
+// block the test still held would outlive the editors and turn every later start away.
+struct OpenedShare {
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenedShare() { OpenSharedMemory(&link, &code); }
+  ~OpenedShare() {
+    if (code == 0) CloseSharedMemory(&link);
+  }
+  OpenedShare(const OpenedShare&) = delete;
+  OpenedShare& operator=(const OpenedShare&) = delete;
+};
+
 constexpr DWORD kWaitMs = 20000;
 
 void SkipHangCheck() {
@@ -147,9 +160,9 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
     EXPECT_EQ(_wcsicmp(where, Wide(path).c_str()), 0);
     PostMessageW(ask, WM_COMMAND, IDOK, 0);
     // The bookmark stands in the list every editor reads.
-    SharedMemLink link = {};
-    uint32_t code = 0;
-    OpenSharedMemory(&link, &code);
+    OpenedShare share;
+    SharedMemLink& link = share.link;
+    const uint32_t code = share.code;
     ASSERT_EQ(code, 0u);
     HistoryRef list = ShareBookmarkList(link.view);
     ASSERT_TRUE(WaitFor([&] {
@@ -162,7 +175,6 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
       ShareUnlock(list);
       return index >= 0;
     }));
-    CloseSharedMemory(&link);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
@@ -197,14 +209,12 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
   UnmapViewOfFile(block);
   CloseHandle(mapping);
   // The list goes back as it was.
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
-  HistoryRef list = ShareBookmarkList(link.view);
+  OpenedShare share;
+  ASSERT_EQ(share.code, 0u);
+  HistoryRef list = ShareBookmarkList(share.link.view);
   ShareLock(list);
   HistoryRemoveAt(list, index);
   ShareUnlock(list);
-  CloseSharedMemory(&link);
 }
 
 // The file manager and the history item menu on a real editor. The file manager is a
@@ -282,9 +292,9 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
   EXPECT_EQ(_wcsicmp(line.c_str(), folder.c_str()), 0) << "macro folder: " << line.c_str();
 
   // The file's entry in the shared file history, as its menu item's context menu names it.
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  OpenedShare share;
+  SharedMemLink& link = share.link;
+  const uint32_t code = share.code;
   ASSERT_EQ(code, 0u);
   HistoryRef list = ShareFileHistory(link.view);
   std::vector<uint16_t> name(path.begin(), path.end());
@@ -296,7 +306,6 @@ TEST_F(FileManagerProcess, TheFileIsShownInTheFileManagerAndOfferedAsABookmark) 
     ShareUnlock(list);
     return found;
   }));
-  CloseSharedMemory(&link);
   const LPARAM fileEntry = MAKELPARAM(index, 1);
   PostMessageW(frame, WMX_HISTORY_MENU_COMMAND, HISTCTX_EXPLORER, fileEntry);
   line = HandedOver();
@@ -341,9 +350,9 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   ASSERT_TRUE(eb.Start(L""));
   HWND fb = FindWindowOf(eb.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
   ASSERT_NE(fb, nullptr);
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenSharedMemory(&link, &code);
+  OpenedShare share;
+  SharedMemLink& link = share.link;
+  const uint32_t code = share.code;
   ASSERT_EQ(code, 0u);
   auto List = [&](HWND first, HWND second) {
     link.view->activationList[0] = reinterpret_cast<uintptr_t>(first);
@@ -361,9 +370,17 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
              link.view->activationList[1] == reinterpret_cast<uintptr_t>(second);
     });
   };
+  // What the list holds, for a failure's message.
+  auto Listed = [&] {
+    char text[160];
+    snprintf(text, sizeof text, "a=%p b=%p; the list (%d): %p %p", static_cast<void*>(fa), static_cast<void*>(fb),
+             ShareActivationCount(link.view), reinterpret_cast<void*>(link.view->activationList[0]),
+             reinterpret_cast<void*>(link.view->activationList[1]));
+    return std::string(text);
+  };
   ASSERT_TRUE(Activate(fb));
   ASSERT_TRUE(Activate(fa));
-  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list";
+  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed();
   Command(fa, CMD_JUST_BEFORE_ACTIVE);
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
   EXPECT_TRUE(Heads(fb, fa));
@@ -382,7 +399,6 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
   link.view->activationList[0] = kept[0];
   link.view->activationList[1] = kept[1];
   link.view->activationCount = keptCount;
-  CloseSharedMemory(&link);
 }
 
 TEST_F(ListsProcess, ADesktopSavedAndRestoredGivesTheWindowsBack) {
