@@ -159,22 +159,23 @@ TEST_F(ListsProcess, ABookmarkIsSharedAndOpensItsFileAtItsLine) {
     EXPECT_STREQ(name, L"tw-bookmarked.c") << "the window's file is offered";
     EXPECT_EQ(_wcsicmp(where, Wide(path).c_str()), 0);
     PostMessageW(ask, WM_COMMAND, IDOK, 0);
-    // The bookmark stands in the list every editor reads.
-    OpenedShare share;
-    SharedMemLink& link = share.link;
-    const uint32_t code = share.code;
-    ASSERT_EQ(code, 0u);
-    HistoryRef list = ShareBookmarkList(link.view);
-    ASSERT_TRUE(WaitFor([&] {
-      ShareLock(list);
-      for (int i = 0; i < HistoryCount(list); ++i) {
-        BookmarkData d;
-        uint8_t* r = HistoryGetAt(list, i);
-        if (ReadBookmarkRecord(r, HistoryRecordLength(r), &d) && _stricmp(d.path, path.c_str()) == 0) index = i;
-      }
-      ShareUnlock(list);
-      return index >= 0;
-    }));
+    // The bookmark stands in the list every editor reads (the block is let go before the
+    // editor ends, as a user's editor would meet it).
+    {
+      OpenedShare share;
+      ASSERT_EQ(share.code, 0u);
+      HistoryRef list = ShareBookmarkList(share.link.view);
+      ASSERT_TRUE(WaitFor([&] {
+        ShareLock(list);
+        for (int i = 0; i < HistoryCount(list); ++i) {
+          BookmarkData d;
+          uint8_t* r = HistoryGetAt(list, i);
+          if (ReadBookmarkRecord(r, HistoryRecordLength(r), &d) && _stricmp(d.path, path.c_str()) == 0) index = i;
+        }
+        ShareUnlock(list);
+        return index >= 0;
+      }));
+    }
     PostMessageW(frame, WM_CLOSE, 0, 0);
     ASSERT_NE(first.Wait(kWaitMs), static_cast<DWORD>(STILL_ACTIVE));
   }
