@@ -1,8 +1,8 @@
 // Word completion in a real editor: keys typed through the display (xdotool), the popup's
 // list read back from its list box, the hint window found by its class, the document read
 // back from its file after a save. Sources: the document itself, another editor's document,
-// a dictionary file, the shared dictionary section, the clipboard, file names and a tags
-// file. The find dialog's box and the toolbar's search box complete too.
+// a dictionary file, the shared dictionary section, the clipboard, file names, a tags file
+// and the highlight words. The find dialog's box and the toolbar's search box complete too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,7 +29,7 @@ constexpr DWORD kBoundMs = 15000;
 
 // AutocompConfig bytes this test sets.
 enum {
-  AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_TAGS = 8, AC_OTHER_WINDOW = 9, AC_CLIPBOARD = 10,
+  AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_HIGHLIGHT = 7, AC_TAGS = 8, AC_OTHER_WINDOW = 9, AC_CLIPBOARD = 10,
   AC_FILE_NAMES = 15, AC_SORT = 19, AC_SHARED = 25, AC_PATH = 34
 };
 
@@ -141,6 +141,7 @@ class CompletionEditor : public ::testing::Test {
     for (const std::wstring& p : files_) DeleteFileW(p.c_str());
     HKEY key = OpenSettingsKey("Default", 1);
     RegistryApi.DeleteValue(key, "AutocompConfig");
+    RegistryApi.DeleteValue(key, "HilightWord");
     CloseSettingsKey(key);
     key = OpenSettingsKey("Env", 1);
     RegistryApi.DeleteValue(key, "AutocompEnv");
@@ -418,6 +419,8 @@ TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
       // The .bak file comes last; the names come whole, dot and all.
       {"file names", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
       {"the tags file", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
+      // The highlight words of the configuration; one marked hidden is not offered.
+      {"highlight words", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
   };
   for (const auto& c : cases) {
     if (c.source == AC_CLIPBOARD) {
@@ -429,6 +432,14 @@ TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
       GlobalUnlock(block);
       SetClipboardData(CF_UNICODETEXT, block);
       CloseClipboard();
+    }
+    if (c.source == AC_HIGHLIGHT) {
+      // Entries of length, attribute and text, a zero after the last.
+      static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
+                                      9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
+      HKEY key = OpenSettingsKey("Default", 1);
+      WriteSettingBinary(key, "HilightWord", words, sizeof words);
+      CloseSettingsKey(key);
     }
     Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
     RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
