@@ -26,19 +26,6 @@
 
 namespace {
 
-// The editors' shared block, opened by the test and closed on every way out of a case: a
-// block the test still held would outlive the editors and turn every later start away.
-struct OpenedShare {
-  SharedMemLink link = {};
-  uint32_t code = 0;
-  OpenedShare() { OpenSharedMemory(&link, &code); }
-  ~OpenedShare() {
-    if (code == 0) CloseSharedMemory(&link);
-  }
-  OpenedShare(const OpenedShare&) = delete;
-  OpenedShare& operator=(const OpenedShare&) = delete;
-};
-
 constexpr DWORD kWaitMs = 20000;
 
 void SkipHangCheck() {

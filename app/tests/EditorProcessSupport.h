@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tests/EditorTestSupport.h"
+#include "shell/SharedMemLink.h"
 
 #include <psapi.h>  // after windows.h, which it needs
 
@@ -59,6 +60,24 @@ struct Editor {
       CloseHandle(pi.hThread);
     }
   }
+};
+
+// The editors' shared block, opened by a test and closed on every way out of a case: a
+// block the test still held after a failed case would outlive the editors and turn every
+// later start away ("Shared memory link error.(04)").
+struct OpenedShare {
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  bool open = false;
+  OpenedShare() { open = OpenSharedMemory(&link, &code) != 0 && code == 0; }
+  // Let go before the case's end (before its editor ends, as a user's editor meets it).
+  void Close() {
+    if (open) CloseSharedMemory(&link);
+    open = false;
+  }
+  ~OpenedShare() { Close(); }
+  OpenedShare(const OpenedShare&) = delete;
+  OpenedShare& operator=(const OpenedShare&) = delete;
 };
 
 // What a process shows, for a failure's message: whether it still runs and its visible
