@@ -69,7 +69,11 @@ struct OpenedShare {
   SharedMemLink link = {};
   uint32_t code = 0;
   bool open = false;
-  OpenedShare() { open = OpenSharedMemory(&link, &code) != 0 && code == 0; }
+  // (The open answers 1 for a block it made, 0 for one it joined; the code says a failure.)
+  OpenedShare() {
+    OpenSharedMemory(&link, &code);
+    open = code == 0;
+  }
   // Let go before the case's end (before its editor ends, as a user's editor meets it).
   void Close() {
     if (open) CloseSharedMemory(&link);
