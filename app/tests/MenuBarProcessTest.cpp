@@ -288,9 +288,10 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
   Editor e;
   HWND frame = StartProbed(&e, L"\"" + current + L"\"");
   ASSERT_NE(frame, nullptr);
-  OpenedShare share;
-  SharedMemLink& link = share.link;
-  ASSERT_EQ(share.code, 0u) << "the editor's block";
+  SharedMemLink link = {};
+  uint32_t code = 0;
+  OpenSharedMemory(&link, &code);
+  ASSERT_EQ(code, 0u) << "the editor's block";
   ASSERT_NE(link.view, nullptr);
   // The editor records its own document at the head of the history once the load is
   // done, which can be after its frame stands; every entry moves down by one then. An
@@ -369,7 +370,7 @@ TEST_F(MenuBarProcess, ARightClickInTheFileMenuPinsAndDeletesARecentFile) {
       << "&Menu edit... opened no dialog;" << BoxesShownBy(pid);
   PostMessageW(editor, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); }, 10000)) << "Cancel closed the dialog";
-  share.Close();
+  CloseSharedMemory(&link);
   PostMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(e.Wait(10000), 0u);
   DeleteFileW(earlier.c_str());
