@@ -16,6 +16,8 @@
 #include "platform/LateBound.h"
 #include "platform/RegistryTable.h"
 #include "platform/WindowUtil.h"
+#include "platform/CheckedAlloc.h"
+#include "window/Completion.h"
 
 namespace {
 
@@ -250,6 +252,33 @@ void WaitForNotice(HWND window, DWORD ms) {
 
 ClipHistory* ResidentClipHistory() { return &g_watch.list; }
 
+namespace {
+
+int AnswerStop(void* instance) { return WordsAnswerAborted(static_cast<EditorInstance*>(instance)); }
+
+// Every entry of the history, in the ANSI code page, scanned with the requester's options.
+int CollectClipHistoryWords(EditorInstance* instance, WORDLIST* list, const char* prefix, const CompletionScan* scan) {
+  const ClipHistory* history = &g_watch.list;
+  const int prefixLength = static_cast<int>(strlen(prefix));
+  for (int i = 0; i < history->count; ++i) {
+    int units = 0;
+    const WCHAR* text = ClipHistText(history, i, &units);
+    if (!text || units <= 0) continue;
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) continue;
+    char* narrow = static_cast<char*>(TW_ALLOC(LMEM_FIXED, bytes + 1));
+    if (!narrow) return 0;
+    WideCharToMultiByte(CP_ACP, 0, text, units, narrow, bytes, nullptr, nullptr);
+    const int done = CollectTextWords(list, prefix, prefixLength, narrow, bytes, scan, kRankText,
+                                      AnswerStop, instance);
+    TW_FREE(narrow);
+    if (!done) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
 bool IsEditorOrOwnWindow(EditorInstance* instance, HWND window) {
   if (!window) return false;
   if (IsEditorWindow(instance, window, false, false) || IsPondlarkWindow(window)) return true;
@@ -431,6 +460,16 @@ bool ClipHistoryMessage(EditorInstance* instance, HWND window, UINT message, WPA
                         LRESULT* result) {
   *result = 0;
   switch (message) {
+    case WMX_WORDS_COLLECT:
+      // Completion's words from the history: as private as the entries themselves.
+      if (!IsMessageFromEditor(instance, message)) {
+        if (wParam) CloseHandle(reinterpret_cast<HANDLE>(wParam));
+        return true;
+      }
+      *result = AnswerWordsRequest(instance, wParam, lParam, CollectClipHistoryWords);
+      return true;
+    case WMX_WORDS_ABORT:
+      return true;
     case WMX_CLIPHIST_POP:
     case WMX_CLIPHIST_GET:
     case WMX_CLIPHIST_CLEAR:

@@ -735,7 +735,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   }
   // A standby start ("/-") waits hidden in the standby table for a start to take over;
   // it is entered while the start mutex is held, so no start reads a half-made entry.
-  if (!instance->fStandby) TouchWindowOrder(instance);
+  if (!instance->fStandby) EnterWindowOrder(instance);
   else EnterStandbyTable(instance);
   ReleaseStartMutex(instance);
   // 14. The document the start names; the window keeps the jump until it is read.

@@ -106,4 +106,8 @@ struct BarHost {
   // --- the grep -------------------------------------------------------------------------------------
   // "Last grep status": the status lines of the window's last grep run, modal.
   void (*showLastGrepStatus)(EditorInstance* instance);
+
+  // --- the search box's completion ---------------------------------------------------------------
+  // attach 1: the box (a combo box) gets word completion, once; 0: its list closes.
+  void (*boxCompletion)(EditorInstance* instance, HWND combo, int attach);
 };

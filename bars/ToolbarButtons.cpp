@@ -238,6 +238,10 @@ LRESULT CALLBACK BoxEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
       case WM_SETFOCUS:
         state->focusRow = static_cast<int32_t>(instance->caret.nRow);
         state->focusColumn = static_cast<int32_t>(instance->caret.nCol);
+        if (instance->bars->boxCompletion) instance->bars->boxCompletion(instance, state->comboBox, 1);
+        break;
+      case WM_KILLFOCUS:
+        if (instance->bars->boxCompletion) instance->bars->boxCompletion(instance, state->comboBox, 0);
         break;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:

@@ -78,6 +78,10 @@ struct CompletionContext {
   int32_t hintItems;           // items the hint shows (status bar or window)
   int32_t hintKind;            // the kind the last hint was shown with
   uint8_t explicitRequest;     // the list was asked for (not by typing)
+  uint8_t searchBox;           // the edit box is the toolbar's search box (its own Env switches)
+  uint8_t completeOnEnter;     // Enter with an item selected only completes (the grep dialog's folder box)
+  int32_t sourceKind;          // 0, 1 every source; 2 the window's text only; 3 its text always;
+                               // above 1 the words below the caret come first
   char word[kCompletionMaxWordChars * 4 + 1];   // the word the list was built for
   CompletionClassifiers classes;
   uint8_t wordTable[128];      // the mode-15 table of this place

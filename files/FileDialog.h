@@ -194,6 +194,8 @@ struct FileDialogHost {
   HMODULE (*loadAddinLibrary)(FileDialogHost* host);
   // The network add-in: 1 when its client can be made. Null: never.
   int (*netExAvailable)(FileDialogHost* host);
+  // Word completion on the name box (a combo box): file names. Null: none.
+  void (*attachCompletion)(FileDialogHost* host, HWND box);
 };
 
 // --- the driver -------------------------------------------------------------------------------

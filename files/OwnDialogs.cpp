@@ -430,6 +430,7 @@ void InitOwnDialog(HWND dialog, FileDialogContext* fd, int multi) {
     DlgLayoutInit(&state->layout, dialog, 1);
   }
   FileDialogHost* host = fd->host;
+  if (host && host->attachCompletion) host->attachCompletion(host, GetDlgItem(dialog, IDC_OWN_NAME));
   if (host && host->fitToWorkArea) FitWindowToWorkArea(dialog, 0, 0, nullptr);
   if (host && host->beginMessageFilter) host->beginMessageFilter(host);
   SetBigIcon(dialog);

@@ -279,6 +279,12 @@ void InitDialog(HWND dialog, DialogRun* run) {
   Show(dialog, IDC_GREP_REPLACE, true);
   ToggleGrepReplaceMode(st, dialog);
   if (wantReplace) ToggleGrepReplaceMode(st, dialog);
+  // Completion on the text, the file names and the folder (where Enter only completes).
+  if (h->completion) {
+    h->completion(h, GetDlgItem(dialog, IDC_GREP_SEARCH), 0, 0);
+    h->completion(h, GetDlgItem(dialog, IDC_GREP_FILES), 1, 0);
+    h->completion(h, GetDlgItem(dialog, IDC_GREP_FOLDER), 2, 1);
+  }
   // Input menus and multi-line input belong to the find dialogs' input boxes.
   Enable(dialog, IDC_GREP_SEARCH_MENU, false);
   Enable(dialog, IDC_GREP_REPLACE_MENU, false);

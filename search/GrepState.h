@@ -230,6 +230,9 @@ struct GrepHost {
   int (*ruleDialog)(GrepHost* host, HWND dialog);
   // The folder browser: 1 chosen (path replaced).
   int (*browseFolder)(GrepHost* host, HWND owner, char* path, int size);
+  // Word completion on a box of the dialog (valueMode 0 text, 1 file names, 2 folder names;
+  // completeOnEnter: Enter with an item chosen only completes).
+  void (*completion)(GrepHost* host, HWND control, int valueMode, int completeOnEnter);
 };
 
 // A folder of the subfolder walk, kept while its subfolders are searched.

@@ -62,6 +62,9 @@ void SearchSettingsFromRecord(const SettingsRecord* record, SearchSettings* out)
   out->liveSearch = e.DynSrch ? 1 : 0;
   out->followActive = e.SearchFollowActive ? 1 : 0;
   out->memoryRule = (e.MemoryWord[0] >> 1) & 1;
+  // The boxes always have completion: Alt+Enter asks for it, and whether it also pops up
+  // while typing is the completion's own Env switch (AutocompEnv +2).
+  out->dialogCompletion = 1;
   out->findLimitMode = e.ExEnv2[35] <= 3 ? e.ExEnv2[35] : 0;
   out->replaceLimitMode = e.ExEnv2[32] <= 3 ? e.ExEnv2[32] : 0;
   out->tabWidth = c.TabWidth;

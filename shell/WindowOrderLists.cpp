@@ -70,6 +70,12 @@ void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost) {
   if (InsertAt(s->stackingList, &s->stackingCount, topmost ? 0 : top, frame) && topmost) s->topmostCount = top + 1;
 }
 
+int OrdersNoteStarted(TarnwickShareMem2ex* s, uint64_t frame, bool topmost) {
+  if (IndexIn(s->activationList, s->activationCount, frame) >= 0) return 0;
+  OrdersNoteActivated(s, frame, topmost);
+  return 1;
+}
+
 void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame) {
   RemoveFrom(s->activationList, &s->activationCount, frame);
   RemoveFromStacking(s, frame);

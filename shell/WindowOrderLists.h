@@ -10,6 +10,10 @@ struct EditorInstance;
 struct TarnwickShareMem2ex;
 
 void OrdersNoteActivated(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
+// A window that stands now: it heads both orders unless the activation list holds it
+// already (it was activated while its start ran on, and windows activated after it stand
+// before it); 1 when it was entered.
+int OrdersNoteStarted(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
 void OrdersRemove(TarnwickShareMem2ex* s, uint64_t frame);
 // The frame to the end of its section of the stacking order (the topmost section grows).
 void OrdersMoveToBack(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);

@@ -2,7 +2,9 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <imm.h>
 
+#include "platform/CheckedAlloc.h"
 #include "platform/InternalText.h"
 #include "platform/Messages.h"
 #include "platform/SharedMem.h"
@@ -17,6 +19,9 @@
 #include "edit/Edit.h"
 #include "text/Rows.h"
 #include "text/TextLoad.h"
+#include "text/TextStore.h"
+#include "macro/KeyRecorder.h"
+#include "macro/MacroRun.h"
 #include "bars/StatusBar.h"
 #include "window/KeyDispatch.h"
 #include "window/MenuKeys.h"
@@ -38,13 +43,24 @@ enum { TIMER_KIND_DELAY = 1, TIMER_KIND_FADE = 2 };
 const uint8_t* Config(const CompletionContext* c) { return c->instance->config.live.fields.config.AutocompConfig; }
 const uint8_t* AutoEnv(const CompletionContext* c) { return c->instance->config.live.fields.env.AutocompEnv; }
 
-// The place's own switches: the text window reads the configuration, a dialog's box the Env.
-int AutoPopup(const CompletionContext* c) { return c->editBox ? AutoEnv(c)[2] : Config(c)[2]; }
+// The place's own switches: the text window reads the configuration, a dialog's box the Env
+// (text boxes +2/+3, the toolbar's search box +4/+5, file and folder boxes +10/+11).
+int EnvSwitchAt(const CompletionContext* c) { return c->searchBox ? 4 : c->valueMode ? 10 : 2; }
+int AutoPopup(const CompletionContext* c) { return c->editBox ? AutoEnv(c)[EnvSwitchAt(c)] : Config(c)[2]; }
 int HintKind(const CompletionContext* c) {
-  int kind = c->editBox ? AutoEnv(c)[3] : Config(c)[3];
-  if (kind == 0) kind = 4;
+  int kind = c->editBox ? AutoEnv(c)[EnvSwitchAt(c) + 1] : Config(c)[3];
+  if (kind == 0) kind = c->editBox && c->valueMode ? 2 : 4;
   if (c->editBox && kind == 3) kind = 1;
   return kind;
+}
+
+// The frame answers for the context it was told about last: every message to it names the
+// context first.
+LRESULT FrameSend(CompletionContext* c, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditorInstance* instance = c->instance;
+  if (!instance->hwndFrame) return 0;
+  instance->activeCompletion = c;
+  return SendInProcess(instance->hwndFrame, message, wParam, lParam);
 }
 int CaseSensitive(const CompletionContext* c) {
   const uint8_t v = Config(c)[18] ? Config(c)[18] : 0x82;
@@ -97,8 +113,7 @@ void ReplaceItem(CompletionContext* c, int index, const char* item) {
 
 void KeyTextOf386(CompletionContext* c, char* out, int bytes) {
   out[0] = 0;
-  if (c->instance->hwndFrame)
-    SendInProcess(c->instance->hwndFrame, WMX_AUTOCOMP_FILLBUFFER, 0, reinterpret_cast<LPARAM>(out));
+  FrameSend(c, WMX_AUTOCOMP_FILLBUFFER, 0, reinterpret_cast<LPARAM>(out));
   (void)bytes;
 }
 
@@ -161,15 +176,36 @@ void DestroyHint(CompletionContext* c) {
   c->hint = nullptr;
 }
 
+// The popup and the hint go at once, whatever state they are in (the window or box goes).
+void DestroyListWindows(CompletionContext* c) {
+  if (c->popup) {
+    HWND popup = c->popup;
+    c->popup = nullptr;
+    c->listBox = c->scrollBar = c->sizeGrip = nullptr;
+    DestroyWindow(popup);
+  }
+  DestroyHint(c);
+}
+
 // Where the list (and the hint) stand: below the word's start, kept on the monitor.
 POINT AnchorPoint(CompletionContext* c, int* lineHeight) {
   POINT at = {};
   EditorInstance* instance = c->instance;
   *lineHeight = instance->fontSet.rowPitch > 0 ? instance->fontSet.rowPitch : 16;
   if (c->editBox) {
+    // Below the box, at the word's start in its text (a box scrolled left moves it back).
     RECT r;
     GetWindowRect(c->editBox, &r);
-    at.x = r.left;
+    WCHAR wide[1040];
+    GetWindowTextW(c->editBox, wide, 1040);
+    char text[1040];
+    WideToInternalN(text, wide, sizeof text);
+    const int offset = c->wordOffset >= 0 && c->wordOffset <= static_cast<int>(strlen(text)) ? c->wordOffset : 0;
+    WCHAR head[1040];
+    InternalToWide(head, text, offset)[0] = 0;
+    const LRESULT pos = SendMessageW(c->editBox, EM_POSFROMCHAR, static_cast<WPARAM>(lstrlenW(head)), 0);
+    const int x = pos == -1 ? 0 : static_cast<short>(LOWORD(pos));
+    at.x = r.left + (x > 0 ? x : 0);
     at.y = r.bottom - *lineHeight;
     return at;
   }
@@ -547,7 +583,7 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (c) {
         RECT r;
         GetWindowRect(window, &r);
-        SendMessageW(c->instance->hwndFrame, WMX_AUTOCOMP_SIZE, r.right - r.left, r.bottom - r.top);
+        FrameSend(c, WMX_AUTOCOMP_SIZE, r.right - r.left, r.bottom - r.top);
         GiveFocusBack(c);
       }
       return 0;
@@ -605,7 +641,7 @@ bool RegisterPopupClass() {
 
 // The popup's size as the frame keeps it for all windows (0 x 0: only the hint shows it).
 SIZE PopupSize(CompletionContext* c) {
-  const LRESULT size = SendMessageW(c->instance->hwndFrame, WMX_AUTOCOMP_SIZE, 0, 0);
+  const LRESULT size = FrameSend(c, WMX_AUTOCOMP_SIZE, 0, 0);
   return SIZE{LOWORD(size), HIWORD(size)};
 }
 
@@ -703,9 +739,29 @@ int InsertItem(CompletionContext* c, const char* text) {
   const uint32_t row = instance->caret.nRow;
   const int32_t column = instance->caret.nCol;
   const bool typed = c->wordStartRow < row || (c->wordStartRow == row && c->wordStartColumn < column);
-  if (typed) EditSetSelection(e, c->wordStartRow, c->wordStartColumn, row, column, 0);
+  int32_t start = c->wordStartColumn;
+  // An item that holds the word after some characters (found by containment): when the text
+  // before the typed part reads those characters, they are replaced too.
+  const int at = c->word[0] ? CompletionFind(text, c->word, CaseSensitive(c)) : -1;
+  TextPageStore* store = instance->doc.text.store;
+  if (typed && at > 0 && start >= at && store && EnsureLinePage(store, c->wordStartRow) &&
+      memcmp(RowBytes(store, c->wordStartRow) + start - at, text, static_cast<size_t>(at)) == 0)
+    start -= at;
+  if (typed) EditSetSelection(e, c->wordStartRow, start, row, column, 0);
   else EditClearSelection(e);
+  // The key macro replays what the insert did: select back over the replaced characters,
+  // delete them, put the item in.
+  MACRO_RUN_STATE* recorder = instance->macroRunState && instance->macroRunState->recording ? instance->macroRunState
+                                                                                            : nullptr;
+  if (recorder && !c->previewing && typed) {
+    const int replaced = c->wordChars + (c->wordStartColumn - start);
+    RecordCommand(recorder, CMD_BEGIN_SELECTION);
+    // The recorder takes Left one press at a time (and merges the presses).
+    for (int i = 0; i < replaced; ++i) RecordRepeatKey(recorder, VK_LEFT, 1);
+    RecordCommand(recorder, CMD_DELETE);
+  }
   const int done = typed ? ReplaceSelectionWithText(e, text) : InsertStringAtCaret(e, text);
+  if (recorder && !c->previewing && done) RecordInsertText(recorder, text, static_cast<int>(strlen(text)));
   return done;
 }
 
@@ -785,7 +841,9 @@ void ShowCompletionListNow(CompletionContext* c) {
   SIZE size = PopupSize(c);
   if (size.cx <= 0 || size.cy <= 0) size = SIZE{300, 100};
   int lineHeight = 0;
-  const RECT r = PlaceOnMonitor(AnchorPoint(c, &lineHeight), lineHeight, size.cx, size.cy);
+  // The anchor first: it sets the line height the placing reads.
+  const POINT anchor = AnchorPoint(c, &lineHeight);
+  const RECT r = PlaceOnMonitor(anchor, lineHeight, size.cx, size.cy);
   SetWindowPos(c->popup, nullptr, r.left, r.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowPopup(c);
   Annotate(c);
@@ -808,7 +866,9 @@ void ShowCompletionList(CompletionContext* c, const char* items, const char* wor
   SIZE size = PopupSize(c);
   if (!c->editBox && c->triggerKind != 0) size = SIZE{0, 0};
   int lineHeight = 0;
-  const RECT r = PlaceOnMonitor(AnchorPoint(c, &lineHeight), lineHeight, size.cx, size.cy);
+  // The anchor first: it sets the line height the placing reads.
+  const POINT anchor = AnchorPoint(c, &lineHeight);
+  const RECT r = PlaceOnMonitor(anchor, lineHeight, size.cx, size.cy);
   if (c->popup) {
     SendMessageW(c->listBox, LB_RESETCONTENT, 0, 0);
   } else if (!CreatePopup(c, r)) {
@@ -862,7 +922,7 @@ int CloseCompletionList(CompletionContext* c) {
     c->popup = nullptr;
     c->listBox = c->scrollBar = c->sizeGrip = nullptr;
     if (!DestroyWindow(popup) && IsWindow(popup)) PostMessageW(popup, WM_CLOSE, 0, 0);
-    if (c->instance->hwndFrame) SendMessageW(c->instance->hwndFrame, WMX_AUTOCOMP_CLOSED, 0, 0);
+    FrameSend(c, WMX_AUTOCOMP_CLOSED, 0, 0);
   }
   // Closing the list only closes the list: nothing here ends the program, whatever state a
   // running macro or the shared block is in.
@@ -887,8 +947,7 @@ int InsertChosenCandidate(CompletionContext* c) {
   if (!ItemAt(c, selected, item, sizeof item)) return 0;
   c->chosen = selected + 1;
   const char* text = CompletionItemText(item);
-  if (c->instance->hwndFrame)
-    SendInProcess(c->instance->hwndFrame, WMX_AUTOCOMP_INSERT, reinterpret_cast<WPARAM>(text), 0);
+  FrameSend(c, WMX_AUTOCOMP_INSERT, reinterpret_cast<WPARAM>(text), 0);
   char copy[kItemBytes];
   snprintf(copy, sizeof copy, "%s", text);
   const bool wasPreview = c->previewing;
@@ -926,6 +985,7 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
         if (static_cast<unsigned char>(*p) >= 0x80) return 0;
       c->wordChars = chars;
     }
+    if (c->valueMode) c->wordChars = n;
     c->wordOffset = static_cast<int>(part - text) + start;
     snprintf(buffer, capacity, "%s", part + start);
     c->wordKind = COMPLETION_WORD_PLAIN;
@@ -965,7 +1025,7 @@ int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int cou
 void AutoTriggerCompletion(CompletionContext* c) {
   c->triggerKind = 0;
   c->previewMode = Config(c)[30];
-  const LRESULT delay = c->instance->hwndFrame ? SendMessageW(c->instance->hwndFrame, WMX_AUTOCOMP_QUERYCHAR, 0, 0) : 0;
+  const LRESULT delay = FrameSend(c, WMX_AUTOCOMP_QUERYCHAR, 0, 0);
   char word[kCompletionMaxWordChars * 4 + 1];
   if (delay > 0 && GetWordBeforeCaret(c, word, sizeof word, 0, COMPLETION_WORD_PLAIN)) {
     if (StartWindowTimer(c->instance, c, static_cast<UINT>(delay), TIMER_KIND_DELAY)) c->timerKind = TIMER_KIND_DELAY;
@@ -1050,10 +1110,7 @@ int RefreshCompletion(CompletionContext* c, int typing, int explicitMode) {
     }
     return 1;
   }
-  if (c->instance->hwndFrame) {
-    c->instance->activeCompletion = c;
-    SendInProcess(c->instance->hwndFrame, WMX_AUTOCOMP_SHOW, reinterpret_cast<WPARAM>(word), typing ? 0 : 1);
-  }
+  FrameSend(c, WMX_AUTOCOMP_SHOW, reinterpret_cast<WPARAM>(word), typing ? 0 : 1);
   return 1;
 }
 
@@ -1084,8 +1141,9 @@ int CompletionOnKey(CompletionContext* c, UINT key, int listActive) {
       if (Selected(c) < 0 && key != VK_UP && key != VK_DOWN) return 0;
       MoveSelection(c, key);
       if (c->editBox) {
+        // The item's text without the key hint the first item carries.
         char item[kItemBytes];
-        if (Selected(c) >= 0 && ItemAt(c, Selected(c), item, sizeof item)) InsertItem(c, CompletionItemText(item));
+        if (Selected(c) >= 0 && GetCompletionItemText(c, Selected(c), item, sizeof item)) InsertItem(c, item);
       }
       return 1;
   }
@@ -1142,7 +1200,7 @@ int GetCompletionItemText(CompletionContext* c, int index, char* out, int capaci
 int CompletionTextKeyDown(EditorInstance* instance, UINT key) {
   CompletionContext* c = Editor(instance);
   if (!c->popup || key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return 0;
-  if (SendMessageW(instance->hwndFrame, WMX_AUTOCOMP_KEY, key, 0)) return SelectCompletionItem(c, key, -1);
+  if (FrameSend(c, WMX_AUTOCOMP_KEY, key, 0)) return SelectCompletionItem(c, key, -1);
   if (key == VK_ESCAPE) {
     UndoPreview(c);
     return CloseCompletionList(c);
@@ -1187,7 +1245,10 @@ int RunCompletionCommand(EditorInstance* instance, uint16_t command) {
   if (!((command >= CMD_COMPLETE && command <= CMD_COMPLETE_9) || command == CMD_COMPLETE_UP ||
         command == CMD_COMPLETE_DOWN))
     return 0;
-  CompletionContext* c = instance->activeCompletion ? instance->activeCompletion : Editor(instance);
+  // A dialog box's context while its box has the focus, else the window's own.
+  CompletionContext* c = Editor(instance);
+  CompletionContext* active = instance->activeCompletion;
+  if (active && active->editBox && GetFocus() == active->editBox) c = active;
   const int done = CompletionOnCommand(c, command, 1, 0);
   if (!done) instance->macroRun.lastResult = 0;
   return 1;
@@ -1212,8 +1273,7 @@ void CompletionTimerFired(EditorInstance* instance, UINT_PTR timer) {
   int found = GetWordBeforeCaret(c, word, sizeof word, 0, COMPLETION_WORD_PLAIN);
   if (!found && (JapaneseFlags(c) & 12)) found = GetWordBeforeCaret(c, word, sizeof word, 0, COMPLETION_WORD_JAPANESE);
   if (!found || c->wordChars < MinimumLength(c)) return;
-  instance->activeCompletion = c;
-  SendInProcess(instance->hwndFrame, WMX_AUTOCOMP_SHOW, reinterpret_cast<WPARAM>(word), 0);
+  FrameSend(c, WMX_AUTOCOMP_SHOW, reinterpret_cast<WPARAM>(word), 0);
 }
 
 void RebuildCompletionWordTable(EditorInstance* instance) {
@@ -1226,13 +1286,7 @@ void RebuildCompletionWordTable(EditorInstance* instance) {
 void EndCompletion(EditorInstance* instance) {
   CompletionContext* c = Editor(instance);
   c->focusGuard = 0;
-  if (c->popup) {
-    HWND popup = c->popup;
-    c->popup = nullptr;
-    c->listBox = c->scrollBar = c->sizeGrip = nullptr;
-    DestroyWindow(popup);
-  }
-  DestroyHint(c);
+  DestroyListWindows(c);
   StopWindowTimer(instance, c);
   c->timerKind = 0;
   CloseSharedDictionary(instance);
@@ -1311,4 +1365,214 @@ bool CompletionFrameMessage(EditorInstance* instance, UINT message, WPARAM wPara
       return true;
   }
   return false;
+}
+
+// --- dialog edit boxes ------------------------------------------------------------------------
+//
+// A box with completion has the completion procedure in front of its own; the context hangs
+// on the box as a property (the dialogs' own subclasses keep the box's user data). A context
+// made by AttachBoxCompletion belongs to its box and goes with it.
+
+namespace {
+
+constexpr wchar_t kBoxProperty[] = L"TwCompletionContext";
+constexpr wchar_t kBoxOwnedProperty[] = L"TwCompletionOwned";
+// Posted behind a character the box has taken: the list follows the new text.
+constexpr UINT kBoxCharMessage = WM_APP + 0x2A1;
+
+CompletionContext* BoxContext(HWND box) { return static_cast<CompletionContext*>(GetPropW(box, kBoxProperty)); }
+
+void DropQueued(HWND box, UINT message) {
+  MSG msg;
+  PeekMessageW(&msg, box, message, message, PM_REMOVE | PM_NOYIELD);
+}
+
+// The dialog's default button, pressed as a click on it would.
+void PressDefaultButton(HWND box) {
+  HWND dialog = GetAncestor(box, GA_ROOT);
+  if (!dialog) return;
+  const LRESULT id = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+  if (HIWORD(id) == DC_HASDEFID)
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, LOWORD(id))));
+}
+
+void BoxTrigger(CompletionContext* c) {
+  if (c->popup) RefreshCompletion(c, 1, 0);
+  else if (AutoPopup(c)) AutoTriggerCompletion(c);
+}
+
+void ForgetBox(HWND box, CompletionContext* c) {
+  CloseCompletionList(c);
+  DestroyListWindows(c);
+  DetachCompletion(c);
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(box, GWLP_WNDPROC)) == CompletionBoxProc && c->oldProcedure)
+    SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c->oldProcedure));
+  RemovePropW(box, kBoxProperty);
+  const bool owned = RemovePropW(box, kBoxOwnedProperty) != nullptr;
+  c->editBox = nullptr;
+  c->attachedWindow = nullptr;
+  if (owned) TW_FREE(c);
+}
+
+}  // namespace
+
+LRESULT CALLBACK CompletionBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  CompletionContext* c = BoxContext(box);
+  if (!c || !c->oldProcedure) return DefWindowProcW(box, message, wParam, lParam);
+  const WNDPROC old = c->oldProcedure;
+  if (!c->instance) return CallWindowProcW(old, box, message, wParam, lParam);
+  switch (message) {
+    case WM_NCDESTROY: {
+      ForgetBox(box, c);
+      return CallWindowProcW(old, box, message, wParam, lParam);
+    }
+    case WM_GETDLGCODE: {
+      LRESULT code = CallWindowProcW(old, box, message, wParam, lParam);
+      // The dialog does not close on the keys the list takes.
+      const MSG* m = reinterpret_cast<const MSG*>(lParam);
+      if (m && m->message == WM_KEYDOWN && (m->wParam == VK_ESCAPE || m->wParam == VK_RETURN) &&
+          CompletionPopupVisible(c))
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
+    case WM_KEYDOWN: {
+      const UINT key = static_cast<UINT>(wParam);
+      if (key == VK_SHIFT || key == VK_CONTROL) break;
+      if (c->popup && FrameSend(c, WMX_AUTOCOMP_KEY, key, 0)) {
+        SelectCompletionItem(c, key, -1);
+        return 0;
+      }
+      if (key == VK_ESCAPE) {
+        if (!c->popup) break;
+        DropQueued(box, WM_CHAR);
+        const int wasVisible = CloseCompletionList(c);
+        if (wasVisible) return 0;
+        break;
+      }
+      if (key == VK_RETURN && CompletionPopupVisible(c)) {
+        DropQueued(box, WM_CHAR);
+        const bool selected = Selected(c) >= 0;
+        InsertChosenCandidate(c);
+        CloseCompletionList(c);
+        if (!(c->completeOnEnter && selected)) PressDefaultButton(box);
+        return 0;
+      }
+      if (CompletionOnKey(c, key, 0)) return 0;
+      if (c->popup) {
+        if (key == VK_SPACE || key > 40) {
+          if (Selected(c) >= 0) InsertChosenCandidate(c);
+        } else {
+          CloseCompletionList(c);
+        }
+      }
+      break;
+    }
+    case WM_SYSKEYDOWN:
+      if (CompletionOnKey(c, static_cast<UINT>(wParam), 0)) {
+        DropQueued(box, WM_SYSCHAR);
+        return 0;
+      }
+      break;
+    case WM_SYSCHAR:
+      // Alt+Enter and Alt+1-9 worked the list: no beep for their characters.
+      if (c->popup && (wParam == '\r' || (wParam >= '1' && wParam <= '9'))) return 0;
+      break;
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
+      CloseCompletionList(c);
+      break;
+    case WM_CHAR: {
+      const LRESULT result = CallWindowProcW(old, box, message, wParam, lParam);
+      PostMessageW(box, kBoxCharMessage, wParam, 0);
+      return result;
+    }
+    case kBoxCharMessage: {
+      const UINT character = static_cast<UINT>(wParam);
+      ChooseClassifiers(c);
+      const bool wordChar = character >= 128 || c->classes.word(static_cast<int>(character)) ||
+                            (c->valueMode && (character == '.' || character == '\\' || character == '/' ||
+                                              character == ':'));
+      if (character >= 32 && !wordChar) {
+        CloseCompletionList(c);
+        return 0;
+      }
+      if (character < 32 && character != '\b') return 0;
+      HWND combo = c->attachedWindow;
+      if (combo && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return 0;
+      BoxTrigger(c);
+      return 0;
+    }
+    case WM_IME_COMPOSITION: {
+      CloseCompletionList(c);
+      const LRESULT result = CallWindowProcW(old, box, message, wParam, lParam);
+      if (lParam & GCS_RESULTSTR) BoxTrigger(c);
+      return result;
+    }
+    case WM_PASTE: {
+      const LRESULT result = CallWindowProcW(old, box, message, wParam, lParam);
+      BoxTrigger(c);
+      return result;
+    }
+  }
+  return CallWindowProcW(old, box, message, wParam, lParam);
+}
+
+int AttachAutoComplete(CompletionContext* c, HWND window, int valueMode) {
+  if (!c || !window) return 0;
+  // A combo box's edit; a plain edit box is its own.
+  HWND box = GetWindow(window, GW_CHILD);
+  WCHAR cls[16] = L"";
+  if (!box && GetClassNameW(window, cls, 16) && lstrcmpiW(cls, L"Edit") == 0) box = window;
+  if (!box || BoxContext(box) || c->editBox) return 0;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(box, GWLP_WNDPROC)) == CompletionBoxProc) return 0;
+  if (!SetPropW(box, kBoxProperty, c)) return 0;
+  c->attachedWindow = window;
+  c->editBox = box;
+  c->valueMode = static_cast<uint32_t>(valueMode);
+  c->oldProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CompletionBoxProc)));
+  return 1;
+}
+
+void DetachCompletion(CompletionContext* c) {
+  if (!c || !c->instance) return;
+  StopWindowTimer(c->instance, c);
+  c->timerKind = 0;
+  EditorInstance* instance = c->instance;
+  if (instance->activeCompletion == c) instance->activeCompletion = &instance->completion;
+}
+
+CompletionContext* AttachBoxCompletion(EditorInstance* instance, HWND window, int valueMode, int searchBox) {
+  if (!instance || !window) return nullptr;
+  HWND box = GetWindow(window, GW_CHILD);
+  if (!box) box = window;
+  if (CompletionContext* existing = BoxContext(box)) {
+    existing->instance = instance;
+    return existing;
+  }
+  void* memory = TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(CompletionContext));
+  if (!memory) return nullptr;
+  CompletionContext* c = static_cast<CompletionContext*>(memory);
+  InitAutoCompleteContext(c, instance);
+  // The word-character table of the window's configuration serves its dialogs too.
+  memcpy(c->wordTable, instance->completion.wordTable, sizeof c->wordTable);
+  memcpy(c->extraWordChars, instance->completion.extraWordChars, sizeof c->extraWordChars);
+  c->searchBox = searchBox ? 1 : 0;
+  if (!AttachAutoComplete(c, window, valueMode)) {
+    TW_FREE(c);
+    return nullptr;
+  }
+  SetPropW(c->editBox, kBoxOwnedProperty, reinterpret_cast<HANDLE>(1));
+  return c;
+}
+
+void CloseBoxCompletion(HWND window) {
+  if (!window) return;
+  HWND box = GetWindow(window, GW_CHILD);
+  if (!box) box = window;
+  if (CompletionContext* c = BoxContext(box)) {
+    CloseCompletionList(c);
+    DetachCompletion(c);
+  }
 }

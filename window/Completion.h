@@ -33,6 +33,21 @@ int GetCompletionItemText(CompletionContext* c, int index, char* out, int capaci
 // The word before the caret of the context (kind as GetWordBeforeCaret gives it).
 int GetWordBeforeCaret(CompletionContext* c, char* buffer, int capacity, int count, int kind);
 
+// --- dialog edit boxes --------------------------------------------------------------------------------
+
+// Puts the completion procedure in front of the window's edit box (the first child of a combo
+// box, or the window itself when it is an edit box); valueMode 0 text, 1 file names, 2
+// folder names. 0 when there is no box or it already has completion.
+int AttachAutoComplete(CompletionContext* c, HWND window, int valueMode);
+// Stops the context's timer; the window's own context is the frame's current one again.
+void DetachCompletion(CompletionContext* c);
+LRESULT CALLBACK CompletionBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+// A context of its own for a dialog's box (made once, freed with the box), attached; the
+// box's context when it has one. searchBox: the toolbar's search box. Null when none could be made.
+CompletionContext* AttachBoxCompletion(EditorInstance* instance, HWND window, int valueMode, int searchBox);
+// The box's list closed and its timer stopped (the box keeps completion for its next focus).
+void CloseBoxCompletion(HWND window);
+
 // --- the text window --------------------------------------------------------------------------------
 
 // A key press before its own command: 1 when completion used it up.
@@ -62,5 +77,13 @@ int CollectCompletionWords(EditorInstance* instance, WORDLIST* list, const char*
                            CompletionContext* context);
 // WMX_WORDS_COLLECT of another editor: the answer mapping's handle in the requester, or 0.
 LRESULT AnswerWordsCollect(EditorInstance* instance, WPARAM wParam, LPARAM lParam);
+// The same with another source of words (the resident process's clipboard history): the
+// request read (bounded by its mapping), collect run with the requester's options, the list
+// written into an answer mapping for the requester.
+LRESULT AnswerWordsRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam,
+                           int (*collect)(EditorInstance*, WORDLIST*, const char* prefix, const CompletionScan*));
+// A collection answering another process is to stop (the shared abort byte, or an abort
+// message waiting in this thread).
+int WordsAnswerAborted(EditorInstance* instance);
 // The window's handle of the shared dictionary section, closed with the window.
 void CloseSharedDictionary(EditorInstance* instance);

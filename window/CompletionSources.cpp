@@ -1,10 +1,12 @@
 // The candidates of a completion request: the window's own text, the dictionary files (or
-// the shared dictionary section built from them), and the next editor window, asked through
-// anonymous mappings. Slow sources run on short-lived workers.
+// the shared dictionary section built from them), the next editor window and the resident
+// process's clipboard history (asked through anonymous mappings), the tags files, the
+// clipboard, the configuration's highlight words and file names. Slow sources run on
+// short-lived workers.
 //
-// thread                | started by                   | memory it writes              | how it stops
-// word worker (kinds 0,1) | CollectCompletionWords     | its WORDREQUEST's list        | its source ends; abort flag checked every 10 lines
-// shared dictionary     | CollectCompletionWords       | the named section, its handle | the section is written (or found built)
+// thread                  | started by             | memory it writes              | how it stops
+// word worker (kinds 0-5) | CollectCompletionWords | its WORDREQUEST's list        | its source ends; abort flag checked every 10 lines
+// shared dictionary       | CollectCompletionWords | the named section, its handle | the section is written (or found built)
 //
 // A worker's record is released twice, by the worker when it ends and by the requester when
 // it has merged the list or given up; the second release frees it (one interlocked count).
@@ -22,6 +24,10 @@
 #include "shell/EditorInstance.h"
 #include "shell/EditorWindows.h"
 #include "text/Rows.h"
+#include "config/SettingsRecord.h"
+#include "search/TagJump.h"
+#include "window/CompletionFiles.h"
+#include "window/WindowParts.h"
 
 namespace {
 
@@ -33,11 +39,18 @@ constexpr int kPathUnits = 520;
 
 // AutocompConfig bytes that switch the sources.
 enum {
-  SRC_DICTIONARY = 4, SRC_LINE_DICTIONARY = 5, SRC_CURRENT = 6, SRC_OTHER_WINDOW = 9,
+  SRC_DICTIONARY = 4, SRC_LINE_DICTIONARY = 5, SRC_CURRENT = 6, SRC_HIGHLIGHT = 7, SRC_TAGS = 8,
+  SRC_OTHER_WINDOW = 9, SRC_CLIPBOARD = 10, SRC_CLIP_HISTORY = 11, SRC_FILE_NAMES = 15,
   SRC_SHARED_DICTIONARY = 25, SRC_ON_THIS_THREAD = 26, SRC_PATH = 34,
 };
 
-enum WorkerKind { WORKER_OTHER_WINDOW = 0, WORKER_DICTIONARY = 1 };
+// In the order the finished workers are collected.
+enum WorkerKind {
+  WORKER_OTHER_WINDOW = 0, WORKER_DICTIONARY = 1, WORKER_TAGS = 2, WORKER_CLIPBOARD = 3, WORKER_CLIP_HISTORY = 4,
+  WORKER_FILE_NAMES = 5, WORKER_KINDS
+};
+constexpr int kTagFiles = 8;
+constexpr int kHighlightHidden = 0x10;   // a highlight word marked so is not offered
 
 struct WordRequest {
   EditorInstance* instance;
@@ -53,6 +66,8 @@ struct WordRequest {
   CompletionScan scan;
   CompletionClassifiers classes;
   WCHAR dictionary[kPathUnits + 1];
+  char tagFiles[kTagFiles][MAX_PATH * 2];   // resolved on the window's thread
+  int fileNameKind;            // 0 a word, 1 a file box, 2 a folder box (histories only)
   int caseSensitive;
 };
 
@@ -90,9 +105,11 @@ int AnswerAborted(void* param) {
 
 // Every logical line of the document scanned for words that begin with the prefix; the word
 // being typed at the caret is left out (it is blanked in the copy of its line). Ranks by
-// distance from the caret for sort 1 and 5. 0 when interrupted.
-int CollectWindowWords(EditorInstance* instance, WORDLIST* list, const char* prefix, const CompletionScan* scan,
-                       int skipCaretWord, int (*interrupted)(void*), void* param) {
+// distance from the caret for sort 1 and 5. Sort 4 with an above-list: the words from the
+// caret down go to list (nearest first), the words before the caret to above (from the top
+// of the document down: the search wraps round). 0 when interrupted.
+int CollectWindowWords(EditorInstance* instance, WORDLIST* list, WORDLIST* above, const char* prefix,
+                       const CompletionScan* scan, int skipCaretWord, int (*interrupted)(void*), void* param) {
   CText* t = &instance->doc.text;
   TextPageStore* s = t->store;
   if (!s || !s->rows) return 1;
@@ -122,7 +139,22 @@ int CollectWindowWords(EditorInstance* instance, WORDLIST* list, const char* pre
     uint32_t rank = kRankNone;
     if (scan->sort == 1 || scan->sort == 5) rank = kRankNear + distance;
     else if (scan->sort == 3) rank = kRankText;   // by length, as the text scan gives it
-    if (!CollectTextWords(list, prefix, prefixLength, line, used, scan, rank, nullptr, nullptr)) return 0;
+    if (scan->sort == 4 && above) {
+      // Rows are counted from the caret's logical line; the part of the caret's line before
+      // the caret is above it.
+      const uint32_t down = first - caretFirst;
+      const int split = first == caretFirst && caretOffset >= 0 ? (caretOffset < used ? caretOffset : used)
+                        : first < caretFirst                     ? used
+                                                                 : 0;
+      if (split > 0 &&
+          !CollectTextWords(above, prefix, prefixLength, line, split, scan, down - 1u, nullptr, nullptr))
+        return 0;
+      if (split < used &&
+          !CollectTextWords(list, prefix, prefixLength, line + split, used - split, scan, down, nullptr, nullptr))
+        return 0;
+    } else if (!CollectTextWords(list, prefix, prefixLength, line, used, scan, rank, nullptr, nullptr)) {
+      return 0;
+    }
     if (++lines % 10 == 0 && interrupted && interrupted(param)) return 0;
   }
   return 1;
@@ -218,6 +250,73 @@ int CollectDictionaryWords(EditorInstance* instance, WORDLIST* list, const char*
   return ScanDictionaryFiles(path, list, prefix, scan, interrupted, param);
 }
 
+// --- tags files, the clipboard, highlight words ------------------------------------------------------
+
+// The tags files of the tag-jump setting, as the tag jump finds them (empty: none found).
+void ResolveTagFiles(EditorInstance* instance, char files[kTagFiles][MAX_PATH * 2]) {
+  for (int i = 0; i < kTagFiles; ++i) files[i][0] = 0;
+  TAGJUMP_HOST* host = WindowTagJump(instance);
+  if (!host) return;
+  int n = 0;
+  for (int index = 0; n < kTagFiles; ++index) {
+    char path[MAX_PATH * 2] = "", folder[MAX_PATH * 2] = "";
+    if (!ResolveTagJumpPath(host, index, path, folder)) break;
+    if (path[0]) snprintf(files[n++], MAX_PATH * 2, "%s", path);
+  }
+}
+
+int CollectTagFileWords(const char files[kTagFiles][MAX_PATH * 2], WORDLIST* list, const char* prefix,
+                        const CompletionScan* scan, int (*interrupted)(void*), void* param) {
+  for (int i = 0; i < kTagFiles && files[i][0]; ++i) {
+    WCHAR wide[MAX_PATH * 2];
+    InternalToWideN(wide, files[i], MAX_PATH * 2);
+    if (!ScanFile(wide, list, prefix, scan, interrupted, param)) return 0;
+  }
+  return 1;
+}
+
+// The clipboard's text (CF_TEXT, else CF_OEMTEXT). A clipboard another program holds gives nothing.
+int CollectClipboardWords(HWND owner, WORDLIST* list, const char* prefix, const CompletionScan* scan,
+                          int (*interrupted)(void*), void* param) {
+  bool open = false;
+  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(owner) != 0); ++attempt) Sleep(10);
+  if (!open) return 1;
+  int result = 1;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (!data) data = GetClipboardData(CF_OEMTEXT);
+  if (const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr) {
+    const SIZE_T bytes = GlobalSize(data);
+    const int length = static_cast<int>(strnlen(text, bytes < 0x7FFFFFFF ? bytes : 0x7FFFFFFF));
+    result = CollectTextWords(list, prefix, static_cast<int>(strlen(prefix)), text, length, scan, kRankText,
+                              interrupted, param);
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return result;
+}
+
+int CollectHighlightWords(EditorInstance* instance, WORDLIST* list, const char* prefix, const CompletionScan* scan) {
+  const int n = static_cast<int>(strlen(prefix));
+  for (const char* e = NextHilightWord(&instance->config.live, nullptr); e;
+       e = NextHilightWord(&instance->config.live, e)) {
+    int attribute = 0;
+    const char* text = nullptr;
+    const int length = HilightWordInfo(e, &attribute, &text);
+    if ((attribute & kHighlightHidden) || length < n || length <= 0 || length > kCompletionMaxWordChars * 4) continue;
+    if (CompletionCompare(text, prefix, n, scan->caseSensitive) != 0) continue;
+    const uint32_t rank = scan->sort == 3 ? kRankLongFirst - static_cast<uint32_t>(length) : kRankNone;
+    if (!WordListAdd(list, text, length, rank, scan->keepCase)) return 0;
+  }
+  return 1;
+}
+
+int RunFileNames(EditorInstance* instance, WORDLIST* list, const char* prefix, const CompletionScan* scan, int kind,
+                 int (*interrupted)(void*), void* param) {
+  FileNameRequest q = {prefix, kind, scan->findMiddle, scan->caseSensitive, scan->keepCase, scan->sort, interrupted,
+                       param};
+  return CollectFileNames(instance, list, &q);
+}
+
 // --- workers --------------------------------------------------------------------------------------
 
 void FreeRequest(WordRequest* r) {
@@ -235,10 +334,23 @@ LRESULT AskWindowForWords(WordRequest* r);
 
 DWORD WINAPI WordWorkerThread(void* param) {
   WordRequest* r = static_cast<WordRequest*>(param);
-  if (r->kind == WORKER_OTHER_WINDOW) {
-    AskWindowForWords(r);
-  } else {
-    CollectDictionaryWords(nullptr, &r->list, r->prefix, r->dictionary, &r->scan, 0, nullptr, RequestAborted, r);
+  switch (r->kind) {
+    case WORKER_OTHER_WINDOW:
+    case WORKER_CLIP_HISTORY:
+      AskWindowForWords(r);
+      break;
+    case WORKER_DICTIONARY:
+      CollectDictionaryWords(nullptr, &r->list, r->prefix, r->dictionary, &r->scan, 0, nullptr, RequestAborted, r);
+      break;
+    case WORKER_TAGS:
+      CollectTagFileWords(r->tagFiles, &r->list, r->prefix, &r->scan, RequestAborted, r);
+      break;
+    case WORKER_CLIPBOARD:
+      CollectClipboardWords(r->requester, &r->list, r->prefix, &r->scan, RequestAborted, r);
+      break;
+    case WORKER_FILE_NAMES:
+      RunFileNames(r->instance, &r->list, r->prefix, &r->scan, r->fileNameKind, RequestAborted, r);
+      break;
   }
   // Past the event the worker touches nothing of the record but its count.
   SetEvent(r->done);
@@ -246,7 +358,8 @@ DWORD WINAPI WordWorkerThread(void* param) {
   return 0;
 }
 
-WordRequest* StartWorker(EditorInstance* instance, int kind, const char* prefix, const CompletionScan* scan) {
+WordRequest* StartWorker(EditorInstance* instance, int kind, const char* prefix, const CompletionScan* scan,
+                         int fileNameKind = 0) {
   void* memory = TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(WordRequest));
   if (!memory) return nullptr;
   WordRequest* r = new (memory) WordRequest();
@@ -268,6 +381,10 @@ WordRequest* StartWorker(EditorInstance* instance, int kind, const char* prefix,
     const int n = EnumEditorWindowsByZOrder(instance, windows, 8, 0);
     r->target = n >= 2 ? windows[1] : nullptr;
   }
+  if (kind == WORKER_CLIP_HISTORY && instance->shared.link.helper)
+    r->target = reinterpret_cast<HWND>(static_cast<uintptr_t>(instance->shared.link.helper->residentWindow));
+  if (kind == WORKER_TAGS) ResolveTagFiles(instance, r->tagFiles);
+  r->fileNameKind = fileNameKind;
   HANDLE thread = r->done ? CreateThread(nullptr, 8192, WordWorkerThread, r, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
                           : nullptr;
   if (!thread) {
@@ -428,22 +545,38 @@ int CollectCompletionWords(EditorInstance* instance, WORDLIST* list, const char*
                            CompletionContext* context) {
   if (TarnwickShareMem2ex* view = instance->shared.link.view) view->wordCollectAbort = 0;
   const uint8_t* cfg = instance->config.live.fields.config.AutocompConfig;
-  const Options o = OptionsOf(cfg);
+  Options o = OptionsOf(cfg);
+  const int contextKind = context->sourceKind;
+  if (contextKind > 1) o.sort = 4;
   CompletionClassifiers classes;
   ChooseCompletionClassifiers(&classes, cfg[20], context->wordTable);
+  (void)mode;
+  int failed = 0;
+  WordRequest* workers[WORKER_KINDS] = {};
+  // A file or folder box: its names only, case-blind and found anywhere in a name, in the
+  // order they come.
+  if (context->editBox && context->valueMode) {
+    ChooseCompletionClassifiers(&classes, 0, context->wordTable);
+    CompletionScan files = {&classes, 0, 0, 2, 1, 0};
+    workers[WORKER_FILE_NAMES] = StartWorker(instance, WORKER_FILE_NAMES, prefix, &files, context->valueMode == 2 ? 2 : 1);
+    const int done = workers[WORKER_FILE_NAMES] != nullptr;
+    if (done) FinishWorker(instance, workers[WORKER_FILE_NAMES], list, 0, 0);
+    return done;
+  }
   CompletionScan scan = {&classes, o.caseSensitive, o.keepCase, o.sort, o.findMiddle, 0};
   CompletionScan dictionaryScan = scan;
   dictionaryScan.lineMode = o.lineMode;
-  if (dictionaryScan.sort == 5) dictionaryScan.sort = 0;
-  (void)mode;
-  int failed = 0;
-  WordRequest* workers[2] = {nullptr, nullptr};
+  // The text sources other than the window's rank their words by length or not at all.
+  CompletionScan textScan = scan;
+  if (textScan.sort == 5 || textScan.sort == 4) textScan.sort = 0;
+  if (dictionaryScan.sort == 5 || dictionaryScan.sort == 4) dictionaryScan.sort = 0;
+  const bool onThisThread = cfg[SRC_ON_THIS_THREAD] != 0;
   int sectionSeen = 0;
   WCHAR path[kPathUnits + 1];
   DictionaryPath(cfg, sizeof instance->config.live.fields.config.AutocompConfig, path);
-  const bool dictionary = cfg[SRC_DICTIONARY] && path[0];
+  const bool dictionary = contextKind != 2 && cfg[SRC_DICTIONARY] && path[0];
   if (dictionary) {
-    if (cfg[SRC_ON_THIS_THREAD]) {
+    if (onThisThread) {
       failed = !CollectDictionaryWords(instance, list, prefix, path, &dictionaryScan, cfg[SRC_SHARED_DICTIONARY],
                                        &sectionSeen, QueuedInput, nullptr);
     } else if (cfg[SRC_SHARED_DICTIONARY]) {
@@ -456,13 +589,37 @@ int CollectCompletionWords(EditorInstance* instance, WORDLIST* list, const char*
     }
   }
   const TarnwickSharedMem* helper = instance->shared.link.helper;
-  const bool macroElsewhere = helper && helper->macroState && !instance->macroRun.running;
-  if (!failed && cfg[SRC_OTHER_WINDOW] && !macroElsewhere)
-    workers[WORKER_OTHER_WINDOW] = StartWorker(instance, WORKER_OTHER_WINDOW, prefix, &scan);
+  if (contextKind != 2) {
+    const bool macroElsewhere = helper && helper->macroState && !instance->macroRun.running;
+    if (!failed && cfg[SRC_OTHER_WINDOW] && !macroElsewhere)
+      workers[WORKER_OTHER_WINDOW] = StartWorker(instance, WORKER_OTHER_WINDOW, prefix, &scan);
+    if (!failed && cfg[SRC_TAGS]) {
+      if (onThisThread) {
+        char files[kTagFiles][MAX_PATH * 2];
+        ResolveTagFiles(instance, files);
+        failed = !CollectTagFileWords(files, list, prefix, &textScan, QueuedInput, nullptr);
+      } else {
+        workers[WORKER_TAGS] = StartWorker(instance, WORKER_TAGS, prefix, &textScan);
+      }
+    }
+    if (!failed && cfg[SRC_CLIPBOARD]) {
+      if (onThisThread) failed = !CollectClipboardWords(instance->hwndFrame, list, prefix, &textScan, QueuedInput, nullptr);
+      else workers[WORKER_CLIPBOARD] = StartWorker(instance, WORKER_CLIPBOARD, prefix, &textScan);
+    }
+    if (!failed && cfg[SRC_CLIP_HISTORY] && helper && helper->residentWindow &&
+        IsWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(helper->residentWindow))))
+      workers[WORKER_CLIP_HISTORY] = StartWorker(instance, WORKER_CLIP_HISTORY, prefix, &textScan);
+    if (!failed && cfg[SRC_HIGHLIGHT]) failed = !CollectHighlightWords(instance, list, prefix, &scan);
+    if (!failed && cfg[SRC_FILE_NAMES]) {
+      if (onThisThread) failed = !RunFileNames(instance, list, prefix, &scan, 0, QueuedInput, nullptr);
+      else workers[WORKER_FILE_NAMES] = StartWorker(instance, WORKER_FILE_NAMES, prefix, &scan, 0);
+    }
+  }
   WORDLIST above;
   WordListInit(&above, 1);
-  if (!failed && cfg[SRC_CURRENT])
-    failed = !CollectWindowWords(instance, list, prefix, &scan, context->editBox == nullptr, QueuedInput, nullptr);
+  if (!failed && (contextKind == 3 || cfg[SRC_CURRENT] || contextKind == 2))
+    failed = !CollectWindowWords(instance, list, o.sort == 4 ? &above : nullptr, prefix, &scan,
+                                 context->editBox == nullptr, QueuedInput, nullptr);
   if (dictionary && cfg[SRC_SHARED_DICTIONARY] && !sectionSeen && !instance->sharedDictionary) {
     HANDLE thread = CreateThread(nullptr, 8192, BuildSharedDictionary, instance, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread) CloseHandle(thread);
@@ -474,7 +631,20 @@ int CollectCompletionWords(EditorInstance* instance, WORDLIST* list, const char*
   return !failed;
 }
 
+namespace {
+int CollectAnsweringWindowWords(EditorInstance* instance, WORDLIST* list, const char* prefix, const CompletionScan* scan) {
+  return CollectWindowWords(instance, list, nullptr, prefix, scan, 0, AnswerAborted, instance);
+}
+}  // namespace
+
 LRESULT AnswerWordsCollect(EditorInstance* instance, WPARAM wParam, LPARAM lParam) {
+  return AnswerWordsRequest(instance, wParam, lParam, CollectAnsweringWindowWords);
+}
+
+int WordsAnswerAborted(EditorInstance* instance) { return AnswerAborted(instance); }
+
+LRESULT AnswerWordsRequest(EditorInstance* instance, WPARAM wParam, LPARAM lParam,
+                           int (*collect)(EditorInstance*, WORDLIST*, const char*, const CompletionScan*)) {
   HANDLE request = reinterpret_cast<HANDLE>(wParam);
   HWND requester = reinterpret_cast<HWND>(lParam);
   if (!request || !IsWindow(requester)) {
@@ -505,7 +675,7 @@ LRESULT AnswerWordsCollect(EditorInstance* instance, WPARAM wParam, LPARAM lPara
   WORDLIST list;
   WordListInit(&list, 0);
   LRESULT result = 0;
-  if (prefix[0] && CollectWindowWords(instance, &list, prefix, &scan, 0, AnswerAborted, instance)) {
+  if (prefix[0] && collect(instance, &list, prefix, &scan)) {
     const uint32_t bytes = static_cast<uint32_t>(sizeof(WORDLIST) + list.pool.length + list.count * sizeof(WORDLIST_ENTRY));
     HANDLE answer = CreateSharedMemory(bytes);
     uint8_t* v = answer ? static_cast<uint8_t*>(MapSharedMemory(answer)) : nullptr;

@@ -26,6 +26,7 @@
 #include "window/WindowInput.h"
 #include "window/WindowMacro.h"
 #include "window/WindowParts.h"
+#include "window/Ime.h"
 
 namespace {
 
@@ -139,20 +140,6 @@ void HoverCheck(EditorInstance* instance) {
   area.left += instance->view.leftMargin;
   area.top += instance->client.rulerHeight;
   if (!PtInRect(&area, p)) instance->mouse.hoverPoint = POINT{INT_MAX, INT_MAX};
-}
-
-// A tabbed window in a common frame shares the frame's input-method context with its
-// neighbours; the focus going to nothing and back makes the input method take this
-// window's state again. Systems from Vista on keep the open state across that themselves.
-void RefreshImeFocus(EditorInstance* instance) {
-  static bool running = false;
-  if (!instance->fCommonFrame || running) return;
-  running = true;
-  if (HWND had = GetFocus()) {
-    SetFocus(nullptr);
-    SetFocus(had);
-  }
-  running = false;
 }
 
 }  // namespace

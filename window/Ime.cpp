@@ -6,6 +6,7 @@
 #include "platform/HelperBlock.h"
 #include "platform/InternalText.h"
 #include "shell/EditorInstance.h"
+#include "shell/WindowWrappers.h"
 #include "edit/Caret.h"
 #include "edit/Edit.h"
 #include "config/CommandNumbers.h"
@@ -198,7 +199,9 @@ int RunImeCommand(EditorInstance* instance, uint16_t command) {
 bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_IME_STARTCOMPOSITION:
-      // The composition starts where the caret stands now, even when it did not move.
+      // The composition starts where the caret stands now, even when it did not move, in
+      // the window's font.
+      SetImeCompositionFont(instance);
       UpdateCompositionWindowPos(instance, 1);
       return false;
     case WM_IME_NOTIFY:
@@ -206,4 +209,78 @@ bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPA
       return false;
   }
   return false;
+}
+
+void SetImeCompositionFont(EditorInstance* instance) {
+  if (!ImeEnabled(instance) || !instance->fontSet.viewFont) return;
+  LOGFONTA font = {};
+  if (!GetObjectA(instance->fontSet.viewFont, sizeof font, &font)) return;
+  // Vertical writing composes in the vertical form of the Japanese gothic face, turned.
+  if (ImeVerticalWriting(instance)) {
+    font.lfEscapement = font.lfOrientation = 2700;
+    static const char kVerticalGothic[] = "@\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";   // "@ＭＳ ゴシック"
+    lstrcpynA(font.lfFaceName, kVerticalGothic, LF_FACESIZE);
+  }
+  Context c(instance);
+  if (c.imc) ImmSetCompositionFontA(c.imc, &font);
+}
+
+int ImeVerticalWriting(const EditorInstance* instance) { return instance->fontSet.rotatedFont != nullptr; }
+
+void RefreshImeFocus(EditorInstance* instance) {
+  static bool inside = false;
+  if (inside || !instance->fCommonFrame || !IsTabbedWindow(instance)) return;
+  inside = true;
+  // The input method forgets a tab's window when another tab had the focus: taking the
+  // focus away and giving it back makes it attach again.
+  HWND had = GetFocus();
+  if (had) {
+    SetFocus(nullptr);
+    SetFocus(had);
+  }
+  inside = false;
+}
+
+int ImeAsksConversion(const char* imeFile, int optionOff) {
+  if (optionOff) return 0;
+  return !(imeFile && _strnicmp(imeFile, "ATOK", 4) == 0);
+}
+
+void ReconvertText(EditorInstance* instance, const WCHAR* text, int units) {
+  ImeState* ime = &instance->ime;
+  if (!ImeEnabled(instance) || !text || units <= 0) return;
+  Context c(instance);
+  if (!c.imc) return;
+  ime->settingString = 1;
+  HKL layout = GetKeyboardLayout(0);
+  // Later systems cancel what is open before a new string goes in.
+  if (ImmGetOpenStatus(c.imc)) {
+    ime->ignoreNotifications = 1;
+    ImmNotifyIME(c.imc, NI_CLOSECANDIDATE, 0, 0);
+    ImmNotifyIME(c.imc, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ime->ignoreNotifications = 0;
+    MSG msg;
+    for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  ime->ignoreNotifications = 1;
+  ImmSetOpenStatus(c.imc, FALSE);
+  ImmSetOpenStatus(c.imc, TRUE);
+  ime->ignoreNotifications = 0;
+  const DWORD bytes = static_cast<DWORD>(units * sizeof(WCHAR));
+  if (!ImmSetCompositionStringW(c.imc, SCS_SETSTR, const_cast<WCHAR*>(text), bytes, const_cast<WCHAR*>(text), bytes)) {
+    MessageBeep(MB_OK);
+  } else {
+    char file[MAX_PATH] = "";
+    ImmGetIMEFileNameA(layout, file, sizeof file);
+    if (ImeAsksConversion(file, 0)) ImmNotifyIME(c.imc, NI_COMPOSITIONSTR, CPS_CONVERT, 0);
+  }
+  ime->settingString = 0;
+  ime->cacheValid = 0;
 }

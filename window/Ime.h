@@ -37,5 +37,18 @@ void ImeRegisterWord(EditorInstance* instance, const char* word);
 // Commands 121 (the input method on or off) and 115 (register the selected word); 1 when
 // the command is one of these.
 int RunImeCommand(EditorInstance* instance, uint16_t command);
+// The composition font: the view font, turned and in the vertical gothic face in vertical writing.
+void SetImeCompositionFont(EditorInstance* instance);
+int ImeVerticalWriting(const EditorInstance* instance);
+// A tabbed window inside a common frame: the focus taken away and given back, so that the
+// input method attaches to it again. Not re-entered.
+void RefreshImeFocus(EditorInstance* instance);
+// Whether the input method is asked to convert a string handed to it: not when the window's
+// option says no, nor for an input method whose file name begins with "ATOK".
+int ImeAsksConversion(const char* imeFile, int optionOff);
+// Text handed to the input method for conversion: what is open is cancelled, the input
+// method closed and opened again, the text set as composition and reading (a beep when
+// refused), then converted (ImeAsksConversion).
+void ReconvertText(EditorInstance* instance, const WCHAR* text, int units);
 // The text window's input-method messages this module answers; false when not one of them.
 bool ImeWindowMessage(EditorInstance* instance, UINT message, WPARAM wParam, LPARAM lParam);

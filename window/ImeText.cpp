@@ -1,4 +1,5 @@
 #include "window/ImeText.h"
+#include "window/Ime.h"
 
 #include <string.h>
 
@@ -289,15 +290,7 @@ constexpr int kReconvertLimit = 256;
 constexpr uint32_t kAroundCaretSize = 92;
 
 // The text handed to the input method as new input, to be converted there.
-void ImeConvertText(EditorInstance* instance, const WCHAR* text, int units) {
-  HIMC context = instance->hwndClient ? ImmGetContext(instance->hwndClient) : nullptr;
-  if (!context) return;
-  ImmSetOpenStatus(context, TRUE);
-  if (ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<WCHAR*>(text), static_cast<DWORD>(units * sizeof(WCHAR)),
-                               nullptr, 0))
-    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CONVERT, 0);
-  ImmReleaseContext(instance->hwndClient, context);
-}
+void ImeConvertText(EditorInstance* instance, const WCHAR* text, int units) { ReconvertText(instance, text, units); }
 
 // The record the input method is asked with, then told to reconvert.
 void QueryAndReconvert(EditorInstance* instance, RECONVERTSTRING* record, bool adjust) {

@@ -3,6 +3,7 @@
 #include "bars/BarHost.h"
 #include "shell/EditorInstance.h"
 #include "window/ColourMarkers.h"
+#include "window/Completion.h"
 #include "window/Dispatch.h"
 #include "window/DispatchSelection.h"
 #include "window/FileCompare.h"
@@ -44,6 +45,11 @@ void LastGrepStatus(EditorInstance* instance) {
 
 }  // namespace
 
+static void ToolbarBoxCompletion(EditorInstance* instance, HWND combo, int attach) {
+  if (attach) AttachBoxCompletion(instance, combo, 0, 1);
+  else CloseBoxCompletion(combo);
+}
+
 void FillBarHost(BarHost* host) {
   host->executeCommand = ExecuteCommand;
   host->keyToCommand = KeyToCommand;
@@ -73,6 +79,7 @@ void FillBarHost(BarHost* host) {
   host->closeCompareDisplay = CloseCompareDisplay;
   host->goColorMarker = GoColorMarker;
   host->showLastGrepStatus = LastGrepStatus;
+  host->boxCompletion = ToolbarBoxCompletion;
 }
 
 const BarHost* WindowBarHost() {

@@ -6,16 +6,26 @@
 #include "platform/SharedMem.h"
 #include "platform/WindowUtil.h"
 
-void TouchWindowOrder(EditorInstance* instance) {
+namespace {
+
+void NoteWindowOrder(EditorInstance* instance, bool started) {
   TarnwickShareMem2ex* s = instance->shared.link.view;
   HWND frame = instance->hwndFrame;
   if (!s || !frame || instance->fResident || instance->fCommonFrame) return;
   const bool topmost = IsTopmost(GetTopLevelWindow(frame)) != 0;
   if (!LockSharedSmall()) return;
-  if (instance->nTabGroup >= 0 && instance->nTabGroup < TAB_GROUP_COUNT) s->lastActiveTabGroup = instance->nTabGroup;
-  OrdersNoteActivated(s, reinterpret_cast<uintptr_t>(frame), topmost);
+  const uint64_t key = reinterpret_cast<uintptr_t>(frame);
+  const bool entered = started ? OrdersNoteStarted(s, key, topmost) != 0 : (OrdersNoteActivated(s, key, topmost), true);
+  if (entered && instance->nTabGroup >= 0 && instance->nTabGroup < TAB_GROUP_COUNT)
+    s->lastActiveTabGroup = instance->nTabGroup;
   UnlockSharedSmall();
 }
+
+}  // namespace
+
+void TouchWindowOrder(EditorInstance* instance) { NoteWindowOrder(instance, false); }
+
+void EnterWindowOrder(EditorInstance* instance) { NoteWindowOrder(instance, true); }
 
 void RemoveWindowFromOrderLists(EditorInstance* instance) {
   TarnwickShareMem2ex* s = instance->shared.link.view;

@@ -14,5 +14,8 @@ struct TarnwickShareMem2ex;
 
 // The window came to the front (its activation, or its topmost state changed).
 void TouchWindowOrder(EditorInstance* instance);
+// The window's start made it stand: it heads the orders unless an activation listed it
+// already: a click on another window while the start still ran is not undone.
+void EnterWindowOrder(EditorInstance* instance);
 // The window goes: out of both orders, and a window-switch cycle under way ends.
 void RemoveWindowFromOrderLists(EditorInstance* instance);

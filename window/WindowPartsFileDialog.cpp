@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stddef.h>
@@ -271,6 +272,7 @@ void HostParseFileArgument(FileDialogHost*, const char* text, char* out, int siz
 }
 
 void HostNormalizeDriveLetter(FileDialogHost* host, char* path) { NormalizeDriveLetter(InstanceOf(host), path); }
+void HostAttachCompletion(FileDialogHost* host, HWND box) { AttachBoxCompletion(InstanceOf(host), box, 1, 0); }
 
 int HostResolveShortcut(FileDialogHost*, char* path, int check) {
   if (!check) return ResolveShellLink(path, 0) ? 1 : 0;
@@ -353,6 +355,7 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->hasFileArgument = HostHasFileArgument;
   host->parseFileArgument = HostParseFileArgument;
   host->normalizeDriveLetter = HostNormalizeDriveLetter;
+  host->attachCompletion = HostAttachCompletion;
   host->resolveShortcut = HostResolveShortcut;
   host->macroFolder = HostMacroFolder;
   host->settingsFolder = HostSettingsFolder;

@@ -1,4 +1,5 @@
 #include "window/WindowParts.h"
+#include "window/Completion.h"
 #include "window/WindowParts_int.h"
 
 #include <stdio.h>
@@ -283,6 +284,11 @@ int FileTypeMask(GrepHost* host, int index, char* name, int nameSize, char* mask
   return 1;
 }
 
+void GrepBoxCompletion(GrepHost* host, HWND control, int valueMode, int completeOnEnter) {
+  if (CompletionContext* c = AttachBoxCompletion(Instance(host), control, valueMode, 0))
+    c->completeOnEnter = completeOnEnter ? 1 : 0;
+}
+
 // The browser starts in the folder the box names (it browses from the current directory).
 int BrowseFolder(GrepHost* host, HWND owner, char* path, int size) {
   char saved[1040] = "", chosen[1040] = "";
@@ -390,6 +396,7 @@ void FillGrepHost(EditorInstance* instance, GrepHost* host) {
   host->grepRunning = GrepRunning;
   host->finished = Finished;
   host->browseFolder = BrowseFolder;
+  host->completion = GrepBoxCompletion;
   host->ruleDialog = RuleDialog;
   host->help = Help;
   host->runDialog = RunGrepDialog;

@@ -55,6 +55,8 @@
 #include "window/TextPaint.h"
 #include "window/KeyDispatch.h"
 #include "search/SearchHost.h"
+#include "window/Completion.h"
+#include "window/Ime.h"
 
 namespace {
 
@@ -587,6 +589,14 @@ void SharedLink(EditorInstance* instance, SearchSharedLink* l) {
   }
 }
 
+// Completion in the find and replace dialogs' boxes, and the input method after a dialog
+// took the focus.
+void SearchBoxCompletion(SearchHost* host, int, HWND control, int attach) {
+  if (attach) AttachBoxCompletion(Instance(host), control, 0, 0);
+  else CloseBoxCompletion(control);
+}
+void SearchRefreshImeFocus(SearchHost* host) { RefreshImeFocus(Instance(host)); }
+
 // The find and replace dialogs' "Environment..." link: the dialog owns the settings.
 void OpenEnvironment(SearchHost* host, HWND owner, int page) {
   EditorInstance* instance = Instance(host);
@@ -677,6 +687,8 @@ void FillSearchHost(EditorInstance* instance, SearchHost* host) {
   host->syncMacro = SyncMacro;
   SearchDialogsFillHost(host);
   FillSearchDialogCallbacks(instance, host);
+  host->completion = SearchBoxCompletion;
+  host->refreshImeFocus = SearchRefreshImeFocus;
 }
 
 SEARCH_STATE* WindowSearch(EditorInstance* instance) {
@@ -744,6 +756,7 @@ void FreeWindowSearch(EditorInstance* instance) {
 namespace {
 
 EditorInstance* JumpInstance(TAGJUMP_HOST* host) { return static_cast<EditorInstance*>(host->context); }
+void JumpRefreshImeFocus(TAGJUMP_HOST* host) { RefreshImeFocus(JumpInstance(host)); }
 
 void JumpCaret(TAGJUMP_HOST* host, uint32_t* row, uint32_t* column) {
   const TextView& caret = JumpInstance(host)->caret;
@@ -919,6 +932,7 @@ TAGJUMP_HOST* WindowTagJump(EditorInstance* instance) {
   host->WordAtCaret = JumpWordAtCaret;
   host->DispatchEditorMessage = JumpDispatch;
   host->SetOutputPaneBusy = JumpOutputPaneBusy;
+  host->RefreshImeFocus = JumpRefreshImeFocus;
   // Help through the resident process unless SpecialFlags bit 10 asks for it here.
   host->residentWindow = GetLiveResidentWindow(instance);
   host->helpHere = (live.fields.env.SpecialFlags & 0x400) != 0;

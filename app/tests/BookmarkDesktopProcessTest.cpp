@@ -361,18 +361,21 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
              link.view->activationList[1] == reinterpret_cast<uintptr_t>(second);
     });
   };
+  // What the list holds, for a failure's message.
+  auto Listed = [&] {
+    char text[160];
+    snprintf(text, sizeof text, "a=%p b=%p; the list (%d): %p %p", static_cast<void*>(fa), static_cast<void*>(fb),
+             ShareActivationCount(link.view), reinterpret_cast<void*>(link.view->activationList[0]),
+             reinterpret_cast<void*>(link.view->activationList[1]));
+    return std::string(text);
+  };
   ASSERT_TRUE(Activate(fb));
   ASSERT_TRUE(Activate(fa));
-  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << [&] {
-    std::string list = "frames " + std::to_string(reinterpret_cast<uintptr_t>(fa)) + ", " +
-                       std::to_string(reinterpret_cast<uintptr_t>(fb)) + "; list";
-    for (int i = 0; i < ShareActivationCount(link.view); ++i)
-      list += " " + std::to_string(link.view->activationList[i]);
-    return list;
-  }() << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);
+  ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed()
+                              << BoxesShownBy(ea.pi.dwProcessId) << BoxesShownBy(eb.pi.dwProcessId);
   Command(fa, CMD_JUST_BEFORE_ACTIVE);
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fb; })) << "the window activated before comes forward";
-  EXPECT_TRUE(Heads(fb, fa));
+  EXPECT_TRUE(Heads(fb, fa)) << Listed();
   Command(fb, CMD_JUST_BEFORE_ACTIVE);
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == fa; })) << "and the command again goes back";
 

@@ -206,8 +206,9 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, hasFileArgument), TW_SLOT(FileDialogHost, parseFileArgument),
     TW_SLOT(FileDialogHost, normalizeDriveLetter), TW_SLOT(FileDialogHost, resolveShortcut),
     TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, netExAvailable),
+    TW_SLOT(FileDialogHost, attachCompletion),
 };
-static_assert(sizeof(FileDialogHost) == 408, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 416, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {
@@ -274,9 +275,9 @@ constexpr Slot kGrepHost[] = {
     TW_SLOT(GrepHost, addGrepFileHistory), TW_SLOT(GrepHost, paneRequest), TW_SLOT(GrepHost, directory),
     TW_SLOT(GrepHost, closeWithoutAsking), TW_SLOT(GrepHost, fileWriteError), TW_SLOT(GrepHost, runError),
     TW_SLOT(GrepHost, help), TW_SLOT(GrepHost, environment), TW_SLOT(GrepHost, fileTypeMask),
-    TW_SLOT(GrepHost, ruleDialog), TW_SLOT(GrepHost, browseFolder),
+    TW_SLOT(GrepHost, ruleDialog), TW_SLOT(GrepHost, browseFolder), TW_SLOT(GrepHost, completion),
 };
-static_assert(sizeof(GrepHost) == 2064, "GrepHost changed: list its new callbacks here");
+static_assert(sizeof(GrepHost) == 2072, "GrepHost changed: list its new callbacks here");
 
 // *instance->tagJumpHost
 constexpr Slot kTAGJUMPHOST[] = {
@@ -410,13 +411,10 @@ constexpr Allowed kLedger[] = {
     {"SearchHost", "tick", kTestDouble},
     {"SearchHost", "enableBars", kUserSees},
     {"SearchHost", "comboHook", kCompletion},
-    {"SearchHost", "completion", kCompletion},
-    {"SearchHost", "refreshImeFocus", kCompletion},
     {"SearchHost", "addinClipboard", kAddinAbsent},
     {"GrepHost", "isForeground", kTestDouble},
     {"GrepHost", "paneRequest", kTestDouble},
     {"TAGJUMP_HOST", "BringToForeground", kTestDouble},
-    {"TAGJUMP_HOST", "RefreshImeFocus", kCompletion},
     {"ListHost", "trimRangeEnd", kMarks},
     {"ListHost", "inputWaiting", kTestDouble},
     {"MacroHost", "editModeActive", kAddinAbsent},

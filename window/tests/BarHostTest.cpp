@@ -27,7 +27,7 @@ const Slot kSlots[] = {
     SLOT(paintTextAtPlace),   SLOT(paintTextPicture),   SLOT(outlinePaneMenu),
     SLOT(outlinePaneCommand), SLOT(outlineHeadline),    SLOT(separateTab),
     SLOT(compareResultShown), SLOT(closeCompareDisplay), SLOT(goColorMarker),
-    SLOT(showLastGrepStatus),
+    SLOT(showLastGrepStatus), SLOT(boxCompletion),
 };
 #undef SLOT
 // A slot added to the record needs its line above.

@@ -1,7 +1,8 @@
 // Word completion in a real editor: keys typed through the display (xdotool), the popup's
 // list read back from its list box, the hint window found by its class, the document read
 // back from its file after a save. Sources: the document itself, another editor's document,
-// a dictionary file and the shared dictionary section.
+// a dictionary file, the shared dictionary section, the clipboard, file names, a tags file
+// and the highlight words. The find dialog's box and the toolbar's search box complete too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +16,10 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
+#include "bars/Toolbar.h"
+#include "search/SearchDialogIds.h"
+#include "search/GrepStrings.h"
+#include "files/FileDialogIds.h"
 #include "window/tests/RunningEditor.h"
 #include "window/tests/TextProbe.h"
 
@@ -23,7 +28,26 @@ namespace {
 constexpr DWORD kBoundMs = 15000;
 
 // AutocompConfig bytes this test sets.
-enum { AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_OTHER_WINDOW = 9, AC_SHARED = 25, AC_PATH = 34 };
+enum {
+  AC_AUTO = 2, AC_HINT = 3, AC_DICTIONARY = 4, AC_CURRENT = 6, AC_HIGHLIGHT = 7, AC_TAGS = 8, AC_OTHER_WINDOW = 9, AC_CLIPBOARD = 10,
+  AC_FILE_NAMES = 15, AC_SORT = 19, AC_SHARED = 25, AC_PATH = 34
+};
+
+// The Env's switches of the dialogs' boxes: pop up while typing, with the list (no hint
+// window), after 100 ms.
+void WriteBoxSwitches() {
+  const uint8_t env[14] = {14, 0, 1, 2, 1, 2, 100, 0, 1, 3, 1, 2, 1, 0};
+  HKEY key = OpenSettingsKey("Env", 1);
+  WriteSettingBinary(key, "AutocompEnv", env, sizeof env);
+  CloseSettingsKey(key);
+}
+
+std::wstring BoxText(HWND box) {
+  wchar_t text[256] = {};
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &n);
+  return text;
+}
 
 struct Completion {
   std::vector<uint8_t> block = std::vector<uint8_t>(36, 0);
@@ -117,7 +141,15 @@ class CompletionEditor : public ::testing::Test {
     for (const std::wstring& p : files_) DeleteFileW(p.c_str());
     HKEY key = OpenSettingsKey("Default", 1);
     RegistryApi.DeleteValue(key, "AutocompConfig");
+    RegistryApi.DeleteValue(key, "HilightWord");
     CloseSettingsKey(key);
+    key = OpenSettingsKey("Env", 1);
+    RegistryApi.DeleteValue(key, "AutocompEnv");
+    RegistryApi.DeleteValue(key, "GrepDlg");
+    RegistryApi.DeleteValue(key, "OpenDlg");
+    CloseSettingsKey(key);
+    DeleteSettingsKey("tarnmbar\\Bar0");
+    DeleteSettingsKey("tarnmbar\\General");
   }
   RunningEditor& Open(const wchar_t* name, const std::string& text) {
     files_.push_back(TempFile(name, text));
@@ -154,6 +186,11 @@ class CompletionEditor : public ::testing::Test {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kBoundMs; Sleep(100))
       if ((*got = Saved(e, index)) == want) return true;
     return false;
+  }
+  std::string Joined(const std::vector<std::string>& items) {
+    std::string all;
+    for (auto& i : items) all += i + ",";
+    return all;
   }
   std::vector<std::wstring> files_;
   std::list<RunningEditor> editors_;
@@ -334,6 +371,17 @@ TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
     EXPECT_TRUE(at) << step.what << ": composition at " << block->imeForm.ptCurrentPos.x << ","
                     << block->imeForm.ptCurrentPos.y << ", caret at " << caret.x << "," << caret.y;
   }
+  // Reconversion of plain ASCII: the selection leaves the text and becomes the input
+  // method's composition, to be converted as new input.
+  e.Command(CMD_TOP_OF_FILE);
+  ASSERT_TRUE(KeysInto(e.frame, "shift+End"));
+  e.Command(CMD_RECONVERT);
+  bool composing = false;
+  for (DWORD start = GetTickCount(); !composing && GetTickCount() - start < kBoundMs; Sleep(50))
+    composing = read() && block->imeCompositionBytes == 6 && std::wstring(block->imeComposition) == L"one";
+  EXPECT_TRUE(composing) << "the composition holds " << block->imeCompositionBytes << " bytes";
+  std::string got;
+  EXPECT_TRUE(SavedReads(e, 0, "\r\ntwo two twoxyz\r\nthree\r\n", &got)) << "the selection stayed: " << got;
   ASSERT_TRUE(read());
   const LONG before = block->imeOpen;
   e.Command(CMD_KANJI_KEY_SWITCH);
@@ -345,6 +393,238 @@ TEST_F(CompletionEditor, CompositionWindowFollowsTheCaretAndTheToggleSwitches) {
   FreeLibrary(local);
   UnmapViewOfFile(block);
   CloseHandle(mapping);
+}
+
+}  // namespace
+
+namespace {
+
+// The sources other than the document: each case switches one on (the document's own words
+// off) and types a prefix that only that source knows.
+TEST_F(CompletionEditor, ClipboardFileNamesAndTagsFileOfferTheirWords) {
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  files_.push_back(TempFile(L"qqfile-one.txt", "x"));
+  files_.push_back(TempFile(L"qqfile-two.log", "x"));
+  files_.push_back(TempFile(L"qqfile-old.bak", "x"));
+  // The tags file the tag jump finds beside the document ("tags" by default).
+  files_.push_back(TempFile(L"tags", "qtagword\ttw-x.c\t1\r\nqtagother\ttw-x.c\t2\r\n"));
+  const struct {
+    const char* what;
+    int source;
+    const wchar_t* typed;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"the clipboard", AC_CLIPBOARD, L"zi", {"zircon", "zinnia"}},
+      // The .bak file comes last; the names come whole, dot and all.
+      {"file names", AC_FILE_NAMES, L"qqf", {"qqfile-one.txt", "qqfile-two.log", "qqfile-old.bak"}},
+      {"the tags file", AC_TAGS, L"qta", {"qtagword", "qtagother"}},
+      // The highlight words of the configuration; one marked hidden is not offered.
+      {"highlight words", AC_HIGHLIGHT, L"qhl", {"qhlword"}},
+  };
+  for (const auto& c : cases) {
+    if (c.source == AC_CLIPBOARD) {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+      EmptyClipboard();
+      static const wchar_t text[] = L"zircon zinnia";
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+      memcpy(GlobalLock(block), text, sizeof text);
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+      CloseClipboard();
+    }
+    if (c.source == AC_HIGHLIGHT) {
+      // Entries of length, attribute and text, a zero after the last.
+      static const uint8_t words[] = {7, 0x01, 'q', 'h', 'l', 'w', 'o', 'r', 'd',
+                                      9, 0x11, 'q', 'h', 'l', 'h', 'i', 'd', 'd', 'e', 'n', 0};
+      HKEY key = OpenSettingsKey("Default", 1);
+      WriteSettingBinary(key, "HilightWord", words, sizeof words);
+      CloseSettingsKey(key);
+    }
+    Completion().Set(AC_CURRENT, 0).Set(c.source, 1).Write();
+    RunningEditor& e = Open(L"tw-complete-sources.txt", "\r\n");
+    ASSERT_TRUE(TypeInto(e.frame, c.typed)) << c.what;
+    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    ASSERT_NE(popup, nullptr) << c.what << ": no list";
+    std::vector<std::string> items;
+    EXPECT_TRUE(WaitItems(popup, c.want, &items)) << c.what << ": " << Joined(items);
+    e.Close();
+    editors_.pop_back();
+    files_.pop_back();
+  }
+}
+
+// Sort 4: the words from the caret down first, nearest first, then those above it from the
+// top of the document down, as a search from the caret that wraps round would meet them.
+TEST_F(CompletionEditor, SortFourOffersTheWordsBelowTheCaretFirst) {
+  Completion().Set(AC_SORT, 4).Write();
+  RunningEditor& e = Open(L"tw-complete-sort4.txt", "alpine alpaca\r\n\r\nalphabet\r\nalpha\r\n");
+  e.Command(CMD_CURSOR_DOWN);
+  ASSERT_TRUE(TypeInto(e.frame, L"alp"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alphabet", "alpha", "alpine", "alpaca"}, &items)) << Joined(items);
+}
+
+// The find dialog's box: typing shows the list under the box, Down writes the item into the
+// box, Escape closes the list and leaves the dialog open; a second Escape closes the dialog.
+TEST_F(CompletionEditor, FindDialogBoxCompletesAndEscapeClosesOnlyTheList) {
+  Completion().Write();
+  WriteBoxSwitches();
+  RunningEditor& e = Open(L"tw-complete-find.txt", kWords);
+  e.Command(CMD_TOP_OF_FILE);
+  PostMessageW(e.frame, WM_COMMAND, CMD_FIND, 0);
+  HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+  ASSERT_NE(dialog, nullptr) << "no find dialog";
+  HWND box = GetDlgItem(dialog, IDC_SD_SEARCH);
+  ASSERT_NE(box, nullptr);
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ASSERT_TRUE(TypeInto(dialog, L"alp"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the find box";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpha", "alphabet", "alpine"}, &items)) << Joined(items);
+  // Below the combo box's edit, where the typed word stands.
+  RECT editRect, listRect;
+  GetWindowRect(FindWindowExW(box, nullptr, L"Edit", nullptr), &editRect);
+  GetWindowRect(popup, &listRect);
+  EXPECT_GE(listRect.top, editRect.bottom) << "the list does not stand below the box";
+  EXPECT_LE(listRect.top, editRect.bottom + 8) << "the list stands far below the box";
+  ASSERT_TRUE(KeysInto(dialog, "Down Down"));
+  std::wstring text;
+  for (DWORD start = GetTickCount(); (text = BoxText(box)) != L"alphabet" && GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_EQ(text, L"alphabet") << "Down did not put the item into the box";
+  ASSERT_TRUE(KeysInto(dialog, "Escape"));
+  EXPECT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "Escape closed the dialog with the list";
+  ASSERT_TRUE(KeysInto(dialog, "Escape"));
+  bool closed = false;
+  for (DWORD start = GetTickCount(); !(closed = !IsWindow(dialog) || !IsWindowVisible(dialog)) &&
+                                     GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_TRUE(closed) << "the second Escape left the dialog open";
+}
+
+// The toolbar's search box: characters it takes show the list; Down puts the item in.
+TEST_F(CompletionEditor, ToolbarSearchBoxCompletes) {
+  Completion().Write();
+  WriteBoxSwitches();
+  HKEY key = OpenSettingsKey("tarnmbar\\General", 1);
+  WriteSettingDword(key, "BarSelect", 0);
+  CloseSettingsKey(key);
+  key = OpenSettingsKey("tarnmbar\\Bar0", 1);
+  WriteSettingDword(key, "Sum", 1);
+  WriteSettingDword(key, "Button0", TOOLBAR_SEARCH_BOX_COMMAND);
+  CloseSettingsKey(key);
+  RunningEditor& e = Open(L"tw-complete-searchbox.txt", kWords);
+  HWND combo = nullptr;
+  for (DWORD start = GetTickCount(); !combo && GetTickCount() - start < kBoundMs; Sleep(50)) {
+    EnumChildWindows(
+        e.frame,
+        [](HWND w, LPARAM p) -> BOOL {
+          if (GetDlgCtrlID(w) != TOOLBAR_SEARCH_BOX_ID) return TRUE;
+          *reinterpret_cast<HWND*>(p) = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&combo));
+  }
+  ASSERT_NE(combo, nullptr) << "no search box";
+  PostMessageW(e.frame, WM_COMMAND, TOOLBAR_SEARCH_BOX_COMMAND, 0);
+  HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (wchar_t ch : std::wstring(L"alp")) PostMessageW(edit, WM_CHAR, ch, 1);
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr) << "no list under the search box";
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"alpha", "alphabet", "alpine"}, &items)) << Joined(items);
+  PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 1);
+  std::wstring text;
+  for (DWORD start = GetTickCount(); (text = BoxText(combo)) != L"alpha" && GetTickCount() - start < kBoundMs;)
+    Sleep(50);
+  EXPECT_EQ(text, L"alpha");
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary of whole lines, matched anywhere: the item holds the typed word after text
+// that stands before it in the document too, and that text is replaced with the word (no
+// "hello hello world"). Recorded, the completion plays back as what it did to the text.
+TEST_F(CompletionEditor, ContainedMatchReplacesTheTextBeforeAndRecordsAsEdits) {
+  const std::wstring dictionary = TempFile(L"tw-complete-lines.dic", "hello world\r\n");
+  files_.push_back(dictionary);
+  Completion().Set(AC_CURRENT, 0).Set(5, 1).Set(23, 1).Dictionary(dictionary).Write();
+  RunningEditor& e = Open(L"tw-complete-contain.txt", "\r\n");
+  e.Command(CMD_BOTTOM_OF_FILE);
+  e.Command(CMD_RECORD);
+  ASSERT_TRUE(TypeInto(e.frame, L"hello wor"));
+  HWND popup = WaitShown(e, L"TarnwickAutocomp");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> items;
+  EXPECT_TRUE(WaitItems(popup, {"hello world"}, &items)) << Joined(items);
+  ASSERT_TRUE(KeysInto(e.frame, "Down Return"));
+  ASSERT_TRUE(WaitGone(e, L"TarnwickAutocomp"));
+  e.Command(CMD_RECORD);
+  std::string got;
+  // files_[0] is the dictionary; the document is the second file.
+  EXPECT_TRUE(SavedReads(e, 1, "\r\nhello world", &got)) << got;
+  ASSERT_TRUE(KeysInto(e.frame, "Return"));
+  e.Command(CMD_PLAY);
+  EXPECT_TRUE(SavedReads(e, 1, "\r\nhello world\r\nhello world", &got)) << "the key macro played: " << got;
+}
+
+}  // namespace
+
+namespace {
+
+// The file-name boxes of the dialogs complete file names: a typed folder's names, whole
+// paths. The grep dialog's Files box and the name box of the editor's own open dialog.
+TEST_F(CompletionEditor, FileNameBoxesOfTheDialogsCompleteFileNames) {
+  struct Case {
+    const char* setting;   // the dialog of the editor's own kind
+    DWORD value;
+    int command, box;
+    const wchar_t* prefix;
+  } cases[] = {
+      {"GrepDlg", 2, CMD_GREP, IDC_GREP_FILES, L"qgf"},
+      {"OpenDlg", 11, CMD_OPEN, IDC_OWN_NAME, L"qof"},
+  };
+  WCHAR folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  char narrow[MAX_PATH * 2];
+  WideCharToMultiByte(CP_UTF8, 0, folder, -1, narrow, sizeof narrow, nullptr, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const std::wstring prefix = c.prefix;
+    const std::wstring a = prefix + L"ile-a.txt", b = prefix + L"ile-b.txt";
+    files_.push_back(TempFile(a.c_str(), "x"));
+    files_.push_back(TempFile(b.c_str(), "x"));
+    Completion().Write();
+    WriteBoxSwitches();
+    HKEY env = OpenSettingsKey("Env", 1);
+    WriteSettingDword(env, c.setting, c.value);
+    CloseSettingsKey(env);
+    const std::wstring document = L"tw-complete-" + prefix + L".txt";
+    RunningEditor& e = Open(document.c_str(), kWords);
+    PostMessageW(e.frame, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+    HWND dialog = WaitForBoxOf(e.editor.pi.dwProcessId, {}, kBoundMs).window;
+    ASSERT_NE(dialog, nullptr) << "no dialog";
+    HWND box = GetDlgItem(dialog, c.box);
+    ASSERT_NE(box, nullptr) << "not the dialog of the editor's own kind";
+    HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t ch : std::wstring(folder) + prefix) PostMessageW(edit, WM_CHAR, ch, 1);
+    HWND popup = WaitShown(e, L"TarnwickAutocomp");
+    ASSERT_NE(popup, nullptr) << "no list under the box";
+    std::vector<std::string> items;
+    EXPECT_TRUE(WaitItems(popup, {std::string(narrow) + BoxUtf8(a), std::string(narrow) + BoxUtf8(b)}, &items))
+        << Joined(items);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
 }
 
 }  // namespace

@@ -281,12 +281,13 @@ std::vector<uint64_t> Stacking(const TarnwickShareMem2ex* s) {
 
 // The shared window orders: an activation brings a frame to the front of the activation
 // list and of its section of the stacking list (the topmost ones first); a removal closes
-// the gap; a full list takes no new window but still reorders the ones it has.
+// the gap; a full list takes no new window but still reorders the ones it has. The end of
+// a window's start enters it only when no activation listed it meanwhile.
 TEST(WindowOrders, ActivationsAndRemovalsKeepBothListsInOrder) {
   Block b;
   TarnwickShareMem2ex* s = b.s.get();
   struct Step {
-    char op;       // 'a' activated, 't' activated while topmost, 'r' removed
+    char op;       // 'a' activated, 't' activated while topmost, 's' its start ended, 'r' removed
     uint64_t frame;
     std::vector<uint64_t> activation, stacking;
     int topmost;
@@ -301,10 +302,18 @@ TEST(WindowOrders, ActivationsAndRemovalsKeepBothListsInOrder) {
       {'r', 2, {3}, {3}, 1},
       {'r', 9, {3}, {3}, 1},
       {'r', 3, {}, {}, 0},
+      {'s', 4, {4}, {4}, 0},
+      {'a', 5, {5, 4}, {5, 4}, 0},
+      {'s', 5, {5, 4}, {5, 4}, 0},
+      {'a', 4, {4, 5}, {4, 5}, 0},
+      {'s', 5, {4, 5}, {4, 5}, 0},   // activated while it started, then another window: it stays behind
+      {'r', 4, {5}, {5}, 0},
+      {'r', 5, {}, {}, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(1, step.op) + std::to_string(step.frame));
     if (step.op == 'r') OrdersRemove(s, step.frame);
+    else if (step.op == 's') OrdersNoteStarted(s, step.frame, false);
     else OrdersNoteActivated(s, step.frame, step.op == 't');
     EXPECT_EQ(Activation(s), step.activation);
     EXPECT_EQ(Stacking(s), step.stacking);

@@ -65,6 +65,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReadIme(void*) {
   if (!imc) return 2;
   block->imeOpen = ImmGetOpenStatus(imc) ? 1 : 0;
   block->imeRead = ImmGetCompositionWindow(imc, &block->imeForm) ? 1 : 0;
+  memset(block->imeComposition, 0, sizeof block->imeComposition);
+  block->imeCompositionBytes = ImmGetCompositionStringW(imc, GCS_COMPSTR, block->imeComposition,
+                                                        sizeof block->imeComposition - sizeof(WCHAR));
   ImmReleaseContext(text, imc);
   return 1;
 }
