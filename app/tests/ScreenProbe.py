@@ -8,6 +8,8 @@ usage: ScreenProbe.py SHOT COMMAND ARGS...
                             RGB, "rrggbb"), one "top bottom" a line
   columns X0 X1 Y0 Y1 [RGB] the same for pixel columns: one "left right" a line
   count X0 X1 Y0 Y1 [RGB]   how many pixels of the box are ink (or the colour)
+  cross X0 X1 Y0 Y1         "cross" when the box's ink is an X (ink along both diagonals of
+                            its square and hardly elsewhere), else what it is instead
 Ink is a pixel darker than mid grey or of a strong colour; boxes are inclusive and clipped
 to the picture. The picture is read through ImageMagick's convert as a binary PPM.
 """
@@ -71,6 +73,39 @@ def main(argv):
         bands(True)
     elif command == "columns":
         bands(False)
+    elif command == "cross":
+        ink = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)]
+        if len(ink) < 6:
+            print("no ink")
+            return 0
+        left, right = min(x for x, _ in ink), max(x for x, _ in ink)
+        top, bottom = min(y for _, y in ink), max(y for _, y in ink)
+        side = max(right - left, bottom - top)
+        if side < 3 or abs((right - left) - (bottom - top)) > 2:
+            print("ink of %dx%d, not a square" % (right - left + 1, bottom - top + 1))
+            return 0
+        inked = set(ink)
+
+        def near(x, y):
+            return any((x + dx, y + dy) in inked for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+        # Both strokes: every step along each diagonal of the ink's square finds ink.
+        for name, start, step in (("falling", left, 1), ("rising", right, -1)):
+            for i in range(side + 1):
+                x, y = start + step * round(i * (right - left) / side), top + round(i * (bottom - top) / side)
+                if not near(x, y):
+                    print("the %s stroke breaks at %d,%d" % (name, x, y))
+                    return 0
+        # And little else: a letter drawn in the square leaves ink off both diagonals.
+        off = 0
+        for x, y in ink:
+            u, v = (x - left) / side, (y - top) / side
+            if min(abs(u - v), abs(u + v - 1)) * side > 2.5:
+                off += 1
+        if off * 5 > len(ink):
+            print("%d of %d ink pixels off the diagonals" % (off, len(ink)))
+            return 0
+        print("cross")
     elif command == "count":
         print(sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)))
     else:

@@ -4,9 +4,9 @@
 # One editor on a long file makes Cut alive with a selection made by keys, shows a
 # six-digit line number whole and the caret's place in the status bar; after the outline
 # pane comes and goes it paints the blank start of each row; vertical writing turns the
-# whole view; divided and typed into, both halves keep their numbers. A second
-# editor then makes tab mode show the front document's text; its tab dragged past the
-# other goes behind it, its tab's close button ends it and shows the other document, and
+# whole view; divided and typed into, both halves keep their numbers. A second editor
+# then makes tab mode show the front document's text; its tab dragged past the other goes
+# behind it, its tab's close button (a cross) ends it and shows the other document, and
 # the bar's close button closes that last document.
 # The settings are put back at the end (the lane's later tests start from them).
 set -u
@@ -300,6 +300,15 @@ button_shown() {
 }
 until_seen "no close button came on the tab under the cursor" button_shown
 read -r buttonLeft buttonRight <"$work/button.txt"
+# The button shows a cross, drawn as lines: a glyph taken from a symbol font the system
+# lacks came out as a letter "r". Its face is the changed box; the cross lies inside its edge.
+python3 "$root/app/tests/ScreenProbe.py" "$work/diff.png" rows "$buttonLeft" "$buttonRight" $((iconTop - 8)) $((iconBottom + 8)) f3334b |
+  head -1 >"$work/buttonRows.txt"
+read -r buttonTop buttonBottom <"$work/buttonRows.txt"
+[ -n "${buttonBottom:-}" ] || fail "no rows of the tab's close button"
+glyph="$(probe cross $((buttonLeft + 2)) $((buttonRight - 2)) $((buttonTop + 2)) $((buttonBottom - 2)))"
+[ "$glyph" = cross ] ||
+  fail "the tab's close button shows no cross ($glyph; button at x $buttonLeft..$buttonRight, y $buttonTop..$buttonBottom)"
 xdotool mousemove --window "$frame" $(((buttonLeft + buttonRight) / 2)) "$tabY" click 1
 for i in $(seq 1 100); do kill -0 "$front" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$front" 2>/dev/null && fail "the tab's close button did not end its window"
