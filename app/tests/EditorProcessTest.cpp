@@ -678,6 +678,13 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   snprintf(line, sizeof line, "D:%08x M:%08X P:%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(frame)),
            WM_APP + 0x77, 0x1Bu);
   EXPECT_NE(report.find(line), std::string::npos) << line;
+  // The report names the common controls' version the start-up found: 0 there means the
+  // version flags were never set, and with them every "Vista or later" path of the program
+  // (split buttons, the double-buffered lists) and the toolbar's version checks were off.
+  const size_t comctl = report.find("Comctl:");
+  ASSERT_NE(comctl, std::string::npos) << report.substr(0, 300);
+  EXPECT_NE(report.compare(comctl + 7, 8, "00000000"), 0) << "the version flags were not set at start-up: "
+                                                           << report.substr(comctl, 15);
   DeleteFileW(dump.c_str());
   EXPECT_EQ(CountFrames(), 0);
 }
