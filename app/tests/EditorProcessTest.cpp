@@ -345,19 +345,6 @@ TEST(StartProcessHere, OwnProgramTokenForms) {
   EXPECT_FALSE(CommandLineStartsWithOwnProgram(L"", nullptr));
 }
 
-// The processes that PARENT started and that are still there, by their file name.
-int ChildrenNamed(DWORD parent, const wchar_t* name) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  int count = 0;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) ++count;
-  CloseHandle(snapshot);
-  return count;
-}
-
 // The request reaches a running editor through a duplicated mapping, as an elevated start sends it.
 TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
   SetHangCheckVer(0xFFFFFFFF);
