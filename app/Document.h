@@ -75,6 +75,9 @@ HWND HandleAlreadyOpen(EditorInstance* instance, const char* path);
 void OpenHistoryFile(EditorInstance* instance, int index);
 // The files after the first of the start's command line: each opens in a window of its own.
 void OpenCommandLineFileList(EditorInstance* instance, const char* text);
+// The text with the "/a" arguments in front, each quoted with its quotes doubled, so that
+// every editor the text starts gets them: a heap text (TW_FREE), or null without memory.
+char* WithMacroArguments(char* const* args, int count, const char* text);
 
 // --- the line limit ------------------------------------------------------------------------
 // A document whose load met the line limit holds only the first lines of its file. It is

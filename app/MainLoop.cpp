@@ -15,6 +15,7 @@
 #include "platform/CrashReport.h"
 #include "platform/WideApi.h"
 #include "text/TextLoad.h"
+#include "shell/TabGroups.h"
 #include "app/StartDocument.h"
 #include "window/WindowView.h"
 #include "window/FocusCaret.h"
@@ -82,8 +83,35 @@ static void OpenCommandLineFiles(EditorInstance* instance, char* text) {
     SetCurrentDirectoryText(g_pszStartDirectory);
     g_pszStartDirectory = static_cast<char*>(TW_FREE(g_pszStartDirectory));
   }
-  // The files after the first: each gets a window of its own.
-  OpenCommandLineFileList(instance, text);
+  // The files after the first open with the options the first was given.
+  FileDialogContext* fd = &instance->fileDialog;
+  fd->readOnly = instance->deferredReadOnly;
+  fd->browseMode = instance->deferredBrowse;
+  fd->urlMode = instance->deferredWebMode;
+  fd->encode = instance->deferredEncoding;
+  fd->openAsNew = instance->deferredOpenAsNew;
+  fd->partOpen = fd->partRequested = fd->partOfFile = 0;
+  fd->partFlags = 0;
+  fd->partStart = fd->partLength = 0;
+  char* built = instance->deferredArgCount ? WithMacroArguments(instance->deferredArgs, instance->deferredArgCount, text) : nullptr;
+  for (int i = 0; i < instance->deferredArgCount; ++i) instance->deferredArgs[i] = static_cast<char*>(TW_FREE(instance->deferredArgs[i]));
+  instance->deferredArgCount = 0;
+  // "A new group for each window" would scatter the files of one start: they go into the
+  // current group when the files of one start are to stay together, else each its own.
+  EnvFields& env = instance->config.live.fields.env;
+  const uint32_t tabEdit = env.TabEdit, tabEdit2 = env.TabEditEx2;
+  if (TabNewWindowSetting(tabEdit) == TAB_NEW_ALWAYS_NEW) {
+    if (tabEdit2 & 0x40) {
+      env.TabEdit = (tabEdit & ~(3u << 13)) | (static_cast<uint32_t>(TAB_NEW_LAST_ACTIVE) << 13);
+      env.TabEditEx2 = tabEdit2 & ~4u;
+    } else {
+      env.TabEditEx2 = tabEdit2 | 4u;
+    }
+  }
+  OpenCommandLineFileList(instance, built ? built : text);
+  env.TabEdit = tabEdit;
+  env.TabEditEx2 = tabEdit2;
+  TW_FREE(built);
 }
 
 // The deepest visible child of this thread under the cursor gets the wheel; a window of
@@ -114,7 +142,12 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     return static_cast<int>(msg.wParam);
   }
   bool pendingOpen = commandLine && *commandLine;
-  if (pendingOpen) {
+  // With the open event macro on, the files wait until the window has run it: the text
+  // window posts 1222 after it.
+  // A start that holds its signal back skips that phase: its files open at once.
+  const bool afterOpenMacro = (GetEventMacro(&instance->config, 0, nullptr, nullptr, 0) & 1) && !instance->fHandedOver &&
+                              !instance->fHoldStartSignal;
+  if (pendingOpen && !afterOpenMacro) {
     OpenCommandLineFiles(instance, commandLine);
     pendingOpen = false;
   }

@@ -394,6 +394,27 @@ void OpenCommandLineFileList(EditorInstance* instance, const char* text) {
   if (instance->currentDirectory[0]) SetCurrentDirectoryText(instance->currentDirectory);
 }
 
+char* WithMacroArguments(char* const* args, int count, const char* text) {
+  size_t size = strlen(text) + 1;
+  for (int i = 0; i < count; ++i) size += 2 * strlen(args[i]) + 6;
+  char* built = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(size)));
+  if (!built) return nullptr;
+  char* out = built;
+  for (int i = 0; i < count; ++i) {
+    *out++ = '/';
+    *out++ = 'a';
+    *out++ = '"';
+    for (const char* p = args[i]; *p; ++p) {
+      if (*p == '"') *out++ = '"';
+      *out++ = *p;
+    }
+    *out++ = '"';
+    *out++ = ' ';
+  }
+  memcpy(out, text, strlen(text) + 1);
+  return built;
+}
+
 namespace {
 
 struct HistoryEncodingAsk {

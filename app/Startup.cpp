@@ -297,6 +297,28 @@ static void ApplyOptions(EditorInstance* instance, const EditorCommandLine& opti
   for (int i = 0; i < options.invalidCount; ++i) ShowInvalidOption(instance, options.invalid[i]);
 }
 
+// The files named after the first open later, from the main loop, with the options the
+// first got (the open routine clears the dialog context's copy); the "/a" arguments go
+// with them unless a start-up macro takes them.
+static void KeepDeferredOpenOptions(EditorInstance* instance) {
+  const FileDialogContext* fd = &instance->fileDialog;
+  instance->deferredReadOnly = fd->readOnly;
+  instance->deferredBrowse = fd->browseMode;
+  instance->deferredWebMode = fd->urlMode;
+  instance->deferredEncoding = fd->encode;
+  instance->deferredOpenAsNew = fd->openAsNew;
+  if (instance->pszStartupMacro) return;
+  for (int i = 0; i < instance->macroRun.argCount && instance->deferredArgCount < 31; ++i) {
+    const char* arg = instance->macroRun.args[i];
+    if (!arg) continue;
+    const size_t n = strlen(arg) + 1;
+    char* copy = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(n)));
+    if (!copy) break;
+    memcpy(copy, arg, n);
+    instance->deferredArgs[instance->deferredArgCount++] = copy;
+  }
+}
+
 // --- the steps of InitInstance --------------------------------------------------------------
 
 // Step 1: what every process does once: the registered messages, late-bound calls, the
@@ -660,6 +682,9 @@ static void PostStartupActions(EditorInstance* instance, const StartRequest& req
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 1, 0);
   else if (request.desktopAction != 1)
     PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 4, 0);
+  // The opened document's event macro, and after it the files the start named after the
+  // first (the main loop waits for them while that macro is on).
+  if (request.state == 3) PostMessageW(instance->hwndFrame, WMX_RUN_STARTUP_MACRO, 3, 0);
   // Desktops: "/e" restores the unnamed one, "/e:file" opens that file; without the option
   // the first empty editor restores it when the setting asks.
   if (request.desktopAction == kDesktopRestore) {
@@ -739,6 +764,7 @@ int InitInstance(EditorInstance* instance, HINSTANCE module, char** commandLine,
   else EnterStandbyTable(instance);
   ReleaseStartMutex(instance);
   // 14. The document the start names; the window keeps the jump until it is read.
+  if (request.state == 3) KeepDeferredOpenOptions(instance);
   if (request.state == 3 && instance->edit.docKind != 4) {
     LoadStartDocumentWhole(request.loadWhole ? 1 : 0);
     OpenStartDocument(instance);

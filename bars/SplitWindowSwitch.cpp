@@ -206,9 +206,16 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
                      instance->config.live.fields.env.ExEnv2[kRecentOrderSwitchByte] &&
                      (GetAsyncKeyState(VK_CONTROL) & 0x8000);
   HWND behind = nullptr;
-  const Neighbours n = tabs    ? TabNeighbours(instance)
-                       : cycle ? CycleNeighbours(instance, view, withMinimized, &behind)
-                               : CollectNeighbours(instance, withMinimized);
+  Neighbours n = tabs    ? TabNeighbours(instance)
+                 : cycle ? CycleNeighbours(instance, view, withMinimized, &behind)
+                         : CollectNeighbours(instance, withMinimized);
+  // A tab of a common frame switched by a key while a macro of its window runs: the
+  // neighbours come from the shared stacking order, and a switch back sends the own window
+  // to the end of that order, so that repeated switches walk every window.
+  if (tabs && !inMacro && IsTabbedWindow(instance) && instance->bars->macroRunning(instance)) {
+    NeighboursInStackingOrder(instance, &n.previous, &n.next, withMinimized);
+    if (!IsNextSwitch(command)) MoveWindowToBackOfOrder(instance);
+  }
   HWND target = IsNextSwitch(command) ? n.next : n.previous;
   int done = 0;
   if (target && tabs) {

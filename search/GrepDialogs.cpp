@@ -91,17 +91,30 @@ void ApplyFilesRules(GREP_STATE* st, HWND dialog) {
 // The controls below the replace row move up by the row's height in grep mode.
 void LayoutReplaceRow(HWND dialog, DialogRun* run, bool replacing) {
   const int dy = replacing ? 0 : -run->replaceShift;
-  for (int i = 0; i < run->controls; i++) {
+  // The rows move together and are painted afresh: moved one by one with their pictures
+  // copied, the check boxes and labels below the replace row were left showing fragments of
+  // one another when the dialog grew into its replace form.
+  const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+  // Where control i goes; false when it stands there already.
+  auto target = [&](int i, POINT* at) {
     RECT r;
     GetWindowRect(run->control[i], &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    const int top = run->top[i] > run->replaceTop ? run->top[i] + dy : run->top[i];
-    if (top != r.top)
-      SetWindowPos(run->control[i], nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+    *at = {r.left, run->top[i] > run->replaceTop ? run->top[i] + dy : run->top[i]};
+    return at->y != r.top;
+  };
+  HDWP moves = BeginDeferWindowPos(run->controls);
+  POINT at;
+  for (int i = 0; moves && i < run->controls; i++)
+    if (target(i, &at)) moves = DeferWindowPos(moves, run->control[i], nullptr, at.x, at.y, 0, 0, flags);
+  // Short of memory for the batch: one by one (the repaint below still clears the picture).
+  if (!moves || !EndDeferWindowPos(moves))
+    for (int i = 0; i < run->controls; i++)
+      if (target(i, &at)) SetWindowPos(run->control[i], nullptr, at.x, at.y, 0, 0, flags);
   RECT w;
   GetWindowRect(dialog, &w);
   SetWindowPos(dialog, nullptr, 0, 0, w.right - w.left, run->fullHeight + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 int TopOf(HWND dialog, int id) {

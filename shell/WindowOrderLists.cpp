@@ -101,6 +101,42 @@ void OrdersPlaceBehind(TarnwickShareMem2ex* s, uint64_t frame, bool topmost, uin
   InsertAt(s->stackingList, &s->stackingCount, at < 0 ? kLimit : at + 1, frame);
 }
 
+OrderNeighbours OrdersStackingNeighbours(const TarnwickShareMem2ex* s, uint64_t frame,
+                                         bool (*usable)(uint64_t entry, void* context), void* context) {
+  OrderNeighbours n = {0, 0};
+  const int count = ShareStackingCount(s);
+  if (count <= 0) return n;
+  int at = IndexIn(s->stackingList, count, frame);
+  // Unlisted, the frame stands between the topmost section and the rest: the scans
+  // start at the first entry after it and at the last one of the section.
+  int after = at >= 0 ? at + 1 : ShareClamp(s->topmostCount, count);
+  int before = at >= 0 ? at - 1 : after - 1;
+  for (int step = 0; step < count && !n.next; ++step) {
+    const uint64_t entry = s->stackingList[(after + step) % count];
+    if (entry != frame && usable(entry, context)) n.next = entry;
+  }
+  for (int step = 0; step < count && !n.previous; ++step) {
+    const uint64_t entry = s->stackingList[((before - step) % count + count) % count];
+    if (entry != frame && usable(entry, context)) n.previous = entry;
+  }
+  return n;
+}
+
+void NeighboursInStackingOrder(EditorInstance* instance, HWND* previous, HWND* next, bool includeMinimized) {
+  *previous = *next = nullptr;
+  TarnwickShareMem2ex* s = instance->shared.link.view;
+  if (!s || !instance->hwndFrame || !LockSharedSmall()) return;
+  auto usable = [](uint64_t entry, void* context) {
+    HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(entry));
+    if (!IsWindow(w)) return false;
+    return *static_cast<bool*>(context) || !IsIconic(GetTopLevelWindow(w));
+  };
+  const OrderNeighbours n = OrdersStackingNeighbours(s, Key(instance->hwndFrame), usable, &includeMinimized);
+  UnlockSharedSmall();
+  *previous = reinterpret_cast<HWND>(static_cast<uintptr_t>(n.previous));
+  *next = reinterpret_cast<HWND>(static_cast<uintptr_t>(n.next));
+}
+
 void MoveWindowToBackOfOrder(EditorInstance* instance) {
   TarnwickShareMem2ex* s = instance->shared.link.view;
   HWND frame = instance->hwndFrame;

@@ -22,9 +22,19 @@ void OrdersMoveToBack(TarnwickShareMem2ex* s, uint64_t frame, bool topmost);
 // `behind` too, or, topmost, goes to the end of the topmost section. Nothing when exactly
 // one of the two is topmost (the system kept them apart).
 void OrdersPlaceBehind(TarnwickShareMem2ex* s, uint64_t frame, bool topmost, uint64_t behind, bool behindTopmost);
+// The entries before and after frame in the stacking order, round its ends, of those
+// usable(entry) accepts; an unlisted frame stands after the topmost section. 0 for none.
+struct OrderNeighbours {
+  uint64_t previous, next;
+};
+OrderNeighbours OrdersStackingNeighbours(const TarnwickShareMem2ex* s, uint64_t frame,
+                                         bool (*usable)(uint64_t entry, void* context), void* context);
 
 // MoveWindowToBackOfOrder: the own frame to the back of the stacking order.
 void MoveWindowToBackOfOrder(EditorInstance* instance);
 // NoteWindowPlacedBehind: the orders follow a z-order change that put `window` directly
 // behind `behind` (frames of editor windows; a tab's common frame decides topmost).
 void NoteWindowPlacedBehind(EditorInstance* instance, HWND window, HWND behind);
+// NeighboursInStackingOrder: the own frame's neighbours in the shared stacking order,
+// windows that are gone left out, and minimized ones unless includeMinimized.
+void NeighboursInStackingOrder(EditorInstance* instance, HWND* previous, HWND* next, bool includeMinimized);

@@ -11,6 +11,7 @@
 #include "shell/SharedMemLink.h"
 
 #include <psapi.h>  // after windows.h, which it needs
+#include <tlhelp32.h>
 
 // Tests done() every 20 ms until it holds or ms have passed; whether it held. Tests wait
 // on state an editor reaches; the bound only keeps a failing case from hanging.
@@ -190,6 +191,19 @@ inline int CountFrames() {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The processes that PARENT started and that are still there, by their file name.
+inline int ChildrenNamed(DWORD parent, const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) ++count;
+  CloseHandle(snapshot);
   return count;
 }
 

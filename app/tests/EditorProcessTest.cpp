@@ -345,19 +345,6 @@ TEST(StartProcessHere, OwnProgramTokenForms) {
   EXPECT_FALSE(CommandLineStartsWithOwnProgram(L"", nullptr));
 }
 
-// The processes that PARENT started and that are still there, by their file name.
-int ChildrenNamed(DWORD parent, const wchar_t* name) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  int count = 0;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) ++count;
-  CloseHandle(snapshot);
-  return count;
-}
-
 // The request reaches a running editor through a duplicated mapping, as an elevated start sends it.
 TEST_F(EditorProcess, RunningEditorRefusesForeignStartRequests) {
   SetHangCheckVer(0xFFFFFFFF);
@@ -678,6 +665,13 @@ TEST_F(EditorProcess, AFaultInTheLoopWritesACrashReportAndEndsWithOne) {
   snprintf(line, sizeof line, "D:%08x M:%08X P:%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(frame)),
            WM_APP + 0x77, 0x1Bu);
   EXPECT_NE(report.find(line), std::string::npos) << line;
+  // The report names the common controls' version the start-up found: 0 there means the
+  // version flags were never set, and with them every "Vista or later" path of the program
+  // (split buttons, the double-buffered lists) and the toolbar's version checks were off.
+  const size_t comctl = report.find("Comctl:");
+  ASSERT_NE(comctl, std::string::npos) << report.substr(0, 300);
+  EXPECT_NE(report.compare(comctl + 7, 8, "00000000"), 0) << "the version flags were not set at start-up: "
+                                                           << report.substr(comctl, 15);
   DeleteFileW(dump.c_str());
   EXPECT_EQ(CountFrames(), 0);
 }

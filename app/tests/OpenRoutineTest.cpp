@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/AppShell.h"
 #include "shell/CommandLine.h"
@@ -155,6 +156,37 @@ TEST(EditorCommandLine, BigFilesOpenInPart) {
       snprintf(option, sizeof option, "/l0,%lld,2 ", static_cast<long long>(c.expectLength));
       EXPECT_NE(strstr(line, option), nullptr) << line;
     }
+  }
+}
+
+// The "/a" arguments of a start go in front of the files after the first, quoted so that
+// the command line reads them back as they were.
+TEST(EditorCommandLine, MacroArgumentsGoBeforeTheFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* text;
+    const char* expect;
+    const char* file;   // the name the new editor opens
+  };
+  const Case cases[] = {
+      {{}, "b.txt", "b.txt", "b.txt"},
+      {{"one"}, "b.txt", "/a\"one\" b.txt", "b.txt"},
+      {{"a \"q\" b", ""}, "\"c d.txt\"", "/a\"a \"\"q\"\" b\" /a\"\" \"c d.txt\"", "c d.txt"},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> args;
+    for (const std::string& a : c.args) args.push_back(const_cast<char*>(a.c_str()));
+    char* built = WithMacroArguments(args.data(), static_cast<int>(args.size()), c.text);
+    ASSERT_NE(built, nullptr);
+    EXPECT_STREQ(built, c.expect);
+    // What a new editor's command line makes of it: the arguments as they were given.
+    auto parsed = std::make_unique<EditorCommandLine>();
+    CommandLineContext context = {0, SW_SHOWNORMAL, 0};
+    ParseEditorCommandLine(built, &context, parsed.get());
+    ASSERT_EQ(parsed->macroArgCount, static_cast<int>(c.args.size())) << built;
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(parsed->macroArgs[i], c.args[i]) << built;
+    EXPECT_STREQ(parsed->fileName, c.file) << built;
+    TW_FREE(built);
   }
 }
 

@@ -92,7 +92,8 @@ TEST(Pointer, AMiddleClickAndAMoveScrollTheViewUntilEscape) {
 }
 
 // Full screen leaves no caption to grab: a 3-pixel strip along the top edge of the frame
-// stands in for it while the window is full screen, and goes when it is restored.
+// stands in for it while the window is full screen, and goes when it is restored. A click
+// on it offers "Restore window", which ends full screen.
 TEST(Pointer, FullScreenHasARestoreStripAlongTheTopEdge) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
@@ -126,6 +127,32 @@ TEST(Pointer, FullScreenHasARestoreStripAlongTheTopEdge) {
   editor.Command(CMD_FULL_SCREEN);
   EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame); }, kWaitMs)) << "full screen stayed on";
   EXPECT_EQ(strip(), nullptr) << "the restored window kept its strip";
+
+  // The strip pressed where the pointer stands (it reads the pointer's place, as the system's
+  // own press would give it) and let go: it offers "Restore window".
+  const DWORD pid = editor.editor.pi.dwProcessId;
+  auto shownMenu = [&]() -> HWND {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == pid && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(fullScreen()) << "full screen the second time";
+  HWND pressed = strip();
+  GetWindowRect(pressed, &band);
+  SetCursorPos(band.left + 200, band.top + 1);
+  PostMessageW(pressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 1));
+  PostMessageW(pressed, WM_LBUTTONUP, 0, MAKELPARAM(200, 1));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = shownMenu()) != nullptr; }, kWaitMs)) << "a click on the strip showed no menu";
+  // Its one item, "Restore window", taken by the keyboard of the menu.
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame) && !strip(); }, kWaitMs))
+      << "\"Restore window\" did not end full screen";
+
   editor.Close();
   DeleteFileW(file.c_str());
 }

@@ -8,6 +8,11 @@ usage: ScreenProbe.py SHOT COMMAND ARGS...
                             RGB, "rrggbb"), one "top bottom" a line
   columns X0 X1 Y0 Y1 [RGB] the same for pixel columns: one "left right" a line
   count X0 X1 Y0 Y1 [RGB]   how many pixels of the box are ink (or the colour)
+  moved X0 X1 Y0 Y1 OTHER DY0 DY1
+                            the box found again in the picture OTHER, moved down by DY0..DY1
+                            pixels: "DY N" for the move with the fewest differing pixels N
+  cross X0 X1 Y0 Y1         "cross" when the box's ink is an X (ink along both diagonals of
+                            its square and hardly elsewhere), else what it is instead
 Ink is a pixel darker than mid grey or of a strong colour; boxes are inclusive and clipped
 to the picture. The picture is read through ImageMagick's convert as a binary PPM.
 """
@@ -37,6 +42,22 @@ def main(argv):
     x0, y0 = max(x0, 0), max(y0, 0)
     x1, y1 = min(x1, width - 1), min(y1, height - 1)
     want = None
+    if command == "moved":
+        other_width, other_height, other = load(argv[7])
+        best = None
+        for dy in range(int(argv[8]), int(argv[9]) + 1):
+            if y1 + dy >= other_height or x1 >= other_width:
+                break
+            differ = 0
+            for y in range(y0, y1 + 1):
+                a, b = (y * width + x0) * 3, ((y + dy) * other_width + x0) * 3
+                n = (x1 - x0 + 1) * 3
+                if pixels[a:a + n] != other[b:b + n]:
+                    differ += sum(1 for i in range(0, n, 3) if pixels[a + i:a + i + 3] != other[b + i:b + i + 3])
+            if best is None or differ < best[1]:
+                best = (dy, differ)
+        print("%d %d" % best if best else "none")
+        return 0
     if len(argv) > 7:
         want = tuple(int(argv[7][i:i + 2], 16) for i in (0, 2, 4))
 
@@ -71,6 +92,39 @@ def main(argv):
         bands(True)
     elif command == "columns":
         bands(False)
+    elif command == "cross":
+        ink = [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)]
+        if len(ink) < 6:
+            print("no ink")
+            return 0
+        left, right = min(x for x, _ in ink), max(x for x, _ in ink)
+        top, bottom = min(y for _, y in ink), max(y for _, y in ink)
+        side = max(right - left, bottom - top)
+        if side < 3 or abs((right - left) - (bottom - top)) > 2:
+            print("ink of %dx%d, not a square" % (right - left + 1, bottom - top + 1))
+            return 0
+        inked = set(ink)
+
+        def near(x, y):
+            return any((x + dx, y + dy) in inked for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+        # Both strokes: every step along each diagonal of the ink's square finds ink.
+        for name, start, step in (("falling", left, 1), ("rising", right, -1)):
+            for i in range(side + 1):
+                x, y = start + step * round(i * (right - left) / side), top + round(i * (bottom - top) / side)
+                if not near(x, y):
+                    print("the %s stroke breaks at %d,%d" % (name, x, y))
+                    return 0
+        # And little else: a letter drawn in the square leaves ink off both diagonals.
+        off = 0
+        for x, y in ink:
+            u, v = (x - left) / side, (y - top) / side
+            if min(abs(u - v), abs(u + v - 1)) * side > 2.5:
+                off += 1
+        if off * 5 > len(ink):
+            print("%d of %d ink pixels off the diagonals" % (off, len(ink)))
+            return 0
+        print("cross")
     elif command == "count":
         print(sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if matches(x, y)))
     else:

@@ -4,10 +4,11 @@
 # One editor on a long file makes Cut alive with a selection made by keys, shows a
 # six-digit line number whole and the caret's place in the status bar; after the outline
 # pane comes and goes it paints the blank start of each row; vertical writing turns the
-# whole view; divided and typed into, both halves keep their numbers. A second
-# editor then makes tab mode show the front document's text; its tab dragged past the
-# other goes behind it, its tab's close button ends it and shows the other document, and
-# the bar's close button closes that last document.
+# whole view; divided and typed into, both halves keep their numbers; the grep dialog
+# turned into grep and replace shows its rows moved down whole. A second editor then makes
+# tab mode show the front document's text; its tab dragged past the other goes behind it,
+# its tab's close button (a cross) ends it and shows the other document, and the bar's
+# close button closes that last document.
 # The settings are put back at the end (the lane's later tests start from them).
 set -u
 bin="$1"
@@ -237,6 +238,55 @@ xdotool key --delay 40 ctrl+s
 for i in $(seq 1 100); do xdotool getwindowname "$frame" 2>/dev/null | grep -q updated || break; sleep 0.1; done
 xdotool getwindowname "$frame" 2>/dev/null | grep -q updated && fail "Ctrl+S did not save the document"
 
+# The grep dialog turned into "grep and replace" moves its rows below the replace row down:
+# the check boxes and the rows above them stand there as they stood, only lower, with no
+# fragments of their old place among them.
+pid="$(xdotool getwindowpid "$frame" 2>/dev/null)"
+grep_dialog() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1; }
+xdotool key --delay 80 alt+s g
+for i in $(seq 1 100); do dialog="$(grep_dialog grep)"; [ -n "$dialog" ] && break; sleep 0.1; done
+[ -n "$dialog" ] || fail "Search > grep... opened no grep dialog"
+read -r dialogWidth dialogHeight < <(xdotool getwindowgeometry "$dialog" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
+# The rows compared: from the Files row down to the fuzzy-search row, left of the buttons.
+boxLeft=0 boxRight=$((dialogWidth * 4 / 5)) boxTop=$((dialogHeight * 16 / 100)) boxBottom=$((dialogHeight * 57 / 100))
+# until_dialog WHAT COMMAND...: as until_seen, with screenshots of the dialog.
+until_dialog() {
+  local what="$1" i
+  shift
+  for i in $(seq 1 40); do
+    import -window "$dialog" "$work/shot.png" 2>/dev/null && "$@" && return 0
+    sleep 0.25
+  done
+  fail "$(eval "echo \"$what\"")"
+}
+# painted: the rows hold their labels (some ink, far from a black box) and look as the last
+# look left them.
+painted() {
+  local ink
+  ink="$(probe count "$boxLeft" "$boxRight" "$boxTop" "$boxBottom")"
+  [ "$ink" -gt 200 ] && [ "$ink" -lt $(((boxRight - boxLeft) * (boxBottom - boxTop) / 3)) ] || return 1
+  [ -f "$work/last.png" ] && compare -metric AE "$work/last.png" "$work/shot.png" null: 2>/dev/null && return 0
+  cp "$work/shot.png" "$work/last.png"
+  return 1
+}
+rm -f "$work/last.png"
+until_dialog "the grep dialog did not paint its rows" painted
+cp "$work/shot.png" "$work/grep.png"
+xdotool windowfocus "$dialog" 2>/dev/null
+xdotool key --delay 80 alt+l
+for i in $(seq 1 100); do [ -n "$(grep_dialog 'grep and replace')" ] && break; sleep 0.1; done
+[ -n "$(grep_dialog 'grep and replace')" ] || fail "Rep&lace >> did not turn the grep dialog into grep and replace"
+moved_down() {
+  read -r shift differing < <(python3 "$root/app/tests/ScreenProbe.py" "$work/grep.png" moved "$boxLeft" "$boxRight" \
+    "$boxTop" "$boxBottom" "$work/shot.png" 1 80)
+  [ "${shift:-0}" -gt 0 ] && [ "${differing:-9999}" -le 20 ]
+}
+until_dialog 'the rows of grep and replace are not the grep dialog'"'"'s rows moved down (best move ${shift:-?} px, ${differing:-?} pixels differ)' moved_down
+xdotool key --delay 80 Escape
+for i in $(seq 1 100); do [ -z "$(grep_dialog 'grep and replace')" ] && break; sleep 0.1; done
+[ -z "$(grep_dialog 'grep and replace')" ] || fail "Escape did not close the grep dialog"
+xdotool windowfocus "$frame" 2>/dev/null
+
 # Tab mode: a second editor, both in one frame, which shows the front document's text.
 printf 'second document shown in its tab\r\n' >"$work/other.txt"
 run "$bin/Vessa.exe" "/;" "$(winepath_of "$work/other.txt")" >"$work/other.log" 2>&1 &
@@ -300,6 +350,15 @@ button_shown() {
 }
 until_seen "no close button came on the tab under the cursor" button_shown
 read -r buttonLeft buttonRight <"$work/button.txt"
+# The button shows a cross, drawn as lines: a glyph taken from a symbol font the system
+# lacks came out as a letter "r". Its face is the changed box; the cross lies inside its edge.
+python3 "$root/app/tests/ScreenProbe.py" "$work/diff.png" rows "$buttonLeft" "$buttonRight" $((iconTop - 8)) $((iconBottom + 8)) f3334b |
+  head -1 >"$work/buttonRows.txt"
+read -r buttonTop buttonBottom <"$work/buttonRows.txt"
+[ -n "${buttonBottom:-}" ] || fail "no rows of the tab's close button"
+glyph="$(probe cross $((buttonLeft + 2)) $((buttonRight - 2)) $((buttonTop + 2)) $((buttonBottom - 2)))"
+[ "$glyph" = cross ] ||
+  fail "the tab's close button shows no cross ($glyph; button at x $buttonLeft..$buttonRight, y $buttonTop..$buttonBottom)"
 xdotool mousemove --window "$frame" $(((buttonLeft + buttonRight) / 2)) "$tabY" click 1
 for i in $(seq 1 100); do kill -0 "$front" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$front" 2>/dev/null && fail "the tab's close button did not end its window"

@@ -12,6 +12,7 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/RealEditorAnswers.h"
 #include "config/CommandNumbers.h"
+#include "config/SettingsAccessors.h"
 #include "files/EncodingKinds.h"
 #include "files/tests/FileTestUtil.h"
 #include "platform/CrossProcess.h"
@@ -275,6 +276,74 @@ TEST(StandbyStart, WaitsHiddenAndTakesTheNextNewWindow) {
   EXPECT_EQ(standby.Wait(kWaitMs), 0u) << WindowsOfProcess(standby);
   editor.Close();
   DeleteFileW(file.c_str());
+}
+
+// The files after the first wait for the window to run the open event macro on the first:
+// while the macro's box stands, the first editor has started no other, and once it is
+// answered the second file comes up in an editor of its own, with the options the first got.
+TEST(StartOptionsOfMoreFiles, WaitForTheOpenEventMacro) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  const std::wstring first = WriteTempFile(L"tw_deferred_first.txt", "one\r\n");
+  const std::wstring second = WriteTempFile(L"tw_deferred_second.txt", "two\r\n");
+  const std::string macro = TempFolderPath() + "tw_deferred_opened.mac";
+  ASSERT_TRUE(WriteWholeFile(macro, "message \"tw-opened-macro\";\r\n"));
+  constexpr int kOpenedEvent = 1;
+  WriteEventMacro(nullptr, kOpenedEvent, 0, macro.c_str(), 0);
+  WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kOpenedEvent - 1)), nullptr, 0);
+  struct Reset {
+    ~Reset() {
+      WriteEventMacro(nullptr, 0, 0, nullptr, 0);
+      WriteEventMacro(nullptr, kOpenedEvent, 0, "", 0);
+    }
+  } reset;
+
+  Editor editor;
+  ASSERT_TRUE(editor.Start(L"/r \"" + first + L"\" \"" + second + L"\""));
+  BoxMatch match;
+  match.part = L"tw-opened-macro";
+  SeenBox box = WaitForBoxOf(editor.pi.dwProcessId, match, kWaitMs);
+  ASSERT_NE(box.window, nullptr) << "the open event macro showed no box in the first editor, which started "
+                                 << ChildrenNamed(editor.pi.dwProcessId, L"Vessa.exe")
+                                 << " editors before it: " << WindowsOfProcess(editor);
+  EXPECT_EQ(ChildrenNamed(editor.pi.dwProcessId, L"Vessa.exe"), 0)
+      << "the second file's editor was started before the open event macro ran";
+  DismissBox(box.window);
+
+  HWND other = nullptr;
+  char title[400] = "";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"Tarnwick32Class", nullptr); w;
+             w = FindWindowExW(nullptr, w, L"Tarnwick32Class", nullptr)) {
+          GetWindowTextA(w, title, sizeof title);
+          if (strstr(title, "tw_deferred_second")) other = w;
+        }
+        return other != nullptr;
+      },
+      kWaitMs))
+      << "the second file got no editor after the macro";
+  if (other) {
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          GetWindowTextA(other, title, sizeof title);
+          return strstr(title, "(readonly)") != nullptr;
+        },
+        kWaitMs))
+        << "the second file opened writable: \"" << title << "\"";
+    // Its own open runs the macro too.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(other, &pid);
+    SeenBox its = WaitForBoxOf(pid, match, kWaitMs);
+    if (its.window) DismissBox(its.window);
+    CloseEditorFrame(other);
+  }
+  HWND own = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);
+  if (own) PostMessageW(own, WM_CLOSE, 0, 0);
+  EXPECT_EQ(editor.Wait(kWaitMs), 0u) << WindowsOfProcess(editor);
+  DeleteFileW(first.c_str());
+  DeleteFileW(second.c_str());
+  DeleteFileA(macro.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartOptions, ::testing::ValuesIn(kRows), [](const auto& info) {

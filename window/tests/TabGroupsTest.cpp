@@ -3,6 +3,8 @@
 // table, and the frame-handle replacement over every table of the block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -361,5 +363,47 @@ TEST(WindowOrders, BackAndBehindFollowTheScreen) {
     EXPECT_EQ(Activation(s), step.activation);
     EXPECT_EQ(Stacking(s), step.stacking);
     EXPECT_EQ(s->topmostCount, step.topmostCount);
+  }
+}
+
+// The neighbours a switch takes from the stacking order: round its ends, past the windows
+// it cannot use (gone, or minimized), and from after the topmost section for a window the
+// order has not listed.
+TEST(WindowOrders, StackingNeighboursGoRoundAndSkipTheUnusable) {
+  Block b;
+  TarnwickShareMem2ex* s = b.s.get();
+  struct Case {
+    std::vector<uint64_t> stacking;
+    int topmost;
+    uint64_t own;
+    std::vector<uint64_t> unusable;
+    uint64_t previous, next;
+  } cases[] = {
+      {{1, 2, 3}, 0, 2, {}, 1, 3},
+      {{1, 2, 3}, 0, 1, {}, 3, 2},
+      {{1, 2, 3}, 0, 3, {}, 2, 1},
+      {{1, 2, 3, 4}, 0, 2, {3}, 1, 4},
+      {{1, 2, 3, 4}, 0, 1, {4}, 3, 2},
+      {{1, 2}, 0, 1, {}, 2, 2},
+      {{1}, 0, 1, {}, 0, 0},
+      {{1, 2}, 0, 1, {2}, 0, 0},
+      {{5, 6, 7}, 1, 9, {}, 5, 6},   // unlisted: between the topmost 5 and the rest
+      {{5, 6, 7}, 0, 9, {}, 7, 5},
+      {{}, 0, 9, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.own) + " in " + std::to_string(c.stacking.size()) + " entries");
+    memset(s->stackingList, 0, sizeof s->stackingList);
+    for (size_t i = 0; i < c.stacking.size(); ++i) s->stackingList[i] = c.stacking[i];
+    s->stackingCount = static_cast<int32_t>(c.stacking.size());
+    s->topmostCount = c.topmost;
+    std::vector<uint64_t> unusable = c.unusable;
+    auto usable = [](uint64_t entry, void* context) {
+      const auto* skip = static_cast<std::vector<uint64_t>*>(context);
+      return std::find(skip->begin(), skip->end(), entry) == skip->end();
+    };
+    const OrderNeighbours n = OrdersStackingNeighbours(s, c.own, usable, &unusable);
+    EXPECT_EQ(n.previous, c.previous);
+    EXPECT_EQ(n.next, c.next);
   }
 }
