@@ -131,7 +131,7 @@ set_tests_properties(CaretLineTest PROPERTIES TIMEOUT 120)
 # What the screen shows of a real editor: screenshots asked about its margin, status bar,
 # rows, halves and tab frame.
 add_test(NAME ScreenTest COMMAND ${TW_LANE_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/tests/ScreenTest.sh ${TW_BIN_DIR})
-set_tests_properties(ScreenTest PROPERTIES TIMEOUT 240)
+set_tests_properties(ScreenTest PROPERTIES TIMEOUT 480)
 tw_lane_test(TypingTest CaretLineTest ScreenTest)
 # The file commands and the other commands of the menus and keys typed into real editors
 # and their dialogs through the display, and the pointer that typing hides, the

@@ -48,13 +48,16 @@ cleanup() {
 }
 trap cleanup EXIT
 shoot() { import -window "$frame" "$work/shot.png" 2>/dev/null; }
+# seen CHECK: a line for each check that held, with the seconds since the start, so that a
+# run that meets its time limit shows how far it came and how long each step took.
+seen() { echo "[${SECONDS}s] $1 held"; }
 # until_seen WHAT COMMAND...: takes screenshots until COMMAND holds (10 s at most); WHAT
 # may name what the check found, as ${name}, expanded when it fails.
 until_seen() {
   local what="$1" i
   shift
   for i in $(seq 1 40); do
-    shoot && "$@" && return 0
+    shoot && "$@" && seen "$1" && return 0
     sleep 0.25
   done
   fail "$(eval "echo \"$what\"")"
@@ -68,7 +71,7 @@ until_seen_after() {
   shift 2
   for i in $(seq 1 40); do
     [ $((i % 8)) = 1 ] && xdotool key --delay 40 $keys
-    shoot && "$@" && return 0
+    shoot && "$@" && seen "$1" && return 0
     sleep 0.25
   done
   fail "$(eval "echo \"$what\"")"
@@ -254,7 +257,7 @@ until_dialog() {
   local what="$1" i
   shift
   for i in $(seq 1 40); do
-    import -window "$dialog" "$work/shot.png" 2>/dev/null && "$@" && return 0
+    import -window "$dialog" "$work/shot.png" 2>/dev/null && "$@" && seen "$1" && return 0
     sleep 0.25
   done
   fail "$(eval "echo \"$what\"")"

@@ -46,7 +46,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The frame of the process, shown or not.
+// The frame of the process, shown or not, once its text window stands.
 HWND AnyFrameOf(DWORD pid) {
   HWND found = nullptr;
   WaitFor(
@@ -55,7 +55,8 @@ HWND AnyFrameOf(DWORD pid) {
              w = FindWindowExW(nullptr, w, L"Tarnwick32Class", nullptr)) {
           DWORD owner = 0;
           GetWindowThreadProcessId(w, &owner);
-          if (owner == pid) found = w;
+          // (A hidden frame is found as soon as it is made, before its text window.)
+          if (owner == pid && FindWindowExW(w, nullptr, L"TW32CLIENT", nullptr)) found = w;
         }
         return found != nullptr;
       },

@@ -473,6 +473,7 @@ TEST_F(PaneProcess, AnOpenAtPositionRequestOpensTheFileAtItsLine) {
     int32_t line, column;
     char path[MAX_PATH];
   } block = {4, 3, ""};
+  const POINT top = editor.Caret();   // the empty window's caret, on its first row
   for (uint32_t cut : {7u, 9u}) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(SendViaMapping(editor.frame, WMX_PANE_REQUEST, PANEREQ_OPENATPOS, &block, cut, 10000), 1);
@@ -485,7 +486,9 @@ TEST_F(PaneProcess, AnOpenAtPositionRequestOpensTheFileAtItsLine) {
     const std::wstring t = title();
     return t.find(L"tw-pane-at.txt") != std::wstring::npos && t.find(L" [Loading") == std::wstring::npos;
   })) << "the file did not open here";
-  // The caret's row is read before Measure, which takes the caret to the top.
+  // The caret goes to the line once the file stands (the jump is posted behind the open).
+  // Its row is read before Measure, which takes the caret to the top.
+  EXPECT_TRUE(WaitFor([&] { return editor.Caret().y > top.y; })) << "the caret stayed on the first row";
   const POINT at = editor.Caret();
   editor.Measure();
   ASSERT_GT(editor.pitch, 0);
