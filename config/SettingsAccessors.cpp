@@ -429,14 +429,13 @@ void LoadCustomSpecs(SettingsPart* part) {
   if (n > 1000) n = 1000;
   if (n > 0) r->filterRows = static_cast<FilterRow*>(TW_ALLOC(LMEM_FIXED | LMEM_ZEROINIT, sizeof(FilterRow) * n));
   if (!r->filterRows) n = 0;
-  // Row i of the file-dialog filters is stored under "Spec" + three digits + the field.
   for (int i = 0; i < n; i++) {
     char name[32];
-    sprintf(name, "Spec%03dName", i);
+    FilterRowValueName(name, sizeof name, i, "Name");
     ReadSettingStringWide(key, name, r->filterRows[i].name, 100);
-    sprintf(name, "Spec%03dExt", i);
+    FilterRowValueName(name, sizeof name, i, "Ext");
     ReadSettingString(key, name, r->filterRows[i].extension, 32);
-    sprintf(name, "Spec%03dWildcard", i);
+    FilterRowValueName(name, sizeof name, i, "Wildcard");
     ReadSettingString(key, name, r->filterRows[i].wildcards, 100);
   }
   r->filterRowCount = n;
@@ -450,6 +449,10 @@ void LoadCustomSpecs(SettingsPart* part) {
   CloseSettingsKey(key);
 }
 
+void FilterRowValueName(char* out, size_t size, int row, const char* field) {
+  snprintf(out, size, "Spec%03d%s", row, field);
+}
+
 void SaveCustomSpecs(SettingsPart* part) {
   SettingsRecord* r = &part->live;
   HKEY key = OpenSettingsKey("Env\\CustomSpec", 1);
@@ -460,11 +463,11 @@ void SaveCustomSpecs(SettingsPart* part) {
   WriteSettingDword(key, "CommonSpecNum", (DWORD)r->commonSpecNum);
   for (int i = 0; i < r->filterRowCount; i++) {
     char name[32];
-    sprintf(name, "Spec%03dName", i);
+    FilterRowValueName(name, sizeof name, i, "Name");
     WriteSettingStringWide(key, name, r->filterRows[i].name);
-    sprintf(name, "Spec%03dExt", i);
+    FilterRowValueName(name, sizeof name, i, "Ext");
     WriteSettingString(key, name, r->filterRows[i].extension);
-    sprintf(name, "Spec%03dWildcard", i);
+    FilterRowValueName(name, sizeof name, i, "Wildcard");
     WriteSettingString(key, name, r->filterRows[i].wildcards);
   }
   CloseSettingsKey(key);

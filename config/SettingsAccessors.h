@@ -4,6 +4,7 @@
 // Each accessor opens its key, reads or writes and closes it again, unless it is
 // handed an open key.
 #pragma once
+#include <stddef.h>
 #include "config/SettingsRecord.h"
 
 // --- folders and paths ---------------------------------------------------------------------
@@ -41,6 +42,11 @@ void SetUpUserFolders(SettingsPart* part);
 // Warns once per configured folder that does not exist; defaultFolder (the shared
 // default file folder) may be null.
 void CheckSettingFolders(SettingsPart* part, const char* defaultFolder);
+
+// The stored value name of one field of the file dialogs' filter row `row` in
+// "Env\CustomSpec" ("Name", "Ext" or "Wildcard" after the row's three digits); stored
+// settings rely on the names.
+void FilterRowValueName(char* out, size_t size, int row, const char* field);
 
 // "Spec" of "Env" (the open dialog's own filter list) into or from a 260-byte buffer
 // of the shared block.

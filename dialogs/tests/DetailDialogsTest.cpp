@@ -15,6 +15,7 @@
 
 #include "config/Colors.h"
 #include "config/EnvSettings.h"
+#include "config/SettingsAccessors.h"
 #include "config/SettingsStore.h"
 #include "config/tests/ConfigTestSupport.h"
 #include "dialogs/DefaultEncodingDialog.h"
@@ -221,7 +222,7 @@ TEST_F(DetailDialogs, FileTypesStoresTheRows) {
   // second row is the row after the open ones, read under its stored value name.
   const int secondSaveAsRow = (open - 1) + 1;
   char value[32];
-  snprintf(value, sizeof value, "Spec%03dName", secondSaveAsRow);
+  FilterRowValueName(value, sizeof value, secondSaveAsRow, "Name");
   ReadSettingString(key, value, name, sizeof name);
   CloseSettingsKey(key);
   EXPECT_EQ(firstSaveAs, name) << "the save-as list's first row moved to the second place";
