@@ -369,6 +369,16 @@ TEST_F(ListsProcess, JustBeforeActiveBringsTheWindowActivatedBeforeForward) {
              reinterpret_cast<void*>(link.view->activationList[1]));
     return std::string(text);
   };
+  // Both starts have ended once both windows are listed: a start enters its window into
+  // the orders as its last step, and a click before that step is a click on a window
+  // still being made.
+  ASSERT_TRUE(WaitFor([&] {
+    int listed = 0;
+    for (int i = 0; i < ShareActivationCount(link.view); ++i)
+      listed += link.view->activationList[i] == reinterpret_cast<uintptr_t>(fa) ||
+                link.view->activationList[i] == reinterpret_cast<uintptr_t>(fb);
+    return listed == 2;
+  })) << Listed();
   ASSERT_TRUE(Activate(fb));
   ASSERT_TRUE(Activate(fa));
   ASSERT_TRUE(Heads(fa, fb)) << "the last two activations head the list: " << Listed()
