@@ -11,6 +11,7 @@ HANDLE g_thread;
 DWORD g_threadId;
 volatile LONG g_filesRead;
 volatile LONG64 g_bytesRead;
+volatile LONG g_requestsTaken, g_requestsFinished;
 
 bool PostedMessageWaits() { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) != 0; }
 
@@ -43,14 +44,18 @@ DWORD WINAPI PreReadThread(void* ready) {
   for (;;) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) ExitThread(0);
+    if (msg.message != PREREAD_REQUEST) continue;
+    InterlockedIncrement(&g_requestsTaken);
     // Only the latest request counts.
     MSG later;
-    while (PeekMessageW(&later, nullptr, PREREAD_REQUEST, PREREAD_REQUEST, PM_REMOVE)) msg = later;
-    if (msg.message != PREREAD_REQUEST || !g_pathField) continue;
-    char path[MAX_PATH];
-    memcpy(path, g_pathField, MAX_PATH);
-    path[MAX_PATH - 1] = 0;
-    if (IsPreReadPath(path)) PreReadFile(path);
+    while (PeekMessageW(&later, nullptr, PREREAD_REQUEST, PREREAD_REQUEST, PM_REMOVE)) InterlockedIncrement(&g_requestsTaken);
+    if (g_pathField) {
+      char path[MAX_PATH];
+      memcpy(path, g_pathField, MAX_PATH);
+      path[MAX_PATH - 1] = 0;
+      if (IsPreReadPath(path)) PreReadFile(path);
+    }
+    InterlockedIncrement(&g_requestsFinished);
   }
 }
 
@@ -99,6 +104,12 @@ void StopPreReadThread() {
   }
   g_thread = nullptr;
   g_threadId = 0;
+}
+
+void PreReadRequestCounts(LONG* taken, LONG* finished) {
+  // Finished first: a request counted finished was counted taken before it.
+  *finished = g_requestsFinished;
+  *taken = g_requestsTaken;
 }
 
 LONG PreReadFileCount() { return g_filesRead; }

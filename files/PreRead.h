@@ -20,3 +20,7 @@ int IsPreReadPath(const char* path);
 // Files the thread opened and read since the process started, and the bytes it read.
 LONG PreReadFileCount();
 LONG64 PreReadByteCount();
+// Requests the thread took out of its queue, and the ones it has finished with (those
+// taken together count once): a caller knows by them that a request it posted was seen
+// to its end, whatever the thread did with it.
+void PreReadRequestCounts(LONG* taken, LONG* finished);

@@ -13,6 +13,7 @@
 #include "platform/CrossProcess.h"
 #include "shell/WindowRecord.h"
 #include "window/tests/TraceProbe.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ TEST_F(EditorWindow, ActingMessagesFromAForeignProcessDoNothing) {
       {"a grep handed over", frame_, WMX_GREP_HANDOVER, true},
       {"a standby take-over", frame_, WMX_STANDBY_TAKEOVER, true},
   };
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(trace.Ready()) << "Vessa.exe exports no message trace";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WPARAM wParam = 0;
@@ -230,7 +233,8 @@ TEST_F(EditorWindow, ActingMessagesFromAForeignProcessDoNothing) {
     ASSERT_TRUE(SendMessageTimeoutW(c.target, c.message, wParam, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     EXPECT_EQ(answer, 0u);
     if (block) CloseHandle(block);
-    Sleep(300);
+    // A close the message would post comes before the barrier posted after it.
+    EXPECT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the window took nothing posted after it";
     EXPECT_TRUE(IsWindow(frame_)) << "the window was closed";
     EXPECT_TRUE(Answers(frame_));
   }
@@ -256,51 +260,6 @@ TEST_F(EditorWindow, PointerMessagesFromAnotherProcessAreRefused) {
 }
 
 // --- the order of the windows' messages -----------------------------------------------------
-
-struct TraceEvent {
-  int32_t kind, tag;
-  uint32_t message;
-  uint64_t wParam;
-};
-
-// The editor's message trace, oldest first, read from its memory.
-class TraceReader {
- public:
-  explicit TraceReader(HANDLE process) : process_(process) {
-    std::wstring program = BinFolder() + L"\\Vessa.exe";
-    HMODULE image = LoadLibraryExW(program.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    HMODULE remote = RemoteModule(process, L"Vessa.exe");
-    if (!image || !remote) return;
-    auto at = [&](const char* name) -> uintptr_t {
-      FARPROC local = GetProcAddress(image, name);
-      return local ? reinterpret_cast<uintptr_t>(remote) + (reinterpret_cast<uintptr_t>(local) -
-                                                             reinterpret_cast<uintptr_t>(image))
-                   : 0;
-    };
-    ring_ = at("g_MsgTrace");
-    index_ = at("g_nMsgTraceIndex");
-    FreeLibrary(image);
-  }
-  bool Ready() const { return ring_ && index_; }
-  std::vector<TraceEvent> Read() const {
-    std::vector<TraceEvent> events;
-    std::vector<MSGTRACE_ENTRY> ring(MSGTRACE_RING_SIZE);
-    LONG oldest = 0;
-    SIZE_T got = 0;
-    if (!ReadProcessMemory(process_, reinterpret_cast<void*>(ring_), ring.data(), ring.size() * sizeof(MSGTRACE_ENTRY),
-                           &got) ||
-        !ReadProcessMemory(process_, reinterpret_cast<void*>(index_), &oldest, sizeof oldest, &got))
-      return events;
-    for (int i = 0; i < MSGTRACE_RING_SIZE; ++i) {
-      const MSGTRACE_ENTRY& e = ring[(oldest + i) % MSGTRACE_RING_SIZE];
-      if (e.time) events.push_back({e.kind, e.tag, e.message, e.wParam});
-    }
-    return events;
-  }
- private:
-  HANDLE process_;
-  uintptr_t ring_ = 0, index_ = 0;
-};
 
 // Index of the first event at or after `from`, -1 when there is none.
 int Find(const std::vector<TraceEvent>& events, int from, int32_t kind, int32_t tag, uint32_t message,

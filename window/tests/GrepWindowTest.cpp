@@ -19,6 +19,7 @@
 #include "search/GrepStrings.h"
 #include "search/KeywordHelp.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -253,7 +254,9 @@ TEST_F(GrepWindow, AGrepStatementIntoAMissingFolderStopsTheMacro) {
   EXPECT_NE(DialogTexts(box).find("Macro stops."), std::string::npos) << DialogTexts(box);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   WaitGone(box);
-  Sleep(300);   // a save that would follow comes at once
+  // A save that would follow runs before the editor takes what is posted after the box.
+  TraceReader trace(editor_.pi.hProcess);
+  EXPECT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "the editor took nothing after the box";
   EXPECT_EQ(ReadBytes(out), "<missing>");
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <string>
@@ -375,6 +377,17 @@ class LinkInput : public MouseInput {
     }
     return L"<not started>";
   }
+  // A link handler the editor started runs.
+  bool HandlerRunning() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry = {sizeof entry};
+    bool running = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
+      running = entry.th32ParentProcessID == editor_.pi.dwProcessId && _wcsicmp(entry.szExeFile, L"WindowLinkHandler.exe") == 0;
+    CloseHandle(snapshot);
+    return running;
+  }
   static std::wstring Argument(const char* link) { return L" \"" + Wide(link) + L"\""; }
   static bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -395,11 +408,11 @@ TEST_F(LinkInput, OpenItHandsTheLinkUnderTheCaretOverAsOneArgument) {
     const std::wstring line = HandedOver();
     EXPECT_TRUE(EndsWith(line, Argument(c.argument))) << "line " << c.line << " column " << c.column << ": " << line.c_str();
   }
-  // Off the link nothing is started.
+  // Off the link nothing is started. The command starts its program before it returns: a
+  // handler would be running now, or would have written its line before it ended.
   CaretTo(1, 1);
   Command(CMD_OPEN_IT);
-  Settle();
-  Sleep(300);
+  EXPECT_FALSE(HandlerRunning()) << "a program was started off the link";
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(handlerOut_.c_str()));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "bars/Toolbar.h"
 #include "platform/tests/Boxes.h"
+#include "window/tests/TraceReader.h"
 
 namespace {
 
@@ -192,7 +193,8 @@ TEST_F(ToolbarWindow, SearchBoxTakesAWordAndEnterFindsIt) {
   // The word became the window's search string: Find next goes on from there and, with one
   // match only, does not move away from it.
   PostMessageW(frame_, WM_COMMAND, CMD_FIND_NEXT, 0);
-  Sleep(500);
+  TraceReader trace(editor_.pi.hProcess);
+  ASSERT_TRUE(PostedBarrier(trace, frame_, TRACE_TAG_FRAME_WINDOW)) << "Find next did not end";
   EXPECT_EQ(Caret().y, found.y);
 }
 

@@ -1089,26 +1089,36 @@ TEST(ViewGeometryProgram, TheEditorsBarsFollowTheView) {
   RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   DWORD_PTR answer;
   SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-  Sleep(200);
-  // One row pitch: the distance the second row's pixels move up by.
+  // One row pitch: the distance the second row's pixels move up by. The screen shows what
+  // was drawn a moment after the drawing: the strip is read until two reads agree.
   const int width = (b.left > 200 ? 200 : b.left);
   constexpr int kStrip = 120;
   std::vector<COLORREF> before = Strip(client, 24, kStrip, width);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
+    std::vector<COLORREF> again = Strip(client, 24, kStrip, width);
+    if (again == before) break;
+    before = again;
+  }
   SendMessageTimeoutW(client, WM_VSCROLL, SB_LINEDOWN, 0, SMTO_ABORTIFHUNG, 5000, &answer);
   SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-  Sleep(300);
   const int rows = GetScrollPos(bar, SB_CTL);
   EXPECT_GE(rows, 1) << "a line down moves one row, two with fast scrolling";
   EXPECT_LE(rows, 2);
-  std::vector<COLORREF> after = Strip(client, 24, kStrip, width);
   // Some row pitch maps the old strip, moved up by the rows scrolled, onto the new one.
+  auto movedBy = [&](const std::vector<COLORREF>& after) {
+    for (int pitch = 8; pitch < 30 && rows > 0; ++pitch) {
+      const int shift = rows * pitch;
+      bool same = true;
+      for (int y = 0; y + shift < kStrip && same; ++y)
+        for (int x = 0; x < width && same; ++x) same = after[y * width + x] == before[(y + shift) * width + x];
+      if (same) return pitch;
+    }
+    return 0;
+  };
   int matched = 0;
-  for (int pitch = 8; pitch < 30 && !matched && rows > 0; ++pitch) {
-    const int shift = rows * pitch;
-    bool same = true;
-    for (int y = 0; y + shift < kStrip && same; ++y)
-      for (int x = 0; x < width && same; ++x) same = after[y * width + x] == before[(y + shift) * width + x];
-    if (same) matched = pitch;
+  for (DWORD start = GetTickCount(); !(matched = movedBy(Strip(client, 24, kStrip, width))) &&
+                                     GetTickCount() - start < 10000;
+       Sleep(50)) {
   }
   EXPECT_GT(matched, 0) << "the rows moved up on the screen";
   SendMessageTimeoutW(client, WM_VSCROLL, SB_BOTTOM, 0, SMTO_ABORTIFHUNG, 5000, &answer);
