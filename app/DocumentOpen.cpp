@@ -213,7 +213,9 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
     return 3;
   }
   const char* name = edit->docPath;
-  if (!FileExists(name)) return 3;  // a new file: made by the first save
+  // An address is fetched by the reader through the network add-in: it is never a new file.
+  const bool address = IsUrlName(name) != 0;
+  if (!address && !FileExists(name)) return 3;  // a new file: made by the first save
   DWORD attributes = GetFileAttributesText(name);
   bool readOnlyFile = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
   // A page shown as a page is read as the text its markup makes, never written back.
@@ -237,9 +239,9 @@ int OpenDocumentFile(EditorInstance* instance, int* readOnly) {
   }
   for (;;) {
     int opened = OpenFileMan(reader, name, ShareBits(sharing) | FILEMAN_READ, 1, openFlags, nullptr);
-    if (opened == 2 && FileExists(name)) return 2;
+    if (opened == 2 && (address || FileExists(name))) return 2;
     if (IsFileManOpen(reader)) break;
-    if (!FileExists(name)) return 3;
+    if (!address && !FileExists(name)) return 3;
     if (sharing != 0) {
       sharing = 0;
       continue;
@@ -399,6 +401,8 @@ int ForEachChosenPath(EditorInstance* instance, int load) {
     if (!ParseFileArgument(rest, first, sizeof first - 1, &rest) || !first[0]) break;
     instance->document.request.encoding = fd->encode;
     instance->document.request.readOnly = fd->readOnly;
+    // An address typed into the dialog's name box is fetched as the dialog said.
+    instance->document.request.webMode = fd->urlMode;
     if (load && opened == 0) {
       char full[1040];
       if (!GetFullPathNameText(first, sizeof full, full, nullptr)) lstrcpynA(full, first, sizeof full);

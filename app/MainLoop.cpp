@@ -7,6 +7,7 @@
 #include "app/Document.h"
 #include "app/Program.h"
 #include "shell/DialogRunners.h"
+#include "platform/ModalDialog.h"
 #include "platform/Messages.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsAccessors.h"
@@ -178,6 +179,7 @@ int RunMessageLoop(EditorInstance* instance, char* commandLine) {
     }
     // The system's caret blink tick ends the locator caret: the normal one comes back.
     if (msg.message == kCaretBlinkTick && msg.hwnd == instance->hwndClient) EndLocatorCaret(instance, msg.time);
+    if (TakeModelessDialogMessage(&msg)) continue;
     NoteMessage(&msg, 1);
     TranslateMessage(&msg);
     g_DumpBreadcrumbs.dispatchPhase |= 2 | 8;

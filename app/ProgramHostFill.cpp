@@ -79,6 +79,14 @@ int RunSettingsFilesCommand(EditorInstance* instance, uint16_t command) {
     case CMD_EDIT_USER_MENU:
       RunMenuEditDialog(instance);
       return 1;
+    case CMD_WEB_DETAIL:
+    case CMD_NETWORK_SETTINGS: {
+      // The network add-in's options: beside the window from the Web menu, modal otherwise.
+      HWND owner = instance->hwndTop ? instance->hwndTop : instance->hwndFrame;
+      if (command == CMD_WEB_DETAIL) OpenNetExplorerDetailModeless(ContextOfInstance(instance), owner);
+      else OpenNetExplorerDetailDialog(ContextOfInstance(instance), owner);
+      return 1;
+    }
     default:
       return 0;
   }

@@ -7,6 +7,7 @@
 
 #include "shell/AppShell.h"
 #include "app/Document.h"
+#include "shell/RecentFiles.h"
 #include "window/DocumentConfig.h"
 #include "shell/EditorInstance.h"
 #include "shell/WindowDoc.h"
@@ -146,7 +147,9 @@ int OpenStartDocument(EditorInstance* instance) {
   EditPart* edit = &instance->edit;
   if (!edit->docPath[0] || !instance->doc.text.rows || instance->pStartLoad) return 0;
   char full[sizeof edit->docPath];
-  if (GetFullPathNameText(edit->docPath, sizeof full, full, nullptr)) lstrcpynA(edit->docPath, full, sizeof full);
+  // An address of the command line stays as it came (a path would make it a file's name).
+  if (!IsUrlName(edit->docPath) && GetFullPathNameText(edit->docPath, sizeof full, full, nullptr))
+    lstrcpynA(edit->docPath, full, sizeof full);
   FileDialogContext* fd = &instance->fileDialog;
   OpenRequest* request = &instance->document.request;
   // The start's options, as the command line left them in the file-dialog context.

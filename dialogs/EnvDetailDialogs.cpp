@@ -5,6 +5,7 @@
 
 // Before any header that brings the common dialogs in without the print dialog's interfaces.
 #include "platform/LateBound.h"
+#include "platform/ModalDialog.h"
 #include "platform/WideApi.h"
 #include "files/HistoryCombo.h"
 #include "config/Colors.h"
@@ -784,6 +785,35 @@ INT_PTR OpenPerformanceDetailDialog(PerformanceDetailRecord* record, HWND owner)
 
 INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner) {
   return OpenDetail(context, IDD_NETEX_DETAIL, owner, PageWrapper<NetExProc>);
+}
+
+namespace {
+HWND g_netExDetail;   // the modeless one, while it is open
+
+INT_PTR CALLBACK ModelessNetExProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR result = PageWrapper<NetExProc>(dialog, message, wParam, lParam);
+  // OK has stored by now; either button ends a dialog that no modal loop ends.
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) DestroyWindow(dialog);
+  if (message == WM_DESTROY) {
+    NoteModelessDialog(dialog, false);
+    if (g_netExDetail == dialog) g_netExDetail = nullptr;
+  }
+  return result;
+}
+}  // namespace
+
+HWND OpenNetExplorerDetailModeless(SettingsContext* context, HWND owner) {
+  if (!context) return nullptr;
+  if (g_netExDetail && IsWindow(g_netExDetail)) {
+    SetForegroundWindow(g_netExDetail);
+    return g_netExDetail;
+  }
+  HWND dialog = AppCreateDialog(context->instance, IDD_NETEX_DETAIL, ModelessNetExProc, owner);
+  if (!dialog) return nullptr;
+  g_netExDetail = dialog;
+  NoteModelessDialog(dialog, true);
+  ShowWindow(dialog, SW_SHOW);
+  return dialog;
 }
 
 INT_PTR OpenFindMarkerColorsDialog(SettingsContext* context, HWND owner) {

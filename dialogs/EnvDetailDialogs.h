@@ -27,6 +27,9 @@ INT_PTR OpenHorzScrollDetailDialog(SettingsContext* context, HWND windowPage);
 INT_PTR OpenMenuTipDetailDialog(SettingsContext* context, HWND windowPage);
 // "Detail of using Skyvane Explorer" (File page): "TwnetexDetail" and "TwnetexBrowseMode".
 INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner);
+// The same dialog beside the window (the Web menu's "Detail..."): the window stays usable
+// while it is open; a second call brings the open one forward. The dialog or null.
+HWND OpenNetExplorerDetailModeless(SettingsContext* context, HWND owner);
 
 // "Colors" of the Find marker page: the eight entries of "FindMarkerColors".
 INT_PTR OpenFindMarkerColorsDialog(SettingsContext* context, HWND owner);

@@ -196,6 +196,11 @@ struct FileDialogHost {
   int (*netExAvailable)(FileDialogHost* host);
   // Word completion on the name box (a combo box): file names. Null: none.
   void (*attachCompletion)(FileDialogHost* host, HWND box);
+  // The network add-in's address dialog over owner, starting at initial (ftp: the add-in's
+  // FTP form when it has one): the address into out of 260 bytes and the add-in's open
+  // type (bit 0 read only, bit 1 binary; 0 when it tells none). 1 when an address came.
+  // Null: no add-in.
+  int (*netExAddressDialog)(FileDialogHost* host, HWND owner, const char* initial, int ftp, char* out, int* openType);
 };
 
 // --- the driver -------------------------------------------------------------------------------

@@ -459,11 +459,41 @@ const char* MakeRelativeToCurrentDir(const char* path) {
 int OpenNetworkAddress(FileDialogContext* fd, HWND hookDialog, int ftp, int fromDialog) {
   // The network add-in is the window's; without a client nothing can be fetched.
   FileDialogHost* host = fd->host;
-  if (!host || !host->netExAvailable || !host->netExAvailable(host)) return 0;
-  (void)hookDialog;
-  (void)ftp;
-  (void)fromDialog;
-  return 0;
+  if (!host || !host->netExAvailable || !host->netExAvailable(host) || !host->netExAddressDialog) return 0;
+  FileDialogDocument document = {};
+  document.name = "";
+  if (host->document) host->document(host, &document);
+  const char* name = document.name ? document.name : "";
+  const bool sameKind = ftp ? _strnicmp(name, "ftp:", 4) == 0
+                            : _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0;
+  char address[260] = "";
+  int openType = 0;
+  HWND owner = hookDialog ? hookDialog : (host->topWindow ? host->topWindow : host->frame);
+  if (!host->netExAddressDialog(host, owner, sameKind ? name : (ftp ? "ftp:" : "http:"), ftp, address, &openType) ||
+      !address[0])
+    return 0;
+  if (fromDialog && fd->mode == FDMODE_CLOSEOPEN && host->releaseDocument) host->releaseDocument(host);
+  fd->readOnly = fd->browseMode = fd->encode = fd->partRequested = 0;
+  fd->urlMode = 1;
+  if (ftp) {
+    if (openType & 1) fd->readOnly = 1;
+    if (openType & 2) fd->encode = 26;   // the content as binary
+  } else {
+    // The dialog's own box says whether the page is browsed, and is kept for next time.
+    int browse;
+    HWND box = hookDialog ? GetDlgItem(hookDialog, IDC_WEB_BROWSE) : nullptr;
+    if (box && IsWindowVisible(box)) {
+      browse = IsDlgButtonChecked(hookDialog, IDC_WEB_BROWSE) == BST_CHECKED;
+      WriteTwnetexBrowseMode(browse);
+    } else {
+      browse = ReadTwnetexBrowseMode();
+    }
+    if (browse) fd->urlMode = 2;
+  }
+  CopyTextBounded(fd->path, address, sizeof fd->path);
+  if (host->openFile) host->openFile(host, fd->path, 0);
+  fd->urlMode = 0;
+  return 1;
 }
 
 void OpenWithFilter(FileDialogContext* fd, const char* filterPatterns) {

@@ -38,3 +38,24 @@ INT_PTR RunModalDialogTemplate(HMODULE module, const DLGTEMPLATE* dialog, HWND o
   if (flags & MODAL_NARROW) return ApiPointerTable.DialogBoxIndirectParamA(module, dialog, owner, proc, param);
   return DialogBoxIndirectParamW(module, dialog, owner, proc, param);
 }
+
+namespace {
+// A handful at most: the loop asks each in turn.
+constexpr int kModelessDialogs = 8;
+thread_local HWND g_modeless[kModelessDialogs];
+}  // namespace
+
+void NoteModelessDialog(HWND dialog, bool open) {
+  for (HWND& slot : g_modeless) {
+    if (open ? slot == nullptr : slot == dialog) {
+      slot = open ? dialog : nullptr;
+      return;
+    }
+  }
+}
+
+int TakeModelessDialogMessage(MSG* msg) {
+  for (HWND dialog : g_modeless)
+    if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, msg)) return 1;
+  return 0;
+}

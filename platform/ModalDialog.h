@@ -20,3 +20,10 @@ INT_PTR RunModalDialogA(HMODULE module, const char* id, HWND owner, DLGPROC proc
 // A template in memory (kept by the caller); MODAL_PROGRAM_FONT does not apply.
 INT_PTR RunModalDialogTemplate(HMODULE module, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc, LPARAM param,
                                unsigned flags = 0);
+
+// Modeless dialogs of the thread: the keyboard of one that is noted goes to it (Tab, Enter,
+// Escape, mnemonics) through the thread's message loop. A dialog notes itself when it is
+// made and forgets itself when it is destroyed.
+void NoteModelessDialog(HWND dialog, bool open);
+// The loop's test: 1 when msg belonged to a noted dialog and was handled there.
+int TakeModelessDialogMessage(MSG* msg);

@@ -222,6 +222,17 @@ int NetExSetToolbarAddress(NetExClient* client, const char* address) {
   return done ? 1 : 0;
 }
 
+int NetExLoadDialog(NetExClient* client, HWND owner, const char* initial, int withOpenType, char* out, int size) {
+  NetExArg a[4] = {NetExNumberArg(HandleArg(owner)), NetExTextArg(initial && *initial ? initial : "http:"),
+                   NetExTextArg(""), NetExNumberArg(1)};
+  if (size > NETEX_DIALOG_ADDRESS_BYTES) size = NETEX_DIALOG_ADDRESS_BYTES;
+  return NetExCallText(client, "LoadDialog", DISPATCH_METHOD, a, withOpenType ? 4 : 3, out, size) && out[0] ? 1 : 0;
+}
+
+int NetExOpenType(NetExClient* client) {
+  return static_cast<int>(NetExCallNumber(client, "OpenType", DISPATCH_PROPERTYGET, nullptr, 0));
+}
+
 int NetExGetToolbarAddress(NetExClient* client, char* out, int size) {
   return NetExCallText(client, "ToolbarAddress", DISPATCH_PROPERTYGET, nullptr, 0, out, size);
 }

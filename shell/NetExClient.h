@@ -60,6 +60,13 @@ int NetExCapability(NetExClient* client);   // bit 0 web browsing with bars, bit
 constexpr int NETEX_SETTINGS_PRIVACY_PAGE = 7;
 int NetExShowSettings(NetExClient* client, HWND owner, int page);
 int NetExSetToolbarAddress(NetExClient* client, const char* address);
+// The add-in's address dialog ("LoadDialog") over owner, starting at initial: the chosen
+// address into out (at most NETEX_DIALOG_ADDRESS_BYTES), 1 when one came. withOpenType: the
+// four-argument form of an add-in whose "Capability" has bit 1, after which "OpenType" says
+// how the file is to be read (bit 0 read only, bit 1 as binary).
+constexpr int NETEX_DIALOG_ADDRESS_BYTES = 260;
+int NetExLoadDialog(NetExClient* client, HWND owner, const char* initial, int withOpenType, char* out, int size);
+int NetExOpenType(NetExClient* client);
 int NetExGetToolbarAddress(NetExClient* client, char* out, int size);
 // 1 when the add-in took the key (state: bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
 int NetExToolbarKeyEvent(NetExClient* client, int key, int state);

@@ -113,8 +113,9 @@ struct ProgramHost {
   // The grep dialogs' ways into the settings (search/GrepStrings.h: GREP_ENVIRONMENT_PAGE,
   // _LIMIT the limit dialog, _DETECTION the encoding detection page), over owner.
   void (*grepEnvironment)(EditorInstance* instance, HWND owner, int page);
-  // Key assignment, menu editing and the settings backup (commands 55, 101 and 4099):
-  // their dialogs over the window. 1 when the command was one of them.
+  // Key assignment, menu editing, the settings backup and the network add-in's options
+  // (commands 55, 101, 4099, 4108 and 484): their dialogs over the window. 1 when the
+  // command was one of them.
   int (*runSettingsFilesCommand)(EditorInstance* instance, uint16_t command);
   // The colour-marker detail dialog for its stored settings alone (nothing marked), over
   // the window's last active popup: the Compare page's "...".

@@ -410,20 +410,30 @@ int EnterWebBrowse(EditorInstance* instance) {
 // New web browse mode: the empty page here when the window holds nothing, else a new
 // editor started in web-browse mode. Without the add-in's browsing views nothing is done
 // (the address dialog they would fall back to is not part of this edition).
+// The options a new editor beside this window starts with: the tab start and this
+// window's place (with its tab group).
+void NewEditorOptions(EditorInstance* instance, char* line, int size) {
+  line[0] = 0;
+  AppendTabStartOption(line, size, instance->fResident, 0, 0);
+  RECT r;
+  if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
+    if (instance->nTabGroup >= 0) AppendPositionGroupOption(line, size, r.left, r.top, instance->nTabGroup);
+    else AppendPositionOption(line, size, r.left, r.top);
+  }
+}
+
 int NewWebBrowse(EditorInstance* instance) {
   NetExClient probe;
   InitNetExClient(&probe);
   const bool browsing = CreateNetExClient(&probe, 0) && (NetExCapability(&probe) & 1);
   FreeNetExClient(&probe);
-  if (!browsing || (instance->config.live.fields.env.TwnetexDetailKept & 0x40000)) return 0;
+  // An add-in without its own view, or one the user keeps out of this window: the page
+  // is opened through the add-in's address dialog instead.
+  if (!browsing || (instance->config.live.fields.env.TwnetexDetailKept & 0x40000))
+    return OpenWindowNetworkAddress(instance, 0);
   if (!IsEmptyNewDocument(instance)) {
-    char line[160] = "";
-    AppendTabStartOption(line, sizeof line, instance->fResident, 0, 0);
-    RECT r;
-    if (instance->hwndFrame && GetWindowRect(instance->hwndFrame, &r)) {
-      if (instance->nTabGroup >= 0) AppendPositionGroupOption(line, sizeof line, r.left, r.top, instance->nTabGroup);
-      else AppendPositionOption(line, sizeof line, r.left, r.top);
-    }
+    char line[160];
+    NewEditorOptions(instance, line, sizeof line);
     lstrcatA(line, "/wb ");
     StartOwnProgram(instance, line);
     return 1;
@@ -479,9 +489,13 @@ void OpenLinkByShell(EditorInstance* instance) {
 // Open source of this page: a new editor with the page as its source.
 int OpenPageSource(EditorInstance* instance) {
   if (instance->edit.docKind != 4 || !instance->web.view) return 0;
-  char line[sizeof instance->edit.docPath + 16];
-  snprintf(line, sizeof line, "/m5 /ws %s", instance->edit.docPath);
-  instance->program->openCommandLine(instance, line, 0, 1, 0, 0);
+  // The options go to the new editor as they stand: the open routine would take a text
+  // that begins with "/" for a file's name.
+  char line[sizeof instance->edit.docPath + 200];
+  NewEditorOptions(instance, line, sizeof line);
+  const size_t n = strlen(line);
+  snprintf(line + n, sizeof line - n, "/m5 /ws %s", instance->edit.docPath);
+  StartOwnProgram(instance, line);
   return 1;
 }
 
@@ -550,10 +564,16 @@ void PlaceNetExBars(EditorInstance* instance) {
   instance->dock.fixed.webViewHeight = shown ? client->topHeight : 0;
 }
 
+int NetExUsable(EditorInstance* instance) {
+  return instance->config.live.fields.env.UseTwnetex && CheckNetExAvailable(instance) &&
+                 IsNetworkAddinAvailable(instance)
+             ? 1
+             : 0;
+}
+
 int NetworkCommand(EditorInstance* instance, uint16_t command) {
-  const EnvFields& env = instance->config.live.fields.env;
   // Every one of them goes through the add-in, which is not here when it cannot be made.
-  if (!env.UseTwnetex || !CheckNetExAvailable(instance) || !IsNetworkAddinAvailable(instance)) {
+  if (!NetExUsable(instance)) {
     ShowMessageEx(instance, "Can not use this command, unless it installs Skyvane Explorer and confirms.", nullptr,
                   MB_ICONERROR);
     instance->macroRun.lastResult = 0;
@@ -605,6 +625,11 @@ int NetworkCommand(EditorInstance* instance, uint16_t command) {
       return NewWebBrowse(instance);
     case CMD_FTP_SAVE_AS:
       return FtpSaveAs(instance);
+    case CMD_FTP_OPEN:
+      return OpenWindowNetworkAddress(instance, 1);
+    case CMD_WEB_DETAIL:
+    case CMD_NETWORK_SETTINGS:
+      return instance->program->runSettingsFilesCommand(instance, command);
     default:
       break;
   }

@@ -73,6 +73,8 @@ bool StatusBarHeldByWebPage(const EditorInstance* instance);
 // 1 when the command was carried out. Without the add-in every one of them answers
 // "Can not use this command, unless it installs Skyvane Explorer and confirms.".
 int NetworkCommand(EditorInstance* instance, uint16_t command);
+// "UseTwnetex" is on and the add-in can be had (probed once for all editors).
+int NetExUsable(EditorInstance* instance);
 
 // --- the add-in's address bar in the frame ---------------------------------------------------
 // With "UseTwnetex": the window's client (kept when "Capability" has bit 0) and its address

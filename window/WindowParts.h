@@ -136,6 +136,9 @@ int RunWindowFileDialog(EditorInstance* instance, int mode);
 // of 1040 bytes gets the full path; 1 when chosen, else 0.
 int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,
                            const char* defaultExt, const char* title, HWND owner);
+// FTP Open and the web page's open: the network add-in's address dialog, and the address
+// it answers opened by the window's open routine. 1 when an address was opened.
+int OpenWindowNetworkAddress(EditorInstance* instance, int ftp);
 
 // --- search, grep and tag jump ------------------------------------------------------------------
 

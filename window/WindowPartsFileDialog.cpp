@@ -12,6 +12,8 @@
 #include "platform/WideApi.h"
 #include "shell/ProgramHost.h"
 #include "shell/Addins.h"
+#include "shell/NetExClient.h"
+#include "window/WebPage.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorProcesses.h"
@@ -36,6 +38,27 @@ EditorInstance* InstanceOf(FileDialogHost* host) { return static_cast<EditorInst
 
 // The file manager's classic dialogs, when its add-in object accepts this editor.
 HMODULE HostLoadAddinLibrary(FileDialogHost*) { return CreateMossgateAddin(1) ? LoadMossgateLibrary() : nullptr; }
+int HostNetExAvailable(FileDialogHost* host) { return NetExUsable(InstanceOf(host)); }
+
+int HostNetExAddressDialog(FileDialogHost*, HWND owner, const char* initial, int ftp, char* out, int* openType) {
+  NetExClient client;
+  InitNetExClient(&client);
+  int got = 0;
+  *openType = 0;
+  if (CreateNetExClient(&client, 0)) {
+    // An add-in with the open type has an FTP form of its dialog that asks for it too.
+    const int withOpenType = ftp && (NetExCapability(&client) & 2) ? 1 : 0;
+    got = NetExLoadDialog(&client, owner, initial, withOpenType, out, 260);
+    if (got && withOpenType) *openType = NetExOpenType(&client);
+  }
+  FreeNetExClient(&client);
+  return got;
+}
+
+void HostReleaseDocument(FileDialogHost* host) {
+  EditorInstance* instance = InstanceOf(host);
+  instance->program->clearDocumentView(instance, 0);
+}
 EditorInstance* InstanceOf(HistoryAccess* h) { return static_cast<EditorInstance*>(h->context); }
 
 // The shared list behind a history id; an empty area when the blocks are not linked.
@@ -182,7 +205,16 @@ int HostMessageBox(FileDialogHost* host, HWND owner, const char* text, const cha
 // A command-line text from the open dialog (a name, quoted names, options): the user's
 // own input, so it goes to the open routine as it stands.
 int HostOpenFile(FileDialogHost* host, const char* text, int newWindow) {
-  return InstanceOf(host)->program->openCommandLine(InstanceOf(host), text, 1, newWindow, 0, 0);
+  // The dialog's choices (read only, the encoding, an address's web mode) go with the open.
+  EditorInstance* instance = InstanceOf(host);
+  const FileDialogContext* fd = &instance->fileDialog;
+  OpenRequest* request = &instance->document.request;
+  request->readOnly = fd->readOnly;
+  request->encoding = fd->encode;
+  request->webMode = fd->urlMode;
+  const int result = instance->program->openCommandLine(instance, text, 1, newWindow, 0, 0);
+  *request = OpenRequest{};
+  return result;
 }
 
 int HostRenameDocument(FileDialogHost* host, const char* path) {
@@ -363,6 +395,9 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
   host->showHiddenCursor = HostShowHiddenCursor;
   host->isTabbed = HostIsTabbed;
   host->loadAddinLibrary = HostLoadAddinLibrary;
+  host->netExAvailable = HostNetExAvailable;
+  host->netExAddressDialog = HostNetExAddressDialog;
+  host->releaseDocument = HostReleaseDocument;
   instance->fileDialog.instance = instance;
   instance->fileDialog.host = host;
   instance->fileDialog.textBase = instance->view.text ? instance->view.text->textBase : nullptr;
@@ -371,6 +406,11 @@ void FillFileDialogHost(EditorInstance* instance, FileDialogHost* host) {
 int RunWindowFileDialog(EditorInstance* instance, int mode) {
   FillFileDialogHost(instance, &instance->fileDialogHost);
   return RunCommandFileDialog(&instance->fileDialog, mode);
+}
+
+int OpenWindowNetworkAddress(EditorInstance* instance, int ftp) {
+  FillFileDialogHost(instance, &instance->fileDialogHost);
+  return OpenNetworkAddress(&instance->fileDialog, nullptr, ftp, 0);
 }
 
 int ChooseWindowFileDialog(EditorInstance* instance, const char* filterPatterns, char* out, int save,

@@ -206,9 +206,9 @@ constexpr Slot kFileDialogHost[] = {
     TW_SLOT(FileDialogHost, hasFileArgument), TW_SLOT(FileDialogHost, parseFileArgument),
     TW_SLOT(FileDialogHost, normalizeDriveLetter), TW_SLOT(FileDialogHost, resolveShortcut),
     TW_SLOT(FileDialogHost, loadAddinLibrary), TW_SLOT(FileDialogHost, netExAvailable),
-    TW_SLOT(FileDialogHost, attachCompletion),
+    TW_SLOT(FileDialogHost, attachCompletion), TW_SLOT(FileDialogHost, netExAddressDialog),
 };
-static_assert(sizeof(FileDialogHost) == 416, "FileDialogHost changed: list its new callbacks here");
+static_assert(sizeof(FileDialogHost) == 424, "FileDialogHost changed: list its new callbacks here");
 
 // instance->histories
 constexpr Slot kHistoryAccess[] = {
@@ -400,9 +400,7 @@ constexpr Allowed kLedger[] = {
     {"FileManOwner", "htmlToText", kCommands},
     {"FileManOwner", "shellOpen", kTestDouble},
     {"FileManOwner", "setCloseEnabled", kAddinAbsent},
-    {"FileDialogHost", "releaseDocument", kAddins},
     {"FileDialogHost", "encodingSettingsDialog", kSettings},
-    {"FileDialogHost", "netExAvailable", kAddinAbsent},
     {"HistoryAccess", "confirmDeletePinned", kTestDouble},
     {"DropHost", "dropMenu", kTestDouble},
     {"SearchHost", "checkEditable", kCommands},

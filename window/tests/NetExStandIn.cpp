@@ -21,9 +21,9 @@ LONG g_objects;
 const WCHAR* const kMembers[] = {L"Version", L"Capability", L"LoadToolbar", L"ShowToolbar", L"UnloadToolbar",
                                  L"ToolbarHeight", L"ToolbarWidth", L"ToolbarAddress", L"ToolbarKeyEvent",
                                  L"SaveLink", L"LoadFile", L"ContentType", L"About", L"ShowSetup",
-                                 L"SaveDialog"};
+                                 L"SaveDialog", L"LoadDialog", L"OpenType"};
 enum { VERSION = 1, CAPABILITY, LOADTOOLBAR, SHOWTOOLBAR, UNLOADTOOLBAR, HEIGHT, WIDTH, ADDRESS, KEYEVENT, SAVELINK,
-       LOADFILE, CONTENTTYPE, ABOUT, SHOWSETUP, SAVEDIALOG };
+       LOADFILE, CONTENTTYPE, ABOUT, SHOWSETUP, SAVEDIALOG, LOADDIALOG, OPENTYPE };
 
 int64_t Number(const VARIANT& v) {
   VARIANT c;
@@ -147,6 +147,18 @@ struct Addin final : IDispatch {
         Text(out, L"ftp://standin.invalid/saved.txt");
         break;
       }
+      case LOADDIALOG: {
+        // The address "chosen": a file of the stand-in's server of the kind the editor
+        // started the dialog at; the four-argument form says it came from the FTP form.
+        if (p->cArgs < 3 || arg(1).vt != VT_BSTR || !arg(1).bstrVal) return DISP_E_BADPARAMCOUNT;
+        const bool ftp = _wcsnicmp(arg(1).bstrVal, L"ftp:", 4) == 0;
+        Text(out, ftp ? (p->cArgs >= 4 ? L"ftp://standin.invalid/ftp-form.txt" : L"ftp://standin.invalid/plain-form.txt")
+                      : L"http://standin.invalid/chosen.html");
+        break;
+      }
+      case OPENTYPE:
+        out->vt = VT_I4, out->lVal = 1;   // read only
+        break;
       case ABOUT:
       case SHOWSETUP:
         out->vt = VT_I4, out->lVal = 0;

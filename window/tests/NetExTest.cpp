@@ -180,6 +180,41 @@ class NetExEditor : public OnScreenEditor {
     GetWindowTextW(top_, t, 512);
     return t;
   }
+  // A visible editor frame of another process whose title holds titlePart, waited for.
+  HWND WaitForOtherEditor(const std::wstring& titlePart) {
+    struct Find {
+      DWORD own;
+      const std::wstring* part;
+      HWND found;
+    } find = {editor_.pi.dwProcessId, &titlePart, nullptr};
+    for (const DWORD start = GetTickCount(); !find.found && GetTickCount() - start < 20000; Settle())
+      EnumWindows(
+          [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(p);
+            WCHAR cls[32] = L"";
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == f->own || !IsWindowVisible(w) || !GetClassNameW(w, cls, 32) || wcscmp(cls, L"Tarnwick32Class") != 0)
+              return TRUE;
+            WCHAR title[512] = L"";
+            GetWindowTextW(GetAncestor(w, GA_ROOT), title, 512);
+            if (std::wstring(title).find(*f->part) != std::wstring::npos) f->found = w;
+            return f->found == nullptr;
+          },
+          reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
+  // Closes an editor this test made start, and waits for its process to end.
+  void EndOtherEditor(HWND frame) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(frame, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    if (process) {
+      EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the started editor did not end";
+      CloseHandle(process);
+    }
+  }
   bool hadOption_ = false;
   DWORD oldOption_ = 0;
   std::string other_;
@@ -220,6 +255,11 @@ TEST_F(NetExEditor, WebAddressIsFetchedThroughTheAddin) {
   Command(CMD_WEB_ADDRESS_BAR);
   SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
   EXPECT_NE(Title().find(L"standin.invalid"), std::wstring::npos) << "the page did not open: " << BoxUtf8(Title());
+  // Open source of this page: another editor shows the page's source.
+  Command(CMD_WEB_OPEN_PAGE_SOURCE);
+  HWND source = WaitForOtherEditor(L"standin.invalid");
+  ASSERT_NE(source, nullptr) << "no editor came with the page's source";
+  EndOtherEditor(source);
 }
 
 // A local page between its two forms: Web browse mode shows it as a page, Source as the
@@ -294,37 +334,10 @@ TEST_F(NetExPage, TheEmptyPageOfAnEmptyWindowAndBackAgain) {
 // New web browse mode in a window that holds a document starts another editor for it.
 TEST_F(NetExPage, NewWebBrowseModeBesideADocumentStartsAnotherEditor) {
   Command(CMD_WEB_NEW);
-  auto other = [&] {
-    struct Find {
-      DWORD own;
-      HWND found;
-    } find = {editor_.pi.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* f = reinterpret_cast<Find*>(p);
-          WCHAR cls[32] = L"";
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid != f->own && IsWindowVisible(w) && GetClassNameW(w, cls, 32) && wcscmp(cls, L"Tarnwick32Class") == 0)
-            f->found = w;
-          return f->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
-  };
-  HWND started = nullptr;
-  const DWORD start = GetTickCount();
-  while (!(started = other()) && GetTickCount() - start < 20000) Settle();
+  HWND started = WaitForOtherEditor(L"");
   ASSERT_NE(started, nullptr) << "no other editor came";
   EXPECT_NE(Title().find(L"tw-netex-page"), std::wstring::npos) << "this window keeps its document";
-  DWORD pid = 0;
-  GetWindowThreadProcessId(started, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  PostMessageW(started, WM_CLOSE, 0, 0);
-  if (process) {
-    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the started editor did not end";
-    CloseHandle(process);
-  }
+  EndOtherEditor(started);
 }
 
 // FTP Save as: the add-in's dialog is handed a copy of the document and the address it
@@ -345,6 +358,87 @@ TEST_F(NetExEditor, FtpSaveAsHandsTheAddinACopyAndTakesTheAddress) {
   CloseHandle(f);
   EXPECT_EQ(std::string(bytes, got), "first\r\n");
   DeleteFileA(saved.c_str());
+}
+
+// FTP Open: the add-in's address dialog in its FTP form (the stand-in has the open type),
+// and the address it answers opened in this empty window as the open type says (read only).
+TEST_F(NetExEditor, FtpOpenTakesTheAddressOfTheAddinsDialog) {
+  Command(CMD_CLOSE_FILE);
+  SettleUntil([&] { return Title().find(L"tw-netex-doc") == std::wstring::npos; });
+  ASSERT_EQ(Title().find(L"tw-netex-doc"), std::wstring::npos) << "the document did not close";
+  Command(CMD_FTP_OPEN);
+  SettleUntil([&] { return Title().find(L"standin.invalid") != std::wstring::npos; });
+  EXPECT_NE(Title().find(L"ftp-form.txt"), std::wstring::npos) << BoxUtf8(Title());
+  EXPECT_NE(Title().find(L"(readonly)"), std::wstring::npos) << "open type 1 is read only: " << BoxUtf8(Title());
+}
+
+// The add-in's options: from the Web menu beside the window (the window takes commands
+// while it is open), from the settings' way in over a window it holds; either ends with
+// Cancel and stores nothing, OK stores the browse-mode box.
+TEST_F(NetExEditor, TheAddinsOptionsOpenBesideTheWindowOrOverIt) {
+  auto options = [&] {
+    struct Find {
+      DWORD pid;
+      HWND found;
+    } find = {editor_.pi.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* f = reinterpret_cast<Find*>(p);
+          DWORD pid = 0;
+          WCHAR caption[80] = L"";
+          GetWindowThreadProcessId(w, &pid);
+          if (pid == f->pid && IsWindowVisible(w) && GetWindowTextW(w, caption, 80) &&
+              wcscmp(caption, L"Detail of using Skyvane Explorer") == 0)
+            f->found = w;
+          return f->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  };
+  auto waitFor = [&](bool open) {
+    const DWORD start = GetTickCount();
+    while ((options() != nullptr) != open && GetTickCount() - start < 20000) Settle();
+    return options();
+  };
+  auto browseMode = [] {
+    HKEY env = OpenSettingsKey("Env", 0);
+    DWORD value = 0, size = sizeof value;
+    RegistryApi.QueryValueEx(env, "TwnetexBrowseMode", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    CloseSettingsKey(env);
+    return value;
+  };
+  const DWORD before = browseMode();
+
+  PostMessageW(frame_, WM_COMMAND, CMD_WEB_DETAIL, 0);
+  HWND dialog = waitFor(true);
+  ASSERT_NE(dialog, nullptr) << "Detail... showed no dialog";
+  EXPECT_TRUE(IsWindowEnabled(top_)) << "the window stays usable beside it";
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the window answers";
+  PostMessageW(frame_, WM_COMMAND, CMD_WEB_DETAIL, 0);
+  Settle();
+  EXPECT_EQ(options(), dialog) << "a second Detail... brings the same one forward";
+  // OK with the browse-mode box turned over stores it.
+  SendMessageW(GetDlgItem(dialog, 1332), BM_CLICK, 0, 0);
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(waitFor(false), nullptr) << "OK did not end it";
+  EXPECT_EQ(browseMode(), before ? 0u : 1u) << "OK stores the box";
+
+  PostMessageW(frame_, WM_COMMAND, CMD_NETWORK_SETTINGS, 0);
+  dialog = waitFor(true);
+  ASSERT_NE(dialog, nullptr) << "the settings' way in showed no dialog";
+  EXPECT_FALSE(IsWindowEnabled(top_)) << "over the window it holds";
+  SendMessageW(GetDlgItem(dialog, 1332), BM_CLICK, 0, 0);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(waitFor(false), nullptr) << "Cancel did not end it";
+  SettleUntil([&] { return IsWindowEnabled(top_) != 0; });
+  EXPECT_TRUE(IsWindowEnabled(top_));
+  EXPECT_EQ(browseMode(), before ? 0u : 1u) << "Cancel stores nothing";
+
+  // Put the user's choice back.
+  HKEY env = OpenSettingsKey("Env", 1);
+  RegistryApi.SetValueEx(env, "TwnetexBrowseMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), sizeof before);
+  CloseSettingsKey(env);
 }
 
 }  // namespace
