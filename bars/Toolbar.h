@@ -20,9 +20,6 @@ constexpr int TOOLBAR_STRIP_FIRST_ID = 500;   // strings and bitmaps 500..531 of
 constexpr int TOOLBAR_ICON_ID = 100;          // an image module's window icon
 constexpr int TOOLBAR_SEARCH_BOX_COMMAND = 378;
 constexpr int TOOLBAR_DEFAULT_COUNT = 16;
-// Items of the bars' own menu, sent to a bar as WM_COMMAND.
-constexpr int TOOLBAR_MENU_FLOAT = 0xE001;
-constexpr int TOOLBAR_MENU_DESIGN = 0xE002;
 
 enum ToolbarStripKind : int32_t { STRIP_PICTURES = 0, STRIP_TEXT = 2, STRIP_PICTURE_TEXT = 3 };
 enum ToolbarKind : int32_t { TOOLBAR_WITH_FILES = 0, TOOLBAR_ADDIN = 1, TOOLBAR_PROGRAM_PICTURES = 2 };
@@ -120,7 +117,7 @@ LRESULT ToolbarFrameMessage(ToolbarState* state, HWND frame, UINT message, WPARA
 void RegisterToolbarClasses(HINSTANCE module);
 // A command of a bar's control as the frame receives it (user menus, encodings, 133).
 void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM lParam);
-// The bars' own menu at a screen point (-1: at the cursor).
+// The bar menu of the toolbar (the bar menu's toolbar kind), at the cursor.
 void ToolbarBarMenu(ToolbarState* state, HWND bar, LPARAM at);
 // A bar window's state: stored from the creation parameter at WM_CREATE (null then), read after.
 ToolbarState* ToolbarBarState(HWND bar, UINT message, LPARAM lParam);
@@ -167,8 +164,6 @@ LRESULT CALLBACK FloatingToolbarProc(HWND window, UINT message, WPARAM wParam, L
 
 // --- the design page (dialog template 116) ------------------------------------------------
 INT_PTR CALLBACK ToolbarDesignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Opens the page as a dialog of its own over the frame; 1 when OK stored a set.
-int RunToolbarDesignDialog(EditorInstance* instance);
 // The same page inside "Toolbar customize": made with the EditorInstance as its creation
 // parameter, it keeps the frame's OK and Cancel (WM_COMMAND IDOK stores the set and ends
 // nothing), and the container's reset message reloads the default set.

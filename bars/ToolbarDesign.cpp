@@ -369,15 +369,3 @@ int ToolbarDetailStored(HWND page) {
   return own && own->stored;
 }
 
-int RunToolbarDesignDialog(EditorInstance* instance) {
-  ToolbarState* state = WindowToolbar(instance);
-  if (!state) return 0;
-  if (!state->ready) {
-    ToolbarApplySettings(state);
-    ToolbarInit(state);
-  }
-  DesignPage page = {state, 1, 0};
-  AppDialogBoxOwnerParamW(instance, 116, instance->hwndFrame, ToolbarDesignProc, reinterpret_cast<LPARAM>(&page));
-  if (page.stored && instance->hwndFrame) ReloadToolbars(state, instance->hwndFrame);
-  return page.stored;
-}

@@ -77,18 +77,6 @@ LRESULT DockedPaint(HWND bar) {
   return 0;
 }
 
-// The bar's own menu: float or dock it, edit its set.
-void BarMenu(ToolbarState* state, HWND bar, LPARAM at) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  AppendMenuW(menu, MF_STRING | (state->floating ? MF_CHECKED : 0), TOOLBAR_MENU_FLOAT, L"&Float");
-  AppendMenuW(menu, MF_STRING, TOOLBAR_MENU_DESIGN, L"Toolbar &detail...");
-  POINT p = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-  if (at == -1) GetCursorPos(&p);
-  TrackPopupMenu(menu, TPM_LEFTBUTTON, p.x, p.y, 0, bar, nullptr);
-  DestroyMenu(menu);
-}
-
 LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
   ToolbarState* state = ToolbarBarState(bar, message, lParam);
   if (!state) return message == WM_CREATE ? 0 : DefWindowProcW(bar, message, wParam, lParam);
@@ -114,7 +102,7 @@ LRESULT CALLBACK DockedBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
       if (wParam == TOOLBAR_TIMER_SEARCH) ToolbarRealTimeSearch(state);
       return 0;
     case WM_CONTEXTMENU:
-      BarMenu(state, bar, lParam);
+      ToolbarBarMenu(state, bar, lParam);
       return 0;
     default:
       return DefWindowProcW(bar, message, wParam, lParam);
@@ -154,7 +142,11 @@ void SetEnvFloat(EditorInstance* instance, const char* name, int value) {
 
 }  // namespace
 
-void ToolbarBarMenu(ToolbarState* state, HWND bar, LPARAM at) { BarMenu(state, bar, at); }
+void ToolbarBarMenu(ToolbarState* state, HWND, LPARAM) {
+  // The toolbar's bar menu, docked or floating (the frame's own right click in the bar's
+  // room shows the same).
+  BarContextMenu(state->instance, BAR_MENU_TOOLBAR, 0, nullptr, 0);
+}
 
 ToolbarState* ToolbarBarState(HWND bar, UINT message, LPARAM lParam) {
   if (message == WM_CREATE) {
@@ -394,17 +386,6 @@ void ToolbarForwardCommand(ToolbarState* state, HWND bar, WPARAM wParam, LPARAM 
   (void)lParam;
   HWND frame = state->instance->hwndFrame;
   if (!frame) return;
-  if (LOWORD(wParam) == TOOLBAR_MENU_FLOAT) {
-    EditorInstance* instance = state->instance;
-    Env(instance).Float = state->floating ? 0 : 1;
-    SetEnvFloat(instance, "Float", Env(instance).Float);
-    ApplyToolbarEnvironment(instance);
-    return;
-  }
-  if (LOWORD(wParam) == TOOLBAR_MENU_DESIGN) {
-    RunToolbarDesignDialog(state->instance);
-    return;
-  }
   WPARAM command = wParam;
   if (LOWORD(wParam) == CMD_QUIT_WITHOUT_SAVING) command = MAKEWPARAM(kQuitWithoutSavingForwarded, HIWORD(wParam));
   // The frame runs its command as if it came from the menu (no control handle).

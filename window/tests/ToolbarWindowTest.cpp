@@ -100,6 +100,21 @@ class ToolbarWindow : public ::testing::Test {
     PostMessageW(Control(), WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(Control(), WM_LBUTTONUP, 0, at);
   }
+  // The toolbar's bar menu by a right click on its bar, and its item of the mnemonic key.
+  void ChooseFromBarMenu(HWND bar, WCHAR key) {
+    PostMessageW(bar, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar), -1);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleWindowOf(L"#32768")) != nullptr; })) << "no bar menu";
+    PostMessageW(menu, WM_CHAR, key, 0);
+  }
+  HWND VisibleWindowOf(const WCHAR* cls) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == editor_.pi.dwProcessId && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+  }
   POINT Caret() {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
@@ -249,7 +264,7 @@ TEST_F(ToolbarWindow, FloatsAndDocksAgain) {
   RECT text;
   GetWindowRect(text_, &text);
   const LONG dockedTop = text.top;
-  PostMessageW(Docked(), WM_COMMAND, TOOLBAR_MENU_FLOAT, 0);
+  ChooseFromBarMenu(Control(), L'f');
   HWND floating = FindWindowOf(editor_.pi.dwProcessId, L"TW32TOOLBARFLOAT", kWaitMs);
   ASSERT_NE(floating, nullptr) << "no floating bar";
   EXPECT_TRUE(WaitFor([&] { return Docked() == nullptr; }));
@@ -269,7 +284,7 @@ TEST_F(ToolbarWindow, FloatsAndDocksAgain) {
   EXPECT_TRUE(WaitFor([&] { return Read("tarnmbar\\General", "BoxPosX") == 70u; }));
   EXPECT_EQ(Read("tarnmbar\\General", "BoxPosY"), 80u);
 
-  PostMessageW(floating, WM_COMMAND, TOOLBAR_MENU_FLOAT, 0);
+  ChooseFromBarMenu(Control(), L'f');
   EXPECT_TRUE(WaitFor([&] { return Docked() != nullptr && !IsWindow(floating); }));
   EXPECT_TRUE(WaitFor([&] {
     GetWindowRect(text_, &text);
@@ -280,9 +295,17 @@ TEST_F(ToolbarWindow, FloatsAndDocksAgain) {
 
 TEST_F(ToolbarWindow, DesignDialogEditsTheSetAndTheResultPersists) {
   Start("text\r\n");
-  PostMessageW(Docked(), WM_COMMAND, TOOLBAR_MENU_DESIGN, 0);
-  HWND dialog = WaitForBoxOf(editor_.pi.dwProcessId, {}, kWaitMs).window;
-  ASSERT_NE(dialog, nullptr) << "no design dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
+  ChooseFromBarMenu(Control(), L'd');
+  HWND frame = WaitForBoxOf(editor_.pi.dwProcessId, {}, kWaitMs).window;
+  ASSERT_NE(frame, nullptr) << "no design dialog;" << BoxesShownBy(editor_.pi.dwProcessId);
+  // "Detail..." opens the toolbar settings at their first page, the button set: a dialog
+  // inside the settings' frame.
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w = FindWindowExW(frame, nullptr, L"#32770", nullptr); w && !dialog; w = FindWindowExW(frame, w, L"#32770", nullptr))
+      if (IsWindowVisible(w) && GetDlgItem(w, 1000)) dialog = w;
+    return dialog != nullptr;
+  })) << "the button-set page is not shown";
   HWND set = GetDlgItem(dialog, 1000), commands = GetDlgItem(dialog, 137);
   ASSERT_EQ(Send(set, LB_GETCOUNT, 0, 0), TOOLBAR_DEFAULT_COUNT + 1) << "the set and its end row";
   auto select = [&](HWND list, int id, int row) {
@@ -301,8 +324,8 @@ TEST_F(ToolbarWindow, DesignDialogEditsTheSetAndTheResultPersists) {
   press(1001);           // Add before the row still selected in the set (Open)
   press(1001);           // a second separator is never questioned
   EXPECT_EQ(Send(set, LB_GETCOUNT, 0, 0), TOOLBAR_DEFAULT_COUNT + 2);
-  press(IDOK);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+  PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(frame); }));
 
   EXPECT_EQ(Read("tarnmbar\\General", "BarSelect"), 0u);
   EXPECT_EQ(Read("tarnmbar\\Bar0", "Sum"), static_cast<DWORD>(TOOLBAR_DEFAULT_COUNT + 1));
