@@ -331,6 +331,38 @@ TEST(MacroProcess, LoadingHighlightWordsKeepsTheStoredConfigurations) {
   }
 }
 
+// findspecial 2 goes to what the load made of a NUL byte (NullCharConv 2 keeps it as the
+// escape of the unit 0): the macro runs once the load's report about the NUL is closed, as
+// a user closes it, and the file written back holds the NUL where it was. (The file is
+// not called "nul.txt": that name is the system's null device.)
+TEST(MacroProcess, FindSpecialTwoGoesToTheNulTheLoadKept) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "NullCharConv", 2);
+  MacroFolder folder;
+  const std::string doc = folder.Put("zero.txt", std::string("ab\0cd\r\n", 7));
+  const std::string macro = folder.Put("zero.mac", "findspecial 2, 0, 0;\r\ninsert \"@\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  const std::string want("ab@\0cd\r\n", 8);
+  std::string answered;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (HWND box = StandingBoxOf(editor.editor.pi.dwProcessId)) {
+          // The load's report ("File information") is closed with Cancel, as a user closes it.
+          answered += ReadBox(box).Caption() + "; ";
+          PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+          WaitBoxGone(box);
+        }
+        return SizeOf(doc) == static_cast<int64_t>(want.size()) && ReadFileBytes(doc) == want;
+      },
+      RunningEditor::kWaitMs))
+      << "the document holds \"" << ReadFileBytes(doc) << "\"; boxes answered: " << answered
+      << WindowsOfProcess(editor.editor);
+  editor.Close();
+}
+
 // The macro-file dialog of the editor (Execute macro, Load record, Save record): its name
 // box, once it stands.
 HWND MacroFileDialogName(RunningEditor& editor, HWND* dialog) {
