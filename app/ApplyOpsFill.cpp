@@ -28,6 +28,7 @@
 #include "shell/ShellPaths.h"
 #include "text/Rows.h"
 #include "bars/FunctionKeyBar.h"
+#include "bars/HeadlineBar.h"
 #include "window/HistoryMenus.h"
 #include "window/IconWorker.h"
 #include "window/MenuParts.h"
@@ -217,7 +218,11 @@ void CloseOutline(EditorInstance* instance) {
   if (instance->outlinePane && instance->outlinePane->window) DestroyOutlinePane(instance->outlinePane);
 }
 
-void OpenOutline(EditorInstance* instance, int) { ApplyOutlinePane(instance); }
+// The pane, and the headline bar beside it, take the lists' font of the settings anew.
+void OpenOutline(EditorInstance* instance, int) {
+  ApplyOutlinePane(instance);
+  FollowHeadlineBarFont(instance);
+}
 
 void RefreshOutlineList(EditorInstance* instance, int now) {
   if (instance->outlinePane && instance->outlinePane->window) ScheduleOutlineUpdate(instance->outlinePane, now);

@@ -882,6 +882,15 @@ int HeadlineBarHeight(EditorInstance* instance) {
   return r.bottom;
 }
 
+void FollowHeadlineBarFont(EditorInstance* instance) {
+  if (!instance->headlineFont) return;   // not made yet: its first use reads the settings
+  DropBarFont(instance);
+  if (!instance->headlineBar) return;
+  // The height follows the font: the frame lays the bar out again, and it is drawn anew.
+  instance->bars->relayoutClient(instance, 0);
+  InvalidateRect(instance->headlineBar, nullptr, FALSE);
+}
+
 void ToggleHeadlineBar(EditorInstance* instance) {
   instance->config.live.fields.config.OutlineBar ^= 1;
   instance->bars->keepOrSaveViewConfig(instance);

@@ -107,6 +107,9 @@ int HeadlineBarHitTest(EditorInstance* instance, POINT point);
 // The font the bar lays out and draws its text in (the outline lists' font laid flat),
 // made on the first use and owned by the bar; the stock GUI font when none could be made.
 HFONT HeadlineBarFont(EditorInstance* instance);
+// The lists' font of the settings changed: the bar's font is made again from them on its
+// next use, and a standing bar is laid out (its height follows the font) and drawn anew.
+void FollowHeadlineBarFont(EditorInstance* instance);
 // The facts of the window now.
 void HeadlineFactsOf(EditorInstance* instance, HeadlineFacts* facts);
 // The outline menu of the bar: the range-edit form or the outline form, default item at

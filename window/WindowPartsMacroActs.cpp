@@ -33,6 +33,7 @@
 #include "shell/EditorProcesses.h"
 #include "shell/ProgramHost.h"
 #include "shell/TabGroups.h"
+#include "shell/WindowDoc.h"
 #include "shell/WindowQueries.h"
 #include "text/Folds.h"
 #include "text/TextStore.h"
@@ -346,12 +347,21 @@ int64_t MacroWindowAction(EditorInstance* instance, int action, MacroActionArgs*
       SendMessageW(instance->hwndClient, WMX_KEYASSIGN_CHANGED, 0, 0);
       BroadcastToEditors(instance, WMX_KEYASSIGN_CHANGED, 0);
       return 1;
-    case MACRO_ACT_INVALIDATE_HILIGHT:
+    case MACRO_ACT_INVALIDATE_HILIGHT: {
       if (instance->outlinePane) RefreshOutline(instance->outlinePane, 1, 0);
       program->applyViewConfig(instance, 0);
-      if (args->n[0]) BroadcastToEditors(instance, WMX_CONFIG_CHANGED, 0);
       if (instance->hwndClient) InvalidateRect(instance->hwndClient, nullptr, TRUE);
+      // Mode 0, or a configuration already differing from its stored one: the words stay
+      // the window's until the configuration is saved. Otherwise they are stored at once.
+      if (args->n[0] || instance->client.configChanged) {
+        instance->client.configChanged = 1;
+        return 1;
+      }
+      char name[CONFIG_NAME_BYTES];
+      DocumentConfigKey(instance, name);
+      SaveFileTypeConfig(&instance->config, name[0] ? name : nullptr, 0);
       return 1;
+    }
     case MACRO_ACT_HISTORY_MENUS:
       RebuildHistoryMenus(instance, 1, 1);
       return 1;

@@ -236,33 +236,6 @@ int CaretHeight(HWND frame, HWND text) {
   return height;
 }
 
-// An association of the test's own and its stored configuration (so that the dialog's
-// list has it), for the tests whose OK saves: no other test's configuration changes.
-// Both are removed when it ends.
-struct OwnConfiguration {
-  OwnConfiguration(const char* extension, const char* name) : extension(extension), name(name) {
-    BindEditorsRegistryTable();
-    Forget();
-    HKEY association = OpenSettingsKey(extension, 1);
-    WriteSettingString(association, nullptr, name);
-    CloseSettingsKey(association);
-    HKEY own = OpenSettingsKey((std::string("Config\\") + name).c_str(), 1);
-    WriteSettingDword(own, "FontPoint", 10);
-    CloseSettingsKey(own);
-  }
-  ~OwnConfiguration() { Forget(); }
-  void Forget() {
-    HKEY product = OpenSettingsKey(nullptr, 1);
-    RegistryDeleteKeyTree(product, extension);
-    CloseSettingsKey(product);
-    HKEY configs = OpenSettingsKey("Config", 1);
-    RegistryDeleteKeyTree(configs, name);
-    CloseSettingsKey(configs);
-  }
-  const char* extension;
-  const char* name;
-};
-
 // The configuration dialog opens at a page of the test's choice (Config "PreSelect"); the
 // page it held is put back when the test ends.
 struct PreSelectedPage {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "app/tests/EditorProcessSupport.h"
 #include "app/tests/RealEditorAnswers.h"
 #include "config/CommandNumbers.h"
+#include "config/StoredWords.h"
 #include "files/tests/FileTestUtil.h"
+#include "platform/CheckedAlloc.h"
 #include "platform/Messages.h"
 #include "window/tests/RunningEditor.h"
 
@@ -104,6 +107,7 @@ std::wstring StartupMacroLine(const std::string& macro, const std::string& docum
 // runs a start-up macro; the case holds when the files on disk say so.
 TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
   PrepareEditorSettings();
+  NameTheCConfiguration();
   const MacroCase cases[] = {
       {"insertfile puts the other file's text at the caret",
        {{"doc.txt", "A"}, {"ins.txt", "B\r\n"}},
@@ -155,6 +159,14 @@ TEST(MacroProcess, StatementsThatTouchTheWindowLeaveTheirFiles) {
        "$a = getcolormarker(0x31);\r\nloadhilight \"%Dc.hilight\", 0, 8;\r\n$b = getcolormarker(0x31);\r\n"
        "gofileend;\r\ninsert $b;\r\nif ($a == $b) {\r\n  insert \"=before\";\r\n}\r\nsave;\r\n",
        {{"doc.txt", "x00123456"}}, {}},
+      // Read at one moment, the colours inside the highlighted word and past it are the
+      // line highlight's, and no longer the plain text's read before the load.
+      {"getcolormarker past a highlighted line's text reads the line highlight's colours",
+       {{"key.c", "KEY\r\n"}, {"w.hilight", "<ColorSet>\r\n/[6][0]:0x00ABCDEF\r\n<HilightWord>\r\n5,KEY\r\n"}},
+       "golineend;\r\n$p = getcolormarker(0x31);\r\nloadhilight \"%Dw.hilight\", 0, 9;\r\ngolinetop;\r\n"
+       "$i = getcolormarker(0x31);\r\ngolineend;\r\n$e = getcolormarker(0x31);\r\ngofileend;\r\n"
+       "insert str($i == $e) + str($e != $p);\r\nsave;\r\n",
+       {{"key.c", "KEY\r\n11"}}, {}},
       {"marked tells a marked line",
        {{"doc.txt", "a\r\nb\r\n"}},
        "clearallmark;\r\n$m = str(marked);\r\nsetmark;\r\n$m = $m + str(marked);\r\ndown;\r\n$m = $m + str(marked);\r\n"
@@ -226,6 +238,128 @@ TEST(MacroProcess, ConfigurationStatementsReachTheView) {
   editor.Command(CMD_TOP_OF_FILE);
   editor.Command(CMD_TO_BOTTOM_OF_LINE);
   EXPECT_EQ(column(), 13) << "the caret after a tab of 12 and one letter";
+  editor.Close();
+}
+
+// The stored configurations, sorted, and the name ".c" is associated with.
+std::vector<std::string> StoredConfigurations() {
+  std::vector<std::string> out;
+  HKEY key = OpenSettingsKey("Config", 0);
+  if (!key) return out;
+  char name[300];
+  for (DWORD i = 0; RegistryApi.EnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; i++) out.push_back(name);
+  CloseSettingsKey(key);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string CAssociation() {
+  HKEY key = OpenSettingsKey(".c", 0);
+  if (!key) return "<none>";
+  char value[300] = "";
+  ReadSettingString(key, nullptr, value, sizeof value);
+  CloseSettingsKey(key);
+  return value;
+}
+
+// Runs the macro on the document in one editor start and closes the editor once the
+// document has grown (the macro saved it); the document's bytes then.
+std::string RunOnce(MacroFolder& folder, const std::string& doc, const std::string& text) {
+  const std::string macro = folder.Put("once.mac", text);
+  RunningEditor editor;
+  EXPECT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  const int64_t before = SizeOf(doc);
+  EXPECT_TRUE(WaitFor([&] { return SizeOf(doc) > before; }, RunningEditor::kWaitMs))
+      << "the macro did not save: " << WindowsOfProcess(editor.editor);
+  EXPECT_EQ(FindWindowOf(editor.editor.pi.dwProcessId, L"#32770", 0), nullptr)
+      << "a statement asked or failed: " << WindowsOfProcess(editor.editor);
+  DismissBoxesOf(editor.editor.pi.dwProcessId, 5000);
+  editor.Close();
+  EXPECT_NE(editor.editor.Wait(0), STILL_ACTIVE) << "the editor did not end";
+  return ReadFileBytes(doc);
+}
+
+// The words of a configuration as stored (the entries' bytes), or "" without any.
+std::string StoredWords(const std::string& config) {
+  HKEY key = OpenSettingsKey(("Config\\" + config).c_str(), 0);
+  if (!key) return "";
+  void* block = nullptr;
+  int size = 0;
+  ReadStoredHilightWords(key, &block, &size);
+  CloseSettingsKey(key);
+  std::string words(static_cast<const char*>(block ? block : ""), block ? size : 0);
+  if (block) TW_FREE(block);
+  return words;
+}
+
+// loadhilight mode 0 loads the words into the window's configuration and marks it changed;
+// any other mode stores them at once. Either way the stored configurations and the
+// associations stay as they were once the editor has ended, and the next editor opens the
+// file type under its configuration. (Later editors once opened C files under no
+// configuration after such a load: a test before it in the lane had written under "Config"
+// before any editor's first start, which the program takes for a tree a user emptied.)
+TEST(MacroProcess, LoadingHighlightWordsKeepsTheStoredConfigurations) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  NameTheCConfiguration();
+  OwnConfiguration own(".twhl", "TwHilightTest");
+  MacroFolder folder;
+  folder.Put("w.hilight", "<HilightWord>\r\n5,TWHLWORD\r\n");
+  const std::string name = "insert currentconfigset;\r\nsave;\r\n";
+  struct Case {
+    const char* document;
+    const char* mode;
+    const char* config;
+    bool stored;   // the words are in the stored configuration afterwards
+  } cases[] = {
+      {"key.c", "0", "C source file", false},
+      {"key.twhl", "1", "TwHilightTest", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.document) + ", mode " + c.mode);
+    const std::vector<std::string> stored = StoredConfigurations();
+    ASSERT_NE(std::find(stored.begin(), stored.end(), c.config), stored.end());
+    const std::string doc = folder.Put(c.document, "");
+    EXPECT_EQ(RunOnce(folder, doc, Expand(std::string("loadhilight \"%Dw.hilight\", ") + c.mode + ", 1;\r\n" + name,
+                                         folder.path)),
+              c.config);
+    EXPECT_EQ(StoredConfigurations(), stored);
+    EXPECT_EQ(CAssociation(), "C source file");
+    EXPECT_EQ(StoredWords(c.config).find("TWHLWORD") != std::string::npos, c.stored);
+    const std::string later = folder.Put(std::string("later") + strchr(c.document, '.'), "");
+    EXPECT_EQ(RunOnce(folder, later, name), c.config) << "the next editor's file";
+  }
+}
+
+// findspecial 2 goes to what the load made of a NUL byte (NullCharConv 2 keeps it as the
+// escape of the unit 0): the macro runs once the load's report about the NUL is closed, as
+// a user closes it, and the file written back holds the NUL where it was. (The file is
+// not called "nul.txt": that name is the system's null device.)
+TEST(MacroProcess, FindSpecialTwoGoesToTheNulTheLoadKept) {
+  PrepareEditorSettings();
+  ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
+  KeptValues kept;
+  kept.Write("Env", "NullCharConv", 2);
+  MacroFolder folder;
+  const std::string doc = folder.Put("zero.txt", std::string("ab\0cd\r\n", 7));
+  const std::string macro = folder.Put("zero.mac", "findspecial 2, 0, 0;\r\ninsert \"@\";\r\nsave;\r\n");
+  RunningEditor editor;
+  ASSERT_TRUE(editor.StartWith(StartupMacroLine(macro, doc))) << WindowsOfProcess(editor.editor);
+  const std::string want("ab@\0cd\r\n", 8);
+  std::string answered;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (HWND box = StandingBoxOf(editor.editor.pi.dwProcessId)) {
+          // The load's report ("File information") is closed with Cancel, as a user closes it.
+          answered += ReadBox(box).Caption() + "; ";
+          PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+          WaitBoxGone(box);
+        }
+        return SizeOf(doc) == static_cast<int64_t>(want.size()) && ReadFileBytes(doc) == want;
+      },
+      RunningEditor::kWaitMs))
+      << "the document holds \"" << ReadFileBytes(doc) << "\"; boxes answered: " << answered
+      << WindowsOfProcess(editor.editor);
   editor.Close();
 }
 

@@ -578,7 +578,7 @@ std::vector<std::string> TemporaryCopies() {
 }
 
 // localgrep lists the changed document's own lines in a new window (from a copy of the
-// text, which does not stay behind) and the macro goes on there.
+// text, which does not stay behind), under the document's name, and the macro goes on there.
 TEST_F(GrepWindow, LocalGrepListsTheChangedDocumentInANewWindowAndTheMacroFollows) {
   const std::string doc = Temp("tw-localgrep.txt");
   WriteBytes(doc, "alpha\r\nneedle one\r\nbeta\r\n");
@@ -587,8 +587,10 @@ TEST_F(GrepWindow, LocalGrepListsTheChangedDocumentInANewWindowAndTheMacroFollow
   const std::vector<std::string> copiesBefore = TemporaryCopies();
   Start(L"/x \"" + Wide(macro) + L"\" \"" + Wide(doc) + L"\"");
   const std::string result = WaitForContent(out, "needle one");
-  EXPECT_NE(result.find("(1): needle added alpha"), std::string::npos) << result;
-  EXPECT_NE(result.find("(2): needle one"), std::string::npos) << result;
+  // The hit lines name the editor the grep was started over: the first editor below the
+  // result window.
+  EXPECT_NE(result.find("tw-localgrep.txt(1): needle added alpha"), std::string::npos) << result;
+  EXPECT_NE(result.find("tw-localgrep.txt(2): needle one"), std::string::npos) << result;
   EXPECT_EQ(result.find("beta"), std::string::npos) << result;
   EXPECT_EQ(ReadBytes(doc), "alpha\r\nneedle one\r\nbeta\r\n") << "the document was saved";
   EXPECT_EQ(TemporaryCopies(), copiesBefore) << "a temporary copy stayed behind";

@@ -562,6 +562,35 @@ TEST_F(OutlineBigListFont, TheHeadlineBarTakesTheListFontsHeight) {
   SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
 }
 
+// The list font changed in the settings while the bar stands (another window saved the
+// configuration): the bar takes the new font's height without being made again.
+TEST_F(OutlinePane, TheHeadlineBarFollowsTheListFontOfTheSettings) {
+  Settle();
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = FindWindowExW(frame_, nullptr, L"Static", nullptr)) != nullptr; }));
+  auto height = [&] {
+    RECT r;
+    GetClientRect(bar, &r);
+    return static_cast<int>(r.bottom);
+  };
+  const int before = height();
+  auto listFont = [&](const char* font) {
+    HKEY key = OpenSettingsKey("Default", 1);
+    if (font) WriteSettingString(key, "ClistFont", font);
+    else RegistryApi.DeleteValue(key, "ClistFont");
+    CloseSettingsKey(key);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(text_, WMX_CONFIG_CHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  };
+  listFont("28,IPAGothic");
+  EXPECT_TRUE(WaitFor([&] { return height() >= 37; })) << "the bar stayed " << height() << " px high";
+  EXPECT_EQ(FindWindowExW(frame_, nullptr, L"Static", nullptr), bar) << "the bar was made again";
+  listFont(nullptr);
+  EXPECT_TRUE(WaitFor([&] { return height() == before; })) << "the bar is " << height() << " px, was " << before;
+  SendMessageW(frame_, WM_COMMAND, CMD_HEADLINE_BAR, 0);
+}
+
 }  // namespace
 
 #include "app/tests/EditorTestSupport.h"
