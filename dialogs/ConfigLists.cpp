@@ -109,7 +109,7 @@ int CALLBACK HilightWordCompare(LPARAM item1, LPARAM item2, LPARAM sortInfo) {
   a[0] = b[0] = 0;
   ListViewGetItemCp(sort->codePage, sort->list, &one);
   ListViewGetItemCp(sort->codePage, sort->list, &two);
-  return CompareHilightWords(a, static_cast<int>(one.lParam), b, static_cast<int>(two.lParam), sort->column,
+  return CompareHilightWords(a, static_cast<int>(one.lParam & 0xFF), b, static_cast<int>(two.lParam & 0xFF), sort->column,
                              sort->descending);
 }
 
@@ -165,12 +165,14 @@ int GetTreeRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text) {
   return ParseTreeLine(buffer, entry);
 }
 
+int HilightWordRowData(int attribute) { return (attribute & 1) ? attribute & 0xFF : (attribute & 0xFE) | 0x100; }
+
 void SetHilightWordRow(UINT codePage, HWND list, int row, const char* word, int attribute) {
   LVITEMA item = {};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = row;
   item.pszText = const_cast<char*>(word);
-  item.lParam = attribute;
+  item.lParam = HilightWordRowData(attribute);
   if (row >= ListView_GetItemCount(list)) {
     item.iItem = ListView_GetItemCount(list);
     ListViewInsertItemCp(codePage, list, &item);
@@ -191,7 +193,7 @@ int WriteBackHilightWords(SettingsContext* context, HWND list, UINT codePage) {
     item.pszText = word;
     item.cchTextMax = sizeof word;
     ListViewGetItemCp(codePage, list, &item);
-    const int attribute = static_cast<int>(item.lParam);
+    const int attribute = static_cast<int>(item.lParam & 0xFF);
     if ((attribute & WORD_REGEX) && !RegexOk(context, word)) return 0;
     if (!AddHilightWord(part, attribute, word)) return 0;
   }

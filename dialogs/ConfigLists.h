@@ -53,6 +53,9 @@ void SetMultiRow(UINT codePage, HWND list, int row, const uint8_t* entry);
 int GetMultiRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text);
 void SetTreeRow(UINT codePage, HWND list, int row, const uint8_t* entry);
 int GetTreeRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text);
+// A word row's item data: the attribute, with 0x100 added when its bit 0 is clear; the
+// low byte is the attribute.
+int HilightWordRowData(int attribute);
 void SetHilightWordRow(UINT codePage, HWND list, int row, const char* word, int attribute);
 
 // The lists back into the live record, checking regular expressions as they go. 1 when
