@@ -1080,6 +1080,20 @@ TEST_F(ConfigKit, TheHighlightPageEditsItsWordsUntilOk) {
     }
     d.Check(LiveWords(LiveSettings(context)) == (std::vector<std::string>{"48:beta", "31:al.ha"}),
             "the live record keeps its words while the page stands");
+    // The word menu's "Jump to color setting": the Design page shows gamma's slot (Especially1, 5).
+    SelectListRow(list, 0);
+    static NMHDR rightClick;
+    rightClick = {list, IDC_HL_WORDS, static_cast<UINT>(NM_RCLICK)};
+    PostMessageW(page, WM_NOTIFY, IDC_HL_WORDS, reinterpret_cast<LPARAM>(&rightClick));
+    if (ChooseMenuItem(d, 2)) {
+      HWND design = PageWith(frame, IDC_DESIGN_LIST);
+      HWND items = design ? GetDlgItem(design, IDC_DESIGN_LIST) : nullptr;
+      d.WaitFor([&] { return design && IsWindowVisible(design); }, 5000, "the Design page shown");
+      const LRESULT at = items ? SendMessageW(items, LB_GETCURSEL, 0, 0) : -1;
+      const LRESULT row = at >= 0 ? SendMessageW(items, LB_GETITEMDATA, at, 0) & 0xFFFF : -1;
+      d.Check(row >= 0 && row < COLOR_ITEM_COUNT && ColorItemTable[row].slot == 5,
+              "the Design page's item of slot 5 is selected");
+    }
     PostMessageW(frame, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_HILIGHT));
