@@ -187,6 +187,8 @@ void InitHilightPage(SettingsContext* context, HWND page) {
   EditorInstance* instance = context->instance;
   s->codePage = instance && instance->fontSet.codePage ? instance->fontSet.codePage : CP_ACP;
   SetPropW(page, kStateProp, s);
+  // Owner-drawn, so that "Show" draws each kind in its colours.
+  RecreateListForFont(page, IDC_HL_WORDS, 1);
   HWND list = WordList(page);
   s->sort.list = list;
   s->sort.codePage = s->codePage;
@@ -416,6 +418,60 @@ bool HilightPageNotify(SettingsContext* context, HWND page, const NMHDR* header)
   }
 }
 
+// A row: the word and its search kind in the list's colours, its colour kind as a sample
+// in the colours of its slot (the button colours while the list is disabled).
+void DrawWordRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* item) {
+  HilightPageState* s = StateOf(page);
+  if (!s || item->itemID == static_cast<UINT>(-1)) return;
+  HWND list = item->hwndItem;
+  const bool enabled = IsWindowEnabled(list) != 0;
+  COLORREF text, back;
+  if (enabled) {
+    GetListItemColors(item, &text, &back);
+  } else {
+    text = GetSysColor(COLOR_BTNTEXT);
+    back = GetSysColor(COLOR_BTNFACE);
+  }
+  HDC dc = item->hDC;
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &item->rcItem, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  char word[HILIGHT_WORD_BYTES] = "";
+  LVITEMA row = {};
+  row.mask = LVIF_TEXT | LVIF_PARAM;
+  row.iItem = static_cast<int>(item->itemID);
+  row.pszText = word;
+  row.cchTextMax = sizeof word;
+  ListViewGetItemCp(s->codePage, list, &row);
+  const int attribute = static_cast<int>(row.lParam & 0xFF);
+  char cells[2][64] = {};
+  DescribeHilightWordSearch(attribute, cells[0], sizeof cells[0]);
+  DescribeHilightWordShow(attribute, cells[1], sizeof cells[1]);
+  int left = item->rcItem.left;
+  for (int column = 0; column < 3; ++column) {
+    const int width = ListView_GetColumnWidth(list, column);
+    RECT cell = {left, item->rcItem.top, left + width, item->rcItem.bottom};
+    left += width;
+    WCHAR wide[HILIGHT_WORD_BYTES];
+    if (column == 0) MultiByteToWideChar(s->codePage, 0, word, -1, wide, HILIGHT_WORD_BYTES);
+    else InternalToWideN(wide, cells[column - 1], HILIGHT_WORD_BYTES);
+    COLORREF ink = text;
+    if (column == 2 && enabled) {
+      COLORREF sampleBack;
+      uint32_t style = 0;
+      SlotSampleColors(context, HilightWordColorSlot(attribute), &ink, &sampleBack, &style);
+      HBRUSH sample = CreateSolidBrush(sampleBack);
+      FillRect(dc, &cell, sample);
+      DeleteObject(sample);
+    }
+    cell.left += 4;
+    SetTextColor(dc, ink);
+    DrawTextW(dc, wide, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  if ((item->itemState & ODS_FOCUS) && GetFocus() == list) DrawFocusRect(dc, &item->rcItem);
+}
+
 const EnvPageRoutines kHilightRoutines = {LoadHilightPage, StoreHilightPage, ResetHilightPage, HilightPageCommand,
                                           nullptr,         nullptr,          nullptr};
 
@@ -643,6 +699,18 @@ INT_PTR HilightPageProc(SettingsContext* context, HWND page, UINT message, WPARA
       break;
     case WM_NOTIFY:
       if (HilightPageNotify(context, page, reinterpret_cast<const NMHDR*>(lParam))) return TRUE;
+      break;
+    case WM_MEASUREITEM:
+      if (wParam == IDC_HL_WORDS) {
+        ScaleByDlgFont(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (wParam == IDC_HL_WORDS) {
+        DrawWordRow(context, page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
       break;
     case WMX_PAGE_QUERYCANCEL:
       if ((wParam == IDOK || wParam == IDC_PAGE_APPLY) && HilightPageVeto(context, page)) return PageVeto(page);
