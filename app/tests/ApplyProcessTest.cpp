@@ -596,6 +596,54 @@ TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
   }, 10000)) << std::hex << "the word shows in 0x" << chosen;
 }
 
+// The Highlight page's "Sa&ve..." opens the settings-file dialog; its "&Browse..." puts a
+// file chosen in the folder the dialog shows into the name box as its name alone, and one
+// chosen elsewhere with its whole path.
+TEST_F(ApplyProcess, TheSettingsFileDialogsBrowseFillsTheName) {
+  PreSelectedPage opensAt(9);   // the Highlight page
+  Start(L"tw_cfgbrowse", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr, page = nullptr, files = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  if (dialog) EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_SAVE)) != nullptr; }, 5000));
+  if (!page) return;
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_HL_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_HL_SAVE)));
+  ASSERT_TRUE(WaitFor([&] { return (files = DialogOf(pid, L"Save highlights")) != nullptr; }, 10000))
+      << "\"Sa&ve...\" opened the settings-file dialog";
+  WCHAR folder[MAX_PATH] = L"";
+  GetDlgItemTextW(files, IDC_SF_FOLDER, folder, MAX_PATH);
+  EXPECT_NE(0, folder[0]) << "the dialog shows its folder";
+  WCHAR temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring outside = std::wstring(temp) + L"tw_elsewhere.hilight";
+  const struct {
+    std::wstring chosen, shown;
+  } cases[] = {{std::wstring(folder) + L"\\tw_browse.hilight", L"tw_browse.hilight"}, {outside, outside}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(BoxUtf8(c.chosen));
+    PostMessageW(files, WM_COMMAND, MAKEWPARAM(IDC_SF_BROWSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(files, IDC_SF_BROWSE)));
+    HWND browse = nullptr, box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (browse = DialogOf(pid, L"Browse")) != nullptr; }, 10000)) << "the file dialog";
+    EXPECT_TRUE(WaitFor([&] { return (box = FileNameEditOf(browse)) != nullptr; }, 5000)) << "its name box";
+    if (box) SetWindowTextW(box, c.chosen.c_str());
+    PostMessageW(browse, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(browse, IDOK)));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(browse); }, 10000)) << "the file dialog closed";
+    WCHAR name[MAX_PATH] = L"";
+    EXPECT_TRUE(WaitFor([&] {
+      GetDlgItemTextW(files, IDC_SF_NAME, name, MAX_PATH);
+      return _wcsicmp(name, c.shown.c_str()) == 0;
+    }, 5000)) << "the name box shows " << BoxUtf8(name);
+  }
+  PostMessageW(files, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(files); }, 5000));
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+}
+
 // The caret's left edge in an editor's text window, brought to the front.
 int CaretLeft(HWND frame, HWND text) {
   SetForegroundWindow(frame);

@@ -1286,4 +1286,3 @@ TEST_F(ConfigKit, TheListPagesTreeDefinitions) {
   EXPECT_LE(QuerySettingSize(key, "TreeWord"), 0) << "no \"TreeWord\" left";
   CloseSettingsKey(key);
 }
-
