@@ -431,3 +431,10 @@
 #define IDS_HL_COLUMN_STRING 550       // "String"
 #define IDS_HL_COLUMN_SHOW 551         // "Show"
 #define IDS_HL_COLUMN_SEARCH 552       // "Search"
+
+// --- #ifdef values (template 1555): copies of the Multi line comment page's four lists ------
+#define IDD_IFDEF_VALUES 1555
+#define IDC_IFDEF_VALID_DEFINE 1291     // "Valid &define value for #ifdef"
+#define IDC_IFDEF_INVALID_DEFINE 1295   // "Invalid d&efine value for #ifdef"
+#define IDC_IFDEF_VALID_IF 1297         // "Valid &value for #if"
+#define IDC_IFDEF_INVALID_IF 1298       // "Invalid value for #if"

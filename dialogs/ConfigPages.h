@@ -52,3 +52,6 @@ void UpdateTreeAutoNote(HWND page, HWND list);
 // that keeps the previous level), the kind's name, the string (the highlight item's name for
 // kind 0) and the group. Each cell holds capacity bytes.
 void DescribeTreeRow(const uint8_t* entry, int row, char* level, char* kind, char* text, char* group, int capacity);
+// "#ifdef values" (template 1555) over the Multi line comment page: the page's four lists
+// (1291, 1295, 1297, 1298) copied in, and back on OK (the page stores them with its own OK).
+INT_PTR OpenIfdefValuesDialog(SettingsContext* context, HWND page);

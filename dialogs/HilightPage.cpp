@@ -649,7 +649,64 @@ INT_PTR CALLBACK WordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+// --- "#ifdef values" -------------------------------------------------------------------------------
+
+const int kIfdefLists[] = {IDC_IFDEF_VALID_DEFINE, IDC_IFDEF_INVALID_DEFINE, IDC_IFDEF_VALID_IF, IDC_IFDEF_INVALID_IF};
+
+// One list's text from one window's edit to the other's (UTF-16, so nothing is lost).
+void CopyListText(HWND from, HWND to, int id) {
+  const int length = GetWindowTextLengthW(GetDlgItem(from, id));
+  WCHAR* text = static_cast<WCHAR*>(calloc(static_cast<size_t>(length) + 1, sizeof(WCHAR)));
+  if (!text) return;
+  GetDlgItemTextW(from, id, text, length + 1);
+  SetDlgItemTextW(to, id, text);
+  free(text);
+}
+
+struct IfdefDialog {
+  SettingsContext* context;
+  HWND page;
+};
+
+INT_PTR CALLBACK IfdefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* d = reinterpret_cast<IfdefDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      d = reinterpret_cast<IfdefDialog*>(lParam);
+      for (int id : kIfdefLists) {
+        SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, TEXT_LIST_EDIT_LIMIT, 0);
+        CopyListText(d->page, dialog, id);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (d)
+            for (int id : kIfdefLists) CopyListText(dialog, d->page, id);
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDC_PAGE_HELP:
+          if (d) ShowHelp(d->context, 49364);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
+
+INT_PTR OpenIfdefValuesDialog(SettingsContext* context, HWND page) {
+  if (!context || !page) return IDCANCEL;
+  IfdefDialog d = {context, page};
+  return AppDialogBoxOwnerParamW(context->instance, IDD_IFDEF_VALUES, page, IfdefDialogProc, reinterpret_cast<LPARAM>(&d));
+}
 
 void DescribeHilightWordSearch(int attribute, char* out, int capacity) {
   const UINT id = (attribute & WORD_REGEX) ? IDS_HL_SEARCH_REGEX

@@ -608,7 +608,9 @@ TEST_F(ApplyProcess, TheSettingsFileDialogsBrowseFillsTheName) {
   HWND dialog = nullptr, page = nullptr, files = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
       << "command 54 opened the dialog";
-  if (dialog) EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_SAVE)) != nullptr; }, 5000));
+  if (dialog) {
+    EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_SAVE)) != nullptr; }, 5000)) << "the Highlight page";
+  }
   if (!page) return;
   PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_HL_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_HL_SAVE)));
   ASSERT_TRUE(WaitFor([&] { return (files = DialogOf(pid, L"Save highlights")) != nullptr; }, 10000))

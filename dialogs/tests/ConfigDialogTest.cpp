@@ -1286,3 +1286,41 @@ TEST_F(ConfigKit, TheListPagesTreeDefinitions) {
   EXPECT_LE(QuerySettingSize(key, "TreeWord"), 0) << "no \"TreeWord\" left";
   CloseSettingsKey(key);
 }
+
+// "#ifdef values" over a page's four lists: they come in, OK takes the edited ones back
+// (with their line breaks) and Cancel leaves the page's as they were.
+TEST_F(ConfigKit, TheIfdefValuesDialogCopiesThePagesLists) {
+  Bind(Backend::Registry, "configifdef");
+  PageParent page;
+  const int lists[] = {IDC_IFDEF_VALID_DEFINE, IDC_IFDEF_INVALID_DEFINE, IDC_IFDEF_VALID_IF, IDC_IFDEF_INVALID_IF};
+  for (int id : lists)
+    CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 0, 0, 100, 40, page, reinterpret_cast<HMENU>(id),
+                    GetModuleHandleW(nullptr), nullptr);
+  SetDlgItemTextW(page, IDC_IFDEF_VALID_DEFINE, L"DEBUG\r\nWIN32");
+  SetDlgItemTextW(page, IDC_IFDEF_INVALID_IF, L"0");
+  auto text = [](HWND window, int id) {
+    WCHAR t[200] = L"";
+    GetDlgItemTextW(window, id, t, 200);
+    return std::wstring(t);
+  };
+  for (int ending : {IDCANCEL, IDOK}) {
+    std::wstring seen;
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND dialog = nullptr;
+      if (!d.WaitFor([&] {
+            dialog = FindThreadDialog(d.dialogThread(), nullptr);
+            return dialog && GetDlgItem(dialog, IDC_IFDEF_VALID_IF);
+          }, 10000, "the #ifdef values dialog"))
+        return;
+      seen = text(dialog, IDC_IFDEF_VALID_DEFINE) + L"|" + text(dialog, IDC_IFDEF_INVALID_IF);
+      SetDlgItemTextW(dialog, IDC_IFDEF_VALID_IF, L"1\r\nVERSION>2");
+      PostMessageW(dialog, WM_COMMAND, ending, 0);
+    });
+    EXPECT_EQ(ending, OpenIfdefValuesDialog(context, page));
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(L"DEBUG\r\nWIN32|0", seen) << "the page's lists shown";
+    EXPECT_EQ(ending == IDOK ? L"1\r\nVERSION>2" : L"", text(page, IDC_IFDEF_VALID_IF));
+    EXPECT_EQ(L"DEBUG\r\nWIN32", text(page, IDC_IFDEF_VALID_DEFINE));
+  }
+}
