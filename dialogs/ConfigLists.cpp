@@ -6,9 +6,11 @@
 #include <string>
 
 #include "config/HilightText.h"
+#include "dialogs/DialogControls.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/TextLists.h"
+#include "platform/WindowUtil.h"
 #include "search/SearchCompile.h"
 #include "shell/EditorInstance.h"
 
@@ -263,6 +265,38 @@ void RenumberTreeLevels(HWND list, UINT codePage) {
     if (!same || i == 0) ++counted;
     SetTreeRow(codePage, list, i, entry);
   }
+}
+
+void InsertScaledColumns(HWND list, const WCHAR* const* names, const int* widths, int count) {
+  for (int i = 0; i < count; ++i) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<WCHAR*>(names[i]);
+    const int scaled = ScaleByDlgFontSize(widths[i]);
+    column.cx = scaled > 0 ? scaled : widths[i];
+    ListView_InsertColumn(list, i, &column);
+  }
+}
+
+COLORREF FillListRow(const DRAWITEMSTRUCT* item) {
+  COLORREF text, back;
+  if (IsWindowEnabled(item->hwndItem)) {
+    GetListItemColors(item, &text, &back);
+  } else {
+    text = GetSysColor(COLOR_BTNTEXT);
+    back = GetSysColor(COLOR_BTNFACE);
+  }
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(item->hDC, &item->rcItem, brush);
+  DeleteObject(brush);
+  SetBkMode(item->hDC, TRANSPARENT);
+  return text;
+}
+
+void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink) {
+  cell.left += 4;
+  SetTextColor(dc, ink);
+  DrawTextW(dc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {

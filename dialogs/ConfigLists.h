@@ -68,6 +68,13 @@ int WriteBackTreeWords(SettingsContext* context, HWND list, UINT codePage, int a
 // Every row's level: the count of earlier rows without "Same as previous level" (bit 13).
 void RenumberTreeLevels(HWND list, UINT codePage);
 
+// The owner-drawn list views of the pages: the columns with their widths scaled to the
+// dialog font; a row filled in the list's colours (the button colours while the list is
+// disabled), answering its text colour; one cell's text, 4 pixels in, centred by height.
+void InsertScaledColumns(HWND list, const WCHAR* const* names, const int* widths, int count);
+COLORREF FillListRow(const DRAWITEMSTRUCT* item);
+void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink);
+
 // The summaries of the property dialogs: captions joined with ", ", a trailing mnemonic
 // "(&x)" left out.
 void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity);

@@ -194,21 +194,17 @@ void InitHilightPage(SettingsContext* context, HWND page) {
   s->sort.codePage = s->codePage;
   if (instance) SetDialogFont(instance, page, IDC_HL_WORDS, 9, 0);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-  static const struct {
-    int nameId, width;
-  } kColumns[] = {{IDS_HL_COLUMN_STRING, 140}, {IDS_HL_COLUMN_SEARCH, 100}, {IDS_HL_COLUMN_SHOW, 100}};
+  static const int kNames[3] = {IDS_HL_COLUMN_STRING, IDS_HL_COLUMN_SEARCH, IDS_HL_COLUMN_SHOW};
+  static const int kWidths[3] = {140, 100, 100};
+  WCHAR names[3][40];
+  const WCHAR* columns[3];
   for (int i = 0; i < 3; ++i) {
     char name[40] = "";
-    LoadStringInternal(static_cast<UINT>(kColumns[i].nameId), name, sizeof name);
-    WCHAR wide[40];
-    InternalToWideN(wide, name, 40);
-    LVCOLUMNW column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = wide;
-    const int scaled = ScaleByDlgFontSize(kColumns[i].width);
-    column.cx = scaled > 0 ? scaled : kColumns[i].width;
-    ListView_InsertColumn(list, i, &column);
+    LoadStringInternal(static_cast<UINT>(kNames[i]), name, sizeof name);
+    InternalToWideN(names[i], name, 40);
+    columns[i] = names[i];
   }
+  InsertScaledColumns(list, columns, kWidths, 3);
   const bool showTitle = (LiveSettings(context)->fields.env.SpecialFlags & kShowHilightTitle) != 0;
   ShowWindow(GetDlgItem(page, IDC_HL_TITLE), showTitle ? SW_SHOW : SW_HIDE);
   SubclassMenuButton(page, IDC_HL_RESET);
@@ -425,18 +421,8 @@ void DrawWordRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* item
   if (!s || item->itemID == static_cast<UINT>(-1)) return;
   HWND list = item->hwndItem;
   const bool enabled = IsWindowEnabled(list) != 0;
-  COLORREF text, back;
-  if (enabled) {
-    GetListItemColors(item, &text, &back);
-  } else {
-    text = GetSysColor(COLOR_BTNTEXT);
-    back = GetSysColor(COLOR_BTNFACE);
-  }
+  const COLORREF text = FillListRow(item);
   HDC dc = item->hDC;
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &item->rcItem, brush);
-  DeleteObject(brush);
-  SetBkMode(dc, TRANSPARENT);
   char word[HILIGHT_WORD_BYTES] = "";
   LVITEMA row = {};
   row.mask = LVIF_TEXT | LVIF_PARAM;
@@ -465,9 +451,7 @@ void DrawWordRow(SettingsContext* context, HWND page, const DRAWITEMSTRUCT* item
       FillRect(dc, &cell, sample);
       DeleteObject(sample);
     }
-    cell.left += 4;
-    SetTextColor(dc, ink);
-    DrawTextW(dc, wide, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawListCell(dc, cell, wide, ink);
   }
   if ((item->itemState & ODS_FOCUS) && GetFocus() == list) DrawFocusRect(dc, &item->rcItem);
 }

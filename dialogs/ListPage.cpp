@@ -356,18 +356,9 @@ void InitListPage(SettingsContext* context, HWND page) {
   if (instance) SetDialogFont(instance, page, IDC_LIST_TREE_WORDS, 9, 0);
   HWND list = TreeList(page);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-  static const struct {
-    const WCHAR* name;
-    int width;
-  } kColumns[] = {{L"LV", 30}, {L"Kind", 80}, {L"String", 130}, {L"Group", 80}};
-  for (int i = 0; i < 4; ++i) {
-    LVCOLUMNW column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<WCHAR*>(kColumns[i].name);
-    const int scaled = ScaleByDlgFontSize(kColumns[i].width);
-    column.cx = scaled > 0 ? scaled : kColumns[i].width;
-    ListView_InsertColumn(list, i, &column);
-  }
+  static const WCHAR* const kNames[4] = {L"LV", L"Kind", L"String", L"Group"};
+  static const int kWidths[4] = {30, 80, 130, 80};
+  InsertScaledColumns(list, kNames, kWidths, 4);
   ShowWindow(GetDlgItem(page, IDC_LIST_FOUND_TOO), SW_SHOW);
   EnableItem(page, IDC_LIST_FOUND_TOO, true);
   SubclassMenuButton(page, IDC_LIST_TREE_RESET);
@@ -380,26 +371,15 @@ void DrawTreeRow(HWND page, const DRAWITEMSTRUCT* item) {
   if (!GetTreeRow(CodePageOf(page), list, static_cast<int>(item->itemID), entry, nullptr)) return;
   char cells[4][TREE_ROW_BYTES];
   DescribeTreeRow(entry, static_cast<int>(item->itemID), cells[0], cells[1], cells[2], cells[3], TREE_ROW_BYTES);
-  COLORREF text, back;
-  if (IsWindowEnabled(list)) {
-    GetListItemColors(item, &text, &back);
-  } else {
-    text = GetSysColor(COLOR_BTNTEXT);
-    back = GetSysColor(COLOR_BTNFACE);
-  }
+  const COLORREF text = FillListRow(item);
   HDC dc = item->hDC;
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &item->rcItem, brush);
-  DeleteObject(brush);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, text);
   int left = item->rcItem.left;
   for (int column = 0; column < 4; ++column) {
     const int width = ListView_GetColumnWidth(list, column);
-    RECT cell = {left + 4, item->rcItem.top, left + width, item->rcItem.bottom};
+    const RECT cell = {left, item->rcItem.top, left + width, item->rcItem.bottom};
     WCHAR wide[TREE_ROW_BYTES];
     MultiByteToWideChar(CodePageOf(page), 0, cells[column], -1, wide, TREE_ROW_BYTES);
-    DrawTextW(dc, wide, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawListCell(dc, cell, wide, text);
     left += width;
   }
   if ((item->itemState & ODS_FOCUS) && GetFocus() == list) DrawFocusRect(dc, &item->rcItem);
