@@ -395,6 +395,13 @@ void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, cons
   }
 }
 
+void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back, uint32_t* style) {
+  ColorItem item = {};
+  item.slot = slot;
+  bool underline = false;
+  SampleColors(context, item, text, back, style, &underline);
+}
+
 INT_PTR RunColorResetDialog(SettingsContext* context, HWND owner) {
   if (!context) return 0;
   return AppDialogBoxOwner(context->instance, IDD_COLOR_RESET, owner, PageWrapper<ColorResetProc>);

@@ -47,6 +47,10 @@ int ColorItemRowHeight(HWND dialog);
 // colours from the working table (the cursor line and the ruler from the colours beside it).
 void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, const ColorItem* table);
 
+// The text and background colours and the style a colour slot shows with, from the working
+// table (automatic colours and style as slot 0's).
+void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back, uint32_t* style);
+
 // Shows, hides and enables the detail controls of the Design page by the mask's bits.
 void ApplyColorDetailMask(HWND dialog, uint32_t mask);
 

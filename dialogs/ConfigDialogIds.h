@@ -347,3 +347,94 @@
 #define IDS_CI_COLOR_MARKER 890
 #define IDS_CI_TAB_MODE 898
 #define IDS_CI_INACTIVE_TAB 912
+
+// --- Highlight page (template 209) -----------------------------------------------------------
+#define IDC_HL_LABEL 2111              // "Highlight : "
+#define IDC_HL_AUTO 2112               // "Auto"
+#define IDC_HL_USER 2113               // "User define"
+#define IDC_HL_NONE 2114               // "None"
+#define IDC_HL_OLD_SWITCH 256          // "Highlight(&Y)": hidden and disabled
+#define IDC_HL_LIST_LABEL 1388         // "&Highlight list:"
+#define IDC_HL_WORDS 1091              // the word list view
+#define IDC_HL_LANGUAGES 2116          // what "Auto" would use (always disabled)
+#define IDC_HL_TITLE 1124              // HilightTitle (shown with SpecialFlags bit 9)
+#define IDC_HL_PROPERTY 1029           // "&Property..."
+#define IDC_HL_INSERT 1100             // "&Insert..."
+#define IDC_HL_DELETE 1101             // "&Delete"
+#define IDC_HL_REMOVE_ALL 1069         // "&Remove all"
+#define IDC_HL_SAVE 125                // "Sa&ve..."
+#define IDC_HL_LOAD 1106               // "L&oad..."
+#define IDC_HL_RESET 1674              // "R&eset >>"
+#define IDM_HL_RESET_FIRST 100         // "R&eset >>" menu: 100 + the built-in set's index
+
+// --- "Highlight property" (template 1655) ----------------------------------------------------
+#define IDD_HILIGHT_WORD 1655
+#define IDC_HW_WORD 1093               // "&String:"
+#define IDC_HW_COLOR 1542              // "Color(&V):" owner-drawn in the slots' colours
+#define IDC_HW_CASE 1544               // "&Case sensitive"
+#define IDC_HW_WHOLE 1545              // "&Word only"
+#define IDC_HW_REGEX 1546              // "&Regular Expression"
+
+// --- List page (template 1598) ---------------------------------------------------------------
+#define IDC_LIST_C_FUNCTIONS 1126      // "C function list"
+#define IDC_LIST_HILIGHT 1127          // "Highlight list"
+#define IDC_LIST_TREE 1596             // "Tree - Normal"
+#define IDC_LIST_GROUPING 1129         // "Tree - Grouping"
+#define IDC_LIST_LINE_NUMBER 1331      // group A
+#define IDC_LIST_SORT 1151
+#define IDC_LIST_ONLY_DIALOG 1627
+#define IDC_LIST_C_GROUP 1625          // group B
+#define IDC_LIST_PARAMETER 1501
+#define IDC_LIST_CLASS 1152
+#define IDC_LIST_LANGUAGE_LABEL 1626
+#define IDC_LIST_LANGUAGE 1565
+#define IDC_LIST_HL_GROUP 1624         // group C
+#define IDC_LIST_LINE1 1096
+#define IDC_LIST_LINE2 1099
+#define IDC_LIST_LINE3 1100
+#define IDC_LIST_LINE4 1103
+#define IDC_LIST_SPECIAL1 1095
+#define IDC_LIST_SPECIAL2 1098
+#define IDC_LIST_SPECIAL3 1104
+#define IDC_LIST_SPECIAL4 1105
+#define IDC_LIST_URL 1132
+#define IDC_LIST_FILE_NAME 1133
+#define IDC_LIST_FOUND 1695            // "Item of \"Highlight found string\""
+#define IDC_LIST_TREE_LABEL 1623       // group D
+#define IDC_LIST_TREE_WORDS 1536
+#define IDC_LIST_TREE_PROPERTY 1537
+#define IDC_LIST_TREE_INSERT 1538
+#define IDC_LIST_TREE_DELETE 1539
+#define IDC_LIST_TREE_UP 1337
+#define IDC_LIST_TREE_DOWN 1338
+#define IDC_LIST_TREE_RESET 1069       // "&Reset >>"
+#define IDC_LIST_TREE_SAVE 125
+#define IDC_LIST_TREE_LOAD 1106
+#define IDC_LIST_TREE_NOTE 1621        // "(Auto detect, when no items.)"
+#define IDC_LIST_TREE_METHOD 1753      // "Tree &method..."
+#define IDC_LIST_TREE_SORT 1928        // group E: "Sort" of the tree
+#define IDC_LIST_RELATIVE 1645         // hidden: edited by "Tree method"
+#define IDC_LIST_ABSOLUTE 1646
+#define IDC_LIST_INVALID_COLUMN 1755
+#define IDC_LIST_AUTO_SYNC 2366
+#define IDC_LIST_FOUND_TOO 1694        // "Hili&ght including found string"
+#define IDC_LIST_LV 1647               // "LV"
+
+// Texts of the Highlight page and its property dialog.
+#define IDS_HW_ADD 506                 // "Add Highlight"
+#define IDS_HL_SEARCH_REGEX 543        // "RegularExpression"
+#define IDS_HL_SEARCH_NO_CASE 544      // "No case sense"
+#define IDS_HL_SEARCH_NORMAL 545       // "Normal"
+#define IDS_HL_SEARCH_WORD_ONLY 546    // ",Word only"
+#define IDS_HL_OVERFLOW 548            // "Highlight buffer overflown, or include invalid words."
+#define IDS_HL_CLEAR_ASK 549           // "Are you ready to clear highlight strings?"
+#define IDS_HL_COLUMN_STRING 550       // "String"
+#define IDS_HL_COLUMN_SHOW 551         // "Show"
+#define IDS_HL_COLUMN_SEARCH 552       // "Search"
+
+// --- #ifdef values (template 1555): copies of the Multi line comment page's four lists ------
+#define IDD_IFDEF_VALUES 1555
+#define IDC_IFDEF_VALID_DEFINE 1291     // "Valid &define value for #ifdef"
+#define IDC_IFDEF_INVALID_DEFINE 1295   // "Invalid d&efine value for #ifdef"
+#define IDC_IFDEF_VALID_IF 1297         // "Valid &value for #if"
+#define IDC_IFDEF_INVALID_IF 1298       // "Invalid value for #if"

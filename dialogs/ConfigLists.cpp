@@ -6,9 +6,11 @@
 #include <string>
 
 #include "config/HilightText.h"
+#include "dialogs/DialogControls.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/SettingsContext.h"
 #include "dialogs/TextLists.h"
+#include "platform/WindowUtil.h"
 #include "search/SearchCompile.h"
 #include "shell/EditorInstance.h"
 
@@ -109,7 +111,7 @@ int CALLBACK HilightWordCompare(LPARAM item1, LPARAM item2, LPARAM sortInfo) {
   a[0] = b[0] = 0;
   ListViewGetItemCp(sort->codePage, sort->list, &one);
   ListViewGetItemCp(sort->codePage, sort->list, &two);
-  return CompareHilightWords(a, static_cast<int>(one.lParam), b, static_cast<int>(two.lParam), sort->column,
+  return CompareHilightWords(a, static_cast<int>(one.lParam & 0xFF), b, static_cast<int>(two.lParam & 0xFF), sort->column,
                              sort->descending);
 }
 
@@ -165,12 +167,14 @@ int GetTreeRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text) {
   return ParseTreeLine(buffer, entry);
 }
 
+int HilightWordRowData(int attribute) { return (attribute & 1) ? attribute & 0xFF : (attribute & 0xFE) | 0x100; }
+
 void SetHilightWordRow(UINT codePage, HWND list, int row, const char* word, int attribute) {
   LVITEMA item = {};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = row;
   item.pszText = const_cast<char*>(word);
-  item.lParam = attribute;
+  item.lParam = HilightWordRowData(attribute);
   if (row >= ListView_GetItemCount(list)) {
     item.iItem = ListView_GetItemCount(list);
     ListViewInsertItemCp(codePage, list, &item);
@@ -191,7 +195,7 @@ int WriteBackHilightWords(SettingsContext* context, HWND list, UINT codePage) {
     item.pszText = word;
     item.cchTextMax = sizeof word;
     ListViewGetItemCp(codePage, list, &item);
-    const int attribute = static_cast<int>(item.lParam);
+    const int attribute = static_cast<int>(item.lParam & 0xFF);
     if ((attribute & WORD_REGEX) && !RegexOk(context, word)) return 0;
     if (!AddHilightWord(part, attribute, word)) return 0;
   }
@@ -261,6 +265,38 @@ void RenumberTreeLevels(HWND list, UINT codePage) {
     if (!same || i == 0) ++counted;
     SetTreeRow(codePage, list, i, entry);
   }
+}
+
+void InsertScaledColumns(HWND list, const WCHAR* const* names, const int* widths, int count) {
+  for (int i = 0; i < count; ++i) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<WCHAR*>(names[i]);
+    const int scaled = ScaleByDlgFontSize(widths[i]);
+    column.cx = scaled > 0 ? scaled : widths[i];
+    ListView_InsertColumn(list, i, &column);
+  }
+}
+
+COLORREF FillListRow(const DRAWITEMSTRUCT* item) {
+  COLORREF text, back;
+  if (IsWindowEnabled(item->hwndItem)) {
+    GetListItemColors(item, &text, &back);
+  } else {
+    text = GetSysColor(COLOR_BTNTEXT);
+    back = GetSysColor(COLOR_BTNFACE);
+  }
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(item->hDC, &item->rcItem, brush);
+  DeleteObject(brush);
+  SetBkMode(item->hDC, TRANSPARENT);
+  return text;
+}
+
+void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink) {
+  cell.left += 4;
+  SetTextColor(dc, ink);
+  DrawTextW(dc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void SummarizeMultiEntry(const uint8_t* entry, char* out, int capacity) {

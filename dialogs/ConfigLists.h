@@ -53,6 +53,9 @@ void SetMultiRow(UINT codePage, HWND list, int row, const uint8_t* entry);
 int GetMultiRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text);
 void SetTreeRow(UINT codePage, HWND list, int row, const uint8_t* entry);
 int GetTreeRow(UINT codePage, HWND list, int row, uint8_t* entry, char* text);
+// A word row's item data: the attribute, with 0x100 added when its bit 0 is clear; the
+// low byte is the attribute.
+int HilightWordRowData(int attribute);
 void SetHilightWordRow(UINT codePage, HWND list, int row, const char* word, int attribute);
 
 // The lists back into the live record, checking regular expressions as they go. 1 when
@@ -64,6 +67,13 @@ int WriteBackHilightMulti(SettingsContext* context, HWND list, UINT codePage);
 int WriteBackTreeWords(SettingsContext* context, HWND list, UINT codePage, int absolute, int level);
 // Every row's level: the count of earlier rows without "Same as previous level" (bit 13).
 void RenumberTreeLevels(HWND list, UINT codePage);
+
+// The owner-drawn list views of the pages: the columns with their widths scaled to the
+// dialog font; a row filled in the list's colours (the button colours while the list is
+// disabled), answering its text colour; one cell's text, 4 pixels in, centred by height.
+void InsertScaledColumns(HWND list, const WCHAR* const* names, const int* widths, int count);
+COLORREF FillListRow(const DRAWITEMSTRUCT* item);
+void DrawListCell(HDC dc, RECT cell, const WCHAR* text, COLORREF ink);
 
 // The summaries of the property dialogs: captions joined with ", ", a trailing mnemonic
 // "(&x)" left out.

@@ -3,6 +3,7 @@
 // first and is bound through PageWrapper.
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 
 struct SettingsContext;
 
@@ -25,6 +26,8 @@ INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARA
 INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR DesignPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ShowingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR HilightPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR ListPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;
@@ -32,3 +35,23 @@ INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message,
 bool NonAsciiFontDialog(SettingsContext* context, HWND owner, char* fontText, int capacity);
 // The text edit 2340 shows for a font text: "%s (+%dpx)", "%s (%dpx)", or the face.
 void DescribeNonAsciiFont(const char* fontText, char* out, int capacity);
+
+// "Highlight property" (template 1655) over the Highlight page's selected word, or a new
+// word at the end of the list when none is selected. IDOK only when the word or its
+// attribute changed (the title 1124 is then emptied).
+INT_PTR OpenHilightWordProperty(SettingsContext* context, HWND page);
+// The Highlight page's "Search" and "Show" texts of a word's attribute.
+void DescribeHilightWordSearch(int attribute, char* out, int capacity);
+void DescribeHilightWordShow(int attribute, char* out, int capacity);
+// The row of the property dialog's 16 colour kinds that shows an attribute.
+int HilightWordKindIndex(int attribute);
+// The List page's note 1621 ("(Auto detect, when no items.)" over an empty list) and the
+// enabling of "LV" and the viewing radios (a "Tree - Normal" list with rows).
+void UpdateTreeAutoNote(HWND page, HWND list);
+// The four cells of an outline definition's row: the level (empty on a row after the first
+// that keeps the previous level), the kind's name, the string (the highlight item's name for
+// kind 0) and the group. Each cell holds capacity bytes.
+void DescribeTreeRow(const uint8_t* entry, int row, char* level, char* kind, char* text, char* group, int capacity);
+// "#ifdef values" (template 1555) over the Multi line comment page: the page's four lists
+// (1291, 1295, 1297, 1298) copied in, and back on OK (the page stores them with its own OK).
+INT_PTR OpenIfdefValuesDialog(SettingsContext* context, HWND page);

@@ -16,7 +16,9 @@
 #include "config/CommandNumbers.h"
 #include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
+#include "dialogs/ColorDesign.h"
 #include "dialogs/ColorSwatch.h"
+#include "dialogs/DialogControls.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
@@ -468,6 +470,155 @@ TEST_F(ApplyProcess, TheDesignPagesBackgroundReachesBothEditorsScreens) {
   }
 }
 
+// Whether the colour shows anywhere in the top rows of a window (rows pixels high).
+bool ColourShownIn(HWND window, COLORREF colour, int rows) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  const int width = client.right, height = rows < client.bottom ? rows : client.bottom;
+  if (width <= 0 || height <= 0) return false;
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  bool found = false;
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  for (int i = 0; bits && i < width * height && !found; ++i) found = (pixel[i] & 0xFFFFFF) == wanted;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The Design page gives "Highlight5" (colour slot 36) a palette colour, the Highlight page
+// adds the document's word with that colour, and OK: the word shows in it on the screen.
+TEST_F(ApplyProcess, AHighlightWordShowsInTheColourOfItsKind) {
+  OwnConfiguration own(".twcfghl", "TwCfgHilightTest");
+  HKEY config = OpenSettingsKey("Config\\TwCfgHilightTest", 1);
+  WriteSettingDword(config, "Hilight", 1);   // the user's words
+  CloseSettingsKey(config);
+  PreSelectedPage opensAt(6);   // the Design page
+  Start(L"tw_cfghl", {"StatusBar"}, L".twcfghl", "zzzzzz zzzzzz zzzzzz\r\n");
+  if (HasFatalFailure()) return;
+  constexpr int kCell = 9;
+  const COLORREF chosen = PaletteColor(kCell) & 0xFFFFFF;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  SetForegroundWindow(editors[0].frame);
+  EXPECT_FALSE(ColourShownIn(editors[0].text, chosen, 40)) << "the test's colour is not on the screen already";
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr, design = nullptr, hilight = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  if (dialog) {
+    EXPECT_TRUE(WaitFor([&] {
+      design = PageWith(dialog, IDC_DESIGN_BACK);
+      hilight = PageWith(dialog, IDC_HL_WORDS);
+      return design && hilight;
+    }, 5000)) << "the Design and Highlight pages";
+  }
+  if (!design || !hilight) return;
+  int row = 0;
+  while (row < COLOR_ITEM_COUNT && ColorItemTable[row].nameId != IDS_CI_HILIGHT5) ++row;
+  ASSERT_EQ(36, ColorItemTable[row].slot);
+  HWND items = GetDlgItem(design, IDC_DESIGN_LIST);
+  SendMessageW(items, LB_SETCURSEL, row, 0);
+  SendMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(items));
+  PostMessageW(design, WM_COMMAND, MAKEWPARAM(IDC_DESIGN_TEXT, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(design, IDC_DESIGN_TEXT)));
+  HWND chooser = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (chooser = DialogOf(pid, L"Choose color")) != nullptr; }, 10000))
+      << "the swatch opened the colour chooser";
+  if (chooser) {
+    HWND cell = GetDlgItem(chooser, 486 + kCell);
+    SendMessageW(chooser, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cell), TRUE);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(chooser, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return GetGUIThreadInfo(thread, &info) && info.hwndFocus == cell; }, 5000))
+        << "the palette cell took the focus";
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(chooser); }, 5000)) << "the chooser closed";
+  }
+  PostMessageW(hilight, WM_COMMAND, MAKEWPARAM(IDC_HL_INSERT, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(hilight, IDC_HL_INSERT)));
+  HWND word = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (word = DialogOf(pid, L"Add Highlight")) != nullptr; }, 10000))
+      << "\"&Insert...\" opened the word's property dialog";
+  if (word) {
+    SetDlgItemTextW(word, IDC_HW_WORD, L"zzzzzz");
+    SendDlgItemMessageW(word, IDC_HW_COLOR, CB_SETCURSEL, 4, 0);   // Highlight5
+    PostMessageW(word, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(word); }, 5000)) << "the property dialog closed";
+  }
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+  EXPECT_TRUE(WaitFor([&] {
+    SetForegroundWindow(editors[0].frame);
+    return ColourShownIn(editors[0].text, chosen, 40);
+  }, 10000)) << std::hex << "the word shows in 0x" << chosen;
+}
+
+// The Highlight page's "Sa&ve..." opens the settings-file dialog; its "&Browse..." puts a
+// file chosen in the folder the dialog shows into the name box as its name alone, and one
+// chosen elsewhere with its whole path.
+TEST_F(ApplyProcess, TheSettingsFileDialogsBrowseFillsTheName) {
+  PreSelectedPage opensAt(9);   // the Highlight page
+  Start(L"tw_cfgbrowse", {"StatusBar"});
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr, page = nullptr, files = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  if (dialog) {
+    EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_HL_SAVE)) != nullptr; }, 5000)) << "the Highlight page";
+  }
+  if (!page) return;
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_HL_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_HL_SAVE)));
+  ASSERT_TRUE(WaitFor([&] { return (files = DialogOf(pid, L"Save highlights")) != nullptr; }, 10000))
+      << "\"Sa&ve...\" opened the settings-file dialog";
+  WCHAR folder[MAX_PATH] = L"";
+  GetDlgItemTextW(files, IDC_SF_FOLDER, folder, MAX_PATH);
+  EXPECT_NE(0, folder[0]) << "the dialog shows its folder";
+  WCHAR temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring outside = std::wstring(temp) + L"tw_elsewhere.hilight";
+  const struct {
+    std::wstring chosen, shown;
+  } cases[] = {{std::wstring(folder) + L"\\tw_browse.hilight", L"tw_browse.hilight"}, {outside, outside}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(BoxUtf8(c.chosen));
+    PostMessageW(files, WM_COMMAND, MAKEWPARAM(IDC_SF_BROWSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(files, IDC_SF_BROWSE)));
+    HWND browse = nullptr, box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (browse = DialogOf(pid, L"Browse")) != nullptr; }, 10000)) << "the file dialog";
+    EXPECT_TRUE(WaitFor([&] { return (box = FileNameEditOf(browse)) != nullptr; }, 5000)) << "its name box";
+    if (box) SetWindowTextW(box, c.chosen.c_str());
+    PostMessageW(browse, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(browse, IDOK)));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(browse); }, 10000)) << "the file dialog closed";
+    WCHAR name[MAX_PATH] = L"";
+    EXPECT_TRUE(WaitFor([&] {
+      GetDlgItemTextW(files, IDC_SF_NAME, name, MAX_PATH);
+      return _wcsicmp(name, c.shown.c_str()) == 0;
+    }, 5000)) << "the name box shows " << BoxUtf8(name);
+  }
+  PostMessageW(files, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(files); }, 5000));
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+}
+
 // The caret's left edge in an editor's text window, brought to the front.
 int CaretLeft(HWND frame, HWND text) {
   SetForegroundWindow(frame);
@@ -479,6 +630,48 @@ int CaretLeft(HWND frame, HWND text) {
     return true;
   }, 5000);
   return left;
+}
+
+// The folding margin switched on in the configuration dialog and the dialog cancelled: the
+// text starts where it did, and nothing is stored; the same switch applied moves the text,
+// so the first check is not one of a switch without effect.
+TEST_F(ApplyProcess, TheConfigDialogsCancelLeavesTheMargin) {
+  OwnConfiguration own(".twcfgmargin", "TwCfgMarginTest");
+  HKEY config = OpenSettingsKey("Config\\TwCfgMarginTest", 1);
+  WriteSettingDword(config, "FoldingTwigBar", 0);
+  CloseSettingsKey(config);
+  Start(L"tw_cfgmargin", {"StatusBar"}, L".twcfgmargin");
+  if (HasFatalFailure()) return;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  const int before = CaretLeft(editors[0].frame, editors[0].text);
+  EXPECT_GE(before, 0) << "the caret's place at the start";
+  for (int ending : {IDCANCEL, 520}) {
+    PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+    HWND dialog = nullptr, page = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+        << "command 54 opened the dialog";
+    if (dialog) {
+      EXPECT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_FOLD_DOTS)) != nullptr; }, 5000)) << "the Folding page";
+    }
+    if (!page) return;
+    EXPECT_NE(BST_CHECKED, IsDlgButtonChecked(page, IDC_FOLD_MARGIN)) << "the margin is off at the start";
+    CheckDlgButton(page, IDC_FOLD_MARGIN, BST_CHECKED);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_FOLD_MARGIN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_FOLD_MARGIN)));
+    PostMessageW(dialog, WM_COMMAND, ending, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+    int now = -1;
+    if (ending == IDCANCEL) {
+      now = CaretLeft(editors[0].frame, editors[0].text);
+      EXPECT_EQ(before, now) << "Cancel left the text where it started";
+      HKEY saved = OpenSettingsKey("Config\\TwCfgMarginTest", 0);
+      EXPECT_EQ(0u, saved ? ReadSettingDword(saved, "FoldingTwigBar", 9) : 9) << "and stored nothing";
+      if (saved) CloseSettingsKey(saved);
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[0].frame, editors[0].text)) > before; }, 10000))
+          << "the applied margin moves the text from " << before << "; the caret stands at " << now;
+    }
+  }
 }
 
 // The Tab page: a tab width of 2 and OK; the caret after a tab at the start of the line

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -919,4 +920,407 @@ TEST_F(ConfigKit, TheLibraryModeListsLoadableRegexLibrariesOnly) {
   EXPECT_TRUE(has("TWJRE.DLL")) << all;
   EXPECT_FALSE(has("TwRegIni.dll")) << all;
   EXPECT_FALSE(has("tw_not_a_library.dll")) << all;
+}
+
+// --- the Highlight and List pages ------------------------------------------------------------
+
+namespace {
+
+std::string RowText(HWND list, int row, int column) {
+  WCHAR wide[300] = L"";
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = wide;
+  item.cchTextMax = 300;
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  char text[600];
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+  return text;
+}
+
+LPARAM RowData(HWND list, int row) {
+  LVITEMW item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return item.lParam;
+}
+
+void SelectListRow(HWND list, int row) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+// A click posted, for buttons whose dialogs or menus are modal.
+void PostClick(HWND page, int id) {
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+void SendClick(HWND page, int id) {
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+std::vector<std::string> LiveWords(const SettingsRecord* record) {
+  std::vector<std::string> words;
+  for (const char* w = NextHilightWord(record, nullptr); w; w = NextHilightWord(record, w)) {
+    const char* t = nullptr;
+    int attribute = 0;
+    const int n = HilightWordInfo(w, &attribute, &t);
+    char head[8];
+    snprintf(head, sizeof head, "%02X:", attribute);
+    words.push_back(head + std::string(t, n));
+  }
+  return words;
+}
+
+// The open popup menu of the process (a button's menu), or null.
+HWND OpenMenuWindow() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+// The n-th item (1-based, separators not counted) of the process's open popup menu, by
+// the keys the menu's own loop reads. A menu still open after that is closed with Escape,
+// so that a failing case ends.
+bool ChooseMenuItem(DialogDriver& d, int n) {
+  HWND menu = nullptr;
+  if (!d.WaitFor([&] { return (menu = OpenMenuWindow()) != nullptr; }, 10000, "the button's menu")) return false;
+  for (int i = 0; i < n; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  if (d.WaitFor([] { return OpenMenuWindow() == nullptr; }, 5000, "the menu took the choice")) return true;
+  for (int i = 0; i < 3 && (menu = OpenMenuWindow()) != nullptr; ++i) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  return false;
+}
+
+void CollectWords(void* out, SettingsPart* part) { *static_cast<std::vector<std::string>*>(out) = LiveWords(&part->live); }
+
+}  // namespace
+
+// The word list while the page stands: the rows' texts, a word added through "Highlight
+// property" (lower-cased when case is ignored), a word confirmed unchanged (the title
+// stays), one changed (the title goes), a deletion, the sort both ways; OK stores the rows.
+TEST_F(ConfigKit, TheHighlightPageEditsItsWordsUntilOk) {
+  Bind(Backend::Registry, "confighlwords");
+  SettingsPart* part = &kit.get()->config;
+  ClearHilightWords(part);
+  AddHilightWord(part, 0x48, "beta");
+  AddHilightWord(part, 0x31, "al.ha");
+  LiveSettings(context)->fields.config.HilightMode = 1;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_HL_WORDS)) != nullptr; }, 5000, "the Highlight page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_HL_WORDS);
+    d.Check(ListView_GetItemCount(list) == 2, "two rows");
+    d.Check(IsDlgButtonChecked(page, IDC_HL_USER) == BST_CHECKED, "\"User define\"");
+    d.Check(RowText(list, 0, 0) == "beta", "row 0 is " + RowText(list, 0, 0));
+    d.Check(RowText(list, 0, 1) == "No case sense", "row 0 searches " + RowText(list, 0, 1));
+    d.Check(RowText(list, 0, 2) == "Highlight6", "row 0 shows " + RowText(list, 0, 2));
+    d.Check(RowData(list, 0) == 0x148, "a word of bit 0 clear carries 0x100 in its data");
+    d.Check(RowText(list, 1, 1) == "RegularExpression,Word only", "row 1 searches " + RowText(list, 1, 1));
+    d.Check(RowText(list, 1, 2) == "Highlight1", "row 1 shows " + RowText(list, 1, 2));
+
+    PostClick(page, IDC_HL_INSERT);
+    HWND word = nullptr;
+    if (d.WaitFor([&] { return (word = FindThreadDialog(d.dialogThread(), L"Add Highlight")) != nullptr; }, 10000,
+                  "\"Add Highlight\"")) {
+      d.Check(SendDlgItemMessageW(word, IDC_HW_COLOR, CB_GETCURSEL, 0, 0) == 0, "a new word starts as Highlight1");
+      d.Check(IsDlgButtonChecked(word, IDC_HW_CASE) == BST_CHECKED && IsDlgButtonChecked(word, IDC_HW_WHOLE) == BST_CHECKED,
+              "case sensitive, word only");
+      SetDlgItemTextW(word, IDC_HW_WORD, L"GaMMa");
+      SendDlgItemMessageW(word, IDC_HW_COLOR, CB_SETCURSEL, 12, 0);   // Especially1
+      CheckDlgButton(word, IDC_HW_CASE, BST_UNCHECKED);
+      PostMessageW(word, WM_COMMAND, IDOK, 0);
+      d.WaitFor([&] { return !IsWindow(word); }, 5000, "the property dialog closed");
+    }
+    d.Check(ListView_GetItemCount(list) == 3, "the word added at the end");
+    d.Check(RowText(list, 2, 0) == "gamma", "lower-cased: " + RowText(list, 2, 0));
+    d.Check(RowData(list, 2) == 0x2B, "Especially1, no case, word only");
+
+    // Re-confirmed as it is, "al.ha" leaves the title; "beta" renamed empties it.
+    SetDlgItemTextW(page, IDC_HL_TITLE, L"title");
+    for (int row : {1, 0}) {
+      SelectListRow(list, row);
+      PostClick(page, IDC_HL_PROPERTY);
+      if (!d.WaitFor([&] { return (word = FindThreadDialog(d.dialogThread(), L"Highlight property")) != nullptr; }, 10000,
+                     "\"Highlight property\""))
+        break;
+      const LRESULT kind = SendDlgItemMessageW(word, IDC_HW_COLOR, CB_GETCURSEL, 0, 0);
+      d.Check(kind == (row ? 0 : 5), "the row's colour kind is " + std::to_string(kind));
+      if (row == 0) SetDlgItemTextW(word, IDC_HW_WORD, L"delta");
+      PostMessageW(word, WM_COMMAND, IDOK, 0);
+      d.WaitFor([&] { return !IsWindow(word); }, 5000, "the property dialog closed");
+      WCHAR title[20] = L"";
+      GetDlgItemTextW(page, IDC_HL_TITLE, title, 20);
+      d.Check(row == 0 ? !title[0] : wcscmp(title, L"title") == 0,
+              row == 0 ? "a change empties the title" : "an unchanged word leaves the title");
+    }
+    d.Check(RowText(list, 0, 0) == "delta", "the row took the change");
+    SelectListRow(list, 1);
+    SendClick(page, IDC_HL_DELETE);
+    d.Check(ListView_GetItemCount(list) == 2, "deleted");
+    // The list stands sorted by the word, ascending: its column again flips the direction.
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = IDC_HL_WORDS;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = 0;
+    for (const char* first : {"gamma", "delta", "gamma"}) {
+      SendMessageW(page, WM_NOTIFY, IDC_HL_WORDS, reinterpret_cast<LPARAM>(&click));
+      d.Check(RowText(list, 0, 0) == first, std::string("sorted: ") + first + " first, not " + RowText(list, 0, 0));
+    }
+    d.Check(LiveWords(LiveSettings(context)) == (std::vector<std::string>{"48:beta", "31:al.ha"}),
+            "the live record keeps its words while the page stands");
+    // The word menu's "Jump to color setting": the Design page shows gamma's slot (Especially1, 5).
+    SelectListRow(list, 0);
+    static NMHDR rightClick;
+    rightClick = {list, IDC_HL_WORDS, static_cast<UINT>(NM_RCLICK)};
+    PostMessageW(page, WM_NOTIFY, IDC_HL_WORDS, reinterpret_cast<LPARAM>(&rightClick));
+    if (ChooseMenuItem(d, 2)) {
+      HWND design = PageWith(frame, IDC_DESIGN_LIST);
+      HWND items = design ? GetDlgItem(design, IDC_DESIGN_LIST) : nullptr;
+      d.WaitFor([&] { return design && IsWindowVisible(design); }, 5000, "the Design page shown");
+      const LRESULT at = items ? SendMessageW(items, LB_GETCURSEL, 0, 0) : -1;
+      const LRESULT row = at >= 0 ? SendMessageW(items, LB_GETITEMDATA, at, 0) & 0xFFFF : -1;
+      d.Check(row >= 0 && row < COLOR_ITEM_COUNT && ColorItemTable[row].slot == 5,
+              "the Design page's item of slot 5 is selected");
+    }
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_HILIGHT));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  // The record keeps its words in an order of its own.
+  std::vector<std::string> stored = LiveWords(LiveSettings(context));
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ((std::vector<std::string>{"2B:gamma", "4A:delta"}), stored);
+  EXPECT_EQ(1u, ConfigDword(nullptr, "Hilight", 9));
+}
+
+// "Auto" over rows asks first (No goes back to "User define"); a row that cannot be stored
+// keeps the dialog open with string 548; "&Remove all" asks; Cancel leaves the words.
+TEST_F(ConfigKit, TheHighlightPagesQuestionsAndVeto) {
+  Bind(Backend::Registry, "confighlveto");
+  SettingsPart* part = &kit.get()->config;
+  ClearHilightWords(part);
+  AddHilightWord(part, 0x01, "one");
+  AddHilightWord(part, 0x01, "two");
+  LiveSettings(context)->fields.config.HilightMode = 1;
+  const std::vector<std::string> before = LiveWords(LiveSettings(context));
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_HL_WORDS)) != nullptr; }, 5000, "the Highlight page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_HL_WORDS);
+    boxes.Next({IDNO});
+    ChooseRadio(page, IDC_HL_AUTO);
+    d.Check(boxes.Last() == "Delete all user define highlight words, when select auto.\nAre you sure?",
+            "the question: " + boxes.Last());
+    d.Check(IsDlgButtonChecked(page, IDC_HL_USER) == BST_CHECKED, "No: back to \"User define\"");
+    d.Check(IsWindowVisible(list) && IsWindowEnabled(list), "the list stands");
+    boxes.Next({IDYES});
+    ChooseRadio(page, IDC_HL_AUTO);
+    d.Check(!IsWindowVisible(list) && IsWindowVisible(GetDlgItem(page, IDC_HL_LANGUAGES)),
+            "Yes: the language list in the list's place");
+    ChooseRadio(page, IDC_HL_USER);
+
+    LVITEMW empty = {};
+    empty.pszText = const_cast<WCHAR*>(L"");
+    SendMessageW(list, LVM_SETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&empty));
+    boxes.Clear();
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+    d.WaitFor([&] { return boxes.Count() > 0; }, 5000, "the veto's message");
+    d.Check(boxes.Last() == "Highlight buffer overflown, or include invalid words.", "the veto: " + boxes.Last());
+    d.Check(IsWindow(frame) && IsWindowEnabled(frame), "the dialog stays");
+    d.Check(LiveWords(LiveSettings(context)) == before, "the live record as it was");
+    boxes.Next({IDNO});
+    SendClick(page, IDC_HL_REMOVE_ALL);
+    d.Check(boxes.Last() == "Are you ready to clear highlight strings?", "Remove all asks: " + boxes.Last());
+    d.Check(ListView_GetItemCount(list) == 2, "No keeps the rows");
+    boxes.Next({IDYES});
+    SendClick(page, IDC_HL_REMOVE_ALL);
+    d.Check(ListView_GetItemCount(list) == 0, "Yes empties the list");
+    PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(0, OpenConfigDialog(context, nullptr, CONFIG_PAGE_HILIGHT));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(before, LiveWords(LiveSettings(context)));
+}
+
+// "R&eset >>": the first shipped set ("for C-language", out of the setup program's
+// resources) fills the list and makes the page "User define"; the live record keeps its
+// own words until OK.
+TEST_F(ConfigKit, TheHighlightPagesResetMenuShowsAShippedSet) {
+  Bind(Backend::Registry, "confighlreset");
+  SettingsPart* part = &kit.get()->config;
+  std::vector<std::string> shipped;
+  ASSERT_EQ(1, ShowBuiltinHilightSet(part, 0, CollectWords, &shipped)) << "the setup program holds the C words";
+  ASSERT_FALSE(shipped.empty());
+  ClearHilightWords(part);
+  AddHilightWord(part, 0x01, "mine");
+  LiveSettings(context)->fields.config.HilightMode = 0;
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_HL_WORDS)) != nullptr; }, 5000, "the Highlight page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_HL_WORDS);
+    PostClick(page, IDC_HL_RESET);
+    ChooseMenuItem(d, 1);   // "for C-language"
+    d.WaitFor([&] { return ListView_GetItemCount(list) == static_cast<int>(shipped.size()); }, 10000,
+              "the list holds the shipped C words");
+    d.Check(RowText(list, 0, 0) == shipped[0].substr(3), "the first row is " + RowText(list, 0, 0));
+    d.Check(IsDlgButtonChecked(page, IDC_HL_USER) == BST_CHECKED, "\"User define\"");
+    d.Check(LiveWords(LiveSettings(context)) == (std::vector<std::string>{"01:mine"}), "the live record's own words");
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_HILIGHT));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(shipped, LiveWords(LiveSettings(context))) << "OK stored the shipped words";
+}
+
+// The List page's tree definitions: levels numbered from "Same as previous level", moved and
+// deleted rows renumbered; a built-in set shown by the Reset menu leaves the record until
+// OK, and Cancel drops it; an emptied list made automatic by OK deletes "TreeWord".
+TEST_F(ConfigKit, TheListPagesTreeDefinitions) {
+  Bind(Backend::Registry, "configlistpage");
+  SettingsPart* part = &kit.get()->config;
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  c.HilightList = 0x10000;
+  ClearTreeWords(part);
+  uint8_t entry[HILIGHT_ENTRY_BUFFER];
+  const char* names[] = {"one", "two", "three"};
+  for (int i = 0; i < 3; ++i) {
+    BuildTreeEntry(entry, 0, 2, 0, i == 1 ? 0x2000 : 0, names[i], "");
+    AddTreeWord(part, entry);
+  }
+  c.more.DefaultTreeFlag = 0;
+  const int storedSize = TreeListSize(part);
+  auto levels = [](HWND list) {
+    std::string s;
+    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+      uint8_t e[HILIGHT_ENTRY_BUFFER];
+      if (!GetTreeRow(CP_ACP, list, i, e, nullptr)) return std::string("?");
+      s += std::string(reinterpret_cast<const char*>(e + TREE_TEXT1)) + ":" + std::to_string(e[TREE_LEVEL]) + " ";
+    }
+    return s;
+  };
+  DialogDriver driver([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_LIST_TREE_WORDS)) != nullptr; }, 5000, "the List page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_LIST_TREE_WORDS);
+    d.Check(IsDlgButtonChecked(page, IDC_LIST_TREE) == BST_CHECKED, "\"Tree - Normal\"");
+    d.Check(IsWindowVisible(list) && !IsWindowVisible(GetDlgItem(page, IDC_LIST_LINE1)), "the tree's controls shown alone");
+    d.Check(levels(list) == "one:0 two:0 three:1 ", "levels " + levels(list));
+    char cells[4][TREE_ROW_BYTES];
+    uint8_t e[HILIGHT_ENTRY_BUFFER];
+    GetTreeRow(CP_ACP, list, 1, e, nullptr);
+    DescribeTreeRow(e, 1, cells[0], cells[1], cells[2], cells[3], TREE_ROW_BYTES);
+    d.Check(!cells[0][0] && std::string(cells[1]) == "String" && std::string(cells[2]) == "two",
+            "a row that keeps the level shows none");
+    SelectListRow(list, 0);
+    SendClick(page, IDC_LIST_TREE_DOWN);
+    d.Check(levels(list) == "two:0 one:1 three:2 ", "moved down: " + levels(list));
+    d.Check(ListView_GetNextItem(list, -1, LVNI_SELECTED) == 1, "the moved row stays selected");
+    SelectListRow(list, 2);
+    SendClick(page, IDC_LIST_TREE_DELETE);
+    d.Check(levels(list) == "two:0 one:1 ", "deleted: " + levels(list));
+    d.Check(ListView_GetNextItem(list, -1, LVNI_SELECTED) == 1, "the last row selected after the last went");
+    PostClick(page, IDC_LIST_TREE_RESET);
+    ChooseMenuItem(d, 7);   // "For Perl(&7)"
+    d.WaitFor([&] { return ListView_GetItemCount(list) > 0 && levels(list).find("one") == std::string::npos; }, 10000,
+              "the Perl definitions in the list");
+    d.Check(TreeListSize(part) == storedSize, "the live record keeps its definitions");
+    PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(0, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LIST));
+  driver.Join();
+  EXPECT_EQ("", driver.failures());
+  EXPECT_EQ(storedSize, TreeListSize(part)) << "Cancel dropped the shown set";
+
+  // Emptied and OK: automatic, and the configuration keeps no "TreeWord".
+  SaveFileTypeConfig(part, nullptr, 0);
+  DialogDriver emptier([&](DialogDriver& d) {
+    HWND frame = nullptr, page = nullptr;
+    if (!d.WaitFor([&] { return (frame = FindThreadDialog(d.dialogThread(), kCaption)) != nullptr; }, 10000,
+                   "the configuration dialog"))
+      return;
+    if (!d.WaitFor([&] { return (page = PageWith(frame, IDC_LIST_TREE_WORDS)) != nullptr; }, 5000, "the List page"))
+      return;
+    HWND list = GetDlgItem(page, IDC_LIST_TREE_WORDS);
+    while (ListView_GetItemCount(list) > 0) {
+      SelectListRow(list, 0);
+      SendClick(page, IDC_LIST_TREE_DELETE);
+    }
+    WCHAR note[60] = L"";
+    GetDlgItemTextW(page, IDC_LIST_TREE_NOTE, note, 60);
+    d.Check(wcscmp(note, L"(Auto detect, when no items.)") == 0, "the note of an empty list");
+    PostMessageW(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(1, OpenConfigDialog(context, nullptr, CONFIG_PAGE_LIST));
+  emptier.Join();
+  EXPECT_EQ("", emptier.failures());
+  EXPECT_EQ(1, LiveSettings(context)->fields.config.more.DefaultTreeFlag);
+  HKEY key = OpenSettingsKey("Default", 0);
+  ASSERT_NE(nullptr, key);
+  EXPECT_LE(QuerySettingSize(key, "TreeWord"), 0) << "no \"TreeWord\" left";
+  CloseSettingsKey(key);
+}
+
+// "#ifdef values" over a page's four lists: they come in, OK takes the edited ones back
+// (with their line breaks) and Cancel leaves the page's as they were.
+TEST_F(ConfigKit, TheIfdefValuesDialogCopiesThePagesLists) {
+  Bind(Backend::Registry, "configifdef");
+  PageParent page;
+  const int lists[] = {IDC_IFDEF_VALID_DEFINE, IDC_IFDEF_INVALID_DEFINE, IDC_IFDEF_VALID_IF, IDC_IFDEF_INVALID_IF};
+  for (int id : lists)
+    CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 0, 0, 100, 40, page, reinterpret_cast<HMENU>(id),
+                    GetModuleHandleW(nullptr), nullptr);
+  SetDlgItemTextW(page, IDC_IFDEF_VALID_DEFINE, L"DEBUG\r\nWIN32");
+  SetDlgItemTextW(page, IDC_IFDEF_INVALID_IF, L"0");
+  auto text = [](HWND window, int id) {
+    WCHAR t[200] = L"";
+    GetDlgItemTextW(window, id, t, 200);
+    return std::wstring(t);
+  };
+  for (int ending : {IDCANCEL, IDOK}) {
+    std::wstring seen;
+    DialogDriver driver([&](DialogDriver& d) {
+      HWND dialog = nullptr;
+      if (!d.WaitFor([&] {
+            dialog = FindThreadDialog(d.dialogThread(), nullptr);
+            return dialog && GetDlgItem(dialog, IDC_IFDEF_VALID_IF);
+          }, 10000, "the #ifdef values dialog"))
+        return;
+      seen = text(dialog, IDC_IFDEF_VALID_DEFINE) + L"|" + text(dialog, IDC_IFDEF_INVALID_IF);
+      SetDlgItemTextW(dialog, IDC_IFDEF_VALID_IF, L"1\r\nVERSION>2");
+      PostMessageW(dialog, WM_COMMAND, ending, 0);
+    });
+    EXPECT_EQ(ending, OpenIfdefValuesDialog(context, page));
+    driver.Join();
+    EXPECT_EQ("", driver.failures());
+    EXPECT_EQ(L"DEBUG\r\nWIN32|0", seen) << "the page's lists shown";
+    EXPECT_EQ(ending == IDOK ? L"1\r\nVERSION>2" : L"", text(page, IDC_IFDEF_VALID_IF));
+    EXPECT_EQ(L"DEBUG\r\nWIN32", text(page, IDC_IFDEF_VALID_DEFINE));
+  }
 }

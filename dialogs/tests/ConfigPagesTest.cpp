@@ -73,6 +73,9 @@ void WordWrapOn(HWND page) { Set(page, IDC_FORM_WORD_WRAP, true); }
 void PageLines100(HWND page) { SetDlgItemTextW(page, IDC_DESIGN_PAGE_LINES, L"100"); }
 void PageNoOn(HWND page) { Set(page, IDC_DESIGN_PAGE_NO, true); }
 
+// The Highlight page asks before "Auto" drops words: a page without rows asks nothing.
+void NoWords(HWND page) { SendDlgItemMessageW(page, IDC_HL_WORDS, LVM_DELETEALLITEMS, 0, 0); }
+
 void ThreeColumns(HWND page) { SetDlgItemTextW(page, IDC_MORE_COLUMN_COUNT, L"3"); }
 void ColumnsOn(HWND page) { Set(page, IDC_MORE_COLUMNS, true); }
 
@@ -154,6 +157,32 @@ const PageCase kCases[] = {
     {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "1", "GuideLine", 0xC0, 0x40},   // "Middle"
     {IDD_CONFIG_DESIGN, COMBO, IDC_DESIGN_POSITION, "2", "GuideLine", 0xC0, 0},
     {IDD_CONFIG_DESIGN, CHECK, IDC_DESIGN_FIRST_LINE, nullptr, "GuideLine", 0x300, 0x100, 0},
+    // Highlight: "Hilight" 0 the shipped words, 1 the user's, 2 none
+    {IDD_CONFIG_HILIGHT, RADIO, IDC_HL_NONE, nullptr, "Hilight", 0, 2},
+    {IDD_CONFIG_HILIGHT, RADIO, IDC_HL_USER, nullptr, "Hilight", 0, 1},
+    {IDD_CONFIG_HILIGHT, RADIO, IDC_HL_AUTO, nullptr, "Hilight", 0, 0, 0, nullptr, NoWords},
+    // List: the bits of "HilightList" (bit 20 stays as stored unless a tree is chosen)
+    {IDD_CONFIG_LIST, RADIO, IDC_LIST_C_FUNCTIONS, nullptr, "HilightList", 0xF0020, 0x20},
+    {IDD_CONFIG_LIST, RADIO, IDC_LIST_HILIGHT, nullptr, "HilightList", 0xF0020, 0},
+    {IDD_CONFIG_LIST, RADIO, IDC_LIST_TREE, nullptr, "HilightList", 0x1F0020, 0x10000},
+    {IDD_CONFIG_LIST, RADIO, IDC_LIST_GROUPING, nullptr, "HilightList", 0x1F0020, 0x110000},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_PARAMETER, nullptr, "HilightList", 1u << 10, 0, 1u << 10},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_LINE_NUMBER, nullptr, "HilightList", 1u << 9, 0, 1u << 9},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_SORT, nullptr, "HilightList", 1u << 6, 1u << 6, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_CLASS, nullptr, "HilightList", 1u << 15, 0, 1u << 15},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_LINE1, nullptr, "HilightList", 1u << 0, 1u << 0, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_LINE2, nullptr, "HilightList", 1u << 7, 1u << 7, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_LINE3, nullptr, "HilightList", 1u << 11, 1u << 11, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_LINE4, nullptr, "HilightList", 1u << 12, 1u << 12, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_SPECIAL1, nullptr, "HilightList", 1u << 2, 1u << 2, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_SPECIAL2, nullptr, "HilightList", 1u << 8, 1u << 8, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_SPECIAL3, nullptr, "HilightList", 1u << 13, 1u << 13, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_SPECIAL4, nullptr, "HilightList", 1u << 14, 1u << 14, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_URL, nullptr, "HilightList", 1u << 3, 1u << 3, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_FILE_NAME, nullptr, "HilightList", 1u << 4, 1u << 4, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_FOUND, nullptr, "HilightList", 1u << 23, 1u << 23, 0},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_FOUND_TOO, nullptr, "HilightList", 1u << 31, 0, 1u << 31},
+    {IDD_CONFIG_LIST, CHECK, IDC_LIST_TREE_SORT, nullptr, "OutlineEx", 0x1, 0, 1},
 };
 
 // The Design page's items: a check in the list and the value it stands for.
