@@ -323,6 +323,13 @@ const WCHAR* MarkText(char mark) {
 
 }  // namespace
 
+void ColorSlotColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back) {
+  const ColorItem item = {0, 0, 0, slot, nullptr};
+  uint32_t style = 0;
+  bool underline = false;
+  SampleColors(context, item, text, back, &style, &underline);
+}
+
 int ColorItemRowHeight(HWND dialog) {
   HDC dc = GetDC(dialog);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));

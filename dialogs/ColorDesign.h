@@ -47,6 +47,9 @@ int ColorItemRowHeight(HWND dialog);
 // colours from the working table (the cursor line and the ruler from the colours beside it).
 void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, const ColorItem* table);
 
+// The text and background a slot of the working table is drawn in, automatic colours
+// being the normal text's.
+void ColorSlotColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back);
 // Shows, hides and enables the detail controls of the Design page by the mask's bits.
 void ApplyColorDetailMask(HWND dialog, uint32_t mask);
 
