@@ -803,6 +803,10 @@ const ConfigPageShape kOutlinePage = {kOutlineRows, nullptr, nullptr, nullptr, O
 }  // namespace
 
 INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_OUTLINE_DETAIL) {
+    OpenOutlineDetailDialog(context, page);
+    return TRUE;
+  }
   if (message == WM_COMMAND && LOWORD(wParam) != IDOK && LOWORD(wParam) != IDC_PAGE_APPLY &&
       OutlineCommand(page, LOWORD(wParam), lParam != 0))
     return TRUE;

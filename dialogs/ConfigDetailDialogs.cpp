@@ -31,6 +31,7 @@
 #include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/EditorInstance.h"
+#include "window/OutlinePane.h"
 
 namespace {
 
@@ -557,6 +558,51 @@ bool UnifyCommand(HWND dialog, DetailRun* run, int id, int code) {
 
 const DetailShape kUnify = {49349, 0, UnifyInit, UnifyOk, nullptr, UnifyCommand};
 
+// --- "Outline detail (common setting)" -------------------------------------------------------------
+// The outline pane's own settings (common to every file type), read from the pane of the
+// window and stored by it; the pane moves to the chosen side.
+void OutlineDetailRules(HWND dialog) {
+  EnableItem(dialog, IDC_OUTLINED_EXPAND,
+             SendDlgItemMessageW(dialog, IDC_OUTLINED_POSITION, CB_GETCURSEL, 0, 0) != OUTLINE_FLOATING);
+}
+
+bool OutlineDetailInit(HWND dialog, DetailRun* run) {
+  auto* pane = static_cast<OUTLINE_PANE*>(run->subject);
+  LoadOutlineSettings(pane);
+  LoadOutlineDetail(pane);
+  HWND combo = GetDlgItem(dialog, IDC_OUTLINED_POSITION);
+  for (const WCHAR* side : {L"Left", L"Right", L"Top", L"Bottom", L"Float"})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(side));
+  const int placement = pane->placement >= OUTLINE_LEFT && pane->placement <= OUTLINE_FLOATING ? pane->placement : 0;
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(placement), 0);
+  SubclassComboDown(combo);
+  SetChecked(dialog, IDC_OUTLINED_EXPAND, pane->expandAtShow != 0);
+  SetChecked(dialog, IDC_OUTLINED_GO_TOP, pane->jumpOption != 0);
+  SetChecked(dialog, IDC_OUTLINED_DRAG, !pane->noTreeDrag);
+  OutlineDetailRules(dialog);
+  return false;
+}
+
+bool OutlineDetailOk(HWND dialog, DetailRun* run) {
+  auto* pane = static_cast<OUTLINE_PANE*>(run->subject);
+  pane->expandAtShow = IsChecked(dialog, IDC_OUTLINED_EXPAND) ? 1 : 0;
+  pane->jumpOption = IsChecked(dialog, IDC_OUTLINED_GO_TOP) ? 1 : 0;
+  pane->noTreeDrag = IsChecked(dialog, IDC_OUTLINED_DRAG) ? 0 : 1;
+  SaveOutlineDetail(pane);
+  const LRESULT placement = SendDlgItemMessageW(dialog, IDC_OUTLINED_POSITION, CB_GETCURSEL, 0, 0);
+  if (placement >= OUTLINE_LEFT && placement <= OUTLINE_FLOATING && placement != pane->placement)
+    SetOutlinePlacement(pane, static_cast<int>(placement));
+  return true;
+}
+
+bool OutlineDetailCommand(HWND dialog, DetailRun*, int id, int code) {
+  if (id != IDC_OUTLINED_POSITION) return false;
+  if (code == CBN_SELCHANGE) OutlineDetailRules(dialog);
+  return true;
+}
+
+const DetailShape kOutlineDetail = {0, 0, OutlineDetailInit, OutlineDetailOk, nullptr, OutlineDetailCommand};
+
 }  // namespace
 
 INT_PTR OpenTategakiDetailDialog(SettingsContext* context, HWND morePage) {
@@ -649,4 +695,9 @@ void UnifyWorkColors(ColorEntry* table, const UnifyChoice& choice) {
 
 INT_PTR OpenUnifyColorsDialog(SettingsContext* context, HWND owner) {
   return RunDetail(context, owner, IDD_UNIFY_COLORS, kUnify, nullptr);
+}
+
+INT_PTR OpenOutlineDetailDialog(SettingsContext* context, HWND owner) {
+  OUTLINE_PANE* pane = context && context->instance ? WindowOutlinePane(context->instance) : nullptr;
+  return pane ? RunDetail(context, owner, IDD_OUTLINE_DETAIL, kOutlineDetail, pane) : 0;
 }

@@ -67,3 +67,7 @@ struct UnifyChoice {
 constexpr uint32_t kTransparentSwatch = 0x52000000;
 void UnifyWorkColors(ColorEntry* table, const UnifyChoice& choice);
 INT_PTR OpenUnifyColorsDialog(SettingsContext* context, HWND owner);
+
+// "Outline detail (common setting)" (the Outline page's "Outline &detail..."): the outline
+// pane's position and its "Detail" bits, stored at once.
+INT_PTR OpenOutlineDetailDialog(SettingsContext* context, HWND owner);

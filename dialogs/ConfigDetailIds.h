@@ -106,6 +106,14 @@
 #define IDC_UNIFY_NORMAL_COLOR 1669    // "Unify same as \"Normal\" color places only to specify color"
 #define IDC_UNIFY_NORMAL_TRANSPARENT 1674 // "... only to transparent"
 
+// --- "Outline detail (common setting)" (template 244), from the Outline page ----------------------
+#define IDC_OUTLINE_DETAIL 1499        // "Outline &detail..." on the Outline page
+#define IDD_OUTLINE_DETAIL 244
+#define IDC_OUTLINED_POSITION 1623     // "&Position:" Left, Right, Top, Bottom, Float
+#define IDC_OUTLINED_EXPAND 1331       // "&Expand size at show pane"
+#define IDC_OUTLINED_GO_TOP 1640       // "Go cursor screen &top at select"
+#define IDC_OUTLINED_DRAG 1827         // "Enable &drag and drop edit"
+
 // --- the "Multi line comment" page (template 1599) ------------------------------------------------
 #define IDC_COMMENT_AUTO 1500          // "Auto"
 #define IDC_COMMENT_LANGUAGE_MODE 1548 // "Language"

@@ -682,3 +682,39 @@ TEST_F(ConfigDetails, UnifyFromTheDesignPagesResetMenu) {
     }
   EXPECT_GT(transparent, 0);
 }
+
+// "Outline &detail..." of the Outline page: the pane's "Detail" bits of key Outline, stored
+// by the dialog's OK (drag and drop stored inverted); Cancel stores nothing.
+TEST_F(ConfigDetails, OutlineDetailStoresThePanesBits) {
+  auto detail = [] {
+    HKEY key = OpenSettingsKey("Outline", 0);
+    const DWORD v = key ? QuerySettingDword(key, "Detail", 0) : 0;
+    if (key) CloseSettingsKey(key);
+    return v & 0xE;
+  };
+  HKEY key = OpenSettingsKey("Outline", 1);
+  WriteSettingDword(key, "Detail", 0);
+  CloseSettingsKey(key);
+  ASSERT_NE(nullptr, Open(IDD_CONFIG_OUTLINE));
+  Body work = [](DialogDriver& d, HWND dialog) {
+    d.Check(Checked(dialog, IDC_OUTLINED_DRAG) && !Checked(dialog, IDC_OUTLINED_EXPAND), "the stored bits shown");
+    Press(dialog, IDC_OUTLINED_EXPAND, true);
+    Press(dialog, IDC_OUTLINED_DRAG, false);
+  };
+  EXPECT_EQ("", Through(page, IDC_OUTLINE_DETAIL, L"Outline detail (common setting)", [&](DialogDriver& d, HWND dialog) {
+              work(d, dialog);
+              PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }));
+  EXPECT_EQ(0u, detail());
+  EXPECT_EQ("", Through(page, IDC_OUTLINE_DETAIL, L"Outline detail (common setting)", [&](DialogDriver& d, HWND dialog) {
+              work(d, dialog);
+              const LRESULT side = SendDlgItemMessageW(dialog, IDC_OUTLINED_POSITION, CB_GETCURSEL, 0, 0);
+              SendDlgItemMessageW(dialog, IDC_OUTLINED_POSITION, CB_SETCURSEL, 4, 0);
+              SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_OUTLINED_POSITION, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_OUTLINED_POSITION)));
+              d.Check(!Enabled(dialog, IDC_OUTLINED_EXPAND), "no expanding a floating pane");
+              SendDlgItemMessageW(dialog, IDC_OUTLINED_POSITION, CB_SETCURSEL, static_cast<WPARAM>(side), 0);
+              PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }));
+  EXPECT_EQ(0x2u | 0x8u, detail()) << "expand at show, drag and drop off";
+}
