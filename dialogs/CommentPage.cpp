@@ -131,6 +131,45 @@ void RunMode(SettingsContext* context, HWND page) {
   ShowProperties(context, page);
 }
 
+// The #ifdef values, one a line in hidden edits: the "&Detail..." dialog edits the edits,
+// the page loads and stores the record's lists.
+struct IfdefList {
+  int edit;
+  SizedBlock SettingsRecord::*block;
+};
+const IfdefList kIfdefLists[] = {
+    {IDC_COMMENT_DEFINES, &SettingsRecord::defines},
+    {IDC_COMMENT_DEFINES_INVALID, &SettingsRecord::definesInvalid},
+    {IDC_COMMENT_IFVALUE, &SettingsRecord::ifvalue},
+    {IDC_COMMENT_IFVALUE_INVALID, &SettingsRecord::ifvalueInvalid},
+};
+
+void LoadIfdefLists(SettingsContext* context, HWND page) {
+  for (const IfdefList& l : kIfdefLists) {
+    const SizedBlock& b = Live(context)->*l.block;
+    SetEditFromTextList(page, l.edit, b.data, static_cast<int>(b.size));
+  }
+}
+
+// An empty edit leaves an empty list as it was stored (none, or the two closing zeros).
+void StoreIfdefLists(SettingsContext* context, HWND page) {
+  for (const IfdefList& l : kIfdefLists) {
+    SizedBlock& b = Live(context)->*l.block;
+    char* list = nullptr;
+    int size = 0;
+    ReadTextListFromEdit(page, l.edit, &list, &size);
+    if (size == 0 && b.size <= 2) {
+      FreeTextList(&list, &size);
+      continue;
+    }
+    char* old = b.data;
+    int oldSize = static_cast<int>(b.size);
+    FreeTextList(&old, &oldSize);
+    b.data = list;
+    b.size = static_cast<uint32_t>(size);
+  }
+}
+
 void CheckScript(HWND page, int id) {
   for (int r : kScriptRadios) SetChecked(page, r, r == id);
 }
@@ -164,6 +203,7 @@ void LoadPage(SettingsContext* context, HWND page) {
   LoadUserList(context, page);
   SelectLanguageEntry(page, c.HilightType);
   SetChecked(page, IDC_COMMENT_IFDEF, c.ColorIfdef != 0);
+  LoadIfdefLists(context, page);
   CheckScript(page, c.Asp && c.AspDefaultScript == 1 ? IDC_COMMENT_ASP_VB
                     : c.Asp && c.JspComment          ? IDC_COMMENT_JSP
                     : c.Asp                          ? IDC_COMMENT_ASP_JS
@@ -196,6 +236,7 @@ void StorePage(SettingsContext* context, HWND page) {
   FileTypeFields& m = c.more;
   const bool automatic = IsChecked(page, IDC_COMMENT_AUTO);
   c.ColorIfdef = IsChecked(page, IDC_COMMENT_IFDEF) ? 1 : 0;
+  StoreIfdefLists(context, page);
   m.HilightAuto = automatic ? 1 : 0;
   if (automatic) {
     // As the configuration is read: the extension decides the script flags it knows of,

@@ -122,6 +122,10 @@
 #define IDC_COMMENT_LANGUAGE 1111      // the languages
 #define IDC_COMMENT_NO_PROPERTY 1299   // "No property"
 #define IDC_COMMENT_IFDEF 1294         // "Color display #i&fdef"
+#define IDC_COMMENT_DEFINES 1291       // hidden: "Defines", one a line
+#define IDC_COMMENT_DEFINES_INVALID 1295 // hidden: "DefinesInvalid"
+#define IDC_COMMENT_IFVALUE 1297       // hidden: "Ifvalue"
+#define IDC_COMMENT_IFVALUE_INVALID 1298 // hidden: "IfvalueInvalid"
 #define IDC_COMMENT_IFDEF_SAVE 1498    // "Sa&ve..." of the #ifdef values
 #define IDC_COMMENT_IFDEF_LOAD 1499    // "L&oad..."
 #define IDC_COMMENT_SCRIPT_LABEL 1312  // "S&erver Side Script:"

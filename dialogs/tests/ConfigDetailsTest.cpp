@@ -527,6 +527,12 @@ TEST_F(ConfigDetails, TheCommentPagesLanguageAndList) {
   EXPECT_TRUE(Checked(page, IDC_COMMENT_IFDEF));
   EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, IDC_COMMENT_IFDEF), GWL_STYLE) & WS_VISIBLE);
   EXPECT_FALSE(GetWindowLongW(GetDlgItem(page, IDC_COMMENT_LIST), GWL_STYLE) & WS_VISIBLE) << "no list for a language";
+  // The #ifdef values the "&Detail..." dialog edits are lines of a hidden edit.
+  SetDlgItemTextA(page, IDC_COMMENT_DEFINES, "DEBUG\r\nWIN32\r\n");
+  OkSaveReload();
+  ASSERT_EQ(13u, Part()->live.defines.size) << "two names, their zeros and the closing zero";
+  EXPECT_EQ(0, memcmp(Part()->live.defines.data, "DEBUG\0WIN32\0", 13));
+  EXPECT_EQ(21, Config().HilightType);
 
   uint8_t entry[HILIGHT_ENTRY_BUFFER];
   ClearHilightMulti(Part());
