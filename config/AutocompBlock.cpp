@@ -30,16 +30,20 @@ void AutocompPath(const uint8_t* block, uint16_t* out, int capacity) {
   out[n] = 0;
 }
 
-void AutocompSetPath(uint8_t* block, const uint16_t* path) {
+void AutocompLists(const uint8_t* block, char lists[3][32]) {
+  memset(lists, 0, 3 * 32);
   const int size = StoredSize(block);
-  // The three lists as they stand, each cut to its 31 characters.
-  char lists[3][32] = {};
   for (int l = 0, at = AfterPath(block, size); l < 3 && at < size; ++l) {
     int n = 0;
     for (; at < size && block[at]; ++at)
       if (n < 31) lists[l][n++] = static_cast<char>(block[at]);
     ++at;
   }
+}
+
+namespace {
+
+void Rebuild(uint8_t* block, const uint16_t* path, const char lists[3][32]) {
   uint8_t rebuilt[AUTOCOMP_BLOCK_BYTES] = {};
   memcpy(rebuilt, block, AUTOCOMP_HEAD_BYTES);
   int at = AUTOCOMP_HEAD_BYTES;
@@ -48,12 +52,26 @@ void AutocompSetPath(uint8_t* block, const uint16_t* path) {
     rebuilt[at++] = static_cast<uint8_t>(path[i] >> 8);
   }
   at += 2;
-  for (const char* list : lists) {
-    const int n = static_cast<int>(strlen(list));
-    memcpy(rebuilt + at, list, n);
+  for (int l = 0; l < 3; ++l) {
+    const int n = static_cast<int>(strnlen(lists[l], 31));
+    memcpy(rebuilt + at, lists[l], n);
     at += n + 1;
   }
   rebuilt[0] = static_cast<uint8_t>(at & 0xFF);
   rebuilt[1] = static_cast<uint8_t>(at >> 8);
   memcpy(block, rebuilt, AUTOCOMP_BLOCK_BYTES);
+}
+
+}  // namespace
+
+void AutocompSetPath(uint8_t* block, const uint16_t* path) {
+  char lists[3][32];
+  AutocompLists(block, lists);
+  Rebuild(block, path, lists);
+}
+
+void AutocompSetLists(uint8_t* block, const char lists[3][32]) {
+  uint16_t path[AUTOCOMP_PATH_CHARS + 1];
+  AutocompPath(block, path, AUTOCOMP_PATH_CHARS + 1);
+  Rebuild(block, path, lists);
 }

@@ -5,7 +5,7 @@
 #pragma once
 #include <stdint.h>
 
-constexpr int TAB_STOP_ENTRIES = 4007;
+#include "config/TabStop.h"
 
 // Window override switches: a byte per switch set when this window changed it.
 enum WindowOverride {
@@ -52,6 +52,6 @@ struct FileTypeFields {
   char NasciiFont[63];
   char HilightTitle[80];
   char CustomEmail[256], CustomUrl[256], CustomFile[256];
-  uint16_t TabStops[TAB_STOP_ENTRIES];
+  TabStopTable TabStops;
 };
 #pragma pack(pop)

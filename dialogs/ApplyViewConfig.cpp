@@ -142,8 +142,9 @@ int ApplyViewConfig(SettingsContext* context, int charsetConversion, int refresh
     Run(ops->selectKinsokuChars, instance);
     EffectiveWrapColumn(part, 0);
   }
-  // 19: the rows are laid out again when anything they are cut by changed.
-  if (!reflowed && (CHANGED(TabWidth) || CHANGED(WrapColumn) || CHANGED(EffectiveWrapColumn) || CHANGED(more.FontHeight) ||
+  // 19: the rows are laid out again when anything they are cut by changed (the tab mode and
+  // the manual stops too: a tab's width follows them at the same tab width).
+  if (!reflowed && (CHANGED(TabWidth) || tabsChanged || CHANGED(WrapColumn) || CHANGED(EffectiveWrapColumn) || CHANGED(more.FontHeight) ||
                     CHANGED(more.FontPoint) || CHANGED(more.FontDecimal) || CHANGED(FontFace) ||
                     CHANGED(more.NasciiFont) || oldCharset != newCharset || CHANGED(more.CorrectLineNo) ||
                     CHANGED(more.Blockquote) || CHANGED(more.BquoteItemized) || CHANGED(BquoteInclude) ||

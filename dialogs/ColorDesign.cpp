@@ -399,7 +399,8 @@ void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORR
   ColorItem item = {};
   item.slot = slot;
   bool underline = false;
-  SampleColors(context, item, text, back, style, &underline);
+  uint32_t ignored = 0;
+  SampleColors(context, item, text, back, style ? style : &ignored, &underline);
 }
 
 INT_PTR RunColorResetDialog(SettingsContext* context, HWND owner) {

@@ -48,7 +48,7 @@ int ColorItemRowHeight(HWND dialog);
 void DrawColorItemRow(SettingsContext* context, const DRAWITEMSTRUCT* item, const ColorItem* table);
 
 // The text and background colours and the style a colour slot shows with, from the working
-// table (automatic colours and style as slot 0's).
+// table (automatic colours and style as slot 0's). style may be null.
 void SlotSampleColors(SettingsContext* context, int slot, COLORREF* text, COLORREF* back, uint32_t* style);
 
 // Shows, hides and enables the detail controls of the Design page by the mask's bits.

@@ -2,6 +2,7 @@
 // is a binding table (PageBinding.h) and, where the table cannot say everything, a few
 // rules of its own in one ConfigPageShape. One page procedure runs every shape, so that
 // the pages differ only in their rows.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
@@ -15,6 +16,8 @@
 #include "config/SettingsAccessors.h"
 #include "config/SettingsRecord.h"
 #include "dialogs/ColorDesign.h"
+#include "dialogs/ConfigDetailDialogs.h"
+#include "dialogs/ConfigDetailIds.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
@@ -34,6 +37,7 @@
 #include "platform/Messages.h"
 #include "platform/WideApi.h"
 #include "platform/WindowUtil.h"
+#include "shell/DialogFont.h"
 #include "shell/DialogRunners.h"
 #include "shell/AppShell.h"
 #include "shell/EditorInstance.h"
@@ -234,7 +238,16 @@ void MoreRules(HWND page) {
   // An indeterminate box stands for the stored state, which the page no longer knows here:
   // its controls stay usable.
   const bool columns = IsDlgButtonChecked(page, IDC_MORE_COLUMNS) != BST_UNCHECKED;
-  for (int id : {IDC_MORE_COLUMN_COUNT, IDC_MORE_COLUMN_UPDOWN}) EnableItem(page, id, columns);
+  for (int id : {IDC_MORE_COLUMN_COUNT, IDC_MORE_COLUMN_UPDOWN, IDC_MORE_COLUMNS_DETAIL}) EnableItem(page, id, columns);
+  EnableItem(page, IDC_MORE_TATEGAKI_DETAIL, IsDlgButtonChecked(page, IDC_MORE_TATEGAKI) != BST_UNCHECKED);
+}
+
+// The detail dialogs edit the page's hidden boxes, which the page stores with its OK.
+bool MoreCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_MORE_TATEGAKI_DETAIL) OpenTategakiDetailDialog(context, page);
+  else if (id == IDC_MORE_COLUMNS_DETAIL) OpenMultiColumnDetailDialog(context, page);
+  else return false;
+  return true;
 }
 
 // "Multi colum&n" and its count: one signed value (negative: off) and a temporary state of
@@ -286,8 +299,8 @@ void MoreInit(HWND page) {
   }
 }
 
-const ConfigPageShape kMorePage = {kMoreRows, MoreRules, kMoreRuleControls, MoreAfterStore, MoreAfterReset, nullptr,
-                                   MoreInit};
+const ConfigPageShape kMorePage = {kMoreRows,      MoreRules,   kMoreRuleControls, MoreAfterStore,
+                                   MoreAfterReset, MoreCommand, MoreInit};
 
 // --- Other ------------------------------------------------------------------------------------
 const int kImeRadios[] = {IDC_OTHER_IME_NOTHING, IDC_OTHER_IME_RELEASE, IDC_OTHER_IME_SET, IDC_OTHER_IME_KANA, 0};
@@ -359,6 +372,8 @@ void FillNamed(HWND page, int combo, const NamedValue* list, int count) {
 }
 
 void SaveInit(HWND page) {
+  ShowWindow(GetDlgItem(page, IDC_SAVE_AUTO_SENSE), SW_SHOW);
+  EnableItem(page, IDC_SAVE_AUTO_SENSE, true);
   FillNamed(page, IDC_SAVE_ENCODING, kSaveEncodings, kEncodingCount);
   FillNamed(page, IDC_SAVE_LINE_END, kSaveLineEnds, 4);
   FillNamed(page, IDC_SAVE_BOM, kSaveBoms, 3);
@@ -378,6 +393,10 @@ bool SaveCommand(SettingsContext* context, HWND page, int id, int code) {
   }
   if (id == IDC_SAVE_BACKUP_DETAIL) {
     OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_SAVE), 0);
+    return true;
+  }
+  if (id == IDC_SAVE_AUTO_SENSE) {
+    EncodingAutoSenseDialog(context, page);
     return true;
   }
   return false;
@@ -566,6 +585,10 @@ bool CompletionCommand(SettingsContext* context, HWND page, int id, int) {
     OpenEnvironmentDialog(context, page, EnvPageIndexOf(IDD_ENV_AUTO_COMPLETE), 0);
     return true;
   }
+  if (id == IDC_COMP_DETAIL) {
+    OpenCompletionDetailDialog(context, page, LiveSettings(context)->fields.config.AutocompConfig);
+    return true;
+  }
   if (id != IDC_COMP_BROWSE || !context->instance) return false;
   char current[MAX_PATH] = "";
   GetCurrentDirectoryA(MAX_PATH, current);
@@ -633,7 +656,28 @@ void FoldingMarginClicked(HWND page, bool fromUser) {
   }
 }
 
-void FoldingAfterStore(SettingsContext* context, HWND) {
+// The two values "Folding by" edits, as the page holds them for it: the folding-by bits with
+// the invalid column in hexadecimal, the terminal options with the labels flag as bit 8.
+// The bits between them are the marks' (the rows above) or have no control: kept as stored.
+constexpr uint32_t kFoldByBits = 0x3F00FFFF;
+
+void LoadFoldingValues(SettingsContext* context, HWND page) {
+  const ConfigFields& c = LiveSettings(context)->fields.config;
+  char text[16];
+  snprintf(text, sizeof text, "%08X", c.Folding & kFoldByBits);
+  SetDlgItemTextA(page, IDC_FOLD_BY_VALUE, text);
+  SetDlgItemInt(page, IDC_FOLD_TERMINAL_VALUE, c.more.ExConfig2[0] | (c.more.ExConfig2[2] ? 0x100u : 0u), FALSE);
+}
+
+void FoldingAfterStore(SettingsContext* context, HWND page) {
+  ConfigFields& c = LiveSettings(context)->fields.config;
+  char text[16] = "";
+  GetDlgItemTextA(page, IDC_FOLD_BY_VALUE, text, sizeof text);
+  const uint32_t by = static_cast<uint32_t>(strtoul(text, nullptr, 16));
+  c.Folding = (c.Folding & ~kFoldByBits) | (by & kFoldByBits);
+  const int terminal = GetDlgItemNumber(page, IDC_FOLD_TERMINAL_VALUE);
+  c.more.ExConfig2[0] = static_cast<uint8_t>(terminal & 0xFF);
+  c.more.ExConfig2[2] = static_cast<uint8_t>((terminal >> 8) & 1);
   const SettingsHost& host = context->settings->host;
   if (host.recomputeLeftMargin) host.recomputeLeftMargin(&host);
 }
@@ -645,8 +689,14 @@ void FoldingAfterReset(HWND page) {
   FoldingMarginClicked(page, true);
 }
 
-const ConfigPageShape kFoldingPage = {kFoldingRows, nullptr, nullptr, FoldingAfterStore, FoldingAfterReset,
-                                      nullptr,      nullptr};
+bool FoldingCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id != IDC_FOLD_BY) return false;
+  OpenFoldingByDialog(context, page);
+  return true;
+}
+
+const ConfigPageShape kFoldingPage = {kFoldingRows, nullptr,        nullptr, FoldingAfterStore, FoldingAfterReset,
+                                      FoldingCommand, nullptr};
 
 // --- Outline --------------------------------------------------------------------------------
 // The pane, headline-bar and margin boxes and the list font are the Design page's settings,
@@ -753,6 +803,10 @@ const ConfigPageShape kOutlinePage = {kOutlineRows, nullptr, nullptr, nullptr, O
 }  // namespace
 
 INT_PTR OutlinePageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_OUTLINE_DETAIL) {
+    OpenOutlineDetailDialog(context, page);
+    return TRUE;
+  }
   if (message == WM_COMMAND && LOWORD(wParam) != IDOK && LOWORD(wParam) != IDC_PAGE_APPLY &&
       OutlineCommand(page, LOWORD(wParam), lParam != 0))
     return TRUE;
@@ -767,7 +821,10 @@ INT_PTR FoldingPageProc(SettingsContext* context, HWND page, UINT message, WPARA
     return TRUE;
   }
   const INT_PTR result = ShapePageProc<kFoldingPage>(context, page, message, wParam, lParam);
-  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) LoadFoldingMargin(context, page);
+  if (message == WM_INITDIALOG || message == WMX_PAGE_RELOAD) {
+    LoadFoldingMargin(context, page);
+    LoadFoldingValues(context, page);
+  }
   return result;
 }
 

@@ -43,7 +43,7 @@ const PageTableEntry kConfigPages[CONFIG_PAGE_COUNT] = {
     {0, ID(IDS_CONFIG_INDENT), IDD_CONFIG_INDENT, PageWrapper<IndentPageProc>, 49368, 0},
     {3, "Design", IDD_CONFIG_DESIGN, PageWrapper<DesignPageProc>, 49349, 0},
     {0, "Showing", IDD_CONFIG_SHOWING, PageWrapper<ShowingPageProc>, 49431, 0},
-    {0, ID(IDS_CONFIG_COMMENT), IDD_CONFIG_COMMENT, PageWrapper<ConfigPlainPageProc>, 0, 0},
+    {0, ID(IDS_CONFIG_COMMENT), IDD_CONFIG_COMMENT, PageWrapper<MultiLineCommentPageProc>, 0, 0},
     {0, ID(IDS_CONFIG_HILIGHT), IDD_CONFIG_HILIGHT, PageWrapper<HilightPageProc>, 49175, 1},
     {3, ID(IDS_CONFIG_OUTLINE), IDD_CONFIG_OUTLINE, PageWrapper<OutlinePageProc>, 49411, 0},
     {0, "List", IDD_CONFIG_LIST, PageWrapper<ListPageProc>, 49412, 0},

@@ -14,8 +14,10 @@
 #include "config/SettingsRecord.h"
 #include "dialogs/ApplySettings.h"
 #include "dialogs/ConfigDialog.h"
+#include "dialogs/ConfigDetailDialogs.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -588,8 +590,13 @@ void TabEnablingRule(HWND page) {
   EnableItem(page, IDC_TAB_SPACES, !columns);
 }
 
+// "Tab st&op..." edits the page's own copy of the tab stops; OK hands it to the record.
+const WCHAR kTabStopsProp[] = L"TwTabStops";
+uint16_t* TabStopsCopy(HWND page) { return static_cast<uint16_t*>(GetPropW(page, kTabStopsProp)); }
+
 void LoadTabPage(SettingsContext* context, HWND page) {
   const ConfigFields& c = LiveSettings(context)->fields.config;
+  if (uint16_t* stops = TabStopsCopy(page)) memcpy(stops, c.more.TabStops, sizeof(TabStopTable));
   SendDlgItemMessageW(page, IDC_TAB_UPDOWN, UDM_SETRANGE32, 1, 16);
   SendDlgItemMessageW(page, IDC_TAB_UPDOWN, UDM_SETPOS32, 0, 8);
   const int width = c.TabWidth;
@@ -628,6 +635,10 @@ void StoreTabPage(SettingsContext* context, HWND page) {
   }
   c.TabWidth = width;
   c.more.TabInsertsSpaces = IsChecked(page, IDC_TAB_SPACES) ? 1 : 0;
+  if (const uint16_t* stops = TabStopsCopy(page)) memcpy(c.more.TabStops, stops, sizeof(TabStopTable));
+  // The width the other windows of the process read from the shared block.
+  const SettingsHost& host = context->settings->host;
+  if (host.setSharedTabWidth) host.setSharedTabWidth(&host, c.TabWidth);
 }
 
 void ResetTabPage(SettingsContext*, HWND page) {
@@ -636,7 +647,15 @@ void ResetTabPage(SettingsContext*, HWND page) {
   SetChecked(page, IDC_TAB_SPACES, false);
 }
 
-bool TabCommand(SettingsContext*, HWND page, int id, int) {
+bool TabCommand(SettingsContext* context, HWND page, int id, int) {
+  if (id == IDC_TAB_STOPS) {
+    OpenManualTabDialog(context, page, TabStopsCopy(page));
+    return true;
+  }
+  if (id == IDC_TAB_TSV_DETAIL) {
+    OpenTsvCsvDetailDialog(context, page);
+    return true;
+  }
   for (int r : kTabRadios)
     if (r == id) {
       TabEnablingRule(page);
@@ -650,5 +669,11 @@ const EnvPageRoutines kTabRoutines = {LoadTabPage, StoreTabPage, ResetTabPage, T
 }  // namespace
 
 INT_PTR TabPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    // Without the copy the button has nothing to edit: the stops stay as stored.
+    if (void* stops = calloc(1, sizeof(TabStopTable))) SetPropW(page, kTabStopsProp, stops);
+  } else if (message == WM_DESTROY) {
+    free(RemovePropW(page, kTabStopsProp));
+  }
   return RunConfigPage(kTabRoutines, context, page, message, wParam, lParam);
 }

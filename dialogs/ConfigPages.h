@@ -28,6 +28,8 @@ INT_PTR DesignPageProc(SettingsContext* context, HWND page, UINT message, WPARAM
 INT_PTR ShowingPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR HilightPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ListPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// "Multi line comment": the highlight type, its options and the user-defined multi-line list.
+INT_PTR MultiLineCommentPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR InternationalPageProc(SettingsContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-ASCII font of a configuration ("%d,%s": a signed pixel adjustment and a face;

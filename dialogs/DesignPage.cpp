@@ -20,9 +20,11 @@
 #include "dialogs/ColorDesign.h"
 #include "dialogs/ColorSwatch.h"
 #include "dialogs/ConfigDialog.h"
+#include "dialogs/ConfigDetailDialogs.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/EnvironmentDialog.h"
 #include "dialogs/FontChooser.h"
@@ -34,6 +36,7 @@
 #include "shell/AppShell.h"
 #include "platform/Messages.h"
 #include "shell/EditorInstance.h"
+#include "shell/ProgramHost.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ struct DesignWork {
   uint8_t listFontOn;
   char listFace[64];
   int32_t listTenths;
+  LinkPatternRecord links;          // "Email,URL,File name Customize" edits these until OK
   bool filling;                     // the page sets its own controls: no command is a change
 };
 enum DottedLine { DOT_CURSOR, DOT_VERT_GUIDE, DOT_HORZ_GUIDE, DOT_MAX_COLUMN };
@@ -275,6 +279,8 @@ void DesignLoad(SettingsContext* context, HWND page) {
   snprintf(w->listFace, sizeof w->listFace, "%s", m.ClistFontFace);
   w->listTenths = m.ClistFontTenths;
   SetChecked(page, IDC_DESIGN_SPECIFY_FONT, w->listFontOn);
+  w->links.owner = context->instance;
+  LinkPatternsOfConfig(m, &w->links);
   const int rows = COLOR_ITEM_COUNT;
   SendMessageW(list, LB_SETCURSEL, g_designRow >= 0 && g_designRow < rows ? g_designRow : 0, 0);
   FillColorDetail(context, page);
@@ -302,6 +308,7 @@ void DesignStore(SettingsContext* context, HWND page) {
   ConfigFields& c = live->fields.config;
   ConfigFields& s = SnapshotSettings(context)->fields.config;
   FileTypeFields& m = c.more;
+  LinkPatternsToConfig(w->links, live, &context->settings->host);
   m.CurLineEx = (m.CurLineEx & ~7u) | (IsChecked(page, IDC_DESIGN_AT_ACTIVE) ? 1u : 0u) |
                 (IsChecked(page, IDC_DESIGN_HIGHLIGHT_LINE) ? 2u : 0u) | (IsChecked(page, IDC_DESIGN_NUMBER_ONLY) ? 4u : 0u);
   m.ExConfig = static_cast<uint8_t>((m.ExConfig & ~1u) | (IsChecked(page, IDC_DESIGN_SENSE_RETURN) ? 1u : 0u));
@@ -467,7 +474,8 @@ void MirrorToShowing(HWND page, int id) {
 }
 
 const WCHAR* const kResetMenu[] = {L"Reset to Standard colors(&1)", L"Reset to Black-back colors(&2)",
-                                   L"Copy from other configulation(&3)...", nullptr};
+                                   L"Copy from other configulation(&3)...", L"Unify text/backgnd color(&4)...",
+                                   nullptr};
 const WCHAR* const kSaveLoadMenu[] = {L"Sa&ve...", L"L&oad...", nullptr};
 
 bool DesignCommand(SettingsContext* context, HWND page, int id, int code) {
@@ -539,13 +547,28 @@ bool DesignCommand(SettingsContext* context, HWND page, int id, int code) {
       }
       if (context->instance) FontChooserDialog(context->instance, page, w->listFace, &w->listTenths);
       return true;
+    case IDC_SHOW_CUSTOMIZE:   // the Showing page's button: the patterns are this page's
+      OpenLinkPatternDialog(context, page, &w->links);
+      return true;
     case IDC_DESIGN_DETAIL:
-      if (item && item->slot == 49) OpenEnvironmentDialog(context, page, 16, 0);
+      if (!item) return true;
+      if (item->slot == 49) OpenEnvironmentDialog(context, page, 16, 0);
+      else if (item->slot == -3) OpenRulerDetailDialog(context, page);
+      else if (item->slot == -4) {
+        // The marker's colours are the environment's, stored by their own dialog.
+        EditorInstance* instance = context->instance;
+        if (instance && instance->program && instance->program->colorMarkerSettings)
+          instance->program->colorMarkerSettings(instance);
+        InvalidateRect(List(page), nullptr, FALSE);
+      } else if (item->slot != 30 && item->slot != 48) {
+        OpenLinkPatternDialog(context, page, &w->links);
+      }
       return true;
     case IDC_DESIGN_RESET: {
       const int chosen = MenuUnder(page, id, kResetMenu);
       if (chosen == 1 || chosen == 2) ResetColors(context, page, chosen == 2);
-      if (chosen == 3 && RunColorResetDialog(context, page) == IDOK) {
+      if ((chosen == 3 && RunColorResetDialog(context, page) == IDOK) ||
+          (chosen == 4 && OpenUnifyColorsDialog(context, page) == IDOK)) {
         FillColorDetail(context, page);
         InvalidateRect(List(page), nullptr, FALSE);
       }

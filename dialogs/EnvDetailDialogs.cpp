@@ -359,12 +359,6 @@ INT_PTR JointProc(SettingsContext* context, HWND dialog, UINT message, WPARAM wP
 // They store nothing themselves: their boxes are hidden boxes of the Window page (the page
 // that opens them), copied from it on opening and back on OK; the page stores them with its
 // own OK.
-struct PageCopyDetail {
-  const int* boxes;   // zero-terminated: check boxes and radios of the same ids on both
-  int helpId;
-  void (*rules)(HWND dialog);
-};
-
 struct PageCopyRun {
   const PageCopyDetail* detail;
   SettingsContext* context;
@@ -378,6 +372,7 @@ INT_PTR CALLBACK PageCopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     run = reinterpret_cast<const PageCopyRun*>(lParam);
     BeginMsgFilterHook();
     for (const int* id = run->detail->boxes; *id; ++id) SetChecked(dialog, *id, IsChecked(run->page, *id));
+    if (run->detail->init) run->detail->init(dialog);
     if (run->detail->rules) run->detail->rules(dialog);
     return TRUE;
   }
@@ -412,20 +407,15 @@ void HorzScrollRules(HWND dialog) {
   EnableItem(dialog, 2332, IsChecked(dialog, 2198));
   EnableItem(dialog, 2333, IsChecked(dialog, 2198));
 }
-const PageCopyDetail kHorzScrollDetail = {kHorzScrollBoxes, 49369, HorzScrollRules};
+const PageCopyDetail kHorzScrollDetail = {kHorzScrollBoxes, 49369, HorzScrollRules, nullptr};
 
 // Y:X unless the page holds X:Y: one of the pair is always on.
 const int kMenuTipBoxes[] = {352, 251, 252, 2233, 0};
 void MenuTipRules(HWND dialog) {
   if (!IsChecked(dialog, 252)) SetChecked(dialog, 251, true);
 }
-const PageCopyDetail kMenuTipDetail = {kMenuTipBoxes, 49369, MenuTipRules};
+const PageCopyDetail kMenuTipDetail = {kMenuTipBoxes, 49369, MenuTipRules, nullptr};
 
-INT_PTR RunPageCopy(const PageCopyDetail& detail, SettingsContext* context, HWND page, int templateId) {
-  if (!context || !page) return 0;
-  PageCopyRun run = {&detail, context, page};
-  return AppDialogBoxOwnerParam(context->instance, templateId, page, PageCopyProc, reinterpret_cast<LPARAM>(&run));
-}
 
 // --- Performance ---------------------------------------------------------------------------------
 // The page's record, not the live one: the page stores it when the dialog ends with OK.
@@ -740,6 +730,12 @@ INT_PTR OpenDetail(SettingsContext* context, int templateId, HWND owner, DLGPROC
 }
 
 }  // namespace
+
+INT_PTR RunPageCopy(const PageCopyDetail& detail, SettingsContext* context, HWND page, int templateId) {
+  if (!context || !page) return 0;
+  PageCopyRun run = {&detail, context, page};
+  return AppDialogBoxOwnerParam(context->instance, templateId, page, PageCopyProc, reinterpret_cast<LPARAM>(&run));
+}
 
 INT_PTR OpenCompleteAnyDialog(SettingsContext* context, HWND owner) {
   return OpenDetail(context, IDD_COMPLETE_ANY, owner, PageWrapper<CompleteAnyProc>);

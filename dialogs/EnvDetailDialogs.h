@@ -25,6 +25,16 @@ INT_PTR OpenJointCharacterDialog(SettingsContext* context, HWND owner);
 // its own OK; they store nothing.
 INT_PTR OpenHorzScrollDetailDialog(SettingsContext* context, HWND windowPage);
 INT_PTR OpenMenuTipDetailDialog(SettingsContext* context, HWND windowPage);
+// The frame of such a dialog: the boxes (check boxes and radios with the same ids in the
+// dialog and on the page) are copied from the page at opening and back on OK; init (after
+// the copy) and rules (then and after every command) may be null.
+struct PageCopyDetail {
+  const int* boxes;   // zero-terminated
+  int helpId;
+  void (*rules)(HWND dialog);
+  void (*init)(HWND dialog);
+};
+INT_PTR RunPageCopy(const PageCopyDetail& detail, SettingsContext* context, HWND page, int templateId);
 // "Detail of using Skyvane Explorer" (File page): "TwnetexDetail" and "TwnetexBrowseMode".
 INT_PTR OpenNetExplorerDetailDialog(SettingsContext* context, HWND owner);
 // The same dialog beside the window (the Web menu's "Detail..."): the window stays usable

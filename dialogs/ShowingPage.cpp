@@ -14,6 +14,7 @@
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/ConfigPages.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/EnvDetailDialogs.h"
 #include "dialogs/EnvPageKit.h"
 #include "dialogs/PagedDialog.h"
 #include "dialogs/SettingsContext.h"
@@ -194,6 +195,16 @@ INT_PTR ShowingPageProc(SettingsContext* context, HWND page, UINT message, WPARA
     SubclassDlgCombo(page, IDC_SHOW_CURSOR_MODE);
     ShowWindow(GetDlgItem(page, IDC_SHOW_RULER_DETAIL), SW_SHOW);
     ShowWindow(GetDlgItem(page, IDC_SHOW_ONLY_NUMBER), SW_SHOW);
+  }
+  // The link patterns are the Design page's, which opens their dialog and stores them.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_SHOW_CUSTOMIZE) {
+    if (HWND design = DesignPage(page)) SendMessageW(design, WM_COMMAND, IDC_SHOW_CUSTOMIZE, 0);
+    return TRUE;
+  }
+  // The ruler's detail is the environment's: that dialog stores it at once.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_SHOW_RULER_DETAIL) {
+    OpenRulerDetailDialog(context, page);
+    return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) != IDOK &&
       ShowingCommand(page, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))

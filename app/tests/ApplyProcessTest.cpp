@@ -19,6 +19,7 @@
 #include "dialogs/ColorDesign.h"
 #include "dialogs/ColorSwatch.h"
 #include "dialogs/DialogControls.h"
+#include "dialogs/ConfigDetailIds.h"
 #include "dialogs/ConfigDialogIds.h"
 #include "dialogs/EnvDialogIds.h"
 #include "platform/Messages.h"
@@ -722,6 +723,56 @@ TEST_F(ApplyProcess, TheTabPagesWidthReachesBothEditors) {
             << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
       }
     }
+  }
+}
+
+// The Tab page's manual tab stops: "&Manual", "Tab st&op..." with the columns 4 and 12
+// typed, OK of both dialogs; the stops are stored and the caret after the tab at the start
+// of the line stands at the first stop in both editors of the file type.
+TEST_F(ApplyProcess, TheTabPagesManualStopsReachBothEditors) {
+  OwnConfiguration own(".twcfgstops", "TwCfgStopsTest");
+  PreSelectedPage opensAt(4);   // the Tab page
+  Start(L"tw_cfgstops", {"StatusBar"}, L".twcfgstops", "\tone\r\n");
+  if (HasFatalFailure()) return;
+  int before[2];
+  for (int i = 0; i < 2; ++i) {
+    const int start = CaretLeft(editors[i].frame, editors[i].text);
+    PostMessageW(editors[i].text, WM_KEYDOWN, VK_RIGHT, 0);
+    int left = -1;
+    EXPECT_TRUE(WaitFor([&] { return (left = CaretLeft(editors[i].frame, editors[i].text)) > start; }, 5000))
+        << "editor " << i << ": the caret passed the tab from " << start;
+    before[i] = left;
+  }
+  PostMessageW(editors[0].frame, WM_COMMAND, CMD_FILETYPE_CONFIG, 0);
+  HWND dialog = nullptr, page = nullptr, stops = nullptr;
+  const DWORD pid = editors[0].editor.pi.dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = DialogOf(pid, L"Configration for each file type")) != nullptr; }, 10000))
+      << "command 54 opened the dialog";
+  ASSERT_TRUE(WaitFor([&] { return (page = PageWith(dialog, IDC_TAB_OTHER)) != nullptr; }, 5000)) << "the Tab page";
+  for (int id : {IDC_TAB_2, IDC_TAB_4, IDC_TAB_8, IDC_TAB_OTHER, IDC_TAB_TSV, IDC_TAB_CSV}) CheckDlgButton(page, id, BST_UNCHECKED);
+  CheckDlgButton(page, IDC_TAB_MANUAL, BST_CHECKED);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_TAB_MANUAL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_TAB_MANUAL)));
+  // Posted: the editor runs the modal dialog while this test works it.
+  PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_TAB_STOPS, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_TAB_STOPS)));
+  ASSERT_TRUE(WaitFor([&] { return (stops = DialogOf(pid, L"Manual Tab")) != nullptr; }, 10000)) << "Tab st&op... opened";
+  SetDlgItemTextW(stops, IDC_MANUAL_TAB_TEXT, L"4 12");
+  PostMessageW(stops, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(stops); }, 5000)) << "Manual Tab closed";
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog closed";
+  uint16_t stored[4] = {};
+  EXPECT_TRUE(WaitFor([&] {
+    HKEY saved = OpenSettingsKey("Config\\TwCfgStopsTest", 0);
+    if (saved) {
+      ReadSettingBinary(saved, "TabStop", stored, sizeof stored, nullptr);
+      CloseSettingsKey(saved);
+    }
+    return stored[0] == 4 && stored[1] == 12;
+  }, 5000)) << "OK saved the stops; they begin " << stored[0] << ", " << stored[1];
+  for (int i = 0; i < 2; ++i) {
+    int now = -1;
+    EXPECT_TRUE(WaitFor([&] { return (now = CaretLeft(editors[i].frame, editors[i].text)) > 0 && now < before[i]; }, 10000))
+        << "editor " << i << ": the caret after the tab stays at " << now << " (was " << before[i] << ")";
   }
 }
 

@@ -178,6 +178,8 @@ TEST_F(ApplyTest, AConfigurationRunsOnlyTheStepsOfWhatChangedAndOnlyOnce) {
        "openOutlinePane refreshOutlineList"},
       {"tab width, an empty document", 0, [](SettingsFields& f) { f.config.TabWidth += 2; },
        "recreateViewFonts recomputeRowWidths endDividedView"},
+      {"manual tab stops at the same width", 0, [](SettingsFields& f) { f.config.more.TabStops[0] += 3; },
+       "recreateViewFonts recomputeRowWidths endDividedView"},
       {"range edit, not in range edit", 0, [](SettingsFields& f) { f.config.more.RangeEdit ^= 1u; }, ""},
   };
   for (const ApplyCase& c : cases) {
