@@ -61,7 +61,7 @@ const int kUserGroup[] = {IDC_COMMENT_LIST_LABEL, IDC_COMMENT_LIST, IDC_COMMENT_
                           IDC_COMMENT_LIST_SAVE, IDC_COMMENT_LIST_LOAD, 0};
 // Every property control; which are shown depends on the language.
 const int kNoProperty[] = {IDC_COMMENT_NO_PROPERTY, 0};
-const int kCProperties[] = {IDC_COMMENT_IFDEF, IDC_COMMENT_IFDEF_SAVE, IDC_COMMENT_IFDEF_LOAD, 0};
+const int kCProperties[] = {IDC_COMMENT_IFDEF, IDC_COMMENT_IFDEF_DETAIL, IDC_COMMENT_IFDEF_SAVE, IDC_COMMENT_IFDEF_LOAD, 0};
 const int kMarkupProperties[] = {IDC_COMMENT_SCRIPT_LABEL, IDC_COMMENT_SCRIPT_NONE, IDC_COMMENT_ASP_VB,
                                  IDC_COMMENT_ASP_JS, IDC_COMMENT_JSP, IDC_COMMENT_PHP, IDC_COMMENT_XML,
                                  IDC_COMMENT_PHP_HERE_LABEL, IDC_COMMENT_PHP_HERE, IDC_COMMENT_PHP_HERE_HTML, 0};
@@ -335,6 +335,9 @@ bool CommentCommand(SettingsContext* context, HWND page, int id, int code) {
     case IDC_COMMENT_PHP_HERE_HTML:
       MirrorHere(page, id);
       UpdateCommentModeControls(page, TraitsOfDocument(context).asp, TraitsOfDocument(context).php);
+      return true;
+    case IDC_COMMENT_IFDEF_DETAIL:
+      OpenIfdefValuesDialog(context, page);
       return true;
     case IDC_COMMENT_IFDEF_SAVE:
     case IDC_COMMENT_IFDEF_LOAD:

@@ -126,6 +126,7 @@
 #define IDC_COMMENT_DEFINES_INVALID 1295 // hidden: "DefinesInvalid"
 #define IDC_COMMENT_IFVALUE 1297       // hidden: "Ifvalue"
 #define IDC_COMMENT_IFVALUE_INVALID 1298 // hidden: "IfvalueInvalid"
+#define IDC_COMMENT_IFDEF_DETAIL 1328  // "&Detail..." of the #ifdef values (dialog 1555)
 #define IDC_COMMENT_IFDEF_SAVE 1498    // "Sa&ve..." of the #ifdef values
 #define IDC_COMMENT_IFDEF_LOAD 1499    // "L&oad..."
 #define IDC_COMMENT_SCRIPT_LABEL 1312  // "S&erver Side Script:"

@@ -527,8 +527,17 @@ TEST_F(ConfigDetails, TheCommentPagesLanguageAndList) {
   EXPECT_TRUE(Checked(page, IDC_COMMENT_IFDEF));
   EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, IDC_COMMENT_IFDEF), GWL_STYLE) & WS_VISIBLE);
   EXPECT_FALSE(GetWindowLongW(GetDlgItem(page, IDC_COMMENT_LIST), GWL_STYLE) & WS_VISIBLE) << "no list for a language";
-  // The #ifdef values the "&Detail..." dialog edits are lines of a hidden edit.
-  SetDlgItemTextA(page, IDC_COMMENT_DEFINES, "DEBUG\r\nWIN32\r\n");
+  // The #ifdef values are lines of hidden edits, which the "&Detail..." dialog edits.
+  SetDlgItemTextA(page, IDC_COMMENT_DEFINES, "DEBUG\r\n");
+  EXPECT_TRUE(Enabled(page, IDC_COMMENT_IFDEF_DETAIL)) << "C has its #ifdef values";
+  const std::string failures = Through(page, IDC_COMMENT_IFDEF_DETAIL, nullptr, [](DialogDriver& d, HWND dialog) {
+    WCHAR shown[40] = L"";
+    GetDlgItemTextW(dialog, IDC_IFDEF_VALID_DEFINE, shown, 40);
+    d.Check(wcscmp(shown, L"DEBUG\r\n") == 0, "the page's defines are shown");
+    SetDlgItemTextW(dialog, IDC_IFDEF_VALID_DEFINE, L"DEBUG\r\nWIN32\r\n");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ("", failures);
   OkSaveReload();
   ASSERT_EQ(13u, Part()->live.defines.size) << "two names, their zeros and the closing zero";
   EXPECT_EQ(0, memcmp(Part()->live.defines.data, "DEBUG\0WIN32\0", 13));
