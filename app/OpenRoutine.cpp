@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "shell/AppShell.h"
 #include "shell/DialogRunners.h"
 #include "app/Document.h"
@@ -65,6 +67,25 @@ void SafeName(const char* name, char* out, int outSize) {
     return;
   }
   lstrcpynA(out, name, outSize);
+}
+
+// The options in front of the first name (the "/a" arguments a start hands on with its
+// further files): each runs to the next blank outside its quotes (a doubled quote inside
+// a quoted text stays inside). Empty when the text begins with a name; *after: the name.
+std::string LeadingOptions(const char* text, const char** after) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* start = p;
+  while (*p == '/') {
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '"') quoted = !quoted;
+      p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+  }
+  *after = p;
+  return std::string(start, static_cast<size_t>(p - start));
 }
 
 }  // namespace
@@ -153,6 +174,13 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
                            int tabStart, int fromOutside) {
   OpenRequest* request = &instance->document.request;
   if (instance->fClosing) return 0;
+  // Options before the first name belong to the editor that opens it: never this window.
+  const char* afterOptions = name;
+  const std::string options = LeadingOptions(name, &afterOptions);
+  if (!options.empty()) {
+    name = afterOptions;
+    forceNew = 1;
+  }
   // The first name of the text; what follows is passed on as it stands.
   char first[1040] = "";
   const char* rest = name;
@@ -196,7 +224,7 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   }
 
   // 6-8. A new editor.
-  size_t size = strlen(full) + strlen(rest) + 1045;
+  size_t size = strlen(full) + strlen(rest) + options.size() + 1045;
   if (size < 2085) size = 2085;
   char* line = static_cast<char*>(TW_ALLOC(LMEM_FIXED, static_cast<uint32_t>(size)));
   if (!line) {
@@ -205,7 +233,14 @@ int BuildEditorCommandLine(EditorInstance* instance, const char* name, int resto
   }
   int x = 0, y = 0;
   MonitorPoint(instance, &x, &y);
-  if (!FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size))) {
+  // The options go in front of the name, which follows them quoted.
+  const std::string withOptions =
+      options.empty() ? std::string() : options + "\"" + full + "\"" + (*rest ? " " : "") + rest;
+  const bool formatted =
+      options.empty() ? FormatEditorCommandLine(instance, request, full, rest, fromOutside, x, y, line, static_cast<int>(size))
+                      : FormatEditorCommandLine(instance, request, nullptr, withOptions.c_str(), fromOutside, x, y, line,
+                                                static_cast<int>(size));
+  if (!formatted) {
     TW_FREE(line);
     return 0;
   }

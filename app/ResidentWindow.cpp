@@ -457,7 +457,10 @@ LRESULT ResidentWindowProc(EditorInstance* instance, HWND window, UINT message, 
       return ShowHelpFromMapping(instance, window, reinterpret_cast<HANDLE>(wParam), lParam);
     case WMX_RUN_STARTUP_MACRO:
       if (wParam == 1 && instance->pszStartupMacro) {
-        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunRegisteredMacro(run, -1, instance->pszStartupMacro);
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) {
+          HandOverCommandLineArguments(instance, run);
+          RunRegisteredMacro(run, -1, instance->pszStartupMacro);
+        }
         instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
       }
       return 0;

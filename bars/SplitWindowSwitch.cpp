@@ -29,6 +29,9 @@ bool IsNextSwitch(int command) {
 bool PaneAfterText(const SplitPane* pane) { return pane->mode == 1 ? pane->yOffset != 0 : pane->xOffset != 0; }
 
 HWND OwnFrame(EditorInstance* instance) { return instance->hwndTop ? instance->hwndTop : instance->hwndFrame; }
+// The window a switch cycle lists for this editor: its frame, which in tab mode may be a
+// tab inside a common frame.
+HWND CycleWindow(EditorInstance* instance, bool tabs) { return tabs ? instance->hwndFrame : OwnFrame(instance); }
 
 struct Neighbours {
   HWND previous, next;
@@ -86,17 +89,39 @@ constexpr int kRecentOrderSwitchByte = 26;
 constexpr UINT kCycleEndCheckMs = 30;
 
 // The editor windows from the top of the stacking order down, the own window included
-// wherever it stands; 0 when more than capacity match (no cycle then).
-int StackedEditorWindows(EditorInstance* instance, bool withMinimized, uint64_t* out, int capacity) {
-  HWND own = OwnFrame(instance);
+// wherever it stands; 0 when more than capacity match (no cycle then). Tabs come from the
+// order of activation instead: the tabs behind the front one are hidden, and hiding and
+// showing them leaves their stacking order meaningless (the front tab may stand below
+// them). Minimised tabs count; the own group's only unless the switch goes across groups.
+int StackedEditorWindows(EditorInstance* instance, bool withMinimized, bool tabs, uint64_t* out, int capacity) {
+  HWND own = CycleWindow(instance, tabs);
   int count = 0;
+  if (tabs) {
+    const TarnwickShareMem2ex* view = instance->shared.link.view;
+    if (!view) return 0;
+    const int group = FindTabGroupOfWindow(view, TabHandle(own));
+    const int scope = instance->config.live.fields.env.ExEnv2[kTabSeparatedSwitchByte];
+    const bool allGroups = scope == 1 || (scope == 2 && OwnTabWindowCount(instance) <= 1);
+    const int listed = ShareActivationCount(view);
+    bool ownListed = false;
+    for (int i = 0; i < listed; ++i) ownListed = ownListed || view->activationList[i] == TabHandle(own);
+    if (!ownListed) out[count++] = TabHandle(own);
+    for (int i = 0; i < listed; ++i) {
+      HWND w = TabWindow(view->activationList[i]);
+      if (w != own && (!IsWindow(w) || (!allGroups && group >= 0 && FindTabGroupOfWindow(view, TabHandle(w)) != group)))
+        continue;
+      if (count == capacity) return 0;
+      out[count++] = TabHandle(w);
+    }
+    return count;
+  }
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
     if (w != own) {
       if (!IsEditorWindow(instance, w, false, false) || !IsWindowVisible(w)) continue;
       if (!withMinimized && IsIconic(w)) continue;
     }
     if (count == capacity) return 0;
-    out[count++] = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(w));
+    out[count++] = TabHandle(w);
   }
   return count;
 }
@@ -108,16 +133,17 @@ HWND ListedWindow(const TarnwickShareMem2ex* view, int index) {
 // The neighbours in the cycle's snapshot, which the first switch takes (and the window's
 // timer 22 ends once Ctrl is let go over the window in front). *behind: the window the
 // own one goes back behind once it has handed over, so the snapshot's order stands.
-Neighbours CycleNeighbours(EditorInstance* instance, TarnwickShareMem2ex* view, bool withMinimized, HWND* behind) {
+Neighbours CycleNeighbours(EditorInstance* instance, TarnwickShareMem2ex* view, bool withMinimized, bool tabs,
+                           HWND* behind) {
   Neighbours n = {nullptr, nullptr};
   *behind = nullptr;
-  const uint64_t own = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(OwnFrame(instance)));
+  const uint64_t own = TabHandle(CycleWindow(instance, tabs));
   int count = view->switchCount > 0 && view->switchCount <= SWITCH_LIST_MAX ? view->switchCount : 0;
   int at = -1;
   for (int i = 0; i < count && at < 0; ++i)
     if (view->switchList[i] == own) at = i;
   if (at < 0) {
-    count = StackedEditorWindows(instance, withMinimized, view->switchList, SWITCH_LIST_MAX);
+    count = StackedEditorWindows(instance, withMinimized, tabs, view->switchList, SWITCH_LIST_MAX);
     view->switchCount = count;
     for (int i = 0; i < count && at < 0; ++i)
       if (view->switchList[i] == own) at = i;
@@ -128,7 +154,7 @@ Neighbours CycleNeighbours(EditorInstance* instance, TarnwickShareMem2ex* view, 
   n.previous = ListedWindow(view, (at + count - 1) % count);
   if (at > 0) {
     *behind = ListedWindow(view, at - 1);
-    if (*behind == n.previous || *behind == n.next) *behind = at > 1 ? ListedWindow(view, at - 2) : nullptr;
+    if (*behind == n.next) *behind = at > 1 ? ListedWindow(view, at - 2) : nullptr;
   }
   return n;
 }
@@ -150,6 +176,15 @@ void PlaceBehindOldNext(EditorInstance* instance, HWND oldNext) {
   if (asked) SendMessageTimeout300(asked, WMX_PLACE_BEHIND, reinterpret_cast<WPARAM>(own), reinterpret_cast<LPARAM>(oldNext), &failed);
   if (!asked || failed) PlaceWindowBehind(own, oldNext);
   NoteWindowPlacedBehind(instance, own, oldNext);
+}
+
+// The own window goes back to its place in the cycle's order, unseen: directly behind the
+// window that stood before it in the snapshot.
+void PutBackInCycle(EditorInstance* instance, bool tabs, HWND behind) {
+  if (!behind || !IsWindow(behind)) return;
+  HWND own = CycleWindow(instance, tabs);
+  SetWindowPos(own, behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  NoteWindowPlacedBehind(instance, own, behind);
 }
 
 HWND TextWindowOf(HWND frame) {
@@ -202,13 +237,16 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
   const bool withMinimized = command == CMD_NEXT_EDITOR_MINIMIZE || command == CMD_PREVIOUS_EDITOR_MINIMIZE;
   const bool tabs = TabModeOn(instance) && instance->nTabGroup >= 0;
   TarnwickShareMem2ex* view = instance->shared.link.view;
-  const bool cycle = !tabs && !inMacro && view && !instance->bars->macroRunning(instance) &&
-                     instance->config.live.fields.env.ExEnv2[kRecentOrderSwitchByte] &&
+  // In tab mode the order of last use is also that of the tab bar when it keeps the tabs
+  // in that order.
+  const bool recentOrder =
+      instance->config.live.fields.env.ExEnv2[kRecentOrderSwitchByte] || (tabs && GetTabOrderMode(instance));
+  const bool cycle = !inMacro && view && !instance->bars->macroRunning(instance) && recentOrder &&
                      (GetAsyncKeyState(VK_CONTROL) & 0x8000);
   HWND behind = nullptr;
-  Neighbours n = tabs    ? TabNeighbours(instance)
-                 : cycle ? CycleNeighbours(instance, view, withMinimized, &behind)
-                         : CollectNeighbours(instance, withMinimized);
+  Neighbours n = cycle  ? CycleNeighbours(instance, view, withMinimized, tabs, &behind)
+                 : tabs ? TabNeighbours(instance)
+                        : CollectNeighbours(instance, withMinimized);
   // A tab of a common frame switched by a key while a macro of its window runs: the
   // neighbours come from the shared stacking order, and a switch back sends the own window
   // to the end of that order, so that repeated switches walk every window.
@@ -228,6 +266,7 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
       HWND top = GetAncestor(target, GA_ROOT);
       if (top && GetForegroundWindow() != top) ActivateEditorWindow(instance, top, nullptr);
       SendTabRequest(instance, target, TABSUPD_DELAYEDSHOW, 0);
+      PutBackInCycle(instance, true, behind);
       if (!inMacro) SendMessageTimeout300(TextWindowOf(target), WMX_DIVIDED_REFRESH, static_cast<WPARAM>(command), 0, nullptr);
       done = 1;
     }
@@ -236,8 +275,7 @@ int SwitchEditorWindow(EditorInstance* instance, int command, int inMacro) {
     ActivateEditorWindow(instance, target, nullptr);
     // The own window goes back to its place in the cycle's order, unseen.
     if (behind && IsWindow(behind)) {
-      SetWindowPos(OwnFrame(instance), behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-      NoteWindowPlacedBehind(instance, OwnFrame(instance), behind);
+      PutBackInCycle(instance, false, behind);
     } else if (!cycle && !IsNextSwitch(command) && n.previous != n.next && n.next && IsWindow(n.next)) {
       PlaceBehindOldNext(instance, n.next);
     }

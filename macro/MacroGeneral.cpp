@@ -226,11 +226,7 @@ const uint8_t* ExecMacro(MACRO_RUN_STATE* rs, const uint8_t* p, const char* file
       if (args[count]) memcpy(args[count++], rs->string, n + 1);
     }
   }
-  for (int i = 0; i < 32; ++i) {
-    TW_FREE(rs->args[i]);
-    rs->args[i] = args[i];
-  }
-  rs->argCount = count;
+  SetMacroArguments(rs, args, count);
   MACRO_FRAME frame = {};
   frame.codeEnd = static_cast<uint32_t>(rs->codeEnd - rs->codeStart);
   frame.resume = static_cast<uint32_t>(p - rs->codeStart);

@@ -179,7 +179,24 @@ void MacroRunDestroy(MACRO_RUN_STATE* rs) {
   rs->pointerBuffer = static_cast<char*>(TW_FREE(rs->pointerBuffer));
   rs->endText = static_cast<char*>(TW_FREE(rs->endText));
   rs->staticVars = static_cast<char*>(TW_FREE(rs->staticVars));
+  for (char*& arg : rs->args) arg = static_cast<char*>(TW_FREE(arg));
+  rs->argCount = 0;
   CloseMacroCode(rs);
+}
+
+void SetMacroArguments(MACRO_RUN_STATE* rs, char** args, int count) {
+  constexpr int kKept = 31;
+  for (int i = 0; i < 32; ++i) {
+    TW_FREE(rs->args[i]);
+    rs->args[i] = nullptr;
+  }
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i < kKept) rs->args[kept++] = args[i];
+    else TW_FREE(args[i]);
+    args[i] = nullptr;
+  }
+  rs->argCount = kept;
 }
 
 // --- the guard --------------------------------------------------------------------------

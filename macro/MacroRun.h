@@ -224,8 +224,13 @@ int32_t* MacroErrorWord(MACRO_RUN_STATE* rs);
 
 // Zero-fills a run state and binds it to its window.
 void MacroRunInit(MACRO_RUN_STATE* rs, MacroHost* host);
-// Frees what the run state still holds (level buffers, the pointer buffer, a code mapping).
+// Frees what the run state still holds (level buffers, the pointer buffer, a code mapping,
+// the arguments).
 void MacroRunDestroy(MACRO_RUN_STATE* rs);
+// The arguments `getarg` reads from now until the run ends: the run takes the blocks over
+// (each slot of `args` is left null) and frees those it held. At most 31 are kept; blocks
+// beyond them are freed.
+void SetMacroArguments(MACRO_RUN_STATE* rs, char** args, int count);
 
 // --- the single-macro guard -------------------------------------------------------------
 // 1 when this window may start a macro, having taken the guard; 0 when it may not (the

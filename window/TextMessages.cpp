@@ -190,6 +190,7 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
     case 1:
       if (instance->pszStartupMacro) {
         MACRO_RUN_STATE* run = instance->pszStartupMacro[0] ? WindowMacroRun(instance) : nullptr;
+        HandOverCommandLineArguments(instance, run);
         if (run) RunRegisteredMacro(run, -1, instance->pszStartupMacro);
         instance->pszStartupMacro = static_cast<char*>(TW_FREE(instance->pszStartupMacro));
       }
@@ -200,7 +201,10 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
     case 3:
       if (held) break;
       if (instance->edit.docPath[0] && instance->nWindowMode != 1) {
-        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kEventOpened, nullptr);
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) {
+          HandOverCommandLineArguments(instance, run);
+          RunEventMacro(run, kEventOpened, nullptr);
+        }
       }
       if (instance->hwndFrame) PostMessageW(instance->hwndFrame, WMX_OPEN_CMDLINE_FILES, 0, 0);
       break;
@@ -208,7 +212,10 @@ void RunStartupPhase(EditorInstance* instance, HWND window, WPARAM phase, LPARAM
       if (held) break;
       if (instance->edit.docKind == 1 && !instance->edit.modified && IsDocumentEmpty(instance) &&
           !(GetKeyState(VK_SHIFT) & 0x8000)) {
-        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) RunEventMacro(run, kEventNewFile, nullptr);
+        if (MACRO_RUN_STATE* run = WindowMacroRun(instance)) {
+          HandOverCommandLineArguments(instance, run);
+          RunEventMacro(run, kEventNewFile, nullptr);
+        }
       }
       break;
     default:

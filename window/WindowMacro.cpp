@@ -28,6 +28,13 @@ MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance) {
   return run;
 }
 
+void HandOverCommandLineArguments(EditorInstance* instance, MACRO_RUN_STATE* run) {
+  MacroRunState& own = instance->macroRun;
+  if (!run || !own.argCount || own.running) return;
+  SetMacroArguments(run, own.args, own.argCount);
+  own.argCount = 0;
+}
+
 void FreeWindowMacroRun(EditorInstance* instance) {
   if (instance->macroRunState) {
     MacroRunDestroy(instance->macroRunState);

@@ -7,6 +7,10 @@ struct MACRO_RUN_STATE;
 
 // The window's run state, made on first use; null when memory ran out.
 MACRO_RUN_STATE* WindowMacroRun(EditorInstance* instance);
+// The command line's "/a" arguments go to the run once, for the first macro the start runs
+// in the window (its start-up macro, else its open or new-file event macro); nothing when
+// they were handed already or a macro runs.
+void HandOverCommandLineArguments(EditorInstance* instance, MACRO_RUN_STATE* run);
 // Frees the run state and the host at the window's end.
 void FreeWindowMacroRun(EditorInstance* instance);
 // The window's macro statement is executing (the run state exists and its host says so).

@@ -15,6 +15,7 @@
 #include "config/CommandNumbers.h"
 #include "config/SettingsStore.h"
 #include "files/DragDrop.h"
+#include "platform/tests/Boxes.h"
 
 namespace {
 
@@ -146,23 +147,6 @@ bool WaitFor(Done done) {
 }
 using ::WaitFor;
 
-// A modifier held or let go on the display itself (xdotool): a key sent as the system's
-// input alone is taken back when the pointer enters another editor's window, which reads
-// the keyboard's state from the display. Done when the system's key state shows it (the
-// handle of a program of the host system tells nothing of its end).
-bool DisplayKey(const char* key, WORD vk, bool down) {
-  std::wstring line = L"/usr/bin/xdotool " + std::wstring(down ? L"keydown " : L"keyup ") + Wide(key);
-  STARTUPINFOW si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(L"/usr/bin/xdotool", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    fprintf(stderr, "xdotool did not start (error %lu)\n", static_cast<unsigned long>(GetLastError()));
-    return false;
-  }
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return WaitFor([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; });
-}
-
 GUITHREADINFO ThreadInfo(HWND frame) {
   GUITHREADINFO info = {sizeof info};
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info)) info.hwndCaret = info.hwndCapture = nullptr;
@@ -268,12 +252,12 @@ void DragWith(const OpenEditor& from, POINT press, const OpenEditor& to, POINT d
     return CaretPoint(to.frame, &caret) && abs(caret.x - caretAtDrop.x) <= 1 && abs(caret.y - caretAtDrop.y) <= 1;
   })) << "the target's caret follows the pointer; it stands at " << caret.x << "," << caret.y;
   if (key) {
-    ASSERT_TRUE(DisplayKey(key, vk, true));
+    ASSERT_TRUE(HoldKeyOnDisplay(key, vk, true));
   }
   PointerTo({drop.x + 1, drop.y});
   PointerTo(drop, MOUSEEVENTF_LEFTUP);
   const bool ended = WaitFor([&] { return ThreadInfo(from.frame).hwndCapture == nullptr; });
-  if (key) DisplayKey(key, vk, false);
+  if (key) HoldKeyOnDisplay(key, vk, false);
   ASSERT_TRUE(ended) << "the drag loop ends with the release";
 }
 

@@ -153,6 +153,35 @@ TEST(Pointer, FullScreenHasARestoreStripAlongTheTopEdge) {
   EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame) && !strip(); }, kWaitMs))
       << "\"Restore window\" did not end full screen";
 
+  // Pressed and dragged down instead: the window comes back from full screen under the
+  // pointer, its caption where the pointer is, and the strip goes with full screen.
+  ASSERT_TRUE(fullScreen()) << "full screen the third time";
+  HWND dragged = strip();
+  // Pressed where the pointer stands (the screen's top row), then the pointer goes down.
+  GetWindowRect(dragged, &band);
+  SetCursorPos(band.left + 300, 0);
+  PostMessageW(dragged, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, -band.top));
+  ASSERT_TRUE(WaitFor([&] {
+    GUITHREADINFO info = {sizeof info};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(dragged, nullptr), &info) && info.hwndCapture == dragged;
+  }, kWaitMs)) << "the press on the strip did not take the mouse";
+  SetCursorPos(band.left + 300, 120);
+  PostMessageW(dragged, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 120 - band.top));
+  EXPECT_TRUE(WaitFor([&] { return !IsZoomed(editor.frame); }, kWaitMs))
+      << "the drag did not end full screen (a menu " << (shownMenu() ? "shows" : "does not show") << ")";
+  EXPECT_TRUE(WaitFor([&] { return !strip(); }, kWaitMs)) << "the window left full screen but kept its strip";
+  POINT pointer = {};
+  GetCursorPos(&pointer);
+  RECT placed = {}, inside = {};
+  GetWindowRect(editor.frame, &placed);
+  GetClientRect(editor.frame, &inside);
+  MapWindowPoints(editor.frame, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  EXPECT_TRUE(pointer.x >= placed.left && pointer.x < placed.right && pointer.y >= placed.top && pointer.y < inside.top)
+      << "the pointer at " << pointer.x << "," << pointer.y << " is not on the caption of the window at " << placed.left
+      << "," << placed.top << "-" << placed.right << "," << placed.bottom << " (client from y " << inside.top << ")";
+  // The move that follows the pointer ends with the button's release.
+  PostMessageW(editor.frame, WM_LBUTTONUP, 0, 0);
+
   editor.Close();
   DeleteFileW(file.c_str());
 }

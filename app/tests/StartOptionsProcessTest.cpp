@@ -108,6 +108,8 @@ const Row kRows[] = {
     {"a wildcard opens the open dialog there", L"\"{}\\*.txt\"", Check::kOpenDialog, 0, 0, "*.txt", true},
     {"a folder opens the open dialog in it", L"\"{}\"", Check::kOpenDialog, 0, 0, "*.*", true},
     {"an unknown option is said and the start goes on", L"/q", Check::kBox, 0, 0, "Invalid option: q", false},
+    {"/a arguments reach the start-up macro, a doubled quote as one",
+     L"/a\"one\" /a\"two \"\"q\"\"\" /x\"{}\\tw-args.mac\"", Check::kBox, 0, 0, "one|two \"q\"|2", false},
     {"a share that does not exist is refused, never waited for", L"\"\\\\tw-no-such-server\\share\\a.txt\"",
      Check::kBox, 0, 0, "tw-no-such-server", true},
 };
@@ -124,6 +126,8 @@ class StartOptions : public ::testing::TestWithParam<Row> {
     static int rows = 0;
     path_ = folder_ + "\\numbered-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++rows) + ".txt";
     ASSERT_TRUE(WriteWholeFile(path_, NumberedLines()));
+    ASSERT_TRUE(WriteWholeFile(folder_ + "\\tw-args.mac",
+                               "message getarg(0) + \"|\" + getarg(1) + \"|\" + str(argcount);\r\n"));
   }
   void TearDown() override { DeleteFileA(path_.c_str()); }
 
@@ -288,7 +292,8 @@ TEST(StartOptionsOfMoreFiles, WaitForTheOpenEventMacro) {
   const std::wstring first = WriteTempFile(L"tw_deferred_first.txt", "one\r\n");
   const std::wstring second = WriteTempFile(L"tw_deferred_second.txt", "two\r\n");
   const std::string macro = TempFolderPath() + "tw_deferred_opened.mac";
-  ASSERT_TRUE(WriteWholeFile(macro, "message \"tw-opened-macro\";\r\n"));
+  // The "/a" argument goes with the second file into its editor.
+  ASSERT_TRUE(WriteWholeFile(macro, "message \"tw-opened-macro:\" + getarg(0) + \":\" + str(argcount);\r\n"));
   constexpr int kOpenedEvent = 1;
   WriteEventMacro(nullptr, kOpenedEvent, 0, macro.c_str(), 0);
   WriteEventMacro(nullptr, 0, 1u | (1u << (2 + kOpenedEvent - 1)), nullptr, 0);
@@ -300,15 +305,18 @@ TEST(StartOptionsOfMoreFiles, WaitForTheOpenEventMacro) {
   } reset;
 
   Editor editor;
-  ASSERT_TRUE(editor.Start(L"/r \"" + first + L"\" \"" + second + L"\""));
+  ASSERT_TRUE(editor.Start(L"/r /a\"tw-arg\" \"" + first + L"\" \"" + second + L"\""));
   BoxMatch match;
   match.part = L"tw-opened-macro";
+  BoxMatch withArgument;
+  withArgument.part = L"tw-opened-macro:tw-arg:1";
   SeenBox box = WaitForBoxOf(editor.pi.dwProcessId, match, kWaitMs);
   ASSERT_NE(box.window, nullptr) << "the open event macro showed no box in the first editor, which started "
                                  << ChildrenNamed(editor.pi.dwProcessId, L"Vessa.exe")
                                  << " editors before it: " << WindowsOfProcess(editor);
   EXPECT_EQ(ChildrenNamed(editor.pi.dwProcessId, L"Vessa.exe"), 0)
       << "the second file's editor was started before the open event macro ran";
+  EXPECT_TRUE(box.Holds(withArgument.part)) << "the macro did not get the /a argument: " << box.Text();
   DismissBox(box.window);
 
   HWND other = nullptr;
@@ -335,8 +343,13 @@ TEST(StartOptionsOfMoreFiles, WaitForTheOpenEventMacro) {
     // Its own open runs the macro too.
     DWORD pid = 0;
     GetWindowThreadProcessId(other, &pid);
-    SeenBox its = WaitForBoxOf(pid, match, kWaitMs);
-    if (its.window) DismissBox(its.window);
+    SeenBox its = WaitForBoxOf(pid, withArgument, kWaitMs);
+    EXPECT_NE(its.window, nullptr) << "the second editor's open event macro did not get the /a argument";
+    if (!its.window) its = WaitForBoxOf(pid, match, kWaitMs);
+    if (its.window) {
+      EXPECT_TRUE(its.Holds(withArgument.part)) << its.Text();
+      DismissBox(its.window);
+    }
     CloseEditorFrame(other);
   }
   HWND own = FindWindowOf(editor.pi.dwProcessId, L"Tarnwick32Class", kWaitMs);

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "app/tests/EditorProcessSupport.h"
-#include "config/RegistryApi.h"
-#include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 #include "window/tests/RunningEditor.h"
 
@@ -18,40 +16,6 @@ namespace {
 constexpr DWORD kWaitMs = 30000;
 constexpr int kRecentOrderSwitchByte = 26;
 
-// A modifier held or let go on the display (xdotool), done when the system's key state says so.
-bool DisplayModifier(const char* key, WORD vk, bool down) {
-  std::wstring line = L"/usr/bin/xdotool " + std::wstring(down ? L"keydown " : L"keyup ") +
-                      std::wstring(key, key + strlen(key));
-  STARTUPINFOW si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(L"/usr/bin/xdotool", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return false;
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return WaitFor([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) == down; }, kWaitMs);
-}
-
-// The setting that switches in the order of last use, put back when the test ends.
-struct RecentOrderSwitch {
-  uint8_t kept[78] = {};
-  int keptSize = 0;
-  RecentOrderSwitch() {
-    HKEY key = OpenSettingsKey("Env", 1);
-    ReadSettingBinary(key, "ExEnv2", kept, sizeof kept, &keptSize);
-    uint8_t changed[78] = {};
-    memcpy(changed, kept, sizeof changed);
-    changed[kRecentOrderSwitchByte] = 1;
-    WriteSettingBinary(key, "ExEnv2", changed, sizeof changed);
-    CloseSettingsKey(key);
-  }
-  ~RecentOrderSwitch() {
-    HKEY key = OpenSettingsKey("Env", 1);
-    if (keptSize > 0) WriteSettingBinary(key, "ExEnv2", kept, keptSize);
-    else RegistryApi.DeleteValue(key, "ExEnv2");
-    CloseSettingsKey(key);
-  }
-};
-
 std::string NameOf(HWND window, HWND a, HWND b, HWND c) {
   return window == a ? "A" : window == b ? "B" : window == c ? "C" : "another window";
 }
@@ -59,7 +23,7 @@ std::string NameOf(HWND window, HWND a, HWND b, HWND c) {
 TEST(Switch, CtrlTabWalksTheEditorsInTheOrderOfLastUse) {
   PrepareEditorSettings();
   ASSERT_EQ(CountFrames(), 0) << "an editor of another test is still running";
-  RecentOrderSwitch setting;
+  ExEnv2ByteForTest setting(kRecentOrderSwitchByte, 1);
   RunningEditor a, b, c;
   const std::wstring files[] = {WriteTempFile(L"tw_switch_a.txt", "a\r\n"), WriteTempFile(L"tw_switch_b.txt", "b\r\n"),
                                 WriteTempFile(L"tw_switch_c.txt", "c\r\n")};
@@ -75,14 +39,14 @@ TEST(Switch, CtrlTabWalksTheEditorsInTheOrderOfLastUse) {
   }
   auto front = [&] { return NameOf(GetForegroundWindow(), a.frame, b.frame, c.frame); };
 
-  ASSERT_TRUE(DisplayModifier("ctrl", VK_CONTROL, true));
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
   ASSERT_TRUE(KeysInto(c.frame, "Tab"));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == b.frame; }, kWaitMs))
       << "the first Tab goes to the one used before, not to " << front();
   ASSERT_TRUE(KeysInto(b.frame, "Tab"));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == a.frame; }, kWaitMs))
       << "a second Tab with Ctrl held goes one further back, not to " << front();
-  ASSERT_TRUE(DisplayModifier("ctrl", VK_CONTROL, false));
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
 
   // Now A is the most recent, and C the one before it: B was only passed through.
   ASSERT_TRUE(KeysInto(a.frame, "ctrl+Tab"));

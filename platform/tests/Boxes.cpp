@@ -665,3 +665,17 @@ bool ClickInto(HWND window, POINT client, int button) {
   return RunXdotool(L"mousemove --window " + std::to_wstring(display) + L" " + std::to_wstring(at.x - outer.left) + L" " +
                     std::to_wstring(at.y - outer.top) + L" click " + std::to_wstring(button));
 }
+
+bool HoldKeyOnDisplay(const char* key, WORD vk, bool down) {
+  if (!RunXdotool(std::wstring(down ? L"keydown " : L"keyup ") + std::wstring(key, key + strlen(key)))) return false;
+  const DWORD start = GetTickCount();
+  while (((GetAsyncKeyState(vk) & 0x8000) != 0) != down) {
+    if (GetTickCount() - start > kToolMs) {
+      fprintf(stderr, "the key %s did not go %s\n", key, down ? "down" : "up");
+      return false;
+    }
+    Sleep(20);
+  }
+  return true;
+}
+

@@ -2,6 +2,7 @@
 // two editors at once: commands sent to its frame, its view scrolled, and what its
 // windows answer (the caret's pixel, the scroll bar's position, its dialogs).
 #pragma once
+#include <string.h>
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/Messages.h"
 #include "app/tests/EditorProcessSupport.h"
 #include "config/CommandNumbers.h"
+#include "config/RegistryApi.h"
 #include "config/SettingsStore.h"
 #include "platform/tests/Boxes.h"
 
@@ -20,6 +22,28 @@ inline void PrepareEditorSettings() {
   WriteSettingDword(key, "HangCheckVer", 0xFFFFFFFF);
   CloseSettingsKey(key);
 }
+
+// One byte of the "ExEnv2" record set for the editors a test starts, and put back when the
+// test ends: the record as it was, or none again when there was none.
+struct ExEnv2ByteForTest {
+  uint8_t kept[78] = {};
+  int keptSize = 0;
+  ExEnv2ByteForTest(int byte, uint8_t value) {
+    HKEY key = OpenSettingsKey("Env", 1);
+    ReadSettingBinary(key, "ExEnv2", kept, sizeof kept, &keptSize);
+    uint8_t changed[78] = {};
+    memcpy(changed, kept, sizeof changed);
+    changed[byte] = value;
+    WriteSettingBinary(key, "ExEnv2", changed, sizeof changed);
+    CloseSettingsKey(key);
+  }
+  ~ExEnv2ByteForTest() {
+    HKEY key = OpenSettingsKey("Env", 1);
+    if (keptSize > 0) WriteSettingBinary(key, "ExEnv2", kept, keptSize);
+    else RegistryApi.DeleteValue(key, "ExEnv2");
+    CloseSettingsKey(key);
+  }
+};
 
 struct RunningEditor {
   static constexpr DWORD kWaitMs = 20000;

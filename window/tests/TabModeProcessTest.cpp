@@ -23,6 +23,8 @@
 #include "config/SettingsStore.h"
 #include "platform/RegistryTable.h"
 #include "platform/tests/Boxes.h"
+#include "shell/TabGroups.h"
+#include "window/tests/RunningEditor.h"
 
 namespace {
 
@@ -359,6 +361,59 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
+}
+
+// With the tab bar in the order of last use, Ctrl+Tab walks the tabs in that order while
+// Ctrl stays down: from C (used last) to B, then on to A; once Ctrl is let go over A, a new
+// Ctrl+Tab goes back to C, the tab used before A (B was only passed through).
+TEST_F(TopLevelTabs, CtrlTabWalksTheTabsInTheOrderOfLastUse) {
+  ExEnv2ByteForTest byUse(kTabOrderByte, 1);
+  StartEditors(3);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]), c = FrameOf(editors_[2]);
+  HWND frames[] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    SetWindowPos(frames[i], HWND_TOP, 40 + 60 * i, 40 + 40 * i, 500, 360, SWP_SHOWWINDOW);
+    HWND text = ChildOf(frames[i], L"TW32CLIENT");
+    RECT client = {};
+    GetClientRect(text, &client);
+    ASSERT_TRUE(ClickInto(text, POINT{client.right / 2, client.bottom / 2}));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frames[i]; }, kWaitMs));
+  }
+  WriteSettings(1, false);
+  Command(c, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] { return Group(0).windowCount == 3 && Front(0) == c && IsWindowVisible(c); }, kSwitchWaitMs))
+      << "windows " << Group(0).windowCount << ", front " << Front(0) << " (c " << c << ")";
+  ASSERT_TRUE(WaitFor([&] { return SwitchLockFree() && !IsWindowVisible(a) && !IsWindowVisible(b); }, kWaitMs));
+  auto name = [&](HWND w) { return std::string(w == a ? "A" : w == b ? "B" : w == c ? "C" : "another window"); };
+  auto orders = [&] {
+    std::string text = "stacking";
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+      if (w == a || w == b || w == c) text += " " + name(w);
+    text += ", activation";
+    for (int i = 0; i < link_.view->activationCount && i < 8; ++i) text += " " + name(TabWindow(link_.view->activationList[i]));
+    text += ", cycle";
+    for (int i = 0; i < link_.view->switchCount && i < 8; ++i) text += " " + name(TabWindow(link_.view->switchList[i]));
+    return text;
+  };
+  auto frontIs = [&](HWND w) {
+    return WaitFor([&] { return Front(0) == w && IsWindowVisible(w) && SwitchLockFree(); }, kSwitchWaitMs);
+  };
+  const std::string before = orders();
+
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, true));
+  ASSERT_TRUE(KeysInto(c, "Tab"));
+  EXPECT_TRUE(frontIs(b)) << "the first Tab goes to the tab used before, not to " << name(Front(0)) << "; before: " << before
+                          << "; now: " << orders();
+  ASSERT_TRUE(KeysInto(Front(0), "Tab"));
+  EXPECT_TRUE(frontIs(a)) << "a second Tab with Ctrl held goes one further back, not to " << name(Front(0)) << "; "
+                          << orders();
+  ASSERT_TRUE(HoldKeyOnDisplay("ctrl", VK_CONTROL, false));
+  ASSERT_TRUE(WaitFor([&] { return link_.view->switchCount == 0; }, kWaitMs)) << "the cycle did not end with Ctrl";
+
+  ASSERT_TRUE(KeysInto(Front(0), "ctrl+Tab"));
+  EXPECT_TRUE(frontIs(c)) << "a new Ctrl+Tab goes back to the tab used last, not to " << name(Front(0)) << "; "
+                          << orders();
+  WriteSettings(0, false);
 }
 
 // The output pane belongs to the group: the tab that comes to the front takes it over
