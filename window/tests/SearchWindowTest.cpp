@@ -1583,7 +1583,8 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
 
 // A file opened in parts ("/l0,54": its first six lines): a search for a string that only
 // a later part holds asks whether to search on, and Retry reads the next parts until the
-// string is found; the caret's line is the one that holds it.
+// string is found; the caret's line is the one that holds it, and the title is the part's
+// own again, with neither the load's nor the search's progress left in it.
 TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
   std::string path = TempPath("tw-search-parts.txt");
   files_.push_back(path);
@@ -1620,6 +1621,19 @@ TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
     CloseClipboard();
   }
   EXPECT_EQ(line, "needle 5\r\n") << "the caret's line after the search";
+  auto busy = [](const std::wstring& t) {
+    return t.find(L"[Searching") != std::wstring::npos || t.find(L"[Loading") != std::wstring::npos;
+  };
+  std::wstring title;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    WCHAR now[512] = L"";
+    GetWindowTextW(frame_, now, 512);
+    title = now;
+    if (!busy(title) && title.find(L"(Part of file)") != std::wstring::npos) break;
+  }
+  EXPECT_NE(title.find(L"tw-search-parts.txt"), std::wstring::npos) << Narrow(title);
+  EXPECT_NE(title.find(L"(Part of file)"), std::wstring::npos) << Narrow(title);
+  EXPECT_FALSE(busy(title)) << "a progress stayed in the title: " << Narrow(title);
 }
 
 // Two strings marked in colours (492) are two records of the find marker list (498,
