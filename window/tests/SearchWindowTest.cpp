@@ -170,11 +170,14 @@ class SearchWindow : public ::testing::Test {
     SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     return {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
   }
-  // Waits until the caret stands somewhere else than `from`.
+  // Waits until the caret stands somewhere else than `from`. A query the busy editor did
+  // not answer in time (a search still reading a part, say) is no answer: it is asked again.
   POINT CaretMovedFrom(POINT from) {
-    POINT now = Caret();
+    POINT now = from;
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
-      now = Caret();
+      DWORD_PTR answer = 0;
+      if (!SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) continue;
+      now = {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
       if (now.x != from.x || now.y != from.y) break;
     }
     return now;
