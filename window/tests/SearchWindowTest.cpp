@@ -170,11 +170,14 @@ class SearchWindow : public ::testing::Test {
     SendMessageTimeoutW(text, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
     return {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
   }
-  // Waits until the caret stands somewhere else than `from`.
+  // Waits until the caret stands somewhere else than `from`. A query the busy editor did
+  // not answer in time (a search still reading a part, say) is no answer: it is asked again.
   POINT CaretMovedFrom(POINT from) {
-    POINT now = Caret();
+    POINT now = from;
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
-      now = Caret();
+      DWORD_PTR answer = 0;
+      if (!SendMessageTimeoutW(text_, WMX_QUERY_CARET_PIXEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) continue;
+      now = {static_cast<SHORT>(LOWORD(answer)), static_cast<SHORT>(HIWORD(answer))};
       if (now.x != from.x || now.y != from.y) break;
     }
     return now;
@@ -1583,7 +1586,8 @@ TEST_F(SearchWindow, SelectHighlightedAreaSelectsTheCaretsFunction) {
 
 // A file opened in parts ("/l0,54": its first six lines): a search for a string that only
 // a later part holds asks whether to search on, and Retry reads the next parts until the
-// string is found; the caret's line is the one that holds it.
+// string is found; the caret's line is the one that holds it, and the title is the part's
+// own again, with neither the load's nor the search's progress left in it.
 TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
   std::string path = TempPath("tw-search-parts.txt");
   files_.push_back(path);
@@ -1620,6 +1624,19 @@ TEST_F(SearchWindow, ASearchGoesOnIntoTheNextPartsOfAFileOpenedInParts) {
     CloseClipboard();
   }
   EXPECT_EQ(line, "needle 5\r\n") << "the caret's line after the search";
+  auto busy = [](const std::wstring& t) {
+    return t.find(L"[Searching") != std::wstring::npos || t.find(L"[Loading") != std::wstring::npos;
+  };
+  std::wstring title;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(50)) {
+    WCHAR now[512] = L"";
+    GetWindowTextW(frame_, now, 512);
+    title = now;
+    if (!busy(title) && title.find(L"(Part of file)") != std::wstring::npos) break;
+  }
+  EXPECT_NE(title.find(L"tw-search-parts.txt"), std::wstring::npos) << Narrow(title);
+  EXPECT_NE(title.find(L"(Part of file)"), std::wstring::npos) << Narrow(title);
+  EXPECT_FALSE(busy(title)) << "a progress stayed in the title: " << Narrow(title);
 }
 
 // Two strings marked in colours (492) are two records of the find marker list (498,
