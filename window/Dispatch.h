@@ -13,6 +13,10 @@ struct EditorInstance;
 // a macro reads) to 0.
 void ExecuteCommand(EditorInstance* instance, uint16_t command);
 
+// While a search dialog of the window runs its own loop: the dialog comes forward, with
+// the focus where it last stood in it.
+void BringSearchDialogForward(EditorInstance* instance);
+
 // Closes the window at once: its placement is kept when the settings ask for it and the
 // frame is destroyed. The save question comes with the window commands, which then stand
 // in front of this.
