@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdlib.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,6 +286,39 @@ TEST_F(TabModeProcess, OneFrameHoldsTheTabsThatSwitchCloseSeparateAndLeave) {
   }
 }
 
+// Window vertical with both tabs in one common frame: the tabs part into a frame each,
+// and the two frames stand one above the other over the work area, the frame of the
+// window given the command on top; All minimize then minimises both frames.
+TEST_F(TabModeProcess, ArrangingOneFramePartsItsTabsIntoFramesOneAboveTheOther) {
+  WriteSettings(1);
+  StartEditors(2);
+  HWND common = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (common = FrameHolding({0, 1})) != nullptr; }, kSwitchWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
+  HWND front = Front(0);
+  const size_t own = ProcessOf(front) == Pid(0) ? 0 : 1;
+  MONITORINFO monitor = {sizeof monitor};
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(common, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  const int half = (work.bottom - work.top) / 2;
+  auto placed = [&](HWND w, int top) {
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return w && r.left == work.left && r.right == work.right && r.top == top && abs(r.bottom - r.top - half) <= 1;
+  };
+  Command(front, CMD_WINDOW_VERTICAL);
+  HWND first = nullptr, second = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    first = FrameHolding({own});
+    second = FrameHolding({1 - own});
+    return first && second && first != second && IsWindowVisible(first) && IsWindowVisible(second) &&
+           placed(first, work.top) && placed(second, work.top + half);
+  }, kSwitchWaitMs)) << "frames " << CommonFrames().size() << ", own " << first << ", other " << second;
+  Command(front, CMD_MINIMIZE_ALL);
+  EXPECT_TRUE(WaitFor([&] { return first && second && IsIconic(first) && IsIconic(second); }, kWaitMs))
+      << "every frame minimised";
+}
+
 TEST_F(TabModeProcess, ExitAllOverTheTabsClosesThemInOrderAndAsksAboutTheModifiedOne) {
   WriteSettings(1);
   StartEditors(3);
@@ -359,6 +394,37 @@ TEST_F(TopLevelTabs, TakeTheFrontsPlaceAndComeBackAsWindows) {
   ASSERT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && !ChildOf(a, L"TW32TABEDIT") && !ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
+}
+
+// Window vertical with every tab in one group: the tabs part, each a window of its own in
+// a group of its own, one above the other over the work area (the window given the command
+// on top); All minimize then minimises one window a group, here both.
+TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
+  StartEditors(2);
+  HWND a = FrameOf(editors_[0]), b = FrameOf(editors_[1]);
+  WriteSettings(1, false);
+  Command(a, CMD_TAB_MODE);
+  ASSERT_TRUE(WaitFor([&] {
+    return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
+           ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
+  }, kSwitchWaitMs));
+  MONITORINFO monitor = {sizeof monitor};
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(a, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  const int half = (work.bottom - work.top) / 2;
+  auto placed = [&](HWND w, int top) {
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r.left == work.left && r.right == work.right && r.top == top && abs(r.bottom - r.top - half) <= 1;
+  };
+  Command(a, CMD_WINDOW_VERTICAL);
+  EXPECT_TRUE(WaitFor([&] {
+    return IsWindowVisible(a) && IsWindowVisible(b) && GroupOf(a) >= 0 && GroupOf(b) >= 0 && GroupOf(a) != GroupOf(b) &&
+           placed(a, work.top) && placed(b, work.top + half);
+  }, kSwitchWaitMs)) << "shown " << IsWindowVisible(a) << IsWindowVisible(b) << ", groups " << GroupOf(a) << " "
+                     << GroupOf(b);
+  Command(b, CMD_MINIMIZE_ALL);
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs)) << "every group's window minimised";
 }
 
 // The output pane belongs to the group: the tab that comes to the front takes it over
