@@ -62,9 +62,10 @@ uint32_t GateState(CommandGate* gate) {
   // A command that arrives while the window is made its group's front tab (a sent message
   // dispatched during the switch) must not close or reload what is being shown.
   if (TabSwitchRunning()) state |= GATE_SWITCHING;
-  // Only the command that arrives from outside: what a handler runs on its way is the
-  // handler's (the dialog's own loop sends only what it takes).
-  if (instance->client.modalSearch && instance->client.modalSearchDialog && instance->input.dispatchDepth == 1)
+  // Only a command that came in through the dialog's loop (the loop runs inside the
+  // command that opened the dialog): what a handler runs on its way is the handler's.
+  const ClientPart& client = instance->client;
+  if (client.modalSearch && client.modalSearchDialog && instance->input.dispatchDepth == client.searchLoopDepth + 1)
     state |= GATE_SEARCH_LOOP;
   return state;
 }
