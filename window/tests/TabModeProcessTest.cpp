@@ -180,6 +180,18 @@ class TabModeProcess : public ::testing::Test {
     EXPECT_EQ(1, shown) << "frame shown " << IsWindowVisible(common) << ", front " << front;
   }
   void Command(HWND frame, WPARAM command) { PostMessageW(frame, WM_COMMAND, command, 0); }
+  // The window fills the upper (0) or lower (1) half of its monitor's work area, as
+  // "Window vertical" places two windows (an odd height gives the lower one row more).
+  static bool InHalf(HWND w, int index) {
+    MONITORINFO monitor = {sizeof monitor};
+    if (!w || !GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+    const RECT& work = monitor.rcWork;
+    const int half = (work.bottom - work.top) / 2;
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return r.left == work.left && r.right == work.right && r.top == work.top + index * half &&
+           abs(r.bottom - r.top - half) <= 1;
+  }
   void Click(POINT p) {
     SetCursorPos(p.x, p.y);
     INPUT in[2] = {};
@@ -297,22 +309,13 @@ TEST_F(TabModeProcess, ArrangingOneFramePartsItsTabsIntoFramesOneAboveTheOther) 
   ASSERT_TRUE(WaitFor([&] { return GroupIsFrame(0, common) && IsWindowVisible(Front(0)); }, kSwitchWaitMs));
   HWND front = Front(0);
   const size_t own = ProcessOf(front) == Pid(0) ? 0 : 1;
-  MONITORINFO monitor = {sizeof monitor};
-  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(common, MONITOR_DEFAULTTONEAREST), &monitor));
-  const RECT work = monitor.rcWork;
-  const int half = (work.bottom - work.top) / 2;
-  auto placed = [&](HWND w, int top) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return w && r.left == work.left && r.right == work.right && r.top == top && abs(r.bottom - r.top - half) <= 1;
-  };
   Command(front, CMD_WINDOW_VERTICAL);
   HWND first = nullptr, second = nullptr;
   EXPECT_TRUE(WaitFor([&] {
     first = FrameHolding({own});
     second = FrameHolding({1 - own});
     return first && second && first != second && IsWindowVisible(first) && IsWindowVisible(second) &&
-           placed(first, work.top) && placed(second, work.top + half);
+           InHalf(first, 0) && InHalf(second, 1);
   }, kSwitchWaitMs)) << "frames " << CommonFrames().size() << ", own " << first << ", other " << second;
   Command(front, CMD_MINIMIZE_ALL);
   EXPECT_TRUE(WaitFor([&] { return first && second && IsIconic(first) && IsIconic(second); }, kWaitMs))
@@ -408,23 +411,17 @@ TEST_F(TopLevelTabs, ArrangingOneGroupPartsItsTabsOneAboveTheOther) {
     return Group(0).windowCount == 2 && Front(0) == a && IsWindowVisible(a) && !IsWindowVisible(b) &&
            ChildOf(a, L"TW32TABEDIT") && ChildOf(b, L"TW32TABEDIT");
   }, kSwitchWaitMs));
-  MONITORINFO monitor = {sizeof monitor};
-  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(a, MONITOR_DEFAULTTONEAREST), &monitor));
-  const RECT work = monitor.rcWork;
-  const int half = (work.bottom - work.top) / 2;
-  auto placed = [&](HWND w, int top) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    return r.left == work.left && r.right == work.right && r.top == top && abs(r.bottom - r.top - half) <= 1;
-  };
   Command(a, CMD_WINDOW_VERTICAL);
   EXPECT_TRUE(WaitFor([&] {
     return IsWindowVisible(a) && IsWindowVisible(b) && GroupOf(a) >= 0 && GroupOf(b) >= 0 && GroupOf(a) != GroupOf(b) &&
-           placed(a, work.top) && placed(b, work.top + half);
+           Front(GroupOf(a)) == a && Front(GroupOf(b)) == b && InHalf(a, 0) && InHalf(b, 1) &&
+           SwitchLockFree();
   }, kSwitchWaitMs)) << "shown " << IsWindowVisible(a) << IsWindowVisible(b) << ", groups " << GroupOf(a) << " "
                      << GroupOf(b);
   Command(b, CMD_MINIMIZE_ALL);
-  EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs)) << "every group's window minimised";
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(a) && IsIconic(b); }, kWaitMs))
+      << "minimised " << IsIconic(a) << IsIconic(b) << ", shown " << IsWindowVisible(a) << IsWindowVisible(b)
+      << ", groups " << GroupOf(a) << " " << GroupOf(b) << ", fronts " << (Front(GroupOf(a)) == a) << (Front(GroupOf(b)) == b);
 }
 
 // The output pane belongs to the group: the tab that comes to the front takes it over
